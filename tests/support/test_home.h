@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace taldor::test {
+
+// Creates a fresh empty folder under the system's temporary folder and points
+// TALDOR_HOME at it, so that a test writes nowhere else. Returns the folder.
+std::string MakeFreshHome();
+
+// Removes the folder made by MakeFreshHome with everything in it.
+void RemoveHome(const std::string& home);
+
+}  // namespace taldor::test
