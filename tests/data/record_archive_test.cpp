@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/date.h"
+#include "foundation/date_time.h"
+
 #include <string>
 #include <vector>
 
@@ -209,6 +212,83 @@ TEST(RecordArchiveTest, JoinTakesAtMost241Blocks) {
     if (t == "a") ++texts;
   }
   EXPECT_EQ(texts, 241);
+}
+
+TEST(RecordArchiveTest, DatesArePackedAndCheckedOnLoad) {
+  struct Case {
+    const char* name;
+    uint32_t packed;
+    int day, month, year;  // 0, 0, 0 = the empty date
+  } cases[] = {
+      {"31.12.2999", 31 | 12 << 8 | 2999u << 16, 31, 12, 2999},
+      {"day 32 kept", 32 | 1 << 8 | 2016u << 16, 32, 1, 2016},
+      {"year 3000", 1 | 1 << 8 | 3000u << 16, 0, 0, 0},
+      {"month 13", 1 | 13 << 8 | 2016u << 16, 0, 0, 0},
+      {"day 0", 0 | 5 << 8 | 2016u << 16, 0, 0, 0},
+      {"zero", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> image = {
+        static_cast<uint8_t>(c.packed), static_cast<uint8_t>(c.packed >> 8),
+        static_cast<uint8_t>(c.packed >> 16), static_cast<uint8_t>(c.packed >> 24)};
+    auto in = LoadOf(image);
+    foundation::CDate date(1, 1, 2020);
+    in.SerializeDate(date);
+    EXPECT_EQ(date.GetStoredDay(), c.day) << c.name;
+    EXPECT_EQ(date.GetMonth(), c.month) << c.name;
+    EXPECT_EQ(date.GetYear(), c.year) << c.name;
+    if (c.day == 0) continue;
+    CRecordArchive out(CRecordArchive::kStore);
+    out.SerializeDate(date);
+    EXPECT_EQ(ImageOf(out), image) << c.name;
+  }
+  CRecordArchive out(CRecordArchive::kStore);
+  foundation::CDate empty;
+  out.SerializeDate(empty);
+  EXPECT_EQ(ImageOf(out), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(RecordArchiveTest, TimesOfDay) {
+  struct Case {
+    const char* name;
+    uint8_t hour, minute;
+    int expectHour, expectMinute;  // from a start value of 12:34
+  } cases[] = {
+      {"09:30", 9, 30, 9, 30},
+      {"no time", 255, 0, -1, 0},
+      {"255 with minute 5 keeps the value", 255, 5, 12, 34},
+      {"hour 24 keeps the value", 24, 0, 12, 34},
+  };
+  for (const auto& c : cases) {
+    auto in = LoadOf({c.hour, c.minute});
+    foundation::CTimeOfDay time;
+    time.Set(12, 34);
+    in.SerializeTime(time);
+    EXPECT_EQ(time.GetHour(), c.expectHour) << c.name;
+    EXPECT_EQ(time.GetMinute(), c.expectMinute) << c.name;
+  }
+  CRecordArchive out(CRecordArchive::kStore);
+  foundation::CTimeOfDay none;
+  out.SerializeTime(none);
+  EXPECT_EQ(ImageOf(out), (std::vector<uint8_t>{255, 0}));
+}
+
+TEST(RecordArchiveTest, DateTimeRoundTrip) {
+  foundation::CDateTime value;
+  value.SetPacked(5 | 6 << 8 | 2024u << 16, 13 | 45 << 8 | 59u << 16);
+  CRecordArchive out(CRecordArchive::kStore);
+  out.SerializeDateTime(value);
+  EXPECT_EQ(ImageOf(out), (std::vector<uint8_t>{5, 6, 0xE8, 0x07, 13, 45, 59, 0}));
+  auto in = LoadOf(ImageOf(out));
+  foundation::CDateTime back;
+  in.SerializeDateTime(back);
+  EXPECT_EQ(back.m_day, 5);
+  EXPECT_EQ(back.m_year, 2024);
+  EXPECT_EQ(back.m_second, 59);
+  foundation::CDateTime empty;
+  CRecordArchive out2(CRecordArchive::kStore);
+  out2.SerializeDateTime(empty);
+  EXPECT_EQ(ImageOf(out2), std::vector<uint8_t>(8, 0));
 }
 
 }  // namespace
