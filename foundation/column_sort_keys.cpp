@@ -1,0 +1,178 @@
+#include "foundation/column_sort_keys.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "foundation/containers_translit.h"
+#include "platform/unicase.h"
+
+namespace foundation {
+
+namespace {
+
+// Stand-in until foundation/date.h lands: reads "d.m.yyyy" only.
+struct DateStandIn {
+  int day = 0, month = 0, year = 0;
+  bool ParseText(std::string_view text) {
+    int parts[3] = {0, 0, 0};
+    int piece = 0;
+    bool digit = false;
+    for (char c : text) {
+      if (c == '.') {
+        if (++piece > 2) return false;
+      } else if (c >= '0' && c <= '9') {
+        parts[piece] = parts[piece] * 10 + (c - '0');
+        digit = true;
+      } else {
+        return false;
+      }
+    }
+    if (!digit || piece != 2 || parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12)
+      return false;
+    day = parts[0];
+    month = parts[1];
+    year = parts[2];
+    return true;
+  }
+  int GetDay() const { return day; }
+  int GetMonth() const { return month; }
+  int GetYear() const { return year; }
+  int GetYmdValue() const { return year * 10000 + month * 100 + day; }
+};
+
+// Stand-in until foundation/date_time.h lands: "hh:mm" and "".
+struct TimeStandIn {
+  int hour = -1, minute = 0;
+  bool ParseText(std::string_view text) {
+    if (text.empty()) {
+      hour = -1;
+      minute = 0;
+      return true;
+    }
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    int h = 0, m = 0;
+    for (char c : text.substr(0, colon)) h = h * 10 + (c - '0');
+    for (char c : text.substr(colon + 1)) m = m * 10 + (c - '0');
+    if (h < 0 || h > 23 || m < 0 || m > 59) return false;
+    hour = h;
+    minute = m;
+    return true;
+  }
+  int GetHour() const { return hour; }
+  int GetMinute() const { return minute; }
+};
+
+// Stand-in until foundation/text_helpers.h lands.
+int TrailingNumberStandIn(std::string_view text) {
+  auto atoi = [](std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    int64_t v = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9' && v < INT32_MAX) v = v * 10 + (t[i++] - '0');
+    return static_cast<int>(std::min<int64_t>(v, INT32_MAX));
+  };
+  int end = static_cast<int>(text.size()) - 1;
+  while (end >= 0 && !(text[end] >= '0' && text[end] <= '9')) --end;
+  if (end < 0) return atoi(text);
+  int pos = end;
+  int walked = 0;
+  while (pos >= 0 && walked < 10 && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == ' ')) {
+    --pos;
+    ++walked;
+  }
+  if (pos < 0) return atoi(text);
+  return atoi(text.substr(static_cast<size_t>(pos) + 1));
+}
+
+using CDateT = DateStandIn;
+using CTimeT = TimeStandIn;
+
+int DaysInMonthForCalendarKey(int month, int year) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && year % 4 == 0) return 29;
+  return kDays[month - 1];
+}
+
+}  // namespace
+
+std::string MakeTextSortKey(std::string_view cell) {
+  std::string key = platform::ToLowerUtf8(cell);
+  containers_detail::TransliterateAccentsStandIn(key);
+  return key;
+}
+
+int32_t MakeNumberSortKey(std::string_view cell) {
+  // Only digits and "-" count; the first "-" may sign the number, any
+  // other "-" ends it.
+  bool negative = false;
+  bool started = false;
+  int64_t value = 0;
+  for (char c : cell) {
+    if (c == '-') {
+      if (started) break;
+      if (negative) break;  // "--5": a second sign is not a digit
+      negative = true;
+      started = false;
+      continue;
+    }
+    if (c < '0' || c > '9') continue;
+    started = true;
+    if (value <= INT32_MAX) value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::vector<uint32_t> MakeDateSortKeys(const CStringArray& cells) {
+  std::vector<uint32_t> keys;
+  keys.reserve(cells.size());
+  CDateT date;
+  for (const std::string& cell : cells) {
+    date.ParseText(cell);
+    keys.push_back(static_cast<uint32_t>(std::max(date.GetYmdValue(), 0)));
+  }
+  return keys;
+}
+
+std::vector<int32_t> MakeTimeSortKeys(const CStringArray& cells, bool minutes) {
+  std::vector<int32_t> keys;
+  keys.reserve(cells.size());
+  CTimeT time;
+  for (const std::string& cell : cells) {
+    time.ParseText(cell);
+    const int h = time.GetHour();
+    const int m = time.GetMinute();
+    if (h < 0) {
+      keys.push_back(minutes ? -1 : 0);
+    } else {
+      keys.push_back(minutes ? h * 60 + m : h * 100 + m);
+    }
+  }
+  return keys;
+}
+
+std::vector<int32_t> MakeMonthDaySortKeys(const CStringArray& cells) {
+  std::vector<int32_t> keys;
+  keys.reserve(cells.size());
+  CDateT date;
+  for (const std::string& cell : cells) {
+    date.ParseText(cell);
+    const int month = date.GetMonth();
+    const int year = date.GetYear();
+    const int day = std::min(date.GetDay(), DaysInMonthForCalendarKey(month, year));
+    const int yearPart = std::clamp(year - 1800, 0, 999);
+    keys.push_back(month * 100000 + day * 1000 + yearPart);
+  }
+  return keys;
+}
+
+std::vector<int32_t> MakeTrailingNumberSortKeys(const CStringArray& cells) {
+  std::vector<int32_t> keys;
+  keys.reserve(cells.size());
+  for (const std::string& cell : cells) keys.push_back(TrailingNumberStandIn(cell));
+  return keys;
+}
+
+}  // namespace foundation
