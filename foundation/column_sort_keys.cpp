@@ -4,64 +4,13 @@
 #include <climits>
 
 #include "foundation/containers_translit.h"
+#include "foundation/date.h"
+#include "foundation/date_time.h"
 #include "platform/unicase.h"
 
 namespace foundation {
 
 namespace {
-
-// Stand-in until foundation/date.h lands: reads "d.m.yyyy" only.
-struct DateStandIn {
-  int day = 0, month = 0, year = 0;
-  bool ParseText(std::string_view text) {
-    int parts[3] = {0, 0, 0};
-    int piece = 0;
-    bool digit = false;
-    for (char c : text) {
-      if (c == '.') {
-        if (++piece > 2) return false;
-      } else if (c >= '0' && c <= '9') {
-        parts[piece] = parts[piece] * 10 + (c - '0');
-        digit = true;
-      } else {
-        return false;
-      }
-    }
-    if (!digit || piece != 2 || parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12)
-      return false;
-    day = parts[0];
-    month = parts[1];
-    year = parts[2];
-    return true;
-  }
-  int GetDay() const { return day; }
-  int GetMonth() const { return month; }
-  int GetYear() const { return year; }
-  int GetYmdValue() const { return year * 10000 + month * 100 + day; }
-};
-
-// Stand-in until foundation/date_time.h lands: "hh:mm" and "".
-struct TimeStandIn {
-  int hour = -1, minute = 0;
-  bool ParseText(std::string_view text) {
-    if (text.empty()) {
-      hour = -1;
-      minute = 0;
-      return true;
-    }
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    int h = 0, m = 0;
-    for (char c : text.substr(0, colon)) h = h * 10 + (c - '0');
-    for (char c : text.substr(colon + 1)) m = m * 10 + (c - '0');
-    if (h < 0 || h > 23 || m < 0 || m > 59) return false;
-    hour = h;
-    minute = m;
-    return true;
-  }
-  int GetHour() const { return hour; }
-  int GetMinute() const { return minute; }
-};
 
 // Stand-in until foundation/text_helpers.h lands.
 int TrailingNumberStandIn(std::string_view text) {
@@ -84,9 +33,6 @@ int TrailingNumberStandIn(std::string_view text) {
   if (pos < 0) return atoi(text);
   return atoi(text.substr(static_cast<size_t>(pos) + 1));
 }
-
-using CDateT = DateStandIn;
-using CTimeT = TimeStandIn;
 
 int DaysInMonthForCalendarKey(int month, int year) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -128,7 +74,7 @@ int32_t MakeNumberSortKey(std::string_view cell) {
 std::vector<uint32_t> MakeDateSortKeys(const CStringArray& cells) {
   std::vector<uint32_t> keys;
   keys.reserve(cells.size());
-  CDateT date;
+  CDate date;
   for (const std::string& cell : cells) {
     date.ParseText(cell);
     keys.push_back(static_cast<uint32_t>(std::max(date.GetYmdValue(), 0)));
@@ -139,7 +85,7 @@ std::vector<uint32_t> MakeDateSortKeys(const CStringArray& cells) {
 std::vector<int32_t> MakeTimeSortKeys(const CStringArray& cells, bool minutes) {
   std::vector<int32_t> keys;
   keys.reserve(cells.size());
-  CTimeT time;
+  CTimeOfDay time;
   for (const std::string& cell : cells) {
     time.ParseText(cell);
     const int h = time.GetHour();
@@ -156,7 +102,7 @@ std::vector<int32_t> MakeTimeSortKeys(const CStringArray& cells, bool minutes) {
 std::vector<int32_t> MakeMonthDaySortKeys(const CStringArray& cells) {
   std::vector<int32_t> keys;
   keys.reserve(cells.size());
-  CDateT date;
+  CDate date;
   for (const std::string& cell : cells) {
     date.ParseText(cell);
     const int month = date.GetMonth();

@@ -81,6 +81,20 @@ TEST(ColumnSortKeysTest, NumberKeyCases) {
   for (const Case& c : cases) EXPECT_EQ(MakeNumberSortKey(c.cell), c.expected) << c.cell;
 }
 
+TEST(ColumnSortKeysTest, DateTimeAndCalendarDayKeys) {
+  EXPECT_EQ(MakeDateSortKeys({"", "05.03.2016", "kein Datum", "31.2.2015"}),
+            (std::vector<uint32_t>{0, 20160305, 20160305, 20150228}))
+      << "unparsed cells take the date above; the day is limited to the month";
+  const CStringArray times = {"930", "", "25:00", "17:45"};
+  EXPECT_EQ(MakeTimeSortKeys(times, false), (std::vector<int32_t>{930, 0, 0, 1745}))
+      << "hour x 100 + minute, no time 0";
+  EXPECT_EQ(MakeTimeSortKeys(times, true), (std::vector<int32_t>{570, -1, -1, 1065}))
+      << "hour x 60 + minute, no time -1";
+  EXPECT_EQ(MakeMonthDaySortKeys({"", "29.02.2016", "01.12.1750", "01.12.2100"}),
+            (std::vector<int32_t>{0, 229216, 1201000, 1201000 + 300}))
+      << "year part limited to 0..999 from 1800";
+}
+
 TEST(ColumnSortKeysTest, TextKeyFoldsCaseAndSpellsOutUmlauts) {
   EXPECT_EQ(MakeTextSortKey("Äpfel"), "aepfel");
   EXPECT_EQ(MakeTextSortKey("äPFEL"), "aepfel");
