@@ -95,6 +95,11 @@ TEST(ColumnSortKeysTest, DateTimeAndCalendarDayKeys) {
       << "year part limited to 0..999 from 1800";
 }
 
+TEST(ColumnSortKeysTest, TrailingNumberKeys) {
+  EXPECT_EQ(MakeTrailingNumberSortKeys({"Beleg 17", "R-2024-0815", "-12", "12 34", "ohne", ""}),
+            (std::vector<int32_t>{17, 815, 12, 12, 0, 0}));
+}
+
 TEST(ColumnSortKeysTest, TextKeyFoldsCaseAndSpellsOutUmlauts) {
   EXPECT_EQ(MakeTextSortKey("Äpfel"), "aepfel");
   EXPECT_EQ(MakeTextSortKey("äPFEL"), "aepfel");
