@@ -6,33 +6,12 @@
 #include "foundation/containers_translit.h"
 #include "foundation/date.h"
 #include "foundation/date_time.h"
+#include "foundation/text_helpers.h"
 #include "platform/unicase.h"
 
 namespace foundation {
 
 namespace {
-
-// Stand-in until foundation/text_helpers.h lands.
-int TrailingNumberStandIn(std::string_view text) {
-  auto atoi = [](std::string_view t) {
-    size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    int64_t v = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9' && v < INT32_MAX) v = v * 10 + (t[i++] - '0');
-    return static_cast<int>(std::min<int64_t>(v, INT32_MAX));
-  };
-  int end = static_cast<int>(text.size()) - 1;
-  while (end >= 0 && !(text[end] >= '0' && text[end] <= '9')) --end;
-  if (end < 0) return atoi(text);
-  int pos = end;
-  int walked = 0;
-  while (pos >= 0 && walked < 10 && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == ' ')) {
-    --pos;
-    ++walked;
-  }
-  if (pos < 0) return atoi(text);
-  return atoi(text.substr(static_cast<size_t>(pos) + 1));
-}
 
 int DaysInMonthForCalendarKey(int month, int year) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -117,7 +96,7 @@ std::vector<int32_t> MakeMonthDaySortKeys(const CStringArray& cells) {
 std::vector<int32_t> MakeTrailingNumberSortKeys(const CStringArray& cells) {
   std::vector<int32_t> keys;
   keys.reserve(cells.size());
-  for (const std::string& cell : cells) keys.push_back(TrailingNumberStandIn(cell));
+  for (const std::string& cell : cells) keys.push_back(ParseTrailingNumber(cell));
   return keys;
 }
 
