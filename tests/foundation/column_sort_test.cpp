@@ -262,3 +262,48 @@ TEST(FastSortArrayTest, DefaultItemHasNoRow) {
 
 }  // namespace
 }  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(ColumnSortTest, EverySortTypeWithAndWithoutItemData) {
+  struct Case {
+    int sortType;
+    CStringArray cells;
+    bool withData;
+    Order expected;
+  };
+  // Item data 3, 1, 2 for every row set.
+  const Case cases[] = {
+      {1, {"2", "-1", "2"}, false, {1, 2, 0}},
+      {5, {"2", "-1", "2"}, false, {1, 2, 0}},
+      {1, {"2", "-1", "2"}, true, {1, 2, 0}},
+      {5, {"2", "-1", "2"}, true, {0, 2, 1}},
+      {2, {"02.01.2020", "01.01.2020", "02.01.2020"}, false, {1, 2, 0}},
+      {6, {"02.01.2020", "01.01.2020", "02.01.2020"}, false, {0, 2, 1}},
+      {2, {"02.01.2020", "01.01.2020", "02.01.2020"}, true, {1, 2, 0}},
+      {6, {"02.01.2020", "01.01.2020", "02.01.2020"}, true, {0, 2, 1}},
+      {3, {"10:00", "09:00", "10:00"}, false, {1, 2, 0}},
+      {11, {"10:00", "09:00", "10:00"}, false, {0, 2, 1}},
+      {3, {"10:00", "09:00", "10:00"}, true, {1, 2, 0}},
+      {11, {"10:00", "09:00", "10:00"}, true, {0, 2, 1}},
+      {4, {"02.01.2019", "01.02.2018", "02.01.2019"}, false, {2, 0, 1}},
+      {4, {"02.01.2019", "01.02.2018", "02.01.2019"}, true, {2, 0, 1}},
+      {7, {"B 2", "A 1", "B 2"}, false, {1, 2, 0}},
+      {8, {"B 2", "A 1", "B 2"}, false, {0, 2, 1}},
+      {7, {"B 2", "A 1", "B 2"}, true, {1, 2, 0}},
+      {8, {"B 2", "A 1", "B 2"}, true, {0, 2, 1}},
+      {0, {"b", "A", "c"}, false, {1, 0, 2}},
+      {9, {"b", "A", "B"}, true, {1, 2, 0}},
+      {-1, {"b", "a"}, false, {1, 0}},
+  };
+  const ItemDataArray data = Data({3, 1, 2});
+  for (const Case& c : cases) {
+    Order order;
+    EXPECT_TRUE(SortRowsBySortType(c.sortType, c.cells, order, c.withData ? &data : nullptr));
+    EXPECT_EQ(order, c.expected) << "sort type " << c.sortType << " with data " << c.withData;
+  }
+}
+
+}  // namespace
+}  // namespace foundation
