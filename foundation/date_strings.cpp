@@ -5,10 +5,8 @@
 
 namespace foundation {
 
-// stand-in until foundation/text_lookup.h lands: the program-wide values and
-// the German texts of resources/strings_dates.rc.
-int g_nDateFormat = 0;
-int g_nLanguage = 0;
+// The German texts of resources/strings_dates.rc; the program-wide values
+// are defined with the text lookup.
 
 namespace date_strings {
 namespace {
