@@ -2,7 +2,10 @@
 // Shared pieces of the record-store tests: a small record class, a fake
 // user interface that records file errors, and helpers on a book's bytes.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -70,5 +73,21 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
 inline std::string BookPath(const std::string& name) {
   return std::string(std::getenv("TALDOR_HOME")) + "/" + name;
 }
+
+// Points the book store at a fresh, empty book named after the running test.
+class BookStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = BookPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".tdr");
+    std::remove(path_.c_str());
+    GetBookStore().SetFileName(path_);
+    ASSERT_TRUE(GetBookStore().CreateBook());
+  }
+  void TearDown() override { GetBookStore().SetFileName("daten.vdt"); }
+
+  RecordingUi ui_;
+  std::string path_;
+};
 
 }  // namespace data::test
