@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "foundation/date.h"
-#include "foundation/date_strings.h"
 #include "foundation/date_time.h"
+#include "foundation/text_lookup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/clock.h"
-#include "foundation/date_strings.h"
+#include "foundation/text_lookup.h"
 
 namespace foundation {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "foundation/clock.h"
-#include "foundation/date_strings.h"
+#include "foundation/text_lookup.h"
 
 namespace foundation {
 namespace {
