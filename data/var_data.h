@@ -43,6 +43,8 @@ class CVarData {
   int32_t GetFirstBlock() const { return firstBlock_; }
   int32_t GetBlockCount() const { return blockCount_; }
   bool IsInUse() const { return inUse_ != 0; }
+  // For records rebuilt outside the store (record blobs).
+  void SetRecordId(int32_t id) { recordId_ = id; }
   // A record whose in-use flag is cleared is deleted by UpdateRecord.
   void SetInUse(bool inUse) { inUse_ = inUse ? 1 : 0; }
 
