@@ -6,6 +6,34 @@
 #include "platform/codepage.h"
 
 namespace data {
+namespace {
+
+// The stored-text rule of platform::DecodeStoredText, decoding into `out`
+// so that a record object reused by the cursor keeps its strings' memory.
+void DecodeStoredTextInto(std::string_view bytes, std::string& out) {
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  // ASCII, or valid UTF-8 with a multi-byte sequence: taken as it is.
+  if (i == n || platform::IsValidUtf8(bytes.substr(i))) {
+    out.assign(bytes.data(), n);
+    return;
+  }
+  out.assign(bytes.data(), i);
+  for (; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      out.push_back(static_cast<char>(byte));
+    } else if (byte >= 0xA0) {  // Windows-1252 agrees with Latin-1 here
+      out.push_back(static_cast<char>(0xC0 | byte >> 6));
+      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    } else {
+      platform::AppendUtf8(out, platform::Cp1252ToCodePoint(byte));
+    }
+  }
+}
+
+}  // namespace
 
 CRecordArchive::CRecordArchive(Direction direction) : direction_(direction) {
   if (direction_ == kStore) bytes_.reserve(1024);
@@ -15,12 +43,9 @@ CRecordArchive CRecordArchive::ForImage(const uint8_t* image, size_t length) {
   CRecordArchive ar(kLoad);
   length = std::min(length, kArchiveSize);
   ar.bytes_.assign(image, image + length);
+  ar.data_ = ar.bytes_.data();
+  ar.size_ = ar.bytes_.size();
   return ar;
-}
-
-int32_t CRecordArchive::ReadInt32At(size_t offset) const {
-  uint8_t b[4] = {ByteAt(offset), ByteAt(offset + 1), ByteAt(offset + 2), ByteAt(offset + 3)};
-  return GetInt32(b);
 }
 
 void CRecordArchive::Write(const void* data, size_t length) {
@@ -36,7 +61,7 @@ bool CRecordArchive::TakeUnguarded(size_t width) {
   return false;
 }
 
-void CRecordArchive::SerializeInt(int32_t& value) {
+void CRecordArchive::StoreOrSkipInt(int32_t& value) {
   if (!Fits(4)) {
     if (IsStoring()) overflowed_ = true;
     return;
@@ -45,9 +70,6 @@ void CRecordArchive::SerializeInt(int32_t& value) {
     uint8_t b[4];
     PutInt32(b, value);
     Write(b, 4);
-  } else {
-    value = ReadInt32At(position_);
-    position_ += 4;
   }
 }
 
@@ -69,11 +91,15 @@ void CRecordArchive::SerializeString(std::string& text) {
   // Bytes past the image read as zero, so the text ends at the image's end
   // at the latest.
   size_t end = position_;
-  while (end < bytes_.size() && bytes_[end] != 0) ++end;
+  if (position_ < size_) {
+    const void* nul = std::memchr(data_ + position_, 0, size_ - position_);
+    end = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - data_) : size_;
+  }
   end = std::min(end, kArchiveSize - 1);
-  text = platform::DecodeStoredText(std::string_view(
-      reinterpret_cast<const char*>(bytes_.data()) + std::min(position_, bytes_.size()),
-      end > position_ ? end - position_ : 0));
+  DecodeStoredTextInto(
+      std::string_view(reinterpret_cast<const char*>(data_) + std::min(position_, size_),
+                       end > position_ ? end - position_ : 0),
+      text);
   position_ = end + 1;
 }
 
@@ -188,10 +214,17 @@ void CRecordArchive::JoinBlocks(const uint8_t* blocks, size_t count) {
   position_ = 0;
   overflowed_ = false;
   count = std::min(count, kMaxJoinedBlocks);
+  if (count == 1) {
+    data_ = blocks + kBlockHeaderSize;
+    size_ = kBlockPayload;
+    return;
+  }
   bytes_.resize(count * kBlockPayload);
   for (size_t i = 0; i < count; ++i)
     std::memcpy(bytes_.data() + i * kBlockPayload, blocks + i * kBlockSize + kBlockHeaderSize,
                 kBlockPayload);
+  data_ = bytes_.data();
+  size_ = bytes_.size();
 }
 
 }  // namespace data

@@ -26,7 +26,11 @@ class CRecordArchive {
   // A fresh archive: an empty (all-zero) image, position 0.
   explicit CRecordArchive(Direction direction);
 
-  // A load archive over `image` (at most kArchiveSize bytes are taken).
+  CRecordArchive(CRecordArchive&&) = default;
+  CRecordArchive(const CRecordArchive&) = delete;
+  CRecordArchive& operator=(const CRecordArchive&) = delete;
+
+  // A load archive over a copy of `image` (at most kArchiveSize bytes).
   static CRecordArchive ForImage(const uint8_t* image, size_t length);
 
   bool IsStoring() const { return direction_ == kStore; }
@@ -46,7 +50,14 @@ class CRecordArchive {
 
   // 32-bit integer, little-endian; skipped whole when it would pass the
   // buffer's end (on load the field keeps its value).
-  void SerializeInt(int32_t& value);
+  void SerializeInt(int32_t& value) {
+    if (direction_ == kLoad && Fits(4)) {
+      value = ReadInt32At(position_);
+      position_ += 4;
+    } else {
+      StoreOrSkipInt(value);
+    }
+  }
 
   // Text: its stored bytes and a NUL. On load the characters up to the next
   // NUL. Texts are stored in Windows-1252 when every character fits, in
@@ -96,23 +107,34 @@ class CRecordArchive {
   std::vector<uint8_t> SplitIntoBlocks() const;
 
   // Makes this a load archive over the payloads of `count` consecutive
-  // blocks (at most kMaxJoinedBlocks are joined), position 0.
+  // blocks (at most kMaxJoinedBlocks are joined), position 0. A single
+  // block is read in place: `blocks` must outlive the load.
   void JoinBlocks(const uint8_t* blocks, size_t count);
 
  private:
   // Room for `width` more bytes at the position.
   bool Fits(size_t width) const { return position_ + width <= kArchiveSize; }
-  uint8_t ByteAt(size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
-  int32_t ReadInt32At(size_t offset) const;
+  uint8_t ByteAt(size_t offset) const { return offset < size_ ? data_[offset] : 0; }
+  int32_t ReadInt32At(size_t offset) const {
+    if (offset + 4 <= size_) return GetInt32(data_ + offset);
+    const uint8_t b[4] = {ByteAt(offset), ByteAt(offset + 1), ByteAt(offset + 2),
+                          ByteAt(offset + 3)};
+    return GetInt32(b);
+  }
   void Write(const void* data, size_t length);
   // Takes an unguarded field of `width` bytes: true when it fits; on store a
   // misfit marks the archive as overflowed.
   bool TakeUnguarded(size_t width);
+  void StoreOrSkipInt(int32_t& value);
 
   Direction direction_;
-  // Store: the bytes written so far. Load: the image; bytes past its end
-  // read as zero, as if the buffer had been zeroed.
+  // Store: the bytes written so far. Load: a copy of the image when the
+  // archive owns it.
   std::vector<uint8_t> bytes_;
+  // Load: the image read, owned or not; bytes past its end read as zero, as
+  // if the buffer had been zeroed.
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   size_t position_ = 0;
   bool overflowed_ = false;
 };

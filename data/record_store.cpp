@@ -237,14 +237,21 @@ bool CVarBase::UnlockHeader(const uint8_t* header, bool write) {
 
 bool CVarBase::ReadBlocks(int32_t first, int32_t count, uint8_t* buffer) {
   if (count <= 0) return false;
-  std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
-  if (!Open()) return false;
+  if (!Open()) {
+    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
+    return false;
+  }
   const int32_t blocks = GetBlockCount();
   if (first < 0 || first >= blocks) {
+    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
     Close();
     return false;
   }
   const int32_t n = std::min(count, blocks - first);
+  // RawRead zeroes what the file does not hold; the blocks past the end are
+  // zeroed here.
+  std::memset(buffer + static_cast<size_t>(n) * kBlockSize, 0,
+              static_cast<size_t>(count - n) * kBlockSize);
   const uint64_t offset = static_cast<uint64_t>(first) * kBlockSize;
   const uint64_t length = static_cast<uint64_t>(n) * kBlockSize;
   bool ok = LockBlockRange(offset, length, false);
@@ -252,6 +259,7 @@ bool CVarBase::ReadBlocks(int32_t first, int32_t count, uint8_t* buffer) {
     ok = RawRead(offset, buffer, length, nullptr);
     ok = UnlockBlockRange(offset, length, false) && ok;
   }
+  if (!ok) std::memset(buffer, 0, length);
   Close();
   return ok;
 }

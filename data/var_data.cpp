@@ -16,6 +16,33 @@ inline constexpr int32_t kCursorWindow = 1024;
 static_assert(kCursorWindow >= static_cast<int32_t>(kMaxJoinedBlocks) + 14,
               "a window holds the largest record a block can announce (255 blocks)");
 
+namespace {
+
+// A set of record ids: a bitmap for the ids a book really has (they count up
+// from 1), a hash set for the odd large id of a damaged file.
+class VisitedIds {
+ public:
+  // Adds `id`; false when it was in the set already.
+  bool Insert(int32_t id) {
+    if (id >= 0 && id < kBitmapLimit) {
+      const auto word = static_cast<size_t>(id) / 64;
+      if (word >= bits_.size()) bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+      const uint64_t mask = uint64_t{1} << (id % 64);
+      if (bits_[word] & mask) return false;
+      bits_[word] |= mask;
+      return true;
+    }
+    return others_.insert(id).second;
+  }
+
+ private:
+  static constexpr int32_t kBitmapLimit = 1 << 26;  // 8 MB of bits at most
+  std::vector<uint64_t> bits_;
+  std::unordered_set<int32_t> others_;
+};
+
+}  // namespace
+
 struct CVarData::Cursor {
   std::vector<uint8_t> cache;
   int32_t endBlock = 0;     // number of blocks when the loop began
@@ -24,7 +51,7 @@ struct CVarData::Cursor {
   int32_t next = 1;         // next block to look at
   // Ids already returned in this loop: a record that grows moves to new
   // blocks, possibly ahead of the cursor, and must not come back.
-  std::unordered_set<int32_t> visited;
+  VisitedIds visited;
 };
 
 CVarData::CVarData(int32_t recordType) : recordType_(recordType) {}
@@ -116,7 +143,7 @@ bool CVarData::ReadNext() {
       const int32_t id = GetInt32(first + kIdOffset);
       const int32_t at = c.next;
       c.next += n;
-      if (!c.visited.insert(id).second) continue;
+      if (!c.visited.Insert(id)) continue;
       CRecordArchive ar(CRecordArchive::kLoad);
       ar.JoinBlocks(first, static_cast<size_t>(n));
       Serialize(ar);

@@ -5,6 +5,7 @@
 
 #include "foundation/date.h"
 #include "foundation/date_time.h"
+#include "platform/codepage.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +64,27 @@ TEST(RecordArchiveTest, TextsAreStoredWithNulInTheirStoredEncoding) {
     in.SerializeString(back);
     EXPECT_EQ(back, c.text) << c.text;
     EXPECT_EQ(in.GetPosition(), c.bytes.size()) << c.text;
+  }
+}
+
+TEST(RecordArchiveTest, LoadedTextsFollowTheStoredTextRule) {
+  std::vector<std::string> samples = {"",
+                                      "abc",
+                                      "\xFC",
+                                      "Gr\xC3\xBC\xC3\x9F"
+                                      "e",
+                                      "\xC3\xA4\xFC",
+                                      "\x80\x81\x9F\xA0\xFF",
+                                      "a\xE2\x82",
+                                      "\xF0\x9F\x98\x80"};
+  for (int b = 1; b < 256; ++b) samples.push_back(std::string(1, static_cast<char>(b)) + "x");
+  for (const auto& sample : samples) {
+    std::vector<uint8_t> image(sample.begin(), sample.end());
+    image.push_back(0);
+    auto in = LoadOf(image);
+    std::string text = "old text";
+    in.SerializeString(text);
+    EXPECT_EQ(text, platform::DecodeStoredText(sample)) << testing::PrintToString(sample);
   }
 }
 
