@@ -44,6 +44,9 @@ class VisitedIds {
 }  // namespace
 
 struct CVarData::Cursor {
+  // The store the loop opened; kept so that a loop ended by the destructor
+  // closes the right store (virtual calls do not reach the subclass there).
+  CVarBase* store = nullptr;
   std::vector<uint8_t> cache;
   int32_t endBlock = 0;     // number of blocks when the loop began
   int32_t windowFirst = 0;  // first block held in the cache
@@ -89,8 +92,9 @@ CVarBase& CVarData::GetStore() const { return GetBookStore(); }
 
 void CVarData::EndLoop() {
   if (!cursor_) return;
+  CVarBase* store = cursor_->store;
   cursor_.reset();
-  GetStore().Close();
+  store->Close();
 }
 
 void CVarData::ReleaseStore() { EndLoop(); }
@@ -101,6 +105,7 @@ bool CVarData::ReadNext() {
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
     if (!store.Open()) return false;
+    cursor->store = &store;
     cursor->endBlock = store.GetBlockCount();
     cursor_ = std::move(cursor);
     if (cursor_->endBlock == 0) {

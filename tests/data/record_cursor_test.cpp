@@ -134,6 +134,22 @@ TEST_F(RecordCursorTest, ReleaseStoreEndsLoopEarly) {
   r.ReleaseStore();
 }
 
+TEST_F(RecordCursorTest, DestroyingAnObjectMidLoopClosesItsOwnStore) {
+  Insert(20, 1);
+  Insert(20, 2);
+  // The book store must stay open when an object of another store dies.
+  GetBookStore().SetFileName(path_);
+  ASSERT_TRUE(GetBookStore().Open());
+  {
+    TextRecord r(&store_);
+    ASSERT_TRUE(r.ReadNext());
+    EXPECT_TRUE(store_.IsOpen());
+  }
+  EXPECT_FALSE(store_.IsOpen());
+  EXPECT_TRUE(GetBookStore().IsOpen());
+  GetBookStore().SetFileName("daten.vdt");
+}
+
 TEST_F(RecordCursorTest, DamagedBlockIsZeroedUnlessContinued) {
   // in use 7, index 5, count 9, type 11, id 200,000,000.
   const std::vector<uint8_t> damaged = {7, 5, 9, 11, 0x00, 0xC2, 0xEB, 0x0B};

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the record-store tests: a small record class, a fake
+// Shared helpers of the record-store tests: a small record class, a fake
 // user interface that records file errors, and helpers on a book's bytes.
 
 #include <gtest/gtest.h>
