@@ -1,0 +1,126 @@
+#include "foundation/byte_array.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// Value of each byte in Base64, with the URL-safe "-" and "_" read as "+" and
+// "/"; -1 for every byte outside the alphabet.
+constexpr std::array<int8_t, 256> MakeBase64Values() {
+  std::array<int8_t, 256> values{};
+  for (auto& v : values) v = -1;
+  for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+    values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int8_t>(i);
+  }
+  values['-'] = 62;
+  values['_'] = 63;
+  return values;
+}
+constexpr std::array<int8_t, 256> kBase64Values = MakeBase64Values();
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+}  // namespace
+
+unsigned char ByteArray::GetAt(int index) const {
+  if (index < 0 || index >= GetSize()) return 0;
+  return bytes_[static_cast<size_t>(index)];
+}
+
+int ByteArray::Add(unsigned char value) {
+  bytes_.push_back(value);
+  return GetSize() - 1;
+}
+
+int ByteArray::Find(unsigned char value) const {
+  for (size_t i = 0; i < bytes_.size(); ++i) {
+    if (bytes_[i] == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ByteArray::ToBase64() const {
+  std::string out;
+  out.reserve((bytes_.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes_.size(); i += 3) {
+    const uint32_t group = (bytes_[i] << 16) | (bytes_[i + 1] << 8) | bytes_[i + 2];
+    out += kBase64Alphabet[(group >> 18) & 63];
+    out += kBase64Alphabet[(group >> 12) & 63];
+    out += kBase64Alphabet[(group >> 6) & 63];
+    out += kBase64Alphabet[group & 63];
+  }
+  const size_t rest = bytes_.size() - i;
+  if (rest > 0) {
+    uint32_t group = bytes_[i] << 16;
+    if (rest == 2) group |= bytes_[i + 1] << 8;
+    out += kBase64Alphabet[(group >> 18) & 63];
+    out += kBase64Alphabet[(group >> 12) & 63];
+    out += rest == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool ByteArray::SetFromBase64(std::string_view text) {
+  bytes_.clear();
+  uint32_t group = 0;
+  int filled = 0;
+  for (char c : text) {
+    const int value = kBase64Values[static_cast<unsigned char>(c)];
+    if (value < 0) continue;
+    group = (group << 6) | static_cast<uint32_t>(value);
+    if (++filled == 4) {
+      bytes_.push_back(static_cast<uint8_t>(group >> 16));
+      bytes_.push_back(static_cast<uint8_t>(group >> 8));
+      bytes_.push_back(static_cast<uint8_t>(group));
+      group = 0;
+      filled = 0;
+    }
+  }
+  // A final group of two characters carries one byte, of three two bytes; a
+  // single left-over character carries none.
+  if (filled == 2) {
+    bytes_.push_back(static_cast<uint8_t>(group >> 4));
+  } else if (filled == 3) {
+    bytes_.push_back(static_cast<uint8_t>(group >> 10));
+    bytes_.push_back(static_cast<uint8_t>(group >> 2));
+  }
+  return true;
+}
+
+std::string ByteArray::ToHex() const {
+  std::string out;
+  out.reserve(bytes_.size() * 2);
+  for (uint8_t b : bytes_) {
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 15];
+  }
+  return out;
+}
+
+void ByteArray::SetFromHex(std::string_view text) {
+  bytes_.clear();
+  bytes_.reserve(text.size() / 2);
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    bytes_.push_back(static_cast<uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])));
+  }
+}
+
+void ByteArray::SetFromText(std::string_view text) { bytes_.assign(text.begin(), text.end()); }
+
+std::string ByteArray::ToText() const { return std::string(bytes_.begin(), bytes_.end()); }
+
+int ByteArray::AppendZeros(int count) {
+  if (count > 0) bytes_.resize(bytes_.size() + static_cast<size_t>(count), 0);
+  return GetSize() - 1;
+}
