@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace foundation {
+
 namespace {
 
 constexpr std::string_view kBase64Alphabet =
@@ -124,3 +126,5 @@ int ByteArray::AppendZeros(int count) {
   if (count > 0) bytes_.resize(bytes_.size() + static_cast<size_t>(count), 0);
   return GetSize() - 1;
 }
+
+}  // namespace foundation

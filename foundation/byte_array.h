@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 class ByteArray {
  public:
   ByteArray() = default;
@@ -54,3 +56,5 @@ class ByteArray {
  private:
   std::vector<uint8_t> bytes_;
 };
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "platform/crypto.h"
 
+namespace foundation {
+
 namespace {
 
 constexpr size_t kKeyHexLength = 2 * platform::kAes256KeySize;
@@ -84,3 +86,5 @@ std::string CAesKey::DecryptText(std::string_view cipher) const {
   bytes.SetFromHex(AesCtrTransformHex(bytes.ToHex(), key_, iv_));
   return platform::DecodeStoredText(bytes.ToText());
 }
+
+}  // namespace foundation

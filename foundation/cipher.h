@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
+
 // `data` transformed with AES-256 in counter mode, as upper-case hexadecimal.
 // `data`, `key` and `iv` are read as ByteArray::SetFromHex reads them; the iv
 // is cut or filled with zero bytes to 16 bytes. Encrypting and decrypting are
@@ -54,3 +56,5 @@ class CAesKey {
   std::string key_;
   std::string iv_;
 };
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include "foundation/json_reader.h"
 #include "platform/codepage.h"
 
+namespace foundation {
+
 // Reads one JSON value into an XJsonValue. Each read function expects the
 // position at the first character of its construct and leaves it behind the
 // construct; blanks are skipped by the callers only.
@@ -297,3 +299,5 @@ bool XJsonValue::ParseUtf8(std::string_view text) {
   }
   return Parse(repaired);
 }
+
+}  // namespace foundation

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+
 class XJsonArray;
 
 class XJsonValue {
@@ -138,3 +140,5 @@ class XJsonArray {
 // children) on every call. Lookups that do not resolve return it; a change
 // made to it lasts only until the next failed lookup. Each thread has its own.
 XJsonValue& GetMissingJsonValue();
+
+}  // namespace foundation

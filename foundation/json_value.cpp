@@ -6,6 +6,8 @@
 #include "foundation/json_reader.h"
 #include "platform/unicase.h"
 
+namespace foundation {
+
 namespace {
 
 // Stand-in until the amount helpers land: hundredths with "." as the
@@ -188,3 +190,5 @@ bool XJsonArray::CopyFrom(const XJsonArray& other) {
     return false;
   }
 }
+
+}  // namespace foundation

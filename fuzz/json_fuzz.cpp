@@ -10,7 +10,7 @@
 namespace {
 
 // Visits every node, as a caller walking a reply would.
-void Walk(XJsonValue& value, int depth) {
+void Walk(foundation::XJsonValue& value, int depth) {
   (void)value.ToString();
   (void)value.HasMember("id");
   (void)value.GetMember("__type").ToString();
@@ -23,14 +23,14 @@ void Walk(XJsonValue& value, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  XJsonValue value;
+  foundation::XJsonValue value;
   if (value.Parse(text)) {
     Walk(value, 0);
-    XJsonValue copy(value);
+    foundation::XJsonValue copy(value);
     copy.SetMember("copy", value);
     Walk(copy, 0);
   }
-  XJsonValue utf8;
+  foundation::XJsonValue utf8;
   if (utf8.ParseUtf8(text)) Walk(utf8, 0);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
 namespace {
 
 ByteArray FromText(std::string_view text) {
@@ -134,3 +135,4 @@ TEST(ByteArray, BadIndexReadsZero) {
 }
 
 }  // namespace
+}  // namespace foundation

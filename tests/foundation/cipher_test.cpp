@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
 namespace {
 
 constexpr std::string_view kNistKey =
@@ -106,3 +107,4 @@ TEST(CAesKey, MissingMaterialLeavesTextsAlone) {
 }
 
 }  // namespace
+}  // namespace foundation

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+namespace foundation {
 namespace {
 
 // The tree as one line: type letter and value per node, members with names.
@@ -311,3 +312,4 @@ TEST(JsonText, ToStringOfEveryKind) {
 }
 
 }  // namespace
+}  // namespace foundation
