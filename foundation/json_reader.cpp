@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/json_reader.h"
+#include "foundation/text_helpers.h"
 #include "platform/codepage.h"
 
 namespace foundation {
@@ -288,16 +289,6 @@ bool XJsonValue::Parse(std::string_view text) {
   }
 }
 
-bool XJsonValue::ParseUtf8(std::string_view text) {
-  if (platform::IsValidUtf8(text)) return Parse(text);
-  std::string repaired;
-  repaired.reserve(text.size());
-  char32_t cp = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    pos += platform::DecodeUtf8At(text, pos, cp);
-    platform::AppendUtf8(repaired, cp);
-  }
-  return Parse(repaired);
-}
+bool XJsonValue::ParseUtf8(std::string_view text) { return Parse(ConvertUtf8ToAnsi(text)); }
 
 }  // namespace foundation

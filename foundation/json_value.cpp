@@ -1,28 +1,11 @@
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 
+#include "foundation/amounts.h"
 #include "foundation/json_reader.h"
 #include "platform/unicase.h"
 
 namespace foundation {
-
-namespace {
-
-// Stand-in until the amount helpers land: hundredths with "." as the
-// separator and no unit ("1234.56", "-0.05").
-std::string FormatAmountWithPoint(int32_t cents) {
-  const int64_t value = cents;
-  const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude / 100),
-                static_cast<unsigned long long>(magnitude % 100));
-  return buffer;
-}
-
-}  // namespace
 
 XJsonValue& GetMissingJsonValue() {
   thread_local XJsonValue missing;
