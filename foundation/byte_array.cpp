@@ -1,6 +1,7 @@
 #include "foundation/byte_array.h"
 
 #include <array>
+#include <vector>
 
 namespace foundation {
 
@@ -33,38 +34,22 @@ int HexValue(char c) {
 
 }  // namespace
 
-unsigned char ByteArray::GetAt(int index) const {
-  if (index < 0 || index >= GetSize()) return 0;
-  return bytes_[static_cast<size_t>(index)];
-}
-
-int ByteArray::Add(unsigned char value) {
-  bytes_.push_back(value);
-  return GetSize() - 1;
-}
-
-int ByteArray::Find(unsigned char value) const {
-  for (size_t i = 0; i < bytes_.size(); ++i) {
-    if (bytes_[i] == value) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 std::string ByteArray::ToBase64() const {
+  const std::vector<uint8_t>& bytes = Items();
   std::string out;
-  out.reserve((bytes_.size() + 2) / 3 * 4);
+  out.reserve((bytes.size() + 2) / 3 * 4);
   size_t i = 0;
-  for (; i + 3 <= bytes_.size(); i += 3) {
-    const uint32_t group = (bytes_[i] << 16) | (bytes_[i + 1] << 8) | bytes_[i + 2];
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
     out += kBase64Alphabet[(group >> 18) & 63];
     out += kBase64Alphabet[(group >> 12) & 63];
     out += kBase64Alphabet[(group >> 6) & 63];
     out += kBase64Alphabet[group & 63];
   }
-  const size_t rest = bytes_.size() - i;
+  const size_t rest = bytes.size() - i;
   if (rest > 0) {
-    uint32_t group = bytes_[i] << 16;
-    if (rest == 2) group |= bytes_[i + 1] << 8;
+    uint32_t group = bytes[i] << 16;
+    if (rest == 2) group |= bytes[i + 1] << 8;
     out += kBase64Alphabet[(group >> 18) & 63];
     out += kBase64Alphabet[(group >> 12) & 63];
     out += rest == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=';
@@ -74,7 +59,8 @@ std::string ByteArray::ToBase64() const {
 }
 
 bool ByteArray::SetFromBase64(std::string_view text) {
-  bytes_.clear();
+  std::vector<uint8_t>& bytes = Items();
+  bytes.clear();
   uint32_t group = 0;
   int filled = 0;
   for (char c : text) {
@@ -82,9 +68,9 @@ bool ByteArray::SetFromBase64(std::string_view text) {
     if (value < 0) continue;
     group = (group << 6) | static_cast<uint32_t>(value);
     if (++filled == 4) {
-      bytes_.push_back(static_cast<uint8_t>(group >> 16));
-      bytes_.push_back(static_cast<uint8_t>(group >> 8));
-      bytes_.push_back(static_cast<uint8_t>(group));
+      bytes.push_back(static_cast<uint8_t>(group >> 16));
+      bytes.push_back(static_cast<uint8_t>(group >> 8));
+      bytes.push_back(static_cast<uint8_t>(group));
       group = 0;
       filled = 0;
     }
@@ -92,18 +78,19 @@ bool ByteArray::SetFromBase64(std::string_view text) {
   // A final group of two characters carries one byte, of three two bytes; a
   // single left-over character carries none.
   if (filled == 2) {
-    bytes_.push_back(static_cast<uint8_t>(group >> 4));
+    bytes.push_back(static_cast<uint8_t>(group >> 4));
   } else if (filled == 3) {
-    bytes_.push_back(static_cast<uint8_t>(group >> 10));
-    bytes_.push_back(static_cast<uint8_t>(group >> 2));
+    bytes.push_back(static_cast<uint8_t>(group >> 10));
+    bytes.push_back(static_cast<uint8_t>(group >> 2));
   }
   return true;
 }
 
 std::string ByteArray::ToHex() const {
+  const std::vector<uint8_t>& bytes = Items();
   std::string out;
-  out.reserve(bytes_.size() * 2);
-  for (uint8_t b : bytes_) {
+  out.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
     out += kHexDigits[b >> 4];
     out += kHexDigits[b & 15];
   }
@@ -111,19 +98,20 @@ std::string ByteArray::ToHex() const {
 }
 
 void ByteArray::SetFromHex(std::string_view text) {
-  bytes_.clear();
-  bytes_.reserve(text.size() / 2);
+  std::vector<uint8_t>& bytes = Items();
+  bytes.clear();
+  bytes.reserve(text.size() / 2);
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes_.push_back(static_cast<uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])));
+    bytes.push_back(static_cast<uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])));
   }
 }
 
-void ByteArray::SetFromText(std::string_view text) { bytes_.assign(text.begin(), text.end()); }
+void ByteArray::SetFromText(std::string_view text) { Items().assign(text.begin(), text.end()); }
 
-std::string ByteArray::ToText() const { return std::string(bytes_.begin(), bytes_.end()); }
+std::string ByteArray::ToText() const { return std::string(Items().begin(), Items().end()); }
 
 int ByteArray::AppendZeros(int count) {
-  if (count > 0) bytes_.resize(bytes_.size() + static_cast<size_t>(count), 0);
+  if (count > 0) Items().resize(Items().size() + static_cast<size_t>(count), 0);
   return GetSize() - 1;
 }
 

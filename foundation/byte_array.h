@@ -7,26 +7,17 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "foundation/uni_array.h"
 
 namespace foundation {
 
-class ByteArray {
+class ByteArray : public Uni::ArrayT<unsigned char> {
  public:
   ByteArray() = default;
-  explicit ByteArray(std::span<const uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
-  virtual ~ByteArray() = default;
+  explicit ByteArray(std::span<const uint8_t> bytes) { Items().assign(bytes.begin(), bytes.end()); }
 
-  int GetSize() const { return static_cast<int>(bytes_.size()); }
-  bool IsEmpty() const { return bytes_.empty(); }
-  // The byte at `index`, or 0 when the index is outside 0 .. size-1.
-  unsigned char GetAt(int index) const;
-  // Appends `value`; returns its index (the size minus one).
-  int Add(unsigned char value);
-  // Index of the first byte equal to `value`, -1 when there is none.
-  int Find(unsigned char value) const;
-  void RemoveAll() { bytes_.clear(); }
-  std::span<const uint8_t> Bytes() const { return bytes_; }
+  std::span<const uint8_t> Bytes() const { return Items(); }
 
   // Base64 with the standard alphabet of RFC 4648, "=" padding and no line
   // breaks; the empty text for no bytes.
@@ -52,9 +43,6 @@ class ByteArray {
   // Appends `count` zero bytes (none when count <= 0); returns the index of
   // the last byte (the size minus one).
   int AppendZeros(int count);
-
- private:
-  std::vector<uint8_t> bytes_;
 };
 
 }  // namespace foundation
