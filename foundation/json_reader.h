@@ -52,7 +52,9 @@ class XJsonValue {
 
   // Resets the value and reads one JSON value from `text` after leading
   // blanks (tab, line feed, carriage return, space); what follows the value
-  // is not examined. The text ends at its first zero byte. Returns false on
+  // is not examined. The text ends at its first zero byte. A \u escape
+  // becomes the UTF-8 of its character (a surrogate pair one character, a
+  // lone surrogate "?"); the escape of code unit 0 fails. Returns false on
   // malformed input, on a number that does not fit (integers and hundredths
   // are signed 32-bit) and on nesting deeper than kMaxDepth; the value then
   // holds what was read so far and is not to be used.

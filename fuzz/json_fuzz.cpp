@@ -10,11 +10,11 @@
 namespace {
 
 // Visits every node, as a caller walking a reply would.
-void Walk(foundation::XJsonValue& value, int depth) {
+void Walk(foundation::XJsonValue& value) {
   (void)value.ToString();
   (void)value.HasMember("id");
   (void)value.GetMember("__type").ToString();
-  for (int i = 0; i < value.GetCount(); ++i) Walk(value.GetAt(i), depth + 1);
+  for (int i = 0; i < value.GetCount(); ++i) Walk(value.GetAt(i));
   (void)value.GetAt(-1);
   (void)value.GetAt(value.GetCount());
 }
@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   foundation::XJsonValue value;
   if (value.Parse(text)) {
-    Walk(value, 0);
+    Walk(value);
     foundation::XJsonValue copy(value);
     copy.SetMember("copy", value);
-    Walk(copy, 0);
+    Walk(copy);
   }
   foundation::XJsonValue utf8;
-  if (utf8.ParseUtf8(text)) Walk(utf8, 0);
+  if (utf8.ParseUtf8(text)) Walk(utf8);
   return 0;
 }
