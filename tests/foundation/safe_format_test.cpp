@@ -61,6 +61,8 @@ TEST(SafeFormatTest, UntrustedFormatsNeverReadBeyondTheirArguments) {
   EXPECT_EQ(FormatText("%.99999999f", 1.0).size(), 1026u);
   EXPECT_LT(FormatText("%999999999999999999999d", 1).size(), 2000u);
   EXPECT_LT(FormatText("%*d", 2000000000, 1).size(), 2000u);
+  EXPECT_EQ(FormatText("%*d|", INT64_MIN, 1).size(), 1025u);
+  EXPECT_EQ(FormatText("%.*d|", INT64_MIN, 1), "1|");
   EXPECT_LT(FormatText("%f", 1e308).size(), 400u);
 }
 
