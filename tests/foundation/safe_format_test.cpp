@@ -8,6 +8,8 @@
 namespace foundation {
 namespace {
 
+enum class Kind { kFirst = 1, kSecond = 2 };
+
 TEST(SafeFormatTest, FormatsLikePrintf) {
   struct Case {
     std::string got;
@@ -32,6 +34,7 @@ TEST(SafeFormatTest, FormatsLikePrintf) {
       {FormatText("%*d|%-*s|%.*f", 4, 7, 3, "x", 1, 2.25), "   7|x  |2.2"},
       {FormatText("100%% sicher"), "100% sicher"},
       {FormatText("%%d %d", 1), "%d 1"},
+      {FormatText("%d %d", Kind::kSecond, size_t{7}), "2 7"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
