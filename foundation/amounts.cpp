@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/text_lookup.h"
+
 namespace foundation {
 namespace {
 
@@ -42,8 +44,8 @@ std::string WithUnit(std::string text, std::string_view unit) {
 
 std::string Red(std::string text) { return "<red>" + text; }
 
-// The text of string 29176; stand-in until foundation/text_lookup.h lands.
-std::string MegabyteUnit() { return "MB"; }
+// String 29176: the unit after a size in megabytes.
+constexpr unsigned kMegabyteUnitText = 29176;
 
 }  // namespace
 
@@ -128,7 +130,7 @@ std::string FormatSizeInMegabytes(uint64_t bytes) {
       text.compare(text.size() - separator.size(), separator.size(), separator) == 0) {
     text.erase(text.size() - separator.size());
   }
-  return text + " " + MegabyteUnit();
+  return text + " " + ConstructTranslatedString(kMegabyteUnitText);
 }
 
 }  // namespace foundation

@@ -1,17 +1,12 @@
 #pragma once
-// The string-table texts and program-wide values that the date and period
-// texts read: month and weekday names, the time and period formats, the
-// chosen date format and the user-interface language.
+// The string-table ids of the date and period texts (month and weekday
+// names, the time and period formats) and their lookup.
 
 #include <string>
 
-namespace foundation {
+#include "foundation/text_lookup.h"
 
-// Program-wide date format index 0..5 and user-interface language 0..6.
-extern int g_nDateFormat;
-extern int g_nLanguage;
-
-namespace date_strings {
+namespace foundation::date_strings {
 
 // String ids of the date and period texts.
 inline constexpr int kFirstMonthName = 29001;    // 12 names, January first
@@ -32,5 +27,4 @@ std::string FormatTwoNumbers(int id, int first, int second);
 // The translated text of `id` with one text formatted into it.
 std::string FormatOneText(int id, const std::string& text);
 
-}  // namespace date_strings
-}  // namespace foundation
+}  // namespace foundation::date_strings

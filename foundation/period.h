@@ -56,7 +56,7 @@ class IPeriodUi {
  public:
   virtual ~IPeriodUi() = default;
   // Shows the period dialog modally with `values`. Returns true on OK with
-  // the edited values, false when dismissed (values then unspecified).
+  // the edited values, false when dismissed (the values are then not used).
   virtual bool EditPeriod(void* owner, PeriodDialogValues& values) = 0;
   // Shows `items` as a popup list at the screen point (x, y). Returns the
   // value of the chosen item, 0 when nothing was chosen.

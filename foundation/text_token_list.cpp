@@ -1,5 +1,6 @@
 #include "foundation/text_token_list.h"
 
+#include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 
 namespace foundation {
@@ -33,6 +34,10 @@ bool IsWordBreak(char c) {
 
 CTokenList::CTokenList(std::string_view text, std::string_view separator) {
   Split(text, separator);
+}
+
+CTokenList::CTokenList(unsigned id) {
+  if (id != 0) Split(ConstructTranslatedString(id), "\n");
 }
 
 int CTokenList::Split(std::string_view text, std::string_view separator) {

@@ -14,6 +14,10 @@ class CTokenList {
   CTokenList() = default;
   // Splits `text` at once with Split (text, separator).
   CTokenList(std::string_view text, std::string_view separator);
+  // The lines of the translated string-table text `id` (split at "\n"), for
+  // multi-line texts held in one entry. Id 0 gives an empty list; a missing
+  // id gives one empty line.
+  explicit CTokenList(unsigned id);
 
   // Splits at every occurrence of `separator` (plain, case-sensitive).
   // Adjacent separators give empty tokens; an empty text gives one empty

@@ -6,7 +6,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/date.h"
-#include "foundation/date_strings.h"
+#include "foundation/text_lookup.h"
 
 namespace foundation {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/date.h"
-#include "foundation/date_strings.h"
+#include "foundation/text_lookup.h"
 
 namespace foundation {
 namespace {
@@ -79,6 +79,24 @@ TEST(CDateNames, MonthsAndWeekdays) {
   EXPECT_EQ(GetWeekdayName(7), "Montag");
   EXPECT_EQ(GetWeekdayName(-1), "Montag");
   EXPECT_EQ(CDate().GetMonthName(), "");
+}
+
+TEST(CDateNames, FollowTheUserInterfaceLanguage) {
+  CLanguageTable& table = GetLanguageTable();
+  table.AppendRow({"März", "maart", "March", "mars", "", "", ""});
+  table.AppendRow({"Samstag", "zaterdag", "Saturday", "samedi", "", "", ""});
+  table.SetLoaded(1);
+  const int savedLanguage = g_nLanguage;
+  g_nLanguage = 2;
+  {
+    const DateFormatGuard guard(3);
+    EXPECT_EQ(CDate(5, 3, 2016).FormatLong(), "Saturday, March 5, 2016");
+  }
+  g_nLanguage = 4;  // no translation: German
+  EXPECT_EQ(CDate(5, 3, 2016).GetMonthName(), "März");
+  g_nLanguage = savedLanguage;
+  table.Clear();
+  table.SetLoaded(0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "foundation/text_token_list.h"
 
+#include "foundation/text_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +118,31 @@ TEST(CTokenListSplitQuoted, SeparatorTextOrTab) {
     list.SplitQuoted(c.text, c.separatorText);
     EXPECT_EQ(Tokens(list), c.tokens) << c.text << " / " << c.separatorText;
   }
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(CTokenListFromStringTable, SplitsTheTextIntoLines) {
+  UseStringTableScript(
+      "STRINGTABLE\nBEGIN\n"
+      "  500 \"Erste Zeile\\nZweite Zeile\\n\"\n"
+      "  501 \"Eine Zeile\"\n"
+      "END\n");
+  const struct {
+    unsigned id;
+    V lines;
+  } cases[] = {
+      {500, {"Erste Zeile", "Zweite Zeile", ""}},
+      {501, {"Eine Zeile"}},
+      {0, {}},
+      {999, {""}},  // missing id: the empty text is one empty line
+  };
+  for (const auto& c : cases) EXPECT_EQ(CTokenList(c.id).Tokens(), c.lines) << c.id;
+  UseStringTableScript("");
 }
 
 }  // namespace
