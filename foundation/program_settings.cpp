@@ -144,6 +144,16 @@ std::string AskCsvExportFileName(const std::string& fileName, const std::string&
   return ShowSaveFileDialog(filter, folder, "csv", path, name) ? path : std::string();
 }
 
+std::vector<uint32_t>& CopiedBookingIds() {
+  static std::vector<uint32_t> ids;
+  return ids;
+}
+
+uint32_t GetFirstCopiedBookingId() {
+  const std::vector<uint32_t>& ids = CopiedBookingIds();
+  return ids.empty() ? 0 : ids.front();
+}
+
 uint32_t GetMarkerColor(int marker) {
   static constexpr std::array<uint32_t, 5> kColors = {0xFFFFFF, 0xC8C8FF, 0xB4E6FF, 0xC8FFDC,
                                                       0xFFDCBE};

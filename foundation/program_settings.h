@@ -79,6 +79,13 @@ bool EditReceiptProgramOptions();
 // `startFolder` (the data folder when empty); the chosen path or "".
 std::string AskCsvExportFileName(const std::string& fileName, const std::string& startFolder);
 
+// The booking ids the copy command of the bookings page put aside for its
+// paste command (created on first use; user-interface thread only).
+std::vector<uint32_t>& CopiedBookingIds();
+
+// The first copied booking id, 0 when none is put aside.
+uint32_t GetFirstCopiedBookingId();
+
 // The colour (0x00BBGGRR) of booking marker 0..4; 0 for any other index.
 uint32_t GetMarkerColor(int marker);
 
