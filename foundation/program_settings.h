@@ -22,8 +22,8 @@ class CStammdaten : public CUniStammdaten {
   // empty, else the stored number held within 80..110.
   int GetFontSize() const;
 
-  // `widths` = `defaults`, then overwritten piece by piece by the stored
-  // local "ListWidth<list>" (numbers joined by ","); pieces beyond the
+  // `widths` = `defaults`, then overwritten entry by entry by the stored
+  // local "ListWidth<list>" (numbers joined by ","); numbers beyond the
   // defaults are appended.
   void GetListColumnWidths(int list, std::vector<int>& widths,
                            const std::vector<int>& defaults) const;
