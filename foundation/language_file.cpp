@@ -1,5 +1,7 @@
 #include "foundation/language_file.h"
 
+#include "foundation/program_settings.h"
+
 #include <array>
 #include <vector>
 
@@ -95,7 +97,7 @@ std::string ColumnText(std::string_view text, bool decode) {
 }
 
 std::string& ProfileKey() {
-  static std::string key = "HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor";
+  static std::string key = GetProductRegistryPath(kProductKey);
   return key;
 }
 

@@ -93,7 +93,8 @@ std::string CStammdaten::GetReceiptProgramPathSetting() const {
 int CStammdaten::GetReceiptProgramManual() const { return GetLocalInt("RendavoManuell", 0); }
 
 std::string GetProductRegistryPath(const std::string& productKey) {
-  return "HKEY_CURRENT_USER/Software/Morvane/" + productKey + "/" + productKey;
+  return "HKEY_CURRENT_USER/Software/" + std::string(kCompanyKey) + "/" + productKey + "/" +
+         productKey;
 }
 
 std::string GetReceiptProgramPath() {
@@ -144,13 +145,13 @@ std::string AskCsvExportFileName(const std::string& fileName, const std::string&
   return ShowSaveFileDialog(filter, folder, "csv", path, name) ? path : std::string();
 }
 
-std::vector<uint32_t>& CopiedBookingIds() {
-  static std::vector<uint32_t> ids;
+CMyDWordArray& CopiedBookingIds() {
+  static CMyDWordArray ids;
   return ids;
 }
 
 uint32_t GetFirstCopiedBookingId() {
-  const std::vector<uint32_t>& ids = CopiedBookingIds();
+  const CMyDWordArray& ids = CopiedBookingIds();
   return ids.empty() ? 0 : ids.front();
 }
 

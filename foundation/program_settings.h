@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/containers_dword.h"
 #include "foundation/ini_settings.h"
 
 namespace foundation {
@@ -47,6 +48,11 @@ class CStammdaten : public CUniStammdaten {
   int GetReceiptProgramManual() const;
 };
 
+// The maker's company key and this program's product key (name and
+// generation) in the registry.
+inline constexpr char kCompanyKey[] = "Morvane";
+inline constexpr char kProductKey[] = "Taldor9";
+
 // The registry key of a product of the maker:
 // "HKEY_CURRENT_USER/Software/Morvane/<product>/<product>".
 std::string GetProductRegistryPath(const std::string& productKey);
@@ -81,7 +87,7 @@ std::string AskCsvExportFileName(const std::string& fileName, const std::string&
 
 // The booking ids the copy command of the bookings page put aside for its
 // paste command (created on first use; user-interface thread only).
-std::vector<uint32_t>& CopiedBookingIds();
+CMyDWordArray& CopiedBookingIds();
 
 // The first copied booking id, 0 when none is put aside.
 uint32_t GetFirstCopiedBookingId();

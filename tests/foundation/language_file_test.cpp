@@ -210,7 +210,7 @@ TEST_F(LanguageFileTest, FileThatCannotBeOpenedShowsTheFileError) {
   EXPECT_EQ(GetLanguageTable().loaded(), 0);
 }
 
-const std::string kKey = "HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor";
+const std::string kKey = "HKEY_CURRENT_USER/Software/Morvane/Taldor9/Taldor9";
 
 TEST_F(LanguageFileTest, StoredLanguageWithoutFileShowsGermanAndKeepsTheChoice) {
   platform::WriteRegistryString(kKey, "Language", "5");
