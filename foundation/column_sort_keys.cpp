@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "foundation/containers_translit.h"
 #include "foundation/date.h"
 #include "foundation/date_time.h"
 #include "foundation/text_helpers.h"
+#include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 
 namespace foundation {
@@ -24,7 +24,7 @@ int DaysInMonthForCalendarKey(int month, int year) {
 
 std::string MakeTextSortKey(std::string_view cell) {
   std::string key = platform::ToLowerUtf8(cell);
-  containers_detail::TransliterateAccentsStandIn(key);
+  TransliterateAccents(key);
   return key;
 }
 

@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "foundation/containers_translit.h"
 #include "foundation/index_sort.h"
+#include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 
 namespace foundation {
@@ -155,7 +155,7 @@ void CIdStringList::SortByText() {
   if (m_texts.size() < 2) return;
   try {
     CStringArray keys = m_texts;
-    for (std::string& key : keys) containers_detail::TransliterateAccentsStandIn(key);
+    for (std::string& key : keys) TransliterateAccents(key);
     const std::vector<int> perm = SortTextIndexes(keys);
     if (perm.empty()) return;
     const CStringArray texts = m_texts;

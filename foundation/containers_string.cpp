@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/index_sort.h"
+#include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
 
@@ -68,6 +69,12 @@ int CMyStringArray::AddFormat(const char* format, ...) {
     }
     va_end(args);
   }
+  return Add(std::move(text));
+}
+
+int CMyStringArray::AddTranslatedString(unsigned id) {
+  std::string text;
+  LoadTranslatedString(text, id);
   return Add(std::move(text));
 }
 

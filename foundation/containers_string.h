@@ -30,6 +30,9 @@ class CMyStringArray : public std::vector<std::string> {
   int AddRepeatedString(const std::string& text, int n) { return AddRepeated(text, n); }
   // Appends the printf-formatted text; returns its index.
   int AddFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends the string-table text `id` (translated); returns its index. A
+  // missing id appends the empty text.
+  int AddTranslatedString(unsigned id);
   // The elements joined by `separator`. With keepEmpty false empty elements
   // leave no trace; with keepEmpty true n elements give n-1 separators.
   std::string Join(std::string_view separator, bool keepEmpty) const;

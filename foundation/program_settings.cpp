@@ -93,7 +93,8 @@ std::string CStammdaten::GetReceiptProgramPathSetting() const {
 int CStammdaten::GetReceiptProgramManual() const { return GetLocalInt("RendavoManuell", 0); }
 
 std::string GetProductRegistryPath(const std::string& productKey) {
-  return "HKEY_CURRENT_USER/Software/Morvane/" + productKey + "/" + productKey;
+  return "HKEY_CURRENT_USER/Software/" + std::string(kCompanyKey) + "/" + productKey + "/" +
+         productKey;
 }
 
 std::string GetReceiptProgramPath() {
@@ -142,6 +143,16 @@ std::string AskCsvExportFileName(const std::string& fileName, const std::string&
   std::string path = fileName;
   std::string name;
   return ShowSaveFileDialog(filter, folder, "csv", path, name) ? path : std::string();
+}
+
+CMyDWordArray& CopiedBookingIds() {
+  static CMyDWordArray ids;
+  return ids;
+}
+
+uint32_t GetFirstCopiedBookingId() {
+  const CMyDWordArray& ids = CopiedBookingIds();
+  return ids.empty() ? 0 : ids.front();
 }
 
 uint32_t GetMarkerColor(int marker) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/containers_dword.h"
 #include "foundation/ini_settings.h"
 
 namespace foundation {
@@ -22,8 +23,8 @@ class CStammdaten : public CUniStammdaten {
   // empty, else the stored number held within 80..110.
   int GetFontSize() const;
 
-  // `widths` = `defaults`, then overwritten piece by piece by the stored
-  // local "ListWidth<list>" (numbers joined by ","); pieces beyond the
+  // `widths` = `defaults`, then overwritten entry by entry by the stored
+  // local "ListWidth<list>" (numbers joined by ","); numbers beyond the
   // defaults are appended.
   void GetListColumnWidths(int list, std::vector<int>& widths,
                            const std::vector<int>& defaults) const;
@@ -46,6 +47,11 @@ class CStammdaten : public CUniStammdaten {
   // 1 when that folder was chosen by hand (local "RendavoManuell"), else 0.
   int GetReceiptProgramManual() const;
 };
+
+// The maker's company key and this program's product key (name and
+// generation) in the registry.
+inline constexpr char kCompanyKey[] = "Morvane";
+inline constexpr char kProductKey[] = "Taldor9";
 
 // The registry key of a product of the maker:
 // "HKEY_CURRENT_USER/Software/Morvane/<product>/<product>".
@@ -78,6 +84,13 @@ bool EditReceiptProgramOptions();
 // A save dialog for a CSV or text export proposing `fileName` in
 // `startFolder` (the data folder when empty); the chosen path or "".
 std::string AskCsvExportFileName(const std::string& fileName, const std::string& startFolder);
+
+// The booking ids the copy command of the bookings page put aside for its
+// paste command (created on first use; user-interface thread only).
+CMyDWordArray& CopiedBookingIds();
+
+// The first copied booking id, 0 when none is put aside.
+uint32_t GetFirstCopiedBookingId();
 
 // The colour (0x00BBGGRR) of booking marker 0..4; 0 for any other index.
 uint32_t GetMarkerColor(int marker);

@@ -11,6 +11,7 @@
 #include "foundation/containers_ptr_lists.h"
 #include "foundation/containers_small.h"
 #include "foundation/containers_string.h"
+#include "foundation/text_lookup.h"
 
 namespace foundation {
 namespace {
@@ -109,6 +110,16 @@ TEST(CMyStringArrayTest, AddHelpers) {
   EXPECT_EQ(a.GetAt(3), "42-y");
   a.Sort();
   EXPECT_EQ(a.GetAt(0), "42-y");
+}
+
+TEST(CMyStringArrayTest, AddTranslatedStringAppendsTheTableText) {
+  UseStringTableScript("STRINGTABLE\nBEGIN\n  100 \"Abbrechen\"\nEND\n");
+  CMyStringArray a = {"x"};
+  EXPECT_EQ(a.AddTranslatedString(100), 1);
+  EXPECT_EQ(a.AddTranslatedString(999), 2) << "missing id";
+  EXPECT_EQ(a.GetAt(1), "Abbrechen");
+  EXPECT_EQ(a.GetAt(2), "");
+  UseStringTableScript("");
 }
 
 TEST(CMyStringArrayTest, WriteToFileConvertsAndEndsLinesWithCrLf) {

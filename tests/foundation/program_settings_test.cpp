@@ -189,3 +189,18 @@ TEST_F(ProgramSettings, AbbreviateTextCountsCharacters) {
 
 }  // namespace
 }  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(CopiedBookings, FirstIdOrZero) {
+  CopiedBookingIds().clear();
+  EXPECT_EQ(GetFirstCopiedBookingId(), 0u);
+  CopiedBookingIds() = {17, 4, 99};
+  EXPECT_EQ(GetFirstCopiedBookingId(), 17u);
+  CopiedBookingIds().clear();
+  EXPECT_EQ(GetFirstCopiedBookingId(), 0u);
+}
+
+}  // namespace
+}  // namespace foundation
