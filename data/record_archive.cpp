@@ -19,17 +19,31 @@ void DecodeStoredTextInto(std::string_view bytes, std::string& out) {
     out.assign(bytes.data(), n);
     return;
   }
-  out.assign(bytes.data(), i);
+  // Windows-1252: each byte from 0x80 becomes two or three UTF-8 bytes.
+  // The length is counted first so that the text is written in one go.
+  size_t length = n;
+  for (size_t j = i; j < n; ++j) {
+    const auto byte = static_cast<unsigned char>(bytes[j]);
+    if (byte >= 0x80) length += platform::Cp1252ToCodePoint(byte) >= 0x800 ? 2 : 1;
+  }
+  out.resize(length);
+  char* p = out.data();
+  std::memcpy(p, bytes.data(), i);
+  p += i;
   for (; i < n; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
-      out.push_back(static_cast<char>(byte));
-    } else if (byte >= 0xA0) {  // Windows-1252 agrees with Latin-1 here
-      out.push_back(static_cast<char>(0xC0 | byte >> 6));
-      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    } else {
-      platform::AppendUtf8(out, platform::Cp1252ToCodePoint(byte));
+      *p++ = static_cast<char>(byte);
+      continue;
     }
+    const char32_t cp = platform::Cp1252ToCodePoint(byte);
+    if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | cp >> 6);
+    } else {
+      *p++ = static_cast<char>(0xE0 | cp >> 12);
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
@@ -53,12 +67,6 @@ void CRecordArchive::Write(const void* data, size_t length) {
   const auto* p = static_cast<const uint8_t*>(data);
   bytes_.insert(bytes_.end(), p, p + length);
   position_ += length;
-}
-
-bool CRecordArchive::TakeUnguarded(size_t width) {
-  if (Fits(width)) return true;
-  if (IsStoring()) overflowed_ = true;
-  return false;
 }
 
 void CRecordArchive::StoreOrSkipInt(int32_t& value) {

@@ -124,7 +124,11 @@ class CRecordArchive {
   void Write(const void* data, size_t length);
   // Takes an unguarded field of `width` bytes: true when it fits; on store a
   // misfit marks the archive as overflowed.
-  bool TakeUnguarded(size_t width);
+  bool TakeUnguarded(size_t width) {
+    if (Fits(width)) return true;
+    if (direction_ == kStore) overflowed_ = true;
+    return false;
+  }
   void StoreOrSkipInt(int32_t& value);
 
   Direction direction_;
