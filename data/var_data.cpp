@@ -114,7 +114,7 @@ bool CVarData::ReadNext() {
     }
   }
   Cursor& c = *cursor_;
-  // Makes blocks [first, first + count) available in the cache.
+  // Refills the cache window from block `first` on.
   auto fill = [&](int32_t first) {
     const int32_t count = std::min(kCursorWindow, c.endBlock - first);
     c.windowFirst = first;
