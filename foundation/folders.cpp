@@ -1,0 +1,86 @@
+#include "foundation/folders.h"
+
+#include <cerrno>
+#include <mutex>
+
+#include "foundation/user_interface.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+namespace foundation {
+namespace {
+
+// The folders are read from worker threads too (the takeover worker writes
+// settings), so the caches are guarded.
+std::mutex g_mutex;
+std::string g_root;
+std::string g_program;
+
+std::string WithSlash(std::string folder) {
+  folder = platform::ToSlashes(folder);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string SubFolder(const char* name) { return GetRootDirectory() + name + "/"; }
+
+}  // namespace
+
+std::string GetRootDirectory() {
+  std::lock_guard lock(g_mutex);
+  if (g_root.empty()) g_root = platform::ComputeWritableRoot();
+  return g_root;
+}
+
+std::string GetProgramDirectory() {
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_program.empty()) g_program = platform::ExecutableFolder();
+    if (!g_program.empty()) return g_program;
+  }
+  return GetRootDirectory();
+}
+
+std::string GetProgramFilePath(const std::string& fileName) {
+  return GetProgramDirectory() + fileName;
+}
+
+std::string GetDataFilePath(const std::string& fileName) {
+  const std::string folder = SubFolder("daten");
+  platform::EnsureFolder(folder);
+  return folder + fileName;
+}
+
+std::string GetTmpFilePath(const std::string& fileName) {
+  const std::string folder = SubFolder("tmp");
+  platform::EnsurePrivateFolder(folder);
+  return folder + fileName;
+}
+
+std::string GetDefaultBackupFolder() {
+  const std::string folder = SubFolder("backup");
+  platform::EnsureFolder(folder);
+  return folder;
+}
+
+void SetRootDirectory(const std::string& folder) {
+  std::string root = WithSlash(folder);
+  if (!root.empty()) platform::EnsureFolder(root, 0700);
+  // The registry file lives in the root as well.
+  platform::SetRegistryFilePath(root.empty() ? std::string() : root + "registry.ini");
+  std::lock_guard lock(g_mutex);
+  g_root = std::move(root);
+}
+
+void SetProgramDirectory(const std::string& folder) {
+  std::lock_guard lock(g_mutex);
+  g_program = WithSlash(folder);
+}
+
+void ShowFileError(const std::string& fileName) { ShowFileError(fileName, errno); }
+
+void ShowFileError(const std::string& fileName, int errorNumber) {
+  UserInterface().ShowFileError(fileName, errorNumber);
+}
+
+}  // namespace foundation

@@ -1,0 +1,45 @@
+#pragma once
+// The program's folders. Writable files live below one root (see
+// platform::ComputeWritableRoot); read-only program data lies beside the
+// executable. Every folder text ends in "/".
+
+#include <string>
+
+namespace foundation {
+
+// The writable root, ending in "/"; computed and created on the first call,
+// then cached.
+std::string GetRootDirectory();
+
+// The folder of the program's read-only data (the executable's folder),
+// ending in "/"; the root folder when the executable's folder is unknown.
+std::string GetProgramDirectory();
+
+// GetProgramDirectory() followed by `fileName`.
+std::string GetProgramFilePath(const std::string& fileName);
+
+// The root, "daten/", then `fileName`; with an empty name the data folder
+// itself. Creates the data folder when missing.
+std::string GetDataFilePath(const std::string& fileName);
+
+// The root, "tmp/", then `fileName`; with an empty name the tmp folder. The
+// tmp folder is created private (0700) when missing.
+std::string GetTmpFilePath(const std::string& fileName);
+
+// The folder "backup/" below the root (created when missing).
+std::string GetDefaultBackupFolder();
+
+// Overrides the cached root or program folder (a "/" is appended when
+// missing); an empty text drops the override so the next call computes it
+// again. For start-up options and tests.
+void SetRootDirectory(const std::string& folder);
+void SetProgramDirectory(const std::string& folder);
+
+// Shows the file-error message for `fileName` with the system's text for the
+// current errno, through the installed user interface.
+void ShowFileError(const std::string& fileName);
+
+// The same for an explicit errno value.
+void ShowFileError(const std::string& fileName, int errorNumber);
+
+}  // namespace foundation

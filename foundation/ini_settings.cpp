@@ -1,0 +1,136 @@
+#include "foundation/ini_settings.h"
+
+#include <climits>
+#include <optional>
+
+#include "foundation/file_helpers.h"
+#include "foundation/folders.h"
+#include "platform/codepage.h"
+#include "platform/profile_file.h"
+
+namespace foundation {
+namespace {
+
+constexpr char kGlobalSection[] = "GLOBAL";
+
+// Stand-in until foundation/text_helpers.h (MakeAsciiFileName) lands.
+std::string MakeAsciiFileNameStandIn(const std::string& text) {
+  std::string out;
+  size_t pos = 0;
+  char32_t cp;
+  while (size_t n = platform::DecodeUtf8At(text, pos, cp)) {
+    pos += n;
+    switch (cp) {
+      case U'ä':
+        cp = 'a';
+        break;
+      case U'ö':
+        cp = 'o';
+        break;
+      case U'ü':
+        cp = 'u';
+        break;
+      case U'ß':
+        cp = 's';
+        break;
+      case U'Ä':
+        cp = 'A';
+        break;
+      case U'Ö':
+        cp = 'O';
+        break;
+      case U'Ü':
+        cp = 'U';
+        break;
+      case U'é':
+      case U'è':
+        cp = 'e';
+        break;
+      default:
+        break;
+    }
+    if ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') ||
+        cp == '_' || cp == '-' || cp == ' ') {
+      out += static_cast<char>(cp);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string LocalSectionName(const std::string& computerName) {
+  std::string name = MakeAsciiFileNameStandIn(computerName);
+  return name.empty() ? std::string(kGlobalSection) : name;
+}
+
+int ParseLeadingInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) break;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+CUniStammdaten::CUniStammdaten() : CUniStammdaten(GetDataFilePath("data.ini")) {}
+
+CUniStammdaten::CUniStammdaten(std::string iniFilePath)
+    : iniFilePath_(std::move(iniFilePath)),
+      globalSection_(kGlobalSection),
+      localSection_(LocalSectionName(GetComputerNameText())) {}
+
+std::string CUniStammdaten::GetString(const std::string& section, const std::string& key,
+                                      const std::string& def) const {
+  std::optional<std::string> value = platform::ReadProfileValue(iniFilePath_, section, key);
+  std::string text = value ? std::move(*value) : def;
+  text.resize(platform::OffsetOfCodePoint(text, kMaxValueLength));
+  return text;
+}
+
+bool CUniStammdaten::PutString(const std::string& section, const std::string& key,
+                               const std::string& value) {
+  return platform::WriteProfileValue(iniFilePath_, section, key, value);
+}
+
+std::string CUniStammdaten::GetGlobal(const std::string& key, const std::string& def) const {
+  return GetString(globalSection_, key, def);
+}
+
+bool CUniStammdaten::PutGlobal(const std::string& key, const std::string& value) {
+  return PutString(globalSection_, key, value);
+}
+
+std::string CUniStammdaten::GetLocal(const std::string& key, const std::string& def) const {
+  return GetString(localSection_, key, def);
+}
+
+bool CUniStammdaten::PutLocal(const std::string& key, const std::string& value) {
+  return PutString(localSection_, key, value);
+}
+
+bool CUniStammdaten::DeleteGlobal(const std::string& key) {
+  return platform::DeleteProfileValue(iniFilePath_, globalSection_, key);
+}
+
+bool CUniStammdaten::PutGlobalInt(const std::string& key, int value) {
+  return PutGlobal(key, std::to_string(value));
+}
+
+int CUniStammdaten::GetLocalInt(const std::string& key, int def) const {
+  const std::string text = GetLocal(key, "");
+  return text.empty() ? def : ParseLeadingInt(text);
+}
+
+bool CUniStammdaten::PutLocalInt(const std::string& key, int value) {
+  return PutLocal(key, std::to_string(value));
+}
+
+}  // namespace foundation

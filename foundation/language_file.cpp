@@ -1,0 +1,240 @@
+#include "foundation/language_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "foundation/ini_settings.h"
+#include "foundation/regional_defaults.h"
+#include "foundation/text_lookup.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/unicase.h"
+
+namespace foundation {
+
+namespace {
+
+// The language index whose code stands between the last "_" and the last "."
+// of `fileName`, -1 when there is none (the same rule as the look's file-name
+// helper, which lives in the Qt layer).
+int LanguageIndexOfFileName(const std::string& fileName) {
+  const size_t underscore = fileName.rfind('_');
+  const size_t dot = fileName.rfind('.');
+  if (underscore == std::string::npos || dot == std::string::npos || dot <= underscore) return -1;
+  const std::string code = fileName.substr(underscore + 1, dot - underscore - 1);
+  if (code.size() < 2) return -1;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    if (platform::EqualsNoCase(code, GetLanguageCode(i))) return i;
+  }
+  return -1;
+}
+
+bool KeyIs(std::string_view key, std::string_view name) {
+  return platform::EqualsNoCase(key, name);
+}
+
+// Reads the whole file as lines of UTF-8 or raw bytes. False with errno set
+// when it cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string bytes;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    errno = error ? error : EIO;
+    return false;
+  }
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    std::u16string units((bytes.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                       static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+    }
+    bytes = platform::Utf16ToUtf8(units);
+  } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    bytes.erase(0, 3);
+  }
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.emplace_back(bytes, start, end - start);
+    start = end + 1;
+  }
+  return true;
+}
+
+std::vector<std::string_view> SplitColumns(std::string_view value, char separator) {
+  std::vector<std::string_view> columns;
+  size_t start = 0;
+  while (true) {
+    const size_t end = value.find(separator, start);
+    columns.push_back(value.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return columns;
+    start = end + 1;
+  }
+}
+
+// "&#<decimal>;" becomes the character of that number; a number that is no
+// character (0, a surrogate, beyond U+10FFFF) becomes the replacement mark.
+std::string ResolveCharacterReferences(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "&#") == 0) {
+      size_t j = i + 2;
+      uint32_t value = 0;
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+        value = value > 0x110000 ? value : value * 10 + static_cast<uint32_t>(text[j] - '0');
+        ++j;
+      }
+      if (j > i + 2 && j < text.size() && text[j] == ';') {
+        platform::AppendUtf8(out, value == 0 || value > 0x10FFFF ? platform::kReplacementChar
+                                                                 : static_cast<char32_t>(value));
+        i = j + 1;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// One column as the program's text: bytes that are not UTF-8 read as
+// Windows-1252, "\n" and "\t" resolved, references resolved when `decode`.
+std::string ColumnText(std::string_view raw, bool decode) {
+  if (raw.empty()) return {};
+  const std::string text = platform::DecodeStoredText(raw);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 't')) {
+      out += text[i + 1] == 'n' ? '\n' : '\t';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return decode ? ResolveCharacterReferences(out) : out;
+}
+
+std::string& ProfileKey() {
+  static std::string key = "HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor";
+  return key;
+}
+
+int ReadProfileInt(const char* name) {
+  const std::string text = platform::ReadRegistryString(ProfileKey(), name);
+  return text.empty() ? -1 : ParseLeadingInt(text);
+}
+
+void WriteProfileInt(const char* name, int value) {
+  platform::WriteRegistryString(ProfileKey(), name, std::to_string(value));
+}
+
+}  // namespace
+
+std::string LanguageFileNameFor(const std::string& fileName, int language) {
+  if (LanguageIndexOfFileName(fileName) != 0) return fileName;
+  const size_t underscore = fileName.rfind('_');
+  const size_t dot = fileName.rfind('.');
+  return fileName.substr(0, underscore + 1) + GetLanguageCode(language) + fileName.substr(dot);
+}
+
+bool CLanguageTable::LoadFile(const std::string& fileName) {
+  Clear();
+  int target = -1;
+  std::string name = fileName;
+  if (LanguageIndexOfFileName(fileName) == 0) {
+    target = g_nLanguage >= 0 && g_nLanguage < kLanguageCount ? g_nLanguage : 0;
+    name = LanguageFileNameFor(fileName, target);
+  }
+  if (!platform::FileExists(name)) {
+    if (!name.empty() && name[0] == '/') return false;
+    name = GetProgramFilePath(name);
+    if (!platform::FileExists(name)) return false;
+  }
+  std::vector<std::string> lines;
+  if (!ReadLines(name, lines)) {
+    ShowFileError(name, errno);
+    return false;
+  }
+
+  bool utf8Mode = target >= 0;
+  for (const std::string& line : lines) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view key(line.data(), equals);
+    std::string value = line.substr(equals + 1);
+    if (KeyIs(key, "utf8")) {
+      if (ParseLeadingInt(value) > 0) utf8Mode = true;
+      continue;
+    }
+    if (!KeyIs(key, "item")) continue;
+    std::erase(value, '\r');
+    const std::vector<std::string_view> columns = SplitColumns(value, utf8Mode ? '\t' : '#');
+    if (columns[0].empty()) continue;
+    std::array<std::string, kLanguageCount> row;
+    if (target < 0) {
+      for (size_t i = 0; i < row.size() && i < columns.size(); ++i)
+        row[i] = ColumnText(columns[i], utf8Mode);
+    } else {
+      row[0] = ColumnText(columns[0], true);
+      // German needs no translation of its own: a German family file only
+      // supplies keys.
+      if (target > 0 && columns.size() > 1)
+        row[static_cast<size_t>(target)] = ColumnText(columns[1], true);
+    }
+    AppendRow(row);
+  }
+  SetLoaded(1);
+  return true;
+}
+
+bool LoadLanguageSettings(const std::string& fileName) {
+  const int oldLanguage = g_nLanguage;
+  const int oldDateFormat = g_nDateFormat;
+
+  int language = ReadProfileInt("Language");
+  if (language < 0) {
+    CRegionalSettings regional;
+    regional.ReadFromLocale();
+    language = regional.languageIndex;
+    WriteProfileInt("Language", language);
+  }
+  CLanguageTable& table = GetLanguageTable();
+  table.Clear();
+  if (language < kLanguageCount) g_nLanguage = language;
+  if (language != 0 && !table.LoadFile(fileName)) {
+    g_nLanguage = 0;
+    language = 0;
+  }
+
+  int dateFormat = ReadProfileInt("DateFormat");
+  if (dateFormat < 0) {
+    CRegionalSettings regional;
+    dateFormat = regional.ReadFromLocale() ? regional.dateFormatIndex : 0;
+    WriteProfileInt("DateFormat", dateFormat);
+  }
+  // A stored number beyond the known formats would index past the format
+  // table of the date texts; such a value shows the first format.
+  g_nDateFormat = dateFormat <= 5 ? dateFormat : 0;
+
+  return !(language == oldLanguage && dateFormat == oldDateFormat);
+}
+
+void SetLanguageProfileKey(const std::string& keyPath) { ProfileKey() = keyPath; }
+
+const std::string& GetLanguageProfileKey() { return ProfileKey(); }
+
+}  // namespace foundation

@@ -1,0 +1,60 @@
+#pragma once
+// Starting another program and watching it end. A program is always started
+// with an argument vector, never through a shell, so blanks, quotes and
+// shell characters in a path reach the program as they are.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// The watch of one started program. The owner keeps it alive while the
+// program runs; destroying it cancels the watch and waits for the watcher.
+struct ExternalProgramRunState {
+  // Told (on the watcher thread) with `commandId` when the program ended by
+  // itself; the user interface turns this into a queued command. Empty =
+  // nobody is told.
+  std::function<void(int commandId)> window;
+  pid_t process = 0;
+  std::atomic<uint32_t> exitCode{0};
+  int commandId = 0;
+  std::atomic<int> cancel{0};
+  std::atomic<int> running{0};
+  std::jthread watcher;
+
+  ExternalProgramRunState() = default;
+  ExternalProgramRunState(const ExternalProgramRunState&) = delete;
+  ExternalProgramRunState& operator=(const ExternalProgramRunState&) = delete;
+  ~ExternalProgramRunState();
+};
+
+// Starts `file` (a path, or a name looked up in PATH) with `arguments` in the
+// working folder `folder` (empty = the current one). Returns the process id,
+// or -1 when the program could not be started.
+pid_t StartProgram(const std::string& file, const std::string& folder,
+                   const std::vector<std::string>& arguments);
+
+// Starts the program as StartProgram does and a worker that waits for it.
+// False when the start failed; the record is then unchanged. The record must
+// not be watching another program.
+bool StartProgramWithWatcher(const std::string& file, const std::string& folder,
+                             const std::vector<std::string>& arguments,
+                             ExternalProgramRunState& record);
+
+// The watcher's loop: checks about every 50 ms whether the program has
+// ended or the owner cancelled; stores the exit code (128 + signal number
+// for a killed program), tells the window when the program ended by itself
+// and a command id is set, and clears `running`.
+void WatchStartedProgram(ExternalProgramRunState& record);
+
+// Starts the program and waits for it; its exit code, or -1 when it could
+// not be started.
+int RunProgramAndWait(const std::string& file, const std::vector<std::string>& arguments);
+
+}  // namespace platform

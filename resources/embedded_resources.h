@@ -1,0 +1,13 @@
+#pragma once
+// The program's resource script, built into the executable: the files
+// resources/*.rc in the order of their names, each preceded by a line
+// `#line 1 "<file name>"`.
+
+#include <string_view>
+
+namespace resources {
+
+// The whole script as UTF-8 text; valid for the life of the program.
+std::string_view EmbeddedResourceScript();
+
+}  // namespace resources
