@@ -94,6 +94,9 @@ class CHtmlTextCtrl : public QWidget {
   COLORREF m_crMark = 0x78DCFF;
   std::vector<QRect> m_aLinks;
   int m_nLineHeight = 10;
+  // Set by the skinning for controls it creates; a Qt child is deleted with
+  // its parent, so the flag only records who created the control.
+  bool m_bAutoDelete = false;
   int m_nTextHeight = 0;
   std::string m_strMeasured;
   bool m_bAlignBottom = false;
