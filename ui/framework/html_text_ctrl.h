@@ -27,9 +27,10 @@ namespace ui {
 
 using platform::COLORREF;
 
-// Shows popup menu `menuId` (its submenu 0) for `owner`, whose commands go to
-// `target`, at the global point `pos`, right-aligned when `alignRight`.
-// Installed by the popup-menu code; without a handler no menu is shown.
+// Shows popup menu `menuId` (its submenu 0), whose commands go to `target`,
+// at the global point `pos`, right-aligned when `alignRight`. Installed by
+// the popup-menu code; without a handler the plain menu of the resource is
+// shown (resource_menu.h).
 using LinkMenuHandler =
     std::function<void(unsigned menuId, QWidget* target, QPoint pos, bool alignRight)>;
 void SetLinkMenuHandler(LinkMenuHandler handler);

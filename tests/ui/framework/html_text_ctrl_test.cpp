@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "tests/ui/framework/render_helpers.h"
 #include "ui/framework/image_table.h"
@@ -199,6 +200,23 @@ TEST_F(HtmlTextCtrlTest, LinkWithMenuOpensTheMenuInsteadOfPosting) {
   EXPECT_TRUE(parent_.commands.empty());
   EXPECT_EQ(label_->GetMenuPoint(0, true),
             label_->mapToGlobal(QPoint(link.x() + link.width(), link.y() + link.height() + 4)));
+}
+
+TEST_F(HtmlTextCtrlTest, LinkMenuFromTheResourceSendsItsCommandToTheTarget) {
+  test::CommandRecorder target;
+  label_->SetWindowText("<link>Menü</link>");
+  label_->SetLinkMenu(0, 24640, &target);
+  label_->CalcTextHeight({});
+  test::Click(label_, label_->m_aLinks.at(0).center());
+  auto* menu = label_->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Text kopieren");
+  menu->actions()[0]->trigger();
+  menu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(target.commands, std::vector<unsigned>{53286});
+  EXPECT_TRUE(parent_.commands.empty());
 }
 
 TEST_F(HtmlTextCtrlTest, MenuPointWithoutLinksIsTheClientOrigin) {
