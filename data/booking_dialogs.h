@@ -1,9 +1,8 @@
 #pragma once
 // The dialogs and the print document that the booking operations open,
 // seen from the Qt-free side: the booking dialog, the read-only booking
-// card, the multi-edit dialog, the search dialog, the document preview, the
-// account dialog for an account typed in a booking and the booking-account
-// choice of a bank account. The user interface installs one implementation
+// card, the multi-edit dialog, the search dialog, the document preview and
+// the booking-account choice of a bank account. The user interface installs one implementation
 // at start-up; tests install a scripted fake. Without one every dialog is
 // cancelled.
 //
@@ -19,7 +18,6 @@
 namespace data {
 
 class CBuchung;
-class CKonto;
 class CBankingKonto;  // bank or payment account record of the banking pages
 struct CBuchungInfo;
 
@@ -96,8 +94,6 @@ class IBookingDialogs {
   virtual bool RunSearchDialog(void* parent, SearchDialogValues& values) = 0;
   // Shows the PDF at `path` in the preview dialog.
   virtual void ShowDocumentPreview(void* parent, const std::string& path) = 0;
-  // The account dialog on a new account; true when the user confirmed it.
-  virtual bool EditAccount(void* parent, CKonto& account) = 0;
   // Assigns a booking account to a bank account (no entry preselected);
   // true when the user confirmed. The caller stores the bank account.
   virtual bool ChooseBankBookingAccount(void* parent, CBankingKonto& bankAccount) = 0;

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "data/book_file.h"
 #include "data/booking.h"
-#include "data/booking_book_link.h"
 #include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/file_helpers.h"
@@ -27,13 +27,13 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
       return 1;
     }
   }
-  return foundation::TryDeleteFile(GetBookingDocumentPath(name)) ? 1 : 0;
+  return foundation::TryDeleteFile(GetDocumentFilePath(name)) ? 1 : 0;
 }
 
 int Delete(CBuchung& booking) {
   if (booking.GetRecordId() != 0 && IsLocked(booking)) return 0;
   if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
-  MarkBookChanged();
+  SetBookChanged();
   if (booking.GetRecordId() == 0) return 0;
   booking.SetInUse(false);
   return booking.GetStore().UpdateRecord(booking) ? 1 : 0;
@@ -54,11 +54,11 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
       stillUsed.insert(booking.m_documentName);
     }
   }
-  MarkBookChanged();
+  SetBookChanged();
   std::set<std::string> deleted;
   for (const std::string& name : candidates) {
     if (stillUsed.count(name) || !deleted.insert(name).second) continue;
-    if (IsPlainDocumentName(name)) foundation::TryDeleteFile(GetBookingDocumentPath(name));
+    if (IsPlainDocumentName(name)) foundation::TryDeleteFile(GetDocumentFilePath(name));
   }
   return 1;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "data/book_file.h"
 #include "data/booking.h"
-#include "data/booking_book_link.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -42,7 +42,7 @@ int IncrementLaterDocumentNumbers(int32_t recordId) {
     ++booking.m_documentNumber;
     if (booking.GetStore().UpdateRecord(booking)) ++count;
   }
-  if (count > 0) MarkBookChanged();
+  if (count > 0) SetBookChanged();
   return count;
 }
 

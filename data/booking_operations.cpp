@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "data/account.h"
+#include "data/book_file.h"
 #include "data/booking.h"
-#include "data/booking_book_link.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
@@ -24,14 +24,14 @@ namespace {
 
 std::string DocumentPathOf(const CBuchung& booking) {
   return booking.m_documentName.empty() ? std::string()
-                                        : GetBookingDocumentPath(booking.m_documentName);
+                                        : GetDocumentFilePath(booking.m_documentName);
 }
 
 // Copies `source` into the document folder as `name`, never over an
 // existing file. A failure leaves the booking's name without a file.
 void CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
   std::error_code error;
-  const std::filesystem::path folder(GetBookingDocumentFolder());
+  const std::filesystem::path folder(GetDocumentFolderPath());
   std::filesystem::create_directories(folder, error);
   std::filesystem::copy_file(source, folder / name, std::filesystem::copy_options::none, error);
 }
@@ -48,8 +48,8 @@ void TakeDocument(CBuchung& booking, const std::string& dialogPath) {
   std::string name =
       dialogPath.empty() ? std::string() : foundation::GetFileNameFromPath(dialogPath);
   if (!dialogPath.empty() &&
-      !platform::EqualsNoCase(dialogPath, GetBookingDocumentPath(booking.m_documentName))) {
-    const std::string folder = GetBookingDocumentFolder();
+      !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(booking.m_documentName))) {
+    const std::string folder = GetDocumentFolderPath();
     std::error_code error;
     if (std::filesystem::exists(folder + name, error)) {
       name = foundation::MakeUniqueFileName(folder, name);
@@ -165,7 +165,7 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   booking.m_renumber = values.renumber;
   if (changed) {
     booking.m_changeDate.SetToday();
-    MarkBookChanged();
+    SetBookChanged();
   }
   return true;
 }
@@ -229,7 +229,7 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
     if (dialog->ApplyToBooking(booking) && booking.GetStore().UpdateRecord(booking)) any = true;
   }
-  if (any) MarkBookChanged();
+  if (any) SetBookChanged();
   return any;
 }
 

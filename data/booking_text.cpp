@@ -5,8 +5,8 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/booking.h"
-#include "data/booking_book_link.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_list_entry.h"
 #include "data/eu_country.h"
@@ -136,7 +136,8 @@ bool ParseAccountEntryText(std::string& text, int32_t& number, int32_t& vatRate,
   return true;
 }
 
-bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t kind, void* parent) {
+bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t kind,
+                                  void* /*parent*/) {
   number = 0;
   if (text.empty()) return true;
   const std::vector<std::string> words = SplitWords(text);
@@ -170,10 +171,10 @@ bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t ki
   account.m_number = typed > 0 ? typed : 0;
   account.m_name = name;
   account.m_kind = kind;
-  if (!BookingDialogs().EditAccount(parent, account)) return false;
+  if (!account.EditWithDialog()) return false;
   if (!GetBookStore().InsertRecord(account)) return false;
   cache.AddAccount(account);
-  MarkBookChanged();
+  SetBookChanged();
   text = AccountText(account.m_number, account.m_name);
   number = account.m_number;
   return true;
@@ -181,7 +182,7 @@ bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t ki
 
 bool ChooseBankBookingAccount(CBankingKonto& bankAccount, void* parent) {
   if (!BookingDialogs().ChooseBankBookingAccount(parent, bankAccount)) return false;
-  MarkBookChanged();
+  SetBookChanged();
   return true;
 }
 

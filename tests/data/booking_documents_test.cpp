@@ -17,7 +17,7 @@ TEST_F(BookingDocumentsTest, UnstoredBookingGivesUpItsDocument) {
   booking.m_documentName = "neu.pdf";
   EXPECT_EQ(Delete(booking), 0);
   EXPECT_FALSE(DocumentExists("neu.pdf"));
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 }
 
 TEST_F(BookingDocumentsTest, StoredBookingIsDeletedAndASharedDocumentStays) {
@@ -74,7 +74,7 @@ TEST_F(BookingDocumentsTest, SeveralBookingsDeletedWithTheirUnusedDocuments) {
   EXPECT_FALSE(DocumentExists("shared.pdf"));
   EXPECT_TRUE(DocumentExists("kept.pdf"));
   EXPECT_FALSE(DocumentExists("Case.pdf"));
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 }
 
 class DocumentNumberTest : public BookingBookTest {};

@@ -127,7 +127,7 @@ TEST_F(BookingLockTest, EveryChangePathRefusesALockedBooking) {
   EXPECT_TRUE(Exists(locked.GetRecordId()));
   EXPECT_TRUE(DocumentExists("beleg.pdf"));
   EXPECT_EQ(LockMessages(), 6u);
-  EXPECT_FALSE(IsBookMarkedChanged());
+  EXPECT_FALSE(IsBookChanged());
 
   // A new booking (never stored) reaches the dialog whatever its date.
   CBuchung fresh;

@@ -59,7 +59,7 @@ TEST_F(BookingOperationsTest, DialogGetsTheBookingAndOkTakesTheValues) {
   foundation::CDate today;
   today.SetToday();
   EXPECT_EQ(booking.m_changeDate, today);
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 }
 
 TEST_F(BookingOperationsTest, UnchangedValuesOrMarkingAloneAreNoChange) {
@@ -72,7 +72,7 @@ TEST_F(BookingOperationsTest, UnchangedValuesOrMarkingAloneAreNoChange) {
   EXPECT_EQ(booking.m_marking, kMarkingGreen);
   EXPECT_EQ(booking.m_amount, 500);
   EXPECT_TRUE(booking.m_changeDate.IsEmpty());
-  EXPECT_FALSE(IsBookMarkedChanged());
+  EXPECT_FALSE(IsBookChanged());
 }
 
 TEST_F(BookingOperationsTest, CancelKeepsTheBookingButTakesTheSplitAmount) {
@@ -85,7 +85,7 @@ TEST_F(BookingOperationsTest, CancelKeepsTheBookingButTakesTheSplitAmount) {
   EXPECT_FALSE(EditWithDialog(booking, nullptr, 0));
   EXPECT_EQ(booking.m_splitAmount, 123);
   EXPECT_EQ(booking.m_text, "Buchung");
-  EXPECT_FALSE(IsBookMarkedChanged());
+  EXPECT_FALSE(IsBookChanged());
 }
 
 TEST_F(BookingOperationsTest, NewBookingOpensInTheLastDirection) {
@@ -111,7 +111,7 @@ TEST_F(BookingOperationsTest, TransferEditedFromTheBankBookIsTurned) {
   EXPECT_EQ(transfer.m_financeAccount, kBank);
   EXPECT_EQ(transfer.m_bookingAccount, kCash);
   EXPECT_EQ(transfer.m_amount, 5000);
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 }
 
 TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhenUnused) {
@@ -120,7 +120,7 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   const std::string chosen = MakeDocument(BookPath("upload/rechnung.pdf"), "new");
   CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
   dialogs_.booking = [&](BookingDialogValues& v) {
-    EXPECT_EQ(v.documentPath, GetBookingDocumentPath("alt.pdf"));
+    EXPECT_EQ(v.documentPath, GetDocumentFilePath("alt.pdf"));
     v.documentPath = chosen;
     return true;
   };
@@ -129,7 +129,7 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
   EXPECT_TRUE(DocumentExists("rechnung.pdf"));
   EXPECT_FALSE(DocumentExists("alt.pdf"));
-  EXPECT_FALSE(IsBookMarkedChanged());  // the document is no change of its own
+  EXPECT_FALSE(IsBookChanged());  // the document is no change of its own
 }
 
 TEST_F(BookingOperationsTest, OldDocumentStaysWhileAnotherBookingNamesIt) {
@@ -226,7 +226,7 @@ TEST_F(BookingOperationsTest, CardTakesTheMarkingAndMayLeadToTheDialog) {
   EXPECT_TRUE(ShowWithDialog(transfer, nullptr, kBank));
   EXPECT_EQ(dialogs_.cardInfo.financeAccount, kBank);
   EXPECT_EQ(dialogs_.cardInfo.gross, 700);
-  EXPECT_EQ(dialogs_.cardPath, GetBookingDocumentPath("karte.pdf"));
+  EXPECT_EQ(dialogs_.cardPath, GetDocumentFilePath("karte.pdf"));
   EXPECT_EQ(transfer.m_marking, kMarkingYellow);
   EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
 
@@ -246,7 +246,7 @@ TEST_F(BookingOperationsTest, DocumentPreviewOnlyWithADocument) {
   booking.m_documentName = "a.pdf";
   EXPECT_EQ(ShowDocument(booking, nullptr), 0);
   ASSERT_EQ(dialogs_.previewed.size(), 1u);
-  EXPECT_EQ(dialogs_.previewed[0], GetBookingDocumentPath("a.pdf"));
+  EXPECT_EQ(dialogs_.previewed[0], GetDocumentFilePath("a.pdf"));
 }
 
 class FakePrintDocument : public IPrintDocument {
@@ -304,7 +304,7 @@ TEST_F(BookingOperationsTest, DocumentInPrintoutWithNumberColourAndSize) {
     EXPECT_EQ(document.caption, c.caption) << c.number;
     EXPECT_EQ(document.color, c.expectedColour) << c.number;
     EXPECT_EQ(document.size, c.expectedSize) << c.number;
-    EXPECT_EQ(document.path, GetBookingDocumentPath("p.pdf"));
+    EXPECT_EQ(document.path, GetDocumentFilePath("p.pdf"));
   }
   booking.m_documentName.clear();
   FakePrintDocument none;
@@ -351,7 +351,7 @@ TEST_F(BookingOperationsTest, SeveralBookingsEditedAtOnce) {
   EXPECT_EQ(Load(a.GetRecordId()).m_text, "neu");
   EXPECT_EQ(Load(b.GetRecordId()).m_text, "Buchung");
   EXPECT_EQ(Load(c.GetRecordId()).m_text, "Buchung");
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 
   dialogs_.multiConfirm = false;
   dialogs_.multiApply = [](CBuchung& booking) {

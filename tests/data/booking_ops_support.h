@@ -15,8 +15,9 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_dialogs.h"
+#include "data/book_file.h"
 #include "data/booking.h"
-#include "data/booking_book_link.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_list_entry.h"
 #include "data/eu_country.h"
@@ -92,10 +93,6 @@ class FakeDialogs : public IBookingDialogs {
     return search ? search(values) : false;
   }
   void ShowDocumentPreview(void*, const std::string& path) override { previewed.push_back(path); }
-  bool EditAccount(void*, CKonto& account) override {
-    accountSeen = account;
-    return editAccount ? editAccount(account) : false;
-  }
   bool ChooseBankBookingAccount(void*, CBankingKonto&) override { return bankChoice; }
 
   std::function<bool(BookingDialogValues&)> booking;
@@ -113,9 +110,19 @@ class FakeDialogs : public IBookingDialogs {
   std::function<bool(SearchDialogValues&)> search;
   SearchDialogValues searchSeen;
   std::vector<std::string> previewed;
-  std::function<bool(CKonto&)> editAccount;
-  CKonto accountSeen;
   bool bankChoice = false;
+};
+
+class FakeRecordDialogs : public IRecordDialogs {
+ public:
+  FakeRecordDialogs() { SetRecordDialogs(this); }
+  ~FakeRecordDialogs() override { SetRecordDialogs(nullptr); }
+  bool RunAccountDialog(AccountDialogValues& values) override {
+    accountSeen = values;
+    return account ? account(values) : false;
+  }
+  std::function<bool(AccountDialogValues&)> account;
+  AccountDialogValues accountSeen;
 };
 
 // A fresh book with the accounts 1000 Kasse, 1200 Bank (finance), 4400
@@ -142,11 +149,9 @@ class BookingBookTest : public ::testing::Test {
     eu.m_euCountryVat = 1;
     eu.m_euRateChoice = 1;
     ASSERT_TRUE(GetBookStore().InsertRecord(eu));
-    GetAccountCache().Load();
-    GetOptionCache().Load();
-    GetEuLandArray().Load();
+    ASSERT_TRUE(LoadBook(path_));
     ASSERT_TRUE(GetOptionCache().SetInt(kOptCashAccount, kCash));
-    ClearBookChangedMark();
+    SetBookChanged(false);
     SetEntryDirectionFlag(0);
     SetBankEntryFlag(0);
   }
@@ -194,14 +199,14 @@ class BookingBookTest : public ::testing::Test {
 
   // Writes a file into the document folder (or at `path` when absolute).
   static std::string MakeDocument(const std::string& name, const std::string& content = "%PDF") {
-    const std::string path = name.front() == '/' ? name : GetBookingDocumentPath(name);
+    const std::string path = name.front() == '/' ? name : GetDocumentFilePath(name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
 
   static bool DocumentExists(const std::string& name) {
-    return std::filesystem::exists(GetBookingDocumentPath(name));
+    return std::filesystem::exists(GetDocumentFilePath(name));
   }
 
   static foundation::CDate Date(int day, int month, int year) {
@@ -210,6 +215,7 @@ class BookingBookTest : public ::testing::Test {
 
   MessageUi ui_;
   FakeDialogs dialogs_;
+  FakeRecordDialogs records_;
   std::string path_;
 };
 

@@ -96,8 +96,8 @@ TEST_F(BookingAccountTextTest, EuCountryAccountTakesTheCountrysRate) {
 }
 
 TEST_F(BookingAccountTextTest, MissingAccountIsOfferedAndCreated) {
-  dialogs_.editAccount = [](CKonto& account) {
-    account.m_number = 4711;
+  records_.account = [](AccountDialogValues& account) {
+    account.number = 4711;
     return true;
   };
   std::string text = "Porto";
@@ -106,15 +106,15 @@ TEST_F(BookingAccountTextTest, MissingAccountIsOfferedAndCreated) {
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].second, 0x21u);
   EXPECT_NE(ui_.messages[0].first.find("Konto wurde nicht gefunden"), std::string::npos);
-  EXPECT_EQ(dialogs_.accountSeen.m_number, 0);
-  EXPECT_EQ(dialogs_.accountSeen.m_name, "Porto");
-  EXPECT_EQ(dialogs_.accountSeen.m_kind, kKindExpense);
+  EXPECT_EQ(records_.accountSeen.number, 0);
+  EXPECT_EQ(records_.accountSeen.name, "Porto");
+  EXPECT_EQ(records_.accountSeen.kind, kKindExpense);
   EXPECT_EQ(number, 4711);
   EXPECT_EQ(text, "4711 Porto");
   EXPECT_GE(GetAccountCache().FindByNumber(4711), 0);
   GetAccountCache().Load();  // stored in the book as well
   EXPECT_GE(GetAccountCache().FindByNumber(4711), 0);
-  EXPECT_TRUE(IsBookMarkedChanged());
+  EXPECT_TRUE(IsBookChanged());
 }
 
 TEST_F(BookingAccountTextTest, ExistingOrEmptyNeedsNoQuestion) {
@@ -143,10 +143,10 @@ TEST_F(BookingAccountTextTest, CancelInEitherPlaceCreatesNothing) {
   ui_.answer = 2;
   EXPECT_FALSE(ParseOrCreateAccountFromText(text, number, kKindExpense, nullptr));
   ui_.answer = 1;
-  dialogs_.editAccount = [](CKonto&) { return false; };
+  records_.account = [](AccountDialogValues&) { return false; };
   EXPECT_FALSE(ParseOrCreateAccountFromText(text, number, kKindExpense, nullptr));
-  EXPECT_EQ(dialogs_.accountSeen.m_number, 4711);
-  EXPECT_EQ(dialogs_.accountSeen.m_name, "Porto");
+  EXPECT_EQ(records_.accountSeen.number, 4711);
+  EXPECT_EQ(records_.accountSeen.name, "Porto");
   EXPECT_EQ(text, "4711 Porto");
   EXPECT_LT(GetAccountCache().FindByNumber(4711), 0);
 }
