@@ -1,8 +1,10 @@
 #include "foundation/folders.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
+#include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -75,6 +77,16 @@ void SetRootDirectory(const std::string& folder) {
 void SetProgramDirectory(const std::string& folder) {
   std::lock_guard lock(g_mutex);
   g_program = WithSlash(folder);
+}
+
+std::string FormatFileErrorText(const std::string& fileName, int errorNumber) {
+  char buffer[256];
+  const std::string systemText = strerror_r(errorNumber, buffer, sizeof buffer);
+  std::string text;
+  if (!FormatTranslatedString(text, 29022, systemText, fileName)) {
+    text = systemText + "<br><br>" + fileName;
+  }
+  return text;
 }
 
 void ShowFileError(const std::string& fileName) { ShowFileError(fileName, errno); }

@@ -35,6 +35,10 @@ std::string GetDefaultBackupFolder();
 void SetRootDirectory(const std::string& folder);
 void SetProgramDirectory(const std::string& folder);
 
+// The text of the file-error message: string 29022 filled with the system's
+// text for `errorNumber` and the file name.
+std::string FormatFileErrorText(const std::string& fileName, int errorNumber);
+
 // Shows the file-error message for `fileName` with the system's text for the
 // current errno, through the installed user interface.
 void ShowFileError(const std::string& fileName);

@@ -7,6 +7,18 @@
 
 namespace foundation {
 
+// One open or save dialog. Filters are description/pattern pairs separated
+// by "|" and ended by "||" ("CSV-Dateien (*.csv)|*.csv|Alle Dateien (*.*)|*.*||").
+struct FileDialogRequest {
+  bool save = false;             // a save dialog, else an open dialog
+  bool fileMustExist = false;    // open: only existing files can be chosen
+  bool overwritePrompt = false;  // save: ask before an existing file is replaced
+  std::string filter;
+  std::string initialFolder;     // "" = the dialog's own choice
+  std::string defaultExtension;  // without "."; appended when the user types none
+  std::string path;              // in: the proposed name; out: the chosen full path
+};
+
 class IUserInterface {
  public:
   virtual ~IUserInterface() = default;
@@ -19,6 +31,17 @@ class IUserInterface {
   // Shows the file-error message for `path` with the system's error text
   // for `errorNumber` (an errno value).
   virtual void ShowFileError(const std::string& path, int errorNumber) = 0;
+
+  // Shows a modal file dialog. True when the user confirmed; `request.path`
+  // then holds the chosen full path (unchanged otherwise).
+  virtual bool ShowFileDialog(FileDialogRequest& request) { return false; }
+
+  // Puts `text` on the clipboard. False when the clipboard cannot take it.
+  virtual bool CopyTextToClipboard(const std::string& text) { return false; }
+
+  // Opens a document or a link with the desktop's program for it. False when
+  // it could not be handed over.
+  virtual bool OpenWithDesktop(const std::string& pathOrUrl) { return false; }
 };
 
 // The installed implementation; never null (a silent default that answers

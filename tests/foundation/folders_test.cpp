@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "foundation/file_helpers.h"
@@ -142,6 +143,20 @@ TEST(Folders, ShowFileErrorPassesPathAndErrnoToTheUserInterface) {
   SetUserInterface(nullptr);
   EXPECT_EQ(ui.shownPath, "/x/y.tdr");
   EXPECT_EQ(ui.shownError, ENOENT);
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(Folders, FileErrorTextNamesTheErrorAndTheFile) {
+  const std::string text = FormatFileErrorText("/x/Buch.tdr", ENOENT);
+  EXPECT_EQ(text,
+            "<h1>Dateifehler</h1><br><br>Beim Dateizugriff ist ein Fehler "
+            "aufgetreten:<br>" +
+                std::string(strerror(ENOENT)) + "<br><br>/x/Buch.tdr");
 }
 
 }  // namespace

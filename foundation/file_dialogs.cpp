@@ -1,0 +1,142 @@
+#include "foundation/file_dialogs.h"
+
+#include <vector>
+
+#include "foundation/file_helpers.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/unicase.h"
+
+namespace foundation {
+namespace {
+
+struct ExportType {
+  const char* extension;
+  unsigned textId;
+};
+
+// The export types offered by the export save dialog, in this order.
+const std::vector<ExportType>& ExportTypes() {
+  static const std::vector<ExportType> types = {{"csv", 29137}, {"txt", 29136}};
+  return types;
+}
+
+// The pieces of `text` between "." (an empty text has none).
+std::vector<std::string> SplitAtDots(const std::string& text) {
+  std::vector<std::string> pieces;
+  if (text.empty()) return pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = text.find('.', start);
+    pieces.push_back(text.substr(start, dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return pieces;
+}
+
+bool RunDialog(FileDialogRequest& request, std::string& path, std::string& fileName) {
+  request.path = path;
+  if (!UserInterface().ShowFileDialog(request)) return false;
+  path = request.path;
+  fileName = GetFileNameFromPath(path);
+  return true;
+}
+
+std::string AllFilesEntry() {
+  return FormatText("%s (*.*)|*.*||", ConstructTranslatedString(29081));
+}
+
+}  // namespace
+
+bool ShowOpenFileDialog(const std::string& filter, const std::string& initialFolder,
+                        std::string& path, std::string& fileName) {
+  FileDialogRequest request;
+  request.fileMustExist = true;
+  request.filter = filter;
+  request.initialFolder = initialFolder;
+  return RunDialog(request, path, fileName);
+}
+
+bool ShowOpenPdfDialog(const std::string& initialFolder, std::string& path, std::string& fileName) {
+  const std::string filter =
+      FormatText("%s (*.pdf)|*.pdf|%s (*.*)|*.*||", ConstructTranslatedString(29080),
+                 ConstructTranslatedString(29081));
+  return ShowOpenFileDialog(filter, initialFolder, path, fileName);
+}
+
+bool ShowOpenPictureDialog(std::string& path, std::string& fileName) {
+  const std::string filter =
+      FormatText("%s (*.jpg;*.gif)|*.jpg;*.gif|%s (*.*)|*.*||", ConstructTranslatedString(29155),
+                 ConstructTranslatedString(29081));
+  return ShowOpenFileDialog(filter, "", path, fileName);
+}
+
+bool ShowSaveFileDialog(const std::string& filter, const std::string& initialFolder,
+                        const std::string& defaultExtension, std::string& path,
+                        std::string& fileName) {
+  FileDialogRequest request;
+  request.save = true;
+  request.overwritePrompt = true;
+  request.filter = filter;
+  request.initialFolder = initialFolder;
+  for (const char c : defaultExtension) {
+    if (c != '.') request.defaultExtension += c;
+  }
+  return RunDialog(request, path, fileName);
+}
+
+std::string ShowSaveAsDialogForFile(const std::string& fileName) {
+  FileDialogRequest request;
+  request.save = true;
+  request.filter = AllFilesEntry();
+  const std::vector<std::string> pieces = SplitAtDots(fileName);
+  if (pieces.size() >= 2) request.defaultExtension = pieces.back();
+  std::string path = GetFileNameFromPath(fileName);
+  std::string name;
+  return RunDialog(request, path, name) ? path : std::string();
+}
+
+std::string BuildExportFilter(const std::string& fileName) {
+  const std::vector<std::string> pieces = SplitAtDots(fileName);
+  std::string extension;
+  if (pieces.size() >= 2 && !pieces.back().empty()) {
+    extension = platform::ToLowerUtf8(pieces.back());
+  }
+  std::string filter;
+  for (const ExportType& type : ExportTypes()) {
+    if (platform::EqualsNoCase(type.extension, extension)) {
+      filter += FormatText("%s (*.%s)|*.%s", ConstructTranslatedString(type.textId), type.extension,
+                           type.extension);
+      filter += "|";
+    }
+  }
+  return filter + AllFilesEntry();
+}
+
+std::string ShowSaveExportDialog(const std::string& fileName) {
+  const std::vector<std::string> pieces = SplitAtDots(fileName);
+  std::string extension;
+  if (pieces.size() >= 2 && !pieces.back().empty()) {
+    extension = platform::ToLowerUtf8(pieces.back());
+  }
+  std::string path = fileName;
+  std::string name;
+  return ShowSaveFileDialog(BuildExportFilter(fileName), "", extension, path, name) ? path
+                                                                                    : std::string();
+}
+
+bool CopyTextToClipboard(const std::string& text) {
+  return UserInterface().CopyTextToClipboard(text);
+}
+
+bool CopyStringToClipboard(const std::string& text) {
+  return UserInterface().CopyTextToClipboard(text);
+}
+
+bool OpenFileWithShell(const std::string& path) {
+  UserInterface().OpenWithDesktop(path);
+  return true;
+}
+
+}  // namespace foundation

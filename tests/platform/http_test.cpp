@@ -1,0 +1,65 @@
+#include "platform/http.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/local_http_server.h"
+
+namespace platform {
+namespace {
+
+TEST(Http, GetReturnsStatusAndBodyAndSendsTheUserAgent) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(200, "2016-05-12 07:08:09");
+  const HttpResponse response = HttpGet(server.Url("/getutctime.php"));
+  EXPECT_TRUE(response.transferred);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "2016-05-12 07:08:09");
+  EXPECT_EQ(server.Requests(), std::vector<std::string>{"GET /getutctime.php HTTP/1.1"});
+  EXPECT_NE(server.LastHead().find("User-Agent: morvane/1.0\r\n"), std::string::npos);
+}
+
+TEST(Http, UrlTextDropsControlAndNonAsciiBytesButKeepsLineEnds) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(200, "a\tb\r\nc\xC3\xA4\x01\x7F\n");
+  EXPECT_EQ(HttpGetUrlText(server.Url("/x")), "ab\r\nc\x7F\n");
+}
+
+TEST(Http, UrlTextIgnoresTheStatusAndIsEmptyWithoutAnAnswer) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(404, "<html>Not Found</html>");
+  EXPECT_EQ(HttpGetUrlText(server.Url("/x")), "<html>Not Found</html>");
+  EXPECT_EQ(HttpGet(server.Url("/x")).status, 404);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort());
+  EXPECT_EQ(HttpGetUrlText(closed + "/x"), "");
+  EXPECT_FALSE(HttpGet(closed + "/x").transferred);
+}
+
+TEST(Http, OnlyHttpAndHttpsAreSpoken) {
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", ""}) {
+    const HttpResponse response = HttpGet(url);
+    EXPECT_FALSE(response.transferred) << url;
+    EXPECT_TRUE(response.body.empty()) << url;
+  }
+}
+
+TEST(Http, TlsRefusesAServerThatIsNotVerified) {
+  // The plain-HTTP test server cannot complete a TLS handshake.
+  taldor::test::LocalHttpServer server;
+  server.Answer(200, "x");
+  const std::string url = "https://127.0.0.1:" + server.Url("").substr(17) + "/x";
+  EXPECT_FALSE(HttpGet(url).transferred);
+}
+
+TEST(Http, OversizedAnswersAndCancelledTransfersFail) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(200, std::string(5000, 'x'));
+  HttpRequestOptions small;
+  small.maxBodyBytes = 1000;
+  EXPECT_FALSE(HttpGet(server.Url("/x"), small).transferred);
+  HttpRequestOptions cancelling;
+  cancelling.cancelled = [] { return true; };
+  EXPECT_FALSE(HttpGet(server.Url("/x"), cancelling).transferred);
+}
+
+}  // namespace
+}  // namespace platform
