@@ -1,0 +1,226 @@
+// Parsers that turn typed and stored text into a CDate. Pieces are read as
+// leading decimal integers, so a piece without digits reads as 0 and a
+// malformed text fails without reading past its end.
+#include <vector>
+
+#include "foundation/date.h"
+#include "foundation/date_strings.h"
+#include "foundation/date_text_pieces.h"
+
+namespace foundation {
+namespace {
+
+using date_text_pieces::ReadInt;
+using date_text_pieces::Split;
+
+// The longest user input read; anything after it is ignored.
+constexpr size_t kMaxInputLength = 78;
+
+bool IsIsoShape(std::string_view text) {
+  return text.size() == 10 && text[4] == '-' && text[7] == '-';
+}
+
+// Day, month and year that the typed-input parsers accept before widening a
+// short year.
+bool IsAcceptable(int day, int month, int year) {
+  return day >= 1 && day <= 31 && month >= 1 && month <= 12 &&
+         ((year >= 1800 && year <= 2100) || (year >= 0 && year <= 99));
+}
+
+}  // namespace
+
+bool CDate::ParseText(std::string_view text) {
+  if (g_nDateFormat != 0) return ParseByDateFormat(text);
+  if (IsIsoShape(text)) return ParseIsoReportingSet(text);
+  if (text.size() > kMaxInputLength) text = text.substr(0, kMaxInputLength);
+
+  // A period typed as start-end: its start date.
+  if (text.find('-') != std::string_view::npos) {
+    const std::vector<std::string_view> halves = Split(text, '-');
+    if (halves.size() == 2) {
+      const std::vector<std::string_view> start = Split(halves[0], '.');
+      const std::vector<std::string_view> end = Split(halves[1], '.');
+      if (start.size() >= 3 || (start.size() == 2 && end.size() >= 3)) {
+        const int day = ReadInt(start[0]);
+        const int month = ReadInt(start[1]);
+        int year = 0;
+        if (start.size() >= 3) {
+          year = ReadInt(start[2]);
+        } else {
+          year = ReadInt(end[2]);
+          // "15.12-10.01.2016": the start lies in the year before the end.
+          if (month == 12 && ReadInt(end[1]) == 1) --year;
+        }
+        return IsAcceptable(day, month, year) && Set(day, month, year);
+      }
+    }
+  }
+
+  const CDate today = GetClockToday();
+  if (text.find('.') != std::string_view::npos) {
+    const std::vector<std::string_view> pieces = Split(text, '.');
+    const int day = ReadInt(pieces[0]);
+    const int month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
+    int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+    if (year == 0) {
+      year = today.GetYear();
+    } else if (year >= 1 && year <= 49) {
+      year += 2000;
+    } else if (year >= 50 && year <= 99) {
+      year += 1900;
+    }
+    // "5.3.215": a year typed without its first digit.
+    if (year >= 190 && year <= 299) year += 1800;
+    if (year < 1000) year = today.GetYear();
+    return Set(day, month, year);
+  }
+
+  int day = 0;
+  int month = today.GetMonth();
+  int year = today.GetYear();
+  switch (text.size()) {
+    case 0:
+    case 1:
+    case 2:
+      day = ReadInt(text);
+      break;
+    case 4:
+      day = ReadInt(text.substr(0, 2));
+      month = ReadInt(text.substr(2, 2));
+      break;
+    case 6:
+    case 8:
+      day = ReadInt(text.substr(0, 2));
+      month = ReadInt(text.substr(2, 2));
+      year = ReadInt(text.substr(4));
+      break;
+    default:
+      return false;
+  }
+  return IsAcceptable(day, month, year) && Set(day, month, year);
+}
+
+bool CDate::ParseByDateFormat(std::string_view text) {
+  if (text.empty()) return false;
+  if (IsIsoShape(text)) return ParseIsoReportingSet(text);
+  // A clock time after the date is ignored.
+  const size_t blank = text.find(' ', 8);
+  if (blank != std::string_view::npos) text = text.substr(0, blank);
+
+  char separator = '.';
+  for (const char candidate : {'/', '-', ','}) {
+    if (text.find(candidate) != std::string_view::npos) {
+      separator = candidate;
+      break;
+    }
+  }
+  const std::vector<std::string_view> pieces = Split(text, separator);
+  const CDate today = GetClockToday();
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  switch (g_nDateFormat) {
+    case 3:
+    case 4:
+      month = ReadInt(pieces[0]);
+      day = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetDay();
+      year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+      break;
+    case 5:
+      year = ReadInt(pieces[0]);
+      month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
+      day = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetDay();
+      break;
+    default:
+      day = ReadInt(pieces[0]);
+      month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
+      year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+      break;
+  }
+  if (year == 0) year = today.GetYear();
+  return IsAcceptable(day, month, year) && Set(day, month, year);
+}
+
+bool CDate::ParseDayMonthYear(std::string_view text) {
+  const std::vector<std::string_view> pieces = Split(text, '.');
+  const CDate today = GetClockToday();
+  const int day = ReadInt(pieces[0]);
+  const int month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
+  const int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+  return IsAcceptable(day, month, year) && Set(day, month, year);
+}
+
+bool CDate::ParseMonthDayYear(std::string_view text) {
+  if (text.empty()) return false;
+  char separator = '.';
+  for (const char candidate : {'/', '-', ','}) {
+    if (text.find(candidate) != std::string_view::npos) {
+      separator = candidate;
+      break;
+    }
+  }
+  const std::vector<std::string_view> pieces = Split(text, separator);
+  const CDate today = GetClockToday();
+  const int month = ReadInt(pieces[0]);
+  const int day = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetDay();
+  const int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+  return IsAcceptable(day, month, year) && Set(day, month, year);
+}
+
+bool CDate::ParseIsoReportingSet(std::string_view text) {
+  // Read into an empty date first: a date that the ISO reader merely keeps
+  // was not typed and does not count as parsed.
+  CDate probe;
+  probe.ParseIso(text);
+  if (probe.IsEmpty()) {
+    ParseIso(text);
+    return false;
+  }
+  *this = probe;
+  return true;
+}
+
+void CDate::ParseIso(std::string_view text) {
+  // Eight characters without a dash are yyyymmdd; "2016-3-5" is read below.
+  if (text.size() == 8 && text.find('-') == std::string_view::npos) {
+    const int year = ReadInt(text.substr(0, 4));
+    const int month = ReadInt(text.substr(4, 2));
+    const int day = ReadInt(text.substr(6, 2));
+    if (year >= 1901 && year <= 2100 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+      Set(day, month, year);
+    } else {
+      Clear();
+    }
+    return;
+  }
+  if (text.empty()) {
+    Clear();
+    return;
+  }
+  const std::vector<std::string_view> pieces = Split(text, '-');
+  const int year = ReadInt(pieces[0]);
+  if (pieces.size() != 3 || year < 1) {
+    Clear();
+    return;
+  }
+  Set(ReadInt(pieces[2]), ReadInt(pieces[1]), year);
+}
+
+void CDate::ParseSqlText(std::string_view text) {
+  if (text.size() == 8) {
+    SetChecked(ReadInt(text.substr(6, 2)), ReadInt(text.substr(4, 2)), ReadInt(text.substr(0, 4)));
+    return;
+  }
+  if (text.size() == 10 || text.size() == 19) {
+    const int day = ReadInt(text.substr(8, 2));
+    if (day < 1 || day > 31) {
+      Clear();
+      return;
+    }
+    SetChecked(day, ReadInt(text.substr(5, 2)), ReadInt(text.substr(0, 4)));
+    return;
+  }
+  Clear();
+}
+
+}  // namespace foundation
