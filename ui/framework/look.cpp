@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 #include "ui/framework/qt_color.h"
 
@@ -56,10 +57,6 @@ LookTables& Tables() {
   static LookTables tables;
   return tables;
 }
-
-// Language codes by program language index (de, nl, com, fr, es, it, pl).
-// Stand-in until the text lookup's GetLanguageCode lands.
-constexpr const char* kLanguageCodes[] = {"de", "nl", "com", "fr", "es", "it", "pl"};
 
 }  // namespace
 
@@ -148,8 +145,8 @@ int GetLanguageIndexOfFileName(const std::string& fileName) {
   if (underscore == std::string::npos || dot == std::string::npos || dot <= underscore) return -1;
   const std::string code = fileName.substr(underscore + 1, dot - underscore - 1);
   if (code.size() < 2) return -1;
-  for (int i = 0; i < 7; ++i) {
-    if (platform::EqualsNoCase(code, kLanguageCodes[i])) return i;
+  for (int i = 0; i < foundation::kLanguageCount; ++i) {
+    if (platform::EqualsNoCase(code, foundation::GetLanguageCode(i))) return i;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/text_lookup.h"
 #include "platform/colorref.h"
 
 namespace ui {
@@ -65,6 +66,14 @@ void FillGradientRect(QPainter& painter, COLORREF from, COLORREF to, int left, i
 // Language index 0..6 whose code equals (ignoring case) the text between the
 // last "_" and the last "." of `fileName` (at least 2 characters); else -1.
 int GetLanguageIndexOfFileName(const std::string& fileName);
+
+// The string-table text `id` (translated when another language is chosen)
+// formatted printf-style with `args`; "" when the string does not exist.
+template <typename... Args>
+std::string FormatResourceString(unsigned id, const Args&... args) {
+  std::string out;
+  return foundation::FormatTranslatedString(out, id, args...) ? out : std::string();
+}
 
 // printf-style formatting into a new string.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -92,6 +92,13 @@ TEST_F(LookTest, LanguageIndexOfFileName) {
   for (const Case& c : cases) EXPECT_EQ(GetLanguageIndexOfFileName(c.name), c.index) << c.name;
 }
 
+TEST_F(LookTest, FormatResourceString) {
+  foundation::UseStringTableScript("STRINGTABLE\nBEGIN\n 29242 \"%d Sekunden\"\nEND\n");
+  EXPECT_EQ(FormatResourceString(29242, 5), "5 Sekunden");
+  EXPECT_EQ(FormatResourceString(29999, 5), "");
+  foundation::UseStringTableScript("");
+}
+
 TEST_F(LookTest, FormatString) {
   EXPECT_EQ(FormatString("%d Sekunden", 3), "3 Sekunden");
   EXPECT_EQ(FormatString("%s", ""), "");
