@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "foundation/resource_dialogs.h"
+#include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_bitmap.h"
@@ -327,10 +329,21 @@ void CNewHtmlCtrl::CopySelection() {
 }
 
 void CNewHtmlCtrl::ShowCopyMenu(const QPoint& globalPos) {
+  // Submenu 0 of the context menu resource; its commands come back to the view.
+  const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(kMenuViewContext);
+  if (!resource || resource->items.empty() || !resource->items[0].popup) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* copy = menu->addAction(QStringLiteral("Text kopieren"));
-  connect(copy, &QAction::triggered, this, [this] { OnCommand(kCmdCopyText); });
+  for (const foundation::MenuItem& item : resource->items[0].children) {
+    if (item.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromStdString(foundation::TranslateText(item.text)));
+    action->setEnabled(!(item.flags & foundation::kMenuGrayed));
+    const unsigned command = item.id;
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  }
   menu->popup(globalPos);
 }
 

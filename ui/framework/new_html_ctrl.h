@@ -25,7 +25,8 @@ namespace ui {
 
 using platform::COLORREF;
 
-// Command of the context menu entry "Text kopieren".
+// Context menu of a selectable view and its command "Text kopieren".
+inline constexpr unsigned kMenuViewContext = 24640;
 inline constexpr unsigned kCmdCopyText = 53286;
 
 // Opens a checked http, https or mailto address; returns false on failure.
