@@ -4,6 +4,7 @@
 
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
+#include "foundation/text_token_list.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
 
@@ -21,18 +22,11 @@ const std::vector<ExportType>& ExportTypes() {
   return types;
 }
 
-// The pieces of `text` between "." (an empty text has none).
-std::vector<std::string> SplitAtDots(const std::string& text) {
-  std::vector<std::string> pieces;
-  if (text.empty()) return pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t dot = text.find('.', start);
-    pieces.push_back(text.substr(start, dot - start));
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return pieces;
+// The extension a save dialog proposes for `fileName`: its last "."-token
+// when there are at least two.
+std::string LastDotToken(const std::string& fileName) {
+  const CTokenList tokens(fileName, ".");
+  return tokens.GetCount() >= 2 ? tokens.GetAt(tokens.GetCount() - 1) : std::string();
 }
 
 bool RunDialog(FileDialogRequest& request, std::string& path, std::string& fileName) {
@@ -90,19 +84,14 @@ std::string ShowSaveAsDialogForFile(const std::string& fileName) {
   FileDialogRequest request;
   request.save = true;
   request.filter = AllFilesEntry();
-  const std::vector<std::string> pieces = SplitAtDots(fileName);
-  if (pieces.size() >= 2) request.defaultExtension = pieces.back();
+  request.defaultExtension = LastDotToken(fileName);
   std::string path = GetFileNameFromPath(fileName);
   std::string name;
   return RunDialog(request, path, name) ? path : std::string();
 }
 
 std::string BuildExportFilter(const std::string& fileName) {
-  const std::vector<std::string> pieces = SplitAtDots(fileName);
-  std::string extension;
-  if (pieces.size() >= 2 && !pieces.back().empty()) {
-    extension = platform::ToLowerUtf8(pieces.back());
-  }
+  const std::string extension = platform::ToLowerUtf8(LastDotToken(fileName));
   std::string filter;
   for (const ExportType& type : ExportTypes()) {
     if (platform::EqualsNoCase(type.extension, extension)) {
@@ -115,11 +104,7 @@ std::string BuildExportFilter(const std::string& fileName) {
 }
 
 std::string ShowSaveExportDialog(const std::string& fileName) {
-  const std::vector<std::string> pieces = SplitAtDots(fileName);
-  std::string extension;
-  if (pieces.size() >= 2 && !pieces.back().empty()) {
-    extension = platform::ToLowerUtf8(pieces.back());
-  }
+  const std::string extension = platform::ToLowerUtf8(LastDotToken(fileName));
   std::string path = fileName;
   std::string name;
   return ShowSaveFileDialog(BuildExportFilter(fileName), "", extension, path, name) ? path

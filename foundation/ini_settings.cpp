@@ -5,6 +5,7 @@
 
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/text_helpers.h"
 #include "platform/codepage.h"
 #include "platform/profile_file.h"
 
@@ -13,54 +14,10 @@ namespace {
 
 constexpr char kGlobalSection[] = "GLOBAL";
 
-// Stand-in until foundation/text_helpers.h (MakeAsciiFileName) lands.
-std::string MakeAsciiFileNameStandIn(const std::string& text) {
-  std::string out;
-  size_t pos = 0;
-  char32_t cp;
-  while (size_t n = platform::DecodeUtf8At(text, pos, cp)) {
-    pos += n;
-    switch (cp) {
-      case U'ä':
-        cp = 'a';
-        break;
-      case U'ö':
-        cp = 'o';
-        break;
-      case U'ü':
-        cp = 'u';
-        break;
-      case U'ß':
-        cp = 's';
-        break;
-      case U'Ä':
-        cp = 'A';
-        break;
-      case U'Ö':
-        cp = 'O';
-        break;
-      case U'Ü':
-        cp = 'U';
-        break;
-      case U'é':
-      case U'è':
-        cp = 'e';
-        break;
-      default:
-        break;
-    }
-    if ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') ||
-        cp == '_' || cp == '-' || cp == ' ') {
-      out += static_cast<char>(cp);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string LocalSectionName(const std::string& computerName) {
-  std::string name = MakeAsciiFileNameStandIn(computerName);
+  std::string name = MakeAsciiFileName(computerName);
   return name.empty() ? std::string(kGlobalSection) : name;
 }
 
@@ -131,6 +88,24 @@ int CUniStammdaten::GetLocalInt(const std::string& key, int def) const {
 
 bool CUniStammdaten::PutLocalInt(const std::string& key, int value) {
   return PutLocal(key, std::to_string(value));
+}
+
+}  // namespace foundation
+
+namespace foundation {
+
+CDate CUniStammdaten::GetGlobalDate(const std::string& key, const CDate& def) const {
+  CDate date = def;
+  const std::string text = GetGlobal(key, "");
+  if (!text.empty()) {
+    CDate parsed = def;
+    if (parsed.ParseDayMonthYear(text)) date = parsed;
+  }
+  return date;
+}
+
+bool CUniStammdaten::PutGlobalDate(const std::string& key, const CDate& date) {
+  return PutGlobal(key, date.IsEmpty() ? std::string() : date.FormatGerman());
 }
 
 }  // namespace foundation

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "foundation/date.h"
+
 namespace foundation {
 
 class CUniStammdaten {
@@ -42,6 +44,12 @@ class CUniStammdaten {
   int GetLocalInt(const std::string& key, int def) const;
   bool PutLocalInt(const std::string& key, int value);
 
+  // The "GLOBAL" date stored as "dd.mm.yyyy" (missing month or year taken
+  // from today); `def` when the value is empty or does not read as a date.
+  CDate GetGlobalDate(const std::string& key, const CDate& def) const;
+  // Writes the date as "dd.mm.yyyy" into "GLOBAL"; the empty date as "".
+  bool PutGlobalDate(const std::string& key, const CDate& date);
+
   const std::string& GetIniFilePath() const { return iniFilePath_; }
   const std::string& GetLocalSectionName() const { return localSection_; }
 
@@ -54,9 +62,8 @@ class CUniStammdaten {
   std::string localSection_;
 };
 
-// The section of this computer: its name reduced to A-Z, a-z, 0-9, "_", "-"
-// and blank (umlauts become their base letters); "GLOBAL" when nothing
-// remains.
+// The section of this computer: MakeAsciiFileName of its name; "GLOBAL"
+// when nothing remains.
 std::string LocalSectionName(const std::string& computerName);
 
 // Reads a leading decimal integer the way settings store them: blanks, an

@@ -1,13 +1,14 @@
 #include "foundation/language_file.h"
 
+#include "foundation/program_settings.h"
+
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/regional_defaults.h"
+#include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -37,41 +38,10 @@ bool KeyIs(std::string_view key, std::string_view name) {
   return platform::EqualsNoCase(key, name);
 }
 
-// Reads the whole file as lines of UTF-8 or raw bytes. False with errno set
-// when it cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::string bytes;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = error ? error : EIO;
-    return false;
-  }
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    std::u16string units((bytes.size() - 2) / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                       static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
-    }
-    bytes = platform::Utf16ToUtf8(units);
-  } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    bytes.erase(0, 3);
-  }
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.emplace_back(bytes, start, end - start);
-    start = end + 1;
-  }
-  return true;
+// True when something of that name is there (a folder as well: it then fails
+// to open and is reported, as any file that cannot be opened).
+bool Exists(const std::string& path) {
+  return platform::FileExists(path) || platform::FolderExists(path);
 }
 
 std::vector<std::string_view> SplitColumns(std::string_view value, char separator) {
@@ -110,11 +80,9 @@ std::string ResolveCharacterReferences(std::string_view text) {
   return out;
 }
 
-// One column as the program's text: bytes that are not UTF-8 read as
-// Windows-1252, "\n" and "\t" resolved, references resolved when `decode`.
-std::string ColumnText(std::string_view raw, bool decode) {
-  if (raw.empty()) return {};
-  const std::string text = platform::DecodeStoredText(raw);
+// One column with "\n" and "\t" resolved, and references when `decode`.
+std::string ColumnText(std::string_view text, bool decode) {
+  if (text.empty()) return {};
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -129,7 +97,7 @@ std::string ColumnText(std::string_view raw, bool decode) {
 }
 
 std::string& ProfileKey() {
-  static std::string key = "HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor";
+  static std::string key = GetProductRegistryPath(kProductKey);
   return key;
 }
 
@@ -159,19 +127,23 @@ bool CLanguageTable::LoadFile(const std::string& fileName) {
     target = g_nLanguage >= 0 && g_nLanguage < kLanguageCount ? g_nLanguage : 0;
     name = LanguageFileNameFor(fileName, target);
   }
-  if (!platform::FileExists(name)) {
+  if (!Exists(name)) {
     if (!name.empty() && name[0] == '/') return false;
     name = GetProgramFilePath(name);
-    if (!platform::FileExists(name)) return false;
+    if (!Exists(name)) return false;
   }
-  std::vector<std::string> lines;
-  if (!ReadLines(name, lines)) {
-    ShowFileError(name, errno);
+  // Lines come as the program's text whatever the file's encoding (see
+  // CUniStdioFile), so UTF-8 mode only decides separators and references.
+  CUniStdioFile file;
+  int error = 0;
+  if (!file.Open(name, CUniStdioFile::modeRead, &error)) {
+    ShowFileError(name, error);
     return false;
   }
 
   bool utf8Mode = target >= 0;
-  for (const std::string& line : lines) {
+  std::string line;
+  while (file.ReadString(line)) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     const std::string_view key(line.data(), equals);
@@ -197,6 +169,7 @@ bool CLanguageTable::LoadFile(const std::string& fileName) {
     }
     AppendRow(row);
   }
+  file.Close();
   SetLoaded(1);
   return true;
 }

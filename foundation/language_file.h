@@ -28,7 +28,7 @@ namespace foundation {
 bool LoadLanguageSettings(const std::string& fileName);
 
 // The registry key whose values "Language" and "DateFormat" hold the choice
-// (platform/registry.h); the application sets its own at start-up.
+// (platform/registry.h); by default the program's own product key.
 void SetLanguageProfileKey(const std::string& keyPath);
 const std::string& GetLanguageProfileKey();
 

@@ -339,7 +339,8 @@ std::string FormatTextArgs(std::string_view format, std::span<const FormatArg> a
     if (spec.widthFromArg) {
       const int64_t w = next < args.size() ? args[next++].AsSigned() : 0;
       if (w < 0) spec.left = true;
-      spec.width = static_cast<int>(std::min<int64_t>(w < 0 ? -w : w, kMaxWidth));
+      spec.width = static_cast<int>(w < -kMaxWidth ? kMaxWidth
+                                                   : std::min<int64_t>(w < 0 ? -w : w, kMaxWidth));
     }
     if (spec.precisionFromArg) {
       const int64_t p = next < args.size() ? args[next++].AsSigned() : -1;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace foundation {
 
@@ -27,6 +28,9 @@ class FormatArg {
   FormatArg(T value) : kind_(Kind::kSigned), signed_(value) {}
   template <std::unsigned_integral T>
   FormatArg(T value) : kind_(Kind::kUnsigned), unsigned_(value) {}
+  template <typename T>
+  requires std::is_enum_v<T> FormatArg(T value)
+      : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
   FormatArg(bool value) : kind_(Kind::kSigned), signed_(value ? 1 : 0) {}
   FormatArg(char value) : kind_(Kind::kSigned), signed_(static_cast<unsigned char>(value)) {}
   FormatArg(double value) : kind_(Kind::kFloat), float_(value) {}

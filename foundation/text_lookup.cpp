@@ -43,20 +43,19 @@ CLanguageTable::CLanguageTable() = default;
 
 std::string CLanguageTable::Translate(std::string_view text, int language) const {
   if (language < 1 || language >= kLanguageCount || texts_[0].empty()) return std::string(text);
-  const std::vector<std::string>& keys = texts_[0];
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (!platform::EqualsNoCase(keys[i], text)) continue;
-    const std::string& translation = texts_[static_cast<size_t>(language)][i];
-    return translation.empty() ? std::string(text) : translation;
-  }
-  return std::string(text);
+  const auto it = rowOfKey_.find(platform::ToLowerUtf8(text));
+  if (it == rowOfKey_.end()) return std::string(text);
+  const std::string& translation = texts_[static_cast<size_t>(language)][it->second];
+  return translation.empty() ? std::string(text) : translation;
 }
 
 void CLanguageTable::Clear() {
   for (auto& list : texts_) list.clear();
+  rowOfKey_.clear();
 }
 
 void CLanguageTable::AppendRow(const std::array<std::string, kLanguageCount>& row) {
+  rowOfKey_.emplace(platform::ToLowerUtf8(row[0]), texts_[0].size());  // the first key stays
   for (size_t k = 0; k < texts_.size(); ++k) texts_[k].push_back(row[k]);
 }
 

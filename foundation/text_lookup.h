@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/safe_format.h"
@@ -34,6 +35,8 @@ class CLanguageTable {
   // The translation of `text` into `language` (1..6): the entry of the first
   // German key equal to `text` ignoring case, when that entry is not empty.
   // Otherwise (no key, empty entry, language outside 1..6) `text` itself.
+  // Keys are found through an index of their lower-case forms, so a lookup
+  // does not walk the whole table.
   std::string Translate(std::string_view text, int language) const;
 
   // Reads a language file into the table; see foundation/language_file.h.
@@ -61,6 +64,7 @@ class CLanguageTable {
  private:
   int loaded_ = 0;
   std::array<std::vector<std::string>, kLanguageCount> texts_;
+  std::unordered_map<std::string, size_t> rowOfKey_;  // lower-cased key -> first row
   std::array<int, kLanguageCount> offered_{1, 1, 1, 1, 0, 0, 0};
 };
 

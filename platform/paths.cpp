@@ -26,7 +26,7 @@ std::string ComputeWritableRoot() {
   std::string root = Env("TALDOR_HOME");
   if (root.empty()) {
     const std::string xdg = Env("XDG_DATA_HOME");
-    // The base directory specification ignores relative values.
+    // XDG base directories must be absolute; a relative value is ignored.
     if (!xdg.empty() && xdg.front() == '/') {
       root = WithSlash(xdg) + "taldor";
     } else {

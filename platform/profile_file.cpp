@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/codepage.h"
-#include "platform/file_lock.h"
 #include "platform/unicase.h"
 
 namespace platform {
@@ -16,6 +17,43 @@ namespace {
 
 // How long a writer waits for another writer of the same file.
 constexpr int kLockTimeoutMs = 10000;
+
+// An exclusive lock on a file's companion lock file, shared by every process
+// and workstation that writes the same INI file. An open-file-description
+// lock, so two writers in one process exclude each other as well. The INI
+// file itself cannot carry the lock: a write replaces it by another file.
+class WriterLock {
+ public:
+  WriterLock(const std::string& lockPath, int timeoutMs) {
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // Polling with a deadline: a stuck peer on a network share must not
+    // hang the program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EAGAIN && errno != EACCES && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -158,7 +196,7 @@ bool ValidNames(std::string_view section, std::string_view key) {
 // returns false when there is nothing to write.
 template <typename Change>
 bool Rewrite(const std::string& file, bool createWhenMissing, Change change) {
-  ScopedFileLock lock(file + ".lock", kLockTimeoutMs);
+  WriterLock lock(file + ".lock", kLockTimeoutMs);
   if (!lock.Locked()) return false;
   std::string content;
   if (!ReadWholeFile(file, content)) {

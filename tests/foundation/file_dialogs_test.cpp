@@ -78,7 +78,7 @@ TEST_F(FileDialogs, SaveDialogAsksBeforeOverwritingAndDropsDotsOfTheExtension) {
   EXPECT_EQ(name, "out.csv");
 }
 
-TEST_F(FileDialogs, SaveAsTakesTheLastDotPieceAsExtensionAndNoOverwritePrompt) {
+TEST_F(FileDialogs, SaveAsTakesTheLastDotTokenAsExtensionAndNoOverwritePrompt) {
   ui.answer = "/x/y.tar.gz";
   const struct {
     const char* name;

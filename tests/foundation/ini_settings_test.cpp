@@ -128,3 +128,31 @@ TEST_F(IniSettings, AnUnwritableFileFailsQuietly) {
 
 }  // namespace
 }  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(IniSettingsDates, GlobalDatesReadBackOrKeepTheDefault) {
+  CUniStammdaten settings;
+  const CDate def(1, 1, 2020);
+  const struct {
+    const char* stored;  // nullptr = missing
+    std::string expected;
+  } cases[] = {
+      {nullptr, "01.01.2020"},      {"", "01.01.2020"},           {"x", "01.01.2020"},
+      {"31.02.2016", "29.02.2016"}, {"07.03.2016", "07.03.2016"},
+  };
+  for (const auto& c : cases) {
+    if (c.stored) settings.PutGlobal("d", c.stored);
+    EXPECT_EQ(settings.GetGlobalDate(c.stored ? "d" : "missing", def).FormatGerman(), c.expected)
+        << (c.stored ? c.stored : "(missing)");
+  }
+  ASSERT_TRUE(settings.PutGlobalDate("d", CDate(9, 8, 2024)));
+  EXPECT_EQ(settings.GetGlobal("d", ""), "09.08.2024");
+  ASSERT_TRUE(settings.PutGlobalDate("d", CDate()));
+  EXPECT_EQ(settings.GetGlobal("d", "missing"), "");
+  EXPECT_EQ(settings.GetGlobalDate("d", def).FormatGerman(), "01.01.2020");
+}
+
+}  // namespace
+}  // namespace foundation

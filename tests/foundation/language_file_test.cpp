@@ -202,14 +202,15 @@ TEST_F(LanguageFileTest, DamagedFilesNeverStopTheProgram) {
   EXPECT_EQ(Dump(), "\xEF\xBF\xBD||\xEF\xBF\xBD\xEF\xBF\xBD||||\n");
 }
 
-TEST_F(LanguageFileTest, UnreadableFileShowsTheFileError) {
-  // /proc/self/mem is a regular file whose reading at offset 0 fails.
-  EXPECT_FALSE(GetLanguageTable().LoadFile("/proc/self/mem"));
-  EXPECT_EQ(ui_.errors, "/proc/self/mem:5;");
+TEST_F(LanguageFileTest, FileThatCannotBeOpenedShowsTheFileError) {
+  // A folder of the file's name is there but cannot be opened as a file.
+  fs::create_directories(root_ / "program" / "lang_mylib.ini");
+  EXPECT_FALSE(GetLanguageTable().LoadFile("lang_mylib.ini"));
+  EXPECT_EQ(ui_.errors, (root_ / "program" / "lang_mylib.ini").string() + ":21;");
   EXPECT_EQ(GetLanguageTable().loaded(), 0);
 }
 
-const std::string kKey = "HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor";
+const std::string kKey = "HKEY_CURRENT_USER/Software/Morvane/Taldor9/Taldor9";
 
 TEST_F(LanguageFileTest, StoredLanguageWithoutFileShowsGermanAndKeepsTheChoice) {
   platform::WriteRegistryString(kKey, "Language", "5");

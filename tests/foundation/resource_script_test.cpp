@@ -34,6 +34,8 @@ TEST(ResourceScriptTest, ReadsStringTables) {
       {"STRINGTABLE\nLANGUAGE 7, 1\nBEGIN\n 5 L\"wide\"\nEND", "5=[wide] "},
       {"// comment\n/* block\ncomment */ STRINGTABLE BEGIN 3 \"c\" // tail\nEND", "3=[c] "},
       {"\xEF\xBB\xBFSTRINGTABLE BEGIN 3 \"bom\" END", "3=[bom] "},
+      {"STRINGTABLE BEGIN 4 \"http://x/*y*/\" END", "4=[http://x/*y*/] "},
+      {"STRINGTABLE BEGIN 65535 \"max\" 0 \"\" END", "65535=[max] 0=[] "},
       {"#include \"x.h\"\n#define X 5\nSTRINGTABLE BEGIN 3 \"d\" END", "3=[d] "},
   };
   for (const auto& c : cases)

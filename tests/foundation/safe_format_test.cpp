@@ -8,6 +8,8 @@
 namespace foundation {
 namespace {
 
+enum class Kind { kFirst = 1, kSecond = 2 };
+
 TEST(SafeFormatTest, FormatsLikePrintf) {
   struct Case {
     std::string got;
@@ -32,6 +34,7 @@ TEST(SafeFormatTest, FormatsLikePrintf) {
       {FormatText("%*d|%-*s|%.*f", 4, 7, 3, "x", 1, 2.25), "   7|x  |2.2"},
       {FormatText("100%% sicher"), "100% sicher"},
       {FormatText("%%d %d", 1), "%d 1"},
+      {FormatText("%d %d", Kind::kSecond, size_t{7}), "2 7"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -61,6 +64,8 @@ TEST(SafeFormatTest, UntrustedFormatsNeverReadBeyondTheirArguments) {
   EXPECT_EQ(FormatText("%.99999999f", 1.0).size(), 1026u);
   EXPECT_LT(FormatText("%999999999999999999999d", 1).size(), 2000u);
   EXPECT_LT(FormatText("%*d", 2000000000, 1).size(), 2000u);
+  EXPECT_EQ(FormatText("%*d|", INT64_MIN, 1).size(), 1025u);
+  EXPECT_EQ(FormatText("%.*d|", INT64_MIN, 1), "1|");
   EXPECT_LT(FormatText("%f", 1e308).size(), 400u);
 }
 

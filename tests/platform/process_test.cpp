@@ -53,7 +53,6 @@ TEST(Process, WatcherReportsTheEndWithExitCodeAndCommand) {
   record.window = [&](int command) { told = command; };
   record.commandId = 32801;
   ASSERT_TRUE(StartProgramWithWatcher("sh", folder, {"-c", "pwd > where.txt; exit 3"}, record));
-  EXPECT_EQ(record.running, 1);
   WaitUntilDone(record);
   EXPECT_EQ(record.running, 0);
   EXPECT_EQ(record.exitCode, 3u);

@@ -1,0 +1,64 @@
+#include "platform/crypto.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct CipherCtxFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+// OpenSSL takes lengths as int; longer inputs are fed in slices of this size.
+constexpr size_t kMaxSlice = 1u << 30;
+static_assert(kMaxSlice <= INT_MAX);
+
+}  // namespace
+
+std::optional<Sha256Digest> Sha256(std::span<const uint8_t> data) {
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  if (EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1) return std::nullopt;
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != kSha256Size) {
+    return std::nullopt;
+  }
+  return digest;
+}
+
+std::optional<std::vector<uint8_t>> Aes256Ctr(std::span<const uint8_t, kAes256KeySize> key,
+                                              std::span<const uint8_t, kAesBlockSize> iv,
+                                              std::span<const uint8_t> data) {
+  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx ||
+      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, key.data(), iv.data()) != 1) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> out(data.size());
+  size_t done = 0;
+  while (done < data.size()) {
+    const size_t slice = std::min(kMaxSlice, data.size() - done);
+    int written = 0;
+    if (EVP_EncryptUpdate(ctx.get(), out.data() + done, &written, data.data() + done,
+                          static_cast<int>(slice)) != 1 ||
+        static_cast<size_t>(written) != slice) {
+      return std::nullopt;
+    }
+    done += slice;
+  }
+  // Counter mode is a stream cipher: the final call adds nothing.
+  int tail = 0;
+  uint8_t scratch[kAesBlockSize];
+  if (EVP_EncryptFinal_ex(ctx.get(), scratch, &tail) != 1 || tail != 0) return std::nullopt;
+  return out;
+}
+
+}  // namespace platform
