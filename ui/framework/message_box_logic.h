@@ -8,13 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+#include "ui/framework/dialog_results.h"
 
-// Result codes of the box.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
+namespace ui {
 
 // String-table texts of the box.
 inline constexpr unsigned kTextYes = 29027;

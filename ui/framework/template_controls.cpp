@@ -57,7 +57,7 @@ QWidget* CreateButton(QWidget* parent, uint32_t style) {
   }
 }
 
-QWidget* CreatePlain(QWidget* parent, const DialogItemTemplate& item) {
+QWidget* CreatePlain(QWidget* parent, const foundation::DialogControl& item) {
   const std::string& cls = item.className;
   if (Is(cls, "Button")) return CreateButton(parent, item.style);
   if (Is(cls, "Edit")) {
@@ -89,7 +89,7 @@ QWidget* CreatePlain(QWidget* parent, const DialogItemTemplate& item) {
 
 }  // namespace
 
-QWidget* CreateTemplateControl(QWidget* parent, const DialogItemTemplate& item,
+QWidget* CreateTemplateControl(QWidget* parent, const foundation::DialogControl& item,
                                const QRect& pixelRect) {
   QWidget* control = CreatePlain(parent, item);
   SetWindowClassName(control, item.className);

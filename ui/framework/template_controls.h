@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resource_dialogs.h"
+
 namespace ui {
 
 // Window and control style bits of the templates.
@@ -39,31 +41,10 @@ inline constexpr uint32_t kLbsOwnerDrawFixed = 0x10;
 inline constexpr uint32_t kLvsOwnerData = 0x1000;
 }  // namespace win
 
-// One control of a dialog template; `rect` in dialog units.
-struct DialogItemTemplate {
-  std::string className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", ...
-  std::string caption;
-  int id = -1;
-  uint32_t style = 0;
-  uint32_t exStyle = 0;
-  QRect rect;
-};
-
-// A dialog template; `size` in dialog units.
-struct DialogTemplate {
-  unsigned id = 0;
-  std::string caption;
-  std::string fontFace;  // "" = the dialog font
-  int pointSize = 9;
-  QSize size;
-  uint32_t style = 0;
-  std::vector<DialogItemTemplate> items;
-};
-
 // Creates the plain widget for `item` on `parent` at `pixelRect`, with the
 // template's class, style, id and caption recorded and its visibility,
 // enabled state and tab stop set by the style.
-QWidget* CreateTemplateControl(QWidget* parent, const DialogItemTemplate& item,
+QWidget* CreateTemplateControl(QWidget* parent, const foundation::DialogControl& item,
                                const QRect& pixelRect);
 
 // The template class of `control` ("" when it was not made from a template).
