@@ -135,6 +135,7 @@ int CNewDialog::DoModal() {
   if (m_bEnded) return m_nResult;
   if (IModalAnswerer* answerer = GetModalAnswerer()) {
     show();
+    activateWindow();
     int result = 0;
     if (answerer->AnswerDialog(*this, result)) {
       if (!m_bEnded) EndDialog(result);
@@ -170,7 +171,10 @@ bool CNewDialog::UpdateData(bool save) {
 
 void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {
   m_nInvalidCtrlId = id;
-  if (!message.empty()) foundation::UserInterface().ShowMessage(message, flags);
+  if (!message.empty()) {
+    foundation::UserInterface().ShowMessage(message, flags);
+    if (isVisible()) activateWindow();
+  }
   if (QWidget* control = GetDlgItem(id)) {
     control->setFocus();
     ApplyFocusColors(control, true);

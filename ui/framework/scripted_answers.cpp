@@ -148,6 +148,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
     }
     result = dialog.IsEnded() ? dialog.Result() : kIdCancel;
   } else {
+    RunPostedCommands();  // lets the shown dialog become the active window
     const int returned = step.driver ? step.driver(dialog) : kIdCancel;
     RunPostedCommands();
     result = dialog.IsEnded() ? dialog.Result() : returned;
