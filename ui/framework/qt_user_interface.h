@@ -30,7 +30,7 @@ class QtUserInterface final : public foundation::IUserInterface, public foundati
 std::string ToQtFileFilter(const std::string& filter);
 
 // Installs one program-wide QtUserInterface as the user interface and the
-// period interface.
+// period interface, and the receipt-program options dialog.
 void InstallQtUserInterface();
 
 }  // namespace ui
