@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleHints>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/resource_menu.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -323,7 +325,15 @@ void CHtmlTextCtrl::OpenLinkMenu(int link) {
   const bool right = IsRightStyle();
   const QPoint pos = mapToGlobal(QPoint(right ? r.x() + r.width() : r.x(), r.y() + r.height() + 3));
   QWidget* target = m_pMenuTarget ? m_pMenuTarget : parentWidget();
-  if (MenuHandler()) MenuHandler()(m_aLinkMenus[static_cast<size_t>(link)], target, pos, right);
+  const unsigned menuId = m_aLinkMenus[static_cast<size_t>(link)];
+  if (MenuHandler()) return MenuHandler()(menuId, target, pos, right);
+  // The plain menu of the resource; its commands go to the target.
+  QPointer<QWidget> guard(target);
+  QMenu* menu = CreateResourcePopupMenu(menuId, 0, this, [guard](unsigned command) {
+    if (guard) PostCommand(guard.data(), command);
+  });
+  if (!menu) return;
+  menu->popup(right ? pos - QPoint(menu->sizeHint().width(), 0) : pos);
 }
 
 void CHtmlTextCtrl::mouseReleaseEvent(QMouseEvent* event) {

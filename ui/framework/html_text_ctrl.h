@@ -27,9 +27,10 @@ namespace ui {
 
 using platform::COLORREF;
 
-// Shows popup menu `menuId` (its submenu 0) for `owner`, whose commands go to
-// `target`, at the global point `pos`, right-aligned when `alignRight`.
-// Installed by the popup-menu code; without a handler no menu is shown.
+// Shows popup menu `menuId` (its submenu 0), whose commands go to `target`,
+// at the global point `pos`, right-aligned when `alignRight`. Installed by
+// the popup-menu code; without a handler the plain menu of the resource is
+// shown (resource_menu.h).
 using LinkMenuHandler =
     std::function<void(unsigned menuId, QWidget* target, QPoint pos, bool alignRight)>;
 void SetLinkMenuHandler(LinkMenuHandler handler);
@@ -94,6 +95,9 @@ class CHtmlTextCtrl : public QWidget {
   COLORREF m_crMark = 0x78DCFF;
   std::vector<QRect> m_aLinks;
   int m_nLineHeight = 10;
+  // Set by the skinning for controls it creates; a Qt child is deleted with
+  // its parent, so the flag only records who created the control.
+  bool m_bAutoDelete = false;
   int m_nTextHeight = 0;
   std::string m_strMeasured;
   bool m_bAlignBottom = false;

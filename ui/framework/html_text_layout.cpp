@@ -215,20 +215,22 @@ class Layout {
     }
     if (painter_) {
       const int top = TextTop();
-      if (mark_) {
+      if (mark_ && cell_.bottom > top) {
         const int right = std::min(cell_.x + w, xr_);
         painter_->fillRect(QRect(cell_.x, top, right - cell_.x, cell_.bottom - top),
                            ToQColor(style_.crMark));
       }
+      // The word is clipped to its text cell, as wide words are at the margin.
       const QRect box(cell_.x, top, cell_.right - cell_.x, cell_.bottom - top);
-      painter_->save();
-      painter_->setClipRect(box);
-      painter_->setPen(ToQColor(color_));
-      const int align =
-          Qt::TextSingleLine | Qt::AlignTop | (right_ ? Qt::AlignRight : Qt::AlignLeft);
-      painter_->drawText(QRect(box.left(), box.top(), box.width(), std::max(box.height(), 1) + 64),
-                         align, word);
-      painter_->restore();
+      if (!box.isEmpty()) {
+        painter_->save();
+        painter_->setClipRect(box);
+        painter_->setPen(ToQColor(color_));
+        const int align =
+            Qt::TextSingleLine | Qt::AlignTop | (right_ ? Qt::AlignRight : Qt::AlignLeft);
+        painter_->drawText(box, align, word);
+        painter_->restore();
+      }
     }
     if (right_) {
       right_ = false;

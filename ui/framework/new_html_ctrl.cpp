@@ -12,13 +12,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "foundation/resource_dialogs.h"
-#include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_bitmap.h"
 #include "ui/framework/new_html_markup.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/resource_menu.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -329,22 +328,9 @@ void CNewHtmlCtrl::CopySelection() {
 }
 
 void CNewHtmlCtrl::ShowCopyMenu(const QPoint& globalPos) {
-  // Submenu 0 of the context menu resource; its commands come back to the view.
-  const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(kMenuViewContext);
-  if (!resource || resource->items.empty() || !resource->items[0].popup) return;
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (const foundation::MenuItem& item : resource->items[0].children) {
-    if (item.separator) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(QString::fromStdString(foundation::TranslateText(item.text)));
-    action->setEnabled(!(item.flags & foundation::kMenuGrayed));
-    const unsigned command = item.id;
-    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
-  }
-  menu->popup(globalPos);
+  QMenu* menu = CreateResourcePopupMenu(kMenuViewContext, 0, this,
+                                        [this](unsigned command) { OnCommand(command); });
+  if (menu) menu->popup(globalPos);
 }
 
 }  // namespace ui

@@ -67,7 +67,7 @@ class CNewHtmlCtrl : public QAbstractScrollArea {
 
   LogFont m_lf;
   int m_nImageSize = 16;
-  bool m_bAutoDelete = false;
+  bool m_bAutoDelete = false;  // set by the skinning; Qt deletes children with their parent
   CNewImageList m_ilImages;
   QImage m_bmpView;
   bool m_bRendered = false;

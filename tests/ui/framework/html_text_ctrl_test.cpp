@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "tests/ui/framework/render_helpers.h"
 #include "ui/framework/image_table.h"
@@ -201,6 +202,23 @@ TEST_F(HtmlTextCtrlTest, LinkWithMenuOpensTheMenuInsteadOfPosting) {
             label_->mapToGlobal(QPoint(link.x() + link.width(), link.y() + link.height() + 4)));
 }
 
+TEST_F(HtmlTextCtrlTest, LinkMenuFromTheResourceSendsItsCommandToTheTarget) {
+  test::CommandRecorder target;
+  label_->SetWindowText("<link>Menü</link>");
+  label_->SetLinkMenu(0, 24640, &target);
+  label_->CalcTextHeight({});
+  test::Click(label_, label_->m_aLinks.at(0).center());
+  auto* menu = label_->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Text kopieren");
+  menu->actions()[0]->trigger();
+  menu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(target.commands, std::vector<unsigned>{53286});
+  EXPECT_TRUE(parent_.commands.empty());
+}
+
 TEST_F(HtmlTextCtrlTest, MenuPointWithoutLinksIsTheClientOrigin) {
   label_->CalcTextHeight("kein Link");
   EXPECT_EQ(label_->GetMenuPoint(0, false), label_->mapToGlobal(QPoint(0, 0)));
@@ -296,6 +314,43 @@ TEST_F(HtmlTextCtrlTest, ArrowsAreDrawnAndClicked) {
 
   label_->m_bArrowsActive = false;
   EXPECT_EQ(label_->HitTestArrow(QPoint(10, 20)), -1);
+}
+
+TEST_F(HtmlTextCtrlTest, HeldArrowRepeatsUntilReleased) {
+  label_->m_bArrows = true;
+  label_->resize(300, 40);
+  Render("Seite 1");
+  QCursor::setPos(label_->mapToGlobal(QPoint(10, 20)));
+  test::SendMouse(label_, QEvent::MouseButtonPress, QPoint(10, 20));
+  ASSERT_EQ(label_->m_nRepeatPhase, 1);
+  QTimerEvent tick(label_->m_nRepeatTimer);
+  QApplication::sendEvent(label_, &tick);
+  EXPECT_EQ(label_->m_nRepeatPhase, 2) << "first repeat switches to the repeat rate";
+  QTimerEvent again(label_->m_nRepeatTimer);
+  QApplication::sendEvent(label_, &again);
+  EXPECT_EQ(label_->m_nRepeatPhase, 2);
+  test::SendMouse(label_, QEvent::MouseButtonRelease, QPoint(10, 20));
+  EXPECT_EQ(label_->m_nRepeatPhase, 0);
+  EXPECT_EQ(label_->m_nRepeatTimer, 0);
+  EXPECT_FALSE(label_->m_bCaptured);
+  QApplication::processEvents();
+  // The press and each repeat at the cursor over the previous arrow.
+  ASSERT_EQ(label_->mapFromGlobal(QCursor::pos()), QPoint(10, 20));
+  EXPECT_EQ(parent_.commands.size(), 3u);
+  EXPECT_EQ(label_->m_nArrowDown, 0);
+}
+
+TEST_F(HtmlTextCtrlTest, DisabledLabelColours) {
+  label_->m_crBlue = 0xFF0000;          // blue
+  label_->m_crBlueDisabled = 0x00FF00;  // green
+  label_->setEnabled(false);
+  QImage image = Render("<blue>WWWW</blue>");
+  QRgb dark = test::DarkestPixel(image, QRect(0, 0, 100, L()));
+  EXPECT_GT(qGreen(dark), qBlue(dark) + 100) << "disabled: the disabled blue";
+  image = Render("<blue>WWWW</blue> <link>x</link>");
+  dark = test::DarkestPixel(image, QRect(0, 0, Xl() + Advance("WWWW"), L()));
+  EXPECT_GT(qBlue(dark), qGreen(dark) + 100) << "a text with a link keeps the blue";
+  label_->setEnabled(true);
 }
 
 TEST(HtmlTextRepeat, KeyboardSettings) {

@@ -65,7 +65,9 @@ TEST(ViewMarkup, TagIndexes) {
   for (const Case& c : cases) {
     const ViewTagMatch match = GetViewTagIndex(c.token);
     EXPECT_EQ(match.index, c.index) << c.token;
-    if (c.index != kViewWord) EXPECT_EQ(match.number, c.number) << c.token;
+    if (c.index != kViewWord) {
+      EXPECT_EQ(match.number, c.number) << c.token;
+    }
   }
 }
 
