@@ -6,6 +6,7 @@
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/look.h"
 #include "ui/framework/modal_answerer.h"
@@ -254,15 +255,29 @@ void AppendMenuItems(CMetroMenu& menu, QMenu& into,
 
 }  // namespace
 
-bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
+namespace {
+
+bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight, int fontSize) {
   const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(menuId);
   if (!resource || resource->items.empty() || !resource->items[0].popup) return false;
   CMetroMenu menu(owner);
-  menu.SetFontSize(100);
+  menu.SetFontSize(fontSize);
   AppendMenuItems(menu, menu, resource->items[0].children);
-  QAction* chosen = Track(menu, QPoint(x, y), false);
+  QAction* chosen = Track(menu, pos, alignRight);
   if (chosen) PostCommand(owner, CMetroMenu::CommandOf(chosen));
   return true;
+}
+
+}  // namespace
+
+bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
+  return TrackResource(menuId, owner, QPoint(x, y), false, 100);
+}
+
+void InstallMetroLinkMenus() {
+  SetLinkMenuHandler([](unsigned menuId, QWidget* target, QPoint pos, bool alignRight) {
+    TrackResource(menuId, target, pos, alignRight, 9);
+  });
 }
 
 }  // namespace ui

@@ -109,6 +109,7 @@ void InstallQtUserInterface() {
   foundation::SetUserInterface(&ui);
   foundation::SetPeriodUi(&ui);
   InstallReceiptProgramDialog();
+  InstallMetroLinkMenus();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/receipt_program_dialog.h"
 #include "ui/framework/scripted_answers.h"
 #include "ui/framework/template_controls.h"
@@ -23,6 +24,7 @@ class QtUserInterfaceTest : public ::testing::Test {
     foundation::SetUserInterface(nullptr);
     foundation::SetPeriodUi(nullptr);
     foundation::SetReceiptProgramDialog(nullptr);
+    SetLinkMenuHandler(nullptr);
   }
 };
 
