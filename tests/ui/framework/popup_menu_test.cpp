@@ -207,3 +207,52 @@ TEST_F(PopupMenuTest, PeriodPopupThroughTheUserInterface) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(MetroMenuLookTest, ItemColours) {
+  const uint32_t back = 0xF0F0F0, text = 0x000000, fill = 0xFFE0C0, dark = 0x602000,
+                 border = 0x993300;
+  const struct {
+    bool highlighted, grayed, isDefault;
+    uint32_t fill;
+    uint32_t expectedFill, expectedText;
+  } cases[] = {
+      {false, false, false, fill, back, text},
+      {false, true, false, fill, back, 0xA0A0A0},
+      {false, false, true, fill, 0xF0F0F0, text},
+      {true, false, false, fill, fill, 0x141414},
+      {true, false, false, dark, dark, 0xFFFFFF},
+      {true, true, false, fill, fill, 0xD2D2D2},  // grayed under the mouse
+  };
+  for (const auto& c : cases) {
+    const MetroMenuItemColors colors =
+        MetroMenuColorsFor(c.highlighted, c.grayed, c.isDefault, 0x123456, text, c.fill, border);
+    const uint32_t expectedFill =
+        c.expectedFill == back && !c.isDefault ? 0x123456 : c.expectedFill;
+    EXPECT_EQ(colors.fill, expectedFill) << c.highlighted << c.grayed << c.isDefault;
+    EXPECT_EQ(colors.text, c.expectedText) << c.highlighted << c.grayed << c.isDefault;
+    EXPECT_EQ(colors.framed, c.highlighted);
+  }
+}
+
+TEST(MetroMenuLookTest, MenuPaintsItsBackgroundAndSwatches) {
+  CMetroMenu menu;
+  menu.m_bSwatchMode = true;
+  menu.m_aColors = {0x0000FF};
+  QAction* red = menu.AppendItem("Rot", 1, 0);
+  menu.AppendSeparator();
+  menu.AppendItem("Ohne\tStrg+O", 2, -1);
+  emit menu.aboutToShow();
+  EXPECT_FALSE(red->icon().isNull());
+  EXPECT_EQ(menu.GetItemText(2), "Ohne\tStrg+O");
+  EXPECT_EQ(menu.GetItemText(3), "");
+  menu.adjustSize();
+  const QImage image = menu.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() / 2), QColor(0xF0, 0xF0, 0xF0));
+}
+
+}  // namespace
+}  // namespace ui
