@@ -125,6 +125,7 @@ bool CNewDialog::BuildFromTemplate() {
 }
 
 bool CNewDialog::Create() {
+  if (m_bInitialised) return true;
   if (!BuildFromTemplate()) return false;
   OnInitDialog();
   return true;
