@@ -155,6 +155,19 @@ TEST_F(SkinningTest, ImageButtonsShowTheirCommandImage) {
   EXPECT_EQ(plain->m_nImage, -1);
 }
 
+TEST_F(SkinningTest, ColoredButtonTakesItsTagsOut) {
+  CColoredButton button;
+  SetWindowCaption(&button, "<yellow>Gelb<green>");
+  button.ApplyColorTags();
+  EXPECT_EQ(GetWindowCaption(&button), "Gelb");
+  EXPECT_EQ(button.m_crBack, GetHighlightColor(3));
+  EXPECT_EQ(button.m_crSecond, GetHighlightColorStrong(3));
+  EXPECT_EQ(button.m_crThird, 0x141414u);
+  SetWindowCaption(&button, "Ohne");
+  button.ApplyColorTags();
+  EXPECT_EQ(GetWindowCaption(&button), "Ohne");
+}
+
 TEST_F(SkinningTest, TallSingleLineEditsAreCut) {
   QWidget* single = Add("Edit", "", 50, 0, QRect(0, 0, 80, 60));
   QWidget* multi = Add("Edit", "", 51, win::kEsMultiline, QRect(0, 0, 80, 60));
