@@ -1,3 +1,5 @@
+// Painting of the dialog base: the background with its inner frame, frame
+// boxes and button band, the owner-drawn statics and the help panel.
 #include <QPainter>
 #include <QPainterPath>
 
@@ -6,9 +8,6 @@
 #include "ui/framework/qt_color.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/ui_metrics.h"
-
-// Painting of the dialog base: the background with its inner frame, frame
-// boxes and button band, the owner-drawn statics and the help panel.
 
 namespace ui {
 namespace {
