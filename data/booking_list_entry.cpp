@@ -1,5 +1,6 @@
 #include "data/booking_list_entry.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -31,6 +32,9 @@ int64_t DivideRounded(int64_t numerator, int64_t denominator) {
   const int64_t magnitude = (2 * std::llabs(numerator) + denominator) / (2 * denominator);
   return numerator < 0 ? -magnitude : magnitude;
 }
+
+// -value; the one amount without a positive counterpart stays the largest.
+int32_t Negated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
 }  // namespace
 
@@ -84,9 +88,9 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
     if (viewAccount > 0 && viewAccount == booking.m_bookingAccount) {
       entry.bookingAccount = booking.m_financeAccount;
       entry.financeAccount = viewAccount;
-      entry.gross = -entry.gross;
-      entry.net = -entry.net;
-      entry.vat = -entry.vat;
+      entry.gross = Negated(entry.gross);
+      entry.net = Negated(entry.net);
+      entry.vat = Negated(entry.vat);
     }
     entry.kind = entry.gross < 0 ? kKindExpense : kKindIncome;
   }

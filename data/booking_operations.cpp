@@ -1,5 +1,6 @@
 #include "data/booking_operations.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,7 +120,7 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   values.recordId = booking.GetRecordId();
   values.financeAccount = booking.m_financeAccount;
   values.bookingAccount = booking.m_bookingAccount;
-  values.amount = static_cast<int32_t>(std::llabs(int64_t{booking.m_amount}));
+  values.amount = booking.m_amount == INT32_MIN ? INT32_MAX : std::abs(booking.m_amount);
   values.euCountry = booking.m_euCountry;
   values.marking = booking.m_marking;
   values.splitAmount = booking.m_splitAmount;
@@ -154,7 +155,8 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   Take(booking.m_text, values.text, changed);
   Take(booking.m_financeAccount, values.financeAccount, changed);
   Take(booking.m_bookingAccount, values.bookingAccount, changed);
-  const int32_t amount = GetEntryDirectionFlag() == 1 ? -values.amount : values.amount;
+  const int32_t absolute = values.amount == INT32_MIN ? INT32_MAX : std::abs(values.amount);
+  const int32_t amount = GetEntryDirectionFlag() == 1 ? -absolute : absolute;
   Take(booking.m_amount, amount, changed);
   Take(booking.m_euCountry, values.euCountry, changed);
   booking.m_marking = values.marking;
