@@ -48,7 +48,9 @@ void TakeDocument(CBuchung& booking, const std::string& dialogPath) {
   }
   std::string name =
       dialogPath.empty() ? std::string() : foundation::GetFileNameFromPath(dialogPath);
-  if (!dialogPath.empty() &&
+  // A path without a file name at its end names no document.
+  if (!IsPlainDocumentName(name)) name.clear();
+  if (!name.empty() &&
       !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(booking.m_documentName))) {
     const std::string folder = GetDocumentFolderPath();
     std::error_code error;

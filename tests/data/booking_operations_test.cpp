@@ -157,6 +157,18 @@ TEST_F(BookingOperationsTest, RemovedDocumentIsDeleted) {
   EXPECT_FALSE(DocumentExists("weg.pdf"));
 }
 
+TEST_F(BookingOperationsTest, PathWithoutAFileNameNamesNoDocument) {
+  for (const std::string typed : {BookPath("upload/"), std::string("/tmp/..")}) {
+    CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+    dialogs_.booking = [&](BookingDialogValues& v) {
+      v.documentPath = typed;
+      return true;
+    };
+    ASSERT_TRUE(EditWithDialog(booking, nullptr, 0)) << typed;
+    EXPECT_EQ(booking.m_documentName, "") << typed;
+  }
+}
+
 TEST_F(BookingOperationsTest, KeptDocumentIsNotCopiedAgain) {
   MakeDocument("da.pdf");
   CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "da.pdf");
