@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "platform/unicase.h"
 
 namespace platform {
@@ -146,19 +147,6 @@ Location Find(const std::vector<std::string>& lines, std::string_view section,
   return at;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Replaces `path` by `content` through a temporary file in the same folder.
 bool ReplaceFile(const std::string& path, const std::string& content) {
   std::string temp = path + ".XXXXXX";
@@ -167,7 +155,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
   struct stat st {};
   // An existing file keeps its permissions; a new one is private.
   fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
-  const bool written = WriteAll(fd, content) && fsync(fd) == 0;
+  const bool written = WriteAll(fd, content.data(), content.size()) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
