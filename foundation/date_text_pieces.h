@@ -10,9 +10,4 @@ namespace foundation::date_text_pieces {
 // always holds at least one piece ("" gives one empty piece).
 std::vector<std::string_view> Split(std::string_view text, char separator);
 
-// The leading decimal integer of `text` as atoi reads it (leading blanks, an
-// optional sign, then digits); 0 when there are no digits. Saturates
-// instead of overflowing.
-int ReadInt(std::string_view text);
-
 }  // namespace foundation::date_text_pieces

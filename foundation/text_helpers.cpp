@@ -14,27 +14,6 @@ bool IsAsciiAlnum(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// atoi without undefined behaviour: leading white space, one optional sign,
-// then digits; stops at the first non-digit and saturates at the int range.
-int ReadLeadingInt(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
-    ++pos;
-  }
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-  int64_t value = 0;
-  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
-    value = value * 10 + (text[pos] - '0');
-    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
-  }
-  if (negative) return static_cast<int>(-value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -120,6 +99,25 @@ int ParseTrailingNumber(std::string_view text) {
   }
   if (start == 0) return ReadLeadingInt(text);
   return ReadLeadingInt(text.substr(start));
+}
+
+int ReadLeadingInt(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
+    ++pos;
+  }
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  int64_t value = 0;
+  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
+    value = value * 10 + (text[pos] - '0');
+    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
 bool IsDigitsOnly(std::string_view text) {
