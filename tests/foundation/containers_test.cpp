@@ -254,7 +254,7 @@ TEST(CByteBufferTest, Base64Cases) {
   const Case cases[] = {
       {"QUJD", "ABC"}, {"Q U\r\nJ D", "ABC"}, {"QUJD==", "ABC"},
       {"QUJ", "AB"},   {"QQ==", "A"},         {"Q", ""},
-      {"", ""},
+      {"", ""},        {"QU-J_D", "ABC"},  // only the standard alphabet: "-" and "_" are skipped
   };
   for (const Case& c : cases) {
     CByteBuffer b;
