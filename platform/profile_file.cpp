@@ -62,25 +62,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -187,8 +168,8 @@ bool Rewrite(const std::string& file, bool createWhenMissing, Change change) {
   WriterLock lock(file + ".lock", kLockTimeoutMs);
   if (!lock.Locked()) return false;
   std::string content;
-  if (!ReadWholeFile(file, content)) {
-    if (errno != ENOENT) return false;
+  if (const int error = ReadWholeFile(file, content); error != 0) {
+    if (error != ENOENT) return false;
     if (!createWhenMissing) return true;
     content.clear();
   }
@@ -203,7 +184,7 @@ bool Rewrite(const std::string& file, bool createWhenMissing, Change change) {
 std::optional<std::string> ReadProfileValue(const std::string& file, std::string_view section,
                                             std::string_view key) {
   std::string content;
-  if (!ReadWholeFile(file, content)) return std::nullopt;
+  if (ReadWholeFile(file, content) != 0) return std::nullopt;
   const std::vector<std::string> lines = SplitLines(content);
   const Location at = Find(lines, Trim(section), Trim(key));
   if (at.key < 0) return std::nullopt;
@@ -252,7 +233,7 @@ bool DeleteProfileValue(const std::string& file, std::string_view section, std::
 std::vector<std::string> ReadProfileSectionNames(const std::string& file) {
   std::vector<std::string> names;
   std::string content;
-  if (!ReadWholeFile(file, content)) return names;
+  if (ReadWholeFile(file, content) != 0) return names;
   for (const std::string& line : SplitLines(content)) {
     if (auto name = SectionOf(line)) names.push_back(DecodeStoredText(*name));
   }
