@@ -5,13 +5,11 @@
 
 #include "foundation/date.h"
 #include "foundation/date_strings.h"
-#include "foundation/date_text_pieces.h"
 #include "foundation/text_helpers.h"
+#include "foundation/text_token_list.h"
 
 namespace foundation {
 namespace {
-
-using date_text_pieces::Split;
 
 // The longest user input read; anything after it is ignored.
 constexpr size_t kMaxInputLength = 78;
@@ -44,10 +42,10 @@ bool CDate::ParseText(std::string_view text) {
 
   // A period typed as start-end: its start date.
   if (text.find('-') != std::string_view::npos) {
-    const std::vector<std::string_view> halves = Split(text, '-');
+    const std::vector<std::string_view> halves = SplitText(text, '-');
     if (halves.size() == 2) {
-      const std::vector<std::string_view> start = Split(halves[0], '.');
-      const std::vector<std::string_view> end = Split(halves[1], '.');
+      const std::vector<std::string_view> start = SplitText(halves[0], '.');
+      const std::vector<std::string_view> end = SplitText(halves[1], '.');
       if (start.size() >= 3 || (start.size() == 2 && end.size() >= 3)) {
         const int day = ReadLeadingInt(start[0]);
         const int month = ReadLeadingInt(start[1]);
@@ -66,7 +64,7 @@ bool CDate::ParseText(std::string_view text) {
 
   const CDate today = GetClockToday();
   if (text.find('.') != std::string_view::npos) {
-    const std::vector<std::string_view> pieces = Split(text, '.');
+    const std::vector<std::string_view> pieces = SplitText(text, '.');
     const int day = ReadLeadingInt(pieces[0]);
     const int month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
     int year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
@@ -115,7 +113,7 @@ bool CDate::ParseByDateFormat(std::string_view text) {
   const size_t blank = text.find(' ', 8);
   if (blank != std::string_view::npos) text = text.substr(0, blank);
 
-  const std::vector<std::string_view> pieces = Split(text, SeparatorOf(text));
+  const std::vector<std::string_view> pieces = SplitText(text, SeparatorOf(text));
   const CDate today = GetClockToday();
   int day = 0;
   int month = 0;
@@ -143,7 +141,7 @@ bool CDate::ParseByDateFormat(std::string_view text) {
 }
 
 bool CDate::ParseDayMonthYear(std::string_view text) {
-  const std::vector<std::string_view> pieces = Split(text, '.');
+  const std::vector<std::string_view> pieces = SplitText(text, '.');
   const CDate today = GetClockToday();
   const int day = ReadLeadingInt(pieces[0]);
   const int month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
@@ -153,7 +151,7 @@ bool CDate::ParseDayMonthYear(std::string_view text) {
 
 bool CDate::ParseMonthDayYear(std::string_view text) {
   if (text.empty()) return false;
-  const std::vector<std::string_view> pieces = Split(text, SeparatorOf(text));
+  const std::vector<std::string_view> pieces = SplitText(text, SeparatorOf(text));
   const CDate today = GetClockToday();
   const int month = ReadLeadingInt(pieces[0]);
   const int day = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetDay();
@@ -191,7 +189,7 @@ void CDate::ParseIso(std::string_view text) {
     Clear();
     return;
   }
-  const std::vector<std::string_view> pieces = Split(text, '-');
+  const std::vector<std::string_view> pieces = SplitText(text, '-');
   const int year = ReadLeadingInt(pieces[0]);
   if (pieces.size() != 3 || year < 1) {
     Clear();

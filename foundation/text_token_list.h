@@ -9,6 +9,13 @@
 
 namespace foundation {
 
+// The pieces of `text` between the occurrences of `separator` (plain,
+// case-sensitive search), as views into `text`. Adjacent separators give
+// empty pieces and n occurrences give n + 1 pieces, so the empty text gives
+// one empty piece; an empty separator makes the whole text the one piece.
+std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator);
+std::vector<std::string_view> SplitText(std::string_view text, char separator);
+
 class CTokenList {
  public:
   CTokenList() = default;
