@@ -1,7 +1,10 @@
 #include "foundation/byte_array.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
+
+#include "foundation/text_helpers.h"
 
 namespace foundation {
 
@@ -21,13 +24,6 @@ constexpr std::array<int8_t, 256> MakeBase64Values() {
   return values;
 }
 constexpr std::array<int8_t, 256> kBase64Values = MakeBase64Values();
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
 
 }  // namespace
 
@@ -105,7 +101,10 @@ void ByteArray::SetFromHex(std::string_view text) {
   bytes.clear();
   bytes.reserve(text.size() / 2);
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes.push_back(static_cast<uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])));
+    // A character that is no hexadecimal digit counts as 0.
+    const int high = std::max(HexDigitValue(text[i]), 0);
+    const int low = std::max(HexDigitValue(text[i + 1]), 0);
+    bytes.push_back(static_cast<uint8_t>(16 * high + low));
   }
 }
 

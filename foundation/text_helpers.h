@@ -38,6 +38,10 @@ int ParseTrailingNumber(std::string_view text);
 // are none. Values beyond the int range saturate instead of overflowing.
 int ReadLeadingInt(std::string_view text);
 
+// The value 0..15 of a hexadecimal digit of either case, -1 for any other
+// character.
+int HexDigitValue(char c);
+
 // True when every byte is "0" to "9"; also true for an empty text.
 bool IsDigitsOnly(std::string_view text);
 
