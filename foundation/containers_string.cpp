@@ -92,7 +92,7 @@ std::string CMyStringArray::Join(std::string_view separator, bool keepEmpty) con
 
 int CMyStringArray::Split(std::string_view text, std::string_view separator) {
   clear();
-  for (std::string_view piece : SplitText(text, separator)) emplace_back(piece);
+  for (std::string_view part : SplitText(text, separator)) emplace_back(part);
   return GetCount();
 }
 

@@ -33,19 +33,19 @@ bool IsWordBreak(char c) {
 }  // namespace
 
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> parts;
   if (separator.empty()) {
-    pieces.push_back(text);
-    return pieces;
+    parts.push_back(text);
+    return parts;
   }
   size_t pos = 0;
   for (;;) {
     const size_t found = text.find(separator, pos);
     if (found == std::string_view::npos) {
-      pieces.push_back(text.substr(pos));
-      return pieces;
+      parts.push_back(text.substr(pos));
+      return parts;
     }
-    pieces.push_back(text.substr(pos, found - pos));
+    parts.push_back(text.substr(pos, found - pos));
     pos = found + separator.size();
   }
 }
@@ -64,7 +64,7 @@ CTokenList::CTokenList(unsigned id) {
 
 int CTokenList::Split(std::string_view text, std::string_view separator) {
   tokens_.clear();
-  for (std::string_view piece : SplitText(text, separator)) tokens_.emplace_back(piece);
+  for (std::string_view part : SplitText(text, separator)) tokens_.emplace_back(part);
   return GetCount();
 }
 

@@ -9,10 +9,10 @@
 
 namespace foundation {
 
-// The pieces of `text` between the occurrences of `separator` (plain,
+// The parts of `text` between the occurrences of `separator` (plain,
 // case-sensitive search), as views into `text`. Adjacent separators give
-// empty pieces and n occurrences give n + 1 pieces, so the empty text gives
-// one empty piece; an empty separator makes the whole text the one piece.
+// empty parts and n occurrences give n + 1 parts, so the empty text gives
+// one empty part; an empty separator makes the whole text the one part.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator);
 std::vector<std::string_view> SplitText(std::string_view text, char separator);
 
