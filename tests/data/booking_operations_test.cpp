@@ -158,7 +158,7 @@ TEST_F(BookingOperationsTest, RemovedDocumentIsDeleted) {
 }
 
 TEST_F(BookingOperationsTest, PathWithoutAFileNameNamesNoDocument) {
-  for (const std::string typed : {BookPath("upload/"), std::string("/tmp/..")}) {
+  for (const std::string& typed : {BookPath("upload/"), std::string("/tmp/..")}) {
     CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
     dialogs_.booking = [&](BookingDialogValues& v) {
       v.documentPath = typed;
