@@ -10,7 +10,9 @@
 #include "foundation/folders.h"
 #include "foundation/text_token_list.h"
 #include "ui/framework/message_box.h"
+#include "ui/framework/modal_answerer.h"
 #include "ui/framework/popup_menu.h"
+#include "ui/framework/receipt_program_dialog.h"
 
 namespace ui {
 namespace {
@@ -47,6 +49,10 @@ void QtUserInterface::ShowFileError(const std::string& path, int errorNumber) {
 }
 
 bool QtUserInterface::ShowFileDialog(foundation::FileDialogRequest& request) {
+  if (IModalAnswerer* answerer = GetModalAnswerer()) {
+    bool accepted = false;
+    if (answerer->AnswerFileDialog(request, accepted)) return accepted;
+  }
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile
@@ -102,6 +108,8 @@ void InstallQtUserInterface() {
   static QtUserInterface ui;
   foundation::SetUserInterface(&ui);
   foundation::SetPeriodUi(&ui);
+  InstallReceiptProgramDialog();
+  InstallMetroLinkMenus();
 }
 
 }  // namespace ui

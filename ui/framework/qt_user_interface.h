@@ -30,7 +30,8 @@ class QtUserInterface final : public foundation::IUserInterface, public foundati
 std::string ToQtFileFilter(const std::string& filter);
 
 // Installs one program-wide QtUserInterface as the user interface and the
-// period interface.
+// period interface, the receipt-program options dialog and the flat link
+// menus of the rich-text labels.
 void InstallQtUserInterface();
 
 }  // namespace ui

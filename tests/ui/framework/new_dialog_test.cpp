@@ -260,6 +260,49 @@ TEST_F(NewDialogTest, DimmingPushesAndPopsAnOverlay) {
   SetOverlayMainWindow(nullptr);
 }
 
+TEST_F(NewDialogTest, CaptionsAreTranslatedOutsideGerman) {
+  foundation::GetLanguageTable().AppendRow({"Steuersatz", "", "Tax rate", "", "", "", "Stawka"});
+  foundation::GetLanguageTable().AppendRow(
+      {"Eine recht lange Option", "", "A rather long option with more words", "", "", "", ""});
+  foundation::GetLanguageTable().SetLoaded(1);
+  foundation::g_nLanguage = 2;
+  {
+    RateDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.windowTitle(), "Tax rate");
+    QWidget* option = dialog.GetDlgItem(105);
+    EXPECT_EQ(GetWindowCaption(option), "A rather long option with more words");
+    EXPECT_GE(
+        option->width(),
+        QFontMetrics(dialog.font()).horizontalAdvance("A rather long option with more words"));
+    EXPECT_FALSE(dialog.m_bOwnFont);
+    // The user's data in an edit is not a text of ours.
+    EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(kIdName)), "Regelsatz");
+  }
+  foundation::g_nLanguage = 6;
+  {
+    RateDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.m_bOwnFont);
+    EXPECT_EQ(dialog.windowTitle(), "Stawka");
+  }
+  foundation::g_nLanguage = 0;
+  foundation::GetLanguageTable().Clear();
+  foundation::GetLanguageTable().SetLoaded(0);
+}
+
+TEST_F(NewDialogTest, PagesAreNeitherWidenedNorDimmed) {
+  class Page : public CNewDialog {
+   public:
+    Page() : CNewDialog(kTestDialog, nullptr) { m_bPage = true; }
+  };
+  SetUiStyle(7, 1);
+  Page page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(CDarkWndStack::Depth(), 0);
+  EXPECT_LT(page.GetDlgItem(105)->width(), 40);
+}
+
 TEST_F(NewDialogTest, MissingTemplate) {
   CNewDialog dialog(65001, nullptr);
   EXPECT_EQ(dialog.DoModal(), -1);
