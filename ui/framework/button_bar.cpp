@@ -47,7 +47,7 @@ void DrawMark(QPainter& painter, int mark, int x, int y, const QColor& color) {
 
 }  // namespace
 
-inline namespace bars {
+namespace bars {
 
 CButtonBar::CButtonBar(QWidget* parent) : HookButton(parent) { RegisterMouseHook(this); }
 

@@ -12,7 +12,7 @@
 #include "ui/framework/hook_button.h"
 
 namespace ui {
-inline namespace bars {
+namespace bars {
 
 class CButtonBar : public HookButton {
   Q_OBJECT

@@ -45,7 +45,7 @@ int GetListRowHeight() {
   return ListRowHeightFor(size, tm.height, tm.externalLeading, ListRowSpacingSetting());
 }
 
-inline namespace bars {
+namespace bars {
 
 CMyTabCtrl::CMyTabCtrl(QWidget* parent)
     : HookButton(parent),

@@ -21,10 +21,9 @@ int& ListRowSpacingSetting();
 // The row height of the program's list style at the list font size.
 int GetListRowHeight();
 
-// The bars live in an inline namespace of their own while skin_controls.h
-// still declares plain stand-ins of the same names; `ui::CMyTabCtrl` names
-// this class once those are gone.
-inline namespace bars {
+// The bars live in a namespace of their own while skin_controls.h still
+// declares plain stand-ins of the same names (ui::CMyTabCtrl, ui::CButtonBar).
+namespace bars {
 
 class CMyTabCtrl : public HookButton {
   Q_OBJECT
