@@ -137,6 +137,37 @@ TEST_F(SkinningTest, ButtonsWithIdMinusOneAndStatics) {
   EXPECT_EQ(GetDlgItem(&parent_, 42), icon);
 }
 
+TEST_F(SkinningTest, ImageButtonsShowTheirCommandImage) {
+  SetCommandImage(70, 12);
+  Add("Button", "<imgbt>", 70, 0, QRect(0, 0, 10, 10));
+  Add("Button", "<img>", 71, 0, QRect(0, 0, 10, 10));
+  SetUiStyle(6, 2);
+  SkinChildControls(&parent_, CSkinContext());
+  auto* command = dynamic_cast<CImagelistButton*>(GetDlgItem(&parent_, 70));
+  auto* plain = dynamic_cast<CImagelistButton*>(GetDlgItem(&parent_, 71));
+  ASSERT_TRUE(command && plain);
+  EXPECT_EQ(command->m_nImage, 12);
+  EXPECT_EQ(command->m_nBitmapId, 65520u);
+  EXPECT_TRUE(command->m_bHandCursor);
+  EXPECT_EQ(command->m_nVAlign, 4);
+  EXPECT_EQ(command->size(), QSize(24, 24));
+  EXPECT_EQ(plain->size(), QSize(32, 32));
+  EXPECT_EQ(plain->m_nImage, -1);
+}
+
+TEST_F(SkinningTest, ColoredButtonTakesItsTagsOut) {
+  CColoredButton button;
+  SetWindowCaption(&button, "<yellow>Gelb<green>");
+  button.ApplyColorTags();
+  EXPECT_EQ(GetWindowCaption(&button), "Gelb");
+  EXPECT_EQ(button.m_crBack, GetHighlightColor(3));
+  EXPECT_EQ(button.m_crSecond, GetHighlightColorStrong(3));
+  EXPECT_EQ(button.m_crThird, 0x141414u);
+  SetWindowCaption(&button, "Ohne");
+  button.ApplyColorTags();
+  EXPECT_EQ(GetWindowCaption(&button), "Ohne");
+}
+
 TEST_F(SkinningTest, TallSingleLineEditsAreCut) {
   QWidget* single = Add("Edit", "", 50, 0, QRect(0, 0, 80, 60));
   QWidget* multi = Add("Edit", "", 51, win::kEsMultiline, QRect(0, 0, 80, 60));
