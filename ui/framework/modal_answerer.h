@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/user_interface.h"
+
 namespace ui {
 
 class CNewDialog;
@@ -28,6 +30,11 @@ class IModalAnswerer {
   // A popup menu with `entries` is about to open. True when answered:
   // `chosen` is the index of the chosen entry, -1 when dismissed.
   virtual bool AnswerMenu(const std::vector<MenuEntryShown>& entries, int& chosen) = 0;
+  // A file dialog for `request` is about to open. True when answered:
+  // `accepted` says whether a file was chosen (then in `request.path`).
+  virtual bool AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) {
+    return false;
+  }
 };
 
 // The installed answerer (not owned); null when none.

@@ -26,7 +26,6 @@ namespace ui {
 namespace {
 
 constexpr COLORREF kInvalidBack = 0xD6D6FF;
-constexpr COLORREF kGrayText = 0x6D6D6D;
 constexpr const char* kHelpTag = "<help>";
 
 QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
@@ -125,6 +124,7 @@ bool CNewDialog::BuildFromTemplate() {
 }
 
 bool CNewDialog::Create() {
+  if (m_bInitialised) return true;
   if (!BuildFromTemplate()) return false;
   OnInitDialog();
   return true;
@@ -135,6 +135,7 @@ int CNewDialog::DoModal() {
   if (m_bEnded) return m_nResult;
   if (IModalAnswerer* answerer = GetModalAnswerer()) {
     show();
+    activateWindow();
     int result = 0;
     if (answerer->AnswerDialog(*this, result)) {
       if (!m_bEnded) EndDialog(result);
@@ -170,7 +171,10 @@ bool CNewDialog::UpdateData(bool save) {
 
 void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {
   m_nInvalidCtrlId = id;
-  if (!message.empty()) foundation::UserInterface().ShowMessage(message, flags);
+  if (!message.empty()) {
+    foundation::UserInterface().ShowMessage(message, flags);
+    if (isVisible()) activateWindow();
+  }
   if (QWidget* control = GetDlgItem(id)) {
     control->setFocus();
     ApplyFocusColors(control, true);
@@ -429,72 +433,6 @@ void CNewDialog::LayoutHelpPanel() {
   update();
 }
 
-void CNewDialog::PaintBackground(QPainter& painter, const QRect& clip) {
-  painter.save();
-  const QRect client = rect();
-  if (!clip.isEmpty()) painter.setClipRect(clip, Qt::IntersectClip);
-  const QColor frame = ToQColor(m_crFrameLine);
-  const QColor inner = ToQColor(m_crInnerBack);
-  if (GetUiStyle(6) < 1) {
-    if (!m_rcInnerFrame.isEmpty()) {
-      QRegion outside(client);
-      outside -= QRegion(m_rcInnerFrame.adjusted(8, 8, -8, -8));
-      painter.save();
-      painter.setClipRegion(outside, Qt::IntersectClip);
-      if (m_bGradient && !m_bPage) {
-        DrawVerticalGradient(painter, m_crOuterBack, 0xFFFFFF, client);
-      } else {
-        painter.fillRect(client, ToQColor(m_crOuterBack));
-      }
-      painter.restore();
-      QPainterPath path;
-      path.addRoundedRect(QRectF(m_rcInnerFrame).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-      painter.setPen(QPen(frame, 1));
-      painter.setBrush(inner);
-      painter.drawPath(path);
-    } else if (!m_rcButtonBand.isEmpty()) {
-      painter.fillRect(QRect(0, 0, client.width(), m_rcButtonBand.top()), inner);
-      painter.fillRect(m_rcButtonBand, ToQColor(0xF0F0F0));
-      painter.setPen(ToQColor(0xDFDFDF));
-      painter.drawLine(0, m_rcButtonBand.top(), client.right(), m_rcButtonBand.top());
-    } else {
-      painter.fillRect(client, inner);
-    }
-  } else {
-    if (!m_aFrameBoxes.empty()) {
-      painter.fillRect(client, ToQColor(m_crOuterBack));
-      painter.setPen(QPen(frame, 1));
-      painter.setBrush(inner);
-      for (const QRect& box : m_aFrameBoxes) {
-        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-      }
-    } else {
-      painter.fillRect(client, inner);
-    }
-    if (!m_rcButtonBand.isEmpty()) {
-      painter.setPen(frame);
-      painter.drawLine(m_rcButtonBand.left(), m_rcButtonBand.top(), m_rcButtonBand.right(),
-                       m_rcButtonBand.top());
-    }
-  }
-  painter.restore();
-}
-
-void CNewDialog::DrawStatic(QPainter& painter, QWidget* control) {
-  const QPoint topLeft = control->geometry().topLeft();
-  const bool outer = IsOnOuterBackground(topLeft.x(), topLeft.y());
-  COLORREF text = outer ? m_crOuterText : m_crInnerText;
-  COLORREF back = outer ? m_crOuterBack : m_crInnerBack;
-  if (!control->isEnabled()) text = kGrayText;
-  if (outer && m_bGradient) back = platform::kTransparentBack;
-  DrawMarkupText(painter, GetWindowCaption(control), control->rect(), back, text, &m_lfInUse, 0);
-}
-
-void CNewDialog::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  PaintBackground(painter, QRect());
-}
-
 void CNewDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     OnCommand(kIdCancel);
@@ -528,22 +466,5 @@ void CNewDialog::reject() {
 void CNewDialog::accept() {
   if (!m_bEnded) OnCommand(kIdOk);
 }
-
-CNewHelpCtrl::CNewHelpCtrl(QWidget* parent) : QWidget(parent) {}
-
-void CNewHelpCtrl::SetCaptionText(const std::string& text) {
-  m_strText = text;
-  update();
-}
-
-void CNewHelpCtrl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(GetSchemeColor(16)));
-  if (m_bCollapsed) return;
-  DrawMarkupText(painter, m_strText, rect().adjusted(6, 6, -6, -6), platform::kTransparentBack,
-                 GetSchemeColor(5), nullptr, 0);
-}
-
-void CNewHelpCtrl::mouseReleaseEvent(QMouseEvent*) { PostCommandToParent(this, kCmdToggleHelp); }
 
 }  // namespace ui

@@ -57,6 +57,9 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   bool IsEnded() const { return m_bEnded; }
   int Result() const { return m_nResult; }
   unsigned TemplateId() const { return m_nTemplateId; }
+  // The template a page built with the default constructor is made from;
+  // only before Create.
+  void SetTemplateId(unsigned templateId) { m_nTemplateId = templateId; }
 
   // The child with dialog id `id`; null when there is none.
   QWidget* GetDlgItem(int id) const;

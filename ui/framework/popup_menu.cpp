@@ -1,16 +1,22 @@
 #include "ui/framework/popup_menu.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/look.h"
 #include "ui/framework/modal_answerer.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/ui_metrics.h"
+#include "ui/framework/xfont.h"
 
 namespace ui {
 namespace {
@@ -36,18 +42,116 @@ class TrackingGuard {
   CMetroMenu* previous_;
 };
 
-QString StyleSheet() {
-  auto hex = [](COLORREF c) { return ToQColor(c).name(); };
-  return QStringLiteral(
-             "QMenu { background: %1; color: %2; border: 1px solid %3; }"
-             "QMenu::item { padding: 4px 24px 4px 8px; background: transparent; }"
-             "QMenu::item:selected { background: %4; border: 1px solid %5; color: %6; }"
-             "QMenu::item:disabled { color: #a0a0a0; }"
-             "QMenu::item:disabled:selected { color: #d2d2d2; }"
-             "QMenu::separator { height: 1px; background: %7; margin: 3px 6px; }")
-      .arg(hex(GetSchemeColor(28)), hex(GetSchemeColor(30)), hex(GetSchemeColor(32)),
-           hex(GetSchemeColor(33)), hex(GetSchemeColor(32)),
-           hex(platform::GetContrastTextColor(GetSchemeColor(33))), hex(GetSchemeColor(2)));
+// Draws the items of CMetroMenus flat: image column, highlight rectangle,
+// bold default item, shortcuts right-aligned in gray; other widgets are left
+// to the application's style.
+class MetroMenuStyle : public QProxyStyle {
+ public:
+  MetroMenuStyle() { setParent(qApp); }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelMenu && qobject_cast<const CMetroMenu*>(widget)) {
+      painter->fillRect(option->rect, ToQColor(GetSchemeColor(28)));
+      painter->setPen(ToQColor(GetSchemeColor(32)));
+      painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* menu = qobject_cast<const CMetroMenu*>(widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || !menu || !item) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    painter->save();
+    const QRect r = item->rect;
+    const QFontMetrics fm(item->font);
+    const int ave = fm.averageCharWidth();
+    const QRect imageColumn(r.left(), r.top(), menu->m_nImageWidth + ave, r.height());
+    const bool hasImages = menu->m_nImageSetId != 0 || menu->m_bSwatchMode;
+    QRect textArea(hasImages ? imageColumn.right() + 1 : r.left(), r.top(), 0, r.height());
+    textArea.setRight(r.right());
+    textArea.adjust(ave, 0, -ave, 0);
+
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+      painter->fillRect(r, ToQColor(GetSchemeColor(28)));
+      painter->setPen(ToQColor(GetSchemeColor(2)));
+      const int y = r.top() + r.height() / 2;
+      painter->drawLine(textArea.left(), y, textArea.right(), y);
+      painter->restore();
+      return;
+    }
+    const bool highlighted = item->state & State_Selected;
+    const bool grayed = !(item->state & State_Enabled);
+    const bool isDefault = item->menuItemType == QStyleOptionMenuItem::DefaultItem;
+    const MetroMenuItemColors colors =
+        MetroMenuColorsFor(highlighted, grayed, isDefault, GetSchemeColor(28), GetSchemeColor(30),
+                           GetSchemeColor(33), GetSchemeColor(32));
+    painter->fillRect(r, ToQColor(colors.fill));
+    if (colors.framed) {
+      painter->setPen(ToQColor(colors.border));
+      painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    QFont font = item->font;
+    font.setBold(isDefault);
+    painter->setFont(font);
+    const qsizetype tab = item->text.indexOf(QLatin1Char('\t'));
+    painter->setPen(ToQColor(colors.text));
+    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                      item->text.left(tab));
+    if (tab >= 0) {
+      painter->setPen(ToQColor(kMenuShortcutColor));
+      painter->drawText(textArea, Qt::AlignRight | Qt::AlignVCenter, item->text.mid(tab + 1));
+    }
+    if (!item->icon.isNull()) {
+      const int size = std::min(menu->m_nImageHeight, r.height());
+      const QPixmap image = item->icon.pixmap(size, size);
+      const int x = imageColumn.left() + std::max(0, (imageColumn.width() - size) / 2);
+      const int y = imageColumn.top() + std::max(0, (imageColumn.height() - size) / 2);
+      if (highlighted) painter->setOpacity(0.75);
+      painter->drawPixmap(x, y, image);
+    }
+    painter->restore();
+  }
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    const auto* menu = qobject_cast<const CMetroMenu*>(widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || !menu || !item) {
+      return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    QFont font = item->font;
+    font.setBold(item->menuItemType == QStyleOptionMenuItem::DefaultItem);
+    const QFontMetrics fm(font);
+    QString text = item->text;
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    const MenuItemSize s =
+        MeasureMetroMenuItem(item->menuItemType == QStyleOptionMenuItem::Separator,
+                             fm.horizontalAdvance(text), fm.averageCharWidth(), fm.height());
+    return {s.width, s.height};
+  }
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (qobject_cast<const CMetroMenu*>(widget) &&
+        (metric == PM_MenuPanelWidth || metric == PM_MenuHMargin || metric == PM_MenuVMargin)) {
+      return 1;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+QStyle* MetroStyle() {
+  static QPointer<MetroMenuStyle> style;
+  if (!style) style = new MetroMenuStyle();
+  return style;
 }
 
 // Index of the action chosen by the answerer or the user; -1 when dismissed.
@@ -76,7 +180,7 @@ QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight) {
 CMetroMenu* GetTrackedMetroMenu() { return Tracked(); }
 
 CMetroMenu::CMetroMenu(QWidget* parent) : QMenu(parent) {
-  setStyleSheet(StyleSheet());
+  setStyle(MetroStyle());
   connect(this, &QMenu::aboutToShow, this, &CMetroMenu::RebuildIcons);
 }
 
@@ -96,10 +200,8 @@ bool CMetroMenu::AppendSeparator() {
 }
 
 QAction* CMetroMenu::AppendItem(const std::string& text, unsigned command, int image) {
-  const std::string::size_type tab = text.find('\t');
-  QAction* action = addAction(ToQt(text.substr(0, tab)));
-  if (tab != std::string::npos) action->setShortcut(QKeySequence(ToQt(text.substr(tab + 1))));
-  action->setShortcutVisibleInContextMenu(true);
+  // The part after a tab is shown as the shortcut text.
+  QAction* action = addAction(ToQt(text));
   action->setProperty(kCommandProperty, command);
   action->setProperty(
       kItemDataProperty,
@@ -123,9 +225,11 @@ unsigned CMetroMenu::CommandOf(const QAction* action) {
 }
 
 void CMetroMenu::RebuildIcons() {
-  QFont menuFont = font();
-  menuFont.setPointSizeF(ScaleFontSizeForDpiOption(m_nFontSize) / 10.0);
-  setFont(menuFont);
+  CXFont menuFont;
+  if (menuFont.CreatePointFontForLanguage(ScaleFontSizeForDpiOption(m_nFontSize),
+                                          GetDialogFontName())) {
+    setFont(menuFont);
+  }
   const int size = std::max(m_nImageHeight, 16);
   CNewImageList images;
   const bool haveImages = !m_bSwatchMode && m_nImageSetId != 0 &&
@@ -234,10 +338,7 @@ void AppendMenuItems(CMetroMenu& menu, QMenu& into,
       AppendMenuItems(menu, *sub, item.children);
     } else {
       const std::string text = RemoveAmpersands(foundation::TranslateText(item.text));
-      const std::string::size_type tab = text.find('\t');
-      QAction* action = into.addAction(ToQt(text.substr(0, tab)));
-      if (tab != std::string::npos) action->setShortcut(QKeySequence(ToQt(text.substr(tab + 1))));
-      action->setShortcutVisibleInContextMenu(true);
+      QAction* action = into.addAction(ToQt(text));
       action->setProperty(kCommandProperty, item.id);
       const int image = GetCommandImage(item.id);
       action->setProperty(kItemDataProperty,
@@ -254,15 +355,29 @@ void AppendMenuItems(CMetroMenu& menu, QMenu& into,
 
 }  // namespace
 
-bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
+namespace {
+
+bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight, int fontSize) {
   const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(menuId);
   if (!resource || resource->items.empty() || !resource->items[0].popup) return false;
   CMetroMenu menu(owner);
-  menu.SetFontSize(100);
+  menu.SetFontSize(fontSize);
   AppendMenuItems(menu, menu, resource->items[0].children);
-  QAction* chosen = Track(menu, QPoint(x, y), false);
+  QAction* chosen = Track(menu, pos, alignRight);
   if (chosen) PostCommand(owner, CMetroMenu::CommandOf(chosen));
   return true;
+}
+
+}  // namespace
+
+bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
+  return TrackResource(menuId, owner, QPoint(x, y), false, 100);
+}
+
+void InstallMetroLinkMenus() {
+  SetLinkMenuHandler([](unsigned menuId, QWidget* target, QPoint pos, bool alignRight) {
+    TrackResource(menuId, target, pos, alignRight, 9);
+  });
 }
 
 }  // namespace ui

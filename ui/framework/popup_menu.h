@@ -88,4 +88,8 @@ class CPopupMenuBuilder {
 // posted to `owner`. False when the menu resource does not exist.
 bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y);
 
+// Makes the link menus of the rich-text labels flat menus of this kind
+// (9-point font), tracked until a choice is made.
+void InstallMetroLinkMenus();
+
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text_token_list.h"
+#include "platform/colorref.h"
 
 namespace ui {
 
@@ -36,6 +37,25 @@ MenuItemSize MeasureMetroMenuItem(bool separator, int textWidth, int aveCharWidt
   const int imageWidth = std::max(20, fontHeight);
   if (separator) return {2 * aveCharWidth, fontHeight / 2};
   return {textWidth + 3 * aveCharWidth + imageWidth, fontHeight * 5 / 3};
+}
+
+MetroMenuItemColors MetroMenuColorsFor(bool highlighted, bool grayed, bool isDefault, uint32_t back,
+                                       uint32_t text, uint32_t highlight, uint32_t border) {
+  MetroMenuItemColors colors;
+  if (highlighted) {
+    colors.fill = highlight;
+    colors.border = border;
+    colors.framed = true;
+    if (grayed) {
+      colors.text = 0xD2D2D2;
+    } else {
+      colors.text = platform::Luminance(highlight) < 151 ? 0xFFFFFF : 0x141414;
+    }
+  } else {
+    colors.fill = isDefault ? 0xF0F0F0 : back;
+    colors.text = grayed ? 0xA0A0A0 : text;
+  }
+  return colors;
 }
 
 std::string RemoveAmpersands(const std::string& text) {

@@ -47,6 +47,23 @@ struct MenuItemSize {
 // high. The image width is max(20, font height).
 MenuItemSize MeasureMetroMenuItem(bool separator, int textWidth, int aveCharWidth, int fontHeight);
 
+// Colours of one menu item. Normal items: background `back` (0xF0F0F0 for
+// the default item), text `text` (0xA0A0A0 when grayed). Highlighted items:
+// the highlight fill with a border of `border`, text 0xD2D2D2 when grayed,
+// else white on a dark fill (luminance below 151) and 0x141414 on a light
+// one.
+struct MetroMenuItemColors {
+  uint32_t fill = 0;
+  uint32_t text = 0;
+  uint32_t border = 0;
+  bool framed = false;
+};
+MetroMenuItemColors MetroMenuColorsFor(bool highlighted, bool grayed, bool isDefault, uint32_t back,
+                                       uint32_t text, uint32_t highlight, uint32_t border);
+
+// Gray of a shortcut text.
+inline constexpr uint32_t kMenuShortcutColor = 0x828282;
+
 // "&" removed from a menu text.
 std::string RemoveAmpersands(const std::string& text);
 

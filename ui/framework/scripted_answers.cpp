@@ -38,6 +38,11 @@ ScriptedAnswers& ScriptedAnswers::ChooseMenuEntry(const std::string& text) {
   return *this;
 }
 
+ScriptedAnswers& ScriptedAnswers::ChooseFile(const std::string& path) {
+  script_.push_back({Step::kFile, 0, path, 0, nullptr});
+  return *this;
+}
+
 std::vector<std::string> ScriptedAnswers::Problems() const {
   std::vector<std::string> problems = problems_;
   for (size_t i = next_; i < script_.size(); ++i) {
@@ -148,6 +153,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
     }
     result = dialog.IsEnded() ? dialog.Result() : kIdCancel;
   } else {
+    RunPostedCommands();  // lets the shown dialog become the active window
     const int returned = step.driver ? step.driver(dialog) : kIdCancel;
     RunPostedCommands();
     result = dialog.IsEnded() ? dialog.Result() : returned;
@@ -178,6 +184,27 @@ bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int
     if (!wanted.empty() && chosen < 0) problems_.push_back("no menu entry \"" + wanted + "\"");
   }
   shown.result = chosen;
+  shown_.push_back(shown);
+  return true;
+}
+
+bool ScriptedAnswers::AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) {
+  ShownModal shown;
+  shown.kind = ShownModal::Kind::kFileDialog;
+  shown.text = request.filter;
+  shown.folder = request.initialFolder;
+  shown.path = request.path;
+  accepted = false;
+  if (next_ >= script_.size() || script_[next_].step != Step::kFile) {
+    problems_.push_back("unexpected file dialog: " + request.filter);
+  } else {
+    const std::string chosen = script_[next_++].text;
+    if (!chosen.empty()) {
+      request.path = chosen;
+      accepted = true;
+    }
+  }
+  shown.result = accepted ? 1 : 0;
   shown_.push_back(shown);
   return true;
 }

@@ -18,11 +18,13 @@ namespace ui {
 
 // One message box, dialog or popup menu that was shown.
 struct ShownModal {
-  enum class Kind { kMessageBox, kDialog, kMenu };
+  enum class Kind { kMessageBox, kDialog, kMenu, kFileDialog };
   Kind kind = Kind::kMessageBox;
   unsigned templateId = 0;
-  std::string text;                  // the box's text; the menu's entries joined by "|"
-  unsigned style = 0;                // the box's flags
+  std::string text;    // the box's text; the menu's entries joined by "|"; a file dialog's filter
+  std::string folder;  // a file dialog's start folder
+  std::string path;    // a file dialog's proposed path
+  unsigned style = 0;  // the box's flags
   std::vector<std::string> buttons;  // captions of the visible buttons, in order
   int defaultButton = 0;             // dialog id of the default button
   int result = 0;                    // the answer (menus: the chosen index, -1 none)
@@ -51,6 +53,8 @@ class ScriptedAnswers : public IModalAnswerer {
   ScriptedAnswers& AnswerDialog(unsigned templateId, Driver driver);
   // The next popup menu: its entry with `text` is chosen; "" dismisses it.
   ScriptedAnswers& ChooseMenuEntry(const std::string& text);
+  // The next file dialog: `path` is chosen; "" cancels it.
+  ScriptedAnswers& ChooseFile(const std::string& path);
 
   const std::vector<ShownModal>& Shown() const { return shown_; }
   // What went against the script: unexpected or mismatched boxes, dialogs
@@ -68,9 +72,10 @@ class ScriptedAnswers : public IModalAnswerer {
 
   bool AnswerDialog(CNewDialog& dialog, int& result) override;
   bool AnswerMenu(const std::vector<MenuEntryShown>& entries, int& chosen) override;
+  bool AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) override;
 
  private:
-  enum class Step { kMessage, kEscape, kCountdown, kDialog, kMenu };
+  enum class Step { kMessage, kEscape, kCountdown, kDialog, kMenu, kFile };
   struct Expectation {
     Step step;
     int result = 0;

@@ -219,6 +219,18 @@ void CColoredButton::ApplySkin(const SkinSettings& s) {
   setPalette(pal);
 }
 
+void CColoredButton::ApplyColorTags() {
+  int highlight = -1;
+  const std::string cleaned = StripColorTags(GetWindowCaption(this), highlight);
+  if (highlight < 0) return;
+  SkinSettings s;
+  s.decision.colorTagHighlight = highlight;
+  s.highlightBack = GetHighlightColor(highlight);
+  s.highlightSecond = GetHighlightColorStrong(highlight);
+  ApplySkin(s);
+  SetWindowCaption(this, cleaned);
+}
+
 void CGroupButtonCtrl::ApplySkin(const SkinSettings& s) {
   m_crTitle = s.hasText ? s.text : m_crTitle;
   m_lf = s.font;

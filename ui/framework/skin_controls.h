@@ -188,6 +188,10 @@ class CColoredButton : public QPushButton, public ISkinnable {
  public:
   using QPushButton::QPushButton;
   void ApplySkin(const SkinSettings& settings) override;
+  // Takes the colour tags out of the caption: the last one found (in the
+  // order blue, green, red, yellow, orange) sets the light and strong
+  // highlight colours; the cleaned caption is set when a tag was found.
+  void ApplyColorTags();
   COLORREF m_crBack = 0xF0F0F0;
   COLORREF m_crSecond = 0xF0F0F0;
   COLORREF m_crThird = 0x141414;

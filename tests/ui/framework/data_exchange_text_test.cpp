@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/amounts.h"
 
 namespace ui {
@@ -158,6 +160,27 @@ TEST_F(DataExchangeTextTest, ComboItemsByDataAndNumber) {
   EXPECT_EQ(FindBitmapComboItemByNumber(texts, 19), 1);
   EXPECT_EQ(FindBitmapComboItemByNumber(texts, 7), 0);
   EXPECT_EQ(FindBitmapComboItemByNumber(texts, 8), -1);
+}
+
+TEST_F(DataExchangeTextTest, ArbitraryBytesNeverBreakTheReaders) {
+  std::mt19937 random(4711);
+  const std::string alphabet = "0123456789,.-+ %EURabc\xC3\xA4\xFF\t";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    const int percent = ParsePercentField(text);
+    const int decimal = ParseDecimalField(text);
+    const int amount = ParseAmountField(text);
+    int cents = 0;
+    std::string currency;
+    ParseAmountAndCurrencyField(text, "EUR", cents, currency);
+    (void)ParseDateField(text);
+    // A value read back from its own text is the value.
+    EXPECT_EQ(ParsePercentField(PercentText(percent)), percent) << text;
+    EXPECT_EQ(ParseDecimalField(DecimalWithUnitText(decimal, "km")), decimal) << text;
+    EXPECT_EQ(ParseAmountField(AmountText(amount, "EUR")), amount) << text;
+  }
 }
 
 }  // namespace

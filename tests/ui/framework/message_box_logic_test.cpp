@@ -33,14 +33,21 @@ TEST(MessageBoxLogicTest, IconsAndDefaultButtons) {
     unsigned flags;
     int image;
     int defaultButton;
-  } cases[] =
-      {
-          {0x10, 29, 0},  {0x20, 28, 0},  {0x30, 30, 0},  {0x40, 2, 0},
-          {0x80, 27, 0},  {0x00, 30, 0},  {0x50, 30, 0},  {305, 30, 1},
-          {308, 30, 1},   {0x203, 30, 2}, {0x201, 30, 0},  // the third button is hidden for
-                                                           // OK/Cancel
-          {0x100, 30, 0},                                  // the second button is hidden for OK
-      };
+  } cases[] = {
+      {0x10, 29, 0},
+      {0x20, 28, 0},
+      {0x30, 30, 0},
+      {0x40, 2, 0},
+      {0x80, 27, 0},
+      {0x00, 30, 0},
+      {0x50, 30, 0},
+      {305, 30, 1},
+      {308, 30, 1},
+      {0x203, 30, 2},
+      {0x201, 30, 0},  // the third button is hidden for
+                       // OK/Cancel
+      {0x100, 30, 0},  // the second button is hidden for OK
+  };
   for (const auto& c : cases) {
     const MessageBoxLayout layout = LayoutForStyle(c.flags);
     EXPECT_EQ(layout.image, c.image) << c.flags;

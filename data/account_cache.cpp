@@ -1,0 +1,123 @@
+#include "data/account_cache.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "data/account.h"
+#include "platform/unicase.h"
+
+namespace data {
+
+void CAccountCacheEntry::SetFromAccount(const CKonto& account) {
+  recordId = account.GetRecordId();
+  kind = account.m_kind;
+  number = account.m_number;
+  symbol = account.m_symbol;
+  name = account.m_name;
+  openingBalance = account.m_openingBalance;
+  standardText = account.m_standardText;
+  vatRate = account.m_vatRate;
+  taxFreeEu = account.m_taxFreeEu;
+  isPrivate = account.m_private;
+  euCountryVat = account.m_euCountryVat;
+  euRateChoice = account.m_euRateChoice;
+  groupName = account.m_groupName;
+}
+
+bool CAccountCache::AddAccount(const CKonto& account) {
+  auto entry = std::make_unique<CAccountCacheEntry>();
+  entry->SetFromAccount(account);
+  entries_.push_back(std::move(entry));
+  const int width = static_cast<int>(std::to_string(account.m_number).size());
+  numberWidth_ = std::max(numberWidth_, width);
+  return true;
+}
+
+int CAccountCache::FindByNumber(int32_t number) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i]->number == number) return static_cast<int>(i);
+  return -1;
+}
+
+int CAccountCache::FindByRecordId(int32_t id) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i]->recordId == id) return static_cast<int>(i);
+  return -1;
+}
+
+CAccountCacheEntry& CAccountCache::GetByNumber(int32_t number) {
+  const int i = FindByNumber(number);
+  if (i >= 0) return *entries_[static_cast<size_t>(i)];
+  fallback_.Clear();
+  fallback_.number = number;
+  return fallback_;
+}
+
+CAccountCacheEntry& CAccountCache::GetByRecordId(int32_t id) {
+  const int i = FindByRecordId(id);
+  if (i >= 0) return *entries_[static_cast<size_t>(i)];
+  fallback_.Clear();
+  return fallback_;
+}
+
+CAccountCacheEntry& CAccountCache::GetAt(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return fallback_;
+  return *entries_[static_cast<size_t>(index)];
+}
+
+void CAccountCache::RemoveAll() {
+  entries_.clear();
+  numberWidth_ = 3;
+}
+
+void CAccountCache::SortByNumber() {
+  for (size_t i = 0; i + 1 < entries_.size(); ++i) {
+    size_t smallest = i;
+    for (size_t j = i + 1; j < entries_.size(); ++j)
+      if (entries_[j]->number < entries_[smallest]->number) smallest = j;
+    if (smallest != i) std::swap(entries_[i], entries_[smallest]);
+  }
+}
+
+void CAccountCache::Load() {
+  RemoveAll();
+  CKonto account;
+  while (account.ReadNext()) AddAccount(account);
+  SortByNumber();
+}
+
+CAccountCache& GetAccountCache() {
+  static CAccountCache cache;
+  return cache;
+}
+
+std::string FormatAccountNumber(int32_t number) {
+  const int width = std::clamp(GetAccountCache().GetNumberWidth(), 3, 6);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
+  return buffer;
+}
+
+void MergeAccountsByGroup(std::vector<int32_t>& accounts, std::vector<int64_t>& amounts) {
+  CAccountCache& cache = GetAccountCache();
+  const size_t n = std::min(accounts.size(), amounts.size());
+  accounts.resize(n);
+  amounts.resize(n);
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    const std::string group = cache.GetByNumber(accounts[i]).groupName;
+    if (group.empty()) continue;
+    for (size_t j = i + 1; j < accounts.size();) {
+      if (platform::EqualsNoCase(cache.GetByNumber(accounts[j]).groupName, group)) {
+        amounts[i] += amounts[j];
+        accounts.erase(accounts.begin() + static_cast<std::ptrdiff_t>(j));
+        amounts.erase(amounts.begin() + static_cast<std::ptrdiff_t>(j));
+      } else {
+        ++j;
+      }
+    }
+  }
+}
+
+}  // namespace data

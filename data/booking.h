@@ -1,0 +1,60 @@
+#pragma once
+// CBuchung: one booking of the cash book or a bank book, a stored record of
+// type 11: money moved on a finance account against a booking account.
+
+#include <cstdint>
+#include <string>
+
+#include "data/var_data.h"
+#include "foundation/date.h"
+
+namespace data {
+
+// Colour marks of a booking (texts 4520 + marking).
+enum BookingMarking : int32_t {
+  kMarkingNone = 0,
+  kMarkingRed = 1,
+  kMarkingYellow = 2,
+  kMarkingGreen = 3,
+  kMarkingBlue = 4,
+};
+
+class CBuchung : public CVarData {
+ public:
+  // Record type 11 with the values of Reset.
+  CBuchung();
+  CBuchung(const CBuchung&) = default;
+  CBuchung& operator=(const CBuchung&) = default;
+
+  // Empty texts and dates, zero numbers, both flags 1, no EU country (-1),
+  // the entry date today.
+  void Reset() override;
+  // Text, date, seven integers, a flag byte (bits 2, 3, 4 announce the
+  // document part, the EU country and the date part), then those parts.
+  // Older images without a part load its defaults.
+  void Serialize(CRecordArchive& ar) override;
+
+  std::string m_text;
+  foundation::CDate m_date;
+  int32_t m_financeAccount = 0;  // the account whose book holds the booking
+  int32_t m_bookingAccount = 0;  // contra account; 0 = none
+  int32_t m_reserved = 0;        // always 0 in bookings this program writes
+  int32_t m_documentNumber = 0;  // 0 = none
+  int32_t m_amount = 0;          // gross cents; > 0 income direction
+  int32_t m_vatRate = 0;         // hundredths of a percent; 10000 = VAT only
+  int32_t m_bankItemId = 0;      // record id of the bank transaction; 0 = none
+  int32_t m_flag1 = 1;
+  int32_t m_flag2 = 1;
+  std::string m_documentName;  // file in the book's document folder
+  int32_t m_euCountry = -1;    // index of the built-in EU list; -1 = none
+  foundation::CDate m_entryDate;
+  foundation::CDate m_changeDate;
+  int32_t m_marking = kMarkingNone;
+
+  // Not stored: used by the booking operations while a booking is entered.
+  int32_t m_createRule = 0;
+  int32_t m_splitAmount = 0;
+  int32_t m_renumber = 0;
+};
+
+}  // namespace data

@@ -1,0 +1,100 @@
+#pragma once
+// The program-wide cache of the open book's settings (records of type 12),
+// filled when a book is loaded and written through at once when a setting
+// changes. All typed access parses or formats the value texts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/book_password.h"
+#include "foundation/date.h"
+
+namespace data {
+
+struct PrintMargins {
+  int32_t left = 10;
+  int32_t top = 10;
+  int32_t right = 10;
+  int32_t bottom = 10;
+};
+
+class COptionCache {
+ public:
+  // Empties the cache and reads every setting record of the book store; of
+  // two records with one key the one read later wins.
+  void Load();
+
+  // The value of `key`, or `defaultValue` when the key is absent.
+  std::string GetString(int32_t key, const std::string& defaultValue = "") const;
+  // The value's leading decimal integer (0 when it has none), or the default
+  // when the key is absent.
+  int32_t GetInt(int32_t key, int32_t defaultValue) const;
+  // The list stored under `key` read over a copy of `defaults`: part i of
+  // the stored text replaces element i or is appended.
+  std::vector<int32_t> GetIntList(int32_t key, const std::vector<int32_t>& defaults = {}) const;
+  // Key 2: exactly four parts give left, top, right, bottom; anything else
+  // gives `defaults`.
+  PrintMargins GetPrintMargins(const PrintMargins& defaults = PrintMargins()) const;
+
+  // Writes `value` under `key`: rewrites the key's record, or inserts one
+  // when the key is new to the book (after reloading the cache, as another
+  // process may have added it). The cache takes the value even when the book
+  // cannot be written; the result tells whether it was. A value whose record
+  // would be too large to store is refused: false, nothing changes. A value
+  // for key 1 that is not already a password hash is hashed first.
+  bool SetString(int32_t key, const std::string& value);
+  bool SetInt(int32_t key, int32_t value);
+  bool SetUInt(int32_t key, uint32_t value);
+  bool SetIntList(int32_t key, const std::vector<int32_t>& values);
+  bool SetPrintMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+  // The defaults of the currency and the decimal separator, from the
+  // regional settings ("EUR" and "," until they are known).
+  void SetRegionalDefaults(const std::string& currency, const std::string& decimalSeparator);
+  std::string GetCurrency() const;
+  // Key 22; any value other than "," and "." gives ",".
+  std::string GetDecimalSeparator() const;
+  // Key 27 as a packed date; the empty date when absent or 0.
+  foundation::CDate GetLockedUntilDate() const;
+  // Key 42 (yyyymmdd); when absent or not a date of 2015..2100, today is
+  // stored under key 42 and returned.
+  foundation::CDate GetCreationDate();
+  std::string GetPrintHeaderLine() const;
+  // Keys 19 and 21 with the data folder as default; key 20.
+  std::string GetDatevExportFolder() const;
+  std::string GetMailRecipient() const;
+  std::string GetTextExportFolder() const;
+  // The date through which a booking on these accounts is locked: the lock
+  // date (key 27) while the lock mode (26) is on; for bookings touching the
+  // cash account (key 4) while the daily cash lock runs (keys 46, 47), the
+  // later of that and key 47.
+  foundation::CDate GetLockDateForAccounts(int32_t financeAccount, int32_t bookingAccount) const;
+
+  // The book password (key 1).
+  bool HasBookPassword() const { return !GetString(1).empty(); }
+  // Stores the salted hash of `password` ("" removes the password).
+  bool SetBookPassword(const std::string& password);
+  BookPasswordCheck CheckPassword(const std::string& entered) const;
+
+  int GetCount() const { return static_cast<int>(keys_.size()); }
+
+ private:
+  int Find(int32_t key) const;
+  bool WriteRecord(int index, const std::string& value);
+
+  std::vector<int32_t> recordIds_;
+  std::vector<int32_t> keys_;
+  std::vector<std::string> values_;
+  std::string regionalCurrency_ = "EUR";
+  std::string regionalSeparator_ = ",";
+};
+
+// The program-wide cache, created on first use.
+COptionCache& GetOptionCache();
+
+// The value's leading decimal integer, with an optional sign; 0 when there
+// is none. Values beyond the 32-bit range are clamped.
+int32_t ParseLeadingInt(const std::string& text);
+
+}  // namespace data

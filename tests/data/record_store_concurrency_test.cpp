@@ -1,0 +1,133 @@
+// Two processes on one book, and the byte-range locks between them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
+#include "platform/file_lock.h"
+#include "tests/data/store_test_support.h"
+
+namespace data::test {
+namespace {
+
+// Inserts `count` records with values base + 1 .. base + count; returns
+// the number of failed inserts.
+int InsertMany(const std::string& path, int base, int count) {
+  CVarBase store;
+  store.SetFileName(path);
+  int failed = 0;
+  for (int i = 1; i <= count; ++i) {
+    TextRecord r(&store);
+    r.SetImageLength(20 + (i % 5) * 100);  // one to three blocks
+    r.value = base + i;
+    if (!store.InsertRecord(r)) ++failed;
+    // Some deletes leave holes that the other process may fill.
+    if (i % 10 == 0 && i % 20 != 0) {
+      TextRecord extra(&store);
+      extra.SetImageLength(300);
+      extra.value = -1;
+      if (!store.InsertRecord(extra)) ++failed;
+      extra.SetInUse(false);
+      if (!store.UpdateRecord(extra)) ++failed;
+    }
+  }
+  return failed;
+}
+
+TEST(RecordStoreConcurrencyTest, TwoProcessesInsertingKeepEveryRecord) {
+  const std::string path = BookPath("shared.tdr");
+  std::remove(path.c_str());
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+
+  // Both children wait on the pipe, so that their inserts run at once.
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) _exit(2);
+      _exit(InsertMany(path, (c + 1) * 100000, 1000) == 0 ? 0 : 1);
+    }
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // end of file on the pipe starts both
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an insert failed";
+  }
+
+  std::set<int32_t> ids;
+  std::set<int32_t> values;
+  TextRecord r(&store);
+  while (r.ReadNext()) {
+    EXPECT_TRUE(ids.insert(r.GetRecordId()).second) << "id twice: " << r.GetRecordId();
+    values.insert(r.value);
+  }
+  EXPECT_EQ(ids.size(), 2000u);
+  ASSERT_EQ(values.size(), 2000u);
+  EXPECT_EQ(*values.begin(), 100001);
+  EXPECT_EQ(*values.rbegin(), 201000);
+  for (int32_t id : ids) {
+    TextRecord loaded(&store);
+    ASSERT_TRUE(store.LoadRecord(loaded, id)) << "id " << id;
+    EXPECT_GT(loaded.value, 0) << "id " << id;
+  }
+}
+
+TEST(RecordStoreConcurrencyTest, SecondStoreOnSameBookKeepsFirstStoresLocks) {
+  const std::string path = BookPath("locks.tdr");
+  std::remove(path.c_str());
+  CVarBase first;
+  first.SetFileName(path);
+  ASSERT_TRUE(first.CreateBook());
+  ASSERT_TRUE(first.Open());
+  // A lock taken through the first store's open file...
+  const int held = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(platform::TryLockFileRange(held, 256, 256), 0);
+  {
+    // ...survives a second store opening and closing the same book.
+    CVarBase second;
+    second.SetFileName(path);
+    ASSERT_TRUE(second.Open());
+    second.Close();
+  }
+  const int probe = ::open(path.c_str(), O_RDWR);
+  EXPECT_EQ(platform::TryLockFileRange(probe, 256, 256), EAGAIN);
+  EXPECT_EQ(platform::TryLockFileRange(probe, 512, 256), 0);
+  ::close(held);
+  EXPECT_EQ(platform::TryLockFileRange(probe, 256, 256), 0);
+  ::close(probe);
+  first.Close();
+}
+
+TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
+  const std::string path = BookPath("busy.tdr");
+  std::remove(path.c_str());
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  RecordingUi ui;
+  const int holder = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
+  TextRecord r(&store);
+  r.SetImageLength(20);
+  EXPECT_FALSE(store.InsertRecord(r));
+  EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
+  EXPECT_TRUE(ui.fileErrors.empty());
+  ::close(holder);
+  EXPECT_TRUE(store.InsertRecord(r));
+}
+
+}  // namespace
+}  // namespace data::test

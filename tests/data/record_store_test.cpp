@@ -1,0 +1,281 @@
+// The record store checked on the bytes of the book file.
+#include "data/record_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/data/store_test_support.h"
+
+namespace data::test {
+namespace {
+
+class RecordStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = BookPath(::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                     std::string(".tdr"));
+    std::remove(path_.c_str());
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.CreateBook());
+  }
+
+  std::vector<uint8_t> Bytes() const { return ReadFileBytes(path_); }
+  std::vector<uint8_t> Block(int k) const {
+    const auto bytes = Bytes();
+    if (bytes.size() < static_cast<size_t>(k + 1) * kBlockSize) return {};
+    return {bytes.begin() + k * kBlockSize, bytes.begin() + (k + 1) * kBlockSize};
+  }
+  // Inserts a record whose image is `length` bytes long.
+  TextRecord Insert(size_t length, int32_t value = 0, int32_t type = kTypeBooking) {
+    TextRecord r(&store_, type);
+    r.SetImageLength(length);
+    r.value = value;
+    EXPECT_TRUE(store_.InsertRecord(r)) << "length " << length;
+    return r;
+  }
+  static bool IsZero(const std::vector<uint8_t>& block) {
+    for (uint8_t b : block)
+      if (b) return false;
+    return !block.empty();
+  }
+
+  RecordingUi ui_;
+  std::string path_;
+  CVarBase store_;
+};
+
+TEST_F(RecordStoreTest, NewBookIsOneHeaderBlock) {
+  const auto bytes = Bytes();
+  ASSERT_EQ(bytes.size(), kBlockSize);
+  std::vector<uint8_t> expected(kBlockSize, 0);
+  expected[0] = 1;
+  expected[4] = 1;
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(store_.GetBlockCount(), 1);
+}
+
+TEST_F(RecordStoreTest, EmptyFileGetsItsHeaderOnFirstInsert) {
+  std::remove(path_.c_str());
+  WriteFileBytes(path_, {});
+  TextRecord r = Insert(10);
+  EXPECT_EQ(r.GetRecordId(), 1);
+  const auto header = Block(0);
+  ASSERT_EQ(header.size(), kBlockSize);
+  EXPECT_EQ(header[0], 1);
+  EXPECT_EQ(GetInt32(header.data() + 4), 2);
+}
+
+TEST_F(RecordStoreTest, FirstRecordsTakeIdsOneAndTwoAndBlockOne) {
+  TextRecord a = Insert(20, 7);
+  TextRecord b = Insert(20, 8);
+  EXPECT_EQ(a.GetRecordId(), 1);
+  EXPECT_EQ(b.GetRecordId(), 2);
+  EXPECT_EQ(a.GetFirstBlock(), 1);
+  EXPECT_EQ(b.GetFirstBlock(), 2);
+  EXPECT_EQ(GetInt32(Block(0).data() + 4), 3);
+  const auto block = Block(1);
+  ASSERT_EQ(block.size(), kBlockSize);
+  // in use, index 0, count 1, type 11, id 1, then the image.
+  const std::vector<uint8_t> head = {1, 0, 1, 11, 1, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 8), head);
+  EXPECT_EQ(block[8], 'x');
+  EXPECT_EQ(block[8 + 15], 0);                    // NUL after 15 text bytes
+  EXPECT_EQ(GetInt32(block.data() + 8 + 16), 7);  // the integer
+  for (size_t i = 8 + 20; i < kBlockSize; ++i) ASSERT_EQ(block[i], 0) << "byte " << i;
+}
+
+TEST_F(RecordStoreTest, ImagesOf248And249Bytes) {
+  TextRecord one = Insert(248);
+  TextRecord two = Insert(249);
+  EXPECT_EQ(one.GetBlockCount(), 1);
+  EXPECT_EQ(two.GetBlockCount(), 2);
+  EXPECT_EQ(two.GetFirstBlock(), 2);
+  EXPECT_EQ(store_.GetBlockCount(), 4);
+  const auto b2 = Block(2), b3 = Block(3);
+  EXPECT_EQ(std::vector<uint8_t>(b2.begin(), b2.begin() + 8),
+            (std::vector<uint8_t>{1, 0, 2, 11, 2, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(b3.begin(), b3.begin() + 8),
+            (std::vector<uint8_t>{1, 1, 2, 11, 2, 0, 0, 0}));
+  // The 249th image byte is the last byte of the integer, the first payload
+  // byte of the second block; the rest of that block is zero.
+  EXPECT_EQ(b3[8], 0);
+  for (size_t i = 9; i < kBlockSize; ++i) ASSERT_EQ(b3[i], 0) << "byte " << i;
+  TextRecord loaded(&store_);
+  ASSERT_TRUE(store_.LoadRecord(loaded, two.GetRecordId()));
+  EXPECT_EQ(loaded.text, two.text);
+}
+
+TEST_F(RecordStoreTest, DeletedRecordLeavesZeroBlocksAndRunsAreReusedFirstFit) {
+  Insert(20);
+  TextRecord big = Insert(600);  // three blocks: 2, 3, 4
+  ASSERT_EQ(big.GetBlockCount(), 3);
+  big.SetInUse(false);
+  ASSERT_TRUE(store_.UpdateRecord(big));
+  EXPECT_EQ(Bytes().size(), 5 * kBlockSize);
+  for (int k : {2, 3, 4}) EXPECT_TRUE(IsZero(Block(k))) << "block " << k;
+
+  // Fewer than three blocks follow the run, so a three-block record is
+  // appended, while a one-block record takes the first free block.
+  TextRecord three = Insert(600);
+  EXPECT_EQ(three.GetFirstBlock(), 5);
+  TextRecord one = Insert(20);
+  EXPECT_EQ(one.GetFirstBlock(), 2);
+  EXPECT_EQ(Block(2)[4], one.GetRecordId());
+}
+
+TEST_F(RecordStoreTest, GrowingRecordMovesAndShrinkingRecordStays) {
+  TextRecord r = Insert(100, 1);
+  Insert(100, 2);
+  r.SetImageLength(300);
+  ASSERT_TRUE(store_.UpdateRecord(r));
+  EXPECT_EQ(r.GetFirstBlock(), 3);
+  EXPECT_EQ(r.GetBlockCount(), 2);
+  EXPECT_TRUE(IsZero(Block(1)));
+
+  r.SetImageLength(100);
+  ASSERT_TRUE(store_.UpdateRecord(r));
+  EXPECT_EQ(r.GetFirstBlock(), 3);
+  EXPECT_EQ(r.GetBlockCount(), 1);
+  EXPECT_TRUE(IsZero(Block(4)));
+  EXPECT_EQ(Block(3)[2], 1);  // count byte of the shrunk record
+  TextRecord loaded(&store_);
+  ASSERT_TRUE(store_.LoadRecord(loaded, r.GetRecordId()));
+  EXPECT_EQ(loaded.text.size(), 95u);
+  EXPECT_EQ(loaded.GetBlockCount(), 1);
+}
+
+TEST_F(RecordStoreTest, LoadingMissingIdOrOtherTypeFails) {
+  TextRecord r = Insert(30, 5);
+  TextRecord loaded(&store_);
+  EXPECT_FALSE(store_.LoadRecord(loaded, 99));
+  TextRecord account(&store_, kTypeAccount);
+  EXPECT_FALSE(store_.LoadRecord(account, r.GetRecordId()));
+  ASSERT_TRUE(store_.LoadRecord(loaded, r.GetRecordId()));
+  EXPECT_EQ(loaded.value, 5);
+  EXPECT_TRUE(loaded.IsInUse());
+}
+
+TEST_F(RecordStoreTest, LoadSeesRecordsWrittenByAnotherStore) {
+  CVarBase other;
+  other.SetFileName(path_);
+  Insert(30, 1);
+  TextRecord loaded(&other);
+  ASSERT_TRUE(other.LoadRecord(loaded, 1));  // builds the other store's tables
+  TextRecord later = Insert(30, 2);
+  ASSERT_TRUE(other.LoadRecord(loaded, later.GetRecordId()));
+  EXPECT_EQ(loaded.value, 2);
+}
+
+TEST_F(RecordStoreTest, UpdateOfRecordNeverInsertedFails) {
+  // Regression: an update of a new object used to store it with id 0.
+  Insert(30);
+  const auto before = Bytes();
+  TextRecord fresh(&store_);
+  fresh.SetImageLength(40);
+  fresh.SetInUse(true);
+  EXPECT_FALSE(store_.UpdateRecord(fresh));
+  EXPECT_EQ(store_.LastError(), CVarBase::Error::kNotStored);
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(RecordStoreTest, UpdateIntoBlocksOfAnotherRecordFails) {
+  TextRecord a = Insert(30, 1);
+  Insert(30, 3);
+  TextRecord stale = a;
+  a.SetInUse(false);
+  ASSERT_TRUE(store_.UpdateRecord(a));
+  TextRecord b = Insert(30, 2);  // takes block 1 again
+  ASSERT_EQ(b.GetFirstBlock(), 1);
+  stale.value = 9;
+  EXPECT_FALSE(store_.UpdateRecord(stale));
+  TextRecord loaded(&store_);
+  ASSERT_TRUE(store_.LoadRecord(loaded, b.GetRecordId()));
+  EXPECT_EQ(loaded.value, 2);
+}
+
+TEST_F(RecordStoreTest, OverlongRecordIsRefusedAndNothingWritten) {
+  // Regression: a text longer than the buffer was written past its end.
+  Insert(30);
+  const auto before = Bytes();
+  for (size_t length : {kMaxImageSize + 1, kArchiveSize + 10, size_t{200000}}) {
+    TextRecord r(&store_);
+    r.SetImageLength(length);
+    EXPECT_FALSE(store_.InsertRecord(r)) << "length " << length;
+    EXPECT_EQ(store_.LastError(), CVarBase::Error::kTooLarge) << "length " << length;
+  }
+  EXPECT_EQ(Bytes(), before);
+  TextRecord largest(&store_);
+  largest.SetImageLength(kMaxImageSize);
+  ASSERT_TRUE(store_.InsertRecord(largest));
+  EXPECT_EQ(largest.GetBlockCount(), 241);
+  TextRecord loaded(&store_);
+  ASSERT_TRUE(store_.LoadRecord(loaded, largest.GetRecordId()));
+  EXPECT_EQ(loaded.text, largest.text);
+}
+
+TEST_F(RecordStoreTest, NestedOpenNeedsAsManyCloses) {
+  ASSERT_TRUE(store_.Open());
+  ASSERT_TRUE(store_.Open());
+  store_.Close();
+  EXPECT_TRUE(store_.IsOpen());
+  store_.Close();
+  EXPECT_FALSE(store_.IsOpen());
+  store_.Close();
+  EXPECT_FALSE(store_.IsOpen());
+  {
+    CVarBase scoped;
+    scoped.SetFileName(path_);
+    ASSERT_TRUE(scoped.Open());
+    ASSERT_TRUE(scoped.Open());
+  }  // the destructor closes the file whatever the count
+  SUCCEED();
+}
+
+TEST_F(RecordStoreTest, FileThatIsNotABookIsLeftUntouched) {
+  // Regression: opening any file wrote a book header into it.
+  const std::string other = BookPath("notes.txt");
+  const std::vector<uint8_t> text = {'H', 'a', 'l', 'l', 'o', '\n'};
+  WriteFileBytes(other, text);
+  CVarBase store;
+  store.SetFileName(other);
+  TextRecord r(&store);
+  r.SetImageLength(20);
+  EXPECT_FALSE(store.Open());
+  EXPECT_EQ(store.LastError(), CVarBase::Error::kNotABook);
+  EXPECT_FALSE(store.InsertRecord(r));
+  EXPECT_FALSE(r.ReadNext());
+  EXPECT_FALSE(store.LoadRecord(r, 1));
+  EXPECT_FALSE(store.CreateBook());
+  EXPECT_EQ(ReadFileBytes(other), text);
+}
+
+TEST_F(RecordStoreTest, MissingFileShowsFileErrorAndIsNotCreated) {
+  const std::string missing = BookPath("missing.tdr");
+  CVarBase store;
+  store.SetFileName(missing);
+  EXPECT_FALSE(store.Open());
+  ASSERT_EQ(ui_.fileErrors.size(), 1u);
+  EXPECT_EQ(ui_.fileErrors[0].first, missing);
+  EXPECT_EQ(ui_.fileErrors[0].second, ENOENT);
+  EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
+  EXPECT_EQ(store.GetBlockCount(), 0);
+}
+
+TEST_F(RecordStoreTest, RetargetingClosesAndForgetsTables) {
+  Insert(30, 1);
+  ASSERT_TRUE(store_.Open());
+  ASSERT_TRUE(store_.Open());
+  const std::string second = BookPath("second.tdr");
+  std::remove(second.c_str());
+  store_.SetFileName(second);
+  EXPECT_FALSE(store_.IsOpen());
+  EXPECT_EQ(store_.GetFileName(), second);
+  ASSERT_TRUE(store_.CreateBook());
+  TextRecord loaded(&store_);
+  EXPECT_FALSE(store_.LoadRecord(loaded, 1));
+}
+
+}  // namespace
+}  // namespace data::test

@@ -1,0 +1,93 @@
+#pragma once
+// Shared helpers of the record-store tests: a small record class, a fake
+// user interface that records file errors, and helpers on a book's bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/record_archive.h"
+#include "data/record_store.h"
+#include "data/var_data.h"
+#include "foundation/user_interface.h"
+
+namespace data::test {
+
+// A record with one text and one integer; the text's length sets the image
+// length (text bytes + NUL + 4).
+class TextRecord : public CVarData {
+ public:
+  explicit TextRecord(CVarBase* store, int32_t type = kTypeBooking)
+      : CVarData(type), store_(store) {}
+  void Reset() override {
+    CVarData::Reset();
+    text.clear();
+    value = 0;
+  }
+  void Serialize(CRecordArchive& ar) override {
+    ar.SerializeString(text);
+    ar.SerializeInt(value);
+  }
+  CVarBase& GetStore() const override { return *store_; }
+
+  // Makes the image exactly `length` bytes long (at least 5).
+  void SetImageLength(size_t length) { text.assign(length - 5, 'x'); }
+
+  std::string text;
+  int32_t value = 0;
+
+ private:
+  CVarBase* store_;
+};
+
+class RecordingUi : public foundation::IUserInterface {
+ public:
+  RecordingUi() { foundation::SetUserInterface(this); }
+  ~RecordingUi() override { foundation::SetUserInterface(nullptr); }
+  int ShowMessage(const std::string&, unsigned) override { return 1; }
+  void ShowFileError(const std::string& path, int errorNumber) override {
+    fileErrors.emplace_back(path, errorNumber);
+  }
+  std::vector<std::pair<std::string, int>> fileErrors;
+};
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh path below the test's home folder.
+inline std::string BookPath(const std::string& name) {
+  return std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+}
+
+// Points the book store at a fresh, empty book named after the running test.
+class BookStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = BookPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".tdr");
+    std::remove(path_.c_str());
+    GetBookStore().SetFileName(path_);
+    ASSERT_TRUE(GetBookStore().CreateBook());
+  }
+  void TearDown() override { GetBookStore().SetFileName("daten.vdt"); }
+
+  RecordingUi ui_;
+  std::string path_;
+};
+
+}  // namespace data::test
