@@ -2,23 +2,6 @@
 
 namespace ui {
 
-void CCmdUI::Enable(bool on) {
-  m_bEnabled = on;
-  m_bEnableChanged = true;
-}
-
-void CCmdUI::SetCheck(int check) {
-  m_nCheck = check;
-  m_bCheckChanged = true;
-}
-
-void CCmdUI::SetRadio(bool on) { SetCheck(on ? 1 : 0); }
-
-void CCmdUI::SetText(const std::string& text) {
-  m_strText = text;
-  m_bTextChanged = true;
-}
-
 bool IsApplicationCommand(unsigned id) { return id >= kAppCommandFirst && id < kAppCommandEnd; }
 
 std::array<ICommandHandler*, 4> CCommandRouter::Chain(unsigned id) const {

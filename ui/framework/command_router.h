@@ -7,32 +7,10 @@
 // frame's for the same id.
 
 #include <array>
-#include <string>
+
+#include "ui/framework/cmd_ui.h"
 
 namespace ui {
-
-// The state of one command while it is being updated: the handler that takes
-// the update sets enabled, checked and text. Bars and menus derive from it to
-// write the state into their own items.
-class CCmdUI {
- public:
-  explicit CCmdUI(unsigned id) : m_nID(id) {}
-  virtual ~CCmdUI() = default;
-
-  virtual void Enable(bool on = true);
-  // 0 unchecked, 1 checked, 2 indeterminate.
-  virtual void SetCheck(int check = 1);
-  virtual void SetRadio(bool on = true);
-  virtual void SetText(const std::string& text);
-
-  unsigned m_nID;
-  bool m_bEnabled = true;
-  int m_nCheck = 0;
-  std::string m_strText;
-  bool m_bEnableChanged = false;
-  bool m_bCheckChanged = false;
-  bool m_bTextChanged = false;
-};
 
 // Something that handles commands by id: a page, the child frame, the
 // application or the main frame.
@@ -53,21 +31,10 @@ class ICommandHandler {
   }
 };
 
-// A window that updates command states through its whole routing (a frame).
-class ICommandUpdateRoute {
- public:
-  virtual ~ICommandUpdateRoute() = default;
-  // Updates `ui` as CCommandRouter::DoUpdate does along the window's chain.
-  virtual void RouteCommandUpdate(CCmdUI& ui, bool disableIfNoHandler) = 0;
-};
-
 // Commands of the application object run before the frames for these ids.
 inline constexpr unsigned kAppCommandFirst = 0x8000;
 inline constexpr unsigned kAppCommandEnd = 0xF000;  // exclusive
 bool IsApplicationCommand(unsigned id);
-
-// The stations of the walk, in the order a command visits them.
-enum class RouteStation { kPage, kApplication, kChildFrame, kMainFrame };
 
 class CCommandRouter {
  public:

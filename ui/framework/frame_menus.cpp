@@ -67,49 +67,23 @@ void DrawCheckGlyph(QPainter* painter, int x, int y, COLORREF color) {
   painter->restore();
 }
 
-class CMenuItemCmdUI : public CCmdUI {
- public:
-  CMenuItemCmdUI(QAction* action, unsigned id) : CCmdUI(id), m_action(action) {}
-  void Enable(bool on) override {
-    CCmdUI::Enable(on);
-    m_action->setEnabled(on);
-  }
-  void SetCheck(int check) override {
-    CCmdUI::SetCheck(check);
-    m_action->setCheckable(check != 0 || m_action->isCheckable());
-    m_action->setChecked(check != 0);
-  }
-  void SetText(const std::string& text) override {
-    CCmdUI::SetText(text);
-    m_action->setText(QString::fromStdString(text));
-  }
-
- private:
-  QAction* m_action;
-};
-
 }  // namespace
 
-QMenuBar* LoadFrameMenu(unsigned menuId, QWidget* parent, std::function<void(unsigned)> onCommand) {
+QMenu* LoadFrameMenu(unsigned menuId, QWidget* parent, std::function<void(unsigned)> onCommand) {
   const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(menuId);
   if (!resource) return nullptr;
-  auto* bar = new QMenuBar(parent);
-  for (const foundation::MenuItem& item : resource->items) {
-    if (item.separator) continue;
-    const QString text = QString::fromStdString(item.text);
-    if (item.popup) {
-      auto* menu = new QMenu(text, bar);
-      AddItems(menu, item.children, onCommand);
-      bar->addMenu(menu);
-      continue;
-    }
-    QAction* action = bar->addAction(text);
-    action->setProperty(kCommandProperty, item.id);
-    const unsigned command = item.id;
-    QObject::connect(action, &QAction::triggered, bar, [onCommand, command] {
-      if (onCommand) onCommand(command);
-    });
-  }
+  auto* menu = new QMenu(parent);
+  AddItems(menu, resource->items, onCommand);
+  return menu;
+}
+
+QMenuBar* MakeFrameMenuBar(QMenu* menu) {
+  auto* bar = new QMenuBar();
+  if (!menu) return bar;
+  menu->setParent(bar, menu->windowFlags());
+  bar->addActions(menu->actions());
+  bar->setStyle(menu->style());
+  bar->setProperty(kTopLevelProperty, true);
   return bar;
 }
 
@@ -155,25 +129,31 @@ unsigned FrameMenuCommand(const QAction* action) {
   return action->property(kCommandProperty).toUInt();
 }
 
-void UpdateMenuItems(QMenu* menu, ICommandUpdateRoute& route) {
+void UpdateMenuItems(QMenu* menu, ICommandUpdater& target) {
   for (QAction* action : menu->actions()) {
     const unsigned id = FrameMenuCommand(action);
     if (id == 0) continue;
-    CMenuItemCmdUI ui(action, id);
-    route.RouteCommandUpdate(ui, true);
+    CCmdUI ui(id);
+    if (!target.OnUpdateCommand(ui)) continue;
+    if (ui.m_bEnableSet) action->setEnabled(ui.m_bEnabled);
+    if (ui.m_bCheckSet) {
+      if (ui.m_nCheck != 0) action->setCheckable(true);
+      action->setChecked(ui.m_nCheck != 0);
+    }
+    if (ui.m_bTextSet) action->setText(QString::fromStdString(ui.m_strText));
   }
 }
 
-void ConnectMenuUpdates(QWidget* menu, ICommandUpdateRoute* route) {
-  if (!menu || !route) return;
+void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target) {
+  if (!menu || !target) return;
   for (QAction* action : ActionsOf(menu)) {
     QMenu* sub = action->menu();
     if (!sub) continue;
     QPointer<QMenu> guard(sub);
-    QObject::connect(sub, &QMenu::aboutToShow, sub, [guard, route] {
-      if (guard) UpdateMenuItems(guard, *route);
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [guard, target] {
+      if (guard) UpdateMenuItems(guard, *target);
     });
-    ConnectMenuUpdates(sub, route);
+    ConnectMenuUpdates(sub, target);
   }
 }
 

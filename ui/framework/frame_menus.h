@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/framework/command_router.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/image_list.h"
 
 namespace ui {
@@ -19,9 +19,12 @@ namespace ui {
 inline constexpr unsigned kBmpMenuIcons = 24605;
 inline constexpr unsigned kBmpMenuCheck = 24577;
 
-// Builds a menu bar from menu resource `menuId` (texts as written); a chosen
-// item calls `onCommand` with its id. Null when the resource does not exist.
-QMenuBar* LoadFrameMenu(unsigned menuId, QWidget* parent, std::function<void(unsigned)> onCommand);
+// Builds a menu from menu resource `menuId` (texts as written) whose items
+// are the resource's top-level items; a chosen item calls `onCommand` with
+// its id. Null when the resource does not exist.
+QMenu* LoadFrameMenu(unsigned menuId, QWidget* parent, std::function<void(unsigned)> onCommand);
+// A menu bar holding the items of `menu` (which it takes over).
+QMenuBar* MakeFrameMenuBar(QMenu* menu);
 
 // Makes every item of `menu` (a QMenuBar or QMenu) and of its submenus drawn
 // by the frame: sets the item data (image, kind, top-level flag) and
@@ -35,11 +38,11 @@ std::string GetMenuItemText(const QWidget* menu, unsigned id);
 // The command id of a menu action (0 for separators and submenus).
 unsigned FrameMenuCommand(const QAction* action);
 
-// Updates the items of every submenu of `menu` through `route` whenever the
-// submenu opens: items without a handler are disabled.
-void ConnectMenuUpdates(QWidget* menu, ICommandUpdateRoute* route);
+// Asks `target` for the state of the items of every submenu of `menu`
+// whenever the submenu opens; items it does not know keep their state.
+void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target);
 // Updates the items of `menu` once (what opening it does).
-void UpdateMenuItems(QMenu* menu, ICommandUpdateRoute& route);
+void UpdateMenuItems(QMenu* menu, ICommandUpdater& target);
 
 // The style that draws and measures the frames' menu items.
 class CFrameMenuStyle : public QProxyStyle {

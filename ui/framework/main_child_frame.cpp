@@ -2,12 +2,23 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QMenuBar>
 
+#include "ui/framework/dialog_bar.h"
 #include "ui/framework/frame_menus.h"
+#include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 
 namespace ui {
+
+bool CMainChildFrame::PageStation::HandleCommand(unsigned id) {
+  return page && page->OnCommand(id);
+}
+
+bool CMainChildFrame::PageStation::HandleCommandUpdate(CCmdUI& ui) {
+  return page && page->OnUpdateCommand(ui);
+}
 
 CMainChildFrame::CMainChildFrame(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -23,91 +34,95 @@ bool CMainChildFrame::Create(IChildFrameHost* host) {
   return true;
 }
 
-bool CMainChildFrame::SetPage(IFramePage* page, const std::string& title) {
+bool CMainChildFrame::SetPage(CMainChildDlg* page, const std::string& title) {
   if (!page) {
-    IFramePage* old = m_pPage;
+    CMainChildDlg* old = m_pPage;
     m_pPage = nullptr;
+    m_pageStation.page = nullptr;
     m_router.SetPage(nullptr);
-    delete old;
+    if (old && !old->DestroyPage()) delete old;
     return true;
   }
   if (page == m_pPage) return true;
   if (m_pPage) m_pPage->OnPageDeactivate();
-  if (!page->CreatePageWindow(this)) return false;
+  page->setParent(this, Qt::Widget);
+  if (!page->Create()) {
+    page->setParent(nullptr);
+    return false;
+  }
 
-  IFramePage* old = m_pPage;
-  QWidget* oldWidget = old ? old->PageWidget() : nullptr;
-  const bool hadFocus = oldWidget && oldWidget->isAncestorOf(QApplication::focusWidget());
+  CMainChildDlg* old = m_pPage;
+  const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
   m_pPage = page;
-  m_router.SetPage(page);
-  delete old;
+  m_pageStation.page = page;
+  m_router.SetPage(&m_pageStation);
+  if (old && !old->DestroyPage()) delete old;
 
   InstallPageMenu(page);
   HandBarButtons(page);
   if (m_pNavigationBar) {
-    const unsigned nav = page->NavigationId();
-    if (nav != 0 && nav != m_pNavigationBar->SelectedEntry()) m_pNavigationBar->SelectEntry(nav);
+    const unsigned nav = page->m_nNavigationId;
+    if (nav != 0 && nav != m_pNavigationBar->m_wndGroup.GetSelectedCommand()) {
+      m_pNavigationBar->m_wndGroup.SetSelectedCommand(nav);
+    }
   }
   PlacePage();
-  if (QWidget* w = page->PageWidget()) {
-    w->show();
-    w->update();
-    if (hadFocus || hasFocus()) w->setFocus();
-  }
+  page->show();
+  page->update();
+  if (hadFocus || hasFocus()) page->setFocus();
   setWindowTitle(QString::fromStdString(title));
   return true;
 }
 
 void CMainChildFrame::RemovePage() { SetPage(nullptr, std::string()); }
 
-void CMainChildFrame::InstallPageMenu(IFramePage* page) {
+void CMainChildFrame::InstallPageMenu(CMainChildDlg* page) {
   if (!m_pHost) return;
-  QMenuBar* menu = nullptr;
-  const unsigned id = page->PageMenuId();
-  if (id != kNoPageMenu) {
+  QMenuBar* bar = nullptr;
+  if (page->m_nPageMenuId != kNoPageMenu) {
     IChildFrameHost* host = m_pHost;
-    menu = LoadFrameMenu(id, nullptr, [host](unsigned command) { host->OnMenuCommand(command); });
-  }
-  if (menu) {
-    MakeMenuOwnerDraw(menu, true);
-    page->OnPageMenuLoaded(menu);
-    ConnectMenuUpdates(menu, m_pHost->UpdateRoute());
+    QMenu* menu = LoadFrameMenu(page->m_nPageMenuId, nullptr,
+                                [host](unsigned command) { host->OnMenuCommand(command); });
+    if (menu) {
+      MakeMenuOwnerDraw(menu, true);
+      page->OnPageMenuLoaded(menu);
+      bar = MakeFrameMenuBar(menu);
+      ConnectMenuUpdates(bar, m_pHost->UpdateRoute());
+    }
   }
   // The previous page's menu goes in either case, so no menu of a page that
   // is gone stays on the window.
-  m_pHost->InstallMenu(menu);
+  m_pHost->InstallMenu(bar);
 }
 
-void CMainChildFrame::HandBarButtons(IFramePage* page) {
+void CMainChildFrame::HandBarButtons(CMainChildDlg* page) {
   if (!m_pHost) return;
-  const PageBarButtons& bar = page->BarButtons();
-  CMetroBarCtrl* control = m_pHost->MetroBarControl();
-  if (bar.commands.empty()) {
+  if (page->m_aBarButtonIds.empty()) {
     m_pHost->ShowMetroBar(false);
     return;
   }
+  CMetroBarCtrl* control = m_pHost->MetroBarControl();
   if (!control) return;
-  control->SetButtons(bar.commands, bar.styles, bar.textless);
-  for (size_t i = 0; i < bar.menuCommands.size() && i < bar.menuIds.size(); ++i) {
-    if (bar.menuIds[i] != 0) control->SetButtonMenu(bar.menuCommands[i], bar.menuIds[i]);
+  control->SetButtons(page->m_aBarButtonIds, page->m_aBarButtonStyles, page->m_aBarButtonTextless);
+  for (size_t i = 0; i < page->m_aBarMenuCommands.size() && i < page->m_aBarMenuIds.size(); ++i) {
+    if (page->m_aBarMenuIds[i] != 0) {
+      control->SetButtonMenu(page->m_aBarMenuCommands[i], page->m_aBarMenuIds[i]);
+    }
   }
   control->update();
   if (!m_pHost->IsMetroBarShown()) m_pHost->ShowMetroBar(true);
 }
 
 void CMainChildFrame::PlacePage() {
-  QWidget* w = m_pPage ? m_pPage->PageWidget() : nullptr;
-  if (!w) return;
-  w->setGeometry(0, 0, width(), height());
+  if (m_pPage) m_pPage->setGeometry(0, 0, width(), height());
 }
 
 int CMainChildFrame::OnIdleUpdate() {
-  const int result = m_pPage ? m_pPage->UpdateControls() : 0;
-  if (m_pNavigationBar && m_pHost && m_pHost->UpdateRoute() &&
-      m_pNavigationBar->UpdateCommandStates(*m_pHost->UpdateRoute())) {
-    return 0;
+  if (m_pPage) m_pPage->UpdateControls();
+  if (m_pNavigationBar && m_pNavigationBar->m_wndGroup.HasWindow() && m_pHost) {
+    m_pNavigationBar->m_wndGroup.UpdateCmdUI(m_pHost->UpdateRoute());
   }
-  return result;
+  return 0;
 }
 
 bool CMainChildFrame::OnCommand(unsigned id) { return m_router.Route(id); }
@@ -129,7 +144,7 @@ void CMainChildFrame::resizeEvent(QResizeEvent* event) {
 
 void CMainChildFrame::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  if (QWidget* w = m_pPage ? m_pPage->PageWidget() : nullptr) w->setFocus();
+  if (m_pPage) m_pPage->setFocus();
 }
 
 }  // namespace ui

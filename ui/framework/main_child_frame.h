@@ -13,13 +13,14 @@
 
 #include "ui/framework/command_router.h"
 #include "ui/framework/command_target.h"
-#include "ui/framework/frame_page.h"
 
 class QMenuBar;
 
 namespace ui {
 
+class CMainChildDlg;
 class CMetroBarCtrl;
+class CNewDialogBar;
 
 // Commands of the child frame.
 inline constexpr unsigned kCmdExecute = 53250;
@@ -37,8 +38,9 @@ class IChildFrameHost {
   virtual void InstallMenu(QMenuBar* menu) = 0;
   // Runs a command chosen in the installed menu through the whole routing.
   virtual void OnMenuCommand(unsigned id) = 0;
-  // The routing the menus update their items through.
-  virtual ICommandUpdateRoute* UpdateRoute() = 0;
+  // The whole routing, which the menus and the navigation bar ask for
+  // command states.
+  virtual ICommandUpdater* UpdateRoute() = 0;
 };
 
 class CMainChildFrame : public QWidget, public ICommandHandler, public ICommandTarget {
@@ -54,17 +56,16 @@ class CMainChildFrame : public QWidget, public ICommandHandler, public ICommandT
   // Exchanges the page; with `page` null removes the current one. On
   // success the frame owns `page`; on failure (its window cannot be created)
   // everything stays as it was and the caller keeps `page`.
-  bool SetPage(IFramePage* page, const std::string& title);
+  bool SetPage(CMainChildDlg* page, const std::string& title);
   void RemovePage();
-  IFramePage* GetPage() const { return m_pPage; }
+  CMainChildDlg* GetPage() const { return m_pPage; }
 
   // The navigation bar (not owned); may be null.
-  void SetNavigationBar(INavigationBar* bar) { m_pNavigationBar = bar; }
-  INavigationBar* GetNavigationBar() const { return m_pNavigationBar; }
+  void SetNavigationBar(CNewDialogBar* bar) { m_pNavigationBar = bar; }
+  CNewDialogBar* GetNavigationBar() const { return m_pNavigationBar; }
 
-  // The idle pass: the page's UpdateControls, then the navigation bar's
-  // command states (result 0); without a bar the page's result (0 without
-  // a page).
+  // The idle pass: the page's UpdateControls, then, when the navigation
+  // bar's button group exists, its command states. Returns 0.
   int OnIdleUpdate();
 
   // The routing of commands that reach this frame; the page is kept current
@@ -83,13 +84,22 @@ class CMainChildFrame : public QWidget, public ICommandHandler, public ICommandT
   void focusInEvent(QFocusEvent* event) override;
 
  private:
-  void InstallPageMenu(IFramePage* page);
-  void HandBarButtons(IFramePage* page);
+  // The page as a station of the routing.
+  class PageStation : public ICommandHandler {
+   public:
+    bool HandleCommand(unsigned id) override;
+    bool HandleCommandUpdate(CCmdUI& ui) override;
+    CMainChildDlg* page = nullptr;
+  };
+
+  void InstallPageMenu(CMainChildDlg* page);
+  void HandBarButtons(CMainChildDlg* page);
   void PlacePage();
 
-  IFramePage* m_pPage = nullptr;
-  INavigationBar* m_pNavigationBar = nullptr;
+  CMainChildDlg* m_pPage = nullptr;
+  CNewDialogBar* m_pNavigationBar = nullptr;
   IChildFrameHost* m_pHost = nullptr;
+  PageStation m_pageStation;
   CCommandRouter m_router;
 };
 

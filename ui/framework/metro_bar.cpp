@@ -10,8 +10,8 @@
 
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
-#include "ui/framework/frame_page.h"
 #include "ui/framework/look.h"
+#include "ui/framework/main_child_dlg.h"
 #include "ui/framework/new_bitmap.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
@@ -182,7 +182,7 @@ void CMetroBarCtrl::RefreshButtonImage(unsigned command) {
   }
 }
 
-void CMetroBarCtrl::UpdateCmdUI(ICommandUpdateRoute* target) {
+void CMetroBarCtrl::UpdateCmdUI(ICommandUpdater* target) {
   if (!target) target = GetMainFrame();
   if (!target) return;
   // Copies of the ids: an update handler may replace the buttons.
@@ -191,8 +191,17 @@ void CMetroBarCtrl::UpdateCmdUI(ICommandUpdateRoute* target) {
     if (b.kind == 1 && b.command >= 1 && b.command <= 0xFFFE) ids.push_back(b.command);
   }
   for (unsigned id : ids) {
-    CMetroUI ui(*this, id);
-    target->RouteCommandUpdate(ui, false);
+    CCmdUI ui(id);
+    if (target->OnUpdateCommand(ui)) ApplyCmdUI(ui);
+  }
+}
+
+void CMetroBarCtrl::ApplyCmdUI(const CCmdUI& ui) {
+  if (ui.m_bEnableSet) SetButtonEnabled(ui.m_nID, ui.m_bEnabled ? 1 : 0);
+  if (ui.m_bCheckSet) SetButtonChecked(ui.m_nID, ui.m_nCheck);
+  if (ui.m_bTextSet) {
+    RefreshButtonImage(ui.m_nID);
+    SetButtonText(ui.m_nID, ui.m_strText);
   }
 }
 
@@ -241,10 +250,11 @@ void CMetroBarCtrl::DropDown(unsigned command, QWidget* owner) {
   const QPoint corner =
       mapToGlobal(QPoint(right ? button.rect.right : button.rect.left, button.rect.bottom));
   QPointer<CMetroBarCtrl> self(this);
-  if (button.menu == kBarMenuByPage) {
+  if (button.menu == kPageBuiltMenu) {
     CNewFrame* frame = GetMainFrame();
-    if (IFramePage* page = frame ? frame->CurrentFramePage() : nullptr) {
-      page->OnBarButtonDropDown(corner.x(), corner.y(), owner, button);
+    if (CMainChildDlg* page = frame ? frame->CurrentFramePage() : nullptr) {
+      m_nPageButton = command;
+      page->OnBarButtonDropDown(corner.x(), corner.y(), owner, this);
     }
   } else {
     // The Metro menu opens at the button's lower left corner (also for the
@@ -372,8 +382,10 @@ void CMetroBarCtrl::Paint(QPainter& painter) {
       bool drawn = false;
       if (b.pageDrawsImage) {
         CNewFrame* frame = GetMainFrame();
-        if (IFramePage* page = frame ? frame->CurrentFramePage() : nullptr) {
-          drawn = page->OnDrawBarButton(painter, QRect(x, y, m.imageWidth, m.imageHeight), fill, b);
+        if (CMainChildDlg* page = frame ? frame->CurrentFramePage() : nullptr) {
+          m_nPageButton = b.command;
+          drawn =
+              page->OnDrawBarButton(painter, QRect(x, y, m.imageWidth, m.imageHeight), fill, this);
         }
       }
       if (!drawn && b.image >= 0) {
@@ -407,24 +419,6 @@ void CMetroBarCtrl::Paint(QPainter& painter) {
       }
     }
   }
-}
-
-void CMetroUI::Enable(bool on) {
-  CCmdUI::Enable(on);
-  m_bar.SetButtonEnabled(m_nID, on ? 1 : 0);
-}
-
-void CMetroUI::SetCheck(int check) {
-  CCmdUI::SetCheck(check);
-  m_bar.SetButtonChecked(m_nID, check);
-}
-
-void CMetroUI::SetRadio(bool) {}
-
-void CMetroUI::SetText(const std::string& text) {
-  CCmdUI::SetText(text);
-  m_bar.RefreshButtonImage(m_nID);
-  m_bar.SetButtonText(m_nID, text);
 }
 
 }  // namespace ui

@@ -4,6 +4,8 @@
 // under the mouse is highlighted, a pressed or checked one drawn as a raised
 // rounded shape; a click posts the button's command, a button with a menu
 // opens it. States follow the command routing at idle time (UpdateCmdUI).
+// A page that draws a button's image or builds its drop-down is handed the
+// bar; CurrentPageButton() tells which button it is about.
 // The arithmetic and the mouse state live in metro_bar_model.h.
 
 #include <QPointer>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/command_router.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/metro_bar_model.h"
 #include "ui/framework/xfont.h"
@@ -57,9 +59,16 @@ class CMetroBarCtrl : public QWidget {
   void SetButtonText(unsigned command, const std::string& text);
   // A button with an image takes the command's current image number.
   void RefreshButtonImage(unsigned command);
-  // Updates every button's state through `target`'s routing (null: the main
-  // frame's), without disabling buttons that have no handler.
-  void UpdateCmdUI(ICommandUpdateRoute* target);
+  // Asks `target` (null: the main frame, through its whole routing) for the
+  // state of every button and applies what it answers; buttons it does not
+  // know keep their state.
+  void UpdateCmdUI(ICommandUpdater* target);
+  // Applies an answered state to the button of `ui.m_nID` (enabled,
+  // checked; a new text takes the command's current image first).
+  void ApplyCmdUI(const CCmdUI& ui);
+  // The command of the button the page is asked to draw or drop down for
+  // (read by the page through the bar it is handed).
+  unsigned CurrentPageButton() const { return m_nPageButton; }
   // Preferred width (left-aligned buttons) and height.
   QSize GetIdealSize();
   // Opens the drop-down of `command` for `owner`.
@@ -117,19 +126,7 @@ class CMetroBarCtrl : public QWidget {
   std::vector<Tip> m_aTips;
   std::vector<std::string> m_aTipTexts;  // per button, parallel to the buttons
   QPointer<QWidget> m_pTarget;
-};
-
-// A CCmdUI that writes into a button of a Metro bar.
-class CMetroUI : public CCmdUI {
- public:
-  CMetroUI(CMetroBarCtrl& bar, unsigned id) : CCmdUI(id), m_bar(bar) {}
-  void Enable(bool on = true) override;
-  void SetCheck(int check = 1) override;
-  void SetRadio(bool on = true) override;
-  void SetText(const std::string& text) override;
-
- private:
-  CMetroBarCtrl& m_bar;
+  unsigned m_nPageButton = 0;
 };
 
 }  // namespace ui

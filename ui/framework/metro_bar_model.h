@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/colorref.h"
+#include "ui/framework/bar_layout.h"
 
 namespace ui {
 
@@ -21,14 +22,6 @@ inline constexpr unsigned kBarGroupRight = 2;
 inline constexpr unsigned kBarStylePageDrawsImage = 0x200;
 inline constexpr unsigned kBarStyleArrow = 0x400;
 inline constexpr unsigned kBarStyleNoImage = 0x800;
-// Menu id of a button whose drop-down the current page builds.
-inline constexpr unsigned kBarMenuByPage = 0xFFFE;
-
-struct BarRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool operator==(const BarRect&) const = default;
-};
 
 struct MetroBarButton {
   int kind = 1;  // 1 button, 0 separator

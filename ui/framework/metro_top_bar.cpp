@@ -31,9 +31,9 @@ CMetroTopBar::CMetroTopBar(QWidget* parent) : QWidget(parent) {
   Arrange();
 }
 
-void CMetroTopBar::UpdateCmdUI(ICommandUpdateRoute* route) {
-  m_pMain->UpdateCmdUI(route);
-  m_pRight->UpdateCmdUI(route);
+void CMetroTopBar::UpdateCmdUI(ICommandUpdater* target) {
+  m_pMain->UpdateCmdUI(target);
+  m_pRight->UpdateCmdUI(target);
 }
 
 QSize CMetroTopBar::sizeHint() const {

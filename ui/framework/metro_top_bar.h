@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "ui/framework/command_router.h"
+#include "ui/framework/cmd_ui.h"
 
 namespace ui {
 
@@ -22,8 +22,8 @@ class CMetroTopBar : public QWidget {
 
   CMetroBarCtrl* MainBar() const { return m_pMain; }
   CMetroBarCtrl* RightBar() const { return m_pRight; }
-  // The idle update of both bars against `route`.
-  void UpdateCmdUI(ICommandUpdateRoute* route);
+  // The idle update of both bars against `target`.
+  void UpdateCmdUI(ICommandUpdater* target);
   QSize sizeHint() const override;
 
  protected:

@@ -13,7 +13,9 @@
 #include "foundation/text_lookup.h"
 #include "foundation/trusted_time.h"
 #include "foundation/user_interface.h"
+#include "ui/framework/dialog_bar.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
 #include "ui/framework/new_dialog.h"
@@ -23,10 +25,6 @@ namespace {
 
 bool g_bRestartRequested = false;
 unsigned g_nManualCommand = kCmdManual;
-NavigationBarFactory& NavigationFactory() {
-  static NavigationBarFactory factory;
-  return factory;
-}
 CNewFrame* g_pMainFrame = nullptr;
 constexpr int kIdleIntervalMs = 250;
 
@@ -34,23 +32,6 @@ constexpr int kIdleIntervalMs = 250;
 constexpr unsigned kIndicators[] = {kCmdOnlinePane, 59137, 59138, 59139};
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// A CCmdUI that writes into a status-bar pane.
-class CPaneCmdUI : public CCmdUI {
- public:
-  CPaneCmdUI(QLabel* pane, unsigned id) : CCmdUI(id), m_pane(pane) {}
-  void Enable(bool on) override {
-    CCmdUI::Enable(on);
-    m_pane->setEnabled(on);
-  }
-  void SetText(const std::string& text) override {
-    CCmdUI::SetText(text);
-    m_pane->setText(QString::fromStdString(text));
-  }
-
- private:
-  QLabel* m_pane;
-};
 
 }  // namespace
 
@@ -63,9 +44,6 @@ bool IsRestartRequested() { return g_bRestartRequested; }
 void SetRestartRequested(bool on) { g_bRestartRequested = on; }
 unsigned GetFrameworkManualCommand() { return g_nManualCommand; }
 void SetFrameworkManualCommand(unsigned id) { g_nManualCommand = id; }
-void SetNavigationBarFactory(NavigationBarFactory factory) {
-  NavigationFactory() = std::move(factory);
-}
 CNewFrame* GetMainFrame() { return g_pMainFrame; }
 
 CNewFrame::CNewFrame(IFrameApplication* app) : m_pApp(app) {
@@ -75,6 +53,7 @@ CNewFrame::CNewFrame(IFrameApplication* app) : m_pApp(app) {
 CNewFrame::~CNewFrame() {
   OnDestroy();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (GetOverlayMainWindow() == this) SetOverlayMainWindow(nullptr);
 }
 
 bool CNewFrame::Create() {
@@ -89,6 +68,7 @@ bool CNewFrame::Create() {
     m_pStatusBar->addPermanentWidget(m_aPanes[i + 1]);
   }
   setStatusBar(m_pStatusBar);
+  SetOverlayMainWindow(this);
 
   m_pChildFrame = new CMainChildFrame(this);
   m_pChildFrame->Create(this);
@@ -96,14 +76,18 @@ bool CNewFrame::Create() {
   m_pChildFrame->Router().SetApplication(m_pApp);
   setCentralWidget(m_pChildFrame);
 
-  if (m_nLeftBarSwitch == 1 && NavigationFactory()) {
-    m_pNavigationBar = NavigationFactory()(this, kDlgNavigationBar);
-    if (!m_pNavigationBar || !m_pNavigationBar->BarWidget()) return false;
+  if (m_nLeftBarSwitch == 1) {
     m_pNavigationHolder = new QToolBar(this);
     m_pNavigationHolder->setMovable(false);
     m_pNavigationHolder->setFloatable(false);
-    m_pNavigationHolder->addWidget(m_pNavigationBar->BarWidget());
-    SetDlgCtrlID(m_pNavigationHolder, kIdNavigationBar);
+    m_pNavigationBar = new CNewDialogBar(m_pNavigationHolder);
+    if (!m_pNavigationBar->Create(m_pNavigationHolder, kDlgNavigationBar, kIdNavigationBar)) {
+      delete m_pNavigationHolder;
+      m_pNavigationHolder = nullptr;
+      m_pNavigationBar = nullptr;
+      return false;
+    }
+    m_pNavigationHolder->addWidget(m_pNavigationBar);
     addToolBar(Qt::LeftToolBarArea, m_pNavigationHolder);
     m_pChildFrame->SetNavigationBar(m_pNavigationBar);
   }
@@ -147,13 +131,13 @@ void CNewFrame::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) OnDestroy();
 }
 
-IFramePage* CNewFrame::CreatePage(int) { return nullptr; }
+CMainChildDlg* CNewFrame::CreatePage(int) { return nullptr; }
 
-IFramePage* CNewFrame::CurrentFramePage() const {
+CMainChildDlg* CNewFrame::CurrentFramePage() const {
   return m_pChildFrame ? m_pChildFrame->GetPage() : nullptr;
 }
 
-bool CNewFrame::SwitchToPage(IFramePage* page, int number, bool noHistory) {
+bool CNewFrame::SwitchToPage(CMainChildDlg* page, int number, bool noHistory) {
   if (!page) return false;
   if (!m_pChildFrame || !m_pChildFrame->SetPage(page, std::string())) {
     delete page;
@@ -165,7 +149,7 @@ bool CNewFrame::SwitchToPage(IFramePage* page, int number, bool noHistory) {
 }
 
 bool CNewFrame::ShowPage(int page, bool noHistory) {
-  IFramePage* object = nullptr;
+  CMainChildDlg* object = nullptr;
   if (page == kOptionsPage) {
     object = m_pApp ? m_pApp->CreateOptionsPage() : nullptr;
   } else if (page == kPrintPage) {
@@ -216,8 +200,11 @@ void CNewFrame::OnIdle() {
     m_pTopBar->UpdateCmdUI(this);
   }
   if (m_aPanes[1]) {
-    CPaneCmdUI ui(m_aPanes[1], kCmdOnlinePane);
-    RouteCommandUpdate(ui, false);
+    CCmdUI ui(kCmdOnlinePane);
+    if (OnUpdateCommand(ui)) {
+      if (ui.m_bEnableSet) m_aPanes[1]->setEnabled(ui.m_bEnabled);
+      if (ui.m_bTextSet) m_aPanes[1]->setText(QString::fromStdString(ui.m_strText));
+    }
   }
 }
 
@@ -230,15 +217,12 @@ bool CNewFrame::OnCommand(unsigned id) {
   return HandleCommand(id);
 }
 
-void CNewFrame::RouteCommandUpdate(CCmdUI& ui, bool disableIfNoHandler) {
-  if (m_pChildFrame) {
-    m_pChildFrame->Router().DoUpdate(ui, disableIfNoHandler);
-    return;
-  }
+bool CNewFrame::OnUpdateCommand(CCmdUI& ui) {
+  if (m_pChildFrame) return m_pChildFrame->Router().RouteUpdate(ui);
   CCommandRouter own;
   own.SetMainFrame(this);
   own.SetApplication(m_pApp);
-  own.DoUpdate(ui, disableIfNoHandler);
+  return own.RouteUpdate(ui);
 }
 
 bool CNewFrame::HasCommandHandler(unsigned id) const {
@@ -273,7 +257,7 @@ bool CNewFrame::HandleCommand(unsigned id) {
       return true;
     case kCmdLanguageChanged:
       ShowPage(m_history.CurrentPage(), false);
-      if (m_pNavigationBar && m_pNavigationBar->BarWidget()) m_pNavigationBar->OnLanguageChanged();
+      if (m_pNavigationBar) m_pNavigationBar->OnLanguageChanged();
       SetAppTitle();
       return true;
     case kCmdExit:

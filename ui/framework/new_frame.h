@@ -14,9 +14,9 @@
 
 #include "ui/framework/command_router.h"
 #include "ui/framework/command_target.h"
-#include "ui/framework/frame_page.h"
 #include "ui/framework/main_child_frame.h"
 #include "ui/framework/page_history.h"
+#include "ui/framework/page_menus.h"
 
 class QLabel;
 class QStatusBar;
@@ -24,18 +24,18 @@ class QToolBar;
 
 namespace ui {
 
+class CMainChildDlg;
 class CMetroTopBar;
+class CNewDialogBar;
 
 // Commands of the frame.
 inline constexpr unsigned kCmdChooseLanguage = 53252;
 inline constexpr unsigned kCmdLanguageChanged = 53260;
-inline constexpr unsigned kCmdExit = 53256;
 inline constexpr unsigned kCmdRestart = 53333;
 inline constexpr unsigned kCmdAppAbout = 57664;  // ID_APP_ABOUT
 inline constexpr unsigned kCmdAbout = 53301;
 inline constexpr unsigned kCmdHomePage = 53265;
 inline constexpr unsigned kCmdManual = 53258;
-inline constexpr unsigned kCmdBack = 53262;
 inline constexpr unsigned kCmdToggleToolBar = 53302;
 inline constexpr unsigned kCmdToggleStatusBar = 53304;
 inline constexpr unsigned kCmdOnlinePane = 53318;
@@ -64,8 +64,8 @@ class IFrameApplication : public ICommandHandler {
     return false;
   }
   // The options page (100) and the print page (101); null when none.
-  virtual IFramePage* CreateOptionsPage() { return nullptr; }
-  virtual IFramePage* CreatePrintPage() { return nullptr; }
+  virtual CMainChildDlg* CreateOptionsPage() { return nullptr; }
+  virtual CMainChildDlg* CreatePrintPage() { return nullptr; }
   // Shows the about dialog modally; the default runs dialog 24612.
   virtual void ShowAboutDialog(QWidget* parent);
   // The product number a close request must carry (0 until set).
@@ -93,12 +93,6 @@ void SetRestartRequested(bool on);
 unsigned GetFrameworkManualCommand();
 void SetFrameworkManualCommand(unsigned id);
 
-// Makes the left navigation bar from its dialog; null = it cannot be made.
-using NavigationBarFactory = std::function<INavigationBar*(QWidget* parent, unsigned dialogId)>;
-// Registers the factory of the framework's left navigation bar; without
-// one the frame has no left bar.
-void SetNavigationBarFactory(NavigationBarFactory factory);
-
 class CNewFrame;
 // The main frame of the program (the first constructed and not yet
 // destroyed); null when there is none.
@@ -107,7 +101,7 @@ CNewFrame* GetMainFrame();
 class CNewFrame : public QMainWindow,
                   public ICommandTarget,
                   public ICommandHandler,
-                  public ICommandUpdateRoute,
+                  public ICommandUpdater,
                   public IChildFrameHost {
   Q_OBJECT
  public:
@@ -115,7 +109,8 @@ class CNewFrame : public QMainWindow,
   ~CNewFrame() override;
 
   // Creates the bars and the child frame in their order; false when the
-  // status bar or the left navigation bar could not be made.
+  // status bar or the left navigation bar (dialog 24606, made while the
+  // left-bar switch is 1) could not be made.
   virtual bool Create();
   // Removes the page and the top bar (what the window's destruction does
   // first); called by closing and by the destructor.
@@ -127,7 +122,7 @@ class CNewFrame : public QMainWindow,
   virtual bool ShowPage(int page, bool noHistory);
   // A new page object for `page` (not yet created as a window); null by
   // default.
-  virtual IFramePage* CreatePage(int page);
+  virtual CMainChildDlg* CreatePage(int page);
   // Shows the print page 101; false when it cannot be shown.
   bool ShowPrintPage();
 
@@ -151,9 +146,10 @@ class CNewFrame : public QMainWindow,
   int CurrentPage() const { return m_history.CurrentPage(); }
   const CPageHistory& History() const { return m_history; }
   CMainChildFrame* GetChildFrame() const { return m_pChildFrame; }
-  IFramePage* CurrentFramePage() const;
+  CMainChildDlg* CurrentFramePage() const;
   CMetroTopBar* MetroTopBar() const { return m_pTopBar; }
   QStatusBar* StatusBar() const { return m_pStatusBar; }
+  CNewDialogBar* NavigationBar() const { return m_pNavigationBar; }
   IFrameApplication* Application() const { return m_pApp; }
   // The text of status pane `index` (0 message, 1 online, 2..4 keys).
   QLabel* StatusPane(int index) const;
@@ -164,7 +160,9 @@ class CNewFrame : public QMainWindow,
   bool HandleCommand(unsigned id) override;
   bool HandleCommandUpdate(CCmdUI& ui) override;
   bool HasCommandHandler(unsigned id) const override;
-  void RouteCommandUpdate(CCmdUI& ui, bool disableIfNoHandler) override;
+  // The state of command `ui.m_nID` through the whole routing; false when
+  // nobody answers it.
+  bool OnUpdateCommand(CCmdUI& ui) override;
 
   // IChildFrameHost
   CMetroBarCtrl* MetroBarControl() override;
@@ -172,7 +170,7 @@ class CNewFrame : public QMainWindow,
   void ShowMetroBar(bool show) override;
   void InstallMenu(QMenuBar* menu) override;
   void OnMenuCommand(unsigned id) override;
-  ICommandUpdateRoute* UpdateRoute() override { return this; }
+  ICommandUpdater* UpdateRoute() override { return this; }
 
   int m_nLeftBarSwitch = 1;
   int m_nMetroBarSwitch = 1;
@@ -180,7 +178,7 @@ class CNewFrame : public QMainWindow,
  protected:
   // Hands `page` (the number `number`) to the child frame and notes the
   // switch; deletes `page` and returns false when it cannot be shown.
-  bool SwitchToPage(IFramePage* page, int number, bool noHistory);
+  bool SwitchToPage(CMainChildDlg* page, int number, bool noHistory);
   CPageHistory& MutableHistory() { return m_history; }
   // Sets the window title to the translated application title.
   void SetAppTitle();
@@ -200,7 +198,7 @@ class CNewFrame : public QMainWindow,
   QToolBar* m_pTopBarHolder = nullptr;
   QStatusBar* m_pStatusBar = nullptr;
   QLabel* m_aPanes[5] = {};
-  INavigationBar* m_pNavigationBar = nullptr;
+  CNewDialogBar* m_pNavigationBar = nullptr;
   QToolBar* m_pNavigationHolder = nullptr;
   bool m_bDestroyed = false;
 };

@@ -134,7 +134,7 @@ TEST(CommandRouterTest, UpdatesTakeTheSameWayAndFallBackToHandlers) {
     CCmdUI ui(c.id);
     router.DoUpdate(ui, c.disable);
     EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.id << " " << c.disable;
-    EXPECT_EQ(ui.m_bEnableChanged, c.changed) << c.id << " " << c.disable;
+    EXPECT_EQ(ui.m_bEnableSet, c.changed) << c.id << " " << c.disable;
   }
 }
 
