@@ -84,12 +84,12 @@ class BarsTest : public ::testing::Test {
 TEST_F(BarsTest, SkinningMakesTheBarsFromTheirCaptions) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  auto* tabs = dynamic_cast<bars::CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
+  auto* tabs = dynamic_cast<CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->WindowText(), "Brutto|Netto|Steuer");
   EXPECT_EQ(tabs->m_bDeleteOnDestroy, 1);
   EXPECT_TRUE(HookButton::IsHooked(tabs));
-  auto* buttons = dynamic_cast<bars::CButtonBar*>(dialog.GetDlgItem(kIdButtons));
+  auto* buttons = dynamic_cast<CButtonBar*>(dialog.GetDlgItem(kIdButtons));
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->m_nCount, 3);
   EXPECT_EQ(buttons->WindowText(), "") << "parsed once, then cleared";
@@ -104,7 +104,7 @@ TEST_F(BarsTest, ClickingATabSelectsItAndReachesTheOwner) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
   dialog.show();
-  auto* tabs = dynamic_cast<bars::CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
+  auto* tabs = dynamic_cast<CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->HitTest(30, 10), -1) << "no layout yet";
   tabs->grab();
@@ -128,7 +128,7 @@ TEST_F(BarsTest, HiddenTabIsSkipped) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
   dialog.show();
-  auto* tabs = dynamic_cast<bars::CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
+  auto* tabs = dynamic_cast<CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
   ASSERT_NE(tabs, nullptr);
   tabs->grab();
   const BarRect netto = tabs->TabRect(1);
@@ -144,7 +144,7 @@ TEST_F(BarsTest, HiddenTabIsSkipped) {
 TEST_F(BarsTest, FlatRightAlignedTabsPaint) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  auto* tabs = dynamic_cast<bars::CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
+  auto* tabs = dynamic_cast<CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
   ASSERT_NE(tabs, nullptr);
   tabs->m_bFlat = 1;
   tabs->m_bHoverTracking = 1;
@@ -163,7 +163,7 @@ TEST_F(BarsTest, ButtonBarPostsCommandsOfEnabledButtons) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
   dialog.show();
-  auto* bar = dynamic_cast<bars::CButtonBar*>(dialog.GetDlgItem(kIdButtons));
+  auto* bar = dynamic_cast<CButtonBar*>(dialog.GetDlgItem(kIdButtons));
   ASSERT_NE(bar, nullptr);
   bar->m_aCommandId[0] = 40010;
   bar->m_aCommandId[1] = 40011;
@@ -194,7 +194,7 @@ TEST_F(BarsTest, MenuButtonOpensItsMenuForTheOwner) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
   dialog.show();
-  auto* bar = dynamic_cast<bars::CButtonBar*>(dialog.GetDlgItem(kIdButtons));
+  auto* bar = dynamic_cast<CButtonBar*>(dialog.GetDlgItem(kIdButtons));
   ASSERT_NE(bar, nullptr);
   bar->m_aMenuId[2] = kZoomMenu;
   bar->m_aCommandId[2] = 40012;
@@ -221,13 +221,13 @@ TEST_F(BarsTest, MouseHookListFollowsTheControls) {
   EXPECT_FALSE(HookButton::IsMouseHookActive());
   {
     QWidget parent;
-    auto* tabs = new bars::CMyTabCtrl(&parent);
+    auto* tabs = new CMyTabCtrl(&parent);
     EXPECT_TRUE(HookButton::IsHooked(tabs));
     EXPECT_TRUE(HookButton::IsMouseHookActive());
     HookButton::UnregisterMouseHook(tabs);
     EXPECT_FALSE(HookButton::IsMouseHookActive());
     HookButton::RegisterMouseHook(tabs);
-    new bars::CButtonBar(&parent);
+    new CButtonBar(&parent);
   }
   EXPECT_FALSE(HookButton::IsMouseHookActive()) << "destroyed controls leave the list";
 }
@@ -239,7 +239,7 @@ TEST_F(BarsTest, SubclassTakesThePlaceOfTheDialogButton) {
   QWidget* plain = dialog.GetDlgItem(kIdTabs);
   ASSERT_NE(plain, nullptr);
   const QRect where = plain->geometry();
-  auto* tabs = new bars::CMyTabCtrl;
+  auto* tabs = new CMyTabCtrl;
   EXPECT_FALSE(tabs->Subclass(4711, &dialog));
   ASSERT_TRUE(tabs->Subclass(kIdTabs, &dialog));
   EXPECT_EQ(dialog.GetDlgItem(kIdTabs), tabs);
