@@ -168,10 +168,15 @@ TEST_F(AccountEditingTest, CashAccountKeepsItsKindAndMovesSetting4) {
 TEST_F(AccountEditingTest, FixedKindStays) {
   CKonto account = LoadAccount(4610);
   account.m_kindFixed = 1;
-  dialogs_.editAccount = [](AccountDialogValues& v) { v.kind = kKindIncome; };
+  dialogs_.editAccount = [](AccountDialogValues& v) {
+    v.kind = kKindIncome;
+    v.kindFixed = 0;
+  };
   ASSERT_TRUE(account.EditWithDialog());
   EXPECT_TRUE(dialogs_.shownAccount.kindLocked);
-  EXPECT_EQ(account.m_kind, kKindExpense);
+  EXPECT_EQ(dialogs_.shownAccount.kindFixed, 1);
+  EXPECT_EQ(account.m_kind, kKindExpense) << "locked while the dialog ran";
+  EXPECT_EQ(account.m_kindFixed, 0) << "the flag itself is one of the edited values";
 }
 
 TEST_F(AccountEditingTest, CancelChangesNothing) {
