@@ -66,6 +66,7 @@ bool CKonto::EditWithDialog() {
   m_replacementNumber = values.replacementNumber;
   m_datevAutomatic = values.datevAutomatic;
   m_taxFreeEu = values.taxFreeEu;
+  m_kindFixed = values.kindFixed;
   m_private = values.isPrivate;
   m_euRateChoice = values.euRateChoice;
   m_groupName = values.groupName;
