@@ -64,6 +64,10 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
       return new CGroupButtonCtrl(parent);
     case SkinKind::kPushButton:
       return new CNewButtonCtrl2(parent);
+    case SkinKind::kBitmapCombo:
+      return new CBitmapCombo(parent);
+    case SkinKind::kBitmapList:
+      return new CBitmapList(parent);
     default:
       return nullptr;
   }
@@ -72,6 +76,8 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
 }  // namespace
 
 void SetSkinControlFactory(SkinControlFactory factory) { Factory() = std::move(factory); }
+
+SkinControlFactory GetSkinControlFactory() { return Factory(); }
 
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
   if (Factory()) {

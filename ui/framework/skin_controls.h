@@ -56,6 +56,9 @@ class ISkinnable {
 using SkinControlFactory = std::function<QWidget*(SkinKind kind, QWidget* plain, QWidget* parent)>;
 // Installs the factory of the control library; null restores the plain one.
 void SetSkinControlFactory(SkinControlFactory factory);
+// The factory installed now (empty for the plain one), so that a new factory
+// can hand the kinds it does not make to it.
+SkinControlFactory GetSkinControlFactory();
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
 
 // Draws `text` with its leading tags "<big>" (10 point), "<b>" (bold), "<c>"
