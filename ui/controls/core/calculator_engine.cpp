@@ -83,30 +83,26 @@ void CalculatorEngine::ClearAll() {
 }
 
 double CalculatorEngine::ReadNumber(std::string_view text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  double value = 0;
-  double scale = 0;  // 0 while before the point
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      if (scale != 0) break;
-      scale = 0.1;
+  // The longest prefix of a sign, digits and at most one point.
+  size_t end = 0;
+  if (end < text.size() && text[end] == '-') ++end;
+  bool point = false;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (c == '.' && !point) {
+      point = true;
       continue;
     }
     if (c < '0' || c > '9') break;
-    if (scale == 0) {
-      value = value * 10 + (c - '0');
-    } else {
-      value += (c - '0') * scale;
-      scale /= 10;
-    }
   }
-  return negative ? -value : value;
+  std::string number(text.substr(0, end));
+  if (number.empty() || number == "-" || number == "." || number == "-.") return 0;
+  if (number.back() == '.') number.pop_back();
+  if (number.front() == '.') number.insert(0, "0");
+  if (number.size() > 1 && number[0] == '-' && number[1] == '.') number.insert(1, "0");
+  double value = 0;
+  std::from_chars(number.data(), number.data() + number.size(), value);
+  return value;
 }
 
 std::string CalculatorEngine::FormatResult(double value) {
