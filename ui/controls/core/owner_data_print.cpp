@@ -295,6 +295,11 @@ OwnerDataPrintLayout PrintOwnerDataList(IListPrintTarget& target,
   return ListPrinter(target, source, job).Run();
 }
 
+ListPrintSettings& GetListPrintSettings() {
+  static ListPrintSettings settings;
+  return settings;
+}
+
 platform::COLORREF PrintLineColorForIndex(int index) {
   switch (index) {
     case 1:

@@ -50,6 +50,15 @@ OwnerDataPrintLayout PrintOwnerDataList(IListPrintTarget& target,
                                         const OwnerDataPrintSource& source,
                                         const OwnerDataPrintJob& job);
 
+// The book's print settings the lists read: the minimum print font size in
+// points and the colour of rule lines. Set when a book is loaded and by the
+// print options; program-wide, UI thread.
+struct ListPrintSettings {
+  int minFontSize = 8;
+  platform::COLORREF lineColor = 0xE6E6E6;
+};
+ListPrintSettings& GetListPrintSettings();
+
 // The print line colour of the book's setting index (0..3, else 0xE6E6E6).
 platform::COLORREF PrintLineColorForIndex(int index);
 
