@@ -467,7 +467,7 @@ bool CNewListCtrl6::ExportText(const char* path, int, const char* separator) {
   return WriteExportLines(path, BuildPlainExportLines(source, separator ? separator : ";"));
 }
 
-void CNewListCtrl6::PrintToDocument(IListPrintTarget* document, const char* title, int, int,
+void CNewListCtrl6::PrintToDocument(controls::IPrintTarget* document, const char* title, int, int,
                                     int shrinkColumn, bool landscape, int left, int top, int right,
                                     int bottom) {
   if (!document) return;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "foundation/containers_small.h"
-#include "ui/controls/core/owner_data_print_target.h"
 #include "ui/controls/core/owner_data_table.h"
+#include "ui/controls/core/print_target.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/xfont.h"
@@ -111,8 +111,9 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   // Exports and printing.
   bool ExportQuotedText(const char* path, int unused, const char* separator);
   bool ExportText(const char* path, int unused, const char* separator);
-  void PrintToDocument(IListPrintTarget* document, const char* title, int unused1, int unused2,
-                       int shrinkColumn, bool landscape, int left, int top, int right, int bottom);
+  void PrintToDocument(controls::IPrintTarget* document, const char* title, int unused1,
+                       int unused2, int shrinkColumn, bool landscape, int left, int top, int right,
+                       int bottom);
 
   // Row metrics (program-wide list style).
   static int GetRowHeight();

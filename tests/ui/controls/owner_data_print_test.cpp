@@ -9,9 +9,11 @@
 namespace ui {
 namespace {
 
+using controls::PrintRect;
+
 // Records every item and measures texts simply: a character is `points`
 // wide (bold 10 % wider) and a line 4 × `points` high.
-class RecordingTarget : public IListPrintTarget {
+class RecordingTarget : public controls::IPrintTarget {
  public:
   struct Item {
     int kind = 0;  // 1 line, 3 box, 7 page break, 8 text
@@ -25,34 +27,26 @@ class RecordingTarget : public IListPrintTarget {
   };
 
   void SetPageRect(const PrintRect& rect) override { page = rect; }
-  void SetScale(int s) override { scale = s; }
+  void SetTextClipping(bool) override {}
   void SetFontName(const std::string& face) override { font = face; }
-  void SetTextColor(platform::COLORREF c) override { textColor = c; }
-  void SetLineColor(platform::COLORREF c) override { lineColor = c; }
+  void SetLineColor(platform::COLORREF) override {}
   void SetLineWidth(int w) override { lineWidth = w; }
-  void AddText(const std::string& text, const PrintRect& rect, unsigned flags, int points,
-               bool bold) override {
-    items.push_back({8, text, rect, flags, points, bold, textColor, 0});
+  int MeasureTextWidth(const std::string& text, int points, bool bold) override {
+    const int width = static_cast<int>(text.size()) * points;
+    return bold ? width * 11 / 10 : width;
   }
-  void AddLine(int x1, int y1, int x2, int y2) override {
-    items.push_back({1, "", {x1, y1, x2, y2}, 0, 0, false, lineColor, lineWidth});
+  int EstimateTextBlock(const std::string&, int points, bool, int) override { return 4 * points; }
+  void AddText(const PrintRect& rect, const std::string& text, unsigned flags, int points,
+               bool bold, platform::COLORREF color) override {
+    items.push_back({8, text, rect, flags, points, bold, color, 0});
+  }
+  void AddLine(int x1, int y1, int x2, int y2, platform::COLORREF color) override {
+    items.push_back({1, "", {x1, y1, x2, y2}, 0, 0, false, color, lineWidth});
   }
   void AddFilledRect(const PrintRect& rect, platform::COLORREF color) override {
     items.push_back({3, "", rect, 0, 0, false, color, 0});
   }
   void AddPageBreak() override { items.push_back({7}); }
-  PrintExtent MeasureTextExtent(const std::string&, int points, bool bold,
-                                const std::string& text) override {
-    const int width = static_cast<int>(text.size()) * points;
-    return {bold ? width * 11 / 10 : width, 4 * points};
-  }
-  int EstimateTextBlock(const std::string&, const PrintRect&, int points) override {
-    return 4 * points;
-  }
-  void GetAverageCharWidth(int points, int& width, int& lineHeight) override {
-    width = points;
-    lineHeight = 4 * points;
-  }
 
   std::vector<const Item*> Texts(const std::string& text) const {
     std::vector<const Item*> out;
@@ -67,9 +61,7 @@ class RecordingTarget : public IListPrintTarget {
   }
 
   PrintRect page;
-  int scale = 0;
   std::string font;
-  platform::COLORREF textColor = 0, lineColor = 0;
   int lineWidth = 0;
   std::vector<Item> items;
 };
@@ -166,7 +158,6 @@ TEST(OwnerDataPrint, EveryPageRepeatsTheHeader) {
   PrintOwnerDataList(target, list.source, job);
   EXPECT_EQ(target.page.right, 2100);
   EXPECT_EQ(target.font, "Arial");
-  EXPECT_EQ(target.scale, 1);
   for (const char* text : {"Firma", "Kassenbuch", "Datum", "Betrag"}) {
     const auto found = target.Texts(text);
     ASSERT_EQ(found.size(), 3u) << text;

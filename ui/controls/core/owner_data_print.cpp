@@ -9,9 +9,19 @@
 
 namespace ui {
 
+using controls::PrintRect;
+
 namespace {
 
-using T = IListPrintTarget;
+namespace T {
+using controls::kDtBottom;
+using controls::kDtCenter;
+using controls::kDtLeft;
+using controls::kDtNoPrefix;
+using controls::kDtRight;
+using controls::kDtSingleLine;
+using controls::kDtVCenter;
+}  // namespace T
 constexpr const char* kFace = "Arial";
 
 unsigned AlignFlags(int format) {
@@ -37,7 +47,8 @@ int64_t Sum(const std::vector<int>& widths) {
 
 class ListPrinter {
  public:
-  ListPrinter(T& target, const OwnerDataPrintSource& source, const OwnerDataPrintJob& job)
+  ListPrinter(controls::IPrintTarget& target, const OwnerDataPrintSource& source,
+              const OwnerDataPrintJob& job)
       : t_(target), src_(source), job_(job) {}
 
   OwnerDataPrintLayout Run() {
@@ -61,13 +72,12 @@ class ListPrinter {
     return c < static_cast<int>(src_.formats.size()) ? src_.formats[static_cast<size_t>(c)] : 0;
   }
   int Measure(const std::string& text, int points, bool bold) {
-    return t_.MeasureTextExtent(kFace, points, bold, text).cx;
+    return t_.MeasureTextWidth(text, points, bold);
   }
 
   void SetUp() {
     page_ = job_.landscape ? PrintRect{0, 0, 2970, 2100} : PrintRect{0, 0, 2100, 2970};
     t_.SetPageRect(page_);
-    t_.SetScale(1);
     t_.SetFontName(kFace);
     content_ = page_;
     if (job_.marginLeft || job_.marginTop || job_.marginRight || job_.marginBottom) {
@@ -78,11 +88,10 @@ class ListPrinter {
     }
     if (!src_.note.empty()) {
       noteSize_ = 10;
-      if (Measure(src_.note, 10, false) > content_.Width()) {
-        noteSize_ = Measure(src_.note, 9, false) > content_.Width() ? 8 : 9;
+      if (Measure(src_.note, 10, false) > Width(content_)) {
+        noteSize_ = Measure(src_.note, 9, false) > Width(content_) ? 8 : 9;
       }
-      int avg = 0, line = 0;
-      t_.GetAverageCharWidth(noteSize_, avg, line);
+      const int line = t_.EstimateTextBlock("0", noteSize_, false, content_.right - content_.left);
       noteRect_ = {content_.left, content_.bottom - 2 * line, content_.right, content_.bottom};
       content_.bottom -= 2 * line;
     }
@@ -109,13 +118,13 @@ class ListPrinter {
     s_ = std::max(12, job_.minFontSize);
     for (;;) {
       MeasureWidths();
-      if (Sum(widths_) > content_.Width() - z_ && s_ > job_.minFontSize) {
+      if (Sum(widths_) > Width(content_) - z_ && s_ > job_.minFontSize) {
         --s_;
         continue;
       }
       break;
     }
-    const int available = content_.Width() - z_;
+    const int available = Width(content_) - z_;
     if (Sum(widths_) > available && job_.shrinkColumn >= 0 && job_.shrinkColumn < Columns()) {
       int& w = widths_[static_cast<size_t>(job_.shrinkColumn)];
       const int64_t excess = Sum(widths_) - available;
@@ -132,18 +141,18 @@ class ListPrinter {
   }
 
   void ChooseRowHeight() {
-    const int l = t_.EstimateTextBlock("0", content_, s_);
+    const int l = t_.EstimateTextBlock("0", s_, false, Width(content_));
     g_ = l / 8;
     const int hMax = l * 3 / 2;
     const int hMin = l * 5 / 4;
-    titleHeight_ = t_.EstimateTextBlock(job_.title, content_, 14);
+    titleHeight_ = t_.EstimateTextBlock(job_.title, 14, false, Width(content_));
     int tt = titleHeight_;
     if (!job_.headerLine.empty()) {
-      e_ = t_.EstimateTextBlock(job_.headerLine, content_, 12);
+      e_ = t_.EstimateTextBlock(job_.headerLine, 12, false, Width(content_));
       tt += e_ * 3 / 2;
     }
     const int64_t r = src_.table->GetRowCount() + (src_.hasTotals ? 2 : 0);
-    const int64_t height = content_.Height();
+    const int64_t height = Height(content_);
     const int64_t u1 = height - (tt + 3 * hMax + g_);
     const int64_t u2 = height - 3 * hMin - (tt + 3 * hMax + g_) - tt;
     auto total = [&](int64_t h) { return r * h + (src_.hasTotals ? g_ + 2 * h : 0); };
@@ -159,35 +168,34 @@ class ListPrinter {
   }
 
   void PageHeader(int& y) {
-    t_.SetTextColor(0x000000);
+    SetTextColor(0x000000);
     int areaTop = content_.top;
     if (!job_.headerLine.empty()) {
-      t_.AddText(job_.headerLine, {content_.left, content_.top, content_.right, content_.top + e_},
-                 T::kDtNoPrefix, 10, false);
-      t_.SetLineColor(job_.lineColor);
-      t_.AddLine(content_.left, content_.top + e_, content_.right, content_.top + e_);
+      Text(job_.headerLine, {content_.left, content_.top, content_.right, content_.top + e_},
+           T::kDtNoPrefix, 10, false);
+      SetLineColor(job_.lineColor);
+      Line(content_.left, content_.top + e_, content_.right, content_.top + e_);
       areaTop = content_.top + e_ + e_ / 2;
     }
     const int b = areaTop + titleHeight_;
-    t_.AddText(job_.title, {content_.left, areaTop, content_.right, b}, T::kDtNoPrefix, 14, true);
+    Text(job_.title, {content_.left, areaTop, content_.right, b}, T::kDtNoPrefix, 14, true);
     std::string pageText;
     foundation::FormatTranslatedString(pageText, 29000, page_number_, pages_);
-    t_.AddText(pageText, {content_.left, content_.top, content_.right, b - 2},
-               T::kDtRight | T::kDtBottom | T::kDtSingleLine, s_, false);
+    Text(pageText, {content_.left, content_.top, content_.right, b - 2},
+         T::kDtRight | T::kDtBottom | T::kDtSingleLine, s_, false);
     t_.AddFilledRect({content_.left, b + h_, content_.right, b + 2 * h_ + 2}, 0xE6E6E6);
     int x = content_.left;
     for (int c = 0; c < Columns(); ++c) {
       const int w = widths_[static_cast<size_t>(c)];
-      t_.AddText(src_.titles[static_cast<size_t>(c)], {x + z_, b + h_, x + w - z_, b + 2 * h_},
-                 AlignFlags(Format(c)) | T::kDtNoPrefix | T::kDtSingleLine | T::kDtVCenter, s_,
-                 true);
+      Text(src_.titles[static_cast<size_t>(c)], {x + z_, b + h_, x + w - z_, b + 2 * h_},
+           AlignFlags(Format(c)) | T::kDtNoPrefix | T::kDtSingleLine | T::kDtVCenter, s_, true);
       x += w;
     }
     y = b + 3 * h_;
     if (!src_.note.empty()) {
-      t_.SetTextColor(0x1E1E1E);
-      t_.AddText(src_.note, noteRect_, T::kDtNoPrefix | T::kDtSingleLine | T::kDtBottom, noteSize_,
-                 false);
+      SetTextColor(0x1E1E1E);
+      Text(src_.note, noteRect_, T::kDtNoPrefix | T::kDtSingleLine | T::kDtBottom, noteSize_,
+           false);
     }
   }
 
@@ -224,10 +232,9 @@ class ListPrinter {
       if (Format(c) == 2) rect = {xi, y, x + w, y + h_};
       if (Format(c) == 1) rect = {xi, y, x + w - z_, y + h_};
       if (!text.empty()) {
-        t_.SetTextColor(color);
-        t_.AddText(text, rect,
-                   AlignFlags(Format(c)) | T::kDtNoPrefix | T::kDtSingleLine | T::kDtVCenter, s_,
-                   bold);
+        SetTextColor(color);
+        Text(text, rect, AlignFlags(Format(c)) | T::kDtNoPrefix | T::kDtSingleLine | T::kDtVCenter,
+             s_, bold);
       }
       x += w;
     }
@@ -257,11 +264,11 @@ class ListPrinter {
         PageHeader(y);
       }
       if (kind == 0 && i < dataRows - 1) {
-        t_.SetLineColor(job_.lineColor);
-        t_.AddLine(content_.left, y + h_, content_.right, y + h_);
+        SetLineColor(job_.lineColor);
+        Line(content_.left, y + h_, content_.right, y + h_);
       } else if (kind == 1) {
-        t_.SetLineColor(Darker(job_.lineColor));
-        t_.AddLine(content_.left, y + h_, content_.right, y + h_);
+        SetLineColor(Darker(job_.lineColor));
+        Line(content_.left, y + h_, content_.right, y + h_);
       }
       PrintCells(i, kind, y);
       y += h_;
@@ -276,7 +283,18 @@ class ListPrinter {
     return part(0) | part(8) | part(16);
   }
 
-  T& t_;
+  void Text(const std::string& text, const PrintRect& rect, unsigned flags, int points, bool bold) {
+    t_.AddText(rect, text, flags, points, bold, textColor_);
+  }
+  void SetTextColor(platform::COLORREF color) { textColor_ = color; }
+  void SetLineColor(platform::COLORREF color) { lineColor_ = color; }
+  void Line(int x1, int y1, int x2, int y2) { t_.AddLine(x1, y1, x2, y2, lineColor_); }
+  static int Width(const PrintRect& r) { return r.right - r.left; }
+  static int Height(const PrintRect& r) { return r.bottom - r.top; }
+
+  controls::IPrintTarget& t_;
+  platform::COLORREF textColor_ = 0;
+  platform::COLORREF lineColor_ = 0;
   const OwnerDataPrintSource& src_;
   const OwnerDataPrintJob& job_;
   PrintRect page_, content_, noteRect_;
@@ -288,7 +306,7 @@ class ListPrinter {
 
 }  // namespace
 
-OwnerDataPrintLayout PrintOwnerDataList(IListPrintTarget& target,
+OwnerDataPrintLayout PrintOwnerDataList(controls::IPrintTarget& target,
                                         const OwnerDataPrintSource& source,
                                         const OwnerDataPrintJob& job) {
   if (!source.table) return {};

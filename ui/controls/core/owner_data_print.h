@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/colorref.h"
-#include "ui/controls/core/owner_data_print_target.h"
 #include "ui/controls/core/owner_data_table.h"
+#include "ui/controls/core/print_target.h"
 
 namespace ui {
 
@@ -46,7 +46,7 @@ struct OwnerDataPrintLayout {
 };
 
 // Adds the printout to `target`; a list without rows adds nothing.
-OwnerDataPrintLayout PrintOwnerDataList(IListPrintTarget& target,
+OwnerDataPrintLayout PrintOwnerDataList(controls::IPrintTarget& target,
                                         const OwnerDataPrintSource& source,
                                         const OwnerDataPrintJob& job);
 
