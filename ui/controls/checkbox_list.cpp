@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "ui/controls/core/list_cell_markup.h"
-#include "ui/controls/core/list_font_size.h"
+#include "ui/controls/core/owner_data_metrics.h"
 #include "ui/controls/list_check_images.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
@@ -19,6 +19,12 @@ namespace controls {
 namespace {
 
 using ui::ToQColor;
+
+// The program-wide list font size; one not set yet becomes 90 for good.
+int ListFontSize() {
+  if (ui::GetListStyle().fontSize < 0) ui::SetListFontSize(90);
+  return ui::GetListStyle().fontSize;
+}
 
 int AlignmentOf(int format) {
   if (format == kLvcfmtRightFormat) return Qt::AlignRight;
@@ -56,7 +62,7 @@ CNewListCtrl5::CNewListCtrl5(QWidget* parent) : CNewListCtrl3(parent) {
   m_nLargeStripId = ui::GetUiResourceId(8);
   m_crBlue = ui::GetSchemeColor(67);
   ui::CXFont listFont;
-  if (listFont.CreatePointFontForLanguage(GetListFontSize(), ui::GetDialogFontName())) {
+  if (listFont.CreatePointFontForLanguage(ListFontSize(), ui::GetDialogFontName())) {
     setFont(listFont);
   }
 }
@@ -88,9 +94,9 @@ QRect CNewListCtrl5::CheckBoxRect(int row) const {
 }
 
 void CNewListCtrl5::BuildIconLists() {
-  const int fontSize = GetListFontSize();
+  const int fontSize = ListFontSize();
   m_nIconSize =
-      ListIconSizeFor(fontSize, ui::GetFontTextMetrics(fontSize, ui::GetDialogFontName()).height);
+      ui::IconSizeFor(fontSize, ui::GetFontTextMetrics(fontSize, ui::GetDialogFontName()).height);
   if (m_bIconListsBuilt || (!m_nSmallStripId && !m_nLargeStripId && !m_nExtraStripId)) return;
   m_bIconListsBuilt = true;
   int stripId = m_nExtraStripId;
