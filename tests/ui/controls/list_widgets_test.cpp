@@ -19,6 +19,7 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 #include "ui/framework/xfont.h"
 
@@ -394,6 +395,37 @@ TEST(ListWidgets, SkinFactoryMakesThePanelAndTheListKinds) {
   std::unique_ptr<CNewListCtrl2> three(CreateSkinnedList(3, &parent));
   EXPECT_NE(dynamic_cast<CNewListCtrl3*>(three.get()), nullptr);
   EXPECT_EQ(CreateSkinnedList(6, &parent), nullptr);
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, SkinnedStandInsBecomeTheirListKinds) {
+  QWidget dialog;
+  auto* checkList = new ui::CNewListCtrl(&dialog);
+  checkList->m_nStyle = 5;
+  ui::SetDlgCtrlID(checkList, 1001);
+  checkList->setGeometry(10, 10, 300, 120);
+  auto* panel = new CColumnWnd(&dialog);
+  checkList->m_pColumnWnd = panel;
+  auto* tagged = new ui::CNewListCtrl(&dialog);
+  tagged->m_nStyle = 3;
+  ui::SetDlgCtrlID(tagged, 1002);
+  auto* ownerData = new ui::CNewListCtrl(&dialog);
+  ownerData->m_nStyle = 6;
+  ui::SetDlgCtrlID(ownerData, 1003);
+
+  EXPECT_EQ(ReplaceListStandIns(&dialog), 2);
+  auto* five = dynamic_cast<CNewListCtrl5*>(ui::GetDlgItem(&dialog, 1001));
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->geometry(), QRect(10, 10, 300, 120));
+  EXPECT_EQ(five->Panel(), panel);
+  EXPECT_NE(dynamic_cast<CNewListCtrl3*>(ui::GetDlgItem(&dialog, 1002)), nullptr);
+  EXPECT_EQ(ui::GetDlgItem(&dialog, 1003), ownerData);  // owner-data lists are not ours
+  EXPECT_EQ(ReplaceListStandIns(&dialog), 0);           // nothing left to replace
 }
 
 }  // namespace
