@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "data/block_layout.h"
+#include "foundation/date.h"
 
 namespace foundation {
-class CDate;
 class CTimeOfDay;
 class CDateTime;
 }  // namespace foundation
@@ -107,7 +107,16 @@ class CRecordArchive {
   // A date packed as day | month << 8 | year << 16 (0 for the empty date).
   // On load a value outside day 1..32, month 1..12, year 1..2999 gives the
   // empty date.
-  void SerializeDate(foundation::CDate& date);
+  void SerializeDate(foundation::CDate& date) {
+    if (direction_ == kLoad && position_ + 4 <= size_) {
+      const auto packed = static_cast<uint32_t>(GetInt32(data_ + position_));
+      position_ += 4;
+      date.SetChecked(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+                      static_cast<int>(packed >> 16));
+    } else {
+      SerializeDateSlow(date);
+    }
+  }
 
   // Hour and minute as two bytes (no time as hour 255).
   void SerializeTime(foundation::CTimeOfDay& time);
@@ -159,6 +168,8 @@ class CRecordArchive {
   }
   void LoadString(std::string& text);
   void StoreString(const std::string& text);
+  // SerializeDate for a store, and for a load that reaches past the image.
+  void SerializeDateSlow(foundation::CDate& date);
   // JoinBlocks for any count but 1: the payloads are copied into bytes_.
   void JoinSeveralBlocks(const uint8_t* blocks, size_t count);
   // SerializeInt for a store, and for a load that reaches past the image.

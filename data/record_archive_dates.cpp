@@ -13,15 +13,7 @@ uint32_t PackParts(int low, int middle, int high) {
 
 }  // namespace
 
-void CRecordArchive::SerializeDate(foundation::CDate& date) {
-  if (direction_ == kLoad && Fits(4)) {
-    const auto packed = static_cast<uint32_t>(position_ + 4 <= size_ ? GetInt32(data_ + position_)
-                                                                     : ReadInt32At(position_));
-    position_ += 4;
-    date.SetChecked(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
-                    static_cast<int>(packed >> 16));
-    return;
-  }
+void CRecordArchive::SerializeDateSlow(foundation::CDate& date) {
   if (!TakeUnguarded(4)) {
     if (IsLoading()) date.Clear();
     return;
