@@ -100,8 +100,8 @@ void CVarData::EndLoop() {
 void CVarData::ReleaseStore() { EndLoop(); }
 
 bool CVarData::ReadNext() {
-  CVarBase& store = GetStore();
   if (!cursor_) {
+    CVarBase& store = GetStore();
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
     if (!store.Open()) return false;
@@ -114,6 +114,8 @@ bool CVarData::ReadNext() {
     }
   }
   Cursor& c = *cursor_;
+  // The loop reads the store it opened.
+  CVarBase& store = *c.store;
   // Refills the cache window from block `first` on.
   auto fill = [&](int32_t first) {
     const int32_t count = std::min(kCursorWindow, c.endBlock - first);
