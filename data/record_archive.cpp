@@ -61,7 +61,7 @@ void CRecordArchive::LoadString(std::string& text) {
   }
   // Bytes past the image read as zero, so the text ends at the image's end
   // at the latest, and at the buffer's last byte.
-  if (position_ >= size_) {
+  if (position_ >= size_ || data_[position_] == 0) {
     text.clear();
     ++position_;
     return;

@@ -144,9 +144,11 @@ bool CVarData::ReadNext() {
     if (block[kTypeByte] == static_cast<uint8_t>(recordType_) && block[kInUseByte] != 0) {
       const int32_t n = std::max<int32_t>(1, count);
       if (c.next + n > c.endBlock) break;
-      if (!held(c.next, n) && !fill(c.next)) break;
-      const uint8_t* first =
-          c.cache.data() + static_cast<size_t>(c.next - c.windowFirst) * kBlockSize;
+      if (n > 1 && !held(c.next, n)) {
+        if (!fill(c.next)) break;
+        block = c.cache.data();  // the window now starts at the record
+      }
+      const uint8_t* first = block;
       const int32_t id = GetInt32(first + kIdOffset);
       const int32_t at = c.next;
       c.next += n;
