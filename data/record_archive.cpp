@@ -23,7 +23,13 @@ CRecordArchive CRecordArchive::ForImage(const uint8_t* image, size_t length) {
 void CRecordArchive::Write(const void* data, size_t length) {
   // Store position and bytes written are the same length.
   const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + length);
+  if (length <= 4) {
+    // Integers and flags: a few bytes appended one by one cost less than a
+    // range insert.
+    for (size_t i = 0; i < length; ++i) bytes_.push_back(p[i]);
+  } else {
+    bytes_.insert(bytes_.end(), p, p + length);
+  }
   position_ += length;
 }
 
