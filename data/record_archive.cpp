@@ -1,15 +1,11 @@
 #include "data/record_archive.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/codepage.h"
 
 namespace data {
-
-static_assert(std::endian::native == std::endian::little,
-              "the word-wise text scan takes the first byte as the lowest");
 
 CRecordArchive CRecordArchive::ForImage(const uint8_t* image, size_t length) {
   CRecordArchive ar(kLoad);
@@ -75,33 +71,10 @@ void CRecordArchive::LoadString(std::string& text) {
   const size_t limit = std::min(size_, kArchiveSize - 1);
   const auto* start = data_ + position_;
   const size_t room = limit - position_;
-  // Most texts are ASCII: the NUL and the first byte from 0x80 are looked
-  // for together, eight bytes at a time.
-  size_t i = 0;
-  for (; i + 8 <= room; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, start + i, 8);
-    // A byte from 0x80 sets its top bit; a zero byte sets it in word - 0x01..
-    // (a borrow only runs on past a zero byte, so the lowest marked byte is
-    // the first zero or high byte).
-    if (const uint64_t marks = (word | (word - 0x0101010101010101ull)) & 0x8080808080808080ull) {
-      i += static_cast<size_t>(std::countr_zero(marks) >> 3);
-      break;
-    }
-  }
-  if (i + 8 > room) {
-    while (i < room && start[i] != 0 && start[i] < 0x80) ++i;
-  }
-  size_t length = i;
-  if (i < room && start[i] != 0) {
-    const void* nul = std::memchr(start + i, 0, room - i);
-    length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
-    platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
-                                   text);
-  } else {
-    text.clear();
-    text.append(reinterpret_cast<const char*>(start), length);
-  }
+  const void* nul = std::memchr(start, 0, room);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
+  platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
+                                 text);
   position_ += length + 1;
 }
 
