@@ -97,7 +97,7 @@ std::string EncodeOneByOne(std::string_view utf8) {
 // Texts of ASCII runs, Windows-1252 bytes and UTF-8 sequences, cut at every
 // length, so that each kind of byte meets every place in an eight-byte word.
 std::vector<std::string> MixedTexts() {
-  const char* pieces[] = {"Buchung ",
+  const char* fragments[] = {"Buchung ",
                           "a",
                           "\xFC",
                           "\xC3\xBC",
@@ -118,7 +118,7 @@ std::vector<std::string> MixedTexts() {
     const int count = n % 9;
     for (int k = 0; k < count; ++k) {
       seed = seed * 1103515245u + 12345u;
-      text += pieces[(seed >> 16) % std::size(pieces)];
+      text += fragments[(seed >> 16) % std::size(fragments)];
     }
     for (size_t cut = 0; cut <= text.size(); ++cut) texts.push_back(text.substr(0, cut));
   }
