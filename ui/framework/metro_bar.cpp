@@ -282,7 +282,11 @@ void CMetroBarCtrl::Apply(const MetroMouseResult& r) {
     if (GetDlgCtrlID(this) == kIdMetroBarMain && frame) {
       frame->OnMetroBarDropDown(r.dropDown);
     } else {
-      DropDown(r.dropDown, frame);
+      // The menu's commands go to the main window; without one to the
+      // nearest command target above the bar.
+      QWidget* owner =
+          frame ? static_cast<QWidget*>(frame) : dynamic_cast<QWidget*>(FindCommandTarget(this));
+      DropDown(r.dropDown, owner);
     }
   }
 }
