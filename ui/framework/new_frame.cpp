@@ -15,6 +15,7 @@
 #include "foundation/user_interface.h"
 #include "ui/framework/dialog_bar.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/frame_menus.h"
 #include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
@@ -369,6 +370,7 @@ void CNewFrame::ShowMetroBar(bool show) {
 
 void CNewFrame::InstallMenu(QMenuBar* menu) {
   if (menu) {
+    SetMenuStatusTips(menu, [this](unsigned id) { return GetMessageString(id); });
     setMenuBar(menu);
     menu->show();
   } else if (QMenuBar* old = qobject_cast<QMenuBar*>(menuWidget())) {
