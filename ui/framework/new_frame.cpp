@@ -32,6 +32,13 @@ constexpr int kIdleIntervalMs = 250;
 // Indicator panes of the status bar, in order after the message pane.
 constexpr unsigned kIndicators[] = {kCmdOnlinePane, 59137, 59138, 59139};
 
+Qt::ToolBarArea AreaOfBarStyle(unsigned style) {
+  if (style & 0x8000) return Qt::BottomToolBarArea;
+  if (style & 0x1000) return Qt::LeftToolBarArea;
+  if (style & 0x4000) return Qt::RightToolBarArea;
+  return Qt::TopToolBarArea;
+}
+
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
@@ -102,7 +109,7 @@ bool CNewFrame::Create() {
     m_pTopBar = new CMetroTopBar(m_pTopBarHolder);
     m_pTopBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pTopBarHolder->addWidget(m_pTopBar);
-    addToolBar(Qt::TopToolBarArea, m_pTopBarHolder);
+    addToolBar(AreaOfBarStyle(m_nMetroBarAlignment), m_pTopBarHolder);
   }
   // The program works without a visible status bar; 53304 shows it.
   m_pStatusBar->hide();

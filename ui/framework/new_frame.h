@@ -174,6 +174,9 @@ class CNewFrame : public QMainWindow,
 
   int m_nLeftBarSwitch = 1;
   int m_nMetroBarSwitch = 1;
+  // Control-bar style of the Metro top bar: CBRS_TOP 0x2000 (default),
+  // CBRS_BOTTOM 0x8000, CBRS_LEFT 0x1000 or CBRS_RIGHT 0x4000.
+  unsigned m_nMetroBarAlignment = 0x2000;
 
  protected:
   // Hands `page` (the number `number`) to the child frame and notes the
