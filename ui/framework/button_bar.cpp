@@ -47,8 +47,6 @@ void DrawMark(QPainter& painter, int mark, int x, int y, const QColor& color) {
 
 }  // namespace
 
-namespace bars {
-
 CButtonBar::CButtonBar(QWidget* parent) : HookButton(parent) { RegisterMouseHook(this); }
 
 CButtonBar::~CButtonBar() = default;
@@ -225,5 +223,4 @@ void CButtonBar::mouseReleaseEvent(QMouseEvent* event) {
   HookButton::mouseReleaseEvent(event);
 }
 
-}  // namespace bars
 }  // namespace ui

@@ -12,7 +12,6 @@
 #include "ui/framework/hook_button.h"
 
 namespace ui {
-namespace bars {
 
 class CButtonBar : public HookButton {
   Q_OBJECT
@@ -69,5 +68,4 @@ class CButtonBar : public HookButton {
   void OpenMenu(int index);
 };
 
-}  // namespace bars
 }  // namespace ui

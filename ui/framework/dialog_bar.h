@@ -12,9 +12,11 @@
 
 #include "platform/colorref.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
 #include "ui/framework/group_ctrl2.h"
 #include "ui/framework/new_bitmap.h"
 #include "ui/framework/skinning.h"
+#include "ui/framework/template_controls.h"
 
 namespace ui {
 
@@ -44,6 +46,8 @@ class CNewDialogBar : public QWidget, public IStaticPainter {
   // Finds the group, frame boxes and top band among the children, places
   // the button group and skins the children.
   virtual bool OnInitDialog();
+  // The child with dialog id `id`; null when there is none.
+  QWidget* GetDlgItem(int id) const { return ui::GetDlgItem(this, id); }
   // Asks `target` for the state of the bar's command controls; controls it
   // does not know keep their state.
   virtual void OnUpdateCmdUI(ICommandUpdater* target);

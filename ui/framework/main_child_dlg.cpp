@@ -20,12 +20,10 @@ int& GetSelectedStatisticsYear() {
   return year;
 }
 
-CMainChildDlg::CMainChildDlg(unsigned templateId, QWidget* parent)
-    : CNewDialog(templateId, parent) {
-  setWindowFlags(Qt::Widget);
+CMainChildDlg::CMainChildDlg(unsigned templateId, QWidget* parent) {
+  SetTemplateId(templateId);
+  setParent(parent, Qt::Widget);
   m_bPage = true;
-  m_bDimming = false;
-  m_crOuterText = GetSchemeColor(5);
   m_crInnerBack = GetSchemeColor(0);
   m_crOuterBack = GetSchemeColor(53);
   m_crFrameLine = GetSchemeColor(2);

@@ -45,8 +45,6 @@ int GetListRowHeight() {
   return ListRowHeightFor(size, tm.height, tm.externalLeading, ListRowSpacingSetting());
 }
 
-namespace bars {
-
 CMyTabCtrl::CMyTabCtrl(QWidget* parent)
     : HookButton(parent),
       m_crPlainTab(GetSchemeColor(56)),
@@ -240,14 +238,12 @@ void CMyTabCtrl::mouseMoveEvent(QMouseEvent* event) {
   HookButton::mouseMoveEvent(event);
 }
 
-}  // namespace bars
-
 QWidget* CreateBarSkinControl(SkinKind kind, QWidget*, QWidget* parent) {
   switch (kind) {
     case SkinKind::kTabCtrl:
-      return new bars::CMyTabCtrl(parent);
+      return new CMyTabCtrl(parent);
     case SkinKind::kButtonBar:
-      return new bars::CButtonBar(parent);
+      return new CButtonBar(parent);
     default:
       return nullptr;
   }

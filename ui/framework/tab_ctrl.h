@@ -21,10 +21,6 @@ int& ListRowSpacingSetting();
 // The row height of the program's list style at the list font size.
 int GetListRowHeight();
 
-// The bars live in a namespace of their own while skin_controls.h still
-// declares plain stand-ins of the same names (ui::CMyTabCtrl, ui::CButtonBar).
-namespace bars {
-
 class CMyTabCtrl : public HookButton {
   Q_OBJECT
  public:
@@ -78,8 +74,6 @@ class CMyTabCtrl : public HookButton {
   void PaintOutlined(QPainter& painter, const QFont& normal, const QFont& bold);
   void PaintFlat(QPainter& painter, const QFont& normal);
 };
-
-}  // namespace bars
 
 // The bars of this file and button_bar.h for the skinning's kinds "<tab>"
 // and "<buttonbar>"; null for other kinds, so a factory can chain it.

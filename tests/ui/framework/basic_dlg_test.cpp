@@ -202,6 +202,7 @@ TEST_F(BasicDlgTest, FilePopupWithoutRecentBooks) {
   int bars = 0;
   for (char ch : shown) bars += ch == '|';
   EXPECT_EQ(bars, 9) << "six commands and four separators: " << shown;
+  EXPECT_EQ(shown.rfind("Neue Buchhaltung...|Öffnen...|-|Speichern unter...", 0), 0u) << shown;
   EXPECT_TRUE(main_.received.empty());
 }
 
