@@ -13,6 +13,7 @@
 #include "foundation/resource_dialogs.h"
 #include "foundation/user_interface.h"
 #include "resources/embedded_resources.h"
+#include "ui/framework/dialog_bar.h"
 #include "ui/framework/frame_menus.h"
 #include "ui/framework/look.h"
 #include "ui/framework/main_child_dlg.h"
@@ -37,6 +38,22 @@ STYLE DS_SETFONT | WS_CHILD
 FONT 9, "Segoe UI"
 BEGIN
     EDITTEXT 1001, 10, 10, 80, 12
+END
+
+24606 DIALOGEX 0, 0, 120, 300
+STYLE DS_SETFONT | WS_CHILD
+FONT 9, "Segoe UI"
+BEGIN
+    CONTROL "<GROUP>Navigation", 1200, "Button", BS_OWNERDRAW, 4, 10, 112, 200
+END
+
+31151 MENU
+BEGIN
+    POPUP "Buchen"
+    BEGIN
+        MENUITEM "Kassenbuch", 40101
+        MENUITEM "Auswerten", 33024
+    END
 END
 
 31150 MENU
@@ -70,6 +87,7 @@ class TestPage : public CMainChildDlg {
       AddBarButton(kCmdPageOwn, 0, 0);
     }
     if (number == kMenuPage) m_nPageMenuId = kPageMenu;
+    if (number == 2) m_nNavigationId = 40101;
     ++alive;
   }
   ~TestPage() override { --alive; }
@@ -450,8 +468,29 @@ TEST_F(NewFrameTest, DestroyRemovesThePage) {
 }
 
 TEST_F(NewFrameTest, LeftBarWithoutItsDialogFailsTheCreation) {
+  foundation::UseResourceDialogsScript(resources::EmbeddedResourceScript());
   CNewFrame plain(&app);
   EXPECT_FALSE(plain.Create());
+}
+
+TEST_F(NewFrameTest, NavigationBarFollowsThePages) {
+  CNewFrame withBar(&app);
+  ASSERT_TRUE(withBar.Create());
+  CNewDialogBar* nav = withBar.NavigationBar();
+  ASSERT_NE(nav, nullptr);
+  ASSERT_TRUE(nav->LoadGroupMenu(31151, -1));
+  EXPECT_EQ(withBar.GetChildFrame()->GetNavigationBar(), nav);
+  // A page with a navigation id selects its entry; one without leaves it.
+  withBar.GetChildFrame()->SetPage(new TestPage(2, kPageTemplate), "");
+  EXPECT_EQ(nav->m_wndGroup.GetSelectedCommand(), 40101u);
+  withBar.GetChildFrame()->SetPage(new TestPage(1, kPageTemplate), "");
+  EXPECT_EQ(nav->m_wndGroup.GetSelectedCommand(), 40101u);
+  // The idle pass asks the routing for the states of the bar's buttons.
+  withBar.OnIdle();
+  for (const GroupItem& item : nav->m_wndGroup.Items()) {
+    if (item.command == kCmdAppOwn) EXPECT_FALSE(item.enabled);
+    if (item.command == 40101) EXPECT_TRUE(item.enabled);
+  }
 }
 
 TEST_F(NewFrameTest, FocusMovesIntoTheNewPage) {
