@@ -188,7 +188,8 @@ std::string CNewFrame::GetMessageString(unsigned id) const {
 }
 
 int CNewFrame::OnCloseRequest(unsigned wParam) {
-  if (m_pApp && wParam == m_pApp->ProductNumber()) PostCommand(this, kCmdAppExit);
+  const unsigned product = m_pApp ? m_pApp->ProductNumber() : 0;
+  if (wParam == product) PostCommand(this, kCmdAppExit);
   return 1;
 }
 

@@ -48,7 +48,6 @@ inline constexpr unsigned kIdsAppTitle = 57344;
 inline constexpr int kIdStatusBar = 59393;
 inline constexpr int kIdNavigationBar = 59397;
 inline constexpr unsigned kDlgNavigationBar = 24606;
-inline constexpr unsigned kDlgMetroTopBar = 24670;
 // Dialog of the about box.
 inline constexpr unsigned kDlgAbout = 24612;
 // Name of the close request an installer sends to running copies.
