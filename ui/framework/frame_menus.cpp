@@ -270,9 +270,9 @@ QSize CFrameMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* o
   QString text = item->text;
   text.replace(QLatin1Char('\t'), QLatin1String("    "));
   text.remove(QLatin1Char('&'));
-  const int width = FrameMenuItemWidth(fm.horizontalAdvance(text),
-                                       fm.horizontalAdvance(QLatin1Char(' ')), topLevel) +
-                    (topLevel ? 16 : 0);
+  const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+  const int width = FrameMenuItemWidth(fm.horizontalAdvance(text), blank, topLevel) +
+                    (topLevel ? kMenuBarItemAllowance + blank : kMenuCheckAllowance);
   return QSize(width, FrameMenuItemHeight(false, fm.height() + 6));
 }
 

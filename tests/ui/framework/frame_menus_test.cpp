@@ -8,6 +8,7 @@
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "resources/embedded_resources.h"
+#include "ui/framework/frame_menu_items.h"
 #include "ui/framework/look.h"
 #include "ui/framework/popup_menu_items.h"
 
@@ -118,7 +119,7 @@ TEST_F(FrameMenusTest, StyleMeasuresSeparatorsAndItems) {
   EXPECT_GE(size.height(), 20);
   const QFontMetrics fm(menu.font());
   EXPECT_EQ(size.width(), fm.horizontalAdvance(QStringLiteral("Öffnen")) + 40 -
-                              fm.horizontalAdvance(QLatin1Char(' ')));
+                              fm.horizontalAdvance(QLatin1Char(' ')) + kMenuCheckAllowance);
 }
 
 TEST_F(FrameMenusTest, OwnerDrawnMenuPaints) {
