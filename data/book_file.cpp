@@ -127,12 +127,8 @@ std::string GetBookPassword(const std::string& path) {
 bool AskBookPassword(const std::string& path) {
   const std::string stored = GetBookPassword(path);
   if (stored.empty() || !IsBookPasswordHash(stored)) return true;
-  // The password was always compared ignoring case: an entry is accepted as
-  // typed or in lower case (the form earlier versions kept).
   const auto accept = [&stored](const std::string& entered) {
-    return CheckBookPassword(stored, entered) == BookPasswordCheck::kAccepted ||
-           CheckBookPassword(stored, platform::ToLowerUtf8(entered)) ==
-               BookPasswordCheck::kAccepted;
+    return CheckBookPassword(stored, entered) == BookPasswordCheck::kAccepted;
   };
   return BookFileDialogs().RunPasswordDialog(foundation::GetFileNameFromPath(path), accept);
 }

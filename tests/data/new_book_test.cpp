@@ -83,7 +83,9 @@ TEST_F(NewBookTest, Skr03CarriesTheStandardRateOnItsVatAccounts) {
   for (const CKonto& a : accounts) {
     const auto it = withVat.find(a.m_number);
     EXPECT_EQ(a.m_vatRate, it == withVat.end() ? 0 : 1900) << a.m_number;
-    if (it != withVat.end()) EXPECT_EQ(a.GetName(), it->second) << a.m_number;
+    if (it != withVat.end()) {
+      EXPECT_EQ(a.GetName(), it->second) << a.m_number;
+    }
   }
   EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1000);
   EXPECT_EQ(GetOptionCache().GetInt(kOptUsesVat, -1), 1);
