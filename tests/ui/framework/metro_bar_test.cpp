@@ -172,6 +172,16 @@ TEST_F(MetroBarTest, DropDownPostsTheChosenItemAndUnchecksTheButton) {
   EXPECT_EQ(bar->Model().Buttons()[1].checked, 0);
 }
 
+TEST_F(MetroBarTest, DropDownOfTheRightHandGroup) {
+  bar->SetButtons({kBack, kMenuButton}, {0, kBarGroupRight | 0x400}, {});
+  bar->SetButtonMenu(kMenuButton, kBarMenu);
+  ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Liste");
+  Click(Centre(kMenuButton), Centre(kMenuButton));
+  EXPECT_TRUE(answers.Problems().empty());
+  EXPECT_EQ(parent.commands, (std::vector<unsigned>{33011u}));
+}
+
 TEST_F(MetroBarTest, IdleUpdateAppliesTheAnswers) {
   struct Updater : ICommandUpdater {
     bool OnUpdateCommand(CCmdUI& ui) override {

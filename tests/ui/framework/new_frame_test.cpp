@@ -11,6 +11,7 @@
 #include <set>
 
 #include "foundation/resource_dialogs.h"
+#include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "resources/embedded_resources.h"
 #include "ui/framework/dialog_bar.h"
@@ -401,6 +402,19 @@ TEST_F(NewFrameTest, PromptsAreTheFirstLine) {
   EXPECT_EQ(frame->GetMessageString(kCmdToggleStatusBar), "Blendet die Statusleiste ein oder aus.");
   EXPECT_EQ(frame->GetMessageString(kCmdOnlinePane), "  Online  ");
   EXPECT_EQ(frame->GetMessageString(4), "");
+}
+
+TEST_F(NewFrameTest, PromptsInAnotherLanguage) {
+  foundation::GetLanguageTable().AppendRow({"Zurück\nZurück", "", "Back\nBack", "", "", "", ""});
+  foundation::GetLanguageTable().AppendRow({"Sprache wählen\nSprache", "", "", "", "", "", ""});
+  foundation::GetLanguageTable().SetLoaded(1);
+  foundation::g_nLanguage = 2;
+  EXPECT_EQ(frame->GetMessageString(kCmdBack), "Back");
+  EXPECT_EQ(frame->GetMessageString(kCmdChooseLanguage), "Sprache wählen");  // no translation
+  foundation::g_nLanguage = 0;
+  EXPECT_EQ(frame->GetMessageString(kCmdBack), "Zurück");
+  foundation::GetLanguageTable().Clear();
+  foundation::GetLanguageTable().SetLoaded(0);
 }
 
 TEST_F(NewFrameTest, ManualOpensTheFileOrPostsTheConfiguredCommand) {
