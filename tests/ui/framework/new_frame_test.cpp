@@ -502,8 +502,12 @@ TEST_F(NewFrameTest, NavigationBarFollowsThePages) {
   // The idle pass asks the routing for the states of the bar's buttons.
   withBar.OnIdle();
   for (const GroupItem& item : nav->m_wndGroup.Items()) {
-    if (item.command == kCmdAppOwn) EXPECT_FALSE(item.enabled);
-    if (item.command == 40101) EXPECT_TRUE(item.enabled);
+    if (item.command == kCmdAppOwn) {
+      EXPECT_FALSE(item.enabled);
+    }
+    if (item.command == 40101) {
+      EXPECT_TRUE(item.enabled);
+    }
   }
 }
 
