@@ -430,3 +430,31 @@ TEST(ListWidgets, SkinnedStandInsBecomeTheirListKinds) {
 
 }  // namespace
 }  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, TextRowsShowWhatTheUserSees) {
+  auto list = AmountList();
+  list->SortByColumn(1);
+  EXPECT_EQ(list->GetTextLines(";", true),
+            (std::vector<std::string>{"\"Text\";\"Betrag\";\"Datum\"",
+                                      "\"Porto\";\"1.200,00\";\"02.02.2023\"",
+                                      "\"Zins\";\"12,50\";\"15.01.2024\"", "\"\";\"\";\"\"",
+                                      "\"Miete\";\"-500,00\";\"01.03.2024\""}));
+  list->SetCellText(0, 0, "Erlöse;Porto");
+  const std::string path = std::string(getenv("TALDOR_HOME")) + "/liste.txt";
+  ASSERT_TRUE(list->ExportText(path, ";", false));
+  FILE* file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[256] = {};
+  const size_t read = fread(buffer, 1, sizeof(buffer), file);
+  fclose(file);
+  const std::string bytes(buffer, read);
+  EXPECT_EQ(bytes.substr(0, 19), "Text;Betrag;Datum\r\n");
+  EXPECT_EQ(bytes.substr(19, 13), "Erl\xF6se Porto;");
+  EXPECT_FALSE(list->ExportText(std::string(getenv("TALDOR_HOME")) + "/nix/da.csv", ";", true));
+}
+
+}  // namespace
+}  // namespace controls
