@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "foundation/text_lookup.h"
 #include "ui/controls/core/list_cell_markup.h"
 #include "ui/controls/core/owner_data_metrics.h"
 #include "ui/controls/list_check_images.h"
@@ -87,7 +88,7 @@ QRect CNewListCtrl5::CheckBoxRect(int row) const {
   const QRect rowBounds = RowBounds(row);
   if (rowBounds.isEmpty()) return {};
   int left = ColumnBounds(0, rowBounds).left();
-  if (QueryItemText(row, 0).find("<tab>") != std::string::npos) {
+  if (foundation::FindNoCase(QueryItemText(row, 0), "<tab>", 0) >= 0) {
     left += m_nIconSize + m_nIconSize / 4;
   }
   return QRect(left, rowBounds.top() + (rowBounds.height() - 13) / 2, 14, 14);

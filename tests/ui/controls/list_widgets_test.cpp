@@ -458,3 +458,30 @@ TEST(ListWidgets, TextRowsShowWhatTheUserSees) {
 
 }  // namespace
 }  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, PanelShiftsCellsByTheOffsetAndPaintsEmptyWithoutCells) {
+  CColumnWnd panel(nullptr);
+  panel.resize(300, 24);
+  panel.m_bLineAtBottom = 1;
+  QImage image = panel.grab().toImage();  // no cells: background and line only
+  EXPECT_EQ(image.pixelColor(150, 12), ui::ToQColor(panel.m_crBack));
+  EXPECT_EQ(image.pixelColor(150, 23), ui::ToQColor(panel.m_crLine));
+
+  panel.m_nCount = 2;
+  panel.m_anWidths[0] = 100;
+  panel.m_anWidths[1] = 100;
+  panel.m_abOwnColors[0] = 1;
+  panel.m_acrCellBack[0] = 0x00FF00;
+  panel.m_abOwnColors[1] = 1;
+  panel.m_acrCellBack[1] = 0xFF0000;  // blue
+  panel.m_nOffset = 150;
+  image = panel.grab().toImage();
+  EXPECT_EQ(image.pixelColor(10, 12), QColor(0, 0, 255));  // cell 1 shifted left by 150
+  EXPECT_EQ(image.pixelColor(100, 12), ui::ToQColor(panel.m_crBack));
+}
+
+}  // namespace
+}  // namespace controls
