@@ -8,7 +8,8 @@
 namespace controls {
 namespace {
 
-std::vector<std::string> Apply(const std::vector<std::string>& cells, const std::vector<int>& order) {
+std::vector<std::string> Apply(const std::vector<std::string>& cells,
+                               const std::vector<int>& order) {
   std::vector<std::string> out;
   for (int i : order) out.push_back(cells[static_cast<size_t>(i)]);
   return out;
@@ -19,8 +20,12 @@ TEST(ListSort, AmountKeys) {
     const char* text;
     int64_t key;
   };
-  const Case cases[] = {{"1.234,56", 123456}, {"1,234.56", 123456}, {"-5,00 EUR", -500},
-                        {"abc", 0},           {"  +7", 7},           {"", 0},
+  const Case cases[] = {{"1.234,56", 123456},
+                        {"1,234.56", 123456},
+                        {"-5,00 EUR", -500},
+                        {"abc", 0},
+                        {"  +7", 7},
+                        {"", 0},
                         {"99999999999999999999999", INT64_MAX}};
   for (const Case& c : cases) EXPECT_EQ(ReadListAmountKey(c.text), c.key) << c.text;
 }
