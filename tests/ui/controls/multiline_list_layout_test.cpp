@@ -90,3 +90,36 @@ TEST(MultiLineListLayout, CsvLinesJoinCellLinesWithABlank) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(MultiLineListLines, FontAndColourPerLine) {
+  MultiLineColors colors;
+  const auto lines = MultiLineCellLines("Bank\n<b>Zweite<red>\n<green>x<gray>", colors, false);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_FALSE(lines[0].smaller);
+  EXPECT_FALSE(lines[0].bold);
+  EXPECT_EQ(lines[0].color, colors.text);
+  EXPECT_TRUE(lines[1].smaller);
+  EXPECT_TRUE(lines[1].bold);
+  EXPECT_EQ(lines[1].text, "Zweite");
+  EXPECT_EQ(lines[1].color, colors.red);
+  EXPECT_EQ(lines[2].text, "x");
+  EXPECT_EQ(lines[2].color, colors.gray);  // the later tag wins
+  EXPECT_EQ(MultiLineCellLines("<red>x", colors, true)[0].color, colors.selectionText);
+  EXPECT_TRUE(MultiLineCellLines("", colors, false).empty());
+}
+
+TEST(MultiLineListLines, RowBackgrounds) {
+  MultiLineColors colors;
+  colors.even = 0x111111;
+  colors.odd = 0x222222;
+  EXPECT_EQ(MultiLineRowBack(colors, 0, false, 1), 0x111111u);
+  EXPECT_EQ(MultiLineRowBack(colors, 1, false, 1), 0x222222u);
+  EXPECT_EQ(MultiLineRowBack(colors, 1, false, 0xC8FFDC), 0xC8FFDCu);
+  EXPECT_EQ(MultiLineRowBack(colors, 1, true, 0xC8FFDC), colors.selectionBack);
+}
+
+}  // namespace
+}  // namespace ui

@@ -244,4 +244,40 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
   return lines;
 }
 
+platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected,
+                                    unsigned long ownColor) {
+  if (selected) return colors.selectionBack;
+  if (ownColor != 1) return static_cast<platform::COLORREF>(ownColor);
+  return row % 2 == 0 ? colors.even : colors.odd;
+}
+
+std::vector<MultiLineTextLine> MultiLineCellLines(const std::string& text,
+                                                  const MultiLineColors& colors, bool selected) {
+  std::vector<MultiLineTextLine> lines;
+  if (text.empty()) return lines;
+  const std::vector<std::string> parts = Split(text, '\n');
+  for (size_t k = 0; k < parts.size(); ++k) {
+    MultiLineTextLine line;
+    line.text = parts[k];
+    line.smaller = k > 0;
+    if (line.text.find("<b>") != std::string::npos) {
+      line.bold = true;
+      line.text = Removed(line.text, {"<b>"});
+    }
+    line.color = colors.text;
+    const std::pair<const char*, platform::COLORREF> tags[] = {{"<green>", colors.green},
+                                                               {"<red>", colors.red},
+                                                               {"<blue>", colors.blue},
+                                                               {"<gray>", colors.gray}};
+    for (const auto& [tag, color] : tags) {
+      if (line.text.find(tag) == std::string::npos) continue;
+      line.text = Removed(line.text, {tag});
+      line.color = color;
+    }
+    if (selected) line.color = colors.selectionText;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/colorref.h"
 #include "ui/controls/core/print_target.h"
 
 namespace ui {
@@ -62,5 +63,36 @@ int AverageCharWidthOf(controls::IPrintTarget& target, int points);
 std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& titles,
                                            const std::vector<std::vector<std::string>>& rows,
                                            const std::string& separator);
+
+// Colours of the multi-line list's rows.
+struct MultiLineColors {
+  platform::COLORREF even = 0xFFFFFF;
+  platform::COLORREF odd = 0xFFFFFF;
+  platform::COLORREF text = 0x1E1E1E;
+  platform::COLORREF selectionBack = 0x815F4C;
+  platform::COLORREF selectionText = 0xFFFFFF;
+  platform::COLORREF green = 0x008100;
+  platform::COLORREF red = 0x0000C0;
+  platform::COLORREF blue = 0x993300;
+  platform::COLORREF gray = 0x505050;
+};
+// Background of a row: the selection colour, else the row's own colour
+// (`ownColor`, 1 = none), else the even or odd colour.
+platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected,
+                                    unsigned long ownColor);
+
+// How one text line of a cell is drawn.
+struct MultiLineTextLine {
+  std::string text;
+  bool bold = false;
+  bool smaller = false;  // the lines after the first, one point smaller
+  platform::COLORREF color = 0;
+};
+// The lines of a cell: "<b>" makes a line bold; "<green>", "<red>",
+// "<blue>" and "<gray>" (in this order, a later one winning) set its
+// colour; a selected row keeps the selection text colour. All these tags
+// are removed.
+std::vector<MultiLineTextLine> MultiLineCellLines(const std::string& text,
+                                                  const MultiLineColors& colors, bool selected);
 
 }  // namespace ui
