@@ -1,5 +1,7 @@
 #include "ui/framework/skin_controls.h"
 
+#include "ui/framework/tab_ctrl.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,11 +50,10 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
     case SkinKind::kColumnWnd:
       return new CColumnWnd(parent);
     case SkinKind::kTabCtrl:
-      return new CMyTabCtrl(parent);
+    case SkinKind::kButtonBar:
+      return CreateBarSkinControl(kind, nullptr, parent);
     case SkinKind::kTextWnd:
       return new CTextWnd(parent);
-    case SkinKind::kButtonBar:
-      return new CButtonBar(parent);
     case SkinKind::kLineCtrl:
       return new CLineCtrl(parent);
     case SkinKind::kImageButton:
@@ -148,11 +149,6 @@ void CTextWnd::ApplySkin(const SkinSettings& s) {
   if (!s.hasText) m_crText = 0x000000;
   m_nImageListId = s.imageStripId;
   m_bBorder = s.decision.flatBorder;
-}
-
-void CButtonBar::ApplySkin(const SkinSettings& s) {
-  CSkinPanel::ApplySkin(s);
-  m_bPage = s.page;
 }
 
 CLineCtrl::CLineCtrl(QWidget* parent)

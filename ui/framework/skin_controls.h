@@ -122,20 +122,6 @@ class CTextWnd : public CSkinPanel {
   bool m_bBorder = false;
 };
 
-class CMyTabCtrl : public CSkinPanel {
-  Q_OBJECT
- public:
-  using CSkinPanel::CSkinPanel;
-};
-
-class CButtonBar : public CSkinPanel {
-  Q_OBJECT
- public:
-  using CSkinPanel::CSkinPanel;
-  void ApplySkin(const SkinSettings& settings) override;
-  bool m_bPage = false;
-};
-
 class CNewSpinCtrl : public CSkinPanel {
   Q_OBJECT
  public:
