@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "foundation/text_lookup.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_columns.h"
 #include "ui/controls/core/owner_data_export.h"
 #include "ui/controls/core/owner_data_metrics.h"
@@ -26,11 +28,7 @@ QString ToQt(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-int ListFontSize() {
-  ListStyle& style = GetListStyle();
-  if (style.fontSize < 0) style.fontSize = 90;
-  return style.fontSize;
-}
+int ListFontSize() { return controls::GetListFontSize(); }
 
 Qt::Alignment HeaderAlignment(int format) {
   if (format == kLvcfmtRight) return Qt::AlignRight | Qt::AlignVCenter;
@@ -104,7 +102,10 @@ void CNewListCtrl6::SetColumnCount(int count) {
   SetItemCountEx(0);
   const bool update = m_bUpdate;
   m_bUpdate = false;
-  if (m_pTotals) m_pTotals->assign(static_cast<size_t>(count), std::string());
+  if (controls::CColumnWnd* panel = Panel()) {
+    panel->m_nCount = std::min(count, controls::kColumnWndCells);
+    for (int c = 0; c < panel->m_nCount; ++c) panel->SetText(c, "");
+  }
   while (m_table.GetColumnCount() > count) {
     // Columns leave from the end; the table has no single-column removal,
     // so it is rebuilt with the surviving column count (it holds no rows).
@@ -144,8 +145,33 @@ bool CNewListCtrl6::SetColumn(int column, const char* title, int format, unsigne
   m_headerModel.setHeaderData(column, Qt::Horizontal, QVariant::fromValue(HeaderAlignment(format)),
                               Qt::TextAlignmentRole);
   m_headerModel.setHeaderData(column, Qt::Horizontal, format, Qt::UserRole);
+  if (controls::CColumnWnd* panel = Panel(); panel && column < controls::kColumnWndCells) {
+    panel->m_anAlign[static_cast<size_t>(column)] =
+        format == kLvcfmtRight ? 2 : (format == kLvcfmtCenter ? 1 : 0);
+  }
   viewport()->update();
   return true;
+}
+
+controls::CColumnWnd* CNewListCtrl6::Panel() const {
+  return dynamic_cast<controls::CColumnWnd*>(m_pColumnWnd);
+}
+
+std::vector<std::string> CNewListCtrl6::PanelTexts() const {
+  std::vector<std::string> texts;
+  if (controls::CColumnWnd* panel = Panel()) {
+    for (int c = 0; c < m_nColumnCount; ++c) texts.push_back(panel->GetText(c));
+  }
+  return texts;
+}
+
+void CNewListCtrl6::CopyWidthsToPanel(bool repaint) {
+  controls::CColumnWnd* panel = Panel();
+  if (!panel) return;
+  for (int c = 0; c < m_nColumnCount && c < controls::kColumnWndCells; ++c) {
+    panel->m_anWidths[static_cast<size_t>(c)] = GetColumnWidth(c);
+  }
+  if (repaint) panel->repaint();
 }
 
 bool CNewListCtrl6::SetColumnById(int column, unsigned stringId, int format, unsigned sortType) {
@@ -366,8 +392,9 @@ void CNewListCtrl6::SetColumnCharWidthsFromArray(int stretchColumn,
 
 void CNewListCtrl6::FitColumnsToContent() {
   if (GetListStyle().averageCharWidth < 0) GetRowHeight();
-  m_arWidths =
-      WidthsFromContent(Titles(), m_table, m_pTotals, GetListStyle().averageCharWidth, false);
+  const std::vector<std::string> totals = PanelTexts();
+  m_arWidths = WidthsFromContent(Titles(), m_table, Panel() ? &totals : nullptr,
+                                 GetListStyle().averageCharWidth, false);
 }
 
 int CNewListCtrl6::AvailableWidth(int cx, bool reserveScrollBar) const {
@@ -388,13 +415,14 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
   const std::vector<int> widths = FitColumnWidths(m_arWidths, m_nStretchColumn, available);
   m_bApplyingWidths = true;
   horizontalScrollBar()->setValue(0);
+  if (controls::CColumnWnd* panel = Panel()) panel->m_nOffset = 0;
   for (int c = 0; c < m_nColumnCount && c < static_cast<int>(widths.size()); ++c) {
     if (m_pHeader->sectionSize(c) != widths[static_cast<size_t>(c)]) {
       m_pHeader->resizeSection(c, widths[static_cast<size_t>(c)]);
     }
   }
   m_bApplyingWidths = false;
-  if (m_pColumnWnd) m_pColumnWnd->update();
+  CopyWidthsToPanel(sum < available);
   UpdateScrollBars();
   viewport()->update();
 }
@@ -477,8 +505,8 @@ void CNewListCtrl6::PrintToDocument(controls::IPrintTarget* document, const char
   source.table = &m_table;
   source.colorTags = m_bColorTags;
   source.iconCountColumn = m_nIconCountColumn;
-  source.hasTotals = m_pColumnWnd != nullptr || m_pTotals != nullptr;
-  if (m_pTotals) source.totals = *m_pTotals;
+  source.hasTotals = m_pColumnWnd != nullptr;
+  source.totals = PanelTexts();
   source.note = m_strPrintNote;
   OwnerDataPrintJob job;
   job.title = title ? title : "";
@@ -582,7 +610,10 @@ void CNewListCtrl6::resizeEvent(QResizeEvent* event) {
 
 void CNewListCtrl6::scrollContentsBy(int dx, int dy) {
   m_pHeader->setOffset(horizontalScrollBar()->value());
-  if (m_pColumnWnd && dx != 0) m_pColumnWnd->update();
+  if (controls::CColumnWnd* panel = Panel(); panel && dx != 0) {
+    panel->m_nOffset = horizontalScrollBar()->value();
+    panel->repaint();
+  }
   (void)dy;
   viewport()->update();
 }

@@ -22,6 +22,10 @@
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/xfont.h"
 
+namespace controls {
+class CColumnWnd;
+}
+
 namespace ui {
 
 // Column formats.
@@ -136,7 +140,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   bool m_bColorTags = false;
   bool m_bTieBreak = false;
   CColumnWnd* m_pColumnWnd = nullptr;
-  std::vector<std::string>* m_pTotals = nullptr;  // the totals panel's texts, one per column
   COLORREF m_crDefaultBack = 0xFFFFFF;
   COLORREF m_crDefaultText = 0x141414;
   std::vector<unsigned> m_arSortTypes;
@@ -193,6 +196,10 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void ShowContextMenu(const QPoint& pos);
   void OnSectionResized(int column, int oldSize, int newSize);
   std::vector<std::string> Titles() const;
+  // The attached panel when it is the library's totals panel, else null.
+  controls::CColumnWnd* Panel() const;
+  std::vector<std::string> PanelTexts() const;
+  void CopyWidthsToPanel(bool repaint);
   std::vector<int> ColumnFormats() const;
   std::vector<int> CurrentWidths() const;
   int AvailableWidth(int cx, bool reserveScrollBar) const;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/look.h"
@@ -66,7 +67,7 @@ void DrawCountIcon(QPainter& painter, const QRect& box, bool gray) {
 class OwnerDataRowPainter {
  public:
   OwnerDataRowPainter(CNewListCtrl6& list, QPainter& painter) : l_(list), p_(painter) {
-    const int size = GetListStyle().fontSize < 0 ? 90 : GetListStyle().fontSize;
+    const int size = controls::GetListFontSize();
     normal_.CreatePointFontForLanguage(size, GetDialogFontName());
     bold_.CreateBoldPointFontForLanguage(size, GetDialogFontName());
     strike_ = normal_;
@@ -208,8 +209,7 @@ void CNewListCtrl6::paintEvent(QPaintEvent* event) {
     if (back != m_crDefaultBack) painter.fillRect(QRect(x, 0, w, area.height()), Color(back));
     x += w;
   }
-  if (GetListStyle().fontSize < 0 || GetListStyle().averageCharWidth < 0) {
-    GetListStyle().fontSize = 90;
+  if (GetListStyle().averageCharWidth < 0) {
     m_nRowHeight = GetRowHeight();
   }
   OwnerDataRowPainter rows(*this, painter);

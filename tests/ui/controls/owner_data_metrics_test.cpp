@@ -35,10 +35,11 @@ TEST(OwnerDataMetrics, IconAndCheckBoxSizes) {
 }
 
 TEST(OwnerDataMetrics, FontSizeSetsRowSpacing) {
-  SetListFontSize(90);
+  SetListFontSizeAndSpacing(90);
   EXPECT_EQ(GetListStyle().rowSpacing, 7);
-  SetListFontSize(100);
+  SetListFontSizeAndSpacing(100);
   EXPECT_EQ(GetListStyle().rowSpacing, 11);
+  SetListFontSizeAndSpacing(90);
   GetListStyle() = ListStyle{};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ui/controls/core/list_font_size.h"
+
 namespace ui {
 
 ListStyle& GetListStyle() {
@@ -10,8 +12,8 @@ ListStyle& GetListStyle() {
   return style;
 }
 
-void SetListFontSize(int fontSize) {
-  GetListStyle().fontSize = fontSize;
+void SetListFontSizeAndSpacing(int fontSize) {
+  controls::SetListFontSize(fontSize);
   GetListStyle().rowSpacing = fontSize >= 100 ? 11 : 7;
 }
 

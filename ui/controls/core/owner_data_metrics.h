@@ -14,19 +14,18 @@ namespace ui {
 
 using platform::COLORREF;
 
-// Program-wide list style, read and written on the UI thread: the list font
-// size in tenths of a point (negative = not set yet), the row spacing in
-// pixels and the average character width of the list font in pixels
-// (negative = not measured yet).
+// Program-wide list style beside the list font size (list_font_size.h),
+// read and written on the UI thread: the row spacing in pixels and the
+// average character width of the list font in pixels (negative = not
+// measured yet).
 struct ListStyle {
-  int fontSize = -1;
   int rowSpacing = 7;
   int averageCharWidth = -1;
 };
 ListStyle& GetListStyle();
-// Sets the font size and the row spacing that goes with it (7, or 11 from
-// size 100 on).
-void SetListFontSize(int fontSize);
+// Sets the list font size and the row spacing that goes with it (7, or 11
+// from size 100 on).
+void SetListFontSizeAndSpacing(int fontSize);
 
 // The font measures the row metrics need, in pixels.
 struct ListFontMetrics {
