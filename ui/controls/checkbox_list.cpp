@@ -8,7 +8,7 @@
 
 #include "foundation/text_lookup.h"
 #include "ui/controls/core/list_cell_markup.h"
-#include "ui/controls/core/owner_data_metrics.h"
+#include "ui/controls/core/list_font_size.h"
 #include "ui/controls/list_check_images.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
@@ -21,11 +21,7 @@ namespace {
 
 using ui::ToQColor;
 
-// The program-wide list font size; one not set yet becomes 90 for good.
-int ListFontSize() {
-  if (ui::GetListStyle().fontSize < 0) ui::SetListFontSize(90);
-  return ui::GetListStyle().fontSize;
-}
+int ListFontSize() { return GetListFontSize(); }
 
 int AlignmentOf(int format) {
   if (format == kLvcfmtRightFormat) return Qt::AlignRight;
@@ -97,7 +93,7 @@ QRect CNewListCtrl5::CheckBoxRect(int row) const {
 void CNewListCtrl5::BuildIconLists() {
   const int fontSize = ListFontSize();
   m_nIconSize =
-      ui::IconSizeFor(fontSize, ui::GetFontTextMetrics(fontSize, ui::GetDialogFontName()).height);
+      ListIconSizeFor(fontSize, ui::GetFontTextMetrics(fontSize, ui::GetDialogFontName()).height);
   if (m_bIconListsBuilt || (!m_nSmallStripId && !m_nLargeStripId && !m_nExtraStripId)) return;
   m_bIconListsBuilt = true;
   int stripId = m_nExtraStripId;

@@ -13,7 +13,7 @@
 #include "ui/controls/checkbox_list.h"
 #include "ui/controls/column_assign_list.h"
 #include "ui/controls/column_wnd.h"
-#include "ui/controls/core/owner_data_metrics.h"
+#include "ui/controls/core/list_font_size.h"
 #include "ui/controls/list_skin_factory.h"
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/framework/command_target.h"
@@ -265,19 +265,20 @@ TEST(ListWidgets, CheckListIconSizeFollowsFontSize) {
   struct Case {
     int fontSize, step;
   };
-  const ui::ListStyle saved = ui::GetListStyle();
+  const int saved = GetListFontSize();
   for (const Case& c : {Case{80, 16}, Case{90, 16}, Case{100, 20}, Case{110, 24}}) {
-    ui::SetListFontSize(c.fontSize);
+    SetListFontSize(c.fontSize);
     CNewListCtrl5 list(nullptr);
     list.BuildIconLists();
     const int height = ui::GetFontTextMetrics(c.fontSize, ui::GetDialogFontName()).height;
     EXPECT_EQ(list.m_nIconSize, std::max(c.step, height)) << c.fontSize;
     EXPECT_EQ(QFontInfo(list.font()).pointSize(), c.fontSize / 10) << c.fontSize;
+    EXPECT_EQ(ListIconSizeFor(c.fontSize, 30), 30) << c.fontSize;
   }
-  ui::SetListFontSize(-1);
+  SetListFontSize(-1);
   CNewListCtrl5 unset(nullptr);
-  EXPECT_EQ(ui::GetListStyle().fontSize, 90);  // a size not set yet becomes 90
-  ui::GetListStyle() = saved;
+  EXPECT_EQ(GetListFontSize(), 90);  // a size not set yet becomes 90
+  SetListFontSize(saved);
 }
 
 TEST(ListWidgets, NotificationsAndKeyCommandsArePosted) {
