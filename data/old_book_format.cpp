@@ -244,7 +244,6 @@ bool ReadOldBookFile(const std::string& path, CTextTableSet& set) {
       ShowTooLarge(path);
       return false;
     }
-    current->cells.reserve(current->cells.size() + columns);
     for (size_t c = 0; c < columns; ++c) {
       current->cells.push_back(c < parts.size() ? EscapeCell(parts[c]) : std::string());
     }
