@@ -38,6 +38,17 @@ class CKonto : public CVarData {
   // then the tail (version 6). Older images load the tail's defaults.
   void Serialize(CRecordArchive& ar) override;
 
+  // Runs the account dialog (data/book_dialogs.h) with this account's
+  // values and takes them back on OK; EU-country VAT stays only for income
+  // accounts; a changed number of the book's cash account moves setting 4
+  // along. Marks the book changed. False on Cancel, with nothing changed.
+  // The caller stores the account.
+  bool EditWithDialog();
+  // The export-options dialog; on OK takes the options back (the
+  // replacement number only while replacing is chosen, else 0) and marks the
+  // book changed. False on Cancel.
+  bool EditExportOptions();
+
   const std::string& GetName() const { return m_name; }
   const std::string& GetStandardText() const { return m_standardText; }
   const std::string& GetGroupName() const { return m_groupName; }

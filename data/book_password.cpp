@@ -1,5 +1,7 @@
 #include "data/book_password.h"
 
+#include "platform/unicase.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -74,7 +76,8 @@ std::string MakeBookPasswordValue(std::string_view password) {
   if (password.empty()) return {};
   std::vector<uint8_t> salt(kSaltSize);
   if (!platform::RandomBytes(salt)) return {};
-  const auto hash = platform::Pbkdf2Sha256(password, salt, kIterations, kHashSize);
+  const auto hash =
+      platform::Pbkdf2Sha256(platform::ToLowerUtf8(password), salt, kIterations, kHashSize);
   if (hash.empty()) return {};
   return std::string(kPrefix) + std::to_string(kIterations) + "$" + ToHex(salt) + "$" + ToHex(hash);
 }
@@ -89,7 +92,8 @@ BookPasswordCheck CheckBookPassword(std::string_view stored, std::string_view en
   ParsedHash parsed;
   if (!Parse(stored, parsed)) return BookPasswordCheck::kUnverifiable;
   const auto hash =
-      platform::Pbkdf2Sha256(entered, parsed.salt, parsed.iterations, parsed.hash.size());
+      platform::Pbkdf2Sha256(platform::ToLowerUtf8(entered), parsed.salt, parsed.iterations,
+                             parsed.hash.size());
   if (hash.empty()) return BookPasswordCheck::kRefused;
   return platform::ConstantTimeEqual(hash, parsed.hash) ? BookPasswordCheck::kAccepted
                                                         : BookPasswordCheck::kRefused;

@@ -2,6 +2,8 @@
 // The book password (per-book setting 1). The setting holds a salted
 // PBKDF2-HMAC-SHA256 hash of the password, never the password itself:
 //   "PBKDF2-SHA256$<iterations>$<salt, hex>$<hash, hex>"
+// The password is compared ignoring case, as it always was: the hash is
+// taken of the lower-cased text.
 // Books of earlier program versions hold the password in a scrambled form
 // whose alphabet is not known here; such a value cannot be checked.
 

@@ -34,6 +34,9 @@ class EuLand : public CVarData {
   void Reset() override;
   // The constant 1, then index, normal and reduced rate (32-bit integers).
   void Serialize(CRecordArchive& ar) override;
+  // Runs the country dialog with the index and both rates; on OK takes the
+  // edited rates back and returns true. The caller stores the record.
+  bool RunEditDialog();
 
   int32_t m_countryIndex = 0;
   int32_t m_normalRate = 0;

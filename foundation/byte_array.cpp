@@ -1,7 +1,10 @@
 #include "foundation/byte_array.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
+
+#include "foundation/text_helpers.h"
 
 namespace foundation {
 
@@ -11,28 +14,46 @@ constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// Value of each byte in Base64, with the URL-safe "-" and "_" read as "+" and
-// "/"; -1 for every byte outside the alphabet.
+// Value of each byte in the standard Base64 alphabet, -1 for every other.
 constexpr std::array<int8_t, 256> MakeBase64Values() {
   std::array<int8_t, 256> values{};
   for (auto& v : values) v = -1;
   for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
     values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int8_t>(i);
   }
-  values['-'] = 62;
-  values['_'] = 63;
   return values;
 }
 constexpr std::array<int8_t, 256> kBase64Values = MakeBase64Values();
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
-
 }  // namespace
+
+void AppendBase64Decoded(std::string_view text, bool urlSafe, std::vector<uint8_t>& out) {
+  out.reserve(out.size() + text.size() / 4 * 3 + 2);
+  uint32_t group = 0;
+  int filled = 0;
+  for (char c : text) {
+    int value = kBase64Values[static_cast<unsigned char>(c)];
+    if (urlSafe && c == '-') value = 62;
+    if (urlSafe && c == '_') value = 63;
+    if (value < 0) continue;
+    group = (group << 6) | static_cast<uint32_t>(value);
+    if (++filled == 4) {
+      out.push_back(static_cast<uint8_t>(group >> 16));
+      out.push_back(static_cast<uint8_t>(group >> 8));
+      out.push_back(static_cast<uint8_t>(group));
+      group = 0;
+      filled = 0;
+    }
+  }
+  // A final group of two characters carries one byte, of three two bytes; a
+  // single left-over character carries none.
+  if (filled == 2) {
+    out.push_back(static_cast<uint8_t>(group >> 4));
+  } else if (filled == 3) {
+    out.push_back(static_cast<uint8_t>(group >> 10));
+    out.push_back(static_cast<uint8_t>(group >> 2));
+  }
+}
 
 std::string ByteArray::ToBase64() const {
   const std::vector<uint8_t>& bytes = Items();
@@ -59,30 +80,8 @@ std::string ByteArray::ToBase64() const {
 }
 
 bool ByteArray::SetFromBase64(std::string_view text) {
-  std::vector<uint8_t>& bytes = Items();
-  bytes.clear();
-  uint32_t group = 0;
-  int filled = 0;
-  for (char c : text) {
-    const int value = kBase64Values[static_cast<unsigned char>(c)];
-    if (value < 0) continue;
-    group = (group << 6) | static_cast<uint32_t>(value);
-    if (++filled == 4) {
-      bytes.push_back(static_cast<uint8_t>(group >> 16));
-      bytes.push_back(static_cast<uint8_t>(group >> 8));
-      bytes.push_back(static_cast<uint8_t>(group));
-      group = 0;
-      filled = 0;
-    }
-  }
-  // A final group of two characters carries one byte, of three two bytes; a
-  // single left-over character carries none.
-  if (filled == 2) {
-    bytes.push_back(static_cast<uint8_t>(group >> 4));
-  } else if (filled == 3) {
-    bytes.push_back(static_cast<uint8_t>(group >> 10));
-    bytes.push_back(static_cast<uint8_t>(group >> 2));
-  }
+  Items().clear();
+  AppendBase64Decoded(text, true, Items());
   return true;
 }
 
@@ -102,7 +101,10 @@ void ByteArray::SetFromHex(std::string_view text) {
   bytes.clear();
   bytes.reserve(text.size() / 2);
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes.push_back(static_cast<uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])));
+    // A character that is no hexadecimal digit counts as 0.
+    const int high = std::max(HexDigitValue(text[i]), 0);
+    const int low = std::max(HexDigitValue(text[i + 1]), 0);
+    bytes.push_back(static_cast<uint8_t>(16 * high + low));
   }
 }
 

@@ -7,10 +7,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/uni_array.h"
 
 namespace foundation {
+
+// Appends the bytes of the Base64 `text` to `out`. The standard alphabet of
+// RFC 4648 is read, and with `urlSafe` also "-" and "_" for "+" and "/";
+// other characters (padding, line breaks, blanks) are skipped, and a final
+// group of two or three characters gives one or two bytes.
+void AppendBase64Decoded(std::string_view text, bool urlSafe, std::vector<uint8_t>& out);
 
 class ByteArray : public Uni::ArrayT<unsigned char> {
  public:

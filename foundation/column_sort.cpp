@@ -191,15 +191,8 @@ std::vector<int> SortTrailingNumberIndexes(const CStringArray& cells) {
   if (n < 2) return {};
   try {
     const std::vector<int32_t> keys = MakeTrailingNumberSortKeys(cells);
-    int32_t lo = keys[0], hi = keys[0];
-    for (int32_t k : keys) {
-      lo = std::min(lo, k);
-      hi = std::max(hi, k);
-    }
-    const int64_t r = static_cast<int64_t>(hi) - lo;
-    const int64_t p1 = lo + r / 2;
-    const int32_t pivots[3] = {static_cast<int32_t>(p1), static_cast<int32_t>(lo + r / 4),
-                               static_cast<int32_t>(p1 + r / 4)};
+    const auto pv = index_sort_detail::IntPivots(keys.data(), n);
+    const int32_t pivots[3] = {pv.p1, pv.p2, pv.p3};
     return index_sort_detail::SortFrame(
         n, kIndexSortPartitionMin,
         [&](int* p, int low, int high, int which) {

@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "foundation/byte_array.h"
 
 namespace foundation {
-
-namespace {
-
-// Value of a Base64 character of the standard alphabet, -1 for any other.
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-}  // namespace
 
 bool CByteBuffer::Grow(int size) {
   size = std::max(size, 0);
@@ -45,29 +34,16 @@ bool CByteBuffer::SetFromBase64(std::string_view text) {
   const int needed = static_cast<int>(text.size()) + 1;
   if (m_capacity < needed && !Grow(needed)) return false;
   std::memset(m_data.get(), 0, static_cast<size_t>(m_capacity));
-  uint8_t* out = m_data.get();
-  int count = 0;
-  uint32_t bits = 0;
-  int group = 0;
-  for (unsigned char c : text) {
-    const int v = Base64Value(c);
-    if (v < 0) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(v);
-    if (++group == 4) {
-      out[count++] = static_cast<uint8_t>(bits >> 16);
-      out[count++] = static_cast<uint8_t>(bits >> 8);
-      out[count++] = static_cast<uint8_t>(bits);
-      bits = 0;
-      group = 0;
-    }
+  std::vector<uint8_t> decoded;
+  try {
+    AppendBase64Decoded(text, false, decoded);
+  } catch (const std::bad_alloc&) {
+    m_size = 0;
+    return false;
   }
-  if (group == 2) {
-    out[count++] = static_cast<uint8_t>(bits >> 4);
-  } else if (group == 3) {
-    out[count++] = static_cast<uint8_t>(bits >> 10);
-    out[count++] = static_cast<uint8_t>(bits >> 2);
-  }
-  m_size = count;
+  // Four characters give at most three bytes, so the decoded bytes fit.
+  std::memcpy(m_data.get(), decoded.data(), decoded.size());
+  m_size = static_cast<int>(decoded.size());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/containers_small.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -16,6 +18,13 @@ T ValueAt(const std::vector<T>& values, int index) {
   return index >= 0 && static_cast<size_t>(index) < values.size()
              ? values[static_cast<size_t>(index)]
              : T{};
+}
+
+// value + amount, held at the 32-bit limits: a sum that does not fit stays
+// at the limit instead of turning into a number of the other sign.
+int32_t AddSaturated(int32_t value, int32_t amount) {
+  const int64_t sum = static_cast<int64_t>(value) + amount;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -70,10 +79,8 @@ void CIdValueMap::SetValue(int key, int value) {
 void CIdValueMap::AddToValue(int key, int amount) {
   const int index = IndexOf(key);
   if (index >= 0 && static_cast<size_t>(index) < m_values.size()) {
-    // Wrap-around instead of undefined behaviour on overflow.
-    m_values[static_cast<size_t>(index)] =
-        static_cast<int32_t>(static_cast<uint32_t>(m_values[static_cast<size_t>(index)]) +
-                             static_cast<uint32_t>(amount));
+    int32_t& value = m_values[static_cast<size_t>(index)];
+    value = AddSaturated(value, amount);
     return;
   }
   m_keys.Add(static_cast<uint32_t>(key));
@@ -209,7 +216,7 @@ void CStringIntTable::AddToValue(std::string_view key, int amount) {
   const int index = m_keys.Find(key);
   if (index >= 0) {
     int32_t& v = m_values[static_cast<size_t>(index)];
-    v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(amount));
+    v = AddSaturated(v, amount);
     return;
   }
   m_keys.Add(std::string(key));

@@ -40,7 +40,7 @@ class CIdValueMap {
   // Replaces the value of `key`, or appends key and value.
   void SetValue(int key, int value);
   // Adds `amount` to the value of `key`, appending the key with the amount
-  // when absent.
+  // when absent. A sum beyond the 32-bit range stays at its limit.
   void AddToValue(int key, int amount);
   // The value / key at `index`, 0 outside 0 .. count-1.
   int GetValueAt(int index) const;
@@ -110,7 +110,8 @@ class CStringIntTable {
  public:
   // Sets the integer of `key`, appending the key when absent.
   void SetValue(std::string_view key, int value);
-  // Adds `amount` to the integer of `key`, appending the key when absent.
+  // Adds `amount` to the integer of `key`, appending the key when absent. A
+  // sum beyond the 32-bit range stays at its limit.
   void AddToValue(std::string_view key, int amount);
   // The integer of `key`, 0 when absent.
   int GetValue(std::string_view key) const;

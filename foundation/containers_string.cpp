@@ -7,6 +7,7 @@
 
 #include "foundation/index_sort.h"
 #include "foundation/text_lookup.h"
+#include "foundation/text_token_list.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
 
@@ -91,18 +92,7 @@ std::string CMyStringArray::Join(std::string_view separator, bool keepEmpty) con
 
 int CMyStringArray::Split(std::string_view text, std::string_view separator) {
   clear();
-  if (separator.empty()) {
-    emplace_back(text);
-    return GetCount();
-  }
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = text.find(separator, pos);
-    if (found == std::string_view::npos) break;
-    emplace_back(text.substr(pos, found - pos));
-    pos = found + separator.size();
-  }
-  emplace_back(text.substr(pos));
+  for (std::string_view part : SplitText(text, separator)) emplace_back(part);
   return GetCount();
 }
 

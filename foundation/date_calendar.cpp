@@ -75,7 +75,7 @@ int CDate::GetWeekNumber() const {
 
   int week = (sunday.GetDayOfYear() - firstSunday.GetDayOfYear()) / 7;
   if (firstWeekday < 4) ++week;
-  if (week == 0) return GetWeeksInYear(m_year - 1);
+  if (week == 0) return GetWeeksInYear(m_year > INT_MIN ? m_year - 1 : m_year);
   return week;
 }
 
@@ -91,7 +91,7 @@ int CDate::GetMonthsBetween(const CDate& other) const {
   const CDate& earlier = thisIsEarlier ? *this : other;
   const CDate& later = thisIsEarlier ? other : *this;
   int64_t months = (static_cast<int64_t>(later.m_year) - earlier.m_year) * 12 +
-                   (later.m_month - earlier.m_month);
+                   (static_cast<int64_t>(later.m_month) - earlier.m_month);
   const int earlierDay = earlier.GetValidDay();
   const int laterDay = later.GetValidDay();
   if (laterDay < earlierDay) {
@@ -173,7 +173,8 @@ void CDate::SubtractDays64(int64_t n) {
 }
 
 void CDate::MoveMonths(int64_t delta) {
-  const int64_t index = static_cast<int64_t>(m_year) * 12 + (m_month - 1) + delta;
+  const int64_t index =
+      static_cast<int64_t>(m_year) * 12 + (static_cast<int64_t>(m_month) - 1) + delta;
   m_year = ClampToInt(FloorDiv(index, 12));
   m_month = static_cast<int>(index - FloorDiv(index, 12) * 12) + 1;
 }

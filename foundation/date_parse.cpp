@@ -5,13 +5,11 @@
 
 #include "foundation/date.h"
 #include "foundation/date_strings.h"
-#include "foundation/date_text_pieces.h"
+#include "foundation/text_helpers.h"
+#include "foundation/text_token_list.h"
 
 namespace foundation {
 namespace {
-
-using date_text_pieces::ReadInt;
-using date_text_pieces::Split;
 
 // The longest user input read; anything after it is ignored.
 constexpr size_t kMaxInputLength = 78;
@@ -27,6 +25,14 @@ bool IsAcceptable(int day, int month, int year) {
          ((year >= 1800 && year <= 2100) || (year >= 0 && year <= 99));
 }
 
+// The first of "/", "-" and "," that the text holds, else ".".
+char SeparatorOf(std::string_view text) {
+  for (const char candidate : {'/', '-', ','}) {
+    if (text.find(candidate) != std::string_view::npos) return candidate;
+  }
+  return '.';
+}
+
 }  // namespace
 
 bool CDate::ParseText(std::string_view text) {
@@ -36,20 +42,20 @@ bool CDate::ParseText(std::string_view text) {
 
   // A period typed as start-end: its start date.
   if (text.find('-') != std::string_view::npos) {
-    const std::vector<std::string_view> halves = Split(text, '-');
+    const std::vector<std::string_view> halves = SplitText(text, '-');
     if (halves.size() == 2) {
-      const std::vector<std::string_view> start = Split(halves[0], '.');
-      const std::vector<std::string_view> end = Split(halves[1], '.');
+      const std::vector<std::string_view> start = SplitText(halves[0], '.');
+      const std::vector<std::string_view> end = SplitText(halves[1], '.');
       if (start.size() >= 3 || (start.size() == 2 && end.size() >= 3)) {
-        const int day = ReadInt(start[0]);
-        const int month = ReadInt(start[1]);
+        const int day = ReadLeadingInt(start[0]);
+        const int month = ReadLeadingInt(start[1]);
         int year = 0;
         if (start.size() >= 3) {
-          year = ReadInt(start[2]);
+          year = ReadLeadingInt(start[2]);
         } else {
-          year = ReadInt(end[2]);
+          year = ReadLeadingInt(end[2]);
           // "15.12-10.01.2016": the start lies in the year before the end.
-          if (month == 12 && ReadInt(end[1]) == 1) --year;
+          if (month == 12 && ReadLeadingInt(end[1]) == 1) --year;
         }
         return IsAcceptable(day, month, year) && Set(day, month, year);
       }
@@ -58,10 +64,10 @@ bool CDate::ParseText(std::string_view text) {
 
   const CDate today = GetClockToday();
   if (text.find('.') != std::string_view::npos) {
-    const std::vector<std::string_view> pieces = Split(text, '.');
-    const int day = ReadInt(pieces[0]);
-    const int month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
-    int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+    const std::vector<std::string_view> pieces = SplitText(text, '.');
+    const int day = ReadLeadingInt(pieces[0]);
+    const int month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
+    int year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
     if (year == 0) {
       year = today.GetYear();
     } else if (year >= 1 && year <= 49) {
@@ -82,17 +88,17 @@ bool CDate::ParseText(std::string_view text) {
     case 0:
     case 1:
     case 2:
-      day = ReadInt(text);
+      day = ReadLeadingInt(text);
       break;
     case 4:
-      day = ReadInt(text.substr(0, 2));
-      month = ReadInt(text.substr(2, 2));
+      day = ReadLeadingInt(text.substr(0, 2));
+      month = ReadLeadingInt(text.substr(2, 2));
       break;
     case 6:
     case 8:
-      day = ReadInt(text.substr(0, 2));
-      month = ReadInt(text.substr(2, 2));
-      year = ReadInt(text.substr(4));
+      day = ReadLeadingInt(text.substr(0, 2));
+      month = ReadLeadingInt(text.substr(2, 2));
+      year = ReadLeadingInt(text.substr(4));
       break;
     default:
       return false;
@@ -107,14 +113,7 @@ bool CDate::ParseByDateFormat(std::string_view text) {
   const size_t blank = text.find(' ', 8);
   if (blank != std::string_view::npos) text = text.substr(0, blank);
 
-  char separator = '.';
-  for (const char candidate : {'/', '-', ','}) {
-    if (text.find(candidate) != std::string_view::npos) {
-      separator = candidate;
-      break;
-    }
-  }
-  const std::vector<std::string_view> pieces = Split(text, separator);
+  const std::vector<std::string_view> pieces = SplitText(text, SeparatorOf(text));
   const CDate today = GetClockToday();
   int day = 0;
   int month = 0;
@@ -122,19 +121,19 @@ bool CDate::ParseByDateFormat(std::string_view text) {
   switch (g_nDateFormat) {
     case 3:
     case 4:
-      month = ReadInt(pieces[0]);
-      day = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetDay();
-      year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+      month = ReadLeadingInt(pieces[0]);
+      day = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetDay();
+      year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
       break;
     case 5:
-      year = ReadInt(pieces[0]);
-      month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
-      day = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetDay();
+      year = ReadLeadingInt(pieces[0]);
+      month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
+      day = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetDay();
       break;
     default:
-      day = ReadInt(pieces[0]);
-      month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
-      year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+      day = ReadLeadingInt(pieces[0]);
+      month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
+      year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
       break;
   }
   if (year == 0) year = today.GetYear();
@@ -142,28 +141,21 @@ bool CDate::ParseByDateFormat(std::string_view text) {
 }
 
 bool CDate::ParseDayMonthYear(std::string_view text) {
-  const std::vector<std::string_view> pieces = Split(text, '.');
+  const std::vector<std::string_view> pieces = SplitText(text, '.');
   const CDate today = GetClockToday();
-  const int day = ReadInt(pieces[0]);
-  const int month = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetMonth();
-  const int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+  const int day = ReadLeadingInt(pieces[0]);
+  const int month = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetMonth();
+  const int year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
   return IsAcceptable(day, month, year) && Set(day, month, year);
 }
 
 bool CDate::ParseMonthDayYear(std::string_view text) {
   if (text.empty()) return false;
-  char separator = '.';
-  for (const char candidate : {'/', '-', ','}) {
-    if (text.find(candidate) != std::string_view::npos) {
-      separator = candidate;
-      break;
-    }
-  }
-  const std::vector<std::string_view> pieces = Split(text, separator);
+  const std::vector<std::string_view> pieces = SplitText(text, SeparatorOf(text));
   const CDate today = GetClockToday();
-  const int month = ReadInt(pieces[0]);
-  const int day = pieces.size() >= 2 ? ReadInt(pieces[1]) : today.GetDay();
-  const int year = pieces.size() >= 3 ? ReadInt(pieces[2]) : today.GetYear();
+  const int month = ReadLeadingInt(pieces[0]);
+  const int day = pieces.size() >= 2 ? ReadLeadingInt(pieces[1]) : today.GetDay();
+  const int year = pieces.size() >= 3 ? ReadLeadingInt(pieces[2]) : today.GetYear();
   return IsAcceptable(day, month, year) && Set(day, month, year);
 }
 
@@ -183,9 +175,9 @@ bool CDate::ParseIsoReportingSet(std::string_view text) {
 void CDate::ParseIso(std::string_view text) {
   // Eight characters without a dash are yyyymmdd; "2016-3-5" is read below.
   if (text.size() == 8 && text.find('-') == std::string_view::npos) {
-    const int year = ReadInt(text.substr(0, 4));
-    const int month = ReadInt(text.substr(4, 2));
-    const int day = ReadInt(text.substr(6, 2));
+    const int year = ReadLeadingInt(text.substr(0, 4));
+    const int month = ReadLeadingInt(text.substr(4, 2));
+    const int day = ReadLeadingInt(text.substr(6, 2));
     if (year >= 1901 && year <= 2100 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
       Set(day, month, year);
     } else {
@@ -197,27 +189,28 @@ void CDate::ParseIso(std::string_view text) {
     Clear();
     return;
   }
-  const std::vector<std::string_view> pieces = Split(text, '-');
-  const int year = ReadInt(pieces[0]);
+  const std::vector<std::string_view> pieces = SplitText(text, '-');
+  const int year = ReadLeadingInt(pieces[0]);
   if (pieces.size() != 3 || year < 1) {
     Clear();
     return;
   }
-  Set(ReadInt(pieces[2]), ReadInt(pieces[1]), year);
+  Set(ReadLeadingInt(pieces[2]), ReadLeadingInt(pieces[1]), year);
 }
 
 void CDate::ParseSqlText(std::string_view text) {
   if (text.size() == 8) {
-    SetChecked(ReadInt(text.substr(6, 2)), ReadInt(text.substr(4, 2)), ReadInt(text.substr(0, 4)));
+    SetChecked(ReadLeadingInt(text.substr(6, 2)), ReadLeadingInt(text.substr(4, 2)),
+               ReadLeadingInt(text.substr(0, 4)));
     return;
   }
   if (text.size() == 10 || text.size() == 19) {
-    const int day = ReadInt(text.substr(8, 2));
+    const int day = ReadLeadingInt(text.substr(8, 2));
     if (day < 1 || day > 31) {
       Clear();
       return;
     }
-    SetChecked(day, ReadInt(text.substr(5, 2)), ReadInt(text.substr(0, 4)));
+    SetChecked(day, ReadLeadingInt(text.substr(5, 2)), ReadLeadingInt(text.substr(0, 4)));
     return;
   }
   Clear();

@@ -5,13 +5,11 @@
 
 #include "foundation/clock.h"
 #include "foundation/date_strings.h"
-#include "foundation/date_text_pieces.h"
+#include "foundation/text_helpers.h"
+#include "foundation/text_token_list.h"
 
 namespace foundation {
 namespace {
-
-using date_text_pieces::ReadInt;
-using date_text_pieces::Split;
 
 bool IsTimeOfDay(int hour, int minute) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
@@ -110,16 +108,16 @@ bool CTimeOfDay::ParseText(std::string_view text) {
   int minute = 0;
   if (separator == 0) {
     if (text.size() == 3 || text.size() == 4) {
-      hour = ReadInt(text.substr(0, text.size() - 2));
-      minute = ReadInt(text.substr(text.size() - 2));
+      hour = ReadLeadingInt(text.substr(0, text.size() - 2));
+      minute = ReadLeadingInt(text.substr(text.size() - 2));
     } else {
-      hour = ReadInt(text);
+      hour = ReadLeadingInt(text);
     }
     if (!IsTimeOfDay(hour, minute)) return false;
   } else {
-    const std::vector<std::string_view> pieces = Split(text, separator);
-    hour = ReadInt(pieces[0]);
-    minute = ReadInt(pieces[1]);
+    const std::vector<std::string_view> pieces = SplitText(text, separator);
+    hour = ReadLeadingInt(pieces[0]);
+    minute = ReadLeadingInt(pieces[1]);
     if (!IsTimeOfDay(hour, minute) && !(hour == -1 && minute == 0)) return false;
   }
   m_hour = hour;
@@ -177,18 +175,18 @@ CDate CDateTime::GetDate() const {
 void CDateTime::ParseIso(std::string_view text) {
   Clear();
   if (text.empty()) return;
-  const std::vector<std::string_view> parts = Split(text, ' ');
-  const std::vector<std::string_view> date = Split(parts[0], '-');
+  const std::vector<std::string_view> parts = SplitText(text, ' ');
+  const std::vector<std::string_view> date = SplitText(parts[0], '-');
   if (date.size() != 3) return;
   CDateTime parsed;
-  parsed.m_year = ReadInt(date[0]);
-  parsed.m_month = ReadInt(date[1]);
-  parsed.m_day = ReadInt(date[2]);
+  parsed.m_year = ReadLeadingInt(date[0]);
+  parsed.m_month = ReadLeadingInt(date[1]);
+  parsed.m_day = ReadLeadingInt(date[2]);
   if (parts.size() >= 2) {
-    const std::vector<std::string_view> time = Split(parts[1], ':');
-    parsed.m_hour = ReadInt(time[0]);
-    if (time.size() >= 2) parsed.m_minute = ReadInt(time[1]);
-    if (time.size() >= 3) parsed.m_second = ReadInt(time[2]);
+    const std::vector<std::string_view> time = SplitText(parts[1], ':');
+    parsed.m_hour = ReadLeadingInt(time[0]);
+    if (time.size() >= 2) parsed.m_minute = ReadLeadingInt(time[1]);
+    if (time.size() >= 3) parsed.m_second = ReadLeadingInt(time[2]);
   }
   *this = parsed;
 }

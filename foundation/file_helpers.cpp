@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <random>
 
 #include "foundation/folders.h"
@@ -199,17 +200,28 @@ std::string ReadFileAsBase64(const std::string& path) {
     close(fd);
     return {};
   }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  // A file's length is a 32-bit count: a larger file cannot be read whole
+  // and gives nothing rather than a part of it.
+  if (st.st_size > static_cast<off_t>(kMaxBase64FileSize)) {
+    close(fd);
+    return {};
   }
-  close(fd);
-  if (done < bytes.size()) return {};
-  return EncodeBase64(bytes);
+  try {
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (done < bytes.size()) return {};
+    return EncodeBase64(bytes);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    return {};
+  }
 }
 
 std::string GetComputerNameText() {

@@ -64,7 +64,12 @@ void DeleteProtocolFile();
 // The folder of the program's executable, ending in "/", or "".
 std::string FindProgramFolder();
 
-// The whole file as standard Base64 without line breaks; "" on any failure.
+// The largest file ReadFileAsBase64 reads: its length must fit 32 bits.
+constexpr uint64_t kMaxBase64FileSize = 0xFFFFFFFFu;
+
+// The whole file as standard Base64 without line breaks; "" on any failure,
+// also for a file larger than kMaxBase64FileSize or one too large to hold in
+// memory.
 std::string ReadFileAsBase64(const std::string& path);
 
 // Standard Base64 (RFC 4648, "=" padding, no line breaks) of `bytes`.

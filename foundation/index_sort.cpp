@@ -10,40 +10,11 @@ namespace foundation {
 namespace {
 
 using index_sort_detail::InsertionOrder;
+using index_sort_detail::IntPivots;
 using index_sort_detail::Partition;
+using index_sort_detail::RangePivots;
 using index_sort_detail::SortFrame;
-
-// Pivots computed from the smallest and largest key: the middle of the range
-// and the middles of its two halves.
-template <typename T>
-struct RangePivots {
-  T p1, p2, p3;
-};
-
-RangePivots<int32_t> IntPivots(const int32_t* values, int n) {
-  int32_t lo = values[0], hi = values[0];
-  for (int i = 1; i < n; ++i) {
-    lo = std::min(lo, values[i]);
-    hi = std::max(hi, values[i]);
-  }
-  // The range of two int32 values can exceed int32; the pivots stay within
-  // lo .. hi, so the arithmetic is done in 64 bits and narrowed at the end.
-  const int64_t r = static_cast<int64_t>(hi) - lo;
-  const int64_t p1 = lo + r / 2;
-  return {static_cast<int32_t>(p1), static_cast<int32_t>(lo + r / 4),
-          static_cast<int32_t>(p1 + r / 4)};
-}
-
-RangePivots<uint32_t> UIntPivots(const uint32_t* values, int n) {
-  uint32_t lo = values[0], hi = values[0];
-  for (int i = 1; i < n; ++i) {
-    lo = std::min(lo, values[i]);
-    hi = std::max(hi, values[i]);
-  }
-  const uint32_t r = hi - lo;
-  const uint32_t p1 = lo + (r >> 1);
-  return {p1, lo + (r >> 2), p1 + (r >> 2)};
-}
+using index_sort_detail::UIntPivots;
 
 bool StartsWithDigit(const std::string& text) {
   return !text.empty() && text[0] >= '0' && text[0] <= '9';

@@ -2,6 +2,7 @@
 // Building blocks shared by the index sorts and the column sort engine.
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -70,6 +71,38 @@ std::vector<int> SortFrame(int n, int partitionMin, Part part, Sort sort) {
   if (s1 < s2) sort(p, s1, s2);
   if (s2 < n - 1) sort(p, s2, n - 1);
   return perm;
+}
+
+// Pivots computed from the smallest and largest key: the middle of the range
+// and the middles of its two halves.
+template <typename T>
+struct RangePivots {
+  T p1, p2, p3;
+};
+
+inline RangePivots<int32_t> IntPivots(const int32_t* values, int n) {
+  int32_t lo = values[0], hi = values[0];
+  for (int i = 1; i < n; ++i) {
+    lo = std::min(lo, values[i]);
+    hi = std::max(hi, values[i]);
+  }
+  // The range of two int32 values can exceed int32; the pivots stay within
+  // lo .. hi, so the arithmetic is done in 64 bits and narrowed at the end.
+  const int64_t r = static_cast<int64_t>(hi) - lo;
+  const int64_t p1 = lo + r / 2;
+  return {static_cast<int32_t>(p1), static_cast<int32_t>(lo + r / 4),
+          static_cast<int32_t>(p1 + r / 4)};
+}
+
+inline RangePivots<uint32_t> UIntPivots(const uint32_t* values, int n) {
+  uint32_t lo = values[0], hi = values[0];
+  for (int i = 1; i < n; ++i) {
+    lo = std::min(lo, values[i]);
+    hi = std::max(hi, values[i]);
+  }
+  const uint32_t r = hi - lo;
+  const uint32_t p1 = lo + (r >> 1);
+  return {p1, lo + (r >> 2), p1 + (r >> 2)};
 }
 
 }  // namespace foundation::index_sort_detail

@@ -1,6 +1,5 @@
 #include "foundation/ini_settings.h"
 
-#include <climits>
 #include <optional>
 
 #include "foundation/file_helpers.h"
@@ -21,21 +20,7 @@ std::string LocalSectionName(const std::string& computerName) {
   return name.empty() ? std::string(kGlobalSection) : name;
 }
 
-int ParseLeadingInt(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
+int ParseLeadingInt(const std::string& text) { return ReadLeadingInt(text); }
 
 CUniStammdaten::CUniStammdaten() : CUniStammdaten(GetDataFilePath("data.ini")) {}
 

@@ -66,8 +66,9 @@ class CUniStammdaten {
 // when nothing remains.
 std::string LocalSectionName(const std::string& computerName);
 
-// Reads a leading decimal integer the way settings store them: blanks, an
-// optional sign, digits; 0 when there are none; clamped to the int range.
+// Reads a leading decimal integer the way settings store them: ReadLeadingInt
+// (white space, an optional sign, digits; 0 when there are none; clamped to
+// the int range).
 int ParseLeadingInt(const std::string& text);
 
 }  // namespace foundation

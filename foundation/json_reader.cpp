@@ -67,20 +67,13 @@ class JsonParser {
     return false;
   }
 
-  static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
   // Reads the four hexadecimal digits of a \u escape at `at`; -1 when there
   // are fewer than four characters or one is not a digit.
   int ReadCodeUnit(size_t at) const {
     if (text_.size() - at < 4) return -1;
     int unit = 0;
     for (size_t i = 0; i < 4; ++i) {
-      const int digit = HexDigit(text_[at + i]);
+      const int digit = HexDigitValue(text_[at + i]);
       if (digit < 0) return -1;
       unit = unit * 16 + digit;
     }

@@ -10,6 +10,7 @@
 #include "foundation/regional_defaults.h"
 #include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
+#include "foundation/text_token_list.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -42,17 +43,6 @@ bool KeyIs(std::string_view key, std::string_view name) {
 // to open and is reported, as any file that cannot be opened).
 bool Exists(const std::string& path) {
   return platform::FileExists(path) || platform::FolderExists(path);
-}
-
-std::vector<std::string_view> SplitColumns(std::string_view value, char separator) {
-  std::vector<std::string_view> columns;
-  size_t start = 0;
-  while (true) {
-    const size_t end = value.find(separator, start);
-    columns.push_back(value.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return columns;
-    start = end + 1;
-  }
 }
 
 // "&#<decimal>;" becomes the character of that number; a number that is no
@@ -154,7 +144,7 @@ bool CLanguageTable::LoadFile(const std::string& fileName) {
     }
     if (!KeyIs(key, "item")) continue;
     std::erase(value, '\r');
-    const std::vector<std::string_view> columns = SplitColumns(value, utf8Mode ? '\t' : '#');
+    const std::vector<std::string_view> columns = SplitText(value, utf8Mode ? '\t' : '#');
     if (columns[0].empty()) continue;
     std::array<std::string, kLanguageCount> row;
     if (target < 0) {

@@ -1,33 +1,11 @@
 #include "foundation/named_fields.h"
 
-#include <climits>
 #include <cstdio>
 #include <new>
 
+#include "foundation/text_helpers.h"
+
 namespace foundation {
-namespace {
-
-// The leading decimal integer of `text` after white space, with an optional
-// sign, as the C library reads it; 0 when there is none. Values beyond the
-// 32-bit range are limited to it instead of wrapping.
-int32_t ReadLeadingInteger(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
-    ++pos;
-  }
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  int64_t value = 0;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-    value = value * 10 + (text[pos] - '0');
-    if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 const std::string& CSqlItem::GetText(std::string_view name) const {
   static const std::string kEmpty;
@@ -51,7 +29,7 @@ int CSqlItem::GetInt(std::string_view name) const {
   const auto it = fields_.find(name);
   if (it == fields_.end()) return 0;
   const Field& field = it->second;
-  if (field.number == kNotParsed) field.number = ReadLeadingInteger(field.text);
+  if (field.number == kNotParsed) field.number = ReadLeadingInt(field.text);
   return field.number;
 }
 

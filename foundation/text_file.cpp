@@ -8,25 +8,13 @@
 
 #include "foundation/text_helpers.h"
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 
 namespace foundation {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kWriteFlushSize = 64 * 1024;
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // Appends `unit` in little-endian order.
 void AppendUnit(std::string& out, char16_t unit) {
@@ -211,7 +199,7 @@ bool CUniStdioFile::AppendOutput(std::string_view bytes) {
 
 bool CUniStdioFile::FlushOutput() {
   if (writeBuffer_.empty()) return true;
-  const bool ok = fd_ >= 0 && WriteAll(fd_, writeBuffer_.data(), writeBuffer_.size());
+  const bool ok = fd_ >= 0 && platform::WriteAll(fd_, writeBuffer_.data(), writeBuffer_.size());
   if (!ok) writeFailed_ = true;
   writeBuffer_.clear();
   return ok;

@@ -1,24 +1,14 @@
 #include "foundation/text_file_buffered_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
+
+#include "platform/file_io.h"
 
 namespace foundation {
 
 bool FdByteSink::WriteBytes(const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+  return platform::WriteAll(fd_, data, size);
 }
 
 CBufferedFileWriter::CBufferedFileWriter(IByteSink* file)

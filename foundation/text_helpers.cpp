@@ -13,35 +13,6 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-// atoi without undefined behaviour: leading white space, one optional sign,
-// then digits; stops at the first non-digit and saturates at the int range.
-int ReadLeadingInt(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
-    ++pos;
-  }
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-  int64_t value = 0;
-  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
-    value = value * 10 + (text[pos] - '0');
-    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
-  }
-  if (negative) return static_cast<int>(-value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::u16string ConvertAnsiToWide(std::string_view text) { return platform::Utf8ToUtf16(text); }
@@ -122,6 +93,32 @@ int ParseTrailingNumber(std::string_view text) {
   return ReadLeadingInt(text.substr(start));
 }
 
+int ReadLeadingInt(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
+    ++pos;
+  }
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  int64_t value = 0;
+  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
+    value = value * 10 + (text[pos] - '0');
+    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool IsDigitsOnly(std::string_view text) {
   for (char c : text) {
     if (!IsAsciiDigit(c)) return false;
@@ -175,8 +172,8 @@ std::string UrlDecode(std::string_view text) {
   bytes.reserve(text.size());
   for (size_t pos = 0; pos < text.size(); ++pos) {
     if (text[pos] == '%' && pos + 2 < text.size()) {
-      const int high = HexValue(text[pos + 1]);
-      const int low = HexValue(text[pos + 2]);
+      const int high = HexDigitValue(text[pos + 1]);
+      const int low = HexDigitValue(text[pos + 2]);
       if (high >= 0 && low >= 0) {
         bytes += static_cast<char>(high * 16 + low);
         pos += 2;

@@ -33,6 +33,15 @@ std::string MakeAsciiFileName(std::string_view text);
 // Values beyond the int range saturate.
 int ParseTrailingNumber(std::string_view text);
 
+// The leading decimal integer of `text` as atoi reads it: white space, one
+// optional sign, then digits up to the first other character; 0 when there
+// are none. Values beyond the int range saturate instead of overflowing.
+int ReadLeadingInt(std::string_view text);
+
+// The value 0..15 of a hexadecimal digit of either case, -1 for any other
+// character.
+int HexDigitValue(char c);
+
 // True when every byte is "0" to "9"; also true for an empty text.
 bool IsDigitsOnly(std::string_view text);
 

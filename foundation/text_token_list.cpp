@@ -32,6 +32,28 @@ bool IsWordBreak(char c) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> parts;
+  if (separator.empty()) {
+    parts.push_back(text);
+    return parts;
+  }
+  size_t pos = 0;
+  for (;;) {
+    const size_t found = text.find(separator, pos);
+    if (found == std::string_view::npos) {
+      parts.push_back(text.substr(pos));
+      return parts;
+    }
+    parts.push_back(text.substr(pos, found - pos));
+    pos = found + separator.size();
+  }
+}
+
+std::vector<std::string_view> SplitText(std::string_view text, char separator) {
+  return SplitText(text, std::string_view(&separator, 1));
+}
+
 CTokenList::CTokenList(std::string_view text, std::string_view separator) {
   Split(text, separator);
 }
@@ -42,20 +64,7 @@ CTokenList::CTokenList(unsigned id) {
 
 int CTokenList::Split(std::string_view text, std::string_view separator) {
   tokens_.clear();
-  if (separator.empty()) {
-    tokens_.emplace_back(text);
-    return GetCount();
-  }
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = text.find(separator, pos);
-    if (found == std::string_view::npos) {
-      tokens_.emplace_back(text.substr(pos));
-      break;
-    }
-    tokens_.emplace_back(text.substr(pos, found - pos));
-    pos = found + separator.size();
-  }
+  for (std::string_view part : SplitText(text, separator)) tokens_.emplace_back(part);
   return GetCount();
 }
 

@@ -9,6 +9,13 @@
 
 namespace foundation {
 
+// The parts of `text` between the occurrences of `separator` (plain,
+// case-sensitive search), as views into `text`. Adjacent separators give
+// empty parts and n occurrences give n + 1 parts, so the empty text gives
+// one empty part; an empty separator makes the whole text the one part.
+std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator);
+std::vector<std::string_view> SplitText(std::string_view text, char separator);
+
 class CTokenList {
  public:
   CTokenList() = default;

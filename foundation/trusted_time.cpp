@@ -2,6 +2,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/ini_settings.h"
+#include "foundation/text_helpers.h"
 #include "platform/http.h"
 
 namespace foundation {
@@ -54,7 +55,7 @@ std::string FetchTimeServiceReply() {
 
 bool ParseTimeServiceReply(const std::string& reply, int minYear, CDateTime& utc) {
   if (!HasReplyForm(reply)) return false;
-  const int year = std::stoi(reply.substr(0, 4));
+  const int year = ReadLeadingInt(std::string_view(reply).substr(0, 4));
   if (year < minYear) return false;
   CDateTime parsed;
   parsed.ParseIso(std::string_view(reply).substr(0, kReplyLength));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "platform/unicase.h"
 
 namespace platform {
@@ -59,25 +60,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
 }
 
 std::vector<std::string> SplitLines(const std::string& content) {
@@ -146,19 +128,6 @@ Location Find(const std::vector<std::string>& lines, std::string_view section,
   return at;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Replaces `path` by `content` through a temporary file in the same folder.
 bool ReplaceFile(const std::string& path, const std::string& content) {
   std::string temp = path + ".XXXXXX";
@@ -167,7 +136,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
   struct stat st {};
   // An existing file keeps its permissions; a new one is private.
   fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
-  const bool written = WriteAll(fd, content) && fsync(fd) == 0;
+  const bool written = WriteAll(fd, content.data(), content.size()) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
@@ -199,8 +168,8 @@ bool Rewrite(const std::string& file, bool createWhenMissing, Change change) {
   WriterLock lock(file + ".lock", kLockTimeoutMs);
   if (!lock.Locked()) return false;
   std::string content;
-  if (!ReadWholeFile(file, content)) {
-    if (errno != ENOENT) return false;
+  if (const int error = ReadWholeFile(file, content); error != 0) {
+    if (error != ENOENT) return false;
     if (!createWhenMissing) return true;
     content.clear();
   }
@@ -215,7 +184,7 @@ bool Rewrite(const std::string& file, bool createWhenMissing, Change change) {
 std::optional<std::string> ReadProfileValue(const std::string& file, std::string_view section,
                                             std::string_view key) {
   std::string content;
-  if (!ReadWholeFile(file, content)) return std::nullopt;
+  if (ReadWholeFile(file, content) != 0) return std::nullopt;
   const std::vector<std::string> lines = SplitLines(content);
   const Location at = Find(lines, Trim(section), Trim(key));
   if (at.key < 0) return std::nullopt;
@@ -264,7 +233,7 @@ bool DeleteProfileValue(const std::string& file, std::string_view section, std::
 std::vector<std::string> ReadProfileSectionNames(const std::string& file) {
   std::vector<std::string> names;
   std::string content;
-  if (!ReadWholeFile(file, content)) return names;
+  if (ReadWholeFile(file, content) != 0) return names;
   for (const std::string& line : SplitLines(content)) {
     if (auto name = SectionOf(line)) names.push_back(DecodeStoredText(*name));
   }

@@ -157,7 +157,8 @@ TEST_F(OptionCacheTest, BookPasswordIsStoredAsSaltedHashOnly) {
   const std::string stored = cache_.GetString(kOptPassword);
   EXPECT_EQ(stored.rfind("PBKDF2-SHA256$600000$", 0), 0u) << stored;
   EXPECT_EQ(cache_.CheckPassword("Geheim-42"), BookPasswordCheck::kAccepted);
-  EXPECT_EQ(cache_.CheckPassword("geheim-42"), BookPasswordCheck::kRefused);
+  EXPECT_EQ(cache_.CheckPassword("geheim-42"), BookPasswordCheck::kAccepted);  // ignoring case
+  EXPECT_EQ(cache_.CheckPassword("Geheim-43"), BookPasswordCheck::kRefused);
   EXPECT_EQ(cache_.CheckPassword(""), BookPasswordCheck::kRefused);
   const auto bytes = ReadFileBytes(path_);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("Geheim"), std::string::npos);
@@ -184,6 +185,13 @@ TEST(BookPasswordTest, SaltsDifferAndDamagedHashesAreNotAccepted) {
   EXPECT_NE(a, b);
   EXPECT_EQ(CheckBookPassword(a, "pw"), BookPasswordCheck::kAccepted);
   EXPECT_EQ(CheckBookPassword(b, "pw"), BookPasswordCheck::kAccepted);
+  // Compared ignoring case, as the password always was.
+  EXPECT_EQ(CheckBookPassword(MakeBookPasswordValue("GeHeim Ä"), "geheim ä"),
+            BookPasswordCheck::kAccepted);
+  EXPECT_EQ(CheckBookPassword(MakeBookPasswordValue("geheim"), "GEHEIM"),
+            BookPasswordCheck::kAccepted);
+  EXPECT_EQ(CheckBookPassword(MakeBookPasswordValue("geheim"), "geheimx"),
+            BookPasswordCheck::kRefused);
   EXPECT_EQ(MakeBookPasswordValue(""), "");
   for (const char* damaged : {"PBKDF2-SHA256$", "PBKDF2-SHA256$0$00$00", "PBKDF2-SHA256$1$zz$00",
                               "PBKDF2-SHA256$99999999999$00$00", "PBKDF2-SHA256$1$00$"}) {

@@ -213,6 +213,26 @@ TEST(SmallCollectionsTest, IdValueMap) {
   EXPECT_EQ(m.GetValueAt(5), 0);
 }
 
+TEST(SmallCollectionsTest, SumsBeyondThe32BitRangeStayAtTheirLimit) {
+  const struct {
+    int first, second, sum;
+  } cases[] = {
+      {INT32_MAX, 1, INT32_MAX},           {INT32_MAX - 5, 3, INT32_MAX - 2},
+      {INT32_MIN, -1, INT32_MIN},          {INT32_MIN, INT32_MAX, -1},
+      {2000000000, 2000000000, INT32_MAX}, {-2000000000, -2000000000, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    CIdValueMap m;
+    m.AddToValue(1, c.first);
+    m.AddToValue(1, c.second);
+    EXPECT_EQ(m.Lookup(1), c.sum) << c.first << " + " << c.second;
+    CStringIntTable t;
+    t.AddToValue("Konto", c.first);
+    t.AddToValue("konto", c.second);
+    EXPECT_EQ(t.GetValue("Konto"), c.sum) << c.first << " + " << c.second;
+  }
+}
+
 TEST(SmallCollectionsTest, IdStringList) {
   CIdStringList l;
   l.Add(3, "Zahl");
@@ -254,7 +274,7 @@ TEST(CByteBufferTest, Base64Cases) {
   const Case cases[] = {
       {"QUJD", "ABC"}, {"Q U\r\nJ D", "ABC"}, {"QUJD==", "ABC"},
       {"QUJ", "AB"},   {"QQ==", "A"},         {"Q", ""},
-      {"", ""},
+      {"", ""},        {"QU-J_D", "ABC"},  // only the standard alphabet: "-" and "_" are skipped
   };
   for (const Case& c : cases) {
     CByteBuffer b;

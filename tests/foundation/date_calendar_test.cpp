@@ -145,6 +145,26 @@ TEST(CDateArithmetic, HugeDayCountsDoNotOverflowOrHang) {
   EXPECT_TRUE(empty.IsEmpty());
 }
 
+// Dates stored unchecked (a period built from six numbers, a packed value)
+// may hold any int; month and year arithmetic works in 64 bits and clamps.
+TEST(CDateArithmetic, ExtremeStoredMonthsAndYearsDoNotOverflow) {
+  CDate smallMonth;
+  smallMonth.SetUnchecked(1, INT_MIN, 2000);
+  CDate july;
+  july.SetUnchecked(1, 7, 2000);
+  EXPECT_EQ(july.GetMonthsBetween(smallMonth), INT_MAX) << "months INT_MIN .. 7";
+
+  CDate moved(smallMonth);
+  moved.SubtractMonths(0);
+  EXPECT_EQ(Fields(moved), "1.4.-178954971") << "month INT_MIN moved by nothing";
+
+  CDate earliest;
+  earliest.SetUnchecked(1, 1, INT_MIN);
+  const int week = earliest.GetWeekNumber();
+  EXPECT_GE(week, 1) << "1.1.INT_MIN";
+  EXPECT_LE(week, 53) << "1.1.INT_MIN";
+}
+
 TEST(CDateArithmetic, SubtractDaysStartsFromValidDay) {
   CDate date;
   date.SetChecked(31, 2, 2015);

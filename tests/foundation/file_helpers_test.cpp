@@ -1,6 +1,8 @@
 #include "foundation/file_helpers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,6 +140,16 @@ TEST(FileHelpers, Base64OfFiles) {
   EXPECT_EQ(ReadFileAsBase64(file), "/wD+");
   EXPECT_EQ(ReadFileAsBase64(file + ".missing"), "");
   EXPECT_EQ(ReadFileAsBase64(GetRootDirectory()), "");
+}
+
+TEST(FileHelpers, AFileBeyondA32BitLengthGivesNothing) {
+  // A sparse file: its length costs no disk space.
+  const std::string file = GetRootDirectory() + "huge.bin";
+  const int fd = open(file.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kMaxBase64FileSize) + 2), 0);
+  close(fd);
+  EXPECT_EQ(ReadFileAsBase64(file), "");
 }
 
 TEST(FileHelpers, ComputerNameIsShortAndUpperCase) {

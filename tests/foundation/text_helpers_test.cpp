@@ -71,6 +71,29 @@ TEST(ParseTrailingNumber, ReadsTheNumberAtTheEnd) {
   for (const auto& c : cases) EXPECT_EQ(ParseTrailingNumber(c.in), c.out) << c.in;
 }
 
+TEST(ReadLeadingInt, ReadsLikeAtoiAndSaturates) {
+  const struct {
+    const char* in;
+    int out;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"12x", 12},
+      {" \t\n\r 7", 7},
+      {"+7", 7},
+      {"-0", 0},
+      {"-12.5", -12},
+      {"- 5", 0},
+      {"--5", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-99999999999999999999", -2147483647 - 1},
+      {"99999999999999999999", 2147483647},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadLeadingInt(c.in), c.out) << c.in;
+}
+
 TEST(IsDigitsOnly, Cases) {
   const struct {
     const char* in;

@@ -1,0 +1,162 @@
+#include "data/book_container.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "data/book_dialogs.h"
+#include "data/book_file.h"
+#include "foundation/file_helpers.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/file_replace.h"
+#include "platform/paths.h"
+#include "platform/unicase.h"
+#include "platform/zip_archive.h"
+
+namespace data {
+namespace {
+
+constexpr unsigned kTextCannotOpenContainer = 414;
+constexpr unsigned kTextCannotCreateFolder = 415;
+constexpr unsigned kTextNoBookInContainer = 416;
+constexpr unsigned kTextCannotUnpackBook = 417;
+
+constexpr uint64_t kDefaultEntryLimit = uint64_t{2} << 30;  // 2 GiB
+uint64_t g_entryLimit = kDefaultEntryLimit;
+
+void ShowWarning(unsigned id) {
+  foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(id),
+                                          kMbOk | kMbIconWarning);
+}
+
+// The "*.pdf" files directly in a book's document folder that can go into
+// a container under their own names.
+std::vector<std::string> DocumentNames(const std::string& bookPath) {
+  std::vector<std::string> names;
+  foundation::FindFilesByPattern(DocumentFolderOf(bookPath) + "*.pdf", names);
+  std::erase_if(names, [](const std::string& name) { return !platform::IsPlainFileName(name); });
+  return names;
+}
+
+// The name under which an entry is written: its last path part. Entries that
+// climb out of a folder or start at a root are refused ("").
+std::string ExtractionName(std::string_view entry) {
+  if (entry.empty() || entry.front() == '/' || entry.front() == '\\') return {};
+  if (entry.size() >= 2 && entry[1] == ':') return {};
+  size_t start = 0;
+  while (start <= entry.size()) {
+    size_t end = entry.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = entry.size();
+    if (entry.substr(start, end - start) == "..") return {};
+    start = end + 1;
+  }
+  const size_t slash = entry.find_last_of("/\\");
+  const std::string name(slash == std::string_view::npos ? entry : entry.substr(slash + 1));
+  return platform::IsPlainFileName(name) ? name : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Proposes the container's own name with the book extension.
+std::string ProposeBookPath(const std::string& container) {
+  std::string path = container;
+  if (path.size() >= 5 &&
+      platform::EqualsNoCase(std::string_view(path).substr(path.size() - 5), ".tdrx")) {
+    path.resize(path.size() - 1);
+  } else {
+    path += ".tdr";
+  }
+  return path;
+}
+
+}  // namespace
+
+uint64_t GetContainerEntryLimit() { return g_entryLimit; }
+void SetContainerEntryLimit(uint64_t bytes) { g_entryLimit = bytes ? bytes : kDefaultEntryLimit; }
+
+bool PackBookFile(const std::string& bookPath, const std::string& targetPath) {
+  const std::string book = platform::ToSlashes(bookPath);
+  const std::string target = platform::ToSlashes(targetPath);
+  // Packing a book over itself would replace it by the archive.
+  if (SameFile(book, target)) return false;
+  platform::ZipWriter zip;
+  if (!zip.Create(target)) return false;
+  if (!zip.AddFile(book, foundation::GetFileNameFromPath(book))) return false;
+  const std::string folder = DocumentFolderOf(book);
+  for (const std::string& name : DocumentNames(book)) {
+    if (!zip.AddFile(folder + name, name)) return false;
+  }
+  return zip.Commit();
+}
+
+std::string UnpackBookFile(const std::string& containerPath) {
+  const std::string container = platform::ToSlashes(containerPath);
+  std::string target = ProposeBookPath(container);
+  for (;;) {
+    if (!BookFileDialogs().RunOpenContainerDialog(container, target)) return {};
+    target = platform::ToSlashes(target);
+    const std::string bookName = foundation::GetFileNameFromPath(target);
+    const std::string bookFolder = foundation::GetFolderFromPath(target);
+    const std::string documentFolder = target + ".files/";
+    if (!platform::IsPlainFileName(bookName) ||
+        (::mkdir(documentFolder.c_str(), 0777) != 0 &&
+         (errno != EEXIST || !platform::FolderExists(documentFolder)))) {
+      ShowWarning(kTextCannotCreateFolder);
+      continue;
+    }
+    platform::ZipReader zip;
+    if (!zip.Open(container)) {
+      ShowWarning(kTextCannotOpenContainer);
+      continue;
+    }
+    const auto& entries = zip.Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!platform::MatchesFilePattern(entries[i].name, "*.pdf")) continue;
+      const std::string name = ExtractionName(entries[i].name);
+      if (name.empty()) continue;
+      zip.ExtractTo(static_cast<int>(i), documentFolder, name, g_entryLimit);
+    }
+    const int book = zip.FindFirst("*.tdr");
+    if (book < 0) {
+      ShowWarning(kTextNoBookInContainer);
+      return {};
+    }
+    // The book is written under the chosen name whatever its entry is called.
+    if (!zip.ExtractTo(book, bookFolder, bookName, g_entryLimit)) {
+      ShowWarning(kTextCannotUnpackBook);
+      return {};
+    }
+    return target;
+  }
+}
+
+bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath) {
+  const std::string book = platform::ToSlashes(bookPath);
+  const std::string target = platform::ToSlashes(targetPath);
+  if (target.size() >= 5 &&
+      platform::EqualsNoCase(std::string_view(target).substr(target.size() - 5), ".tdrx")) {
+    return PackBookFile(book, target);
+  }
+  const std::string sourceFolder = DocumentFolderOf(book);
+  if (platform::FolderExists(sourceFolder)) {
+    const std::string targetFolder = DocumentFolderOf(target);
+    if (::mkdir(targetFolder.c_str(), 0777) != 0 &&
+        (errno != EEXIST || !platform::FolderExists(targetFolder))) {
+      return false;
+    }
+    for (const std::string& name : DocumentNames(book)) {
+      if (!platform::CopyFileReplacing(sourceFolder + name, targetFolder + name)) return false;
+    }
+  }
+  return platform::CopyFileReplacing(book, target);
+}
+
+}  // namespace data

@@ -1,0 +1,33 @@
+#pragma once
+// The book container ".tdrx": a ZIP archive of a book file and the PDF
+// documents of its document folder, all under their bare file names.
+
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+// Packs the book at `bookPath` and every "*.pdf" directly in its document
+// folder into the archive `targetPath`; an existing target is replaced only
+// when the new archive was written completely. True when it was.
+bool PackBookFile(const std::string& bookPath, const std::string& targetPath);
+
+// Asks where the book of the container is to be saved (the dialog, repeated
+// after messages 414 and 415), extracts the container's PDF documents into
+// the new book's document folder and its book under the chosen name. The
+// new book's path, or "" when cancelled or the container holds no usable
+// book (messages 416, 417). Entries with folder escapes, absolute names,
+// links or more than the entry limit's bytes are never written.
+std::string UnpackBookFile(const std::string& containerPath);
+
+// Copies a book under another name: a ".tdrx" target is packed; otherwise
+// the book and, when it has a document folder, its PDF documents into the
+// target's document folder. True on success.
+bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath);
+
+// The largest entry that is extracted from a container, in bytes.
+uint64_t GetContainerEntryLimit();
+// Replaces the limit (0 restores the default); for tests.
+void SetContainerEntryLimit(uint64_t bytes);
+
+}  // namespace data

@@ -1,0 +1,220 @@
+// Loading and opening books.
+
+#include "data/book_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "data/account_cache.h"
+#include "data/book_backup.h"
+#include "data/book_container.h"
+#include "data/book_dialogs.h"
+#include "data/book_file_state.h"
+#include "data/book_password.h"
+#include "data/eu_country.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/amounts.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/file_helpers.h"
+#include "foundation/folders.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/paths.h"
+#include "platform/unicase.h"
+
+namespace data {
+namespace {
+
+constexpr unsigned kTextCannotOpenBook = 131;
+constexpr unsigned kTextProgramName = 133;
+constexpr unsigned kTextConvertOldBook = 185;
+constexpr unsigned kTextAllFiles = 29081;
+constexpr unsigned kTextOldPasswordUnverifiable = 29300;
+
+// Setting 24: the line colour of printed lists (COLORREF).
+uint32_t PrintLineColour(int index) {
+  switch (index) {
+    case 1:
+      return 0x7F7F7F;
+    case 2:
+      return 0x000000;
+    case 3:
+      return 0xE6B464;
+    default:
+      return 0xE6E6E6;
+  }
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         platform::EqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
+}
+
+std::string BookFilter(const char* pattern) {
+  return foundation::ConstructTranslatedString(kTextProgramName) + pattern +
+         foundation::ConstructTranslatedString(kTextAllFiles) + " (*.*)|*.*||";
+}
+
+void ShowCannotOpenBook(const std::string& path) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextCannotOpenBook, path);
+  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
+}
+
+// An old book's password was kept in a form this program cannot check: the
+// book is open, the user is told so and may set a new password.
+void ReplaceUnverifiablePassword(const std::string& path) {
+  const std::string stored = GetOptionCache().GetString(kOptPassword);
+  if (stored.empty() || IsBookPasswordHash(stored)) return;
+  foundation::UserInterface().ShowMessage(
+      foundation::ConstructTranslatedString(kTextOldPasswordUnverifiable),
+      kMbOk | kMbIconInformation);
+  std::string password;
+  if (BookFileDialogs().AskNewBookPassword(foundation::GetFileNameFromPath(path), password)) {
+    GetOptionCache().SetBookPassword(password);
+  }
+}
+
+}  // namespace
+
+bool LoadBook(const std::string& path) {
+  BackupBookOnExit();
+  BookFileState& state = GetBookFileState();
+  CVarBase& store = GetBookStore();
+  const std::string previousStoreFile = store.GetFileName();
+  store.SetFileName(path);
+  if (!store.Open()) {
+    store.SetFileName(previousStoreFile);
+    return false;
+  }
+  store.Close();
+  state.currentPath = path;
+
+  state.documentFolder = DocumentFolderOf(path);
+  platform::EnsureFolder(state.documentFolder);
+
+  COptionCache& options = GetOptionCache();
+  options.Load();
+  GetEuLandArray().Load();
+
+  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
+  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
+
+  state.printValues.minFontSize = options.GetInt(kOptPrintMinFontSize, 8);
+  state.printValues.lineColour = PrintLineColour(options.GetInt(kOptPrintLineColour, 0));
+  state.printValues.headerLine = options.GetPrintHeaderLine();
+
+  GetAccountCache().Load();
+  state.changed = false;
+  return true;
+}
+
+std::string GetBookPassword(const std::string& path) {
+  if (!platform::FileExists(platform::ToSlashes(path))) return {};
+  GetSecondStore().SetFileName(path);
+  std::string password;
+  COptionItemExtern item;
+  while (item.ReadNext()) {
+    if (item.GetKey() == kOptPassword) password = item.GetValue();
+  }
+  return password;
+}
+
+bool AskBookPassword(const std::string& path) {
+  const std::string stored = GetBookPassword(path);
+  if (stored.empty() || !IsBookPasswordHash(stored)) return true;
+  const auto accept = [&stored](const std::string& entered) {
+    return CheckBookPassword(stored, entered) == BookPasswordCheck::kAccepted;
+  };
+  return BookFileDialogs().RunPasswordDialog(foundation::GetFileNameFromPath(path), accept);
+}
+
+bool OpenBookFile(std::string& path, bool askPassword) {
+  std::string target = path;
+  if (EndsWithNoCase(target, ".bhg")) {
+    const std::string previous = GetCurrentBookFilePath();
+    if (!ConvertOldBookFile(target, true)) {
+      GetBookFileState().currentPath = previous;
+      if (!previous.empty()) LoadBook(previous);
+      return false;
+    }
+  }
+  if (askPassword && !AskBookPassword(target)) return false;
+  if (!LoadBook(target)) {
+    if (GetBookStore().LastError() == CVarBase::Error::kNotABook) ShowCannotOpenBook(target);
+    return false;
+  }
+  path = target;
+  AddRecentBookFile(target);
+  if (askPassword) ReplaceUnverifiablePassword(target);
+  return true;
+}
+
+std::string OpenBookFileWithDialog() {
+  std::string folder = GetCurrentBookFilePath().empty()
+                           ? foundation::GetDataFilePath("")
+                           : foundation::GetFolderFromPath(GetCurrentBookFilePath());
+  std::string path;
+  if (GetRecentBookFiles().empty()) {
+    std::string fileName;
+    if (!foundation::ShowOpenFileDialog(BookFilter("|*.tdr;*.tdrx;*.bhg|"), folder, path,
+                                        fileName)) {
+      return {};
+    }
+  } else {
+    path = folder;
+    if (!BookFileDialogs().RunOpenDialog(GetRecentBookFiles(), path)) return {};
+  }
+  if (path.empty()) return {};
+  if (EndsWithNoCase(path, ".tdrx")) {
+    path = UnpackBookFile(path);
+    if (path.empty()) return {};
+  }
+  if (FileExistsByStatus(path) && CanOpenOrCreateFile(path)) return path;
+  ShowCannotOpenBook(path);
+  return {};
+}
+
+bool ConvertOldBookFile(std::string& path, bool askFirst) {
+  if (!EndsWithNoCase(path, ".bhg")) return false;
+  const std::string newPath = foundation::MakeUniquePath(path.substr(0, path.size() - 4) + ".tdr");
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextConvertOldBook,
+                                     foundation::GetFileNameFromPath(path),
+                                     foundation::GetFileNameFromPath(newPath));
+  const int answer = foundation::UserInterface().ShowMessage(
+      text, (askFirst ? kMbOkCancel : kMbOk) | kMbIconInformation);
+  if (askFirst && answer != kIdOk) return false;
+
+  IOldBookConverter* converter = OldBookConverter();
+  if (converter == nullptr || !converter->ReadOldBook(path)) {
+    foundation::ShowFileError(path, converter == nullptr ? ENOTSUP : EIO);
+    return false;
+  }
+  CVarBase creator;
+  creator.SetFileName(newPath);
+  if (!creator.CreateBook() || !LoadBook(newPath)) return false;
+  if (!converter->RunTakeover(foundation::GetFileNameFromPath(path))) {
+    foundation::TryDeleteFile(newPath);
+    return false;
+  }
+  std::rename(platform::ToSlashes(path).c_str(), platform::ToSlashes(path + ".old").c_str());
+  path = newPath;
+  return true;
+}
+
+std::string AskSaveBookFileAs(const std::string& defaultPath) {
+  std::string path = defaultPath;
+  std::string fileName;
+  if (!foundation::ShowSaveFileDialog(BookFilter(" (*.tdr)|*.tdr|"),
+                                      foundation::GetDataFilePath(""), "tdr", path, fileName)) {
+    return {};
+  }
+  return path;
+}
+
+}  // namespace data

@@ -1,0 +1,106 @@
+#pragma once
+// The life of the open book: which file is open, loading a book (store,
+// caches, document folder), its password, opening one through the dialogs
+// (unpacking a container or converting an old book on the way), the recent
+// books, the save-as dialog and the names and folders around a book file.
+// The program keeps exactly one open book; user-interface thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace data {
+
+// The open book's path; "" until a book is loaded.
+std::string GetCurrentBookFilePath();
+
+// The book-changed flag: set by every change to the book, cleared by loading
+// a book and by the automatic backup.
+bool IsBookChanged();
+void SetBookChanged(bool changed = true);
+
+// Makes `path` the open book: backs up the previous one (BackupBookOnExit),
+// points the book store at it, creates its document folder, reloads the
+// settings, EU countries and accounts and clears the changed flag. False,
+// with the previous book still open, when the file cannot be opened as a
+// book (a missing or unreadable file shows the file error).
+bool LoadBook(const std::string& path);
+
+// The stored password value (setting 1) of the book at `path`, read through
+// the second store; "" when the file is missing, no book, or has none.
+std::string GetBookPassword(const std::string& path);
+
+// True when the book may be opened: it has no password, its password is of
+// the old unverifiable form (OpenBookFile then asks for a new one), or the
+// password dialog ended with the right password.
+bool AskBookPassword(const std::string& path);
+
+// Opens the book at `path` (converting a ".bhg" file first); on success
+// `path` is the opened book's path, it heads the recent books and is loaded.
+// With `askPassword` the password is asked first, and a book whose password
+// cannot be checked asks for a new one after it is opened.
+bool OpenBookFile(std::string& path, bool askPassword);
+
+// Lets the user choose a book (the open dialog, or a file dialog while there
+// are no recent books), unpacks a chosen ".tdrx" container and checks that
+// the file can be opened for writing. The chosen path, or "" (message 131
+// when the file cannot be opened). Does not load the book.
+std::string OpenBookFileWithDialog();
+
+// Converts the old book `path` (".bhg") into a new book beside it through
+// the installed old-book converter; on success `path` is the new book's
+// path and the old file is renamed to its path plus ".old".
+bool ConvertOldBookFile(std::string& path, bool askFirst);
+
+// The save dialog for a book; the chosen path or "".
+std::string AskSaveBookFileAs(const std::string& defaultPath);
+
+// The recent books, most recent first (at most 5), read from the settings on
+// first use.
+const std::vector<std::string>& GetRecentBookFiles();
+// Moves `path` to the front (unless it is first already, ignoring case) and
+// writes the list to the settings.
+void AddRecentBookFile(const std::string& path);
+// Forgets the list in memory (the next use reads the settings again).
+void ResetRecentBookFiles();
+
+// The local setting "AutoBackup" (missing = off).
+bool IsAutoBackupEnabled();
+
+// The open book's file name without a final ".tdr" (ignoring case).
+std::string GetBookFileTitle();
+
+// The document folder of the open book, ending in "/": the book path plus
+// ".files/"; the program's root folder before any book is loaded.
+std::string GetDocumentFolderPath();
+// The document folder followed by `name` (the folder for ""). A name that
+// is not a plain file name gives "", so no document path leaves the folder.
+std::string GetDocumentFilePath(const std::string& name);
+// The document folder of the book at `bookPath` ("<book>.files/").
+std::string DocumentFolderOf(const std::string& bookPath);
+
+// The default folder for books, "Buchhaltung/" below the base folder that a
+// sibling product's registry value "Path" names (relative when unset),
+// followed by `name`.
+std::string GetDefaultBookFolder(const std::string& name);
+
+// A file-name-safe copy of `text`: 0-9, A-Z, a-z and "_" stay, German
+// umlauts and sharp s become two letters, e-grave and e-acute "e"; every
+// other character is dropped.
+std::string TransliterateUmlauts(const std::string& text);
+
+// True when the file's status can be read.
+bool FileExistsByStatus(const std::string& path);
+// Opens an existing file for reading and writing without truncating it, or
+// creates a missing one (left empty), and closes it; true when that worked.
+bool CanOpenOrCreateFile(const std::string& path);
+
+// Values of the open book that the list printing reads.
+struct BookPrintValues {
+  int32_t minFontSize = 8;
+  uint32_t lineColour = 0xE6E6E6;  // COLORREF
+  std::string headerLine;
+};
+const BookPrintValues& GetBookPrintValues();
+
+}  // namespace data

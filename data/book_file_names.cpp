@@ -1,0 +1,172 @@
+// Names and folders around a book file, and the list of recent books.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/book_file.h"
+#include "data/book_file_state.h"
+#include "data/old_settings.h"
+#include "foundation/file_helpers.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/unicase.h"
+#include "platform/zip_archive.h"
+
+namespace data {
+namespace {
+
+constexpr size_t kMaxRecentBooks = 5;
+
+// The product whose registry value "Path" is the base of the default book
+// folder; a setting so that another installation can point elsewhere.
+constexpr char kBookFolderProductSetting[] = "BookFolderProduct";
+constexpr char kBookFolderProductDefault[] = "Rendavo";
+
+struct RecentBooks {
+  bool loaded = false;
+  std::vector<std::string> files;
+};
+
+RecentBooks& Recent() {
+  static RecentBooks recent;
+  return recent;
+}
+
+}  // namespace
+
+BookFileState& GetBookFileState() {
+  static BookFileState state;
+  return state;
+}
+
+std::string GetCurrentBookFilePath() { return GetBookFileState().currentPath; }
+
+bool IsBookChanged() { return GetBookFileState().changed; }
+void SetBookChanged(bool changed) { GetBookFileState().changed = changed; }
+
+const std::vector<std::string>& GetRecentBookFiles() {
+  RecentBooks& recent = Recent();
+  if (!recent.loaded) {
+    ReadRecentFilesFromSettings(foundation::CStammdaten(), recent.files);
+    if (recent.files.size() > kMaxRecentBooks) recent.files.resize(kMaxRecentBooks);
+    recent.loaded = true;
+  }
+  return recent.files;
+}
+
+void AddRecentBookFile(const std::string& path) {
+  GetRecentBookFiles();
+  std::vector<std::string>& files = Recent().files;
+  if (!files.empty() && platform::EqualsNoCase(files.front(), path)) return;
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    if (platform::EqualsNoCase(*it, path)) {
+      files.erase(it);
+      break;
+    }
+  }
+  files.insert(files.begin(), path);
+  if (files.size() > kMaxRecentBooks) files.resize(kMaxRecentBooks);
+  foundation::CStammdaten().PutRecentFiles(files);
+}
+
+void ResetRecentBookFiles() { Recent() = RecentBooks(); }
+
+bool IsAutoBackupEnabled() { return foundation::CStammdaten().GetLocalInt("AutoBackup", 0) != 0; }
+
+std::string GetBookFileTitle() {
+  std::string name = foundation::GetFileNameFromPath(GetCurrentBookFilePath());
+  if (name.size() >= 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ".tdr")) {
+    name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+std::string GetDocumentFolderPath() {
+  const std::string& folder = GetBookFileState().documentFolder;
+  return folder.empty() ? foundation::GetRootDirectory() : folder;
+}
+
+std::string GetDocumentFilePath(const std::string& name) {
+  if (name.empty()) return GetDocumentFolderPath();
+  if (!platform::IsPlainFileName(name)) return {};
+  return GetDocumentFolderPath() + name;
+}
+
+std::string DocumentFolderOf(const std::string& bookPath) {
+  return foundation::GetFolderFromPath(bookPath) + foundation::GetFileNameFromPath(bookPath) +
+         ".files/";
+}
+
+std::string GetDefaultBookFolder(const std::string& name) {
+  static const std::string base = [] {
+    const std::string product =
+        foundation::CStammdaten().GetGlobal(kBookFolderProductSetting, kBookFolderProductDefault);
+    std::string folder =
+        foundation::ReadRegistryString(foundation::GetProductRegistryPath(product), "Path");
+    foundation::AppendBackslashIfMissing(folder);
+    return platform::ToSlashes(folder);
+  }();
+  return base + "Buchhaltung/" + name;
+}
+
+std::string TransliterateUmlauts(const std::string& text) {
+  std::string out;
+  char32_t cp = 0;
+  for (size_t i = 0, len = 0; (len = platform::DecodeUtf8At(text, i, cp)) > 0; i += len) {
+    if ((cp >= U'0' && cp <= U'9') || (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z') ||
+        cp == U'_') {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    switch (cp) {
+      case U'Ä':
+        out += "Ae";
+        break;
+      case U'Ö':
+        out += "Oe";
+        break;
+      case U'Ü':
+        out += "Ue";
+        break;
+      case U'ä':
+        out += "ae";
+        break;
+      case U'ö':
+        out += "oe";
+        break;
+      case U'ü':
+        out += "ue";
+        break;
+      case U'ß':
+        out += "ss";
+        break;
+      case U'è':
+      case U'é':
+        out += "e";
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+bool FileExistsByStatus(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(platform::ToSlashes(path).c_str(), &info) == 0;
+}
+
+bool CanOpenOrCreateFile(const std::string& path) {
+  if (path.empty()) return false;
+  const int fd = ::open(platform::ToSlashes(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+const BookPrintValues& GetBookPrintValues() { return GetBookFileState().printValues; }
+
+}  // namespace data

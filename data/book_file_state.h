@@ -1,0 +1,20 @@
+#pragma once
+// The program-wide state of the open book, shared by the files of the book's
+// life (not for other callers: they use data/book_file.h).
+
+#include <string>
+
+#include "data/book_file.h"
+
+namespace data {
+
+struct BookFileState {
+  std::string currentPath;
+  std::string documentFolder;  // "" until a book is loaded
+  bool changed = false;
+  BookPrintValues printValues;
+};
+
+BookFileState& GetBookFileState();
+
+}  // namespace data

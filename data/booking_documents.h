@@ -1,0 +1,35 @@
+#pragma once
+// Deleting bookings together with the document files that no other booking
+// names any more.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/containers_dword.h"
+
+namespace data {
+
+class CBuchung;
+
+// Deletes the document file `name` unless another booking (another record
+// id than `booking`'s) names it, ignoring case. 1 when the file was kept for
+// that reason, else whether the file was deleted. A name that is not a plain
+// file name is never deleted (0).
+int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
+
+// Deletes `booking` from the book with its document (unless another booking
+// names it) and marks the book changed. A booking in a locked period is
+// refused (message 355, 0). 0 for a booking that was never stored (its
+// document is still given up), else the result of the store update.
+int Delete(CBuchung& booking);
+
+// Deletes every booking of `ids`, then the document files none of the
+// remaining bookings names (names compared exactly; failures ignored). 0,
+// after message 355, when one of them lies in a locked period; else 1.
+int DeleteBookingsById(const foundation::CMyDWordArray& ids);
+
+// True for a document name that stays inside the document folder: not
+// empty, no "/" or "\", not "." or "..".
+bool IsPlainDocumentName(const std::string& name);
+
+}  // namespace data

@@ -1,0 +1,110 @@
+#include "data/booking_list_entry.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/booking.h"
+
+namespace data {
+
+int CBuchungArray::AddCopy(const CBuchungInfo& entry) {
+  CBuchungInfo* copy = new (std::nothrow) CBuchungInfo(entry);
+  return copy ? Add(copy) : -1;
+}
+
+CBuchungInfo* NewBuchungInfo() { return new (std::nothrow) CBuchungInfo(); }
+
+int32_t GetBookingAccountKind(int32_t number, int64_t amount) {
+  CAccountCache& cache = GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  if (index >= 0) return cache.GetAt(index).kind;
+  if (amount == 0) return kKindFinance;
+  return amount > 0 ? kKindIncome : kKindExpense;
+}
+
+namespace {
+
+// numerator / denominator (denominator > 0) rounded half away from zero.
+int64_t DivideRounded(int64_t numerator, int64_t denominator) {
+  const int64_t magnitude = (2 * std::llabs(numerator) + denominator) / (2 * denominator);
+  return numerator < 0 ? -magnitude : magnitude;
+}
+
+// -value; the one amount without a positive counterpart stays the largest.
+int32_t Negated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
+
+}  // namespace
+
+void SplitNetAndVat(int64_t gross, int32_t vatRate, bool taxFreeEu, int64_t& net, int64_t& vat) {
+  if (vatRate <= 0) {
+    net = gross;
+    vat = 0;
+  } else if (vatRate == 10000) {
+    net = 0;
+    vat = gross;
+  } else if (taxFreeEu) {
+    net = gross;
+    vat = DivideRounded(gross * vatRate, 10000);
+  } else {
+    net = DivideRounded(gross * 10000, int64_t{vatRate} + 10000);
+    vat = gross - net;
+  }
+}
+
+void ComputeNetAndVat(const CBuchung& booking, CBuchungInfo& entry) {
+  int64_t net = 0;
+  int64_t vat = 0;
+  SplitNetAndVat(entry.gross, booking.m_vatRate, entry.taxFreeEu != 0, net, vat);
+  entry.net = static_cast<int32_t>(net);
+  entry.vat = static_cast<int32_t>(vat);
+}
+
+void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo& entry) {
+  entry.date = booking.m_date;
+  entry.text = booking.m_text;
+  entry.documentNumber = booking.m_documentNumber;
+  entry.vatRate = booking.m_vatRate;
+  entry.gross = booking.m_amount;
+  entry.financeAccount = booking.m_financeAccount;
+  entry.bookingAccount = booking.m_bookingAccount;
+  entry.taxFreeEu = 0;
+  entry.isPrivate = 0;
+  entry.noFinance = 0;
+
+  const int32_t financeKind = GetBookingAccountKind(booking.m_financeAccount, 0);
+  int32_t bookingKind = GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount);
+  if (booking.m_bookingAccount == 0)
+    bookingKind = booking.m_amount < 0 ? kKindExpense : kKindIncome;
+
+  entry.noFinance = (financeKind != kKindFinance && bookingKind != kKindFinance) ? 1 : 0;
+  entry.sameClass =
+      ((financeKind == kKindFinance && bookingKind == kKindFinance) || entry.noFinance) ? 1 : 0;
+  entry.kind = bookingKind;
+
+  if (entry.sameClass) {
+    if (viewAccount > 0 && viewAccount == booking.m_bookingAccount) {
+      entry.bookingAccount = booking.m_financeAccount;
+      entry.financeAccount = viewAccount;
+      entry.gross = Negated(entry.gross);
+      entry.net = Negated(entry.net);
+      entry.vat = Negated(entry.vat);
+    }
+    entry.kind = entry.gross < 0 ? kKindExpense : kKindIncome;
+  }
+
+  if (entry.bookingAccount > 0) {
+    const CAccountCacheEntry account = GetAccountCache().GetByNumber(entry.bookingAccount);
+    entry.symbol = account.symbol;
+    entry.taxFreeEu = account.taxFreeEu;
+    entry.isPrivate = account.isPrivate;
+    entry.euCountryVat = account.euCountryVat;
+    if (account.euCountryVat) entry.euCountry = booking.m_euCountry;
+  }
+
+  ComputeNetAndVat(booking, entry);
+}
+
+}  // namespace data

@@ -1,0 +1,113 @@
+#include "data/booking_lock.h"
+
+#include <string>
+
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+
+namespace data {
+namespace {
+
+constexpr unsigned kMsgPeriodLocked = 355;
+constexpr unsigned kMbIconExclamation = 0x30;
+
+bool TouchesAccount(const CBuchung& booking, int32_t account) {
+  return booking.m_financeAccount == account || booking.m_bookingAccount == account;
+}
+
+bool NotAfter(const foundation::CDate& date, const foundation::CDate& limit) {
+  return !(date > limit);
+}
+
+void ShowLockMessage(const foundation::CDate& lockDate) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
+  foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
+}
+
+// The period lock's date while the lock mode is on, else the empty date.
+foundation::CDate PeriodLockDate() {
+  const COptionCache& options = GetOptionCache();
+  if (options.GetInt(kOptLockMode, 0) == 0) return {};
+  return options.GetLockedUntilDate();
+}
+
+// The cash locked-until date while the daily cash lock runs, else empty.
+foundation::CDate CashLockDate() {
+  if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return {};
+  return GetSettingYmdDate(kOptCashLockedUntil);
+}
+
+}  // namespace
+
+foundation::CDate GetSettingYmdDate(int32_t key) {
+  const int32_t ymd = GetOptionCache().GetInt(key, 0);
+  foundation::CDate date;
+  if (ymd <= 0 || ymd % 100 == 0) return date;
+  date.SetChecked(ymd % 100, ymd / 100 % 100, ymd / 10000);
+  return date;
+}
+
+foundation::CDate GetBookingLockDate(const CBuchung& booking) {
+  const int32_t cashAccount = GetOptionCache().GetInt(kOptCashAccount, 0);
+  const foundation::CDate cashLock = CashLockDate();
+  if (!cashLock.IsEmpty() && TouchesAccount(booking, cashAccount) &&
+      NotAfter(booking.m_date, cashLock)) {
+    return cashLock;
+  }
+  const foundation::CDate periodLock = PeriodLockDate();
+  if (!periodLock.IsEmpty() && NotAfter(booking.m_date, periodLock)) return periodLock;
+  return {};
+}
+
+bool IsLocked(const CBuchung& booking) {
+  const foundation::CDate lockDate = GetBookingLockDate(booking);
+  if (lockDate.IsEmpty()) return false;
+  ShowLockMessage(lockDate);
+  return true;
+}
+
+bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
+  if (ids.empty()) return false;
+  if (ids.size() == 1) {
+    CBuchung booking;
+    if (!booking.GetStore().LoadRecord(booking, static_cast<int32_t>(ids.front()))) return false;
+    return IsLocked(booking);
+  }
+
+  const foundation::CDate periodLock = PeriodLockDate();
+  const foundation::CDate cashLock = CashLockDate();
+  if (periodLock.IsEmpty() && cashLock.IsEmpty()) return false;
+
+  const int32_t cashAccount = GetOptionCache().GetInt(kOptCashAccount, 0);
+  foundation::CDate earliest;
+  foundation::CDate earliestCash;
+  bool any = false;
+  bool anyCash = false;
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
+    if (!any || booking.m_date < earliest) earliest = booking.m_date;
+    any = true;
+    if (TouchesAccount(booking, cashAccount)) {
+      if (!anyCash || booking.m_date < earliestCash) earliestCash = booking.m_date;
+      anyCash = true;
+    }
+  }
+
+  if (any && !periodLock.IsEmpty() && NotAfter(earliest, periodLock)) {
+    ShowLockMessage(periodLock);
+    return true;
+  }
+  if (anyCash && !cashLock.IsEmpty() && NotAfter(earliestCash, cashLock)) {
+    ShowLockMessage(cashLock);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace data

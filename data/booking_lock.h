@@ -1,0 +1,35 @@
+#pragma once
+// The lock rule of bookings: a booking is locked when it lies on or before
+// the locked-until date while the lock mode is on, or, when it touches the
+// cash account, on or before the cash locked-until date while the daily
+// cash lock runs. Every path that changes bookings asks here first.
+
+#include <cstdint>
+
+#include "foundation/containers_dword.h"
+#include "foundation/date.h"
+
+namespace data {
+
+class CBuchung;
+
+// A date kept as yyyymmdd in a per-book setting (keys 46, 47); the empty
+// date when the key is missing or its day part is 0.
+foundation::CDate GetSettingYmdDate(int32_t key);
+
+// The date of the lock that holds `booking`, or the empty date when it is
+// not locked: the cash locked-until date when the daily cash lock runs, the
+// booking touches the cash account and lies on or before it; else the
+// locked-until date when the lock mode is on and the booking lies on or
+// before it.
+foundation::CDate GetBookingLockDate(const CBuchung& booking);
+
+// True, after message 355 with the lock date, when the booking is locked.
+bool IsLocked(const CBuchung& booking);
+
+// True, after message 355, when any booking of `ids` is locked. One id is
+// checked as IsLocked does (false when it cannot be loaded); several by the
+// earliest date of them all and of those touching the cash account.
+bool CheckBookingsLocked(const foundation::CMyDWordArray& ids);
+
+}  // namespace data

@@ -1,0 +1,68 @@
+#include "data/booking_numbers.h"
+
+#include <algorithm>
+
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+
+namespace data {
+namespace {
+
+// Whether `date` lies in the numbering scope of `reference`.
+bool InScope(int32_t scope, const foundation::CDate& date, const foundation::CDate& reference) {
+  switch (scope) {
+    case 0:
+      return true;
+    case 1:
+      return date.GetYear() == reference.GetYear();
+    case 2:
+      return date.GetYear() == reference.GetYear() && date.GetMonth() == reference.GetMonth();
+    default:
+      return false;
+  }
+}
+
+int32_t NumberingScope() { return GetOptionCache().GetInt(kOptDocumentNumbering, 1); }
+
+}  // namespace
+
+int IncrementLaterDocumentNumbers(int32_t recordId) {
+  CBuchung given;
+  if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;
+  const int32_t scope = NumberingScope();
+  int count = 0;
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    if (booking.GetRecordId() == given.GetRecordId()) continue;
+    if (booking.m_documentNumber < given.m_documentNumber) continue;
+    if (!InScope(scope, booking.m_date, given.m_date)) continue;
+    ++booking.m_documentNumber;
+    if (booking.GetStore().UpdateRecord(booking)) ++count;
+  }
+  if (count > 0) SetBookChanged();
+  return count;
+}
+
+bool MakeDocumentNumberUnique(CBuchung& booking) {
+  if (booking.m_date.IsEmpty()) return false;
+  if (booking.m_documentNumber < 1) booking.m_documentNumber = 1;
+  const int32_t scope = NumberingScope();
+  const int32_t account = booking.m_financeAccount;
+  int32_t highest = 0;
+  bool collision = false;
+  CBuchung other;
+  while (other.ReadNext()) {
+    if (other.GetRecordId() == booking.GetRecordId() || other.m_documentNumber < 1) continue;
+    if (other.m_financeAccount != account && other.m_bookingAccount != account) continue;
+    if (!InScope(scope, other.m_date, booking.m_date)) continue;
+    highest = std::max(highest, other.m_documentNumber);
+    if (other.m_documentNumber == booking.m_documentNumber) collision = true;
+  }
+  if (collision) booking.m_documentNumber = highest + 1;
+  return true;
+}
+
+}  // namespace data

@@ -1,0 +1,240 @@
+#include "data/booking_operations.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "data/account.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_dialogs.h"
+#include "data/booking_documents.h"
+#include "data/booking_list_entry.h"
+#include "data/booking_lock.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/file_helpers.h"
+#include "platform/unicase.h"
+
+namespace data {
+namespace {
+
+std::string DocumentPathOf(const CBuchung& booking) {
+  return booking.m_documentName.empty() ? std::string()
+                                        : GetDocumentFilePath(booking.m_documentName);
+}
+
+// Copies `source` into the document folder as `name`, never over an
+// existing file. A failure leaves the booking's name without a file.
+void CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path folder(GetDocumentFolderPath());
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::copy_file(source, folder / name, std::filesystem::copy_options::none, error);
+}
+
+// The document part of confirming the booking dialog: gives up the old
+// document when it was removed or replaced, copies a newly chosen file into
+// the document folder under a free name and names it in the booking.
+void TakeDocument(CBuchung& booking, const std::string& dialogPath) {
+  if (!booking.m_documentName.empty() &&
+      (dialogPath.empty() || !platform::EqualsNoCase(dialogPath, DocumentPathOf(booking)))) {
+    if (booking.GetRecordId() != 0) DeleteDocumentIfUnused(booking, booking.m_documentName);
+    booking.m_documentName.clear();
+  }
+  std::string name =
+      dialogPath.empty() ? std::string() : foundation::GetFileNameFromPath(dialogPath);
+  // A path without a file name at its end names no document.
+  if (!IsPlainDocumentName(name)) name.clear();
+  if (!name.empty() &&
+      !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(booking.m_documentName))) {
+    const std::string folder = GetDocumentFolderPath();
+    std::error_code error;
+    if (std::filesystem::exists(folder + name, error)) {
+      name = foundation::MakeUniqueFileName(folder, name);
+    }
+    CopyIntoDocumentFolder(dialogPath, name);
+  }
+  booking.m_documentName = name;
+}
+
+template <typename T>
+void Take(T& field, const T& value, bool& changed) {
+  if (!(field == value)) changed = true;
+  field = value;
+}
+
+// With lock mode 1 and no locked-until date yet, the first confirmed booking
+// locks everything before its month.
+void StartPeriodLock(const CBuchung& booking) {
+  COptionCache& options = GetOptionCache();
+  if (options.GetInt(kOptLockMode, 0) != 1 || !options.GetLockedUntilDate().IsEmpty()) return;
+  if (booking.m_date.IsEmpty()) return;
+  foundation::CDate lastOfPrevious(1, booking.m_date.GetMonth(), booking.m_date.GetYear());
+  lastOfPrevious.AddDays(-1);
+  options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
+}
+
+// While the daily cash lock runs, a confirmed cash booking locks the cash
+// book up to the day before it.
+void MoveCashLock(const CBuchung& booking) {
+  COptionCache& options = GetOptionCache();
+  if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return;
+  if (booking.m_financeAccount != options.GetInt(kOptCashAccount, 0)) return;
+  if (booking.m_date.IsEmpty()) return;
+  foundation::CDate dayBefore = booking.m_date;
+  dayBefore.AddDays(-1);
+  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
+  if (current.IsEmpty() || dayBefore > current) {
+    options.SetInt(kOptCashLockedUntil, dayBefore.GetYmdValue());
+  }
+}
+
+}  // namespace
+
+uint32_t GetDocumentCaptionColor(int32_t index) {
+  switch (index) {
+    case 1:
+      return 0x7F7F7F;
+    case 2:
+      return 0x000000;
+    case 3:
+      return 0xE6B464;
+    default:
+      return 0xE6E6E6;
+  }
+}
+
+bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
+  if (booking.GetRecordId() != 0 && IsLocked(booking)) return false;
+
+  BookingDialogValues values;
+  values.bankEntry = GetBankEntryFlag();
+  values.createRule = booking.m_createRule;
+  values.date = booking.m_date;
+  values.documentNumber = booking.m_documentNumber;
+  values.vatRate = booking.m_vatRate;
+  values.text = booking.m_text;
+  values.recordId = booking.GetRecordId();
+  values.financeAccount = booking.m_financeAccount;
+  values.bookingAccount = booking.m_bookingAccount;
+  values.amount = booking.m_amount == INT32_MIN ? INT32_MAX : std::abs(booking.m_amount);
+  values.euCountry = booking.m_euCountry;
+  values.marking = booking.m_marking;
+  values.splitAmount = booking.m_splitAmount;
+  if (booking.m_amount != 0) SetEntryDirectionFlag(booking.m_amount < 0 ? 1 : 0);
+
+  const int32_t financeKind = GetBookingAccountKind(booking.m_financeAccount, 0);
+  int32_t bookingKind = GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount);
+  if (booking.m_bookingAccount == 0)
+    bookingKind = booking.m_amount < 0 ? kKindExpense : kKindIncome;
+  if (booking.m_bookingAccount > 0 && booking.m_bookingAccount == viewAccount) {
+    values.financeAccount = booking.m_bookingAccount;
+    values.bookingAccount = booking.m_financeAccount;
+    if (financeKind == bookingKind && booking.m_amount != 0) {
+      SetEntryDirectionFlag(booking.m_amount > 0 ? 1 : 0);
+    }
+  }
+  values.documentPath = DocumentPathOf(booking);
+
+  if (!BookingDialogs().RunBookingDialog(parent, values)) {
+    booking.m_splitAmount = values.splitAmount;
+    return false;
+  }
+
+  TakeDocument(booking, values.documentPath);
+  booking.m_splitAmount = values.splitAmount;
+  booking.m_createRule = values.createRule;
+
+  bool changed = false;
+  Take(booking.m_date, values.date, changed);
+  Take(booking.m_documentNumber, values.documentNumber, changed);
+  Take(booking.m_vatRate, values.vatRate, changed);
+  Take(booking.m_text, values.text, changed);
+  Take(booking.m_financeAccount, values.financeAccount, changed);
+  Take(booking.m_bookingAccount, values.bookingAccount, changed);
+  const int32_t absolute = values.amount == INT32_MIN ? INT32_MAX : std::abs(values.amount);
+  const int32_t amount = GetEntryDirectionFlag() == 1 ? -absolute : absolute;
+  Take(booking.m_amount, amount, changed);
+  Take(booking.m_euCountry, values.euCountry, changed);
+  booking.m_marking = values.marking;
+
+  StartPeriodLock(booking);
+  MoveCashLock(booking);
+
+  booking.m_renumber = values.renumber;
+  if (changed) {
+    booking.m_changeDate.SetToday();
+    SetBookChanged();
+  }
+  return true;
+}
+
+bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
+  CBuchungInfo info;
+  FillBuchungInfo(booking, viewAccount, info);
+  int32_t marking = booking.m_marking;
+  const bool edit = BookingDialogs().RunBookingCard(parent, info, DocumentPathOf(booking), marking);
+  const bool markingChanged = marking != booking.m_marking;
+  booking.m_marking = marking;
+  const bool edited = edit && EditWithDialog(booking, parent, 0);
+  return markingChanged || edited;
+}
+
+int ShowDocument(const CBuchung& booking, void* parent) {
+  if (!booking.m_documentName.empty()) {
+    BookingDialogs().ShowDocumentPreview(parent, DocumentPathOf(booking));
+  }
+  return 0;
+}
+
+int AddDocumentToPrintout(const CBuchung& booking, IPrintDocument& document) {
+  if (booking.m_documentName.empty()) return 0;
+  const COptionCache& options = GetOptionCache();
+  std::string caption;
+  if (booking.m_documentNumber > 0 && options.GetInt(kOptPrintDocumentNumber, 1) != 0) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%2ld", static_cast<long>(booking.m_documentNumber));
+    caption = number;
+  }
+  document.SetCaptionColor(GetDocumentCaptionColor(options.GetInt(kOptPrintLineColour, 0)));
+  document.AppendPdfFile(DocumentPathOf(booking), caption, options.GetInt(kOptPrintFontSize, 20));
+  return 1;
+}
+
+void CopyAsTemplate(CBuchung& target, const CBuchung& source) {
+  target.m_date = source.m_date;
+  target.m_financeAccount = source.m_financeAccount;
+  target.m_bookingAccount = source.m_bookingAccount;
+  target.m_documentNumber = source.m_documentNumber;
+  target.m_amount = source.m_amount;
+  target.m_vatRate = source.m_vatRate;
+  target.m_text = source.m_text;
+  target.m_marking = source.m_marking;
+  target.m_euCountry = source.m_euCountry;
+  target.m_documentName = source.m_documentName;
+}
+
+bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
+  if (ids.empty() || CheckBookingsLocked(ids)) return false;
+  std::unique_ptr<IBookingMultiEditDialog> dialog = BookingDialogs().CreateMultiEditDialog(parent);
+  if (!dialog) return false;
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) dialog->AddBooking(booking);
+  }
+  if (!dialog->Run()) return false;
+  bool any = false;
+  while (booking.ReadNext()) {
+    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
+    if (dialog->ApplyToBooking(booking) && booking.GetStore().UpdateRecord(booking)) any = true;
+  }
+  if (any) SetBookChanged();
+  return any;
+}
+
+}  // namespace data

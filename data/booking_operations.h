@@ -1,0 +1,54 @@
+#pragma once
+// What the pages do with one booking or with bookings given by their record
+// ids: run the booking dialog around a booking and take its result back,
+// show a booking read-only, show or print its document, copy a booking as
+// the template of a new one and edit several bookings at once. The booking
+// that EditWithDialog returns is stored by the calling page (insert for a
+// new booking, update for a changed one). Deleting bookings and their
+// documents: booking_documents.h; document numbers: booking_numbers.h.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/containers_dword.h"
+
+namespace data {
+
+class CBuchung;
+class IPrintDocument;
+
+// Runs the booking dialog on `booking` seen from `viewAccount` (0 = its own
+// orientation). A stored booking in a locked period is refused (message 355)
+// without a dialog. On OK the booking takes the entered values, its
+// document is copied into the document folder (an old one given up is
+// deleted unless another booking names it), the lock dates move on, and a
+// change sets the change date and marks the book changed. True on OK.
+bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount);
+
+// Shows the read-only booking card; a marking changed there is taken over,
+// and when the user asks to edit, EditWithDialog runs (view account 0).
+// True when anything of the booking changed.
+bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount);
+
+// Shows the booking's document in the preview, when it has one. Always 0.
+int ShowDocument(const CBuchung& booking, void* parent);
+
+// Appends the booking's document to `document` with the document number as
+// caption (setting 32), the caption colour of setting 24 and the caption
+// size of setting 33. 0 when the booking has no document, else 1.
+int AddDocumentToPrintout(const CBuchung& booking, IPrintDocument& document);
+
+// Copies date, both accounts, document number, amount, VAT rate, text,
+// marking, EU country and document name from `source`; the rest of
+// `target` stays.
+void CopyAsTemplate(CBuchung& target, const CBuchung& source);
+
+// Runs the multi-edit dialog on the bookings of `ids` and rewrites each one
+// the dialog changed. False for no ids, locked bookings or Cancel; true when
+// at least one booking was rewritten.
+bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
+
+// The caption colour (0x00BBGGRR) of printed documents for setting 24.
+uint32_t GetDocumentCaptionColor(int32_t index);
+
+}  // namespace data

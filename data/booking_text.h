@@ -1,0 +1,48 @@
+#pragma once
+// Small rules on bookings that many pages share: the text a list shows for
+// a booking, the bank reference kept in a booking text, the marking by the
+// kind of the booking account, and reading an account typed as a number and
+// a name (with the offer to create an account that does not exist).
+
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+class CBuchung;
+class CBankingKonto;
+
+// The booking text with every "\n" replaced by a blank and every "ID:" and
+// "ID=" removed (exact case).
+std::string GetDisplayText(const CBuchung& booking);
+
+// The reference of the last line that starts (after trimming) with "ID=" or
+// "ID:" in any case: the rest of that line without blanks, upper-cased, at
+// most 15 characters. "" when no line has one.
+std::string ExtractIdFromBookingText(const std::string& text);
+
+// Marks the booking by the kind of its booking account (income green,
+// finance account yellow, other red), or removes the marking when `mark` is
+// false. True when the marking changed; the caller stores the booking.
+bool MarkByAccountKind(CBuchung& booking, bool mark);
+
+// Reads "number name" or "name number" typed for an account. `number` is the
+// number read (0 = none); `vatRate` and `standardText` come from the account
+// (the VAT rate of EU country `euCountryId` for an account with EU-country
+// VAT). When the account exists, `text` becomes its formatted number and
+// name and the result is true; otherwise `text` stays and the result is
+// false.
+bool ParseAccountEntryText(std::string& text, int32_t& number, int32_t& vatRate,
+                           std::string& standardText, int32_t euCountryId);
+
+// Like ParseAccountEntryText, but offers to create a missing account of
+// `kind` (message 153, then the account dialog); a created account is
+// stored and added to the account cache. True for an empty text and when an
+// account was found or created (`text` and `number` then name it).
+bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t kind, void* parent);
+
+// Lets the user assign a booking account to a bank account; on OK the book
+// is marked changed (the caller stores the bank account) and true returned.
+bool ChooseBankBookingAccount(CBankingKonto& bankAccount, void* parent);
+
+}  // namespace data

@@ -1,0 +1,113 @@
+#include "data/new_book.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "data/account.h"
+#include "data/book_dialogs.h"
+#include "data/book_file.h"
+#include "data/default_charts.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_blob.h"
+#include "data/record_store.h"
+#include "foundation/date.h"
+#include "foundation/regional_defaults.h"
+#include "platform/paths.h"
+
+namespace data {
+namespace {
+
+// An account read from a book that is not open.
+class CKontoExtern : public CKonto {
+ public:
+  CVarBase& GetStore() const override { return GetSecondStore(); }
+};
+
+// The accounts of the book `source` as blobs; its cash account number (1000
+// when it has none) in `cashAccount`. False when it has no account.
+bool ReadSourceAccounts(const std::string& source, RecordBlobArray& blobs, int32_t& cashAccount) {
+  if (!platform::FileExists(platform::ToSlashes(source))) return false;
+  GetSecondStore().SetFileName(source);
+  CKontoExtern account;
+  while (account.ReadNext()) AppendRecordBlob(blobs, account);
+  cashAccount = 1000;
+  COptionItemExtern option;
+  while (option.ReadNext()) {
+    if (option.GetKey() == kOptCashAccount) cashAccount = ParseLeadingInt(option.GetValue());
+  }
+  if (cashAccount == 0) cashAccount = 1000;
+  return !blobs.empty();
+}
+
+bool IsExistingNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
+}
+
+}  // namespace
+
+bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
+                       const std::string& sourcePath, int32_t standardVatRate) {
+  foundation::CRegionalSettings regional;
+  regional.ReadFromLocale();
+  if (chartType < 0) chartType = ChartTypeForCountry(regional.countryIndex);
+  if (standardVatRate < 0) standardVatRate = regional.standardVatRate;
+
+  const std::string target = platform::ToSlashes(path);
+  if (target.empty() || IsExistingNonEmptyFile(target)) return false;
+
+  RecordBlobArray blobs;
+  int32_t cashAccount = 0;
+  if (chartType != kChartFromBook || sourcePath.empty() ||
+      !ReadSourceAccounts(sourcePath, blobs, cashAccount)) {
+    blobs.clear();
+    const int type = chartType == kChartFromBook ? kChartEmpty : chartType;
+    for (CKonto& account : BuildDefaultChart(type, standardVatRate)) {
+      AppendRecordBlob(blobs, account);
+    }
+    cashAccount = GetChartCashAccount(type);
+  }
+
+  CVarBase creator;
+  creator.SetFileName(target);
+  if (!creator.CreateBook()) return false;
+  if (!LoadBook(target)) return false;
+
+  CVarBase& store = GetBookStore();
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    CKonto account;
+    if (LoadRecordBlobAt(blobs, static_cast<int>(i), account)) store.InsertRecord(account);
+  }
+
+  COptionCache& options = GetOptionCache();
+  options.SetInt(kOptCashAccount, cashAccount);
+  options.SetInt(kOptUsesVat, usesVat);
+  options.SetString(kOptCurrency, regional.currencyCode);
+  options.GetCreationDate();
+
+  LoadBook(target);
+  AddRecentBookFile(target);
+  return true;
+}
+
+bool CreateBookWithDialog(std::string& path) {
+  NewBookChoice choice;
+  if (!BookFileDialogs().RunNewBookDialog(choice)) return false;
+  if (!CreateNewBookFile(choice.path, choice.chartType, choice.usesVat, choice.sourcePath,
+                         choice.standardVatRate)) {
+    return false;
+  }
+  COptionCache& options = GetOptionCache();
+  if (choice.lockMode > 0) options.SetInt(kOptLockMode, choice.lockMode);
+  if (choice.dailyCashLock) {
+    foundation::CDate today;
+    today.SetToday();
+    options.SetUInt(kOptCashLockStart, static_cast<uint32_t>(today.GetYmdValue()));
+  }
+  path = platform::ToSlashes(choice.path);
+  return true;
+}
+
+}  // namespace data

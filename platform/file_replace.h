@@ -1,0 +1,41 @@
+#pragma once
+// Replacing a file in one step: the new content is written to a temporary
+// file beside the target, synced and renamed over the target, so a failure
+// on the way leaves the old file exactly as it was.
+
+#include <string>
+
+namespace platform {
+
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Creates a new, empty temporary file in the target's folder (mode 0666
+  // less the umask). False when it cannot be created.
+  bool Begin(const std::string& targetPath);
+  // The temporary file's path and its descriptor (-1 after Commit/Abandon;
+  // a caller may close it through CloseDescriptor and write by path).
+  const std::string& TempPath() const { return tempPath_; }
+  int Descriptor() const { return fd_; }
+  void CloseDescriptor();
+  // Syncs the temporary file, renames it over the target and syncs the
+  // folder. False (and the temporary file removed) on any failure.
+  bool Commit();
+  // Removes the temporary file; the target stays untouched.
+  void Abandon();
+
+ private:
+  std::string target_;
+  std::string tempPath_;
+  int fd_ = -1;
+};
+
+// Copies `source` to `target` through a ReplacingFile; an existing target is
+// replaced only when the whole copy was written. False on any failure.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+// The book container: packing a book with its documents, unpacking it under
+// a chosen name, copying a book, and refusing damaged or hostile containers.
+#include "data/book_container.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "data/account.h"
+#include "data/book_file.h"
+#include "data/new_book.h"
+#include "platform/zip_archive.h"
+#include "tests/data/book_test_support.h"
+
+namespace data::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> EntryNames(const std::string& container) {
+  platform::ZipReader reader;
+  std::vector<std::string> names;
+  if (!reader.Open(container)) return names;
+  for (const auto& e : reader.Entries()) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct RawEntry {
+  std::string name;
+  std::string content;
+  mode_t mode = S_IFREG | 0644;
+};
+
+void WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const RawEntry& e : entries) {
+    zip_source_t* source = zip_source_buffer(zip, e.content.data(), e.content.size(), 0);
+    const zip_int64_t index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << e.name;
+    zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(e.mode) << 16);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+class BookContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    book_ = Home() + "books/firma.tdr";
+    fs::create_directories(Home() + "books");
+    ASSERT_TRUE(CreateNewBookFile(book_, 1, 1, "", 1900));
+  }
+  std::string DocumentFolder() const { return book_ + ".files/"; }
+
+  MessageRecorder ui_;
+  ScriptedBookDialogs dialogs_;
+  std::string book_;
+};
+
+TEST_F(BookContainerTest, PacksTheBookAndItsPdfDocumentsOnly) {
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  WriteText(DocumentFolder() + "b.PDF", "B");
+  WriteText(DocumentFolder() + "c.txt", "C");
+  fs::create_directory(DocumentFolder() + "sub.pdf");
+  const std::string target = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, target));
+  EXPECT_EQ(EntryNames(target), (std::vector<std::string>{"a.pdf", "b.PDF", "firma.tdr"}));
+}
+
+TEST_F(BookContainerTest, PacksABookWithoutDocumentFolder) {
+  fs::remove_all(DocumentFolder());
+  const std::string target = Home() + "alone.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, target));
+  EXPECT_EQ(EntryNames(target), std::vector<std::string>{"firma.tdr"});
+  EXPECT_FALSE(PackBookFile(Home() + "missing.tdr", Home() + "m.tdrx"));
+  EXPECT_FALSE(fs::exists(Home() + "m.tdrx"));
+  EXPECT_FALSE(PackBookFile(book_, Home() + "no/folder.tdrx"));
+}
+
+TEST_F(BookContainerTest, PackingOverTheBookItselfIsRefused) {
+  const std::string before = ReadText(book_);
+  EXPECT_FALSE(PackBookFile(book_, book_));
+  EXPECT_EQ(ReadText(book_), before);
+}
+
+TEST_F(BookContainerTest, FailedPackingLeavesTheOldContainer) {
+  const std::string target = Home() + "keep.tdrx";
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  ASSERT_TRUE(PackBookFile(book_, target));
+  const std::string before = ReadText(target);
+  // A book that cannot be read stops the packing before the target is touched.
+  EXPECT_FALSE(PackBookFile(Home() + "missing.tdr", target));
+  EXPECT_EQ(ReadText(target), before);
+  // A target that cannot be replaced (a folder) fails when the archive is
+  // moved into place; the finished archive does not stay behind.
+  fs::create_directory(Home() + "dir.tdrx");
+  WriteText(Home() + "dir.tdrx/inside", "kept");
+  EXPECT_FALSE(PackBookFile(book_, Home() + "dir.tdrx"));
+  EXPECT_EQ(ReadText(Home() + "dir.tdrx/inside"), "kept");
+  for (const std::string& f : FilesBelow(Home())) {
+    EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+  }
+}
+
+TEST_F(BookContainerTest, RoundTripUnderAChosenName) {
+  WriteText(DocumentFolder() + "r1.pdf", std::string(70000, 'r'));
+  WriteText(DocumentFolder() + "r2.pdf", "second");
+  const std::string container = Home() + "transport.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, container));
+
+  fs::create_directory(Home() + "neu");
+  const std::string target = Home() + "neu/kunde.tdr";
+  dialogs_.containerTargets = {target};
+  ASSERT_EQ(UnpackBookFile(container), target);
+  EXPECT_EQ(dialogs_.containerProposals, std::vector<std::string>{Home() + "transport.tdr"});
+  EXPECT_EQ(ReadText(target), ReadText(book_));
+  EXPECT_EQ(ReadText(target + ".files/r1.pdf"), std::string(70000, 'r'));
+  EXPECT_EQ(ReadText(target + ".files/r2.pdf"), "second");
+  EXPECT_TRUE(ui_.messages.empty());
+
+  std::string path = target;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  int accounts = 0;
+  CKonto account;
+  while (account.ReadNext()) ++accounts;
+  EXPECT_EQ(accounts, 32);
+}
+
+TEST_F(BookContainerTest, BookEntryTakesTheChosenName) {
+  const std::string container = Home() + "c.tdrx";
+  WriteRawZip(container, {{"old.tdr", "book bytes"}, {"x.pdf", "X"}});
+  const std::string target = Home() + "firma2.tdr";
+  dialogs_.containerTargets = {target};
+  ASSERT_EQ(UnpackBookFile(container), target);
+  EXPECT_EQ(ReadText(target), "book bytes");
+  EXPECT_EQ(ReadText(target + ".files/x.pdf"), "X");
+  EXPECT_FALSE(fs::exists(Home() + "old.tdr"));
+}
+
+TEST_F(BookContainerTest, ContainerWithoutBookKeepsItsDocuments) {
+  const std::string container = Home() + "docs.tdrx";
+  WriteRawZip(container, {{"a.pdf", "A"}, {"b.pdf", "B"}});
+  const std::string target = Home() + "leer.tdr";
+  dialogs_.containerTargets = {target};
+  EXPECT_EQ(UnpackBookFile(container), "");
+  EXPECT_TRUE(ui_.Showed(416));
+  EXPECT_EQ(ReadText(target + ".files/a.pdf"), "A");
+  EXPECT_EQ(ReadText(target + ".files/b.pdf"), "B");
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(BookContainerTest, DamagedContainerAsksAgain) {
+  const std::string container = Home() + "bad.tdrx";
+  WriteText(container, "this is no zip archive at all");
+  dialogs_.containerTargets = {Home() + "x.tdr"};  // then cancel
+  EXPECT_EQ(UnpackBookFile(container), "");
+  EXPECT_TRUE(ui_.Showed(414));
+  EXPECT_EQ(dialogs_.containerProposals.size(), 2u);
+  EXPECT_FALSE(fs::exists(Home() + "x.tdr"));
+}
+
+TEST_F(BookContainerTest, UncreatableDocumentFolderAsksAgain) {
+  const std::string container = Home() + "c.tdrx";
+  WriteRawZip(container, {{"b.tdr", "book"}});
+  // A file where the document folder would go, then a folder that is missing.
+  WriteText(Home() + "blocked.tdr.files", "a file");
+  dialogs_.containerTargets = {Home() + "blocked.tdr", Home() + "missing/x.tdr", Home() + "ok.tdr"};
+  EXPECT_EQ(UnpackBookFile(container), Home() + "ok.tdr");
+  EXPECT_EQ(std::count_if(ui_.messages.begin(), ui_.messages.end(),
+                          [](const auto& m) { return m.second == (kMbOk | kMbIconWarning); }),
+            2);
+  EXPECT_TRUE(ui_.Showed(415));
+  EXPECT_EQ(ReadText(Home() + "ok.tdr"), "book");
+  EXPECT_FALSE(fs::exists(Home() + "blocked.tdr"));
+}
+
+TEST_F(BookContainerTest, HostileEntriesWriteNothingOutsideTheirFolder) {
+  SetContainerEntryLimit(1000);
+  const std::string container = Home() + "evil.tdrx";
+  WriteRawZip(container, {{"../x.pdf", "up"},
+                          {"../../y.pdf", "up2"},
+                          {"/tmp/abs.pdf", "abs"},
+                          {"C:\\win.pdf", "drive"},
+                          {"sub/../../z.pdf", "mixed"},
+                          {"..\\back.pdf", "back"},
+                          {"link.pdf", "/etc/passwd", S_IFLNK | 0777},
+                          {"big.pdf", std::string(1001, 'b')},
+                          {"docs/inner.pdf", "inner"},
+                          {"ok.pdf", "ok"},
+                          {"book.tdr", "book"}});
+  fs::create_directory(Home() + "target");
+  const std::vector<std::string> before = FilesBelow(Home());
+  const std::string target = Home() + "target/b.tdr";
+  dialogs_.containerTargets = {target};
+  ASSERT_EQ(UnpackBookFile(container), target);
+
+  std::vector<std::string> added;
+  for (const std::string& f : FilesBelow(Home())) {
+    if (std::find(before.begin(), before.end(), f) == before.end()) added.push_back(f);
+  }
+  EXPECT_EQ(added, (std::vector<std::string>{"target/b.tdr", "target/b.tdr.files/inner.pdf",
+                                             "target/b.tdr.files/ok.pdf"}));
+  EXPECT_FALSE(fs::exists("/tmp/abs.pdf") && ReadText("/tmp/abs.pdf") == "abs");
+  SetContainerEntryLimit(0);
+}
+
+TEST_F(BookContainerTest, LinkOrOversizedBookIsNotUnpacked) {
+  const struct {
+    const char* what;
+    RawEntry book;
+  } cases[] = {{"link", {"b.tdr", "/etc/passwd", S_IFLNK | 0777}},
+               {"oversized", {"b.tdr", std::string(2000, 'x')}}};
+  SetContainerEntryLimit(1000);
+  for (const auto& c : cases) {
+    const std::string container = Home() + std::string(c.what) + ".tdrx";
+    WriteRawZip(container, {c.book});
+    const std::string target = Home() + std::string(c.what) + ".tdr";
+    dialogs_.containerTargets = {target};
+    ui_.messages.clear();
+    EXPECT_EQ(UnpackBookFile(container), "") << c.what;
+    EXPECT_TRUE(ui_.Showed(417)) << c.what;
+    EXPECT_FALSE(fs::exists(target)) << c.what;
+  }
+  SetContainerEntryLimit(0);
+}
+
+TEST_F(BookContainerTest, CopyUnderTdrxNamePacks) {
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  const std::string target = Home() + "kopie.TDRX";
+  ASSERT_TRUE(CopyBookFileWithDocuments(book_, target));
+  EXPECT_EQ(EntryNames(target), (std::vector<std::string>{"a.pdf", "firma.tdr"}));
+}
+
+TEST_F(BookContainerTest, CopyTakesTheDocumentsAlong) {
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  WriteText(DocumentFolder() + "note.txt", "N");
+  const std::string target = Home() + "kopie.tdr";
+  ASSERT_TRUE(CopyBookFileWithDocuments(book_, target));
+  EXPECT_EQ(ReadText(target), ReadText(book_));
+  EXPECT_EQ(FilesBelow(target + ".files"), std::vector<std::string>{"a.pdf"});
+
+  // Without a document folder only the book is copied.
+  fs::remove_all(DocumentFolder());
+  const std::string plain = Home() + "plain.tdr";
+  ASSERT_TRUE(CopyBookFileWithDocuments(book_, plain));
+  EXPECT_FALSE(fs::exists(plain + ".files"));
+  EXPECT_FALSE(CopyBookFileWithDocuments(book_, Home() + "no/where.tdr"));
+}
+
+TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {
+  const std::string target = Home() + "old.tdr";
+  WriteText(target, "previous copy");
+  fs::create_directory(DocumentFolder());
+  // The target's document folder cannot be made: a file stands in its way.
+  WriteText(target + ".files", "blocking file");
+  EXPECT_FALSE(CopyBookFileWithDocuments(book_, target));
+  EXPECT_EQ(ReadText(target), "previous copy");
+}
+
+}  // namespace
+}  // namespace data::test

@@ -1,0 +1,348 @@
+// The open book: loading, the password, opening through the dialogs, old
+// books, the recent list and the names around a book file.
+#include "data/book_file.h"
+
+#include <gtest/gtest.h>
+
+#include "data/account.h"
+#include "data/book_password.h"
+#include "data/new_book.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/amounts.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
+#include "platform/paths.h"
+#include "tests/data/book_test_support.h"
+
+namespace data::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BookFileTest : public ::testing::Test {
+ protected:
+  // A new book with the two accounts of the empty chart; it is left open.
+  std::string MakeBook(const std::string& name) {
+    const std::string path = Home() + name;
+    EXPECT_TRUE(CreateNewBookFile(path, 0, 1, "", 1900)) << name;
+    return path;
+  }
+  // Writes a raw value for setting 1 into the open book, bypassing hashing.
+  void StoreRawPassword(const std::string& value) {
+    COptionItem item(kOptPassword, value);
+    ASSERT_TRUE(GetBookStore().InsertRecord(item));
+  }
+
+  MessageRecorder ui_;
+  ScriptedBookDialogs dialogs_;
+};
+
+TEST_F(BookFileTest, LoadingSetsTheDocumentFolderAndTheBookValues) {
+  const std::string a = MakeBook("a.tdr");
+  fs::remove_all(a + ".files");
+  ASSERT_TRUE(GetOptionCache().SetString(kOptDecimalSeparator, "."));
+  ASSERT_TRUE(GetOptionCache().SetString(kOptCurrency, "CHF"));
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptPrintMinFontSize, 11));
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptPrintLineColour, 3));
+  ASSERT_TRUE(GetOptionCache().SetString(kOptPrintHeaderLine, "Kopfzeile"));
+  SetBookChanged();
+
+  ASSERT_TRUE(LoadBook(a));
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+  EXPECT_EQ(GetDocumentFolderPath(), a + ".files/");
+  EXPECT_TRUE(fs::is_directory(a + ".files"));
+  EXPECT_EQ(GetDocumentFilePath(""), a + ".files/");
+  EXPECT_EQ(GetDocumentFilePath("r1.pdf"), a + ".files/r1.pdf");
+  for (const char* hostile : {"../r1.pdf", "/etc/passwd", "..", "sub/r.pdf", "a\\b.pdf"}) {
+    EXPECT_EQ(GetDocumentFilePath(hostile), "") << hostile;
+  }
+  EXPECT_EQ(foundation::GetGlobalDecimalSeparator(), ".");
+  EXPECT_EQ(foundation::GetGlobalCurrency(), "CHF");
+  EXPECT_EQ(GetBookPrintValues().minFontSize, 11);
+  EXPECT_EQ(GetBookPrintValues().lineColour, 0xE6B464u);
+  EXPECT_EQ(GetBookPrintValues().headerLine, "Kopfzeile");
+  EXPECT_FALSE(IsBookChanged());
+}
+
+TEST_F(BookFileTest, DocumentFolderBeforeAnyBookIsTheRoot) {
+  EXPECT_EQ(GetDocumentFolderPath(), foundation::GetRootDirectory());
+  EXPECT_EQ(GetBookFileTitle(), "");
+}
+
+TEST_F(BookFileTest, ANonBookFileIsNotLoaded) {
+  const std::string a = MakeBook("a.tdr");
+  const std::string junk = Home() + "junk.tdr";
+  WriteText(junk, std::string(600, 'j'));
+  EXPECT_FALSE(LoadBook(junk));
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+  EXPECT_EQ(GetBookStore().GetFileName(), a);
+  EXPECT_EQ(ReadText(junk), std::string(600, 'j'));
+
+  std::string path = junk;
+  EXPECT_FALSE(OpenBookFile(path, true));
+  EXPECT_TRUE(ui_.Showed(131));
+  EXPECT_EQ(path, junk);
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+}
+
+TEST_F(BookFileTest, TitleDropsTheBookExtensionOnly) {
+  const struct {
+    const char* name;
+    const char* title;
+  } cases[] = {{"Firma.TDR", "Firma"}, {"firma.tdr", "firma"}, {"firma.dat", "firma.dat"}};
+  for (const auto& c : cases) {
+    const std::string path = MakeBook(c.name);
+    EXPECT_EQ(GetBookFileTitle(), c.title) << c.name;
+  }
+}
+
+TEST_F(BookFileTest, TransliteratesForFileNames) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"Müller & Söhne GmbH.tdr", "MuellerSoehneGmbHtdr"},
+               {"ÄÖÜäöüß", "AeOeUeaeoeuess"},
+               {"Café Crème", "CafeCreme"},
+               {"a_b-c/d\\e", "a_bcde"},
+               {"", ""},
+               {"\xff\xfe", ""}};
+  for (const auto& c : cases) EXPECT_EQ(TransliterateUmlauts(c.in), c.out) << c.in;
+}
+
+TEST_F(BookFileTest, RecentBooksMoveToTheFrontOnce) {
+  AddRecentBookFile("/b/1.tdr");
+  AddRecentBookFile("/b/2.tdr");
+  AddRecentBookFile("/b/3.tdr");
+  ASSERT_EQ(GetRecentBookFiles(), (std::vector<std::string>{"/b/3.tdr", "/b/2.tdr", "/b/1.tdr"}));
+  AddRecentBookFile("/B/1.TDR");  // the third, in other case
+  EXPECT_EQ(GetRecentBookFiles(), (std::vector<std::string>{"/B/1.TDR", "/b/3.tdr", "/b/2.tdr"}));
+  foundation::CStammdaten settings;
+  EXPECT_EQ(settings.GetLocal("LastFile1", ""), "/B/1.TDR");
+  EXPECT_EQ(settings.GetLocal("LastFile3", ""), "/b/2.tdr");
+
+  // Already first: neither the list nor the settings change.
+  settings.PutLocal("LastFile2", "marker");
+  AddRecentBookFile("/b/1.tdr");
+  EXPECT_EQ(GetRecentBookFiles().front(), "/B/1.TDR");
+  EXPECT_EQ(settings.GetLocal("LastFile2", ""), "marker");
+
+  for (int i = 0; i < 7; ++i) AddRecentBookFile("/n/" + std::to_string(i));
+  EXPECT_EQ(GetRecentBookFiles().size(), 5u);
+  // A new run reads the list back from the settings.
+  ResetRecentBookFiles();
+  EXPECT_EQ(GetRecentBookFiles().front(), "/n/6");
+  EXPECT_EQ(GetRecentBookFiles().size(), 5u);
+}
+
+TEST_F(BookFileTest, BookWithoutPasswordOpensWithoutTheDialog) {
+  const std::string a = MakeBook("a.tdr");
+  std::string path = a;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_TRUE(dialogs_.passwordDialogs.empty());
+  EXPECT_EQ(GetBookPassword(a), "");
+  EXPECT_EQ(GetBookPassword(Home() + "missing.tdr"), "");
+  EXPECT_TRUE(ui_.fileErrors.empty());
+}
+
+TEST_F(BookFileTest, PasswordDialogAcceptsOnlyThePassword) {
+  const std::string a = MakeBook("a.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  const std::string b = MakeBook("b.tdr");
+  ASSERT_TRUE(IsBookPasswordHash(GetBookPassword(a)));
+
+  // Cancelled after a wrong entry: nothing changes.
+  dialogs_.passwordEntries = {"falsch"};
+  std::string path = a;
+  EXPECT_FALSE(OpenBookFile(path, true));
+  EXPECT_EQ(dialogs_.refusedEntries, 1);
+  EXPECT_EQ(dialogs_.passwordDialogs, std::vector<std::string>{"a.tdr"});
+  EXPECT_EQ(GetCurrentBookFilePath(), b);
+
+  // A wrong entry, then the right one in other case.
+  dialogs_.passwordEntries = {"nein", "GEHEIM"};
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+  EXPECT_EQ(GetRecentBookFiles().front(), a);
+
+  // Without asking, the book opens directly.
+  path = b;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  path = a;
+  ASSERT_TRUE(OpenBookFile(path, false));
+  EXPECT_EQ(dialogs_.passwordDialogs.size(), 2u);
+}
+
+TEST_F(BookFileTest, OldUnverifiablePasswordOpensAndAsksForANewOne) {
+  const std::string a = MakeBook("a.tdr");
+  StoreRawPassword("xq7#scrambled");
+  const std::string b = MakeBook("b.tdr");
+  dialogs_.newPassword = "neu";
+  std::string path = a;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_TRUE(dialogs_.passwordDialogs.empty());
+  EXPECT_TRUE(ui_.Showed(29300));
+  EXPECT_EQ(dialogs_.newPasswordAsked, std::vector<std::string>{"a.tdr"});
+  const std::string stored = GetBookPassword(a);
+  ASSERT_TRUE(IsBookPasswordHash(stored));
+  EXPECT_EQ(CheckBookPassword(stored, "neu"), BookPasswordCheck::kAccepted);
+
+  // The next opening asks for the new password.
+  path = b;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  dialogs_.passwordEntries = {"neu"};
+  path = a;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(dialogs_.passwordDialogs.size(), 1u);
+}
+
+TEST_F(BookFileTest, DeclinedNewPasswordKeepsTheOldValue) {
+  const std::string a = MakeBook("a.tdr");
+  StoreRawPassword("old-form");
+  MakeBook("b.tdr");
+  std::string path = a;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(GetBookPassword(a), "old-form");
+}
+
+TEST_F(BookFileTest, OpenWithDialogUsesTheFileDialogWithoutRecentBooks) {
+  const std::string a = MakeBook("a.tdr");
+  ResetRecentBookFiles();
+  foundation::CStammdaten().PutRecentFiles({});
+  ResetRecentBookFiles();
+  ui_.fileDialogAnswer = a;
+  EXPECT_EQ(OpenBookFileWithDialog(), a);
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.fileDialogs[0].filter, "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui_.fileDialogs[0].initialFolder, Home());
+  EXPECT_TRUE(dialogs_.openDialogRecent.empty());
+}
+
+TEST_F(BookFileTest, OpenWithDialogUsesTheOpenDialogWithRecentBooks) {
+  const std::string a = MakeBook("a.tdr");
+  dialogs_.openAnswers = {a};
+  EXPECT_EQ(OpenBookFileWithDialog(), a);
+  ASSERT_EQ(dialogs_.openDialogRecent.size(), 1u);
+  EXPECT_EQ(dialogs_.openDialogRecent[0].front(), a);
+  // Cancel gives "".
+  EXPECT_EQ(OpenBookFileWithDialog(), "");
+  // A vanished file gives message 131.
+  dialogs_.openAnswers = {Home() + "gone/x.tdr"};
+  EXPECT_EQ(OpenBookFileWithDialog(), "");
+  EXPECT_TRUE(ui_.Showed(131));
+  EXPECT_TRUE(ui_.messages.back().first.find("gone/x.tdr") != std::string::npos);
+  // The dialog opens nothing itself.
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+}
+
+TEST_F(BookFileTest, SaveAsOffersBookFilesInTheDataFolder) {
+  ui_.fileDialogAnswer = Home() + "neu.tdr";
+  EXPECT_EQ(AskSaveBookFileAs("firma.tdr"), Home() + "neu.tdr");
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  const foundation::FileDialogRequest& r = ui_.fileDialogs[0];
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(r.filter, "Taldor (*.tdr)|*.tdr|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(r.defaultExtension, "tdr");
+  EXPECT_EQ(r.initialFolder, foundation::GetDataFilePath(""));
+  ui_.fileDialogAnswer.clear();
+  EXPECT_EQ(AskSaveBookFileAs("firma.tdr"), "");
+}
+
+TEST_F(BookFileTest, FileChecks) {
+  const std::string existing = Home() + "e.txt";
+  WriteText(existing, "abc");
+  EXPECT_TRUE(FileExistsByStatus(existing));
+  EXPECT_FALSE(FileExistsByStatus(Home() + "none"));
+  EXPECT_TRUE(CanOpenOrCreateFile(existing));
+  EXPECT_EQ(ReadText(existing), "abc") << "not truncated";
+  EXPECT_TRUE(CanOpenOrCreateFile(Home() + "created"));
+  EXPECT_TRUE(FileExistsByStatus(Home() + "created"));
+  EXPECT_FALSE(CanOpenOrCreateFile(Home() + "no/folder"));
+  EXPECT_FALSE(CanOpenOrCreateFile(""));
+}
+
+TEST_F(BookFileTest, DefaultBookFolderFollowsTheSiblingProduct) {
+  EXPECT_EQ(GetDefaultBookFolder("x.tdr"), "Buchhaltung/x.tdr");
+}
+
+// An old-book converter that records its calls and answers from flags.
+class FakeConverter : public IOldBookConverter {
+ public:
+  FakeConverter() { SetOldBookConverter(this); }
+  ~FakeConverter() override { SetOldBookConverter(nullptr); }
+  bool ReadOldBook(const std::string& oldPath) override {
+    read.push_back(oldPath);
+    return readable;
+  }
+  bool RunTakeover(const std::string& oldFileName) override {
+    takeovers.push_back(oldFileName);
+    if (!confirm) return false;
+    CKonto account(4711, 1, 0, 0, 1, false, 0, false, false, false);
+    return GetBookStore().InsertRecord(account);
+  }
+  bool readable = true;
+  bool confirm = true;
+  std::vector<std::string> read;
+  std::vector<std::string> takeovers;
+};
+
+TEST_F(BookFileTest, OldBookIsConvertedBesideIt) {
+  FakeConverter converter;
+  const std::string a = MakeBook("a.tdr");
+  const std::string old = Home() + "alt.bhg";
+  WriteText(old, "old format");
+  WriteText(Home() + "alt.tdr", "");  // taken: the new book gets another name
+  std::string path = old;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(path, Home() + "alt2.tdr");
+  EXPECT_EQ(GetCurrentBookFilePath(), path);
+  EXPECT_TRUE(ui_.Showed(185));
+  EXPECT_EQ(converter.takeovers, std::vector<std::string>{"alt.bhg"});
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_EQ(ReadText(old + ".old"), "old format");
+  CKonto account;
+  ASSERT_TRUE(account.ReadNext());
+  EXPECT_EQ(account.m_number, 4711);
+  account.ReleaseStore();
+}
+
+TEST_F(BookFileTest, CancelledConversionReloadsThePreviousBook) {
+  FakeConverter converter;
+  const std::string a = MakeBook("a.tdr");
+  const std::string old = Home() + "alt.bhg";
+  WriteText(old, "old format");
+
+  converter.confirm = false;
+  std::string path = old;
+  EXPECT_FALSE(OpenBookFile(path, true));
+  EXPECT_EQ(path, old);
+  EXPECT_FALSE(fs::exists(Home() + "alt.tdr")) << "the new book is deleted";
+  EXPECT_TRUE(fs::exists(old));
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+  EXPECT_EQ(GetBookStore().GetFileName(), a);
+
+  // Cancel at the question: nothing is read.
+  ui_.answers = {2};
+  converter.read.clear();
+  EXPECT_FALSE(OpenBookFile(path, true));
+  EXPECT_TRUE(converter.read.empty());
+
+  // An unreadable old book shows the file error.
+  converter.readable = false;
+  EXPECT_FALSE(OpenBookFile(path, true));
+  ASSERT_EQ(ui_.fileErrors.size(), 1u);
+  EXPECT_EQ(ui_.fileErrors[0].first, old);
+  EXPECT_EQ(GetCurrentBookFilePath(), a);
+}
+
+TEST_F(BookFileTest, WithoutConverterOldBooksAreRefused) {
+  const std::string old = Home() + "alt.bhg";
+  WriteText(old, "old format");
+  std::string path = old;
+  EXPECT_FALSE(ConvertOldBookFile(path, false));
+  EXPECT_EQ(ui_.fileErrors.size(), 1u);
+  EXPECT_EQ(ReadText(old), "old format");
+}
+
+}  // namespace
+}  // namespace data::test

@@ -1,0 +1,146 @@
+#pragma once
+// Shared helpers of the tests of a book's life: scripted dialogs that answer
+// and record, a user interface that records messages, and file helpers.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/book_dialogs.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+
+namespace data::test {
+
+// Records every message and file error; answers messages from a script
+// (OK when the script is empty).
+class MessageRecorder : public foundation::IUserInterface {
+ public:
+  MessageRecorder() { foundation::SetUserInterface(this); }
+  ~MessageRecorder() override { foundation::SetUserInterface(nullptr); }
+  int ShowMessage(const std::string& text, unsigned flags) override {
+    messages.emplace_back(text, flags);
+    if (answers.empty()) return 1;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowFileError(const std::string& path, int errorNumber) override {
+    fileErrors.emplace_back(path, errorNumber);
+  }
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    fileDialogs.push_back(request);
+    if (fileDialogAnswer.empty()) return false;
+    request.path = fileDialogAnswer;
+    return true;
+  }
+  // True when a message shown so far starts like the string-table text `id`.
+  bool Showed(unsigned id) const {
+    std::string text = foundation::ConstructTranslatedString(id);
+    text = text.substr(0, text.find('%'));
+    for (const auto& m : messages) {
+      if (m.first.compare(0, text.size(), text) == 0) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::pair<std::string, unsigned>> messages;
+  std::vector<std::pair<std::string, int>> fileErrors;
+  std::vector<foundation::FileDialogRequest> fileDialogs;
+  std::deque<int> answers;
+  std::string fileDialogAnswer;
+};
+
+// Scripted book dialogs: each call takes the next answer of its queue; an
+// empty queue cancels.
+class ScriptedBookDialogs : public IBookFileDialogs {
+ public:
+  ScriptedBookDialogs() { SetBookFileDialogs(this); }
+  ~ScriptedBookDialogs() override { SetBookFileDialogs(nullptr); }
+
+  bool RunPasswordDialog(const std::string& bookFileName,
+                         const std::function<bool(const std::string&)>& accept) override {
+    passwordDialogs.push_back(bookFileName);
+    // The dialog stays open until an entry is accepted or the user cancels.
+    while (!passwordEntries.empty()) {
+      const std::string entry = passwordEntries.front();
+      passwordEntries.pop_front();
+      if (accept(entry)) return true;
+      ++refusedEntries;
+    }
+    return false;
+  }
+  bool AskNewBookPassword(const std::string& bookFileName, std::string& password) override {
+    newPasswordAsked.push_back(bookFileName);
+    if (newPassword.empty()) return false;
+    password = newPassword;
+    return true;
+  }
+  bool RunOpenDialog(const std::vector<std::string>& recentBooks, std::string& path) override {
+    openDialogRecent.push_back(recentBooks);
+    return Take(openAnswers, path);
+  }
+  bool RunOpenContainerDialog(const std::string& containerPath, std::string& targetPath) override {
+    containerProposals.push_back(targetPath);
+    return Take(containerTargets, targetPath);
+  }
+  bool RunNewBookDialog(NewBookChoice& choice) override {
+    if (newBookChoices.empty()) return false;
+    choice = newBookChoices.front();
+    newBookChoices.pop_front();
+    return true;
+  }
+
+  std::deque<std::string> passwordEntries;
+  int refusedEntries = 0;
+  std::vector<std::string> passwordDialogs;
+  std::string newPassword;
+  std::vector<std::string> newPasswordAsked;
+  std::deque<std::string> openAnswers;
+  std::vector<std::vector<std::string>> openDialogRecent;
+  std::deque<std::string> containerTargets;
+  std::vector<std::string> containerProposals;
+  std::deque<NewBookChoice> newBookChoices;
+
+ private:
+  static bool Take(std::deque<std::string>& queue, std::string& out) {
+    if (queue.empty()) return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+  }
+};
+
+inline std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below `folder`, as paths relative to it, sorted.
+inline std::vector<std::string> FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) {
+      files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace data::test

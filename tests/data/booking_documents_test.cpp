@@ -1,0 +1,142 @@
+// Deleting bookings with their documents, and document numbers.
+#include "data/booking_documents.h"
+
+#include <gtest/gtest.h>
+
+#include "data/booking_numbers.h"
+#include "tests/data/booking_ops_support.h"
+
+namespace data::test {
+namespace {
+
+class BookingDocumentsTest : public BookingBookTest {};
+
+TEST_F(BookingDocumentsTest, UnstoredBookingGivesUpItsDocument) {
+  MakeDocument("neu.pdf");
+  CBuchung booking;
+  booking.m_documentName = "neu.pdf";
+  EXPECT_EQ(Delete(booking), 0);
+  EXPECT_FALSE(DocumentExists("neu.pdf"));
+  EXPECT_TRUE(IsBookChanged());
+}
+
+TEST_F(BookingDocumentsTest, StoredBookingIsDeletedAndASharedDocumentStays) {
+  MakeDocument("a.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 0, "a.pdf");
+  const CBuchung other = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 0, "A.PDF");
+  EXPECT_EQ(Delete(booking), 1);
+  EXPECT_FALSE(Exists(booking.GetRecordId()));
+  EXPECT_TRUE(Exists(other.GetRecordId()));
+  EXPECT_TRUE(DocumentExists("a.pdf"));
+}
+
+TEST_F(BookingDocumentsTest, DocumentDeletedOnlyWhenUnused) {
+  MakeDocument("x.pdf");
+  const CBuchung self = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 0, "x.pdf");
+  const CBuchung other = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 0, "X.pdf");
+  EXPECT_EQ(DeleteDocumentIfUnused(self, "x.pdf"), 1);
+  EXPECT_TRUE(DocumentExists("x.pdf"));
+  EXPECT_EQ(DeleteDocumentIfUnused(other, "gone.pdf"), 0);  // nothing to delete
+  CBuchung alone = Load(other.GetRecordId());
+  alone.m_documentName = "y.pdf";
+  ASSERT_TRUE(GetBookStore().UpdateRecord(alone));
+  EXPECT_EQ(DeleteDocumentIfUnused(self, "x.pdf"), 1);  // deleted this time
+  EXPECT_FALSE(DocumentExists("x.pdf"));
+}
+
+TEST_F(BookingDocumentsTest, NamesOutsideTheFolderAreNeverDeleted) {
+  const std::string outside = MakeDocument(BookPath("outside.pdf"));
+  MakeDocument("inside.pdf");
+  CBuchung booking;
+  for (const char* name : {"", ".", "..", "../outside.pdf", "sub/x.pdf", "..\\outside.pdf"}) {
+    EXPECT_FALSE(IsPlainDocumentName(name)) << name;
+    EXPECT_EQ(DeleteDocumentIfUnused(booking, name), 0) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(DocumentExists("inside.pdf"));
+}
+
+TEST_F(BookingDocumentsTest, SeveralBookingsDeletedWithTheirUnusedDocuments) {
+  MakeDocument("shared.pdf");
+  MakeDocument("kept.pdf");
+  MakeDocument("Case.pdf");
+  const CBuchung a = Store(kCash, kRevenue, 1, Date(1, 2, 2024), 0, "shared.pdf");
+  const CBuchung b = Store(kCash, kRevenue, 2, Date(1, 2, 2024), 0, "shared.pdf");
+  const CBuchung c = Store(kCash, kRevenue, 3, Date(1, 2, 2024), 0, "kept.pdf");
+  const CBuchung d = Store(kCash, kRevenue, 4, Date(1, 2, 2024), 0, "kept.pdf");
+  const CBuchung e = Store(kCash, kRevenue, 5, Date(1, 2, 2024), 0, "Case.pdf");
+  const CBuchung f = Store(kCash, kRevenue, 6, Date(1, 2, 2024));
+  const auto id = [](const CBuchung& x) { return static_cast<uint32_t>(x.GetRecordId()); };
+  EXPECT_EQ(DeleteBookingsById({id(a), id(b), id(c), id(e)}), 1);
+  for (const CBuchung* gone : {&a, &b, &c, &e}) EXPECT_FALSE(Exists(gone->GetRecordId()));
+  EXPECT_TRUE(Exists(d.GetRecordId()));
+  EXPECT_TRUE(Exists(f.GetRecordId()));
+  EXPECT_FALSE(DocumentExists("shared.pdf"));
+  EXPECT_TRUE(DocumentExists("kept.pdf"));
+  EXPECT_FALSE(DocumentExists("Case.pdf"));
+  EXPECT_TRUE(IsBookChanged());
+}
+
+class DocumentNumberTest : public BookingBookTest {};
+
+TEST_F(DocumentNumberTest, UniqueWithinTheScope) {
+  Store(kCash, kRevenue, 1, Date(1, 2, 2023), 5);
+  Store(kCash, kRevenue, 1, Date(1, 3, 2024), 5);
+  Store(kBank, kCash, 1, Date(1, 2, 2024), 8);      // the cash account as booking account
+  Store(kBank, kRevenue, 1, Date(1, 2, 2024), 20);  // another finance account
+  struct Case {
+    const char* scope;  // nullptr = setting missing (per year)
+    foundation::CDate date;
+    int32_t number;
+    int32_t expected;
+  } cases[] = {
+      {nullptr, Date(9, 2, 2024), 5, 9}, {nullptr, Date(9, 2, 2024), 6, 6},
+      {nullptr, Date(9, 2, 2022), 5, 5}, {nullptr, Date(9, 2, 2024), 0, 1},
+      {"1", Date(9, 2, 2023), 5, 6},     {"2", Date(9, 2, 2024), 5, 5},
+      {"2", Date(9, 3, 2024), 5, 6},     {"0", Date(9, 2, 2022), 8, 9},
+      {"7", Date(9, 2, 2024), 5, 5},     {nullptr, Date(9, 2, 2024), 20, 20},
+  };
+  for (const Case& c : cases) {
+    if (c.scope) {
+      ASSERT_TRUE(GetOptionCache().SetString(kOptDocumentNumbering, c.scope));
+    }
+    CBuchung booking;
+    booking.m_financeAccount = kCash;
+    booking.m_date = c.date;
+    booking.m_documentNumber = c.number;
+    EXPECT_TRUE(MakeDocumentNumberUnique(booking)) << c.date.FormatGerman() << " " << c.number;
+    EXPECT_EQ(booking.m_documentNumber, c.expected) << c.date.FormatGerman() << " " << c.number;
+  }
+  CBuchung undated;
+  undated.m_documentNumber = 0;
+  EXPECT_FALSE(MakeDocumentNumberUnique(undated));
+  EXPECT_EQ(undated.m_documentNumber, 0);
+}
+
+TEST_F(DocumentNumberTest, LaterNumbersRaisedOnEveryFinanceAccount) {
+  const CBuchung given = Store(kCash, kRevenue, 1, Date(1, 2, 2024), 7);
+  const CBuchung same = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 7);
+  const CBuchung bank = Store(kBank, kRevenue, 1, Date(5, 6, 2024), 8);
+  const CBuchung nine = Store(kCash, kRevenue, 1, Date(5, 12, 2024), 9);
+  const CBuchung lower = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 6);
+  const CBuchung lastYear = Store(kCash, kRevenue, 1, Date(5, 2, 2023), 8);
+  EXPECT_EQ(IncrementLaterDocumentNumbers(given.GetRecordId()), 3);
+  EXPECT_EQ(Load(given.GetRecordId()).m_documentNumber, 7);
+  EXPECT_EQ(Load(same.GetRecordId()).m_documentNumber, 8);
+  EXPECT_EQ(Load(bank.GetRecordId()).m_documentNumber, 9);
+  EXPECT_EQ(Load(nine.GetRecordId()).m_documentNumber, 10);
+  EXPECT_EQ(Load(lower.GetRecordId()).m_documentNumber, 6);
+  EXPECT_EQ(Load(lastYear.GetRecordId()).m_documentNumber, 8);
+
+  ASSERT_TRUE(GetOptionCache().SetString(kOptDocumentNumbering, "2"));
+  EXPECT_EQ(IncrementLaterDocumentNumbers(given.GetRecordId()), 1);  // only February
+  ASSERT_TRUE(GetOptionCache().SetString(kOptDocumentNumbering, "3"));
+  EXPECT_EQ(IncrementLaterDocumentNumbers(given.GetRecordId()), 0);
+
+  const CBuchung unnumbered = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 0);
+  EXPECT_EQ(IncrementLaterDocumentNumbers(unnumbered.GetRecordId()), 0);
+  EXPECT_EQ(IncrementLaterDocumentNumbers(9999), 0);
+}
+
+}  // namespace
+}  // namespace data::test

@@ -1,0 +1,378 @@
+// The booking dialog round trip, the booking card, documents in printouts,
+// templates and the multi-edit of bookings.
+#include "data/booking_operations.h"
+
+#include <gtest/gtest.h>
+
+#include "data/booking_lock.h"
+#include "tests/data/booking_ops_support.h"
+
+namespace data::test {
+namespace {
+
+class BookingOperationsTest : public BookingBookTest {};
+
+TEST_F(BookingOperationsTest, DialogGetsTheBookingAndOkTakesTheValues) {
+  CBuchung booking = Store(kCash, kOffice, -2380, Date(3, 2, 2024), 4);
+  booking.m_vatRate = 1900;
+  booking.m_euCountry = 2;
+  booking.m_marking = kMarkingBlue;
+  booking.m_splitAmount = 50;
+  booking.m_createRule = 1;
+  SetBankEntryFlag(1);
+  dialogs_.booking = [](BookingDialogValues& v) {
+    v.text = "Papier";
+    v.amount = 1190;
+    v.documentNumber = 9;
+    v.marking = kMarkingRed;
+    v.splitAmount = 70;
+    v.createRule = 0;
+    v.renumber = 1;
+    SetEntryDirectionFlag(1);
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  const BookingDialogValues& seen = dialogs_.seen;
+  EXPECT_EQ(seen.bankEntry, 1);
+  EXPECT_EQ(seen.createRule, 1);
+  EXPECT_EQ(seen.date, Date(3, 2, 2024));
+  EXPECT_EQ(seen.documentNumber, 4);
+  EXPECT_EQ(seen.vatRate, 1900);
+  EXPECT_EQ(seen.text, "Buchung");
+  EXPECT_EQ(seen.recordId, booking.GetRecordId());
+  EXPECT_EQ(seen.financeAccount, kCash);
+  EXPECT_EQ(seen.bookingAccount, kOffice);
+  EXPECT_EQ(seen.amount, 2380);
+  EXPECT_EQ(seen.euCountry, 2);
+  EXPECT_EQ(seen.marking, kMarkingBlue);
+  EXPECT_EQ(seen.splitAmount, 50);
+  EXPECT_EQ(seen.documentPath, "");
+  EXPECT_EQ(dialogs_.seenDirection, 1);
+
+  EXPECT_EQ(booking.m_text, "Papier");
+  EXPECT_EQ(booking.m_amount, -1190);
+  EXPECT_EQ(booking.m_documentNumber, 9);
+  EXPECT_EQ(booking.m_marking, kMarkingRed);
+  EXPECT_EQ(booking.m_splitAmount, 70);
+  EXPECT_EQ(booking.m_createRule, 0);
+  EXPECT_EQ(booking.m_renumber, 1);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(booking.m_changeDate, today);
+  EXPECT_TRUE(IsBookChanged());
+}
+
+TEST_F(BookingOperationsTest, UnchangedValuesOrMarkingAloneAreNoChange) {
+  CBuchung booking = Store(kCash, kRevenue, 500, Date(3, 2, 2024));
+  dialogs_.booking = [](BookingDialogValues& v) {
+    v.marking = kMarkingGreen;
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_marking, kMarkingGreen);
+  EXPECT_EQ(booking.m_amount, 500);
+  EXPECT_TRUE(booking.m_changeDate.IsEmpty());
+  EXPECT_FALSE(IsBookChanged());
+}
+
+TEST_F(BookingOperationsTest, CancelKeepsTheBookingButTakesTheSplitAmount) {
+  CBuchung booking = Store(kCash, kRevenue, 500, Date(3, 2, 2024));
+  dialogs_.booking = [](BookingDialogValues& v) {
+    v.splitAmount = 123;
+    v.text = "verworfen";
+    return false;
+  };
+  EXPECT_FALSE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_splitAmount, 123);
+  EXPECT_EQ(booking.m_text, "Buchung");
+  EXPECT_FALSE(IsBookChanged());
+}
+
+TEST_F(BookingOperationsTest, NewBookingOpensInTheLastDirection) {
+  CBuchung expense = Store(kCash, kOffice, -100, Date(3, 2, 2024));
+  dialogs_.booking = [](BookingDialogValues&) { return false; };
+  EditWithDialog(expense, nullptr, 0);
+  CBuchung fresh;
+  EditWithDialog(fresh, nullptr, 0);
+  EXPECT_EQ(dialogs_.seenDirection, 1);
+  CBuchung income = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+  EditWithDialog(income, nullptr, 0);
+  EXPECT_EQ(dialogs_.seenDirection, 0);
+}
+
+TEST_F(BookingOperationsTest, TransferEditedFromTheBankBookIsTurned) {
+  CBuchung transfer = Store(kCash, kBank, -5000, Date(3, 2, 2024));
+  dialogs_.booking = [](BookingDialogValues&) { return true; };
+  ASSERT_TRUE(EditWithDialog(transfer, nullptr, kBank));
+  EXPECT_EQ(dialogs_.seen.financeAccount, kBank);
+  EXPECT_EQ(dialogs_.seen.bookingAccount, kCash);
+  EXPECT_EQ(dialogs_.seen.amount, 5000);
+  EXPECT_EQ(dialogs_.seenDirection, 0);  // an income of the bank
+  EXPECT_EQ(transfer.m_financeAccount, kBank);
+  EXPECT_EQ(transfer.m_bookingAccount, kCash);
+  EXPECT_EQ(transfer.m_amount, 5000);
+  EXPECT_TRUE(IsBookChanged());
+}
+
+TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhenUnused) {
+  MakeDocument("alt.pdf");
+  MakeDocument("rechnung.pdf", "other");
+  const std::string chosen = MakeDocument(BookPath("upload/rechnung.pdf"), "new");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+  dialogs_.booking = [&](BookingDialogValues& v) {
+    EXPECT_EQ(v.documentPath, GetDocumentFilePath("alt.pdf"));
+    v.documentPath = chosen;
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_documentName, "rechnung2.pdf");
+  EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
+  EXPECT_TRUE(DocumentExists("rechnung.pdf"));
+  EXPECT_FALSE(DocumentExists("alt.pdf"));
+  EXPECT_FALSE(IsBookChanged());  // the document is no change of its own
+}
+
+TEST_F(BookingOperationsTest, OldDocumentStaysWhileAnotherBookingNamesIt) {
+  MakeDocument("geteilt.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "geteilt.pdf");
+  Store(kCash, kRevenue, 200, Date(3, 2, 2024), 0, "GETEILT.pdf");
+  dialogs_.booking = [](BookingDialogValues& v) {
+    v.documentPath.clear();
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_documentName, "");
+  EXPECT_TRUE(DocumentExists("geteilt.pdf"));
+}
+
+TEST_F(BookingOperationsTest, RemovedDocumentIsDeleted) {
+  MakeDocument("weg.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "weg.pdf");
+  dialogs_.booking = [](BookingDialogValues& v) {
+    v.documentPath.clear();
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_documentName, "");
+  EXPECT_FALSE(DocumentExists("weg.pdf"));
+}
+
+TEST_F(BookingOperationsTest, PathWithoutAFileNameNamesNoDocument) {
+  for (const std::string& typed : {BookPath("upload/"), std::string("/tmp/..")}) {
+    CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+    dialogs_.booking = [&](BookingDialogValues& v) {
+      v.documentPath = typed;
+      return true;
+    };
+    ASSERT_TRUE(EditWithDialog(booking, nullptr, 0)) << typed;
+    EXPECT_EQ(booking.m_documentName, "") << typed;
+  }
+}
+
+TEST_F(BookingOperationsTest, KeptDocumentIsNotCopiedAgain) {
+  MakeDocument("da.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "da.pdf");
+  dialogs_.booking = [](BookingDialogValues&) { return true; };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_documentName, "da.pdf");
+  EXPECT_TRUE(DocumentExists("da.pdf"));
+  EXPECT_FALSE(DocumentExists("da2.pdf"));
+}
+
+TEST_F(BookingOperationsTest, FirstConfirmedBookingStartsThePeriodLock) {
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptLockMode, 1));
+  struct Case {
+    foundation::CDate date;
+    foundation::CDate lockedUntil;
+  } cases[] = {
+      {Date(15, 3, 2024), Date(29, 2, 2024)},
+      {Date(15, 3, 2023), Date(28, 2, 2023)},
+      {Date(2, 1, 2024), Date(31, 12, 2023)},
+  };
+  dialogs_.booking = [](BookingDialogValues&) { return true; };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(GetOptionCache().SetInt(kOptLockedUntil, 0));
+    CBuchung booking;
+    booking.m_date = c.date;
+    ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+    EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), c.lockedUntil) << c.date.FormatGerman();
+  }
+  // Once set, the date stays.
+  CBuchung later;
+  later.m_date = Date(1, 8, 2024);
+  ASSERT_TRUE(EditWithDialog(later, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), Date(31, 12, 2023));
+}
+
+TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptCashLockStart, 20240101));
+  dialogs_.booking = [](BookingDialogValues&) { return true; };
+  CBuchung may = Store(kCash, kRevenue, 100, Date(10, 5, 2024));
+  ASSERT_TRUE(EditWithDialog(may, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+
+  CBuchung earlier;  // an earlier cash booking does not move it back
+  earlier.m_financeAccount = kCash;
+  earlier.m_date = Date(1, 5, 2024);
+  ASSERT_TRUE(EditWithDialog(earlier, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+
+  CBuchung bank;  // a bank booking does not move it
+  bank.m_financeAccount = kBank;
+  bank.m_date = Date(1, 7, 2024);
+  ASSERT_TRUE(EditWithDialog(bank, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+
+  CBuchung ninth = Store(kCash, kRevenue, 100, Date(9, 5, 2024));
+  const int runs = dialogs_.bookingDialogRuns;
+  EXPECT_FALSE(EditWithDialog(ninth, nullptr, 0));
+  EXPECT_EQ(dialogs_.bookingDialogRuns, runs);
+  ASSERT_FALSE(ui_.messages.empty());
+  EXPECT_EQ(ui_.messages.back().second, 0x30u);
+}
+
+TEST_F(BookingOperationsTest, CardTakesTheMarkingAndMayLeadToTheDialog) {
+  MakeDocument("karte.pdf");
+  CBuchung transfer = Store(kCash, kBank, -700, Date(3, 2, 2024), 0, "karte.pdf");
+  dialogs_.cardMarking = kMarkingYellow;
+  EXPECT_TRUE(ShowWithDialog(transfer, nullptr, kBank));
+  EXPECT_EQ(dialogs_.cardInfo.financeAccount, kBank);
+  EXPECT_EQ(dialogs_.cardInfo.gross, 700);
+  EXPECT_EQ(dialogs_.cardPath, GetDocumentFilePath("karte.pdf"));
+  EXPECT_EQ(transfer.m_marking, kMarkingYellow);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
+
+  EXPECT_FALSE(ShowWithDialog(transfer, nullptr, kBank));  // same marking again
+
+  dialogs_.cardEdit = true;
+  dialogs_.booking = [](BookingDialogValues&) { return true; };
+  EXPECT_TRUE(ShowWithDialog(transfer, nullptr, kBank));
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+  EXPECT_EQ(dialogs_.seen.financeAccount, kCash);  // edited in its own orientation
+}
+
+TEST_F(BookingOperationsTest, DocumentPreviewOnlyWithADocument) {
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+  EXPECT_EQ(ShowDocument(booking, nullptr), 0);
+  EXPECT_TRUE(dialogs_.previewed.empty());
+  booking.m_documentName = "a.pdf";
+  EXPECT_EQ(ShowDocument(booking, nullptr), 0);
+  ASSERT_EQ(dialogs_.previewed.size(), 1u);
+  EXPECT_EQ(dialogs_.previewed[0], GetDocumentFilePath("a.pdf"));
+}
+
+class FakePrintDocument : public IPrintDocument {
+ public:
+  void SetCaptionColor(uint32_t c) override { color = c; }
+  bool AppendPdfFile(const std::string& p, const std::string& c, int s) override {
+    path = p;
+    caption = c;
+    size = s;
+    ++appended;
+    return true;
+  }
+  uint32_t color = 1;
+  std::string path;
+  std::string caption = "unset";
+  int size = 0;
+  int appended = 0;
+};
+
+TEST_F(BookingOperationsTest, DocumentInPrintoutWithNumberColourAndSize) {
+  struct Case {
+    const char* printNumber;  // nullptr = setting missing
+    const char* colour;
+    const char* size;
+    int32_t number;
+    const char* caption;
+    uint32_t expectedColour;
+    int expectedSize;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, 7, " 7", 0xE6E6E6, 20},
+      {"1", "1", "14", 123, "123", 0x7F7F7F, 14},
+      {"0", "2", nullptr, 7, "", 0x000000, 20},
+      {"1", "3", nullptr, 0, "", 0xE6B464, 20},
+      {"1", "4", nullptr, 5, " 5", 0xE6E6E6, 20},
+  };
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "p.pdf");
+  for (const Case& c : cases) {
+    GetBookStore().SetFileName(path_);
+    // A fresh settings cache for each case: only the listed keys exist.
+    std::remove(path_.c_str());
+    ASSERT_TRUE(GetBookStore().CreateBook());
+    GetOptionCache().Load();
+    if (c.printNumber) {
+      ASSERT_TRUE(GetOptionCache().SetString(kOptPrintDocumentNumber, c.printNumber));
+    }
+    if (c.colour) {
+      ASSERT_TRUE(GetOptionCache().SetString(kOptPrintLineColour, c.colour));
+    }
+    if (c.size) {
+      ASSERT_TRUE(GetOptionCache().SetString(kOptPrintFontSize, c.size));
+    }
+    booking.m_documentNumber = c.number;
+    FakePrintDocument document;
+    EXPECT_EQ(AddDocumentToPrintout(booking, document), 1) << c.number;
+    EXPECT_EQ(document.caption, c.caption) << c.number;
+    EXPECT_EQ(document.color, c.expectedColour) << c.number;
+    EXPECT_EQ(document.size, c.expectedSize) << c.number;
+    EXPECT_EQ(document.path, GetDocumentFilePath("p.pdf"));
+  }
+  booking.m_documentName.clear();
+  FakePrintDocument none;
+  EXPECT_EQ(AddDocumentToPrintout(booking, none), 0);
+  EXPECT_EQ(none.appended, 0);
+}
+
+TEST_F(BookingOperationsTest, TemplateCopiesTheBookingValuesOnly) {
+  CBuchung source = Store(kCash, kOffice, -990, Date(3, 2, 2024), 12, "s.pdf");
+  source.m_vatRate = 700;
+  source.m_marking = kMarkingGreen;
+  source.m_euCountry = 4;
+  source.m_bankItemId = 55;
+  CBuchung target;
+  target.m_bankItemId = 7;
+  CopyAsTemplate(target, source);
+  EXPECT_EQ(target.GetRecordId(), 0);
+  EXPECT_EQ(target.m_date, source.m_date);
+  EXPECT_EQ(target.m_financeAccount, kCash);
+  EXPECT_EQ(target.m_bookingAccount, kOffice);
+  EXPECT_EQ(target.m_documentNumber, 12);
+  EXPECT_EQ(target.m_amount, -990);
+  EXPECT_EQ(target.m_vatRate, 700);
+  EXPECT_EQ(target.m_text, "Buchung");
+  EXPECT_EQ(target.m_marking, kMarkingGreen);
+  EXPECT_EQ(target.m_euCountry, 4);
+  EXPECT_EQ(target.m_documentName, "s.pdf");
+  EXPECT_EQ(target.m_bankItemId, 7);
+}
+
+TEST_F(BookingOperationsTest, SeveralBookingsEditedAtOnce) {
+  const CBuchung a = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+  const CBuchung b = Store(kCash, kRevenue, 200, Date(4, 2, 2024));
+  const CBuchung c = Store(kCash, kRevenue, 300, Date(5, 2, 2024));
+  dialogs_.multiApply = [&](CBuchung& booking) {
+    if (booking.GetRecordId() == b.GetRecordId()) return false;
+    booking.m_text = "neu";
+    return true;
+  };
+  const foundation::CMyDWordArray ids{static_cast<uint32_t>(a.GetRecordId()),
+                                      static_cast<uint32_t>(b.GetRecordId())};
+  EXPECT_FALSE(EditSeveralBookings({}, nullptr));
+  ASSERT_TRUE(EditSeveralBookings(ids, nullptr));
+  EXPECT_EQ(Load(a.GetRecordId()).m_text, "neu");
+  EXPECT_EQ(Load(b.GetRecordId()).m_text, "Buchung");
+  EXPECT_EQ(Load(c.GetRecordId()).m_text, "Buchung");
+  EXPECT_TRUE(IsBookChanged());
+
+  dialogs_.multiConfirm = false;
+  dialogs_.multiApply = [](CBuchung& booking) {
+    booking.m_text = "nie";
+    return true;
+  };
+  EXPECT_FALSE(EditSeveralBookings(ids, nullptr));
+  EXPECT_EQ(Load(a.GetRecordId()).m_text, "neu");
+}
+
+}  // namespace
+}  // namespace data::test

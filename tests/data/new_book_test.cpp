@@ -1,0 +1,261 @@
+// New books: the default charts of accounts, the initial settings and the
+// copy of another book's accounts.
+#include "data/new_book.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/default_charts.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/regional_defaults.h"
+#include "tests/data/book_test_support.h"
+
+namespace data::test {
+namespace {
+
+// The accounts of the open book in the order they were stored.
+std::vector<CKonto> StoredAccounts() {
+  std::vector<CKonto> accounts;
+  CKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  return accounts;
+}
+
+const CKonto* FindNumber(const std::vector<CKonto>& accounts, int32_t number) {
+  for (const CKonto& a : accounts) {
+    if (a.m_number == number) return &a;
+  }
+  return nullptr;
+}
+
+class NewBookTest : public ::testing::Test {
+ protected:
+  MessageRecorder ui_;
+};
+
+TEST_F(NewBookTest, ChartsHaveTheirSizeAndCashAccount) {
+  const struct {
+    int type;
+    size_t count;
+    int32_t cash;
+    int32_t firstNumbers[3];
+  } cases[] = {
+      {0, 2, 1000, {1000, 1200, 0}},     {1, 32, 1000, {1000, 1200, 1360}},
+      {2, 32, 1600, {1600, 1800, 1370}}, {3, 22, 1000, {1000, 1010, 1100}},
+      {4, 21, 1000, {1000, 1020, 1050}}, {5, 28, 5310, {5310, 5120, 4110}},
+      {6, 28, 1000, {1000, 1020, 1572}}, {7, 2, 1000, {1000, 1200, 0}},
+      {99, 2, 1000, {1000, 1200, 0}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Home() + "chart" + std::to_string(c.type) + ".tdr";
+    ASSERT_TRUE(CreateNewBookFile(path, c.type, 1, "", 1900)) << c.type;
+    const std::vector<CKonto> accounts = StoredAccounts();
+    ASSERT_EQ(accounts.size(), c.count) << "type " << c.type;
+    for (size_t i = 0; i < 3 && c.firstNumbers[i] != 0; ++i) {
+      EXPECT_EQ(accounts[i].m_number, c.firstNumbers[i]) << "type " << c.type << " #" << i;
+    }
+    EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), c.cash) << "type " << c.type;
+    const CKonto* cash = FindNumber(accounts, c.cash);
+    ASSERT_NE(cash, nullptr) << "type " << c.type;
+    EXPECT_EQ(cash->m_kind, kKindFinance) << "type " << c.type;
+    EXPECT_EQ(cash->GetName(), "Kasse") << "type " << c.type;
+    // Every account of a chart has its own number.
+    std::map<int32_t, int> seen;
+    for (const CKonto& a : accounts) EXPECT_EQ(++seen[a.m_number], 1) << a.m_number;
+  }
+}
+
+TEST_F(NewBookTest, Skr03CarriesTheStandardRateOnItsVatAccounts) {
+  const std::string path = Home() + "skr03.tdr";
+  ASSERT_TRUE(CreateNewBookFile(path, kChartSkr03, 1, "", 1900));
+  const std::vector<CKonto> accounts = StoredAccounts();
+  ASSERT_EQ(accounts.size(), 32u);
+  const std::map<int32_t, std::string> withVat = {{8400, "Einnahmen"},
+                                                  {3400, "Wareneinkauf"},
+                                                  {4920, "Telefon"},
+                                                  {4930, "Bürobedarf"},
+                                                  {4530, "Laufende KFZ-Betriebskosten"}};
+  for (const CKonto& a : accounts) {
+    const auto it = withVat.find(a.m_number);
+    EXPECT_EQ(a.m_vatRate, it == withVat.end() ? 0 : 1900) << a.m_number;
+    if (it != withVat.end()) {
+      EXPECT_EQ(a.GetName(), it->second) << a.m_number;
+    }
+  }
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1000);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptUsesVat, -1), 1);
+  EXPECT_FALSE(GetOptionCache().GetString(kOptCurrency).empty());
+  EXPECT_FALSE(GetOptionCache().GetString(kOptCreationDate).empty());
+
+  // Flags and texts of a few templates.
+  const CKonto* privateWithdrawal = FindNumber(accounts, 1800);
+  ASSERT_NE(privateWithdrawal, nullptr);
+  EXPECT_EQ(privateWithdrawal->m_private, 1);
+  EXPECT_EQ(privateWithdrawal->GetStandardText(), "Entnahme");
+  const CKonto* delivery = FindNumber(accounts, 8125);
+  ASSERT_NE(delivery, nullptr);
+  EXPECT_EQ(delivery->m_datevAutomatic, 1);
+  EXPECT_EQ(delivery->m_taxFreeEu, 1);
+  EXPECT_EQ(delivery->m_kind, kKindIncome);
+  const CKonto* euIncome = FindNumber(accounts, 8331);
+  ASSERT_NE(euIncome, nullptr);
+  EXPECT_EQ(euIncome->m_euCountryVat, 1);
+  const CKonto* bankFees = FindNumber(accounts, 4970);
+  ASSERT_NE(bankFees, nullptr);
+  EXPECT_EQ(bankFees->GetStandardText(), "Bankgebühren");
+  EXPECT_EQ(bankFees->m_symbol, 2);
+
+  // The new book is open and heads the recent books.
+  EXPECT_EQ(GetCurrentBookFilePath(), path);
+  ASSERT_FALSE(GetRecentBookFiles().empty());
+  EXPECT_EQ(GetRecentBookFiles().front(), path);
+  EXPECT_EQ(GetAccountCache().GetCount(), 32);
+  EXPECT_FALSE(IsBookChanged());
+}
+
+TEST_F(NewBookTest, FrenchChartKeepsSpecialExpensesNotPrivate) {
+  for (const int type : {kChartSkr03, kChartFrance}) {
+    const std::string path = Home() + "p" + std::to_string(type) + ".tdr";
+    ASSERT_TRUE(CreateNewBookFile(path, type, 0, "", 2000));
+    int privateSpecial = 0;
+    for (const CKonto& a : StoredAccounts()) {
+      if (a.GetName() == "Sonderausgaben beschr. abzugsfähig" ||
+          a.GetName() == "Aussergewöhnliche Belastungen") {
+        privateSpecial += a.m_private;
+      }
+    }
+    EXPECT_EQ(privateSpecial, type == kChartFrance ? 0 : 2) << "type " << type;
+    EXPECT_EQ(GetOptionCache().GetInt(kOptUsesVat, -1), 0);
+  }
+}
+
+TEST_F(NewBookTest, CopiesTheAccountsOfAnotherBook) {
+  const std::string source = Home() + "source.tdr";
+  ASSERT_TRUE(CreateNewBookFile(source, kChartSkr04, 1, "", 1900));
+  // A changed account and a deleted one, so the source's ids have a gap.
+  std::vector<CKonto> sourceAccounts = StoredAccounts();
+  sourceAccounts[2].m_name = "Umbenannt";
+  ASSERT_TRUE(GetBookStore().UpdateRecord(sourceAccounts[2]));
+  sourceAccounts[0].SetInUse(false);
+  ASSERT_TRUE(GetBookStore().UpdateRecord(sourceAccounts[0]));
+  GetOptionCache().SetInt(kOptCashAccount, 1600);
+
+  const std::string copy = Home() + "copy.tdr";
+  ASSERT_TRUE(CreateNewBookFile(copy, kChartFromBook, 1, source, 1900));
+  const std::vector<CKonto> copied = StoredAccounts();
+  ASSERT_EQ(copied.size(), 31u);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1600);
+  for (size_t i = 0; i < copied.size(); ++i) {
+    EXPECT_EQ(copied[i].GetRecordId(), static_cast<int32_t>(i + 1)) << "new ids in order";
+  }
+  const CKonto* renamed = FindNumber(copied, sourceAccounts[2].m_number);
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->GetName(), "Umbenannt");
+  EXPECT_EQ(FindNumber(copied, sourceAccounts[0].m_number), nullptr);
+}
+
+TEST_F(NewBookTest, CopyFromABookWithoutCashSettingUses1000) {
+  const std::string source = Home() + "nocash.tdr";
+  ASSERT_TRUE(CreateNewBookFile(source, kChartFrance, 1, "", 1900));
+  // Drop setting 4 from the source.
+  COptionItem item;
+  while (item.ReadNext()) {
+    if (item.GetKey() == kOptCashAccount) {
+      item.SetInUse(false);
+      GetBookStore().UpdateRecord(item);
+    }
+  }
+  const std::string copy = Home() + "copy.tdr";
+  ASSERT_TRUE(CreateNewBookFile(copy, kChartFromBook, 1, source, 1900));
+  EXPECT_EQ(StoredAccounts().size(), 28u);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1000);
+}
+
+TEST_F(NewBookTest, MissingSourceGivesTheEmptyChart) {
+  ASSERT_TRUE(CreateNewBookFile(Home() + "a.tdr", kChartFromBook, 1, Home() + "none.tdr", 1900));
+  EXPECT_EQ(StoredAccounts().size(), 2u);
+  EXPECT_TRUE(ui_.fileErrors.empty());
+}
+
+TEST_F(NewBookTest, NegativeTypeAndRateFollowTheRegionalSettings) {
+  foundation::CRegionalSettings regional;
+  regional.ReadFromLocale();
+  ASSERT_TRUE(CreateNewBookFile(Home() + "default.tdr", -1, 1, "", -1));
+  const std::vector<CKonto> expected =
+      BuildDefaultChart(ChartTypeForCountry(regional.countryIndex), regional.standardVatRate);
+  const std::vector<CKonto> accounts = StoredAccounts();
+  ASSERT_EQ(accounts.size(), expected.size());
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    EXPECT_EQ(accounts[i].m_number, expected[i].m_number) << i;
+    EXPECT_EQ(accounts[i].m_vatRate, expected[i].m_vatRate) << i;
+  }
+  EXPECT_EQ(GetOptionCache().GetString(kOptCurrency), regional.currencyCode);
+}
+
+TEST_F(NewBookTest, CountriesChooseTheirCharts) {
+  const int expected[] = {kChartSkr03,  kChartNetherlands, kChartBritain,
+                          kChartFrance, kChartSpain,       kChartSkr03};
+  for (int country = 0; country < 6; ++country) {
+    EXPECT_EQ(ChartTypeForCountry(country), expected[country]) << country;
+  }
+}
+
+TEST_F(NewBookTest, NamesFollowTheUserInterfaceLanguage) {
+  foundation::CLanguageTable& table = foundation::GetLanguageTable();
+  table.AppendRow({"Kasse", "Kas", "Cash", "Caisse", "Caja", "Cassa", "Kasa"});
+  table.AppendRow({"Entnahme", "", "Withdrawal", "", "", "", ""});
+  table.SetLoaded(1);
+  foundation::g_nLanguage = 2;
+  ASSERT_TRUE(CreateNewBookFile(Home() + "en.tdr", kChartSkr03, 1, "", 1900));
+  foundation::g_nLanguage = 0;
+  const std::vector<CKonto> accounts = StoredAccounts();
+  EXPECT_EQ(accounts[0].GetName(), "Cash");
+  EXPECT_EQ(accounts[1].GetName(), "Bank") << "untranslated texts stay German";
+  EXPECT_EQ(FindNumber(accounts, 1800)->GetStandardText(), "Withdrawal");
+}
+
+TEST_F(NewBookTest, ExistingFileIsNotOverwritten) {
+  const std::string path = Home() + "existing.tdr";
+  WriteText(path, "precious");
+  EXPECT_FALSE(CreateNewBookFile(path, kChartSkr03, 1, "", 1900));
+  EXPECT_EQ(ReadText(path), "precious");
+  EXPECT_TRUE(GetCurrentBookFilePath().empty());
+  EXPECT_FALSE(CreateNewBookFile(Home() + "missing/folder.tdr", kChartSkr03, 1, "", 1900));
+}
+
+TEST_F(NewBookTest, NewBookDialogStoresTheLockSettings) {
+  ScriptedBookDialogs dialogs;
+  NewBookChoice choice;
+  choice.path = Home() + "dialog.tdr";
+  choice.chartType = kChartSkr04;
+  choice.standardVatRate = 1900;
+  choice.lockMode = 2;
+  choice.dailyCashLock = true;
+  dialogs.newBookChoices.push_back(choice);
+  std::string path;
+  ASSERT_TRUE(CreateBookWithDialog(path));
+  EXPECT_EQ(path, choice.path);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptLockMode, 0), 2);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashLockStart, 0), today.GetYmdValue());
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1600);
+
+  // Without a lock choice neither setting is written; cancel creates nothing.
+  choice.path = Home() + "plain.tdr";
+  choice.lockMode = 0;
+  choice.dailyCashLock = false;
+  dialogs.newBookChoices.push_back(choice);
+  ASSERT_TRUE(CreateBookWithDialog(path));
+  EXPECT_EQ(GetOptionCache().GetString(kOptLockMode, "absent"), "absent");
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockStart, "absent"), "absent");
+  EXPECT_FALSE(CreateBookWithDialog(path));
+}
+
+}  // namespace
+}  // namespace data::test

@@ -1,0 +1,198 @@
+// ZIP archives: writing under bare names, reading back, and refusing what a
+// hostile archive could do to the file system.
+#include "platform/zip_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/file_replace.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Entries of a hand-made archive: name, content, Unix mode.
+struct RawEntry {
+  std::string name;
+  std::string content;
+  mode_t mode = S_IFREG | 0644;
+};
+
+void WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const RawEntry& e : entries) {
+    zip_source_t* source = zip_source_buffer(zip, e.content.data(), e.content.size(), 0);
+    const zip_int64_t index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << e.name;
+    zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(e.mode) << 16);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+TEST(ZipArchive, PlainFileNames) {
+  const struct {
+    const char* name;
+    bool plain;
+  } cases[] = {{"a.pdf", true},    {"Rechnung 1.pdf", true}, {"", false},       {".", false},
+               {"..", false},      {"../x.pdf", false},      {"/etc/x", false}, {"a\\b.pdf", false},
+               {"a/b.pdf", false}, {"tab\tname", false},     {"..x.pdf", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+TEST(ZipArchive, PatternsIgnoreCase) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {{"a.pdf", "*.pdf", true},
+               {"A.PDF", "*.pdf", true},
+               {"a.pdf.txt", "*.pdf", false},
+               {"firma.tdr", "*.tdr", true},
+               {"firma.tdrx", "*.tdr", false},
+               {"Ä.PDF", "ä.pdf", true},
+               {"ab", "a?", true},
+               {"", "*", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesFilePattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  }
+}
+
+TEST(ZipArchive, WritesAndReadsBackUnderBareNames) {
+  WriteText(Home() + "book.tdr", "book bytes");
+  WriteText(Home() + "a.pdf", std::string(100000, 'a'));
+  ZipWriter writer;
+  ASSERT_TRUE(writer.Create(Home() + "out.tdrx"));
+  ASSERT_TRUE(writer.AddFile(Home() + "book.tdr", "book.tdr"));
+  ASSERT_TRUE(writer.AddFile(Home() + "a.pdf", "a.pdf"));
+  EXPECT_FALSE(writer.AddFile(Home() + "a.pdf", "../a.pdf"));
+  EXPECT_FALSE(writer.AddFile(Home() + "missing.pdf", "missing.pdf"));
+  ASSERT_TRUE(writer.Commit());
+
+  ZipReader reader;
+  ASSERT_TRUE(reader.Open(Home() + "out.tdrx"));
+  ASSERT_EQ(reader.Entries().size(), 2u);
+  EXPECT_EQ(reader.Entries()[0].name, "book.tdr");
+  EXPECT_EQ(reader.Entries()[1].size, 100000u);
+  EXPECT_EQ(reader.FindFirst("*.pdf"), 1);
+  fs::create_directory(Home() + "x");
+  ASSERT_TRUE(reader.ExtractTo(1, Home() + "x", "b.pdf", 1u << 20));
+  EXPECT_EQ(ReadText(Home() + "x/b.pdf"), std::string(100000, 'a'));
+  // Only the book and the extracted file are there: no temporary left over.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "x"), fs::directory_iterator()), 1);
+}
+
+TEST(ZipArchive, FailedWriteLeavesTheOldArchive) {
+  WriteText(Home() + "old.tdrx", "old archive");
+  ZipWriter writer;
+  ASSERT_TRUE(writer.Create(Home() + "old.tdrx"));
+  WriteText(Home() + "vanishing.pdf", "x");
+  ASSERT_TRUE(writer.AddFile(Home() + "vanishing.pdf", "vanishing.pdf"));
+  fs::remove(Home() + "vanishing.pdf");  // the source is read only on commit
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_EQ(ReadText(Home() + "old.tdrx"), "old archive");
+  for (const auto& entry : fs::directory_iterator(Home())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(ZipArchive, RefusesLinksFoldersAndOversizedEntries) {
+  const std::string path = Home() + "hostile.zip";
+  WriteRawZip(path, {{"link.pdf", "/etc/passwd", S_IFLNK | 0777},
+                     {"dir/", "", S_IFDIR | 0755},
+                     {"big.pdf", std::string(5000, 'z')},
+                     {"ok.pdf", "fine"}});
+  ZipReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  const std::string folder = Home() + "out";
+  fs::create_directory(folder);
+  EXPECT_TRUE(reader.Entries()[0].isLink);
+  EXPECT_FALSE(reader.ExtractTo(0, folder, "link.pdf", 1 << 20)) << "link";
+  EXPECT_FALSE(reader.ExtractTo(1, folder, "dir", 1 << 20)) << "folder";
+  EXPECT_FALSE(reader.ExtractTo(2, folder, "big.pdf", 4999)) << "oversized";
+  EXPECT_FALSE(reader.ExtractTo(3, folder, "../ok.pdf", 1 << 20)) << "target name not plain";
+  EXPECT_FALSE(reader.ExtractTo(9, folder, "x.pdf", 1 << 20)) << "index";
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_FALSE(fs::exists(Home() + "ok.pdf"));
+  EXPECT_TRUE(reader.ExtractTo(3, folder, "ok.pdf", 1 << 20));
+  EXPECT_EQ(ReadText(folder + "/ok.pdf"), "fine");
+}
+
+TEST(ZipArchive, ExtractionReplacesALinkInsteadOfWritingThroughIt) {
+  const std::string path = Home() + "c.zip";
+  WriteRawZip(path, {{"a.pdf", "new"}});
+  const std::string folder = Home() + "docs";
+  fs::create_directory(folder);
+  WriteText(Home() + "victim.txt", "untouched");
+  fs::create_symlink(Home() + "victim.txt", folder + "/a.pdf");
+  ZipReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(reader.ExtractTo(0, folder, "a.pdf", 100));
+  EXPECT_EQ(ReadText(Home() + "victim.txt"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(folder + "/a.pdf"));
+  EXPECT_EQ(ReadText(folder + "/a.pdf"), "new");
+}
+
+TEST(ZipArchive, DamagedArchivesAreRefused) {
+  WriteText(Home() + "garbage.tdrx", "PK\x03\x04 not really a zip");
+  ZipReader reader;
+  EXPECT_FALSE(reader.Open(Home() + "garbage.tdrx"));
+  EXPECT_FALSE(reader.Open(Home() + "missing.tdrx"));
+
+  // A valid archive cut in half.
+  WriteRawZip(Home() + "whole.zip", {{"a.pdf", std::string(4000, 'q')}});
+  const std::string bytes = ReadText(Home() + "whole.zip");
+  WriteText(Home() + "cut.zip", bytes.substr(0, bytes.size() / 2));
+  EXPECT_FALSE(reader.Open(Home() + "cut.zip"));
+}
+
+TEST(FileReplace, CopyReplacesOnlyWhenComplete) {
+  WriteText(Home() + "src", "new content");
+  WriteText(Home() + "dst", "old content");
+  ASSERT_TRUE(CopyFileReplacing(Home() + "src", Home() + "dst"));
+  EXPECT_EQ(ReadText(Home() + "dst"), "new content");
+  // A missing source or a missing target folder changes nothing.
+  EXPECT_FALSE(CopyFileReplacing(Home() + "missing", Home() + "dst"));
+  EXPECT_FALSE(CopyFileReplacing(Home() + "src", Home() + "nofolder/dst"));
+  EXPECT_FALSE(CopyFileReplacing(Home(), Home() + "dst")) << "a folder is no file";
+  EXPECT_EQ(ReadText(Home() + "dst"), "new content");
+}
+
+TEST(FileReplace, AbandonLeavesTheTargetAlone) {
+  WriteText(Home() + "t", "keep");
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.Begin(Home() + "t"));
+    ASSERT_GE(file.Descriptor(), 0);
+    ASSERT_EQ(::write(file.Descriptor(), "xx", 2), 2);
+  }  // destroyed without Commit
+  EXPECT_EQ(ReadText(Home() + "t"), "keep");
+  for (const auto& entry : fs::directory_iterator(Home())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace platform

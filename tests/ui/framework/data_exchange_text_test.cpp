@@ -1,0 +1,187 @@
+#include "ui/framework/data_exchange_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "foundation/amounts.h"
+
+namespace ui {
+namespace {
+
+class DataExchangeTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { foundation::GetGlobalDecimalSeparator(","); }
+  void TearDown() override { foundation::GetGlobalDecimalSeparator(","); }
+};
+
+TEST_F(DataExchangeTextTest, HundredthsTextHasThreeDigitsAndABlank) {
+  const struct {
+    int value;
+    const char* comma;
+    const char* point;
+  } cases[] = {
+      {1900, "19,00 ", "19.00 "}, {5, "0,05 ", "0.05 "},
+      {-50, "-0,50 ", "-0.50 "},  {0, "0,00 ", "0.00 "},
+      {-5, "-0,05 ", "-0.05 "},   {-1900, "-19,00 ", "-19.00 "},
+      {100, "1,00 ", "1.00 "},    {123456, "1234,56 ", "1234.56 "},
+  };
+  for (const auto& c : cases) {
+    foundation::GetGlobalDecimalSeparator(",");
+    EXPECT_EQ(FormatHundredthsText(c.value), c.comma) << c.value;
+    foundation::GetGlobalDecimalSeparator(".");
+    EXPECT_EQ(FormatHundredthsText(c.value), c.point) << c.value;
+  }
+}
+
+TEST_F(DataExchangeTextTest, PercentFieldShowsTheValueWithPercentSign) {
+  EXPECT_EQ(PercentText(1900), "19,00 %");
+  foundation::GetGlobalDecimalSeparator(".");
+  EXPECT_EQ(PercentText(1900), "19.00 %");
+}
+
+TEST_F(DataExchangeTextTest, PercentRules) {
+  const struct {
+    const char* input;
+    int expected;
+  } cases[] = {
+      {"19", 1900},      {"19,5", 1950}, {"19.50 %", 1950}, {",5", 50},    {"-0,25", -25},
+      {"7", 700},        {"7,", 700},    {"0,075", 7},      {"", 0},       {"abc", 0},
+      {"19,00 %", 1900}, {"-3", -300},   {"-3,5", -350},    {"+2,5", 250}, {"1,2,3", 120},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePercentField(c.input), c.expected) << c.input;
+}
+
+TEST_F(DataExchangeTextTest, PercentRulesTakeTheOtherSeparatorOnlyWithoutTheDecimalOne) {
+  foundation::GetGlobalDecimalSeparator(".");
+  EXPECT_EQ(ParsePercentField("19,5"), 1950);
+  EXPECT_EQ(ParsePercentField("1,5.25"), 125);  // "." comes first as the decimal separator
+}
+
+TEST_F(DataExchangeTextTest, DecimalRules) {
+  const struct {
+    const char* input;
+    int expected;
+  } cases[] = {
+      {"19", 1900},      {"19,5", 1950}, {"19.50 %", 1950}, {",5", 50}, {"-0,25", -25},
+      {"1.234,56", 123}, {"1,2,3", 120}, {"12.5 km", 1250}, {"", 0},    {"-0,05", -5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDecimalField(c.input), c.expected) << c.input;
+}
+
+TEST_F(DataExchangeTextTest, AmountRules) {
+  const struct {
+    const char* input;
+    int expected;
+  } cases[] = {
+      {"1.234,56", 123456},
+      {"1.234.56", 123456},
+      {"12,50 EUR", 1250},
+      {"-1.234,5", -123450},
+      {"1234", 123400},
+      {"0,99", 99},
+      {"", 0},
+      {"1.000.000", 100000},  // the last piece is the fraction,
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseAmountField(c.input), c.expected) << c.input;
+}
+
+TEST_F(DataExchangeTextTest, OverlongNumbersSaturateInsteadOfWrapping) {
+  EXPECT_EQ(ParsePercentField("99999999999999999999"), INT_MAX);
+  EXPECT_EQ(ParsePercentField("-99999999999999999999"), INT_MIN);
+  EXPECT_EQ(ReadLeadingInt("  -42abc"), -42);
+  EXPECT_EQ(ReadLeadingInt("+"), 0);
+}
+
+TEST_F(DataExchangeTextTest, OptionalPercent) {
+  EXPECT_EQ(ParseOptionalPercentField(""), -1);
+  EXPECT_EQ(OptionalPercentText(-1), "");
+  EXPECT_EQ(OptionalPercentText(700), "7,00 %");
+  EXPECT_EQ(ParseOptionalPercentField("7,00 %"), 700);
+  EXPECT_EQ(ParseOptionalPercentField("0"), 0);
+}
+
+TEST_F(DataExchangeTextTest, PositiveIntAndUnits) {
+  EXPECT_EQ(PositiveIntText(0), "");
+  EXPECT_EQ(PositiveIntText(-3), "");
+  EXPECT_EQ(PositiveIntText(12), "12");
+  EXPECT_EQ(ReadLeadingInt(""), 0);
+  EXPECT_EQ(IntWithUnitText(14, "Tage"), "14 Tage");
+  EXPECT_EQ(ReadLeadingInt("14 Tage"), 14);
+  EXPECT_EQ(LongWithUnitText(5000000000LL, "Byte"), "5000000000 Byte");
+  EXPECT_EQ(DecimalWithUnitText(1250, "km"), "12,50 km");
+}
+
+TEST_F(DataExchangeTextTest, AmountWithGroupingAndUnit) {
+  EXPECT_EQ(AmountText(123456, "EUR"), "1.234,56 EUR");
+  EXPECT_EQ(AmountText(-5, ""), "-0,05");
+}
+
+TEST_F(DataExchangeTextTest, AmountAndCurrency) {
+  const struct {
+    const char* input;
+    int cents;
+    const char* currency;
+  } cases[] = {
+      {"12,50 USD", 1250, "USD"},      {"12,50", 1250, "EUR"},
+      {"  12,50   CHF ", 1250, "CHF"}, {"", 0, "EUR"},
+      {"1.234,56 GBP", 123, "GBP"},  // no grouping removed here,
+  };
+  for (const auto& c : cases) {
+    int cents = -1;
+    std::string currency;
+    ParseAmountAndCurrencyField(c.input, "EUR", cents, currency);
+    EXPECT_EQ(cents, c.cents) << c.input;
+    EXPECT_EQ(currency, c.currency) << c.input;
+  }
+  EXPECT_EQ(AmountAndCurrencyText(1250, "", "EUR"), "12,50 EUR");
+  EXPECT_EQ(AmountAndCurrencyText(1250, "USD", "EUR"), "12,50 USD");
+}
+
+TEST_F(DataExchangeTextTest, DateField) {
+  EXPECT_TRUE(ParseDateField("").IsEmpty());
+  EXPECT_TRUE(ParseDateField("kein Datum").IsEmpty());
+  const foundation::CDate date = ParseDateField("07.03.2016");
+  EXPECT_EQ(date.GetStoredDay(), 7);
+  EXPECT_EQ(date.GetMonth(), 3);
+  EXPECT_EQ(date.GetYear(), 2016);
+  EXPECT_EQ(DateFieldText(date), "07.03.2016");
+  EXPECT_EQ(DateFieldText(foundation::CDate()), "");
+  EXPECT_TRUE(ParseDateField(std::string(200, '1')).IsEmpty());
+}
+
+TEST_F(DataExchangeTextTest, ComboItemsByDataAndNumber) {
+  const std::vector<uint32_t> data = {0x105, 0x2FF, 0x200, 0};
+  EXPECT_EQ(FindComboItemByData(data, 1), 0);
+  EXPECT_EQ(FindComboItemByData(data, 2), 1);
+  EXPECT_EQ(FindComboItemByData(data, 0), 3);
+  EXPECT_EQ(FindComboItemByData(data, 7), -1);
+  const std::vector<std::string> texts = {"7 Tage", "19 %", "<b>19</b>", "19"};
+  EXPECT_EQ(FindBitmapComboItemByNumber(texts, 19), 1);
+  EXPECT_EQ(FindBitmapComboItemByNumber(texts, 7), 0);
+  EXPECT_EQ(FindBitmapComboItemByNumber(texts, 8), -1);
+}
+
+TEST_F(DataExchangeTextTest, ArbitraryBytesNeverBreakTheReaders) {
+  std::mt19937 random(4711);
+  const std::string alphabet = "0123456789,.-+ %EURabc\xC3\xA4\xFF\t";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    const int percent = ParsePercentField(text);
+    const int decimal = ParseDecimalField(text);
+    const int amount = ParseAmountField(text);
+    int cents = 0;
+    std::string currency;
+    ParseAmountAndCurrencyField(text, "EUR", cents, currency);
+    (void)ParseDateField(text);
+    // A value read back from its own text is the value.
+    EXPECT_EQ(ParsePercentField(PercentText(percent)), percent) << text;
+    EXPECT_EQ(ParseDecimalField(DecimalWithUnitText(decimal, "km")), decimal) << text;
+    EXPECT_EQ(ParseAmountField(AmountText(amount, "EUR")), amount) << text;
+  }
+}
+
+}  // namespace
+}  // namespace ui

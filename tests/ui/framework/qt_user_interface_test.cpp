@@ -1,0 +1,98 @@
+#include "ui/framework/qt_user_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <filesystem>
+
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/receipt_program_dialog.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace ui {
+namespace {
+
+class QtUserInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallQtUserInterface(); }
+  void TearDown() override {
+    foundation::SetUserInterface(nullptr);
+    foundation::SetPeriodUi(nullptr);
+    foundation::SetReceiptProgramDialog(nullptr);
+    SetLinkMenuHandler(nullptr);
+  }
+};
+
+TEST_F(QtUserInterfaceTest, FileFiltersInQtForm) {
+  EXPECT_EQ(ToQtFileFilter("Text- und CSV-Dateien|*.csv;*.txt|Alle Dateien (*.*)|*.*||"),
+            "Text- und CSV-Dateien (*.csv *.txt);;Alle Dateien (*.*) (*.*)");
+  EXPECT_EQ(ToQtFileFilter(""), "");
+  EXPECT_EQ(ToQtFileFilter("PDF|*.pdf"), "PDF (*.pdf)");
+}
+
+TEST_F(QtUserInterfaceTest, MessagesAndFileErrorsGoThroughTheMessageBox) {
+  ScriptedAnswers answers;
+  answers.AnswerMessage(7).AnswerMessage(1, "daten.tdr");
+  EXPECT_EQ(foundation::UserInterface().ShowMessage("Speichern?", 36), 7);
+  foundation::UserInterface().ShowFileError("daten.tdr", ENOENT);
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[1].style, 0x30u);
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(QtUserInterfaceTest, CsvExportAsksWithTheSaveDialog) {
+  ScriptedAnswers answers;
+  answers.ChooseFile("/tmp/export.csv").ChooseFile("");
+  EXPECT_EQ(foundation::AskCsvExportFileName("buchungen.csv", "/tmp"), "/tmp/export.csv");
+  EXPECT_EQ(foundation::AskCsvExportFileName("buchungen.csv", ""), "");
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[0].text, "Text- und CSV-Dateien|*.csv;*.txt|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(answers.Shown()[0].folder, "/tmp");
+  EXPECT_EQ(answers.Shown()[0].path, "buchungen.csv");
+  EXPECT_EQ(answers.Shown()[1].folder, foundation::GetDataFilePath(""));
+}
+
+TEST_F(QtUserInterfaceTest, Clipboard) {
+  EXPECT_TRUE(foundation::UserInterface().CopyTextToClipboard("Beleg 17"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Beleg 17");
+}
+
+TEST_F(QtUserInterfaceTest, ReceiptProgramOptionsRefuseAMissingFolder) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kReceiptProgramDialog, [&](CNewDialog& dialog) {
+    QWidget* path = dialog.GetDlgItem(kIdPath);
+    EXPECT_FALSE(path->isEnabled());
+    ScriptedAnswers::ClickButton(dialog, kIdManualPath);
+    EXPECT_TRUE(path->isEnabled());
+    ScriptedAnswers::TypeText(dialog, kIdPath, "/gibt/es/nicht");
+    ScriptedAnswers::ClickButton(dialog, kIdAutoPdf);
+    ScriptedAnswers::ClickButton(dialog, kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_EQ(dialog.m_nInvalidCtrlId, kIdPath);
+    ScriptedAnswers::TypeText(dialog, kIdPath, folder);
+    ScriptedAnswers::ClickButton(dialog, kIdOk);
+    return 0;
+  });
+  answers.AnswerMessage(1, "/gibt/es/nicht");
+  EXPECT_TRUE(foundation::EditReceiptProgramOptions());
+  EXPECT_TRUE(answers.Problems().empty()) << answers.Problems()[0];
+  foundation::CStammdaten settings;
+  EXPECT_EQ(settings.GetReceiptProgramManual(), 1);
+  EXPECT_EQ(settings.GetReceiptProgramPathSetting(), folder);
+  EXPECT_EQ(settings.GetGlobal("RendavoAutoPdf", ""), "0");
+
+  answers.AnswerDialog(kReceiptProgramDialog, [](CNewDialog& dialog) {
+    ScriptedAnswers::PressKey(dialog, Qt::Key_Escape);
+    return 0;
+  });
+  EXPECT_FALSE(foundation::EditReceiptProgramOptions());
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,145 @@
+#include "ui/framework/basic_dlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <cmath>
+
+#include "foundation/period.h"
+#include "ui/framework/dimming_overlay.h"
+#include "ui/framework/look.h"
+#include "ui/framework/page_menus.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/skin_controls.h"
+
+namespace ui {
+namespace {
+
+RecentBookFilesSource& RecentSource() {
+  static RecentBookFilesSource source;
+  return source;
+}
+
+int VirtualKeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_PageUp:
+      return kVkPrior;
+    case Qt::Key_PageDown:
+      return kVkNext;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Right:
+      return kVkRight;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void SetRecentBookFilesSource(RecentBookFilesSource source) { RecentSource() = std::move(source); }
+
+std::vector<std::string> GetRecentBookFilesForMenu() {
+  return RecentSource() ? RecentSource()() : std::vector<std::string>();
+}
+
+int TitleLineWidth(int baseCharWidth) {
+  if (baseCharWidth == 0) return 3;
+  return static_cast<int>(std::lround(3.0 * baseCharWidth / 4.0));
+}
+
+CBasicDlg::CBasicDlg(unsigned templateId, QWidget* parent) : CMainChildDlg(templateId, parent) {
+  qApp->installEventFilter(this);
+}
+
+CBasicDlg::~CBasicDlg() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void CBasicDlg::AddStandardBarButtons() {
+  AddBarButton(kCmdBack, 0, 1);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdHome, kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdView, kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdBook, kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+}
+
+bool CBasicDlg::OnInitDialog() {
+  CMainChildDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdBook, kPageBuiltMenu);
+  SetBarButtonMenu(kCmdView, 235);
+  SetBarButtonMenu(kCmdViewExtra, 247);
+  if (auto* line = dynamic_cast<CLineCtrl*>(GetDlgItem(kIdTitleLine))) {
+    line->m_nLineWidth = TitleLineWidth(m_nBaseUnitX);
+    line->update();
+  }
+  return true;
+}
+
+void CBasicDlg::OnBarButtonDropDown(int x, int y, QWidget*, QWidget*) {
+  // The chosen command goes to the main window, which handles the book
+  // commands; without one the page's own window is the owner.
+  QWidget* owner = GetOverlayMainWindow();
+  if (!owner || !dynamic_cast<ICommandTarget*>(owner)) owner = this;
+  CPopupMenuBuilder builder;
+  for (const FilePopupEntry& entry : FilePopupEntries(GetRecentBookFilesForMenu())) {
+    if (entry.separator) {
+      builder.AddSeparator();
+    } else if (entry.text.empty()) {
+      builder.AddCommand(entry.command);
+    } else {
+      builder.AddTextItem(entry.text, GetCommandImage(entry.command), entry.command);
+    }
+  }
+  builder.TrackForCommand(owner, x, y);
+}
+
+bool CBasicDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kCmdSendBook:
+      if (QWidget* main = GetOverlayMainWindow()) PostCommand(main, kCmdMailBook);
+      return true;
+    case kCmdSpinPeriod:
+      StepPeriod();
+      return true;
+    default:
+      return CMainChildDlg::OnCommand(id);
+  }
+}
+
+bool CBasicDlg::OnUpdateCommand(CCmdUI& cmd) {
+  if (cmd.m_nID == kCmdPrintOutput) {
+    cmd.Enable(true);
+    return true;
+  }
+  return CMainChildDlg::OnUpdateCommand(cmd);
+}
+
+bool CBasicDlg::PreTranslateKey(int virtualKey) {
+  if (m_nPeriodKeys == 0) return false;
+  const int direction = PeriodKeyDirection(virtualKey);
+  if (direction < 0) return false;
+  m_nStepDirection = direction;
+  PostCommand(this, kCmdSpinPeriod);
+  return true;
+}
+
+bool CBasicDlg::StepPeriod() {
+  if (m_nStepDirection < 0) return false;
+  if (!foundation::GetSharedPeriod().Step(m_nStepDirection == 1)) return false;
+  OnPeriodStepped();
+  return true;
+}
+
+bool CBasicDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || m_nPeriodKeys == 0) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const int virtualKey = VirtualKeyOf(key->key());
+  return virtualKey != 0 && PreTranslateKey(virtualKey);
+}
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+// `CBasicDlg`: the base of the list pages. It adds the standard Metro bar
+// buttons, the file drop-down of the bar button "Buchhaltung", sending the
+// book, and stepping the current period with Page Up/Down and the arrow keys.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/framework/main_child_dlg.h"
+
+class QKeyEvent;
+
+namespace ui {
+
+// The separator line under the page title.
+inline constexpr int kIdTitleLine = 1340;
+
+// The recent book files, most recent first. Stand-in until the book file
+// life's header (GetRecentBookFiles) lands: the source is installed by the
+// application; without one the list is empty.
+using RecentBookFilesSource = std::function<std::vector<std::string>()>;
+void SetRecentBookFilesSource(RecentBookFilesSource source);
+std::vector<std::string> GetRecentBookFilesForMenu();
+
+// Line thickness of the title line: 3/4 of the base character width,
+// rounded, or 3 when the width is 0.
+int TitleLineWidth(int baseCharWidth);
+
+class CBasicDlg : public CMainChildDlg {
+  Q_OBJECT
+ public:
+  explicit CBasicDlg(unsigned templateId, QWidget* parent = nullptr);
+  ~CBasicDlg() override;
+
+  // Appends "Zurück", "Home", "Ansicht" and "Buchhaltung" with separators.
+  void AddStandardBarButtons();
+
+  // The page base's initialisation, the bar-button menus (32953 built by the
+  // page, 33010 -> 235, 33016 -> 247) and the thickness of the title line.
+  bool OnInitDialog() override;
+  // Bar button 32953 shows the file popup; other buttons nothing.
+  void OnBarButtonDropDown(int x, int y, QWidget* owner, QWidget* button) override;
+  // 32908 asks the main window to mail the book; 33093 steps the period.
+  bool OnCommand(unsigned id) override;
+  // 32853 is always enabled.
+  bool OnUpdateCommand(CCmdUI& cmd) override;
+
+  // The page's key handling before the focused control sees the key: with
+  // the period keys on, Page Up/Left and Page Down/Right set the step
+  // direction and post 33093 to the page. True when the key was consumed.
+  virtual bool PreTranslateKey(int virtualKey);
+
+  // Steps the shared period back or forward by the step direction and calls
+  // OnPeriodStepped; nothing while the direction is negative. True when the
+  // period changed.
+  bool StepPeriod();
+  // Called after the period was stepped; pages reload their lists.
+  virtual void OnPeriodStepped() {}
+
+  int m_nPeriodKeys = 0;      // 1 = the keys step the period
+  int m_nStepDirection = -1;  // -1 none yet, 0 back, 1 forward
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+// The data exchange between a dialog's members and its controls, in both
+// directions: `save` reads the controls into the members, otherwise the
+// members fill the controls. The program's own field kinds (amounts,
+// percentages, numbers with units, dates, combo values) use the texts of
+// data_exchange_text.h; none of them refuses a value. A dialog's own checks
+// refuse a value with CDataExchange::Fail, which ends the exchange and keeps
+// the dialog open with the control marked.
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "foundation/date.h"
+
+namespace ui {
+
+class CNewDialog;
+
+class CDataExchange {
+ public:
+  CDataExchange(CNewDialog* dialog, bool save) : m_pDlgWnd(dialog), m_bSaveAndValidate(save) {}
+
+  // The control `id` of the dialog, remembered as the one a refusal marks;
+  // null when there is none.
+  QWidget* PrepareCtrl(int id);
+  QWidget* PrepareEditCtrl(int id);
+  // Refuses the value of the last prepared control: the rest of the
+  // exchange is skipped and UpdateData returns false.
+  void Fail();
+  // True once Fail was called: later exchange calls do nothing.
+  bool Failed() const { return m_bFailed; }
+
+  CNewDialog* m_pDlgWnd;
+  bool m_bSaveAndValidate;
+  int m_idLastControl = 0;
+  bool m_bEditLastControl = false;
+
+ private:
+  bool m_bFailed = false;
+};
+
+// The class library's exchanges for plain controls.
+void DDX_Text(CDataExchange* dx, int id, std::string& value);
+// An edit holding an integer; a text that is not one is refused.
+void DDX_Text(CDataExchange* dx, int id, int& value);
+void DDX_Check(CDataExchange* dx, int id, int& value);  // 0, 1, 2 (indeterminate)
+void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+
+// The program's field kinds.
+void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date);
+void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit);
+void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit);
+void DDX_PositiveInt(CDataExchange* dx, int id, int& value);
+void DDX_CBItemValue(CDataExchange* dx, int id, int& value);
+void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
+void DDX_Percent(CDataExchange* dx, int id, int& hundredths);
+void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit);
+void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths);
+void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit);
+void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& currency,
+                           const std::string& defaultCurrency);
+
+// A value outside min..max is refused with the dialog's message `messageId`
+// (a string-table text formatted with min and max) when saving.
+void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max, unsigned messageId);
+
+// Item data of combo-box item `index` (the value in the upper 24 bits).
+void SetComboItemData(QWidget* combo, int index, uint32_t data);
+
+}  // namespace ui

@@ -1,0 +1,212 @@
+#include "ui/framework/data_exchange_text.h"
+
+#include <climits>
+
+#include "foundation/amounts.h"
+#include "foundation/safe_format.h"
+#include "foundation/text_token_list.h"
+
+namespace ui {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int ClampToInt(int64_t value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Cuts `text` to at most `maxChars` code points without splitting one.
+std::string_view CutToCodePoints(std::string_view text, size_t maxChars) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars == maxChars) return text.substr(0, i);
+    ++chars;
+  }
+  return text;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> pieces(1);
+  for (char c : text) {
+    if (c == separator) {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  return pieces;
+}
+
+// The hundredths of a fraction text: one digit is tenths, otherwise the
+// first two digits; further digits are ignored.
+int64_t FractionHundredths(std::string_view fraction) {
+  size_t digits = 0;
+  while (digits < fraction.size() && IsDigit(fraction[digits])) ++digits;
+  if (digits == 0) return 0;
+  if (digits == 1) return (fraction[0] - '0') * 10;
+  return (fraction[0] - '0') * 10 + (fraction[1] - '0');
+}
+
+}  // namespace
+
+int64_t ReadLeadingInt64(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+int ReadLeadingInt(std::string_view text) { return ClampToInt(ReadLeadingInt64(text)); }
+
+std::string FormatHundredthsText(int value) {
+  std::string text = foundation::FormatText(value < 0 ? "%04d " : "%03d ", value);
+  text.insert(text.size() - 3, foundation::GetGlobalDecimalSeparator());
+  return text;
+}
+
+int ParseHundredths(std::string_view input, DecimalRules rules, bool removeGrouping) {
+  const std::string separator = foundation::GetGlobalDecimalSeparator();
+  const char decimal = separator.empty() ? ',' : separator[0];
+  const char other = decimal == ',' ? '.' : ',';
+
+  std::string text;
+  const bool hasBoth =
+      input.find('.') != std::string_view::npos && input.find(',') != std::string_view::npos;
+  for (char c : input) {
+    if (removeGrouping && hasBoth && c == other) continue;
+    if (IsDigit(c) || c == ',' || c == '.' || c == '-' || c == '+') text += c;
+  }
+
+  std::string integer;
+  std::string fraction;
+  if (rules == DecimalRules::kPercent) {
+    size_t at = text.find(decimal);
+    if (at == std::string::npos) at = text.find(other);
+    if (at == std::string::npos || at + 1 == text.size()) {
+      integer = text.substr(0, at);
+    } else {
+      integer = text.substr(0, at);
+      fraction = text.substr(at + 1);
+    }
+  } else {
+    const std::vector<std::string> pieces =
+        SplitAt(text, text.find('.') != std::string::npos ? '.' : ',');
+    if (pieces.size() == 1) {
+      integer = pieces[0];
+    } else if (rules == DecimalRules::kAmount && pieces.size() >= 3) {
+      for (size_t i = 0; i + 1 < pieces.size(); ++i) integer += pieces[i];
+      fraction = pieces.back();
+    } else {
+      integer = pieces[0];
+      fraction = pieces[1];
+    }
+  }
+
+  const int64_t whole = ReadLeadingInt(integer);
+  const int64_t hundredths = FractionHundredths(fraction);
+  const bool negative = whole < 0 || (whole == 0 && integer.find('-') != std::string::npos);
+  return ClampToInt(negative ? whole * 100 - hundredths : whole * 100 + hundredths);
+}
+
+std::string DateFieldText(const foundation::CDate& date) { return date.Format(); }
+
+std::string IntWithUnitText(int value, std::string_view unit) {
+  return foundation::FormatText("%d %s", value, unit);
+}
+
+std::string LongWithUnitText(int64_t value, std::string_view unit) {
+  return foundation::FormatText("%lld %s", value, unit);
+}
+
+std::string PositiveIntText(int value) {
+  return value > 0 ? foundation::FormatText("%d", value) : std::string();
+}
+
+std::string PercentText(int hundredths) { return FormatHundredthsText(hundredths) + "%"; }
+
+std::string DecimalWithUnitText(int hundredths, std::string_view unit) {
+  return FormatHundredthsText(hundredths) + std::string(unit);
+}
+
+std::string OptionalPercentText(int hundredths) {
+  return hundredths < 0 ? std::string() : DecimalWithUnitText(hundredths, "%");
+}
+
+std::string AmountText(int cents, std::string_view unit) {
+  return foundation::FormatAmountGrouped(cents, unit);
+}
+
+std::string AmountAndCurrencyText(int cents, std::string_view currency,
+                                  std::string_view defaultCurrency) {
+  return FormatHundredthsText(cents) + std::string(currency.empty() ? defaultCurrency : currency);
+}
+
+foundation::CDate ParseDateField(std::string_view text) {
+  foundation::CDate date;
+  const std::string_view cut = CutToCodePoints(text, 63);
+  if (cut.empty() || !date.ParseText(cut)) date.Clear();
+  return date;
+}
+
+int ParsePercentField(std::string_view text) {
+  return ParseHundredths(text, DecimalRules::kPercent);
+}
+
+int ParseDecimalField(std::string_view text) {
+  return ParseHundredths(text, DecimalRules::kDecimal);
+}
+
+int ParseOptionalPercentField(std::string_view text) {
+  return Trim(text).empty() ? -1 : ParseDecimalField(text);
+}
+
+int ParseAmountField(std::string_view text) {
+  return ParseHundredths(text, DecimalRules::kAmount, true);
+}
+
+void ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
+                                 int& cents, std::string& currency) {
+  // Runs of blanks count as one, so "12,50  USD" still names its currency.
+  std::vector<std::string> words;
+  const foundation::CTokenList tokens(Trim(text), " ");
+  for (const std::string& token : tokens.Tokens()) {
+    if (!token.empty()) words.push_back(token);
+  }
+  cents = ParseHundredths(words.empty() ? std::string() : words[0], DecimalRules::kAmount);
+  currency = words.size() >= 2 ? words[1] : std::string(defaultCurrency);
+}
+
+int FindComboItemByData(const std::vector<uint32_t>& itemData, int value) {
+  for (size_t i = 0; i < itemData.size(); ++i) {
+    if (itemData[i] / 256 == static_cast<uint32_t>(value)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FindBitmapComboItemByNumber(const std::vector<std::string>& itemTexts, int value) {
+  for (size_t i = 0; i < itemTexts.size(); ++i) {
+    if (ReadLeadingInt(itemTexts[i]) == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace ui

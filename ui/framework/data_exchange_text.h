@@ -1,0 +1,72 @@
+#pragma once
+// The texts of the dialogs' own field kinds and how typed text is read back:
+// amounts in cents, percentages and decimals in hundredths with the
+// program-wide decimal separator, numbers with a unit, dates and combo-box
+// item values. Reading never fails: whatever was typed gives the best number
+// it yields, and the dialogs validate the values afterwards. No Qt here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/date.h"
+
+namespace ui {
+
+// How a decimal text is cut into its integer and fraction part.
+enum class DecimalRules {
+  kPercent,  // at the first decimal separator, else at the other of "," and "."
+  kDecimal,  // at "." when there is one, else at ","; the first two pieces count
+  kAmount,   // as kDecimal; with three or more pieces the last is the fraction
+};
+
+// `value` hundredths with the decimal separator before the last two digits
+// and a blank after them: 1900 "19,00 ", 5 "0,05 ", -50 "-0,50 ".
+std::string FormatHundredthsText(int value);
+
+// Reads a decimal text into hundredths by `rules` (see DecimalRules). Only
+// digits, ",", ".", "-" and "+" are looked at; one fraction digit counts as
+// tenths, digits after the second are ignored. With `removeGrouping` (the
+// amount field) a text holding both "." and "," first loses every grouping
+// separator. Values beyond the int range saturate.
+int ParseHundredths(std::string_view text, DecimalRules rules, bool removeGrouping = false);
+
+// The leading integer of `text` as atoi reads it (blanks, sign, digits),
+// saturated to the int range; 0 when there is none.
+int ReadLeadingInt(std::string_view text);
+int64_t ReadLeadingInt64(std::string_view text);
+
+// Texts shown by the data exchange (variable to control).
+std::string DateFieldText(const foundation::CDate& date);
+std::string IntWithUnitText(int value, std::string_view unit);       // "%d %s"
+std::string LongWithUnitText(int64_t value, std::string_view unit);  // "%ld %s"
+std::string PositiveIntText(int value);                              // "" for 0 or less
+std::string PercentText(int hundredths);                             // "19,00 %"
+std::string DecimalWithUnitText(int hundredths, std::string_view unit);
+std::string OptionalPercentText(int hundredths);  // "" for a negative value
+std::string AmountText(int cents, std::string_view unit);
+std::string AmountAndCurrencyText(int cents, std::string_view currency,
+                                  std::string_view defaultCurrency);
+
+// Values read back by the data exchange (control to variable).
+// The date of at most 63 characters of `text`; the empty date when the text
+// is empty or not a date.
+foundation::CDate ParseDateField(std::string_view text);
+int ParsePercentField(std::string_view text);
+int ParseDecimalField(std::string_view text);
+int ParseOptionalPercentField(std::string_view text);  // -1 for an empty field
+int ParseAmountField(std::string_view text);
+// Splits "12,50 USD" into 1250 and "USD"; without a second word the currency
+// is `defaultCurrency`.
+void ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
+                                 int& cents, std::string& currency);
+
+// Index of the first item whose data divided by 256 equals `value`; -1 when
+// none does.
+int FindComboItemByData(const std::vector<uint32_t>& itemData, int value);
+// Index of the first item whose text starts with the number `value` (atoi of
+// the text equals it); -1 when none does.
+int FindBitmapComboItemByNumber(const std::vector<std::string>& itemTexts, int value);
+
+}  // namespace ui

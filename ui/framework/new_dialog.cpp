@@ -1,0 +1,470 @@
+#include "ui/framework/new_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/unicase.h"
+#include "ui/framework/data_exchange.h"
+#include "ui/framework/dialog_units.h"
+#include "ui/framework/dimming_overlay.h"
+#include "ui/framework/look.h"
+#include "ui/framework/modal_answerer.h"
+#include "ui/framework/qt_color.h"
+#include "ui/framework/skin_controls.h"
+#include "ui/framework/ui_metrics.h"
+
+namespace ui {
+namespace {
+
+constexpr COLORREF kInvalidBack = 0xD6D6FF;
+constexpr const char* kHelpTag = "<help>";
+
+QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+bool Is(const std::string& cls, const char* name) { return platform::EqualsNoCase(cls, name); }
+
+void RemoveAll(std::string& text, std::string_view tag) {
+  for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) {
+    text.erase(at, tag.size());
+  }
+}
+
+// The caption as it is measured for widening: without the markup tags
+// that take no room.
+std::string MeasuredCaption(std::string text) {
+  for (const char* tag : {"<htext>", "<text>", "<html>", "<line>", "<strong>", "</strong>",
+                          "</big>", "<link>", "</link>"}) {
+    RemoveAll(text, tag);
+  }
+  return text;
+}
+
+bool IsCheckBox(const QWidget* child) {
+  const uint32_t type = GetWindowStyle(child) & 0x0F;
+  return Is(GetWindowClassName(child), "Button") && (type == 2 || type == 3);
+}
+
+LogFont LogFontOf(const QFont& font) {
+  LogFont lf;
+  lf.face = font.family();
+  lf.height = -(font.pixelSize() > 0 ? font.pixelSize()
+                                     : PointTenthsToPixels(int(font.pointSizeF() * 10 + 0.5)));
+  lf.weight = font.bold() ? 700 : 400;
+  lf.italic = font.italic();
+  lf.underline = font.underline();
+  return lf;
+}
+
+}  // namespace
+
+CNewDialog::CNewDialog(unsigned templateId, QWidget* parent)
+    : QDialog(parent),
+      m_crOuterBack(GetSchemeColor(3)),
+      m_crOuterText(GetSchemeColor(60)),
+      m_crInnerBack(GetSchemeColor(4)),
+      m_crFrameLine(GetSchemeColor(6)),
+      m_crInnerText(GetSchemeColor(5)),
+      m_crHeadingBack(GetSchemeColor(39)),
+      m_crHeadingText(GetSchemeColor(40)),
+      m_bGradient(GetUiStyle(0) != 0),
+      m_bDimming(GetUiStyle(7) != 0),
+      m_nTemplateId(templateId) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint);
+}
+
+CNewDialog::CNewDialog()
+    : QDialog(nullptr),
+      m_crOuterBack(GetSchemeColor(3)),
+      m_crOuterText(GetSchemeColor(5)),
+      m_crInnerBack(GetSchemeColor(4)),
+      m_crFrameLine(GetSchemeColor(6)),
+      m_crInnerText(GetSchemeColor(5)),
+      m_crHeadingBack(GetSchemeColor(39)),
+      m_crHeadingText(GetSchemeColor(40)),
+      m_bGradient(GetUiStyle(0) != 0) {}
+
+CNewDialog::~CNewDialog() { Teardown(); }
+
+void CNewDialog::Teardown() {
+  if (m_bOverlayPushed) {
+    m_bOverlayPushed = false;
+    CDarkWndStack::Pop();
+  }
+}
+
+bool CNewDialog::BuildFromTemplate() {
+  if (m_bBuilt) return true;
+  const foundation::DialogTemplate* tpl = foundation::FindDialogTemplate(m_nTemplateId);
+  if (!tpl) return false;
+  const QFont font = GetDialogTemplateFont(*tpl);
+  setFont(font);
+  const QRect size = DialogUnitsToPixels(QRect(0, 0, tpl->cx, tpl->cy), GetDialogBaseUnits(font));
+  setWindowTitle(ToQt(tpl->caption));
+  setProperty("taldorCaption", ToQt(tpl->caption));
+  for (const foundation::DialogControl& control : tpl->controls) {
+    CreateTemplateControl(this, control, ControlRectInPixels(control, font));
+  }
+  if (!m_bPage) {
+    setFixedSize(size.size());
+  } else {
+    resize(size.size());
+  }
+  m_bBuilt = true;
+  return true;
+}
+
+bool CNewDialog::Create() {
+  if (m_bInitialised) return true;
+  if (!BuildFromTemplate()) return false;
+  OnInitDialog();
+  return true;
+}
+
+int CNewDialog::DoModal() {
+  if (!Create()) return -1;
+  if (m_bEnded) return m_nResult;
+  if (IModalAnswerer* answerer = GetModalAnswerer()) {
+    show();
+    activateWindow();
+    int result = 0;
+    if (answerer->AnswerDialog(*this, result)) {
+      if (!m_bEnded) EndDialog(result);
+      return m_nResult;
+    }
+  }
+  exec();
+  return m_nResult;
+}
+
+void CNewDialog::EndDialog(int result) {
+  m_nResult = result;
+  m_bEnded = true;
+  Teardown();
+  QDialog::done(result);
+}
+
+QWidget* CNewDialog::GetDlgItem(int id) const { return ui::GetDlgItem(this, id); }
+
+bool CNewDialog::UpdateData(bool save) {
+  CDataExchange dx(this, save);
+  DoDataExchange(&dx);
+  if (!dx.Failed()) return true;
+  if (save && dx.m_idLastControl != 0) {
+    m_nInvalidCtrlId = dx.m_idLastControl;
+    if (QWidget* control = GetDlgItem(dx.m_idLastControl)) {
+      control->setFocus();
+      ApplyFocusColors(control, true);
+    }
+  }
+  return false;
+}
+
+void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {
+  m_nInvalidCtrlId = id;
+  if (!message.empty()) {
+    foundation::UserInterface().ShowMessage(message, flags);
+    if (isVisible()) activateWindow();
+  }
+  if (QWidget* control = GetDlgItem(id)) {
+    control->setFocus();
+    ApplyFocusColors(control, true);
+  }
+}
+
+void CNewDialog::SetDefID(int id) {
+  m_nDefId = id;
+  for (QObject* object : children()) {
+    if (auto* button = qobject_cast<QPushButton*>(object)) {
+      button->setDefault(GetDlgCtrlID(button) == id);
+    }
+  }
+}
+
+bool CNewDialog::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdOk:
+      OnOK();
+      return true;
+    case kIdCancel:
+      OnCancel();
+      return true;
+    case kCmdToggleHelp:
+      SetShowHelpPanel(GetShowHelpPanel() ? 0 : 1);
+      LayoutHelpPanel();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CNewDialog::DoDataExchange(CDataExchange*) {}
+
+void CNewDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void CNewDialog::OnCancel() { EndDialog(kIdCancel); }
+
+void CNewDialog::AdjustHelpText(int, std::string&) {}
+
+bool CNewDialog::OnInitDialog() {
+  if (m_bDimming && !m_bPage) m_bOverlayPushed = CDarkWndStack::Push(parentWidget());
+  UpdateData(false);
+
+  const bool translate =
+      foundation::g_nLanguage != 0 && foundation::GetLanguageTable().RowCount() > 0;
+  if (translate) {
+    setWindowTitle(
+        ToQt(foundation::TranslateText(property("taldorCaption").toString().toStdString())));
+  }
+
+  if (GetWindowsVersionCode() <= 5 || foundation::g_nLanguage == 6) {
+    m_bOwnFont = m_fontOwn.CreatePointFontForLanguage(90, GetDialogFontName());
+    if (m_bOwnFont) setFont(m_fontOwn);
+  }
+  const QFont inUse = m_bOwnFont ? QFont(m_fontOwn) : font();
+  const QFontMetrics fm(inUse);
+  m_lfInUse = LogFontOf(inUse);
+  m_nScreenDpi = std::max(96, logicalDpiX());
+  if (m_nScreenDpi == 96) {
+    m_nBaseUnitX = fm.averageCharWidth();
+    m_nBaseUnitY = fm.height();
+  } else {
+    m_nBaseUnitX = m_nScreenDpi * 6 / 96;
+    m_nBaseUnitY = m_nScreenDpi * 15 / 96;
+  }
+
+  InitChildren(translate, inUse, fm.height(), fm.averageCharWidth());
+
+  CSkinContext context;
+  if (!m_rcInnerFrame.isEmpty()) context.frameRects.push_back(m_rcInnerFrame);
+  for (const QRect& box : m_aFrameBoxes) context.frameRects.push_back(box);
+  context.innerBack = m_crInnerBack;
+  context.innerText = m_crInnerText;
+  context.outerBack = m_crOuterBack;
+  context.outerText = m_crOuterText;
+  context.headingBack = m_crHeadingBack;
+  context.headingText = m_crHeadingText;
+  context.lineColor = m_crFrameLine;
+  context.skinPlainButtons = m_bSkinButtons;
+  context.skinLists = m_bSkinLists;
+  context.skinOwnerDrawCombos = m_bSkinOwnerDrawCombos;
+  context.page = m_bPage;
+  context.listIdOut = &m_nListCtrlId;
+  context.font = &m_lfInUse;
+  SkinChildControls(this, context);
+  ConnectControls();
+
+  if (m_rcInnerFrame.isEmpty()) m_bGradient = false;
+  m_bInitialised = true;
+  UpdateData(false);
+  if (m_bHasHelpPanel) LayoutHelpPanel();
+  if (m_bOverlayPushed) raise();
+  return true;
+}
+
+void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight,
+                              int aveCharWidth) {
+  const QFontMetrics fm(inUse);
+  std::vector<QWidget*> list;
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && !widget->isWindow() && !GetWindowClassName(widget).empty()) {
+      list.push_back(widget);
+    }
+  }
+  for (QWidget* child : list) {
+    if (m_bOwnFont) child->setFont(m_fontOwn);
+    const int id = GetDlgCtrlID(child);
+    if (id == kIdInnerFrame) {
+      m_rcInnerFrame = child->geometry();
+      child->hide();
+    } else if (id == kIdHelpPanel && !m_pHelpPanel) {
+      std::string caption = GetWindowCaption(child);
+      RemoveAll(caption, kHelpTag);
+      auto* panel = new CNewHelpCtrl(this);
+      CopyTemplateState(child, panel);
+      SetWindowClassName(panel, "CNewHelpCtrl");
+      delete child;
+      child = panel;
+      if (translate) caption = foundation::TranslateText(caption);
+      SetWindowCaption(panel, caption);
+      m_bHelpTextFixed = !caption.empty();
+      m_pHelpPanel = panel;
+      m_bHasHelpPanel = true;
+      m_nExpandedHelpWidth = panel->width();
+      m_nExpandedDialogWidth = width();
+      continue;
+    } else if (id == kIdButtonBand) {
+      const QRect band = child->geometry();
+      child->hide();
+      m_rcButtonBand = QRect(0, band.top(), width(), height() - band.top());
+    }
+
+    const std::string cls = GetWindowClassName(child);
+    const bool checkBox = IsCheckBox(child);
+    const bool userText = Is(cls, "Edit") || Is(cls, "ComboBox");
+    std::string caption = GetWindowCaption(child);
+    // An edit's or combo box's caption is the user's data, not a text of ours.
+    if (translate && !userText) caption = foundation::TranslateText(caption);
+
+    if (!m_bPage && child->height() * 4 < textHeight * 7 && (checkBox || !caption.empty()) &&
+        !userText) {
+      const QString shown = ToQt(MeasuredCaption(caption));
+      int needed = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + fm.horizontalAdvance('0');
+      if (checkBox) needed += textHeight + (shown.isEmpty() ? 0 : 2 * aveCharWidth);
+      if (needed > child->width()) child->resize(needed, child->height());
+    }
+    if (translate && !userText) SetWindowCaption(child, caption);
+
+    if (Is(cls, "Static") && id == -1 &&
+        (GetWindowStyle(child) & win::kSsTypeMask) == win::kSsWhiteFrame) {
+      m_aFrameBoxes.push_back(child->geometry());
+      child->hide();
+    }
+  }
+}
+
+void CNewDialog::ConnectControls() {
+  for (QObject* object : children()) {
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    if (!button) continue;
+    const int id = GetDlgCtrlID(button);
+    if (id <= 0) continue;
+    connect(button, &QAbstractButton::clicked, this,
+            [this, id] { OnCommand(static_cast<unsigned>(id)); });
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+      push->setAutoDefault(false);
+      if (push->isDefault() && m_nDefId == 0) m_nDefId = id;
+    }
+  }
+  connect(qApp, &QApplication::focusChanged, this, &CNewDialog::OnFocusChanged);
+}
+
+QWidget* CNewDialog::DirectChildOf(QWidget* widget) const {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w->parentWidget() == this) return w;
+  }
+  return nullptr;
+}
+
+bool CNewDialog::FocusBackground(QWidget* control, COLORREF& color) const {
+  if (!control) return false;
+  QWidget* focused = DirectChildOf(QApplication::focusWidget());
+  if (!focused || GetDlgCtrlID(focused) != GetDlgCtrlID(control)) return false;
+  if (Is(GetWindowClassName(control), "Edit") && (GetWindowStyle(control) & win::kEsMultiline)) {
+    return false;
+  }
+  if (m_nInvalidCtrlId != 0 && GetDlgCtrlID(control) == m_nInvalidCtrlId) {
+    color = kInvalidBack;
+    return true;
+  }
+  const COLORREF focus = GetSchemeColor(63);
+  if ((focus & 0xFFFFFF) == 0xFFFFFF) return false;
+  color = focus;
+  return true;
+}
+
+void CNewDialog::ApplyFocusColors(QWidget* control, bool focused) {
+  if (!control) return;
+  COLORREF color = 0;
+  if (focused && FocusBackground(control, color)) {
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Base, ToQColor(color));
+    control->setPalette(pal);
+  } else {
+    control->setPalette(QPalette());
+  }
+}
+
+void CNewDialog::OnFocusChanged(QWidget* old, QWidget* now) {
+  QWidget* left = DirectChildOf(old);
+  QWidget* entered = DirectChildOf(now);
+  if (left && left != entered) ApplyFocusColors(left, false);
+  if (!entered) return;
+  ApplyFocusColors(entered, true);
+
+  const int id = GetDlgCtrlID(entered);
+  const std::string cls = GetWindowClassName(entered);
+  if (!m_pHelpPanel || m_bHelpTextFixed || id < 1000 || id > 1999) return;
+  if (!Is(cls, "Edit") && !Is(cls, "ComboBox")) return;
+  std::string text;
+  if (!foundation::LoadTranslatedString(text, static_cast<unsigned>(id))) return;
+  AdjustHelpText(id, text);
+  if (!text.empty()) SetWindowCaption(m_pHelpPanel, text);
+}
+
+bool CNewDialog::IsOnOuterBackground(int x, int y) const {
+  const QPoint p(x, y);
+  if (!m_rcInnerFrame.isEmpty() && !m_rcInnerFrame.contains(p)) return true;
+  if (!m_aFrameBoxes.empty()) {
+    for (const QRect& box : m_aFrameBoxes) {
+      if (box.contains(p)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+void CNewDialog::LayoutHelpPanel() {
+  if (!m_pHelpPanel) return;
+  const bool collapsed = GetShowHelpPanel() == 0;
+  m_pHelpPanel->m_bCollapsed = collapsed;
+  const int collapsedWidth = ScaleForHighDpi(20);
+  const int panelWidth = collapsed ? collapsedWidth : m_nExpandedHelpWidth;
+  const int dialogWidth = collapsed ? m_nExpandedDialogWidth - m_nExpandedHelpWidth + collapsedWidth
+                                    : m_nExpandedDialogWidth;
+  m_pHelpPanel->resize(panelWidth, m_pHelpPanel->height());
+  if (m_bPage) {
+    resize(dialogWidth, height());
+  } else {
+    setFixedSize(dialogWidth, height());
+  }
+  update();
+}
+
+void CNewDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    OnCommand(kIdCancel);
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    QWidget* focused = DirectChildOf(QApplication::focusWidget());
+    if (auto* button = qobject_cast<QPushButton*>(focused); button && GetDlgCtrlID(button) > 0) {
+      OnCommand(static_cast<unsigned>(GetDlgCtrlID(button)));
+    } else {
+      OnCommand(static_cast<unsigned>(m_nDefId != 0 ? m_nDefId : kIdOk));
+    }
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CNewDialog::closeEvent(QCloseEvent* event) {
+  if (m_bEnded) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  OnCommand(kIdCancel);
+}
+
+void CNewDialog::reject() {
+  if (!m_bEnded) OnCommand(kIdCancel);
+}
+
+void CNewDialog::accept() {
+  if (!m_bEnded) OnCommand(kIdOk);
+}
+
+}  // namespace ui

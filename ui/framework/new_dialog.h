@@ -1,0 +1,173 @@
+#pragma once
+// `CNewDialog`: the base of every dialog and page. It builds the dialog from
+// its template in the resource script, translates the captions when the
+// language is not German, widens single-line controls whose text no longer
+// fits, skins the children by their caption tags (skinning.h), paints the
+// background with its inner frame, frame boxes and button band, draws the
+// owner-drawn statics with markup, highlights the focus control and a
+// control whose input was refused, shows the help text of the focused
+// control in the help panel, and dims the main window while it is open when
+// the look says so.
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <string>
+#include <vector>
+
+#include "platform/colorref.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/skinning.h"
+#include "ui/framework/template_controls.h"
+#include "ui/framework/xfont.h"
+
+namespace ui {
+
+using platform::COLORREF;
+
+class CDataExchange;
+class CNewHelpCtrl;
+
+// Commands of every dialog.
+inline constexpr int kCmdToggleHelp = 49321;
+// Template controls with a role in the base.
+inline constexpr int kIdInnerFrame = 20480;
+inline constexpr int kIdButtonBand = 49238;
+inline constexpr int kIdHelpPanel = 49321;
+
+class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter {
+  Q_OBJECT
+ public:
+  // A dialog from template `templateId`, owned by `parent`.
+  CNewDialog(unsigned templateId, QWidget* parent);
+  // A page (the page flag is set by the page base).
+  CNewDialog();
+  ~CNewDialog() override;
+
+  // Builds and initialises the dialog and runs it modally (or lets the
+  // installed modal answerer answer it). Returns the result; -1 when the
+  // template does not exist.
+  int DoModal();
+  // Builds the controls from the template and runs OnInitDialog, without a
+  // modal loop (pages and tests). False when the template does not exist.
+  bool Create();
+  // Ends the dialog with `result`.
+  void EndDialog(int result);
+  bool IsEnded() const { return m_bEnded; }
+  int Result() const { return m_nResult; }
+  unsigned TemplateId() const { return m_nTemplateId; }
+  // The template a page built with the default constructor is made from;
+  // only before Create.
+  void SetTemplateId(unsigned templateId) { m_nTemplateId = templateId; }
+
+  // The child with dialog id `id`; null when there is none.
+  QWidget* GetDlgItem(int id) const;
+  // Runs the data exchange: `save` true reads the controls into the members
+  // (false when a value was refused: the control is marked and focused),
+  // false fills the controls.
+  bool UpdateData(bool save = true);
+  // Marks control `id` as refused, gives it the focus, and shows
+  // `message` (message-box flags `flags`) when it is not empty.
+  void RefuseInput(int id, const std::string& message = {}, unsigned flags = 0x30);
+  // The id of the default button (Enter and the countdown press it).
+  void SetDefID(int id);
+  int GetDefID() const { return m_nDefId; }
+
+  // Handles commands of the dialog: OK, Cancel and the help panel; false
+  // for other ids. Dialogs override it for their own buttons and call it.
+  bool OnCommand(unsigned id) override;
+  virtual bool OnInitDialog();
+  virtual void DoDataExchange(CDataExchange* dx);
+  // OK: UpdateData(true), and on success EndDialog(1).
+  virtual void OnOK();
+  virtual void OnCancel();
+  // Paints the background into `painter`; an empty `clip` means all.
+  virtual void PaintBackground(QPainter& painter, const QRect& clip);
+  // Lets a dialog choose the help text of control `id` by its state.
+  virtual void AdjustHelpText(int id, std::string& text);
+
+  // True when the point (client coordinates) lies on the outer background.
+  bool IsOnOuterBackground(int x, int y) const;
+  // Collapses or expands the help panel by the program-wide flag.
+  void LayoutHelpPanel();
+  void DrawStatic(QPainter& painter, QWidget* control) override;
+  // Focus and refused-input colours of the focused control (multi-line
+  // edits keep theirs): the colour to use, or false for the default.
+  bool FocusBackground(QWidget* control, COLORREF& color) const;
+
+  // Colours and flags (see the constructor).
+  CXFont m_fontOwn;
+  bool m_bOwnFont = false;
+  COLORREF m_crOuterBack;
+  COLORREF m_crOuterText;
+  COLORREF m_crInnerBack;
+  COLORREF m_crFrameLine;
+  COLORREF m_crInnerText;
+  COLORREF m_crHeadingBack;
+  COLORREF m_crHeadingText;
+  QRect m_rcInnerFrame;
+  QRect m_rcButtonBand;
+  bool m_bSkinButtons = true;
+  bool m_bSkinLists = true;
+  bool m_bSkinOwnerDrawCombos = true;
+  int m_nListCtrlId = 0;
+  bool m_bPage = false;
+  bool m_bInitialised = false;
+  CNewHelpCtrl* m_pHelpPanel = nullptr;
+  int m_nExpandedHelpWidth = 0;
+  int m_nExpandedDialogWidth = 0;
+  int m_nBaseUnitX = 0;
+  int m_nBaseUnitY = 0;
+  int m_nScreenDpi = 96;
+  int m_nInvalidCtrlId = 0;
+  bool m_bGradient = false;
+  bool m_bHasHelpPanel = false;
+  bool m_bHelpTextFixed = false;
+  bool m_bDimming = false;
+  std::vector<QRect> m_aFrameBoxes;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+  void accept() override;
+
+ private:
+  bool BuildFromTemplate();
+  void InitChildren(bool translate, const QFont& font, int textHeight, int aveCharWidth);
+  void ConnectControls();
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  QWidget* DirectChildOf(QWidget* widget) const;
+  void ApplyFocusColors(QWidget* control, bool focused);
+  void Teardown();
+
+  unsigned m_nTemplateId = 0;
+  bool m_bBuilt = false;
+  bool m_bEnded = false;
+  int m_nResult = 0;
+  int m_nDefId = 0;
+  bool m_bOverlayPushed = false;
+  LogFont m_lfInUse;
+};
+
+// The help panel: shows its caption as help text; a click posts command
+// 49321 to the dialog.
+class CNewHelpCtrl : public QWidget, public IWindowText {
+  Q_OBJECT
+ public:
+  explicit CNewHelpCtrl(QWidget* parent);
+  void SetCaptionText(const std::string& text) override;
+  const std::string& Text() const { return m_strText; }
+  bool m_bCollapsed = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::string m_strText;
+};
+
+}  // namespace ui

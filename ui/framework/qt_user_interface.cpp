@@ -1,0 +1,115 @@
+#include "ui/framework/qt_user_interface.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "foundation/folders.h"
+#include "foundation/text_token_list.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/modal_answerer.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/receipt_program_dialog.h"
+
+namespace ui {
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+// No default item in the period popup: a value no item carries.
+constexpr unsigned kNoDefault = 0xFFFFFFFD;
+
+}  // namespace
+
+std::string ToQtFileFilter(const std::string& filter) {
+  const foundation::CTokenList parts(filter, "|");
+  std::string out;
+  for (int i = 0; i + 1 < parts.GetCount(); i += 2) {
+    const std::string description = parts.GetAt(i);
+    std::string patterns = parts.GetAt(i + 1);
+    if (description.empty() && patterns.empty()) break;
+    for (char& c : patterns) {
+      if (c == ';') c = ' ';
+    }
+    if (!out.empty()) out += ";;";
+    out += description + " (" + patterns + ")";
+  }
+  return out;
+}
+
+int QtUserInterface::ShowMessage(const std::string& text, unsigned flags) {
+  return ShowMessageText(text, flags);
+}
+
+void QtUserInterface::ShowFileError(const std::string& path, int errorNumber) {
+  ShowMessageText(foundation::FormatFileErrorText(path, errorNumber), 0x30);
+}
+
+bool QtUserInterface::ShowFileDialog(foundation::FileDialogRequest& request) {
+  if (IModalAnswerer* answerer = GetModalAnswerer()) {
+    bool accepted = false;
+    if (answerer->AnswerFileDialog(request, accepted)) return accepted;
+  }
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile
+                                                            : QFileDialog::ExistingFile);
+  if (request.save && !request.overwritePrompt) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  if (!request.filter.empty()) dialog.setNameFilter(ToQt(ToQtFileFilter(request.filter)));
+  if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+  if (!request.path.empty()) dialog.selectFile(ToQt(request.path));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  request.path = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+bool QtUserInterface::CopyTextToClipboard(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(ToQt(text));
+  return true;
+}
+
+bool QtUserInterface::OpenWithDesktop(const std::string& pathOrUrl) {
+  const QString target = ToQt(pathOrUrl);
+  const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target);
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool QtUserInterface::EditPeriod(void*, foundation::PeriodDialogValues&) {
+  // The period dialog belongs to the control library; until it is there the
+  // dialog counts as dismissed.
+  return false;
+}
+
+int QtUserInterface::TrackPeriodChoice(void* owner,
+                                       const std::vector<foundation::PeriodChoiceItem>& items,
+                                       int x, int y) {
+  CPopupMenuBuilder builder;
+  for (const foundation::PeriodChoiceItem& item : items) {
+    if (item.separator) {
+      builder.AddSeparator();
+    } else {
+      builder.AddTextItem(item.text, item.commandImage, static_cast<unsigned>(item.value));
+    }
+  }
+  unsigned value = kNoDefault;
+  if (!builder.TrackForChoice(value, static_cast<QWidget*>(owner), false, 0, x, y)) return 0;
+  return static_cast<int>(value);
+}
+
+void InstallQtUserInterface() {
+  static QtUserInterface ui;
+  foundation::SetUserInterface(&ui);
+  foundation::SetPeriodUi(&ui);
+  InstallReceiptProgramDialog();
+  InstallMetroLinkMenus();
+}
+
+}  // namespace ui

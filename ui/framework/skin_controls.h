@@ -1,0 +1,230 @@
+#pragma once
+// The controls the skinning creates in place of a dialog's plain controls.
+// Each takes its settings through ISkinnable, the one interface the skinning
+// speaks to; the classes here are plain Qt widgets that show their caption,
+// colours and lines simply. The control library replaces them one by one
+// through SetSkinControlFactory without the skinning changing.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/colorref.h"
+#include "ui/framework/skin_rules.h"
+#include "ui/framework/template_controls.h"
+#include "ui/framework/xfont.h"
+
+namespace ui {
+
+using platform::COLORREF;
+
+// Everything the skinning hands a control, resolved from the rules, the
+// context and the look tables.
+struct SkinSettings {
+  SkinDecision decision;
+  bool hasBack = false;
+  COLORREF back = 0xFFFFFF;
+  bool hasText = false;
+  COLORREF text = 0x141414;
+  LogFont font;
+  COLORREF frameLineColor = 0xA0A0A0;  // the context's line colour
+  bool page = false;
+  unsigned imageStripId = 0;   // resolved bitmap id of the image strip (0 = none)
+  int image = -1;              // image buttons: the command image of the id
+  int imageSizePx = 0;         // image buttons: the size after high-DPI scaling
+  COLORREF highlightBack = 0;  // "<colored>"
+  COLORREF highlightSecond = 0;
+};
+
+// A control the skinning creates. The control deletes itself with its window
+// (Qt's parent ownership), so `m_bAutoDelete` is informational.
+class ISkinnable {
+ public:
+  virtual ~ISkinnable() = default;
+  virtual void ApplySkin(const SkinSettings& settings) = 0;
+  bool m_bAutoDelete = false;
+};
+
+// Creates the control of `kind` (the replacement of `plain`) on `parent`;
+// null when the kind has no control here.
+using SkinControlFactory = std::function<QWidget*(SkinKind kind, QWidget* plain, QWidget* parent)>;
+// Installs the factory of the control library; null restores the plain one.
+void SetSkinControlFactory(SkinControlFactory factory);
+QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
+
+// Draws `text` with its leading tags "<big>" (10 point), "<b>" (bold), "<c>"
+// (centred) and "<r>" (right-aligned) into `rect`, one line per "\n"; fills
+// the background unless it is 0x010101.
+void DrawMarkupText(QPainter& painter, const std::string& text, const QRect& rect, COLORREF back,
+                    COLORREF textColor, const LogFont* font, int leftInset);
+
+// A painted control with a caption, background and text colour: the base of
+// the stand-ins below.
+class CSkinPanel : public QWidget, public ISkinnable, public IWindowText {
+  Q_OBJECT
+ public:
+  explicit CSkinPanel(QWidget* parent);
+  void ApplySkin(const SkinSettings& settings) override;
+  void SetCaptionText(const std::string& text) override;
+  const std::string& Caption() const { return m_strCaption; }
+
+  COLORREF m_crBack = 0xC0FFFF;
+  COLORREF m_crText = 0x141414;
+  LogFont m_lf;
+  int m_nLeftInset = 0;
+  bool m_bBold = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  std::string m_strCaption;
+};
+
+class CNewTextCtrl : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+};
+
+class CNewGroupList : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+};
+
+class COptionCtrl : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+  void ApplySkin(const SkinSettings& settings) override;
+  unsigned m_nBitmapId = 0;
+};
+
+class CColumnWnd : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+  // Moves the panel directly below `list`, as wide as it, keeping its height.
+  void AttachBelowList(QWidget* list);
+};
+
+class CTextWnd : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+  void ApplySkin(const SkinSettings& settings) override;
+  unsigned m_nImageListId = 0;
+  bool m_bBorder = false;
+};
+
+class CNewSpinCtrl : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+};
+
+// A horizontal line through the vertical middle.
+class CLineCtrl : public CSkinPanel {
+  Q_OBJECT
+ public:
+  explicit CLineCtrl(QWidget* parent);
+  void ApplySkin(const SkinSettings& settings) override;
+  COLORREF m_crLine;
+  int m_nLineWidth;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A button that shows one image of an image strip.
+class CImagelistButton : public CSkinPanel {
+  Q_OBJECT
+ public:
+  using CSkinPanel::CSkinPanel;
+  void ApplySkin(const SkinSettings& settings) override;
+  void SetImageSize(int size);
+  void SetImageIndex(int index);
+  unsigned m_nBitmapId = 0;
+  int m_nImage = -1;
+  int m_nImageSize = 0;
+  bool m_bHandCursor = false;
+  int m_nVAlign = 0;  // 4 centred, 8 bottom
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class CNewCheckBox : public QCheckBox, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QCheckBox::QCheckBox;
+  void ApplySkin(const SkinSettings& settings) override;
+  bool m_bThreeState = false;
+  COLORREF m_crText = 0x282828;
+  COLORREF m_crBack = 0xFFFFFF;
+};
+
+class CColoredButton : public QPushButton, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+  void ApplySkin(const SkinSettings& settings) override;
+  // Takes the colour tags out of the caption: the last one found (in the
+  // order blue, green, red, yellow, orange) sets the light and strong
+  // highlight colours; the cleaned caption is set when a tag was found.
+  void ApplyColorTags();
+  COLORREF m_crBack = 0xF0F0F0;
+  COLORREF m_crSecond = 0xF0F0F0;
+  COLORREF m_crThird = 0x141414;
+};
+
+class CNewButtonCtrl2 : public QPushButton, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+  void ApplySkin(const SkinSettings&) override {}
+};
+
+class CGroupButtonCtrl : public QGroupBox, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QGroupBox::QGroupBox;
+  void ApplySkin(const SkinSettings& settings) override;
+  COLORREF m_crTitle = 0;
+  LogFont m_lf;
+};
+
+class CBitmapList : public QListWidget, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QListWidget::QListWidget;
+  void ApplySkin(const SkinSettings& settings) override;
+  unsigned m_nBitmapId = 0;
+};
+
+class CBitmapCombo : public QComboBox, public ISkinnable {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void ApplySkin(const SkinSettings& settings) override;
+  unsigned m_nBitmapId = 0;
+};
+
+// The skinned list views; `m_pColumnWnd` is the panel shown below.
+class CNewListCtrl : public QTreeWidget, public ISkinnable {
+  Q_OBJECT
+ public:
+  explicit CNewListCtrl(QWidget* parent);
+  void ApplySkin(const SkinSettings& settings) override;
+  bool m_bPage = false;
+  CColumnWnd* m_pColumnWnd = nullptr;
+  unsigned m_nSmallImagesId = 0;
+  int m_nStyle = 3;  // 3, 5 or 6: which of the list kinds it stands for
+};
+
+}  // namespace ui

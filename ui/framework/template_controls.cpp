@@ -1,0 +1,198 @@
+#include "ui/framework/template_controls.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include "platform/unicase.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_html_ctrl.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kClassProperty = "taldorClass";
+constexpr const char* kStyleProperty = "taldorStyle";
+constexpr const char* kExStyleProperty = "taldorExStyle";
+constexpr const char* kCaptionProperty = "taldorCaption";
+
+bool Is(const std::string& className, const char* name) {
+  return platform::CompareNoCase(className, name) == 0;
+}
+
+QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+QWidget* CreateButton(QWidget* parent, uint32_t style) {
+  switch (style & 0x0F) {
+    case 2:
+    case 3:
+      return new QCheckBox(parent);
+    case 5:
+    case 6: {
+      auto* box = new QCheckBox(parent);
+      box->setTristate(true);
+      return box;
+    }
+    case win::kBsRadioButton:
+    case win::kBsAutoRadioButton:
+      return new QRadioButton(parent);
+    case 7:
+      return new QGroupBox(parent);
+    default: {
+      auto* button = new QPushButton(parent);
+      button->setAutoDefault(false);
+      if ((style & 0x0F) == win::kBsDefPushButton) button->setDefault(true);
+      return button;
+    }
+  }
+}
+
+QWidget* CreatePlain(QWidget* parent, const foundation::DialogControl& item) {
+  const std::string& cls = item.className;
+  if (Is(cls, "Button")) return CreateButton(parent, item.style);
+  if (Is(cls, "Edit")) {
+    if (item.style & win::kEsMultiline) {
+      auto* edit = new QPlainTextEdit(parent);
+      edit->setReadOnly(item.style & win::kEsReadOnly);
+      return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (item.style & win::kEsPassword) edit->setEchoMode(QLineEdit::Password);
+    edit->setReadOnly(item.style & win::kEsReadOnly);
+    return edit;
+  }
+  if (Is(cls, "Static")) return new QLabel(parent);
+  if (Is(cls, "ComboBox")) {
+    auto* combo = new QComboBox(parent);
+    const uint32_t type = item.style & 0x03;
+    combo->setEditable(type == win::kCbsSimple || type == win::kCbsDropDown);
+    return combo;
+  }
+  if (Is(cls, "ListBox")) return new QListWidget(parent);
+  if (Is(cls, "SysListView32")) {
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    return list;
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+QWidget* CreateTemplateControl(QWidget* parent, const foundation::DialogControl& item,
+                               const QRect& pixelRect) {
+  QWidget* control = CreatePlain(parent, item);
+  SetWindowClassName(control, item.className);
+  SetWindowStyle(control, item.style);
+  SetWindowExStyle(control, item.exStyle);
+  SetDlgCtrlID(control, item.id);
+  control->setObjectName(QString::number(item.id));
+  SetWindowCaption(control, item.caption);
+  control->setGeometry(pixelRect);
+  control->setEnabled(!(item.style & win::kWsDisabled));
+  if (Is(item.className, "Static")) {
+    control->setFocusPolicy(Qt::NoFocus);
+  } else {
+    control->setFocusPolicy((item.style & win::kWsTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  control->setVisible(item.style & win::kWsVisible);
+  return control;
+}
+
+std::string GetWindowClassName(const QWidget* control) {
+  return control ? control->property(kClassProperty).toString().toStdString() : std::string();
+}
+
+void SetWindowClassName(QWidget* control, const std::string& className) {
+  if (control) control->setProperty(kClassProperty, ToQt(className));
+}
+
+uint32_t GetWindowStyle(const QWidget* control) {
+  return control ? control->property(kStyleProperty).toUInt() : 0;
+}
+
+void SetWindowStyle(QWidget* control, uint32_t style) {
+  if (control) control->setProperty(kStyleProperty, style);
+}
+
+uint32_t GetWindowExStyle(const QWidget* control) {
+  return control ? control->property(kExStyleProperty).toUInt() : 0;
+}
+
+void SetWindowExStyle(QWidget* control, uint32_t exStyle) {
+  if (control) control->setProperty(kExStyleProperty, exStyle);
+}
+
+std::string GetWindowCaption(const QWidget* control) {
+  if (!control) return {};
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text().toStdString();
+  if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
+    return edit->toPlainText().toStdString();
+  }
+  if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable()) {
+    return combo->currentText().toStdString();
+  }
+  return control->property(kCaptionProperty).toString().toStdString();
+}
+
+void SetWindowCaption(QWidget* control, const std::string& caption) {
+  if (!control) return;
+  control->setProperty(kCaptionProperty, ToQt(caption));
+  if (auto* target = dynamic_cast<IWindowText*>(control)) {
+    target->SetCaptionText(caption);
+  } else if (auto* html = qobject_cast<CHtmlTextCtrl*>(control)) {
+    html->SetWindowText(caption);
+  } else if (auto* view = qobject_cast<CNewHtmlCtrl*>(control)) {
+    view->SetWindowText(caption);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(ToQt(caption));
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(ToQt(caption));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(ToQt(caption));
+  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+    edit->setPlainText(ToQt(caption));
+  } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+    box->setTitle(ToQt(caption));
+  } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {
+    combo->setEditText(ToQt(caption));
+  }
+  control->update();
+}
+
+QWidget* GetDlgItem(const QWidget* parent, int id) {
+  if (!parent) return nullptr;
+  for (QObject* child : parent->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isWindow() && GetDlgCtrlID(widget) == id &&
+        (id != 0 || widget->property(kClassProperty).isValid())) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+void CopyTemplateState(const QWidget* from, QWidget* to) {
+  if (!from || !to) return;
+  SetWindowClassName(to, GetWindowClassName(from));
+  SetWindowStyle(to, GetWindowStyle(from));
+  SetWindowExStyle(to, GetWindowExStyle(from));
+  SetDlgCtrlID(to, GetDlgCtrlID(from));
+  to->setObjectName(from->objectName());
+  to->setGeometry(from->geometry());
+  to->setEnabled(from->isEnabled());
+  to->setFocusPolicy(from->focusPolicy());
+  to->setVisible(!from->isHidden());
+}
+
+}  // namespace ui
