@@ -67,4 +67,36 @@ void CBankingItem::Serialize(data::CRecordArchive& ar) {
   }
 }
 
+namespace {
+
+std::string TrimBlanks(const std::string& line) {
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string NormalizeStatementText(const std::string& text) {
+  std::string out;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ') {
+      line += ' ';
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    } else if (c == '\r') {
+      continue;
+    } else if (c == '\n') {
+      const std::string trimmed = TrimBlanks(line);
+      if (!trimmed.empty()) out += trimmed + "\r\n";
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  out += TrimBlanks(line);
+  return out;
+}
+
 }  // namespace banking

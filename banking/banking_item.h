@@ -78,4 +78,10 @@ class CBankingItem : public data::CVarData {
   int32_t m_compensationAmount = 0;
 };
 
+// The cleaned form of a fetched name or purpose: runs of blanks become one,
+// carriage returns go, each line is trimmed, empty lines are dropped and the
+// lines are joined by CR LF (a trailing line feed of the last line stays as
+// CR LF).
+std::string NormalizeStatementText(const std::string& text);
+
 }  // namespace banking

@@ -396,3 +396,20 @@ TEST(Regel, SpareCriterionSurvives) {
 
 }  // namespace
 }  // namespace banking
+
+namespace banking {
+namespace {
+
+TEST(StatementText, BlanksAndEmptyLinesAreCleanedUp) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  a   b \r\n\r\n c\n", "a b\r\nc\r\n"},
+      {"x", "x"},
+      {"", ""},
+      {"a\nb", "a\r\nb"},
+      {"   \n  \n", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeStatementText(in), out) << in;
+}
+
+}  // namespace
+}  // namespace banking
