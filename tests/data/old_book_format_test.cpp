@@ -206,6 +206,22 @@ TEST_F(OldBookFormat, ByteOrderMarkIsHonoured) {
   EXPECT_EQ(account.m_text, "Gebühren");
 }
 
+TEST_F(OldBookFormat, Utf16FilesAreRead) {
+  COldLineScrambler scrambler;
+  const std::string line = scrambler.Scramble("KONTO=1;-1;Bank;1200") + "\r\n";
+  const std::string path = test::OldBookPath("utf16");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "\xFF\xFE";
+    for (char c : line) out << c << '\0';
+  }
+  ASSERT_TRUE(ReadOldBookFile(path, set_));
+  CBuchungKonto1 account(set_);
+  ASSERT_TRUE(account.ReadNext());
+  EXPECT_EQ(account.m_text, "Bank");
+  EXPECT_EQ(account.m_number, 1200);
+}
+
 TEST_F(OldBookFormat, WindowsTextIsReadAsItsCharacters) {
   const std::string path = WriteOldBook("ansi", {"KONTO=1;-1;Geb\xFChren"});
   ASSERT_TRUE(ReadOldBookFile(path, set_));
