@@ -209,7 +209,15 @@ bool ReadOldBookFile(const std::string& path, CTextTableSet& set) {
   }
   set.ClearRows();
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && info.st_size > kMaxOldBookFileSize) {
+  // A device or pipe could deliver without end: only plain files are read.
+  const bool statOk = ::stat(path.c_str(), &info) == 0;
+  const int statError = errno;
+  if (!statOk || !S_ISREG(info.st_mode)) {
+    file.Close();
+    foundation::ShowFileError(path, statOk ? EINVAL : statError);
+    return false;
+  }
+  if (info.st_size > kMaxOldBookFileSize) {
     file.Close();
     ShowTooLarge(path);
     return false;

@@ -236,6 +236,11 @@ TEST_F(OldBookFormat, AMissingFileShowsTheFileError) {
   EXPECT_EQ(ui_.fileErrors[0].first, test::OldBookPath("missing"));
 }
 
+TEST_F(OldBookFormat, OnlyPlainFilesAreRead) {
+  EXPECT_FALSE(ReadOldBookFile("/dev/zero", set_));
+  EXPECT_EQ(ui_.fileErrors.size(), 1u);
+}
+
 TEST_F(OldBookFormat, AnOversizedFileIsRefusedWhole) {
   const std::string path = test::OldBookPath("huge");
   {
