@@ -106,10 +106,7 @@ void ShowPickerPicture(QWidget* widget, PickerPicture picture) {
 
 namespace {
 
-bool g_installed = false;
-ui::SkinControlFactory g_factoryBefore;
-
-QWidget* CreatePickerControl(ui::SkinKind kind, QWidget* plain, QWidget* parent) {
+QWidget* CreatePickerControl(ui::SkinKind kind, QWidget*, QWidget* parent) {
   switch (kind) {
     case ui::SkinKind::kCheckBox:
       return new CNewCheckBox(parent);
@@ -122,27 +119,19 @@ QWidget* CreatePickerControl(ui::SkinKind kind, QWidget* plain, QWidget* parent)
     case ui::SkinKind::kBitmapList:
       return new CBitmapList(parent);
     default:
-      return g_factoryBefore ? g_factoryBefore(kind, plain, parent) : nullptr;
+      return nullptr;
   }
 }
 
 }  // namespace
 
 void InstallPickerControls() {
-  if (!g_installed) {
-    g_installed = true;
-    g_factoryBefore = ui::GetSkinControlFactory();
-    ui::SetSkinControlFactory(&CreatePickerControl);
-  }
+  ui::SetSkinControlFactory(&CreatePickerControl);
   ui::SetPeriodDialogRunner(&RunPeriodDialog);
 }
 
 void UninstallPickerControls() {
-  if (g_installed) {
-    g_installed = false;
-    ui::SetSkinControlFactory(g_factoryBefore);
-    g_factoryBefore = nullptr;
-  }
+  ui::SetSkinControlFactory(nullptr);
   ui::SetPeriodDialogRunner(nullptr);
 }
 

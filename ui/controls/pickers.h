@@ -37,10 +37,10 @@ void ShowPickerPicture(QWidget* label, PickerPicture picture);
 
 // Installs the control library's controls behind the skinning (the check
 // box, the option list, the spin arrows, the bitmap combo box and list box;
-// other kinds go to the factory installed before) and the period dialog.
+// the factories installed before serve the other kinds) and the period
+// dialog.
 void InstallPickerControls();
-// Puts back the factory found by InstallPickerControls and removes the
-// period dialog.
+// Removes every skin-control factory and the period dialog (for tests).
 void UninstallPickerControls();
 
 }  // namespace controls

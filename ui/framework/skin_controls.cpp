@@ -85,8 +85,6 @@ void SetSkinControlFactory(SkinControlFactory factory) {
   Factories().insert(Factories().begin(), std::move(factory));
 }
 
-SkinControlFactory GetSkinControlFactory() { return Factory(); }
-
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
   for (const SkinControlFactory& factory : Factories()) {
     if (QWidget* control = factory(kind, plain, parent)) return control;

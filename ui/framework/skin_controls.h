@@ -59,9 +59,6 @@ using SkinControlFactory = std::function<QWidget*(SkinKind kind, QWidget* plain,
 // factory that answers a kind wins, the plain controls answer the rest.
 // Null removes every installed factory.
 void SetSkinControlFactory(SkinControlFactory factory);
-// The factory installed now (empty for the plain one), so that a new factory
-// can hand the kinds it does not make to it.
-SkinControlFactory GetSkinControlFactory();
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
 
 // Draws `text` with its leading tags "<big>" (10 point), "<b>" (bold), "<c>"
