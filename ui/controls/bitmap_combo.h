@@ -51,6 +51,7 @@ class CBitmapList : public ui::CBitmapList {
   // Loads bitmap `id` at 16 pixels (scaled for high DPI); nothing happens
   // when the resource is missing.
   void LoadImageStrip(unsigned id);
+  void LoadImageList(unsigned id) { LoadImageStrip(id); }
   int ImageCount() const { return int(m_aImages.size()); }
 
   int m_nBoldItem = -1;

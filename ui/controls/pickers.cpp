@@ -16,6 +16,7 @@
 #include "ui/controls/spin_ctrl.h"
 #include "ui/controls/symbol_dlg.h"
 #include "ui/framework/look.h"
+#include "ui/framework/message_box.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/skin_controls.h"
@@ -64,6 +65,11 @@ bool ChooseProgramLanguage(const std::string& fileName, QWidget* owner) {
   platform::WriteRegistryString(key, "DateFormat", std::to_string(foundation::g_nDateFormat));
   foundation::LoadLanguageSettings(fileName);
   return true;
+}
+
+int AskEnableDailyLock() {
+  return ui::ShowMessageWithButtons(foundation::ConstructTranslatedString(500),
+                                    foundation::ConstructTranslatedString(501), 305);
 }
 
 void ShowPickerPicture(QWidget* widget, PickerPicture picture) {

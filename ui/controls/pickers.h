@@ -29,6 +29,10 @@ bool PickSymbol(int& symbol, QWidget* parent, unsigned stripId);
 // with the language file `fileName`. True on OK.
 bool ChooseProgramLanguage(const std::string& fileName, QWidget* owner);
 
+// Asks whether the cash book is to be locked daily (buttons "Aktivieren"
+// and "Abbrechen", the second the default). 1 when "Aktivieren" was chosen.
+int AskEnableDailyLock();
+
 // Pictures of the clickable statics of the pickers.
 enum class PickerPicture { kCalendar, kDropArrow };
 // Shows `picture` in `label` (a static of a dialog template) and makes it

@@ -91,5 +91,16 @@ TEST(LanguageChoice, StoresTheChoiceInTheProfile) {
   UninstallPickerControls();
 }
 
+TEST(DailyLockQuestion, AnswersOneForActivate) {
+  ScriptedAnswers answers;
+  answers.AnswerMessage(1, "Kasse täglich festschreiben?").AnswerMessage(2);
+  EXPECT_EQ(AskEnableDailyLock(), 1);
+  EXPECT_EQ(AskEnableDailyLock(), 2);
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[0].buttons, (std::vector<std::string>{"Aktivieren", "Abbrechen"}));
+  EXPECT_EQ(answers.Shown()[0].style, 305u);
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
 }  // namespace
 }  // namespace controls
