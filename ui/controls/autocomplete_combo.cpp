@@ -30,7 +30,26 @@ void CompleteWith(QComboBox* combo, const QString& item, int typed) {
   edit->setSelection(typed, int(item.size()) - typed);
 }
 
+// Puts `combo` in the place of control `id` of `dialog`.
+bool ReplaceDlgItem(QComboBox* combo, int id, QWidget* dialog) {
+  QWidget* plain = ui::GetDlgItem(dialog, id);
+  if (!plain || plain == combo) return plain == combo;
+  const QString text = QString::fromStdString(ui::GetWindowCaption(plain));
+  combo->setParent(dialog);
+  ui::CopyTemplateState(plain, combo);
+  combo->setFocusPolicy(plain->focusPolicy());
+  combo->stackUnder(plain);
+  delete plain;
+  PrepareEdit(combo);
+  if (combo->lineEdit()) combo->lineEdit()->setText(text);
+  return true;
+}
+
 }  // namespace
+
+bool CAutoComboBox2::SubclassDlgItem(int id, QWidget* dialog) {
+  return ReplaceDlgItem(this, id, dialog);
+}
 
 CAutoComboBox2::CAutoComboBox2(QWidget* parent) : QComboBox(parent) {
   PrepareEdit(this);
@@ -81,20 +100,9 @@ CAutoComboBox::CAutoComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 bool CAutoComboBox::Attach(QWidget* dialog) {
-  QWidget* plain = ui::GetDlgItem(dialog, 1014);
-  if (!plain || plain == this) return plain == this;
-  setParent(dialog);
-  const QString text = ui::GetWindowCaption(plain).empty()
-                           ? QString()
-                           : QString::fromStdString(ui::GetWindowCaption(plain));
-  ui::CopyTemplateState(plain, this);
-  stackUnder(plain);
-  delete plain;
-  PrepareEdit(this);
-  if (lineEdit()) lineEdit()->setText(text);
+  if (!ReplaceDlgItem(this, 1014, dialog)) return false;
   const ui::TextMetric tm = ui::GetFontTextMetrics(90, ui::GetDialogFontName());
   setMinimumHeight(2 + tm.height * 5 / 4);
-  show();
   return true;
 }
 

@@ -19,6 +19,9 @@ class CAutoComboBox2 : public QComboBox {
   Q_OBJECT
  public:
   explicit CAutoComboBox2(QWidget* parent = nullptr);
+  // Takes the place of combo `id` of `dialog` (same id, style, geometry);
+  // false when there is none.
+  bool SubclassDlgItem(int id, QWidget* dialog);
 
   // Adds account `number` (0 = the name alone) with `name` to both lists;
   // the drop-down list itself is not touched.

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 
 #include "ui/controls/core/autocomplete_combo_match.h"
+#include "ui/controls/language_dlg.h"
+#include "ui/framework/template_controls.h"
 
 namespace controls {
 namespace {
@@ -121,6 +123,20 @@ TEST(GroupCombo, AddsUniqueTextsAndCompletes) {
   Type(combo, Qt::Key_O, "o");
   EXPECT_EQ(combo.lineEdit()->text(), "Forderungen");
   EXPECT_EQ(combo.count(), 2) << "the plain combo does not filter";
+}
+
+TEST(AccountCombo, TakesThePlaceOfADialogCombo) {
+  CUniSpracheWaehlenDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Create());
+  QWidget* plain = dialog.GetDlgItem(kIdLanguageList);
+  ASSERT_NE(plain, nullptr);
+  const QRect where = plain->geometry();
+  auto* combo = new CAutoComboBox2(nullptr);
+  ASSERT_TRUE(combo->SubclassDlgItem(kIdLanguageList, &dialog));
+  EXPECT_EQ(dialog.GetDlgItem(kIdLanguageList), combo);
+  EXPECT_EQ(combo->geometry(), where);
+  EXPECT_TRUE(combo->isEditable());
+  EXPECT_FALSE(combo->SubclassDlgItem(4711, &dialog));
 }
 
 }  // namespace
