@@ -254,5 +254,40 @@ TEST(CalendarPopup, PressAndReleaseOnDifferentDaysPicksNothing) {
   EXPECT_EQ(date.FormatGerman(), "01.03.2025");
 }
 
+// Whether the painted calendar holds a pixel of `color`.
+bool HasColor(CalendarCtrl& calendar, QColor color) {
+  const QImage image = calendar.grab().toImage();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (QColor(image.pixel(x, y)) == color) return true;
+    }
+  }
+  return false;
+}
+
+TEST(CalendarCtrlPaint, TodayIsFramedOnlyWhereItIsShown) {
+  foundation::ScopedFixedClock clock(15, 3, 2025);
+  CalendarCtrl calendar;
+  calendar.ComputeMetrics();
+  calendar.resize(calendar.ControlWidth(), calendar.ControlHeight());
+  const QColor todayColor(200, 0, 0);
+  calendar.m_date = CDate(1, 3, 2025);
+  EXPECT_TRUE(HasColor(calendar, todayColor)) << "March 2025";
+  calendar.m_date = CDate(1, 4, 2025);
+  EXPECT_FALSE(HasColor(calendar, todayColor)) << "April 2025";
+  calendar.m_nView = kCalMonthView;
+  calendar.m_date = CDate(1, 4, 2025);
+  EXPECT_TRUE(HasColor(calendar, todayColor)) << "the months of 2025";
+  calendar.m_date = CDate(1, 4, 2024);
+  EXPECT_FALSE(HasColor(calendar, todayColor)) << "the months of 2024";
+  calendar.m_nView = kCalYearView;
+  EXPECT_TRUE(HasColor(calendar, todayColor)) << "the years 2016 - 2027";
+  int years = 0;
+  for (const auto& [rect, id] : calendar.HitAreas())
+    years += id >= kCalYearBase + 2016 && id <= kCalYearBase + 2027;
+  EXPECT_EQ(years, 12);
+  EXPECT_TRUE(calendar.HitRect(kCalTitle).isEmpty()) << "no title area in the year view";
+}
+
 }  // namespace
 }  // namespace controls
