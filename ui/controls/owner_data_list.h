@@ -179,6 +179,8 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  // Notes when the user starts to drag a column divider of the header.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class OwnerDataRowPainter;
