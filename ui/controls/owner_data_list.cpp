@@ -628,10 +628,6 @@ void CNewListCtrl6::scrollContentsBy(int dx, int dy) {
   viewport()->update();
 }
 
-bool CNewListCtrl6::viewportEvent(QEvent* event) {
-  return QAbstractScrollArea::viewportEvent(event);
-}
-
 int ReplaceOwnerDataListStandIns(QWidget* dialog) {
   if (!dialog) return 0;
   int replaced = 0;

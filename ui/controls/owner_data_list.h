@@ -178,7 +178,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
   // Notes when the user starts to drag a column divider of the header.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

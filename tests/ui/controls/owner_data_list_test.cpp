@@ -99,13 +99,26 @@ TEST(OwnerDataList, HeaderClickSortsByTheColumnSortTypeTheSameWayEachTime) {
 TEST(OwnerDataList, TypeAheadSearchesTheSortColumnFromTheStartRow) {
   auto list = MakeList();
   Fill(*list, {{"x", "", "AB"}, {"y", "", "zz"}, {"z", "", "ab"}, {"w", "", "Ab"}});
-  list->SortByColumn(2);  // date column: texts that are no dates keep their order here
   list->SetColumn(2, "Text", kLvcfmtLeft, 0);
   list->SortByColumn(2);
   const int first = list->FindTypedText("ab", 0);
   ASSERT_GE(first, 0);
   EXPECT_EQ(list->FindTypedText("ab", first + 1), first + 1);
   EXPECT_EQ(list->FindTypedText("ab", 3), -1);  // "zz" is last; no wrap-around
+}
+
+TEST(OwnerDataList, TypedKeysMoveToTheMatchingRow) {
+  auto list = MakeList();
+  Fill(*list, {{"Anna"}, {"Bernd"}, {"Berta"}, {"Carl"}});
+  list->SortByFirstColumn();
+  for (const char* text : {"b", "e", "r", "t"}) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text));
+    QCoreApplication::sendEvent(list.get(), &key);
+    if (std::string(text) == "b") EXPECT_EQ(list->GetFocusedRow(), 1);
+  }
+  EXPECT_EQ(list->GetFocusedRow(), 2);
+  EXPECT_TRUE(list->IsRowSelected(2));
+  EXPECT_FALSE(list->IsRowSelected(1));
 }
 
 TEST(OwnerDataList, SelectionAndNextSelected) {
