@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "foundation/text_lookup.h"
 #include "ui/controls/core/list_cell_markup.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/list_check_images.h"
@@ -19,6 +20,8 @@ namespace controls {
 namespace {
 
 using ui::ToQColor;
+
+int ListFontSize() { return GetListFontSize(); }
 
 int AlignmentOf(int format) {
   if (format == kLvcfmtRightFormat) return Qt::AlignRight;
@@ -56,7 +59,7 @@ CNewListCtrl5::CNewListCtrl5(QWidget* parent) : CNewListCtrl3(parent) {
   m_nLargeStripId = ui::GetUiResourceId(8);
   m_crBlue = ui::GetSchemeColor(67);
   ui::CXFont listFont;
-  if (listFont.CreatePointFontForLanguage(GetListFontSize(), ui::GetDialogFontName())) {
+  if (listFont.CreatePointFontForLanguage(ListFontSize(), ui::GetDialogFontName())) {
     setFont(listFont);
   }
 }
@@ -81,14 +84,14 @@ QRect CNewListCtrl5::CheckBoxRect(int row) const {
   const QRect rowBounds = RowBounds(row);
   if (rowBounds.isEmpty()) return {};
   int left = ColumnBounds(0, rowBounds).left();
-  if (QueryItemText(row, 0).find("<tab>") != std::string::npos) {
+  if (foundation::FindNoCase(QueryItemText(row, 0), "<tab>", 0) >= 0) {
     left += m_nIconSize + m_nIconSize / 4;
   }
   return QRect(left, rowBounds.top() + (rowBounds.height() - 13) / 2, 14, 14);
 }
 
 void CNewListCtrl5::BuildIconLists() {
-  const int fontSize = GetListFontSize();
+  const int fontSize = ListFontSize();
   m_nIconSize =
       ListIconSizeFor(fontSize, ui::GetFontTextMetrics(fontSize, ui::GetDialogFontName()).height);
   if (m_bIconListsBuilt || (!m_nSmallStripId && !m_nLargeStripId && !m_nExtraStripId)) return;

@@ -15,6 +15,8 @@
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_column_fit.h"
 #include "ui/controls/core/list_sort.h"
+#include "ui/controls/core/list_text_rows.h"
+#include "ui/controls/core/owner_data_export.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/popup_menu.h"
 
@@ -426,6 +428,27 @@ std::string CNewListCtrl2::GetCellText(int row, int column) const {
 
 int CNewListCtrl2::GetCellTextWidth(int row, int column) const {
   return fontMetrics().horizontalAdvance(QString::fromStdString(GetCellText(row, column)));
+}
+
+// --- Text rows
+
+std::vector<std::string> CNewListCtrl2::GetTextLines(const std::string& separator,
+                                                     bool quoted) const {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> titles;
+  for (int c = 0; c < m_nColumnCount; ++c) titles.push_back(GetColumnTitle(c));
+  rows.push_back(std::move(titles));
+  for (int r = 0; r < GetItemCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < m_nColumnCount; ++c) cells.push_back(GetCellText(r, c));
+    rows.push_back(std::move(cells));
+  }
+  return BuildListTextLines(rows, separator, quoted);
+}
+
+bool CNewListCtrl2::ExportText(const std::string& path, const std::string& separator,
+                               bool quoted) const {
+  return ui::WriteExportLines(path, GetTextLines(separator, quoted));
 }
 
 // --- Sorting

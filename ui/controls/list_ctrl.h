@@ -111,6 +111,14 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   virtual std::string GetCellText(int row, int column) const;
   virtual int GetCellTextWidth(int row, int column) const;
 
+  // The column titles and then every row (cells as GetCellText gives them,
+  // set-up columns only, in the order shown) as text lines: quoted CSV or
+  // plain with `separator`.
+  std::vector<std::string> GetTextLines(const std::string& separator, bool quoted) const;
+  // Writes GetTextLines to `path` (Windows-1252, CR LF); false, with no
+  // file left, when it cannot be created.
+  bool ExportText(const std::string& path, const std::string& separator, bool quoted) const;
+
   // Sorts the rows by `column` (a header click).
   void SortByColumn(int column);
   // The totals panel of this library attached to the list, or null.

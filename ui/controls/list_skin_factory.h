@@ -19,6 +19,12 @@ QWidget* CreateListSkinControl(ui::SkinKind kind, QWidget* plain, QWidget* paren
 // check-box list; null for other kinds (owner-data lists live elsewhere).
 CNewListCtrl2* CreateSkinnedList(int style, QWidget* parent);
 
+// Puts the list its kind asks for (3 the tagged list, 5 the check-box list)
+// in place of every skinned stand-in list among the direct children of
+// `dialog`, taking over its template state, id, panel, image strip, check
+// boxes and page flag. Returns how many were replaced.
+int ReplaceListStandIns(QWidget* dialog);
+
 // Installs CreateListSkinControl as the skinning's control factory.
 void InstallListSkinControls();
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "foundation/text_lookup.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_cell_markup.h"
 #include "ui/controls/core/list_print_layout.h"
@@ -147,8 +148,7 @@ QRect CNewListCtrl3::CheckBoxRect(int row) const {
   const QRect rowBounds = RowBounds(row);
   if (rowBounds.isEmpty()) return {};
   QRect area = ColumnBounds(0, rowBounds);
-  if (QueryItemText(row, 0).find("<tab>") != std::string::npos ||
-      QueryItemText(row, 0).find("<TAB>") != std::string::npos) {
+  if (foundation::FindNoCase(QueryItemText(row, 0), "<tab>", 0) >= 0) {
     area = IconRect(rowBounds);
   }
   const int offset = std::max((area.height() - m_nImageSize) / 2, 0);

@@ -19,6 +19,9 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/template_controls.h"
+#include "ui/framework/ui_metrics.h"
+#include "ui/framework/xfont.h"
 
 namespace controls {
 namespace {
@@ -260,13 +263,22 @@ TEST(ListWidgets, CheckListStates) {
 
 TEST(ListWidgets, CheckListIconSizeFollowsFontSize) {
   struct Case {
-    int fontSize, minimum;
+    int fontSize, step;
   };
+  const int saved = GetListFontSize();
   for (const Case& c : {Case{80, 16}, Case{90, 16}, Case{100, 20}, Case{110, 24}}) {
-    EXPECT_GE(ListIconSizeFor(c.fontSize, 0), c.minimum) << c.fontSize;
-    EXPECT_EQ(ListIconSizeFor(c.fontSize, 0), c.minimum) << c.fontSize;
+    SetListFontSize(c.fontSize);
+    CNewListCtrl5 list(nullptr);
+    list.BuildIconLists();
+    const int height = ui::GetFontTextMetrics(c.fontSize, ui::GetDialogFontName()).height;
+    EXPECT_EQ(list.m_nIconSize, std::max(c.step, height)) << c.fontSize;
+    EXPECT_EQ(QFontInfo(list.font()).pointSize(), c.fontSize / 10) << c.fontSize;
     EXPECT_EQ(ListIconSizeFor(c.fontSize, 30), 30) << c.fontSize;
   }
+  SetListFontSize(-1);
+  CNewListCtrl5 unset(nullptr);
+  EXPECT_EQ(GetListFontSize(), 90);  // a size not set yet becomes 90
+  SetListFontSize(saved);
 }
 
 TEST(ListWidgets, NotificationsAndKeyCommandsArePosted) {
@@ -384,6 +396,92 @@ TEST(ListWidgets, SkinFactoryMakesThePanelAndTheListKinds) {
   std::unique_ptr<CNewListCtrl2> three(CreateSkinnedList(3, &parent));
   EXPECT_NE(dynamic_cast<CNewListCtrl3*>(three.get()), nullptr);
   EXPECT_EQ(CreateSkinnedList(6, &parent), nullptr);
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, SkinnedStandInsBecomeTheirListKinds) {
+  QWidget dialog;
+  auto* checkList = new ui::CNewListCtrl(&dialog);
+  checkList->m_nStyle = 5;
+  ui::SetDlgCtrlID(checkList, 1001);
+  checkList->setGeometry(10, 10, 300, 120);
+  auto* panel = new CColumnWnd(&dialog);
+  checkList->m_pColumnWnd = panel;
+  auto* tagged = new ui::CNewListCtrl(&dialog);
+  tagged->m_nStyle = 3;
+  ui::SetDlgCtrlID(tagged, 1002);
+  auto* ownerData = new ui::CNewListCtrl(&dialog);
+  ownerData->m_nStyle = 6;
+  ui::SetDlgCtrlID(ownerData, 1003);
+
+  EXPECT_EQ(ReplaceListStandIns(&dialog), 2);
+  auto* five = dynamic_cast<CNewListCtrl5*>(ui::GetDlgItem(&dialog, 1001));
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->geometry(), QRect(10, 10, 300, 120));
+  EXPECT_EQ(five->Panel(), panel);
+  EXPECT_NE(dynamic_cast<CNewListCtrl3*>(ui::GetDlgItem(&dialog, 1002)), nullptr);
+  EXPECT_EQ(ui::GetDlgItem(&dialog, 1003), ownerData);  // owner-data lists are not ours
+  EXPECT_EQ(ReplaceListStandIns(&dialog), 0);           // nothing left to replace
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, TextRowsShowWhatTheUserSees) {
+  auto list = AmountList();
+  list->SortByColumn(1);
+  EXPECT_EQ(list->GetTextLines(";", true),
+            (std::vector<std::string>{"\"Text\";\"Betrag\";\"Datum\"",
+                                      "\"Porto\";\"1.200,00\";\"02.02.2023\"",
+                                      "\"Zins\";\"12,50\";\"15.01.2024\"", "\"\";\"\";\"\"",
+                                      "\"Miete\";\"-500,00\";\"01.03.2024\""}));
+  list->SetCellText(0, 0, "Erlöse;Porto");
+  const std::string path = std::string(getenv("TALDOR_HOME")) + "/liste.txt";
+  ASSERT_TRUE(list->ExportText(path, ";", false));
+  FILE* file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[256] = {};
+  const size_t read = fread(buffer, 1, sizeof(buffer), file);
+  fclose(file);
+  const std::string bytes(buffer, read);
+  EXPECT_EQ(bytes.substr(0, 19), "Text;Betrag;Datum\r\n");
+  EXPECT_EQ(bytes.substr(19, 13), "Erl\xF6se Porto;");
+  EXPECT_FALSE(list->ExportText(std::string(getenv("TALDOR_HOME")) + "/nix/da.csv", ";", true));
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, PanelShiftsCellsByTheOffsetAndPaintsEmptyWithoutCells) {
+  CColumnWnd panel(nullptr);
+  panel.resize(300, 24);
+  panel.m_bLineAtBottom = 1;
+  QImage image = panel.grab().toImage();  // no cells: background and line only
+  EXPECT_EQ(image.pixelColor(150, 12), ui::ToQColor(panel.m_crBack));
+  EXPECT_EQ(image.pixelColor(150, 23), ui::ToQColor(panel.m_crLine));
+
+  panel.m_nCount = 2;
+  panel.m_anWidths[0] = 100;
+  panel.m_anWidths[1] = 100;
+  panel.m_abOwnColors[0] = 1;
+  panel.m_acrCellBack[0] = 0x00FF00;
+  panel.m_abOwnColors[1] = 1;
+  panel.m_acrCellBack[1] = 0xFF0000;  // blue
+  panel.m_nOffset = 150;
+  image = panel.grab().toImage();
+  EXPECT_EQ(image.pixelColor(10, 12), QColor(0, 0, 255));  // cell 1 shifted left by 150
+  EXPECT_EQ(image.pixelColor(100, 12), ui::ToQColor(panel.m_crBack));
 }
 
 }  // namespace
