@@ -415,7 +415,6 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
   if (cx == 0) return;
   const int available = AvailableWidth(cx < 0 || cy < 0 ? -1 : cx, true);
   const std::vector<int> widths = FitColumnWidths(m_arWidths, m_nStretchColumn, available);
-  m_bApplyingWidths = true;
   horizontalScrollBar()->setValue(0);
   if (controls::CColumnWnd* panel = Panel()) panel->m_nOffset = 0;
   for (int c = 0; c < m_nColumnCount && c < static_cast<int>(widths.size()); ++c) {
@@ -423,7 +422,6 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
       m_pHeader->resizeSection(c, widths[static_cast<size_t>(c)]);
     }
   }
-  m_bApplyingWidths = false;
   CopyWidthsToPanel(sum < available);
   UpdateScrollBars();
   viewport()->update();

@@ -212,7 +212,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   int m_nColumnCount = 0;
   int m_nSortColumn = -1;
   bool m_bUserResized = false;
-  bool m_bApplyingWidths = false;
   QRect m_rcLastWindow;
   std::vector<int> m_arWidths;
   std::vector<char> m_selected;
