@@ -54,8 +54,7 @@ int ColumnAtPosition(const std::vector<int>& widths, int x) {
   return -1;
 }
 
-bool ApplyColumnAssignClick(ColumnAssignState& state, int column, int row,
-                            bool& startLineChanged) {
+bool ApplyColumnAssignClick(ColumnAssignState& state, int column, int row, bool& startLineChanged) {
   const int oldColumn = state.selectedColumn;
   const int oldLine = state.startLine;
   state.selectedColumn = column;

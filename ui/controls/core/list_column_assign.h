@@ -37,7 +37,6 @@ int ColumnAtPosition(const std::vector<int>& widths, int x);
 // to `state`: column 0 clears the selected column and makes the row, when
 // there is one, the start line. Returns whether anything changed; sets
 // `startLineChanged`.
-bool ApplyColumnAssignClick(ColumnAssignState& state, int column, int row,
-                            bool& startLineChanged);
+bool ApplyColumnAssignClick(ColumnAssignState& state, int column, int row, bool& startLineChanged);
 
 }  // namespace controls

@@ -2,8 +2,8 @@
 // Which command a key pressed in a list becomes. Keys are virtual-key codes
 // (Delete 0x2E, Enter 0x0D, Insert 0x2D, letters their capital ASCII code).
 
-#include <utility>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace controls {

@@ -120,7 +120,8 @@ class Layout {
     }
     sum = Sum(widths_);
     if (sum > available && sum > 0) {
-      for (int& w : widths_) w = static_cast<int>(int64_t{w} * std::max<int64_t>(available, 0) / sum);
+      for (int& w : widths_)
+        w = static_cast<int>(int64_t{w} * std::max<int64_t>(available, 0) / sum);
     }
   }
 

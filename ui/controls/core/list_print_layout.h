@@ -20,11 +20,11 @@ inline constexpr int kLvcfmtCenter = 2;
 
 // What the list hands the layout.
 struct ListPrintSource {
-  std::vector<std::string> titles;                // one per set-up column
-  std::vector<int> formats;                       // kLvcfmt* per column
-  std::vector<std::vector<std::string>> rows;     // stored cell texts
+  std::vector<std::string> titles;             // one per set-up column
+  std::vector<int> formats;                    // kLvcfmt* per column
+  std::vector<std::vector<std::string>> rows;  // stored cell texts
   bool hasPanel = false;
-  std::vector<std::string> panelTexts;            // the totals panel's cells
+  std::vector<std::string> panelTexts;  // the totals panel's cells
   COLORREF groupBack = 0x824D28;
   COLORREF groupText = 0xFFFFFF;
   COLORREF blue = 0x993300;
@@ -37,9 +37,9 @@ struct ListPrintOptions {
   int marginTop = 0;
   int marginRight = 0;
   int marginBottom = 0;
-  int minFontSize = 8;          // the book's minimum print font size
+  int minFontSize = 8;            // the book's minimum print font size
   COLORREF lineColor = 0xA0A0A0;  // the book's print line colour
-  std::string headerLine;       // the extra header line of printouts
+  std::string headerLine;         // the extra header line of printouts
 };
 
 // Facts of a layout, for callers and tests.
@@ -47,7 +47,7 @@ struct ListPrintResult {
   int fontSize = 0;
   std::vector<int> widths;
   int rowHeight = 0;
-  int pageCount = 0;   // the estimate printed in the page labels
+  int pageCount = 0;  // the estimate printed in the page labels
   int pagesMade = 0;
 };
 
