@@ -239,8 +239,7 @@ TEST_F(ButtonsTest, GroupFrameWithoutCaptionDrawsTheFrameOnly) {
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GT(ink.top(), 2) << "the frame starts below half a text height";
   EXPECT_EQ(ink.bottom(), 59);
-  EXPECT_EQ(test::InkBox(image, QRect(20, ink.top() + 2, 60, 20), qRgb(255, 255, 255)),
-            QRect())
+  EXPECT_EQ(test::InkBox(image, QRect(20, ink.top() + 2, 60, 20), qRgb(255, 255, 255)), QRect())
       << "nothing inside the frame";
   SetWindowCaption(&box, "Titel");
   QImage titled(box.size(), QImage::Format_RGB32);
