@@ -56,8 +56,8 @@ QImage Draw(const std::string& text, COLORREF back, int format, int indent,
 }
 
 TEST(DrawMarkupText, CentringTagDropsTheVerticalCentring) {
-  const QRect centred = test::InkBox(Draw("Hallo", 0xFFFFFF, kDtVCenter, 0), QRect(0, 0, 240, 60),
-                                     kWhite);
+  const QRect centred =
+      test::InkBox(Draw("Hallo", 0xFFFFFF, kDtVCenter, 0), QRect(0, 0, 240, 60), kWhite);
   const QRect top =
       test::InkBox(Draw("<c>Hallo", 0xFFFFFF, kDtVCenter, 0), QRect(0, 0, 240, 60), kWhite);
   ASSERT_FALSE(centred.isEmpty());
@@ -69,8 +69,7 @@ TEST(DrawMarkupText, CentringTagDropsTheVerticalCentring) {
 }
 
 TEST(DrawMarkupText, IndentOnlyWithoutAlignmentTags) {
-  const QRect indented =
-      test::InkBox(Draw("Hallo", 0xFFFFFF, 0, 30), QRect(0, 0, 240, 60), kWhite);
+  const QRect indented = test::InkBox(Draw("Hallo", 0xFFFFFF, 0, 30), QRect(0, 0, 240, 60), kWhite);
   const QRect right = test::InkBox(Draw("<r>Hallo", 0xFFFFFF, 0, 30), QRect(0, 0, 240, 60), kWhite);
   EXPECT_GE(indented.left(), 30);
   EXPECT_LT(indented.left(), 36);
@@ -86,8 +85,8 @@ TEST(DrawMarkupText, TextWithLineFeedStartsAtTheTop) {
 
 TEST(DrawMarkupText, TooWideTextWraps) {
   const std::string longText = "Ein recht langer Text mit vielen Woertern darin";
-  const QRect ink = test::InkBox(Draw(longText, 0xFFFFFF, 0, 0, QSize(120, 120)),
-                                 QRect(0, 0, 120, 120), kWhite);
+  const QRect ink =
+      test::InkBox(Draw(longText, 0xFFFFFF, 0, 0, QSize(120, 120)), QRect(0, 0, 120, 120), kWhite);
   EXPECT_LE(ink.right(), 119);
   EXPECT_GT(ink.height(), 30) << "more than one line";
 }
