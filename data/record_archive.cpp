@@ -6,52 +6,6 @@
 #include "platform/codepage.h"
 
 namespace data {
-namespace {
-
-// The stored-text rule of platform::DecodeStoredText, decoding into `out`
-// so that a record object reused by the cursor keeps its strings' memory.
-void DecodeStoredTextInto(std::string_view bytes, std::string& out) {
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-  // ASCII, or valid UTF-8 with a multi-byte sequence: taken as it is.
-  if (i == n || platform::IsValidUtf8(bytes.substr(i))) {
-    out.assign(bytes.data(), n);
-    return;
-  }
-  // Windows-1252: each byte from 0x80 becomes two or three UTF-8 bytes.
-  // The length is counted first so that the text is written in one go.
-  size_t length = n;
-  for (size_t j = i; j < n; ++j) {
-    const auto byte = static_cast<unsigned char>(bytes[j]);
-    if (byte >= 0x80) length += platform::Cp1252ToCodePoint(byte) >= 0x800 ? 2 : 1;
-  }
-  out.resize(length);
-  char* p = out.data();
-  std::memcpy(p, bytes.data(), i);
-  p += i;
-  for (; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      *p++ = static_cast<char>(byte);
-      continue;
-    }
-    const char32_t cp = platform::Cp1252ToCodePoint(byte);
-    if (cp < 0x800) {
-      *p++ = static_cast<char>(0xC0 | cp >> 6);
-    } else {
-      *p++ = static_cast<char>(0xE0 | cp >> 12);
-      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-}  // namespace
-
-CRecordArchive::CRecordArchive(Direction direction) : direction_(direction) {
-  if (direction_ == kStore) bytes_.reserve(1024);
-}
 
 CRecordArchive CRecordArchive::ForImage(const uint8_t* image, size_t length) {
   CRecordArchive ar(kLoad);
@@ -65,11 +19,19 @@ CRecordArchive CRecordArchive::ForImage(const uint8_t* image, size_t length) {
 void CRecordArchive::Write(const void* data, size_t length) {
   // Store position and bytes written are the same length.
   const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + length);
+  if (length <= 4) {
+    // Integers and flags: a few bytes appended one by one cost less than a
+    // range insert.
+    for (size_t i = 0; i < length; ++i) bytes_.push_back(p[i]);
+  } else {
+    bytes_.insert(bytes_.end(), p, p + length);
+  }
   position_ += length;
 }
 
-void CRecordArchive::StoreOrSkipInt(int32_t& value) {
+void CRecordArchive::SerializeIntSlow(int32_t& value) {
+  // A field that would pass the buffer's end is skipped whole; on load the
+  // field keeps its value.
   if (!Fits(4)) {
     if (IsStoring()) overflowed_ = true;
     return;
@@ -78,37 +40,42 @@ void CRecordArchive::StoreOrSkipInt(int32_t& value) {
     uint8_t b[4];
     PutInt32(b, value);
     Write(b, 4);
-  }
-}
-
-void CRecordArchive::SerializeString(std::string& text) {
-  if (IsStoring()) {
-    const std::string stored = platform::EncodeStoredText(text);
-    // A NUL inside the text would end it early on load: it ends it here too.
-    const size_t length = std::min(stored.size(), std::strlen(stored.c_str()));
-    if (!TakeUnguarded(length + 1)) return;
-    Write(stored.data(), length);
-    const uint8_t nul = 0;
-    Write(&nul, 1);
     return;
   }
+  value = ReadInt32At(position_);
+  position_ += 4;
+}
+
+void CRecordArchive::StoreString(const std::string& text) {
+  const std::string stored = platform::EncodeStoredText(text);
+  // A NUL inside the text would end it early on load: it ends it here too.
+  const size_t length = std::min(stored.size(), std::strlen(stored.c_str()));
+  if (!TakeUnguarded(length + 1)) return;
+  Write(stored.data(), length);
+  const uint8_t nul = 0;
+  Write(&nul, 1);
+}
+
+void CRecordArchive::LoadString(std::string& text) {
   if (position_ >= kArchiveSize) {
     text.clear();
     return;
   }
   // Bytes past the image read as zero, so the text ends at the image's end
-  // at the latest.
-  size_t end = position_;
-  if (position_ < size_) {
-    const void* nul = std::memchr(data_ + position_, 0, size_ - position_);
-    end = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - data_) : size_;
+  // at the latest, and at the buffer's last byte.
+  if (position_ >= size_ || data_[position_] == 0) {
+    text.clear();
+    ++position_;
+    return;
   }
-  end = std::min(end, kArchiveSize - 1);
-  DecodeStoredTextInto(
-      std::string_view(reinterpret_cast<const char*>(data_) + std::min(position_, size_),
-                       end > position_ ? end - position_ : 0),
-      text);
-  position_ = end + 1;
+  const size_t limit = std::min(size_, kArchiveSize - 1);
+  const auto* start = data_ + position_;
+  const size_t room = limit - position_;
+  const void* nul = std::memchr(start, 0, room);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
+  platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
+                                 text);
+  position_ += length + 1;
 }
 
 void CRecordArchive::SerializeStringArray(std::vector<std::string>& texts) {
@@ -161,9 +128,7 @@ void CRecordArchive::SerializeIntArray(std::vector<int32_t>& values) {
   }
 }
 
-void CRecordArchive::SerializeFlags8(int32_t* f0, int32_t* f1, int32_t* f2, int32_t* f3,
-                                     int32_t* f4, int32_t* f5, int32_t* f6, int32_t* f7) {
-  int32_t* flags[8] = {f0, f1, f2, f3, f4, f5, f6, f7};
+void CRecordArchive::StoreFlagsOrSkip(int32_t* const (&flags)[8]) {
   if (!TakeUnguarded(1)) {
     if (IsLoading()) {
       for (auto* f : flags)
@@ -217,16 +182,8 @@ std::vector<uint8_t> CRecordArchive::SplitIntoBlocks() const {
   return blocks;
 }
 
-void CRecordArchive::JoinBlocks(const uint8_t* blocks, size_t count) {
-  direction_ = kLoad;
-  position_ = 0;
-  overflowed_ = false;
+void CRecordArchive::JoinSeveralBlocks(const uint8_t* blocks, size_t count) {
   count = std::min(count, kMaxJoinedBlocks);
-  if (count == 1) {
-    data_ = blocks + kBlockHeaderSize;
-    size_ = kBlockPayload;
-    return;
-  }
   bytes_.resize(count * kBlockPayload);
   for (size_t i = 0; i < count; ++i)
     std::memcpy(bytes_.data() + i * kBlockPayload, blocks + i * kBlockSize + kBlockHeaderSize,

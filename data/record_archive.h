@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "data/block_layout.h"
+#include "foundation/date.h"
 
 namespace foundation {
-class CDate;
 class CTimeOfDay;
 class CDateTime;
 }  // namespace foundation
@@ -24,7 +24,9 @@ class CRecordArchive {
   enum Direction { kLoad = 0, kStore = 1 };
 
   // A fresh archive: an empty (all-zero) image, position 0.
-  explicit CRecordArchive(Direction direction);
+  explicit CRecordArchive(Direction direction) : direction_(direction) {
+    if (direction_ == kStore) bytes_.reserve(1024);
+  }
 
   CRecordArchive(CRecordArchive&&) = default;
   CRecordArchive(const CRecordArchive&) = delete;
@@ -51,18 +53,24 @@ class CRecordArchive {
   // 32-bit integer, little-endian; skipped whole when it would pass the
   // buffer's end (on load the field keeps its value).
   void SerializeInt(int32_t& value) {
-    if (direction_ == kLoad && Fits(4)) {
-      value = ReadInt32At(position_);
+    if (direction_ == kLoad && position_ + 4 <= size_) {
+      value = GetInt32(data_ + position_);
       position_ += 4;
     } else {
-      StoreOrSkipInt(value);
+      SerializeIntSlow(value);
     }
   }
 
   // Text: its stored bytes and a NUL. On load the characters up to the next
   // NUL. Texts are stored in Windows-1252 when every character fits, in
   // UTF-8 otherwise.
-  void SerializeString(std::string& text);
+  void SerializeString(std::string& text) {
+    if (direction_ == kLoad) {
+      LoadString(text);
+    } else {
+      StoreString(text);
+    }
+  }
 
   // A 32-bit count, then each text. On load the list is emptied first.
   void SerializeStringArray(std::vector<std::string>& texts);
@@ -76,7 +84,17 @@ class CRecordArchive {
   // non-zero, loaded as 0 or 1). A null flag is neither stored nor loaded.
   void SerializeFlags8(int32_t* f0, int32_t* f1 = nullptr, int32_t* f2 = nullptr,
                        int32_t* f3 = nullptr, int32_t* f4 = nullptr, int32_t* f5 = nullptr,
-                       int32_t* f6 = nullptr, int32_t* f7 = nullptr);
+                       int32_t* f6 = nullptr, int32_t* f7 = nullptr) {
+    if (direction_ == kLoad && Fits(1)) {
+      const unsigned byte = ByteAt(position_);
+      position_ += 1;
+      LoadFlag(f0, byte, 0), LoadFlag(f1, byte, 1), LoadFlag(f2, byte, 2), LoadFlag(f3, byte, 3);
+      LoadFlag(f4, byte, 4), LoadFlag(f5, byte, 5), LoadFlag(f6, byte, 6), LoadFlag(f7, byte, 7);
+      return;
+    }
+    int32_t* const flags[8] = {f0, f1, f2, f3, f4, f5, f6, f7};
+    StoreFlagsOrSkip(flags);
+  }
   void SerializeFlags5(int32_t* f0, int32_t* f1, int32_t* f2, int32_t* f3, int32_t* f4) {
     SerializeFlags8(f0, f1, f2, f3, f4);
   }
@@ -89,7 +107,16 @@ class CRecordArchive {
   // A date packed as day | month << 8 | year << 16 (0 for the empty date).
   // On load a value outside day 1..32, month 1..12, year 1..2999 gives the
   // empty date.
-  void SerializeDate(foundation::CDate& date);
+  void SerializeDate(foundation::CDate& date) {
+    if (direction_ == kLoad && position_ + 4 <= size_) {
+      const auto packed = static_cast<uint32_t>(GetInt32(data_ + position_));
+      position_ += 4;
+      date.SetChecked(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+                      static_cast<int>(packed >> 16));
+    } else {
+      SerializeDateSlow(date);
+    }
+  }
 
   // Hour and minute as two bytes (no time as hour 255).
   void SerializeTime(foundation::CTimeOfDay& time);
@@ -109,7 +136,17 @@ class CRecordArchive {
   // Makes this a load archive over the payloads of `count` consecutive
   // blocks (at most kMaxJoinedBlocks are joined), position 0. A single
   // block is read in place: `blocks` must outlive the load.
-  void JoinBlocks(const uint8_t* blocks, size_t count);
+  void JoinBlocks(const uint8_t* blocks, size_t count) {
+    direction_ = kLoad;
+    position_ = 0;
+    overflowed_ = false;
+    if (count == 1) {
+      data_ = blocks + kBlockHeaderSize;
+      size_ = kBlockPayload;
+    } else {
+      JoinSeveralBlocks(blocks, count);
+    }
+  }
 
  private:
   // Room for `width` more bytes at the position.
@@ -129,7 +166,19 @@ class CRecordArchive {
     if (direction_ == kStore) overflowed_ = true;
     return false;
   }
-  void StoreOrSkipInt(int32_t& value);
+  void LoadString(std::string& text);
+  void StoreString(const std::string& text);
+  // SerializeDate for a store, and for a load that reaches past the image.
+  void SerializeDateSlow(foundation::CDate& date);
+  // JoinBlocks for any count but 1: the payloads are copied into bytes_.
+  void JoinSeveralBlocks(const uint8_t* blocks, size_t count);
+  // SerializeInt for a store, and for a load that reaches past the image.
+  void SerializeIntSlow(int32_t& value);
+  static void LoadFlag(int32_t* flag, unsigned byte, int k) {
+    if (flag) *flag = static_cast<int32_t>((byte >> k) & 1);
+  }
+  // The flag byte of a store, or of a load that does not fit.
+  void StoreFlagsOrSkip(int32_t* const (&flags)[8]);
 
   Direction direction_;
   // Store: the bytes written so far. Load: a copy of the image when the

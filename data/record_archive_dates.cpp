@@ -13,7 +13,7 @@ uint32_t PackParts(int low, int middle, int high) {
 
 }  // namespace
 
-void CRecordArchive::SerializeDate(foundation::CDate& date) {
+void CRecordArchive::SerializeDateSlow(foundation::CDate& date) {
   if (!TakeUnguarded(4)) {
     if (IsLoading()) date.Clear();
     return;

@@ -164,10 +164,16 @@ CVarBase::ReadResult CVarBase::ReadRecordAt(CVarData& record, int32_t block, int
   // Tables may be stale when another process changed the file.
   if (expectedId != 0 && (id != expectedId || first[kInUseByte] == 0)) return ReadResult::kMismatch;
   const int32_t n = std::max<int32_t>(1, first[kCountByte]);
-  std::vector<uint8_t> blocks(static_cast<size_t>(n) * kBlockSize);
-  if (!ReadBlocks(block, n, blocks.data())) return ReadResult::kFailed;
   CRecordArchive ar(CRecordArchive::kLoad);
-  ar.JoinBlocks(blocks.data(), static_cast<size_t>(n));
+  std::vector<uint8_t> blocks;
+  if (n == 1) {
+    // A one-block record is the block just read and checked.
+    ar.JoinBlocks(first, 1);
+  } else {
+    blocks.resize(static_cast<size_t>(n) * kBlockSize);
+    if (!ReadBlocks(block, n, blocks.data())) return ReadResult::kFailed;
+    ar.JoinBlocks(blocks.data(), static_cast<size_t>(n));
+  }
   record.Serialize(ar);
   record.firstBlock_ = block;
   record.blockCount_ = n;

@@ -100,8 +100,8 @@ void CVarData::EndLoop() {
 void CVarData::ReleaseStore() { EndLoop(); }
 
 bool CVarData::ReadNext() {
-  CVarBase& store = GetStore();
   if (!cursor_) {
+    CVarBase& store = GetStore();
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
     if (!store.Open()) return false;
@@ -114,6 +114,8 @@ bool CVarData::ReadNext() {
     }
   }
   Cursor& c = *cursor_;
+  // The loop reads the store it opened.
+  CVarBase& store = *c.store;
   // Refills the cache window from block `first` on.
   auto fill = [&](int32_t first) {
     const int32_t count = std::min(kCursorWindow, c.endBlock - first);
@@ -142,9 +144,11 @@ bool CVarData::ReadNext() {
     if (block[kTypeByte] == static_cast<uint8_t>(recordType_) && block[kInUseByte] != 0) {
       const int32_t n = std::max<int32_t>(1, count);
       if (c.next + n > c.endBlock) break;
-      if (!held(c.next, n) && !fill(c.next)) break;
-      const uint8_t* first =
-          c.cache.data() + static_cast<size_t>(c.next - c.windowFirst) * kBlockSize;
+      if (n > 1 && !held(c.next, n)) {
+        if (!fill(c.next)) break;
+        block = c.cache.data();  // the window now starts at the record
+      }
+      const uint8_t* first = block;
       const int32_t id = GetInt32(first + kIdOffset);
       const int32_t at = c.next;
       c.next += n;

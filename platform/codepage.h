@@ -43,6 +43,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Windows-1252 <-> UTF-8. The five bytes that Windows-1252 leaves undefined
 // map to the C1 control of the same value, so every byte round-trips.
 std::string Cp1252ToUtf8(std::string_view cp1252);
+// Cp1252ToUtf8 into `out` (replacing its content), so that a string reused
+// for many texts keeps its memory. `cp1252` must not view `out` itself.
+void Cp1252ToUtf8Into(std::string_view cp1252, std::string& out);
 // Characters without a Windows-1252 byte become `replacement`.
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 // True when every character of the UTF-8 text has a Windows-1252 byte.
@@ -58,5 +61,8 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 // every text reads back exactly as it was written.
 std::string EncodeStoredText(std::string_view utf8);
 std::string DecodeStoredText(std::string_view bytes);
+// DecodeStoredText into `out` (replacing its content); `bytes` must not
+// view `out` itself.
+void DecodeStoredTextInto(std::string_view bytes, std::string& out);
 
 }  // namespace platform

@@ -98,6 +98,62 @@ TEST(RecordArchiveTest, WindowsProgramTextWithUmlautsLoads) {
   EXPECT_EQ(text, "B\xC3\xBCromaterial f\xC3\xBCr M\xC3\xA4rz");
 }
 
+TEST(RecordArchiveTest, TextsLoadAtEveryOffsetAndLength) {
+  const std::string samples[] = {"",
+                                 "Kasse",
+                                 "Buchung 1234",
+                                 "Buchung 12345 B\xFCromaterial",
+                                 "\xFC",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e und mehr Text",
+                                 "1234567\x80"};
+  for (const std::string& sample : samples) {
+    for (size_t offset = 0; offset < 9; ++offset) {
+      for (const bool ended : {true, false}) {
+        std::vector<uint8_t> image(offset, 'p');
+        image.insert(image.end(), sample.begin(), sample.end());
+        if (ended) image.insert(image.end(), {0, 7, 0, 0, 0});
+        const std::string tag = testing::PrintToString(sample) + " at " + std::to_string(offset) +
+                                (ended ? "" : " without NUL");
+        auto in = LoadOf(image);
+        int32_t skipped = 0;
+        for (size_t k = 0; k < offset; ++k) in.SerializeFlags8(&skipped);
+        std::string text = "old text";
+        int32_t after = -1;
+        in.SerializeString(text);
+        in.SerializeInt(after);
+        EXPECT_EQ(text, platform::DecodeStoredText(sample)) << tag;
+        // Past the image the integer reads as zero.
+        EXPECT_EQ(after, ended ? 7 : 0) << tag;
+        EXPECT_EQ(in.GetPosition(), offset + sample.size() + 5) << tag;
+      }
+    }
+  }
+}
+
+TEST(RecordArchiveTest, TextFillingTheWholeBufferEndsAtItsLastByte) {
+  const std::vector<uint8_t> image(kArchiveSize, 'a');
+  auto in = LoadOf(image);
+  std::string text;
+  in.SerializeString(text);
+  EXPECT_EQ(text, std::string(kArchiveSize - 1, 'a'));
+  EXPECT_EQ(in.GetPosition(), kArchiveSize);
+  in.SerializeString(text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(RecordArchiveTest, JoinedBlockTextStopsAtThePayloadEnd) {
+  // One block read in place: its payload is full of text without a NUL.
+  std::vector<uint8_t> block(kBlockSize, 'b');
+  block[kBlockHeaderSize + kBlockPayload - 1] = 0xE4;
+  CRecordArchive in(CRecordArchive::kLoad);
+  in.JoinBlocks(block.data(), 1);
+  std::string text;
+  in.SerializeString(text);
+  EXPECT_EQ(text, std::string(kBlockPayload - 1, 'b') + "\xC3\xA4");
+  EXPECT_EQ(in.GetPosition(), kBlockPayload + 1);
+}
+
 TEST(RecordArchiveTest, ImageEndingEarlyLoadsZerosAndEmptyTexts) {
   auto in = LoadOf({7, 0, 0, 0});
   int32_t a = 5, b = 5;

@@ -58,11 +58,11 @@ CBasicDlg::~CBasicDlg() {
 void CBasicDlg::AddStandardBarButtons() {
   AddBarButton(kCmdBack, 0, 1);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdHome, kBarButtonDropDown, 0);
+  AddBarButton(kCmdHome, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdView, kBarButtonDropDown, 0);
+  AddBarButton(kCmdView, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdBook, kBarButtonDropDown, 0);
+  AddBarButton(kCmdBook, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
 }
 

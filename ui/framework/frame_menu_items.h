@@ -48,6 +48,11 @@ FrameMenuColors ComputeFrameMenuColors(bool grayed, COLORREF menuColor,
 // height but at least 20 high, and as wide as the text without "&" plus 40
 // for popup items, less the width of one blank.
 int FrameMenuItemWidth(int textWidth, int blankWidth, bool topLevel);
+// What the menu itself adds to that width, as system menus do for the check
+// mark (popup items) and the item padding (top-level items), so the text
+// never meets the right edge.
+inline constexpr int kMenuCheckAllowance = 15;
+inline constexpr int kMenuBarItemAllowance = 16;
 int FrameMenuItemHeight(bool separator, int systemMenuHeight);
 
 }  // namespace ui

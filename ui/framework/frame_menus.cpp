@@ -129,6 +129,20 @@ unsigned FrameMenuCommand(const QAction* action) {
   return action->property(kCommandProperty).toUInt();
 }
 
+uint32_t FrameMenuItemData(const QAction* action) {
+  return action ? action->property(kItemDataProperty).toUInt() : 0;
+}
+
+void SetMenuStatusTips(QWidget* menu, const std::function<std::string(unsigned)>& prompt) {
+  for (QAction* action : ActionsOf(menu)) {
+    if (QMenu* sub = action->menu()) {
+      SetMenuStatusTips(sub, prompt);
+    } else if (const unsigned id = FrameMenuCommand(action)) {
+      action->setStatusTip(QString::fromStdString(prompt(id)));
+    }
+  }
+}
+
 void UpdateMenuItems(QMenu* menu, ICommandUpdater& target) {
   for (QAction* action : menu->actions()) {
     const unsigned id = FrameMenuCommand(action);
@@ -227,8 +241,7 @@ void CFrameMenuStyle::drawControl(ControlElement element, const QStyleOption* op
     const QAction* action = nullptr;
     if (const auto* menu = qobject_cast<const QMenu*>(widget))
       action = menu->actionAt(option->rect.center());
-    const uint32_t data =
-        action ? action->property(kItemDataProperty).toUInt() : kNoItemImage << 16;
+    const uint32_t data = action ? FrameMenuItemData(action) : kNoItemImage << 16;
     const unsigned image = MenuItemImage(data);
     if (checked) {
       if (m_checkMark.GetImageCount() > 0) {
@@ -257,9 +270,9 @@ QSize CFrameMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* o
   QString text = item->text;
   text.replace(QLatin1Char('\t'), QLatin1String("    "));
   text.remove(QLatin1Char('&'));
-  const int width = FrameMenuItemWidth(fm.horizontalAdvance(text),
-                                       fm.horizontalAdvance(QLatin1Char(' ')), topLevel) +
-                    (topLevel ? 16 : 0);
+  const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+  const int width = FrameMenuItemWidth(fm.horizontalAdvance(text), blank, topLevel) +
+                    (topLevel ? kMenuBarItemAllowance + blank : kMenuCheckAllowance);
   return QSize(width, FrameMenuItemHeight(false, fm.height() + 6));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,11 @@ std::string GetMenuItemText(const QWidget* menu, unsigned id);
 
 // The command id of a menu action (0 for separators and submenus).
 unsigned FrameMenuCommand(const QAction* action);
+// The item data MakeMenuOwnerDraw gave `action` (0 before).
+uint32_t FrameMenuItemData(const QAction* action);
+// Gives every command item of `menu` and its submenus the prompt
+// `prompt(id)` as its status-bar text.
+void SetMenuStatusTips(QWidget* menu, const std::function<std::string(unsigned)>& prompt);
 
 // Asks `target` for the state of the items of every submenu of `menu`
 // whenever the submenu opens; items it does not know keep their state.

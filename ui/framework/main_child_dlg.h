@@ -29,8 +29,8 @@ namespace ui {
 inline constexpr unsigned kNoPageMenu = 0xFFFF;
 // Menu id of a bar button whose drop-down the page builds itself.
 inline constexpr unsigned kPageBuiltMenu = 0xFFFE;
-// Style word of a bar button with a drop-down arrow.
-inline constexpr unsigned kBarButtonDropDown = 0x800;
+// Style word of a bar button shown without an image (the Metro bar's 0x800).
+inline constexpr unsigned kBarButtonNoImage = 0x800;
 // The placeholder that marks where the rounded panel lies.
 inline constexpr int kIdPanelPlaceholder = 20480;
 

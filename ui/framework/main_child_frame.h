@@ -53,9 +53,12 @@ class CMainChildFrame : public QWidget, public ICommandHandler, public ICommandT
   // title "Titel". Always true.
   bool Create(IChildFrameHost* host);
 
-  // Exchanges the page; with `page` null removes the current one. On
-  // success the frame owns `page`; on failure (its window cannot be created)
-  // everything stays as it was and the caller keeps `page`.
+  // Exchanges the page: creates `page`'s window in this frame, then
+  // destroys the old page (its object goes once the event loop runs), and
+  // installs the new page's menu, bar buttons and navigation entry. With
+  // `page` null the current page is removed. On success the frame owns
+  // `page`; on failure (its window cannot be created) everything stays as
+  // it was and the caller keeps `page`.
   bool SetPage(CMainChildDlg* page, const std::string& title);
   void RemovePage();
   CMainChildDlg* GetPage() const { return m_pPage; }

@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
@@ -15,6 +16,7 @@
 #include "ui/framework/new_bitmap.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
+#include "ui/framework/popup_menu_items.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
@@ -35,6 +37,26 @@ std::string CommandString(unsigned command, bool& found) {
   std::string text;
   found = foundation::LoadTranslatedString(text, command);
   return text;
+}
+
+// Width of the Metro menu that shows submenu 0 of menu resource `menuId`;
+// 0 when there is no such menu.
+int MetroMenuResourceWidth(unsigned menuId) {
+  const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(menuId);
+  if (!resource || resource->items.empty() || !resource->items[0].popup) return 0;
+  CMetroMenu menu;
+  menu.SetFontSize(100);
+  for (const foundation::MenuItem& item : resource->items[0].children) {
+    const std::string text = RemoveAmpersands(foundation::TranslateText(item.text));
+    if (item.separator) {
+      menu.AppendSeparator();
+    } else if (item.popup) {
+      menu.addMenu(QString::fromStdString(text));
+    } else {
+      menu.AppendItem(text, item.id, GetCommandImage(item.id));
+    }
+  }
+  return menu.sizeHint().width();
 }
 
 QRect ToQRect(const BarRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -257,10 +279,9 @@ void CMetroBarCtrl::DropDown(unsigned command, QWidget* owner) {
       page->OnBarButtonDropDown(corner.x(), corner.y(), owner, this);
     }
   } else {
-    // The Metro menu opens at the button's lower left corner (also for the
-    // right-hand group, so it is never pushed off the bar's own edge).
-    const QPoint left = mapToGlobal(QPoint(button.rect.left, button.rect.bottom));
-    TrackMetroMenuResource(button.menu, owner, left.x(), left.y());
+    // A menu of the right-hand group ends at the button's right edge.
+    const int x = right ? corner.x() - MetroMenuResourceWidth(button.menu) : corner.x();
+    TrackMetroMenuResource(button.menu, owner, x, corner.y());
   }
   if (!self) return;
   const QPoint cursor = mapFromGlobal(QCursor::pos());
@@ -282,7 +303,11 @@ void CMetroBarCtrl::Apply(const MetroMouseResult& r) {
     if (GetDlgCtrlID(this) == kIdMetroBarMain && frame) {
       frame->OnMetroBarDropDown(r.dropDown);
     } else {
-      DropDown(r.dropDown, frame);
+      // The menu's commands go to the main window; without one to the
+      // nearest command target above the bar.
+      QWidget* owner =
+          frame ? static_cast<QWidget*>(frame) : dynamic_cast<QWidget*>(FindCommandTarget(this));
+      DropDown(r.dropDown, owner);
     }
   }
 }

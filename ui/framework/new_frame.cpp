@@ -15,6 +15,7 @@
 #include "foundation/user_interface.h"
 #include "ui/framework/dialog_bar.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/frame_menus.h"
 #include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
@@ -30,6 +31,13 @@ constexpr int kIdleIntervalMs = 250;
 
 // Indicator panes of the status bar, in order after the message pane.
 constexpr unsigned kIndicators[] = {kCmdOnlinePane, 59137, 59138, 59139};
+
+Qt::ToolBarArea AreaOfBarStyle(unsigned style) {
+  if (style & 0x8000) return Qt::BottomToolBarArea;
+  if (style & 0x1000) return Qt::LeftToolBarArea;
+  if (style & 0x4000) return Qt::RightToolBarArea;
+  return Qt::TopToolBarArea;
+}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -101,7 +109,7 @@ bool CNewFrame::Create() {
     m_pTopBar = new CMetroTopBar(m_pTopBarHolder);
     m_pTopBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pTopBarHolder->addWidget(m_pTopBar);
-    addToolBar(Qt::TopToolBarArea, m_pTopBarHolder);
+    addToolBar(AreaOfBarStyle(m_nMetroBarAlignment), m_pTopBarHolder);
   }
   // The program works without a visible status bar; 53304 shows it.
   m_pStatusBar->hide();
@@ -180,7 +188,8 @@ std::string CNewFrame::GetMessageString(unsigned id) const {
 }
 
 int CNewFrame::OnCloseRequest(unsigned wParam) {
-  if (m_pApp && wParam == m_pApp->ProductNumber()) PostCommand(this, kCmdAppExit);
+  const unsigned product = m_pApp ? m_pApp->ProductNumber() : 0;
+  if (wParam == product) PostCommand(this, kCmdAppExit);
   return 1;
 }
 
@@ -369,6 +378,7 @@ void CNewFrame::ShowMetroBar(bool show) {
 
 void CNewFrame::InstallMenu(QMenuBar* menu) {
   if (menu) {
+    SetMenuStatusTips(menu, [this](unsigned id) { return GetMessageString(id); });
     setMenuBar(menu);
     menu->show();
   } else if (QMenuBar* old = qobject_cast<QMenuBar*>(menuWidget())) {

@@ -48,7 +48,6 @@ inline constexpr unsigned kIdsAppTitle = 57344;
 inline constexpr int kIdStatusBar = 59393;
 inline constexpr int kIdNavigationBar = 59397;
 inline constexpr unsigned kDlgNavigationBar = 24606;
-inline constexpr unsigned kDlgMetroTopBar = 24670;
 // Dialog of the about box.
 inline constexpr unsigned kDlgAbout = 24612;
 // Name of the close request an installer sends to running copies.
@@ -174,6 +173,9 @@ class CNewFrame : public QMainWindow,
 
   int m_nLeftBarSwitch = 1;
   int m_nMetroBarSwitch = 1;
+  // Control-bar style of the Metro top bar: CBRS_TOP 0x2000 (default),
+  // CBRS_BOTTOM 0x8000, CBRS_LEFT 0x1000 or CBRS_RIGHT 0x4000.
+  unsigned m_nMetroBarAlignment = 0x2000;
 
  protected:
   // Hands `page` (the number `number`) to the child frame and notes the

@@ -130,10 +130,10 @@ TEST(MetroBarModelTest, ButtonWidths) {
   EXPECT_EQ(MetroButtonWidth(both, noTexts, 40), 20 + margins);
 }
 
-std::vector<MetroBarButton> Bar(std::initializer_list<std::pair<unsigned, int>> spec) {
+std::vector<MetroBarButton> Bar(std::initializer_list<std::pair<unsigned, int>> buttons) {
   std::vector<MetroBarButton> out;
   const std::string text = "Abc";
-  for (auto [command, group] : spec) {
+  for (auto [command, group] : buttons) {
     MetroBarButton b = MakeMetroBarButton(command, static_cast<unsigned>(group), false, &text, -1);
     out.push_back(b);
   }

@@ -160,7 +160,9 @@ class Layout {
     }
     const int64_t pages1 = available1 > 0 ? sum1 / available1 + 1 : 1;
     const int64_t pages2 = available2 > 0 ? sum2 / available2 + 1 : 1;
-    if (pages2 < pages1) {
+    // The compact row height only helps when a compact page has room at all;
+    // otherwise its formula would give a row height below the compact one.
+    if (available2 > 0 && pages2 < pages1) {
       if (fullRows == 0) {
         r_ = compact;
       } else {

@@ -38,7 +38,7 @@ struct ListPrintOptions {
   int marginRight = 0;
   int marginBottom = 0;
   int minFontSize = 8;            // the book's minimum print font size
-  COLORREF lineColor = 0xA0A0A0;  // the book's print line colour
+  COLORREF lineColor = 0xE6E6E6;  // the book's print line colour
   std::string headerLine;         // the extra header line of printouts
 };
 
