@@ -261,6 +261,24 @@ TEST_F(ButtonsTest, ImageButtonWithNegativeIndexPaintsOnlyItsBackground) {
   EXPECT_FALSE(button.IsImageListLoaded());
 }
 
+TEST_F(ButtonsTest, CommandImageButtonDrawsItsThemedImageCentred) {
+  SetCommandImage(77, 3);
+  SetUiStyle(6, 2);  // the Metro look of the running program
+  Add("<imgbt>", 77, 0, QRect(0, 0, 40, 60));
+  SkinChildControls(&parent_, CSkinContext());
+  auto* button = dynamic_cast<CImagelistButton*>(GetDlgItem(&parent_, 77));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->m_nImage, 3);
+  EXPECT_TRUE(button->m_bHandCursor);
+  button->resize(24, 60);
+  const QImage image = Render(button);
+  EXPECT_TRUE(button->IsImageListLoaded());
+  const QRect ink = test::InkBox(image, image.rect(), Rgb(button->m_crBack));
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.top(), 18) << "centred: (60 - 24) / 2";
+  EXPECT_LE(ink.bottom(), 18 + 24);
+}
+
 TEST_F(ButtonsTest, EmptyGroupListIgnoresTheWheel) {
   CNewGroupList list(nullptr);
   list.resize(80, 80);

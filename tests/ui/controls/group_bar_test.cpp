@@ -77,7 +77,12 @@ BEGIN
     BEGIN
         MENUITEM "Kasse", 40101
         MENUITEM "<red>Bank<green>", 40102
+        POPUP "Mehr"
+        BEGIN
+            MENUITEM "Verschachtelt", 40199
+        END
     END
+    MENUITEM "Oben", 40198
     POPUP "Leer"
     BEGIN
         MENUITEM SEPARATOR
@@ -116,7 +121,7 @@ class GroupCtrlTest : public ::testing::Test {
 
 TEST_F(GroupCtrlTest, LoadingSizesTheControlAndPressesPostCommands) {
   ASSERT_TRUE(group_->LoadFromMenu(kMenu, 0));
-  ASSERT_EQ(group_->Items().size(), 4u);
+  ASSERT_EQ(group_->Items().size(), 4u) << "nested popups and top-level commands make no rows";
   EXPECT_EQ(group_->height(), group_->GetNeededHeight());
   EXPECT_EQ(group_->Items()[1].group, 0);
   EXPECT_EQ(group_->GetHotItem(), -1);
