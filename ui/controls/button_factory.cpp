@@ -36,11 +36,8 @@ QWidget* CreateButtonControl(SkinKind kind, QWidget* parent) {
 }  // namespace
 
 void InstallButtonControls() {
-  SkinControlFactory previous = GetSkinControlFactory();
-  SetSkinControlFactory([previous](SkinKind kind, QWidget* plain, QWidget* parent) -> QWidget* {
-    if (QWidget* control = CreateButtonControl(kind, parent)) return control;
-    return previous ? previous(kind, plain, parent) : nullptr;
-  });
+  SetSkinControlFactory(
+      [](SkinKind kind, QWidget*, QWidget* parent) { return CreateButtonControl(kind, parent); });
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/controls/owner_data_list.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -51,6 +52,7 @@ CNewListCtrl6::CNewListCtrl6(QWidget* parent) : QAbstractScrollArea(parent) {
   m_pHeader->setHighlightSections(false);
   connect(m_pHeader, &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
   connect(m_pHeader, &QHeaderView::sectionResized, this, &CNewListCtrl6::OnSectionResized);
+  m_pHeader->viewport()->installEventFilter(this);
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -413,7 +415,6 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
   if (cx == 0) return;
   const int available = AvailableWidth(cx < 0 || cy < 0 ? -1 : cx, true);
   const std::vector<int> widths = FitColumnWidths(m_arWidths, m_nStretchColumn, available);
-  m_bApplyingWidths = true;
   horizontalScrollBar()->setValue(0);
   if (controls::CColumnWnd* panel = Panel()) panel->m_nOffset = 0;
   for (int c = 0; c < m_nColumnCount && c < static_cast<int>(widths.size()); ++c) {
@@ -421,7 +422,6 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
       m_pHeader->resizeSection(c, widths[static_cast<size_t>(c)]);
     }
   }
-  m_bApplyingWidths = false;
   CopyWidthsToPanel(sum < available);
   UpdateScrollBars();
   viewport()->update();
@@ -452,11 +452,19 @@ bool CNewListCtrl6::ScaleCharWidthsByUserResize(int /*unused*/, std::vector<uint
   return scaled;
 }
 
-void CNewListCtrl6::OnSectionResized(int /*column*/, int /*oldSize*/, int /*newSize*/) {
-  if (!m_bApplyingWidths && m_pHeader->isVisible() &&
-      QApplication::mouseButtons() != Qt::NoButton) {
-    m_bUserResized = true;
+bool CNewListCtrl6::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pHeader->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+    const int grip = std::max(2, m_pHeader->style()->pixelMetric(QStyle::PM_HeaderGripMargin));
+    for (int c = 0; c < m_nColumnCount; ++c) {
+      const int edge = m_pHeader->sectionViewportPosition(c) + m_pHeader->sectionSize(c);
+      if (std::abs(x - edge) <= grip) m_bUserResized = true;
+    }
   }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CNewListCtrl6::OnSectionResized(int /*column*/, int /*oldSize*/, int /*newSize*/) {
   UpdateScrollBars();
   viewport()->update();
 }
@@ -616,10 +624,6 @@ void CNewListCtrl6::scrollContentsBy(int dx, int dy) {
   }
   (void)dy;
   viewport()->update();
-}
-
-bool CNewListCtrl6::viewportEvent(QEvent* event) {
-  return QAbstractScrollArea::viewportEvent(event);
 }
 
 int ReplaceOwnerDataListStandIns(QWidget* dialog) {

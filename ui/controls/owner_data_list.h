@@ -178,7 +178,8 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
+  // Notes when the user starts to drag a column divider of the header.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class OwnerDataRowPainter;
@@ -211,7 +212,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   int m_nColumnCount = 0;
   int m_nSortColumn = -1;
   bool m_bUserResized = false;
-  bool m_bApplyingWidths = false;
   QRect m_rcLastWindow;
   std::vector<int> m_arWidths;
   std::vector<char> m_selected;

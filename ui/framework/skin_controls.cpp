@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include <vector>
 #include "ui/controls/core/text_ctrl_markup.h"
 
 #include <QMouseEvent>
@@ -18,9 +19,9 @@
 namespace ui {
 namespace {
 
-SkinControlFactory& Factory() {
-  static SkinControlFactory factory;
-  return factory;
+std::vector<SkinControlFactory>& Factories() {
+  static std::vector<SkinControlFactory> factories;
+  return factories;
 }
 
 QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
@@ -76,13 +77,17 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
 
 }  // namespace
 
-void SetSkinControlFactory(SkinControlFactory factory) { Factory() = std::move(factory); }
-
-SkinControlFactory GetSkinControlFactory() { return Factory(); }
+void SetSkinControlFactory(SkinControlFactory factory) {
+  if (!factory) {
+    Factories().clear();
+    return;
+  }
+  Factories().insert(Factories().begin(), std::move(factory));
+}
 
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
-  if (Factory()) {
-    if (QWidget* control = Factory()(kind, plain, parent)) return control;
+  for (const SkinControlFactory& factory : Factories()) {
+    if (QWidget* control = factory(kind, plain, parent)) return control;
   }
   return CreatePlainSkinControl(kind, parent);
 }

@@ -91,6 +91,7 @@ class ButtonsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLookToDefaults();
+    SetSkinControlFactory(nullptr);
     InstallButtonControls();
     parent_.resize(300, 200);
   }
@@ -103,6 +104,7 @@ class ButtonsTest : public ::testing::Test {
     control.style = style | 0x10000000u;  // visible
     return CreateTemplateControl(&parent_, control, where);
   }
+  void TearDown() override { SetSkinControlFactory(nullptr); }
   CommandRecorder parent_;
 };
 

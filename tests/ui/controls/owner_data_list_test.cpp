@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "recording_print_target.h"
+#include "ui/controls/column_wnd.h"
 #include "ui/controls/core/owner_data_metrics.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/template_controls.h"
@@ -97,13 +99,26 @@ TEST(OwnerDataList, HeaderClickSortsByTheColumnSortTypeTheSameWayEachTime) {
 TEST(OwnerDataList, TypeAheadSearchesTheSortColumnFromTheStartRow) {
   auto list = MakeList();
   Fill(*list, {{"x", "", "AB"}, {"y", "", "zz"}, {"z", "", "ab"}, {"w", "", "Ab"}});
-  list->SortByColumn(2);  // date column: texts that are no dates keep their order here
   list->SetColumn(2, "Text", kLvcfmtLeft, 0);
   list->SortByColumn(2);
   const int first = list->FindTypedText("ab", 0);
   ASSERT_GE(first, 0);
   EXPECT_EQ(list->FindTypedText("ab", first + 1), first + 1);
   EXPECT_EQ(list->FindTypedText("ab", 3), -1);  // "zz" is last; no wrap-around
+}
+
+TEST(OwnerDataList, TypedKeysMoveToTheMatchingRow) {
+  auto list = MakeList();
+  Fill(*list, {{"Anna"}, {"Bernd"}, {"Berta"}, {"Carl"}});
+  list->SortByFirstColumn();
+  for (const char* text : {"b", "e", "r", "t"}) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text));
+    QCoreApplication::sendEvent(list.get(), &key);
+    if (std::string(text) == "b") EXPECT_EQ(list->GetFocusedRow(), 1);
+  }
+  EXPECT_EQ(list->GetFocusedRow(), 2);
+  EXPECT_TRUE(list->IsRowSelected(2));
+  EXPECT_FALSE(list->IsRowSelected(1));
 }
 
 TEST(OwnerDataList, SelectionAndNextSelected) {
@@ -202,6 +217,54 @@ TEST(OwnerDataList, ColumnWidthsFollowTheStretchColumnUntilTheUserResizes) {
   EXPECT_EQ(list->GetColumnWidth(2), 600 - scrollBar - 100 - 49 - 2);
   int percents[3] = {0, 0, 0};
   EXPECT_FALSE(list->GetUserResizePercents(percents));
+}
+
+TEST(OwnerDataList, AfterTheUserDragsADividerResizingKeepsTheWidths) {
+  auto list = MakeList();
+  list->show();
+  const int counts[] = {10, 5, 8};
+  list->SetColumnCharWidths(-1, counts);  // fitted to the client area
+  const int before[] = {list->GetColumnWidth(0), list->GetColumnWidth(1), list->GetColumnWidth(2)};
+  QWidget* headerArea = list->findChild<QHeaderView*>()->viewport();
+  const QPoint divider(before[0], 5);
+  QMouseEvent press(QEvent::MouseButtonPress, divider, headerArea->mapToGlobal(divider),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(headerArea, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, divider, headerArea->mapToGlobal(divider),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(headerArea, &release);
+  ASSERT_TRUE(list->IsUserResized());
+  list->ApplyColumnWidths(900, 300);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(list->GetColumnWidth(c), before[c]) << c;
+  list->SetColumnWidth(0, before[0] * 2);
+  std::vector<uint32_t> saved = {10, 5, 8};
+  EXPECT_TRUE(list->ScaleCharWidthsByUserResize(0, &saved));
+  // Column 0 is about twice its fitted width (the fit left room for a scroll
+  // bar); the others stay within 96..104 % and keep their counts.
+  EXPECT_GE(saved[0], 19u);
+  EXPECT_LE(saved[0], 20u);
+  EXPECT_EQ(saved[1], 5u);
+  EXPECT_EQ(saved[2], 8u);
+}
+
+TEST(OwnerDataList, TotalsPanelTakesAlignmentAndPrintsItsTexts) {
+  QWidget page;
+  auto* panel = new controls::CColumnWnd(&page);
+  auto list = MakeList(&page);
+  list->m_pColumnWnd = panel;
+  list->SetColumnCount(2);
+  list->SetColumn(0, "Name", kLvcfmtLeft, 0);
+  list->SetColumn(1, "Betrag", kLvcfmtRight, 1);
+  EXPECT_EQ(panel->m_anAlign[1], 2);
+  EXPECT_EQ(panel->m_nCount, 2);
+  panel->SetText(0, "Summe");
+  panel->SetText(1, "7,00");
+  Fill(*list, {{"a", "3,00"}, {"b", "4,00"}});
+  controls::test::RecordingPrintTarget target;
+  list->PrintToDocument(&target, "Liste", 0, 0, -1, false, 10, 10, 10, 10);
+  EXPECT_EQ(target.Texts("Summe").size(), 1u);
+  EXPECT_EQ(target.Texts("7,00").size(), 1u);
+  EXPECT_EQ(target.Texts("Liste").size(), 1u);
 }
 
 TEST(OwnerDataList, KeysPostTheirCommandsToThePage) {

@@ -31,7 +31,7 @@ int RowHeightFor(int fontSize, int rowSpacing, const ListFontMetrics& metrics) {
 }
 
 int IconSizeFor(int fontSize, int fontHeight) {
-  return std::max(IconStepForFontSize(fontSize), fontHeight);
+  return controls::ListIconSizeFor(fontSize, fontHeight);
 }
 
 int CheckBoxSizeFor(int fontHeight) { return std::max(16, fontHeight * 4 / 5); }
