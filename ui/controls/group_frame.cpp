@@ -15,7 +15,10 @@ CGroupButtonCtrl::CGroupButtonCtrl(QWidget* parent)
     : CGroupButtonCtrlBase(parent),
       m_crFill(GetSchemeColor(4)),
       m_crText(GetSchemeColor(5)),
-      m_crFrame(GetSchemeColor(6)) {}
+      m_crFrame(GetSchemeColor(6)) {
+  // The frame lies over the controls it groups; their clicks go through it.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void CGroupButtonCtrl::ApplySkin(const SkinSettings& settings) {
   CGroupButtonCtrlBase::ApplySkin(settings);

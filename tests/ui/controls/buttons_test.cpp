@@ -251,6 +251,15 @@ TEST_F(ButtonsTest, GroupFrameWithoutCaptionDrawsTheFrameOnly) {
   EXPECT_EQ(titled.pixel(11, 1), Rgb(0x00FF00)) << "the caption's opaque band";
 }
 
+TEST_F(ButtonsTest, GroupFrameLetsClicksThroughToTheControlsItGroups) {
+  auto* button = new CNewButtonCtrl2(&parent_);
+  button->setGeometry(20, 30, 60, 20);
+  auto* box = new CGroupButtonCtrl(&parent_);
+  box->setGeometry(0, 0, 200, 100);
+  box->raise();
+  EXPECT_EQ(parent_.childAt(QPoint(30, 40)), button);
+}
+
 TEST_F(ButtonsTest, ImageButtonWithNegativeIndexPaintsOnlyItsBackground) {
   CImagelistButton button(nullptr);
   button.m_crBack = 0x00FFFF;
