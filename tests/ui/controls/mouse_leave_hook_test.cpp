@@ -7,6 +7,8 @@
 
 #include "ui/controls/core/mouse_leave_hook.h"
 #include "ui/framework/hook_button.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
 
 namespace ui {
 namespace {
@@ -98,6 +100,27 @@ TEST(MouseLeaveHook, PostsOneMoveWithTheOutsidePointToTheWindowLeft) {
   EXPECT_EQ(b->moves, std::vector<QPoint>{QPoint(-100, -7)});
   EXPECT_EQ(a->moves.size(), 1u) << "a was not entered again";
   HookButton::UnregisterMouseHook(nullptr);
+}
+
+TEST(MouseLeaveHook, TabStripLosesItsHoverWhenTheCursorLeaves) {
+  HookButton::UnregisterMouseHook(nullptr);
+  QWidget top;
+  top.setGeometry(0, 0, 400, 200);
+  auto* tabs = new CMyTabCtrl(&top);
+  tabs->setGeometry(10, 10, 300, 30);
+  tabs->m_bHoverTracking = 1;
+  SetWindowCaption(tabs, "Eins|Zwei");
+  top.show();
+  tabs->LayoutTabs();
+  const BarRect first = tabs->TabRect(0);
+  const QPoint inside((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(tabs->mapToGlobal(inside)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tabs, &move);  // the system's move, seen by the hook as well
+  ASSERT_EQ(tabs->m_nHot, 0);
+  HookButton::ExamineMouseMove(tabs->mapToGlobal(QPoint(inside.x(), 150)));
+  QApplication::processEvents();
+  EXPECT_EQ(tabs->m_nHot, -1) << "the posted move outside cleared the hover";
 }
 
 TEST(MouseLeaveHook, HookLivesWhileAnyEntryRemains) {
