@@ -12,8 +12,10 @@
 #include "data/book_backup.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
+#include "data/old_settings.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/registry.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {
@@ -152,6 +154,45 @@ TEST_F(StartupTest, MissingRecentBookReplacedByTheChosenOne) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(data::GetCurrentBookFilePath(), chosen);
   EXPECT_EQ(data::GetRecentBookFiles().front(), chosen);
+}
+
+TEST_F(StartupTest, FirstStartTakesOverTheRecentBooksOfGenerationSeven) {
+  const std::string home = foundation::GetRootDirectory();
+  const std::string old = home + "taldor7/";
+  const std::string book = home + "alt/Firma.tdr";
+  std::filesystem::create_directories(old + "daten");
+  std::filesystem::create_directories(home + "alt");
+  ASSERT_TRUE(data::CreateNewBookFile(book, 1, 1, "", -1));
+  foundation::CStammdaten().PutRecentFiles({});
+  data::ResetRecentBookFiles();
+  platform::WriteRegistryString("HKEY_CURRENT_USER/Software/Morvane/Taldor7/Taldor7", "Path", old);
+  data::ResetOldInstallPaths();
+  data::CStammdaten7 settings7;
+  settings7.PutLocal("LastFile1", book);
+  settings7.PutLocal("LastFile2", home + "alt/weg.tdr");
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_EQ(data::GetRecentBookFiles(), (std::vector<std::string>{book, home + "alt/weg.tdr"}));
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("Uebernahme7", ""), "1");
+  EXPECT_FALSE(Exists(foundation::GetDataFilePath("meinbuch.tdr")));
+  data::ResetOldInstallPaths();
+}
+
+TEST_F(StartupTest, TakeoverRunsOnlyOnce) {
+  foundation::CStammdaten().PutGlobal("Uebernahme7", "1");
+  foundation::CStammdaten().PutRecentFiles({});
+  data::ResetRecentBookFiles();
+  const std::string old = foundation::GetRootDirectory() + "taldor7/";
+  platform::WriteRegistryString("HKEY_CURRENT_USER/Software/Morvane/Taldor7/Taldor7", "Path", old);
+  data::ResetOldInstallPaths();
+  std::string path;
+  StartupBookResult result;
+  foundation::CStammdaten settings;
+  RunOnceTakeover(settings, path, result);
+  EXPECT_FALSE(result.tookOverList);
+  EXPECT_TRUE(path.empty());
+  data::ResetOldInstallPaths();
 }
 
 TEST_F(StartupTest, VersionModeWritesTheVersionFileOnly) {
