@@ -195,6 +195,23 @@ TEST_F(StartupTest, TakeoverRunsOnlyOnce) {
   data::ResetOldInstallPaths();
 }
 
+TEST_F(StartupTest, WithoutTheBookDialogsTheFileDialogChoosesAnotherBook) {
+  SetStartupDialogs(nullptr);
+  const std::string chosen = foundation::GetRootDirectory() + "gewaehlt.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(chosen, 1, 1, "", -1));
+  const std::string gone = foundation::GetRootDirectory() + "weg.tdr";
+  foundation::CStammdaten().PutRecentFiles({gone});
+  data::ResetRecentBookFiles();
+  ui_.fileDialogAnswer = chosen;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), chosen);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].find(gone), std::string::npos);
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.fileDialogs[0], "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
+  SetStartupDialogs(&dialogs_);
+}
+
 TEST_F(StartupTest, VersionModeWritesTheVersionFileOnly) {
   EXPECT_FALSE(Start("/version /open:/tmp/x.tdr"));
   EXPECT_EQ(app_->MainFrame(), nullptr);
