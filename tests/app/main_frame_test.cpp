@@ -16,6 +16,7 @@
 #include "tests/app/app_test_support.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_history.h"
+#include "ui/framework/tab_ctrl.h"
 
 namespace app {
 namespace {
@@ -162,6 +163,26 @@ TEST_F(MainFrameTest, NavigationBarLabelsAndFileBarName) {
             "Kasse|Bank|Banking|Journal|Kontensummen|Berichte|Statistik|Einstellungen|Handbuch");
   EXPECT_EQ(frame_->FileBar()->BookNameText(), "<h1><blue><link>meinbuch.tdr</link>");
   EXPECT_FALSE(frame_->FileBar()->IsLogoShown());
+}
+
+TEST_F(MainFrameTest, BarsPassTheirCommandsToTheFrame) {
+  // A button of the file bar's group list.
+  frame_->FileBar()->OnCommand(32790);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 7);
+  // A chosen tab of the navigation bar posts its command.
+  auto* tabs =
+      dynamic_cast<ui::CMyTabCtrl*>(frame_->NavigationBar()->GetDlgItem(kIdNavigationTabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->m_nSelected = 1;
+  frame_->NavigationBar()->OnCommand(kIdNavigationTabs);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 2);
+  // A tab beyond the command list is ignored.
+  tabs->m_nSelected = 9;
+  frame_->NavigationBar()->OnCommand(kIdNavigationTabs);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 2);
 }
 
 TEST_F(MainFrameTest, RecentFileCommandsWithoutAnEntryDoNothing) {

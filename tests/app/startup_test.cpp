@@ -89,6 +89,15 @@ TEST_F(StartupTest, FreshHomeCreatesAndOpensTheDefaultBook) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+TEST_F(StartupTest, AnEmptyDefaultBookFileIsMadeIntoTheBook) {
+  const std::string book = foundation::GetDataFilePath("meinbuch.tdr");
+  std::ofstream(book).close();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_GT(std::filesystem::file_size(book), 0u);
+  EXPECT_TRUE(dialogs_.newOrOpen.empty());
+}
+
 TEST_F(StartupTest, SplitModeStartsOnTheStoredPage) {
   struct Case {
     const char* lastChild;
