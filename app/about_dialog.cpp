@@ -3,7 +3,8 @@
 #include <QDate>
 
 #include "app/core/about_text.h"
-#include "app/core/http_server_address.h"
+#include "app/core/app_info.h"
+#include "app/core/http_client.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/template_controls.h"
@@ -15,7 +16,7 @@ CUniInfoDlg::CUniInfoDlg(QWidget* parent, int version)
 
 bool CUniInfoDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  const std::string web = GetOnlineMakerAddress();
+  const std::string web = WithoutTrailingSlash(GetMakerWebAddress());
   const std::string title = foundation::ConstructTranslatedString(kTextAppTitle);
   ui::SetWindowCaption(GetDlgItem(kIdAboutLink), "<link>" + web + "</link>");
   ui::SetWindowCaption(GetDlgItem(kIdAboutText),
@@ -30,7 +31,7 @@ bool CUniInfoDlg::OnInitDialog() {
 
 bool CUniInfoDlg::OnCommand(unsigned id) {
   if (id == unsigned(kIdAboutLink)) {
-    foundation::UserInterface().OpenWithDesktop(GetOnlineMakerAddress());
+    foundation::UserInterface().OpenWithDesktop(GetMakerWebAddress());
     return true;
   }
   return CNewDialog::OnCommand(id);

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/core/app_info.h"
 #include "app/core/http_client.h"
-#include "app/core/http_server_address.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/template_controls.h"
 
@@ -39,7 +39,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 CUniDownloadDlg::CUniDownloadDlg(QWidget* parent)
     : CNewDialog(kDownloadDialog, parent),
-      m_strServer(GetOnlineHomeAddress()),
+      m_strServer(GetHomeWebAddress()),
       m_strTarget(GetInstallerDownloadFolder() + "update2.exe") {
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });

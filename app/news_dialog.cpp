@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "app/core/app_info.h"
 #include "app/core/http_client.h"
-#include "app/core/http_server_address.h"
 #include "app/core/update_check.h"
 #include "app/core/update_flow.h"
 #include "app/download_dialog.h"
@@ -20,7 +20,10 @@
 namespace app {
 
 UniNewsDlg::UniNewsDlg(QWidget* parent, int product)
-    : CNewDialog(kNewsDialog, parent), m_nProduct(product) {
+    : CNewDialog(kNewsDialog, parent),
+      m_nProduct(product),
+      m_strServer(GetHomeWebAddress()),
+      m_strMaker(GetMakerWebAddress()) {
   const ServerNews& news = GetServerNews();
   m_strLink = news.link;
   m_strPicture = news.picture;
@@ -53,7 +56,7 @@ void UniNewsDlg::LoadPicture() {
   const std::string name = foundation::GetFileNameFromPath(m_strPicture);
   if (!platform::IsPlainFileName(name)) return;
   const std::string local = foundation::GetTmpFilePath(name);
-  if (!HttpDownloadUrlToFile(GetOnlineMakerAddress() + "/" + m_strPicture, local, nullptr)) return;
+  if (!HttpDownloadUrlToFile(MakeServerUrl(m_strMaker, m_strPicture), local, nullptr)) return;
   QPixmap pixmap;
   if (!pixmap.load(QString::fromStdString(local))) return;
   m_pPicture->setPixmap(
@@ -78,7 +81,7 @@ void UniNewsDlg::FitTextHeight() {
 bool UniNewsDlg::OnCommand(unsigned id) {
   if (id == unsigned(kIdNewsText)) {
     if (!m_strLink.empty()) {
-      foundation::UserInterface().OpenWithDesktop(GetOnlineMakerAddress() + "/" + m_strLink);
+      foundation::UserInterface().OpenWithDesktop(MakeServerUrl(m_strMaker, m_strLink));
     }
     return true;
   }
@@ -88,17 +91,17 @@ bool UniNewsDlg::OnCommand(unsigned id) {
 void UniNewsDlg::OnOK() {
   if (m_nOffer == 1) {
     DownloadInfo info;
-    if (QueryDownloadInfo(GetOnlineHomeAddress(), m_nProduct, info)) DownloadInstaller(info, this);
+    if (QueryDownloadInfo(m_strServer, m_nProduct, info))
+      DownloadInstaller(info, this, m_strServer);
   }
   EndDialog(ui::kIdCancel);
 }
 
-bool DownloadInstaller(const DownloadInfo& info, QWidget* parent) {
+bool DownloadInstaller(const DownloadInfo& info, QWidget* parent, const std::string& server) {
   if (info.file.empty()) return false;
   const std::string infoText =
       foundation::ConstructTranslatedString(kTextDownload) + " " + info.name;
-  return DownloadUpdateFile(info.file, info.size,
-                            MakeDialogDownloader(parent, GetOnlineHomeAddress(), infoText));
+  return DownloadUpdateFile(info.file, info.size, MakeDialogDownloader(parent, server, infoText));
 }
 
 }  // namespace app

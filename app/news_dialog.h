@@ -39,6 +39,8 @@ class UniNewsDlg : public ui::CNewDialog {
   std::string m_strPicture;
   int m_nOffer = 0;
   int m_nProduct = 0;
+  std::string m_strServer;  // the maker's home address (scripts and downloads)
+  std::string m_strMaker;   // the maker's web address (picture and link)
 
  private:
   void LoadPicture();
@@ -51,6 +53,6 @@ class UniNewsDlg : public ui::CNewDialog {
 // server) with the download dialog into the download folder and tells the
 // user where it lies; the program does not start it. False when the record
 // has no usable file name or the download did not complete.
-bool DownloadInstaller(const DownloadInfo& info, QWidget* parent);
+bool DownloadInstaller(const DownloadInfo& info, QWidget* parent, const std::string& server);
 
 }  // namespace app

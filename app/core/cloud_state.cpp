@@ -1,10 +1,9 @@
 #include "app/core/cloud_state.h"
 
 #include <strings.h>
-#include <algorithm>
 
+#include "app/core/app_info.h"
 #include "app/core/cloud_secret.h"
-#include "app/core/http_server_address.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_scrambler.h"
@@ -15,12 +14,6 @@ namespace {
 
 foundation::CUniStammdaten SettingsOn(const std::string& file) {
   return file.empty() ? foundation::CUniStammdaten() : foundation::CUniStammdaten(file);
-}
-
-int Percent(uint64_t used, uint64_t limit) {
-  if (limit == 0) return 0;
-  const uint64_t percent = used * 100 / limit;
-  return percent > 100 ? 100 : static_cast<int>(percent);
 }
 
 }  // namespace
@@ -80,13 +73,6 @@ void CloudUsage::Reset() {
   m_tables.RemoveAll();
 }
 
-int CloudUsage::GetUsagePercent() const {
-  const int c = m_nLimitC <= 0 || m_nUsedC <= 0
-                    ? 0
-                    : Percent(static_cast<uint64_t>(m_nUsedC), static_cast<uint64_t>(m_nLimitC));
-  return std::max({Percent(m_nUsedA, m_nLimitA), Percent(m_nUsedB, m_nLimitB), c});
-}
-
 CloudConnection& GetCloudConnection() {
   static CloudConnection connection;
   return connection;
@@ -110,8 +96,9 @@ std::string BuildCloudDrivePageUrl(const std::string& makerAddress, const std::s
 
 int OpenCloudDrivePage(int page) {
   const CloudConnection& connection = GetCloudConnection();
-  foundation::UserInterface().OpenWithDesktop(BuildCloudDrivePageUrl(
-      GetOnlineMakerAddress(), connection.m_strUser, connection.m_strPasswordHash, page));
+  foundation::UserInterface().OpenWithDesktop(
+      BuildCloudDrivePageUrl(WithoutTrailingSlash(GetMakerWebAddress()), connection.m_strUser,
+                             connection.m_strPasswordHash, page));
   return 1;
 }
 

@@ -66,9 +66,6 @@ class CloudUsage {
   // Sets limit A, limit B and used C to 0 and empties the lists, time
   // stamps and tables (used A, used B and limit C keep their values).
   void Reset();
-  // The largest of used * 100 / limit over the three pairs (0 for a zero
-  // limit), held within 0..100.
-  int GetUsagePercent() const;
 
   uint64_t m_nUsedA = 0, m_nLimitA = 0;
   uint64_t m_nUsedB = 0, m_nLimitB = 0;

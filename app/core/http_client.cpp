@@ -54,6 +54,11 @@ std::string StripUrlSchemes(const std::string& url) {
   return text;
 }
 
+std::string WithoutTrailingSlash(std::string address) {
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address;
+}
+
 std::string MakeServerUrl(const std::string& server, const std::string& path) {
   std::string base = HasScheme(server) ? server : "https://" + server;
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -82,6 +82,9 @@ std::string StripUrlSchemes(const std::string& url);
 // "https://" keeps its scheme; one without any is reached over HTTPS.
 std::string MakeServerUrl(const std::string& server, const std::string& path);
 
+// `address` without the "/" characters at its end.
+std::string WithoutTrailingSlash(std::string address);
+
 // GET of `path` on `server` (see MakeServerUrl); appends the answer's bytes
 // from 10 to 127 to `out` (TAB and bytes from 128 are dropped). The status
 // is not examined. False when no answer arrived.

@@ -76,14 +76,4 @@ int ReadAutoUpdateSetting(const foundation::CUniStammdaten& settings) {
   return value.empty() ? 1 : foundation::ReadLeadingInt(value);
 }
 
-bool TakeDueUpdateCheck(foundation::CUniStammdaten& settings, const foundation::CDate& today) {
-  if (ReadAutoUpdateSetting(settings) == 0) return false;
-  const foundation::CDate due = settings.GetGlobalDate("updatecheck", foundation::CDate());
-  if (due.GetStoredDay() > 0 && due.IsValid() && due > today) return false;
-  foundation::CDate next = today;
-  next.AddDays(3);
-  settings.PutGlobalDate("updatecheck", next);
-  return true;
-}
-
 }  // namespace app

@@ -59,12 +59,6 @@ enum class UpdateVerdict {
 // releases up to the next hundred belong to this generation.
 UpdateVerdict ClassifyServerVersion(int own, int server);
 
-// Whether the automatic check runs today: "AutoUpdateService" (GLOBAL; empty
-// counts as on) must not be 0, and the due date "updatecheck" must be empty,
-// invalid or not after `today`. When it runs, the due date moves to today
-// plus three days before this returns true.
-bool TakeDueUpdateCheck(foundation::CUniStammdaten& settings, const foundation::CDate& today);
-
 // "AutoUpdateService" read as the update dialog shows it: 1 when empty.
 int ReadAutoUpdateSetting(const foundation::CUniStammdaten& settings);
 

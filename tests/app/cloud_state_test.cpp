@@ -191,18 +191,17 @@ TEST(CloudState, ResetAndUsage) {
   EXPECT_EQ(connection.m_nActive, 0);
 
   CloudUsage usage;
-  EXPECT_EQ(usage.GetUsagePercent(), 0);
   usage.m_nUsedA = 30;
   usage.m_nLimitA = 100;
-  usage.m_nUsedB = 7;
-  usage.m_nLimitB = 10;
   usage.m_nUsedC = 5;
-  usage.m_nLimitC = 0;
-  EXPECT_EQ(usage.GetUsagePercent(), 70);
+  usage.m_nLimitC = 9;
+  usage.m_aNames = {"a"};
   usage.Reset();
   EXPECT_EQ(usage.m_nUsedA, 30u);
   EXPECT_EQ(usage.m_nLimitA, 0u);
-  EXPECT_EQ(usage.GetUsagePercent(), 0);
+  EXPECT_EQ(usage.m_nUsedC, 0);
+  EXPECT_EQ(usage.m_nLimitC, 9);
+  EXPECT_TRUE(usage.m_aNames.empty());
 }
 
 TEST(CloudState, WebPageLinkEncodesTheUser) {

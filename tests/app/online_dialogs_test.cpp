@@ -199,8 +199,6 @@ TEST_F(OnlineDialogsTest, LongNewsGrowsTheDialogByAtMostTheTextHeight) {
 
 TEST_F(OnlineDialogsTest, NewsInstallDownloadsTheInstallerButStartsNothing) {
   LocalHttpServer server;
-  foundation::CUniStammdaten settings;
-  settings.PutGlobal("ServerAddress", server.Url(""));
   GetServerNews() = ServerNews{"Neue Version", "", "", 1};
   // The same answer serves the information query and the installer download.
   const std::string answer = "<body>\nfile=Taldor9.exe\nname=Taldor\nsize=1\n</body>";
@@ -217,6 +215,7 @@ TEST_F(OnlineDialogsTest, NewsInstallDownloadsTheInstallerButStartsNothing) {
   });
   answers.AnswerMessage(1, "Neue Version geladen");
   UniNewsDlg dialog(nullptr, 12);
+  dialog.m_strServer = server.Url("");
   EXPECT_EQ(dialog.DoModal(), ui::kIdCancel) << "nothing was started";
   const std::string target = foundation::GetRootDirectory() + "download/Taldor9.exe";
   EXPECT_EQ(ReadFile(target), answer);
@@ -227,13 +226,12 @@ TEST_F(OnlineDialogsTest, NewsInstallDownloadsTheInstallerButStartsNothing) {
   EXPECT_EQ(line, "Download Taldor");
   EXPECT_TRUE(answers.Problems().empty());
   DownloadInfo noFile;
-  EXPECT_FALSE(DownloadInstaller(noFile, nullptr));
-  settings.PutGlobal("ServerAddress", "");
+  EXPECT_FALSE(DownloadInstaller(noFile, nullptr, server.Url("")));
 }
 
 TEST_F(OnlineDialogsTest, AboutBoxShowsTitleVersionAndWebAddress) {
   foundation::CUniStammdaten settings;
-  settings.PutGlobal("MakerWebAddress", "https://www.example.de");
+  settings.PutGlobal("MakerWebHost", "www.example");
   ScriptedAnswers answers;
   answers.AnswerDialog(kAboutDialog, [](CNewDialog& dialog) {
     const std::string text = ui::GetWindowCaption(dialog.GetDlgItem(kIdAboutText));
@@ -246,13 +244,13 @@ TEST_F(OnlineDialogsTest, AboutBoxShowsTitleVersionAndWebAddress) {
   });
   CUniInfoDlg dialog(nullptr, 920);
   EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
-  settings.PutGlobal("MakerWebAddress", "");
+  settings.PutGlobal("MakerWebHost", "");
 }
 
-TEST(AboutText, VersionNumbersInHundredths) {
-  const std::pair<int, const char*> cases[] = {
-      {920, "9.20"}, {1005, "10.05"}, {5, "0.05"}, {100, "1.00"}, {0, "0.00"}};
-  for (const auto& [version, text] : cases) EXPECT_EQ(FormatVersionText(version), text) << version;
+TEST(AboutText, TitleVersionMakerYearAndAddress) {
+  EXPECT_EQ(BuildAboutText("Taldor", 1005, 2026, "https://m.de"),
+            "<h1>Taldor</h1><br>Version 10.05<br>Entwickelt von Morvane, 2026<br>https://m.de");
+  EXPECT_NE(BuildAboutText("T", 920, 2026, "").find("Version 9.20"), std::string::npos);
 }
 
 }  // namespace

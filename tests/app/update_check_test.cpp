@@ -74,23 +74,13 @@ TEST(UpdateVersion, ClassifiesServerVersionsAgainstTheOwn) {
   }
 }
 
-TEST(UpdateDue, RunsAtMostEveryThreeDays) {
-  foundation::CUniStammdaten settings(foundation::GetDataFilePath("due.ini"));
-  const foundation::CDate today(10, 3, 2026);
-  EXPECT_TRUE(TakeDueUpdateCheck(settings, today)) << "empty due date";
-  EXPECT_EQ(settings.GetGlobal("updatecheck", ""), "13.03.2026");
-  EXPECT_FALSE(TakeDueUpdateCheck(settings, foundation::CDate(12, 3, 2026))) << "before due";
-  EXPECT_EQ(settings.GetGlobal("updatecheck", ""), "13.03.2026");
-  EXPECT_TRUE(TakeDueUpdateCheck(settings, foundation::CDate(13, 3, 2026))) << "on the due day";
-  EXPECT_EQ(settings.GetGlobal("updatecheck", ""), "16.03.2026");
-  settings.PutGlobal("updatecheck", "kaputt");
-  EXPECT_TRUE(TakeDueUpdateCheck(settings, today)) << "unreadable due date";
-  settings.PutGlobal("AutoUpdateService", "0");
-  settings.PutGlobal("updatecheck", "");
-  EXPECT_FALSE(TakeDueUpdateCheck(settings, today)) << "switched off";
-  EXPECT_EQ(ReadAutoUpdateSetting(settings), 0);
-  settings.PutGlobal("AutoUpdateService", "");
-  EXPECT_EQ(ReadAutoUpdateSetting(settings), 1);
+TEST(UpdateSetting, AnEmptyAutoUpdateSettingMeansOn) {
+  foundation::CUniStammdaten settings(foundation::GetDataFilePath("auto.ini"));
+  const std::pair<const char*, int> cases[] = {{"", 1}, {"0", 0}, {"1", 1}, {"x", 0}};
+  for (const auto& [value, expected] : cases) {
+    settings.PutGlobal("AutoUpdateService", value);
+    EXPECT_EQ(ReadAutoUpdateSetting(settings), expected) << value;
+  }
 }
 
 TEST(UpdateQuery, AsksTheScriptAndKeepsTheNews) {
