@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "foundation/folders.h"
 #include "tests/support/local_http_server.h"
@@ -25,6 +31,50 @@ std::string ReadFile(const std::string& path) {
 std::string Port(const LocalHttpServer& server) {
   return server.Url("").substr(std::string("http://127.0.0.1:").size());
 }
+
+// Answers one request with `response` as it stands (head and body), then
+// closes the connection: for answers that break off or announce no length.
+class RawOnceServer {
+ public:
+  explicit RawOnceServer(std::string response) : response_(std::move(response)) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(listener_, 4);
+    socklen_t len = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      const int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      std::string head;
+      char buffer[1024];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<size_t>(n));
+      }
+      send(client, response_.data(), response_.size(), MSG_NOSIGNAL);
+      close(client);
+    });
+  }
+  ~RawOnceServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  std::string response_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
 
 TEST(MyHttp, ConnectTakesHostPortAndPathFromTheUrlAndTheSchemeFromOpen) {
   struct Case {
@@ -201,6 +251,26 @@ TEST(HttpDownload, SecureDownloadSetsTheRangeFromTheAnnouncedLength) {
   server.Answer(404, "gone");
   EXPECT_FALSE(HttpDownloadSecureToFile(server.Url("/f"), file, nullptr, nullptr));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(HttpDownload, SecureDownloadDeletesAFileShorterThanAnnounced) {
+  const std::string file = foundation::GetTmpFilePath("short.bin");
+  {
+    RawOnceServer server("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'h'));
+    EXPECT_FALSE(HttpDownloadSecureToFile(server.Url("/f"), file, nullptr, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  {
+    RawOnceServer server("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'h'));
+    EXPECT_FALSE(HttpDownloadToFile(server.Url(""), "f", file, nullptr, 0, nullptr));
+    EXPECT_EQ(std::filesystem::file_size(file), 500u) << "the plain download keeps the part";
+  }
+  {
+    RawOnceServer server("HTTP/1.0 200 OK\r\n\r\n" + std::string(700, 'n'));
+    EXPECT_TRUE(HttpDownloadSecureToFile(server.Url("/f"), file, nullptr, nullptr))
+        << "without an announced length whatever arrived counts";
+    EXPECT_EQ(std::filesystem::file_size(file), 700u);
+  }
 }
 
 }  // namespace
