@@ -6,6 +6,7 @@
 #include "app/core/startup_settings.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/page_menus.h"
 
 namespace app {
 namespace {
@@ -34,6 +35,9 @@ ui::CMainChildDlg* BuildPage(int page) {
 CPlaceholderPage::CPlaceholderPage(int page)
     : ui::CMainChildDlg(kDlgPlaceholderPage), m_nPage(page) {
   m_nPageMenuId = ui::kNoPageMenu;
+  AddBarButton(ui::kCmdBack, 0, 1);
+  AddBarButton(0, 0, 0);
+  AddBarButton(ui::kCmdHome, ui::kBarButtonNoImage, 0);
 }
 
 bool CPlaceholderPage::OnInitDialog() {
