@@ -38,9 +38,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 CUniDownloadDlg::CUniDownloadDlg(QWidget* parent)
-    : CNewDialog(kDownloadDialog, parent),
-      m_strServer(GetHomeWebAddress()),
-      m_strTarget(GetInstallerDownloadFolder() + "update2.exe") {
+    : CNewDialog(kDownloadDialog, parent), m_strServer(GetHomeWebAddress()) {
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
 }

@@ -43,7 +43,7 @@ class CUniDownloadDlg : public ui::CNewDialog {
 
   std::string m_strServer;  // server address, or the whole URL in secure mode
   std::string m_strPath = "download/vandel2.exe";
-  std::string m_strTarget;
+  std::string m_strTarget;  // full path of the file to write; set by the user
   int m_nRange = 0;
   bool m_bSecureMode = false;
   std::string m_strInfoText;

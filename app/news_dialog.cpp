@@ -32,6 +32,7 @@ UniNewsDlg::UniNewsDlg(QWidget* parent, int product)
 
 bool UniNewsDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
+  // A plain label shows the picture: stand-in until ui/controls/picture_ctrl.h lands.
   if (QWidget* place = GetDlgItem(kIdNewsPicture)) {
     m_pPicture = new QLabel(place);
     m_pPicture->setGeometry(0, 0, place->width(), place->height());
