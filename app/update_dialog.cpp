@@ -1,7 +1,9 @@
 #include "app/update_dialog.h"
 
+#include "app/core/app_info.h"
 #include "app/core/update_check.h"
 #include "app/download_dialog.h"
+#include "app/update_startup.h"
 #include "foundation/ini_settings.h"
 #include "ui/framework/data_exchange.h"
 
@@ -31,11 +33,17 @@ bool ShowAutoUpdateDialog(QWidget* parent, const std::string& updateFile,
   if (dialog.DoModal() != ui::kIdOk) return false;
   if (dialog.m_nAutoUpdate != stored)
     settings.PutGlobalInt("AutoUpdateService", dialog.m_nAutoUpdate);
-  if (dialog.m_nCheckNow == 1 && !updateFile.empty()) {
+  if (dialog.m_nCheckNow == 1) {
+    if (updateFile.empty()) return false;
     return RunManualUpdateCheck(updateFile, program,
                                 MakeDialogDownloader(parent, program.serverAddress));
   }
+  GetAppInfo().autoUpdateAllowed = dialog.m_nAutoUpdate;
   return false;
+}
+
+bool ShowAutoUpdateDialog(QWidget* parent) {
+  return ShowAutoUpdateDialog(parent, GetAppInfo().executableName, CurrentUpdateProgram());
 }
 
 }  // namespace app

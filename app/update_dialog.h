@@ -30,9 +30,13 @@ class CUniUpdateDlg : public ui::CNewDialog {
 
 // Shows the dialog with "AutoUpdateService" (GLOBAL, empty = on); on OK
 // stores a changed check box. With "Jetzt prüfen..." and a non-empty
-// `updateFile` runs the manual check and returns its result; otherwise
-// false.
+// `updateFile` runs the manual check and returns its result; after plain OK
+// the check box becomes the application information's update allowance.
+// False otherwise.
 bool ShowAutoUpdateDialog(QWidget* parent, const std::string& updateFile,
                           const UpdateProgram& program);
+// The same for this program (executable name and update facts from the
+// application information).
+bool ShowAutoUpdateDialog(QWidget* parent);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/about_dialog.h"
 #include "app/core/about_text.h"
+#include "app/core/app_info.h"
 #include "app/core/update_check.h"
 #include "app/download_dialog.h"
 #include "app/news_dialog.h"
@@ -140,6 +141,7 @@ TEST_F(OnlineDialogsTest, CheckNowIgnoresTheCheckBoxAndRunsTheManualCheck) {
 
 TEST_F(OnlineDialogsTest, UpdateDialogStoresTheCheckBoxOnOk) {
   foundation::CUniStammdaten settings;
+  GetAppInfo().autoUpdateAllowed = 1;
   ScriptedAnswers answers;
   answers.AnswerDialog(kUpdateDialog, [](CNewDialog& dialog) {
     ScriptedAnswers::ClickButton(dialog, kIdAutoUpdateCheck);
@@ -148,7 +150,9 @@ TEST_F(OnlineDialogsTest, UpdateDialogStoresTheCheckBoxOnOk) {
   });
   EXPECT_FALSE(ShowAutoUpdateDialog(nullptr, "Taldor9.exe", {"", "", 12, 920}));
   EXPECT_EQ(settings.GetGlobal("AutoUpdateService", ""), "0");
+  EXPECT_EQ(GetAppInfo().autoUpdateAllowed, 0);
   settings.PutGlobal("AutoUpdateService", "");
+  ResetAppInfo();
 }
 
 TEST_F(OnlineDialogsTest, NewsWithoutOfferShowsOnlyCloseAndEndsWithCancel) {
