@@ -81,7 +81,10 @@ void UniNewsDlg::FitTextHeight() {
 
 bool UniNewsDlg::OnCommand(unsigned id) {
   if (id == unsigned(kIdNewsText)) {
-    if (!m_strLink.empty()) {
+    // The text control reports any click when its text has no link; only a
+    // link opens the page.
+    auto* html = qobject_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdNewsText));
+    if (html && !html->m_aLinks.empty() && !m_strLink.empty()) {
       foundation::UserInterface().OpenWithDesktop(MakeServerUrl(m_strMaker, m_strLink));
     }
     return true;

@@ -259,3 +259,48 @@ TEST(AboutText, TitleVersionMakerYearAndAddress) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// Records the pages handed to the desktop instead of opening them.
+class RecordingUi : public foundation::IUserInterface {
+ public:
+  int ShowMessage(const std::string&, unsigned) override { return 1; }
+  void ShowFileError(const std::string&, int) override {}
+  bool OpenWithDesktop(const std::string& pathOrUrl) override {
+    opened.push_back(pathOrUrl);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+TEST(NewsDialog, OnlyALinkInTheTextOpensTheNewsPage) {
+  RecordingUi recorder;
+  foundation::SetUserInterface(&recorder);
+  for (const auto& [text, opens] :
+       {std::pair{"Ohne Verweis", false}, std::pair{"Mit <link>Verweis</link>", true}}) {
+    GetServerNews() = ServerNews{text, "news.php", "", 0};
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kNewsDialog, [](CNewDialog& dialog) {
+      dialog.GetDlgItem(kIdNewsText)->repaint();
+      dialog.OnCommand(kIdNewsText);
+      return ui::kIdCancel;
+    });
+    UniNewsDlg dialog(nullptr, 12);
+    dialog.m_strMaker = "https://www.example.de/";
+    recorder.opened.clear();
+    dialog.DoModal();
+    if (opens) {
+      EXPECT_EQ(recorder.opened, std::vector<std::string>{"https://www.example.de/news.php"})
+          << text;
+    } else {
+      EXPECT_TRUE(recorder.opened.empty()) << text;
+    }
+  }
+  GetServerNews() = ServerNews{};
+  foundation::SetUserInterface(nullptr);
+}
+
+}  // namespace
+}  // namespace app
