@@ -1,11 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/about_dialog.h"
 #include "app/core/about_text.h"
@@ -300,6 +307,70 @@ TEST(NewsDialog, OnlyALinkInTheTextOpensTheNewsPage) {
   }
   GetServerNews() = ServerNews{};
   foundation::SetUserInterface(nullptr);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Sends the head of a long answer and then nothing, until it is destroyed.
+class StallingServer {
+ public:
+  StallingServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(listener_, 4);
+    socklen_t len = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      client_ = accept(listener_, nullptr, nullptr);
+      if (client_ < 0) return;
+      char buffer[1024];
+      recv(client_, buffer, sizeof buffer, 0);
+      const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nabc";
+      send(client_, head.data(), head.size(), MSG_NOSIGNAL);
+      accepted_ = true;
+    });
+  }
+  ~StallingServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+    if (client_ >= 0) close(client_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool Accepted() const { return accepted_; }
+
+ private:
+  int listener_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+  std::atomic<bool> accepted_{false};
+  std::thread thread_;
+};
+
+TEST(DownloadDialog, ClosingDuringATransferCancelsTheWorker) {
+  StallingServer server;
+  const std::string target = foundation::GetTmpFilePath("stalled.bin");
+  {
+    CUniDownloadDlg dialog;
+    dialog.m_strServer = server.Url();
+    dialog.m_strPath = "slow";
+    dialog.m_strTarget = target;
+    ASSERT_TRUE(dialog.Create());
+    ScriptedAnswers::RunPostedCommands();
+    QElapsedTimer timer;
+    timer.start();
+    while (!server.Accepted() && timer.elapsed() < 10000) QThread::msleep(10);
+    EXPECT_TRUE(dialog.IsRunning());
+  }  // the dialog goes while its worker waits for data
+  EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 }  // namespace
