@@ -1,5 +1,6 @@
 #include "ui/controls/control_library.h"
 
+#include "ui/controls/button_factory.h"
 #include "ui/controls/list_skin_factory.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/skinning.h"
@@ -8,6 +9,7 @@ namespace controls {
 
 void InstallControlLibrary() {
   InstallListSkinControls();
+  ui::InstallButtonControls();
   ui::AddSkinFinisher([](QWidget* dialog) { ReplaceListStandIns(dialog); });
   ui::AddSkinFinisher([](QWidget* dialog) { ui::ReplaceOwnerDataListStandIns(dialog); });
 }
