@@ -7,6 +7,7 @@
 #include "app/core/shell_texts.h"
 #include "app/core/startup_settings.h"
 #include "app/list_fontsize_dlg.h"
+#include "app/look_settings.h"
 #include "app/page_registry.h"
 #include "data/book_file.h"
 #include "data/booking_filter.h"
@@ -228,6 +229,7 @@ void CMainFrame::RunListFontSizeDialog() {
   ProgramValues& values = GetProgramValues();
   if (dialog.m_nSize != values.listFontSize) {
     values.listFontSize = dialog.m_nSize;
+    ApplyListFontSize(dialog.m_nSize, false);
     ShowCurrentPageAgain();
   }
 }

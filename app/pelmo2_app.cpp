@@ -16,7 +16,6 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/look.h"
-#include "ui/framework/tab_ctrl.h"
 
 namespace app {
 
@@ -51,7 +50,7 @@ bool Cpelmo2App::InitInstance() {
   values.listFontSize = startup.fontSize;
   values.helpPanelBorderLine = 0;
   values.listRowSpacing = ListRowSpacingFor(startup.fontSize);
-  ui::ListRowSpacingSetting() = values.listRowSpacing;
+  ApplyListFontSize(startup.fontSize, true);
 
   m_pMainWnd = std::make_unique<CMainFrame>(this);
   if (!m_pMainWnd->Create()) return false;
