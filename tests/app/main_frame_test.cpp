@@ -14,6 +14,7 @@
 #include "data/book_file.h"
 #include "foundation/program_settings.h"
 #include "tests/app/app_test_support.h"
+#include "ui/controls/control_library.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_history.h"
 #include "ui/framework/tab_ctrl.h"
@@ -24,6 +25,9 @@ namespace {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program runs with the control library's controls.
+    static const bool installed = (controls::InstallControlLibrary(), true);
+    (void)installed;
     foundation::CStammdaten settings;
     settings.PutGlobal("Fullscreen", "0");
     settings.PutLocal("LastChild", "3");

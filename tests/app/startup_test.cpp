@@ -254,3 +254,30 @@ TEST_F(StartupTest, ExitBacksUpTheChangedBookWhenAutoBackupIsOn) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+class RestartRecordingApp : public Cpelmo2App {
+ public:
+  RestartRecordingApp() : Cpelmo2App("") {}
+  void RestartProgram() override { ++restarts; }
+  int restarts = 0;
+};
+
+TEST(ExitTest, RestartOnlyWhenRequested) {
+  test::RecordingUi ui;
+  for (const bool requested : {false, true}) {
+    RestartRecordingApp application;
+    ASSERT_TRUE(application.InitInstance());
+    ui::SetRestartRequested(requested);
+    application.DestroyMainWindow();
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_EQ(application.restarts, requested ? 1 : 0) << requested;
+    ui::SetRestartRequested(false);
+    test::Pump();
+  }
+}
+
+}  // namespace
+}  // namespace app
