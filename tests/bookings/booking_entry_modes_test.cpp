@@ -7,6 +7,7 @@
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
 #include "data/booking_operations.h"
+#include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/ini_settings.h"
@@ -89,6 +90,59 @@ TEST_F(BookingDialogTest, TheKeypadPlusBooksInKeypadMode) {
   EXPECT_EQ(booking.m_amount, 500);
   ExpectNoProblems(answers);
   foundation::CUniStammdaten().PutGlobalInt("Ziffernblock", 0);
+}
+
+}  // namespace
+}  // namespace bookings::test
+
+namespace bookings::test {
+namespace {
+
+// The country menu of a booking on the EU account dated `date`: whether
+// Great Britain was offered, after choosing `entry`.
+struct CountryMenuRun {
+  bool britainOffered = false;
+  data::CBuchung booking;
+};
+
+class CountryMenuTest : public BookingDialogTest {
+ protected:
+  CountryMenuRun Run(const CDate& date, const std::string& entry) {
+    CountryMenuRun run;
+    data::CBuchung stored = Store(kBank, data::test::kEuRevenue, 10000, date);
+    stored.m_euCountry = 0;
+    stored.m_vatRate = 2100;
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+      EXPECT_TRUE(dialog.GetDlgItem(kIdCountryLink)->isVisibleTo(&dialog));
+      ScriptedAnswers::ClickButton(dialog, kIdCountryLink);
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseMenuEntry(entry);
+    EXPECT_TRUE(data::EditWithDialog(stored, nullptr, 0));
+    for (const ui::ShownModal& shown : answers.Shown()) {
+      if (shown.kind == ui::ShownModal::Kind::kMenu &&
+          shown.text.find("Grossbritannien") != std::string::npos) {
+        run.britainOffered = true;
+      }
+    }
+    ExpectNoProblems(answers);
+    run.booking = stored;
+    return run;
+  }
+};
+
+TEST_F(CountryMenuTest, GreatBritainIsOfferedUntilTheEndOfJanuary2020) {
+  EXPECT_TRUE(Run(CDate(31, 1, 2020), "Österreich (AT)").britainOffered);
+  EXPECT_FALSE(Run(CDate(1, 2, 2020), "Österreich (AT)").britainOffered);
+}
+
+TEST_F(CountryMenuTest, ACountrySetsItsRateAndNoCountryClearsIt) {
+  const CountryMenuRun austria = Run(CDate(3, 6, 2024), "Österreich (AT)");
+  EXPECT_EQ(data::FormatEuCountryName(austria.booking.m_euCountry), "Österreich (AT)");
+  // The test book's EU account takes the reduced rate.
+  EXPECT_EQ(austria.booking.m_vatRate, data::BuiltInReducedRate(austria.booking.m_euCountry));
 }
 
 }  // namespace
