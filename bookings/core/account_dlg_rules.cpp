@@ -55,8 +55,8 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
   }
   if (newGroupTaken || members.empty()) return true;
   const int answer = AskText(kTextRenameGroup, kStyleYesNoCancel, oldGroup, newGroup);
-  if (answer == kAnswerCancel) return false;
-  if (answer != kAnswerYes) return true;
+  if (answer == kReplyCancel) return false;
+  if (answer != kReplyYes) return true;
   data::CAccountCache& cache = data::GetAccountCache();
   for (int32_t id : members) {
     data::CKonto account;
@@ -140,8 +140,8 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
   if (start.recordId != 0 && start.previousNumber > 0 && values.number != start.previousNumber) {
     if (IsAccountUsedInBookings(start.previousNumber)) {
       const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
-      if (answer == kAnswerCancel) return -1;
-      if (answer == kAnswerYes) RenumberAccountInBookings(start.previousNumber, values.number);
+      if (answer == kReplyCancel) return -1;
+      if (answer == kReplyYes) RenumberAccountInBookings(start.previousNumber, values.number);
     }
     RenumberBankAccounts(start.previousNumber, values.number);
   }

@@ -17,9 +17,9 @@ inline constexpr unsigned kStyleYesNoCancel = 35;
 inline constexpr unsigned kStyleYesNo = 36;
 inline constexpr unsigned kStyleInfo = 64;
 inline constexpr unsigned kStyleOkCancelDefaultCancel = 289;
-inline constexpr int kAnswerOk = 1;
-inline constexpr int kAnswerCancel = 2;
-inline constexpr int kAnswerYes = 6;
+inline constexpr int kReplyOk = 1;
+inline constexpr int kReplyCancel = 2;
+inline constexpr int kReplyYes = 6;
 
 // Shows string-table text `textId` (formatted with `args` when given) in the
 // program's message box; returns the answer.
