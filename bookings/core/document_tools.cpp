@@ -3,9 +3,13 @@
 #include "banking/banking_item.h"
 #include "data/booking.h"
 #include "data/record_store.h"
+#include "foundation/user_interface.h"
 
 namespace bookings {
 namespace {
+
+constexpr unsigned kStylePlain = 0x30;                 // OK, warning icon
+constexpr unsigned kStyleQuestionDefaultCancel = 289;  // OK/Cancel, question, Cancel default
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -113,6 +117,37 @@ int FindNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int start) {
     if (booking.m_amount >= 1 && booking.m_documentNumber == 0) return row;
   }
   return -1;
+}
+
+bool RunFindDocumentNumbers(const std::vector<int32_t>& rows) {
+  const DocumentNumberSearch result = FindDocumentNumbersInBankItems(rows);
+  foundation::UserInterface().ShowMessage(FormatDocumentNumberSearch(result), kStylePlain);
+  return true;
+}
+
+bool RunClearDocumentNumbers(const std::vector<int32_t>& rows) {
+  const int answer = foundation::UserInterface().ShowMessage(
+      "<h1><red>Wirklich auf 0 setzen?</red></h1><br><br>Wirklich alle Belegnummern in der "
+      "Liste entfernen?",
+      kStyleQuestionDefaultCancel);
+  if (answer != 1) return false;
+  ClearDocumentNumbers(rows);
+  return true;
+}
+
+void RunShowBankPurpose(int32_t recordId) {
+  std::string purpose;
+  if (GetBankPurposeOfBooking(recordId, purpose)) {
+    foundation::UserInterface().ShowMessage(purpose, kStylePlain);
+  }
+}
+
+int RunNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int selected) {
+  const int row = FindNextWithoutDocumentNumber(rows, selected < 0 ? 0 : selected + 1);
+  if (row < 0) {
+    foundation::UserInterface().ShowMessage("Keine weiteren Buchungen gefunden", kStylePlain);
+  }
+  return row;
 }
 
 }  // namespace bookings

@@ -43,4 +43,16 @@ bool GetBankPurposeOfBooking(int32_t recordId, std::string& purpose);
 // at least 1 cent and no document number; -1 when there is none.
 int FindNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int start);
 
+// The tools as the bookings page runs them, with their messages. The page
+// rebuilds its list and balances after the first two when they return true.
+// Searches the numbers and reports "found:%d\nnot found:%d".
+bool RunFindDocumentNumbers(const std::vector<int32_t>& rows);
+// Asks first (OK/Cancel, Cancel as default); false when cancelled.
+bool RunClearDocumentNumbers(const std::vector<int32_t>& rows);
+// Shows the purpose text of the booking's bank transaction, when it has one.
+void RunShowBankPurpose(int32_t recordId);
+// The row to select next, or -1 after the message "Keine weiteren Buchungen
+// gefunden"; `selected` is the first selected row (-1 none).
+int RunNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int selected);
+
 }  // namespace bookings

@@ -1,17 +1,26 @@
 #include "bookings/core/eu_vat_import.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "data/booking.h"
 #include "data/booking_selection.h"
 #include "data/eu_country.h"
 #include "data/record_store.h"
+#include "foundation/user_interface.h"
+#include "platform/codepage.h"
 #include "platform/unicase.h"
 
 namespace bookings {
 namespace {
+
+constexpr unsigned kStylePlainMessage = 0x30;   // OK, warning icon
+constexpr unsigned kStyleImportQuestion = 289;  // OK/Cancel, question, Cancel default
+constexpr unsigned kStyleImportSummary = 64;    // OK, information icon
 
 std::vector<std::string> SplitCells(const std::string& line) {
   std::vector<std::string> cells;
@@ -230,6 +239,42 @@ void SelectChangedEuBookings(const EuVatImportResult& result, const EuVatPayment
   selection.m_includedAccounts.Add(kTaxFreeSalesAccount);
   selection.m_includedAccounts.Add(kEuVatSalesAccount);
   selection.m_title = "<h1>Geänderte EU- und umsatzsteuerfreie Buchungen";
+}
+
+bool RunEuVatPaymentImport(const foundation::CDate& today) {
+  foundation::IUserInterface& ui = foundation::UserInterface();
+  foundation::FileDialogRequest request;
+  request.fileMustExist = true;
+  request.filter = "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||";
+  if (!ui.ShowFileDialog(request)) return false;
+  const std::string path = request.path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ui.ShowFileError(path, errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  if (!platform::IsValidUtf8(text)) text = platform::Cp1252ToUtf8(text);
+
+  EuVatPayments payments = ParseEuVatPayments(text, today);
+  if (payments.status != EuVatPayments::Status::kOk) {
+    const std::string error = EuVatPaymentsError(payments);
+    if (!error.empty()) ui.ShowMessage(error, kStylePlainMessage);
+    return false;
+  }
+  if (ui.ShowMessage(EuVatImportQuestion(payments), kStyleImportQuestion) != 1) return false;
+
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  const size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string unmatchedPath = folder + kUnmatchedFileName;
+  if (!payments.orders.empty()) WriteUnmatchedOrders(unmatchedPath, payments);
+  ui.ShowMessage(EuVatImportSummary(result, payments, unmatchedPath), kStyleImportSummary);
+  if (result.changed == 0) return false;
+  SelectChangedEuBookings(result, payments);
+  return true;
 }
 
 }  // namespace bookings

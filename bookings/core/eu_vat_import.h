@@ -75,4 +75,12 @@ std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayme
 // import period and the accounts 8120 and 8331.
 void SelectChangedEuBookings(const EuVatImportResult& result, const EuVatPayments& payments);
 
+// The whole import as the bookings page runs it: the open dialog, reading
+// the file (an unreadable file shows the file error), the messages and the
+// question, the changes, the file of unmatched orders beside the input and
+// the closing message. True when bookings were changed: the booking
+// selection then holds them and the page rebuilds its list and posts the
+// command that shows the selection.
+bool RunEuVatPaymentImport(const foundation::CDate& today);
+
 }  // namespace bookings

@@ -100,3 +100,31 @@ TEST_F(DocumentToolsTest, NextWithoutNumberSearchesDownwards) {
 
 }  // namespace
 }  // namespace bookings
+
+namespace bookings {
+namespace {
+
+TEST_F(DocumentToolsTest, ClearingAsksFirst) {
+  const int32_t a = Store(kBank, kRevenue, 100, Date(1, 3, 2024), 5).GetRecordId();
+  ui_.answer = 2;
+  EXPECT_FALSE(RunClearDocumentNumbers({a}));
+  EXPECT_EQ(Load(a).m_documentNumber, 5);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].second, 289u);
+  ui_.answer = 1;
+  EXPECT_TRUE(RunClearDocumentNumbers({a}));
+  EXPECT_EQ(Load(a).m_documentNumber, 0);
+}
+
+TEST_F(DocumentToolsTest, NextWithoutNumberReportsTheEnd) {
+  const int32_t open = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+  const std::vector<int32_t> rows = {0, open};
+  EXPECT_EQ(RunNextWithoutDocumentNumber(rows, -1), 1) << "nothing selected starts at row 0";
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(RunNextWithoutDocumentNumber(rows, 1), -1) << "the last row selected";
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].first, "Keine weiteren Buchungen gefunden");
+}
+
+}  // namespace
+}  // namespace bookings

@@ -154,3 +154,94 @@ TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
 
 }  // namespace
 }  // namespace bookings
+
+namespace bookings {
+namespace {
+
+// Answers the open dialog with a path and the messages from a list.
+class ImportUi : public data::test::MessageUi {
+ public:
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    filter = request.filter;
+    if (chosen.empty()) return false;
+    request.path = chosen;
+    return true;
+  }
+  int ShowMessage(const std::string& text, unsigned flags) override {
+    shown.emplace_back(text, flags);
+    return text.find("suchen und ändern?") != std::string::npos ? questionAnswer : 1;
+  }
+  void ShowFileError(const std::string& path, int) override { fileErrors.push_back(path); }
+  std::string chosen;
+  std::string filter;
+  int questionAnswer = 1;
+  std::vector<std::pair<std::string, unsigned>> shown;
+  std::vector<std::string> fileErrors;
+};
+
+class EuVatImportRunTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    folder_ = std::filesystem::path(path_).parent_path() / "euimport";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  std::string Write(const std::string& content) {
+    const std::string file = (folder_ / "bestellungen.txt").string();
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+  }
+  bool Unmatched() const { return std::filesystem::exists(folder_ / kUnmatchedFileName); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(EuVatImportRunTest, TableOfRuns) {
+  const int32_t id = Store(kBank, kRevenue, 11900, Date(5, 3, 2024), 300001).GetRecordId();
+  const struct {
+    const char* name;
+    const char* content;  // null: no file chosen; "": a file that does not exist
+    int questionAnswer;
+    bool changed;
+    const char* lastMessage;
+    bool unmatchedFile;
+  } cases[] = {
+      {"cancelled", nullptr, 1, false, nullptr, false},
+      {"bad header", "ID;USt;Land\n1;2;3\n", 1, false, "Falsches Dateiformat", false},
+      {"no data", "ID;USt;Land;Zahlung;Preis\n", 1, false, "Keine Daten enthalten", false},
+      {"short line", "ID;USt;Land;Zahlung;Preis\n300001;2000;AT\n", 1, false,
+       "Falsches Dateiformat in Zeile 2", false},
+      {"question cancelled", "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n", 2,
+       false, "suchen und ändern?", false},
+      {"imported",
+       "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n300009;0;;1.3.2024;5\n", 1,
+       true, "1 Bestellungen nicht gefunden", true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder_ / kUnmatchedFileName);
+    ImportUi ui;
+    ui.questionAnswer = c.questionAnswer;
+    if (c.content) ui.chosen = Write(c.content);
+    EXPECT_EQ(RunEuVatPaymentImport(Today()), c.changed) << c.name;
+    if (c.lastMessage) {
+      ASSERT_FALSE(ui.shown.empty()) << c.name;
+      EXPECT_NE(ui.shown.back().first.find(c.lastMessage), std::string::npos)
+          << c.name << ": " << ui.shown.back().first;
+    } else {
+      EXPECT_TRUE(ui.shown.empty()) << c.name;
+    }
+    EXPECT_EQ(Unmatched(), c.unmatchedFile) << c.name;
+    EXPECT_EQ(Load(id).m_bookingAccount, c.changed ? kEuVatSalesAccount : kRevenue) << c.name;
+  }
+}
+
+TEST_F(EuVatImportRunTest, AMissingFileShowsTheFileError) {
+  ImportUi ui;
+  ui.chosen = (folder_ / "fehlt.txt").string();
+  EXPECT_FALSE(RunEuVatPaymentImport(Today()));
+  EXPECT_EQ(ui.fileErrors, std::vector<std::string>{ui.chosen});
+  EXPECT_EQ(ui.filter, "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||");
+}
+
+}  // namespace
+}  // namespace bookings
