@@ -57,7 +57,8 @@ class CStartLogoCtrl : public QWidget {
     }
     const QImage& image = m_image.Image();
     const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
-    const QSize shown = image.width() > width() || image.height() > height() ? fitted : image.size();
+    const QSize shown =
+        image.width() > width() || image.height() > height() ? fitted : image.size();
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2),
                        shown);
     painter.drawImage(target, image);
@@ -304,7 +305,8 @@ void CHomeDlg::UpdateBookText() {
     name = Text(kIdsChooseBook);
     if (name.empty()) name = "Bitte wählen...";
   }
-  SetItemText(kIdStartBook, "<h1>" + Text(kIdsStartBookHeading) + "</h1><br><link>" + name + "</link>");
+  SetItemText(kIdStartBook,
+              "<h1>" + Text(kIdsStartBookHeading) + "</h1><br><link>" + name + "</link>");
 
   const std::string logo = data::GetOptionCache().GetString(kOptionBookLogo, "");
   bool loaded = false;

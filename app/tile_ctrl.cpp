@@ -20,9 +20,10 @@ namespace {
 
 constexpr COLORREF kKeyColor = 0x800080;
 
-// Loads the icon strip `id` with cells of `cell` pixels. The command strips
-// come in two bitmaps each; the tiles use them joined.
-bool LoadIconStrip(ui::CNewBitmapX& bitmap, unsigned id, int cell) {
+// Loads the icon strip `id` with cells of `cell` pixels; scaled edges blend
+// towards `aux`. The command strips come in two bitmaps each; the tiles use
+// them joined.
+bool LoadIconStrip(ui::CNewBitmapX& bitmap, unsigned id, int cell, COLORREF aux) {
   bool ok = false;
   if (id == ui::kBmpCommandsLight) {
     ok = bitmap.LoadStrip({ui::kBmpCommandsLight, ui::kBmpCommandsLight2});
@@ -32,7 +33,7 @@ bool LoadIconStrip(ui::CNewBitmapX& bitmap, unsigned id, int cell) {
     ok = bitmap.LoadBitmap(id);
   }
   if (!ok || bitmap.IsNull()) return false;
-  if (cell > 0 && bitmap.GetSize().height() != cell) bitmap.ScaleTo(kKeyColor, -1, cell);
+  if (cell > 0 && bitmap.GetSize().height() != cell) bitmap.ScaleTo(aux, -1, cell);
   return true;
 }
 
@@ -120,7 +121,7 @@ void CMetroStartCtrl::BuildNormalList() {
   ui::CNewImageList& list = NormalList();
   if (m_nIconBitmapId == 0 || list.Exists() || m_nIconSize <= 0) return;
   ui::CNewBitmapX strip;
-  if (!LoadIconStrip(strip, m_nIconBitmapId, m_nNominalIconSize)) return;
+  if (!LoadIconStrip(strip, m_nIconBitmapId, m_nNominalIconSize, m_crTile)) return;
   if (!m_bFramed) strip.Colorize(m_crTile, TileIconLightColor(m_crTile));
   if (m_nIconSize != m_nNominalIconSize) strip.ScaleTo(m_crTile, -1, m_nIconSize);
   list.Create(m_nIconSize, m_nIconSize);
@@ -132,7 +133,7 @@ void CMetroStartCtrl::BuildHoverList() {
   ui::CNewImageList& list = HoverList();
   if (!normal.Exists() || m_bFramed || list.Exists()) return;
   ui::CNewBitmapX strip;
-  if (!LoadIconStrip(strip, m_nIconBitmapId, m_nNominalIconSize)) return;
+  if (!LoadIconStrip(strip, m_nIconBitmapId, m_nNominalIconSize, m_crBackground)) return;
   list.Create(m_nIconSize, m_nIconSize);
   const int n = m_nNominalIconSize;
   for (int g = 0; g < normal.GetImageCount(); ++g) {

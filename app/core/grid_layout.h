@@ -43,11 +43,11 @@ struct GridLayoutItem {
 class GridLayout {
  public:
   // Adds a control cell; returns its index.
-  int AddControl(int controlId, int column, int row, int columnSpan, int rowSpan, int left,
-                 int top, int right, int bottom);
+  int AddControl(int controlId, int column, int row, int columnSpan, int rowSpan, int left, int top,
+                 int right, int bottom);
   // Adds a cell with the nested grid `grid` (not owned); returns its index.
-  int AddGrid(GridLayout* grid, int column, int row, int columnSpan, int rowSpan, int left,
-              int top, int right, int bottom);
+  int AddGrid(GridLayout* grid, int column, int row, int columnSpan, int rowSpan, int left, int top,
+              int right, int bottom);
 
   // Computes the column widths, row heights and every cell's rectangle for
   // the rectangle (left, top, right, bottom); nested grids are laid out in

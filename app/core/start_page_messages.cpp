@@ -21,13 +21,15 @@ void CountStartPageMessages(StartPageCounts& counts, const foundation::CDate& to
   counts.nLastIndex = -1;
   banking::CBankingItem item;
   while (item.ReadNext()) {
-    if (item.m_flags[banking::kItemFlagBooked] == 0) counts.AddOpenTransaction(item.m_bankAccountId);
+    if (item.m_flags[banking::kItemFlagBooked] == 0)
+      counts.AddOpenTransaction(item.m_bankAccountId);
   }
 
   if (!counts.aAccountIds.empty()) {
     counts.aAccountNames.clear();
     banking::CBankingKonto account;
-    while (account.ReadNext()) counts.aAccountNames.emplace_back(account.GetRecordId(), account.GetName());
+    while (account.ReadNext())
+      counts.aAccountNames.emplace_back(account.GetRecordId(), account.GetName());
   }
 }
 

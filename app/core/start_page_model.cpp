@@ -65,16 +65,11 @@ bool IsLightHomeScheme(int scheme) {
 std::vector<StartTile> StartTileSet(int set) {
   using platform::MakeRgb;
   if (set == 1) {
-    return {{},
-            {kCmdTilesBack, 23, MakeRgb(160, 60, 60)},
-            {},
-            {32792, 5, MakeRgb(80, 180, 100)},
-            {},
-            {32793, 6, MakeRgb(40, 100, 160)},
-            {},
-            {},
-            {},
-            {}};
+    return {{}, {kCmdTilesBack, 23, MakeRgb(160, 60, 60)},
+            {}, {32792, 5, MakeRgb(80, 180, 100)},
+            {}, {32793, 6, MakeRgb(40, 100, 160)},
+            {}, {},
+            {}, {}};
   }
   return {{32782, 20, MakeRgb(160, 60, 60)},  {32783, 21, MakeRgb(120, 60, 200)},
           {33047, 18, MakeRgb(130, 170, 50)}, {32893, 27, MakeRgb(40, 140, 140)},

@@ -74,7 +74,7 @@ struct StartPageCounts {
   std::vector<int> aAccountIds;  // bank accounts in order of first open item
   std::vector<int> aOpenCounts;  // open transactions per account, parallel
   std::vector<std::pair<int, std::string>> aAccountNames;  // id, name
-  int nLastId = -1;     // one-entry lookup cache
+  int nLastId = -1;                                        // one-entry lookup cache
   int nLastIndex = -1;
 
   // Adds one open transaction of bank account `accountId`.
@@ -137,7 +137,7 @@ struct StartColorChoice {
   bool bToggleMessages = false;
   bool bNewScheme = false;  // write "HomeColor", empty the icon lists
   int nScheme = 1;
-  bool bRebuild = true;     // post "Home"
+  bool bRebuild = true;  // post "Home"
 };
 StartColorChoice ApplyStartColorChoice(unsigned value, int currentScheme);
 

@@ -15,7 +15,8 @@ TileLayoutResult LayoutTileGrid(std::vector<CMetroStartItem>& tiles, const TileL
   const int count = static_cast<int>(tiles.size());
   out.nRows = std::max(1, (count + n - 1) / n);
   // The minimum wins over the maximum when they conflict.
-  out.nTileWidth = std::max(in.nMinSize, std::min((in.nClientWidth - n * in.nGapX) / n, in.nMaxSize));
+  out.nTileWidth =
+      std::max(in.nMinSize, std::min((in.nClientWidth - n * in.nGapX) / n, in.nMaxSize));
   out.nTileHeight = std::max(
       in.nMinSize, std::min((in.nClientHeight - out.nRows * in.nGapY) / out.nRows, in.nMaxSize));
   const int limit = out.nTileHeight - in.nInsetY - in.nTextBand;

@@ -33,7 +33,7 @@ struct TileLayoutInput {
   int nClientHeight = 0;
   int nGapX = 20;
   int nGapY = 20;
-  int nMinSize = 60;   // tile side limits, already DPI-scaled
+  int nMinSize = 60;  // tile side limits, already DPI-scaled
   int nMaxSize = 140;
   int nIconSize = 32;  // the DPI-scaled nominal icon size to start from
   int nInsetY = 5;
@@ -73,9 +73,9 @@ COLORREF FramedTileText(COLORREF fill, COLORREF background, bool hot);
 
 // What a release of the left button at slot `index` does.
 struct TileRelease {
-  unsigned nCommand = 0;   // the command to post when bPost
+  unsigned nCommand = 0;  // the command to post when bPost
   bool bPost = false;
-  int nHover = -1;         // the new hover index
+  int nHover = -1;  // the new hover index
   bool bRedraw = false;
 };
 TileRelease ReleaseOnTile(const std::vector<CMetroStartItem>& tiles, int index, int hover);
