@@ -2,8 +2,11 @@
 
 #include "app/core/look_values.h"
 #include "app/core/startup_settings.h"
+#include "ui/controls/core/list_font_size.h"
+#include "ui/controls/core/owner_data_metrics.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_frame.h"
+#include "ui/framework/tab_ctrl.h"
 
 namespace app {
 namespace {
@@ -49,6 +52,16 @@ void ApplyStartupLook() {
   SetColors(ProgramOverrideColors());
   ui::SetUiResourceId(3, 163);
   ui::SetUiResourceId(8, 162);
+}
+
+void ApplyListFontSize(int fontSize, bool withSpacing) {
+  ui::ListFontSizeSetting() = fontSize;
+  controls::SetListFontSize(fontSize);
+  if (withSpacing) {
+    const int spacing = ListRowSpacingFor(fontSize);
+    ui::ListRowSpacingSetting() = spacing;
+    ui::GetListStyle().rowSpacing = spacing;
+  }
 }
 
 void RegisterFrameworkCommandImages() { SetImages(FrameworkCommandImages()); }

@@ -21,4 +21,10 @@ void RegisterFrameworkCommandImages();
 // (only while the print command still has its classic image).
 void RegisterMetroCommandImages();
 
+// Gives the lists of the framework and of the control library the list
+// font size `fontSize` (80..110, used as tenths of a point); with
+// `withSpacing` also the row spacing that goes with it (7, or 11 from 100
+// on), which only the start-up sets.
+void ApplyListFontSize(int fontSize, bool withSpacing);
+
 }  // namespace app

@@ -1,9 +1,11 @@
 // Taldor's entry point: the process's QApplication, the user interface for
-// the core, and the application's whole run.
+// the core, the control library, the online services and the application's
+// whole run.
 #include <QApplication>
 
 #include "app/core/command_line.h"
 #include "app/pelmo2_app.h"
+#include "app/update_startup.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
+  app::InstallOnlineServices();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }

@@ -7,6 +7,7 @@
 #include "app/core/shell_texts.h"
 #include "app/core/startup_settings.h"
 #include "app/list_fontsize_dlg.h"
+#include "app/look_settings.h"
 #include "app/page_registry.h"
 #include "data/book_file.h"
 #include "data/booking_filter.h"
@@ -117,6 +118,11 @@ bool CMainFrame::Create() {
   m_pFileBarHolder = MakeHolder(this);
   m_pFileBar = new CMyDlgBar(m_pFileBarHolder);
   if (!m_pFileBar->Create(m_pFileBarHolder, kDlgFileBar, kIdFileBar)) return false;
+  // A toolbar lays its widgets out by their size hints, which a bar built
+  // from a template does not give: the template's width is kept and the
+  // bar takes the window's height.
+  m_pFileBar->setMinimumWidth(m_pFileBar->width());
+  m_pFileBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_pFileBarHolder->addWidget(m_pFileBar);
   addToolBar(Qt::LeftToolBarArea, m_pFileBarHolder);
   GetChildFrame()->SetNavigationBar(m_pFileBar);
@@ -126,6 +132,7 @@ bool CMainFrame::Create() {
   m_pNavBar = new NavDlgBar(m_pNavBarHolder);
   m_pNavBar->m_aCommands.assign(std::begin(kNavigationCommands), std::end(kNavigationCommands));
   if (!m_pNavBar->Create(m_pNavBarHolder, kDlgNavigationBar, kIdNavigationBar)) return false;
+  m_pNavBar->setMinimumHeight(m_pNavBar->height());
   m_pNavBarHolder->addWidget(m_pNavBar);
   addToolBar(Qt::BottomToolBarArea, m_pNavBarHolder);
   m_pNavBarHolder->hide();
@@ -222,6 +229,7 @@ void CMainFrame::RunListFontSizeDialog() {
   ProgramValues& values = GetProgramValues();
   if (dialog.m_nSize != values.listFontSize) {
     values.listFontSize = dialog.m_nSize;
+    ApplyListFontSize(dialog.m_nSize, false);
     ShowCurrentPageAgain();
   }
 }

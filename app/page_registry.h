@@ -13,8 +13,9 @@ namespace app {
 // Builds a new page object (not yet created as a window).
 using PageBuilder = std::function<ui::CMainChildDlg*()>;
 
-// Registers `builder` for page `page` (0..15), replacing an earlier one; an
-// empty builder removes it.
+// Registers `builder` for page `page` (0..15, or the framework's options
+// page 100 and print page 101), replacing an earlier one; an empty builder
+// removes it.
 void RegisterPageBuilder(int page, PageBuilder builder);
 // True when a builder is registered for `page`.
 bool HasPageBuilder(int page);
@@ -22,6 +23,8 @@ bool HasPageBuilder(int page);
 // The page object for `page`: the registered builder's, else a placeholder
 // page; null for a number outside 0..15.
 ui::CMainChildDlg* BuildPage(int page);
+// The registered builder's page object for `page`; null without a builder.
+ui::CMainChildDlg* BuildRegisteredPage(int page);
 
 // Template and text of the placeholder page.
 inline constexpr unsigned kDlgPlaceholderPage = 250;

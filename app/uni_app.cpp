@@ -7,6 +7,7 @@
 #include "app/core/app_info.h"
 #include "app/core/startup_sequence.h"
 #include "app/look_settings.h"
+#include "app/page_registry.h"
 #include "foundation/date.h"
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
@@ -60,6 +61,9 @@ void CUniApp::RestartProgram() {
 }
 
 void CUniApp::DestroyMainWindow() { m_pMainWnd.reset(); }
+
+ui::CMainChildDlg* CUniApp::CreateOptionsPage() { return BuildRegisteredPage(ui::kOptionsPage); }
+ui::CMainChildDlg* CUniApp::CreatePrintPage() { return BuildRegisteredPage(ui::kPrintPage); }
 
 unsigned CUniApp::ProductNumber() const { return GetProductNumber(); }
 bool CUniApp::IsCloudDriveOnline() const { return OnlineStartup().IsCloudConnected(); }

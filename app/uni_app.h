@@ -43,6 +43,9 @@ class CUniApp : public ui::IFrameApplication {
   const std::string& CloudLoginAddress() const { return m_strCloudLogin; }
 
   // IFrameApplication
+  // The options page and the print page as their parts registered them.
+  ui::CMainChildDlg* CreateOptionsPage() override;
+  ui::CMainChildDlg* CreatePrintPage() override;
   unsigned ProductNumber() const override;
   bool IsCloudDriveOnline() const override;
   std::string LanguageFileName() const override;

@@ -7,10 +7,12 @@
 #include "data/book_file.h"
 #include "data/new_book.h"
 #include "data/old_settings.h"
+#include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/unicase.h"
 
 namespace app {
 namespace {
@@ -21,16 +23,30 @@ constexpr unsigned kMbIconExclamation = 0x30;
 constexpr unsigned kMbIconInformation = 0x40;
 constexpr int kIdOk = 1;
 constexpr unsigned kIdsCannotOpenBook = 131;
+constexpr unsigned kIdsProgramName = 133;
+constexpr unsigned kIdsAllFiles = 29081;
 
 IStartupDialogs g_defaultDialogs;
 IStartupDialogs* g_dialogs = &g_defaultDialogs;
 
-// Shows message 131 for `path` and lets the user choose another book.
+// Shows message 131 for `path` and lets the user choose another book with
+// the file dialog (a container is unpacked). The book dialogs replace this
+// with their own dialogs.
 bool ChooseOtherBook(std::string& path) {
   std::string text;
   foundation::FormatTranslatedString(text, kIdsCannotOpenBook, path);
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconExclamation);
-  const std::string chosen = data::OpenBookFileWithDialog();
+  const std::string filter = foundation::ConstructTranslatedString(kIdsProgramName) +
+                             "|*.tdr;*.tdrx;*.bhg|" +
+                             foundation::ConstructTranslatedString(kIdsAllFiles) + " (*.*)|*.*||";
+  std::string chosen;
+  std::string fileName;
+  if (!foundation::ShowOpenFileDialog(filter, foundation::GetDataFilePath(""), chosen, fileName)) {
+    return false;
+  }
+  if (chosen.size() > 5 && platform::EqualsNoCase(chosen.substr(chosen.size() - 5), ".tdrx")) {
+    chosen = data::UnpackBookFile(chosen);
+  }
   if (chosen.empty()) return false;
   path = chosen;
   return true;

@@ -20,7 +20,15 @@ class RecordingUi : public foundation::IUserInterface {
     return 1;
   }
   void ShowFileError(const std::string& path, int) override { fileErrors.push_back(path); }
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    fileDialogs.push_back(request.filter);
+    if (fileDialogAnswer.empty()) return false;
+    request.path = fileDialogAnswer;
+    return true;
+  }
   std::vector<std::string> messages;
+  std::vector<std::string> fileDialogs;
+  std::string fileDialogAnswer;
   std::vector<std::string> fileErrors;
 };
 

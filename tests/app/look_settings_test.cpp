@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/core/startup_settings.h"
+#include "ui/controls/core/list_font_size.h"
+#include "ui/controls/core/owner_data_metrics.h"
 #include "ui/framework/look.h"
+#include "ui/framework/tab_ctrl.h"
 
 namespace app {
 namespace {
@@ -63,6 +66,28 @@ TEST_F(LookSettingsTest, MetroImagesOnlyOverTheClassicOnes) {
   ui::SetCommandImage(53262, 0);
   RegisterMetroCommandImages();
   EXPECT_EQ(ui::GetCommandImage(53262), 0);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(ListFontSize, StartUpSetsSizeAndSpacingTheDialogOnlyTheSize) {
+  ApplyListFontSize(90, true);
+  EXPECT_EQ(controls::GetListFontSize(), 90);
+  EXPECT_EQ(ui::ListFontSizeSetting(), 90);
+  EXPECT_EQ(ui::ListRowSpacingSetting(), 7);
+  EXPECT_EQ(ui::GetListStyle().rowSpacing, 7);
+  ApplyListFontSize(110, false);
+  EXPECT_EQ(controls::GetListFontSize(), 110);
+  EXPECT_EQ(ui::ListFontSizeSetting(), 110);
+  EXPECT_EQ(ui::ListRowSpacingSetting(), 7);
+  EXPECT_EQ(ui::GetListStyle().rowSpacing, 7);
+  ApplyListFontSize(100, true);
+  EXPECT_EQ(ui::ListRowSpacingSetting(), 11);
+  EXPECT_EQ(ui::GetListStyle().rowSpacing, 11);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QShortcut>
+#include <algorithm>
+
 #include "app/core/startup_settings.h"
 #include "app/list_fontsize_dlg.h"
 #include "app/page_registry.h"
@@ -11,7 +14,10 @@
 #include "data/book_file.h"
 #include "foundation/program_settings.h"
 #include "tests/app/app_test_support.h"
+#include "ui/controls/control_library.h"
 #include "ui/framework/look.h"
+#include "ui/framework/page_history.h"
+#include "ui/framework/tab_ctrl.h"
 
 namespace app {
 namespace {
@@ -19,6 +25,9 @@ namespace {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program runs with the control library's controls.
+    static const bool installed = (controls::InstallControlLibrary(), true);
+    (void)installed;
     foundation::CStammdaten settings;
     settings.PutGlobal("Fullscreen", "0");
     settings.PutLocal("LastChild", "3");
@@ -160,11 +169,48 @@ TEST_F(MainFrameTest, NavigationBarLabelsAndFileBarName) {
   EXPECT_FALSE(frame_->FileBar()->IsLogoShown());
 }
 
+TEST_F(MainFrameTest, BarsPassTheirCommandsToTheFrame) {
+  // A button of the file bar's group list.
+  frame_->FileBar()->OnCommand(32790);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 7);
+  // A chosen tab of the navigation bar posts its command.
+  auto* tabs =
+      dynamic_cast<ui::CMyTabCtrl*>(frame_->NavigationBar()->GetDlgItem(kIdNavigationTabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->m_nSelected = 1;
+  frame_->NavigationBar()->OnCommand(kIdNavigationTabs);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 2);
+  // A tab beyond the command list is ignored.
+  tabs->m_nSelected = 9;
+  frame_->NavigationBar()->OnCommand(kIdNavigationTabs);
+  test::Pump();
+  EXPECT_EQ(frame_->CurrentPage(), 2);
+}
+
 TEST_F(MainFrameTest, RecentFileCommandsWithoutAnEntryDoNothing) {
   const std::string book = data::GetCurrentBookFilePath();
   Command(32808);  // only one recent book
   EXPECT_EQ(data::GetCurrentBookFilePath(), book);
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(MainFrameTest, PageKeysComeFromTheAcceleratorTable) {
+  std::vector<std::string> keys;
+  for (const QShortcut* shortcut : frame_->findChildren<QShortcut*>()) {
+    keys.push_back(shortcut->key().toString().toStdString());
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+F", "Ctrl+P", "F1", "F2"}));
+}
+
+TEST_F(MainFrameTest, OptionsPageComesFromItsRegisteredBuilder) {
+  EXPECT_FALSE(frame_->ShowPage(ui::kOptionsPage, false));
+  RegisterPageBuilder(ui::kOptionsPage, [] { return new CPlaceholderPage(1); });
+  EXPECT_TRUE(frame_->ShowPage(ui::kOptionsPage, false));
+  RegisterPageBuilder(ui::kOptionsPage, nullptr);
+  EXPECT_EQ(frame_->CurrentPage(), ui::kOptionsPage);
 }
 
 TEST(ListFontsizeDlg, BoxesBehaveAsOneGroup) {

@@ -12,8 +12,10 @@
 #include "data/book_backup.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
+#include "data/old_settings.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/registry.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {
@@ -87,6 +89,15 @@ TEST_F(StartupTest, FreshHomeCreatesAndOpensTheDefaultBook) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+TEST_F(StartupTest, AnEmptyDefaultBookFileIsMadeIntoTheBook) {
+  const std::string book = foundation::GetDataFilePath("meinbuch.tdr");
+  std::ofstream(book).close();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_GT(std::filesystem::file_size(book), 0u);
+  EXPECT_TRUE(dialogs_.newOrOpen.empty());
+}
+
 TEST_F(StartupTest, SplitModeStartsOnTheStoredPage) {
   struct Case {
     const char* lastChild;
@@ -154,6 +165,62 @@ TEST_F(StartupTest, MissingRecentBookReplacedByTheChosenOne) {
   EXPECT_EQ(data::GetRecentBookFiles().front(), chosen);
 }
 
+TEST_F(StartupTest, FirstStartTakesOverTheRecentBooksOfGenerationSeven) {
+  const std::string home = foundation::GetRootDirectory();
+  const std::string old = home + "taldor7/";
+  const std::string book = home + "alt/Firma.tdr";
+  std::filesystem::create_directories(old + "daten");
+  std::filesystem::create_directories(home + "alt");
+  ASSERT_TRUE(data::CreateNewBookFile(book, 1, 1, "", -1));
+  foundation::CStammdaten().PutRecentFiles({});
+  data::ResetRecentBookFiles();
+  platform::WriteRegistryString("HKEY_CURRENT_USER/Software/Morvane/Taldor7/Taldor7", "Path", old);
+  data::ResetOldInstallPaths();
+  data::CStammdaten7 settings7;
+  settings7.PutLocal("LastFile1", book);
+  settings7.PutLocal("LastFile2", home + "alt/weg.tdr");
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_EQ(data::GetRecentBookFiles(), (std::vector<std::string>{book, home + "alt/weg.tdr"}));
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("Uebernahme7", ""), "1");
+  EXPECT_FALSE(Exists(foundation::GetDataFilePath("meinbuch.tdr")));
+  data::ResetOldInstallPaths();
+}
+
+TEST_F(StartupTest, TakeoverRunsOnlyOnce) {
+  foundation::CStammdaten().PutGlobal("Uebernahme7", "1");
+  foundation::CStammdaten().PutRecentFiles({});
+  data::ResetRecentBookFiles();
+  const std::string old = foundation::GetRootDirectory() + "taldor7/";
+  platform::WriteRegistryString("HKEY_CURRENT_USER/Software/Morvane/Taldor7/Taldor7", "Path", old);
+  data::ResetOldInstallPaths();
+  std::string path;
+  StartupBookResult result;
+  foundation::CStammdaten settings;
+  RunOnceTakeover(settings, path, result);
+  EXPECT_FALSE(result.tookOverList);
+  EXPECT_TRUE(path.empty());
+  data::ResetOldInstallPaths();
+}
+
+TEST_F(StartupTest, WithoutTheBookDialogsTheFileDialogChoosesAnotherBook) {
+  SetStartupDialogs(nullptr);
+  const std::string chosen = foundation::GetRootDirectory() + "gewaehlt.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(chosen, 1, 1, "", -1));
+  const std::string gone = foundation::GetRootDirectory() + "weg.tdr";
+  foundation::CStammdaten().PutRecentFiles({gone});
+  data::ResetRecentBookFiles();
+  ui_.fileDialogAnswer = chosen;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(data::GetCurrentBookFilePath(), chosen);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].find(gone), std::string::npos);
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.fileDialogs[0], "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
+  SetStartupDialogs(&dialogs_);
+}
+
 TEST_F(StartupTest, VersionModeWritesTheVersionFileOnly) {
   EXPECT_FALSE(Start("/version /open:/tmp/x.tdr"));
   EXPECT_EQ(app_->MainFrame(), nullptr);
@@ -181,6 +248,33 @@ TEST_F(StartupTest, ExitBacksUpTheChangedBookWhenAutoBackupIsOn) {
     EXPECT_EQ(Exists(backup), c.backup) << c.changed << " " << c.autoBackup;
     EXPECT_FALSE(data::IsBookChanged() && c.backup);
     app_.reset();
+    test::Pump();
+  }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+class RestartRecordingApp : public Cpelmo2App {
+ public:
+  RestartRecordingApp() : Cpelmo2App("") {}
+  void RestartProgram() override { ++restarts; }
+  int restarts = 0;
+};
+
+TEST(ExitTest, RestartOnlyWhenRequested) {
+  test::RecordingUi ui;
+  for (const bool requested : {false, true}) {
+    RestartRecordingApp application;
+    ASSERT_TRUE(application.InitInstance());
+    ui::SetRestartRequested(requested);
+    application.DestroyMainWindow();
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_EQ(application.restarts, requested ? 1 : 0) << requested;
+    ui::SetRestartRequested(false);
     test::Pump();
   }
 }
