@@ -21,6 +21,9 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "tests/app/app_test_support.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dimming_overlay.h"
+#include "ui/framework/html_text_ctrl.h"
 
 namespace app {
 namespace {
@@ -302,12 +305,71 @@ TEST_F(StartBookTest, UndecodableLogoHidesTheVersionLineAndKeepsTheRowHeight) {
   test::Pump();
 }
 
-TEST_F(StartBookTest, PageWithoutLogoShowsTheVersionAndTheBookLink) {
+std::string HtmlText(const CHomeDlg& page, int id) {
+  auto* html = dynamic_cast<ui::CHtmlTextCtrl*>(page.GetDlgItem(id));
+  return html ? html->GetWindowText() : "<no control>";
+}
+
+TEST_F(StartBookTest, PageWithoutLogoShowsTheVersionTheBookLinkAndTheClock) {
+  foundation::ScopedFixedClock clock(15, 6, 2026);
   CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
   ASSERT_TRUE(page.Create());
   QWidget* version = page.GetDlgItem(kIdStartVersion);
   ASSERT_NE(version, nullptr);
   EXPECT_FALSE(version->isHidden());
+  EXPECT_EQ(HtmlText(page, kIdStartBook),
+            "<h1>Aktuelle Buchhaltung</h1><br><link>Bitte wählen...</link>");
+  EXPECT_EQ(HtmlText(page, kIdStartClock), "<h1>12:00");
+  EXPECT_EQ(HtmlText(page, kIdStartDate), "<h1>" + CDate(15, 6, 2026).FormatLong());
+  page.DestroyPage();
+  test::Pump();
+}
+
+// Records the commands posted to it, standing in for the main window.
+class MainWindowSink : public QWidget, public ui::ICommandTarget {
+ public:
+  MainWindowSink() { ui::SetOverlayMainWindow(this); }
+  ~MainWindowSink() override { ui::SetOverlayMainWindow(nullptr); }
+  bool OnCommand(unsigned id) override {
+    commands.push_back(id);
+    return true;
+  }
+  std::vector<unsigned> commands;
+};
+
+TEST_F(StartBookTest, OpeningMessagesPostsTheirPages) {
+  foundation::ScopedFixedClock clock(15, 6, 2026);
+  AddBooking(CDate(1, 3, 2026), 2);
+  const int giro = AddAccount("Girokonto");
+  AddTransaction(giro, false);
+  ASSERT_TRUE(data::GetOptionCache().SetInt(kOptionStartMessages, 1));
+  MainWindowSink main;
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  CMListCtrl* list = page.MessageList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Model().GetRowCount(), 2);
+
+  page.OpenSelectedMessage();  // nothing selected: nothing happens
+  test::Pump();
+  EXPECT_TRUE(main.commands.empty());
+
+  list->SelectRange(0, 0);
+  page.OpenSelectedMessage();
+  test::Pump();
+  EXPECT_EQ(main.commands, std::vector<unsigned>{kCmdBookingsList});
+  EXPECT_EQ(data::GetBookingSelection().m_marking, 5);
+
+  list->SelectRange(1, 1);
+  page.OpenSelectedMessage();
+  test::Pump();
+  EXPECT_EQ(main.commands.back(), kCmdOnlineBanking);
+  EXPECT_EQ(GetBankingPageRequest().nViewMode, 0);
+  EXPECT_EQ(GetBankingPageRequest().nBankAccountId, giro);
+
+  page.OnCommand(kIdStartVersion);
+  test::Pump();
+  EXPECT_EQ(main.commands.back(), kCmdStartAbout);
   page.DestroyPage();
   test::Pump();
 }
