@@ -12,6 +12,7 @@
 #include "app/tile_ctrl.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_selection.h"
 #include "data/option_cache.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/scripted_answers.h"
 
 namespace app {
 namespace {
@@ -370,6 +372,32 @@ TEST_F(StartBookTest, OpeningMessagesPostsTheirPages) {
   page.OnCommand(kIdStartVersion);
   test::Pump();
   EXPECT_EQ(main.commands.back(), kCmdStartAbout);
+  page.DestroyPage();
+  test::Pump();
+}
+
+TEST_F(StartBookTest, MenusOfTheBookLinkAndTheColourLink) {
+  foundation::CStammdaten().PutRecentFiles({"/a/eins.tdr", "/c/drei.tdr"});
+  data::ResetRecentBookFiles();
+  GetProgramValues().homeColor = 1;
+  MainWindowSink main;
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  {
+    ui::ScriptedAnswers answers;
+    answers.ChooseMenuEntry("drei.tdr").ChooseMenuEntry("Blau");
+    page.OnCommand(kIdStartBook);
+    page.OnCommand(kIdStartAdjust);
+    test::Pump();
+    EXPECT_TRUE(answers.Problems().empty());
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_NE(answers.Shown()[0].text.find("eins.tdr"), std::string::npos);
+    EXPECT_NE(answers.Shown()[1].text.find("Meldungen anzeigen"), std::string::npos);
+  }
+  EXPECT_EQ(main.commands, (std::vector<unsigned>{32808, kCmdStartHome}));
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("HomeColor", ""), "3");
+  GetProgramValues().homeColor = 1;
+  data::ResetRecentBookFiles();
   page.DestroyPage();
   test::Pump();
 }
