@@ -163,9 +163,10 @@ void CHandbuchDlg::SetTab(int tab) {
 }
 
 void CHandbuchDlg::GoToPage(int page) {
+  // The manual is read in the desktop's PDF program, so the page cannot
+  // scroll to `page`; it shows the manual's tab.
+  (void)page;
   if (GetManualPageState().nTab != 0) SetTab(0);
-  // Without a PDF view of its own the page remembers the page for the run.
-  GetManualPageState().nReadingPosition = ManualPageScrollPosition(page, 1);
   if (QWidget* manual = GetDlgItem(kIdManualView)) manual->setFocus();
 }
 

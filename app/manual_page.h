@@ -4,8 +4,8 @@
 // "manual" folder chosen by the user-interface language with German as the
 // fallback. The manual is a PDF document: the page names it and opens it
 // with the desktop's PDF program, as this program shows no PDF itself yet;
-// the update information is shown as text. The chosen tab and the reading
-// position are kept for the program run.
+// the update information is shown as text. The chosen tab is kept for
+// the program run.
 
 #include <QPointer>
 #include <string>
@@ -51,7 +51,7 @@ class CHandbuchDlg : public ui::CBasicDlg {
   // Finds both files, shows the update text and the manual's entry.
   void LoadManual();
   void SizeChapterColumns();
-  // Shows the manual at page `page` (from 1).
+  // Shows the manual's tab for a chapter on page `page` (from 1).
   void GoToPage(int page);
   // Hands the manual to the desktop's PDF program; false when that failed
   // (the user was told).

@@ -1,6 +1,5 @@
 #include "app/core/manual_page_files.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "foundation/folders.h"
@@ -39,10 +38,6 @@ ManualFiles FindManualFiles(int language) {
 ManualPageState& GetManualPageState() {
   static ManualPageState state;
   return state;
-}
-
-int ManualPageScrollPosition(int page, int pageHeight) {
-  return pageHeight * std::max(0, page - 1);
 }
 
 }  // namespace app

@@ -19,14 +19,10 @@ struct ManualFiles {
 ManualFiles FindManualFiles(int language);
 
 // The manual page's state kept for the program run: the chosen tab (0
-// manual, 1 update information) and the manual's reading position.
+// manual, 1 update information).
 struct ManualPageState {
   int nTab = 0;
-  int nReadingPosition = 0;
 };
 ManualPageState& GetManualPageState();
-
-// The scroll position of page `page` (from 1) for pages `pageHeight` high.
-int ManualPageScrollPosition(int page, int pageHeight);
 
 }  // namespace app

@@ -78,12 +78,6 @@ TEST_F(ManualPageTest, MissingGermanFilesAreStillNamed) {
   EXPECT_EQ(files.strUpdate, Path("update_de.txt"));
 }
 
-TEST_F(ManualPageTest, ScrollPositionOfAChapterPage) {
-  EXPECT_EQ(ManualPageScrollPosition(1, 1000), 0);
-  EXPECT_EQ(ManualPageScrollPosition(12, 1000), 11000);
-  EXPECT_EQ(ManualPageScrollPosition(0, 1000), 0);
-}
-
 TEST_F(ManualPageTest, PageShowsTheUpdateTextAndKeepsTheTab) {
   Write("manual_de.pdf", "%PDF");
   Write("update_de.txt", "Version 9\r\nNeu: Start\xE4nderung\r\n");  // Windows-1252
