@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "printing/core/print_documents.h"
 #include "printing/core/text_metrics.h"
 #include "tests/printing/core/pdf_structure.h"
 
@@ -269,6 +270,14 @@ TEST(RichTextLayout, PageBreakWhenANewLineLeavesTheArea) {
   EXPECT_EQ(doc.GetPageCount(), 2);
   const int first = doc.GetFirstItemOfPage(1);
   EXPECT_EQ(doc.ItemAt(first)->m_rect.top, 100);
+}
+
+TEST(PrintDocument, ProgramWideDocumentsAreTwoDistinctDocuments) {
+  CPrintDocument& portrait = GetPortraitPrintDocument();
+  CPrintDocument& landscape = GetLandscapePrintDocument();
+  EXPECT_NE(&portrait, &landscape);
+  EXPECT_EQ(&portrait, &GetPortraitPrintDocument());
+  EXPECT_EQ(portrait.m_rcPage, (PrintRectT{0, 0, 2100, 2970}));
 }
 
 }  // namespace
