@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "foundation/user_interface.h"
+#include "platform/file_io.h"
+#include "platform/file_replace.h"
 #include "printing/core/ascii85.h"
 #include "printing/core/jpeg_header.h"
 #include "printing/core/pdf_writer.h"
@@ -211,11 +213,13 @@ bool PdfWriter::EndDocument() {
 }
 
 bool PdfWriter::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(m_output.data(), static_cast<std::streamsize>(m_output.size()));
-  out.close();
-  return !out.fail();
+  platform::ReplacingFile file;
+  if (!file.Begin(path)) return false;
+  if (!platform::WriteAll(file.Descriptor(), m_output.data(), m_output.size())) {
+    file.Abandon();
+    return false;
+  }
+  return file.Commit();
 }
 
 }  // namespace printing

@@ -4,6 +4,7 @@
 
 #include "foundation/file_dialogs.h"
 #include "foundation/text_lookup.h"
+#include "platform/file_replace.h"
 #include "printing/core/pdf_writer.h"
 #include "printing/core/print_document.h"
 
@@ -152,9 +153,8 @@ bool CPrintDocument::SavePdf(bool landscape, const std::string& path, bool ask) 
   if (singleFile) {
     if (source.empty()) return false;
     std::error_code ec;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    return !ec;
+    if (std::filesystem::equivalent(source, target, ec)) return true;  // already there
+    return platform::CopyFileReplacing(source, target);
   }
   if (!writer.SaveToFile(target)) return false;
   m_strLastPdfFolder = FolderOf(target);

@@ -60,8 +60,8 @@ class PdfWriter {
   // Assembles the file in memory. False (with a message naming the file)
   // when an image cannot be loaded; the output then stops there.
   bool EndDocument();
-  // Writes the assembled file to `path`, replacing it; false when it cannot
-  // be written.
+  // Writes the assembled file to `path`, replacing it only when the whole
+  // file was written; false when it cannot be written.
   bool SaveToFile(const std::string& path) const;
 
   // The assembled file.

@@ -109,7 +109,8 @@ class CPrintDocument : public controls::IPrintTarget, public data::IPrintDocumen
   void WriteItemToPdf(PdfWriter& writer, const CPrintItem& item);
   // Produces a PDF file at `path` (asks for it when `ask` is set or the path
   // is empty). A document made only of the pages of one external PDF is
-  // saved as a copy of that file. False on cancel or failure.
+  // saved as a copy of that file. False on cancel or failure; a failed save
+  // leaves an existing target unchanged.
   bool SavePdf(bool landscape, const std::string& path, bool ask);
   // Produces a portrait PDF file, always rendered; asks only for an empty
   // path. False on cancel or failure.

@@ -108,6 +108,8 @@ TEST(SavePdf, DocumentOfOneExternalPdfIsSavedAsACopy) {
   ASSERT_TRUE(doc.SavePdf(false, target, false));
   EXPECT_EQ(test::ReadAll(target), "%PDF-1.4 source bytes");
   EXPECT_EQ(doc.m_strLastPdfFolder, "") << "not changed by a copy";
+  EXPECT_TRUE(doc.SavePdf(false, source, false)) << "saving onto the source itself";
+  EXPECT_EQ(test::ReadAll(source), "%PDF-1.4 source bytes");
 
   doc.AddText("one text", {0, 0, 2100, 300}, 0, 10, 0);
   ASSERT_TRUE(doc.SavePdf(false, target, false));
