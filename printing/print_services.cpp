@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
@@ -65,6 +66,15 @@ bool LoadImageWithQt(const std::string& path, PrintImage& image) {
                   loaded.constScanLine(y), static_cast<size_t>(image.width));
     }
     return true;
+  }
+  if (loaded.hasAlphaChannel()) {
+    // Transparent parts show the white paper.
+    QImage onWhite(loaded.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, loaded);
+    painter.end();
+    loaded = onWhite;
   }
   const QImage rgb = loaded.convertToFormat(QImage::Format_RGB888);
   image.bitsPerPixel = 24;

@@ -85,7 +85,13 @@ TEST_F(PdfPoppler, PicturesAreDrawnInTheirColours) {
   const std::string rgb = Path("green.bmp");
   ASSERT_TRUE(green.save(QString::fromStdString(rgb), "BMP"));
 
+  QImage clear(20, 10, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  const std::string transparent = Path("clear.png");
+  ASSERT_TRUE(clear.save(QString::fromStdString(transparent), "PNG"));
+
   CPrintDocument doc;
+  doc.AddPictureItem(doc.AddPicture(transparent), {0, 800, 700, 1500});
   doc.AddPictureItem(doc.AddPicture(jpeg), {0, 0, 700, 700});
   doc.AddPictureItem(doc.AddPicture(indexed), {700, 0, 1400, 700});
   doc.AddPictureItem(doc.AddPicture(rgb), {1400, 0, 2100, 700});
@@ -100,9 +106,13 @@ TEST_F(PdfPoppler, PicturesAreDrawnInTheirColours) {
   struct Probe {
     int x;
     QColor color;
-  } probes[] = {{100, QColor(255, 0, 0)}, {300, QColor(0, 0, 255)}, {500, QColor(0, 255, 0)}};
+    int y;
+  } probes[] = {{100, QColor(255, 0, 0), 100},
+                {300, QColor(0, 0, 255), 100},
+                {500, QColor(0, 255, 0), 100},
+                {100, QColor(255, 255, 255), 300}};
   for (const Probe& p : probes) {
-    const QColor got = page.pixelColor(p.x, 100);
+    const QColor got = page.pixelColor(p.x, p.y);
     EXPECT_NEAR(got.red(), p.color.red(), 8) << "x " << p.x;
     EXPECT_NEAR(got.green(), p.color.green(), 8) << "x " << p.x;
     EXPECT_NEAR(got.blue(), p.color.blue(), 8) << "x " << p.x;
