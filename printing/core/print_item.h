@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of a print document: drawing items placed on a page in tenths
+// The building blocks of a print document: drawing items placed on a page in tenths
 // of a millimetre, and the pictures that picture items refer to.
 
 #include <cstdint>
