@@ -15,6 +15,7 @@
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/picture_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -29,44 +30,6 @@
 #include "ui/framework/xfont.h"
 
 namespace app {
-
-// The book's logo picture. Stand-in until ui/controls/picture_ctrl.h lands:
-// shows a picture decoded from Base64 text, shrunk to fit and centred.
-class CStartLogoCtrl : public QWidget {
- public:
-  explicit CStartLogoCtrl(QWidget* parent) : QWidget(parent) {}
-  bool LoadPictureFromBase64(const std::string& text) {
-    const bool ok = m_image.LoadFromBase64(text);
-    if (!ok) m_image.Destroy();
-    update();
-    return ok;
-  }
-  void DropPicture() {
-    m_image.Destroy();
-    update();
-  }
-  int PictureHeight() const { return m_image.IsNull() ? 0 : m_image.Image().height(); }
-  COLORREF m_crBack = 0xFFFFFF;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    if (m_image.IsNull()) {
-      painter.fillRect(rect(), ui::ToQColor(m_crBack));
-      return;
-    }
-    const QImage& image = m_image.Image();
-    const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
-    const QSize shown =
-        image.width() > width() || image.height() > height() ? fitted : image.size();
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2),
-                       shown);
-    painter.drawImage(target, image);
-  }
-
- private:
-  ui::CNewImage m_image;
-};
 
 namespace {
 
@@ -165,11 +128,10 @@ bool CHomeDlg::OnInitDialog() {
   m_gridOuter.AddControl(kIdStartTiles, 1, 0, 1, 1, 0, Duy(5), 0, Duy(5));
   m_gridOuter.AddControl(kIdStartAdjust, 1, 1, 1, 1, 0, 0, Dux(14), 0);
 
-  // The logo takes the place of its template control.
-  if (QWidget* plain = GetDlgItem(kIdStartLogo)) {
-    m_pLogo = new CStartLogoCtrl(this);
-    ui::CopyTemplateState(plain, m_pLogo);
-    delete plain;
+  m_pLogo = new ui::CImageControl(this);
+  if (!m_pLogo->Subclass(kIdStartLogo, this)) {
+    delete m_pLogo;
+    m_pLogo = nullptr;
   }
 
   auto html = [this](int id) { return dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(id)); };
@@ -310,15 +272,19 @@ void CHomeDlg::UpdateBookText() {
 
   const std::string logo = data::GetOptionCache().GetString(kOptionBookLogo, "");
   bool loaded = false;
+  int pictureHeight = 0;
   if (m_pLogo) {
     if (!logo.empty()) {
-      loaded = m_pLogo->LoadPictureFromBase64(logo);
+      loaded = m_pLogo->LoadPictureFromBase64(logo) && m_pLogo->HasPicture();
+      ui::CNewImage picture;
+      if (loaded && picture.LoadFromBase64(logo)) pictureHeight = picture.Image().height();
     } else {
-      m_pLogo->DropPicture();
+      m_pLogo->ClearPicture();
       m_pLogo->m_crBack = 0xFFFFFF;
+      m_pLogo->update();
     }
   }
-  const int h = LogoRowHeight(loaded, m_pLogo ? m_pLogo->PictureHeight() : 0, Duy(37), Duy(90));
+  const int h = LogoRowHeight(loaded, pictureHeight, Duy(37), Duy(90));
   if (m_gridInner.m_aRowSizes.size() > 1 && m_gridInner.m_aRowSizes[1] != h) {
     m_gridInner.m_aRowSizes[1] = h;
     ScaleLayout();

@@ -13,11 +13,14 @@
 #include "ui/framework/image_list.h"
 #include "ui/framework/main_child_dlg.h"
 
+namespace ui {
+class CImageControl;
+}
+
 namespace app {
 
 class CMetroStartCtrl;
 class CMListCtrl;
-class CStartLogoCtrl;
 
 // The program-wide icon lists of the tiles (normal and hover); they outlive
 // the page and are emptied when the colour scheme changes.
@@ -91,7 +94,7 @@ class CHomeDlg : public ui::CMainChildDlg {
   int m_nLastMinute = 0;
   foundation::CDate m_lastDate;
   int m_nTimer = 0;
-  CStartLogoCtrl* m_pLogo = nullptr;
+  ui::CImageControl* m_pLogo = nullptr;
   CMListCtrl* m_pMessages = nullptr;
   int m_nTileSet = 0;
   StartPageCounts m_counts;

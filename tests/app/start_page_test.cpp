@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -303,6 +306,25 @@ TEST_F(StartBookTest, UndecodableLogoHidesTheVersionLineAndKeepsTheRowHeight) {
   EXPECT_TRUE(version->isHidden());
   const int row = page.InnerGrid().m_aRowSizes[1];
   EXPECT_EQ(row, 37 * page.m_nBaseUnitY / 8);
+  page.DestroyPage();
+  test::Pump();
+}
+
+TEST_F(StartBookTest, LogoPictureReplacesTheVersionLineAndSetsTheRowHeight) {
+  QImage picture(40, 200, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  ASSERT_TRUE(data::GetOptionCache().SetString(kOptionBookLogo, png.toBase64().toStdString()));
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  EXPECT_TRUE(page.GetDlgItem(kIdStartVersion)->isHidden());
+  EXPECT_FALSE(page.GetDlgItem(kIdStartLogo)->isHidden());
+  const int lo = 37 * page.m_nBaseUnitY / 8;
+  const int hi = 90 * page.m_nBaseUnitY / 8;
+  EXPECT_EQ(page.InnerGrid().m_aRowSizes[1], std::max(lo, std::min(200, hi)));
   page.DestroyPage();
   test::Pump();
 }
