@@ -5,6 +5,7 @@
 
 #include "app/core/command_line.h"
 #include "app/pelmo2_app.h"
+#include "app/program_pages.h"
 #include "app/update_startup.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   controls::InstallControlLibrary();
   printing::InstallPrintServices();
   app::InstallOnlineServices();
+  app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }
