@@ -1,0 +1,21 @@
+#pragma once
+// The Qt dialogs behind the data layer's dialog seams: the password, open,
+// unpack and new-book dialogs (data::IBookFileDialogs) and the EU country
+// dialog (data::IRecordDialogs::RunCountryDialog). The application core
+// calls InstallBookDialogs once at start-up.
+
+#include <string>
+
+namespace app {
+
+// Installs the book-file dialogs and the record dialogs of this folder.
+void InstallBookDialogs();
+// Removes them again (the data layer's cancelling defaults return).
+void UninstallBookDialogs();
+
+// The new-book command: runs the new-book dialog, creates the book
+// (data::CreateBookWithDialog) and stores the logo chosen in the dialog as
+// setting 49. True with `path` set when a book was created.
+bool CreateNewBookWithDialog(std::string& path);
+
+}  // namespace app
