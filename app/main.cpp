@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "ui/controls/control_library.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/qt_user_interface.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::InstallQtUserInterface();
+  controls::InstallControlLibrary();
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Taldor"));
   window.resize(1024, 700);

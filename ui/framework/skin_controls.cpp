@@ -2,6 +2,8 @@
 
 #include "ui/framework/tab_ctrl.h"
 
+#include <vector>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,9 +15,9 @@
 namespace ui {
 namespace {
 
-SkinControlFactory& Factory() {
-  static SkinControlFactory factory;
-  return factory;
+std::vector<SkinControlFactory>& Factories() {
+  static std::vector<SkinControlFactory> factories;
+  return factories;
 }
 
 QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
@@ -71,11 +73,17 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
 
 }  // namespace
 
-void SetSkinControlFactory(SkinControlFactory factory) { Factory() = std::move(factory); }
+void SetSkinControlFactory(SkinControlFactory factory) {
+  if (!factory) {
+    Factories().clear();
+    return;
+  }
+  Factories().insert(Factories().begin(), std::move(factory));
+}
 
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
-  if (Factory()) {
-    if (QWidget* control = Factory()(kind, plain, parent)) return control;
+  for (const SkinControlFactory& factory : Factories()) {
+    if (QWidget* control = factory(kind, plain, parent)) return control;
   }
   return CreatePlainSkinControl(kind, parent);
 }

@@ -54,7 +54,10 @@ class ISkinnable {
 // Creates the control of `kind` (the replacement of `plain`) on `parent`;
 // null when the kind has no control here.
 using SkinControlFactory = std::function<QWidget*(SkinKind kind, QWidget* plain, QWidget* parent)>;
-// Installs the factory of the control library; null restores the plain one.
+// Adds a factory of the control library in front of those installed before,
+// so each control family installs its own and all of them serve: the newest
+// factory that answers a kind wins, the plain controls answer the rest.
+// Null removes every installed factory.
 void SetSkinControlFactory(SkinControlFactory factory);
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
 

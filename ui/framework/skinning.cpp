@@ -1,5 +1,7 @@
 #include "ui/framework/skinning.h"
 
+#include <vector>
+
 #include <QFrame>
 #include <QLineEdit>
 
@@ -281,9 +283,28 @@ class Walk {
 
 }  // namespace
 
+namespace {
+
+std::vector<SkinFinisher>& Finishers() {
+  static std::vector<SkinFinisher> finishers;
+  return finishers;
+}
+
+}  // namespace
+
+void AddSkinFinisher(SkinFinisher finisher) {
+  if (!finisher) {
+    Finishers().clear();
+    return;
+  }
+  Finishers().push_back(std::move(finisher));
+}
+
 bool SkinChildControls(QWidget* parent, const CSkinContext& context) {
   if (!parent) return true;
-  return Walk(parent, context).Run();
+  const bool ok = Walk(parent, context).Run();
+  for (const SkinFinisher& finish : Finishers()) finish(parent);
+  return ok;
 }
 
 void SetFlatBorder(QWidget* window, bool border) {

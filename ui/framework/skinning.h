@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/colorref.h"
@@ -39,7 +40,14 @@ struct CSkinContext {
 
 // Skins every direct child of `parent`. False when a button's control could
 // not be created (the walk stops there; what was skinned stays skinned).
+// After the walk the installed finishers run on `parent`.
 bool SkinChildControls(QWidget* parent, const CSkinContext& context);
+
+// A step the control library adds to every skinning walk, for controls the
+// walk itself makes as plain stand-ins (the list views): it replaces them in
+// `parent` with the library's controls. Null removes every finisher.
+using SkinFinisher = std::function<void(QWidget* parent)>;
+void AddSkinFinisher(SkinFinisher finisher);
 
 // Thin one-pixel border (with `border`) or none, in place of a 3-D edge.
 void SetFlatBorder(QWidget* window, bool border);

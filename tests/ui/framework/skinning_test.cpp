@@ -181,8 +181,15 @@ TEST_F(SkinningTest, FactoryOfTheControlLibraryReplacesTheStandIns) {
   SetSkinControlFactory([](SkinKind kind, QWidget*, QWidget* parent) -> QWidget* {
     if (kind != SkinKind::kLineCtrl) return nullptr;
     auto* line = new CLineCtrl(parent);
-    line->setObjectName("library");
+    line->setProperty("library", 1);
     return line;
+  });
+  // A second family's factory does not push the first one out.
+  SetSkinControlFactory([](SkinKind kind, QWidget*, QWidget* parent) -> QWidget* {
+    if (kind != SkinKind::kSpinCtrl) return nullptr;
+    auto* spin = new CNewSpinCtrl(parent);
+    spin->setProperty("library", 2);
+    return spin;
   });
   Add("Button", "<line>", 60, 0, QRect(0, 0, 50, 4));
   SkinChildControls(&parent_, CSkinContext());
@@ -191,6 +198,7 @@ TEST_F(SkinningTest, FactoryOfTheControlLibraryReplacesTheStandIns) {
   QWidget* line = GetDlgItem(&parent_, 60);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(GetDlgCtrlID(line), 60);
+  EXPECT_EQ(line->property("library").toInt(), 1);
 }
 
 }  // namespace

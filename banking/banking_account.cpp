@@ -1,0 +1,86 @@
+#include "banking/banking_account.h"
+
+#include <vector>
+
+#include "data/block_layout.h"
+#include "data/record_archive.h"
+#include "onlinebanking/fints_access.h"
+
+namespace banking {
+
+CBankingKonto::CBankingKonto() : CVarData(data::kTypeBankAccount) { CBankingKonto::Reset(); }
+
+void CBankingKonto::Reset() {
+  CVarData::Reset();
+  m_kind = kBankKindFinTs;
+  m_symbol = -1;
+  m_name.clear();
+  m_fetchDate.Clear();
+  m_fetchTime = foundation::CTimeOfDay();
+  m_currencies.clear();
+  m_balances = foundation::CStringIntTable();
+  m_bookingAccount = 0;
+  m_emailAddress.clear();
+  m_sandbox = 0;
+  m_fetchByFile = 0;
+  m_apiUserName.clear();
+  m_apiPassword.clear();
+  m_apiSignature.clear();
+  m_ignoreFees = 1;
+  m_deactivated = 0;
+  m_reservedFlag = 0;
+  m_finTsAccess.clear();
+  m_sessionPin.clear();
+  m_csv.Reset();
+  m_setupRequest = 0;
+}
+
+void CBankingKonto::Serialize(data::CRecordArchive& ar) {
+  ar.SerializeInt(m_kind);
+  ar.SerializeInt(m_symbol);
+  ar.SerializeString(m_name);
+  ar.SerializeDate(m_fetchDate);
+  ar.SerializeTime(m_fetchTime);
+  ar.SerializeStringArray(m_currencies);
+
+  std::vector<std::string> keys;
+  std::vector<int32_t> values;
+  if (ar.IsStoring()) {
+    for (int i = 0; i < m_balances.GetCount(); ++i) {
+      keys.push_back(m_balances.GetKeyAt(i));
+      values.push_back(m_balances.GetValueAt(i));
+    }
+  }
+  ar.SerializeStringArray(keys);
+  ar.SerializeIntArray(values);
+  if (ar.IsLoading()) {
+    m_balances = foundation::CStringIntTable();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      m_balances.SetValue(keys[i], i < values.size() ? values[i] : 0);
+    }
+  }
+
+  ar.SerializeInt(m_bookingAccount);
+  ar.SerializeString(m_emailAddress);
+  ar.SerializeFlags8(&m_sandbox, &m_fetchByFile, &m_setupRequest, &m_ignoreFees, &m_deactivated,
+                     &m_reservedFlag);
+  ar.SerializeStringArray(m_finTsAccess);
+  m_csv.Serialize(ar);
+  ar.SerializeString(m_apiUserName);
+  ar.SerializeEncodedString(m_apiPassword);
+  ar.SerializeEncodedString(m_apiSignature);
+}
+
+bool CBankingKonto::GetFinTsAccess(onlinebanking::CFinTsAccess& access) const {
+  access.Reset();
+  if (m_finTsAccess.size() < static_cast<size_t>(onlinebanking::kMinStoredEntries) ||
+      !access.Load(m_finTsAccess)) {
+    return false;
+  }
+  access.m_accountLabel = m_name;
+  access.m_statementsFrom = m_fetchDate;
+  access.m_runPin = m_sessionPin;
+  return true;
+}
+
+}  // namespace banking

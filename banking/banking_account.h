@@ -1,0 +1,83 @@
+#pragma once
+// CBankingKonto: one bank or payment account from which transactions come
+// into the book (FinTS, PayPal, CSV files, MT940 files, Stripe), a stored
+// record of type 101.
+
+#include <cstdint>
+#include <string>
+
+#include "banking/csv_import_settings.h"
+#include "data/var_data.h"
+#include "foundation/containers_small.h"
+#include "foundation/containers_string.h"
+#include "foundation/date.h"
+#include "foundation/date_time.h"
+
+namespace onlinebanking {
+class CFinTsAccess;
+}
+
+namespace banking {
+
+enum BankAccountKind : int32_t {
+  kBankKindFinTs = 0,
+  kBankKindPaypal = 1,
+  kBankKindCsv = 2,
+  kBankKindMt940 = 3,
+  kBankKindStripe = 4,
+};
+
+class CBankingKonto : public data::CVarData {
+ public:
+  // Record type 101 with the values of Reset.
+  CBankingKonto();
+  CBankingKonto(const CBankingKonto&) = default;
+  CBankingKonto& operator=(const CBankingKonto&) = default;
+
+  // Kind 0, symbol -1, no fetch date or time, empty texts and lists,
+  // ignore-fees 1, every other flag 0, the CSV settings reset; the record
+  // header cleared (a new record).
+  void Reset() override;
+  // Kind, symbol, name, fetch date and time, currencies, balance keys and
+  // values, booking account, e-mail address, a flag byte, the FinTS access
+  // list, the CSV settings, then the three credentials (the API password and
+  // signature encoded). The entered PIN is never stored.
+  void Serialize(data::CRecordArchive& ar) override;
+
+  const std::string& GetName() const { return m_name; }
+  const foundation::CDate& GetLastFetchDate() const { return m_fetchDate; }
+  const std::string& GetApiUserName() const { return m_apiUserName; }
+  const std::string& GetApiPassword() const { return m_apiPassword; }
+  const std::string& GetApiSignature() const { return m_apiSignature; }
+  const std::string& GetEmailAddress() const { return m_emailAddress; }
+  void SetSessionPin(const std::string& pin) { m_sessionPin = pin; }
+
+  // Fills `access` from the FinTS access list, with the account's name as
+  // label, its fetch date as statements-from date and the entered PIN as run
+  // PIN. False (access at its defaults) when the list cannot be loaded.
+  bool GetFinTsAccess(onlinebanking::CFinTsAccess& access) const;
+
+  int32_t m_kind = kBankKindFinTs;
+  int32_t m_symbol = -1;
+  std::string m_name;
+  foundation::CDate m_fetchDate;
+  foundation::CTimeOfDay m_fetchTime;
+  foundation::CMyStringArray m_currencies;
+  foundation::CStringIntTable m_balances;  // cents per currency code
+  int32_t m_bookingAccount = 0;            // finance account of its bookings; 0 none
+  std::string m_emailAddress;              // PayPal
+  int32_t m_sandbox = 0;                   // PayPal: test endpoint
+  int32_t m_fetchByFile = 0;               // PayPal: import PayPal CSV files
+  std::string m_apiUserName;
+  std::string m_apiPassword;  // PayPal API password; Stripe secret key
+  std::string m_apiSignature;
+  int32_t m_ignoreFees = 1;   // PayPal: fees stored as 0
+  int32_t m_deactivated = 0;  // no longer fetched
+  int32_t m_reservedFlag = 0;
+  foundation::CMyStringArray m_finTsAccess;  // CFinTsAccess::Save's list
+  std::string m_sessionPin;                  // not stored
+  CCsvImportSettings m_csv;
+  int32_t m_setupRequest = 0;  // CSV settings must be set up before the next import
+};
+
+}  // namespace banking

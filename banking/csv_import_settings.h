@@ -1,0 +1,78 @@
+#pragma once
+// The profile of a CSV bank account: how its files are split and which
+// column holds which transaction field. Stored inside the bank-account
+// record.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace data {
+class CRecordArchive;
+}
+
+namespace banking {
+
+// The transaction fields a column can be assigned to.
+enum CsvField : int {
+  kCsvDate = 0,
+  kCsvAmount = 1,
+  kCsvDebitAmount = 2,
+  kCsvCreditAmount = 3,
+  kCsvAmountWithMarker = 4,
+  kCsvFees = 5,
+  kCsvCurrency = 6,
+  kCsvDebitCreditMarker = 7,
+  kCsvPurpose = 8,
+  kCsvPayerName = 9,
+  kCsvPayerAccount = 10,
+  kCsvPayerBank = 11,
+  kCsvBookingText = 12,
+  kCsvBalance = 13,
+};
+inline constexpr int kCsvFieldCount = 14;
+
+class CCsvColumnFormat {
+ public:
+  CCsvColumnFormat() { Reset(); }
+
+  // Every field unassigned (-1), date format 0, no fixed currency, balance
+  // in the first line, markers "S" and "H".
+  void Reset();
+  // The count (written as 14), the 14 column indices, date format,
+  // fixed-currency flag, balance position, debit marker, credit marker,
+  // fixed currency. A load reads at most 14 indices and skips any beyond.
+  void Serialize(data::CRecordArchive& ar);
+  // Becomes a copy of `other` by storing it into an archive and loading it.
+  void Assign(const CCsvColumnFormat& other);
+
+  std::array<int32_t, kCsvFieldCount> m_columns{};  // column of each field; -1 none
+  int32_t m_dateFormat = 0;                         // 0 dd.mm.yyyy, 1 yyyymmdd, 2 mm/dd/yyyy
+  int32_t m_fixedCurrency = 0;                      // every transaction gets m_currency
+  int32_t m_balancePosition = 0;                    // 0 first data line, 1 last line
+  std::string m_debitMarker;
+  std::string m_creditMarker;
+  std::string m_currency;
+};
+
+class CCsvImportSettings {
+ public:
+  CCsvImportSettings() { Reset(); }
+
+  // Empty path and copy name, a tab as separator, zero numbers, the column
+  // format reset.
+  void Reset();
+  // Last import path, sample copy name, separator, first data line, column
+  // count, character set, then the column format.
+  void Serialize(data::CRecordArchive& ar);
+
+  std::string m_lastImportPath;
+  std::string m_sampleCopyName;
+  std::string m_separator;
+  int32_t m_firstDataLine = 0;
+  int32_t m_columnCount = 0;
+  int32_t m_characterSet = 0;  // 0 ANSI, 1 UTF-8
+  CCsvColumnFormat m_format;
+};
+
+}  // namespace banking

@@ -1,0 +1,75 @@
+#include "banking/rule.h"
+
+#include "data/block_layout.h"
+#include "data/record_archive.h"
+#include "foundation/amounts.h"
+
+namespace banking {
+
+CRegel::CRegel() : CVarData(data::kTypeRule) { CRegel::Reset(); }
+
+void CRegel::Reset() {
+  CVarData::Reset();
+  for (std::string* text :
+       {&m_name, &m_purposePattern, &m_exclusionPattern, &m_payerText, &m_fixedText1, &m_fixedText2,
+        &m_creditorText, &m_mandateText, &m_spareText}) {
+    text->clear();
+  }
+  for (int32_t* value :
+       {&m_bankAccountOn, &m_bankAccountId,   &m_purposeOn,       &m_exclusionOn, &m_payerOn,
+        &m_amountOn,      &m_amount,          &m_signFilter,      &m_edited,      &m_bookingMethod,
+        &m_fixedAmount,   &m_bookingAccount1, &m_bookingAccount2, &m_textMode1,   &m_textMode2,
+        &m_vatRate1,      &m_vatRate2,        &m_creditorOn,      &m_mandateOn,   &m_spareOn}) {
+    *value = 0;
+  }
+  m_currency = foundation::GetGlobalCurrency();
+  m_euCountry = -1;
+  m_lastUsed.SetToday();
+}
+
+void CRegel::Serialize(data::CRecordArchive& ar) {
+  ar.SerializeString(m_name);
+  ar.SerializeInt(m_bankAccountId);
+  ar.SerializeString(m_purposePattern);
+  ar.SerializeString(m_payerText);
+  ar.SerializeString(m_exclusionPattern);
+  ar.SerializeInt(m_amount);
+  ar.SerializeString(m_currency);
+  int32_t hasExtension = 1;
+  int32_t hasLastUsed = 1;
+  ar.SerializeFlags8(&m_bankAccountOn, &m_purposeOn, &m_payerOn, &m_amountOn, &m_exclusionOn,
+                     &m_edited, &hasExtension, &hasLastUsed);
+  ar.SerializeInt(m_signFilter);
+  ar.SerializeInt(m_bookingMethod);
+  ar.SerializeInt(m_fixedAmount);
+  ar.SerializeInt(m_bookingAccount1);
+  ar.SerializeInt(m_bookingAccount2);
+  ar.SerializeString(m_fixedText1);
+  ar.SerializeString(m_fixedText2);
+  ar.SerializeInt(m_vatRate1);
+  ar.SerializeInt(m_vatRate2);
+  ar.SerializeInt(m_textMode1);
+  ar.SerializeInt(m_textMode2);
+  if (hasExtension) {
+    ar.SerializeFlags8(&m_creditorOn, &m_mandateOn, &m_spareOn);
+    ar.SerializeString(m_creditorText);
+    ar.SerializeString(m_mandateText);
+    ar.SerializeString(m_spareText);
+    ar.SerializeInt(m_euCountry);
+  } else {
+    m_creditorOn = 0;
+    m_mandateOn = 0;
+    m_spareOn = 0;
+    m_creditorText.clear();
+    m_mandateText.clear();
+    m_spareText.clear();
+    m_euCountry = -1;
+  }
+  if (hasLastUsed) {
+    ar.SerializeDate(m_lastUsed);
+  } else {
+    m_lastUsed.Clear();
+  }
+}
+
+}  // namespace banking

@@ -1,0 +1,99 @@
+#pragma once
+// CFinTsAccess: everything the FinTS client needs to talk to one bank
+// account. A bank account keeps it as an ordered list of 26 texts
+// (Save/Load); the PIN is kept there only encrypted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/date.h"
+
+namespace onlinebanking {
+
+// The number of texts Save writes; Load needs at least kMinStoredEntries.
+inline constexpr int kFinTsStoredEntries = 26;
+inline constexpr int kMinStoredEntries = 18;
+
+class CFinTsAccess {
+ public:
+  CFinTsAccess() { Reset(); }
+
+  // Texts empty, HBCI version 220, TAN procedure 999, the two further numbers
+  // 5, strong authentication 1, the statements-from date the first day of
+  // the current month, every other number 0, lists empty.
+  void Reset();
+
+  // Empties `list` and writes the 26 entries; entry 5 stays empty and the
+  // PIN goes encrypted into entry 23. Returns true.
+  bool Save(std::vector<std::string>& list) const;
+
+  // Resets, then reads the entries present. False (record at its defaults)
+  // when `list` holds fewer than 18 entries.
+  bool Load(const std::vector<std::string>& list);
+
+  // Becomes a copy of `other` through Save and Load, plus the run PIN and
+  // the statements-from date; bank messages, further accounts and the two
+  // run flags are not copied.
+  void Assign(const CFinTsAccess& other);
+
+  // Checks the record before a dialog and normalises the account label;
+  // false on the first violated rule.
+  bool Validate();
+
+  // Stored fields, entry numbers of the list in brackets.
+  std::string m_bankCode;              // [0] eight digits
+  std::string m_accountNumber;         // [1] up to ten digits
+  std::string m_customerId;            // [2]
+  std::string m_userId;                // [3]
+  std::string m_customerSystemId;      // [4] "" or "0": not synchronised
+  std::string m_pin;                   // [23] encrypted
+  std::string m_serverAddress;         // [6]
+  std::string m_accountLabel;          // [7]
+  std::string m_iban;                  // [8]
+  std::string m_bic;                   // [9]
+  int32_t m_hbciVersion = 220;         // [10] 220 or 300
+  int32_t m_tanProcedure = 999;        // [11] 999 = one-step
+  int32_t m_furtherNumber1 = 5;        // [12]
+  int32_t m_furtherNumber2 = 5;        // [13]
+  int32_t m_bpdVersion = 0;            // [14]
+  int32_t m_updVersion = 0;            // [15]
+  foundation::CDate m_statementsFrom;  // [16]
+  int32_t m_balance = 0;               // [17] cents
+  std::string m_currency;              // [18]
+  int32_t m_balanceNotRequested = 0;   // [19]
+  int32_t m_sepaState = 0;             // [20]
+  std::string m_tanProcedureName;      // [22]
+  std::string m_tanMedium;             // [21]
+  int32_t m_strongAuthentication = 1;  // [24]
+  std::string m_tanProcedureId;        // [25]
+
+  // Not stored.
+  std::string m_runPin;
+  std::vector<std::string> m_bankMessages;
+  std::vector<std::string> m_furtherAccounts;
+  int32_t m_changed = 0;
+  int32_t m_askForProcedure = 0;
+};
+
+// Upper-cases `text`, drops "'", "@", "+", "?", ":" and every character
+// outside blank.."_", "a".."{", "}", "§" and the umlauts and "ß" (umlauts
+// come out upper-case), then trims blanks at both ends.
+std::string CleanFinTsText(std::string_view text);
+
+// The PIN of older data, kept in entry 5 in a scrambled form, back in plain.
+std::string UnscrambleStoredPin(std::string_view scrambled);
+// The scrambled form that UnscrambleStoredPin reads (for tests and tools;
+// the program never writes it).
+std::string ScrambleStoredPin(std::string_view pin);
+
+// The PIN encrypted (Base64) with key material bound to the user id and the
+// account number; "" for an empty PIN.
+std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
+                          std::string_view accountNumber);
+// The PIN back from CryptFinTsPin's text with the same user id and account.
+std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
+                            std::string_view accountNumber);
+
+}  // namespace onlinebanking

@@ -1,0 +1,227 @@
+// The FinTS access data: its stored list, the PIN at rest and validation.
+#include "onlinebanking/fints_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "foundation/folders.h"
+
+namespace onlinebanking {
+namespace {
+
+using foundation::CDate;
+
+CFinTsAccess Filled() {
+  CFinTsAccess a;
+  a.m_bankCode = "12345678";
+  a.m_accountNumber = "987654";
+  a.m_customerId = "kunde";
+  a.m_userId = "nutzer";
+  a.m_customerSystemId = "sys";
+  a.m_pin = "geheim1";
+  a.m_serverAddress = "https://bank.example";
+  a.m_accountLabel = "GIRO";
+  a.m_iban = "DE001234";
+  a.m_bic = "BICX";
+  a.m_hbciVersion = 300;
+  a.m_tanProcedure = 921;
+  a.m_furtherNumber1 = 7;
+  a.m_furtherNumber2 = 8;
+  a.m_bpdVersion = 11;
+  a.m_updVersion = 12;
+  a.m_statementsFrom = CDate(4, 5, 2016);
+  a.m_balance = -12345;
+  a.m_currency = "EUR";
+  a.m_balanceNotRequested = 1;
+  a.m_sepaState = 2;
+  a.m_tanProcedureName = "pushTAN";
+  a.m_tanMedium = "Handy";
+  a.m_strongAuthentication = 0;
+  a.m_tanProcedureId = "id921";
+  return a;
+}
+
+TEST(FinTsAccess, ResetGivesTheDefaults) {
+  CFinTsAccess a;
+  CDate first;
+  first.SetToday();
+  first.SetDay(1);
+  EXPECT_EQ(a.m_hbciVersion, 220);
+  EXPECT_EQ(a.m_tanProcedure, 999);
+  EXPECT_EQ(a.m_furtherNumber1, 5);
+  EXPECT_EQ(a.m_furtherNumber2, 5);
+  EXPECT_EQ(a.m_strongAuthentication, 1);
+  EXPECT_EQ(a.m_statementsFrom, first);
+  EXPECT_EQ(a.m_bankCode, "");
+}
+
+TEST(FinTsAccess, SaveWritesTheEntriesInTheirPlaces) {
+  const CFinTsAccess a = Filled();
+  std::vector<std::string> list = {"old"};
+  ASSERT_TRUE(a.Save(list));
+  ASSERT_EQ(list.size(), 26u);
+  const std::pair<int, std::string> expected[] = {{0, "12345678"},
+                                                  {1, "987654"},
+                                                  {2, "kunde"},
+                                                  {3, "nutzer"},
+                                                  {4, "sys"},
+                                                  {5, ""},
+                                                  {6, "https://bank.example"},
+                                                  {7, "GIRO"},
+                                                  {8, "DE001234"},
+                                                  {9, "BICX"},
+                                                  {10, "300"},
+                                                  {11, "921"},
+                                                  {12, "7"},
+                                                  {13, "8"},
+                                                  {14, "11"},
+                                                  {15, "12"},
+                                                  {16, CDate(4, 5, 2016).Format()},
+                                                  {17, "-12345"},
+                                                  {18, "EUR"},
+                                                  {19, "1"},
+                                                  {20, "2"},
+                                                  {21, "Handy"},
+                                                  {22, "pushTAN"},
+                                                  {24, "0"},
+                                                  {25, "id921"}};
+  for (const auto& [index, text] : expected)
+    EXPECT_EQ(list[static_cast<size_t>(index)], text) << index;
+  EXPECT_FALSE(list[23].empty());
+  EXPECT_EQ(list[23].find("geheim1"), std::string::npos);
+}
+
+TEST(FinTsAccess, SaveAndLoadRestoreEveryStoredField) {
+  const CFinTsAccess a = Filled();
+  std::vector<std::string> list;
+  a.Save(list);
+  CFinTsAccess b;
+  ASSERT_TRUE(b.Load(list));
+  std::vector<std::string> again;
+  b.Save(again);
+  for (size_t i = 0; i < 26; ++i) {
+    if (i != 23) EXPECT_EQ(again[i], list[i]) << i;
+  }
+  EXPECT_EQ(b.m_pin, "geheim1");
+  EXPECT_EQ(b.m_statementsFrom, CDate(4, 5, 2016));
+}
+
+TEST(FinTsAccess, ShortListsLoadWhatTheyHave) {
+  std::vector<std::string> list;
+  Filled().Save(list);
+  list.resize(17);
+  CFinTsAccess a;
+  a.m_bankCode = "stale";
+  EXPECT_FALSE(a.Load(list));
+  EXPECT_EQ(a.m_bankCode, "");
+
+  Filled().Save(list);
+  list.resize(18);
+  ASSERT_TRUE(a.Load(list));
+  EXPECT_EQ(a.m_bankCode, "12345678");
+  EXPECT_EQ(a.m_balance, -12345);
+  EXPECT_EQ(a.m_currency, "");
+  EXPECT_EQ(a.m_strongAuthentication, 1);
+  EXPECT_EQ(a.m_pin, "");
+}
+
+TEST(FinTsAccess, ThePinIsBoundToUserAndAccount) {
+  std::vector<std::string> list;
+  Filled().Save(list);
+  list[3] = "anderer";
+  CFinTsAccess a;
+  ASSERT_TRUE(a.Load(list));
+  EXPECT_NE(a.m_pin, "geheim1");
+}
+
+TEST(FinTsAccess, AnEmptyPinIsAnEmptyEntry) {
+  CFinTsAccess a;
+  std::vector<std::string> list;
+  a.Save(list);
+  EXPECT_EQ(list[23], "");
+}
+
+TEST(FinTsAccess, AScrambledPinOfOlderDataIsRead) {
+  std::vector<std::string> list;
+  CFinTsAccess source;
+  source.m_pin = "";
+  source.Save(list);
+  list.resize(18);
+  list[5] = ScrambleStoredPin("Pin-4711");
+  EXPECT_NE(list[5], "Pin-4711");
+  CFinTsAccess a;
+  ASSERT_TRUE(a.Load(list));
+  EXPECT_EQ(a.m_pin, "Pin-4711");
+}
+
+TEST(FinTsAccess, TheKeyFileIsPrivate) {
+  CryptFinTsPin("12345", "u", "a");
+  struct stat info {};
+  ASSERT_EQ(::stat((foundation::GetRootDirectory() + "fints.key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(FinTsAccess, AssignCopiesTheStoredFieldsRunPinAndDate) {
+  CFinTsAccess a = Filled();
+  a.m_runPin = "55555";
+  a.m_bankMessages = {"9050,Fehler"};
+  a.m_changed = 1;
+  CFinTsAccess b;
+  b.Assign(a);
+  EXPECT_EQ(b.m_pin, "geheim1");
+  EXPECT_EQ(b.m_runPin, "55555");
+  EXPECT_EQ(b.m_tanProcedureId, "id921");
+  EXPECT_TRUE(b.m_bankMessages.empty());
+  EXPECT_EQ(b.m_changed, 0);
+}
+
+TEST(FinTsAccess, ValidateChecksInOrder) {
+  struct Case {
+    const char* what;
+    void (*change)(CFinTsAccess&);
+    bool valid;
+  } cases[] = {
+      {"filled", [](CFinTsAccess&) {}, true},
+      {"bank code 7 digits", [](CFinTsAccess& a) { a.m_bankCode = "1234567"; }, false},
+      {"bank code letter", [](CFinTsAccess& a) { a.m_bankCode = "1234567x"; }, false},
+      {"account 11 digits", [](CFinTsAccess& a) { a.m_accountNumber = "12345678901"; }, false},
+      {"account empty", [](CFinTsAccess& a) { a.m_accountNumber = ""; }, true},
+      {"user id 33", [](CFinTsAccess& a) { a.m_userId = std::string(33, 'u'); }, false},
+      {"pin 4", [](CFinTsAccess& a) { a.m_pin = "1234"; }, false},
+      {"pin 4, run pin 5",
+       [](CFinTsAccess& a) {
+         a.m_pin = "1234";
+         a.m_runPin = "12345";
+       },
+       true},
+      {"hbci 210", [](CFinTsAccess& a) { a.m_hbciVersion = 210; }, false},
+  };
+  for (const Case& c : cases) {
+    CFinTsAccess a = Filled();
+    c.change(a);
+    EXPECT_EQ(a.Validate(), c.valid) << c.what;
+  }
+}
+
+TEST(FinTsAccess, ValidateCutsAndCleansTheLabel) {
+  CFinTsAccess a = Filled();
+  a.m_accountLabel = std::string(30, 'a');
+  ASSERT_TRUE(a.Validate());
+  EXPECT_EQ(a.m_accountLabel, std::string(26, 'A'));
+  a.m_accountLabel = std::string(27, 'b');
+  ASSERT_TRUE(a.Validate());
+  EXPECT_EQ(a.m_accountLabel, std::string(27, 'B'));
+}
+
+TEST(FinTsText, CleaningKeepsCapitalsAndUmlauts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Müller & Söhne + Co", "MÜLLER & SÖHNE  CO"},
+      {"  straße: 'a'@b?c  ", "STRAßE ABC"},
+      {"§ 1 ~ {x}", "§ 1  {X}"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CleanFinTsText(in), out) << in;
+}
+
+}  // namespace
+}  // namespace onlinebanking

@@ -1,0 +1,102 @@
+#include "ui/controls/multiline_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/user_interface.h"
+#include "recording_print_target.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+
+namespace ui {
+namespace {
+
+std::unique_ptr<CMultiListCtrl> MakeList() {
+  auto list = std::make_unique<CMultiListCtrl>();
+  list->SetColumnCount(2);
+  list->SetColumn(0, "Konto", controls::kLvcfmtLeftFormat, 0);
+  list->SetColumn(1, "Saldo", controls::kLvcfmtRightFormat, 1);
+  const int a = list->AddItem("Girokonto\nSparkasse", 0);
+  list->SetCellText(a, 1, "<green>1.000,00");
+  list->SetItemData(a, 7);
+  const int b = list->AddItem("Kasse\n<b>bar", -1);
+  list->SetCellText(b, 1, "<red>-5,00");
+  list->SetItemData(b, 8);
+  list->resize(400, 200);
+  return list;
+}
+
+TEST(MultiListCtrl, RowColoursByItemData) {
+  auto list = MakeList();
+  EXPECT_EQ(list->RowColorOf(7), 1u);
+  list->SetRowColor(8, 0xC8FFDC);
+  EXPECT_EQ(list->RowColorOf(8), 0xC8FFDCu);
+  list->ClearRowColors();
+  EXPECT_EQ(list->RowColorOf(8), 1u);
+}
+
+TEST(MultiListCtrl, PaintsMultiLineRows) {
+  auto list = MakeList();
+  list->SetRowColor(8, 0x00FF00);
+  list->show();
+  QImage image(list->size(), QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  list->render(&image);
+  bool green = false;
+  for (int y = 0; y < image.height() && !green; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y) == QColor(0, 0xFF, 0)) {
+        green = true;
+        break;
+      }
+    }
+  }
+  EXPECT_TRUE(green);  // the row with a colour of its own
+}
+
+// The cells go through the tagged list's cell text: tags at a cell's start
+// go, a tag on a later line stays.
+TEST(MultiListCtrl, CsvLinesHaveCellLinesJoined) {
+  auto list = MakeList();
+  EXPECT_EQ(list->CsvLines(";"),
+            (std::vector<std::string>{"Konto;Saldo", "Girokonto Sparkasse;1.000,00",
+                                      "Kasse <b>bar;-5,00"}));
+}
+
+TEST(MultiListCtrl, ExportCsvAsksForTheFileAndConfirms) {
+  QtUserInterface qtUi;
+  foundation::SetUserInterface(&qtUi);
+  auto list = MakeList();
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/konten.csv";
+  {
+    ScriptedAnswers answers;
+    answers.ChooseFile(path).AnswerMessage(1, "CSV-Datei wurde erfolgreich erstellt");
+    EXPECT_TRUE(list->ExportCsv());
+    EXPECT_TRUE(answers.Problems().empty());
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(),
+            "Konto\tSaldo\r\nGirokonto Sparkasse\t1.000,00\r\nKasse <b>bar\t-5,00\r\n");
+  foundation::SetUserInterface(nullptr);
+}
+
+TEST(MultiListCtrl, PrintsOneLinePerTextLine) {
+  auto list = MakeList();
+  controls::test::RecordingPrintTarget target;
+  list->PrintToDocument(&target, "Konten", false, 10, 10, 10, 10);
+  EXPECT_EQ(target.Texts("Girokonto").size(), 1u);
+  EXPECT_EQ(target.Texts("Sparkasse").size(), 1u);
+  ASSERT_EQ(target.Texts("bar").size(), 1u);
+  EXPECT_TRUE(target.Texts("bar")[0].bold);
+  EXPECT_EQ(target.Texts("1.000,00").size(), 1u);
+  EXPECT_EQ(target.Texts("Seite 1").size(), 1u);
+}
+
+}  // namespace
+}  // namespace ui

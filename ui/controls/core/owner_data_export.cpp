@@ -1,0 +1,77 @@
+#include "ui/controls/core/owner_data_export.h"
+
+#include <new>
+
+#include "foundation/containers_string.h"
+#include "platform/codepage.h"
+#include "ui/controls/core/owner_data_metrics.h"
+
+namespace ui {
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  if (what.empty()) return text;
+  for (size_t pos = text.find(what); pos != std::string::npos;
+       pos = text.find(what, pos + with.size())) {
+    text.replace(pos, what.size(), with);
+  }
+  return text;
+}
+
+std::string Cell(const OwnerDataExportSource& source, int row, int column) {
+  const std::string& text = source.table->CellTextRef(row, column);
+  return source.colorTags ? StripColorTags(text) : text;
+}
+
+template <typename Field>
+std::vector<std::string> BuildLines(const OwnerDataExportSource& source,
+                                    const std::string& separator, Field field) {
+  std::vector<std::string> lines;
+  if (!source.titles || !source.table) return lines;
+  const int columns = static_cast<int>(source.titles->size());
+  std::string line;
+  for (int c = 0; c < columns; ++c) {
+    if (c > 0) line += separator;
+    line += field(ExportTitle((*source.titles)[static_cast<size_t>(c)]));
+  }
+  lines.push_back(std::move(line));
+  for (int row = 0; row < source.table->GetRowCount(); ++row) {
+    line.clear();
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) line += separator;
+      line += field(Cell(source, row, c));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string ExportTitle(const std::string& title) {
+  return title.substr(0, platform::OffsetOfCodePoint(title, 79));
+}
+
+std::vector<std::string> BuildQuotedExportLines(const OwnerDataExportSource& source,
+                                                const std::string& separator) {
+  return BuildLines(source, separator, [](const std::string& text) { return "\"" + text + "\""; });
+}
+
+std::vector<std::string> BuildPlainExportLines(const OwnerDataExportSource& source,
+                                               const std::string& separator) {
+  return BuildLines(source, separator,
+                    [&](const std::string& text) { return ReplaceAll(text, separator, " "); });
+}
+
+bool WriteExportLines(const std::string& path, const std::vector<std::string>& lines) {
+  try {
+    foundation::CMyStringArray out;
+    out.assign(lines.begin(), lines.end());
+    return out.WriteToFile(path, false);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace ui

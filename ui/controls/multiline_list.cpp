@@ -1,0 +1,164 @@
+#include "ui/controls/multiline_list.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include "foundation/file_dialogs.h"
+#include "foundation/ini_settings.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "ui/controls/core/list_font_size.h"
+#include "ui/controls/core/owner_data_export.h"
+#include "ui/framework/image_table.h"
+#include "ui/framework/look.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/ui_metrics.h"
+#include "ui/framework/xfont.h"
+
+namespace ui {
+
+namespace {
+
+constexpr unsigned kMbIconInformation = 0x40;
+
+QColor Qc(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QString ToQt(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+CMultiListCtrl::CMultiListCtrl(QWidget* parent) : controls::CNewListCtrl3(parent) {
+  m_colors.even = GetSchemeColor(65);
+  m_colors.odd = GetSchemeColor(65);
+  m_colors.text = 0x1E1E1E;
+  m_colors.selectionBack = GetSchemeColor(51);
+  m_colors.selectionText = GetSchemeColor(52);
+  m_colors.blue = GetSchemeColor(67);
+}
+
+unsigned long CMultiListCtrl::RowColorOf(uint64_t itemData) const {
+  const auto it = m_rowColors.find(itemData);
+  return it == m_rowColors.end() ? 1 : it->second;
+}
+
+void CMultiListCtrl::BuildRowIcons() const {
+  m_bIconsBuilt = true;
+  const int fontSize = controls::GetListFontSize();
+  int size = fontSize < 90 ? 16 : (fontSize <= 100 ? 24 : 32);
+  size = ScaleForHighDpi(size);
+  m_nIconPixels = size;
+  const unsigned bitmap = static_cast<unsigned>(GetUiResourceId(size == 16 ? 3 : 8));
+  const QImage strip = LoadBitmapResource(bitmap);
+  if (strip.isNull()) return;
+  const int unit = size == 16 ? 16 : 32;
+  const int count = std::max(1, strip.width() / unit);
+  const QImage scaled =
+      strip.scaled(size * count, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  m_rowIcons.Create(size, size);
+  m_rowIcons.AddMasked(scaled, 0x800080);
+}
+
+void CMultiListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowBounds) const {
+  if (m_bIcons && !m_bIconsBuilt) BuildRowIcons();
+  const int image = GetItemImage(row);
+  const bool selected = IsRowSelected(row);
+  const COLORREF back = MultiLineRowBack(m_colors, row, selected, RowColorOf(GetItemData(row)));
+
+  const int fontSize = controls::GetListFontSize();
+  CXFont normal, smaller, bold;
+  normal.CreatePointFontForLanguage(fontSize, GetDialogFontName());
+  smaller.CreatePointFontForLanguage(std::max(fontSize - 10, 10), GetDialogFontName());
+  bold.CreateBoldPointFontForLanguage(fontSize, GetDialogFontName());
+  const TextMetric tm = GetFontTextMetrics(fontSize, GetDialogFontName());
+  const int lineHeight = tm.height + tm.internalLeading;
+
+  QRect rowRect = rowBounds;
+  rowRect.setRight(viewport()->width());
+  painter.fillRect(rowRect, Qc(back));
+  if (row > 0) {
+    painter.setPen(QPen(Qc(m_crSeparator), 1, Qt::DotLine));
+    painter.drawLine(rowRect.left(), rowRect.top(), rowRect.right(), rowRect.top());
+  }
+  const int iconSize = m_nIconPixels;
+  if (m_bIcons && image >= 0 && m_rowIcons.Exists()) {
+    DrawImageListImage(m_rowIcons, painter, image, back, iconSize,
+                       rowBounds.left() + ScaleForHighDpi(5), rowBounds.top() + ScaleForHighDpi(5));
+  }
+  for (int c = 0; c < m_nColumnCount; ++c) {
+    QRect cell = m_bIcons ? LabelRect(c, rowBounds) : ColumnBounds(c, rowBounds);
+    if (c == 0 && m_bIcons) cell.setLeft(cell.left() + iconSize + ScaleForHighDpi(10));
+    const int format = GetColumnFormat(c);
+    const int align = format == controls::kLvcfmtRightFormat    ? Qt::AlignRight
+                      : format == controls::kLvcfmtCenterFormat ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft;
+    const int inset = ScaleForHighDpi(4);
+    const QRect area = cell.adjusted(inset, inset, -inset, 0);
+    const std::vector<MultiLineTextLine> lines =
+        MultiLineCellLines(QueryItemText(row, c), m_colors, selected);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const QRect lineRect(area.left(), area.top() + static_cast<int>(k) * lineHeight, area.width(),
+                           lineHeight);
+      painter.setFont(lines[k].bold ? bold : (lines[k].smaller ? smaller : normal));
+      painter.setPen(Qc(lines[k].color));
+      const QString shown =
+          painter.fontMetrics().elidedText(ToQt(lines[k].text), Qt::ElideRight, lineRect.width());
+      painter.drawText(lineRect, align | Qt::AlignTop | Qt::TextWordWrap, shown);
+    }
+  }
+}
+
+MultiLinePrintSource CMultiListCtrl::PrintSource() const {
+  MultiLinePrintSource source;
+  for (int c = 0; c < m_nColumnCount; ++c) {
+    source.titles.push_back(GetColumnTitle(c));
+    source.formats.push_back(GetColumnFormat(c));
+  }
+  for (int row = 0; row < GetItemCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < m_nColumnCount; ++c) cells.push_back(QueryItemText(row, c));
+    source.rows.push_back(std::move(cells));
+  }
+  return source;
+}
+
+void CMultiListCtrl::PrintToDocument(controls::IPrintTarget* document, const char* title,
+                                     bool landscape, int left, int top, int right, int bottom) {
+  if (!document) return;
+  MultiLinePrintJob job;
+  job.title = title ? title : "";
+  job.landscape = landscape;
+  job.marginLeft = left;
+  job.marginTop = top;
+  job.marginRight = right;
+  job.marginBottom = bottom;
+  PrintMultiLineList(*document, PrintSource(), job);
+}
+
+std::vector<std::string> CMultiListCtrl::CsvLines(const std::string& separator) const {
+  std::vector<std::string> titles;
+  for (int c = 0; c < m_nColumnCount; ++c) titles.push_back(GetColumnTitle(c));
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < m_nColumnCount; ++c) cells.push_back(GetCellText(row, c));
+    rows.push_back(std::move(cells));
+  }
+  return MultiLineCsvLines(titles, rows, separator);
+}
+
+bool CMultiListCtrl::ExportCsv() {
+  foundation::CStammdaten settings;
+  const std::string separator = settings.GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
+  std::string description;
+  foundation::LoadTranslatedString(description, 136);
+  const std::string filter = description + " (*.csv)|*.csv||";
+  std::string path, fileName;
+  if (!foundation::ShowSaveFileDialog(filter, "", "csv", path, fileName)) return false;
+  if (!WriteExportLines(path, CsvLines(separator))) return false;
+  ShowMessageById(138, kMbIconInformation);
+  return true;
+}
+
+}  // namespace ui
