@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "ui/controls/control_library.h"
+#include "ui/controls/pickers.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
+  controls::InstallPickerControls();
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Taldor"));
   window.resize(1024, 700);

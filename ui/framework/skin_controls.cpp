@@ -66,6 +66,10 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
       return new CGroupButtonCtrl(parent);
     case SkinKind::kPushButton:
       return new CNewButtonCtrl2(parent);
+    case SkinKind::kBitmapCombo:
+      return new CBitmapCombo(parent);
+    case SkinKind::kBitmapList:
+      return new CBitmapList(parent);
     default:
       return nullptr;
   }
