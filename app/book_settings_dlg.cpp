@@ -13,6 +13,7 @@
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/new_image.h"
@@ -28,7 +29,6 @@ constexpr unsigned kTextExistingBookings = 364;
 constexpr unsigned kTextLockedUntil = 476;
 constexpr unsigned kTextWithoutVat = 483;
 constexpr unsigned kTextNoPassword = 485;
-constexpr unsigned kTextAskDailyLock = 500;
 constexpr unsigned kTextDailyLockSince = 503;
 constexpr unsigned kTextStopDailyLock = 504;
 constexpr unsigned kTextRemoveLogo = 522;
@@ -248,7 +248,7 @@ bool COptionTdrDlg::OnCommand(unsigned id) {
     case kIdBookDailyLockBox:
       UpdateData(true);
       if (m_settings.dailyLockBox == 0) return true;
-      if (ShowMessageId(kTextAskDailyLock, kMbOkCancel | kMbIconQuestion) == ui::kIdOk) {
+      if (controls::AskEnableDailyLock() == 1) {
         m_settings.dailyLockStart = TrustedToday();
       } else {
         m_settings.dailyLockBox = 0;

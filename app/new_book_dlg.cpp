@@ -12,6 +12,7 @@
 #include "foundation/folders.h"
 #include "foundation/regional_defaults.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/new_image.h"
@@ -26,7 +27,6 @@ constexpr unsigned kTextInvalidRate = 354;
 constexpr unsigned kTextCannotCreate = 134;
 constexpr unsigned kTextLogoTooLarge = 524;
 constexpr unsigned kTextNoClosing = 4552;
-constexpr unsigned kTextAskDailyLock = 500;
 constexpr unsigned kTextRemoveLogo = 522;
 constexpr unsigned kTextChooseLogo = 523;
 constexpr int kChartCount = 8;
@@ -163,7 +163,7 @@ void CNeuDlg::OnLockMode() {
 void CNeuDlg::OnDailyLock() {
   TakeData();
   if (m_nDailyLock == 0) return;
-  if (ShowMessageId(kTextAskDailyLock, kMbOkCancel | kMbIconQuestion) != ui::kIdOk) {
+  if (controls::AskEnableDailyLock() != 1) {
     m_nDailyLock = 0;
     SetItemChecked(*this, kIdNewDailyLock, false);
   }
