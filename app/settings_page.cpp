@@ -10,8 +10,10 @@
 #include "foundation/file_helpers.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/option_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/ui_metrics.h"
 
 namespace app {
 namespace {
@@ -55,6 +57,20 @@ COptionDlg::COptionDlg(QWidget* parent) : CBasicDlg(kSettingsPage, parent) {
 
 bool COptionDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
+  if (auto* heading = GetDlgItem(kIdSettingsHeading)) {
+    QFont font = heading->font();
+    font.setPointSizeF(ui::ScaleFontSizeForDpi(140, 120) / 10.0);
+    heading->setFont(font);
+  }
+  auto* options = dynamic_cast<controls::COptionCtrl*>(GetDlgItem(kIdSettingsOptions));
+  if (options) {
+    options->m_bUseDialogFont = true;
+    options->m_bCompact = true;
+    options->m_bEqualPairs = true;
+    options->m_nTitleSize = ui::ScaleFontSizeForDpi(130, 120);
+    options->m_nDescriptionSize = ui::ScaleFontSizeForDpi(110, 100);
+    options->m_crTitle = 0x141414;
+  }
   m_aTiles.clear();
   for (const SettingsTile& tile : SettingsTiles()) {
     Tile entry;
@@ -62,6 +78,10 @@ bool COptionDlg::OnInitDialog() {
                   entry.description, entry.link);
     entry.picture = tile.picture;
     entry.command = tile.command;
+    if (options) {
+      options->AddEntry(entry.title, entry.description, entry.link, entry.picture,
+                        static_cast<int>(entry.command));
+    }
     m_aTiles.push_back(entry);
   }
   return true;

@@ -13,6 +13,8 @@ namespace app {
 inline constexpr unsigned kSettingsPage = 146;
 inline constexpr unsigned kKeypadDialog = 201;
 inline constexpr unsigned kBackupDialog = 252;
+inline constexpr int kIdSettingsHeading = 1001;
+inline constexpr int kIdSettingsOptions = 1030;
 inline constexpr int kIdKeypadMode = 1204;
 inline constexpr int kIdBackupEnabled = 1350;
 inline constexpr int kIdBackupFolderLabel = 1351;

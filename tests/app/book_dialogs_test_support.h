@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the tests of the book and settings dialogs: the Qt user
-// interface and the book dialogs installed, a fresh data folder, books made
+// interface, the control library and the book dialogs installed, a fresh data folder, books made
 // on demand, and a wait for queued calls.
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include "data/new_book.h"
 #include "foundation/folders.h"
 #include "foundation/user_interface.h"
+#include "ui/controls/control_library.h"
+#include "ui/controls/pickers.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/scripted_answers.h"
@@ -47,6 +49,8 @@ class BookDialogsTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(foundation::GetDataFilePath(""));
     foundation::SetUserInterface(&ui_);
+    controls::InstallControlLibrary();
+    controls::InstallPickerControls();
     InstallBookDialogs();
     data::ResetRecentBookFiles();
   }

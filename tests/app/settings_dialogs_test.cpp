@@ -11,6 +11,7 @@
 #include "data/option_item.h"
 #include "foundation/program_settings.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "ui/controls/option_ctrl.h"
 
 namespace app::test {
 namespace {
@@ -241,6 +242,12 @@ TEST_F(SettingsDialogsTest, SettingsPageHasElevenTilesInOrder) {
   EXPECT_EQ(page.m_aTiles[0].command, 32902u);
   EXPECT_EQ(page.m_aTiles[5].command, 32908u);
   EXPECT_EQ(page.m_aTiles[10].picture, 31);
+  auto* options = dynamic_cast<controls::COptionCtrl*>(page.GetDlgItem(kIdSettingsOptions));
+  ASSERT_NE(options, nullptr);
+  int used = 0;
+  for (const auto& entry : options->Entries().Slots()) used += entry.title.empty() ? 0 : 1;
+  EXPECT_EQ(used, 11);
+  EXPECT_EQ(options->Entries().Slots()[3].command, 33001);
 }
 
 }  // namespace
