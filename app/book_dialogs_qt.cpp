@@ -11,6 +11,7 @@
 #include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "ui/framework/popup_menu.h"
 
 namespace app {
 namespace {
@@ -84,6 +85,20 @@ class QtRecordDialogs : public data::IRecordDialogs {
     normalRate = dialog.m_nNormalRate;
     reducedRate = dialog.m_nReducedRate;
     return true;
+  }
+
+  int TrackPopupMenu(const std::vector<data::PopupMenuItem>& items, int x, int y) override {
+    ui::CPopupMenuBuilder menu;
+    for (const data::PopupMenuItem& item : items) {
+      if (item.command == 0 && item.text.empty()) {
+        menu.AddSeparator();
+      } else {
+        menu.AddTextItem(item.text, item.image, static_cast<unsigned>(item.command));
+      }
+    }
+    unsigned chosen = 0;
+    if (!menu.TrackForChoice(chosen, QApplication::activeWindow(), false, 0, x, y)) return 0;
+    return static_cast<int>(chosen);
   }
 };
 

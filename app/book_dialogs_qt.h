@@ -1,8 +1,9 @@
 #pragma once
 // The Qt dialogs behind the data layer's dialog seams: the password, open,
-// unpack and new-book dialogs (data::IBookFileDialogs) and the EU country
-// dialog (data::IRecordDialogs::RunCountryDialog). The application core
-// calls InstallBookDialogs once at start-up.
+// unpack and new-book dialogs (data::IBookFileDialogs), the EU country
+// dialog and the popup menus of the record editing (data::IRecordDialogs;
+// its account dialogs keep the cancelling default until they are built).
+// The application core calls InstallBookDialogs once at start-up.
 
 #include <string>
 
