@@ -111,5 +111,22 @@ TEST_F(NewBookDialogTest, RefusesARateAboveOneHundredPercent) {
   ExpectNoProblems(answers);
 }
 
+TEST_F(NewBookDialogTest, CancelledSourceBookRestoresTheChart) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    auto* chart = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdNewChart));
+    chart->setCurrentIndex(kChartFromBook);
+    ui::ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(chart->currentIndex(), 1);
+    EXPECT_FALSE(dialog.GetDlgItem(kIdNewSource)->isVisible());
+    return ui::kIdCancel;
+  });
+  answers.ChooseFile("");
+  CNeuDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
+  EXPECT_TRUE(dialog.m_strSourcePath.empty());
+  ExpectNoProblems(answers);
+}
+
 }  // namespace
 }  // namespace app::test

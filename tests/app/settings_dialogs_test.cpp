@@ -7,8 +7,10 @@
 #include "app/password_dlg.h"
 #include "app/print_options_dlg.h"
 #include "app/settings_page.h"
+#include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_store.h"
 #include "foundation/program_settings.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "ui/controls/option_ctrl.h"
@@ -248,6 +250,45 @@ TEST_F(SettingsDialogsTest, SettingsPageHasElevenTilesInOrder) {
   for (const auto& entry : options->Entries().Slots()) used += entry.title.empty() ? 0 : 1;
   EXPECT_EQ(used, 11);
   EXPECT_EQ(options->Entries().Slots()[3].command, 33001);
+}
+
+TEST_F(SettingsDialogsTest, MonthClosingWithoutBookingsSetsNoDate) {
+  MakeBook("leer.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    EXPECT_NE(
+        ui::GetWindowCaption(dialog.GetDlgItem(kIdBookLockMode)).find("Monatsabschluss aktiviert"),
+        std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockedUntil, -1), 0);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(SettingsDialogsTest, MonthClosingLocksTheMonthsBeforeTheLatestBooking) {
+  MakeBook("buchungen.tdr");
+  for (int day : {3, 10}) {
+    data::CBuchung booking;
+    booking.m_date = foundation::CDate(day, 3, 2024);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  }
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  answers.AnswerMessage(ui::kIdOk, "29.02.2024");
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
+  EXPECT_EQ(data::GetOptionCache().GetLockedUntilDate(), foundation::CDate(29, 2, 2024));
+  ExpectNoProblems(answers);
 }
 
 }  // namespace
