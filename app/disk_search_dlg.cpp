@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "app/book_dialogs_helpers.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 
@@ -27,7 +27,10 @@ namespace {
 constexpr unsigned kTextAllDisks = 296;
 constexpr unsigned kTextSearchDone = 343;
 constexpr unsigned kColumnTitles[] = {4392, 4393, 4394, 4395};
-constexpr int kTimeRole = Qt::UserRole + 2;
+constexpr int kSortText = 0;
+constexpr int kSortNumberDescending = 5;
+constexpr int kSortDateDescending = 6;
+constexpr int kColumnModified = 1;
 
 std::vector<std::string>& DriveOverride() {
   static std::vector<std::string> drives;
@@ -54,7 +57,7 @@ void SetDiskSearchDrives(std::vector<std::string> drives) { DriveOverride() = st
 
 CDateienSuchenDlg::CDateienSuchenDlg(QWidget* parent)
     : CNewDialog(kDiskSearchDialog, parent), m_mailbox(std::make_shared<Mailbox>()) {
-  m_bSkinLists = false;
+  m_bSkinLists = true;
   m_mailbox->dialog = this;
 }
 
@@ -63,22 +66,22 @@ CDateienSuchenDlg::~CDateienSuchenDlg() {
   m_search.Close();
 }
 
-QTreeWidget* CDateienSuchenDlg::List() const {
-  return qobject_cast<QTreeWidget*>(GetDlgItem(kIdSearchList));
+controls::CNewListCtrl2* CDateienSuchenDlg::List() const {
+  return dynamic_cast<controls::CNewListCtrl2*>(GetDlgItem(kIdSearchList));
 }
 
 bool CDateienSuchenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  if (QTreeWidget* list = List()) {
-    QStringList titles;
-    for (unsigned id : kColumnTitles) {
-      titles << QString::fromStdString(foundation::ConstructTranslatedString(id));
+  if (controls::CNewListCtrl2* list = List()) {
+    const int sortTypes[] = {kSortText, kSortDateDescending, kSortNumberDescending, kSortText};
+    list->SetColumnCount(4);
+    for (int c = 0; c < 4; ++c) {
+      list->SetColumn(c, foundation::ConstructTranslatedString(kColumnTitles[c]),
+                      c == 2 ? controls::kLvcfmtRightFormat : controls::kLvcfmtLeftFormat,
+                      sortTypes[c]);
     }
-    list->setColumnCount(4);
-    list->setHeaderLabels(titles);
-    list->headerItem()->setTextAlignment(2, Qt::AlignRight);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFrameShape(QFrame::NoFrame);
+    list->m_bDragRepaint = 1;
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this] { ui::PostCommand(this, ui::kIdOk); });
@@ -103,35 +106,27 @@ void CDateienSuchenDlg::DoDataExchange(ui::CDataExchange* dx) {
 }
 
 void CDateienSuchenDlg::UpdateButtons() {
-  QTreeWidget* list = List();
-  EnableItem(*this, ui::kIdOk, list && !list->selectedItems().isEmpty());
+  controls::CNewListCtrl2* list = List();
+  EnableItem(*this, ui::kIdOk, list && list->GetNextSelected(nullptr) >= 0);
   EnableItem(*this, kIdSearchStop, m_search.IsRunning() && !m_search.IsCancelRequested());
 }
 
 void CDateienSuchenDlg::AddRow(int index, const std::string& path) {
-  QTreeWidget* list = List();
+  controls::CNewListCtrl2* list = List();
   if (!list) return;
   const FoundFileRow row = MakeFoundFileRow(path);
-  auto* item = new QTreeWidgetItem(list);
-  item->setText(0, QString::fromStdString(row.name));
-  item->setText(1, QString::fromStdString(row.modified));
-  item->setText(2, QString::fromStdString(row.size));
-  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-  item->setText(3, QString::fromStdString(row.path));
-  item->setData(0, Qt::UserRole, index);
-  item->setData(0, kTimeRole, static_cast<qlonglong>(row.modifiedTime));
+  const int item = list->AddItem(row.name, -1);
+  list->SetCellText(item, 1, row.modified);
+  list->SetCellText(item, 2, row.size);
+  list->SetCellText(item, 3, row.path);
+  list->SetItemData(item, static_cast<uint64_t>(index));
 }
 
 void CDateienSuchenDlg::SortNewestFirst() {
-  QTreeWidget* list = List();
+  controls::CNewListCtrl2* list = List();
   if (!list) return;
-  QList<QTreeWidgetItem*> items;
-  while (list->topLevelItemCount() > 0) items << list->takeTopLevelItem(0);
-  std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return a->data(0, kTimeRole).toLongLong() > b->data(0, kTimeRole).toLongLong();
-  });
-  list->addTopLevelItems(items);
-  for (int c = 0; c < list->columnCount(); ++c) list->resizeColumnToContents(c);
+  list->SortByColumn(kColumnModified);
+  list->AutoSizeColumns(-1);
 }
 
 void CDateienSuchenDlg::ShowStatus() {
@@ -153,7 +148,7 @@ void CDateienSuchenDlg::OnStart() {
       roots.push_back(m_aDrives[i]);
     }
   }
-  if (QTreeWidget* list = List()) list->clear();
+  if (controls::CNewListCtrl2* list = List()) list->DeleteAllItems();
 
   std::weak_ptr<Mailbox> weak = m_mailbox;
   DiskSearch::Callbacks callbacks;
@@ -224,11 +219,10 @@ bool CDateienSuchenDlg::OnCommand(unsigned id) {
 }
 
 void CDateienSuchenDlg::OnOK() {
-  QTreeWidget* list = List();
+  controls::CNewListCtrl2* list = List();
   m_strPath.clear();
-  if (list && !list->selectedItems().isEmpty()) {
-    m_strPath = GetFoundBookFile(list->selectedItems().front()->data(0, Qt::UserRole).toInt());
-  }
+  const int row = list ? list->GetNextSelected(nullptr) : -1;
+  if (row >= 0) m_strPath = GetFoundBookFile(static_cast<int>(list->GetItemData(row)));
   EndDialog(m_strPath.empty() ? ui::kIdCancel : ui::kIdOk);
 }
 

@@ -10,7 +10,9 @@
 #include "app/core/disk_search.h"
 #include "ui/framework/new_dialog.h"
 
-class QTreeWidget;
+namespace controls {
+class CNewListCtrl2;
+}
 
 namespace app {
 
@@ -37,7 +39,7 @@ class CDateienSuchenDlg : public ui::CNewDialog {
   // Takes the first selected find; OK when there is one, else Cancel.
   void OnOK() override;
 
-  QTreeWidget* List() const;
+  controls::CNewListCtrl2* List() const;
   const DiskSearch& Search() const { return m_search; }
 
   std::vector<std::string> m_aDrives;

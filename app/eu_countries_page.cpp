@@ -1,6 +1,5 @@
 #include "app/eu_countries_page.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -8,8 +7,11 @@
 #include "app/core/eu_countries_page.h"
 #include "data/eu_country.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/skinning.h"
+#include "ui/framework/ui_metrics.h"
 
 namespace app {
 namespace {
@@ -20,20 +22,21 @@ constexpr unsigned kCmdPrint = 32777;
 constexpr unsigned kCmdAbout = 57664;
 constexpr int kColumnChars[] = {40, 12, 15, 15, 10};
 
-void WriteRow(QTreeWidgetItem* item, const EuCountryRow& row) {
-  item->setText(0, QString::fromStdString(row.name));
-  item->setText(1, QString::fromStdString(row.code));
-  item->setText(2, QString::fromStdString(row.normalRate));
-  item->setText(3, QString::fromStdString(row.reducedRate));
-  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-  item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-  item->setData(0, Qt::UserRole, row.id);
+constexpr int kSortText = 0;
+constexpr int kSortNumber = 1;
+
+void WriteRow(controls::CNewListCtrl2& list, int row, const EuCountryRow& country) {
+  list.SetCellText(row, 0, country.name);
+  list.SetCellText(row, 1, country.code);
+  list.SetCellText(row, 2, country.normalRate);
+  list.SetCellText(row, 3, country.reducedRate);
+  list.SetItemData(row, static_cast<uint64_t>(country.id));
 }
 
 }  // namespace
 
 LaenderDlg::LaenderDlg(QWidget* parent) : CBasicDlg(kEuCountriesPage, parent) {
-  m_bSkinLists = false;
+  m_bSkinLists = true;
   m_nPageMenuId = ui::kNoPageMenu;
   AddStandardBarButtons();
   AddBarButton(kCmdEditCountry, 2048, 0);
@@ -44,30 +47,32 @@ LaenderDlg::LaenderDlg(QWidget* parent) : CBasicDlg(kEuCountriesPage, parent) {
   AddBarButton(kCmdAbout, 2, 1);
 }
 
-QTreeWidget* LaenderDlg::List() const {
-  return qobject_cast<QTreeWidget*>(GetDlgItem(kIdCountryList));
+controls::CNewListCtrl2* LaenderDlg::List() const {
+  return dynamic_cast<controls::CNewListCtrl2*>(GetDlgItem(kIdCountryList));
 }
 
 bool LaenderDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
-  if (QTreeWidget* list = List()) {
+  if (QWidget* heading = GetDlgItem(kIdCountryTitle)) {
+    QFont font = heading->font();
+    font.setPointSizeF(ui::ScaleFontSizeForDpi(140, 120) / 10.0);
+    heading->setFont(font);
+  }
+  if (controls::CNewListCtrl2* list = List()) {
     const std::string titles = foundation::ConstructTranslatedString(kTextColumnTitles);
-    QStringList headers;
+    list->SetColumnCount(5);
     size_t start = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int c = 0; c < 5; ++c) {
       const size_t bar = titles.find('|', start);
-      headers << QString::fromStdString(titles.substr(start, bar - start));
+      const bool rate = c == 2 || c == 3;
+      list->SetColumn(c, titles.substr(start, bar == std::string::npos ? bar : bar - start),
+                      rate ? controls::kLvcfmtRightFormat : controls::kLvcfmtLeftFormat,
+                      rate ? kSortNumber : kSortText);
       start = bar == std::string::npos ? titles.size() : bar + 1;
     }
-    list->setColumnCount(5);
-    list->setHeaderLabels(headers);
-    list->headerItem()->setTextAlignment(2, Qt::AlignRight);
-    list->headerItem()->setTextAlignment(3, Qt::AlignRight);
+    list->SetColumnCharWidths(4, kColumnChars);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFrameShape(QFrame::NoFrame);
-    const int charWidth = m_nBaseUnitX > 0 ? m_nBaseUnitX : 7;
-    for (int c = 0; c < 4; ++c) list->setColumnWidth(c, kColumnChars[c] * charWidth);
-    list->header()->setStretchLastSection(true);
+    ui::SetFlatBorder(list, false);
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this] { ui::PostCommand(this, kCmdEditCountry); });
   }
@@ -76,19 +81,21 @@ bool LaenderDlg::OnInitDialog() {
 }
 
 void LaenderDlg::FillList() {
-  QTreeWidget* list = List();
+  controls::CNewListCtrl2* list = List();
   if (!list) return;
-  list->clear();
-  for (const EuCountryRow& row : BuildEuCountryRows()) WriteRow(new QTreeWidgetItem(list), row);
-  list->sortItems(0, Qt::AscendingOrder);
+  list->DeleteAllItems();
+  for (const EuCountryRow& country : BuildEuCountryRows()) {
+    WriteRow(*list, list->AddItem(country.name, -1), country);
+  }
+  list->SortByColumn(list->m_nSortColumn);
 }
 
 void LaenderDlg::EditCountry() {
-  QTreeWidget* list = List();
-  if (!list || list->selectedItems().isEmpty()) return;
-  QTreeWidgetItem* item = list->selectedItems().front();
-  const int id = item->data(0, Qt::UserRole).toInt();
-  if (EditEuCountry(id)) WriteRow(item, BuildEuCountryRow(id));
+  controls::CNewListCtrl2* list = List();
+  const int row = list ? list->GetNextSelected(nullptr) : -1;
+  if (row < 0) return;
+  const int id = static_cast<int>(list->GetItemData(row));
+  if (EditEuCountry(id)) WriteRow(*list, row, BuildEuCountryRow(id));
 }
 
 bool LaenderDlg::OnCommand(unsigned id) {
@@ -101,8 +108,8 @@ bool LaenderDlg::OnCommand(unsigned id) {
 
 bool LaenderDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   if (cmd.m_nID == kCmdEditCountry) {
-    QTreeWidget* list = List();
-    cmd.Enable(list && !list->selectedItems().isEmpty());
+    controls::CNewListCtrl2* list = List();
+    cmd.Enable(list && list->GetNextSelected(nullptr) >= 0);
     return true;
   }
   return CBasicDlg::OnUpdateCommand(cmd);

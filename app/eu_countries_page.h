@@ -7,7 +7,9 @@
 #include "ui/framework/basic_dlg.h"
 #include "ui/framework/new_dialog.h"
 
-class QTreeWidget;
+namespace controls {
+class CNewListCtrl2;
+}
 
 namespace app {
 
@@ -30,7 +32,7 @@ class LaenderDlg : public ui::CBasicDlg {
 
   // Fills the list from the loaded EU list (without Grossbritannien).
   void FillList();
-  QTreeWidget* List() const;
+  controls::CNewListCtrl2* List() const;
 
  private:
   void EditCountry();

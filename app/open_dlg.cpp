@@ -1,8 +1,5 @@
 #include "app/open_dlg.h"
 
-#include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include "app/book_dialogs_helpers.h"
@@ -11,44 +8,52 @@
 #include "data/book_file.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
-#include "ui/framework/popup_menu.h"
+#include "ui/framework/skinning.h"
+#include "ui/framework/template_controls.h"
 
 namespace app {
 namespace {
 
 constexpr unsigned kTextFileColumn = 4128;
-constexpr unsigned kTextChangedColumn = 4129;
 constexpr unsigned kTextHelpAddition = 345;
 constexpr unsigned kTextProgramName = 133;
 constexpr unsigned kTextAllFiles = 29081;
-constexpr int kMarkupRole = Qt::UserRole + 1;
 constexpr int kHelpPanel = 49321;
 
 }  // namespace
 
-COpenDlg::COpenDlg(QWidget* parent) : CNewDialog(kOpenDialog, parent) { m_bSkinLists = false; }
-
-QTreeWidget* COpenDlg::List() const { return qobject_cast<QTreeWidget*>(GetDlgItem(kIdOpenList)); }
+COpenDlg::COpenDlg(QWidget* parent) : CNewDialog(kOpenDialog, parent) {}
 
 bool COpenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  if (QTreeWidget* list = List()) {
-    list->setColumnCount(2);
-    list->setHeaderLabels(
-        {QString::fromStdString(foundation::ConstructTranslatedString(kTextFileColumn)),
-         QString::fromStdString(foundation::ConstructTranslatedString(kTextChangedColumn))});
-    list->header()->setVisible(false);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setFrameShape(QFrame::NoFrame);
-    const int charWidth = m_nBaseUnitX > 0 ? m_nBaseUnitX : 7;
-    list->setColumnWidth(0, std::max(10 * charWidth, list->width() * 3 / 5));
-    list->setColumnWidth(1, 12 * charWidth);
-    list->installEventFilter(this);
-    connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
-    connect(list, &QTreeWidget::itemDoubleClicked, this,
+  // The recent books are two-line rows: the skinned list is replaced by the
+  // multi-line list in its place.
+  if (QWidget* standIn = GetDlgItem(kIdOpenList)) {
+    m_pList = new ui::CMultiListCtrl(this);
+    ui::CopyTemplateState(standIn, m_pList);
+    m_pList->stackUnder(standIn);
+    ui::SetDlgCtrlID(standIn, 0);
+    standIn->hide();
+    standIn->setParent(nullptr);
+    standIn->deleteLater();
+    m_pList->EnableFullRowSelect();
+    ui::SetFlatBorder(m_pList, false);
+    m_pList->m_bIcons = false;
+    m_pList->setHeaderHidden(true);
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->m_nContextMenuId = kOpenListMenu;
+    m_pList->m_pCommandTarget = this;
+    m_pList->SetColumnCount(2);
+    m_pList->SetColumnTitlesFromStrings(kTextFileColumn);
+    const int widths[] = {10, 12};
+    m_pList->SetColumnCharWidths(0, widths);
+    m_pList->m_keys.deleteCommand = kCmdRemoveFromList;
+    m_pList->m_keys.enterCommand = kCmdOpenFile;
+    connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_pList, &QTreeWidget::itemDoubleClicked, this,
             [this] { ui::PostCommand(this, ui::kIdOk); });
   }
   if (m_pHelpPanel) {
@@ -61,27 +66,23 @@ bool COpenDlg::OnInitDialog() {
 }
 
 void COpenDlg::FillList() {
-  QTreeWidget* list = List();
-  if (!list) return;
-  list->clear();
+  if (!m_pList) return;
+  m_pList->DeleteAllItems();
   for (const RecentBookRow& row : BuildRecentBookRows(data::GetRecentBookFiles())) {
-    auto* item = new QTreeWidgetItem(list);
-    item->setText(0, QString::fromStdString(StripMarkup(row.fileCell)));
-    item->setText(1, QString::fromStdString(StripMarkup(row.infoCell)));
-    item->setData(0, kMarkupRole, QString::fromStdString(row.fileCell));
-    item->setData(1, kMarkupRole, QString::fromStdString(row.infoCell));
-    item->setData(0, Qt::UserRole, row.index);
+    const int item = m_pList->AddItem(row.fileCell, -1);
+    m_pList->SetCellText(item, 1, row.infoCell);
+    m_pList->SetItemData(item, static_cast<uint64_t>(row.index));
   }
   OnSelectionChanged();
 }
 
 std::vector<int> COpenDlg::SelectedIndexes() const {
   std::vector<int> indexes;
-  QTreeWidget* list = List();
-  if (!list) return indexes;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = list->topLevelItem(i);
-    if (item->isSelected()) indexes.push_back(item->data(0, Qt::UserRole).toInt());
+  if (!m_pList) return indexes;
+  int position = -1;
+  for (int row = m_pList->GetNextSelected(&position); row >= 0;
+       row = m_pList->GetNextSelected(&position)) {
+    indexes.push_back(static_cast<int>(m_pList->GetItemData(row)));
   }
   return indexes;
 }
@@ -151,31 +152,6 @@ bool COpenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
 void COpenDlg::OnOK() {
   if (m_strPath.empty()) return;
   EndDialog(ui::kIdOk);
-}
-
-bool COpenDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == List()) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Delete) {
-        OnCommand(kCmdRemoveFromList);
-        return true;
-      }
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        OnCommand(kCmdOpenFile);
-        return true;
-      }
-    } else if (event->type() == QEvent::ContextMenu && !SelectedIndexes().empty()) {
-      const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
-      ui::CPopupMenuBuilder menu;
-      menu.AddTextItem(foundation::TranslateText("&Datei öffnen"), -1, kCmdOpenFile);
-      menu.AddTextItem(foundation::TranslateText("&Aus der Liste entfernen"), -1,
-                       kCmdRemoveFromList);
-      menu.TrackForCommand(this, at.x(), at.y());
-      return true;
-    }
-  }
-  return CNewDialog::eventFilter(watched, event);
 }
 
 }  // namespace app

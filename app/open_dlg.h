@@ -9,7 +9,9 @@
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/new_dialog.h"
 
-class QTreeWidget;
+namespace ui {
+class CMultiListCtrl;
+}
 
 namespace app {
 
@@ -19,6 +21,7 @@ inline constexpr int kIdOpenBrowse = 1017;
 inline constexpr int kIdOpenDiskSearch = 1218;
 inline constexpr unsigned kCmdOpenFile = 32935;
 inline constexpr unsigned kCmdRemoveFromList = 32936;
+inline constexpr unsigned kOpenListMenu = 216;
 
 class COpenDlg : public ui::CNewDialog, public ui::ICommandUpdater {
   Q_OBJECT
@@ -32,20 +35,19 @@ class COpenDlg : public ui::CNewDialog, public ui::ICommandUpdater {
 
   // Fills the list from the program-wide recent books.
   void FillList();
-  QTreeWidget* List() const;
+  ui::CMultiListCtrl* List() const { return m_pList; }
   // The recent-list indexes of the selected rows.
   std::vector<int> SelectedIndexes() const;
 
   std::string m_strPath;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnSelectionChanged();
   void OnBrowse();
   void OnDiskSearch();
   void OnRemoveFromList();
+
+  ui::CMultiListCtrl* m_pList = nullptr;
 };
 
 }  // namespace app

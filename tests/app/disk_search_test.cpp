@@ -1,12 +1,12 @@
 #include "app/core/disk_search.h"
 
 #include <QComboBox>
-#include <QTreeWidget>
 #include <future>
 #include <set>
 
 #include "app/disk_search_dlg.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "ui/controls/list_ctrl.h"
 
 namespace app::test {
 namespace {
@@ -142,15 +142,15 @@ TEST_F(DiskSearchDialogTest, SearchesTheChosenDriveAndReturnsAFind) {
     EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
     ui::ScriptedAnswers::ClickButton(dialog, kIdSearchStart);
     RunUntil([&] { return !search.Search().IsRunning(); });
-    QTreeWidget* list = search.List();
-    QTreeWidgetItem* verein = nullptr;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-      shownNames.push_back(list->topLevelItem(i)->text(0).toStdString());
-      if (list->topLevelItem(i)->text(0) == "VEREIN.TDR") verein = list->topLevelItem(i);
+    controls::CNewListCtrl2* list = search.List();
+    int verein = -1;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+      shownNames.push_back(list->QueryItemText(row, 0));
+      if (list->QueryItemText(row, 0) == "VEREIN.TDR") verein = row;
     }
     EXPECT_TRUE(dialog.GetDlgItem(kIdSearchStart)->isEnabled());
     EXPECT_FALSE(dialog.GetDlgItem(kIdSearchStop)->isEnabled());
-    if (verein) verein->setSelected(true);
+    list->SelectOnlyItem(verein);
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
@@ -171,7 +171,7 @@ TEST_F(DiskSearchDialogTest, ReopeningShowsTheLastFinds) {
   ui::ScriptedAnswers answers;
   int rows = -1;
   answers.AnswerDialog(kDiskSearchDialog, [&](ui::CNewDialog& dialog) {
-    rows = static_cast<CDateienSuchenDlg&>(dialog).List()->topLevelItemCount();
+    rows = static_cast<CDateienSuchenDlg&>(dialog).List()->GetItemCount();
     EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
     dialog.OnOK();  // nothing selected
     return ui::kIdOk;

@@ -1,6 +1,6 @@
 #include "app/eu_countries_page.h"
 
-#include <QTreeWidget>
+#include "ui/controls/list_ctrl.h"
 
 #include "app/core/eu_countries_page.h"
 #include "data/eu_country.h"
@@ -20,11 +20,11 @@ int StoredCountryRecords(int32_t& reducedRate) {
   return count;
 }
 
-QTreeWidgetItem* RowWithCode(QTreeWidget* list, const char* code) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    if (list->topLevelItem(i)->text(1) == code) return list->topLevelItem(i);
+int RowWithCode(const controls::CNewListCtrl2* list, const char* code) {
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    if (list->QueryItemText(row, 1) == code) return row;
   }
-  return nullptr;
+  return -1;
 }
 
 class EuCountriesPageTest : public BookDialogsTest {};
@@ -33,13 +33,14 @@ TEST_F(EuCountriesPageTest, ListsTheCountriesWithoutGreatBritain) {
   MakeBook("eu.tdr");
   LaenderDlg page;
   ASSERT_TRUE(page.Create());
-  QTreeWidget* list = page.List();
-  EXPECT_EQ(list->topLevelItemCount(), data::kEuCountryCount - 1);
-  EXPECT_EQ(RowWithCode(list, "GB"), nullptr);
-  QTreeWidgetItem* germany = RowWithCode(list, "DE");
-  ASSERT_NE(germany, nullptr);
-  EXPECT_EQ(germany->text(2).toStdString(), "19,00 %");
-  EXPECT_EQ(germany->text(3).toStdString(), "7,00 %");
+  controls::CNewListCtrl2* list = page.List();
+  EXPECT_EQ(list->GetItemCount(), data::kEuCountryCount - 1);
+  EXPECT_EQ(RowWithCode(list, "GB"), -1);
+  const int germany = RowWithCode(list, "DE");
+  ASSERT_GE(germany, 0);
+  EXPECT_EQ(list->QueryItemText(germany, 2), "19,00 %");
+  EXPECT_EQ(list->QueryItemText(germany, 3), "7,00 %");
+  EXPECT_EQ(list->QueryItemText(0, 0), "Belgien");
   ui::CCmdUI cmd(kCmdEditCountry);
   page.OnUpdateCommand(cmd);
   EXPECT_FALSE(cmd.m_bEnabled);
@@ -49,9 +50,10 @@ TEST_F(EuCountriesPageTest, EditsARateAndStoresOneRecord) {
   MakeBook("eu.tdr");
   LaenderDlg page;
   ASSERT_TRUE(page.Create());
-  QTreeWidgetItem* germany = RowWithCode(page.List(), "DE");
-  ASSERT_NE(germany, nullptr);
-  germany->setSelected(true);
+  controls::CNewListCtrl2* list = page.List();
+  const int germany = RowWithCode(list, "DE");
+  ASSERT_GE(germany, 0);
+  list->SelectOnlyItem(germany);
   ui::CCmdUI cmd(kCmdEditCountry);
   page.OnUpdateCommand(cmd);
   EXPECT_TRUE(cmd.m_bEnabled);
@@ -69,22 +71,22 @@ TEST_F(EuCountriesPageTest, EditsARateAndStoresOneRecord) {
     });
     page.OnCommand(kCmdEditCountry);
     ExpectNoProblems(answers);
-    EXPECT_EQ(germany->text(3).toStdString(), shown[round]) << round;
-    EXPECT_EQ(germany->text(2).toStdString(), "19,00 %") << round;
+    EXPECT_EQ(list->QueryItemText(germany, 3), shown[round]) << round;
+    EXPECT_EQ(list->QueryItemText(germany, 2), "19,00 %") << round;
     int32_t reduced = 0;
     EXPECT_EQ(StoredCountryRecords(reduced), 1) << round;
     EXPECT_EQ(reduced, round == 0 ? 500 : 400);
   }
   // A fresh load of the book's countries sees the stored rate.
   data::GetEuLandArray().Load();
-  EXPECT_EQ(BuildEuCountryRow(germany->data(0, Qt::UserRole).toInt()).reducedRate, "4,00 %");
+  EXPECT_EQ(BuildEuCountryRow(static_cast<int>(list->GetItemData(germany))).reducedRate, "4,00 %");
 }
 
 TEST_F(EuCountriesPageTest, CancelledEditStoresNothing) {
   MakeBook("eu.tdr");
   LaenderDlg page;
   ASSERT_TRUE(page.Create());
-  RowWithCode(page.List(), "FR")->setSelected(true);
+  page.List()->SelectOnlyItem(RowWithCode(page.List(), "FR"));
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kCountryDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
   page.OnCommand(kCmdEditCountry);

@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include "ui/controls/multiline_list.h"
+
 #include "app/core/open_dlg.h"
 #include "app/open_tdrx_dlg.h"
 #include "foundation/program_settings.h"
