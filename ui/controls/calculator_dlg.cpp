@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "ui/controls/button_ctrl2.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_color.h"
@@ -49,10 +50,15 @@ bool CUniRechnerDlg::OnInitDialog() {
     if (!button) continue;
     const int id = ui::GetDlgCtrlID(button);
     const bool clear = id == kIdCalcClear || id == kIdCalcClearAll;
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::Button, ui::ToQColor(clear ? 0xD6D6FF : 0xFFFFFF));
-    pal.setColor(QPalette::ButtonText, ui::ToQColor(0x1E1E1E));
-    button->setPalette(pal);
+    if (auto* skinned = dynamic_cast<ui::CNewButtonCtrl2*>(button)) {
+      skinned->m_crFace = clear ? 0xD6D6FF : 0xFFFFFF;
+      skinned->update();
+    } else {
+      QPalette pal = button->palette();
+      pal.setColor(QPalette::Button, ui::ToQColor(clear ? 0xD6D6FF : 0xFFFFFF));
+      pal.setColor(QPalette::ButtonText, ui::ToQColor(0x1E1E1E));
+      button->setPalette(pal);
+    }
   }
   installEventFilter(this);
   for (QObject* object : children()) {

@@ -4,6 +4,7 @@
 
 #include "foundation/text_lookup.h"
 #include "ui/controls/bitmap_combo.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
@@ -29,11 +30,28 @@ bool CUniSymbolWaehlenDlg::OnInitDialog() {
   const int size = ui::ScaleForHighDpi(32);
   const QImage strip = ui::LoadBitmapResource(m_nStripId);
   m_nSymbolCount = strip.isNull() ? 1 : std::max(1, strip.width() / 32);
-  const std::vector<QPixmap> pictures = LoadImageStripPictures(m_nStripId, size);
+  auto* listCtrl = dynamic_cast<CNewListCtrl2*>(m_pList);
+  std::vector<QPixmap> pictures;
+  if (listCtrl) {
+    listCtrl->SetColumnCount(1);
+    listCtrl->EnableFullRowSelect();
+    listCtrl->m_imageList.Create(size, size);
+    if (!strip.isNull() && strip.height() > 0) {
+      listCtrl->m_imageList.AddMasked(strip.scaled(strip.width() * size / strip.height(), size,
+                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                                      0x800080);
+    }
+  } else {
+    pictures = LoadImageStripPictures(m_nStripId, size);
+  }
   m_pList->setIconSize(QSize(size, size));
   for (int i = 0; i < m_nSymbolCount; ++i) {
     std::string text;
     foundation::FormatTranslatedString(text, 29076, i + 1);
+    if (listCtrl) {
+      listCtrl->AddItem(text, i);
+      continue;
+    }
     auto* item = new QTreeWidgetItem(m_pList, QStringList(QString::fromStdString(text)));
     if (i < int(pictures.size())) item->setIcon(0, QIcon(pictures[size_t(i)]));
   }

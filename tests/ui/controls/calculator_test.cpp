@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/controls/button_ctrl2.h"
+#include "ui/controls/control_library.h"
 #include "ui/controls/core/calculator_engine.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/scripted_answers.h"
@@ -114,6 +116,25 @@ TEST(CalculatorDialog, EscapeCancelsAndKeepsTheAmount) {
   int cents = 1234;
   EXPECT_FALSE(PickAmountWithCalculator(cents, nullptr));
   EXPECT_EQ(cents, 1234);
+}
+
+TEST(CalculatorDialog, ClearKeysHaveTheirOwnFace) {
+  InstallControlLibrary();
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgCalculator, [](ui::CNewDialog& dialog) {
+    for (int id : {kIdCalcClear, kIdCalcClearAll, kIdCalcDigit0 + 7, kIdCalcOk}) {
+      auto* button = dynamic_cast<ui::CNewButtonCtrl2*>(dialog.GetDlgItem(id));
+      EXPECT_NE(button, nullptr) << id;
+      if (button) {
+        const bool clear = id == kIdCalcClear || id == kIdCalcClearAll;
+        EXPECT_EQ(button->m_crFace, clear ? 0xD6D6FFu : 0xFFFFFFu) << id;
+      }
+    }
+    return ui::kIdCancel;
+  });
+  int cents = 0;
+  EXPECT_FALSE(PickAmountWithCalculator(cents, nullptr));
+  UninstallPickerControls();
 }
 
 }  // namespace

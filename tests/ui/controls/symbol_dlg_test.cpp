@@ -8,7 +8,9 @@
 #include "foundation/language_file.h"
 #include "foundation/text_lookup.h"
 #include "platform/registry.h"
+#include "ui/controls/control_library.h"
 #include "ui/controls/language_dlg.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/scripted_answers.h"
@@ -88,6 +90,27 @@ TEST(LanguageChoice, StoresTheChoiceInTheProfile) {
             std::to_string(foundation::g_nLanguage));
   foundation::g_nLanguage = language;
   foundation::g_nDateFormat = format;
+  UninstallPickerControls();
+}
+
+TEST(SymbolDialog, WorksOnTheLibrarysList) {
+  InstallControlLibrary();
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgSymbol, [](ui::CNewDialog& dialog) {
+    auto& symbols = static_cast<CUniSymbolWaehlenDlg&>(dialog);
+    auto* list = dynamic_cast<CNewListCtrl2*>(dialog.GetDlgItem(kIdSymbolList));
+    EXPECT_NE(list, nullptr);
+    if (!list) return ui::kIdCancel;
+    EXPECT_EQ(list->GetItemCount(), symbols.m_nSymbolCount);
+    EXPECT_EQ(list->QueryItemText(0, 0), "Symbol 1");
+    EXPECT_EQ(list->GetNextSelected(nullptr), symbols.m_nSymbolCount > 1 ? 1 : -1);
+    list->SelectOnlyItem(0);
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  int symbol = 1;
+  EXPECT_TRUE(PickSymbol(symbol, nullptr, 0));
+  EXPECT_EQ(symbol, 0);
   UninstallPickerControls();
 }
 
