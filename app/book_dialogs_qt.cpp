@@ -2,11 +2,16 @@
 
 #include <QApplication>
 
+#include "app/core/book_commands.h"
+#include "app/core/startup_settings.h"
+#include "app/disk_search_dlg.h"
 #include "app/eu_countries_page.h"
 #include "app/new_book_dlg.h"
 #include "app/open_dlg.h"
 #include "app/open_tdrx_dlg.h"
+#include "app/page_registry.h"
 #include "app/password_dlg.h"
+#include "app/settings_page.h"
 #include "data/book_dialogs.h"
 #include "data/new_book.h"
 #include "data/option_cache.h"
@@ -102,19 +107,38 @@ class QtRecordDialogs : public data::IRecordDialogs {
   }
 };
 
+class QtBookCommandDialogs : public IBookCommandDialogs {
+ public:
+  bool RunDiskSearchDialog(std::string& path) override {
+    CDateienSuchenDlg dialog(QApplication::activeWindow());
+    if (dialog.DoModal() != ui::kIdOk || dialog.m_strPath.empty()) return false;
+    path = dialog.m_strPath;
+    return true;
+  }
+};
+
+constexpr int kPageEuCountries = 12;
+
 QtBookFileDialogs g_bookDialogs;
 QtRecordDialogs g_recordDialogs;
+QtBookCommandDialogs g_commandDialogs;
 
 }  // namespace
 
 void InstallBookDialogs() {
   data::SetBookFileDialogs(&g_bookDialogs);
   data::SetRecordDialogs(&g_recordDialogs);
+  SetBookCommandDialogs(&g_commandDialogs);
+  RegisterPageBuilder(kPageSettings, [] { return new COptionDlg(); });
+  RegisterPageBuilder(kPageEuCountries, [] { return new LaenderDlg(); });
 }
 
 void UninstallBookDialogs() {
   data::SetBookFileDialogs(nullptr);
   data::SetRecordDialogs(nullptr);
+  SetBookCommandDialogs(nullptr);
+  RegisterPageBuilder(kPageSettings, {});
+  RegisterPageBuilder(kPageEuCountries, {});
 }
 
 bool CreateNewBookWithDialog(std::string& path) {

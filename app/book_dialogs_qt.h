@@ -2,14 +2,16 @@
 // The Qt dialogs behind the data layer's dialog seams: the password, open,
 // unpack and new-book dialogs (data::IBookFileDialogs), the EU country
 // dialog and the popup menus of the record editing (data::IRecordDialogs;
-// its account dialogs keep the cancelling default until they are built).
-// The application core calls InstallBookDialogs once at start-up.
+// its account dialogs keep the cancelling default until they are built),
+// the disk search of the book commands (IBookCommandDialogs) and the pages
+// 1 (settings) and 12 (EU countries) of the page registry. The application
+// core calls InstallBookDialogs once at start-up.
 
 #include <string>
 
 namespace app {
 
-// Installs the book-file dialogs and the record dialogs of this folder.
+// Installs the dialogs and registers the pages of this folder.
 void InstallBookDialogs();
 // Removes them again (the data layer's cancelling defaults return).
 void UninstallBookDialogs();

@@ -1,6 +1,12 @@
 #include "app/book_dialogs_qt.h"
 
+#include "app/core/book_commands.h"
+#include "app/core/startup_settings.h"
+#include "app/disk_search_dlg.h"
+#include "app/eu_countries_page.h"
+#include "app/page_registry.h"
 #include "app/password_dlg.h"
+#include "app/settings_page.h"
 #include "data/book_dialogs.h"
 #include "tests/app/book_dialogs_test_support.h"
 
@@ -36,6 +42,21 @@ TEST_F(InstalledDialogsTest, NewPasswordForAnOldBook) {
   ExpectNoProblems(answers);
 }
 
+TEST_F(InstalledDialogsTest, PagesAndDiskSearchAreRegistered) {
+  EXPECT_TRUE(HasPageBuilder(kPageSettings));
+  EXPECT_TRUE(HasPageBuilder(12));
+  std::unique_ptr<ui::CMainChildDlg> settings(BuildRegisteredPage(kPageSettings));
+  EXPECT_NE(dynamic_cast<COptionDlg*>(settings.get()), nullptr);
+  std::unique_ptr<ui::CMainChildDlg> countries(BuildRegisteredPage(12));
+  EXPECT_NE(dynamic_cast<LaenderDlg*>(countries.get()), nullptr);
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDiskSearchDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
+  std::string path;
+  EXPECT_FALSE(BookCommandDialogs().RunDiskSearchDialog(path));
+  ExpectNoProblems(answers);
+}
+
 TEST_F(InstalledDialogsTest, UninstallRestoresTheCancellingDefaults) {
   UninstallBookDialogs();
   std::string path;
@@ -43,6 +64,7 @@ TEST_F(InstalledDialogsTest, UninstallRestoresTheCancellingDefaults) {
   int32_t normal = 1900;
   int32_t reduced = 700;
   EXPECT_FALSE(data::RecordDialogs().RunCountryDialog(0, normal, reduced));
+  EXPECT_FALSE(HasPageBuilder(kPageSettings));
 }
 
 }  // namespace
