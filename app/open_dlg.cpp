@@ -21,7 +21,6 @@ constexpr unsigned kTextFileColumn = 4128;
 constexpr unsigned kTextHelpAddition = 345;
 constexpr unsigned kTextProgramName = 133;
 constexpr unsigned kTextAllFiles = 29081;
-constexpr int kHelpPanel = 49321;
 
 }  // namespace
 

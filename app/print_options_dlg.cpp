@@ -24,7 +24,9 @@ std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id)
 
 }  // namespace
 
-COptionDruckenDlg::COptionDruckenDlg(QWidget* parent) : CNewDialog(kPrintOptionsDialog, parent) {}
+COptionDruckenDlg::COptionDruckenDlg(QWidget* parent) : CNewDialog(kPrintOptionsDialog, parent) {
+  m_crInnerText = 0x5A5A5A;  // the labels' text colour, taken by the skinning
+}
 
 bool COptionDruckenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
@@ -49,7 +51,6 @@ bool COptionDruckenDlg::OnInitDialog() {
       });
     }
   }
-  m_crInnerText = 0x5A5A5A;
   UpdateData(false);
   ShowCsvLink();
   EnableNumberFont();

@@ -6,6 +6,7 @@
 #include "app/book_settings_dlg.h"
 #include "app/core/settings_page.h"
 #include "app/print_options_dlg.h"
+#include "app/update_dialog.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/program_settings.h"
@@ -110,6 +111,9 @@ bool COptionDlg::OnCommand(unsigned id) {
     case kCmdBackup:
       RunBackupSettings(this);
       return true;
+    case kCmdInternetUpdate:
+      ShowAutoUpdateDialog(this);
+      return true;
     case kCmdReceiptProgram:
       foundation::EditReceiptProgramOptions();
       return true;
@@ -124,7 +128,9 @@ void CZiffernblockDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Check(dx, kIdKeypadMode, m_nKeypad);
 }
 
-OptionBackupDlg::OptionBackupDlg(QWidget* parent) : CNewDialog(kBackupDialog, parent) {}
+OptionBackupDlg::OptionBackupDlg(QWidget* parent) : CNewDialog(kBackupDialog, parent) {
+  m_crInnerText = 0x646464;  // the labels' text colour, taken by the skinning
+}
 
 bool OptionBackupDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
