@@ -14,6 +14,7 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/pickers.h"
+#include "ui/controls/picture_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/new_image.h"
@@ -69,6 +70,15 @@ bool COptionTdrDlg::OnInitDialog() {
       UpdateData(false);
     });
   }
+  m_pLogoPreview = new ui::CImageControl(this);
+  if (m_pLogoPreview->Subclass(kIdBookLogoPreview, this)) {
+    m_pLogoPreview->m_nAlign = 0;
+    connect(m_pLogoPreview, &QAbstractButton::clicked, this,
+            [this] { OnCommand(kIdBookLogoPreview); });
+  } else {
+    delete m_pLogoPreview;
+    m_pLogoPreview = nullptr;
+  }
   UpdateData(false);
   ShowLinks();
   ShowDailyLock();
@@ -120,7 +130,15 @@ void COptionTdrDlg::ShowDailyLock() {
 }
 
 void COptionTdrDlg::ShowLogoState() {
-  const bool logo = !m_settings.logo.empty();
+  bool logo = !m_settings.logo.empty();
+  if (m_pLogoPreview) {
+    if (logo) {
+      logo = m_pLogoPreview->LoadPictureFromBase64(m_settings.logo) && m_pLogoPreview->HasPicture();
+    } else {
+      m_pLogoPreview->ClearPicture();
+      m_pLogoPreview->m_crBack = 0xFFFFFF;
+    }
+  }
   ShowItem(*this, kIdBookLogoPreview, logo);
   ShowItem(*this, kIdBookChooseLogo, !logo);
 }

@@ -9,6 +9,10 @@
 #include "app/core/book_settings_dlg.h"
 #include "ui/framework/new_dialog.h"
 
+namespace ui {
+class CImageControl;
+}
+
 namespace app {
 
 inline constexpr unsigned kBookSettingsDialog = 192;
@@ -46,6 +50,7 @@ class COptionTdrDlg : public ui::CNewDialog {
   void OnPassword();
   void OnChooseLogo();
   void OnLogoMenu();
+  ui::CImageControl* m_pLogoPreview = nullptr;
 };
 
 // Command 32902: reads the open book's settings, runs the dialog and on OK

@@ -13,6 +13,7 @@
 #include "foundation/regional_defaults.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/pickers.h"
+#include "ui/controls/picture_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/new_image.h"
@@ -71,6 +72,15 @@ bool CNeuDlg::OnInitDialog() {
         m_bUpdating = false;
       });
     }
+  }
+  m_pLogoPreview = new ui::CImageControl(this);
+  if (m_pLogoPreview->Subclass(kIdNewLogoPreview, this)) {
+    m_pLogoPreview->m_nAlign = 0;
+    connect(m_pLogoPreview, &QAbstractButton::clicked, this,
+            [this] { OnCommand(kIdNewLogoPreview); });
+  } else {
+    delete m_pLogoPreview;
+    m_pLogoPreview = nullptr;
   }
   m_nChartType = DefaultChartType(foundation::g_nLanguage);
   m_nShownChart = m_nChartType;
@@ -193,9 +203,14 @@ void CNeuDlg::OnLogoMenu() {
 }
 
 void CNeuDlg::ShowLogoState() {
-  const bool logo = !m_strLogoFile.empty();
-  if (QWidget* preview = GetDlgItem(kIdNewLogoPreview)) {
-    preview->setToolTip(logo ? QString::fromStdString(m_strLogoFile) : QString());
+  bool logo = !m_strLogoFile.empty();
+  if (m_pLogoPreview) {
+    if (logo) {
+      logo = m_pLogoPreview->LoadPictureFile(m_strLogoFile);
+    } else {
+      m_pLogoPreview->ClearPicture();
+      m_pLogoPreview->m_crBack = 0xFFFFFF;
+    }
   }
   ShowItem(*this, kIdNewLogoPreview, logo);
   ShowItem(*this, kIdNewChooseLogo, !logo);

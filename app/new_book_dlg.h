@@ -8,6 +8,10 @@
 
 #include "ui/framework/new_dialog.h"
 
+namespace ui {
+class CImageControl;
+}
+
 namespace app {
 
 inline constexpr unsigned kNewBookDialog = 144;
@@ -62,6 +66,7 @@ class CNeuDlg : public ui::CNewDialog {
 
   int m_nShownChart = 1;
   bool m_bUpdating = false;
+  ui::CImageControl* m_pLogoPreview = nullptr;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/new_book_dlg.h"
 
 #include <QComboBox>
+#include <QImage>
 
 #include "app/core/new_book_dlg.h"
 #include "data/option_cache.h"
@@ -108,6 +109,33 @@ TEST_F(NewBookDialogTest, RefusesARateAboveOneHundredPercent) {
   EXPECT_EQ(dialog.m_nStandardRate, 10000);
   EXPECT_EQ(dialog.m_nWithVat, 0);
   EXPECT_EQ(dialog.m_strNewPath, foundation::GetDataFilePath("Verein.tdr"));
+  ExpectNoProblems(answers);
+}
+
+TEST_F(NewBookDialogTest, TheChosenLogoIsStoredScaled) {
+  const std::string picture = Home() + "logo.png";
+  QImage image(600, 300, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdNewName, "Logo");
+    EXPECT_FALSE(dialog.GetDlgItem(kIdNewLogoPreview)->isVisible());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdNewChooseLogo);
+    EXPECT_TRUE(dialog.GetDlgItem(kIdNewLogoPreview)->isVisible());
+    EXPECT_FALSE(dialog.GetDlgItem(kIdNewChooseLogo)->isVisible());
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseFile(picture);
+  std::string path;
+  ASSERT_TRUE(CreateNewBookWithDialog(path));
+  const std::string logo = data::GetOptionCache().GetString(data::kOptLogo);
+  ASSERT_FALSE(logo.empty());
+  QImage stored;
+  ASSERT_TRUE(stored.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(logo))));
+  EXPECT_EQ(stored.width(), 250);
+  EXPECT_EQ(stored.height(), 125);
   ExpectNoProblems(answers);
 }
 
