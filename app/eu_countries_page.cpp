@@ -7,6 +7,7 @@
 #include "app/core/eu_countries_page.h"
 #include "data/eu_country.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/imagelist_button.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -22,6 +23,7 @@ constexpr unsigned kCmdPrint = 32777;
 constexpr unsigned kCmdAbout = 57664;
 constexpr int kColumnChars[] = {40, 12, 15, 15, 10};
 
+constexpr unsigned kFlagStrip = 243;
 constexpr int kSortText = 0;
 constexpr int kSortNumber = 1;
 
@@ -121,6 +123,10 @@ bool LandEditDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   const data::EuItem& item = data::GetEuLandArray().GetById(m_nCountryId);
   SetItemText(*this, kIdCountryTitle, "<h1><blue>" + item.name);
+  if (auto* flag = dynamic_cast<ui::CImagelistButton*>(GetDlgItem(kIdCountryFlag))) {
+    flag->SetBitmap(kFlagStrip);
+    flag->SetImageIndex(m_nCountryId);
+  }
   for (int id : {kIdCountryNormalRate, kIdCountryReducedRate}) {
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
       connect(edit, &QLineEdit::editingFinished, this, [this] {
