@@ -44,7 +44,7 @@ class CKennwortFestlegenDlg : public ui::CNewDialog {
   void OnOK() override;
 
   // In: whether the book has a password now. The stored password cannot be
-  // shown (only its hash is kept), so both fields start with a stand-in
+  // shown (only its hash is kept), so both fields start with a placeholder
   // that keeps it when OK is chosen without typing.
   bool m_bHasPassword = false;
   // Out after OK: whether the password changed, and the new one ("" = none).
