@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/core/command_line.h"
+#include "app/book_dialogs_qt.h"
 #include "app/pelmo2_app.h"
 #include "app/program_pages.h"
 #include "app/update_startup.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   controls::InstallControlLibrary();
   printing::InstallPrintServices();
   app::InstallOnlineServices();
+  app::InstallBookDialogs();
   app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
