@@ -5,6 +5,7 @@
 
 #include "app/core/command_line.h"
 #include "app/pelmo2_app.h"
+#include "app/startup_dialogs.h"
 #include "app/update_startup.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
   app::InstallOnlineServices();
+  app::InstallShellDialogs();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }
