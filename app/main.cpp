@@ -7,6 +7,7 @@
 #include "app/pelmo2_app.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
+  printing::InstallPrintServices();
   app::InstallOnlineServices();
   app::InstallShellDialogs();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
