@@ -9,13 +9,18 @@
 #include <QThread>
 #include <filesystem>
 
+#include "app/core/startup_book.h"
 #include "banking/banking_item.h"
 #include "data/account.h"
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/new_book.h"
+#include "data/old_settings.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
 #include "foundation/user_interface.h"
+#include "platform/registry.h"
 #include "tests/data/old_book_test_support.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/scripted_answers.h"
@@ -158,6 +163,43 @@ TEST_F(TakeoverDialogTest, UnreadableOldBookIsReportedAndNothingIsCreated) {
   EXPECT_FALSE(data::ConvertOldBookFile(path, false));
   EXPECT_FALSE(fs::exists(Home() + "fehlt.tdr"));
   EXPECT_EQ(data::GetCurrentBookFilePath(), previous_);
+}
+
+TEST_F(TakeoverDialogTest, FirstStartConvertsTheFirstGenerationsLastBook) {
+  const std::string oldFolder = Home() + "alt_programm/";
+  fs::create_directories(oldFolder + "daten");
+  const std::string old = data::test::WriteOldBook(
+      "erstes", {"KONTO=1;-1;Porto;4910;2;1900;0;0;0;",
+                 "BUCHUNG=1;-1;Briefmarken;3.3.2009;1000;4910;1;-550;1900;0"});
+  ASSERT_TRUE(platform::WriteRegistryString("HKEY_CURRENT_USER/Software/Morvane/Taldor/Taldor",
+                                            "Path", oldFolder));
+  data::ResetOldInstallPaths();
+  data::CGlobalStammdaten1().PutGlobal("lastfile", old + ",1");
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(1, "Willkommen").AnswerMessage(1, "erstes.bhg");
+  answers.AnswerDialog(kTakeoverDialog, [](ui::CNewDialog& dialog) {
+    WaitUntilEnded(dialog);
+    return 0;
+  });
+  foundation::CStammdaten settings;
+  settings.PutRecentFiles({});
+  data::ResetRecentBookFiles();
+  std::string bookPath;
+  StartupBookResult result;
+  RunOnceTakeover(settings, bookPath, result);
+  data::ResetOldInstallPaths();
+  EXPECT_TRUE(answers.Problems().empty()) << answers.Problems()[0];
+  EXPECT_TRUE(result.tookOverBook);
+  EXPECT_EQ(bookPath, foundation::GetDataFilePath("erstes.tdr"));
+  EXPECT_EQ(settings.GetGlobal("Uebernahme7", ""), "1");
+  EXPECT_TRUE(fs::exists(old)) << "the old program's own file stays where it was";
+  ASSERT_EQ(data::GetCurrentBookFilePath(), bookPath);
+  data::CBuchung booking;
+  ASSERT_TRUE(booking.ReadNext());
+  EXPECT_EQ(booking.m_text, "Briefmarken");
+  EXPECT_EQ(booking.m_amount, -550);
+  booking.ReleaseStore();
 }
 
 }  // namespace
