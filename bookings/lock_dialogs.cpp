@@ -24,6 +24,9 @@ constexpr unsigned kTextLockHeading = 362;
 constexpr unsigned kTextLockQuestion = 356;
 constexpr unsigned kTextNeutralEuBooking = 398;
 constexpr size_t kMaxVatIdLength = 15;
+constexpr unsigned kTextConfirmMonthEnd = 361;
+constexpr unsigned kTextConfirmMonthEndNewBook = 367;
+constexpr unsigned kTextConfirmDatev = 475;
 
 }  // namespace
 
@@ -89,6 +92,24 @@ bool CUstIDDlg::OnCommand(unsigned id) {
 
 void CUstIDDlg::UpdateTakeButton() {
   EnableItem(*this, ui::kIdOk, !GetItemText(*this, kIdVatIdEdit).empty());
+}
+
+AbschlussDlg::AbschlussDlg(QWidget* parent) : CNewDialog(kClosingChoiceDialog, parent) {}
+
+bool AbschlussDlg::OnCommand(unsigned id) {
+  if (id == kIdMonthEndClosing || id == kIdDatevClosing) {
+    const bool monthEnd = id == kIdMonthEndClosing;
+    const unsigned text = !monthEnd    ? kTextConfirmDatev
+                          : m_bNewBook ? kTextConfirmMonthEndNewBook
+                                       : kTextConfirmMonthEnd;
+    if (ShowMessageId(text, kStyleOkCancelWarningDefCancel) == kAnswerOk) {
+      m_nChoice = monthEnd ? 1 : 2;
+      EndDialog(ui::kIdOk);
+    }
+    return true;
+  }
+  if (id == ui::kIdCancel) m_nChoice = 0;
+  return CNewDialog::OnCommand(id);
 }
 
 int QtValidationQuestions::Ask(unsigned textId, unsigned style) {
