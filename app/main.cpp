@@ -6,6 +6,7 @@
 #include "app/core/command_line.h"
 #include "app/pelmo2_app.h"
 #include "app/update_startup.h"
+#include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
+  printing::InstallPrintServices();
   app::InstallOnlineServices();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
