@@ -9,7 +9,6 @@
 #include "data/booking_list_entry.h"
 #include "data/booking_text.h"
 #include "foundation/text_lookup.h"
-#include "platform/unicase.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 
@@ -136,7 +135,7 @@ bool QtValidationQuestions::AskVatId(int32_t account, std::string& id) {
   CUstIDDlg dialog(parent_);
   dialog.m_nAccount = account;
   if (dialog.DoModal() != ui::kIdOk) return false;
-  id = platform::ToUpperUtf8(dialog.m_strId);
+  id = dialog.m_strId;
   return true;
 }
 
