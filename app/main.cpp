@@ -4,7 +4,9 @@
 #include <QApplication>
 
 #include "app/core/command_line.h"
+#include "app/book_dialogs_qt.h"
 #include "app/pelmo2_app.h"
+#include "app/program_pages.h"
 #include "app/update_startup.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   controls::InstallControlLibrary();
   printing::InstallPrintServices();
   app::InstallOnlineServices();
+  app::InstallBookDialogs();
+  app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }
