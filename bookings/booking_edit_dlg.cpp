@@ -339,6 +339,14 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
     case kIdSwitchType:
       SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
       return true;
+    case kIdAccountLink:
+      // Until the account choice dialog exists the link opens the combo's
+      // list of every account.
+      if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdBookingAccount))) {
+        combo->setFocus();
+        combo->showPopup();
+      }
+      return true;
     case kIdNextNumber:
       TakeNextNumber();
       return true;

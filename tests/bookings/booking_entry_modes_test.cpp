@@ -6,6 +6,7 @@
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/lock_dialogs.h"
 #include "data/booking_operations.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
@@ -143,6 +144,78 @@ TEST_F(CountryMenuTest, ACountrySetsItsRateAndNoCountryClearsIt) {
   EXPECT_EQ(data::FormatEuCountryName(austria.booking.m_euCountry), "Österreich (AT)");
   // The test book's EU account takes the reduced rate.
   EXPECT_EQ(austria.booking.m_vatRate, data::BuiltInReducedRate(austria.booking.m_euCountry));
+}
+
+}  // namespace
+}  // namespace bookings::test
+
+namespace bookings::test {
+namespace {
+
+TEST_F(BookingDialogTest, ClosingIsChosenOnlyAfterTheConfirmation) {
+  const struct {
+    int button;
+    bool newBook;
+    int answer;
+    int choice;
+    bool ended;
+    const char* text;
+  } cases[] = {{kIdMonthEndClosing, false, 1, 1, true, "für diese Buchhaltung aktiviert"},
+               {kIdMonthEndClosing, true, 1, 1, true, "für die neue Buchhaltungsdatei"},
+               {kIdDatevClosing, false, 1, 2, true, "Datevabschluss wirklich"},
+               {kIdDatevClosing, false, 2, 0, false, "Datevabschluss wirklich"}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    ui_.answer = c.answer;
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kClosingChoiceDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::ClickButton(dialog, c.button);
+      EXPECT_EQ(dialog.IsEnded(), c.ended) << c.text;
+      return ui::kIdCancel;
+    });
+    AbschlussDlg dialog;
+    dialog.m_bNewBook = c.newBook;
+    dialog.DoModal();
+    EXPECT_EQ(dialog.m_nChoice, c.choice) << c.text;
+    EXPECT_TRUE(Shown(c.text)) << c.text;
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(BookingDialogTest, TheLockDialogNamesTheMonth) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kLockMonthDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, 1001), "<h1><blue>Monatsabschluss  Februar 2024");
+    EXPECT_NE(GetItemText(dialog, 1033).find("Ende Februar 2024"), std::string::npos);
+    return ui::kIdOk;
+  });
+  CFestschreibenDlg dialog;
+  dialog.m_lockDate = CDate(29, 2, 2024);
+  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, TheVatIdDialogTakesAnIdOrNone) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kVatIdDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    ScriptedAnswers::TypeText(dialog, kIdVatIdEdit, "DE123456789");
+    EXPECT_TRUE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kVatIdDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdVatIdEdit, "DE1");
+    ScriptedAnswers::ClickButton(dialog, kIdNoVatId);
+    return ui::kIdCancel;
+  });
+  QtValidationQuestions questions(nullptr);
+  std::string id;
+  EXPECT_TRUE(questions.AskVatId(data::test::kRevenue, id));
+  EXPECT_EQ(id, "DE123456789");
+  EXPECT_TRUE(questions.AskVatId(data::test::kRevenue, id));
+  EXPECT_EQ(id, "");
+  ExpectNoProblems(answers);
 }
 
 }  // namespace
