@@ -5,10 +5,13 @@
 
 #include "app/book_dialogs_qt.h"
 #include "app/core/command_line.h"
+#include "app/page_registry.h"
 #include "app/pelmo2_app.h"
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "bookings/account_dlg_install.h"
+#include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
@@ -23,6 +26,8 @@ int main(int argc, char** argv) {
   app::InstallBookDialogs();
   app::InstallShellDialogs();
   bookings::InstallBookingDialogs();
+  bookings::InstallAccountDialogs();
+  app::RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();

@@ -56,10 +56,8 @@ class CKontenDlg : public ui::CBasicDlg {
   ui::CNewListCtrl6* m_pList = nullptr;
 };
 
-// A new accounts page (for the main frame's page registry).
+// A new accounts page: the builder of page 0 in the main frame's page
+// registry.
 ui::CMainChildDlg* BuildAccountsPage();
-// Registers BuildAccountsPage as the builder of page 0 with the
-// application's page registry (needs the application library linked).
-void RegisterAccountsPage();
 
 }  // namespace bookings

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <memory>
 
 #include "bookings/account_choice.h"
 #include "bookings/account_dlg.h"
@@ -94,6 +95,12 @@ TEST_F(AccountsPageTest, ThePageListsTheChartWithBalancesToTheCent) {
   EXPECT_EQ(list->GetCellText(revenueRow, 2), "19,00 %");
   EXPECT_EQ(list->GetCellText(revenueRow, 4), "");
   EXPECT_EQ(data::GetAccountCache().GetCount(), 5);
+}
+
+TEST_F(AccountsPageTest, ThePageBuilderMakesTheAccountsPage) {
+  std::unique_ptr<ui::CMainChildDlg> page(BuildAccountsPage());
+  ASSERT_NE(dynamic_cast<CKontenDlg*>(page.get()), nullptr);
+  EXPECT_EQ(page->TemplateId(), kAccountsPageTemplate);
 }
 
 TEST_F(AccountsPageTest, WithoutVatThePageHasFourColumns) {

@@ -1,8 +1,0 @@
-#include "app/page_registry.h"
-#include "bookings/accounts_page.h"
-
-namespace bookings {
-
-void RegisterAccountsPage() { app::RegisterPageBuilder(kAccountsPage, &BuildAccountsPage); }
-
-}  // namespace bookings
