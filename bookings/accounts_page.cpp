@@ -8,22 +8,26 @@
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "printing/core/print_documents.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
 
 namespace bookings {
 namespace {
 
+constexpr unsigned kTextChartOfAccounts = 129;
 constexpr unsigned kTextDeleteOne = 144;
 constexpr unsigned kTextDeleteSeveral = 145;
 constexpr unsigned kTextCashNotDeletable = 254;
@@ -148,6 +152,9 @@ bool CKontenDlg::OnCommand(unsigned id) {
     case kCmdReplaceAccount:
       OnReplaceAccount();
       return true;
+    case kCmdAccountsPrint:
+      OnPrint();
+      return true;
     default:
       return CBasicDlg::OnCommand(id);
   }
@@ -263,6 +270,22 @@ void CKontenDlg::OnReplaceAccount() {
       AskText(kTextChangeCashAccount, kStyleYesNo) == kReplyYes) {
     options.SetInt(data::kOptCashAccount, newNumber);
   }
+}
+
+void CKontenDlg::OnPrint() {
+  if (!m_pList) return;
+  std::string title;
+  foundation::FormatTranslatedString(title, kTextChartOfAccounts);
+  title += "  (" + data::GetBookFileTitle() + ")";
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  for (bool landscape : {false, true}) {
+    printing::CPrintDocument& document =
+        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
+    document.Clear();
+    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
+                             margins.top, margins.right, margins.bottom);
+  }
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
 }
 
 ui::CMainChildDlg* BuildAccountsPage() { return new CKontenDlg(); }

@@ -44,6 +44,8 @@ class CKontenDlg : public ui::CBasicDlg {
   void OnEditAccount();
   void OnDeleteAccounts();
   void OnReplaceAccount();
+  // Lays the list out into both print documents and shows the print page.
+  void OnPrint();
 
   ui::CNewListCtrl6* List() const { return m_pList; }
 

@@ -12,6 +12,7 @@
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
+#include "printing/core/print_documents.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -101,6 +102,14 @@ TEST_F(AccountsPageTest, ThePageBuilderMakesTheAccountsPage) {
   std::unique_ptr<ui::CMainChildDlg> page(BuildAccountsPage());
   ASSERT_NE(dynamic_cast<CKontenDlg*>(page.get()), nullptr);
   EXPECT_EQ(page->TemplateId(), kAccountsPageTemplate);
+}
+
+TEST_F(AccountsPageTest, PrintingLaysTheChartIntoBothDocuments) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnPrint();
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+  EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
 }
 
 TEST_F(AccountsPageTest, WithoutVatThePageHasFourColumns) {
