@@ -213,6 +213,25 @@ TEST_F(AccountsPageTest, VatFieldOnlyWithVatOnAndKindNotFinance) {
   }
 }
 
+TEST_F(AccountsPageTest, EuVatOnIncomeDisablesTheRateAndIsDroppedForExpenses) {
+  data::CKonto revenue = LoadAccount(kRevenue);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdAccountEuVat);
+    EXPECT_FALSE(Enabled(dialog, kIdAccountVatRate));
+    EXPECT_TRUE(Enabled(dialog, kIdAccountEuVatText));
+    ChooseKind(dialog, 2);
+    EXPECT_FALSE(Visible(dialog, kIdAccountEuVat));
+    EXPECT_TRUE(Enabled(dialog, kIdAccountVatRate));
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  ASSERT_TRUE(revenue.EditWithDialog());
+  ExpectNoProblems(answers);
+  EXPECT_EQ(revenue.m_kind, data::kKindExpense);
+  EXPECT_EQ(revenue.m_euCountryVat, 0);
+}
+
 TEST_F(AccountsPageTest, PrivateIncomeIsStoredAndShownAgain) {
   data::CKonto office = LoadAccount(kOffice);
   ScriptedAnswers answers;
