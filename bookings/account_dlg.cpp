@@ -15,6 +15,7 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/popup_menu.h"
+#include "ui/framework/skin_controls.h"
 
 namespace bookings {
 namespace {
@@ -114,10 +115,10 @@ void CKontoEditDlg::ShowEuRateText() {
 }
 
 void CKontoEditDlg::ShowSymbol() {
-  if (auto* title = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdAccountTitle))) {
-    title->m_nSymbolBitmap = kSymbolStrip;
-    title->m_nSymbol = m_values.symbol;
-    title->update();
+  if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdAccountSymbol))) {
+    picture->m_nBitmapId = kSymbolStrip;
+    picture->SetImageIndex(m_values.symbol);
+    picture->update();
   }
 }
 

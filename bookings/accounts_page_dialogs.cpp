@@ -13,7 +13,7 @@
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/skin_controls.h"
 
 namespace bookings {
 namespace {
@@ -22,6 +22,7 @@ constexpr unsigned kTextDoNotReplace = 146;
 constexpr unsigned kTextAccountNotFound = 153;
 constexpr unsigned kTextNoReplacement = 403;
 constexpr unsigned kSymbolStrip = 162;
+constexpr int kIdDeleteSymbol = 1011;
 
 }  // namespace
 
@@ -35,9 +36,9 @@ bool CKontoLoeschenDlg::OnInitDialog() {
   const data::CAccountCacheEntry deleted = cache.GetByRecordId(m_nRecordId);
   SetItemText(*this, kIdDeleteTitle,
               "<htext><h1><red>" + std::to_string(deleted.number) + " " + deleted.name);
-  if (auto* title = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdDeleteTitle))) {
-    title->m_nSymbolBitmap = kSymbolStrip;
-    title->m_nSymbol = deleted.symbol;
+  if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdDeleteSymbol))) {
+    picture->m_nBitmapId = kSymbolStrip;
+    picture->SetImageIndex(deleted.symbol);
   }
   auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdDeleteCombo));
   if (!combo) return true;
