@@ -9,6 +9,7 @@
 #include "data/option_item.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/autocomplete_combo.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -36,9 +37,16 @@ bool CKontoEditDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   m_start.recordId = m_values.recordId;
   m_start.previousGroup = m_values.groupName;
-  if (auto* group = qobject_cast<QComboBox*>(GetDlgItem(kIdAccountGroup))) {
-    for (const std::string& name : CollectAccountGroups())
-      group->addItem(QString::fromStdString(name));
+  auto* group = qobject_cast<controls::CAutoComboBox*>(GetDlgItem(kIdAccountGroup));
+  if (!group) {
+    group = new controls::CAutoComboBox(this);
+    if (!group->Attach(this)) {
+      delete group;
+      group = nullptr;
+    }
+  }
+  if (group) {
+    for (const std::string& name : CollectAccountGroups()) group->AddUnique(name);
   }
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   if (cash > 0 && cash == m_values.number) {

@@ -232,6 +232,25 @@ TEST_F(AccountsPageTest, EuVatOnIncomeDisablesTheRateAndIsDroppedForExpenses) {
   EXPECT_EQ(revenue.m_euCountryVat, 0);
 }
 
+TEST_F(AccountsPageTest, TheGroupComboOffersEachGroupOnce) {
+  for (int32_t number : {kRevenue, kOffice}) {
+    data::CKonto account = LoadAccount(number);
+    account.m_groupName = number == kRevenue ? "Umsatz" : "umsatz";
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  }
+  data::GetAccountCache().Load();
+  data::CKonto bank = LoadAccount(kBank);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdAccountGroup));
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Umsatz");
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(bank.EditWithDialog());
+  ExpectNoProblems(answers);
+}
+
 TEST_F(AccountsPageTest, PrivateIncomeIsStoredAndShownAgain) {
   data::CKonto office = LoadAccount(kOffice);
   ScriptedAnswers answers;
