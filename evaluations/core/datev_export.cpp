@@ -59,7 +59,7 @@ bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
          platform::EqualsNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
-// "S"/"H" and the VAT key of a booking without EU country code.
+// The tax key of a booking without EU country code, by its VAT rate.
 std::string TaxKeyForRate(int32_t vatRate, bool isIncome) {
   switch (vatRate) {
     case 700:

@@ -27,14 +27,14 @@ struct DatevAccountOptions {
 // and collects their export options.
 DatevAccountOptions CollectDatevAccountOptions();
 
-// Writes `bookings` (the list's bookings of the period, in list order) to
-// `writer`, which has been begun: amount-0 bookings are skipped; a booking
-// on a merge account takes in the later bookings with the same finance
-// account, booking account, VAT rate and EU country unless their sum is 0
-// (text 265 when more than one, the latest date); income or expense comes
-// from the booking account's kind, else from the sign. Stops at the first
-// line that cannot be written. Returns false then; `written` (when given)
-// receives the number of lines written.
+// Writes `bookings` (the list's bookings of the period in list order, as
+// LoadListedBookings gives them) to `writer`, which has been begun:
+// amount-0 bookings are skipped; a booking on a merge account takes in the
+// later bookings with the same finance account, booking account, VAT rate
+// and EU country unless their sum is 0 (text 265 when more than one, the
+// latest date); income or expense comes from the booking account's kind,
+// else from the sign. Stops at the first line that cannot be written and
+// returns false then; `written` (when given) receives the lines written.
 bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>& bookings,
                         const DatevAccountOptions& options, int* written = nullptr);
 

@@ -217,6 +217,13 @@ int GdpduDataSet::AddTable(const GdpuTable& table) {
   return Add(std::make_unique<GdpuTable>(table));
 }
 
+GdpuTable& GdpduDataSet::GetAt(int index) {
+  if (IsValidIndex(index)) return *Items()[static_cast<size_t>(index)];
+  GdpuTable& spare = GetDefaultItem();
+  spare.Reset();
+  return spare;
+}
+
 const GdpuTable& GdpduDataSet::FindTable(const std::string& name) const {
   for (const auto& table : Items()) {
     if (table && table->m_name == name) return *table;

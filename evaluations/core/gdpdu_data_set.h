@@ -71,6 +71,8 @@ class GdpduDataSet : public Uni::BasicClassArrayT<GdpuTable> {
   void Reset();
   // Appends a copy of `table`; its index.
   int AddTable(const GdpuTable& table);
+  // The table at `index`; for a bad index the default table, emptied first.
+  GdpuTable& GetAt(int index);
   // The first table named exactly `name`, else the empty spare table.
   const GdpuTable& FindTable(const std::string& name) const;
   // The lines of index.xml (without line ends).

@@ -1,12 +1,12 @@
 #include "evaluations/core/gdpdu_export.h"
 
 #include <cerrno>
-#include <map>
 
 #include "data/account_cache.h"
 #include "data/booking.h"
 #include "data/eu_country.h"
 #include "evaluations/core/booking_export_text.h"
+#include "evaluations/core/listed_bookings.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
@@ -96,18 +96,9 @@ void FillGdpduAccountRows(foundation::CSqlItemTable& rows) {
 
 void FillGdpduBookingRows(const std::vector<int32_t>& bookingIds, const foundation::CPeriod& period,
                           foundation::CSqlItemTable& rows) {
-  std::map<int32_t, data::CBuchung> inPeriod;
-  data::CBuchung booking;
-  while (booking.ReadNext()) {
-    if (booking.m_date.IsValid() && period.Contains(booking.m_date)) {
-      inPeriod.emplace(booking.GetRecordId(), booking);
-    }
-  }
-  for (int32_t id : bookingIds) {
-    const auto found = inPeriod.find(id);
-    if (found == inPeriod.end()) continue;
+  for (const data::CBuchung& booking : LoadListedBookings(bookingIds, period)) {
     foundation::CSqlItem row;
-    FillBookingRow(found->second, row);
+    FillBookingRow(booking, row);
     rows.AddCopy(row);
   }
 }

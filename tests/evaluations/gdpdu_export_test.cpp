@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "evaluations/core/gdpdu_data_set.h"
+#include "evaluations/core/listed_bookings.h"
 #include "foundation/amounts.h"
 #include "foundation/folders.h"
 #include "tests/evaluations/export_test_support.h"
@@ -171,6 +172,9 @@ TEST(GdpduDataSetTest, FindTableAndReset) {
   EXPECT_EQ(dataSet.FindTable("Konten").GetColumnCount(), 1);
   EXPECT_EQ(dataSet.FindTable("konten").GetColumnCount(), 0);
   EXPECT_TRUE(dataSet.FindTable("fehlt").m_name.empty());
+  dataSet.GetAt(5).m_name = "verändert";
+  EXPECT_TRUE(dataSet.GetAt(-1).m_name.empty());
+  EXPECT_EQ(dataSet.GetAt(0).m_name, "Konten");
 }
 
 class GdpduExportTest : public ExportBookTest {
@@ -314,6 +318,33 @@ TEST_F(GdpduExportTest, MissingDtdReportsTheTargetAndKeepsTheDataFiles) {
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/Konten.csv"));
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/Buchungen.csv"));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/gdpdu-01-08-2002.dtd"));
+}
+
+TEST_F(GdpduExportTest, ListedBookingsFollowListOrderWithinThePeriod) {
+  struct Case {
+    const char* name;
+    foundation::CPeriod period;
+    std::vector<int32_t> expected;
+  };
+  foundation::CPeriod openEnd(10, 1, 2024, 0, 0, 0);
+  openEnd.m_bOpenEnd = 1;
+  const std::vector<int32_t> listed = {outside_, euCountry_, income_, income_, 9999, expense_};
+  const std::vector<Case> cases = {
+      {"January",
+       foundation::CPeriod(1, 1, 2024, 31, 1, 2024),
+       {euCountry_, income_, income_, expense_}},
+      {"edges are inside",
+       foundation::CPeriod(5, 1, 2024, 10, 1, 2024),
+       {income_, income_, expense_}},
+      {"open end", openEnd, {outside_, euCountry_, expense_}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> ids;
+    for (const data::CBuchung& booking : LoadListedBookings(listed, c.period)) {
+      ids.push_back(booking.GetRecordId());
+    }
+    EXPECT_EQ(ids, c.expected) << c.name;
+  }
 }
 
 TEST_F(GdpduExportTest, ShippedDtdIsWellFormedAndDeclaresTheWrittenElements) {
