@@ -1,21 +1,19 @@
-// Taldor's entry point. The application shell is still to come; until then
-// the program installs its user interface for the core and opens its main
-// window.
+// Taldor's entry point: the process's QApplication, the user interface for
+// the core, the control library, the online services and the application's
+// whole run.
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/core/command_line.h"
+#include "app/pelmo2_app.h"
+#include "app/update_startup.h"
 #include "ui/controls/control_library.h"
-#include "ui/framework/dimming_overlay.h"
 #include "ui/framework/qt_user_interface.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qt(argc, argv);
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Taldor"));
-  window.resize(1024, 700);
-  ui::SetOverlayMainWindow(&window);
-  window.show();
-  return app.exec();
+  app::InstallOnlineServices();
+  app::Cpelmo2App application(app::JoinArguments(argc, argv));
+  return application.Run();
 }

@@ -1,7 +1,11 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -12,43 +16,98 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where the received bytes go: a text or an open file.
 struct Transfer {
   const HttpRequestOptions* options;
-  std::string* body;
+  std::string* body = nullptr;
+  int fd = -1;
+  CURL* curl = nullptr;
+  int64_t received = 0;
+  int64_t contentLength = -1;
   bool tooLong = false;
+  bool writeFailed = false;
+  bool cancelled = false;
 };
+
+int64_t AnnouncedLength(CURL* curl) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+  return length < 0 ? -1 : static_cast<int64_t>(length);
+}
+
+bool WriteAll(int fd, const char* data, size_t bytes) {
+  while (bytes > 0) {
+    const ssize_t n = write(fd, data, bytes);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    bytes -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
-  if (transfer->body->size() + bytes > transfer->options->maxBodyBytes) {
+  if (static_cast<uint64_t>(transfer->received) + bytes > transfer->options->maxBodyBytes) {
     transfer->tooLong = true;
     return 0;  // makes libcurl stop with a write error
   }
-  transfer->body->append(data, bytes);
+  if (transfer->fd >= 0) {
+    if (!WriteAll(transfer->fd, data, bytes)) {
+      transfer->writeFailed = true;
+      return 0;
+    }
+  } else {
+    transfer->body->append(data, bytes);
+  }
+  transfer->received += static_cast<int64_t>(bytes);
+  if (transfer->options->progress) {
+    transfer->options->progress(transfer->received, AnnouncedLength(transfer->curl));
+  }
   return bytes;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* transfer = static_cast<Transfer*>(user);
-  return transfer->options->cancelled && transfer->options->cancelled() ? 1 : 0;
+  auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->options->cancelled && transfer->options->cancelled()) {
+    transfer->cancelled = true;
+    return 1;
+  }
+  return 0;
 }
 
-}  // namespace
-
-HttpResponse HttpGet(const std::string& url, const HttpRequestOptions& options) {
-  HttpResponse response;
+// Runs one request with the safe defaults; fills status and error.
+CURLcode Perform(const HttpRequest& request, const HttpRequestOptions& options, Transfer& transfer,
+                 long& status, std::string& errorText) {
   InitCurlOnce();
   CURL* curl = curl_easy_init();
   if (!curl) {
-    response.error = "libcurl could not be initialised";
-    return response;
+    errorText = "libcurl could not be initialised";
+    return CURLE_FAILED_INIT;
   }
-  Transfer transfer{&options, &response.body};
+  transfer.curl = curl;
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_slist* headers = nullptr;
+  for (const std::string& line : request.headers) {
+    if (line.find_first_of("\r\n") != std::string::npos) continue;  // no header injection
+    headers = curl_slist_append(headers, line.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  if (request.verb == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    if (request.verb == "POST" || !request.body.empty()) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
+    }
+    if (request.verb != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+  }
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -64,16 +123,67 @@ HttpResponse HttpGet(const std::string& url, const HttpRequestOptions& options) 
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   const CURLcode rc = curl_easy_perform(curl);
-  if (rc == CURLE_OK) {
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  transfer.contentLength = AnnouncedLength(curl);
+  if (rc != CURLE_OK) {
+    if (transfer.tooLong) {
+      errorText = "answer too long";
+    } else if (transfer.writeFailed) {
+      errorText = "file could not be written";
+    } else {
+      errorText = *error ? error : curl_easy_strerror(rc);
+    }
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  transfer.curl = nullptr;
+  return rc;
+}
+
+}  // namespace
+
+HttpResponse HttpSend(const HttpRequest& request, const HttpRequestOptions& options) {
+  HttpResponse response;
+  Transfer transfer{&options, &response.body};
+  long status = 0;
+  if (Perform(request, options, transfer, status, response.error) == CURLE_OK) {
     response.transferred = true;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    response.status = status;
   } else {
     response.body.clear();
-    response.error =
-        transfer.tooLong ? "answer too long" : (*error ? error : curl_easy_strerror(rc));
   }
-  curl_easy_cleanup(curl);
   return response;
+}
+
+HttpResponse HttpGet(const std::string& url, const HttpRequestOptions& options) {
+  HttpRequest request;
+  request.url = url;
+  return HttpSend(request, options);
+}
+
+HttpDownloadResult HttpDownloadFile(const std::string& url, const std::string& path,
+                                    const HttpRequestOptions& options) {
+  HttpDownloadResult result;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.fileFailed = true;
+    result.error = std::strerror(errno);
+    return result;
+  }
+  HttpRequest request;
+  request.url = url;
+  Transfer transfer{&options};
+  transfer.fd = fd;
+  long status = 0;
+  const CURLcode rc = Perform(request, options, transfer, status, result.error);
+  if (close(fd) != 0) transfer.writeFailed = true;
+  result.transferred = rc == CURLE_OK && !transfer.writeFailed;
+  result.fileFailed = transfer.writeFailed;
+  result.cancelled = transfer.cancelled;
+  result.status = status;
+  result.bytes = transfer.received;
+  result.contentLength = transfer.contentLength;
+  return result;
 }
 
 std::string KeepPlainAscii(const std::string& body) {

@@ -3,8 +3,10 @@
 // TLS 1.2 or newer, only the schemes "http" and "https", no redirects, and
 // the connection and the whole transfer have time-outs.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,9 @@ struct HttpRequestOptions {
   std::string userAgent = "morvane/1.0";
   // Asked during the transfer; returning true cancels it.
   std::function<bool()> cancelled;
+  // Told after every received chunk: the bytes so far and the announced
+  // length (-1 when the server announced none).
+  std::function<void(int64_t received, int64_t total)> progress;
 };
 
 struct HttpResponse {
@@ -25,8 +30,37 @@ struct HttpResponse {
   std::string error;  // libcurl's text when the transfer failed
 };
 
+// One request: a verb ("GET", "POST", ...), extra header lines ("Name:
+// value", without line end) and a body sent as it is.
+struct HttpRequest {
+  std::string verb = "GET";
+  std::string url;
+  std::vector<std::string> headers;
+  std::string body;
+};
+
 // One GET request of `url`.
 HttpResponse HttpGet(const std::string& url, const HttpRequestOptions& options = {});
+
+// One request of any verb; the answer as with HttpGet.
+HttpResponse HttpSend(const HttpRequest& request, const HttpRequestOptions& options = {});
+
+struct HttpDownloadResult {
+  bool transferred = false;    // the whole answer arrived (whatever its status)
+  bool fileFailed = false;     // the target could not be created or written
+  bool cancelled = false;      // options.cancelled stopped the transfer
+  long status = 0;             // the HTTP status code, 0 without an answer
+  int64_t bytes = 0;           // bytes written to the file
+  int64_t contentLength = -1;  // the announced length, -1 when none
+  std::string error;
+};
+
+// GET of `url` written into `path` (created or truncated; created before
+// any network traffic, so a file that cannot be made costs no request).
+// options.maxBodyBytes caps the file. A failed or cancelled transfer leaves
+// what arrived in the file; callers decide whether to keep it.
+HttpDownloadResult HttpDownloadFile(const std::string& url, const std::string& path,
+                                    const HttpRequestOptions& options = {});
 
 // The body of a GET of `url` with every byte below 10 and above 127 dropped
 // (line ends stay); "" when no answer arrived. The status is not examined:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/support/local_http_server.h"
 
 namespace platform {
@@ -59,6 +61,60 @@ TEST(Http, OversizedAnswersAndCancelledTransfersFail) {
   HttpRequestOptions cancelling;
   cancelling.cancelled = [] { return true; };
   EXPECT_FALSE(HttpGet(server.Url("/x"), cancelling).transferred);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(Http, SendCarriesVerbHeadersAndBodyAndRefusesHeaderInjection) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(201, "created");
+  HttpRequest request;
+  request.verb = "POST";
+  request.url = server.Url("/v1/items");
+  request.headers = {"Content-type: application/x-www-form-urlencoded",
+                     "X-Evil: a\r\nX-Injected: b"};
+  request.body = "a=1";
+  const HttpResponse response = HttpSend(request);
+  EXPECT_TRUE(response.transferred);
+  EXPECT_EQ(response.status, 201);
+  EXPECT_EQ(response.body, "created");
+  EXPECT_EQ(server.Requests().back(), "POST /v1/items HTTP/1.1");
+  const std::string head = server.LastHead();
+  EXPECT_NE(head.find("Content-type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+  EXPECT_NE(head.find("Content-Length: 3\r\n"), std::string::npos);
+  EXPECT_EQ(head.find("X-Injected"), std::string::npos);
+}
+
+TEST(Http, DownloadFileWritesTheBodyAndReportsLengthAndProgress) {
+  taldor::test::LocalHttpServer server;
+  server.Answer(200, std::string(20000, 'd'));
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/download.bin";
+  HttpRequestOptions options;
+  int64_t lastReceived = 0;
+  int64_t lastTotal = 0;
+  options.progress = [&](int64_t received, int64_t total) {
+    lastReceived = received;
+    lastTotal = total;
+  };
+  const HttpDownloadResult result = HttpDownloadFile(server.Url("/f"), path, options);
+  EXPECT_TRUE(result.transferred);
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.bytes, 20000);
+  EXPECT_EQ(result.contentLength, 20000);
+  EXPECT_EQ(lastReceived, 20000);
+  EXPECT_EQ(lastTotal, 20000);
+  HttpRequestOptions small;
+  small.maxBodyBytes = 100;
+  const HttpDownloadResult capped = HttpDownloadFile(server.Url("/f"), path, small);
+  EXPECT_FALSE(capped.transferred);
+  const HttpDownloadResult noFolder =
+      HttpDownloadFile(server.Url("/f"), path + ".missing/x.bin", options);
+  EXPECT_TRUE(noFolder.fileFailed);
+  EXPECT_FALSE(noFolder.transferred);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ bool CBasicDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdBook, kPageBuiltMenu);
   SetBarButtonMenu(kCmdView, 235);
   SetBarButtonMenu(kCmdViewExtra, 247);
-  if (auto* line = dynamic_cast<CLineCtrl*>(GetDlgItem(kIdTitleLine))) {
+  if (auto* line = dynamic_cast<CLineCtrlBase*>(GetDlgItem(kIdTitleLine))) {
     line->m_nLineWidth = TitleLineWidth(m_nBaseUnitX);
     line->update();
   }

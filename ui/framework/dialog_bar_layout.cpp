@@ -36,11 +36,8 @@ void AppendCommands(const std::vector<foundation::MenuItem>& items, int group,
                     const std::function<std::string(const std::string&)>& translate,
                     const std::function<int(unsigned)>& imageOf, std::vector<GroupItem>& out) {
   for (const foundation::MenuItem& item : items) {
-    if (item.separator) continue;
-    if (item.popup) {
-      AppendCommands(item.children, group, translate, imageOf, out);
-      continue;
-    }
+    // Separators and nested popups have no command of their own.
+    if (item.separator || item.popup || item.id == 0) continue;
     GroupItem entry;
     entry.text = RemoveAmpersands(translate(item.text));
     entry.command = item.id;
@@ -62,13 +59,8 @@ std::vector<GroupItem> BuildGroupItems(
   int popupNumber = 0;
   for (const foundation::MenuItem& top : menu.items) {
     if (top.separator) continue;
-    if (!top.popup) {
-      // A command at the top level belongs to no popup: it joins the group of
-      // the popup before it (the first group when there is none yet).
-      AppendCommands({top}, group >= 0 ? group : std::clamp(popupNumber, 1, 7), translate, imageOf,
-                     out);
-      continue;
-    }
+    // Only popups make rows: a command at the top level has no heading.
+    if (!top.popup) continue;
     ++popupNumber;
     const int number = group >= 0 ? group : std::min(popupNumber, 7);
     GroupItem heading;

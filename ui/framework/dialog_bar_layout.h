@@ -40,8 +40,8 @@ struct GroupItem {
 };
 
 // The entries of `menu`: each top-level popup a heading followed by its
-// commands (separators and nested popups' commands included in order,
-// separators left out). Every entry gets `group`, or, when `group` is
+// commands (separators and nested popups left out; commands at the top
+// level make no row). Every entry gets `group`, or, when `group` is
 // negative, the number of its popup counted from 1, at most 7. `translate`
 // gives the shown text of a menu text; `imageOf` the image of a command.
 std::vector<GroupItem> BuildGroupItems(

@@ -6,36 +6,36 @@
 
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
-#include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
+#include "ui/framework/xfont.h"
 
 namespace ui {
 namespace {
 
+constexpr unsigned kThemedCommandStrip = 0xFFF0;
+
 QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
-constexpr int kPadding = 4;
-constexpr int kImageSize = 16;
-
-// Command image `number` from the icon theme; null when it has no picture.
-QImage RenderCommandImage(int number, int size) {
-  for (const ImageEntry& entry : CommandImageTable()) {
-    if (entry.number == number) return RenderThemeIcon(QString::fromLatin1(entry.icon), size);
-  }
-  return QImage();
+QFont RowFont(int tenths, bool bold) {
+  CXFont font;
+  font.CreatePointFontForLanguage(tenths, GetDialogFontName());
+  font.setBold(bold);
+  return font;
 }
 
 }  // namespace
 
-CGroupCtrl2::CGroupCtrl2(QWidget* parent)
-    : QWidget(parent),
-      m_crBackground(GetSchemeColor(7)),
-      m_crText(GetSchemeColor(5)),
-      m_crHeading(GetSchemeColor(1)) {
+CGroupCtrl2::CGroupCtrl2(QWidget* parent) : QWidget(parent), m_crHeading(GetSchemeColor(67)) {
+  m_heights.command = ScaleForHighDpi(28);
+  const TextMetric tm = GetFontTextMetrics(120, QString());
+  m_heights.heading = 2 * tm.height + tm.internalLeading;
+  m_heights.compactCommand = ScaleForHighDpi(20);
+  m_heights.compactHeading = ScaleForHighDpi(30);
   setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CGroupCtrl2::~CGroupCtrl2() = default;
@@ -55,8 +55,10 @@ bool CGroupCtrl2::Subclass(int id, QWidget* bar) {
   return true;
 }
 
+void CGroupCtrl2::RemoveAllItems() { m_aItems.clear(); }
+
 bool CGroupCtrl2::LoadFromMenu(unsigned menuId, int group) {
-  m_aItems.clear();
+  RemoveAllItems();
   m_nHot = -1;
   const foundation::MenuTemplate* menu = foundation::FindMenuTemplate(menuId);
   if (menu) {
@@ -64,40 +66,30 @@ bool CGroupCtrl2::LoadFromMenu(unsigned menuId, int group) {
         *menu, group, [](const std::string& text) { return foundation::TranslateText(text); },
         [](unsigned command) { return GetCommandImage(command); });
   }
-  update();
+  resize(width(), GetNeededHeight());
+  repaint();
   return menu != nullptr;
 }
 
-int CGroupCtrl2::HeadingHeight() const { return QFontMetrics(font()).height() + 10; }
-
-int CGroupCtrl2::ItemHeight() const {
-  return std::max(QFontMetrics(font()).height(), ScaleForHighDpi(kImageSize)) + 8;
+std::vector<bool> CGroupCtrl2::Headings() const {
+  std::vector<bool> headings;
+  headings.reserve(m_aItems.size());
+  for (const GroupItem& item : m_aItems) headings.push_back(item.heading);
+  return headings;
 }
 
-int CGroupCtrl2::GetContentHeight() const {
-  return GroupContentHeight(m_aItems, HeadingHeight(), ItemHeight(), kPadding);
-}
+int CGroupCtrl2::GetNeededHeight() const { return GroupBarNeededHeight(Headings(), m_heights); }
 
-std::vector<BarRect> CGroupCtrl2::ItemRects() const {
-  std::vector<BarRect> rects;
-  int y = kPadding;
-  for (const GroupItem& item : m_aItems) {
-    const int h = item.heading ? HeadingHeight() : ItemHeight();
-    rects.push_back(BarRect{0, y, width(), y + h});
-    y += h;
-  }
-  return rects;
+std::vector<GroupBarRect> CGroupCtrl2::RowRects() const {
+  return GroupBarRowRects(Headings(), width(), m_bCut, m_heights, ScaleForHighDpi(5));
 }
 
 int CGroupCtrl2::HitTest(int x, int y) const {
-  const std::vector<BarRect> rects = ItemRects();
-  const int hit = HitTestRects(rects, x, y);
-  if (hit < 0 || m_aItems[size_t(hit)].heading) return -1;
-  return hit;
+  return GroupBarHitTest(Headings(), RowRects(), x, y);
 }
 
 bool CGroupCtrl2::UpdateCmdUI(ICommandUpdater* target) {
-  if (m_aItems.empty() || !target) return false;
+  if (!m_bUpdate || m_aItems.empty() || !target) return false;
   bool changed = false;
   for (GroupItem& item : m_aItems) {
     if (item.heading || item.command == 0) continue;
@@ -107,16 +99,10 @@ bool CGroupCtrl2::UpdateCmdUI(ICommandUpdater* target) {
       item.enabled = cmd.m_bEnabled;
       changed = true;
     }
-    if (cmd.m_bCheckSet && (cmd.m_nCheck != 0) != item.checked) {
-      item.checked = cmd.m_nCheck != 0;
-      changed = true;
-    }
-    if (cmd.m_bTextSet && cmd.m_strText != item.text) {
-      item.text = cmd.m_strText;
-      changed = true;
-    }
+    // The check state is kept for the bar's owner; the rows do not show it.
+    if (cmd.m_bCheckSet) item.checked = cmd.m_nCheck != 0;
   }
-  if (changed) update();
+  if (changed) repaint();
   return changed;
 }
 
@@ -126,78 +112,105 @@ void CGroupCtrl2::SetSelectedCommand(unsigned command) {
   update();
 }
 
+void CGroupCtrl2::DrawRow(QPainter& painter, size_t index, const GroupBarRect& row) {
+  const GroupItem& item = m_aItems[index];
+  const GroupBarRowText tags = ParseGroupBarRowText(item.text);
+  const QString text = ToQt(tags.text);
+  const int rowWidth = row.right - row.left;
+  const int size = GroupBarRowFontSize(
+      m_nBaseFontSize, item.heading, m_bCut, rowWidth,
+      [&](int tenths) { return QFontMetrics(RowFont(tenths, tags.bold)).horizontalAdvance(text); });
+  const QFont font = RowFont(size, tags.bold);
+
+  COLORREF textColor = tags.colorTag == 2 ? 0x006400 : (tags.colorTag == 1 ? 0x000ACD : m_crText);
+  if (!item.heading && !item.enabled) textColor = m_crDisabledText;
+  COLORREF back = item.group >= 0 ? GetHighlightColor(item.group) : m_crBackground;
+  if (item.heading) {
+    back = m_crBackground;
+    textColor = m_crHeading;
+  } else if (static_cast<int>(index) == m_nHot && item.enabled) {
+    const bool tinted = (item.group >= 1 && item.group <= 5) || item.group == 7;
+    back = tinted ? GetHighlightColorMedium(item.group) : m_crHotBack;
+    textColor = m_crHotText;
+  }
+  if (!item.heading) {
+    painter.fillRect(QRect(row.left, row.top + 1, rowWidth, row.bottom - row.top - 2),
+                     ToQColor(back));
+  }
+  const int commandHeight = m_bCut ? m_heights.compactCommand : m_heights.command;
+  const int iconSize = ScaleForHighDpi(m_bCut ? 16 : 18);
+  CNewImageList& icons = m_bCut ? m_imagesCompact : m_imagesNormal;
+  if (!item.heading && item.image >= 0 && icons.Exists()) {
+    icons.Draw(painter, item.image, row.left + ScaleForHighDpi(5),
+               row.top + (commandHeight - iconSize) / 2 - 1);
+  }
+  QRect area(row.left, row.top, rowWidth - ScaleForHighDpi(3), row.bottom - row.top);
+  int flags = Qt::TextSingleLine;
+  if (item.heading) {
+    area.setBottom(row.bottom - 1 - ScaleForHighDpi(6));
+    flags |= Qt::AlignRight | Qt::AlignBottom;
+  } else {
+    area.setLeft(row.left + ScaleForHighDpi(m_bCut ? 28 : 33));
+    flags |= Qt::AlignLeft | Qt::AlignVCenter;
+  }
+  painter.setFont(font);
+  painter.setPen(ToQColor(textColor));
+  painter.drawText(area, flags, text);
+}
+
 void CGroupCtrl2::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(m_crBackground));
-  const std::vector<BarRect> rects = ItemRects();
-  const int imageSize = ScaleForHighDpi(kImageSize);
-  QFont bold = font();
-  bold.setBold(true);
-  for (size_t i = 0; i < m_aItems.size(); ++i) {
-    const GroupItem& item = m_aItems[i];
-    const BarRect& r = rects[i];
-    if (r.top >= height()) break;
-    const QRect area(r.left, r.top, r.Width(), r.Height());
-    if (item.heading) {
-      painter.setFont(bold);
-      painter.setPen(ToQColor(m_crHeading));
-      painter.drawText(area.adjusted(6, 0, -4, -2), Qt::AlignLeft | Qt::AlignBottom,
-                       ToQt(item.text));
-      continue;
-    }
-    const bool selected = item.command != 0 && (item.command == m_nSelected || item.checked);
-    const bool hot = static_cast<int>(i) == m_nHot && item.enabled;
-    if (selected || hot) {
-      const COLORREF fill = GetHighlightColor(item.group > 0 ? item.group : 1);
-      painter.fillRect(area.adjusted(2, 1, -2, -1), ToQColor(selected ? fill : 0xF0F0F0));
-    }
-    if (item.group > 0) {
-      painter.fillRect(QRect(area.left() + 2, area.top() + 3, 3, area.height() - 6),
-                       ToQColor(GetHighlightColorStrong(item.group)));
-    }
-    int x = area.left() + 10;
-    if (item.image >= 0) {
-      const QImage icon = RenderCommandImage(item.image, imageSize);
-      if (!icon.isNull()) {
-        painter.drawImage(QPoint(x, area.top() + (area.height() - imageSize) / 2), icon);
-      }
-    }
-    x += imageSize + 6;
-    painter.setFont(selected ? bold : font());
-    painter.setPen(ToQColor(item.enabled ? m_crText : 0x9D9D9D));
-    painter.drawText(QRect(x, area.top(), area.right() - x, area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQt(item.text));
+  if (!m_imagesNormal.Exists()) {
+    LoadThemedImageList(m_imagesNormal, kThemedCommandStrip, m_crBackground, ScaleForHighDpi(18));
   }
-  if (m_bCut) {
-    painter.setPen(ToQColor(m_crText));
-    painter.drawText(rect().adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("…"));
+  if (!m_imagesCompact.Exists()) {
+    LoadThemedImageList(m_imagesCompact, kThemedCommandStrip, m_crBackground, ScaleForHighDpi(16));
   }
+  QImage canvas(size(), QImage::Format_RGB32);
+  canvas.fill(ToQColor(m_crBackground));
+  QPainter painter(&canvas);
+  const std::vector<bool> headings = Headings();
+  const std::vector<GroupBarRect> rows = RowRects();
+  const int commandHeight = m_bCut ? m_heights.compactCommand : m_heights.command;
+  for (const GroupBarBox& box :
+       GroupBarBoxes(headings, rows, width(), commandHeight, ScaleForHighDpi(3))) {
+    const int g = box.lastCommandRow >= 0 ? m_aItems[size_t(box.lastCommandRow)].group : -1;
+    COLORREF pen = m_crFrame;
+    if (g >= 1 && g <= 7) pen = GetHighlightColorStrong(g);
+    if (g > 7) pen = 0xFFFFFF;
+    const COLORREF fill = g >= 0 ? GetHighlightColor(g) : m_crBackground;
+    painter.setPen(QPen(ToQColor(pen), m_nFramePenWidth));
+    painter.setBrush(ToQColor(fill));
+    const GroupBarRect& r = box.rect;
+    painter.drawRoundedRect(QRectF(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1), 2.5,
+                            2.5);
+  }
+  for (size_t i = 0; i < m_aItems.size() && i < rows.size(); ++i) DrawRow(painter, i, rows[i]);
+  painter.end();
+  QPainter(this).drawImage(0, 0, canvas);
+}
+
+void CGroupCtrl2::SetHot(int hit) {
+  if (hit == m_nHot) return;
+  m_nHot = hit;
+  setCursor(hit >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  repaint();
 }
 
 void CGroupCtrl2::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  const int hit = HitTest(p.x(), p.y());
-  if (hit != m_nHot) {
-    m_nHot = hit;
-    setCursor(hit >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
-  }
+  SetHot(HitTest(p.x(), p.y()));
+  QWidget::mouseMoveEvent(event);
 }
 
-void CGroupCtrl2::leaveEvent(QEvent*) {
-  if (m_nHot < 0) return;
-  m_nHot = -1;
-  update();
-}
-
-void CGroupCtrl2::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+void CGroupCtrl2::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const int hit = HitTest(p.x(), p.y());
-  if (hit < 0) return;
-  const GroupItem& item = m_aItems[size_t(hit)];
-  if (item.enabled && item.command != 0) PostCommandToParent(this, item.command);
+  SetHot(hit);
+  if (event->button() == Qt::LeftButton && hit >= 0) {
+    const GroupItem& item = m_aItems[size_t(hit)];
+    if (item.enabled && item.command != 0) PostCommandToParent(this, item.command);
+  }
+  QWidget::mousePressEvent(event);
 }
 
 }  // namespace ui

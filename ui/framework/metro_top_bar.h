@@ -1,9 +1,12 @@
 #pragma once
-// The main window's Metro top bar: the main Metro bar (control 49353) that
-// the child frame fills with the page's buttons, and a small right-hand bar
-// (control 49354, 16 x 16 images) with the buttons 53327, 53325 and 53329,
-// placed 10 pixels from the right edge. The bar is as high as the main
-// control wants to be.
+// The main window's Metro top bar (`CMetroBar`): the main Metro bar
+// (control 49353) that the child frame fills with the page's buttons, as
+// wide as the window and one pixel lower than the bar, and the window-button
+// bar (control 49354, 16 x 16 images) with the buttons 53327, 53325 and
+// 53329, kept 10 pixels from the right edge and hidden unless its show flag
+// is set. The bar is one pixel higher than the main control's ideal height;
+// that bottom row shows a line under the main control, over a gradient of
+// the main control's colour.
 
 #include <QWidget>
 
@@ -20,6 +23,12 @@ class CMetroTopBar : public QWidget {
  public:
   explicit CMetroTopBar(QWidget* parent = nullptr);
 
+  // Shows or hides the window-button bar (hidden from the start).
+  void ShowWindowButtons(bool show);
+  int m_nRightWidth = 0;
+  int m_nRightHeight = 0;
+  int m_bShowRight = 0;
+
   CMetroBarCtrl* MainBar() const { return m_pMain; }
   CMetroBarCtrl* RightBar() const { return m_pRight; }
   // The idle update of both bars against `target`.
@@ -28,6 +37,7 @@ class CMetroTopBar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Arrange();
@@ -35,5 +45,7 @@ class CMetroTopBar : public QWidget {
   CMetroBarCtrl* m_pMain = nullptr;
   CMetroBarCtrl* m_pRight = nullptr;
 };
+
+using CMetroBar = CMetroTopBar;
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "platform/colorref.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/help_panel.h"
 #include "ui/framework/skinning.h"
 #include "ui/framework/template_controls.h"
 #include "ui/framework/xfont.h"
@@ -150,24 +151,6 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   int m_nDefId = 0;
   bool m_bOverlayPushed = false;
   LogFont m_lfInUse;
-};
-
-// The help panel: shows its caption as help text; a click posts command
-// 49321 to the dialog.
-class CNewHelpCtrl : public QWidget, public IWindowText {
-  Q_OBJECT
- public:
-  explicit CNewHelpCtrl(QWidget* parent);
-  void SetCaptionText(const std::string& text) override;
-  const std::string& Text() const { return m_strText; }
-  bool m_bCollapsed = false;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  std::string m_strText;
 };
 
 }  // namespace ui

@@ -80,21 +80,4 @@ void CNewDialog::paintEvent(QPaintEvent*) {
   PaintBackground(painter, QRect());
 }
 
-CNewHelpCtrl::CNewHelpCtrl(QWidget* parent) : QWidget(parent) {}
-
-void CNewHelpCtrl::SetCaptionText(const std::string& text) {
-  m_strText = text;
-  update();
-}
-
-void CNewHelpCtrl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(GetSchemeColor(16)));
-  if (m_bCollapsed) return;
-  DrawMarkupText(painter, m_strText, rect().adjusted(6, 6, -6, -6), platform::kTransparentBack,
-                 GetSchemeColor(5), nullptr, 0);
-}
-
-void CNewHelpCtrl::mouseReleaseEvent(QMouseEvent*) { PostCommandToParent(this, kCmdToggleHelp); }
-
 }  // namespace ui

@@ -35,6 +35,14 @@ bool CNewImage::LoadScaled(const QString& path, int maxWidth, int maxHeight) {
   return true;
 }
 
+bool CNewImage::Load(const QString& path) {
+  Destroy();
+  QImage image;
+  if (!image.load(path) || image.width() <= 0 || image.height() <= 0) return false;
+  m_image = image;
+  return true;
+}
+
 bool CNewImage::LoadFromBase64(const std::string& text) {
   Destroy();
   const auto result = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),

@@ -21,6 +21,8 @@ class CNewImage {
   // Loads `path` shrunk (never enlarged) to fit max width x max height, over
   // white. False when the file is no picture or has no size.
   bool LoadScaled(const QString& path, int maxWidth, int maxHeight);
+  // Loads `path` as it is (alpha kept). False when the file is no picture.
+  bool Load(const QString& path);
   // Loads a picture from Base64 text. An empty decoded text gives true and
   // no picture; text that is not Base64 or bytes that are no picture give
   // false.

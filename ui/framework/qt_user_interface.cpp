@@ -22,6 +22,8 @@ QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), in
 // No default item in the period popup: a value no item carries.
 constexpr unsigned kNoDefault = 0xFFFFFFFD;
 
+PeriodDialogRunner g_periodDialogRunner = nullptr;
+
 }  // namespace
 
 std::string ToQtFileFilter(const std::string& filter) {
@@ -82,10 +84,11 @@ bool QtUserInterface::OpenWithDesktop(const std::string& pathOrUrl) {
   return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool QtUserInterface::EditPeriod(void*, foundation::PeriodDialogValues&) {
-  // The period dialog belongs to the control library; until it is there the
-  // dialog counts as dismissed.
-  return false;
+void SetPeriodDialogRunner(PeriodDialogRunner runner) { g_periodDialogRunner = runner; }
+
+bool QtUserInterface::EditPeriod(void* owner, foundation::PeriodDialogValues& values) {
+  // The period dialog belongs to the control library, which installs it.
+  return g_periodDialogRunner && g_periodDialogRunner(owner, values);
 }
 
 int QtUserInterface::TrackPeriodChoice(void* owner,

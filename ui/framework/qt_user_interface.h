@@ -25,6 +25,12 @@ class QtUserInterface final : public foundation::IUserInterface, public foundati
                         int y) override;
 };
 
+// Runs the period dialog of the control library for `owner` with `values`;
+// true on OK with the edited values.
+using PeriodDialogRunner = bool (*)(void* owner, foundation::PeriodDialogValues& values);
+// Installs the period dialog (null: the dialog counts as dismissed).
+void SetPeriodDialogRunner(PeriodDialogRunner runner);
+
 // The filter of a file dialog ("desc|pattern|...||") in Qt's form
 // ("desc (pattern);;..."); patterns separated by ";" are joined by blanks.
 std::string ToQtFileFilter(const std::string& filter);

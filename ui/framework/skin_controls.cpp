@@ -2,7 +2,11 @@
 
 #include "ui/framework/tab_ctrl.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include <vector>
+#include "ui/controls/core/text_ctrl_markup.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,30 +46,34 @@ QWidget* CreatePlainSkinControl(SkinKind kind, QWidget* parent) {
     case SkinKind::kCheckBox:
       return new CNewCheckBox(parent);
     case SkinKind::kGroupList:
-      return new CNewGroupList(parent);
+      return new CNewGroupListBase(parent);
     case SkinKind::kOptionCtrl:
       return new COptionCtrl(parent);
     case SkinKind::kTextCtrl:
       return new CNewTextCtrl(parent);
     case SkinKind::kColoredButton:
-      return new CColoredButton(parent);
+      return new CColoredButtonBase(parent);
     case SkinKind::kColumnWnd:
       return new CColumnWnd(parent);
     case SkinKind::kTabCtrl:
     case SkinKind::kButtonBar:
       return CreateBarSkinControl(kind, nullptr, parent);
     case SkinKind::kTextWnd:
-      return new CTextWnd(parent);
+      return new CTextWndBase(parent);
     case SkinKind::kLineCtrl:
-      return new CLineCtrl(parent);
+      return new CLineCtrlBase(parent);
     case SkinKind::kImageButton:
-      return new CImagelistButton(parent);
+      return new CImagelistButtonBase(parent);
     case SkinKind::kSpinCtrl:
       return new CNewSpinCtrl(parent);
     case SkinKind::kGroupBox:
-      return new CGroupButtonCtrl(parent);
+      return new CGroupButtonCtrlBase(parent);
     case SkinKind::kPushButton:
-      return new CNewButtonCtrl2(parent);
+      return new CNewButtonCtrl2Base(parent);
+    case SkinKind::kBitmapCombo:
+      return new CBitmapCombo(parent);
+    case SkinKind::kBitmapList:
+      return new CBitmapList(parent);
     default:
       return nullptr;
   }
@@ -89,31 +97,44 @@ QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
 }
 
 void DrawMarkupText(QPainter& painter, const std::string& input, const QRect& rect, COLORREF back,
-                    COLORREF textColor, const LogFont* lf, int leftInset) {
-  std::string text = input;
-  bool big = false, bold = false;
-  int align = Qt::AlignLeft;
-  for (bool more = true; more;) {
-    more = false;
-    for (const auto& [tag, apply] : std::initializer_list<std::pair<const char*, int>>{
-             {"<big>", 0}, {"<b>", 1}, {"<c>", 2}, {"<r>", 3}}) {
-      if (text.rfind(tag, 0) != 0) continue;
-      text.erase(0, std::string_view(tag).size());
-      if (apply == 0) big = true;
-      if (apply == 1) bold = true;
-      if (apply == 2) align = Qt::AlignHCenter;
-      if (apply == 3) align = Qt::AlignRight;
-      more = true;
-    }
-  }
+                    COLORREF textColor, const LogFont* lf, int leftInset, int defaultFormat) {
+  const MarkupText markup = ParseMarkupText(input, defaultFormat, leftInset);
   painter.save();
   if (back != platform::kTransparentBack) painter.fillRect(rect, Color(back));
-  painter.setFont(big ? FontOf(nullptr, 100, bold) : FontOf(lf, 90, bold));
+  QFont font = FontOf(lf, 90, markup.bold);
+  if (markup.big) {
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    font.setPixelSize(std::max(1, (10 * dpi + 36) / 72));
+  }
+  painter.setFont(font);
   painter.setPen(Color(textColor));
-  QRect area = rect.adjusted(leftInset, 0, 0, 0);
-  QString shown = ToQt(text);
-  shown.replace(QStringLiteral("\r"), QString());
-  painter.drawText(area, align | Qt::AlignVCenter | Qt::TextWordWrap, shown);
+  const QRect area = rect.adjusted(markup.indent, 0, 0, 0);
+  QString shown = ToQt(markup.text);
+  shown.remove(QLatin1Char('\r'));
+  const int width = QFontMetrics(font).horizontalAdvance(shown);
+  const int format = MarkupDrawFormat(markup, width, area.width());
+  int flags = 0;
+  if (format & kDtCenter) {
+    flags |= Qt::AlignHCenter;
+  } else if (format & kDtRight) {
+    flags |= Qt::AlignRight;
+  } else {
+    flags |= Qt::AlignLeft;
+  }
+  if (format & kDtSingleLine) {
+    flags |= Qt::TextSingleLine;
+    if (format & kDtVCenter) {
+      flags |= Qt::AlignVCenter;
+    } else if (format & kDtBottom) {
+      flags |= Qt::AlignBottom;
+    } else {
+      flags |= Qt::AlignTop;
+    }
+  } else {
+    // Word-wrapped text starts at the top, whatever the vertical flags say.
+    flags |= Qt::AlignTop | Qt::TextWordWrap;
+  }
+  painter.drawText(area, flags, shown);
   painter.restore();
 }
 
@@ -140,6 +161,13 @@ void CSkinPanel::paintEvent(QPaintEvent*) {
                  m_nLeftInset);
 }
 
+void CNewTextCtrl::paintEvent(QPaintEvent*) {
+  if (m_lf.face.isEmpty()) m_lf = GetDialogFontLogFont(90);
+  QPainter painter(this);
+  DrawMarkupText(painter, m_bBold ? "<b>" + m_strCaption : m_strCaption, rect(), m_crBack,
+                 isEnabled() ? m_crText : 0x808080, &m_lf, m_nLeftInset, m_nDefaultFormat);
+}
+
 void COptionCtrl::ApplySkin(const SkinSettings& s) {
   CSkinPanel::ApplySkin(s);
   m_nBitmapId = s.imageStripId;
@@ -151,7 +179,7 @@ void CColumnWnd::AttachBelowList(QWidget* list) {
   setGeometry(r.left(), r.bottom() + 1, r.width(), height());
 }
 
-void CTextWnd::ApplySkin(const SkinSettings& s) {
+void CTextWndBase::ApplySkin(const SkinSettings& s) {
   CSkinPanel::ApplySkin(s);
   if (!s.hasBack) m_crBack = 0xFFFFFF;
   if (!s.hasText) m_crText = 0x000000;
@@ -159,19 +187,19 @@ void CTextWnd::ApplySkin(const SkinSettings& s) {
   m_bBorder = s.decision.flatBorder;
 }
 
-CLineCtrl::CLineCtrl(QWidget* parent)
+CLineCtrlBase::CLineCtrlBase(QWidget* parent)
     : CSkinPanel(parent), m_crLine(GetSchemeColor(58)), m_nLineWidth(GetUiStyle(11)) {
   m_crBack = GetSchemeColor(4);
 }
 
-void CLineCtrl::ApplySkin(const SkinSettings& s) {
+void CLineCtrlBase::ApplySkin(const SkinSettings& s) {
   if (s.hasBack) m_crBack = s.back;
   if (s.decision.hasLineColor) m_crLine = s.decision.lineColor;
   if (s.decision.lineWidth >= 0) m_nLineWidth = s.decision.lineWidth;
   update();
 }
 
-void CLineCtrl::paintEvent(QPaintEvent*) {
+void CLineCtrlBase::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (m_crBack != platform::kTransparentBack) painter.fillRect(rect(), Color(m_crBack));
   if (m_nLineWidth <= 0) return;
@@ -180,7 +208,7 @@ void CLineCtrl::paintEvent(QPaintEvent*) {
   painter.drawLine(0, y, width(), y);
 }
 
-void CImagelistButton::ApplySkin(const SkinSettings& s) {
+void CImagelistButtonBase::ApplySkin(const SkinSettings& s) {
   if (s.hasBack) m_crBack = s.back;
   m_nBitmapId = s.imageStripId;
   m_bHandCursor = s.decision.handCursor;
@@ -190,17 +218,17 @@ void CImagelistButton::ApplySkin(const SkinSettings& s) {
   if (s.imageSizePx > 0) SetImageSize(s.imageSizePx);
 }
 
-void CImagelistButton::SetImageSize(int size) {
+void CImagelistButtonBase::SetImageSize(int size) {
   m_nImageSize = size;
   resize(size, size);
 }
 
-void CImagelistButton::SetImageIndex(int index) {
+void CImagelistButtonBase::SetImageIndex(int index) {
   m_nImage = index;
   update();
 }
 
-void CImagelistButton::mouseReleaseEvent(QMouseEvent* event) {
+void CImagelistButtonBase::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) {
     PostCommandToParent(this, static_cast<unsigned>(GetDlgCtrlID(this)));
   }
@@ -213,7 +241,7 @@ void CNewCheckBox::ApplySkin(const SkinSettings& s) {
   m_crBack = s.hasBack ? s.back : GetSchemeColor(4);
 }
 
-void CColoredButton::ApplySkin(const SkinSettings& s) {
+void CColoredButtonBase::ApplySkin(const SkinSettings& s) {
   if (s.decision.colorTagHighlight < 0) return;
   m_crBack = s.highlightBack;
   m_crSecond = s.highlightSecond;
@@ -223,7 +251,7 @@ void CColoredButton::ApplySkin(const SkinSettings& s) {
   setPalette(pal);
 }
 
-void CColoredButton::ApplyColorTags() {
+void CColoredButtonBase::ApplyColorTags() {
   int highlight = -1;
   const std::string cleaned = StripColorTags(GetWindowCaption(this), highlight);
   if (highlight < 0) return;
@@ -235,7 +263,7 @@ void CColoredButton::ApplyColorTags() {
   SetWindowCaption(this, cleaned);
 }
 
-void CGroupButtonCtrl::ApplySkin(const SkinSettings& s) {
+void CGroupButtonCtrlBase::ApplySkin(const SkinSettings& s) {
   m_crTitle = s.hasText ? s.text : m_crTitle;
   m_lf = s.font;
   QPalette pal = palette();

@@ -2,8 +2,10 @@
 // The controls the skinning creates in place of a dialog's plain controls.
 // Each takes its settings through ISkinnable, the one interface the skinning
 // speaks to; the classes here are plain Qt widgets that show their caption,
-// colours and lines simply. The control library replaces them one by one
-// through SetSkinControlFactory without the skinning changing.
+// colours and lines simply. The control library derives its owner-drawn
+// controls from the `...Base` classes here (the settings stay where the
+// skinning and the framework set them) and makes them through
+// SetSkinControlFactory without the skinning changing.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,10 +64,13 @@ void SetSkinControlFactory(SkinControlFactory factory);
 QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
 
 // Draws `text` with its leading tags "<big>" (10 point), "<b>" (bold), "<c>"
-// (centred) and "<r>" (right-aligned) into `rect`, one line per "\n"; fills
-// the background unless it is 0x010101.
+// (centred) and "<r>" (right-aligned) into `rect`: on one line when it has
+// no line feed and fits, else word-wrapped; `defaultFormat` (draw-text
+// flags) and `leftInset` apply without "<c>" and "<r>". Fills the
+// background unless it is 0x010101 (then the parent shows through). A font
+// without face name means 9 points of the dialog face.
 void DrawMarkupText(QPainter& painter, const std::string& text, const QRect& rect, COLORREF back,
-                    COLORREF textColor, const LogFont* font, int leftInset);
+                    COLORREF textColor, const LogFont* font, int leftInset, int defaultFormat = 0);
 
 // A painted control with a caption, background and text colour: the base of
 // the stand-ins below.
@@ -88,13 +93,20 @@ class CSkinPanel : public QWidget, public ISkinnable, public IWindowText {
   std::string m_strCaption;
 };
 
+// `CNewTextCtrl`: its caption through DrawMarkupText, by default centred
+// vertically; the first paint fills an empty font with 9 points of the
+// dialog face.
 class CNewTextCtrl : public CSkinPanel {
   Q_OBJECT
  public:
   using CSkinPanel::CSkinPanel;
+  int m_nDefaultFormat = 4;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
-class CNewGroupList : public CSkinPanel {
+class CNewGroupListBase : public CSkinPanel {
   Q_OBJECT
  public:
   using CSkinPanel::CSkinPanel;
@@ -116,7 +128,7 @@ class CColumnWnd : public CSkinPanel {
   void AttachBelowList(QWidget* list);
 };
 
-class CTextWnd : public CSkinPanel {
+class CTextWndBase : public CSkinPanel {
   Q_OBJECT
  public:
   using CSkinPanel::CSkinPanel;
@@ -132,10 +144,10 @@ class CNewSpinCtrl : public CSkinPanel {
 };
 
 // A horizontal line through the vertical middle.
-class CLineCtrl : public CSkinPanel {
+class CLineCtrlBase : public CSkinPanel {
   Q_OBJECT
  public:
-  explicit CLineCtrl(QWidget* parent);
+  explicit CLineCtrlBase(QWidget* parent);
   void ApplySkin(const SkinSettings& settings) override;
   COLORREF m_crLine;
   int m_nLineWidth;
@@ -145,13 +157,13 @@ class CLineCtrl : public CSkinPanel {
 };
 
 // A button that shows one image of an image strip.
-class CImagelistButton : public CSkinPanel {
+class CImagelistButtonBase : public CSkinPanel {
   Q_OBJECT
  public:
   using CSkinPanel::CSkinPanel;
   void ApplySkin(const SkinSettings& settings) override;
-  void SetImageSize(int size);
-  void SetImageIndex(int index);
+  virtual void SetImageSize(int size);
+  virtual void SetImageIndex(int index);
   unsigned m_nBitmapId = 0;
   int m_nImage = -1;
   int m_nImageSize = 0;
@@ -172,7 +184,7 @@ class CNewCheckBox : public QCheckBox, public ISkinnable {
   COLORREF m_crBack = 0xFFFFFF;
 };
 
-class CColoredButton : public QPushButton, public ISkinnable {
+class CColoredButtonBase : public QPushButton, public ISkinnable {
   Q_OBJECT
  public:
   using QPushButton::QPushButton;
@@ -186,14 +198,14 @@ class CColoredButton : public QPushButton, public ISkinnable {
   COLORREF m_crThird = 0x141414;
 };
 
-class CNewButtonCtrl2 : public QPushButton, public ISkinnable {
+class CNewButtonCtrl2Base : public QPushButton, public ISkinnable {
   Q_OBJECT
  public:
   using QPushButton::QPushButton;
   void ApplySkin(const SkinSettings&) override {}
 };
 
-class CGroupButtonCtrl : public QGroupBox, public ISkinnable {
+class CGroupButtonCtrlBase : public QGroupBox, public ISkinnable {
   Q_OBJECT
  public:
   using QGroupBox::QGroupBox;

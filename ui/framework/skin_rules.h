@@ -33,6 +33,8 @@ enum class SkinKind {
   kSpinCtrl,       // CNewSpinCtrl
   kGroupBox,       // CGroupButtonCtrl
   kPushButton,     // CNewButtonCtrl2
+  kBitmapCombo,    // CBitmapCombo (owner-drawn combo boxes)
+  kBitmapList,     // CBitmapList (owner-drawn list boxes)
 };
 
 // Where a colour comes from.

@@ -215,23 +215,31 @@ class Walk {
   void SkinListBox(QWidget* child) {
     SetFlatBorder(child, true);
     if (!ctx_.skinLists || !(GetWindowStyle(child) & win::kLbsOwnerDrawFixed)) return;
-    auto* list = new CBitmapList(parent_);
+    QWidget* list = CreateSkinControl(SkinKind::kBitmapList, child, parent_);
+    if (!list) return;
     Replace(child, list);
     SkinSettings s;
+    s.decision.kind = SkinKind::kBitmapList;
     s.imageStripId = StripId(3);
-    list->m_bAutoDelete = true;
-    list->ApplySkin(s);
+    if (auto* skinnable = dynamic_cast<ISkinnable*>(list)) {
+      skinnable->m_bAutoDelete = true;
+      skinnable->ApplySkin(s);
+    }
     SetFlatBorder(list, true);
   }
 
   void SkinComboBox(QWidget* child) {
     if (!ctx_.skinOwnerDrawCombos || !(GetWindowStyle(child) & win::kCbsOwnerDrawFixed)) return;
-    auto* combo = new CBitmapCombo(parent_);
+    QWidget* combo = CreateSkinControl(SkinKind::kBitmapCombo, child, parent_);
+    if (!combo) return;
     Replace(child, combo);
     SkinSettings s;
+    s.decision.kind = SkinKind::kBitmapCombo;
     s.imageStripId = StripId(3);
-    combo->m_bAutoDelete = true;
-    combo->ApplySkin(s);
+    if (auto* skinnable = dynamic_cast<ISkinnable*>(combo)) {
+      skinnable->m_bAutoDelete = true;
+      skinnable->ApplySkin(s);
+    }
   }
 
   void SkinStatic(QWidget* child) {

@@ -85,7 +85,7 @@ TEST_F(BasicDlgTest, InitialisationSetsTheBarMenusAndTheTitleLine) {
   EXPECT_EQ(page.GetBarButtonMenu(33010), 235u);
   EXPECT_EQ(page.GetBarButtonMenu(33016), 247u);
   EXPECT_GT(page.m_nLayoutCount, 1);
-  auto* line = dynamic_cast<CLineCtrl*>(page.GetDlgItem(kIdTitleLine));
+  auto* line = dynamic_cast<CLineCtrlBase*>(page.GetDlgItem(kIdTitleLine));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->m_nLineWidth, TitleLineWidth(page.m_nBaseUnitX));
 }

@@ -189,7 +189,7 @@ TEST_F(DialogBarTest, GroupHeightIsCutAboveTheBottomBand) {
   EXPECT_EQ(bar->m_wndGroup.geometry().left(), bar->m_rcGroup.left());
   EXPECT_EQ(bar->m_wndGroup.width(), bar->m_rcGroup.width());
   bar->m_bBottomBand = false;
-  bar->resize(bar->width(), bar->height() + 1);
+  bar->resize(bar->width(), top + needed);
   EXPECT_FALSE(bar->m_wndGroup.m_bCut) << "without the band the room is enough";
 }
 

@@ -116,19 +116,19 @@ TEST_F(NewDialogTest, TagsBuildTheirControlsAndKeepTheIds) {
   EXPECT_EQ(label->m_nSymbol, 12);
   EXPECT_EQ(label->m_nSymbolSize, 16);
   EXPECT_TRUE(label->m_bAlignMiddle);
-  auto* line = dynamic_cast<CLineCtrl*>(dialog.GetDlgItem(103));
+  auto* line = dynamic_cast<CLineCtrlBase*>(dialog.GetDlgItem(103));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->m_nLineWidth, 3);
   EXPECT_EQ(GetWindowCaption(line), "");
   EXPECT_NE(dynamic_cast<CNewCheckBox*>(dialog.GetDlgItem(104)), nullptr);  // the style rule first
-  EXPECT_NE(dynamic_cast<CNewButtonCtrl2*>(dialog.GetDlgItem(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CNewButtonCtrl2Base*>(dialog.GetDlgItem(1)), nullptr);
   EXPECT_NE(dynamic_cast<COwnerDrawStatic*>(dialog.GetDlgItem(-1)), nullptr);
   // The push button with id -1 stays a plain button.
   bool plainFound = false;
   for (auto* button : dialog.findChildren<QPushButton*>()) {
     if (GetWindowCaption(button) == "Ohne Id") {
       plainFound = true;
-      EXPECT_EQ(dynamic_cast<CNewButtonCtrl2*>(button), nullptr);
+      EXPECT_EQ(dynamic_cast<CNewButtonCtrl2Base*>(button), nullptr);
     }
   }
   EXPECT_TRUE(plainFound);

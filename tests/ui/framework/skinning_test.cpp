@@ -112,7 +112,7 @@ TEST_F(SkinningTest, ColoursByPosition) {
   EXPECT_EQ(inner->m_crText, 0x222222u);
   EXPECT_EQ(outer->m_crBack, platform::kTransparentBack);
   EXPECT_EQ(outer->m_crText, 0x444444u);
-  auto* colored = dynamic_cast<CColoredButton*>(GetDlgItem(&parent_, 33));
+  auto* colored = dynamic_cast<CColoredButtonBase*>(GetDlgItem(&parent_, 33));
   ASSERT_NE(colored, nullptr);
   EXPECT_EQ(colored->m_crBack, GetHighlightColor(4));
   EXPECT_EQ(colored->m_crSecond, GetHighlightColorStrong(4));
@@ -128,7 +128,7 @@ TEST_F(SkinningTest, ButtonsWithIdMinusOneAndStatics) {
   SkinChildControls(&parent_, CSkinContext());
   EXPECT_EQ(push->parent(), &parent_);  // still there: not replaced
   EXPECT_EQ(group->parent(), &parent_);
-  auto* box = dynamic_cast<CGroupButtonCtrl*>(GetDlgItem(&parent_, 40));
+  auto* box = dynamic_cast<CGroupButtonCtrlBase*>(GetDlgItem(&parent_, 40));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->m_crTitle, GetSchemeColor(69));
   QWidget* text = GetDlgItem(&parent_, 41);
@@ -143,8 +143,8 @@ TEST_F(SkinningTest, ImageButtonsShowTheirCommandImage) {
   Add("Button", "<img>", 71, 0, QRect(0, 0, 10, 10));
   SetUiStyle(6, 2);
   SkinChildControls(&parent_, CSkinContext());
-  auto* command = dynamic_cast<CImagelistButton*>(GetDlgItem(&parent_, 70));
-  auto* plain = dynamic_cast<CImagelistButton*>(GetDlgItem(&parent_, 71));
+  auto* command = dynamic_cast<CImagelistButtonBase*>(GetDlgItem(&parent_, 70));
+  auto* plain = dynamic_cast<CImagelistButtonBase*>(GetDlgItem(&parent_, 71));
   ASSERT_TRUE(command && plain);
   EXPECT_EQ(command->m_nImage, 12);
   EXPECT_EQ(command->m_nBitmapId, 65520u);
@@ -156,7 +156,7 @@ TEST_F(SkinningTest, ImageButtonsShowTheirCommandImage) {
 }
 
 TEST_F(SkinningTest, ColoredButtonTakesItsTagsOut) {
-  CColoredButton button;
+  CColoredButtonBase button;
   SetWindowCaption(&button, "<yellow>Gelb<green>");
   button.ApplyColorTags();
   EXPECT_EQ(GetWindowCaption(&button), "Gelb");
@@ -180,7 +180,7 @@ TEST_F(SkinningTest, TallSingleLineEditsAreCut) {
 TEST_F(SkinningTest, FactoryOfTheControlLibraryReplacesTheStandIns) {
   SetSkinControlFactory([](SkinKind kind, QWidget*, QWidget* parent) -> QWidget* {
     if (kind != SkinKind::kLineCtrl) return nullptr;
-    auto* line = new CLineCtrl(parent);
+    auto* line = new CLineCtrlBase(parent);
     line->setProperty("library", 1);
     return line;
   });

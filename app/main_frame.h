@@ -1,0 +1,100 @@
+#pragma once
+// `CMainFrame`: the program's main window. It adds to the framework's frame
+// the file bar on the left, the navigation bar at the bottom, the page
+// table (pages 0..15, built through the page registry), the commands that
+// switch pages, the commands around the open book, the list font size, the
+// switch between split and full-screen mode, the window title, the keys of
+// the pages and the saving of the last page and the help-panel state when
+// the window closes.
+
+#include <QToolBar>
+
+#include "app/main_bars.h"
+#include "ui/framework/new_frame.h"
+
+namespace app {
+
+// Commands of the main frame.
+inline constexpr unsigned kCmdAccountsPage = 32772;
+inline constexpr unsigned kCmdRecentFile[5] = {32806, 32808, 32810, 32812, 32813};
+inline constexpr unsigned kCmdNewBook = 32815;
+inline constexpr unsigned kCmdSettingsPage = 32800;
+inline constexpr unsigned kCmdCashPage = 32782;
+inline constexpr unsigned kCmdBankPage = 32783;
+inline constexpr unsigned kCmdOtherBookingsPage = 32784;
+inline constexpr unsigned kCmdReportPage = 32792;
+inline constexpr unsigned kCmdTotalsPage = 32791;
+inline constexpr unsigned kCmdJournalPage = 32790;
+inline constexpr unsigned kCmdBankingPage = 32785;
+inline constexpr unsigned kCmdBookingSearch = 32893;
+inline constexpr unsigned kCmdSearchResultsPage = 32897;
+inline constexpr unsigned kCmdListFontSize = 32912;
+inline constexpr unsigned kCmdDiskSearch = 32915;
+inline constexpr unsigned kCmdStatisticsPage = 32793;
+inline constexpr unsigned kCmdManualPage = 32920;
+inline constexpr unsigned kCmdSaveCopy = 32819;
+inline constexpr unsigned kCmdSaveAs = 32818;
+inline constexpr unsigned kCmdEuCountriesPage = 33003;
+inline constexpr unsigned kCmdBook = 33008;
+inline constexpr unsigned kCmdSystemJournalPage = 33012;
+inline constexpr unsigned kCmdFullScreenBar = 33016;
+inline constexpr unsigned kCmdTabBar = 33018;
+inline constexpr unsigned kCmdViewMenu = 33010;
+inline constexpr unsigned kCmdStartPage = 33020;
+inline constexpr unsigned kCmdSplitMode = 33025;
+inline constexpr unsigned kCmdFullScreenMode = 33026;
+inline constexpr unsigned kCmdBankAccountsPage = 33047;
+inline constexpr unsigned kCmdMailBook = 33086;
+
+inline constexpr unsigned kIdsMainTitle = 128;
+inline constexpr unsigned kAccelMainFrame = 128;
+
+// The page a page command shows; -1 for any other command.
+int PageOfCommand(unsigned id);
+
+class CMainFrame : public ui::CNewFrame {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(ui::IFrameApplication* app = nullptr);
+  ~CMainFrame() override;
+
+  // The framework's frame without its own left bar, then the file bar, the
+  // navigation bar and the keys of accelerator table 128.
+  bool Create() override;
+  // Stores "ShowHelp" and, for a remembered page, "LastChild".
+  void OnDestroy() override;
+
+  // Builds page `page` (after setting the page mode it needs), shows or
+  // hides the file bar for it, hides the navigation bar and sets the title.
+  // False for a number outside 0..15 or when the page cannot be shown.
+  bool ShowPage(int page, bool noHistory) override;
+  ui::CMainChildDlg* CreatePage(int page) override;
+
+  bool HandleCommand(unsigned id) override;
+  bool HandleCommandUpdate(ui::CCmdUI& ui) override;
+  bool HasCommandHandler(unsigned id) const override;
+
+  // Shows the current page again (after the book or the look changed).
+  void ShowCurrentPageAgain();
+  // Opens `path` and, when it opened, shows the page again for it.
+  void OpenBookAndRefresh(const std::string& path);
+
+  CMyDlgBar* FileBar() const { return m_pFileBar; }
+  NavDlgBar* NavigationBar() const { return m_pNavBar; }
+  bool IsFileBarShown() const;
+  bool IsNavigationBarShown() const;
+
+ private:
+  void SetMode(int fullscreen);
+  void RunListFontSizeDialog();
+  void InstallAccelerators();
+  void UpdateTitle();
+
+  QToolBar* m_pFileBarHolder = nullptr;
+  QToolBar* m_pNavBarHolder = nullptr;
+  CMyDlgBar* m_pFileBar = nullptr;
+  NavDlgBar* m_pNavBar = nullptr;
+  bool m_bStateSaved = false;
+};
+
+}  // namespace app

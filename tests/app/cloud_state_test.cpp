@@ -1,0 +1,234 @@
+#include "app/core/cloud_state.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/cloud_secret.h"
+#include "foundation/folders.h"
+#include "foundation/ini_settings.h"
+
+namespace app {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+uint32_t IntAt(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + i]);
+  return value;
+}
+
+TEST(CloudSettings, RoundTripKeepsThePasswordOutOfTheFile) {
+  const std::string file = foundation::GetDataFilePath("cloud1.ini");
+  CloudSettings settings;
+  settings.m_strSettingsFile = file;
+  settings.m_strUser = "Anna.Meier@example.de";
+  settings.m_strPassword = "Geheim!Passwort\xC3\xA4";
+  settings.m_nUseCloud = 1;
+  ASSERT_TRUE(settings.Save());
+
+  const std::string stored = ReadFile(file);
+  EXPECT_EQ(stored.find("Geheim"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("Anna"), std::string::npos) << stored;
+  const foundation::CUniStammdaten ini(file);
+  EXPECT_TRUE(IsProtectedSecret(ini.GetGlobal("cloudpw", "")));
+  EXPECT_EQ(ini.GetGlobal("usecloud", ""), "1");
+
+  struct stat info {};
+  const std::string keyFile = foundation::GetRootDirectory() + kProtectedKeyFile;
+  ASSERT_EQ(stat(keyFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  CloudSettings loaded;
+  loaded.m_strSettingsFile = file;
+  loaded.Load();
+  EXPECT_EQ(loaded.m_strUser, settings.m_strUser);
+  EXPECT_EQ(loaded.m_strPassword, settings.m_strPassword);
+  EXPECT_EQ(loaded.m_nUseCloud, 1);
+}
+
+TEST(CloudSecret, EveryValueHasItsOwnCounterStartAndNeedsTheKey) {
+  const std::string a = ProtectSecret("pw");
+  const std::string b = ProtectSecret("pw");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(UnprotectSecret(a), "pw");
+  EXPECT_EQ(ProtectSecret(""), "");
+  for (const char* damaged :
+       {"aes1:", "aes1:zz", "aes1:0123", "aes1:0123456789abcdef0123456789abcdefX"}) {
+    EXPECT_EQ(UnprotectSecret(damaged), "") << damaged;
+  }
+  const std::string keyFile = foundation::GetRootDirectory() + kProtectedKeyFile;
+  const std::string key = ReadFile(keyFile);
+  std::filesystem::remove(keyFile);
+  {
+    std::ofstream other(keyFile, std::ios::binary);
+    other << std::string(64, 'A');
+  }
+  EXPECT_NE(UnprotectSecret(a), "pw") << "another installation's key";
+  std::ofstream restore(keyFile, std::ios::binary | std::ios::trunc);
+  restore << key;
+}
+
+TEST(CloudSettings, ReadsTheScrambledFormOfEarlierVersions) {
+  const std::string file = foundation::GetDataFilePath("cloud2.ini");
+  foundation::CUniStammdaten ini(file);
+  ini.PutGlobal("cloudpw", "");
+  CloudSettings loaded;
+  loaded.m_strSettingsFile = file;
+  loaded.Load();
+  EXPECT_EQ(loaded.m_strPassword, "");
+  EXPECT_EQ(loaded.m_nUseCloud, 0);
+}
+
+TEST(CloudTables, TheSetHoldsTheFilesTableOnce) {
+  CloudTableSet set;
+  std::vector<CloudTable*> tables;
+  ASSERT_EQ(set.GetTables(tables), 1);
+  const CloudTable& files = *tables[0];
+  EXPECT_EQ(files.m_strName, "files");
+  EXPECT_EQ(files.m_aColumnNames,
+            (std::vector<std::string>{"id", "stamp", "name", "prgid", "size", "tmpname"}));
+  EXPECT_EQ(files.m_aColumnTypes, (std::vector<int>{0, 4, 1, 0, 0, 1}));
+  EXPECT_EQ(files.m_aColumnSizes, (std::vector<int>{0, 0, 100, 0, 0, 40}));
+  EXPECT_EQ(files.m_aColumnDefaults,
+            (std::vector<std::string>{"", "0000-00-00 00:00:00", "", "0", "0", ""}));
+  CloudTable again;
+  again.m_strName = "files";
+  set.AddTable(again);
+  EXPECT_EQ(set.GetTables(tables), 1);
+  EXPECT_EQ(tables[0]->m_aColumnNames.size(), 6u) << "the existing table stays";
+  CloudTable nameless;
+  set.AddTable(nameless);
+  CloudTable books;
+  books.m_strName = "books";
+  books.m_rows.push_back({{"a", "1"}});
+  set.AddTable(books);
+  ASSERT_EQ(set.GetTables(tables), 2);
+  EXPECT_EQ(tables[0]->m_strName, "books");
+  EXPECT_TRUE(tables[0]->m_rows.empty()) << "only the definition is stored";
+  EXPECT_TRUE(CloudUsage().m_tables.GetTables(tables) == 0);
+}
+
+TEST(CloudTables, CacheImageHoldsStampColumnsAndRows) {
+  CloudTable table;
+  table.m_strName = "files";
+  table.m_stamp.m_year = 2015;
+  table.m_stamp.m_month = 6;
+  table.m_stamp.m_day = 7;
+  table.m_stamp.m_hour = 12;
+  table.m_stamp.m_minute = 34;
+  table.m_stamp.m_second = 56;
+  table.m_rows.push_back({{"name", "a.pdf"}, {"id", "1"}});
+  table.m_rows.push_back({{"name", std::string(60000, 'x')}, {"id", "2"}});
+  table.m_rows.push_back({{"name", "c.pdf"}, {"id", "3"}});
+  const std::string image = table.BuildCacheImage();
+  EXPECT_EQ(IntAt(image, 0), 2015u * 65536 + 6 * 256 + 7);
+  EXPECT_EQ(IntAt(image, 4), 56u * 65536 + 34 * 256 + 12);
+  const std::string columns = std::string("\2\0\0\0id\0name\0", 12);
+  EXPECT_EQ(IntAt(image, 8), columns.size());
+  EXPECT_EQ(image.substr(12, columns.size()), columns);
+  const std::string rows = std::string(
+      "\x08\0\0\0"
+      "1\0a.pdf\0"
+      "\x08\0\0\0"
+      "3\0c.pdf\0",
+      24);
+  EXPECT_EQ(image.substr(12 + columns.size()), rows) << "the oversized row is left out";
+
+  ASSERT_TRUE(table.WriteCache());
+  const std::string path = foundation::GetDataFilePath("filesv2.cache");
+  EXPECT_EQ(ReadFile(path), image);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  std::tm local{};
+  const time_t seconds = info.st_mtime;
+  localtime_r(&seconds, &local);
+  EXPECT_EQ(local.tm_year + 1900, 2015);
+  EXPECT_EQ(local.tm_hour, 12);
+  EXPECT_EQ(local.tm_sec, 56);
+}
+
+TEST(CloudTables, AnEmptyTableDeletesBothCacheFiles) {
+  const std::string current = foundation::GetDataFilePath("photosv2.cache");
+  const std::string older = foundation::GetDataFilePath("photos.cache");
+  std::ofstream(current) << "x";
+  std::ofstream(older) << "y";
+  CloudTable table;
+  table.m_strName = "photos";
+  EXPECT_TRUE(table.WriteCache());
+  EXPECT_FALSE(std::filesystem::exists(current));
+  EXPECT_FALSE(std::filesystem::exists(older));
+}
+
+TEST(CloudTables, RowsOfUnequalWidthLeaveTheCacheAlone) {
+  CloudTable table;
+  table.m_strName = "mixed";
+  table.m_rows.push_back({{"a", "1"}});
+  table.m_rows.push_back({{"a", "1"}, {"b", "2"}});
+  EXPECT_TRUE(table.WriteCache());
+  EXPECT_FALSE(std::filesystem::exists(foundation::GetDataFilePath("mixedv2.cache")));
+}
+
+TEST(CloudState, ResetAndUsage) {
+  CloudConnection connection;
+  EXPECT_EQ(connection.m_nActive, 0);
+  EXPECT_EQ(connection.m_http.m_nKeepAlive, 1);
+  connection.m_strUser = "u";
+  connection.m_strPasswordHash = "h";
+  connection.m_nActive = 1;
+  connection.Reset();
+  EXPECT_EQ(connection.m_strUser, "u");
+  EXPECT_EQ(connection.m_strPasswordHash, "");
+  EXPECT_EQ(connection.m_nActive, 0);
+
+  CloudUsage usage;
+  usage.m_nUsedA = 30;
+  usage.m_nLimitA = 100;
+  usage.m_nUsedC = 5;
+  usage.m_nLimitC = 9;
+  usage.m_aNames = {"a"};
+  usage.Reset();
+  EXPECT_EQ(usage.m_nUsedA, 30u);
+  EXPECT_EQ(usage.m_nLimitA, 0u);
+  EXPECT_EQ(usage.m_nUsedC, 0);
+  EXPECT_EQ(usage.m_nLimitC, 9);
+  EXPECT_TRUE(usage.m_aNames.empty());
+}
+
+TEST(CloudState, WebPageLinkEncodesTheUser) {
+  EXPECT_EQ(BuildCloudDrivePageUrl("https://www.example.de", "a b&c", "H1", 3),
+            "https://www.example.de/myclouddrive.php?clouduser=a%20b%26c&cloudpwh=H1&cdvpage=3");
+  EXPECT_EQ(BuildCloudDrivePageUrl("https://m", "", "", 0),
+            "https://m/myclouddrive.php?clouduser=&cloudpwh=&cdvpage=0");
+}
+
+TEST(CloudState, CachesAreWrittenOnlyWhenWanted) {
+  CloudSettings settings;
+  settings.m_nUseCloud = 0;
+  EXPECT_TRUE(settings.WriteTableCaches());
+  CloudTable* files = GetCloudTableSet().Find("files");
+  ASSERT_NE(files, nullptr);
+  files->m_rows = {{{"id", "1"}}};
+  const std::string path = foundation::GetDataFilePath("filesv2.cache");
+  std::filesystem::remove(path);
+  settings.m_nUseCloud = 1;
+  settings.m_nWriteCaches = 0;
+  EXPECT_TRUE(settings.WriteTableCaches());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  settings.m_nWriteCaches = 1;
+  EXPECT_TRUE(settings.WriteTableCaches());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  files->m_rows.clear();
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,202 @@
+#include "ui/controls/period_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QFocusEvent>
+
+#include "foundation/clock.h"
+#include "foundation/period.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/core/period_dlg_months.h"
+#include "ui/controls/date_picker.h"
+#include "ui/controls/pickers.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace controls {
+namespace {
+
+using foundation::CDate;
+using foundation::CPeriod;
+using ui::ScriptedAnswers;
+
+class PeriodDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::InstallQtUserInterface();
+    InstallPickerControls();
+  }
+  void TearDown() override {
+    UninstallPickerControls();
+    foundation::SetUserInterface(nullptr);
+    foundation::SetPeriodUi(nullptr);
+  }
+  foundation::ScopedFixedClock clock_{15, 3, 2025};
+};
+
+std::string Text(ui::CNewDialog& dialog, int id) {
+  return ui::GetWindowCaption(dialog.GetDlgItem(id));
+}
+
+TEST(PeriodMonths, MenuOfTheLastTwelveMonths) {
+  const auto january = BuildPeriodMonthItems(CDate(10, 1, 2025));
+  ASSERT_EQ(january.size(), 13u);
+  EXPECT_EQ(january.front().text, "Februar 2024");
+  EXPECT_EQ(january.front().command, kCmdFirstPeriodMonth);
+  EXPECT_EQ(january[10].text, "Dezember 2024");
+  EXPECT_EQ(january[11].command, 0u) << "separator before the new year";
+  EXPECT_EQ(january[12].text, "Januar 2025");
+  EXPECT_EQ(january[12].command, kCmdLastPeriodMonth);
+  EXPECT_EQ(BuildPeriodMonthItems(CDate(10, 12, 2025)).size(), 12u) << "one year, no separator";
+
+  struct Case {
+    CDate today;
+    unsigned command;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {CDate(15, 3, 2025), 53267, "01.04.2024", "30.04.2024"},
+      {CDate(15, 3, 2025), 53278, "01.03.2025", "31.03.2025"},
+      {CDate(15, 3, 2025), 53276, "01.01.2025", "31.01.2025"},
+      {CDate(5, 5, 2024), 53275, "01.02.2024", "29.02.2024"},
+  };
+  for (const Case& c : cases) {
+    CDate from, to;
+    ASSERT_TRUE(PeriodOfMonthCommand(c.command, c.today, from, to)) << c.command;
+    EXPECT_EQ(from.FormatGerman(), c.from) << c.command;
+    EXPECT_EQ(to.FormatGerman(), c.to) << c.command;
+  }
+  CDate from, to;
+  EXPECT_FALSE(PeriodOfMonthCommand(53279, CDate(1, 1, 2025), from, to));
+}
+
+TEST_F(PeriodDialogTest, TypedDatesComeBackThroughThePeriod) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(Text(dialog, kIdPeriodFrom), "01.02.2025");
+    EXPECT_EQ(Text(dialog, kIdPeriodTo), "28.02.2025");
+    ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "3.1.25");
+    ScriptedAnswers::TypeText(dialog, kIdPeriodTo, "10022025");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateFrom.FormatGerman(), "03.01.2025");
+  EXPECT_EQ(period.m_dateTo.FormatGerman(), "10.02.2025");
+  EXPECT_EQ(period.m_bOpenEnd, 0);
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(PeriodDialogTest, ClearedFieldsKeepTheStartAndEmptyTheEnd) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "");
+    ScriptedAnswers::TypeText(dialog, kIdPeriodTo, "");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateFrom.FormatGerman(), "01.02.2025");
+  EXPECT_TRUE(period.m_dateTo.IsEmpty());
+}
+
+TEST_F(PeriodDialogTest, AllUntilTodayDisablesTheEndAndOpensThePeriod) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    QWidget* to = dialog.GetDlgItem(kIdPeriodTo);
+    EXPECT_TRUE(to->isEnabled());
+    EXPECT_NE(dynamic_cast<CNewCheckBox*>(dialog.GetDlgItem(kIdPeriodAllUntilToday)), nullptr);
+    EXPECT_FALSE(dialog.GetDlgItem(kIdPeriodAllUntilToday)->isHidden());
+    ScriptedAnswers::ClickButton(dialog, kIdPeriodAllUntilToday);
+    EXPECT_FALSE(to->isEnabled());
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  period.m_bEndFollowsToday = 1;
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_bOpenEnd, 1);
+}
+
+TEST_F(PeriodDialogTest, CheckBoxHiddenWhenNotOffered) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    EXPECT_TRUE(dialog.GetDlgItem(kIdPeriodAllUntilToday)->isHidden());
+    return ui::kIdCancel;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  period.m_bEndFollowsToday = 0;
+  EXPECT_FALSE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateTo.FormatGerman(), "28.02.2025");
+}
+
+TEST_F(PeriodDialogTest, MonthMenuChoiceClosesAtOnce) {
+  ScriptedAnswers answers;
+  answers
+      .AnswerDialog(kDlgPeriod,
+                    [](ui::CNewDialog& dialog) {
+                      ScriptedAnswers::ClickButton(dialog, kIdPeriodMonthLink);
+                      EXPECT_TRUE(dialog.IsEnded());
+                      return 0;
+                    })
+      .ChooseMenuEntry("April 2024");
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  period.m_bOpenEnd = 1;
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateFrom.FormatGerman(), "01.04.2024");
+  EXPECT_EQ(period.m_dateTo.FormatGerman(), "30.04.2024");
+  EXPECT_EQ(period.m_bOpenEnd, 0);
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[1].text.substr(0, 25), "April 2024|Mai 2024|Juni ");
+  EXPECT_NE(answers.Shown()[1].text.find("Dezember 2024|-|Januar 2025"), std::string::npos);
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(PeriodDialogTest, CalendarButtonPicksTheStart) {
+  ScriptedAnswers answers;
+  answers
+      .AnswerDialog(kDlgPeriod,
+                    [](ui::CNewDialog& dialog) {
+                      ScriptedAnswers::ClickButton(dialog, kIdPeriodFromCalendar);
+                      EXPECT_EQ(Text(dialog, kIdPeriodFrom), "07.01.2025");
+                      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+                      return 0;
+                    })
+      .AnswerDialog(kDlgMonthCalendar, [](ui::CNewDialog& dialog) {
+        QCalendarWidget* calendar = static_cast<CUniKalenderDlg&>(dialog).Calendar();
+        EXPECT_EQ(calendar->selectedDate(), QDate(2025, 2, 1));
+        calendar->setCurrentPage(2025, 1);  // browsing does not close it
+        EXPECT_FALSE(dialog.IsEnded());
+        emit calendar->clicked(QDate(2025, 1, 7));
+        return 0;
+      });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateFrom.FormatGerman(), "07.01.2025");
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(PeriodDialogTest, LeavingAFieldShowsTheDateInFullOrEmpty) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    QWidget* from = dialog.GetDlgItem(kIdPeriodFrom);
+    ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "5.3.");
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(from, &out);
+    EXPECT_EQ(Text(dialog, kIdPeriodFrom), "05.03.2025");
+    ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "kein Datum");
+    QCoreApplication::sendEvent(from, &out);
+    EXPECT_EQ(Text(dialog, kIdPeriodFrom), "");
+    return ui::kIdCancel;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_FALSE(period.EditInDialog(nullptr));
+}
+
+}  // namespace
+}  // namespace controls
