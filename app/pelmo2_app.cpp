@@ -1,6 +1,8 @@
 #include "app/pelmo2_app.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdio>
 
 #include "app/core/app_info.h"
@@ -54,6 +56,11 @@ bool Cpelmo2App::InitInstance() {
 
   m_pMainWnd = std::make_unique<CMainFrame>(this);
   if (!m_pMainWnd->Create()) return false;
+  // Without a window manager (or before it acts) "maximised" has no size:
+  // start on the screen's available area so the frame is never a sliver.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    m_pMainWnd->setGeometry(screen->availableGeometry());
+  }
   m_pMainWnd->showMaximized();
   m_pMainWnd->ShowPage(kPageSettings, false);
 

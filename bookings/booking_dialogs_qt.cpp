@@ -25,8 +25,8 @@ class QtBookingDialogs final : public data::IBookingDialogs {
     return ok;
   }
 
-  bool RunBookingCard(void* parent, const data::CBuchungInfo& info,
-                      const std::string& documentPath, int32_t& marking) override {
+  bool RunBookingCard(void* parent, const data::CBuchungInfo& info, const std::string& documentPath,
+                      int32_t& marking) override {
     BuchenShowDlg dialog(static_cast<QWidget*>(parent));
     dialog.m_info = info;
     dialog.m_strDocumentPath = documentPath;

@@ -96,7 +96,8 @@ bool CBuchenEditDlg::OnInitDialog() {
     for (int id : {ui::kIdOk, ui::kIdCancel, kIdReceipt, kIdMarker}) {
       if (QWidget* control = GetDlgItem(id)) control->move(control->x(), control->y() + 20);
     }
-    if (QWidget* help = GetDlgItem(ui::kIdHelpPanel)) help->resize(help->width(), help->height() + 20);
+    if (QWidget* help = GetDlgItem(ui::kIdHelpPanel))
+      help->resize(help->width(), help->height() + 20);
     ShowItem(*this, kIdRecognise, true);
   }
   const std::string okText =
@@ -214,8 +215,8 @@ void CBuchenEditDlg::AccountTyped() {
     }
     SetItemText(*this, kIdBookingAccount, m_strAccount);
     SetItemText(*this, kIdBookingText, m_values.text);
-    SetItemText(*this, kIdBookingVat, m_bUsesVat ? ui::DecimalWithUnitText(m_values.vatRate, "%")
-                                                 : std::string());
+    SetItemText(*this, kIdBookingVat,
+                m_bUsesVat ? ui::DecimalWithUnitText(m_values.vatRate, "%") : std::string());
     // A new booking follows the kind of the account it is booked on.
     if (m_values.recordId == 0 && m_bAutoChangeType && m_values.bankEntry == 0 &&
         data::GetBookingAccountKind(m_values.financeAccount, 0) == data::kKindFinance) {
@@ -269,8 +270,7 @@ void CBuchenEditDlg::ChooseCountry() {
   menu.AddSeparator();
   data::EuLandArray& countries = data::GetEuLandArray();
   if (countries.GetCount() == 0) countries.Load();
-  const bool britainOffered =
-      !m_values.date.IsEmpty() && m_values.date.GetYmdValue() <= 20200131;
+  const bool britainOffered = !m_values.date.IsEmpty() && m_values.date.GetYmdValue() <= 20200131;
   for (int i = 0; i < countries.GetCount(); ++i) {
     const data::EuItem* item = &countries.GetAt(i);
     if (!item || (item->m_nId == kGreatBritain && !britainOffered)) continue;
@@ -346,8 +346,8 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
     case kIdDocumentLink: {
       const QPoint point = MenuPointBelow(*this, kIdDocumentLink);
       ui::TrackMetroMenuResource(
-          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this,
-          point.x(), point.y());
+          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this, point.x(),
+          point.y());
       return true;
     }
     case kCmdChoosePdf:

@@ -77,7 +77,8 @@ bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker) {
   ui::CPopupMenuBuilder menu;
   menu.AddColorItem(4520, foundation::GetMarkerColor(0), 1);
   menu.AddSeparator();
-  for (unsigned i = 1; i <= 4; ++i) menu.AddColorItem(4520 + i, foundation::GetMarkerColor(i), i + 1);
+  for (unsigned i = 1; i <= 4; ++i)
+    menu.AddColorItem(4520 + i, foundation::GetMarkerColor(i), i + 1);
   unsigned value = static_cast<unsigned>(marker + 1);
   const QPoint point = MenuPointBelow(dialog, id);
   if (!menu.TrackForChoice(value, &dialog, false, 0, point.x(), point.y())) return false;

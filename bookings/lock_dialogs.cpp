@@ -4,8 +4,8 @@
 
 #include "bookings/core/unbooked_bank_items.h"
 #include "bookings/dialog_helpers.h"
-#include "data/account_cache.h"
 #include "data/account.h"
+#include "data/account_cache.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_text.h"
 #include "foundation/text_lookup.h"

@@ -123,8 +123,8 @@ bool BuchungMultiEditDlg::OnCommand(unsigned id) {
     case kIdDocumentLink: {
       const QPoint point = MenuPointBelow(*this, kIdDocumentLink);
       ui::TrackMetroMenuResource(
-          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this,
-          point.x(), point.y());
+          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this, point.x(),
+          point.y());
       return true;
     }
     case kCmdChoosePdf: {

@@ -63,8 +63,8 @@ std::string BuildCardBodyText(const std::string& text, bool euCountryVat, int32_
            id + "</b>";
   }
   if (euCountryVat && kind == 1) {
-    return lines + "<br><br>" + foundation::ConstructTranslatedString(kTextEuCountry) +
-           ":    <b>" + data::FormatEuCountryName(euCountry) + "</b>";
+    return lines + "<br><br>" + foundation::ConstructTranslatedString(kTextEuCountry) + ":    <b>" +
+           data::FormatEuCountryName(euCountry) + "</b>";
   }
   return lines;
 }

@@ -55,6 +55,19 @@ bool InNumberingPeriod(int32_t scope, const foundation::CDate& a, const foundati
   }
 }
 
+// The booking account the lock applies to: the one the dialog resolved, else
+// the number typed in the account text (the account itself is resolved
+// after the lock step).
+int32_t TypedAccountNumber(const BookingEntry& entry) {
+  if (entry.bookingAccount > 0 || entry.accountText.empty()) return entry.bookingAccount;
+  std::string text = entry.accountText;
+  int32_t number = 0;
+  int32_t rate = 0;
+  std::string standardText;
+  data::ParseAccountEntryText(text, number, rate, standardText, -1);
+  return number > 0 ? number : 0;
+}
+
 // The lock step: refuses a booking on or before its lock date; in month-end
 // closing mode a booking two or more months after the lock date first asks
 // to lock the previous month; a booking on the cash account moves the cash
@@ -63,8 +76,9 @@ bool CheckLocks(const BookingEntry& entry, IValidationQuestions& questions,
                 ValidationResult& refusal) {
   if (entry.date.IsEmpty()) return true;
   data::COptionCache& options = data::GetOptionCache();
+  const int32_t bookingAccount = TypedAccountNumber(entry);
   const foundation::CDate lock =
-      options.GetLockDateForAccounts(entry.financeAccount, entry.bookingAccount);
+      options.GetLockDateForAccounts(entry.financeAccount, bookingAccount);
   if (lock.IsEmpty()) return true;
   if (!(entry.date > lock)) {
     refusal = Refuse(kTextPeriodLocked, kStyleWarning, 0);
@@ -86,7 +100,7 @@ bool CheckLocks(const BookingEntry& entry, IValidationQuestions& questions,
   }
   const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
   if (!data::GetSettingYmdDate(data::kOptCashLockStart).IsEmpty() && cash != 0 &&
-      entry.bookingAccount == cash) {
+      bookingAccount == cash) {
     foundation::CDate dayBefore = entry.date;
     dayBefore.AddDays(-1);
     const foundation::CDate current = data::GetSettingYmdDate(data::kOptCashLockedUntil);
@@ -183,8 +197,7 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
     }
   }
 
-  if (entry.amount == 0 &&
-      questions.Ask(kTextZeroAmount, kStyleOkCancelInformation) != kAnswerOk) {
+  if (entry.amount == 0 && questions.Ask(kTextZeroAmount, kStyleOkCancelInformation) != kAnswerOk) {
     return Stay(kIdBookingAmount);
   }
 

@@ -100,8 +100,7 @@ std::vector<int32_t> CollectDocumentNumbers(const foundation::CDate& date, int32
                                             int32_t recordId);
 
 // One more than the highest number of CollectDocumentNumbers, at least 1.
-int32_t NextDocumentNumber(const foundation::CDate& date, int32_t financeAccount,
-                           int32_t recordId);
+int32_t NextDocumentNumber(const foundation::CDate& date, int32_t financeAccount, int32_t recordId);
 
 // The last day of the month before the month of `date`.
 foundation::CDate LastDayOfPreviousMonth(const foundation::CDate& date);

@@ -38,7 +38,8 @@ ValidationResult Refuse(unsigned textId, unsigned style, int focusId) {
 }  // namespace
 
 void MultiEditValues::AddBooking(const data::CBuchung& booking) {
-  const int32_t bookingKind = data::GetBookingAccountKind(booking.m_financeAccount, booking.m_amount);
+  const int32_t bookingKind =
+      data::GetBookingAccountKind(booking.m_financeAccount, booking.m_amount);
   const std::string path = DocumentPathOf(booking);
   if (count == 0) {
     from = to = booking.m_date;
@@ -116,7 +117,8 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
     changed = true;
   }
   if (booking.m_euCountry >= 0 &&
-      data::GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount) != data::kKindIncome) {
+      data::GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount) !=
+          data::kKindIncome) {
     booking.m_euCountry = -1;
     changed = true;
   }

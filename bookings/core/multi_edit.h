@@ -38,10 +38,10 @@ class MultiEditValues {
   int32_t financeAccount = 0;  // -1 mixed
   int32_t bookingAccount = 0;  // 0 mixed or none
   std::string accountText;
-  int32_t vatRate = -1;   // -1 mixed (the field is empty)
-  int32_t euCountry = -1; // -2 mixed, -1 none
-  int32_t marker = -1;    // -1 mixed
-  int32_t kind = -1;      // proposed kind of a created account; -1 mixed
+  int32_t vatRate = -1;    // -1 mixed (the field is empty)
+  int32_t euCountry = -1;  // -2 mixed, -1 none
+  int32_t marker = -1;     // -1 mixed
+  int32_t kind = -1;       // proposed kind of a created account; -1 mixed
   std::string documentPath;
   bool documentsDiffer = false;
 };
