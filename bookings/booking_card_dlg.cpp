@@ -8,6 +8,8 @@
 #include "data/booking_dialogs.h"
 #include "data/receipt_handoff.h"
 #include "foundation/program_settings.h"
+#include "printing/core/print_document.h"
+#include "printing/print_output.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/qt_color.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr unsigned kTextPrintBooking = 478;
 constexpr unsigned kTextReceipt = 479;
 constexpr int kNarrowMargin = 50;
+constexpr int kPrintMarginMm = 20;
 
 }  // namespace
 
@@ -83,7 +86,12 @@ bool BuchenShowDlg::OnCommand(unsigned id) {
         receipt.m_date = m_info.date;
         data::CreateReceipt(receipt, nullptr);
       }
-      // Printing the card waits for the print engine.
+      if (choice == 1) {
+        printing::CPrintDocument document;
+        document.LayoutRichText(m_strPrintText, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm,
+                                kPrintMarginMm);
+        printing::Print(document, false, this);
+      }
       return true;
     }
     case kIdCardPreview:

@@ -9,9 +9,7 @@
 
 namespace bookings {
 
-// The card's own number is 250, which the application's placeholder page
-// holds for now.
-inline constexpr unsigned kBookingCardDialog = 2500;
+inline constexpr unsigned kBookingCardDialog = 250;
 inline constexpr int kIdCardStrip = 1334;
 inline constexpr int kIdCardDate = 1060;
 inline constexpr int kIdCardFinance = 1028;

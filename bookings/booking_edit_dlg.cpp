@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 
 #include "bookings/core/booking_validation.h"
 #include "bookings/core/eu_rates.h"
@@ -10,17 +13,20 @@
 #include "bookings/lock_dialogs.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/booking.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_text.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/receipt_handoff.h"
 #include "foundation/amounts.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/data_exchange_text.h"
@@ -59,6 +65,7 @@ int ControlIdOf(QWidget* widget, const QWidget* dialog) {
 CBuchenEditDlg::CBuchenEditDlg(QWidget* parent) : CNewDialog(kBookingDialog, parent) {
   foundation::CUniStammdaten settings;
   m_bAutoChangeType = foundation::ParseLeadingInt(settings.GetGlobal("AutoChangeTyp", "0")) != 0;
+  m_bKeypadMode = foundation::ParseLeadingInt(settings.GetGlobal("Ziffernblock", "0")) != 0;
   m_bUsesVat = data::GetOptionCache().GetInt(data::kOptUsesVat, 1) != 0;
 }
 
@@ -107,6 +114,9 @@ bool CBuchenEditDlg::OnInitDialog() {
   SetBookingType(data::GetEntryDirectionFlag());
   UpdateData(false);
 
+  if (m_bKeypadMode) {
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  }
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget* old, QWidget*) { OnFocusMoved(old); });
 
@@ -329,6 +339,14 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
     case kIdSwitchType:
       SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
       return true;
+    case kIdAccountLink:
+      // Until the account choice dialog exists the link opens the combo's
+      // list of every account.
+      if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdBookingAccount))) {
+        combo->setFocus();
+        combo->showPopup();
+      }
+      return true;
     case kIdNextNumber:
       TakeNextNumber();
       return true;
@@ -353,11 +371,99 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
     case kCmdChoosePdf:
       ChoosePdf();
       return true;
+    case kCmdCalendar: {
+      UpdateData(true);
+      foundation::CDate date = m_values.date;
+      if (controls::PickDateWithCalendar(date, this)) {
+        m_values.date = date;
+        UpdateData(false);
+      }
+      return true;
+    }
+    case kCmdCalculator: {
+      UpdateData(true);
+      int cents = m_values.amount;
+      if (controls::PickAmountWithCalculator(cents, this)) {
+        m_values.amount = cents;
+        UpdateData(false);
+      }
+      return true;
+    }
+    case kIdReceipt:
+      StartReceipt();
+      return true;
+    case kCmdReceiptEnded:
+      ReceiptEnded();
+      return true;
     case kCmdRemoveDocument:
       m_values.documentPath.clear();
       return true;
     default:
       return CNewDialog::OnCommand(id);
+  }
+}
+
+void CBuchenEditDlg::StartReceipt() {
+  UpdateData(true);
+  data::CBuchung receipt;
+  receipt.m_vatRate = m_values.vatRate;
+  receipt.m_amount = m_values.amount < 0 ? -m_values.amount : m_values.amount;
+  receipt.m_text = m_values.text;
+  receipt.m_date = m_values.date;
+  // The watcher thread reports the end; the dialog may be gone by then.
+  QPointer<CBuchenEditDlg> self(this);
+  data::CreateReceipt(receipt, [self](int command) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, command] {
+          if (self) self->OnCommand(static_cast<unsigned>(command));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void CBuchenEditDlg::ReceiptEnded() {
+  if (data::GetExternalProgramRunState().exitCode.load() != 1) return;
+  const std::string path = data::ReadReceiptPdfPath();
+  if (!path.empty()) m_values.documentPath = path;
+}
+
+void CBuchenEditDlg::PaintBackground(QPainter& painter, const QRect& clip) {
+  CNewDialog::PaintBackground(painter, clip);
+  QWidget* area = GetDlgItem(1256);
+  QWidget* tab = GetDlgItem(kIdBookingTypeTab);
+  if (!area || !tab) return;
+  QRect rect = area->geometry();
+  rect.setTop(tab->geometry().bottom() + 1);
+  const bool expense = data::GetEntryDirectionFlag() == 1;
+  const QColor color = expense ? QColor(235, 180, 180) : QColor(174, 235, 184);
+  constexpr int kPen = 4;
+  painter.setPen(QPen(color, kPen));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(kPen / 2, kPen / 2, -kPen / 2, -kPen / 2));
+}
+
+bool CBuchenEditDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (!m_bKeypadMode || event->type() != QEvent::KeyPress) {
+    return CNewDialog::eventFilter(watched, event);
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!(key->modifiers() & Qt::KeypadModifier)) return CNewDialog::eventFilter(watched, event);
+  switch (key->key()) {
+    case Qt::Key_Enter:
+      focusNextChild();
+      return true;
+    case Qt::Key_Asterisk:
+    case Qt::Key_Slash:
+      QMetaObject::invokeMethod(
+          this, [this] { OnCommand(kIdSwitchType); }, Qt::QueuedConnection);
+      return true;
+    case Qt::Key_Plus:
+      QMetaObject::invokeMethod(
+          this, [this] { OnOK(); }, Qt::QueuedConnection);
+      return true;
+    default:
+      return CNewDialog::eventFilter(watched, event);
   }
 }
 

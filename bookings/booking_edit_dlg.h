@@ -29,6 +29,9 @@ inline constexpr int kIdSplit = 1053;
 inline constexpr int kIdSwitchType = 1051;
 inline constexpr int kCmdChoosePdf = 32984;
 inline constexpr int kCmdRemoveDocument = 32986;
+inline constexpr int kCmdCalendar = 32855;
+inline constexpr int kCmdCalculator = 32857;
+inline constexpr int kCmdReceiptEnded = 32997;
 inline constexpr int kIdSplitTotal = 1025;
 inline constexpr int kIdSplitEnd = 1176;
 
@@ -43,6 +46,11 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // Runs the checks; closes with OK only when all of them pass.
   void OnOK() override;
   void AdjustHelpText(int id, std::string& text) override;
+  // The type frame around the entry area in the income or expense colour.
+  void PaintBackground(QPainter& painter, const QRect& clip) override;
+  // In numeric-keypad mode: the keypad's Enter moves on, "*" and "/" switch
+  // the type, "+" books.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Sets the program-wide type (1 = expense), the tab, the split button and
   // the EU-country link.
@@ -60,12 +68,15 @@ class CBuchenEditDlg : public ui::CNewDialog {
   void ChooseCountry();
   void ChoosePdf();
   void RunSplit();
+  void StartReceipt();
+  void ReceiptEnded();
   void UpdateCountryLink();
   void UpdateSplitButton();
   void SetRateFromCountry();
   bool IsForeignEuAccount() const;
 
   bool m_bAutoChangeType = false;
+  bool m_bKeypadMode = false;
   bool m_bUsesVat = true;
   int m_nOpenedNumber = 0;
   std::string m_strAccountBefore;

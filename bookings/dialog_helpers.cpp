@@ -9,6 +9,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "ui/controls/autocomplete_combo.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/qt_color.h"
@@ -88,14 +89,20 @@ bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker) {
 }
 
 void FillAccountCombo(ui::CNewDialog& dialog, int id) {
-  auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
-  if (!combo) return;
+  auto* combo = qobject_cast<controls::CAutoComboBox2*>(dialog.GetDlgItem(id));
+  if (!combo) {
+    combo = new controls::CAutoComboBox2(&dialog);
+    if (!combo->SubclassDlgItem(id, &dialog)) {
+      delete combo;
+      return;
+    }
+  }
   data::CAccountCache& cache = data::GetAccountCache();
   for (int i = 0; i < cache.GetCount(); ++i) {
     const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    const std::string text = data::FormatAccountNumber(entry.number) + " " + entry.name;
-    combo->addItem(QString::fromStdString(text));
+    combo->AddAccount(entry.number, entry.name);
   }
+  combo->FilterList("");
 }
 
 std::string AccountComboText(int32_t number) {

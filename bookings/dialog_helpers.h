@@ -33,7 +33,8 @@ void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker);
 // The marker menu under button `id`; true with the chosen marker 0..4.
 bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker);
 
-// Fills combo `id` with every account of the account cache ("number name").
+// Turns combo `id` into the completing account combo and gives it every
+// account of the account cache.
 void FillAccountCombo(ui::CNewDialog& dialog, int id);
 // "number name" of a known account, the padded number alone otherwise.
 std::string AccountComboText(int32_t number);

@@ -9,7 +9,6 @@
 #include "data/booking_list_entry.h"
 #include "data/booking_text.h"
 #include "foundation/text_lookup.h"
-#include "platform/unicase.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 
@@ -24,6 +23,9 @@ constexpr unsigned kTextLockHeading = 362;
 constexpr unsigned kTextLockQuestion = 356;
 constexpr unsigned kTextNeutralEuBooking = 398;
 constexpr size_t kMaxVatIdLength = 15;
+constexpr unsigned kTextConfirmMonthEnd = 361;
+constexpr unsigned kTextConfirmMonthEndNewBook = 367;
+constexpr unsigned kTextConfirmDatev = 475;
 
 }  // namespace
 
@@ -91,6 +93,24 @@ void CUstIDDlg::UpdateTakeButton() {
   EnableItem(*this, ui::kIdOk, !GetItemText(*this, kIdVatIdEdit).empty());
 }
 
+AbschlussDlg::AbschlussDlg(QWidget* parent) : CNewDialog(kClosingChoiceDialog, parent) {}
+
+bool AbschlussDlg::OnCommand(unsigned id) {
+  if (id == kIdMonthEndClosing || id == kIdDatevClosing) {
+    const bool monthEnd = id == kIdMonthEndClosing;
+    const unsigned text = !monthEnd    ? kTextConfirmDatev
+                          : m_bNewBook ? kTextConfirmMonthEndNewBook
+                                       : kTextConfirmMonthEnd;
+    if (ShowMessageId(text, kStyleOkCancelWarningDefCancel) == kAnswerOk) {
+      m_nChoice = monthEnd ? 1 : 2;
+      EndDialog(ui::kIdOk);
+    }
+    return true;
+  }
+  if (id == ui::kIdCancel) m_nChoice = 0;
+  return CNewDialog::OnCommand(id);
+}
+
 int QtValidationQuestions::Ask(unsigned textId, unsigned style) {
   return ShowMessageId(textId, style);
 }
@@ -115,7 +135,7 @@ bool QtValidationQuestions::AskVatId(int32_t account, std::string& id) {
   CUstIDDlg dialog(parent_);
   dialog.m_nAccount = account;
   if (dialog.DoModal() != ui::kIdOk) return false;
-  id = platform::ToUpperUtf8(dialog.m_strId);
+  id = dialog.m_strId;
   return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The small dialogs the checks of a booking open: `CFestschreibenDlg` (lock
+// The small dialogs of the checks and the lock settings: `CFestschreibenDlg` (lock
 // the previous month), `CBelegDoppeltDlg` (the document number is in use)
 // and `CUstIDDlg` (the VAT identification number of a tax-free EU
 // booking), and the Qt answers to the checks' questions built on them.
@@ -15,6 +15,9 @@ namespace bookings {
 inline constexpr unsigned kLockMonthDialog = 210;
 inline constexpr unsigned kDuplicateNumberDialog = 238;
 inline constexpr unsigned kVatIdDialog = 215;
+inline constexpr unsigned kClosingChoiceDialog = 249;
+inline constexpr int kIdMonthEndClosing = 1333;
+inline constexpr int kIdDatevClosing = 1334;
 inline constexpr int kIdRaiseLaterNumbers = 3;
 inline constexpr int kIdVatIdEdit = 1239;
 inline constexpr int kIdNoVatId = 1240;
@@ -53,6 +56,18 @@ class CUstIDDlg : public ui::CNewDialog {
 
  private:
   void UpdateTakeButton();
+};
+
+// `AbschlussDlg`: chooses month-end closing (1) or DATEV closing (2) after a
+// confirmation that cannot be undone; "Abbrechen" leaves the choice 0.
+class AbschlussDlg : public ui::CNewDialog {
+  Q_OBJECT
+ public:
+  explicit AbschlussDlg(QWidget* parent = nullptr);
+  bool OnCommand(unsigned id) override;
+
+  bool m_bNewBook = false;  // words the month-end confirmation for a new book
+  int m_nChoice = 0;
 };
 
 // The checks' questions answered with the program's message box, the

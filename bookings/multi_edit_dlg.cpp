@@ -1,5 +1,7 @@
 #include "bookings/multi_edit_dlg.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPainter>
 
 #include "bookings/booking_edit_dlg.h"
@@ -8,6 +10,7 @@
 #include "bookings/lock_dialogs.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/booking_text.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -69,7 +72,43 @@ bool BuchungMultiEditDlg::OnInitDialog() {
   UpdateData(false);
   UpdateCountryLink();
   PaintMarkerButton(*this, kIdMarker, m_values.marker);
+  m_strAccountBefore = m_values.accountText;
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    if (!old || IsEnded()) return;
+    for (QWidget* w = old; w && w != this; w = w->parentWidget()) {
+      if (w == GetDlgItem(kIdBookingAccount)) {
+        AccountTyped();
+        return;
+      }
+    }
+  });
   return true;
+}
+
+void BuchungMultiEditDlg::AccountTyped() {
+  std::string text = GetItemText(*this, kIdBookingAccount);
+  if (text == m_strAccountBefore) return;
+  UpdateData(true);
+  m_strAccountBefore = text;
+  m_values.bookingAccount = 0;
+  int32_t number = 0;
+  int32_t rate = m_values.vatRate;
+  std::string standardText;
+  const int32_t country = m_values.euCountry >= 0 ? m_values.euCountry : -1;
+  if (data::ParseAccountEntryText(text, number, rate, standardText, country)) {
+    m_values.bookingAccount = number;
+    m_values.accountText = m_strAccountBefore = text;
+    const data::CAccountCacheEntry entry = data::GetAccountCache().GetByNumber(number);
+    if (entry.euCountryVat == 0) {
+      m_values.vatRate = entry.vatRate;
+    } else if (country >= 0) {
+      m_values.vatRate = RateForCountry(country, number);
+    }
+    UpdateData(false);
+  } else if (number > 0) {
+    m_values.bookingAccount = number;
+  }
+  UpdateCountryLink();
 }
 
 void BuchungMultiEditDlg::DoDataExchange(ui::CDataExchange* dx) {
@@ -112,6 +151,14 @@ void BuchungMultiEditDlg::ChooseCountry() {
 
 bool BuchungMultiEditDlg::OnCommand(unsigned id) {
   switch (static_cast<int>(id)) {
+    case kIdAccountLink:
+      // Until the account choice dialog exists the link opens the combo's
+      // list of every account.
+      if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdBookingAccount))) {
+        combo->setFocus();
+        combo->showPopup();
+      }
+      return true;
     case kIdCountryLink:
       ChooseCountry();
       return true;

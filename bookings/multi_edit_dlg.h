@@ -31,8 +31,11 @@ class BuchungMultiEditDlg : public ui::CNewDialog {
  private:
   void UpdateCountryLink();
   void ChooseCountry();
+  // The account text was changed: a known account sets the VAT rate.
+  void AccountTyped();
 
   MultiEditValues& m_values;
+  std::string m_strAccountBefore;
 };
 
 // The data layer's multi-edit seam on top of the dialog.

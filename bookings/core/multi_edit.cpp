@@ -127,26 +127,28 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
     changed = true;
   }
   if (!documentsDiffer && !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
-    if (!booking.m_documentName.empty()) {
-      data::DeleteDocumentIfUnused(booking, booking.m_documentName);
-      booking.m_documentName.clear();
-    }
+    std::string name;
     if (!documentPath.empty()) {
-      std::string name = foundation::GetFileNameFromPath(documentPath);
-      if (data::IsPlainDocumentName(name)) {
-        if (!platform::EqualsNoCase(data::GetDocumentFilePath(name), documentPath)) {
-          const std::string folder = data::GetDocumentFolderPath();
-          std::error_code error;
-          std::filesystem::create_directories(folder, error);
-          name = foundation::MakeUniqueFileName(folder, name);
-          std::filesystem::copy_file(documentPath, std::filesystem::path(folder) / name,
-                                     std::filesystem::copy_options::none, error);
-          // Every later booking of the run shares this copy.
-          if (!error) documentPath = data::GetDocumentFilePath(name);
-        }
-        booking.m_documentName = name;
+      name = foundation::GetFileNameFromPath(documentPath);
+      // A path that names no file, or a file that cannot be copied into the
+      // document folder, leaves the booking's document as it is.
+      if (!data::IsPlainDocumentName(name)) return changed;
+      if (!platform::EqualsNoCase(data::GetDocumentFilePath(name), documentPath)) {
+        const std::string folder = data::GetDocumentFolderPath();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        name = foundation::MakeUniqueFileName(folder, name);
+        std::filesystem::copy_file(documentPath, std::filesystem::path(folder) / name,
+                                   std::filesystem::copy_options::none, error);
+        if (error) return changed;
+        // Every later booking of the run shares this copy.
+        documentPath = data::GetDocumentFilePath(name);
       }
     }
+    if (!booking.m_documentName.empty()) {
+      data::DeleteDocumentIfUnused(booking, booking.m_documentName);
+    }
+    booking.m_documentName = name;
     changed = true;
   }
   return changed;

@@ -153,5 +153,21 @@ TEST_F(MultiEditTest, DifferentDocumentsStayUntilANewOneIsChosen) {
   EXPECT_FALSE(DocumentExists("b.pdf"));
 }
 
+TEST_F(MultiEditTest, AFileThatCannotBeCopiedKeepsTheDocument) {
+  MakeDocument("alt.pdf");
+  data::CBuchung booking = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "alt.pdf");
+  MultiEditValues values = Merged({booking});
+  values.documentPath = std::string(std::getenv("TALDOR_HOME")) + "/fehlt.pdf";
+  EXPECT_FALSE(values.ApplyToBooking(booking));
+  EXPECT_EQ(booking.m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+
+  // Removing the document frees the booking of it.
+  values.documentPath.clear();
+  EXPECT_TRUE(values.ApplyToBooking(booking));
+  EXPECT_TRUE(booking.m_documentName.empty());
+  EXPECT_FALSE(DocumentExists("alt.pdf"));
+}
+
 }  // namespace
 }  // namespace bookings::test

@@ -1,0 +1,14 @@
+#include "app/program_pages.h"
+
+#include "app/manual_page.h"
+#include "app/page_registry.h"
+#include "app/start_page.h"
+
+namespace app {
+
+void RegisterProgramPages() {
+  RegisterPageBuilder(11, [] { return CreateManualPage(); });
+  RegisterPageBuilder(15, [] { return CreateStartPage(); });
+}
+
+}  // namespace app

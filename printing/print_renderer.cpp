@@ -1,0 +1,265 @@
+#include "printing/print_renderer.h"
+
+#include <poppler-qt6.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/colorref.h"
+#include "printing/print_services.h"
+
+namespace printing {
+namespace {
+
+// The external PDF held open while its pages are drawn one after another.
+class PopplerHandle : public PdfDocumentHandle {
+ public:
+  std::unique_ptr<Poppler::Document> doc;
+};
+
+QRect FillRect(const PrintRectT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+// A one-pixel outline drawn by QPainter::drawRect over this rectangle covers
+// the pixels left..right-1 and top..bottom-1, as the outlines of the layout
+// rectangles expect.
+QRect OutlineRect(const PrintRectT& r) {
+  return QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1));
+}
+
+Qt::Alignment AlignmentOf(unsigned format) {
+  Qt::Alignment align = Qt::AlignLeft;
+  if (format & kDtCenter) align = Qt::AlignHCenter;
+  if (format & kDtRight) align = Qt::AlignRight;
+  if ((format & kDtSingleLine) && (format & kDtVCenter)) return align | Qt::AlignVCenter;
+  if ((format & kDtSingleLine) && (format & kDtBottom)) return align | Qt::AlignBottom;
+  return align | Qt::AlignTop;
+}
+
+void DrawText(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, const PrintRectT& r) {
+  QFont font(QString::fromStdString(item.m_strFont));
+  font.setPixelSize(
+      std::max(1, std::abs(static_cast<int>(item.m_nSize * -254.0 / 72 * doc.m_dScale))));
+  font.setWeight(item.m_bBold ? QFont::Bold : QFont::Normal);
+  font.setUnderline(item.m_nLineStyle == 1);
+  font.setStrikeOut(item.m_nLineStyle == 3);
+  font.setStyleHint(QFont::SansSerif);
+  painter.setFont(font);
+  painter.setPen(ToQColor(item.m_crColor));
+  painter.setBackgroundMode(Qt::TransparentMode);
+
+  QString text = QString::fromStdString(item.m_strText);
+  int flags = static_cast<int>(AlignmentOf(item.m_nFormat));
+  if (item.m_nFormat & kDtSingleLine) {
+    flags |= Qt::TextSingleLine;
+    if (item.m_nFormat & kDtEndEllipsis) {
+      text = painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, r.Width()));
+    }
+  } else if (item.m_nFormat & kDtWordBreak) {
+    flags |= Qt::TextWordWrap;
+  }
+  painter.save();
+  QRect box = FillRect(r);
+  if (item.m_nRotation != 0) {
+    painter.translate(box.topLeft());
+    painter.rotate(-item.m_nRotation);
+    box.moveTo(0, 0);
+    painter.drawText(box, flags | Qt::TextDontClip, text);
+  } else {
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawText(box, flags, text);
+  }
+  painter.restore();
+}
+
+void DrawMatrixCode(QPainter& painter, const CPrintItem& item, const PrintRectT& r) {
+  if (item.m_cells.empty() || item.m_cells[0] < 1) return;
+  const int n = item.m_cells[0];
+  if (n > 2000) return;
+  QImage bitmap(10 * n, 10 * n, QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  QPainter cells(&bitmap);
+  const QColor color = ToQColor(item.m_crColor);
+  for (size_t k = 1; k < item.m_cells.size(); ++k) {
+    const int i = item.m_cells[k];
+    if (i < 0 || i >= n * n) continue;
+    cells.fillRect((i % n) * 10, (i / n) * 10, 10, 10, color);
+  }
+  cells.end();
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(FillRect(r), bitmap);
+  painter.restore();
+}
+
+// Angle of `p` around the centre of `r` in 1/16 degree, counter-clockwise
+// from three o'clock.
+int AngleOf(const PrintRectT& r, const PrintPoint& p) {
+  const double cx = (r.left + r.right) / 2.0;
+  const double cy = (r.top + r.bottom) / 2.0;
+  return static_cast<int>(std::lround(qRadiansToDegrees(std::atan2(cy - p.y, p.x - cx)) * 16));
+}
+
+void DrawPie(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, const PrintRectT& r) {
+  painter.save();
+  painter.setPen(QPen(ToQColor(platform::ShiftColorBrightness(item.m_crColor, -50)), 1));
+  painter.setBrush(ToQColor(item.m_crColor));
+  const PrintPoint start = doc.MapPoint(item.m_pt2.x, item.m_pt2.y);
+  const PrintPoint end = doc.MapPoint(item.m_pt1.x, item.m_pt1.y);
+  const int from = AngleOf(r, start);
+  int span = AngleOf(r, end) - from;
+  while (span <= 0) span += 360 * 16;
+  painter.drawPie(OutlineRect(r), from, span);
+  painter.restore();
+}
+
+void DrawPdfPage(CPrintDocument& doc, QPainter& painter, const CPrintItem& item,
+                 const PrintRectT& r) {
+  if (item.m_strFile.empty()) return;
+  auto* handle = dynamic_cast<PopplerHandle*>(doc.m_pdfDoc.get());
+  if (!handle || handle->path != item.m_strFile) {
+    doc.m_pdfDoc.reset();
+    auto opened = std::make_unique<PopplerHandle>();
+    opened->path = item.m_strFile;
+    opened->doc = Poppler::Document::load(QString::fromStdString(item.m_strFile));
+    if (!opened->doc || opened->doc->isLocked()) return;
+    opened->doc->setRenderHint(Poppler::Document::Antialiasing);
+    opened->doc->setRenderHint(Poppler::Document::TextAntialiasing);
+    handle = opened.get();
+    doc.m_pdfDoc = std::move(opened);
+  }
+  const int count = handle->doc->numPages();
+  std::unique_ptr<Poppler::Page> first = count > 0 ? handle->doc->page(0) : nullptr;
+  if (first) {
+    const double pw = first->pageSizeF().width();
+    const double ph = first->pageSizeF().height();
+    int w = r.Width();
+    int h = r.Height();
+    if (pw > 0 && ph > 0 && w > 0 && h > 0) {
+      if (pw / w >= ph / h) {
+        h = static_cast<int>(ph / (pw / w));
+      } else {
+        w = static_cast<int>(pw / (ph / h));
+      }
+      const int dpi = std::max(1, static_cast<int>(w * 72 / pw));
+      if (item.m_nPage >= 1 && item.m_nPage <= count && w > 0 && h > 0) {
+        QImage bitmap(w, h, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        if (std::unique_ptr<Poppler::Page> page = handle->doc->page(item.m_nPage - 1)) {
+          const QImage rendered = page->renderToImage(dpi, dpi, 0, 0, w, h);
+          QPainter into(&bitmap);
+          if (!rendered.isNull()) into.drawImage(0, 0, rendered);
+        }
+        painter.drawImage(QPoint(r.left, r.top), bitmap);
+      }
+    }
+  }
+  if (item.m_nPage >= count) doc.m_pdfDoc.reset();
+  for (const CPrintItem& caption : MakeCaptionItems(doc, item)) DrawItem(doc, painter, caption);
+}
+
+}  // namespace
+
+QColor ToQColor(COLORREF color) {
+  return QColor(platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color));
+}
+
+void DrawItem(CPrintDocument& doc, QPainter& painter, const CPrintItem& item) {
+  painter.save();
+  const COLORREF penColor =
+      item.m_crColor == kScreenOnlyColor ? kGuidePreviewColor : item.m_crColor;
+  const int penWidth = doc.m_bPrinting ? std::max(1, item.m_nPenWidth) : 1;
+  QPen pen(ToQColor(penColor), penWidth);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  const PrintRectT r = doc.MapRect(item.m_rect);
+  switch (item.m_nKind) {
+    case kItemLine:
+      painter.drawLine(r.left, r.top, r.right, r.bottom);
+      break;
+    case kItemFrame:
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(OutlineRect(r));
+      break;
+    case kItemFill:
+      painter.fillRect(FillRect(r), ToQColor(item.m_crColor));
+      break;
+    case kItemFramedFill:
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(Qt::white);
+      painter.drawRect(OutlineRect(r));
+      painter.fillRect(FillRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}),
+                       ToQColor(item.m_crColor));
+      break;
+    case kItemText:
+      DrawText(doc, painter, item, r);
+      break;
+    case kItemPicture:
+      if (item.m_nPictureId > 0) {
+        const QImage image = ToQImage(doc.FindPicture(item.m_nPictureId).m_image);
+        if (!image.isNull()) {
+          painter.setRenderHint(QPainter::SmoothPixmapTransform);
+          painter.drawImage(FillRect(r), image);
+        }
+      }
+      break;
+    case kItemPdfPage:
+      DrawPdfPage(doc, painter, item, r);
+      break;
+    case kItemEllipse:
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(OutlineRect(r));
+      break;
+    case kItemFilledEllipse:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ToQColor(item.m_crColor));
+      painter.drawEllipse(OutlineRect(r));
+      break;
+    case kItemMatrixCode:
+      DrawMatrixCode(painter, item, r);
+      break;
+    case kItemPie:
+      DrawPie(doc, painter, item, r);
+      break;
+    case kItemRoundFrame:
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(OutlineRect(r), 5, 5);
+      break;
+    default:
+      break;
+  }
+  painter.restore();
+}
+
+bool DrawPage(CPrintDocument& doc, QPainter& painter, int page, int flags, const QRect& rect) {
+  doc.FitToRect(flags, rect.left(), rect.top(), rect.left() + rect.width(),
+                rect.top() + rect.height());
+  painter.save();
+  const QRect output(doc.m_rcOutput.left, doc.m_rcOutput.top, doc.m_rcOutput.Width(),
+                     doc.m_rcOutput.Height());
+  const QRect outline = OutlineRect(doc.m_rcOutput);
+  painter.setPen(QPen(ToQColor(doc.m_crBorder), 1));
+  painter.setBrush(ToQColor(doc.m_crBackground));
+  painter.drawRect(outline);
+  painter.setClipRect(output, Qt::IntersectClip);
+
+  const int first = doc.GetFirstItemOfPage(page);
+  const int end = doc.GetFirstItemOfPage(page + 1);
+  auto it = doc.Items().begin();
+  std::advance(it, std::min<size_t>(static_cast<size_t>(first), doc.Items().size()));
+  for (int i = first; i < end && it != doc.Items().end(); ++i, ++it) {
+    if ((*it)->m_nVisibility == kVisiblePrinterOnly) continue;
+    DrawItem(doc, painter, **it);
+  }
+  doc.m_pdfDoc.reset();
+  painter.setPen(QPen(ToQColor(doc.m_crBorder), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(outline);
+  painter.restore();
+  return true;
+}
+
+}  // namespace printing
