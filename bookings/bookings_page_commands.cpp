@@ -47,8 +47,6 @@ constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
 
-IBookingsPrintOutput* g_printOutput = nullptr;
-
 int32_t PageAccount() { return GetBookingsPageValues().pageAccount; }
 
 bool LoadBooking(data::CBuchung& booking, uint32_t id) {
@@ -74,9 +72,6 @@ void TurnToPageSide(data::CBuchung& copy, const data::CBuchung& source, int32_t 
 }
 
 }  // namespace
-
-IBookingsPrintOutput* GetBookingsPrintOutput() { return g_printOutput; }
-void SetBookingsPrintOutput(IBookingsPrintOutput* output) { g_printOutput = output; }
 
 void CBuchenDlg::ShowStoredBooking(const data::CBuchung& booking, bool isNew, int32_t oldYmd) {
   if (booking.m_renumber && data::IncrementLaterDocumentNumbers(booking.GetRecordId()) > 0) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the bookings page needs to print: the two program-wide print
 // documents (portrait and landscape) and the print page that shows them.
-// The application installs the print engine's implementation at start-up;
-// without one the print commands do nothing. Tests install a recorder.
+// By default these are the print engine's two program-wide documents and
+// the main frame's print page; tests install a recorder.
 
 #include <string>
 #include <vector>
@@ -36,9 +36,10 @@ class IBookingsPrintOutput {
   virtual void ShowPrintPage(QWidget* page) = 0;
 };
 
-// The installed output; null when none is installed.
+// The installed output; never null.
 IBookingsPrintOutput* GetBookingsPrintOutput();
-// Installs `output` (not owned; must outlive its use); null removes it.
+// Installs `output` (not owned; must outlive its use); null restores the
+// print engine's documents.
 void SetBookingsPrintOutput(IBookingsPrintOutput* output);
 
 }  // namespace bookings

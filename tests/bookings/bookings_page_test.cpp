@@ -14,6 +14,7 @@
 #include "bookings/bookings_page_print.h"
 #include "bookings/core/bookings_page_state.h"
 #include "foundation/program_settings.h"
+#include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
@@ -320,6 +321,16 @@ TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
   bool heading = false;
   for (const auto& text : recorder.texts) heading |= text.rfind("Kasse Januar 2024", 0) == 0;
   EXPECT_TRUE(heading);
+}
+
+TEST_F(BookingsPageTest, PrintGoesIntoBothProgramDocumentsByDefault) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  page_->OnCommand(kCmdPrint);
+  EXPECT_FALSE(printing::GetPortraitPrintDocument().Items().empty());
+  EXPECT_FALSE(printing::GetLandscapePrintDocument().Items().empty());
+  printing::GetPortraitPrintDocument().Clear();
+  printing::GetLandscapePrintDocument().Clear();
 }
 
 TEST_F(BookingsPageTest, RegistersPagesTwoThreeAndFour) {
