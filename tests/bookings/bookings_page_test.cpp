@@ -13,11 +13,13 @@
 #include "bookings/bookings_page_builders.h"
 #include "bookings/bookings_page_print.h"
 #include "bookings/core/bookings_page_state.h"
+#include "bookings/opening_balance_dlg.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
 #include "ui/framework/scripted_answers.h"
 
@@ -176,6 +178,83 @@ TEST_F(BookingsPageTest, NewBookingOutsideThePeriodMovesToItsMonth) {
   EXPECT_EQ(foundation::GetSharedPeriod().m_dateFrom.GetYmdValue(), 20240301);
   EXPECT_EQ(foundation::GetSharedPeriod().m_dateTo.GetYmdValue(), 20240331);
   EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+TEST_F(BookingsPageTest, SplitPrefillsTheNextBookingWithTheRest) {
+  OpenPage(3);
+  std::vector<data::BookingDialogValues> seen;
+  dialogs_.booking = [&seen](data::BookingDialogValues& values) {
+    seen.push_back(values);
+    if (seen.size() == 1) {
+      values.date = foundation::CDate(12, 1, 2024);
+      values.bookingAccount = kRevenue;
+      values.vatRate = 700;
+      values.documentNumber = 4;
+      values.amount = 3000;
+      values.splitAmount = 10000;
+      return true;
+    }
+    if (seen.size() == 2) {
+      values.amount = 7000;
+      return true;
+    }
+    return false;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].amount, 7000);
+  EXPECT_EQ(seen[1].splitAmount, 7000);
+  EXPECT_EQ(seen[1].bookingAccount, kRevenue);
+  EXPECT_EQ(seen[1].vatRate, 700);
+  EXPECT_EQ(seen[1].documentNumber, 4);
+  EXPECT_EQ(seen[1].date.GetYmdValue(), 20240112);
+  EXPECT_EQ(seen[2].amount, 0) << "the split is done";
+  EXPECT_EQ(seen[2].bookingAccount, 0);
+  EXPECT_EQ(seen[2].date.GetYmdValue(), 20240112);
+  EXPECT_EQ(GetBookingsPageValues().splitRemainder, 0);
+  EXPECT_EQ(List().GetItemCount(), 3);
+  EXPECT_EQ(Total(kColIncome), "<b>100,00");
+}
+
+TEST_F(BookingsPageTest, ClosingTheDialogDuringASplitKeepsTheRest) {
+  OpenPage(3);
+  int runs = 0;
+  dialogs_.booking = [&runs](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    values.date = foundation::CDate(12, 1, 2024);
+    values.bookingAccount = kRevenue;
+    values.amount = 3000;
+    values.splitAmount = 10000;
+    return true;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(GetBookingsPageValues().splitRemainder, 7000);
+  dialogs_.booking = [](data::BookingDialogValues&) { return false; };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(dialogs_.seen.splitAmount, 7000) << "the next booking starts with the rest";
+}
+
+TEST_F(BookingsPageTest, EditOnTheBalanceRowChangesTheOpeningBalance) {
+  Store(kCash, kRevenue, 1000, Date(31, 12, 2023));
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kOpeningBalanceDialog, [](ui::CNewDialog& dialog) {
+    auto& saldo = static_cast<SaldoDlg&>(dialog);
+    EXPECT_EQ(saldo.m_nBookingsBefore, 1000);
+    EXPECT_EQ(saldo.m_periodStart.GetYmdValue(), 20231231);
+    saldo.m_nBalance = 20000;
+    saldo.UpdateData(false);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  Select({0});
+  page_->OnCommand(kCmdEditBookings);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 20000);
+  EXPECT_EQ(Cell(0, kColBalance), "210,00");
+  EXPECT_EQ(Total(kColBalance), "<b>215,00");
 }
 
 TEST_F(BookingsPageTest, EditRewritesTheRowAndTheTotals) {
