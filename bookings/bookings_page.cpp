@@ -118,6 +118,9 @@ bool CBuchenDlg::OnInitDialog() {
   m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteBookings);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
           [this](int, int) { ui::PostCommand(this, kCmdShowBooking); });
+  // The list may have taken the template item's place after the layout was
+  // recorded; record it again so the list scales with the page.
+  RecordLayout(TemplateId());
 
   std::string bottom;
   foundation::FormatTranslatedString(bottom, kIdsAllAmountsIn, foundation::GetGlobalCurrency());
