@@ -14,6 +14,7 @@
 #include "bookings/bookings_page_print.h"
 #include "bookings/core/bookings_page_state.h"
 #include "bookings/opening_balance_dlg.h"
+#include "data/account.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
@@ -164,6 +165,38 @@ TEST_F(BookingsPageTest, NewBookingThroughTheBookingDialogAppearsInTheList) {
   EXPECT_EQ(Total(kColBalance), "<b>52,50");
 }
 
+TEST_F(BookingsPageTest, BankBookWithoutBankAccountOffersToCreateOne) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  data::CKonto cash;
+  cash.m_number = kCash;
+  cash.m_name = "Kasse";
+  cache.AddAccount(cash);
+  OpenPage(2);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, 0);
+  EXPECT_EQ(List().GetItemCount(), 1) << "only the balance row";
+
+  ui_.answer = 2;
+  page_->OnCommand(kCmdNewBooking);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].second, 33u);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
+
+  ui_.answer = 1;
+  records_.account = [](data::AccountDialogValues& values) {
+    EXPECT_EQ(values.name, "Bank");
+    EXPECT_EQ(values.kind, data::kKindFinance);
+    EXPECT_EQ(values.kindFixed, 1);
+    values.number = 1800;
+    return true;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, 1800);
+  EXPECT_EQ(GetBookingsPageValues().lastBankAccount, 1800);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+  EXPECT_EQ(dialogs_.seen.financeAccount, 1800);
+}
+
 TEST_F(BookingsPageTest, NewBookingOutsideThePeriodMovesToItsMonth) {
   OpenPage(3);
   int runs = 0;
@@ -293,6 +326,23 @@ TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {
   EXPECT_FALSE(Exists(open));
   EXPECT_EQ(List().GetItemCount(), 2);
   EXPECT_EQ(Total(kColBalance), "<b><red>-5,00");
+}
+
+TEST_F(BookingsPageTest, DeletingElevenOrMoreRebuildsTheList) {
+  std::vector<int32_t> ids;
+  for (int day = 1; day <= 12; ++day)
+    ids.push_back(Store(kCash, kOffice, -100, Date(day, 1, 2024)).GetRecordId());
+  OpenPage(3);
+  ui_.answer = 1;
+  for (int rows : {11, 1}) {
+    Select({});
+    for (int row = 1; row <= rows; ++row) List().SetRowSelected(row, true);
+    page_->OnCommand(kCmdDeleteBookings);
+  }
+  for (int32_t id : ids) EXPECT_FALSE(Exists(id)) << id;
+  EXPECT_EQ(List().GetItemCount(), 1);
+  EXPECT_EQ(Total(kColBalance), "<b>0,00");
+  EXPECT_EQ(Total(kColExpense), "");
 }
 
 TEST_F(BookingsPageTest, DeleteAsksAndCancelKeepsTheBookings) {
