@@ -13,6 +13,8 @@
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
+#include "bookings/bookings_page_builders.h"
+#include "bookings/search_dlg.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -26,9 +28,11 @@ int main(int argc, char** argv) {
   app::InstallBookDialogs();
   app::InstallShellDialogs();
   bookings::InstallBookingDialogs();
+  bookings::InstallSearchDialog();
   bookings::InstallAccountDialogs();
   app::RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   app::RegisterProgramPages();
+  bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }
