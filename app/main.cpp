@@ -9,6 +9,7 @@
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "bookings/booking_dialogs_qt.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   app::InstallOnlineServices();
   app::InstallBookDialogs();
   app::InstallShellDialogs();
+  bookings::InstallBookingDialogs();
   app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
