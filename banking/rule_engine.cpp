@@ -14,17 +14,17 @@
 namespace banking {
 namespace {
 
-// Splits at every `separator`, keeping empty pieces ("" is one empty piece).
+// Splits at every `separator`, keeping empty parts ("" is one empty part).
 std::vector<std::string_view> SplitKeepingEmpty(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> parts;
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(separator, start);
     if (end == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
+      parts.push_back(text.substr(start));
+      return parts;
     }
-    pieces.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start, end - start));
     start = end + 1;
   }
 }
