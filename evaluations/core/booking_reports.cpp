@@ -19,10 +19,10 @@ namespace {
 constexpr int32_t kOptVatBook = 5;
 constexpr int32_t kOptFirstExcludedAccounts = 8;  // + report type
 
-constexpr unsigned kTextHeader = 169;           // "<b>Datum\t<b>Beleg\t<b>Text\t<b>Betrag"
-constexpr unsigned kTextVatHeader = 170;        // "<b>MwSt.\t<b>USt./VSt.\t<b>Netto"
+constexpr unsigned kTextHeader = 169;            // "<b>Datum\t<b>Beleg\t<b>Text\t<b>Betrag"
+constexpr unsigned kTextVatHeader = 170;         // "<b>MwSt.\t<b>USt./VSt.\t<b>Netto"
 constexpr unsigned kTextEvaluatedAccount = 177;  // "Ausgewertetes Konto:"
-constexpr unsigned kTextAccountSum = 168;       // "Summe:"
+constexpr unsigned kTextAccountSum = 168;        // "Summe:"
 constexpr int kTextWidth = 35;
 
 std::string Amount(int64_t cents) { return foundation::FormatAmountGroupedRedIfNegative(cents); }
@@ -116,9 +116,8 @@ BookingReport BuildBookingReport(const BookingReportOptions& options) {
     return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);
   });
   auto& entries = list.Items();
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return a->date < b->date;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a->date < b->date; });
 
   BookingReport report;
   ReportModel& model = report.model;
@@ -131,7 +130,8 @@ BookingReport BuildBookingReport(const BookingReportOptions& options) {
   model.columnColors = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xEBFFEB};
   model.stretchColumn = 2;
   model.printTitle = foundation::FormatText(
-      "<fill><h1><blue>%s %s  (%s)", ReportText(kTextIncome + static_cast<unsigned>(std::clamp(options.type, 0, 2))),
+      "<fill><h1><blue>%s %s  (%s)",
+      ReportText(kTextIncome + static_cast<unsigned>(std::clamp(options.type, 0, 2))),
       options.period.Format(), data::GetBookFileTitle());
   if (evaluated != 0) {
     model.printTitle += "\n" + foundation::FormatText(

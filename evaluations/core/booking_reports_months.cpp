@@ -75,7 +75,8 @@ MonthsTable BuildMonthsTable(const MonthsTableOptions& options) {
 
   MonthsTable table;
   table.columns.push_back({ReportText(kTextAccount), 20, 0, 0});
-  for (int m = 0; m < 12; ++m) table.columns.push_back({foundation::GetMonthNameByIndex(m), 12, 1, 1});
+  for (int m = 0; m < 12; ++m)
+    table.columns.push_back({foundation::GetMonthNameByIndex(m), 12, 1, 1});
   table.columns.push_back({ReportText(kTextSum), 12, 1, 1});
 
   data::CAccountCache& cache = data::GetAccountCache();

@@ -36,8 +36,8 @@ struct MonthsTableRow {
 struct MonthsTable {
   std::vector<MonthsTableColumn> columns;  // "Konto", the twelve months, "Summe"
   std::vector<MonthsTableRow> rows;
-  std::array<int64_t, 13> totals{};       // per month, then the sum column
-  std::vector<std::string> totalsCells;   // "Summe", then the thirteen totals
+  std::array<int64_t, 13> totals{};      // per month, then the sum column
+  std::vector<std::string> totalsCells;  // "Summe", then the thirteen totals
 
   // Rows and the totals row as one text for comparisons: cells joined by
   // "|", the account appended as "  #<account>".

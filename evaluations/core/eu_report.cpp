@@ -21,10 +21,10 @@
 namespace evaluations {
 namespace {
 
-constexpr unsigned kTextNet = 374;        // "Netto"
-constexpr unsigned kTextVat = 375;        // "USt."
-constexpr unsigned kTextCountry = 439;    // "EU-Land"
-constexpr unsigned kTextTitle = 440;      // "Einnahmen (USt. andere EU-Länder)"
+constexpr unsigned kTextNet = 374;         // "Netto"
+constexpr unsigned kTextVat = 375;         // "USt."
+constexpr unsigned kTextCountry = 439;     // "EU-Land"
+constexpr unsigned kTextTitle = 440;       // "Einnahmen (USt. andere EU-Länder)"
 constexpr unsigned kTextGrandTotal = 349;  // "Gesamt:"
 
 // Link values: (country + 2) * 16384 + rate; no country is 1 * 16384.
@@ -51,8 +51,8 @@ struct CountrySums {
 int64_t EuVatOfNet(int64_t net, int32_t rate) { return DivideRoundedHalfAway(net * rate, 10000); }
 
 bool IsReducedEuRate(int32_t rate, int32_t normalRate, int32_t reducedRate) {
-  return reducedRate > 0 && std::llabs(int64_t{rate} - reducedRate) <
-                                std::llabs(int64_t{rate} - normalRate);
+  return reducedRate > 0 &&
+         std::llabs(int64_t{rate} - reducedRate) < std::llabs(int64_t{rate} - normalRate);
 }
 
 EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
@@ -98,10 +98,10 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
 
   const std::string sumText = ReportText(kTextSumColon);
   model.AddLine(" ");
-  model.AddLine(foundation::FormatText(
-      "<h1><blue>%s\t\t<h1><blue>%s (%s)\t<h1><blue>%s%%\t<h1><blue>%s\t ",
-      ReportText(kTextCountry), ReportText(kTextIncome), ReportText(kTextNet),
-      ReportText(kTextVat), ReportText(kTextVat)));
+  model.AddLine(
+      foundation::FormatText("<h1><blue>%s\t\t<h1><blue>%s (%s)\t<h1><blue>%s%%\t<h1><blue>%s\t ",
+                             ReportText(kTextCountry), ReportText(kTextIncome),
+                             ReportText(kTextNet), ReportText(kTextVat), ReportText(kTextVat)));
   model.AddLine("<line>");
   model.AddLine("");
 
@@ -120,11 +120,10 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
       const int32_t rate = sums.netByRate.KeyAt(i);
       const int64_t net = sums.netByRate.ValueAt(i);
       const int64_t vat = EuVatOfNet(net, rate);
-      model.AddLine(foundation::FormatText("%s%s\t%s\t%s\t%s\t%s\t ", prefix, name, code,
-                                           Amount(net),
-                                           foundation::FormatAmountCompact(rate, "%"),
-                                           Amount(vat)),
-                    linkBase + static_cast<uint32_t>(rate));
+      model.AddLine(
+          foundation::FormatText("%s%s\t%s\t%s\t%s\t%s\t ", prefix, name, code, Amount(net),
+                                 foundation::FormatAmountCompact(rate, "%"), Amount(vat)),
+          linkBase + static_cast<uint32_t>(rate));
       if (known) {
         const bool reduced = IsReducedEuRate(rate, land.normalRate, land.reducedRate);
         report.mossCsvLines.push_back(foundation::FormatText(

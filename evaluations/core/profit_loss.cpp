@@ -6,9 +6,9 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
-#include "data/book_file.h"
 #include "data/option_cache.h"
 #include "evaluations/core/report_common.h"
 #include "evaluations/core/report_sums.h"
@@ -169,10 +169,9 @@ void ProfitLossBuilder::AddLine(int32_t account, const std::string& label, int64
                                        : foundation::FormatAmountGroupedRedIfNegative(previous);
   std::string line;
   if (bold) {
-    line = options_.comparison
-               ? foundation::FormatText("<b>%s\t<b>%s\t \t<b>%s\t<b>%s", text, currentText,
-                                        previousText, changeText)
-               : foundation::FormatText("<b>%s\t<b>%s\t \t \t ", text, currentText);
+    line = options_.comparison ? foundation::FormatText("<b>%s\t<b>%s\t \t<b>%s\t<b>%s", text,
+                                                        currentText, previousText, changeText)
+                               : foundation::FormatText("<b>%s\t<b>%s\t \t \t ", text, currentText);
   } else {
     line = options_.comparison ? foundation::FormatText("%s\t%s\t \t%s\t%s", text, currentText,
                                                         previousText, changeText)
@@ -208,9 +207,9 @@ void ProfitLossBuilder::AddHeading(int position) {
 int ProfitLossBuilder::AddAccountLines(const ReportSums& current, const ReportSums& previous) {
   for (int i = 0; i < current.Count(); ++i) {
     const int32_t account = current.KeyAt(i);
-    const std::string group =
-        options_.groups ? CellText(data::GetAccountCache().GetByNumber(account).groupName)
-                        : std::string();
+    const std::string group = options_.groups
+                                  ? CellText(data::GetAccountCache().GetByNumber(account).groupName)
+                                  : std::string();
     AddLine(account, group, current.ValueAt(i), previous.Lookup(account), !group.empty(), false);
   }
   return current.Count();
@@ -244,10 +243,9 @@ void ProfitLossBuilder::Build() {
                              kReportAlignRight, kReportAlignRight};
   model_.columnColors = {0xFFFFFF, 0xFFF0E1, 0xFFFFFF, 0xFFFFFF};
   model_.stretchColumn = 0;
-  model_.printTitle =
-      foundation::FormatText("<fill><h1><blue>%s %s  (%s)", ReportText(kTextTitle),
-                             options_.period.Format(), data::GetBookFileTitle()) +
-      "\n<fill>\n<fill>";
+  model_.printTitle = foundation::FormatText("<fill><h1><blue>%s %s  (%s)", ReportText(kTextTitle),
+                                             options_.period.Format(), data::GetBookFileTitle()) +
+                      "\n<fill>\n<fill>";
 
   model_.AddLine("<fill>");
   AddPeriodHeader();
@@ -302,8 +300,7 @@ void ProfitLossBuilder::Build() {
       model_.AddLine("");
       AddRuleLine();
     }
-    AddLine(0, ReportText(kTextSumColon), now.privateExpenses, before.privateExpenses, false,
-            true);
+    AddLine(0, ReportText(kTextSumColon), now.privateExpenses, before.privateExpenses, false, true);
     model_.AddEmptyLines(3);
 
     now.overall = now.privateIncome + now.result - now.privateExpenses;
@@ -328,8 +325,8 @@ void ProfitLossBuilder::Build() {
 foundation::CDate YearEarlier(const foundation::CDate& date) {
   foundation::CDate earlier;
   if (date.IsEmpty()) return earlier;
-  const int day = std::min(date.GetStoredDay(), foundation::DaysInMonth(date.GetMonth(),
-                                                                       date.GetYear()));
+  const int day =
+      std::min(date.GetStoredDay(), foundation::DaysInMonth(date.GetMonth(), date.GetYear()));
   earlier.Set(day, date.GetMonth(), date.GetYear() - 1);
   return earlier;
 }

@@ -31,8 +31,8 @@ std::string ReportText(unsigned id) { return foundation::ConstructTranslatedStri
 
 std::string AccountLabel(int32_t account) {
   const std::string number = data::FormatAccountNumber(account);
-  const std::string name = account == 0 ? ReportText(kTextNotGiven)
-                                        : data::GetAccountCache().GetByNumber(account).name;
+  const std::string name =
+      account == 0 ? ReportText(kTextNotGiven) : data::GetAccountCache().GetByNumber(account).name;
   return number + " " + CellText(name);
 }
 

@@ -33,14 +33,14 @@ std::string AccountLabel(int32_t account);
 bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account);
 
 // Texts of the string table used by several reports.
-inline constexpr unsigned kTextTotalColon = 149;      // "Gesamt:"
-inline constexpr unsigned kTextAllAmountsIn = 151;    // "Alle Angaben in %s"
-inline constexpr unsigned kTextNotGiven = 167;        // "Ohne Angabe"
-inline constexpr unsigned kTextNoBookings = 172;      // "Keine Buchungen vorhanden"
-inline constexpr unsigned kTextIncome = 173;          // "Einnahmen"
-inline constexpr unsigned kTextExpenses = 174;        // "Ausgaben"
-inline constexpr unsigned kTextSumColon = 214;        // "Summe:"
-inline constexpr unsigned kTextNetAmountsIn = 441;    // "Alle Angaben sind Nettowerte in %s"
+inline constexpr unsigned kTextTotalColon = 149;    // "Gesamt:"
+inline constexpr unsigned kTextAllAmountsIn = 151;  // "Alle Angaben in %s"
+inline constexpr unsigned kTextNotGiven = 167;      // "Ohne Angabe"
+inline constexpr unsigned kTextNoBookings = 172;    // "Keine Buchungen vorhanden"
+inline constexpr unsigned kTextIncome = 173;        // "Einnahmen"
+inline constexpr unsigned kTextExpenses = 174;      // "Ausgaben"
+inline constexpr unsigned kTextSumColon = 214;      // "Summe:"
+inline constexpr unsigned kTextNetAmountsIn = 441;  // "Alle Angaben sind Nettowerte in %s"
 
 // The closing lines of the reports: `fillLines` "<fill>" lines, the note
 // of text `noteId` formatted with the program-wide currency in small grey,

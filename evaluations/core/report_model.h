@@ -27,10 +27,10 @@ struct ReportLine {
 
 struct ReportModel {
   std::vector<ReportLine> lines;
-  std::vector<int> columnAlignments;       // per column; missing = left
-  std::vector<uint32_t> columnColors;      // COLORREF per column; missing = background
-  int stretchColumn = 0;                   // negative = none
-  std::string printTitle;                  // lines separated by "\n"
+  std::vector<int> columnAlignments;   // per column; missing = left
+  std::vector<uint32_t> columnColors;  // COLORREF per column; missing = background
+  int stretchColumn = 0;               // negative = none
+  std::string printTitle;              // lines separated by "\n"
 
   // Appends one line; returns its index.
   int AddLine(std::string text, uint32_t link = 0);

@@ -100,10 +100,9 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
                      "\n<fill>\n<fill>";
 
   model.AddLine(" ");
-  model.AddLine(foundation::FormatText(" \t<h1>%s\t<h1>%s\t<h1>%s\t<h1>%s\t<h1>%s",
-                                       ReportText(kTextRate), ReportText(kTextIncome),
-                                       ReportText(kTextExpenses), ReportText(kTextOutputVat),
-                                       ReportText(kTextInputVat)));
+  model.AddLine(foundation::FormatText(
+      " \t<h1>%s\t<h1>%s\t<h1>%s\t<h1>%s\t<h1>%s", ReportText(kTextRate), ReportText(kTextIncome),
+      ReportText(kTextExpenses), ReportText(kTextOutputVat), ReportText(kTextInputVat)));
   model.AddLine("<dotted>");
   model.AddLine("");
 
@@ -176,8 +175,8 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
   }
   model.AddEmptyLines(4);
   if (totals.result < 0) {
-    model.AddLine(foundation::FormatText("<h1><green>%s\t<h1><green>%s",
-                                         ReportText(kTextToReceive), Amount(-totals.result)));
+    model.AddLine(foundation::FormatText("<h1><green>%s\t<h1><green>%s", ReportText(kTextToReceive),
+                                         Amount(-totals.result)));
   } else {
     model.AddLine(foundation::FormatText("<h1><red>%s\t<h1><red>%s", ReportText(kTextToPay),
                                          Amount(totals.result)));

@@ -13,11 +13,11 @@
 namespace evaluations {
 
 struct VatReportTotals {
-  int64_t income = 0;     // net income, ordinary and tax-free EU accounts
-  int64_t expenses = 0;   // net expenses (positive), both kinds of accounts
-  int64_t outputVat = 0;  // "USt."
-  int64_t inputVat = 0;   // "VSt."
-  int64_t result = 0;     // output - input VAT; negative = to receive
+  int64_t income = 0;      // net income, ordinary and tax-free EU accounts
+  int64_t expenses = 0;    // net expenses (positive), both kinds of accounts
+  int64_t outputVat = 0;   // "USt."
+  int64_t inputVat = 0;    // "VSt."
+  int64_t result = 0;      // output - input VAT; negative = to receive
   int64_t otherEuNet = 0;  // sales with other EU countries' VAT, not in the totals
   int64_t otherEuVat = 0;
 };
