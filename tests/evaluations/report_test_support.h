@@ -17,8 +17,6 @@
 #include "data/option_cache.h"
 #include "data/record_store.h"
 #include "foundation/period.h"
-#include "foundation/text_lookup.h"
-#include "resources/embedded_resources.h"
 
 namespace evaluations::test {
 
@@ -42,11 +40,6 @@ inline constexpr int32_t kAustria = 16;
 class ReportBookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Texts that other areas of the program bring into the string table,
-    // given here in case they are not there yet (the first entry wins).
-    foundation::UseStringTableScript(
-        std::string(resources::EmbeddedResourceScript()) +
-        "\nSTRINGTABLE\nBEGIN\n  149 \"Gesamt:\"\n  151 \"Alle Angaben in %s\"\nEND\n");
     path_ = std::string(std::getenv("TALDOR_HOME")) + "/Testbuch.tdr";
     std::remove(path_.c_str());
     data::GetBookStore().SetFileName(path_);
@@ -74,7 +67,6 @@ class ReportBookTest : public ::testing::Test {
   void TearDown() override {
     data::GetBookStore().SetFileName("daten.vdt");
     data::GetAccountCache().RemoveAll();
-    foundation::UseStringTableScript("");
   }
 
   template <typename Adjust>
