@@ -12,7 +12,9 @@
 #include "evaluations/core/report_sums.h"
 #include "foundation/amounts.h"
 #include "foundation/containers_small.h"
+#include "foundation/file_helpers.h"
 #include "foundation/safe_format.h"
+#include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
@@ -163,6 +165,12 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
                                        period.m_dateTo.Format()));
   model.AddLine("");
   return report;
+}
+
+std::string MossCsvFileName(const std::string& bookPath, const foundation::CPeriod& period) {
+  const std::string name = foundation::GetFileNameFromPath(bookPath);
+  return name.substr(0, name.find('.')) + "-moss-" +
+         foundation::MakeAsciiFileName(period.Format()) + ".csv";
 }
 
 std::string MossCsvFileBytes(const std::vector<std::string>& lines) {

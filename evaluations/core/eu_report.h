@@ -37,6 +37,10 @@ bool IsReducedEuRate(int32_t rate, int32_t normalRate, int32_t reducedRate);
 // country's VAT; account exclusions do not apply.
 EuReport BuildEuCountriesReport(const foundation::CPeriod& period);
 
+// The proposed name of the MOSS CSV file: the book file's name up to its
+// first ".", "-moss-", the period's text made file-name safe, ".csv".
+std::string MossCsvFileName(const std::string& bookPath, const foundation::CPeriod& period);
+
 // The bytes of the MOSS CSV file: each line in Windows-1252 (what does not
 // fit becomes "?") followed by CR LF.
 std::string MossCsvFileBytes(const std::vector<std::string>& lines);

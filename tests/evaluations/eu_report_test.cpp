@@ -88,6 +88,13 @@ TEST_F(EuReportTest, FileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(WriteMossCsvFile(path, {"#v1.0"}));
 }
 
+TEST(MossCsvFileNameTest, BookNameAndSafePeriodText) {
+  foundation::CPeriod march(1, 3, 2024, 31, 3, 2024);
+  EXPECT_EQ(MossCsvFileName("/home/a/Mein.Buch.tdr", march), "Mein-moss-Marz 2024.csv");
+  EXPECT_EQ(MossCsvFileName("Firma.tdr", foundation::CPeriod(15, 3, 2024, 20, 5, 2024)),
+            "Firma-moss-1503 - 20052024.csv");
+}
+
 TEST(EuVatOfNetTest, RoundsHalfAwayFromZero) {
   struct Case {
     int64_t net;

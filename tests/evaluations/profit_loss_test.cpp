@@ -168,6 +168,35 @@ TEST_F(ProfitLossTest, GroupLineFindsThePreviousYearOfALaterAccount) {
   EXPECT_EQ(report.model.lines[4].link, 2u * kReducedSales + 1);
 }
 
+// The line of the model that starts with `start`, or "" when there is none.
+std::string LineStartingWith(const ReportModel& model, const std::string& start) {
+  for (const ReportLine& line : model.lines) {
+    if (line.text.rfind(start, 0) == 0) return line.text;
+  }
+  return std::string();
+}
+
+TEST_F(ProfitLossTest, AccountsOfThePreviousYearOnlyShowTheirDecline) {
+  BookTheYear();
+  const ProfitLossReport report = BuildProfitLossReport(
+      ProfitLossOptions::FromBook(foundation::CPeriod(1, 1, 2025, 31, 12, 2025)));
+  EXPECT_EQ(report.current.income, 1000 + 190);
+  EXPECT_EQ(report.previous.income, 67126);
+  EXPECT_EQ(LineStartingWith(report.model, "4125 "),
+            "4125 Steuerfreie EU-Lieferungen\t0,00\t \t100,00\t<gray>-100,00 %");
+  EXPECT_EQ(LineStartingWith(report.model, "Erlöse"), "Erlöse\t10,00\t \t150,00\t<gray>-93,33 %");
+}
+
+TEST_F(ProfitLossTest, BookWithoutVatHasNoVatLines) {
+  BookTheYear();
+  data::GetOptionCache().SetInt(5, 0);
+  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  EXPECT_EQ(report.current.income, 55333);
+  EXPECT_EQ(report.current.expenses, 23000);
+  EXPECT_EQ(LineStartingWith(report.model, "Vereinnahmte"), "");
+  EXPECT_EQ(LineStartingWith(report.model, "Verauslagte"), "");
+}
+
 TEST_F(ProfitLossTest, PeriodAcrossYearsSplitsTheHeaderAtTheDash) {
   const ProfitLossReport report = BuildProfitLossReport(
       ProfitLossOptions::FromBook(foundation::CPeriod(1, 7, 2023, 30, 6, 2024)));
