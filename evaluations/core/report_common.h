@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "evaluations/core/report_model.h"
+
 namespace data {
 class CBuchung;
 }
@@ -45,7 +47,6 @@ inline constexpr unsigned kTextNetAmountsIn = 441;  // "Alle Angaben sind Nettow
 // The closing lines of the reports: `fillLines` "<fill>" lines, the note
 // of text `noteId` formatted with the program-wide currency in small grey,
 // and two "<fill>" lines.
-struct ReportModel;
 void AddCurrencyFooter(ReportModel& model, int fillLines, unsigned noteId);
 
 }  // namespace evaluations
