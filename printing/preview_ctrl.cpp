@@ -34,7 +34,7 @@ CNewDCPreview::CNewDCPreview(QWidget* parent) : QWidget(parent), m_crBack(ui::Ge
   connect(m_pScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
     if (value == m_nScrollPos) return;
     m_nScrollPos = std::clamp(value, 0, ScrollMaximum());
-    repaint();
+    Redraw();
   });
 }
 
@@ -112,8 +112,12 @@ QImage CNewDCPreview::RenderToImage() {
   return image;
 }
 
+void CNewDCPreview::Redraw() {
+  ++m_nRedrawCount;
+  repaint();
+}
+
 void CNewDCPreview::paintEvent(QPaintEvent*) {
-  ++m_nPaintCount;
   QPainter painter(this);
   DrawItem(painter);
 }
@@ -122,7 +126,7 @@ void CNewDCPreview::SetPosition(int position) {
   m_nScrollPos = position;
   const QSignalBlocker quiet(m_pScrollBar);
   m_pScrollBar->setValue(position);
-  repaint();
+  Redraw();
 }
 
 void CNewDCPreview::OnVScroll(int request, int thumb) {

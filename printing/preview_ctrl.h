@@ -67,9 +67,10 @@ class CNewDCPreview : public QWidget {
   int m_nScrollPos = 0;
   QRect m_rcLayout;
   int m_nAlign = kFitCenterH | kFitCenterV;
-  // Number of paints since construction (lets callers see that a step
-  // changed nothing).
-  int m_nPaintCount = 0;
+  // Repaints at once; counted, so callers can see that a step changed
+  // nothing.
+  void Redraw();
+  int m_nRedrawCount = 0;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -142,7 +142,7 @@ void CUniDruckenDlg::OnHeadingLink(int link) {
   m_nCurPage = page;
   if (CNewDCPreview* preview = ShownPreview()) {
     preview->m_nCurPage = page;
-    preview->repaint();
+    preview->Redraw();
   }
   UpdateHeading();
 }
@@ -153,7 +153,7 @@ void CUniDruckenDlg::OnZoom() {
   state.zoom = state.zoom ? 0 : 1;
   m_pPortrait->m_bZoom = state.zoom != 0;
   m_pPortrait->m_nCurPage = m_nCurPage;
-  m_pPortrait->repaint();
+  m_pPortrait->Redraw();
 }
 
 void CUniDruckenDlg::OnLandscape() {
@@ -166,7 +166,7 @@ void CUniDruckenDlg::OnLandscape() {
   m_nCurPage = 0;
   if (CNewDCPreview* preview = ShownPreview()) {
     preview->m_nCurPage = 0;
-    preview->repaint();
+    preview->Redraw();
   }
   ShowCurrentPreview();
   UpdateHeading();
