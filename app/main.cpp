@@ -1,16 +1,17 @@
 // Taldor's entry point: the process's QApplication, the user interface for
-// the core, the control library, the online services and the application's
-// whole run.
+// the core, the control library, the print and online services, the dialogs
+// behind the core's seams, the pages, and the application's whole run.
 #include <QApplication>
 
+#include "app/book_dialogs_qt.h"
 #include "app/core/command_line.h"
-#include "app/page_registry.h"
 #include "app/pelmo2_app.h"
+#include "app/program_pages.h"
+#include "app/startup_dialogs.h"
 #include "app/update_startup.h"
-#include "printing/print_page.h"
+#include "bookings/booking_dialogs_qt.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
-#include "ui/framework/page_history.h"
 #include "ui/framework/qt_user_interface.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +19,11 @@ int main(int argc, char** argv) {
   ui::InstallQtUserInterface();
   controls::InstallControlLibrary();
   printing::InstallPrintServices();
-  app::RegisterPageBuilder(ui::kPrintPage, printing::CreatePrintPage);
   app::InstallOnlineServices();
+  app::InstallBookDialogs();
+  app::InstallShellDialogs();
+  bookings::InstallBookingDialogs();
+  app::RegisterProgramPages();
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }

@@ -27,8 +27,8 @@ ui::CMainChildDlg* BuildPage(int page);
 ui::CMainChildDlg* BuildRegisteredPage(int page);
 
 // Template and text of the placeholder page.
-inline constexpr unsigned kDlgPlaceholderPage = 250;
-inline constexpr unsigned kIdsPageNotAvailable = 250;
+inline constexpr unsigned kDlgPlaceholderPage = 30900;
+inline constexpr unsigned kIdsPageNotAvailable = 30900;
 inline constexpr int kIdPlaceholderText = 1000;
 
 // The page shown for a page number whose page the program does not have: an

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/page_registry.h"
 #include "app/pelmo2_app.h"
+#include "app/program_pages.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
@@ -29,7 +30,8 @@ TEST(PrintPageFrame, ShowPrintPageShowsTheRegisteredPrintPage) {
   ASSERT_NE(frame, nullptr);
 
   printing::GetPortraitPrintDocument().Clear();
-  RegisterPageBuilder(ui::kPrintPage, printing::CreatePrintPage);
+  RegisterProgramPages();
+  ASSERT_TRUE(HasPageBuilder(ui::kPrintPage));
   const int before = frame->CurrentPage();
   ASSERT_TRUE(frame->ShowPrintPage());
   test::Pump();

@@ -62,37 +62,5 @@ TEST_F(QtUserInterfaceTest, Clipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Beleg 17");
 }
 
-TEST_F(QtUserInterfaceTest, ReceiptProgramOptionsRefuseAMissingFolder) {
-  const std::string folder = std::filesystem::temp_directory_path().string();
-  ScriptedAnswers answers;
-  answers.AnswerDialog(kReceiptProgramDialog, [&](CNewDialog& dialog) {
-    QWidget* path = dialog.GetDlgItem(kIdPath);
-    EXPECT_FALSE(path->isEnabled());
-    ScriptedAnswers::ClickButton(dialog, kIdManualPath);
-    EXPECT_TRUE(path->isEnabled());
-    ScriptedAnswers::TypeText(dialog, kIdPath, "/gibt/es/nicht");
-    ScriptedAnswers::ClickButton(dialog, kIdAutoPdf);
-    ScriptedAnswers::ClickButton(dialog, kIdOk);
-    EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_EQ(dialog.m_nInvalidCtrlId, kIdPath);
-    ScriptedAnswers::TypeText(dialog, kIdPath, folder);
-    ScriptedAnswers::ClickButton(dialog, kIdOk);
-    return 0;
-  });
-  answers.AnswerMessage(1, "/gibt/es/nicht");
-  EXPECT_TRUE(foundation::EditReceiptProgramOptions());
-  EXPECT_TRUE(answers.Problems().empty()) << answers.Problems()[0];
-  foundation::CStammdaten settings;
-  EXPECT_EQ(settings.GetReceiptProgramManual(), 1);
-  EXPECT_EQ(settings.GetReceiptProgramPathSetting(), folder);
-  EXPECT_EQ(settings.GetGlobal("RendavoAutoPdf", ""), "0");
-
-  answers.AnswerDialog(kReceiptProgramDialog, [](CNewDialog& dialog) {
-    ScriptedAnswers::PressKey(dialog, Qt::Key_Escape);
-    return 0;
-  });
-  EXPECT_FALSE(foundation::EditReceiptProgramOptions());
-}
-
 }  // namespace
 }  // namespace ui

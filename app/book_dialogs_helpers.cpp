@@ -1,0 +1,80 @@
+#include "app/book_dialogs_helpers.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "foundation/text_helpers.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/framework/new_dialog.h"
+#include "ui/framework/template_controls.h"
+
+namespace app {
+
+void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (QWidget* control = dialog.GetDlgItem(id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+std::string GetItemText(const ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  return control ? ui::GetWindowCaption(control) : std::string();
+}
+
+void ShowItem(ui::CNewDialog& dialog, int id, bool show) {
+  if (QWidget* control = dialog.GetDlgItem(id)) control->setVisible(show);
+}
+
+void EnableItem(ui::CNewDialog& dialog, int id, bool enable) {
+  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(enable);
+}
+
+bool IsItemChecked(const ui::CNewDialog& dialog, int id) {
+  auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+  return button && button->isChecked();
+}
+
+void SetItemChecked(ui::CNewDialog& dialog, int id, bool checked) {
+  if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))) {
+    button->setChecked(checked);
+  }
+}
+
+void FocusItem(ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  if (!control) return;
+  control->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+int ShowMessageId(unsigned textId, unsigned flags) {
+  return foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(textId),
+                                                 flags);
+}
+
+QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
+  return control->mapToGlobal(QPoint(0, control->height() + 4));
+}
+
+std::string LinkText(const std::string& text) { return foundation::MakeLinkMarkup(text); }
+
+std::string StripMarkup(const std::string& text) {
+  std::string plain;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') {
+      inTag = true;
+    } else if (c == '>' && inTag) {
+      inTag = false;
+    } else if (!inTag) {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
+}  // namespace app

@@ -1,0 +1,154 @@
+#include "app/book_dialogs_qt.h"
+
+#include <QApplication>
+
+#include "app/core/book_commands.h"
+#include "app/core/startup_settings.h"
+#include "app/disk_search_dlg.h"
+#include "app/eu_countries_page.h"
+#include "app/new_book_dlg.h"
+#include "app/open_dlg.h"
+#include "app/open_tdrx_dlg.h"
+#include "app/page_registry.h"
+#include "app/password_dlg.h"
+#include "app/settings_page.h"
+#include "data/book_dialogs.h"
+#include "data/new_book.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "ui/framework/popup_menu.h"
+
+namespace app {
+namespace {
+
+constexpr size_t kMaxStoredLogo = 60000;
+
+// The logo of the last confirmed new-book dialog, stored once the book
+// exists.
+std::string& PendingLogo() {
+  static std::string logo;
+  return logo;
+}
+
+class QtBookFileDialogs : public data::IBookFileDialogs {
+ public:
+  bool RunPasswordDialog(const std::string& bookFileName,
+                         const std::function<bool(const std::string&)>& accept) override {
+    CKennwortAbfrageDlg dialog(QApplication::activeWindow());
+    dialog.m_strFileName = bookFileName;
+    dialog.m_accept = accept;
+    return dialog.DoModal() == ui::kIdOk;
+  }
+
+  bool AskNewBookPassword(const std::string& bookFileName, std::string& password) override {
+    CKennwortFestlegenDlg dialog(QApplication::activeWindow());
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    password = dialog.m_strPassword;
+    return true;
+  }
+
+  bool RunOpenDialog(const std::vector<std::string>& recentBooks, std::string& path) override {
+    COpenDlg dialog(QApplication::activeWindow());
+    if (dialog.DoModal() != ui::kIdOk || dialog.m_strPath.empty()) return false;
+    path = dialog.m_strPath;
+    return true;
+  }
+
+  bool RunOpenContainerDialog(const std::string& containerPath, std::string& targetPath) override {
+    COpenTdrXDlg dialog(QApplication::activeWindow());
+    dialog.m_strSource = containerPath;
+    dialog.m_strTarget = targetPath;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    targetPath = dialog.m_strTarget;
+    return true;
+  }
+
+  bool RunNewBookDialog(data::NewBookChoice& choice) override {
+    PendingLogo().clear();
+    CNeuDlg dialog(QApplication::activeWindow());
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    choice.path = dialog.m_strNewPath;
+    choice.chartType = dialog.m_nChartType;
+    choice.usesVat = dialog.m_nWithVat;
+    choice.sourcePath = dialog.m_strSourcePath;
+    choice.standardVatRate = dialog.m_nStandardRate;
+    choice.lockMode = dialog.m_nLockMode;
+    choice.dailyCashLock = dialog.m_nDailyLock != 0;
+    PendingLogo() = dialog.m_strLogo;
+    return true;
+  }
+};
+
+class QtRecordDialogs : public data::IRecordDialogs {
+ public:
+  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) override {
+    LandEditDlg dialog(QApplication::activeWindow());
+    dialog.m_nCountryId = countryIndex;
+    dialog.m_nNormalRate = normalRate;
+    dialog.m_nReducedRate = reducedRate;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    normalRate = dialog.m_nNormalRate;
+    reducedRate = dialog.m_nReducedRate;
+    return true;
+  }
+
+  int TrackPopupMenu(const std::vector<data::PopupMenuItem>& items, int x, int y) override {
+    ui::CPopupMenuBuilder menu;
+    for (const data::PopupMenuItem& item : items) {
+      if (item.command == 0 && item.text.empty()) {
+        menu.AddSeparator();
+      } else {
+        menu.AddTextItem(item.text, item.image, static_cast<unsigned>(item.command));
+      }
+    }
+    unsigned chosen = 0;
+    if (!menu.TrackForChoice(chosen, QApplication::activeWindow(), false, 0, x, y)) return 0;
+    return static_cast<int>(chosen);
+  }
+};
+
+class QtBookCommandDialogs : public IBookCommandDialogs {
+ public:
+  bool RunDiskSearchDialog(std::string& path) override {
+    CDateienSuchenDlg dialog(QApplication::activeWindow());
+    if (dialog.DoModal() != ui::kIdOk || dialog.m_strPath.empty()) return false;
+    path = dialog.m_strPath;
+    return true;
+  }
+};
+
+constexpr int kPageEuCountries = 12;
+
+QtBookFileDialogs g_bookDialogs;
+QtRecordDialogs g_recordDialogs;
+QtBookCommandDialogs g_commandDialogs;
+
+}  // namespace
+
+void InstallBookDialogs() {
+  data::SetBookFileDialogs(&g_bookDialogs);
+  data::SetRecordDialogs(&g_recordDialogs);
+  SetBookCommandDialogs(&g_commandDialogs);
+  RegisterPageBuilder(kPageSettings, [] { return new COptionDlg(); });
+  RegisterPageBuilder(kPageEuCountries, [] { return new LaenderDlg(); });
+}
+
+void UninstallBookDialogs() {
+  data::SetBookFileDialogs(nullptr);
+  data::SetRecordDialogs(nullptr);
+  SetBookCommandDialogs(nullptr);
+  RegisterPageBuilder(kPageSettings, {});
+  RegisterPageBuilder(kPageEuCountries, {});
+}
+
+bool CreateNewBookWithDialog(std::string& path) {
+  if (!data::CreateBookWithDialog(path)) return false;
+  std::string logo = std::move(PendingLogo());
+  PendingLogo().clear();
+  if (!logo.empty() && logo.size() < kMaxStoredLogo) {
+    data::GetOptionCache().SetString(data::kOptLogo, logo);
+  }
+  return true;
+}
+
+}  // namespace app

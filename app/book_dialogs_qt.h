@@ -1,0 +1,24 @@
+#pragma once
+// The Qt dialogs behind the data layer's dialog seams: the password, open,
+// unpack and new-book dialogs (data::IBookFileDialogs), the EU country
+// dialog and the popup menus of the record editing (data::IRecordDialogs;
+// its account dialogs keep the cancelling default until they are built),
+// the disk search of the book commands (IBookCommandDialogs) and the pages
+// 1 (settings) and 12 (EU countries) of the page registry. The application
+// core calls InstallBookDialogs once at start-up.
+
+#include <string>
+
+namespace app {
+
+// Installs the dialogs and registers the pages of this folder.
+void InstallBookDialogs();
+// Removes them again (the data layer's cancelling defaults return).
+void UninstallBookDialogs();
+
+// The new-book command: runs the new-book dialog, creates the book
+// (data::CreateBookWithDialog) and stores the logo chosen in the dialog as
+// setting 49. True with `path` set when a book was created.
+bool CreateNewBookWithDialog(std::string& path);
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#include "app/core/book_settings_dlg.h"
+
+#include <filesystem>
+
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/amounts.h"
+#include "foundation/file_helpers.h"
+#include "foundation/text_lookup.h"
+
+namespace app {
+namespace {
+
+constexpr unsigned kTextCopy = 363;
+constexpr size_t kMaxLogo = 60000;
+
+foundation::CDate FromYmd(int32_t ymd) {
+  foundation::CDate date;
+  if (ymd > 0) date.Set(ymd % 100, (ymd / 100) % 100, ymd / 10000);
+  return date;
+}
+
+}  // namespace
+
+BookSettings ReadBookSettings() {
+  const data::COptionCache& options = data::GetOptionCache();
+  BookSettings s;
+  s.password = options.GetString(data::kOptPassword);
+  s.currency = options.GetCurrency();
+  s.dailyLockStart = FromYmd(options.GetInt(data::kOptCashLockStart, 0));
+  s.usesVat = options.GetInt(data::kOptUsesVat, 1);
+  s.adviserMail = options.GetMailRecipient();
+  s.decimalSeparator = options.GetDecimalSeparator();
+  s.lockMode = options.GetInt(data::kOptLockMode, 0);
+  s.lockedUntil = options.GetLockedUntilDate();
+  s.logo = options.GetString(49);
+  s.documentNumbering = options.GetInt(7, 1);
+  s.autoDocumentNumber = options.GetInt(34, 0);
+  return s;
+}
+
+void WriteBookSettings(const BookSettings& s) {
+  data::COptionCache& options = data::GetOptionCache();
+  options.SetInt(data::kOptUsesVat, s.usesVat);
+  options.SetString(data::kOptCurrency, s.currency);
+  options.SetString(22, s.decimalSeparator);
+  options.SetInt(7, s.documentNumbering);
+  options.SetInt(34, s.autoDocumentNumber);
+  options.SetString(20, s.adviserMail);
+  if (s.passwordChanged) options.SetBookPassword(s.newPassword);
+
+  const bool lockSwitchedOn = options.GetInt(data::kOptLockMode, 0) == 0 && s.lockMode >= 1;
+  const bool dailySwitchedOn =
+      options.GetInt(data::kOptCashLockStart, 0) <= 0 && !s.dailyLockStart.IsEmpty();
+  const std::string book = data::GetCurrentBookFilePath();
+  if ((lockSwitchedOn || dailySwitchedOn) && !book.empty()) {
+    std::error_code error;  // a failed copy is not reported; the settings are stored anyway
+    std::filesystem::copy_file(book, SafetyCopyPath(book),
+                               std::filesystem::copy_options::overwrite_existing, error);
+  }
+
+  options.SetInt(data::kOptLockMode, s.lockMode);
+  options.SetUInt(27, s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
+  options.SetUInt(
+      data::kOptCashLockStart,
+      s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue()));
+  if (s.logo != options.GetString(49) && s.logo.size() < kMaxLogo) options.SetString(49, s.logo);
+
+  foundation::GetGlobalCurrency(s.currency.c_str());
+  foundation::GetGlobalDecimalSeparator(s.decimalSeparator.c_str());
+}
+
+std::string SafetyCopyPath(const std::string& bookPath) {
+  std::string base = bookPath;
+  for (size_t at = base.find(".tdr"); at != std::string::npos; at = base.find(".tdr", at)) {
+    base.erase(at, 4);
+  }
+  return foundation::MakeUniquePath(base + " " + foundation::ConstructTranslatedString(kTextCopy) +
+                                    ".tdr");
+}
+
+foundation::CDate ProposedLockDate(const foundation::CDate& latestBooking) {
+  foundation::CDate date;
+  if (latestBooking.IsEmpty()) return date;
+  int month = latestBooking.GetMonth() - 1;
+  int year = latestBooking.GetYear();
+  if (month < 1) {
+    month = 12;
+    --year;
+  }
+  date.Set(1, month, year);
+  date.Set(date.GetDaysInMonth(), month, year);
+  return date;
+}
+
+foundation::CDate LatestBookingDate() {
+  foundation::CDate latest;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    const foundation::CDate& date = booking.m_date;
+    if (date.IsEmpty()) continue;
+    if (latest.IsEmpty() || date > latest) latest = date;
+  }
+  return latest;
+}
+
+std::string SeparatorSample(const std::string& separator, const std::string& currency) {
+  return "34" + separator + "56 " + currency;
+}
+
+foundation::CDate TrustedToday() {
+  foundation::CDate today;
+  today.SetToday();
+  return today;
+}
+
+}  // namespace app

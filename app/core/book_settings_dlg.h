@@ -1,0 +1,56 @@
+#pragma once
+// The per-book settings that the current-book settings dialog edits: read
+// from the open book's settings, written back after OK (with the safety
+// copy before a lock is switched on for the first time), and the texts and
+// dates the dialog derives from them.
+
+#include <string>
+
+#include "foundation/date.h"
+
+namespace app {
+
+struct BookSettings {
+  std::string password;  // the stored value (a hash); see passwordChanged
+  bool passwordChanged = false;
+  std::string newPassword;  // the new password in clear when changed; "" = none
+  std::string currency;
+  foundation::CDate dailyLockStart;
+  int dailyLockBox = 0;
+  int usesVat = 1;
+  std::string adviserMail;
+  std::string decimalSeparator = ",";
+  int lockMode = 0;
+  foundation::CDate lockedUntil;
+  std::string logo;  // Base64
+  int documentNumbering = 1;
+  int autoDocumentNumber = 0;
+};
+
+// The settings of the open book (defaults for missing options).
+BookSettings ReadBookSettings();
+
+// Writes `settings` into the open book in the order the dialog's caller
+// uses; makes the safety copy first when a closing mode or the daily lock
+// is switched on for the first time.
+void WriteBookSettings(const BookSettings& settings);
+
+// The safety copy's path for `bookPath`: every ".tdr" removed, " " + text
+// 363 ("Kopie") + ".tdr" appended, made unique.
+std::string SafetyCopyPath(const std::string& bookPath);
+
+// The proposed lock date when month closing is switched on: the last day
+// of the month before the month of `latestBooking`.
+foundation::CDate ProposedLockDate(const foundation::CDate& latestBooking);
+
+// The latest booking date of the open book; the empty date without bookings.
+foundation::CDate LatestBookingDate();
+
+// The sample amount of the decimal-separator link: "34" + separator + "56 "
+// + currency.
+std::string SeparatorSample(const std::string& separator, const std::string& currency);
+
+// Today as the trusted clock has it.
+foundation::CDate TrustedToday();
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "app/core/eu_countries_page.h"
+
+#include "data/eu_country.h"
+#include "data/record_store.h"
+#include "foundation/amounts.h"
+
+namespace app {
+
+std::string FormatRate(int32_t hundredths) { return foundation::FormatAmount(hundredths, "%"); }
+
+EuCountryRow BuildEuCountryRow(int id) {
+  const data::EuItem& item = data::GetEuLandArray().GetById(id);
+  EuCountryRow row;
+  row.id = item.m_nId;
+  row.name = item.name;
+  row.code = item.code;
+  row.normalRate = FormatRate(item.normalRate);
+  row.reducedRate = FormatRate(item.reducedRate);
+  return row;
+}
+
+std::vector<EuCountryRow> BuildEuCountryRows() {
+  data::EuLandArray& list = data::GetEuLandArray();
+  std::vector<EuCountryRow> rows;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const int id = list.GetAt(i).m_nId;
+    if (id == kLeftOutCountry || id < 0) continue;
+    rows.push_back(BuildEuCountryRow(id));
+  }
+  return rows;
+}
+
+bool EditEuCountry(int id) {
+  data::EuLandArray& list = data::GetEuLandArray();
+  if (list.FindIndexById(id) < 0) return false;
+  data::EuItem& item = list.GetById(id);
+  data::EuLand record;
+  data::CVarBase& store = data::GetBookStore();
+  if (item.recordId != 0 && !store.LoadRecord(record, item.recordId)) record.Reset();
+  if (record.GetRecordId() == 0) {
+    record.m_countryIndex = item.m_nId;
+    record.m_normalRate = item.normalRate;
+    record.m_reducedRate = item.reducedRate;
+  }
+  if (!record.RunEditDialog()) return false;
+  const bool stored =
+      record.GetRecordId() != 0 ? store.UpdateRecord(record) : store.InsertRecord(record);
+  if (!stored) return false;
+  item.recordId = record.GetRecordId();
+  item.normalRate = record.m_normalRate;
+  item.reducedRate = record.m_reducedRate;
+  return true;
+}
+
+}  // namespace app

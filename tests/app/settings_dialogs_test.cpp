@@ -1,0 +1,295 @@
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include "app/book_settings_dlg.h"
+#include "app/core/print_options_dlg.h"
+#include "app/core/settings_page.h"
+#include "app/password_dlg.h"
+#include "app/print_options_dlg.h"
+#include "app/settings_page.h"
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/program_settings.h"
+#include "tests/app/book_dialogs_test_support.h"
+#include "ui/controls/option_ctrl.h"
+
+namespace app::test {
+namespace {
+
+class SettingsDialogsTest : public BookDialogsTest {};
+
+TEST_F(SettingsDialogsTest, KeypadSettingIsProgramWide) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kKeypadDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(ui::GetWindowCaption(dialog.GetDlgItem(kIdKeypadMode)).empty());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdKeypadMode);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  EXPECT_EQ(ReadKeypadMode(), 0);
+  ASSERT_TRUE(RunKeypadSettings(nullptr));
+  EXPECT_EQ(ReadKeypadMode(), 1);
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("Ziffernblock", ""), "1");
+  ExpectNoProblems(answers);
+}
+
+TEST_F(SettingsDialogsTest, BackupFolderIsStoredAlsoWithTheFlagOff) {
+  const std::string folder = Home() + "sicherung/";
+  std::filesystem::create_directories(folder);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBackupDialog, [&](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(dialog.GetDlgItem(kIdBackupFolder)->isEnabled());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBackupEnabled);
+    EXPECT_TRUE(dialog.GetDlgItem(kIdBackupFolder)->isEnabled());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBackupFolder);
+    EXPECT_EQ(static_cast<OptionBackupDlg&>(dialog).m_strFolder, folder);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBackupEnabled);  // off again
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseFile(folder + "anderer-name.zip");
+  ASSERT_TRUE(RunBackupSettings(nullptr));
+  const BackupSettings stored = ReadBackupSettings();
+  EXPECT_EQ(stored.enabled, 0);
+  EXPECT_EQ(stored.folder, folder);
+  EXPECT_EQ(foundation::CStammdaten().GetLocal("Backup", ""), folder);
+  ASSERT_GE(answers.Shown().size(), 2u);
+  EXPECT_NE(answers.Shown()[1].path.find("AutoBackup"), std::string::npos);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(SettingsDialogsTest, PrintOptionsAreReadAndWritten) {
+  MakeBook("druck.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kPrintOptionsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdPrintLeft)), "10 mm");
+    auto* minFont = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdPrintMinFont));
+    EXPECT_EQ(minFont->currentText().toStdString(), "8");
+    const std::pair<int, const char*> margins[] = {
+        {kIdPrintLeft, "15"}, {kIdPrintTop, "20"}, {kIdPrintRight, "25"}, {kIdPrintBottom, "30"}};
+    for (const auto& [id, text] : margins) ui::ScriptedAnswers::TypeText(dialog, id, text);
+    qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdPrintLineColour))->setCurrentIndex(2);
+    minFont->setCurrentIndex(4);  // 10
+    ui::ScriptedAnswers::ClickButton(dialog, kIdPrintDocumentNumber);
+    EXPECT_FALSE(dialog.GetDlgItem(kIdPrintNumberFont)->isEnabled());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdPrintCsv);
+    ui::ScriptedAnswers::TypeText(dialog, kIdPrintHeader, std::string(120, 'k'));
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Semikolon-getrennt");
+  ASSERT_TRUE(RunPrintOptions(nullptr));
+  const data::COptionCache& options = data::GetOptionCache();
+  EXPECT_EQ(options.GetString(data::kOptPrintMargins), "15,20,25,30");
+  EXPECT_EQ(options.GetInt(data::kOptPrintLineColour, -1), 2);
+  EXPECT_EQ(options.GetInt(data::kOptPrintMinFontSize, -1), 10);
+  EXPECT_EQ(options.GetInt(data::kOptPrintDocumentNumber, -1), 0);
+  EXPECT_EQ(options.GetInt(data::kOptPrintFontSize, -1), 20);
+  EXPECT_EQ(options.GetPrintHeaderLine(), std::string(100, 'k'));
+  EXPECT_EQ(data::GetBookPrintValues().lineColour, 0x000000u);
+  EXPECT_EQ(data::GetBookPrintValues().minFontSize, 10);
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("Trennzeichen", ""), "1");
+  ExpectNoProblems(answers);
+
+  ui::ScriptedAnswers again;
+  again.AnswerDialog(kPrintOptionsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdPrintLeft)), "15 mm");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdPrintBottom)), "30 mm");
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(RunPrintOptions(nullptr));
+  ExpectNoProblems(again);
+}
+
+TEST_F(SettingsDialogsTest, ThreeStoredMarginsGiveTheDefaults) {
+  MakeBook("druck.tdr");
+  data::GetOptionCache().SetString(data::kOptPrintMargins, "5,6,7");
+  const PrintOptions options = ReadPrintOptions();
+  EXPECT_EQ(options.left, 10);
+  EXPECT_EQ(options.top, 10);
+  EXPECT_EQ(options.right, 10);
+  EXPECT_EQ(options.bottom, 10);
+}
+
+TEST_F(SettingsDialogsTest, BookSettingsSeparatorAndDatevClosing) {
+  const std::string book = MakeBook("verein.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookSeparator)).find("Komma (34,56 EUR)"),
+              std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookSeparator);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    ui::ScriptedAnswers::TypeText(dialog, kIdBookMail, "berater@example.org");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Punkt (34.56 EUR)");
+  answers.ChooseMenuEntry("Datevabschluss aktivieren");
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  const data::COptionCache& options = data::GetOptionCache();
+  EXPECT_EQ(options.GetDecimalSeparator(), ".");
+  EXPECT_EQ(options.GetInt(data::kOptLockMode, -1), 2);
+  EXPECT_EQ(options.GetInt(data::kOptLockedUntil, -1), 0);
+  EXPECT_EQ(options.GetMailRecipient(), "berater@example.org");
+  EXPECT_TRUE(std::filesystem::exists(Home() + "verein Kopie.tdr"));
+  ASSERT_GE(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[1].text, "Komma (34,56 EUR)|Punkt (34.56 EUR)");
+  ExpectNoProblems(answers);
+
+  // A second confirmation with the closing already on makes no further copy.
+  ui::ScriptedAnswers again;
+  again.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_FALSE(std::filesystem::exists(Home() + "verein Kopie2.tdr"));
+  ExpectNoProblems(again);
+}
+
+TEST_F(SettingsDialogsTest, BookSettingsChangeThePassword) {
+  MakeBook("verein.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookPassword);
+    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookPassword)).find("**********"),
+              std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kPasswordSetDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, 1021, "Kasse");
+    ui::ScriptedAnswers::TypeText(dialog, 1195, "kasse");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().CheckPassword("KASSE"), data::BookPasswordCheck::kAccepted);
+  ExpectNoProblems(answers);
+}
+
+TEST(BookSettingsRules, ProposedLockDateIsTheEndOfThePreviousMonth) {
+  const struct {
+    int day, month, year;
+    int lockDay, lockMonth, lockYear;
+  } cases[] = {{10, 3, 2024, 29, 2, 2024},
+               {10, 3, 2023, 28, 2, 2023},
+               {5, 1, 2024, 31, 12, 2023},
+               {31, 5, 2024, 30, 4, 2024}};
+  for (const auto& c : cases) {
+    const foundation::CDate lock = ProposedLockDate(foundation::CDate(c.day, c.month, c.year));
+    EXPECT_EQ(lock, foundation::CDate(c.lockDay, c.lockMonth, c.lockYear))
+        << c.day << "." << c.month << "." << c.year;
+  }
+  EXPECT_TRUE(ProposedLockDate(foundation::CDate()).IsEmpty());
+}
+
+TEST(BookSettingsRules, SafetyCopyNameIsUnique) {
+  const std::string book = Home() + "verein.tdr";
+  EXPECT_EQ(SafetyCopyPath(book), Home() + "verein Kopie.tdr");
+  WriteFile(Home() + "verein Kopie.tdr", 10);
+  EXPECT_EQ(SafetyCopyPath(book), Home() + "verein Kopie2.tdr");
+}
+
+TEST_F(SettingsDialogsTest, ProfitLossHeadingsAndAccounts) {
+  MakeBook("guv.tdr");
+  EXPECT_EQ(HeadingFromEntry(1, "betriebsausgaben"), "");
+  EXPECT_EQ(HeadingFromEntry(1, "Kosten"), "Kosten");
+  ProfitLossOptions options = ReadProfitLossOptions();
+  EXPECT_EQ(options.vatIncluded, 1);
+  options.headings[2] = "Ergebnis";
+  options.excluded = {1000, 1200, 4400};
+  options.accountsChosen = 1;
+  WriteProfitLossOptions(options);
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptPnlAccounts), "1000,1200,4400");
+  EXPECT_EQ(GetProfitLossHeading(2), "Ergebnis");
+  // Only the case differs: not stored again; unchecked accounts: list emptied.
+  options.headings[2] = "ERGEBNIS";
+  options.accountsChosen = 0;
+  WriteProfitLossOptions(options);
+  EXPECT_EQ(GetProfitLossHeading(2), "Ergebnis");
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptPnlAccounts, "?"), "");
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kProfitLossDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdPnlHeadings);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdPnlVat);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kHeadingsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdFirstHeading)), "Betriebseinnahmen");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdFirstHeading + 2)), "Ergebnis");
+    ui::ScriptedAnswers::TypeText(dialog, kIdFirstHeading + 1, "betriebsausgaben");
+    ui::ScriptedAnswers::TypeText(dialog, kIdFirstHeading + 3, "Private Einnahmen");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  COptionGuVDlg dialog;
+  ASSERT_EQ(dialog.DoModal(), ui::kIdOk);
+  EXPECT_EQ(GetProfitLossHeading(1), "");
+  EXPECT_EQ(GetProfitLossHeading(3), "Private Einnahmen");
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptPnlVat, -1), 0);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(SettingsDialogsTest, SettingsPageHasElevenTilesInOrder) {
+  COptionDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.m_aTiles.size(), 11u);
+  EXPECT_EQ(page.m_aTiles[0].title, "Aktuelle Buchhaltung einstellen");
+  EXPECT_EQ(page.m_aTiles[0].link, "Optionen einstellen...");
+  EXPECT_EQ(page.m_aTiles[0].command, 32902u);
+  EXPECT_EQ(page.m_aTiles[5].command, 32908u);
+  EXPECT_EQ(page.m_aTiles[10].picture, 31);
+  auto* options = dynamic_cast<controls::COptionCtrl*>(page.GetDlgItem(kIdSettingsOptions));
+  ASSERT_NE(options, nullptr);
+  int used = 0;
+  for (const auto& entry : options->Entries().Slots()) used += entry.title.empty() ? 0 : 1;
+  EXPECT_EQ(used, 11);
+  EXPECT_EQ(options->Entries().Slots()[3].command, 33001);
+}
+
+TEST_F(SettingsDialogsTest, MonthClosingWithoutBookingsSetsNoDate) {
+  MakeBook("leer.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    EXPECT_NE(
+        ui::GetWindowCaption(dialog.GetDlgItem(kIdBookLockMode)).find("Monatsabschluss aktiviert"),
+        std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockedUntil, -1), 0);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(SettingsDialogsTest, MonthClosingLocksTheMonthsBeforeTheLatestBooking) {
+  MakeBook("buchungen.tdr");
+  for (int day : {3, 10}) {
+    data::CBuchung booking;
+    booking.m_date = foundation::CDate(day, 3, 2024);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  }
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  answers.AnswerMessage(ui::kIdOk, "29.02.2024");
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
+  EXPECT_EQ(data::GetOptionCache().GetLockedUntilDate(), foundation::CDate(29, 2, 2024));
+  ExpectNoProblems(answers);
+}
+
+}  // namespace
+}  // namespace app::test
