@@ -6,6 +6,7 @@
 
 #include "printing/core/print_document.h"
 #include "printing/pdf_view_ctrl.h"
+#include "printing/pdf_viewer.h"
 #include "printing/preview_ctrl.h"
 #include "printing/preview_dlg.h"
 #include "printing/print_services.h"
@@ -152,6 +153,61 @@ TEST_F(PdfViewTest, PreviewDialogStepsThroughPagesAndKeepsZoomForTheRun) {
   ShowPdfPreview("", nullptr);  // nothing to show: no dialog
   EXPECT_TRUE(answers.Problems().empty());
   EXPECT_EQ(answers.Shown().size(), 2u);
+}
+
+TEST_F(PdfViewTest, ViewerStacksAllPagesInSlotsOfTheFirstPage) {
+  const std::string path = WriteRedPdf("drei.pdf", 3, false);
+  CPdfViewer2 viewer;
+  viewer.resize(300, 400);
+  viewer.m_crFrame = 0xA0A0A0;
+  viewer.m_bSeparatorLines = true;
+  ASSERT_TRUE(viewer.Load(path));
+  QImage image = viewer.RenderToImage();
+  EXPECT_EQ(viewer.m_nPageCount, 3);
+  EXPECT_EQ(viewer.m_nPdfWidth, 595);
+  EXPECT_EQ(viewer.m_nPdfHeight, 842);
+  const int width = viewer.ClientRect().width();
+  EXPECT_LT(width, 300) << "the scroll bar takes its place";
+  EXPECT_EQ(viewer.m_nSlotWidth, width) << "narrower than the largest page width";
+  EXPECT_EQ(viewer.m_nSlotHeight, static_cast<int>(842 / (595.0 / width)));
+  EXPECT_EQ(viewer.m_nMaxScroll, 3 * viewer.m_nSlotHeight - 400);
+  EXPECT_TRUE(IsRed(image.pixelColor(width / 2, 200)));
+  EXPECT_EQ(viewer.CachedPages(), 1);
+  viewer.SetScrollPos(20);
+  image = viewer.RenderToImage();
+  EXPECT_EQ(image.pixelColor(width / 2, viewer.m_nSlotHeight - 21), QColor(0xA0, 0xA0, 0xA0))
+      << "separator line under the page";
+
+  // Scrolling to the second page renders it, and keeps the first.
+  viewer.SetScrollPos(viewer.m_nSlotHeight);
+  image = viewer.RenderToImage();
+  EXPECT_TRUE(IsRed(image.pixelColor(width / 2, 10)));
+  EXPECT_EQ(viewer.CachedPages(), 2);
+  viewer.OnVScroll(kScrollLineDown, 0);
+  EXPECT_EQ(viewer.m_nScrollPos, viewer.m_nSlotHeight + 10);
+  viewer.OnVScroll(kScrollThumbTrack, 100000);
+  EXPECT_EQ(viewer.m_nScrollPos, viewer.m_nMaxScroll);
+  viewer.OnMouseWheel(120);
+  EXPECT_EQ(viewer.m_nScrollPos, viewer.m_nMaxScroll - 24);
+
+  // A narrow largest page width centres smaller slots.
+  viewer.m_nMaxPageWidth = 100;
+  viewer.m_bLayout = true;
+  image = viewer.RenderToImage();
+  EXPECT_EQ(viewer.m_nSlotWidth, 100);
+  EXPECT_EQ(viewer.m_nMaxScroll, 3 * viewer.m_nSlotHeight - 400);
+  EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::white));
+  EXPECT_TRUE(IsRed(image.pixelColor(150, 50)));
+
+  std::vector<std::string> titles{"x"};
+  std::vector<int> pages{1};
+  EXPECT_EQ(viewer.GetOutlines(titles, pages), 0) << "the own writer makes no outline";
+  EXPECT_TRUE(titles.empty());
+
+  EXPECT_FALSE(viewer.Load(test::TestHome() + "/missing.pdf"));
+  image = viewer.RenderToImage();
+  EXPECT_EQ(viewer.m_nPageCount, 0);
+  EXPECT_EQ(image.pixelColor(150, 50), QColor(Qt::white));
 }
 
 }  // namespace
