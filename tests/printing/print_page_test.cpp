@@ -125,6 +125,17 @@ TEST_F(PrintPageTest, PreviewShowsThePagesAndTheHeadingStepsThroughThem) {
       << "page border";
 }
 
+TEST_F(PrintPageTest, PreviewsGrowWithThePage) {
+  auto page = OpenPage();
+  page->ScaleLayout();
+  const QSize before = page->PortraitPreview()->size();
+  page->resize(1400, 1000);
+  page->ScaleLayout();
+  EXPECT_GT(page->PortraitPreview()->width(), before.width());
+  EXPECT_GT(page->PortraitPreview()->height(), before.height());
+  EXPECT_EQ(page->LandscapePreview()->size(), page->PortraitPreview()->size());
+}
+
 TEST_F(PrintPageTest, StepsAtTheEndsDoNotRedraw) {
   auto page = OpenPage();
   const int paints = page->PortraitPreview()->m_nRedrawCount;
