@@ -145,6 +145,16 @@ bool PdfMemDocument::RenderPage(QPainter& painter, int page, int dpi, int x, int
   return true;
 }
 
+bool PdfFileView::Open(const std::string& path, const std::string& password) {
+  if (m_doc.IsOpen()) return true;
+  if (!password.empty()) return false;
+  return m_doc.Load(path);
+}
+
+bool PdfFileView::Print(QWidget* parent) {
+  return m_doc.IsOpen() && PrintPdfFile(m_doc.Path(), parent);
+}
+
 bool ReadPdfInfoFromFile(const std::string& path, int& pageCount, double& width, double& height) {
   PdfMemDocument doc;
   if (!doc.Load(path)) return false;

@@ -65,6 +65,38 @@ class PdfMemDocument {
   std::string m_strError;
 };
 
+// A PDF file opened for one operation (count, measure, render or print a
+// page) and closed again, so nothing holds the file between paints. It
+// reads through PdfMemDocument.
+class PdfFileView {
+ public:
+  // Opens `path` (the password must be empty: protected files are
+  // refused). True at once when a file is already open.
+  bool Open(const std::string& path, const std::string& password = {});
+  void Close() { m_doc.Close(); }
+  bool IsOpen() const { return m_doc.IsOpen(); }
+  const std::string& Path() const { return m_doc.Path(); }
+  // Page count; 0 without a file.
+  int GetPageCount() const { return m_doc.GetPageCount(); }
+  // Size of the 1-based `page` in whole points; (0, 0) without it.
+  void GetPageSize(int page, int& width, int& height) const {
+    m_doc.GetPageSize(width, height, page);
+  }
+  // Renders the 1-based `page` at `dpi` at the painter's origin.
+  bool RenderPage(QPainter& painter, int page, int dpi) const {
+    return m_doc.RenderPage(painter, page, dpi);
+  }
+  // The outline: titles with their 1-based pages, in outline order.
+  int GetOutline(std::vector<std::string>& titles, std::vector<int>& pages) const {
+    return m_doc.GetOutlines(titles, pages);
+  }
+  // Prints the open file after the printer dialog; false without one.
+  bool Print(QWidget* parent);
+
+ private:
+  PdfMemDocument m_doc;
+};
+
 // Page count and first page size in points of the PDF at `path`; false when
 // it cannot be read (the reader the print document uses for external PDFs).
 bool ReadPdfInfoFromFile(const std::string& path, int& pageCount, double& width, double& height);

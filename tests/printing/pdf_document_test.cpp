@@ -92,6 +92,26 @@ TEST_F(PdfDocumentTest, WriterOutputOpensWithPagesSizeAndText) {
   }
 }
 
+TEST_F(PdfDocumentTest, FileViewOpensOnceAndMeasuresPages) {
+  const std::string path = WritePdf("view.pdf", {"eins", "zwei"}, true);
+  PdfFileView view;
+  EXPECT_EQ(view.GetPageCount(), 0) << "nothing open";
+  ASSERT_TRUE(view.Open(path));
+  EXPECT_TRUE(view.Open(WritePdf("other.pdf", {"x"}))) << "already open";
+  EXPECT_EQ(view.Path(), path);
+  EXPECT_EQ(view.GetPageCount(), 2);
+  int w = 0;
+  int h = 0;
+  view.GetPageSize(2, w, h);
+  EXPECT_EQ(w, 842);
+  EXPECT_EQ(h, 595);
+  view.Close();
+  EXPECT_FALSE(view.IsOpen());
+  EXPECT_TRUE(view.Path().empty());
+  EXPECT_FALSE(view.Open(path, "geheim")) << "passwords are not supported";
+  EXPECT_FALSE(view.Print(nullptr)) << "nothing open";
+}
+
 TEST_F(PdfDocumentTest, DamagedOrMissingFilesAreRefusedWithAReason) {
   const std::string written = test::ReadAll(WritePdf("good.pdf", {"eins", "zwei"}));
   struct Case {
