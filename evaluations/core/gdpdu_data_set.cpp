@@ -138,6 +138,9 @@ int GdpuTable::WriteXmlTable(std::vector<std::string>& lines) const {
   lines.push_back("</Range>");
   lines.push_back("<Format>YYYY-MM-DD</Format>");
   lines.push_back("</Validity>");
+  // The CSV files are written in UTF-8; without this element a reader
+  // takes them as ANSI and misreads every umlaut.
+  lines.push_back("<UTF8/>");
   const std::string separator = foundation::GetGlobalDecimalSeparator();
   lines.push_back(Element("DecimalSymbol", EscapeGdpduText(separator)));
   lines.push_back(Element("DigitGroupingSymbol", separator == "," ? "." : ","));

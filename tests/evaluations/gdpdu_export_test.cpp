@@ -103,6 +103,7 @@ TEST(GdpduDataSetTest, TableElementAndCsvCells) {
       "</Range>",
       "<Format>YYYY-MM-DD</Format>",
       "</Validity>",
+      "<UTF8/>",
       "<DecimalSymbol>,</DecimalSymbol>",
       "<DigitGroupingSymbol>.</DigitGroupingSymbol>",
       "<VariableLength>",
@@ -147,8 +148,8 @@ TEST(GdpduDataSetTest, TableElementAndCsvCells) {
   foundation::GetGlobalDecimalSeparator(".");
   lines.clear();
   table.WriteXmlTable(lines);
-  EXPECT_EQ(lines[12], "<DecimalSymbol>.</DecimalSymbol>");
-  EXPECT_EQ(lines[13], "<DigitGroupingSymbol>,</DigitGroupingSymbol>");
+  EXPECT_EQ(lines[13], "<DecimalSymbol>.</DecimalSymbol>");
+  EXPECT_EQ(lines[14], "<DigitGroupingSymbol>,</DigitGroupingSymbol>");
   EXPECT_EQ(table.BuildCsv(rows).substr(0, 2), "7;");
   EXPECT_NE(table.BuildCsv(rows).find("-0.05\r\n"), std::string::npos);
   foundation::GetGlobalDecimalSeparator(",");
