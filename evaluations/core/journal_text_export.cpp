@@ -1,0 +1,163 @@
+#include "evaluations/core/journal_text_export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "evaluations/core/journal_model.h"
+#include "foundation/amounts.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "platform/codepage.h"
+#include "platform/unicase.h"
+
+namespace evaluations {
+namespace {
+
+// Column types of the text export's fields, in their order.
+constexpr int kFieldTypes[] = {kJournalColDate,   kJournalColDocument, kJournalColAccount,
+                               kJournalColContra, kJournalColAmount,   kJournalColVatRate,
+                               kJournalColText};
+
+std::string Join(const std::vector<std::string>& fields, const std::string& separator) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += separator;
+    line += fields[i];
+  }
+  return line;
+}
+
+bool SameCollective(const data::CBuchung& a, const data::CBuchung& b) {
+  return a.m_financeAccount == b.m_financeAccount && a.m_bookingAccount == b.m_bookingAccount &&
+         a.m_vatRate == b.m_vatRate;
+}
+
+int32_t Replaced(const JournalExportAccounts& accounts, int32_t number) {
+  const auto it = accounts.replacements.find(number);
+  return it == accounts.replacements.end() ? number : it->second;
+}
+
+}  // namespace
+
+JournalExportAccounts CollectJournalExportAccounts() {
+  JournalExportAccounts accounts;
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  data::CKonto account;
+  while (account.ReadNext()) {
+    cache.AddAccount(account);
+    if (account.m_replaceNumber != 0 && account.m_replacementNumber > 0)
+      accounts.replacements[account.m_number] = account.m_replacementNumber;
+    if (account.m_datevAutomatic != 0) accounts.automatic.insert(account.m_number);
+    if (account.m_mergeBookings != 0) accounts.merge.insert(account.m_number);
+  }
+  cache.SortByNumber();
+  return accounts;
+}
+
+std::unordered_map<int32_t, data::CBuchung> LoadPeriodBookings(const foundation::CPeriod& period) {
+  std::unordered_map<int32_t, data::CBuchung> bookings;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    if (JournalPeriodAccepts(period, booking.m_date)) bookings[booking.GetRecordId()] = booking;
+  }
+  return bookings;
+}
+
+std::string JournalCsvSeparator() {
+  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
+  return foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
+}
+
+std::string CleanJournalExportText(const std::string& text, const std::string& separator) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') c = ' ';
+    if (c == ';') c = ',';
+    out += c;
+  }
+  if (separator.empty()) return out;
+  for (size_t pos = out.find(separator); pos != std::string::npos; pos = out.find(separator, pos))
+    out.erase(pos, separator.size());
+  return out;
+}
+
+std::string JournalTextExportHeader(const std::string& separator) {
+  std::vector<std::string> fields;
+  for (int type : kFieldTypes) {
+    fields.push_back(platform::ToUpperUtf8(foundation::ConstructTranslatedString(
+        kIdsJournalColumnTitleBase + static_cast<unsigned>(type))));
+  }
+  return Join(fields, separator);
+}
+
+std::string JournalTextExportLine(const data::CBuchung& booking, const std::string& separator) {
+  return Join(
+      {booking.m_date.Format(),
+       booking.m_documentNumber > 0 ? std::to_string(booking.m_documentNumber) : "",
+       data::FormatAccountNumber(booking.m_financeAccount),
+       data::FormatAccountNumber(booking.m_bookingAccount),
+       foundation::FormatAmount(booking.m_amount), foundation::FormatAmount(booking.m_vatRate, "%"),
+       CleanJournalExportText(booking.m_text, separator)},
+      separator);
+}
+
+std::vector<std::string> BuildJournalTextExport(const std::vector<const data::CBuchung*>& rows,
+                                                const JournalExportAccounts& accounts,
+                                                const std::string& separator) {
+  std::vector<std::string> lines;
+  lines.push_back(JournalTextExportHeader(separator));
+  std::vector<char> done(rows.size(), 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (done[i] || !rows[i]) continue;
+    data::CBuchung booking = *rows[i];
+    if (accounts.merge.count(booking.m_bookingAccount) != 0) {
+      int64_t sum = booking.m_amount;
+      for (size_t j = i + 1; j < rows.size(); ++j) {
+        if (!done[j] && rows[j] && SameCollective(*rows[j], booking)) sum += rows[j]->m_amount;
+      }
+      if (sum != 0) {
+        int count = 1;
+        int64_t amount = booking.m_amount;
+        foundation::CDate latest = booking.m_date;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+          if (done[j] || !rows[j] || !SameCollective(*rows[j], booking)) continue;
+          amount += rows[j]->m_amount;
+          done[j] = 1;
+          ++count;
+          if (!booking.m_date.IsEmpty() && !rows[j]->m_date.IsEmpty() &&
+              rows[j]->m_date.GetYmdValue() > latest.GetYmdValue())
+            latest = rows[j]->m_date;
+        }
+        // The merged amount is written as the line's amount; a sum beyond
+        // the record's range is clamped rather than wrapped.
+        booking.m_amount = static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
+        booking.m_date = latest;
+        if (count > 1)
+          foundation::FormatTranslatedString(booking.m_text, kIdsCollectiveBooking, count);
+      }
+    }
+    booking.m_financeAccount = Replaced(accounts, booking.m_financeAccount);
+    booking.m_bookingAccount = Replaced(accounts, booking.m_bookingAccount);
+    lines.push_back(JournalTextExportLine(booking, separator));
+    done[i] = 1;
+  }
+  return lines;
+}
+
+bool WriteJournalAnsiLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  for (const std::string& line : lines) {
+    const std::string bytes = platform::Utf8ToCp1252(line) + "\r\n";
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+  }
+  return std::fclose(file.release()) == 0;
+}
+
+}  // namespace evaluations

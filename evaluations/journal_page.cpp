@@ -1,0 +1,512 @@
+#include "evaluations/journal_page.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "banking/banking_item.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_documents.h"
+#include "data/booking_filter.h"
+#include "data/booking_lock.h"
+#include "data/booking_numbers.h"
+#include "data/booking_operations.h"
+#include "data/booking_text.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/core/list_key_commands.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/template_controls.h"
+
+namespace evaluations {
+namespace {
+
+constexpr unsigned kIdsDeleteQuestion = 164;
+constexpr unsigned kStyleOkCancelWarningSecond = 305;
+constexpr int kAnswerOk = 1;
+// Up to this many selected rows are deleted one by one; more rebuild.
+constexpr size_t kDeleteRowByRowLimit = 11;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+bool LoadBooking(data::CBuchung& booking, uint32_t id) {
+  return id != 0 && data::GetBookStore().LoadRecord(booking, static_cast<int32_t>(id));
+}
+
+foundation::CMyDWordArray UniqueIds(const std::vector<uint32_t>& ids) {
+  foundation::CMyDWordArray unique;
+  for (uint32_t id : ids) {
+    if (id != 0 && unique.Find(id) < 0) unique.Add(id);
+  }
+  return unique;
+}
+
+// "ColNetto" of "GLOBAL": 1 when missing or empty.
+int ReadShowNetSetting() {
+  const std::string value = foundation::CStammdaten().GetGlobal("ColNetto", "");
+  return value.empty() ? 1 : foundation::ParseLeadingInt(value);
+}
+
+void PostToMainFrame(unsigned command) {
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, command);
+}
+
+}  // namespace
+
+CJournalDlg::CJournalDlg(QWidget* parent) : ui::CBasicDlg(kDlgJournalPage, parent) {
+  m_model.SetMode(JournalPageMode());
+  m_nStepDirection = -1;
+  m_nUsesVat = data::GetOptionCache().GetInt(data::kOptUsesVat, 1);
+  m_nShowNet = ReadShowNetSetting();
+  AddStandardBarButtons();
+  switch (Mode()) {
+    case kJournalModePeriod:
+      AddBarButton(kJournalCmdChoosePeriod, ui::kBarButtonNoImage, 0);
+      AddBarButton(0, 0, 0);
+      AddBarButton(kJournalCmdExportMenu, 0, 0);
+      AddBarButton(0, 0, 0);
+      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      break;
+    case kJournalModeSearch:
+      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      AddBarButton(0, 0, 0);
+      AddBarButton(kJournalCmdNewSearch, 0, 0);
+      break;
+    default:
+      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      break;
+  }
+  AddBarButton(0, 0, 0);
+  AddBarButton(kJournalCmdViewMenu, ui::kBarButtonNoImage | 2, 0);
+  AddBarButton(0, 2, 0);
+  AddBarButton(kJournalCmdFullScreen, 2, 1);
+  AddBarButton(kJournalCmdOutput, 2, 1);
+  AddBarButton(kJournalCmdAppInfo, 2, 1);
+  m_nPeriodKeys = 1;
+}
+
+CJournalDlg::~CJournalDlg() {
+  if (!m_bCreated || !m_pList) return;
+  std::vector<uint32_t> counts(m_aShownWidths.begin(), m_aShownWidths.end());
+  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
+    const auto& shown = m_model.ShownColumns();
+    for (size_t i = 0; i < shown.size() && i < counts.size(); ++i)
+      m_aStoredWidths[static_cast<size_t>(shown[i])] = static_cast<int>(counts[i]);
+    foundation::CStammdaten().PutListColumnWidths(kJournalListWidthsId, m_aStoredWidths);
+  }
+}
+
+bool CJournalDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kJournalCmdExportMenu, kMenuJournalExport);
+  SetBarButtonMenu(kJournalCmdEditMenu, kMenuJournalEdit);
+  SetBarButtonMenu(kJournalCmdOutput, kMenuJournalOutput);
+  SetBarButtonMenu(kJournalCmdViewMenu, kMenuJournalView);
+
+  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdJournalHeader)))
+    header->m_bArrows = Mode() == kJournalModePeriod;
+
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdJournalList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdJournalList, this)) m_pList->InitList(false);
+  }
+  m_pTotals = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
+  if (!m_pTotals) {
+    m_pTotals = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdJournalTotals));
+    if (m_pTotals) {
+      m_pList->m_pColumnWnd = m_pTotals;
+      m_pTotals->AttachBelowList(m_pList);
+    }
+  }
+  m_pList->m_bColorTags = true;
+  // The program's texts are German; the other languages' menu differs only
+  // in offering the text export in place of the DATEV export.
+  m_pList->m_nMenuId = kMenuJournalListGerman;
+  m_pList->m_bMenusThroughFrame = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->SetKeyCommand(controls::kVkReturn, kJournalCmdEdit);
+  m_pList->SetKeyCommand(controls::kVkDelete, kJournalCmdDelete);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
+          [this](int, int) { ui::PostCommand(this, kJournalCmdShow); });
+  connect(m_pList, &ui::CNewListCtrl6::RowSelectionChanged, this, [this](int, int) {
+    // One selection change can touch many rows: the totals are
+    // rewritten once after the burst.
+    if (m_bTotalsPending) return;
+    m_bTotalsPending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_bTotalsPending = false;
+      UpdateTotals();
+    });
+  });
+  RecordLayout(TemplateId());
+
+  UpdateTitle();
+  SetupColumns();
+  FillList();
+  UpdateTotals();
+  m_bCreated = true;
+  return true;
+}
+
+void CJournalDlg::SetupColumns() {
+  m_model.SetColumns(m_nUsesVat != 0, m_nUsesVat != 0 && m_nShowNet != 0);
+  const std::vector<int> defaults = DefaultJournalColumnWidths();
+  foundation::CStammdaten().GetListColumnWidths(kJournalListWidthsId, m_aStoredWidths, defaults);
+  if (m_aStoredWidths.size() < defaults.size()) m_aStoredWidths.resize(defaults.size(), 10);
+  const auto& shown = m_model.ShownColumns();
+  m_aShownWidths.clear();
+  for (int type : shown) m_aShownWidths.push_back(m_aStoredWidths[static_cast<size_t>(type)]);
+  if (!m_pList) return;
+  m_pList->SetColumnCount(static_cast<int>(shown.size()));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int type = shown[i];
+    m_pList->SetColumnById(static_cast<int>(i),
+                           kIdsJournalColumnTitleBase + static_cast<unsigned>(type),
+                           JournalColumnAlignment(type), JournalColumnSortType(type));
+  }
+  m_pList->SetColumnCharWidths(m_model.PositionOf(kJournalColText), m_aShownWidths.data());
+}
+
+void CJournalDlg::FillList() {
+  if (!m_pList) return;
+  m_model.SetPeriod(foundation::GetSharedPeriod());
+  m_pList->m_bUpdate = false;
+  m_pList->SetItemCountEx(0);
+  m_model.Rebuild(m_pList->Table());
+  m_pList->SortByFirstColumn();
+  m_pList->m_bUpdate = true;
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_pList->viewport()->update();
+}
+
+int CJournalDlg::SetBookingRow(const data::CBuchung& booking, int row) {
+  if (!m_pList) return -1;
+  const int result = m_model.SetRowTexts(m_pList->Table(), booking, row);
+  if (row < 0) m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_pList->viewport()->update();
+  return result;
+}
+
+void CJournalDlg::UpdateTotals() {
+  if (!m_pList) return;
+  int selected = 0;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) ++selected;
+  }
+  m_totals = m_model.Totals(m_pList->GetItemCount(), selected, [this](int column, bool only) {
+    return m_pList->SumColumn(column, only);
+  });
+  if (m_pTotals) {
+    for (size_t i = 0; i < m_totals.size(); ++i)
+      m_pTotals->SetText(static_cast<int>(i), m_totals[i]);
+    m_pTotals->repaint();
+  }
+}
+
+void CJournalDlg::UpdateTitle() {
+  m_model.SetPeriod(foundation::GetSharedPeriod());
+  if (QWidget* header = GetDlgItem(kIdJournalHeader)) {
+    ui::SetWindowCaption(header, m_model.HeaderMarkup());
+    header->update();
+  }
+}
+
+std::string CJournalDlg::GetPrintTitle() const {
+  CJournalModel model = m_model;
+  model.SetPeriod(foundation::GetSharedPeriod());
+  return model.PrintTitle(data::GetBookFileTitle());
+}
+
+std::vector<uint32_t> CJournalDlg::SelectedIds() const {
+  std::vector<uint32_t> ids;
+  if (!m_pList) return ids;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) ids.push_back(m_pList->GetItemData(row));
+  }
+  return ids;
+}
+
+int CJournalDlg::FirstSelectedRow() const {
+  if (!m_pList) return -1;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) return row;
+  }
+  return -1;
+}
+
+void CJournalDlg::AfterPeriodChange() {
+  UpdateTitle();
+  FillList();
+  UpdateTotals();
+}
+
+void CJournalDlg::OnPeriodStepped() { AfterPeriodChange(); }
+
+void CJournalDlg::OnHeaderClicked() {
+  if (Mode() == kJournalModeSearch) {
+    PostToMainFrame(kJournalCmdSearch);
+    return;
+  }
+  if (Mode() != kJournalModePeriod) return;
+  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdJournalHeader));
+  if (header && header->m_nArrowDown >= 0) {
+    const bool forward = header->m_nArrowDown == 1;
+    header->m_nArrowDown = -1;
+    if (foundation::GetSharedPeriod().Step(forward)) AfterPeriodChange();
+    return;
+  }
+  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+  if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y()))
+    AfterPeriodChange();
+}
+
+void CJournalDlg::AfterBookingChanged(const data::CBuchung& booking) {
+  foundation::CPeriod& period = foundation::GetSharedPeriod();
+  const bool renumbered =
+      booking.m_renumber && data::IncrementLaterDocumentNumbers(booking.GetRecordId()) > 0;
+  const int row = m_pList->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
+  if (renumbered || !period.Contains(booking.m_date) || row < 0) {
+    if (!booking.m_date.IsEmpty() && !period.Contains(booking.m_date)) {
+      foundation::CDate from = booking.m_date;
+      from.SetDay(1);
+      foundation::CDate to = from;
+      to.SetDay(from.GetDaysInMonth());
+      period.m_dateFrom = from;
+      period.SetTo(to);
+    }
+    FillList();
+    UpdateTotals();
+    UpdateTitle();
+  } else {
+    SetBookingRow(booking, row);
+    m_pList->SortByColumn(m_pList->GetSortColumn());
+    UpdateTotals();
+  }
+  const int again =
+      m_pList->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
+  if (again >= 0) {
+    for (int r = 0; r < m_pList->GetItemCount(); ++r) m_pList->SetRowSelected(r, r == again);
+    m_pList->EnsureRowVisible(again, false);
+  }
+}
+
+void CJournalDlg::OnEdit(bool show) {
+  if (!m_pList) return;
+  const std::vector<uint32_t> ids = SelectedIds();
+  if (show || ids.size() < 2) {
+    if (ids.empty()) return;
+    data::CBuchung booking;
+    if (!LoadBooking(booking, ids[0])) return;
+    const bool changed =
+        show ? data::ShowWithDialog(booking, this, 0) : data::EditWithDialog(booking, this, 0);
+    if (!changed) return;
+    data::GetBookStore().UpdateRecord(booking);
+    AfterBookingChanged(booking);
+    return;
+  }
+  const foundation::CMyDWordArray unique = UniqueIds(ids);
+  if (!data::EditSeveralBookings(unique, this)) return;
+  FillList();
+  UpdateTotals();
+  int first = -1;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    const bool selected = unique.Find(m_pList->GetItemData(row)) >= 0;
+    m_pList->SetRowSelected(row, selected);
+    if (selected && first < 0) first = row;
+  }
+  if (first >= 0) m_pList->EnsureRowVisible(first, false);
+  m_pList->viewport()->update();
+}
+
+void CJournalDlg::OnDelete() {
+  if (!m_pList) return;
+  const std::vector<uint32_t> ids = SelectedIds();
+  if (ids.empty()) return;
+  foundation::CMyDWordArray all;
+  for (uint32_t id : ids) all.Add(id);
+  if (data::CheckBookingsLocked(all)) return;
+  const std::string question = foundation::ConstructTranslatedString(kIdsDeleteQuestion);
+  if (foundation::UserInterface().ShowMessage(question, kStyleOkCancelWarningSecond) != kAnswerOk)
+    return;
+  if (ids.size() < kDeleteRowByRowLimit) {
+    for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+      if (!m_pList->IsRowSelected(row)) continue;
+      data::CBuchung booking;
+      if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
+      // A booking the store refuses to delete keeps its row.
+      if (data::Delete(booking) == 0) continue;
+      m_pList->DeleteRow(row);
+      --row;
+    }
+    UpdateTotals();
+    return;
+  }
+  data::DeleteBookingsById(UniqueIds(ids));
+  FillList();
+  UpdateTotals();
+}
+
+void CJournalDlg::OnMark() {
+  if (!m_pList) return;
+  bool any = false;
+  bool mark = false;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (!m_pList->IsRowSelected(row)) continue;
+    any = true;
+    if (m_pList->Table().GetRowColor(row) == kWhite) mark = true;
+  }
+  if (!any) return;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (!m_pList->IsRowSelected(row)) continue;
+    data::CBuchung booking;
+    if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
+    if (!data::MarkByAccountKind(booking, mark)) continue;
+    booking.m_marking = mark ? 1 : 0;
+    data::GetBookStore().UpdateRecord(booking);
+    SetBookingRow(booking, row);
+  }
+}
+
+void CJournalDlg::OnToggleNetColumns() {
+  if (!m_nUsesVat) return;
+  m_nShowNet = !m_nShowNet;
+  foundation::CStammdaten().PutGlobalInt("ColNetto", m_nShowNet);
+  SetupColumns();
+  FillList();
+  UpdateTotals();
+}
+
+void CJournalDlg::OnShowDocument() {
+  const int first = FirstSelectedRow();
+  if (first < 0) return;
+  data::CBuchung booking;
+  if (LoadBooking(booking, m_pList->GetItemData(first))) data::ShowDocument(booking, this);
+}
+
+void CJournalDlg::OnBankItem() {
+  const int first = FirstSelectedRow();
+  if (first < 0) return;
+  data::CBuchung booking;
+  if (!LoadBooking(booking, m_pList->GetItemData(first))) return;
+  if (booking.m_reserved != 0 || booking.m_bankItemId == 0) return;
+  banking::CBankingItem item;
+  if (!data::GetBookStore().LoadRecord(item, booking.m_bankItemId)) return;
+  QMessageBox::information(
+      this, QString(),
+      QString::fromStdString(item.GetCounterpartyName() + "\n" + item.GetPurpose()));
+}
+
+bool CJournalDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdJournalHeader:
+      OnHeaderClicked();
+      return true;
+    case kJournalCmdChoosePeriod:
+      if (foundation::GetSharedPeriod().EditInDialog(this)) AfterPeriodChange();
+      return true;
+    case kJournalCmdEdit:
+      OnEdit(false);
+      return true;
+    case kJournalCmdShow:
+      OnEdit(true);
+      return true;
+    case kJournalCmdDelete:
+      OnDelete();
+      return true;
+    case kJournalCmdMark:
+      OnMark();
+      return true;
+    case kJournalCmdShowDocument:
+      OnShowDocument();
+      return true;
+    case kJournalCmdBankItem:
+      OnBankItem();
+      return true;
+    case kJournalCmdToggleNet:
+      OnToggleNetColumns();
+      return true;
+    case kJournalCmdNewSearch:
+      PostToMainFrame(kJournalCmdSearch);
+      return true;
+    case kJournalCmdPrint:
+      OnPrint(false);
+      return true;
+    case kJournalCmdPrintWithDocuments:
+      OnPrint(true);
+      return true;
+    case kJournalCmdListFile:
+      OnListFileExport();
+      return true;
+    case kJournalCmdTextExport:
+      OnTextExport();
+      return true;
+    case kJournalCmdDatevExport:
+      OnDatevExport();
+      return true;
+    case kJournalCmdGdpduExport:
+      OnGdpduExport();
+      return true;
+    case kJournalCmdExportOptions:
+      RunJournalExportOptions(this);
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool CJournalDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  const int first = FirstSelectedRow();
+  const bool journal = Mode() == kJournalModePeriod;
+  switch (cmd.m_nID) {
+    case kJournalCmdChoosePeriod:
+    case kJournalCmdExportMenu:
+    case kJournalCmdDatevExport:
+    case kJournalCmdTextExport:
+      cmd.Enable(journal);
+      return true;
+    case kJournalCmdEdit:
+    case kJournalCmdShow:
+    case kJournalCmdDelete:
+      cmd.Enable(first >= 0);
+      return true;
+    case kJournalCmdMark: {
+      cmd.Enable(first >= 0);
+      bool all = first >= 0;
+      for (int row = 0; m_pList && row < m_pList->GetItemCount(); ++row) {
+        if (m_pList->IsRowSelected(row) && m_pList->Table().GetRowColor(row) == kWhite) all = false;
+      }
+      cmd.SetCheck(all ? 1 : 0);
+      return true;
+    }
+    case kJournalCmdShowDocument:
+      cmd.Enable(first >= 0 && m_pList->Table().GetSecondImage(first) ==
+                                   static_cast<uint32_t>(kJournalDocumentImage + 1));
+      return true;
+    case kJournalCmdToggleNet:
+      cmd.Enable(m_nUsesVat != 0);
+      cmd.SetCheck(m_nUsesVat != 0 && m_nShowNet != 0);
+      return true;
+    case kJournalCmdBankItem:
+    case kJournalCmdNewSearch:
+    case kJournalCmdExportOptions:
+    case kJournalCmdGdpduExport:
+    case kJournalCmdPrint:
+    case kJournalCmdPrintWithDocuments:
+    case kJournalCmdListFile:
+      cmd.Enable(true);
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+}  // namespace evaluations

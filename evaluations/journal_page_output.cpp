@@ -1,0 +1,221 @@
+// The printouts and file exports of the journal page: the list as a
+// printout (with the bookings' documents appended), the list as a CSV or
+// plain text file, the text export, the DATEV export and the GDPdU export.
+#include <QFileDialog>
+#include <unordered_map>
+
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_operations.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "evaluations/core/datev_export_run.h"
+#include "evaluations/core/gdpdu_export.h"
+#include "evaluations/core/journal_text_export.h"
+#include "evaluations/core/listed_bookings.h"
+#include "evaluations/journal_output.h"
+#include "evaluations/journal_page.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/file_helpers.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/unicase.h"
+#include "ui/controls/core/owner_data_export.h"
+#include "ui/controls/owner_data_list.h"
+
+namespace evaluations {
+namespace {
+
+constexpr unsigned kIdsDocumentCaption = 428;
+constexpr unsigned kIdsJournalFileName = 278;
+constexpr unsigned kIdsTextExportDone = 276;
+constexpr unsigned kIdsCsvFiles = 136;
+constexpr unsigned kIdsDatevPrefix = 463;
+constexpr unsigned kIdsDatevExportDone = 264;
+constexpr unsigned kStyleInformation = 64;
+constexpr unsigned kStyleWarning = 48;
+
+// The book's file name up to its first ".", followed by ".txt".
+std::string TextExportFileName() {
+  std::string name = foundation::GetFileNameFromPath(data::GetCurrentBookFilePath());
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name + ".txt";
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+bool EndsWithTxt(const std::string& path) {
+  return path.size() >= 4 && platform::EqualsNoCase(path.substr(path.size() - 4), ".txt");
+}
+
+// The record ids of the list rows in display order.
+std::vector<int32_t> ListedIds(const ui::CNewListCtrl6& list) {
+  std::vector<int32_t> ids;
+  ids.reserve(static_cast<size_t>(list.GetItemCount()));
+  for (int row = 0; row < list.GetItemCount(); ++row)
+    ids.push_back(static_cast<int32_t>(list.GetItemData(row)));
+  return ids;
+}
+
+}  // namespace
+
+void CJournalDlg::OnPrint(bool withDocuments) {
+  IJournalPrintOutput* output = GetJournalPrintOutput();
+  if (!output || !List()) return;
+  const std::string title = GetPrintTitle();
+  std::vector<int32_t> margins =
+      data::GetOptionCache().GetIntList(data::kOptPrintMargins, {10, 10, 10, 10});
+  margins.resize(4, 10);
+  output->Clear();
+  const int stretch = static_cast<int>(Model().ShownColumns().size()) - 1;
+  for (bool landscape : {false, true}) {
+    if (controls::IPrintTarget* target = output->Target(landscape))
+      List()->PrintToDocument(target, title.c_str(), 0, 0, stretch, landscape, margins[0],
+                              margins[1], margins[2], margins[3]);
+  }
+  if (withDocuments) {
+    std::vector<std::string> titles;
+    std::vector<int> pages;
+    for (int row = 0; row < List()->GetItemCount(); ++row) {
+      data::CBuchung booking;
+      const uint32_t id = List()->GetItemData(row);
+      if (id == 0 || !data::GetBookStore().LoadRecord(booking, static_cast<int32_t>(id))) continue;
+      if (booking.m_documentName.empty()) continue;
+      std::string label;
+      foundation::FormatTranslatedString(label, kIdsDocumentCaption,
+                                         booking.m_documentNumber != 0
+                                             ? std::to_string(booking.m_documentNumber)
+                                             : booking.m_documentName);
+      titles.push_back(label);
+      pages.push_back(output->PortraitPageBreaks() + 2);
+      for (bool landscape : {false, true}) {
+        if (data::IPrintDocument* document = output->Documents(landscape))
+          data::AddDocumentToPrintout(booking, *document);
+      }
+    }
+    if (!titles.empty()) output->SetBookmarks(titles, pages);
+  }
+  output->ShowPrintPage(this);
+}
+
+void CJournalDlg::OnListFileExport() {
+  if (!List()) return;
+  const std::string path = foundation::AskCsvExportFileName(
+      foundation::ConstructTranslatedString(kIdsJournalFileName), "");
+  if (path.empty()) return;
+  const std::string separator = JournalCsvSeparator();
+  std::vector<std::string> titles;
+  for (int column = 0; column < List()->GetColumnCount(); ++column)
+    titles.push_back(List()->GetColumnTitle(column));
+  const ui::OwnerDataExportSource source{&titles, &List()->Table(), true};
+  // The list file is an ANSI file: Windows-1252, CR LF.
+  WriteJournalAnsiLines(path, EndsWithTxt(path) ? ui::BuildPlainExportLines(source, separator)
+                                                : ui::BuildQuotedExportLines(source, separator));
+}
+
+void CJournalDlg::OnTextExport() {
+  if (!List()) return;
+  bool mail = false;
+  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
+  if (dialogs.exportDialog && !dialogs.exportDialog(this, true, List()->GetItemCount(), mail))
+    return;
+  const std::string fileName = TextExportFileName();
+  std::string folder;
+  if (mail) {
+    folder = foundation::GetDataFilePath("");
+  } else {
+    data::COptionCache& options = data::GetOptionCache();
+    const std::string stored = options.GetString(data::kOptTextExportFolder);
+    const std::string chosen = foundation::AskCsvExportFileName(fileName, stored);
+    if (chosen.empty()) return;
+    folder = foundation::GetFolderFromPath(chosen);
+    if (folder != stored) options.SetString(data::kOptTextExportFolder, folder);
+  }
+  const std::string path = WithSlash(folder) + fileName;
+
+  const JournalExportAccounts accounts = CollectJournalExportAccounts();
+  const std::unordered_map<int32_t, data::CBuchung> period =
+      LoadPeriodBookings(foundation::GetSharedPeriod());
+  std::vector<const data::CBuchung*> rows;
+  rows.reserve(static_cast<size_t>(List()->GetItemCount()));
+  for (int32_t id : ListedIds(*List())) {
+    const auto it = period.find(id);
+    rows.push_back(it == period.end() ? nullptr : &it->second);
+  }
+  if (!WriteJournalAnsiLines(path, BuildJournalTextExport(rows, accounts, JournalCsvSeparator())))
+    return;
+  if (mail) return;
+  std::string message;
+  foundation::FormatTranslatedString(message, kIdsTextExportDone, folder);
+  foundation::UserInterface().ShowMessage(message, kStyleInformation);
+}
+
+void CJournalDlg::OnDatevExport() {
+  if (!List()) return;
+  bool mail = false;
+  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
+  if (dialogs.exportDialog && !dialogs.exportDialog(this, false, List()->GetItemCount(), mail))
+    return;
+  const foundation::CPeriod& period = foundation::GetSharedPeriod();
+  data::COptionCache& options = data::GetOptionCache();
+  if (options.GetInt(data::kOptLockMode, 0) != 0 && dialogs.monthLock) {
+    const foundation::CDate lockedUntil = options.GetLockedUntilDate();
+    if (lockedUntil.IsEmpty() || lockedUntil.GetYmdValue() < period.m_dateTo.GetYmdValue()) {
+      foundation::CDate date = period.m_dateTo;
+      if (!date.IsEmpty()) date.SetDay(date.GetDaysInMonth());
+      if (!dialogs.monthLock(this, date)) return;
+    }
+  }
+  const DatevFileSettings settings = ReadDatevFileSettings(period.m_dateFrom, period.m_dateTo);
+  const std::string defaultName = GetDatevDefaultFileName(settings);
+  std::string path;
+  if (mail) {
+    path = foundation::GetDataFilePath(defaultName);
+  } else {
+    std::string filter = foundation::ConstructTranslatedString(kIdsCsvFiles) + " (*.csv)|*.csv||";
+    std::string folder = options.GetString(data::kOptDatevFolder);
+    for (;;) {
+      std::string fileName = defaultName;
+      path = WithSlash(folder) + defaultName;
+      if (!foundation::ShowSaveFileDialog(filter, folder, "", path, fileName)) return;
+      const std::string name = foundation::GetFileNameFromPath(path);
+      if (name.size() >= 5 && platform::EqualsNoCase(name.substr(0, 5), "EXTF_")) break;
+      foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kIdsDatevPrefix), kStyleWarning);
+      folder.clear();
+    }
+    options.SetString(data::kOptDatevFolder, foundation::GetFolderFromPath(path));
+  }
+  const std::vector<data::CBuchung> bookings = LoadListedBookings(ListedIds(*List()), period);
+  if (!ExportDatevFile(path, settings, bookings)) return;
+  if (mail) return;
+  std::string message;
+  foundation::FormatTranslatedString(message, kIdsDatevExportDone,
+                                     foundation::GetFolderFromPath(path));
+  foundation::UserInterface().ShowMessage(message, kStyleInformation);
+}
+
+void CJournalDlg::OnGdpduExport() {
+  if (!List()) return;
+  GdpduExportOptions gdpdu;
+  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
+  if (dialogs.gdpduFolder) {
+    if (!dialogs.gdpduFolder(this, gdpdu.folder)) return;
+  } else {
+    gdpdu.folder = QFileDialog::getExistingDirectory(this).toStdString();
+    if (gdpdu.folder.empty()) return;
+  }
+  gdpdu.period = foundation::GetSharedPeriod();
+  gdpdu.bookingIds = ListedIds(*List());
+  gdpdu.bookFilePath = data::GetCurrentBookFilePath();
+  RunGdpduExport(gdpdu);
+}
+
+}  // namespace evaluations
