@@ -1,0 +1,254 @@
+// The journal page driven by its command ids: the bookings of the period
+// with their totals, the search results, editing and deleting, marking,
+// printing into the print documents and the list file's bytes.
+#include "evaluations/journal_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "data/booking_filter.h"
+#include "evaluations/journal_pages.h"
+#include "foundation/program_settings.h"
+#include "printing/core/print_documents.h"
+#include "printing/core/print_item.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/look.h"
+
+namespace evaluations {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kOffice;
+using data::test::kRevenue;
+
+// A user interface that also answers the save dialog with a fixed path.
+class SavingUi : public data::test::MessageUi {
+ public:
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    if (savePath.empty()) return false;
+    request.path = savePath;
+    return true;
+  }
+  std::string savePath;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class JournalPageTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    foundation::GetSharedPeriod() = foundation::CPeriod(20240101u, 20240131u);
+    data::GetBookingSearchFilter().Reset();
+  }
+  void TearDown() override {
+    page_.reset();
+    ui::ResetLookToDefaults();
+    BookingBookTest::TearDown();
+  }
+
+  CJournalDlg& OpenPage(int pageNumber = 7) {
+    page_.reset(static_cast<CJournalDlg*>(BuildJournalPage(pageNumber)));
+    EXPECT_TRUE(page_->Create());
+    return *page_;
+  }
+  ui::CNewListCtrl6& List() { return *page_->List(); }
+  int RowOf(int32_t id) { return List().Table().FindRowByItemData(static_cast<uint32_t>(id)); }
+  std::string Cell(int row, int type) {
+    return List().GetCellText(row, page_->Model().PositionOf(type));
+  }
+  std::string Total(int type) { return page_->Totals()[page_->Model().PositionOf(type)]; }
+  void Select(std::initializer_list<int> rows) {
+    for (int row = 0; row < List().GetItemCount(); ++row) List().SetRowSelected(row, false);
+    for (int row : rows) List().SetRowSelected(row, true);
+  }
+
+  std::unique_ptr<CJournalDlg> page_;
+};
+
+TEST_F(JournalPageTest, ListsThePeriodsBookingsOfAllAccountsInDateOrder) {
+  Store(kCash, kRevenue, 123456, Date(31, 12, 2023));
+  const auto late = Store(kBank, kOffice, -1001, Date(20, 1, 2024), 2);
+  const auto early = Store(kCash, kRevenue, 1999, Date(2, 1, 2024), 1);
+  Store(kCash, kRevenue, 5, Date(1, 2, 2024));
+
+  OpenPage(7);
+  ASSERT_EQ(List().GetItemCount(), 2);
+  EXPECT_EQ(RowOf(early.GetRecordId()), 0);
+  EXPECT_EQ(RowOf(late.GetRecordId()), 1);
+  EXPECT_EQ(Cell(0, kJournalColAmount), "19,99");
+  EXPECT_EQ(Cell(1, kJournalColAmount), "-10,01");
+  EXPECT_EQ(Total(kJournalColText), "2 Buchungen");
+  EXPECT_EQ(Total(kJournalColAmount), "") << "journal mode shows no sums";
+}
+
+TEST_F(JournalPageTest, StepKeysMoveThePeriodAndRefill) {
+  Store(kCash, kRevenue, 100, Date(2, 1, 2024));
+  Store(kCash, kRevenue, 200, Date(2, 2, 2024));
+  Store(kCash, kRevenue, 300, Date(3, 2, 2024));
+  OpenPage(7);
+  ASSERT_EQ(List().GetItemCount(), 1);
+  ASSERT_TRUE(foundation::GetSharedPeriod().Step(true));
+  page_->OnPeriodStepped();
+  EXPECT_EQ(List().GetItemCount(), 2);
+  EXPECT_EQ(Total(kJournalColText), "2 Buchungen");
+}
+
+TEST_F(JournalPageTest, SearchResultsModeSumsTheSelectedRows) {
+  Store(kCash, kRevenue, 1000, Date(2, 1, 2023));
+  Store(kBank, kRevenue, -1000, Date(2, 6, 2024));
+  Store(kBank, kRevenue, 7000, Date(3, 6, 2024));
+  Store(kBank, kRevenue, 7000, Date(3, 1, 2024));
+  Store(kCash, kRevenue, 1000, Date(4, 7, 2024));
+  data::GetBookingSearchFilter().m_amount = 1000;
+
+  OpenPage(8);
+  EXPECT_EQ(page_->Mode(), kJournalModeSearch);
+  ASSERT_EQ(List().GetItemCount(), 3) << "the period does not limit the search";
+  EXPECT_EQ(Total(kJournalColAmount), "10,00");
+  EXPECT_EQ(Total(kJournalColText), "3 Buchungen");
+  Select({0, 1});
+  page_->UpdateTotals();
+  EXPECT_EQ(Total(kJournalColAmount), "0,00") << "two selected";
+  EXPECT_EQ(Total(kJournalColText), "2 Buchungen");
+  Select({1});
+  page_->UpdateTotals();
+  EXPECT_EQ(Total(kJournalColAmount), "10,00") << "one selected row sums all";
+  EXPECT_EQ(Total(kJournalColText), "3 Buchungen");
+}
+
+TEST_F(JournalPageTest, EditMovingTheBookingOutOfThePeriodSwitchesToItsMonth) {
+  const auto booking = Store(kCash, kRevenue, 100, Date(5, 1, 2024));
+  OpenPage(7);
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.date = foundation::CDate(10, 2, 2024);
+    return true;
+  };
+  Select({0});
+  page_->OnCommand(kJournalCmdEdit);
+  const foundation::CPeriod& period = foundation::GetSharedPeriod();
+  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20240201);
+  EXPECT_EQ(period.m_dateTo.GetYmdValue(), 20240229) << "leap year";
+  const int row = RowOf(booking.GetRecordId());
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(List().IsRowSelected(row));
+}
+
+TEST_F(JournalPageTest, DeleteAsksAndRemovesTheSelectedRows) {
+  Store(kCash, kRevenue, 100, Date(5, 1, 2024));
+  const auto second = Store(kCash, kRevenue, 200, Date(6, 1, 2024));
+  OpenPage(7);
+  Select({1});
+  ui_.answer = 2;
+  page_->OnCommand(kJournalCmdDelete);
+  EXPECT_EQ(List().GetItemCount(), 2) << "cancelled";
+  ui_.answer = 1;
+  page_->OnCommand(kJournalCmdDelete);
+  EXPECT_EQ(List().GetItemCount(), 1);
+  EXPECT_FALSE(Exists(second.GetRecordId()));
+  EXPECT_EQ(Total(kJournalColText), "1 Buchung");
+}
+
+TEST_F(JournalPageTest, MarkingMarksAllSelectedThenUnmarks) {
+  const auto a = Store(kCash, kRevenue, 100, Date(5, 1, 2024));
+  const auto b = Store(kCash, kOffice, -200, Date(6, 1, 2024));
+  OpenPage(7);
+  Select({0, 1});
+  page_->OnCommand(kJournalCmdMark);
+  EXPECT_NE(Load(a.GetRecordId()).m_marking, 0);
+  EXPECT_NE(Load(b.GetRecordId()).m_marking, 0);
+  EXPECT_NE(List().Table().GetRowColor(0), 0xFFFFFFu);
+  page_->OnCommand(kJournalCmdMark);
+  EXPECT_EQ(Load(a.GetRecordId()).m_marking, 0);
+  EXPECT_EQ(Load(b.GetRecordId()).m_marking, 0);
+}
+
+TEST_F(JournalPageTest, PrintFillsBothPrintDocumentsWithTheTitleAndRows) {
+  Store(kCash, kRevenue, 4711, Date(5, 1, 2024));
+  OpenPage(7);
+  page_->OnCommand(kJournalCmdPrint);
+  const std::string title = page_->GetPrintTitle();
+  EXPECT_EQ(title.rfind("Journal ", 0), 0u) << title;
+  for (bool landscape : {false, true}) {
+    const printing::CPrintDocument& document =
+        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
+    bool hasTitle = false;
+    bool hasAmount = false;
+    for (const auto& item : document.Items()) {
+      if (!item) continue;
+      if (item->m_strText.find(title) != std::string::npos) hasTitle = true;
+      if (item->m_strText.find("47,11") != std::string::npos) hasAmount = true;
+    }
+    EXPECT_TRUE(hasTitle) << landscape;
+    EXPECT_TRUE(hasAmount) << landscape;
+    EXPECT_TRUE(document.m_bookmarkTitles.empty()) << "no documents appended";
+  }
+}
+
+TEST_F(JournalPageTest, SearchPrintTitleCutsTheDescription) {
+  data::GetBookingSearchFilter().m_searchText = std::string(60, 'x');
+  OpenPage(8);
+  const std::string title = page_->GetPrintTitle();
+  const std::string described = data::GetBookingSearchFilter().Describe();
+  EXPECT_EQ(title, described.substr(0, 40) + "...   (" + data::GetBookFileTitle() + ")");
+}
+
+TEST_F(JournalPageTest, ListFileIsQuotedCsvOrPlainTextInWindows1252) {
+  auto booking = Store(kCash, kOffice, -1234, Date(5, 1, 2024));
+  booking.m_text = "Bürobedarf; Papier";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  foundation::CStammdaten().PutGlobalInt("ColNetto", 0);
+  foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
+  OpenPage(7);
+  SavingUi saving;
+
+  saving.savePath = data::test::BookPath("journal.csv");
+  page_->OnCommand(kJournalCmdListFile);
+  const std::string date = Date(5, 1, 2024).Format();
+  const std::string account = data::FormatAccountNumber(kCash);
+  const std::string contra = data::FormatAccountNumber(kOffice);
+  EXPECT_EQ(ReadBytes(saving.savePath),
+            "\"Datum\";\"Beleg\";\"Konto\";\"Gegenkto.\";\"Betrag\";\"MwSt.\";\"Buchungstext\"\r\n"
+            "\"" +
+                date + "\";\"\";\"" + account + "\";\"" + contra +
+                "\";\"-12,34\";\"\";\"B\xFCrobedarf; Papier\"\r\n");
+
+  saving.savePath = data::test::BookPath("journal.TXT");
+  page_->OnCommand(kJournalCmdListFile);
+  EXPECT_EQ(ReadBytes(saving.savePath),
+            "Datum;Beleg;Konto;Gegenkto.;Betrag;MwSt.;Buchungstext\r\n" + date + ";;" + account +
+                ";" + contra + ";-12,34;;B\xFCrobedarf  Papier\r\n");
+}
+
+TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {
+  Store(kCash, kRevenue, 119, Date(5, 1, 2024));
+  foundation::CStammdaten().PutGlobalInt("ColNetto", 1);
+  OpenPage(7);
+  const size_t withNet = page_->Model().ShownColumns().size();
+  page_->OnCommand(kJournalCmdToggleNet);
+  EXPECT_EQ(page_->Model().ShownColumns().size(), withNet - 2);
+  EXPECT_EQ(List().GetColumnCount(), static_cast<int>(withNet - 2));
+}
+
+TEST_F(JournalPageTest, RegistersPagesSevenAndEight) {
+  std::vector<int> pages;
+  RegisterJournalPages([&](int page, std::function<ui::CMainChildDlg*()> builder) {
+    pages.push_back(page);
+    EXPECT_TRUE(builder);
+  });
+  EXPECT_EQ(pages, (std::vector<int>{7, 8}));
+  EXPECT_EQ(BuildJournalPage(5), nullptr);
+}
+
+}  // namespace
+}  // namespace evaluations
