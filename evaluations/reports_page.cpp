@@ -1,0 +1,7 @@
+#include "evaluations/reports_page.h"
+
+namespace evaluations {
+
+void RegisterReportsPage() {}
+
+}  // namespace evaluations
