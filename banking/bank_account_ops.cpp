@@ -34,14 +34,12 @@ bool HasPinAtHand(const CBankingKonto& account) {
   if (account.m_kind != kBankKindFinTs) return true;
   onlinebanking::CFinTsAccess access;
   account.GetFinTsAccess(access);
-  return access.m_pin.size() > 4 || access.m_runPin.size() > 4 ||
-         account.m_sessionPin.size() > 4;
+  return access.m_pin.size() > 4 || access.m_runPin.size() > 4 || account.m_sessionPin.size() > 4;
 }
 
 bool FinTsSetupNeedsResync(const onlinebanking::CFinTsAccess& before,
                            const onlinebanking::CFinTsAccess& after) {
-  return before.m_bankCode != after.m_bankCode ||
-         before.m_accountNumber != after.m_accountNumber ||
+  return before.m_bankCode != after.m_bankCode || before.m_accountNumber != after.m_accountNumber ||
          before.m_customerId != after.m_customerId ||
          before.m_serverAddress != after.m_serverAddress ||
          before.m_hbciVersion != after.m_hbciVersion;

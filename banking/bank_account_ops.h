@@ -12,11 +12,11 @@
 namespace banking {
 
 enum FetchRoute : int {
-  kFetchFileImport = 0,      // the file import dialog
-  kFetchNothing = 1,         // FinTS account without user id or server: done
-  kFetchRun = 2,             // the banking run (after EnsurePin)
-  kFetchMissingPaypal = 3,   // message 29134
-  kFetchMissingStripe = 4,   // message 29253
+  kFetchFileImport = 0,     // the file import dialog
+  kFetchNothing = 1,        // FinTS account without user id or server: done
+  kFetchRun = 2,            // the banking run (after EnsurePin)
+  kFetchMissingPaypal = 3,  // message 29134
+  kFetchMissingStripe = 4,  // message 29253
 };
 
 // The road of the fetch command for `account`: CSV and MT940 accounts and

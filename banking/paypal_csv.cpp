@@ -139,8 +139,8 @@ std::vector<int> FindPaypalColumns(const std::vector<std::string>& headerCells) 
 }
 
 std::string ListMissingPaypalColumns(const std::vector<int>& columns) {
-  const bool complete = columns[0] >= 0 && columns[1] >= 0 && columns[4] >= 0 &&
-                        columns[5] >= 0 && (columns[8] >= 0 || columns[9] >= 0);
+  const bool complete = columns[0] >= 0 && columns[1] >= 0 && columns[4] >= 0 && columns[5] >= 0 &&
+                        (columns[8] >= 0 || columns[9] >= 0);
   if (complete) return {};
   std::string list;
   for (int slot = 0; slot < kPaypalSlotCount; ++slot) {

@@ -24,7 +24,7 @@ std::string Trim(std::string_view text) {
 // another.
 const std::array<std::string_view, 14>& Keywords() {
   static const std::array<std::string_view, 14> kKeywords = {
-      "IBAN+", "BIC+", "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+",
+      "IBAN+", "BIC+",  "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+",
       "CAMT+", "COAM+", "OAMT+", "SVWZ+", "ABWA+", "ABWS+", "PURP+"};
   return kKeywords;
 }
@@ -152,7 +152,8 @@ void ParseSepaPurpose(CBankingItem& item) {
     }
   }
 
-  if (item.m_counterpartyAccount.empty() && has("IBAN+")) item.m_counterpartyAccount = text("IBAN+");
+  if (item.m_counterpartyAccount.empty() && has("IBAN+"))
+    item.m_counterpartyAccount = text("IBAN+");
   if (item.m_counterpartyBank.empty() && has("BIC+")) item.m_counterpartyBank = text("BIC+");
 }
 

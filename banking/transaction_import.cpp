@@ -114,8 +114,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
         work.push_back(item);
       }
     }
-    const bool balanceLine = (format.m_balancePosition == 0 && index == static_cast<size_t>(first)) ||
-                             (format.m_balancePosition == 1 && index + 1 == lines.size());
+    const bool balanceLine =
+        (format.m_balancePosition == 0 && index == static_cast<size_t>(first)) ||
+        (format.m_balancePosition == 1 && index + 1 == lines.size());
     if (hasBalance && balanceLine) {
       int32_t cents = 0;
       std::string currency;

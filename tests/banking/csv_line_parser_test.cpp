@@ -25,7 +25,10 @@ TEST(CsvDetection, SeparatorHeaderAndColumns) {
     bool found;
   } cases[] = {
       {{"Buchungstag;Valuta;Text;Betrag;Währung", "01.02.2024;01.02.2024;Miete;-500,00;EUR"},
-       ";", 1, 5, true},
+       ";",
+       1,
+       5,
+       true},
       {{"01.02.2024;01.02.2024;Miete;-500,00;EUR"}, ";", 1, 5, true},
       {{"Konto: 123", "", "Datum\tText\tBetrag\tSaldo", "1\t2\t3\t4"}, "\t", 3, 4, true},
       {{"\"a\",\"b\",\"c\",\"d\"", "\"1\",\"2\",\"3\",\"4\""}, ",", 1, 4, true},
@@ -59,11 +62,16 @@ TEST(CsvDetection, DateFormats) {
     int format;
     int day, month, year;
   } cases[] = {
-      {"31.12.2013", true, 0, 31, 12, 2013},   {"12/31/2013", true, 2, 31, 12, 2013},
-      {"2013-12-31", true, 1, 31, 12, 2013},   {"31.12.13", true, 0, 31, 12, 2013},
-      {"20131231", true, 1, 31, 12, 2013},     {"20401231", false, 0, 0, 0, 0},
-      {"13.13.2013", false, 0, 0, 0, 0},       {"123456.1.1", false, 0, 0, 0, 0},
-      {"abc", false, 0, 0, 0, 0},              {"1.2", false, 0, 0, 0, 0},
+      {"31.12.2013", true, 0, 31, 12, 2013},
+      {"12/31/2013", true, 2, 31, 12, 2013},
+      {"2013-12-31", true, 1, 31, 12, 2013},
+      {"31.12.13", true, 0, 31, 12, 2013},
+      {"20131231", true, 1, 31, 12, 2013},
+      {"20401231", false, 0, 0, 0, 0},
+      {"13.13.2013", false, 0, 0, 0, 0},
+      {"123456.1.1", false, 0, 0, 0, 0},
+      {"abc", false, 0, 0, 0, 0},
+      {"1.2", false, 0, 0, 0, 0},
       {"01.02.2013", true, 0, 1, 2, 2013},
   };
   for (const auto& c : cases) {
@@ -149,8 +157,8 @@ TEST(CsvLines, GermanBankExportLines) {
        kCsvLineTransaction, -123456, "EUR", "Rechnung 1"},
       {"credit", &debitCredit, "02.01.2024;Kunde;Zahlung;;99,00;EUR", kCsvLineTransaction, 9900,
        "EUR", "Zahlung"},
-      {"credit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;5,00;0,00;EUR",
-       kCsvLineNoTransaction, 0, "EUR", "Zahlung"},
+      {"credit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;5,00;0,00;EUR", kCsvLineNoTransaction,
+       0, "EUR", "Zahlung"},
       {"no date", &debitCredit, "Summe;;;5,00;;EUR", kCsvLineNoTransaction, -500, "EUR", ""},
       {"marker S", &withMarker, "02.01.2024;12,50 S;x", kCsvLineTransaction, -1250, "", "x"},
       {"marker H", &withMarker, "02.01.2024;12,50 H;x", kCsvLineTransaction, 1250, "", "x"},
@@ -226,10 +234,23 @@ TEST(CsvLines, LoadTextLinesOfEveryEncoding) {
     std::string bytes;
     int characterSet;
   } cases[] = {
-      {"ansi.csv", "Gr\xFC\xDF" "e;1\r\nx;2\r\n", 0},
-      {"utf8.csv", "Gr\xC3\xBC\xC3\x9F" "e;1\r\nx;2\r\n", 1},
-      {"bom.csv", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;1\nx;2", 0},
-      {"utf16.csv", std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0e\0;\0" "1\0\r\0\n\0x\0;\0" "2\0", 26),
+      {"ansi.csv",
+       "Gr\xFC\xDF"
+       "e;1\r\nx;2\r\n",
+       0},
+      {"utf8.csv",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e;1\r\nx;2\r\n",
+       1},
+      {"bom.csv",
+       "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e;1\nx;2",
+       0},
+      {"utf16.csv",
+       std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0e\0;\0"
+                   "1\0\r\0\n\0x\0;\0"
+                   "2\0",
+                   26),
        1},
   };
   for (const auto& c : cases) {

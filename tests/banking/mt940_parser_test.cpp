@@ -166,8 +166,9 @@ TEST(Mt940Parser, AmountsAndAccountIds) {
     const char* text;
     bool ok;
     int32_t cents;
-  } amounts[] = {{"12,34", true, 1234}, {"12,", true, 1200},      {"12,5", true, 1250},
-                 {"12", true, 1200},    {",05", true, 5},          {"21474836,47", true, INT32_MAX},
+  } amounts[] = {{"12,34", true, 1234},     {"12,", true, 1200},
+                 {"12,5", true, 1250},      {"12", true, 1200},
+                 {",05", true, 5},          {"21474836,47", true, INT32_MAX},
                  {"21474836,48", false, 0}, {"99999999999999999999", false, 0}};
   for (const auto& a : amounts) {
     int32_t cents = -1;
@@ -196,10 +197,10 @@ TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
       {"no balance or info", ":20:X\r\n:61:140101C1,00NTRF\r\n", 0, false},
       {"only colons", ":::::::::", 0, false},
       {"unterminated", ":86:", 0, false},
-      {"balance overflow",
-       ":60F:C140101EUR21474836,47\r\n:61:140101C0,01NTRF\r\n:86:000x\r\n", 0, true},
-      {"amount overflow", ":60F:C140101EUR0,00\r\n:61:140101C99999999999,00NTRF\r\n:86:000x\r\n",
-       0, true},
+      {"balance overflow", ":60F:C140101EUR21474836,47\r\n:61:140101C0,01NTRF\r\n:86:000x\r\n", 0,
+       true},
+      {"amount overflow", ":60F:C140101EUR0,00\r\n:61:140101C99999999999,00NTRF\r\n:86:000x\r\n", 0,
+       true},
       {"info without statement line", ":86:020?20frei\r\n", 1, false},
   };
   for (const auto& c : cases) {

@@ -57,8 +57,8 @@ class PaypalImport : public data::test::BookStoreTest {
 };
 
 TEST_F(PaypalImport, RowsOfAnExportInEitherEncoding) {
-  for (const std::string& bytes :
-       {std::string(kExport), platform::Utf8ToCp1252(kExport), "\xEF\xBB\xBF" + std::string(kExport)}) {
+  for (const std::string& bytes : {std::string(kExport), platform::Utf8ToCp1252(kExport),
+                                   "\xEF\xBB\xBF" + std::string(kExport)}) {
     for (CBankingItem item : Stored()) {
       item.SetInUse(false);
       data::GetBookStore().UpdateRecord(item);

@@ -42,18 +42,18 @@ TEST(SepaPurpose, TableOfPurposes) {
       {"SVWZ+erste\nSVWZ+zweite", -1000, true, "zweite", "", "", "", 0, 0, false, false},
       {"DEBT+D1\nSVWZ+x", -1000, true, "x", "D1", "", "", 0, 0, false, false},
       {"CRED+\nDEBT+D1\nSVWZ+x", -1000, true, "x", "", "", "", 0, 0, false, false},
-      {"CRED+DE98ZZZ09999999999\nSVWZ+x\nPURP+RINP", -1000, true, "x\nRINP",
-       "DE98ZZZ09999999999", "", "", 0, 0, false, false},
+      {"CRED+DE98ZZZ09999999999\nSVWZ+x\nPURP+RINP", -1000, true, "x\nRINP", "DE98ZZZ09999999999",
+       "", "", 0, 0, false, false},
       {"SVWZ+x\nABWA+Jemand\nmehr", -1000, true, "x", "", "", "", 0, 0, false, false},
       // Return debits with amount keywords.
       {"SVWZ+Ruecklast\nOAMT+90,00\nCOAM+5,00", -10500, true, "Ruecklast", "", "", "", 10000, 500,
        false, false},
-      {"SVWZ+Ruecklast\nOAMT+100,00\nCOAM+5,00", -10500, true, "Ruecklast", "", "", "", 10000,
-       500, false, false},
+      {"SVWZ+Ruecklast\nOAMT+100,00\nCOAM+5,00", -10500, true, "Ruecklast", "", "", "", 10000, 500,
+       false, false},
       {"SVWZ+Widerspruch\nOAMT+0,00\nCAMT+3,00", -10300, true, "Widerspruch", "", "", "", 10000,
        300, true, false},
-      {"SVWZ+Konto erloschen\nOAMT+100,00", -10300, true, "Konto erloschen", "", "", "", 10000,
-       300, false, true},
+      {"SVWZ+Konto erloschen\nOAMT+100,00", -10300, true, "Konto erloschen", "", "", "", 10000, 300,
+       false, true},
       {"SVWZ+Widerspruch\nCOAM+3,00", -10300, true, "Widerspruch", "", "", "", 10000, 300, false,
        false},
       // Fees named in the text of a debit.
@@ -61,8 +61,8 @@ TEST(SepaPurpose, TableOfPurposes) {
        "RUECKLASTSCHRIFT FREMDENTGELTE 2,50 EUR", "", "", "", 1000, 250, false, false},
       {"SVWZ+Fremdentgelte 12,50 EUR", -1250, true, "Fremdentgelte 12,50 EUR", "", "", "", 0, 0,
        false, false},
-      {"SVWZ+Fremdentgelte 2,50 EUR", 1250, true, "Fremdentgelte 2,50 EUR", "", "", "", 0, 0,
-       false, false},
+      {"SVWZ+Fremdentgelte 2,50 EUR", 1250, true, "Fremdentgelte 2,50 EUR", "", "", "", 0, 0, false,
+       false},
   };
   for (const SepaCase& c : cases) {
     SCOPED_TRACE(c.purpose);
@@ -122,14 +122,10 @@ TEST(SepaPurpose, AmountBeforeEur) {
     const char* text;
     int32_t cents;
   } cases[] = {
-      {"Fremdentgelte 3,50 EUR", 350},
-      {"FREMDENTGELTE: 12 eur", 1200},
-      {"fremdentgelte 1,999 EUR", 199},
-      {"fremdentgelte EUR", 0},
-      {"fremdentgelte 5", 0},
-      {"fremdentgelte 5 USD", 0},
-      {"andere 3,50 EUR", 0},
-      {"fremdentgelte 99999999999 EUR", 0},
+      {"Fremdentgelte 3,50 EUR", 350},  {"FREMDENTGELTE: 12 eur", 1200},
+      {"fremdentgelte 1,999 EUR", 199}, {"fremdentgelte EUR", 0},
+      {"fremdentgelte 5", 0},           {"fremdentgelte 5 USD", 0},
+      {"andere 3,50 EUR", 0},           {"fremdentgelte 99999999999 EUR", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseAmountBeforeEur("fremdentgelte", c.text), c.cents) << c.text;
