@@ -5,10 +5,14 @@
 
 #include "app/book_dialogs_qt.h"
 #include "app/core/command_line.h"
+#include "app/page_registry.h"
 #include "app/pelmo2_app.h"
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "bookings/booking_dialogs_qt.h"
+#include "bookings/bookings_page_builders.h"
+#include "bookings/search_dlg.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -21,7 +25,10 @@ int main(int argc, char** argv) {
   app::InstallOnlineServices();
   app::InstallBookDialogs();
   app::InstallShellDialogs();
+  bookings::InstallBookingDialogs();
+  bookings::InstallSearchDialog();
   app::RegisterProgramPages();
+  bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }

@@ -9,7 +9,14 @@
 #include "data/var_data.h"
 #include "foundation/date.h"
 
+namespace data {
+class CBuchung;
+}
+
 namespace banking {
+
+class CBankingItem;
+class CBankingKonto;
 
 // Booking texts of a rule's bookings.
 enum RuleTextMode : int32_t {
@@ -18,6 +25,20 @@ enum RuleTextMode : int32_t {
   kTextPayerAndPurpose = 2,
   kTextFixed = 3,
   kTextFixedAndPayer = 4,
+};
+
+// How a recognised transaction is split into bookings.
+enum RuleBookingMethod : int32_t {
+  kMethodAmount = 0,        // the amount onto account 1
+  kMethodAmountAndFee = 1,  // the amount onto account 1, the fee onto account 2
+  kMethodFixedAndRest = 2,  // the fixed amount onto account 1, the rest onto account 2
+};
+
+// Which transactions the rule looks at by the sign of their amount.
+enum RuleSignFilter : int32_t {
+  kSignBoth = 0,
+  kSignIncomes = 1,
+  kSignExpenses = 2,
 };
 
 class CRegel : public data::CVarData {
@@ -36,7 +57,38 @@ class CRegel : public data::CVarData {
   // without them gives their defaults, and an empty last-use date).
   void Serialize(data::CRecordArchive& ar) override;
 
-  const foundation::CDate& GetLastUsedDate() const { return m_lastUsed; }
+  // --- Rule engine (rule_engine.cpp) --------------------------------------
+  // True when every criterion that is switched on accepts `item`: bank
+  // account, sign filter, amount with currency, payer, purpose and exclusion
+  // patterns, creditor id and mandate reference, tested in that order.
+  bool MatchesTransaction(const CBankingItem& item) const;
+
+  // --- Bookings of a recognised transaction (rule_booking.cpp) ------------
+  // Resets `booking` and fills it as the rule's main booking of `item`
+  // (account 1, fixed text 1, text mode 1, VAT rate 1, amount by the
+  // booking method). Always true.
+  bool BuildMainBooking(const CBankingItem& item, data::CBuchung& booking) const;
+  // Resets `booking` and fills it as the second booking (account 2, fixed
+  // text 2, text mode 2, VAT rate 2, fee or rest by the booking method).
+  // True when its amount is not 0.
+  bool BuildSecondBooking(const CBankingItem& item, data::CBuchung& booking) const;
+  // Stores the main booking and, for booking methods above 0, a second
+  // booking with an amount, both on the bank account's booking account.
+  // False when the main booking could not be stored (then nothing is).
+  bool BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item) const;
+
+  foundation::CDate GetLastUsedDate() const { return m_lastUsed; }
+  void SetLastUsedDate(const foundation::CDate& date) { m_lastUsed = date; }
+  std::string GetName() const { return m_name; }
+  std::string GetPurposePattern() const { return m_purposePattern; }
+  std::string GetPayerText() const { return m_payerText; }
+  std::string GetExclusionPattern() const { return m_exclusionPattern; }
+  std::string GetCreditorText() const { return m_creditorText; }
+  std::string GetMandateText() const { return m_mandateText; }
+  std::string GetFixedText1() const { return m_fixedText1; }
+  std::string GetFixedText2() const { return m_fixedText2; }
+  std::string GetCurrency() const { return m_currency; }
+  std::string GetSpareText() const { return m_spareText; }
   void SetName(const std::string& text) { m_name = text; }
   void SetPurposePattern(const std::string& text) { m_purposePattern = text; }
   void SetPayerText(const std::string& text) { m_payerText = text; }

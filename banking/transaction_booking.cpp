@@ -1,0 +1,361 @@
+#include "banking/transaction_booking.h"
+
+#include <algorithm>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule_engine.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_dialogs.h"
+#include "data/eu_country.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/codepage.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kMsgAmountTooHigh = 226;
+constexpr unsigned kMsgBookedByRules = 251;
+constexpr unsigned kMsgNothingRecognised = 252;
+constexpr unsigned kMsgRecognisedLocked = 369;
+constexpr unsigned kMsgCollectiveLocked = 371;
+
+constexpr unsigned kMbYesNo = 0x04;
+constexpr unsigned kMbIconExclamation = 0x30;
+constexpr unsigned kMbIconInformation = 0x40;
+constexpr int kIdYes = 6;
+
+constexpr size_t kPurposePatternLength = 54;
+
+int64_t Magnitude(int64_t amount) { return amount < 0 ? -amount : amount; }
+
+bool IsBooked(const CBankingItem& item) { return item.m_flags[kItemFlagBooked] != 0; }
+
+void AppendBookingAccount(CBankingItem& item, int32_t account) {
+  if (account <= 0) return;
+  if (!item.m_bookingAccounts.empty()) item.m_bookingAccounts += ",";
+  item.m_bookingAccounts += data::FormatAccountNumber(account);
+}
+
+// Booked sums are 32-bit cents; a sum beyond that range cannot be kept.
+bool FitsCents(int64_t amount) { return amount >= INT32_MIN && amount <= INT32_MAX; }
+
+// The payer and the purpose of a collective booking as chosen.
+std::string CollectiveText(const CBankingItem& item, const CollectiveBookingChoice& choice) {
+  std::string text;
+  if (choice.takePayer) text = item.m_counterpartyName;
+  if (choice.takePurpose) {
+    if (!text.empty()) text += "\r\n";
+    text += item.m_purpose;
+  }
+  return text;
+}
+
+bool InsertBooking(data::CBuchung& booking) { return data::GetBookStore().InsertRecord(booking); }
+
+// "%s %04d" of message 369 or 371: the lock date's month name and year.
+void ShowLockMessage(unsigned id, unsigned flags, const foundation::CDate& lockDate) {
+  std::string text;
+  foundation::FormatTranslatedString(text, id, lockDate.GetMonthName(), lockDate.GetYear());
+  foundation::UserInterface().ShowMessage(text, flags);
+}
+
+// Sets and clears the booking dialog's bank-entry flag around the passes.
+class BankEntryScope {
+ public:
+  BankEntryScope() { data::SetBankEntryFlag(1); }
+  ~BankEntryScope() { data::SetBankEntryFlag(0); }
+  BankEntryScope(const BankEntryScope&) = delete;
+  BankEntryScope& operator=(const BankEntryScope&) = delete;
+};
+
+}  // namespace
+
+foundation::CDate GetBankingLockDate() {
+  const data::COptionCache& options = data::GetOptionCache();
+  if (options.GetInt(data::kOptLockMode, 0) == 0) return {};
+  return options.GetLockedUntilDate();
+}
+
+bool IsLockedForBanking(const foundation::CDate& date, const foundation::CDate& lockDate) {
+  return lockDate.GetStoredDay() >= 1 && !(date > lockDate);
+}
+
+// --- Manual booking ---------------------------------------------------------
+
+int32_t GetRemainingAmount(const CBankingItem& item) {
+  int64_t remaining = int64_t{item.m_amount} - item.m_bookedSum;
+  if (remaining < 0 && remaining == item.m_amount && item.m_compensationAmount != 0 &&
+      Magnitude(item.m_amount) ==
+          int64_t{item.m_compensationAmount} + int64_t{item.m_originalAmount}) {
+    remaining = -Magnitude(item.m_originalAmount);
+  }
+  if (remaining == 0 && item.m_fee != 0) remaining = item.m_fee;
+  return static_cast<int32_t>(std::clamp<int64_t>(remaining, INT32_MIN, INT32_MAX));
+}
+
+void ProposeManualBooking(const CBankingKonto& bankAccount, const CBankingItem& item,
+                          const ManualBookingPasses& passes, data::CBuchung& booking) {
+  booking.Reset();
+  booking.m_createRule = passes.recognise;
+  booking.m_financeAccount = bankAccount.m_bookingAccount;
+  booking.m_amount = GetRemainingAmount(item);
+  booking.m_text = item.m_counterpartyName;
+  if (!booking.m_text.empty()) booking.m_text += "\r\n";
+  booking.m_text += GetRulePurpose(item);
+  booking.m_date = item.m_date;
+  booking.m_bankItemId = item.GetRecordId();
+}
+
+void NotePassResult(const CBankingItem& item, const data::CBuchung& booking,
+                    ManualBookingPasses& passes) {
+  if (passes.account1 == 0) {
+    passes.account1 = booking.m_bookingAccount;
+  } else if (item.m_fee != 0 || item.m_compensationAmount != 0) {
+    passes.account2 = booking.m_bookingAccount;
+  }
+  if (passes.euCountry == -1 && booking.m_euCountry != -1) passes.euCountry = booking.m_euCountry;
+  passes.recognise = booking.m_createRule;
+}
+
+bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& booking) {
+  return Magnitude(int64_t{item.m_bookedSum} + booking.m_amount) > Magnitude(item.m_amount);
+}
+
+bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
+  if (booking.m_amount == 0) return false;
+  const int64_t bookedSum = int64_t{item.m_bookedSum} + booking.m_amount;
+  if (!FitsCents(bookedSum)) return false;
+  if (!InsertBooking(booking)) return false;
+  item.m_bookedSum = static_cast<int32_t>(bookedSum);
+  AppendBookingAccount(item, booking.m_bookingAccount);
+  if (bookedSum == int64_t{item.m_amount} + item.m_fee) item.m_flags[kItemFlagBooked] = 1;
+  data::SetBookChanged();
+  return data::GetBookStore().UpdateRecord(item);
+}
+
+ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
+                                            const EditBookingFunction& edit,
+                                            ManualBookingPasses& passes) {
+  BankEntryScope bankEntry;
+  while (!IsBooked(item)) {
+    data::CBuchung booking;
+    ProposeManualBooking(bankAccount, item, passes, booking);
+    if (!edit(booking)) return ManualBookingResult::kCancelled;
+    NotePassResult(item, booking, passes);
+    if (ExceedsTransactionAmount(item, booking)) {
+      const int answer = foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kMsgAmountTooHigh), kMbYesNo);
+      if (answer != kIdYes) continue;
+    }
+    if (booking.m_amount == 0) continue;
+    if (!StoreManualBooking(item, booking)) return ManualBookingResult::kFailed;
+  }
+  return ManualBookingResult::kBooked;
+}
+
+std::string MakePurposePattern(const std::string& purpose) {
+  std::string text;
+  text.reserve(purpose.size());
+  for (char c : purpose) {
+    if (c == '\r') continue;
+    text.push_back(c == '\n' ? ' ' : c);
+  }
+  text.resize(platform::OffsetOfCodePoint(text, kPurposePatternLength));
+  return text;
+}
+
+CRegel BuildRuleAfterManualBooking(const CBankingItem& item, const ManualBookingPasses& passes) {
+  CRegel rule;
+  rule.m_bankAccountId = item.m_bankAccountId;
+  rule.SetPayerText(item.m_counterpartyName);
+  rule.SetPurposePattern(MakePurposePattern(GetRulePurpose(item)));
+  rule.m_amount = static_cast<int32_t>(std::min<int64_t>(Magnitude(item.m_amount), INT32_MAX));
+  rule.m_signFilter = item.m_amount <= 0 ? kSignExpenses : kSignIncomes;
+  rule.m_bookingMethod = passes.account2 != 0 ? kMethodAmountAndFee : kMethodAmount;
+  rule.m_bookingAccount1 = passes.account1;
+  rule.m_bookingAccount2 = passes.account2;
+  rule.m_textMode1 = kTextPayer;
+  rule.m_textMode2 = kTextPayer;
+  if (item.m_flags[kItemFlagSepa] != 0 && !item.m_sepaPurpose.empty()) {
+    rule.SetCreditorText(item.m_creditorId);
+    rule.SetMandateText(item.m_mandateReference);
+  }
+  data::CAccountCache& accounts = data::GetAccountCache();
+  if (passes.account1 > 0) {
+    const int index = accounts.FindByNumber(passes.account1);
+    if (index >= 0) {
+      const data::CAccountCacheEntry& entry = accounts.GetAt(index);
+      if (passes.euCountry != -1 && entry.euCountryVat != 0) {
+        data::EuLandArray& countries = data::GetEuLandArray();
+        if (countries.GetCount() == 0) countries.Load();
+        const data::EuItem& country = countries.GetById(passes.euCountry);
+        rule.m_euCountry = passes.euCountry;
+        rule.m_vatRate1 = entry.euRateChoice == 1 ? country.reducedRate : country.normalRate;
+      } else {
+        rule.m_vatRate1 = entry.vatRate;
+      }
+    }
+  }
+  if (passes.account2 > 0) {
+    const int index = accounts.FindByNumber(passes.account2);
+    if (index >= 0) rule.m_vatRate2 = accounts.GetAt(index).vatRate;
+  }
+  return rule;
+}
+
+CRegel BuildRuleFromTransaction(const CBankingItem& item) {
+  CRegel rule;
+  rule.SetPayerText(item.m_counterpartyName);
+  rule.m_amount = static_cast<int32_t>(std::min<int64_t>(Magnitude(item.m_amount), INT32_MAX));
+  rule.m_bankAccountId = item.m_bankAccountId;
+  rule.SetPurposePattern(MakePurposePattern(GetRulePurpose(item)));
+  rule.m_textMode1 = kTextPayer;
+  rule.m_textMode2 = kTextPayer;
+  rule.m_bookingMethod =
+      item.m_fee != 0 || item.m_compensationAmount != 0 ? kMethodAmountAndFee : kMethodAmount;
+  rule.SetCreditorText(item.m_creditorId);
+  rule.SetMandateText(item.m_mandateReference);
+  return rule;
+}
+
+// --- Collective booking -------------------------------------------------------
+
+BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
+                                              const std::vector<int32_t>& ids,
+                                              const CollectiveBookingChoice& choice,
+                                              const foundation::CDate& lockDate) {
+  BankBookingCount count;
+  data::CVarBase& store = data::GetBookStore();
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (item.m_bankAccountId != bankAccount.GetRecordId()) continue;
+    if (std::find(ids.begin(), ids.end(), item.GetRecordId()) == ids.end()) continue;
+    if (IsLockedForBanking(item.m_date, lockDate)) {
+      ++count.skipped;
+      continue;
+    }
+    int32_t fee = item.m_fee;
+    int32_t amount = item.m_amount;
+    if (amount < 0 && item.m_compensationAmount != 0) {
+      fee = static_cast<int32_t>(-Magnitude(item.m_compensationAmount));
+      amount = static_cast<int32_t>(-Magnitude(item.m_originalAmount));
+    }
+    bool stored = true;
+    for (const bool isFee : {false, true}) {
+      const int32_t part = isFee ? fee : amount;
+      if (part == 0) continue;
+      data::CBuchung booking;
+      booking.m_financeAccount = bankAccount.m_bookingAccount;
+      booking.m_bookingAccount = isFee ? choice.feeAccount : choice.amountAccount;
+      booking.m_amount = part;
+      booking.m_vatRate = isFee ? choice.feeVatRate : choice.amountVatRate;
+      booking.m_text = CollectiveText(item, choice);
+      booking.m_date = item.m_date;
+      booking.m_bankItemId = item.GetRecordId();
+      if (!isFee) booking.m_euCountry = choice.euCountry;
+      if (!InsertBooking(booking)) {
+        stored = false;
+        break;
+      }
+      AppendBookingAccount(item, booking.m_bookingAccount);
+    }
+    if (!stored) {
+      // The bookings made so far stay; the transaction keeps what it had so
+      // that the user sees it unbooked and can finish it by hand.
+      ++count.failed;
+      continue;
+    }
+    item.m_flags[kItemFlagBooked] = 1;
+    item.m_bookedSum =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{amount} + fee, INT32_MIN, INT32_MAX));
+    if (store.UpdateRecord(item)) {
+      ++count.processed;
+    } else {
+      ++count.failed;
+    }
+    data::SetBookChanged();
+  }
+  return count;
+}
+
+void ShowCollectiveBookingMessage(const BankBookingCount& count,
+                                  const foundation::CDate& lockDate) {
+  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconExclamation, lockDate);
+}
+
+// --- Booking recognised transactions --------------------------------------
+
+BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
+                                            const foundation::CDate& lockDate) {
+  BankBookingCount count;
+  data::CVarBase& store = data::GetBookStore();
+  std::vector<CRegel> rules;
+  CRegel rule;
+  while (rule.ReadNext()) rules.push_back(rule);
+  std::vector<bool> used(rules.size(), false);
+
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (item.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(item) || item.m_ruleId == 0) {
+      continue;
+    }
+    if (IsLockedForBanking(item.m_date, lockDate)) {
+      ++count.skipped;
+      continue;
+    }
+    const auto found = std::find_if(rules.begin(), rules.end(), [&](const CRegel& r) {
+      return r.GetRecordId() == item.m_ruleId;
+    });
+    if (found == rules.end()) continue;
+    const CRegel& byRule = *found;
+    if (!byRule.BookTransaction(bankAccount, item)) {
+      // Nothing was stored: the transaction stays open instead of being
+      // shown as booked without a booking.
+      ++count.failed;
+      continue;
+    }
+    ++count.processed;
+    used[static_cast<size_t>(found - rules.begin())] = true;
+    item.m_bookingAccounts.clear();
+    AppendBookingAccount(item, byRule.m_bookingAccount1);
+    if (byRule.m_bookingMethod > kMethodAmount) {
+      AppendBookingAccount(item, byRule.m_bookingAccount2);
+    }
+    item.m_flags[kItemFlagBooked] = 1;
+    store.UpdateRecord(item);
+  }
+
+  foundation::CDate today;
+  today.SetToday();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (!used[i]) continue;
+    rules[i].SetLastUsedDate(today);
+    store.UpdateRecord(rules[i]);
+  }
+  if (count.processed > 0) data::SetBookChanged();
+  return count;
+}
+
+void ShowRecognisedBookingMessages(const BankBookingCount& count,
+                                   const foundation::CDate& lockDate) {
+  if (count.processed == 0 && count.skipped == 0) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
+    return;
+  }
+  if (count.processed > 0) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kMsgBookedByRules, count.processed);
+    foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+  }
+  if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
+}
+
+}  // namespace banking

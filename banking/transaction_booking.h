@@ -1,0 +1,144 @@
+#pragma once
+// Turning bank transactions of a bank account into bookings of the book:
+// manual booking pass by pass through the booking dialog, collective booking
+// of marked transactions with one set of accounts, booking of every
+// recognised transaction by its rule, and the rules proposed from a
+// transaction. The banking page runs the dialogs and refreshes its list; the
+// bookings, the transaction's booked sum, booking accounts and booked flag
+// are written here.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "banking/rule.h"
+#include "foundation/date.h"
+
+namespace data {
+class CBuchung;
+}
+
+namespace banking {
+
+class CBankingItem;
+class CBankingKonto;
+
+// The book's lock date for banking: the locked-until date (setting 27)
+// while the lock mode (setting 26) is on, else the empty date.
+foundation::CDate GetBankingLockDate();
+
+// True when `lockDate` is set and `date` is not later than it.
+bool IsLockedForBanking(const foundation::CDate& date, const foundation::CDate& lockDate);
+
+// --- Manual booking ---------------------------------------------------------
+
+// What the passes of one manual booking collect for the rule proposal.
+struct ManualBookingPasses {
+  int32_t account1 = 0;  // contra account of the first pass
+  int32_t account2 = 0;  // contra account of a later pass (fee or compensation)
+  int32_t euCountry = -1;
+  int32_t recognise = 0;  // "Umsatz zukünftig automatisch erkennen" of the last pass
+};
+
+// The amount the next pass proposes: amount minus booked sum; the original
+// amount first for a return debit not booked yet; the fee once the amount
+// is booked.
+int32_t GetRemainingAmount(const CBankingItem& item);
+
+// Resets `booking` and fills it as the proposal of the next pass: finance
+// account, remaining amount, text (payer, CR LF, purpose), date, source
+// transaction and the recognise flag of `passes`.
+void ProposeManualBooking(const CBankingKonto& bankAccount, const CBankingItem& item,
+                          const ManualBookingPasses& passes, data::CBuchung& booking);
+
+// Takes the contra accounts, the EU country and the recognise flag of a
+// booking the user confirmed into `passes`.
+void NotePassResult(const CBankingItem& item, const data::CBuchung& booking,
+                    ManualBookingPasses& passes);
+
+// True when the booked sum plus the booking's amount exceeds the amount
+// (by absolute value).
+bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& booking);
+
+// Stores a confirmed booking of a pass (not for amount 0: false, nothing
+// stored), adds it to the booked sum and the booking accounts, sets the
+// booked flag once amount plus fee is reached and rewrites the transaction.
+// False when the booking or the transaction cannot be written.
+bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking);
+
+// Runs the booking dialog for the booking of one pass (true on OK with the
+// booking's fields updated; the booking is not stored by it).
+using EditBookingFunction = std::function<bool(data::CBuchung&)>;
+
+enum class ManualBookingResult {
+  kBooked,     // the transaction is fully booked
+  kCancelled,  // the user cancelled; earlier passes stay stored
+  kFailed,     // a booking or the transaction could not be written
+};
+
+// Books `item` pass by pass until its booked flag is set, with the booking
+// dialog `edit`; asks message 226 before a booking that exceeds the amount
+// (No repeats the pass). Sets the bank-entry flag of the booking dialog
+// while it runs. `passes` collects what the rule proposal needs.
+ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
+                                            const EditBookingFunction& edit,
+                                            ManualBookingPasses& passes);
+
+// The rule proposed after a manual booking with the recognise box ticked:
+// payer, purpose, amount and sign filter of the transaction, the passes'
+// accounts, booking method and VAT rates; every criterion still off.
+CRegel BuildRuleAfterManualBooking(const CBankingItem& item, const ManualBookingPasses& passes);
+
+// The rule proposed from a transaction: payer, purpose, amount, bank
+// account, SEPA creditor and mandate; both signs; criteria off.
+CRegel BuildRuleFromTransaction(const CBankingItem& item);
+
+// The purpose as a rule's pattern: CRs removed, line feeds as blanks, at
+// most 54 characters.
+std::string MakePurposePattern(const std::string& purpose);
+
+// --- Collective booking -------------------------------------------------------
+
+// The choices of the collective-booking dialog.
+struct CollectiveBookingChoice {
+  int32_t amountAccount = 0;
+  int32_t amountVatRate = 0;
+  int32_t euCountry = -1;
+  int32_t feeAccount = 0;
+  int32_t feeVatRate = 0;
+  bool takePayer = true;
+  bool takePurpose = false;
+};
+
+struct BankBookingCount {
+  int processed = 0;  // transactions booked
+  int skipped = 0;    // transactions in the locked period
+  int failed = 0;     // transactions whose bookings could not be stored
+};
+
+// Books every stored transaction of `bankAccount` whose record id is in
+// `ids` with the chosen accounts, skipping those not later than `lockDate`;
+// each booked transaction gets its booked flag, booked sum and accounts.
+BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
+                                              const std::vector<int32_t>& ids,
+                                              const CollectiveBookingChoice& choice,
+                                              const foundation::CDate& lockDate);
+
+// Message 371 when transactions were skipped.
+void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundation::CDate& lockDate);
+
+// --- Booking recognised transactions --------------------------------------
+
+// Books every open transaction of `bankAccount` that has a stored rule by
+// that rule, skipping those not later than `lockDate`; sets their booked
+// flag and booking accounts and stamps today as last-use date on every rule
+// used. A transaction whose rule is gone stays untouched.
+BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
+                                            const foundation::CDate& lockDate);
+
+// Messages 252, 251 and 369 for the result of BookRecognisedTransactions.
+void ShowRecognisedBookingMessages(const BankBookingCount& count,
+                                   const foundation::CDate& lockDate);
+
+}  // namespace banking

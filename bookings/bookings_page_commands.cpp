@@ -1,0 +1,521 @@
+// The commands of the bookings page: entering, editing, showing, deleting,
+// copying, pasting and marking bookings, receipts and documents, the
+// opening balance, printing, the CSV export and the column settings.
+#include <QApplication>
+#include <QPointer>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "bookings/bookings_page.h"
+#include "bookings/bookings_page_print.h"
+#include "bookings/core/bookings_page_state.h"
+#include "bookings/dialog_helpers.h"
+#include "bookings/opening_balance_dlg.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_documents.h"
+#include "data/booking_lock.h"
+#include "data/booking_numbers.h"
+#include "data/booking_operations.h"
+#include "data/booking_text.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/receipt_handoff.h"
+#include "data/record_store.h"
+#include "foundation/file_helpers.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "platform/unicase.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
+
+namespace bookings {
+namespace {
+
+constexpr unsigned kIdsDeleteQuestion = 164;
+constexpr unsigned kIdsBankAccountName = 298;
+constexpr unsigned kIdsCreateFinanceAccount = 402;
+constexpr unsigned kIdsDocumentCaption = 428;
+constexpr unsigned kStyleOkCancelQuestion = 33;
+constexpr unsigned kStyleOkCancelWarningSecond = 305;
+constexpr int kAnswerOk = 1;
+// Up to this many selected rows are deleted one by one; more rebuild.
+constexpr size_t kDeleteRowByRowLimit = 11;
+
+int32_t PageAccount() { return GetBookingsPageValues().pageAccount; }
+
+bool LoadBooking(data::CBuchung& booking, uint32_t id) {
+  return id != 0 && data::GetBookStore().LoadRecord(booking, static_cast<int32_t>(id));
+}
+
+foundation::CMyDWordArray UniqueIds(const std::vector<uint32_t>& ids, bool withZero) {
+  foundation::CMyDWordArray unique;
+  for (uint32_t id : ids) {
+    if ((id != 0 || withZero) && unique.Find(id) < 0) unique.Add(id);
+  }
+  return unique;
+}
+
+// A copy of `source` made for the page account: turned round when the page
+// account is its booking account.
+void TurnToPageSide(data::CBuchung& copy, const data::CBuchung& source, int32_t page) {
+  if (copy.m_bookingAccount == page) {
+    copy.m_bookingAccount = source.m_financeAccount;
+    copy.m_amount = -source.m_amount;
+  }
+  copy.m_financeAccount = page;
+}
+
+}  // namespace
+
+void CBuchenDlg::ShowStoredBooking(const data::CBuchung& booking, bool isNew, int32_t oldYmd) {
+  if (booking.m_renumber && data::IncrementLaterDocumentNumbers(booking.GetRecordId()) > 0) {
+    foundation::CPeriod& period = foundation::GetSharedPeriod();
+    if (!period.Contains(booking.m_date) && !booking.m_date.IsEmpty()) {
+      foundation::CDate from = booking.m_date;
+      from.SetDay(1);
+      foundation::CDate to = from;
+      to.SetDay(from.GetDaysInMonth());
+      period.m_dateFrom = from;
+      period.SetTo(to);
+      UpdatePeriodHeader();
+    }
+    RebuildList();
+    UpdateBalancesAndTotals();
+    SelectBookingLater(booking.GetRecordId());
+    return;
+  }
+  const int row =
+      List() ? List()->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId())) : -1;
+  if (isNew || row < 0) {
+    InsertBookingRow(booking);
+  } else if (booking.m_date.GetYmdValue() != oldYmd) {
+    List()->DeleteRow(row);
+    InsertBookingRow(booking);
+  } else {
+    SetRowTexts(booking, row);
+    UpdateBalancesAndTotals();
+  }
+}
+
+bool CBuchenDlg::EnsureBankAccount() {
+  SelectPageAccount();
+  if (PageAccount() != 0) return true;
+  if (ShowMessageId(kIdsCreateFinanceAccount, kStyleOkCancelQuestion) != kAnswerOk) return false;
+  data::CKonto account;
+  account.m_name = foundation::ConstructTranslatedString(kIdsBankAccountName);
+  account.m_kind = data::kKindFinance;
+  account.m_kindFixed = 1;
+  if (!account.EditWithDialog()) return false;
+  if (!data::GetBookStore().InsertRecord(account)) return false;
+  data::GetAccountCache().AddAccount(account);
+  SelectPageAccount();
+  BookingsPageValues& values = GetBookingsPageValues();
+  values.pageAccount = account.m_number;
+  values.lastBankAccount = account.m_number;
+  UpdatePeriodHeader();
+  RebuildList();
+  UpdateBalancesAndTotals();
+  return true;
+}
+
+void CBuchenDlg::OnNewBooking() {
+  if (Mode() == kModeBankBook && PageAccount() == 0) {
+    const bool ready = EnsureBankAccount();
+    UpdateAccountHeader();
+    if (!ready) return;
+  }
+  BookingsPageValues& values = GetBookingsPageValues();
+  const int32_t page = PageAccount();
+  data::CBuchung booking;
+  booking.m_splitAmount = values.splitRemainder;
+  booking.m_date.SetToday();
+  booking.m_financeAccount = page;
+  while (data::EditWithDialog(booking, this, page)) {
+    values.splitRemainder = booking.m_splitAmount;
+    if (!data::GetBookStore().InsertRecord(booking)) break;
+    ShowStoredBooking(booking, true, 0);
+
+    int32_t rest = booking.m_splitAmount;
+    std::string document;
+    if (rest > 0) {
+      rest = RemainingSplit(rest, booking.m_amount);
+      if (rest > 0) document = booking.m_documentName;
+    }
+    const foundation::CDate date = booking.m_date;
+    const int32_t contra = booking.m_bookingAccount;
+    const int32_t number = booking.m_documentNumber;
+    const int32_t rate = booking.m_vatRate;
+    const bool expense = booking.m_amount < 0;
+    booking = data::CBuchung();
+    booking.m_financeAccount = page;
+    booking.m_date = date;
+    if (rest > 0) {
+      booking.m_bookingAccount = contra;
+      booking.m_vatRate = rate;
+      booking.m_documentNumber = number;
+      booking.m_amount = expense ? -rest : rest;
+      booking.m_splitAmount = rest;
+      booking.m_documentName = document;
+    }
+  }
+  values.splitRemainder = booking.m_splitAmount;
+}
+
+void CBuchenDlg::OnEditBookings() {
+  const std::vector<uint32_t> ids = SelectedIds();
+  if (ids.empty()) return;
+  if (ids.size() == 1) {
+    if (ids[0] == 0) {
+      ui::PostCommand(this, kCmdOpeningBalance);
+      return;
+    }
+    data::CBuchung booking;
+    if (!LoadBooking(booking, ids[0])) return;
+    const int32_t oldYmd = booking.m_date.GetYmdValue();
+    if (!data::EditWithDialog(booking, this, PageAccount())) return;
+    data::GetBookStore().UpdateRecord(booking);
+    ShowStoredBooking(booking, false, oldYmd);
+    return;
+  }
+  const foundation::CMyDWordArray unique = UniqueIds(ids, true);
+  if (!data::EditSeveralBookings(unique, this)) return;
+  RebuildList();
+  UpdateBalancesAndTotals();
+  int first = -1;
+  for (int row = 0; row < List()->GetItemCount(); ++row) {
+    const uint32_t id = List()->GetItemData(row);
+    const bool selected = id != 0 && unique.Find(id) >= 0;
+    List()->SetRowSelected(row, selected);
+    if (selected && first < 0) first = row;
+  }
+  if (first >= 0) List()->EnsureRowVisible(first, false);
+}
+
+void CBuchenDlg::OnShowBooking() {
+  const int first = FirstSelectedRow();
+  if (first < 0) return;
+  const uint32_t id = List()->GetItemData(first);
+  if (id == 0) {
+    ui::PostCommand(this, kCmdOpeningBalance);
+    return;
+  }
+  data::CBuchung booking;
+  if (!LoadBooking(booking, id)) return;
+  const int32_t oldYmd = booking.m_date.GetYmdValue();
+  if (!data::ShowWithDialog(booking, this, PageAccount())) return;
+  data::GetBookStore().UpdateRecord(booking);
+  ShowStoredBooking(booking, false, oldYmd);
+}
+
+void CBuchenDlg::OnDeleteBookings() {
+  const std::vector<uint32_t> ids = SelectedIds();
+  if (ids.empty()) return;
+  foundation::CMyDWordArray all;
+  for (uint32_t id : ids) all.Add(id);
+  if (data::CheckBookingsLocked(all)) return;
+  if (ShowMessageId(kIdsDeleteQuestion, kStyleOkCancelWarningSecond) != kAnswerOk) return;
+  if (ids.size() < kDeleteRowByRowLimit) {
+    for (int row = 0; row < List()->GetItemCount(); ++row) {
+      if (!List()->IsRowSelected(row)) continue;
+      data::CBuchung booking;
+      if (!LoadBooking(booking, List()->GetItemData(row))) continue;
+      // A booking the store refuses to delete keeps its row.
+      if (data::Delete(booking) == 0) continue;
+      List()->DeleteRow(row);
+      --row;
+    }
+    UpdateBalancesAndTotals();
+    return;
+  }
+  data::DeleteBookingsById(UniqueIds(ids, false));
+  RebuildList();
+  UpdateBalancesAndTotals();
+}
+
+void CBuchenDlg::OnCopyBookings() {
+  foundation::CMyDWordArray& copied = foundation::CopiedBookingIds();
+  copied = UniqueIds(SelectedIds(), false);
+}
+
+void CBuchenDlg::OnPasteBookings() {
+  if (foundation::CopiedBookingIds().GetCount() >= 2) {
+    PasteSeveralBookings();
+    return;
+  }
+  const int32_t page = PageAccount();
+  data::CBuchung copy;
+  data::CBuchung source;
+  if (LoadBooking(source, foundation::GetFirstCopiedBookingId())) {
+    data::CopyAsTemplate(copy, source);
+    TurnToPageSide(copy, source, page);
+  }
+  copy.m_financeAccount = page;
+  copy.m_date.SetToday();
+  if (copy.m_documentNumber > 0) data::MakeDocumentNumberUnique(copy);
+  if (!data::EditWithDialog(copy, this, 0)) return;
+  if (!data::GetBookStore().InsertRecord(copy)) return;
+  ShowStoredBooking(copy, true, 0);
+}
+
+void CBuchenDlg::PasteSeveralBookings() {
+  const int32_t page = PageAccount();
+  const foundation::CMyDWordArray& copied = foundation::CopiedBookingIds();
+  foundation::CDate monthOf = foundation::GetSharedPeriod().m_dateFrom;
+  if (monthOf.IsEmpty()) monthOf.SetToday();
+  foundation::CDate today;
+  today.SetToday();
+
+  std::vector<data::CBuchung> copies;
+  data::CBuchung source;
+  while (source.ReadNext()) {
+    if (copied.Find(static_cast<uint32_t>(source.GetRecordId())) < 0) continue;
+    data::CBuchung copy;
+    data::CopyAsTemplate(copy, source);
+    TurnToPageSide(copy, source, page);
+    copy.m_date = MoveIntoMonth(source.m_date, monthOf);
+    copy.m_entryDate = today;
+    copies.push_back(copy);
+  }
+  std::vector<int32_t> stored;
+  std::vector<size_t> numbered;
+  for (data::CBuchung& copy : copies) {
+    if (!data::GetBookStore().InsertRecord(copy)) continue;
+    stored.push_back(copy.GetRecordId());
+    if (copy.m_documentNumber > 0) numbered.push_back(&copy - copies.data());
+    InsertBookingRow(copy);
+  }
+
+  if (!numbered.empty()) {
+    const int scope = data::GetOptionCache().GetInt(data::kOptDocumentNumbering, 1);
+    int32_t highest = 0;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (booking.m_financeAccount != page && booking.m_bookingAccount != page) continue;
+      if (booking.m_documentNumber <= 0) continue;
+      if (scope >= 1 && booking.m_date.GetYear() != monthOf.GetYear()) continue;
+      if (scope == 2 && booking.m_date.GetMonth() != monthOf.GetMonth()) continue;
+      highest = std::max(highest, booking.m_documentNumber);
+    }
+    int32_t next = highest + 1;
+    for (size_t index : numbered) {
+      data::CBuchung& copy = copies[index];
+      copy.m_documentNumber = next++;
+      data::GetBookStore().UpdateRecord(copy);
+      const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(copy.GetRecordId()));
+      if (row >= 0) SetRowTexts(copy, row);
+    }
+  }
+
+  UpdateBalancesAndTotals();
+  int first = -1;
+  for (int row = 0; row < List()->GetItemCount(); ++row) {
+    const int32_t id = static_cast<int32_t>(List()->GetItemData(row));
+    const bool selected = id != 0 && std::find(stored.begin(), stored.end(), id) != stored.end();
+    List()->SetRowSelected(row, selected);
+    if (selected && first < 0) first = row;
+  }
+  if (first >= 0) List()->EnsureRowVisible(first, false);
+}
+
+void CBuchenDlg::OnPrintReceipt() {
+  const int first = FirstSelectedRow();
+  if (first < 0) return;
+  data::CBuchung booking;
+  if (!LoadBooking(booking, List()->GetItemData(first))) return;
+  m_nReceiptBooking = booking.GetRecordId();
+  QPointer<CBuchenDlg> page(this);
+  data::CreateReceipt(booking, [page](int command) {
+    // Told on the watcher thread: the command runs on the UI thread.
+    QMetaObject::invokeMethod(
+        qApp,
+        [page, command] {
+          if (page) page->OnCommand(static_cast<unsigned>(command));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void CBuchenDlg::OnReceiptReturned() {
+  if (data::GetExternalProgramRunState().running.load() != 0) return;
+  const std::string path = data::ReadReceiptPdfPath();
+  if (path.empty()) return;
+  data::CBuchung booking;
+  if (!LoadBooking(booking, static_cast<uint32_t>(m_nReceiptBooking))) return;
+  const std::string name = foundation::GetFileNameFromPath(path);
+  if (!data::IsPlainDocumentName(name)) return;
+  const std::string target = foundation::MakeUniquePath(data::GetDocumentFilePath(name));
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
+  if (!std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing,
+                                  error))
+    return;
+  // The old document goes only when no other booking still names it.
+  if (!booking.m_documentName.empty())
+    data::DeleteDocumentIfUnused(booking, booking.m_documentName);
+  booking.m_documentName = foundation::GetFileNameFromPath(target);
+  data::GetBookStore().UpdateRecord(booking);
+  const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
+  if (row >= 0) SetRowTexts(booking, row);
+}
+
+void CBuchenDlg::OnShowDocument() {
+  const int first = FirstSelectedRow();
+  if (first < 0) return;
+  data::CBuchung booking;
+  if (LoadBooking(booking, List()->GetItemData(first))) data::ShowDocument(booking, this);
+}
+
+void CBuchenDlg::OnMarkBookings() {
+  bool on = false;
+  bool any = false;
+  for (int row = 0; row < List()->GetItemCount(); ++row) {
+    if (!List()->IsRowSelected(row)) continue;
+    any = true;
+    if (List()->Table().GetRowColor(row) == 0xFFFFFF) on = true;
+  }
+  if (!any) return;
+  bool changed = false;
+  for (int row = 0; row < List()->GetItemCount(); ++row) {
+    if (!List()->IsRowSelected(row)) continue;
+    data::CBuchung booking;
+    if (!LoadBooking(booking, List()->GetItemData(row))) continue;
+    if (!data::MarkByAccountKind(booking, on)) continue;
+    data::GetBookStore().UpdateRecord(booking);
+    SetRowTexts(booking, row);
+    changed = true;
+  }
+  if (changed) UpdateBalancesAndTotals();
+}
+
+void CBuchenDlg::OnOpeningBalance() {
+  const int32_t page = PageAccount();
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(page);
+  if (index < 0) return;
+  const int32_t recordId = cache.GetAt(index).recordId;
+  data::CKonto account;
+  if (!data::GetBookStore().LoadRecord(account, recordId)) return;
+  SaldoDlg dialog(this);
+  dialog.m_openingDate = m_model.OpeningBalanceDate();
+  dialog.m_periodStart = m_model.DayBeforePeriod();
+  dialog.m_nAccount = page;
+  dialog.m_nBalance = account.m_openingBalance;
+  dialog.m_nBookingsBefore = m_model.CarriedBalance() - account.m_openingBalance;
+  if (dialog.DoModal() != ui::kIdOk) return;
+  if (!data::GetBookStore().LoadRecord(account, recordId)) return;
+  if (dialog.m_nBalance == account.m_openingBalance) return;
+  account.m_openingBalance = dialog.m_nBalance;
+  if (!data::GetBookStore().UpdateRecord(account)) return;
+  const int again = cache.FindByNumber(page);
+  if (again >= 0) cache.GetAt(again).openingBalance = dialog.m_nBalance;
+  RebuildList();
+  UpdateBalancesAndTotals();
+}
+
+void CBuchenDlg::PrintList(bool withDocuments) {
+  IBookingsPrintOutput* output = GetBookingsPrintOutput();
+  if (!output || !List()) return;
+  const int32_t page = PageAccount();
+  const foundation::CPeriod& period = foundation::GetSharedPeriod();
+  const std::string heading = PrintHeading(page, period, data::GetBookFileTitle());
+  std::vector<int32_t> margins =
+      data::GetOptionCache().GetIntList(data::kOptPrintMargins, {10, 10, 10, 10});
+  margins.resize(4, 10);
+  output->Clear();
+  List()->m_strPrintNote = CashLockPrintNote(page, period);
+  for (bool landscape : {false, true}) {
+    if (controls::IPrintTarget* target = output->Target(landscape))
+      List()->PrintToDocument(target, heading.c_str(), 0, 0, m_model.TextColumn(), landscape,
+                              margins[0], margins[1], margins[2], margins[3]);
+  }
+  if (withDocuments) {
+    std::vector<std::string> titles;
+    std::vector<int> pages;
+    std::vector<std::string> taken;
+    for (int row = 0; row < List()->GetItemCount(); ++row) {
+      data::CBuchung booking;
+      if (!LoadBooking(booking, List()->GetItemData(row))) continue;
+      if (booking.m_documentName.empty()) continue;
+      const bool seen = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
+        return platform::EqualsNoCase(name, booking.m_documentName);
+      });
+      if (seen) continue;
+      std::string caption;
+      foundation::FormatTranslatedString(caption, kIdsDocumentCaption,
+                                         booking.m_documentNumber != 0
+                                             ? std::to_string(booking.m_documentNumber)
+                                             : booking.m_documentName);
+      titles.push_back(caption);
+      pages.push_back(output->PortraitPageBreaks() + 2);
+      for (bool landscape : {false, true}) {
+        if (data::IPrintDocument* document = output->Documents(landscape))
+          data::AddDocumentToPrintout(booking, *document);
+      }
+      taken.push_back(booking.m_documentName);
+    }
+    if (!titles.empty()) output->SetBookmarks(titles, pages);
+  }
+  output->ShowPrintPage(this);
+}
+
+void CBuchenDlg::OnExportCsv() {
+  if (!List()) return;
+  const std::string name = PageAccountName(PageAccount()) + ".csv";
+  const std::string path = foundation::AskCsvExportFileName(name, "");
+  if (path.empty()) return;
+  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
+  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
+  List()->ExportQuotedText(path.c_str(), 0, separator);
+}
+
+void CBuchenDlg::OnToggleColumn(unsigned command) {
+  foundation::CStammdaten settings;
+  switch (command) {
+    case kCmdToggleDocumentColumn:
+      m_nShowDocument = !m_nShowDocument;
+      settings.PutGlobalInt("ColBeleg", m_nShowDocument);
+      break;
+    case kCmdToggleNetColumns:
+      if (!m_nUsesVat) return;
+      m_nShowNet = !m_nShowNet;
+      settings.PutGlobalInt("ColNetto", m_nShowNet);
+      break;
+    case kCmdToggleTextColumn:
+      m_nShowText = !m_nShowText;
+      settings.PutGlobalInt("ColText", m_nShowText);
+      break;
+    case kCmdToggleShortDate: {
+      m_nShortDate = !m_nShortDate;
+      settings.PutGlobalInt("ShortDate", m_nShortDate);
+      const int width = m_nShortDate ? 8 : 13;
+      if (!m_aStoredWidths.empty()) m_aStoredWidths[kColDate] = width;
+      if (!m_aShownWidths.empty()) m_aShownWidths[0] = width;
+      m_model.SetSettings(
+          {m_nUsesVat, m_nCostColumn, m_nShowDocument, m_nShortDate, m_nShowText, m_nShowNet});
+      if (List()) List()->SetColumnCharWidths(m_model.TextColumn(), m_aShownWidths.data());
+      RebuildList();
+      UpdateBalancesAndTotals();
+      return;
+    }
+    default:
+      return;
+  }
+  SetupColumns();
+  RebuildList();
+  UpdateBalancesAndTotals();
+}
+
+void CBuchenDlg::OnSelectBooking() {
+  if (m_nRecordToSelect == 0 || !List()) return;
+  const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(m_nRecordToSelect));
+  if (row >= 0) SelectOnly(row);
+  m_nRecordToSelect = 0;
+}
+
+}  // namespace bookings

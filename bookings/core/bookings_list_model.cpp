@@ -1,0 +1,373 @@
+#include "bookings/core/bookings_list_model.h"
+
+#include <algorithm>
+#include <new>
+
+#include "data/account_cache.h"
+#include "data/booking.h"
+#include "data/booking_list_entry.h"
+#include "data/booking_text.h"
+#include "foundation/amounts.h"
+#include "foundation/program_settings.h"
+#include "foundation/safe_format.h"
+#include "foundation/text_lookup.h"
+
+namespace bookings {
+namespace {
+
+constexpr int kDefaultWidths[kBookingColumnTypes] = {13, 7, 10, 10, 6, 8, 8, 10, 10, 10, 5, 6, 12};
+constexpr int kAlignments[kBookingColumnTypes] = {0, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2, 2, 0};
+
+int YmdOf(const foundation::CDate& date) { return date.IsEmpty() ? 0 : date.GetYmdValue(); }
+
+bool IsPlausibleDate(const foundation::CDate& date) {
+  const int day = date.GetDay();
+  return day >= 1 && day <= 31 && date.GetMonth() >= 1 && date.GetMonth() <= 12 &&
+         date.GetYear() <= 2100;
+}
+
+std::string Gray(const std::string& text) { return "<gray>" + text; }
+
+}  // namespace
+
+int BookingColumnAlignment(int type) {
+  return type >= 0 && type < kBookingColumnTypes ? kAlignments[type] : 0;
+}
+
+std::vector<int> DefaultBookingColumnWidths(bool shortDate) {
+  std::vector<int> widths(std::begin(kDefaultWidths), std::end(kDefaultWidths));
+  widths[kColDate] = shortDate ? 8 : 13;
+  return widths;
+}
+
+std::vector<int> ShownBookingColumns(const BookingsViewSettings& s) {
+  std::vector<int> shown;
+  for (int type = 0; type < kBookingColumnTypes; ++type) {
+    bool on = true;
+    switch (type) {
+      case kColDocument:
+        on = s.showDocument != 0;
+        break;
+      case kColVatRate:
+      case kColOutputVat:
+      case kColInputVat:
+        on = s.usesVat != 0;
+        break;
+      case kColIncomeNet:
+      case kColExpenseNet:
+        on = s.usesVat != 0 && s.showNet != 0;
+        break;
+      case kColCost:
+        on = s.costColumn != 0;
+        break;
+      case kColText:
+        on = s.showText != 0;
+        break;
+      default:
+        break;
+    }
+    if (on) shown.push_back(type);
+  }
+  return shown;
+}
+
+uint64_t MakeBookingSortKey(int32_t documentNumber, bool expense, const foundation::CDate& date) {
+  const uint64_t number = static_cast<uint32_t>(documentNumber);
+  const uint64_t ymd = static_cast<uint32_t>(YmdOf(date)) & 0x7FFFFFFFu;
+  return (number << 32) | (expense ? (1ull << 31) : 0) | ymd;
+}
+
+int64_t ParseAmountCell(const std::string& cell) {
+  bool negative = false;
+  bool any = false;
+  int64_t value = 0;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c == '<') {
+      const size_t end = cell.find('>', i);
+      if (end == std::string::npos) return 0;
+      i = end;
+    } else if (c == ',' || c == '.' || c == ' ') {
+      continue;
+    } else if (c == '-' && !any && !negative) {
+      negative = true;
+    } else if (c >= '0' && c <= '9') {
+      if (value > (INT64_MAX - 9) / 10) return 0;
+      value = value * 10 + (c - '0');
+      any = true;
+    } else {
+      return 0;
+    }
+  }
+  return negative ? -value : value;
+}
+
+void CBookingsListModel::SetSettings(const BookingsViewSettings& settings) {
+  m_settings = settings;
+  m_shownColumns = ShownBookingColumns(settings);
+}
+
+int CBookingsListModel::PositionOf(int type) const {
+  const auto it = std::find(m_shownColumns.begin(), m_shownColumns.end(), type);
+  return it == m_shownColumns.end() ? -1 : static_cast<int>(it - m_shownColumns.begin());
+}
+
+void CBookingsListModel::SetupTable(ui::CListDataTable& table) const {
+  table.DeleteAllColumns();
+  for (size_t i = 0; i < m_shownColumns.size(); ++i) table.AddColumn();
+}
+
+foundation::CDate CBookingsListModel::DayBeforePeriod() const {
+  foundation::CDate day = m_period.m_dateFrom;
+  if (!day.IsEmpty()) day.AddDays(-1);
+  return day;
+}
+
+void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
+  if (table.GetColumnCount() != static_cast<int>(m_shownColumns.size())) SetupTable(table);
+  data::CAccountCache& cache = data::GetAccountCache();
+  m_nCarriedBalance = cache.FindByNumber(m_nPageAccount) >= 0
+                          ? cache.GetByNumber(m_nPageAccount).openingBalance
+                          : 0;
+
+  table.DeleteAllRows();
+  table.AddRow("", -1, 0, 0, -1);
+  const int text = TextColumn();
+  if (text >= 0) {
+    const std::string day = DayBeforePeriod().Format();
+    std::string carried;
+    if (!foundation::FormatTranslatedString(carried, kIdsCarriedBalance, day)) carried = day;
+    table.SetCellText(0, text, carried.c_str());
+  }
+
+  m_openingBalanceDate.SetToday();
+  const int from = YmdOf(m_period.m_dateFrom);
+  const int to = YmdOf(m_period.m_dateTo);
+  const bool openEnd = m_period.m_bOpenEnd != 0;
+  data::CBuchung booking;
+  data::CBuchungInfo info;
+  while (booking.ReadNext()) {
+    if (booking.m_financeAccount != m_nPageAccount && booking.m_bookingAccount != m_nPageAccount)
+      continue;
+    if (booking.m_date.IsEmpty()) continue;
+    const int ymd = booking.m_date.GetYmdValue();
+    if (IsPlausibleDate(booking.m_date) && ymd < YmdOf(m_openingBalanceDate))
+      m_openingBalanceDate = booking.m_date;
+    if (from != 0 && ymd < from) {
+      info.Reset();
+      data::FillBuchungInfo(booking, m_nPageAccount, info);
+      m_nCarriedBalance += info.gross;
+    } else if (openEnd || ymd <= to) {
+      SetRowTexts(table, booking, -1);
+    }
+  }
+  m_openingBalanceDate.AddDays(-1);
+  SortRows(table);
+  const int balance = BalanceColumn();
+  if (balance >= 0)
+    table.SetCellText(0, balance,
+                      foundation::FormatAmountGroupedRedIfNegative(m_nCarriedBalance).c_str());
+}
+
+int CBookingsListModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
+                                    int row, int insertAt) const {
+  data::CBuchungInfo info;
+  data::FillBuchungInfo(booking, m_nPageAccount, info);
+  const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
+  size_t firstCell = 0;
+  if (row < 0) {
+    const std::string first =
+        m_shownColumns.empty() ? std::string() : CellText(m_shownColumns[0], booking, &info);
+    row = table.AddRow(first.c_str(), info.symbol, id, 0, insertAt);
+    if (row < 0) return -1;
+    firstCell = 1;
+  } else {
+    table.SetRowImage(row, static_cast<uint32_t>(info.symbol + 1));
+    table.SetItemData64(row, id);
+  }
+  for (size_t position = firstCell; position < m_shownColumns.size(); ++position) {
+    const int type = m_shownColumns[position];
+    if (type == kColDocument) {
+      table.SetSecondImage(row, booking.m_documentName.empty() ? 0 : kDocumentImage + 1);
+    }
+    if (type == kColBalance || type == kColCost) {
+      table.SetCellText(row, static_cast<int>(position), "");
+      continue;
+    }
+    table.SetCellText(row, static_cast<int>(position), CellText(type, booking, &info).c_str());
+  }
+  table.SetSortValue(row,
+                     MakeBookingSortKey(booking.m_documentNumber, info.kind == 2, booking.m_date));
+  table.SetRowColor(row, foundation::GetMarkerColor(booking.m_marking));
+  return row;
+}
+
+std::string CBookingsListModel::CellText(int type, const data::CBuchung& booking,
+                                         const void* infoPointer) const {
+  const auto& info = *static_cast<const data::CBuchungInfo*>(infoPointer);
+  const bool income = info.kind == 1;
+  const bool expense = info.kind == 2;
+  switch (type) {
+    case kColDate:
+      return m_settings.shortDate ? booking.m_date.FormatDayMonth() : booking.m_date.Format();
+    case kColDocument:
+      return booking.m_documentNumber != 0 ? std::to_string(booking.m_documentNumber) + " " : "";
+    // A booking of 0 shows no amount, only its text in green.
+    case kColIncome:
+      return income && info.gross != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.gross)
+                                       : "";
+    case kColExpense:
+      return expense && info.gross != 0
+                 ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.gross})
+                 : "";
+    case kColVatRate: {
+      if (booking.m_vatRate <= 0) return "";
+      const std::string rate = foundation::FormatAmountCompact(booking.m_vatRate);
+      return (info.taxFreeEu ? Gray(rate) : rate) + "%";
+    }
+    case kColOutputVat:
+    case kColInputVat:
+      if (info.vat == 0) return "";
+      if (info.taxFreeEu)
+        return Gray(foundation::FormatAmountGrouped(expense ? -int64_t{info.vat} : info.vat));
+      if (type == kColOutputVat)
+        return income ? foundation::FormatAmountGroupedRedIfNegative(info.vat) : "";
+      return expense ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.vat}) : "";
+    case kColIncomeNet:
+      return income && info.net != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.net) : "";
+    case kColExpenseNet:
+      return expense && info.net != 0
+                 ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.net})
+                 : "";
+    case kColAccount:
+      return info.bookingAccount > 0 ? data::FormatAccountNumber(info.bookingAccount) : "";
+    case kColText: {
+      const std::string text = data::GetDisplayText(booking);
+      return booking.m_amount == 0 ? "<green>" + text : text;
+    }
+    default:
+      return "";
+  }
+}
+
+int CBookingsListModel::FindInsertPosition(const ui::CListDataTable& table,
+                                           const data::CBuchung& booking) const {
+  const int ymd = YmdOf(booking.m_date);
+  const bool byNumber = m_settings.showDocument != 0 && booking.m_documentNumber > 0;
+  const int rows = table.GetRowCount();
+  for (int row = 1; row < rows; ++row) {
+    const uint64_t key = table.GetSortValue(row);
+    const int rowYmd = static_cast<int>(key & 0x7FFFFFFFu);
+    if (rowYmd > ymd) return row;
+    const uint32_t number = static_cast<uint32_t>(key >> 32);
+    if (rowYmd == ymd && byNumber && number != 0 &&
+        number > static_cast<uint32_t>(booking.m_documentNumber))
+      return row;
+  }
+  return rows;
+}
+
+void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
+  const int rows = table.GetRowCount();
+  if (rows < 2) return;
+  // The rules of the list order are not transitive between numbered and
+  // unnumbered rows of one date, so the order is built explicitly: by date,
+  // then within a date the numbered rows by number and the others by record
+  // id, the two runs merged by record id. The result is a total order that
+  // keeps every pairwise rule within each kind.
+  struct Key {
+    uint32_t ymd;
+    uint32_t number;
+    uint32_t id;
+    int dataRow;
+  };
+  std::vector<Key> keys;
+  std::vector<uint32_t> rank;
+  try {
+    keys.reserve(static_cast<size_t>(rows));
+    rank.assign(static_cast<size_t>(rows), 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int row = 0; row < rows; ++row) {
+    const uint64_t key = table.GetSortValue(row);
+    keys.push_back({static_cast<uint32_t>(key & 0x7FFFFFFFu), static_cast<uint32_t>(key >> 32),
+                    static_cast<uint32_t>(table.GetItemData64(row)), table.GetDataRow(row)});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.ymd != b.ymd) return a.ymd < b.ymd;
+    const bool an = a.number != 0, bn = b.number != 0;
+    if (an != bn) return an;  // numbered run first, merged below
+    if (an && a.number != b.number) return a.number < b.number;
+    if (a.id != b.id) return a.id < b.id;
+    return a.dataRow < b.dataRow;
+  });
+  std::vector<Key> merged;
+  try {
+    merged.reserve(keys.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  size_t i = 0;
+  while (i < keys.size()) {
+    size_t end = i;
+    while (end < keys.size() && keys[end].ymd == keys[i].ymd) ++end;
+    size_t split = i;
+    while (split < end && keys[split].number != 0) ++split;
+    size_t a = i, b = split;
+    while (a < split || b < end) {
+      if (b >= end || (a < split && keys[a].id < keys[b].id)) {
+        merged.push_back(keys[a++]);
+      } else {
+        merged.push_back(keys[b++]);
+      }
+    }
+    i = end;
+  }
+  for (size_t position = 0; position < merged.size(); ++position)
+    rank[static_cast<size_t>(merged[position].dataRow)] = static_cast<uint32_t>(position);
+  table.SortRowsBy([&rank](int a, int b) {
+    return rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)];
+  });
+}
+
+std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& table) const {
+  const int balanceColumn = BalanceColumn();
+  const int incomeColumn = PositionOf(kColIncome);
+  const int expenseColumn = PositionOf(kColExpense);
+  const int rows = table.GetRowCount();
+  int64_t balance = 0;
+  if (rows > 0 && balanceColumn >= 0)
+    balance = ParseAmountCell(table.CellTextRef(0, balanceColumn));
+  if (rows > 0 && balanceColumn < 0) balance = m_nCarriedBalance;
+  for (int row = 1; row < rows; ++row) {
+    const std::string& in = table.CellTextRef(row, incomeColumn);
+    if (!in.empty()) {
+      balance += ParseAmountCell(in);
+    } else {
+      balance -= ParseAmountCell(table.CellTextRef(row, expenseColumn));
+    }
+    if (balanceColumn >= 0)
+      table.SetCellText(row, balanceColumn,
+                        foundation::FormatAmountGroupedRedIfNegative(balance).c_str());
+  }
+
+  std::vector<std::string> totals(m_shownColumns.size());
+  for (size_t position = 0; position < m_shownColumns.size(); ++position) {
+    const int type = m_shownColumns[position];
+    if (position == 0) {
+      totals[0] = "<b>" + foundation::ConstructTranslatedString(kIdsTotal);
+    } else if (type == kColBalance) {
+      totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(balance);
+    } else if (type == kColIncome || type == kColExpense || type == kColOutputVat ||
+               type == kColInputVat || type == kColIncomeNet || type == kColExpenseNet) {
+      int64_t sum = 0;
+      for (int row = 0; row < rows; ++row)
+        sum += ParseAmountCell(table.CellTextRef(row, static_cast<int>(position)));
+      if (sum != 0) totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(sum);
+    }
+  }
+  return totals;
+}
+
+}  // namespace bookings

@@ -1,0 +1,157 @@
+#include "bookings/core/multi_edit.h"
+
+#include <filesystem>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_documents.h"
+#include "data/booking_list_entry.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/file_helpers.h"
+#include "foundation/text_lookup.h"
+#include "platform/unicase.h"
+
+namespace bookings {
+namespace {
+
+constexpr unsigned kTextBadVatRate = 155;
+constexpr unsigned kTextSameAccount = 157;
+constexpr unsigned kTextChooseEuCountry = 453;
+
+std::string DocumentPathOf(const data::CBuchung& booking) {
+  return booking.m_documentName.empty() ? std::string()
+                                        : data::GetDocumentFilePath(booking.m_documentName);
+}
+
+ValidationResult Refuse(unsigned textId, unsigned style, int focusId) {
+  ValidationResult result;
+  result.textId = textId;
+  result.style = style;
+  result.message = foundation::ConstructTranslatedString(textId);
+  result.focusId = focusId;
+  return result;
+}
+
+}  // namespace
+
+void MultiEditValues::AddBooking(const data::CBuchung& booking) {
+  const int32_t bookingKind =
+      data::GetBookingAccountKind(booking.m_financeAccount, booking.m_amount);
+  const std::string path = DocumentPathOf(booking);
+  if (count == 0) {
+    from = to = booking.m_date;
+    financeAccount = booking.m_financeAccount;
+    bookingAccount = booking.m_bookingAccount;
+    vatRate = booking.m_vatRate;
+    euCountry = booking.m_euCountry;
+    marker = booking.m_marking;
+    kind = bookingKind;
+    documentPath = path;
+  } else {
+    if (booking.m_date < from) from = booking.m_date;
+    if (booking.m_date > to) to = booking.m_date;
+    if (financeAccount != booking.m_financeAccount) financeAccount = -1;
+    if (bookingAccount != booking.m_bookingAccount) bookingAccount = 0;
+    if (vatRate != booking.m_vatRate) vatRate = -1;
+    if (euCountry != booking.m_euCountry) euCountry = -2;
+    if (marker != booking.m_marking) marker = -1;
+    if (kind != bookingKind) kind = -1;
+    if (!documentsDiffer && !platform::EqualsNoCase(documentPath, path)) {
+      documentsDiffer = true;
+      documentPath.clear();
+    }
+  }
+  ++count;
+}
+
+ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
+  bookingAccount = 0;
+  if (!accountText.empty()) {
+    int32_t number = 0;
+    // A created account needs a kind; with mixed kinds it starts as an
+    // expense account, which the account dialog lets the user change.
+    const int32_t proposed = kind == data::kKindIncome ? data::kKindIncome : data::kKindExpense;
+    if (!questions.ResolveAccount(accountText, number, proposed) || number <= 0) {
+      ValidationResult stay;
+      stay.focusId = kIdBookingAccount;
+      return stay;
+    }
+    bookingAccount = number;
+  }
+  if (data::GetOptionCache().GetInt(data::kOptUsesVat, 1) == 0) vatRate = 0;
+  if (vatRate < -1 || vatRate > 10000) return Refuse(kTextBadVatRate, kStyleWarning, kIdBookingVat);
+  if (bookingAccount > 0) {
+    if (financeAccount > 0 && bookingAccount == financeAccount) {
+      return Refuse(kTextSameAccount, kStyleWarning, kIdBookingAccount);
+    }
+    data::CAccountCache& cache = data::GetAccountCache();
+    const int index = cache.FindByNumber(bookingAccount);
+    if (index >= 0) {
+      if (cache.GetAt(index).euCountryVat != 0) {
+        if (euCountry < 0) return Refuse(kTextChooseEuCountry, kStyleInformation, 0);
+      } else {
+        euCountry = -1;
+      }
+    }
+  }
+  ValidationResult accepted;
+  accepted.accepted = true;
+  return accepted;
+}
+
+bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
+  bool changed = false;
+  if (bookingAccount > 0 && booking.m_bookingAccount != bookingAccount) {
+    booking.m_bookingAccount = bookingAccount;
+    changed = true;
+  }
+  if (vatRate >= 0 && booking.m_vatRate != vatRate) {
+    booking.m_vatRate = vatRate;
+    changed = true;
+  }
+  if (euCountry >= 0 && booking.m_euCountry != euCountry) {
+    booking.m_euCountry = euCountry;
+    changed = true;
+  }
+  if (booking.m_euCountry >= 0 &&
+      data::GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount) !=
+          data::kKindIncome) {
+    booking.m_euCountry = -1;
+    changed = true;
+  }
+  if (marker >= 0 && booking.m_marking != marker) {
+    booking.m_marking = marker;
+    changed = true;
+  }
+  if (!documentsDiffer && !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
+    std::string name;
+    if (!documentPath.empty()) {
+      name = foundation::GetFileNameFromPath(documentPath);
+      // A path that names no file, or a file that cannot be copied into the
+      // document folder, leaves the booking's document as it is.
+      if (!data::IsPlainDocumentName(name)) return changed;
+      if (!platform::EqualsNoCase(data::GetDocumentFilePath(name), documentPath)) {
+        const std::string folder = data::GetDocumentFolderPath();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        name = foundation::MakeUniqueFileName(folder, name);
+        std::filesystem::copy_file(documentPath, std::filesystem::path(folder) / name,
+                                   std::filesystem::copy_options::none, error);
+        if (error) return changed;
+        // Every later booking of the run shares this copy.
+        documentPath = data::GetDocumentFilePath(name);
+      }
+    }
+    if (!booking.m_documentName.empty()) {
+      data::DeleteDocumentIfUnused(booking, booking.m_documentName);
+    }
+    booking.m_documentName = name;
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace bookings

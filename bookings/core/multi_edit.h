@@ -1,0 +1,49 @@
+#pragma once
+// The values of the multi-edit dialog: merged from the selected bookings
+// (each value turns into its "mixed" form when the bookings differ), checked
+// on OK, and applied to one booking at a time afterwards.
+
+#include <cstdint>
+#include <string>
+
+#include "bookings/core/booking_validation.h"
+#include "foundation/date.h"
+
+namespace data {
+class CBuchung;
+}
+
+namespace bookings {
+
+class MultiEditValues {
+ public:
+  // Counts `booking` and merges its values into the common ones.
+  void AddBooking(const data::CBuchung& booking);
+
+  // The checks of OK: resolves the typed account (empty = keep each
+  // booking's account), forces the rate to 0 without VAT, refuses a rate
+  // outside -1..10000, a booking account equal to the common finance account
+  // and an account taxed with another EU country's VAT while no single
+  // country is chosen; drops the country for other accounts.
+  ValidationResult Validate(IValidationQuestions& questions);
+
+  // Writes the chosen values into `booking`; true when it changed. A new
+  // document outside the document folder is copied in once (under a free
+  // name) and shared by every later booking of the run.
+  bool ApplyToBooking(data::CBuchung& booking);
+
+  int count = 0;
+  foundation::CDate from;
+  foundation::CDate to;
+  int32_t financeAccount = 0;  // -1 mixed
+  int32_t bookingAccount = 0;  // 0 mixed or none
+  std::string accountText;
+  int32_t vatRate = -1;    // -1 mixed (the field is empty)
+  int32_t euCountry = -1;  // -2 mixed, -1 none
+  int32_t marker = -1;     // -1 mixed
+  int32_t kind = -1;       // proposed kind of a created account; -1 mixed
+  std::string documentPath;
+  bool documentsDiffer = false;
+};
+
+}  // namespace bookings

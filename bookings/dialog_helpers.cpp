@@ -1,0 +1,115 @@
+#include "bookings/dialog_helpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "data/account_cache.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/controls/autocomplete_combo.h"
+#include "ui/framework/new_dialog.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/qt_color.h"
+#include "ui/framework/template_controls.h"
+
+namespace bookings {
+
+void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (QWidget* control = dialog.GetDlgItem(id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+std::string GetItemText(const ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  return control ? ui::GetWindowCaption(control) : std::string();
+}
+
+void ShowItem(ui::CNewDialog& dialog, int id, bool show) {
+  if (QWidget* control = dialog.GetDlgItem(id)) control->setVisible(show);
+}
+
+void EnableItem(ui::CNewDialog& dialog, int id, bool enable) {
+  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(enable);
+}
+
+void FocusItem(ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  if (!control) return;
+  control->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (combo->lineEdit()) combo->lineEdit()->selectAll();
+  }
+}
+
+int ShowMessageId(unsigned textId, unsigned style) {
+  return ShowMessageText(foundation::ConstructTranslatedString(textId), style);
+}
+
+int ShowMessageText(const std::string& text, unsigned style) {
+  return foundation::UserInterface().ShowMessage(text, style);
+}
+
+QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id) {
+  QWidget* control = dialog.GetDlgItem(id);
+  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
+  return control->mapToGlobal(QPoint(0, control->height() + 4));
+}
+
+void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker) {
+  QWidget* button = dialog.GetDlgItem(id);
+  if (!button) return;
+  const platform::COLORREF color =
+      marker < 0 ? 0xFFFFFF : foundation::GetMarkerColor(static_cast<int>(marker));
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, ui::ToQColor(color));
+  button->setPalette(palette);
+  button->setAutoFillBackground(true);
+  button->setProperty("markerColor", static_cast<unsigned>(color));
+  button->update();
+}
+
+bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker) {
+  ui::CPopupMenuBuilder menu;
+  menu.AddColorItem(4520, foundation::GetMarkerColor(0), 1);
+  menu.AddSeparator();
+  for (unsigned i = 1; i <= 4; ++i)
+    menu.AddColorItem(4520 + i, foundation::GetMarkerColor(i), i + 1);
+  unsigned value = static_cast<unsigned>(marker + 1);
+  const QPoint point = MenuPointBelow(dialog, id);
+  if (!menu.TrackForChoice(value, &dialog, false, 0, point.x(), point.y())) return false;
+  if (value < 1 || value > 5) return false;
+  marker = static_cast<int32_t>(value) - 1;
+  return true;
+}
+
+void FillAccountCombo(ui::CNewDialog& dialog, int id) {
+  auto* combo = qobject_cast<controls::CAutoComboBox2*>(dialog.GetDlgItem(id));
+  if (!combo) {
+    combo = new controls::CAutoComboBox2(&dialog);
+    if (!combo->SubclassDlgItem(id, &dialog)) {
+      delete combo;
+      return;
+    }
+  }
+  data::CAccountCache& cache = data::GetAccountCache();
+  for (int i = 0; i < cache.GetCount(); ++i) {
+    const data::CAccountCacheEntry& entry = cache.GetAt(i);
+    combo->AddAccount(entry.number, entry.name);
+  }
+  combo->FilterList("");
+}
+
+std::string AccountComboText(int32_t number) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  if (index < 0) return data::FormatAccountNumber(number);
+  return data::FormatAccountNumber(number) + " " + cache.GetAt(index).name;
+}
+
+}  // namespace bookings

@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers the booking dialogs share: captions, visibility and state of
+// controls by id, messages by text id, the marker menu and the account
+// texts of the booking-account combo box.
+
+#include <QPoint>
+#include <cstdint>
+#include <string>
+
+namespace ui {
+class CNewDialog;
+}
+
+namespace bookings {
+
+void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text);
+std::string GetItemText(const ui::CNewDialog& dialog, int id);
+void ShowItem(ui::CNewDialog& dialog, int id, bool show);
+void EnableItem(ui::CNewDialog& dialog, int id, bool enable);
+// Gives control `id` the focus and selects an edit's text.
+void FocusItem(ui::CNewDialog& dialog, int id);
+
+// Shows text `textId` with message-box style `style`; returns the answer.
+int ShowMessageId(unsigned textId, unsigned style);
+// Shows `text` (already formatted) with `style`.
+int ShowMessageText(const std::string& text, unsigned style);
+
+// The screen point 4 pixels below the bottom left corner of control `id`.
+QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id);
+
+// Paints button `id` in the colour of `marker` (white for -1).
+void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker);
+// The marker menu under button `id`; true with the chosen marker 0..4.
+bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker);
+
+// Turns combo `id` into the completing account combo and gives it every
+// account of the account cache.
+void FillAccountCombo(ui::CNewDialog& dialog, int id);
+// "number name" of a known account, the padded number alone otherwise.
+std::string AccountComboText(int32_t number);
+
+}  // namespace bookings

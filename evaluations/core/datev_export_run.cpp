@@ -1,0 +1,140 @@
+#include "evaluations/core/datev_export_run.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "evaluations/core/datev_export.h"
+#include "foundation/text_lookup.h"
+
+namespace evaluations {
+
+namespace {
+
+constexpr unsigned kTextCollectiveBooking = 265;
+
+bool Contains(const std::vector<int32_t>& list, int32_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool IsIncomeBooking(const data::CBuchung& booking) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(booking.m_bookingAccount);
+  const int32_t kind = index >= 0 ? cache.GetAt(index).kind : -1;
+  if (kind == data::kKindIncome) return true;
+  if (kind == data::kKindExpense) return false;
+  return booking.m_amount >= 0;
+}
+
+void ConfigureWriter(CDatevExport& writer, const DatevFileSettings& settings) {
+  writer.m_consultantNumber = settings.consultantNumber;
+  writer.m_clientNumber = settings.clientNumber;
+  writer.m_accountNumberLength = settings.accountNumberLength;
+  writer.m_periodStart = settings.periodStart;
+  writer.m_periodEnd = settings.periodEnd;
+}
+
+}  // namespace
+
+DatevAccountOptions CollectDatevAccountOptions() {
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  DatevAccountOptions options;
+  data::CKonto account;
+  while (account.ReadNext()) {
+    cache.AddAccount(account);
+    if (account.m_replaceNumber && account.m_replacementNumber > 0) {
+      options.replacements.Add(account.m_number, account.m_replacementNumber);
+    }
+    if (account.m_datevAutomatic) options.automaticAccounts.push_back(account.m_number);
+    if (account.m_mergeBookings) options.mergeAccounts.push_back(account.m_number);
+  }
+  cache.SortByNumber();
+  return options;
+}
+
+bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>& bookings,
+                        const DatevAccountOptions& options, int* written) {
+  std::vector<bool> done(bookings.size(), false);
+  int lines = 0;
+  bool ok = true;
+  for (size_t i = 0; i < bookings.size() && ok; ++i) {
+    if (done[i]) continue;
+    done[i] = true;
+    data::CBuchung booking = bookings[i];
+    if (booking.m_amount == 0) continue;
+    const bool isIncome = IsIncomeBooking(booking);
+    const bool isAutomatic = Contains(options.automaticAccounts, booking.m_bookingAccount);
+
+    if (Contains(options.mergeAccounts, booking.m_bookingAccount)) {
+      std::vector<size_t> group;
+      int64_t sum = booking.m_amount;
+      for (size_t j = i + 1; j < bookings.size(); ++j) {
+        const data::CBuchung& other = bookings[j];
+        if (done[j] || other.m_financeAccount != booking.m_financeAccount ||
+            other.m_bookingAccount != booking.m_bookingAccount ||
+            other.m_vatRate != booking.m_vatRate || other.m_euCountry != booking.m_euCountry) {
+          continue;
+        }
+        group.push_back(j);
+        sum += other.m_amount;
+      }
+      // A sum beyond the 32-bit range of a booking's amount cannot be one
+      // line; the bookings are then written on their own.
+      if (sum != 0 && sum >= INT32_MIN && sum <= INT32_MAX) {
+        for (size_t j : group) {
+          done[j] = true;
+          if (!booking.m_date.IsEmpty() && bookings[j].m_date > booking.m_date) {
+            booking.m_date = bookings[j].m_date;
+          }
+        }
+        booking.m_amount = static_cast<int32_t>(sum);
+        if (!group.empty()) {
+          foundation::FormatTranslatedString(booking.m_text, kTextCollectiveBooking,
+                                             static_cast<int>(group.size() + 1));
+        }
+      }
+    }
+
+    ok = writer.AddBooking(booking, isIncome ? 1 : 0, isAutomatic ? 1 : 0, options.replacements);
+    if (ok) ++lines;
+  }
+  if (written) *written = lines;
+  return ok;
+}
+
+DatevFileSettings ReadDatevFileSettings(const foundation::CDate& periodStart,
+                                        const foundation::CDate& periodEnd) {
+  const data::COptionCache& options = data::GetOptionCache();
+  DatevFileSettings settings;
+  settings.consultantNumber = options.GetString(data::kOptDatevConsultant);
+  settings.clientNumber = options.GetString(data::kOptDatevClient);
+  settings.accountNumberLength = std::clamp(options.GetInt(data::kOptDatevNumberLength, 4), 4, 8);
+  settings.lockFlag = options.GetInt(data::kOptDatevLock, 0) != 0 ? 1 : 0;
+  settings.periodStart = periodStart;
+  settings.periodEnd = periodEnd;
+  return settings;
+}
+
+std::string GetDatevDefaultFileName(const DatevFileSettings& settings) {
+  CDatevExport2 writer;
+  ConfigureWriter(writer, settings);
+  return writer.GetDefaultFileName();
+}
+
+bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
+                     const std::vector<data::CBuchung>& bookings) {
+  CDatevExport2 writer;
+  ConfigureWriter(writer, settings);
+  writer.m_lockFlag = settings.lockFlag;
+  if (!writer.BeginFile(path)) return false;
+  const DatevAccountOptions options = CollectDatevAccountOptions();
+  const bool written = WriteDatevBookings(writer, bookings, options);
+  const bool ended = writer.EndFile();
+  return written && ended;
+}
+
+}  // namespace evaluations

@@ -1,0 +1,608 @@
+// Booking bank transactions into a book: manual passes, the rules proposed
+// from a transaction, collective booking and booking by the recognised rule.
+#include "banking/transaction_booking.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/booking.h"
+#include "data/booking_dialogs.h"
+#include "data/eu_country.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/clock.h"
+#include "tests/data/book_test_support.h"
+#include "tests/data/store_test_support.h"
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+class BankBooking : public data::test::BookStoreTest {
+ protected:
+  void SetUp() override {
+    BookStoreTest::SetUp();
+    data::GetOptionCache().Load();
+    data::GetAccountCache().RemoveAll();
+    bank_.m_bookingAccount = 1200;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(bank_));
+  }
+  void TearDown() override {
+    data::GetAccountCache().RemoveAll();
+    BookStoreTest::TearDown();
+  }
+
+  CBankingItem NewItem(int32_t amount, int32_t fee = 0, const CDate& date = CDate(10, 5, 2024)) {
+    CBankingItem item;
+    item.m_bankAccountId = bank_.GetRecordId();
+    item.m_amount = amount;
+    item.m_fee = fee;
+    item.m_date = date;
+    item.SetCounterpartyName("Shop GmbH");
+    item.SetPurpose("Rechnung 17");
+    return item;
+  }
+  int32_t Store(CBankingItem item) {
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(item));
+    return item.GetRecordId();
+  }
+  CBankingItem Load(int32_t id) {
+    CBankingItem item;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(item, id));
+    return item;
+  }
+  // The bookings of transaction `itemId` in store order.
+  std::vector<data::CBuchung> BookingsOf(int32_t itemId) {
+    std::vector<data::CBuchung> out;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (booking.m_bankItemId == itemId) out.push_back(booking);
+    }
+    return out;
+  }
+  void AddAccount(int32_t number, int32_t vatRate, int32_t euVat = 0, int32_t euChoice = 0) {
+    data::CKonto account;
+    account.m_number = number;
+    account.m_vatRate = vatRate;
+    account.m_euCountryVat = euVat;
+    account.m_euRateChoice = euChoice;
+    data::GetAccountCache().AddAccount(account);
+  }
+  void LockUntil(const CDate& date) {
+    data::GetOptionCache().SetInt(data::kOptLockMode, 1);
+    data::GetOptionCache().SetUInt(data::kOptLockedUntil, date.GetPacked());
+  }
+
+  // A booking dialog that takes the next scripted answer: a contra account
+  // and an amount (0 keeps the proposal), or a cancel.
+  struct Answer {
+    int32_t account;
+    int32_t amount = 0;
+    bool ok = true;
+    int32_t recognise = 0;
+    int32_t euCountry = -1;
+  };
+  EditBookingFunction Dialog() {
+    return [this](data::CBuchung& booking) {
+      proposals_.push_back(booking);
+      bankEntryDuringDialog_.push_back(data::GetBankEntryFlag());
+      if (answers_.empty()) return false;
+      const Answer answer = answers_.front();
+      answers_.pop_front();
+      if (!answer.ok) return false;
+      booking.m_bookingAccount = answer.account;
+      if (answer.amount != 0) booking.m_amount = answer.amount;
+      if (answer.amount == -1) booking.m_amount = 0;
+      booking.m_createRule = answer.recognise;
+      booking.m_euCountry = answer.euCountry;
+      return true;
+    };
+  }
+
+  CBankingKonto bank_;
+  data::test::MessageRecorder messages_;
+  std::deque<Answer> answers_;
+  std::vector<data::CBuchung> proposals_;
+  std::vector<int32_t> bankEntryDuringDialog_;
+};
+
+// --- Manual booking ---------------------------------------------------------
+
+TEST_F(BankBooking, ManualPassesUntilTheTransactionIsBooked) {
+  struct Scenario {
+    const char* name;
+    int32_t amount;
+    int32_t fee;
+    int32_t original;
+    int32_t compensation;
+    std::vector<Answer> answers;
+    std::deque<int> messageAnswers;
+    std::vector<int32_t> proposed;
+    ManualBookingResult result;
+    int32_t bookedSum;
+    bool booked;
+    const char* accounts;
+    int tooHighAsked;
+  } scenarios[] = {
+      {"income with fee",
+       10000,
+       -300,
+       0,
+       0,
+       {{8400}, {4970}},
+       {},
+       {10000, -300},
+       ManualBookingResult::kBooked,
+       9700,
+       true,
+       "8400,4970",
+       0},
+      {"return debit",
+       -10000,
+       0,
+       9500,
+       500,
+       {{4210}, {4970}},
+       {},
+       {-9500, -500},
+       ManualBookingResult::kBooked,
+       -10000,
+       true,
+       "4210,4970",
+       0},
+      {"split by hand",
+       -10000,
+       0,
+       0,
+       0,
+       {{4210, -6000}, {4930}},
+       {},
+       {-10000, -4000},
+       ManualBookingResult::kBooked,
+       -10000,
+       true,
+       "4210,4930",
+       0},
+      {"cancel after a part",
+       -10000,
+       0,
+       0,
+       0,
+       {{4210, -6000}, {0, 0, false}},
+       {},
+       {-10000, -4000},
+       ManualBookingResult::kCancelled,
+       -6000,
+       false,
+       "4210",
+       0},
+      {"amount 0 is not stored",
+       -10000,
+       0,
+       0,
+       0,
+       {{4210, -1}, {4210}},
+       {},
+       {-10000, -10000},
+       ManualBookingResult::kBooked,
+       -10000,
+       true,
+       "4210",
+       0},
+      {"too high, declined then confirmed",
+       -10000,
+       0,
+       0,
+       0,
+       {{4210, -12000}, {4210, -12000}, {4210, 2000}},
+       {kIdNo, kIdYes},
+       {-10000, -10000, 2000},
+       ManualBookingResult::kBooked,
+       -10000,
+       true,
+       "4210,4210",
+       2},
+      {"no contra account",
+       500,
+       0,
+       0,
+       0,
+       {{0}},
+       {},
+       {500},
+       ManualBookingResult::kBooked,
+       500,
+       true,
+       "",
+       0},
+  };
+  for (const Scenario& s : scenarios) {
+    CBankingItem item = NewItem(s.amount, s.fee);
+    item.m_originalAmount = s.original;
+    item.m_compensationAmount = s.compensation;
+    // The return-debit amounts are stored with the SEPA fields only.
+    item.m_flags[kItemFlagSepa] = s.compensation != 0 ? 1 : 0;
+    const int32_t id = Store(item);
+    item = Load(id);
+    answers_.assign(s.answers.begin(), s.answers.end());
+    messages_.answers = s.messageAnswers;
+    messages_.messages.clear();
+    proposals_.clear();
+    bankEntryDuringDialog_.clear();
+    ManualBookingPasses passes;
+    EXPECT_EQ(BookTransactionManually(bank_, item, Dialog(), passes), s.result) << s.name;
+    std::vector<int32_t> proposed;
+    for (const data::CBuchung& p : proposals_) proposed.push_back(p.m_amount);
+    EXPECT_EQ(proposed, s.proposed) << s.name;
+    for (int32_t flag : bankEntryDuringDialog_) EXPECT_EQ(flag, 1) << s.name;
+    EXPECT_EQ(data::GetBankEntryFlag(), 0) << s.name;
+    EXPECT_EQ(static_cast<int>(messages_.messages.size()), s.tooHighAsked) << s.name;
+    if (s.tooHighAsked > 0) EXPECT_TRUE(messages_.Showed(226)) << s.name;
+
+    const CBankingItem stored = Load(id);
+    EXPECT_EQ(stored.m_bookedSum, s.bookedSum) << s.name;
+    EXPECT_EQ(stored.m_flags[kItemFlagBooked] != 0, s.booked) << s.name;
+    EXPECT_EQ(stored.m_bookingAccounts, s.accounts) << s.name;
+    int64_t sum = 0;
+    for (const data::CBuchung& b : BookingsOf(id)) {
+      EXPECT_EQ(b.m_financeAccount, 1200) << s.name;
+      EXPECT_EQ(b.m_date, CDate(10, 5, 2024)) << s.name;
+      EXPECT_EQ(b.m_text, "Shop GmbH\r\nRechnung 17") << s.name;
+      sum += b.m_amount;
+    }
+    EXPECT_EQ(sum, s.bookedSum) << s.name << ": the stored bookings carry the booked sum";
+  }
+}
+
+TEST_F(BankBooking, ProposalTextTakesTheSepaPurpose) {
+  CBankingItem item = NewItem(-500);
+  item.SetCounterpartyName("");
+  item.SetPurpose("SVWZ+Miete");
+  item.m_flags[kItemFlagSepa] = 1;
+  item.m_sepaPurpose = "Miete Mai";
+  data::CBuchung booking;
+  ManualBookingPasses passes;
+  passes.recognise = 1;
+  ProposeManualBooking(bank_, item, passes, booking);
+  EXPECT_EQ(booking.m_text, "Miete Mai");
+  EXPECT_EQ(booking.m_createRule, 1);
+  EXPECT_EQ(booking.m_financeAccount, 1200);
+  EXPECT_EQ(booking.m_euCountry, -1);
+}
+
+TEST_F(BankBooking, RuleAfterManualBooking) {
+  AddAccount(4210, 1900);
+  AddAccount(4970, 700);
+  AddAccount(8338, 1900, 1, 1);
+  data::GetEuLandArray().Load();
+  const data::EuItem& austria = data::GetEuLandArray().GetById(1);
+
+  struct Case {
+    const char* name;
+    int32_t amount;
+    ManualBookingPasses passes;
+    int32_t signFilter;
+    int32_t method;
+    int32_t vat1;
+    int32_t vat2;
+    int32_t euCountry;
+  } cases[] = {
+      {"expense with fee account",
+       -10500,
+       {4210, 4970, -1, 1},
+       kSignExpenses,
+       kMethodAmountAndFee,
+       1900,
+       700,
+       -1},
+      {"income", 500, {4210, 0, -1, 1}, kSignIncomes, kMethodAmount, 1900, 0, -1},
+      {"zero amount", 0, {4210, 0, -1, 1}, kSignExpenses, kMethodAmount, 1900, 0, -1},
+      {"unknown account", -500, {4999, 0, -1, 1}, kSignExpenses, kMethodAmount, 0, 0, -1},
+      {"EU account, reduced rate",
+       500,
+       {8338, 0, 1, 1},
+       kSignIncomes,
+       kMethodAmount,
+       austria.reducedRate,
+       0,
+       1},
+      {"EU account without a country",
+       500,
+       {8338, 0, -1, 1},
+       kSignIncomes,
+       kMethodAmount,
+       1900,
+       0,
+       -1},
+      {"country on a plain account",
+       500,
+       {4210, 0, 1, 1},
+       kSignIncomes,
+       kMethodAmount,
+       1900,
+       0,
+       -1},
+  };
+  for (const Case& c : cases) {
+    CBankingItem item = NewItem(c.amount);
+    item.m_flags[kItemFlagSepa] = 1;
+    item.m_sepaPurpose = "Miete\r\nMai";
+    item.m_creditorId = "DE98ZZZ";
+    item.m_mandateReference = "M1";
+    const CRegel rule = BuildRuleAfterManualBooking(item, c.passes);
+    EXPECT_EQ(rule.m_bankAccountId, bank_.GetRecordId()) << c.name;
+    EXPECT_EQ(rule.GetPayerText(), "Shop GmbH") << c.name;
+    EXPECT_EQ(rule.GetPurposePattern(), "Miete Mai") << c.name;
+    EXPECT_EQ(rule.m_amount, std::abs(c.amount)) << c.name;
+    EXPECT_EQ(rule.m_signFilter, c.signFilter) << c.name;
+    EXPECT_EQ(rule.m_bookingMethod, c.method) << c.name;
+    EXPECT_EQ(rule.m_bookingAccount1, c.passes.account1) << c.name;
+    EXPECT_EQ(rule.m_bookingAccount2, c.passes.account2) << c.name;
+    EXPECT_EQ(rule.m_vatRate1, c.vat1) << c.name;
+    EXPECT_EQ(rule.m_vatRate2, c.vat2) << c.name;
+    EXPECT_EQ(rule.m_euCountry, c.euCountry) << c.name;
+    EXPECT_EQ(rule.GetCreditorText(), "DE98ZZZ") << c.name;
+    EXPECT_EQ(rule.GetMandateText(), "M1") << c.name;
+    for (int32_t on : {rule.m_bankAccountOn, rule.m_purposeOn, rule.m_exclusionOn, rule.m_payerOn,
+                       rule.m_amountOn, rule.m_creditorOn, rule.m_mandateOn}) {
+      EXPECT_EQ(on, 0) << c.name << ": criteria stay off";
+    }
+  }
+}
+
+TEST_F(BankBooking, RuleFromTransaction) {
+  struct Case {
+    int32_t fee;
+    int32_t compensation;
+    int32_t method;
+  } cases[] = {
+      {0, 0, kMethodAmount}, {-300, 0, kMethodAmountAndFee}, {0, 500, kMethodAmountAndFee}};
+  for (const Case& c : cases) {
+    CBankingItem item = NewItem(-10500, c.fee);
+    item.m_compensationAmount = c.compensation;
+    item.m_creditorId = "DE98ZZZ";  // copied even without SEPA flag
+    const CRegel rule = BuildRuleFromTransaction(item);
+    EXPECT_EQ(rule.m_bookingMethod, c.method) << c.fee << " " << c.compensation;
+    EXPECT_EQ(rule.m_signFilter, kSignBoth);
+    EXPECT_EQ(rule.m_amount, 10500);
+    EXPECT_EQ(rule.GetPurposePattern(), "Rechnung 17");
+    EXPECT_EQ(rule.GetCreditorText(), "DE98ZZZ");
+    EXPECT_EQ(rule.m_bookingAccount1, 0);
+    EXPECT_EQ(rule.m_payerOn, 0);
+  }
+}
+
+TEST(PurposePattern, LineBreaksAndLengthInCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\r\nb", "a b"},
+      {"a\nb\rc", "a bc"},
+      {std::string(60, 'x'), std::string(54, 'x')},
+      {std::string(53, 'x') + "ÄÖÜ", std::string(53, 'x') + "Ä"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(MakePurposePattern(in), out) << in;
+}
+
+// --- Collective booking -------------------------------------------------------
+
+TEST_F(BankBooking, CollectiveBookingWithOneSetOfAccounts) {
+  CBankingItem first = NewItem(-1000);
+  first.SetPurpose("eins");
+  CBankingItem second = NewItem(2000, -50);
+  second.SetPurpose("zwei");
+  CBankingItem returned = NewItem(-10500);
+  returned.SetPurpose("drei");
+  returned.m_originalAmount = 10000;
+  returned.m_compensationAmount = 500;
+  returned.m_flags[kItemFlagSepa] = 1;
+  CBankingItem notSelected = NewItem(-700);
+  const int32_t a = Store(first);
+  const int32_t b = Store(second);
+  const int32_t c = Store(returned);
+  const int32_t d = Store(notSelected);
+
+  CollectiveBookingChoice choice;
+  choice.amountAccount = 4210;
+  choice.amountVatRate = 1900;
+  choice.euCountry = 3;
+  choice.feeAccount = 4970;
+  choice.feeVatRate = 0;
+  choice.takePayer = false;
+  choice.takePurpose = true;
+  const BankBookingCount count = BookTransactionsCollectively(bank_, {c, a, b}, choice, CDate());
+  EXPECT_EQ(count.processed, 3);
+  EXPECT_EQ(count.skipped, 0);
+
+  struct Expect {
+    int32_t id;
+    std::vector<int32_t> amounts;
+    int32_t bookedSum;
+    const char* accounts;
+    const char* text;
+  } expected[] = {{a, {-1000}, -1000, "4210", "eins"},
+                  {b, {2000, -50}, 1950, "4210,4970", "zwei"},
+                  {c, {-10000, -500}, -10500, "4210,4970", "drei"}};
+  for (const Expect& e : expected) {
+    const CBankingItem item = Load(e.id);
+    EXPECT_NE(item.m_flags[kItemFlagBooked], 0) << e.text;
+    EXPECT_EQ(item.m_bookedSum, e.bookedSum) << e.text;
+    EXPECT_EQ(item.m_bookingAccounts, e.accounts) << e.text;
+    const std::vector<data::CBuchung> bookings = BookingsOf(e.id);
+    ASSERT_EQ(bookings.size(), e.amounts.size()) << e.text;
+    for (size_t i = 0; i < bookings.size(); ++i) {
+      EXPECT_EQ(bookings[i].m_amount, e.amounts[i]) << e.text;
+      EXPECT_EQ(bookings[i].m_text, e.text) << e.text;
+      EXPECT_EQ(bookings[i].m_financeAccount, 1200) << e.text;
+      EXPECT_EQ(bookings[i].m_bookingAccount, i == 0 ? 4210 : 4970) << e.text;
+      EXPECT_EQ(bookings[i].m_vatRate, i == 0 ? 1900 : 0) << e.text;
+      EXPECT_EQ(bookings[i].m_euCountry, i == 0 ? 3 : -1) << e.text;
+    }
+  }
+  EXPECT_EQ(Load(d).m_flags[kItemFlagBooked], 0);
+  EXPECT_TRUE(BookingsOf(d).empty());
+  ShowCollectiveBookingMessage(count, CDate());
+  EXPECT_TRUE(messages_.messages.empty());
+}
+
+TEST_F(BankBooking, CollectiveBookingTexts) {
+  struct Case {
+    bool payer;
+    bool purpose;
+    const char* text;
+  } cases[] = {{true, false, "Shop GmbH"},
+               {false, true, "SVWZ+Miete"},
+               {true, true, "Shop GmbH\r\nSVWZ+Miete"},
+               {false, false, ""}};
+  for (const Case& c : cases) {
+    CBankingItem item = NewItem(-100);
+    item.SetPurpose("SVWZ+Miete");
+    item.m_flags[kItemFlagSepa] = 1;
+    item.m_sepaPurpose = "Miete";
+    const int32_t id = Store(item);
+    CollectiveBookingChoice choice;
+    choice.takePayer = c.payer;
+    choice.takePurpose = c.purpose;
+    BookTransactionsCollectively(bank_, {id}, choice, CDate());
+    const std::vector<data::CBuchung> bookings = BookingsOf(id);
+    ASSERT_EQ(bookings.size(), 1u) << c.text;
+    EXPECT_EQ(bookings[0].m_text, c.text);
+  }
+}
+
+TEST_F(BankBooking, CollectiveBookingSkipsTheLockedPeriod) {
+  const int32_t locked = Store(NewItem(-100, 0, CDate(30, 4, 2024)));
+  const int32_t open = Store(NewItem(-100, 0, CDate(1, 5, 2024)));
+  LockUntil(CDate(30, 4, 2024));
+  const CDate lockDate = GetBankingLockDate();
+  EXPECT_EQ(lockDate, CDate(30, 4, 2024));
+  const BankBookingCount count =
+      BookTransactionsCollectively(bank_, {locked, open}, CollectiveBookingChoice(), lockDate);
+  EXPECT_EQ(count.processed, 1);
+  EXPECT_EQ(count.skipped, 1);
+  EXPECT_EQ(Load(locked).m_flags[kItemFlagBooked], 0);
+  EXPECT_TRUE(BookingsOf(locked).empty());
+  EXPECT_NE(Load(open).m_flags[kItemFlagBooked], 0);
+  ShowCollectiveBookingMessage(count, lockDate);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_TRUE(messages_.Showed(371));
+  EXPECT_NE(messages_.messages[0].first.find(" 2024 "), std::string::npos)
+      << messages_.messages[0].first;
+}
+
+TEST_F(BankBooking, LockDateNeedsTheLockMode) {
+  data::GetOptionCache().SetUInt(data::kOptLockedUntil, CDate(30, 4, 2024).GetPacked());
+  EXPECT_TRUE(GetBankingLockDate().IsEmpty()) << "lock mode off";
+  data::GetOptionCache().SetInt(data::kOptLockMode, 1);
+  EXPECT_EQ(GetBankingLockDate(), CDate(30, 4, 2024));
+  EXPECT_TRUE(IsLockedForBanking(CDate(30, 4, 2024), CDate(30, 4, 2024)));
+  EXPECT_FALSE(IsLockedForBanking(CDate(1, 5, 2024), CDate(30, 4, 2024)));
+  EXPECT_FALSE(IsLockedForBanking(CDate(1, 1, 2000), CDate()));
+}
+
+// --- Booking recognised transactions --------------------------------------
+
+TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
+  foundation::ScopedFixedClock clock(15, 6, 2024);
+  CRegel rent;
+  rent.m_bookingAccount1 = 4210;
+  rent.m_textMode1 = kTextPayerAndPurpose;
+  rent.SetLastUsedDate(CDate(1, 1, 2024));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rent));
+  CRegel shop;
+  shop.m_bookingMethod = kMethodAmountAndFee;
+  shop.m_bookingAccount1 = 8400;
+  shop.m_bookingAccount2 = 4970;
+  shop.SetLastUsedDate(CDate(1, 1, 2024));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(shop));
+  CRegel unused;
+  unused.SetLastUsedDate(CDate(1, 1, 2024));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(unused));
+
+  auto item = [&](int32_t amount, int32_t fee, int32_t rule, const CDate& date) {
+    CBankingItem i = NewItem(amount, fee, date);
+    i.m_ruleId = rule;
+    return Store(i);
+  };
+  const int32_t rentItem = item(-80000, 0, rent.GetRecordId(), CDate(3, 6, 2024));
+  const int32_t sale = item(10000, -300, shop.GetRecordId(), CDate(4, 6, 2024));
+  const int32_t lockedItem = item(-100, 0, rent.GetRecordId(), CDate(31, 5, 2024));
+  const int32_t goneRule = item(-100, 0, 999, CDate(5, 6, 2024));
+  const int32_t noRule = item(-100, 0, 0, CDate(5, 6, 2024));
+  CBankingItem otherAccount = NewItem(-100);
+  otherAccount.m_bankAccountId = bank_.GetRecordId() + 100;
+  otherAccount.m_ruleId = rent.GetRecordId();
+  const int32_t foreign = Store(otherAccount);
+
+  const CDate lockDate(31, 5, 2024);
+  const BankBookingCount count = BookRecognisedTransactions(bank_, lockDate);
+  EXPECT_EQ(count.processed, 2);
+  EXPECT_EQ(count.skipped, 1);
+
+  const CBankingItem rentStored = Load(rentItem);
+  EXPECT_NE(rentStored.m_flags[kItemFlagBooked], 0);
+  EXPECT_EQ(rentStored.m_bookingAccounts, "4210");
+  const std::vector<data::CBuchung> rentBookings = BookingsOf(rentItem);
+  ASSERT_EQ(rentBookings.size(), 1u);
+  EXPECT_EQ(rentBookings[0].m_amount, -80000);
+  EXPECT_EQ(rentBookings[0].m_text, "Shop GmbH\r\nRechnung 17");
+  EXPECT_EQ(rentBookings[0].m_financeAccount, 1200);
+
+  EXPECT_EQ(Load(sale).m_bookingAccounts, "8400,4970");
+  const std::vector<data::CBuchung> saleBookings = BookingsOf(sale);
+  ASSERT_EQ(saleBookings.size(), 2u);
+  EXPECT_EQ(int64_t{saleBookings[0].m_amount} + saleBookings[1].m_amount, 9700);
+
+  for (int32_t untouched : {lockedItem, goneRule, noRule, foreign}) {
+    EXPECT_EQ(Load(untouched).m_flags[kItemFlagBooked], 0) << untouched;
+    EXPECT_TRUE(BookingsOf(untouched).empty()) << untouched;
+  }
+
+  for (const auto& [id, lastUsed] : {std::pair{rent.GetRecordId(), CDate(15, 6, 2024)},
+                                     std::pair{shop.GetRecordId(), CDate(15, 6, 2024)},
+                                     std::pair{unused.GetRecordId(), CDate(1, 1, 2024)}}) {
+    CRegel stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, id));
+    EXPECT_EQ(stored.GetLastUsedDate(), lastUsed) << id;
+  }
+
+  ShowRecognisedBookingMessages(count, lockDate);
+  ASSERT_EQ(messages_.messages.size(), 2u);
+  EXPECT_EQ(messages_.messages[0].first.rfind("<h1>2 Umsätze", 0), 0u)
+      << messages_.messages[0].first;
+  EXPECT_TRUE(messages_.Showed(369));
+  EXPECT_NE(messages_.messages[1].first.find(" 2024 "), std::string::npos);
+}
+
+TEST_F(BankBooking, RecognisedBookingMessages) {
+  struct Case {
+    int processed;
+    int skipped;
+    std::vector<unsigned> ids;
+  } cases[] = {{0, 0, {252}}, {0, 2, {369}}, {3, 0, {251}}, {3, 1, {251, 369}}};
+  for (const Case& c : cases) {
+    messages_.messages.clear();
+    BankBookingCount count;
+    count.processed = c.processed;
+    count.skipped = c.skipped;
+    ShowRecognisedBookingMessages(count, CDate(31, 5, 2024));
+    ASSERT_EQ(messages_.messages.size(), c.ids.size()) << c.processed << "/" << c.skipped;
+    for (unsigned id : c.ids) EXPECT_TRUE(messages_.Showed(id)) << id;
+    for (const auto& m : messages_.messages) EXPECT_EQ(m.second, 0x40u);
+  }
+}
+
+}  // namespace
+}  // namespace banking

@@ -1,0 +1,64 @@
+#include "bookings/booking_card_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "bookings/booking_edit_dlg.h"
+#include "bookings/core/booking_validation.h"
+#include "bookings/dialog_helpers.h"
+#include "data/booking_operations.h"
+#include "tests/bookings/booking_dialogs_test_support.h"
+#include "ui/framework/dialog_results.h"
+
+namespace bookings::test {
+namespace {
+
+using data::test::kBank;
+using data::test::kOffice;
+using foundation::CDate;
+using ui::ScriptedAnswers;
+
+TEST_F(BookingDialogTest, TheCardShowsTheBookingAndLeadsToItsEdit) {
+  data::CBuchung booking = Store(kBank, kOffice, -4560, CDate(3, 6, 2024));
+  booking.m_vatRate = 1900;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingCardDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, kIdCardGross), "<h1>45,60 EUR</h1>");
+    EXPECT_EQ(GetItemText(dialog, kIdCardVat), "7,28 EUR");
+    EXPECT_EQ(GetItemText(dialog, kIdCardNet), "38,32 EUR");
+    EXPECT_EQ(GetItemText(dialog, kIdCardType), "Ausgaben");
+    // Without a document the card has no preview.
+    EXPECT_FALSE(dialog.GetDlgItem(kIdCardPreview)->isVisible());
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, ui::kIdOk), "<b>OK");
+    EXPECT_EQ(GetItemText(dialog, kIdBookingAmount).find("45,60"), 0u);
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Papier");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  EXPECT_TRUE(data::ShowWithDialog(booking, nullptr, kBank));
+  EXPECT_EQ(booking.m_text, "Papier");
+  EXPECT_EQ(booking.m_amount, -4560);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, AMarkerChosenOnTheCardIsKeptWhenItCloses) {
+  data::CBuchung booking = Store(kBank, kOffice, -1000, CDate(3, 6, 2024));
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingCardDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdCardMarker);
+    ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Gelb");
+  EXPECT_TRUE(data::ShowWithDialog(booking, nullptr, kBank));
+  EXPECT_EQ(booking.m_marking, 2);
+  ExpectNoProblems(answers);
+}
+
+}  // namespace
+}  // namespace bookings::test

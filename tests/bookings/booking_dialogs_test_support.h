@@ -1,0 +1,58 @@
+#pragma once
+// Shared set-up of the booking dialog tests: the small test book of the
+// data tests with the Qt booking dialogs installed; messages are answered
+// and recorded by the book test's user interface, dialogs by scripts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bookings/booking_dialogs_qt.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/framework/look.h"
+#include "ui/framework/new_dialog.h"
+#include "ui/framework/scripted_answers.h"
+
+namespace bookings::test {
+
+class BookingDialogTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    InstallBookingDialogs();
+  }
+  void TearDown() override {
+    UninstallBookingDialogs();
+    ui::ResetLookToDefaults();
+    BookingBookTest::TearDown();
+  }
+
+  static void ExpectNoProblems(const ui::ScriptedAnswers& answers) {
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+
+  // The dialog id of the control that has the dialog's focus; 0 for none.
+  static int FocusedId(const ui::CNewDialog& dialog);
+
+  // True when a message containing `part` was shown.
+  bool Shown(const std::string& part) const {
+    for (const auto& message : ui_.messages) {
+      if (message.first.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+inline int BookingDialogTest::FocusedId(const ui::CNewDialog& dialog) {
+  for (QWidget* w = dialog.focusWidget(); w; w = w->parentWidget()) {
+    if (w->parentWidget() == &dialog) {
+      for (int id : {1040, 1041, 1042, 1043, 1044, 1049, 1009, 1025}) {
+        if (dialog.GetDlgItem(id) == w) return id;
+      }
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace bookings::test

@@ -1,0 +1,174 @@
+#include "bookings/booking_edit_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "bookings/core/booking_validation.h"
+#include "bookings/dialog_helpers.h"
+#include "bookings/lock_dialogs.h"
+#include "data/booking_operations.h"
+#include "tests/bookings/booking_dialogs_test_support.h"
+#include "ui/framework/dialog_results.h"
+
+namespace bookings::test {
+namespace {
+
+using data::test::kBank;
+using data::test::kRevenue;
+using foundation::CDate;
+using ui::ScriptedAnswers;
+
+// A new booking of the bank account, as the bookings page starts one.
+data::CBuchung NewBankBooking() {
+  data::CBuchung booking;
+  booking.m_financeAccount = kBank;
+  booking.m_date = CDate(3, 6, 2024);
+  return booking;
+}
+
+TEST_F(BookingDialogTest, ABookingEnteredThroughTheDialogIsStored) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, ui::kIdOk), "<b>Eintragen");
+    ScriptedAnswers::TypeText(dialog, kIdBookingDate, "03.06.2024");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Verkauf");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "119,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingVat, "19");
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "12");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  ExpectNoProblems(answers);
+  EXPECT_TRUE(ui_.messages.empty());
+
+  const data::CBuchung stored = Load(booking.GetRecordId());
+  EXPECT_EQ(stored.m_financeAccount, kBank);
+  EXPECT_EQ(stored.m_bookingAccount, kRevenue);
+  EXPECT_EQ(stored.m_amount, 11900);
+  EXPECT_EQ(stored.m_vatRate, 1900);
+  EXPECT_EQ(stored.m_documentNumber, 12);
+  EXPECT_EQ(stored.m_text, "Verkauf");
+  EXPECT_EQ(stored.m_date, CDate(3, 6, 2024));
+}
+
+TEST_F(BookingDialogTest, AnExpenseIsStoredNegative) {
+  data::SetEntryDirectionFlag(1);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "45,60");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_amount, -4560);
+  EXPECT_EQ(booking.m_bookingAccount, data::test::kOffice);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, ARefusedFieldKeepsTheDialogOpenAndFocusesIt) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [this](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingVat, "150");
+    ScriptedAnswers::TypeText(dialog, kIdBookingDate, "03.06.2024");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("gültigen Mehrwertsteuersatz"));
+    EXPECT_EQ(FocusedId(dialog), kIdBookingVat);
+
+    ScriptedAnswers::TypeText(dialog, kIdBookingVat, "7");
+    ScriptedAnswers::TypeText(dialog, kIdBookingDate, "");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("Datum der Buchung fehlt"));
+    EXPECT_EQ(FocusedId(dialog), kIdBookingDate);
+
+    ScriptedAnswers::TypeText(dialog, kIdBookingDate, "04.06.2024");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_vatRate, 700);
+  EXPECT_EQ(booking.m_date, CDate(4, 6, 2024));
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, TheSameAccountIsRefusedAtTheCombo) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [this](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, std::to_string(kBank));
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("Konto und Buchungskonto identisch"));
+    EXPECT_EQ(FocusedId(dialog), kIdBookingAccount);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, ATakenNumberCanRaiseTheLaterOnes) {
+  Store(kBank, kRevenue, 500, CDate(2, 6, 2024), 12);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "12");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kDuplicateNumberDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdRaiseLaterNumbers);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_renumber, 1);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, NextNumberTakesTheFollowingFreeOne) {
+  Store(kBank, kRevenue, 500, CDate(2, 6, 2024), 7);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdNextNumber);
+    EXPECT_EQ(GetItemText(dialog, kIdBookingNumber), "8");
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, ANegativeTotalIsRefusedInTheSplitDialog) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kSplitDialog, [this](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdSplitTotal, "-5,00");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("positiven Betrag"));
+    EXPECT_EQ(FocusedId(dialog), kIdSplitTotal);
+    ScriptedAnswers::TypeText(dialog, kIdSplitTotal, "100,00");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  CSplittenDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+  EXPECT_EQ(dialog.m_nAmount, 10000);
+  ExpectNoProblems(answers);
+}
+
+}  // namespace
+}  // namespace bookings::test

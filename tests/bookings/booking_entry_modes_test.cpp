@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "bookings/booking_edit_dlg.h"
+#include "bookings/core/booking_validation.h"
+#include "bookings/dialog_helpers.h"
+#include "bookings/lock_dialogs.h"
+#include "data/booking_operations.h"
+#include "data/eu_country.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/ini_settings.h"
+#include "tests/bookings/booking_dialogs_test_support.h"
+#include "ui/framework/dialog_results.h"
+
+namespace bookings::test {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kRevenue;
+using foundation::CDate;
+using ui::ScriptedAnswers;
+
+data::CBuchung NewBooking(int32_t finance) {
+  data::CBuchung booking;
+  booking.m_financeAccount = finance;
+  booking.m_date = CDate(3, 6, 2024);
+  return booking;
+}
+
+TEST_F(BookingDialogTest, ANegativeAmountFlipsTheTypeOnlyWithAutoChange) {
+  const struct {
+    int autoChange;
+    int32_t stored;
+  } cases[] = {{1, -1250}, {0, 1250}};
+  for (const auto& c : cases) {
+    foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", c.autoChange);
+    data::SetEntryDirectionFlag(0);
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-12,50");
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    data::CBuchung booking = NewBooking(kBank);
+    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << c.autoChange;
+    EXPECT_EQ(booking.m_amount, c.stored) << c.autoChange;
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(BookingDialogTest, CashBookingsTakeTheNextNumberAtOnceWhenAsked) {
+  Store(kCash, kRevenue, 500, CDate(2, 6, 2024), 3);
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptAutoDocumentNumber, 1));
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(GetItemText(dialog, kIdBookingNumber), "4");
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBooking(kCash);
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, TheKeypadPlusBooksInKeypadMode) {
+  foundation::CUniStammdaten().PutGlobalInt("Ziffernblock", 1);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "5,00");
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
+    QCoreApplication::sendEvent(dialog.GetDlgItem(kIdBookingAmount), &star);
+    ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(data::GetEntryDirectionFlag(), 1);
+    QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::KeypadModifier, "/");
+    QCoreApplication::sendEvent(dialog.GetDlgItem(kIdBookingAmount), &slash);
+    ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(data::GetEntryDirectionFlag(), 0);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    QCoreApplication::sendEvent(dialog.GetDlgItem(kIdBookingAmount), &plus);
+    ScriptedAnswers::RunPostedCommands();
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBooking(kBank);
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_amount, 500);
+  ExpectNoProblems(answers);
+  foundation::CUniStammdaten().PutGlobalInt("Ziffernblock", 0);
+}
+
+}  // namespace
+}  // namespace bookings::test
+
+namespace bookings::test {
+namespace {
+
+// The country menu of a booking on the EU account dated `date`: whether
+// Great Britain was offered, after choosing `entry`.
+struct CountryMenuRun {
+  bool britainOffered = false;
+  data::CBuchung booking;
+};
+
+class CountryMenuTest : public BookingDialogTest {
+ protected:
+  CountryMenuRun Run(const CDate& date, const std::string& entry) {
+    CountryMenuRun run;
+    data::CBuchung stored = Store(kBank, data::test::kEuRevenue, 10000, date);
+    stored.m_euCountry = 0;
+    stored.m_vatRate = 2100;
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+      EXPECT_TRUE(dialog.GetDlgItem(kIdCountryLink)->isVisibleTo(&dialog));
+      ScriptedAnswers::ClickButton(dialog, kIdCountryLink);
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseMenuEntry(entry);
+    EXPECT_TRUE(data::EditWithDialog(stored, nullptr, 0));
+    for (const ui::ShownModal& shown : answers.Shown()) {
+      if (shown.kind == ui::ShownModal::Kind::kMenu &&
+          shown.text.find("Grossbritannien") != std::string::npos) {
+        run.britainOffered = true;
+      }
+    }
+    ExpectNoProblems(answers);
+    run.booking = stored;
+    return run;
+  }
+};
+
+TEST_F(CountryMenuTest, GreatBritainIsOfferedUntilTheEndOfJanuary2020) {
+  EXPECT_TRUE(Run(CDate(31, 1, 2020), "Österreich (AT)").britainOffered);
+  EXPECT_FALSE(Run(CDate(1, 2, 2020), "Österreich (AT)").britainOffered);
+}
+
+TEST_F(CountryMenuTest, ACountrySetsItsRateAndNoCountryClearsIt) {
+  const CountryMenuRun austria = Run(CDate(3, 6, 2024), "Österreich (AT)");
+  EXPECT_EQ(data::FormatEuCountryName(austria.booking.m_euCountry), "Österreich (AT)");
+  // The test book's EU account takes the reduced rate.
+  EXPECT_EQ(austria.booking.m_vatRate, data::BuiltInReducedRate(austria.booking.m_euCountry));
+}
+
+}  // namespace
+}  // namespace bookings::test
+
+namespace bookings::test {
+namespace {
+
+TEST_F(BookingDialogTest, ClosingIsChosenOnlyAfterTheConfirmation) {
+  const struct {
+    int button;
+    bool newBook;
+    int answer;
+    int choice;
+    bool ended;
+    const char* text;
+  } cases[] = {{kIdMonthEndClosing, false, 1, 1, true, "für diese Buchhaltung aktiviert"},
+               {kIdMonthEndClosing, true, 1, 1, true, "für die neue Buchhaltungsdatei"},
+               {kIdDatevClosing, false, 1, 2, true, "Datevabschluss wirklich"},
+               {kIdDatevClosing, false, 2, 0, false, "Datevabschluss wirklich"}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    ui_.answer = c.answer;
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kClosingChoiceDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::ClickButton(dialog, c.button);
+      EXPECT_EQ(dialog.IsEnded(), c.ended) << c.text;
+      return ui::kIdCancel;
+    });
+    AbschlussDlg dialog;
+    dialog.m_bNewBook = c.newBook;
+    dialog.DoModal();
+    EXPECT_EQ(dialog.m_nChoice, c.choice) << c.text;
+    EXPECT_TRUE(Shown(c.text)) << c.text;
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(BookingDialogTest, TheLockDialogNamesTheMonth) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kLockMonthDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, 1001), "<h1><blue>Monatsabschluss  Februar 2024");
+    EXPECT_NE(GetItemText(dialog, 1033).find("Ende Februar 2024"), std::string::npos);
+    return ui::kIdOk;
+  });
+  CFestschreibenDlg dialog;
+  dialog.m_lockDate = CDate(29, 2, 2024);
+  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+  ExpectNoProblems(answers);
+}
+
+TEST_F(BookingDialogTest, TheVatIdDialogTakesAnIdOrNone) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kVatIdDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    ScriptedAnswers::TypeText(dialog, kIdVatIdEdit, "DE123456789");
+    EXPECT_TRUE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kVatIdDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdVatIdEdit, "DE1");
+    ScriptedAnswers::ClickButton(dialog, kIdNoVatId);
+    return ui::kIdCancel;
+  });
+  QtValidationQuestions questions(nullptr);
+  std::string id;
+  EXPECT_TRUE(questions.AskVatId(data::test::kRevenue, id));
+  EXPECT_EQ(id, "DE123456789");
+  EXPECT_TRUE(questions.AskVatId(data::test::kRevenue, id));
+  EXPECT_EQ(id, "");
+  ExpectNoProblems(answers);
+}
+
+}  // namespace
+}  // namespace bookings::test

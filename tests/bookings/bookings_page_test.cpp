@@ -1,0 +1,478 @@
+// The bookings page driven by its command ids: the list of the period with
+// its totals, new bookings through the scripted booking dialog, editing,
+// deleting (refused for locked bookings), marking, copying and pasting,
+// the column settings, printing and the CSV export.
+#include "bookings/bookings_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "bookings/bookings_page_builders.h"
+#include "bookings/bookings_page_print.h"
+#include "bookings/core/bookings_page_state.h"
+#include "bookings/opening_balance_dlg.h"
+#include "data/account.h"
+#include "foundation/program_settings.h"
+#include "printing/core/print_documents.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/controls/core/print_target.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/look.h"
+#include "ui/framework/scripted_answers.h"
+
+namespace bookings {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kOffice;
+using data::test::kRevenue;
+
+// A user interface that also answers the save dialog with a fixed path.
+class SavingUi : public data::test::MessageUi {
+ public:
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    if (savePath.empty()) return false;
+    request.path = savePath;
+    return true;
+  }
+  std::string savePath;
+};
+
+class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget {
+ public:
+  PrintRecorder() { SetBookingsPrintOutput(this); }
+  ~PrintRecorder() override { SetBookingsPrintOutput(nullptr); }
+  void Clear() override { ++cleared; }
+  controls::IPrintTarget* Target(bool) override { return this; }
+  data::IPrintDocument* Documents(bool) override { return nullptr; }
+  int PortraitPageBreaks() override { return 0; }
+  void SetBookmarks(const std::vector<std::string>& t, const std::vector<int>&) override {
+    titles = t;
+  }
+  void ShowPrintPage(QWidget*) override { ++shown; }
+
+  void SetPageRect(const controls::PrintRect&) override {}
+  void SetTextClipping(bool) override {}
+  void SetFontName(const std::string&) override {}
+  void SetLineColor(controls::COLORREF) override {}
+  void SetLineWidth(int) override {}
+  int MeasureTextWidth(const std::string& text, int, bool) override {
+    return static_cast<int>(text.size()) * 20;
+  }
+  int EstimateTextBlock(const std::string&, int, bool, int) override { return 40; }
+  void AddLine(int, int, int, int, controls::COLORREF) override {}
+  void AddFilledRect(const controls::PrintRect&, controls::COLORREF) override {}
+  void AddText(const controls::PrintRect&, const std::string& text, unsigned, int, bool,
+               controls::COLORREF) override {
+    texts.push_back(text);
+  }
+  void AddPageBreak() override {}
+
+  int cleared = 0;
+  int shown = 0;
+  std::vector<std::string> texts;
+  std::vector<std::string> titles;
+};
+
+class BookingsPageTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    foundation::GetSharedPeriod() = foundation::CPeriod(20240101u, 20240131u);
+    GetBookingsPageValues() = BookingsPageValues();
+    foundation::CopiedBookingIds().Clear();
+  }
+  void TearDown() override {
+    page_.reset();
+    ui::ResetLookToDefaults();
+    BookingBookTest::TearDown();
+  }
+
+  CBuchenDlg& OpenPage(int pageNumber = 3) {
+    page_.reset(static_cast<CBuchenDlg*>(BuildBookingsPage(pageNumber)));
+    EXPECT_TRUE(page_->Create());
+    return *page_;
+  }
+  ui::CNewListCtrl6& List() { return *page_->List(); }
+  int RowOf(int32_t id) { return List().Table().FindRowByItemData(static_cast<uint32_t>(id)); }
+  std::string Cell(int row, int type) {
+    return List().GetCellText(row, page_->Model().PositionOf(type));
+  }
+  std::string Total(int type) { return page_->Totals()[page_->Model().PositionOf(type)]; }
+  void Select(std::initializer_list<int> rows) {
+    for (int row = 0; row < List().GetItemCount(); ++row) List().SetRowSelected(row, false);
+    for (int row : rows) List().SetRowSelected(row, true);
+  }
+
+  std::unique_ptr<CBuchenDlg> page_;
+};
+
+TEST_F(BookingsPageTest, CashBookListsThePeriodWithTotalsToTheCent) {
+  Store(kCash, kRevenue, 123456, Date(31, 12, 2023));
+  Store(kCash, kRevenue, 1999, Date(2, 1, 2024), 1);
+  Store(kCash, kOffice, -1001, Date(3, 1, 2024), 2);
+  Store(kCash, kOffice, -1, Date(31, 1, 2024), 3);
+  Store(kBank, kRevenue, 777, Date(3, 1, 2024));
+  CBuchenDlg& page = OpenPage(3);
+  EXPECT_EQ(page.Mode(), kModeCashBook);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, kCash);
+  ASSERT_EQ(List().GetItemCount(), 4);
+  EXPECT_EQ(Cell(0, kColBalance), "1.234,56");
+  EXPECT_EQ(Cell(3, kColBalance), "1.244,53");
+  EXPECT_EQ(Total(kColIncome), "<b>19,99");
+  EXPECT_EQ(Total(kColExpense), "<b>10,02");
+  EXPECT_EQ(Total(kColBalance), "<b>1.244,53");
+}
+
+TEST_F(BookingsPageTest, BankBookShowsTheFirstFinanceAccountBesidesTheCash) {
+  Store(kBank, kRevenue, 5000, Date(3, 1, 2024));
+  Store(kCash, kBank, 2500, Date(4, 1, 2024));     // a transfer seen from the bank
+  GetBookingsPageValues().lastBankAccount = 4711;  // deleted meanwhile
+  OpenPage(2);
+  EXPECT_EQ(page_->Mode(), kModeBankBook);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, kBank);
+  ASSERT_EQ(List().GetItemCount(), 3);
+  EXPECT_EQ(Cell(2, kColExpense), "25,00") << "the transfer leaves the bank";
+  EXPECT_EQ(Total(kColBalance), "<b>25,00");
+}
+
+TEST_F(BookingsPageTest, NewBookingThroughTheBookingDialogAppearsInTheList) {
+  Store(kCash, kRevenue, 1000, Date(20, 1, 2024));
+  OpenPage(3);
+  int runs = 0;
+  dialogs_.booking = [&runs](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    values.date = foundation::CDate(10, 1, 2024);
+    values.bookingAccount = kRevenue;
+    values.amount = 4250;
+    values.text = "Verkauf";
+    return true;
+  };
+  EXPECT_TRUE(page_->OnCommand(kCmdNewBooking));
+  EXPECT_EQ(runs, 2) << "the dialog opens again for the next booking";
+  ASSERT_EQ(List().GetItemCount(), 3);
+  const int32_t id = static_cast<int32_t>(List().GetItemData(1));
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(Load(id).m_text, "Verkauf");
+  EXPECT_EQ(Cell(1, kColIncome), "42,50");
+  EXPECT_TRUE(List().IsRowSelected(1));
+  EXPECT_EQ(Total(kColIncome), "<b>52,50");
+  EXPECT_EQ(Total(kColBalance), "<b>52,50");
+}
+
+TEST_F(BookingsPageTest, BankBookWithoutBankAccountOffersToCreateOne) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  data::CKonto cash;
+  cash.m_number = kCash;
+  cash.m_name = "Kasse";
+  cache.AddAccount(cash);
+  OpenPage(2);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, 0);
+  EXPECT_EQ(List().GetItemCount(), 1) << "only the balance row";
+
+  ui_.answer = 2;
+  page_->OnCommand(kCmdNewBooking);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].second, 33u);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
+
+  ui_.answer = 1;
+  records_.account = [](data::AccountDialogValues& values) {
+    EXPECT_EQ(values.name, "Bank");
+    EXPECT_EQ(values.kind, data::kKindFinance);
+    EXPECT_EQ(values.kindFixed, 1);
+    values.number = 1800;
+    return true;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(GetBookingsPageValues().pageAccount, 1800);
+  EXPECT_EQ(GetBookingsPageValues().lastBankAccount, 1800);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+  EXPECT_EQ(dialogs_.seen.financeAccount, 1800);
+}
+
+TEST_F(BookingsPageTest, NewBookingOutsideThePeriodMovesToItsMonth) {
+  OpenPage(3);
+  int runs = 0;
+  dialogs_.booking = [&runs](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    values.date = foundation::CDate(15, 3, 2024);
+    values.bookingAccount = kRevenue;
+    values.amount = 100;
+    return true;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(foundation::GetSharedPeriod().m_dateFrom.GetYmdValue(), 20240301);
+  EXPECT_EQ(foundation::GetSharedPeriod().m_dateTo.GetYmdValue(), 20240331);
+  EXPECT_EQ(List().GetItemCount(), 2);
+}
+
+TEST_F(BookingsPageTest, SplitPrefillsTheNextBookingWithTheRest) {
+  OpenPage(3);
+  std::vector<data::BookingDialogValues> seen;
+  dialogs_.booking = [&seen](data::BookingDialogValues& values) {
+    seen.push_back(values);
+    if (seen.size() == 1) {
+      values.date = foundation::CDate(12, 1, 2024);
+      values.bookingAccount = kRevenue;
+      values.vatRate = 700;
+      values.documentNumber = 4;
+      values.amount = 3000;
+      values.splitAmount = 10000;
+      return true;
+    }
+    if (seen.size() == 2) {
+      values.amount = 7000;
+      return true;
+    }
+    return false;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].amount, 7000);
+  EXPECT_EQ(seen[1].splitAmount, 7000);
+  EXPECT_EQ(seen[1].bookingAccount, kRevenue);
+  EXPECT_EQ(seen[1].vatRate, 700);
+  EXPECT_EQ(seen[1].documentNumber, 4);
+  EXPECT_EQ(seen[1].date.GetYmdValue(), 20240112);
+  EXPECT_EQ(seen[2].amount, 0) << "the split is done";
+  EXPECT_EQ(seen[2].bookingAccount, 0);
+  EXPECT_EQ(seen[2].date.GetYmdValue(), 20240112);
+  EXPECT_EQ(GetBookingsPageValues().splitRemainder, 0);
+  EXPECT_EQ(List().GetItemCount(), 3);
+  EXPECT_EQ(Total(kColIncome), "<b>100,00");
+}
+
+TEST_F(BookingsPageTest, ClosingTheDialogDuringASplitKeepsTheRest) {
+  OpenPage(3);
+  int runs = 0;
+  dialogs_.booking = [&runs](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    values.date = foundation::CDate(12, 1, 2024);
+    values.bookingAccount = kRevenue;
+    values.amount = 3000;
+    values.splitAmount = 10000;
+    return true;
+  };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(GetBookingsPageValues().splitRemainder, 7000);
+  dialogs_.booking = [](data::BookingDialogValues&) { return false; };
+  page_->OnCommand(kCmdNewBooking);
+  EXPECT_EQ(dialogs_.seen.splitAmount, 7000) << "the next booking starts with the rest";
+}
+
+TEST_F(BookingsPageTest, EditOnTheBalanceRowChangesTheOpeningBalance) {
+  Store(kCash, kRevenue, 1000, Date(31, 12, 2023));
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kOpeningBalanceDialog, [](ui::CNewDialog& dialog) {
+    auto& saldo = static_cast<SaldoDlg&>(dialog);
+    EXPECT_EQ(saldo.m_nBookingsBefore, 1000);
+    EXPECT_EQ(saldo.m_periodStart.GetYmdValue(), 20231231);
+    saldo.m_nBalance = 20000;
+    saldo.UpdateData(false);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  Select({0});
+  page_->OnCommand(kCmdEditBookings);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 20000);
+  EXPECT_EQ(Cell(0, kColBalance), "210,00");
+  EXPECT_EQ(Total(kColBalance), "<b>215,00");
+}
+
+TEST_F(BookingsPageTest, EditRewritesTheRowAndTheTotals) {
+  const int32_t id = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  Select({RowOf(id)});
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.amount = 800;
+    return true;
+  };
+  data::SetEntryDirectionFlag(1);
+  page_->OnCommand(kCmdEditBookings);
+  EXPECT_EQ(Load(id).m_amount, -800);
+  EXPECT_EQ(Cell(RowOf(id), kColExpense), "8,00");
+  EXPECT_EQ(Total(kColBalance), "<b><red>-8,00");
+}
+
+TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {
+  const int32_t locked = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
+  const int32_t open = Store(kCash, kOffice, -700, Date(20, 1, 2024)).GetRecordId();
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 10 | 1 << 8 | 2024 << 16));
+  OpenPage(3);
+  Select({RowOf(locked), RowOf(open)});
+  ui_.messages.clear();
+  page_->OnCommand(kCmdDeleteBookings);
+  EXPECT_TRUE(Exists(locked));
+  EXPECT_TRUE(Exists(open));
+  EXPECT_EQ(List().GetItemCount(), 3);
+  ASSERT_FALSE(ui_.messages.empty()) << "the lock is reported";
+  EXPECT_EQ(ui_.messages.size(), 1u) << "no delete question after the lock message";
+
+  Select({RowOf(open)});
+  ui_.answer = 1;
+  page_->OnCommand(kCmdDeleteBookings);
+  EXPECT_FALSE(Exists(open));
+  EXPECT_EQ(List().GetItemCount(), 2);
+  EXPECT_EQ(Total(kColBalance), "<b><red>-5,00");
+}
+
+TEST_F(BookingsPageTest, DeletingElevenOrMoreRebuildsTheList) {
+  std::vector<int32_t> ids;
+  for (int day = 1; day <= 12; ++day)
+    ids.push_back(Store(kCash, kOffice, -100, Date(day, 1, 2024)).GetRecordId());
+  OpenPage(3);
+  ui_.answer = 1;
+  for (int rows : {11, 1}) {
+    Select({});
+    for (int row = 1; row <= rows; ++row) List().SetRowSelected(row, true);
+    page_->OnCommand(kCmdDeleteBookings);
+  }
+  for (int32_t id : ids) EXPECT_FALSE(Exists(id)) << id;
+  EXPECT_EQ(List().GetItemCount(), 1);
+  EXPECT_EQ(Total(kColBalance), "<b>0,00");
+  EXPECT_EQ(Total(kColExpense), "");
+}
+
+TEST_F(BookingsPageTest, DeleteAsksAndCancelKeepsTheBookings) {
+  const int32_t id = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  Select({RowOf(id)});
+  ui_.answer = 2;
+  page_->OnCommand(kCmdDeleteBookings);
+  EXPECT_TRUE(Exists(id));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].second, 305u);
+}
+
+TEST_F(BookingsPageTest, MarkingAMixedSelectionMarksAllThenUnmarks) {
+  const int32_t income = Store(kCash, kRevenue, 500, Date(5, 1, 2024)).GetRecordId();
+  const int32_t expense = Store(kCash, kOffice, -500, Date(6, 1, 2024)).GetRecordId();
+  auto marked = Load(expense);
+  marked.m_marking = data::kMarkingRed;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(marked));
+  OpenPage(3);
+  Select({RowOf(income), RowOf(expense)});
+  page_->OnCommand(kCmdMarkBookings);
+  EXPECT_EQ(Load(income).m_marking, data::kMarkingGreen);
+  EXPECT_NE(Load(expense).m_marking, data::kMarkingNone);
+  EXPECT_EQ(List().Table().GetRowColor(RowOf(income)), foundation::GetMarkerColor(3));
+  page_->OnCommand(kCmdMarkBookings);
+  EXPECT_EQ(Load(income).m_marking, data::kMarkingNone);
+  EXPECT_EQ(Load(expense).m_marking, data::kMarkingNone);
+}
+
+TEST_F(BookingsPageTest, PastingSeveralCopiesRenumbersThemAfterTheHighest) {
+  const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, 2024), 5).GetRecordId();
+  const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, 2024), 6).GetRecordId();
+  Store(kCash, kOffice, -300, Date(2, 1, 2024), 12);
+  foundation::GetSharedPeriod() = foundation::CPeriod(20240201u, 20240229u);
+  OpenPage(3);
+  foundation::CopiedBookingIds().Clear();
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(a));
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(b));
+  page_->OnCommand(kCmdPasteBookings);
+  ASSERT_EQ(List().GetItemCount(), 3);
+  std::vector<int32_t> numbers;
+  std::vector<int> days;
+  for (int row = 1; row < 3; ++row) {
+    const auto copy = Load(static_cast<int32_t>(List().GetItemData(row)));
+    numbers.push_back(copy.m_documentNumber);
+    days.push_back(copy.m_date.GetYmdValue());
+    EXPECT_TRUE(List().IsRowSelected(row)) << row;
+  }
+  EXPECT_EQ(numbers, (std::vector<int32_t>{14, 13})) << "in storing order: a gets 13, b 14";
+  EXPECT_EQ(days, (std::vector<int>{20240220, 20240229}));
+}
+
+TEST_F(BookingsPageTest, PastingOneBankBookingIntoTheCashBookTurnsItRound) {
+  const int32_t source = Store(kBank, kCash, 900, Date(3, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  foundation::CopiedBookingIds().Clear();
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(source));
+  dialogs_.booking = [](data::BookingDialogValues&) { return true; };
+  page_->OnCommand(kCmdPasteBookings);
+  EXPECT_EQ(dialogs_.seen.financeAccount, kCash);
+  EXPECT_EQ(dialogs_.seen.bookingAccount, kBank);
+}
+
+TEST_F(BookingsPageTest, ColumnTogglesWriteTheSettingAndRebuild) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  const int before = List().GetColumnCount();
+  ASSERT_GE(page_->Model().PositionOf(kColText), 0);
+  page_->OnCommand(kCmdToggleTextColumn);
+  EXPECT_EQ(page_->Model().PositionOf(kColText), -1);
+  EXPECT_EQ(List().GetColumnCount(), before - 1);
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("ColText", ""), "0");
+  EXPECT_EQ(List().GetItemCount(), 2);
+  page_->OnCommand(kCmdToggleShortDate);
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("ShortDate", ""), "0");
+  EXPECT_EQ(Cell(1, kColDate), "05.01.2024");
+  page_->OnCommand(kCmdToggleShortDate);
+  EXPECT_EQ(Cell(1, kColDate), "05.01");
+}
+
+TEST_F(BookingsPageTest, ExportWritesTheListWithTheChosenSeparator) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  SavingUi saving;
+  saving.savePath = data::test::BookPath("export.csv");
+  foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
+  page_->OnCommand(kCmdExportCsv);
+  std::ifstream file(saving.savePath, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  const std::string text = content.str();
+  EXPECT_EQ(text.rfind("\"Datum\";\"Beleg\";", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\n\"\";"), std::string::npos) << "the carried-balance row follows";
+  foundation::SetUserInterface(&ui_);
+}
+
+TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  PrintRecorder recorder;
+  page_->OnCommand(kCmdPrint);
+  EXPECT_EQ(recorder.cleared, 1);
+  EXPECT_EQ(recorder.shown, 1);
+  bool heading = false;
+  for (const auto& text : recorder.texts) heading |= text.rfind("Kasse Januar 2024", 0) == 0;
+  EXPECT_TRUE(heading);
+}
+
+TEST_F(BookingsPageTest, PrintGoesIntoBothProgramDocumentsByDefault) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  page_->OnCommand(kCmdPrint);
+  EXPECT_FALSE(printing::GetPortraitPrintDocument().Items().empty());
+  EXPECT_FALSE(printing::GetLandscapePrintDocument().Items().empty());
+  printing::GetPortraitPrintDocument().Clear();
+  printing::GetLandscapePrintDocument().Clear();
+}
+
+TEST_F(BookingsPageTest, RegistersPagesTwoThreeAndFour) {
+  std::vector<int> pages;
+  RegisterBookingsPages([&pages](int page, std::function<ui::CMainChildDlg*()> builder) {
+    pages.push_back(page);
+    std::unique_ptr<ui::CMainChildDlg> built(builder());
+    EXPECT_NE(dynamic_cast<CBuchenDlg*>(built.get()), nullptr);
+  });
+  EXPECT_EQ(pages, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(BookingsPageMode(), kModeOtherBookings);
+  EXPECT_EQ(BuildBookingsPage(7), nullptr);
+}
+
+}  // namespace
+}  // namespace bookings

@@ -1,0 +1,197 @@
+// The bookings list without its window: which bookings are listed, the
+// carried balance, the cells, the order, the running balance and the totals.
+#include "bookings/core/bookings_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include "data/booking.h"
+#include "foundation/amounts.h"
+#include "tests/data/booking_ops_support.h"
+
+namespace bookings {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kOffice;
+using data::test::kRevenue;
+using foundation::CDate;
+
+class BookingsListModelTest : public data::test::BookingBookTest {
+ protected:
+  CBookingsListModel Model(const foundation::CPeriod& period, BookingsViewSettings settings = {}) {
+    CBookingsListModel model;
+    model.SetPageAccount(kCash);
+    model.SetPeriod(period);
+    model.SetSettings(settings);
+    return model;
+  }
+  static std::string Cell(const ui::CListDataTable& table, const CBookingsListModel& model, int row,
+                          int type) {
+    return table.GetCellText(row, model.PositionOf(type));
+  }
+  static foundation::CPeriod January() { return foundation::CPeriod(20240101u, 20240131u); }
+};
+
+TEST_F(BookingsListModelTest, ListsThePeriodWithCarriedBalanceAndTotals) {
+  data::GetAccountCache().GetByNumber(kCash).openingBalance = 10000;
+  Store(kCash, kRevenue, 50000, Date(31, 12, 2023));                  // carried
+  auto first = Store(kCash, kRevenue, 119000, Date(1, 1, 2024), 1);   // on the start
+  auto second = Store(kCash, kOffice, -11900, Date(31, 1, 2024), 2);  // on the end
+  Store(kCash, kOffice, -500, Date(1, 2, 2024));                      // after the end
+  Store(kCash, kOffice, -700, CDate());                               // empty date
+  Store(kBank, kRevenue, 999, Date(5, 1, 2024));                      // other account
+  for (int id : {first.GetRecordId(), second.GetRecordId()}) {
+    auto booking = Load(id);
+    booking.m_vatRate = 1900;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  }
+
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  ASSERT_EQ(table.GetRowCount(), 3);
+  EXPECT_EQ(model.CarriedBalance(), 60000);
+  EXPECT_EQ(Cell(table, model, 0, kColText), "Saldo 31.12.2023");
+  EXPECT_EQ(Cell(table, model, 0, kColBalance), "600,00");
+  EXPECT_EQ(table.GetItemData64(1), static_cast<uint64_t>(first.GetRecordId()));
+  EXPECT_EQ(Cell(table, model, 1, kColDate), "01.01.2024");
+  EXPECT_EQ(Cell(table, model, 1, kColDocument), "1 ");
+  EXPECT_EQ(Cell(table, model, 1, kColIncome), "1.190,00");
+  EXPECT_EQ(Cell(table, model, 1, kColVatRate), "19%");
+  EXPECT_EQ(Cell(table, model, 1, kColOutputVat), "190,00");
+  EXPECT_EQ(Cell(table, model, 1, kColIncomeNet), "1.000,00");
+  EXPECT_EQ(Cell(table, model, 1, kColAccount), "4400");
+  EXPECT_EQ(Cell(table, model, 2, kColExpense), "119,00");
+  EXPECT_EQ(Cell(table, model, 2, kColInputVat), "19,00");
+  EXPECT_EQ(Cell(table, model, 2, kColIncome), "");
+
+  const auto totals = model.UpdateBalances(table);
+  EXPECT_EQ(Cell(table, model, 1, kColBalance), "1.790,00");
+  EXPECT_EQ(Cell(table, model, 2, kColBalance), "1.671,00");
+  EXPECT_EQ(totals[0], "<b>Gesamt:");
+  EXPECT_EQ(totals[model.PositionOf(kColIncome)], "<b>1.190,00");
+  EXPECT_EQ(totals[model.PositionOf(kColExpense)], "<b>119,00");
+  EXPECT_EQ(totals[model.PositionOf(kColOutputVat)], "<b>190,00");
+  EXPECT_EQ(totals[model.PositionOf(kColInputVat)], "<b>19,00");
+  EXPECT_EQ(totals[model.PositionOf(kColBalance)], "<b>1.671,00");
+  EXPECT_EQ(totals[model.PositionOf(kColText)], "");
+}
+
+TEST_F(BookingsListModelTest, SumsBeyondTheRangeOfOneRecordToTheCent) {
+  for (int i = 0; i < 3; ++i) Store(kCash, kRevenue, 2000000001, Date(10 + i, 1, 2024));
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  const auto totals = model.UpdateBalances(table);
+  EXPECT_EQ(totals[model.PositionOf(kColIncome)], "<b>60.000.000,03");
+  EXPECT_EQ(totals[model.PositionOf(kColBalance)], "<b>60.000.000,03");
+  EXPECT_EQ(Cell(table, model, 3, kColBalance), "60.000.000,03");
+}
+
+TEST_F(BookingsListModelTest, OrdersByDateThenNumberThenRecordId) {
+  const int a = Store(kCash, kOffice, -100, Date(5, 1, 2024), 12).GetRecordId();
+  const int b = Store(kCash, kOffice, -100, Date(5, 1, 2024), 7).GetRecordId();
+  const int c = Store(kCash, kOffice, -100, Date(3, 1, 2024)).GetRecordId();
+  const int d = Store(kCash, kOffice, -100, Date(3, 1, 2024)).GetRecordId();
+  const int e = Store(kCash, kOffice, -100, Date(2, 1, 2024), 9).GetRecordId();
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  std::vector<uint64_t> ids;
+  for (int row = 0; row < table.GetRowCount(); ++row) ids.push_back(table.GetItemData64(row));
+  EXPECT_EQ(ids, (std::vector<uint64_t>{0, uint64_t(e), uint64_t(c), uint64_t(d), uint64_t(b),
+                                        uint64_t(a)}));
+}
+
+TEST_F(BookingsListModelTest, InsertPositionFollowsDateAndNumber) {
+  Store(kCash, kOffice, -100, Date(5, 1, 2024), 12);
+  Store(kCash, kOffice, -100, Date(9, 1, 2024));
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  data::CBuchung probe;
+  struct Case {
+    CDate date;
+    int32_t number;
+    int position;
+  } cases[] = {{Date(1, 1, 2024), 0, 1},
+               {Date(5, 1, 2024), 3, 1},
+               {Date(5, 1, 2024), 0, 2},
+               {Date(5, 1, 2024), 20, 2},
+               {Date(20, 1, 2024), 0, 3}};
+  for (const auto& c : cases) {
+    probe.m_date = c.date;
+    probe.m_documentNumber = c.number;
+    EXPECT_EQ(model.FindInsertPosition(table, probe), c.position)
+        << c.date.Format() << " #" << c.number;
+  }
+}
+
+TEST_F(BookingsListModelTest, ZeroIncomeShowsGreenTextAndKeepsTheBalance) {
+  Store(kCash, kRevenue, 0, Date(5, 1, 2024));
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  model.UpdateBalances(table);
+  EXPECT_EQ(Cell(table, model, 1, kColText), "<green>Buchung");
+  EXPECT_EQ(Cell(table, model, 1, kColIncome), "");
+  EXPECT_EQ(Cell(table, model, 1, kColBalance), "0,00");
+}
+
+TEST_F(BookingsListModelTest, OpenPeriodsAndTheOpeningBalanceDate) {
+  Store(kCash, kOffice, -100, Date(1, 3, 2020));
+  Store(kCash, kOffice, -200, Date(1, 6, 2030));
+  foundation::CPeriod noStart(0u, 20240131u);
+  auto model = Model(noStart);
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  EXPECT_EQ(model.CarriedBalance(), 0) << "nothing is carried without a start";
+  EXPECT_EQ(table.GetRowCount(), 2);
+  EXPECT_EQ(model.OpeningBalanceDate().GetYmdValue(), 20200229);
+
+  foundation::CPeriod open(20240101u, 20240131u);
+  open.m_bOpenEnd = 1;
+  model.SetPeriod(open);
+  model.Rebuild(table);
+  EXPECT_EQ(table.GetRowCount(), 2) << "the later booking is listed";
+  EXPECT_EQ(model.CarriedBalance(), -100);
+}
+
+TEST(BookingColumns, ShownColumnsFollowTheSettings) {
+  struct Case {
+    BookingsViewSettings settings;
+    std::vector<int> shown;
+  } cases[] = {
+      {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
+      {{.usesVat = 0}, {0, 1, 2, 3, 9, 10, 12}},
+      {{.usesVat = 0, .showNet = 1}, {0, 1, 2, 3, 9, 10, 12}},
+      {{.costColumn = 1, .showDocument = 0, .showText = 0, .showNet = 0},
+       {0, 2, 3, 4, 5, 6, 9, 10, 11}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownBookingColumns(c.settings), c.shown)
+        << c.settings.usesVat << c.settings.costColumn << c.settings.showDocument
+        << c.settings.showText << c.settings.showNet;
+  }
+  EXPECT_EQ(DefaultBookingColumnWidths(true)[kColDate], 8);
+  EXPECT_EQ(DefaultBookingColumnWidths(false)[kColDate], 13);
+}
+
+TEST(BookingColumns, AmountCellsReadAsCents) {
+  struct Case {
+    const char* cell;
+    int64_t cents;
+  } cases[] = {
+      {"1.234,56", 123456}, {"<red>-12,00", -1200}, {"<gray>0,19", 19}, {"", 0}, {"abc", 0},
+      {"<b>", 0},           {"1,2,3", 123}};
+  for (const auto& c : cases) EXPECT_EQ(ParseAmountCell(c.cell), c.cents) << c.cell;
+}
+
+TEST(BookingColumns, SortKeyPacksNumberKindAndDate) {
+  EXPECT_EQ(MakeBookingSortKey(7, true, CDate(3, 2, 2024)), (7ull << 32) | (1ull << 31) | 20240203);
+  EXPECT_EQ(MakeBookingSortKey(0, false, CDate()), 0u);
+}
+
+}  // namespace
+}  // namespace bookings

@@ -1,0 +1,33 @@
+#include "bookings/core/eu_rates.h"
+
+#include <gtest/gtest.h>
+
+#include "data/eu_country.h"
+#include "tests/bookings/core/validation_support.h"
+
+namespace bookings::test {
+namespace {
+
+class EuRatesTest : public data::test::BookingBookTest {};
+
+TEST_F(EuRatesTest, CountryCodesAndRates) {
+  const struct {
+    std::string text;
+    bool found;
+  } cases[] = {{"at", true}, {"AT", true},  {"EL", true},   {"XX", false},
+               {"A", false}, {"1A", false}, {"AUT", false}, {"", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindEuCountryByCode(c.text) >= 0, c.found) << c.text;
+  }
+  const int32_t austria = FindEuCountryByCode("AT");
+  EXPECT_EQ(data::FormatEuCountryName(austria).find("(AT)") != std::string::npos, true);
+  EXPECT_EQ(EuCountryRate(austria, false), data::BuiltInNormalRate(austria));
+  EXPECT_EQ(EuCountryRate(austria, true), data::BuiltInReducedRate(austria));
+  // The test book's EU account takes the reduced rate; unknown accounts the normal one.
+  EXPECT_EQ(RateForCountry(austria, data::test::kEuRevenue), data::BuiltInReducedRate(austria));
+  EXPECT_EQ(RateForCountry(austria, 0), data::BuiltInNormalRate(austria));
+  EXPECT_EQ(EuCountryRate(99, false), 0);
+}
+
+}  // namespace
+}  // namespace bookings::test

@@ -1,0 +1,173 @@
+#include "bookings/core/multi_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "data/book_file.h"
+#include "tests/bookings/core/validation_support.h"
+
+namespace bookings::test {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kEuRevenue;
+using data::test::kOffice;
+using data::test::kRevenue;
+using foundation::CDate;
+
+class MultiEditTest : public data::test::BookingBookTest {
+ protected:
+  // Three incomes on 4400 from the bank: 19 %, 7 % and 7 %.
+  std::vector<data::CBuchung> ThreeBookings() {
+    std::vector<data::CBuchung> bookings = {Store(kBank, kRevenue, 1000, CDate(3, 6, 2024)),
+                                            Store(kBank, kRevenue, 2000, CDate(1, 6, 2024)),
+                                            Store(kBank, kRevenue, -3000, CDate(9, 6, 2024))};
+    bookings[0].m_vatRate = 1900;
+    bookings[1].m_vatRate = 700;
+    bookings[2].m_vatRate = 700;
+    bookings[0].m_marking = 2;
+    bookings[1].m_marking = 3;
+    bookings[2].m_euCountry = 4;
+    return bookings;
+  }
+
+  MultiEditValues Merged(const std::vector<data::CBuchung>& bookings) {
+    MultiEditValues values;
+    for (const data::CBuchung& booking : bookings) values.AddBooking(booking);
+    return values;
+  }
+
+  ScriptedQuestions questions_;
+};
+
+TEST_F(MultiEditTest, MergesTheCommonValues) {
+  const std::vector<data::CBuchung> bookings = ThreeBookings();
+  const MultiEditValues values = Merged(bookings);
+  EXPECT_EQ(values.count, 3);
+  EXPECT_EQ(values.from, CDate(1, 6, 2024));
+  EXPECT_EQ(values.to, CDate(9, 6, 2024));
+  EXPECT_EQ(values.financeAccount, kBank);
+  EXPECT_EQ(values.bookingAccount, kRevenue);
+  EXPECT_EQ(values.vatRate, -1);
+  EXPECT_EQ(values.euCountry, -2);
+  EXPECT_EQ(values.marker, -1);
+  EXPECT_FALSE(values.documentsDiffer);
+
+  data::CBuchung cash = Store(kCash, kOffice, -500, CDate(2, 6, 2024));
+  MultiEditValues mixed = Merged({bookings[0], cash});
+  EXPECT_EQ(mixed.financeAccount, -1);
+  EXPECT_EQ(mixed.bookingAccount, 0);
+}
+
+TEST_F(MultiEditTest, UntouchedValuesChangeNothing) {
+  std::vector<data::CBuchung> bookings = ThreeBookings();
+  MultiEditValues values = Merged(bookings);
+  values.accountText = "4400 Erlöse";
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  for (data::CBuchung& booking : bookings) {
+    const int32_t country = booking.m_euCountry;
+    EXPECT_FALSE(values.ApplyToBooking(booking)) << booking.GetRecordId();
+    EXPECT_EQ(booking.m_euCountry, country);
+  }
+}
+
+TEST_F(MultiEditTest, ChosenValuesApplyToEveryBooking) {
+  std::vector<data::CBuchung> bookings = ThreeBookings();
+  MultiEditValues values = Merged(bookings);
+  values.accountText = std::to_string(kOffice);
+  values.vatRate = 700;
+  values.marker = 0;
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  EXPECT_EQ(values.accountText, "4900 Bürobedarf");
+  const bool changed[] = {true, true, true};
+  for (size_t i = 0; i < bookings.size(); ++i) {
+    EXPECT_EQ(values.ApplyToBooking(bookings[i]), changed[i]) << i;
+    EXPECT_EQ(bookings[i].m_bookingAccount, kOffice) << i;
+    EXPECT_EQ(bookings[i].m_vatRate, 700) << i;
+    EXPECT_EQ(bookings[i].m_marking, 0) << i;
+    EXPECT_EQ(bookings[i].m_euCountry, -1) << i;
+  }
+}
+
+TEST_F(MultiEditTest, RefusalsOfOk) {
+  const struct {
+    const char* name;
+    std::string account;
+    int32_t rate;
+    int32_t country;
+    unsigned textId;
+    int focusId;
+  } cases[] = {
+      {"rate above 100 %", "", 10001, -2, 155, kIdBookingVat},
+      {"rate below -1", "", -2, -2, 155, kIdBookingVat},
+      {"same as the finance account", std::to_string(kBank), -1, -2, 157, kIdBookingAccount},
+      {"foreign VAT with mixed countries", std::to_string(kEuRevenue), -1, -2, 453, 0},
+      {"foreign VAT without country", std::to_string(kEuRevenue), -1, -1, 453, 0},
+  };
+  for (const auto& c : cases) {
+    MultiEditValues values = Merged(ThreeBookings());
+    values.accountText = c.account;
+    values.vatRate = c.rate;
+    values.euCountry = c.country;
+    const ValidationResult result = values.Validate(questions_);
+    EXPECT_FALSE(result.accepted) << c.name;
+    EXPECT_EQ(result.textId, c.textId) << c.name;
+    EXPECT_EQ(result.focusId, c.focusId) << c.name;
+  }
+  MultiEditValues chosen = Merged(ThreeBookings());
+  chosen.accountText = std::to_string(kEuRevenue);
+  chosen.euCountry = 1;
+  EXPECT_TRUE(chosen.Validate(questions_).accepted);
+}
+
+TEST_F(MultiEditTest, DifferentDocumentsStayUntilANewOneIsChosen) {
+  MakeDocument("a.pdf");
+  MakeDocument("b.pdf");
+  std::vector<data::CBuchung> bookings = {
+      Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "a.pdf"),
+      Store(kBank, kRevenue, 2000, CDate(4, 6, 2024), 0, "b.pdf")};
+  MultiEditValues values = Merged(bookings);
+  EXPECT_TRUE(values.documentsDiffer);
+  EXPECT_TRUE(values.documentPath.empty());
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  for (data::CBuchung& booking : bookings) EXPECT_FALSE(values.ApplyToBooking(booking));
+
+  // A file from outside, whose name the folder already holds, is copied
+  // once under a free name and shared.
+  const std::string outside = std::string(std::getenv("TALDOR_HOME")) + "/Beleg.pdf";
+  MakeDocument(outside, "neu");
+  MakeDocument("Beleg.pdf", "alt");
+  values.documentPath = outside;
+  values.documentsDiffer = false;
+  for (data::CBuchung& booking : bookings) {
+    EXPECT_TRUE(values.ApplyToBooking(booking));
+    EXPECT_EQ(booking.m_documentName, "Beleg2.pdf");
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  }
+  EXPECT_TRUE(DocumentExists("Beleg2.pdf"));
+  EXPECT_FALSE(DocumentExists("Beleg3.pdf"));
+  EXPECT_FALSE(DocumentExists("a.pdf"));
+  EXPECT_FALSE(DocumentExists("b.pdf"));
+}
+
+TEST_F(MultiEditTest, AFileThatCannotBeCopiedKeepsTheDocument) {
+  MakeDocument("alt.pdf");
+  data::CBuchung booking = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "alt.pdf");
+  MultiEditValues values = Merged({booking});
+  values.documentPath = std::string(std::getenv("TALDOR_HOME")) + "/fehlt.pdf";
+  EXPECT_FALSE(values.ApplyToBooking(booking));
+  EXPECT_EQ(booking.m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+
+  // Removing the document frees the booking of it.
+  values.documentPath.clear();
+  EXPECT_TRUE(values.ApplyToBooking(booking));
+  EXPECT_TRUE(booking.m_documentName.empty());
+  EXPECT_FALSE(DocumentExists("alt.pdf"));
+}
+
+}  // namespace
+}  // namespace bookings::test

@@ -1,0 +1,428 @@
+#include "evaluations/core/datev_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "evaluations/core/datev_export_run.h"
+#include "foundation/clock.h"
+#include "tests/evaluations/export_test_support.h"
+
+namespace evaluations::test {
+namespace {
+
+using foundation::CDate;
+
+// Columns (1-based) whose empty cell is written as two double quotes.
+const std::set<int> kQuotedColumns = {
+    2,  3,  6,  9,  11, 12, 14, 16, 20, 21, 22, 23, 24, 25,  26,  27,  28,  29,  30,  31,
+    32, 33, 34, 35, 36, 37, 38, 40, 42, 48, 49, 50, 51, 52,  53,  54,  55,  56,  57,  58,
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72,  73,  74,  75,  76,  77,  78,
+    79, 80, 81, 82, 83, 84, 85, 86, 87, 91, 95, 96, 98, 102, 103, 105, 107, 109, 110, 112};
+
+// A booking line with the given cells (1-based column -> cell) and every
+// other cell at its default.
+std::string BookingLine(const std::vector<std::pair<int, std::string>>& cells) {
+  std::vector<std::string> row(116);
+  for (int c = 1; c <= 116; ++c) row[c - 1] = kQuotedColumns.count(c) ? "\"\"" : "";
+  for (const auto& [column, value] : cells) row[column - 1] = value;
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) line += (i ? ";" : "") + row[i];
+  return line;
+}
+
+std::vector<std::string> SplitCells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  while (true) {
+    const size_t semicolon = line.find(';', start);
+    cells.push_back(line.substr(start, semicolon - start));
+    if (semicolon == std::string::npos) return cells;
+    start = semicolon + 1;
+  }
+}
+
+class DatevExportTest : public ExportBookTest {
+ protected:
+  void Configure(CDatevExport2& writer, int length = 4) {
+    writer.m_consultantNumber = "1234567890";
+    writer.m_clientNumber = "123456";
+    writer.m_accountNumberLength = length;
+    writer.m_periodStart = CDate(1, 1, 2024);
+    writer.m_periodEnd = CDate(31, 1, 2024);
+  }
+  std::string Target(const std::string& name = "EXTF_Januar_2024.csv") { return HomePath(name); }
+};
+
+TEST_F(DatevExportTest, FileHasHeaderColumnTitlesAndBookingLinesInWindows1252WithCrLf) {
+  foundation::ScopedFixedClock clock(15, 2, 2024);
+  foundation::GetGlobalCurrency("eur");
+  CDatevExport2 writer;
+  Configure(writer);
+  ASSERT_TRUE(writer.BeginFile(Target()));
+  foundation::CIntMap none;
+  ASSERT_TRUE(writer.AddBooking(
+      MakeBooking(kCash, kRevenue, 11900, CDate(5, 1, 2024), "Müller Café ☃", 1900, 17), 1, 0,
+      none));
+  ASSERT_TRUE(writer.AddBooking(
+      MakeBooking(kBank, kOffice, -1234, CDate(9, 1, 2024), "Papier \"A4\"; 500 Blatt", 1900), 0, 0,
+      none));
+  ASSERT_TRUE(writer.EndFile());
+
+  const std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(
+      lines[0],
+      "\"EXTF\";510;21;\"Buchungsstapel\";7;20240215120000000;;\"\";\"\";\"\";1234567;12345;"
+      "20240101;4;20240101;20240131;\"Januar 2024\";\"\";1;0;0;\"EUR\";;\"\";;;\"\";;;\"\";\"\"");
+  const std::vector<std::string> titles = SplitCells(lines[1]);
+  ASSERT_EQ(titles.size(), 116u);
+  EXPECT_EQ(titles[0], "Umsatz (ohne Soll/Haben-Kz)");
+  EXPECT_EQ(titles[7], "Gegenkonto (ohne BU-Schl\xfcssel)");
+  EXPECT_EQ(titles[43], "Funktionserg\xe4nzung L+L");
+  EXPECT_EQ(titles[100], "Erl\xf6skonto (Anzahlungen)");
+  EXPECT_EQ(titles[115], "Datum Zuord.Steuerperiode");
+  EXPECT_EQ(lines[2], BookingLine({{1, "119,00"},
+                                   {2, "\"S\""},
+                                   {7, "1000"},
+                                   {8, "8400"},
+                                   {9, "\"3\""},
+                                   {10, "0501"},
+                                   {11, "\"17\""},
+                                   {14, "\"M\xfcller Caf\xe9 ?\""},
+                                   {114, "0"}}));
+  EXPECT_EQ(lines[3], BookingLine({{1, "12,34"},
+                                   {2, "\"H\""},
+                                   {7, "1200"},
+                                   {8, "4930"},
+                                   {9, "\"9\""},
+                                   {10, "0901"},
+                                   {14, "\"Papier 'A4'; 500 Blatt\""},
+                                   {114, "0"}}));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(DatevExportTest, LockFlagGoesIntoHeaderAndEveryLine) {
+  CDatevExport2 writer;
+  Configure(writer);
+  writer.m_lockFlag = 1;
+  ASSERT_TRUE(writer.BeginFile(Target()));
+  ASSERT_TRUE(writer.AddBooking(MakeBooking(kCash, kRevenue, 100, CDate(5, 1, 2024)), 1, 0, {}));
+  ASSERT_TRUE(writer.EndFile());
+  const std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(SplitCells(lines[0])[20], "1");
+  EXPECT_EQ(SplitCells(lines[2])[113], "1");
+}
+
+struct CellCase {
+  const char* name;
+  data::CBuchung booking;
+  int isIncome;
+  int isAutomatic;
+  int length;
+  std::vector<std::pair<int, std::string>> expected;  // 1-based column -> cell
+};
+
+TEST_F(DatevExportTest, BookingCells) {
+  foundation::CIntMap replacements;
+  replacements.Add(kReplaced, 8301);
+  replacements.Add(kReplaced, 9999);  // only the first equal key counts
+  CDate shortMonth;
+  shortMonth.SetUnchecked(31, 2, 2024);
+  const std::string seventy(70, 'x');
+  const std::vector<CellCase> cases = {
+      {"minus one cent",
+       MakeBooking(kCash, kOffice, -1, CDate(3, 1, 2024)),
+       0,
+       0,
+       4,
+       {{1, "0,01"}, {2, "\"H\""}}},
+      {"zero",
+       MakeBooking(kCash, kOffice, 0, CDate(3, 1, 2024)),
+       0,
+       0,
+       4,
+       {{1, "0,00"}, {2, "\"S\""}}},
+      {"five cents", MakeBooking(kCash, kRevenue, 5, CDate(3, 1, 2024)), 1, 0, 4, {{1, "0,05"}}},
+      {"length 5",
+       MakeBooking(kCash, 123456, 100, CDate(3, 1, 2024)),
+       1,
+       0,
+       5,
+       {{7, "10000"}, {8, "123456"}}},
+      {"short number",
+       MakeBooking(12, 0, 100, CDate(3, 1, 2024)),
+       1,
+       0,
+       4,
+       {{7, "0012"}, {8, "0001"}}},
+      {"replaced",
+       MakeBooking(kCash, kReplaced, 100, CDate(3, 1, 2024), "x", 700),
+       1,
+       0,
+       4,
+       {{8, "8301"}, {9, "\"2\""}}},
+      {"expense 7 %",
+       MakeBooking(kCash, kOffice, -100, CDate(3, 1, 2024), "x", 700),
+       0,
+       0,
+       4,
+       {{9, "\"8\""}}},
+      {"income 16 %",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), "x", 1600),
+       1,
+       0,
+       4,
+       {{9, "\"3\""}}},
+      {"expense 15 %",
+       MakeBooking(kCash, kOffice, -100, CDate(3, 1, 2024), "x", 1500),
+       0,
+       0,
+       4,
+       {{9, "\"7\""}}},
+      {"rate 0",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), "x", 0),
+       1,
+       0,
+       4,
+       {{9, "\"\""}}},
+      {"rate 10 %",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), "x", 1000),
+       1,
+       0,
+       4,
+       {{9, "\"\""}}},
+      {"VAT id line",
+       MakeBooking(kCash, kEuRevenue, 100, CDate(3, 1, 2024),
+                   "Lieferung\r\n  id: be 0123 456 789  ", 1900, 0, 0),
+       1,
+       0,
+       4,
+       {{14, "\"Lieferung\""}, {40, "\"BE0123456789\""}, {9, "\"3\""}, {41, ""}}},
+      {"last VAT id wins",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024),
+                   "ID=AT1\nText\nId:fr 99 1234567890123456", 1900),
+       1,
+       0,
+       4,
+       {{14, "\"Text\""}, {40, "\"FR9912345678901\""}}},
+      {"EU country",
+       MakeBooking(kCash, kEuRevenue, 100, CDate(3, 1, 2024), "x", 2100, 0, 0),
+       1,
+       0,
+       4,
+       {{9, "\"44\""}, {40, "\"BE\""}, {41, "21,00"}}},
+      {"EU country on automatic account",
+       MakeBooking(kCash, kAutomatic, -100, CDate(3, 1, 2024), "x", 1900, 0, 0),
+       0,
+       1,
+       4,
+       {{9, "\"\""}, {40, "\"BE\""}, {41, ""}}},
+      {"automatic account",
+       MakeBooking(kCash, kAutomatic, -100, CDate(3, 1, 2024)),
+       0,
+       1,
+       4,
+       {{9, "\"\""}}},
+      {"document number 0",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024)),
+       1,
+       0,
+       4,
+       {{11, "\"\""}}},
+      {"document number",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), "x", 0, 2147483647),
+       1,
+       0,
+       4,
+       {{11, "\"2147483647\""}}},
+      {"long text",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), seventy),
+       1,
+       0,
+       4,
+       {{14, "\"" + std::string(58, 'x') + "\""}}},
+      {"lines joined",
+       MakeBooking(kCash, kRevenue, 100, CDate(3, 1, 2024), " a \n\n\tb\t\nc"),
+       1,
+       0,
+       4,
+       {{14, "\"a b c\""}}},
+      {"day beyond month", MakeBooking(kCash, kRevenue, 100, shortMonth), 1, 0, 4, {{10, "2902"}}},
+  };
+  for (const CellCase& c : cases) {
+    CDatevExport2 writer;
+    Configure(writer, c.length);
+    ASSERT_TRUE(writer.BeginFile(Target())) << c.name;
+    ASSERT_TRUE(writer.AddBooking(c.booking, c.isIncome, c.isAutomatic, replacements)) << c.name;
+    for (const auto& [column, cell] : c.expected) {
+      EXPECT_EQ(writer.GetRow()[column - 1], cell) << c.name << ", column " << column;
+    }
+    EXPECT_TRUE(writer.EndFile()) << c.name;
+  }
+}
+
+TEST_F(DatevExportTest, FileNameRules) {
+  struct Case {
+    const char* name;
+    std::string path;
+    bool accepted;
+    const char* error;
+  };
+  std::filesystem::create_directories(HomePath("EXTF_Daten"));
+  const std::vector<Case> cases = {
+      {"both rules ignore case", Target("extf_Januar.CSV"), true, ""},
+      {"prefix in the folder only", HomePath("EXTF_Daten/Januar.csv"), false,
+       "Der Dateiname muss mit 'EXTF_' beginnen."},
+      {"wrong extension", Target("EXTF_Januar.txt"), false,
+       "Die Datei muss mit der Endung '.csv' gespeichert werden."},
+      {"missing folder", HomePath("fehlt/EXTF_Januar.csv"), false,
+       "Fehler beim Speichern der Daten."},
+  };
+  for (const Case& c : cases) {
+    ui_.messages.clear();
+    CDatevExport2 writer;
+    Configure(writer);
+    EXPECT_EQ(writer.BeginFile(c.path), c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_TRUE(ui_.messages.empty()) << c.name;
+      EXPECT_TRUE(writer.EndFile()) << c.name;
+      EXPECT_TRUE(std::filesystem::exists(c.path)) << c.name;
+      continue;
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.name;
+    EXPECT_EQ(
+        ui_.messages[0].first.rfind("<h1><red>Fehler beim Datev-Export</red></h1><br><br>", 0), 0u)
+        << c.name;
+    EXPECT_NE(ui_.messages[0].first.find(c.error), std::string::npos) << c.name;
+    EXPECT_EQ(ui_.messages[0].second, 0x30u) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(c.path)) << c.name;
+  }
+}
+
+TEST_F(DatevExportTest, ExistingFileIsReplacedOnlyWhenTheNewOneIsComplete) {
+  { std::ofstream(Target(), std::ios::binary) << "alt"; }
+  {
+    CDatevExport2 writer;
+    Configure(writer);
+    ASSERT_TRUE(writer.BeginFile(Target()));
+    // Destroyed without EndFile: the old file stays.
+  }
+  EXPECT_EQ(ReadFile(Target()), "alt");
+  CDatevExport2 writer;
+  Configure(writer);
+  ASSERT_TRUE(writer.BeginFile(Target()));
+  ASSERT_TRUE(writer.EndFile());
+  EXPECT_EQ(SplitCrLfLines(ReadFile(Target())).size(), 2u);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(HomePath(""))) {
+    if (entry.path().filename().string().find("EXTF_") != std::string::npos) ++entries;
+  }
+  EXPECT_EQ(entries, 1) << "no temporary file is left";
+}
+
+TEST_F(DatevExportTest, DefaultFileName) {
+  struct Case {
+    CDate from, to;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {CDate(1, 1, 2024), CDate(31, 1, 2024), "EXTF_Januar_2024.csv"},
+      {CDate(1, 3, 2024), CDate(31, 3, 2024), "EXTF_Marz_2024.csv"},
+      {CDate(1, 1, 2024), CDate(31, 12, 2024), "EXTF_2024.csv"},
+  };
+  for (const Case& c : cases) {
+    CDatevExport2 writer;
+    writer.m_periodStart = c.from;
+    writer.m_periodEnd = c.to;
+    EXPECT_EQ(writer.GetDefaultFileName(), c.expected) << c.expected;
+  }
+}
+
+TEST_F(DatevExportTest, FiscalYearStartFollowsPeriodStart) {
+  struct Case {
+    int year;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{{2024, "20240101"}, {24, "20240101"}, {99, "19990101"}}) {
+    CDatevExport2 writer;
+    Configure(writer);
+    writer.m_periodStart.SetUnchecked(1, 1, c.year);
+    EXPECT_EQ(writer.BuildHeaderCells()[12], c.expected) << c.year;
+  }
+}
+
+class DatevExportRunTest : public DatevExportTest {
+ protected:
+  std::vector<std::string> Export(const std::vector<data::CBuchung>& bookings) {
+    DatevFileSettings settings;
+    settings.consultantNumber = "4711";
+    settings.clientNumber = "815";
+    settings.periodStart = CDate(1, 1, 2024);
+    settings.periodEnd = CDate(31, 1, 2024);
+    EXPECT_TRUE(ExportDatevFile(Target(), settings, bookings));
+    std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
+    return lines.size() > 2 ? std::vector<std::string>(lines.begin() + 2, lines.end())
+                            : std::vector<std::string>();
+  }
+};
+
+TEST_F(DatevExportRunTest, MergeAccountCollectsBookingsWhoseSumIsNotZero) {
+  const std::vector<std::string> lines = Export({
+      MakeBooking(kCash, kMerged, -100, CDate(3, 1, 2024), "a", 0),
+      MakeBooking(kCash, kRevenue, 500, CDate(4, 1, 2024), "b"),
+      MakeBooking(kCash, kMerged, 100, CDate(20, 1, 2024), "c", 0),
+      MakeBooking(kCash, kMerged, -50, CDate(10, 1, 2024), "d", 0),
+      MakeBooking(kCash, kMerged, -70, CDate(11, 1, 2024), "other rate", 700),
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> merged = SplitCells(lines[0]);
+  EXPECT_EQ(merged[0], "0,50");
+  EXPECT_EQ(merged[1], "\"H\"");
+  EXPECT_EQ(merged[9], "2001");
+  EXPECT_EQ(merged[13], "\"Sammelbuchung (3 Buchungen)\"");
+  EXPECT_EQ(SplitCells(lines[1])[13], "\"b\"");
+  EXPECT_EQ(SplitCells(lines[2])[13], "\"other rate\"");
+}
+
+TEST_F(DatevExportRunTest, MergeGroupWithSumZeroIsWrittenBookingByBooking) {
+  const std::vector<std::string> lines = Export({
+      MakeBooking(kCash, kMerged, 100, CDate(3, 1, 2024), "a", 0),
+      MakeBooking(kCash, kMerged, -100, CDate(4, 1, 2024), "b", 0),
+  });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(SplitCells(lines[0])[13], "\"a\"");
+  EXPECT_EQ(SplitCells(lines[1])[13], "\"b\"");
+}
+
+TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
+  const std::vector<std::string> lines = Export({
+      MakeBooking(kCash, kRevenue, 0, CDate(3, 1, 2024), "skipped"),
+      MakeBooking(kCash, kReplaced, 107, CDate(3, 1, 2024), "replaced", 700),
+      MakeBooking(kCash, kAutomatic, -119, CDate(3, 1, 2024), "automatic"),
+      // A reversal on an income account keeps the income key.
+      MakeBooking(kCash, kRevenue, -119, CDate(3, 1, 2024), "reversal"),
+      // An account outside the chart: the sign decides.
+      MakeBooking(kCash, 9000, -119, CDate(3, 1, 2024), "unknown"),
+  });
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(SplitCells(lines[0])[7], "8301");
+  EXPECT_EQ(SplitCells(lines[0])[8], "\"2\"");
+  EXPECT_EQ(SplitCells(lines[1])[8], "\"\"");
+  EXPECT_EQ(SplitCells(lines[2])[8], "\"3\"");
+  EXPECT_EQ(SplitCells(lines[3])[8], "\"9\"");
+}
+
+TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {
+  const DatevFileSettings settings = ReadDatevFileSettings(CDate(1, 1, 2024), CDate(31, 1, 2024));
+  EXPECT_EQ(settings.accountNumberLength, 4);
+  EXPECT_EQ(settings.lockFlag, 0);
+  EXPECT_EQ(GetDatevDefaultFileName(settings), "EXTF_Januar_2024.csv");
+}
+
+}  // namespace
+}  // namespace evaluations::test
