@@ -10,6 +10,8 @@
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "bookings/account_dlg_install.h"
+#include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
 #include "bookings/bookings_page_builders.h"
 #include "bookings/search_dlg.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
   app::InstallShellDialogs();
   bookings::InstallBookingDialogs();
   bookings::InstallSearchDialog();
+  bookings::InstallAccountDialogs();
+  app::RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   app::Cpelmo2App application(app::JoinArguments(argc, argv));

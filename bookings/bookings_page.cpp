@@ -6,6 +6,7 @@
 
 #include "bookings/core/bookings_page_state.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/document_tools.h"
 #include "data/account_cache.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
@@ -415,6 +416,7 @@ bool CBuchenDlg::OnCommand(unsigned id) {
       OnSelectBooking();
       return true;
     default:
+      if (HandleBookingsToolCommand(*this, id)) return true;
       return CBasicDlg::OnCommand(id);
   }
 }

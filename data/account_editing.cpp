@@ -30,6 +30,7 @@ bool CKonto::EditWithDialog() {
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;
 
   AccountDialogValues values;
+  values.recordId = GetRecordId();
   values.symbol = m_symbol;
   values.number = m_number;
   values.name = m_name;

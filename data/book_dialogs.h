@@ -82,6 +82,7 @@ void SetOldBookConverter(IOldBookConverter* converter);
 
 // The values the account dialog edits.
 struct AccountDialogValues {
+  int32_t recordId = 0;  // the account's record id; 0 for a new account
   int32_t symbol = -1;
   int32_t number = 0;
   std::string name;

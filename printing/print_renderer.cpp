@@ -1,7 +1,5 @@
 #include "printing/print_renderer.h"
 
-#include <poppler-qt6.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
@@ -10,15 +8,16 @@
 #include <memory>
 
 #include "platform/colorref.h"
+#include "printing/pdf_document.h"
 #include "printing/print_services.h"
 
 namespace printing {
 namespace {
 
 // The external PDF held open while its pages are drawn one after another.
-class PopplerHandle : public PdfDocumentHandle {
+class PdfMemHandle : public PdfDocumentHandle {
  public:
-  std::unique_ptr<Poppler::Document> doc;
+  PdfMemDocument doc;
 };
 
 QRect FillRect(const PrintRectT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
@@ -118,42 +117,37 @@ void DrawPie(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, con
 void DrawPdfPage(CPrintDocument& doc, QPainter& painter, const CPrintItem& item,
                  const PrintRectT& r) {
   if (item.m_strFile.empty()) return;
-  auto* handle = dynamic_cast<PopplerHandle*>(doc.m_pdfDoc.get());
+  auto* handle = dynamic_cast<PdfMemHandle*>(doc.m_pdfDoc.get());
   if (!handle || handle->path != item.m_strFile) {
     doc.m_pdfDoc.reset();
-    auto opened = std::make_unique<PopplerHandle>();
+    auto opened = std::make_unique<PdfMemHandle>();
     opened->path = item.m_strFile;
-    opened->doc = Poppler::Document::load(QString::fromStdString(item.m_strFile));
-    if (!opened->doc || opened->doc->isLocked()) return;
-    opened->doc->setRenderHint(Poppler::Document::Antialiasing);
-    opened->doc->setRenderHint(Poppler::Document::TextAntialiasing);
+    if (!opened->doc.Load(item.m_strFile)) return;
     handle = opened.get();
     doc.m_pdfDoc = std::move(opened);
   }
-  const int count = handle->doc->numPages();
-  std::unique_ptr<Poppler::Page> first = count > 0 ? handle->doc->page(0) : nullptr;
-  if (first) {
-    const double pw = first->pageSizeF().width();
-    const double ph = first->pageSizeF().height();
-    int w = r.Width();
-    int h = r.Height();
-    if (pw > 0 && ph > 0 && w > 0 && h > 0) {
-      if (pw / w >= ph / h) {
-        h = static_cast<int>(ph / (pw / w));
-      } else {
-        w = static_cast<int>(pw / (ph / h));
+  const int count = handle->doc.GetPageCount();
+  double pw = 0;
+  double ph = 0;
+  handle->doc.GetPageSizeF(pw, ph, 1);
+  int w = r.Width();
+  int h = r.Height();
+  if (pw > 0 && ph > 0 && w > 0 && h > 0) {
+    if (pw / w >= ph / h) {
+      h = static_cast<int>(ph / (pw / w));
+    } else {
+      w = static_cast<int>(pw / (ph / h));
+    }
+    const int dpi = std::max(1, static_cast<int>(w * 72 / pw));
+    if (item.m_nPage >= 1 && item.m_nPage <= count && w > 0 && h > 0) {
+      QImage bitmap(w, h, QImage::Format_RGB32);
+      bitmap.fill(Qt::white);
+      const QImage rendered = handle->doc.RenderPageImage(item.m_nPage, dpi, w, h);
+      if (!rendered.isNull()) {
+        QPainter into(&bitmap);
+        into.drawImage(0, 0, rendered);
       }
-      const int dpi = std::max(1, static_cast<int>(w * 72 / pw));
-      if (item.m_nPage >= 1 && item.m_nPage <= count && w > 0 && h > 0) {
-        QImage bitmap(w, h, QImage::Format_RGB32);
-        bitmap.fill(Qt::white);
-        if (std::unique_ptr<Poppler::Page> page = handle->doc->page(item.m_nPage - 1)) {
-          const QImage rendered = page->renderToImage(dpi, dpi, 0, 0, w, h);
-          QPainter into(&bitmap);
-          if (!rendered.isNull()) into.drawImage(0, 0, rendered);
-        }
-        painter.drawImage(QPoint(r.left, r.top), bitmap);
-      }
+      painter.drawImage(QPoint(r.left, r.top), bitmap);
     }
   }
   if (item.m_nPage >= count) doc.m_pdfDoc.reset();

@@ -1,7 +1,5 @@
 #include "printing/print_services.h"
 
-#include <poppler-qt6.h>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +12,7 @@
 
 #include "printing/core/print_document.h"
 #include "printing/core/text_metrics.h"
+#include "printing/pdf_document.h"
 
 namespace printing {
 namespace {
@@ -86,20 +85,6 @@ bool LoadImageWithQt(const std::string& path, PrintImage& image) {
   return true;
 }
 
-bool ReadPdfInfoWithPoppler(const std::string& path, int& pageCount, double& width,
-                            double& height) {
-  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromStdString(path));
-  if (!doc || doc->isLocked()) return false;
-  pageCount = doc->numPages();
-  if (pageCount <= 0) return false;
-  std::unique_ptr<Poppler::Page> first = doc->page(0);
-  if (!first) return false;
-  const QSizeF size = first->pageSizeF();
-  width = size.width();
-  height = size.height();
-  return true;
-}
-
 QImage ToQImage(const PrintImage& image) {
   if (!image.IsLoaded()) return {};
   if (image.bitsPerPixel == 8) {
@@ -127,7 +112,7 @@ QImage ToQImage(const PrintImage& image) {
 void InstallPrintServices() {
   SetScreenTextMeasurer(MeasureTextOnScreen);
   SetImageLoader(LoadImageWithQt);
-  SetPdfInfoReader(ReadPdfInfoWithPoppler);
+  SetPdfInfoReader(ReadPdfInfoFromFile);
 }
 
 }  // namespace printing

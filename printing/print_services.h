@@ -1,7 +1,7 @@
 #pragma once
 // Connects the Qt-free print document to the screen, the image decoders and
-// poppler: text measured as the screen renders it, pictures loaded with
-// QImage, page count and size of external PDF files.
+// the PDF reader: text measured as the screen renders it, pictures loaded
+// with QImage, page count and size of external PDF files (PdfMemDocument).
 
 #include "printing/core/print_item.h"
 
@@ -20,10 +20,6 @@ PrintSize MeasureTextOnScreen(const std::string& face, int size, bool bold,
 
 // Decodes a picture file; false when Qt cannot read it.
 bool LoadImageWithQt(const std::string& path, PrintImage& image);
-
-// Page count and first page size in points of a PDF; false when poppler
-// cannot open it or it is locked.
-bool ReadPdfInfoWithPoppler(const std::string& path, int& pageCount, double& width, double& height);
 
 // A QImage of a decoded picture (null image when nothing is loaded).
 QImage ToQImage(const PrintImage& image);

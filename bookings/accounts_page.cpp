@@ -1,0 +1,293 @@
+#include "bookings/accounts_page.h"
+
+#include <algorithm>
+
+#include "bookings/accounts_page_dialogs.h"
+#include "bookings/core/account_dlg_rules.h"
+#include "bookings/core/accounts_page_ops.h"
+#include "bookings/dialog_helpers.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "printing/core/print_documents.h"
+#include "ui/controls/core/list_key_commands.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
+
+namespace bookings {
+namespace {
+
+constexpr unsigned kTextChartOfAccounts = 129;
+constexpr unsigned kTextDeleteOne = 144;
+constexpr unsigned kTextDeleteSeveral = 145;
+constexpr unsigned kTextCashNotDeletable = 254;
+constexpr unsigned kTextNoBookingsChanged = 404;
+constexpr unsigned kTextBookingsChanged = 405;
+constexpr unsigned kTextChangeCashAccount = 406;
+constexpr unsigned kTextCashLocked = 506;
+constexpr unsigned kStyleWarningOk = 48;
+constexpr unsigned kCmdFullScreen = 33016;
+constexpr unsigned kCmdAppInfo = 57664;
+
+}  // namespace
+
+CKontenDlg::CKontenDlg(QWidget* parent) : ui::CBasicDlg(kAccountsPageTemplate, parent) {
+  m_bVatInUse = IsVatInUse();
+  AddStandardBarButtons();
+  AddBarButton(kCmdNewAccount, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdAccountsEditMenu, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(0, 2, 0);
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdAccountsPrint, 2, 1);
+  AddBarButton(kCmdAppInfo, 2, 1);
+
+  std::vector<int> defaults;
+  for (const AccountColumn& column : AccountListColumns(m_bVatInUse))
+    defaults.push_back(static_cast<int>(column.charWidth));
+  std::vector<int> widths;
+  foundation::CStammdaten().GetListColumnWidths(AccountListNumber(m_bVatInUse), widths, defaults);
+  widths.resize(defaults.size());
+  m_aWidths.assign(widths.begin(), widths.end());
+}
+
+CKontenDlg::~CKontenDlg() {
+  if (!m_pList) return;
+  const int list = AccountListNumber(m_bVatInUse);
+  std::vector<uint32_t> counts = m_aWidths;
+  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
+    foundation::CStammdaten().PutListColumnWidths(list,
+                                                  std::vector<int>(counts.begin(), counts.end()));
+  }
+  foundation::CStammdaten().PutListSortColumn(list, m_pList->GetSortColumn());
+}
+
+bool CKontenDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdAccountsEditMenu, kMenuAccountsEdit);
+
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdAccountsList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdAccountsList, this)) m_pList->InitList(false);
+    m_pList->InitList(false);
+  }
+  m_pList->m_bColorTags = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->SetKeyCommand(controls::kVkReturn, kCmdEditAccount);
+  m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteAccounts);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
+          [this](int, int) { ui::PostCommand(this, kCmdEditAccount); });
+
+  const std::vector<AccountColumn> columns = AccountListColumns(m_bVatInUse);
+  m_pList->SetColumnCount(static_cast<int>(columns.size()));
+  for (size_t i = 0; i < columns.size(); ++i) {
+    m_pList->SetColumnById(static_cast<int>(i), columns[i].titleId, columns[i].alignment,
+                           columns[i].numeric ? 1u : 0u);
+  }
+  m_pList->SetColumnCharWidthsFromArray(1, &m_aWidths);
+  const int sortColumn =
+      std::clamp(foundation::CStammdaten().GetListSortColumn(AccountListNumber(m_bVatInUse)), 0,
+                 static_cast<int>(columns.size()) - 1);
+  m_pList->SortByColumn(sortColumn);
+  FillAccountList();
+  return true;
+}
+
+int CKontenDlg::SetAccountRow(const data::CKonto& account, int row) {
+  ui::CListDataTable& table = m_pList->Table();
+  if (row < 0) {
+    row = table.AddRow("", -1, static_cast<uint32_t>(account.GetRecordId()), 0, -1);
+    if (row < 0) return -1;
+  }
+  const std::vector<std::string> cells = AccountRowCells(account, m_bVatInUse);
+  for (size_t c = 0; c < cells.size(); ++c)
+    table.SetCellText(row, static_cast<int>(c), cells[c].c_str());
+  table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
+  return row;
+}
+
+void CKontenDlg::FillAccountList() {
+  if (!m_pList) return;
+  m_pList->Table().DeleteAllRows();
+  for (const data::CKonto& account : ReloadAccounts()) SetAccountRow(account, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_pList->SortByColumn(m_pList->GetSortColumn());
+}
+
+std::vector<int> CKontenDlg::SelectedRows() const {
+  std::vector<int> rows;
+  if (!m_pList) return rows;
+  int position = -1;
+  for (int row = m_pList->GetNextSelected(&position); row >= 0;
+       row = m_pList->GetNextSelected(&position)) {
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+bool CKontenDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kCmdNewAccount:
+      OnNewAccount();
+      return true;
+    case kCmdEditAccount:
+      OnEditAccount();
+      return true;
+    case kCmdDeleteAccounts:
+      OnDeleteAccounts();
+      return true;
+    case kCmdReplaceAccount:
+      OnReplaceAccount();
+      return true;
+    case kCmdAccountsPrint:
+      OnPrint();
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool CKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  switch (cmd.m_nID) {
+    case kCmdEditAccount:
+    case kCmdDeleteAccounts:
+      cmd.Enable(!SelectedRows().empty());
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+void CKontenDlg::OnNewAccount() {
+  data::CKonto account;
+  if (!account.EditWithDialog()) return;
+  if (!data::GetBookStore().InsertRecord(account)) return;
+  data::GetAccountCache().AddAccount(account);
+  if (!m_pList) return;
+  const int row = SetAccountRow(account, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  if (row >= 0) m_pList->EnsureRowVisible(row, true);
+}
+
+void CKontenDlg::OnEditAccount() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const int row = rows.front();
+  const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
+  data::CKonto account;
+  if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
+  const int32_t previous = account.m_number;
+  if (!account.EditWithDialog()) return;
+  if (!data::GetBookStore().UpdateRecord(account)) return;
+  SetAccountRow(account, row);
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(previous);
+  if (index >= 0) cache.GetAt(index).SetFromAccount(account);
+  m_pList->viewport()->update();
+}
+
+void CKontenDlg::OnDeleteAccounts() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  if (AskText(rows.size() == 1 ? kTextDeleteOne : kTextDeleteSeveral,
+              kStyleOkCancelDefaultCancel) != kReplyOk) {
+    return;
+  }
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+  std::vector<AccountToDelete> accounts;
+  for (int row : rows) {
+    const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
+    if (recordId == 0) continue;
+    data::CKonto account;
+    if (!data::GetBookStore().LoadRecord(account, recordId)) continue;
+    if (cash > 0 && account.m_number == cash) {
+      AskText(kTextCashNotDeletable, kStyleInfo);
+      continue;
+    }
+    accounts.push_back({recordId, account.m_number, 0, false});
+  }
+  MarkAccountsUsedInBookings(accounts);
+  std::vector<int32_t> ids;
+  for (const AccountToDelete& a : accounts) ids.push_back(a.recordId);
+  for (AccountToDelete& a : accounts) {
+    if (!a.used) continue;
+    CKontoLoeschenDlg dialog(this);
+    dialog.m_nRecordId = a.recordId;
+    dialog.m_aDeletedIds = ids;
+    if (dialog.DoModal() != ui::kIdOk) return;
+    a.replacement = dialog.m_nReplacement;
+  }
+  const std::vector<int32_t> deleted = DeleteAccounts(accounts);
+  for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
+    const int row = rows[static_cast<size_t>(i)];
+    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(row);
+  }
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+}
+
+void CKontenDlg::OnReplaceAccount() {
+  CKontoErsetzenDlg dialog(this);
+  const std::vector<int> rows = SelectedRows();
+  if (!rows.empty()) {
+    data::CKonto account;
+    if (data::GetBookStore().LoadRecord(account,
+                                        static_cast<int32_t>(m_pList->GetItemData(rows.front())))) {
+      dialog.m_nOldNumber = account.m_number;
+    }
+  }
+  if (dialog.DoModal() != ui::kIdOk) return;
+  if (dialog.m_bCreated) FillAccountList();
+  const int32_t oldNumber = dialog.m_nOldNumber;
+  const int32_t newNumber = dialog.m_nNewNumber;
+  if (CashAccountLockedForReplace(oldNumber, newNumber)) {
+    AskText(kTextCashLocked, kStyleWarningOk);
+    return;
+  }
+  const int changed = ReplaceAccountInBookings(oldNumber, newNumber);
+  if (changed > 0) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextBookingsChanged, changed);
+    foundation::UserInterface().ShowMessage(text, kStyleInfo);
+  } else {
+    AskText(kTextNoBookingsChanged, kStyleInfo);
+  }
+  data::COptionCache& options = data::GetOptionCache();
+  if (options.GetInt(data::kOptCashAccount, 0) == oldNumber &&
+      AskText(kTextChangeCashAccount, kStyleYesNo) == kReplyYes) {
+    options.SetInt(data::kOptCashAccount, newNumber);
+  }
+}
+
+void CKontenDlg::OnPrint() {
+  if (!m_pList) return;
+  std::string title;
+  foundation::FormatTranslatedString(title, kTextChartOfAccounts);
+  title += "  (" + data::GetBookFileTitle() + ")";
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  for (bool landscape : {false, true}) {
+    printing::CPrintDocument& document =
+        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
+    document.Clear();
+    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
+                             margins.top, margins.right, margins.bottom);
+  }
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+}
+
+ui::CMainChildDlg* BuildAccountsPage() { return new CKontenDlg(); }
+
+}  // namespace bookings

@@ -1,0 +1,206 @@
+#include "bookings/core/account_dlg_rules.h"
+
+#include "banking/banking_account.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/unicase.h"
+
+namespace bookings {
+namespace {
+
+constexpr unsigned kTextNoNumber = 224;
+constexpr unsigned kTextNumberTaken = 225;
+constexpr unsigned kTextRenameGroup = 469;
+constexpr unsigned kTextNumberInBookings = 143;
+constexpr unsigned kTextEuRate = 435;
+constexpr unsigned kTextNormalRate = 4496;
+constexpr unsigned kTextReducedRate = 4497;
+
+bool NumberTakenByOtherAccount(int32_t number, int32_t recordId) {
+  data::CKonto account;
+  while (account.ReadNext()) {
+    if (account.m_number == number && account.GetRecordId() != recordId) {
+      account.ReleaseStore();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Asks about the other accounts of the previous group and moves them along
+// on Yes. False when the user cancelled.
+bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogStart& start) {
+  const std::string& oldGroup = start.previousGroup;
+  const std::string& newGroup = values.groupName;
+  if (oldGroup.empty() || newGroup.empty() || platform::EqualsNoCase(oldGroup, newGroup)) {
+    return true;
+  }
+  std::vector<int32_t> members;
+  bool newGroupTaken = false;
+  {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.GetRecordId() == start.recordId && start.recordId != 0) continue;
+      if (platform::EqualsNoCase(account.m_groupName, oldGroup)) {
+        members.push_back(account.GetRecordId());
+      }
+      if (platform::EqualsNoCase(account.m_groupName, newGroup)) newGroupTaken = true;
+    }
+  }
+  if (newGroupTaken || members.empty()) return true;
+  const int answer = AskText(kTextRenameGroup, kStyleYesNoCancel, oldGroup, newGroup);
+  if (answer == kReplyCancel) return false;
+  if (answer != kReplyYes) return true;
+  data::CAccountCache& cache = data::GetAccountCache();
+  for (int32_t id : members) {
+    data::CKonto account;
+    if (!data::GetBookStore().LoadRecord(account, id)) continue;
+    account.m_groupName = newGroup;
+    if (!data::GetBookStore().UpdateRecord(account)) continue;
+    const int index = cache.FindByRecordId(id);
+    if (index >= 0) cache.GetAt(index).SetFromAccount(account);
+  }
+  return true;
+}
+
+}  // namespace
+
+int AskText(unsigned textId, unsigned style) {
+  return foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(textId),
+                                                 style);
+}
+
+int AskText(unsigned textId, unsigned style, const std::string& a, const std::string& b) {
+  std::string text;
+  foundation::FormatTranslatedString(text, textId, a, b);
+  return foundation::UserInterface().ShowMessage(text, style);
+}
+
+int KindComboIndex(int32_t kind, int32_t isPrivate) {
+  if (kind < 0 || kind > 2) return 0;
+  return kind > 0 && isPrivate != 0 ? kind + 2 : kind;
+}
+
+void KindFromComboIndex(int index, int32_t& kind, int32_t& isPrivate) {
+  if (index < 0 || index > 4) index = 0;
+  kind = index > 2 ? index - 2 : index;
+  isPrivate = index > 2 ? 1 : 0;
+}
+
+AccountDialogLayout ComputeAccountDialogLayout(int32_t kind, bool vatInUse, bool kindFixed,
+                                               bool euCountryVat) {
+  AccountDialogLayout layout;
+  layout.openingBalance = kind == data::kKindFinance;
+  layout.vatRate = vatInUse && kind != data::kKindFinance;
+  layout.kindEnabled = !kindFixed;
+  layout.euVat = vatInUse && kind == data::kKindIncome;
+  layout.euVatTextEnabled = layout.euVat && euCountryVat;
+  layout.vatRateEnabled = layout.vatRate && !(layout.euVat && euCountryVat);
+  return layout;
+}
+
+bool IsVatInUse() { return data::GetOptionCache().GetInt(data::kOptUsesVat, 1) != 0; }
+
+std::vector<std::string> CollectAccountGroups() {
+  std::vector<std::string> groups;
+  data::CAccountCache& cache = data::GetAccountCache();
+  for (int i = 0; i < cache.GetCount(); ++i) {
+    const std::string& group = cache.GetAt(i).groupName;
+    if (group.empty()) continue;
+    bool known = false;
+    for (const std::string& g : groups) known = known || platform::EqualsNoCase(g, group);
+    if (!known) groups.push_back(group);
+  }
+  return groups;
+}
+
+int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogStart& start,
+                         bool vatInUse) {
+  if (!vatInUse) {
+    values.vatRate = 0;
+    values.taxFreeEu = 0;
+    values.euCountryVat = 0;
+  }
+  if (values.number <= 0) {
+    AskText(kTextNoNumber, kStyleInfo);
+    return kIdAccountNumber;
+  }
+  if ((start.recordId == 0 || values.number != start.previousNumber) &&
+      NumberTakenByOtherAccount(values.number, start.recordId)) {
+    AskText(kTextNumberTaken, kStyleInfo);
+    return kIdAccountNumber;
+  }
+  if (!RenameGroup(values, start)) return -1;
+  if (start.recordId != 0 && start.previousNumber > 0 && values.number != start.previousNumber) {
+    if (IsAccountUsedInBookings(start.previousNumber)) {
+      const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
+      if (answer == kReplyCancel) return -1;
+      if (answer == kReplyYes) RenumberAccountInBookings(start.previousNumber, values.number);
+    }
+    RenumberBankAccounts(start.previousNumber, values.number);
+  }
+  if (values.openingBalance != 0 &&
+      (values.kind == data::kKindIncome || values.kind == data::kKindExpense)) {
+    values.openingBalance = 0;
+  }
+  return 0;
+}
+
+bool IsAccountUsedInBookings(int32_t number) {
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    if (booking.m_financeAccount == number || booking.m_bookingAccount == number) {
+      booking.ReleaseStore();
+      return true;
+    }
+  }
+  return false;
+}
+
+int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber) {
+  int changed = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    bool change = false;
+    if (booking.m_financeAccount == oldNumber) {
+      booking.m_financeAccount = newNumber;
+      change = true;
+    }
+    if (booking.m_bookingAccount == oldNumber) {
+      booking.m_bookingAccount = newNumber;
+      change = true;
+    }
+    if (change && data::GetBookStore().UpdateRecord(booking)) ++changed;
+  }
+  return changed;
+}
+
+int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {
+  int changed = 0;
+  banking::CBankingKonto bankAccount;
+  while (bankAccount.ReadNext()) {
+    if (bankAccount.m_bookingAccount != oldNumber) continue;
+    bankAccount.m_bookingAccount = newNumber;
+    if (data::GetBookStore().UpdateRecord(bankAccount)) ++changed;
+  }
+  return changed;
+}
+
+std::string EuRateText(int32_t choice) {
+  std::string text = foundation::ConstructTranslatedString(kTextEuRate);
+  const std::string rate =
+      "<link>" +
+      foundation::ConstructTranslatedString(choice == 1 ? kTextReducedRate : kTextNormalRate) +
+      "</link>";
+  const size_t pos = text.find("[UST-SATZ]");
+  if (pos != std::string::npos) text.replace(pos, 10, rate);
+  return text;
+}
+
+}  // namespace bookings

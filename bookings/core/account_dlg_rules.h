@@ -1,0 +1,82 @@
+#pragma once
+// The rules of the account dialog: the kind choice, which fields it shows,
+// the group names it offers and the checks and follow-up changes of OK
+// (number given and unique, renaming a group, carrying a new number into
+// bookings and bank accounts).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/book_dialogs.h"
+
+namespace bookings {
+
+// Message-box styles of the account texts.
+inline constexpr unsigned kStyleYesNoCancel = 35;
+inline constexpr unsigned kStyleYesNo = 36;
+inline constexpr unsigned kStyleInfo = 64;
+inline constexpr unsigned kStyleOkCancelDefaultCancel = 289;
+inline constexpr int kReplyOk = 1;
+inline constexpr int kReplyCancel = 2;
+inline constexpr int kReplyYes = 6;
+
+// Shows string-table text `textId` (formatted with `args` when given) in the
+// program's message box; returns the answer.
+int AskText(unsigned textId, unsigned style);
+int AskText(unsigned textId, unsigned style, const std::string& a, const std::string& b);
+
+// Entry of the kind combo: 0 finance, 1 income, 2 expense, 3 private
+// income, 4 private expense.
+int KindComboIndex(int32_t kind, int32_t isPrivate);
+// Kind and private flag of a combo entry (outside 0..4: finance account).
+void KindFromComboIndex(int index, int32_t& kind, int32_t& isPrivate);
+
+// Which controls the dialog shows and enables.
+struct AccountDialogLayout {
+  bool openingBalance = false;  // label, edit and calculator
+  bool vatRate = false;         // label and edit shown
+  bool vatRateEnabled = false;
+  bool kindEnabled = true;
+  bool euVat = false;  // check box and its text shown
+  bool euVatTextEnabled = false;
+};
+AccountDialogLayout ComputeAccountDialogLayout(int32_t kind, bool vatInUse, bool kindFixed,
+                                               bool euCountryVat);
+
+// Whether the book records VAT (setting 5, on when missing).
+bool IsVatInUse();
+
+// The group names of the cached accounts, each once (ignoring case), empty
+// names left out, in cache order.
+std::vector<std::string> CollectAccountGroups();
+
+// What the dialog knew when it opened.
+struct AccountDialogStart {
+  int32_t recordId = 0;  // 0: a new account
+  int32_t previousNumber = 0;
+  std::string previousGroup;
+};
+
+// Asks the questions of OK through the message box and carries out their
+// answers; the values are those the user typed. Returns 0 when the dialog
+// may close, else the control that gets the focus (the number edit, or -1
+// when the dialog stays open without a focus change).
+int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogStart& start,
+                         bool vatInUse);
+
+// Control id of the number edit.
+inline constexpr int kIdAccountNumber = 1004;
+
+// Writes `newNumber` into every finance or booking account field of the
+// bookings that hold `oldNumber`; returns the bookings rewritten.
+int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber);
+// Points every bank account that books to `oldNumber` to `newNumber`.
+int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber);
+// True when a booking holds `number` as finance or booking account.
+bool IsAccountUsedInBookings(int32_t number);
+
+// "USt. aus anderem EU-Land verwenden:  <link>...</link>" of the choice.
+std::string EuRateText(int32_t choice);
+
+}  // namespace bookings

@@ -1,0 +1,139 @@
+#include "bookings/core/accounts_page_ops.h"
+
+#include <algorithm>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/amounts.h"
+#include "foundation/text_lookup.h"
+
+namespace bookings {
+namespace {
+
+const AccountToDelete* FindDeleted(const std::vector<AccountToDelete>& accounts, int32_t number) {
+  for (const AccountToDelete& a : accounts) {
+    if (a.number == number) return &a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<AccountColumn> AccountListColumns(bool withVat) {
+  std::vector<AccountColumn> columns = {
+      {4096, 0, true, 10}, {4097, 0, false, 30}, {4099, 0, false, 25}, {4100, 1, true, 17}};
+  if (withVat) columns.insert(columns.begin() + 2, AccountColumn{4098, 2, true, 17});
+  return columns;
+}
+
+std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withVat) {
+  std::vector<std::string> cells;
+  cells.push_back(data::FormatAccountNumber(account.m_number));
+  cells.push_back(account.m_name);
+  if (withVat) {
+    std::string vat;
+    if (account.m_vatRate > 0) {
+      vat = foundation::FormatAmount(account.m_vatRate, "%");
+      if (account.m_taxFreeEu != 0) vat = "<gray>" + vat;
+    }
+    cells.push_back(vat);
+  }
+  const int32_t kind = account.m_kind >= 0 && account.m_kind <= 2 ? account.m_kind : 0;
+  cells.push_back(foundation::ConstructTranslatedString(4112 + static_cast<unsigned>(kind)));
+  cells.push_back(account.m_kind == data::kKindFinance
+                      ? foundation::FormatAmountGroupedRedIfNegative(
+                            account.m_openingBalance, foundation::GetGlobalCurrency())
+                      : std::string());
+  return cells;
+}
+
+std::vector<data::CKonto> ReloadAccounts() {
+  std::vector<data::CKonto> accounts;
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  data::CKonto account;
+  while (account.ReadNext()) {
+    accounts.push_back(account);
+    cache.AddAccount(account);
+  }
+  cache.SortByNumber();
+  return accounts;
+}
+
+void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    for (AccountToDelete& a : accounts) {
+      if (booking.m_financeAccount == a.number || booking.m_bookingAccount == a.number) {
+        a.used = true;
+      }
+    }
+  }
+}
+
+std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
+  std::vector<int32_t> deleted;
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+  bool anyReplacement = false;
+  for (const AccountToDelete& a : accounts) {
+    data::CKonto account;
+    if (!data::GetBookStore().LoadRecord(account, a.recordId)) continue;
+    if (cash > 0 && account.m_number == cash) continue;
+    account.SetInUse(false);
+    if (data::GetBookStore().UpdateRecord(account)) deleted.push_back(a.recordId);
+    anyReplacement = anyReplacement || (a.used && a.replacement != 0);
+  }
+  if (anyReplacement) {
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      bool change = false;
+      const AccountToDelete* finance = FindDeleted(accounts, booking.m_financeAccount);
+      if (finance && finance->replacement != 0) {
+        booking.m_financeAccount = finance->replacement;
+        change = true;
+      }
+      const AccountToDelete* contra = FindDeleted(accounts, booking.m_bookingAccount);
+      if (contra && contra->replacement != 0) {
+        booking.m_bookingAccount = contra->replacement;
+        change = true;
+      }
+      if (change) data::GetBookStore().UpdateRecord(booking);
+    }
+  }
+  if (!deleted.empty()) data::SetBookChanged();
+  ReloadAccounts();
+  return deleted;
+}
+
+int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
+  int changed = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    bool change = false;
+    if (booking.m_financeAccount == oldNumber) {
+      booking.m_financeAccount = newNumber;
+      change = true;
+    }
+    if (oldNumber > 0 && booking.m_bookingAccount == oldNumber) {
+      booking.m_bookingAccount = newNumber;
+      change = true;
+    }
+    if (change && data::GetBookStore().UpdateRecord(booking)) ++changed;
+  }
+  if (changed > 0) data::SetBookChanged();
+  return changed;
+}
+
+bool CashAccountLockedForReplace(int32_t a, int32_t b) {
+  data::COptionCache& options = data::GetOptionCache();
+  if (options.GetString(data::kOptCashLockStart).empty()) return false;
+  const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
+  return cash == a || cash == b;
+}
+
+}  // namespace bookings

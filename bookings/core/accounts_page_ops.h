@@ -1,0 +1,60 @@
+#pragma once
+// What the chart-of-accounts page does to the book: its list columns and
+// rows, deleting accounts (with replacement accounts for their bookings)
+// and replacing one account number by another in all bookings.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace data {
+class CKonto;
+}
+
+namespace bookings {
+
+// Columns of the account list; the VAT column only with VAT in use.
+struct AccountColumn {
+  unsigned titleId = 0;
+  int alignment = 0;  // 0 left, 1 right, 2 centre
+  bool numeric = false;
+  uint32_t charWidth = 10;
+};
+std::vector<AccountColumn> AccountListColumns(bool withVat);
+// The settings' list number of the page's column widths and sort column.
+inline int AccountListNumber(bool withVat) { return withVat ? 1 : 0; }
+
+// The cells of one account's row.
+std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withVat);
+
+// Empties the account cache and fills it from every stored account, sorted
+// by number; returns the accounts in store order.
+std::vector<data::CKonto> ReloadAccounts();
+
+// One account chosen for deletion.
+struct AccountToDelete {
+  int32_t recordId = 0;
+  int32_t number = 0;
+  int32_t replacement = 0;  // 0: the bookings keep the number
+  bool used = false;
+};
+
+// Marks the accounts that a booking uses as finance or booking account.
+void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
+
+// Deletes the records of `accounts` (never the cash account), then writes
+// the replacement number into every booking field that holds a deleted
+// account with a replacement; the account cache is rebuilt. Returns the
+// record ids that were deleted.
+std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
+
+// Writes `newNumber` into the finance account of every booking that holds
+// `oldNumber` there, and into the booking account when `oldNumber` is above
+// 0; each changed booking is rewritten once. Returns the count.
+int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
+
+// True when the daily cash lock is on and the cash account is `a` or `b`:
+// then the cash account's number cannot be replaced.
+bool CashAccountLockedForReplace(int32_t a, int32_t b);
+
+}  // namespace bookings

@@ -1,0 +1,86 @@
+#pragma once
+// The import of EU VAT payments: a ";"-separated text file of shop orders
+// (columns "ID", "USt", "Land", "Zahlung", "Preis", optional "USt-ID")
+// that corrects the matching bookings: a sale taxed with another EU
+// country's VAT goes to account 8331 with that country and rate, a tax-free
+// sale to account 8120 with VAT 0. Orders are matched by document number and
+// gross amount; orders with a customer's VAT id are left out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/date.h"
+#include "foundation/period.h"
+
+namespace bookings {
+
+inline constexpr int32_t kTaxFreeSalesAccount = 8120;
+inline constexpr int32_t kEuVatSalesAccount = 8331;
+inline constexpr int32_t kShopOrderNumbersAbove = 300000;
+inline constexpr const char* kUnmatchedFileName = "nicht_gefunden.txt";
+
+// One used data line of the file.
+struct EuVatOrder {
+  int32_t id = 0;
+  int32_t vatRate = 0;  // hundredths of a percent
+  std::string countryCode;
+  int32_t price = 0;  // gross cents
+  std::string line;   // the line as read, without its line end
+};
+
+// What the file holds.
+struct EuVatPayments {
+  enum class Status { kOk, kEmpty, kBadFormat, kShortLine, kNoData };
+  Status status = Status::kOk;
+  int badLine = 0;     // kShortLine: the 1-based line number
+  std::string header;  // the first line, without its line end
+  std::vector<EuVatOrder> orders;
+  foundation::CPeriod period;  // the last 30 days widened by every payment date
+};
+
+// Takes the file's text apart. Column names are found ignoring case; a
+// header without one of the five required columns is kBadFormat, a data line
+// with fewer cells than a column it needs is kShortLine (nothing is used
+// then), a file without usable data line kNoData. Cells that are not numbers
+// read as 0; an unreadable payment date leaves the period as it is.
+EuVatPayments ParseEuVatPayments(const std::string& text, const foundation::CDate& today);
+
+// The message of a status other than kOk ("" for kEmpty, which ends silently).
+std::string EuVatPaymentsError(const EuVatPayments& payments);
+
+// The question before the bookings are changed.
+std::string EuVatImportQuestion(const EuVatPayments& payments);
+
+struct EuVatImportResult {
+  int changed = 0;
+  int correct = 0;
+  std::vector<int32_t> changedIds;  // ascending
+};
+
+// Walks all bookings from 14 days before the period's start (never before
+// 1 December 2014) with a document number above 300000 and applies the
+// matching orders; every matched order is removed from `payments.orders`.
+EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments);
+
+// Writes the header and the orders left into `path` (lines ended by CR LF,
+// an existing file replaced); false when the file cannot be written.
+bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments);
+
+// The closing message; `unmatchedPath` is named when orders were left.
+std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayments& payments,
+                               const std::string& unmatchedPath);
+
+// Fills the program-wide booking selection with the changed bookings, the
+// import period and the accounts 8120 and 8331.
+void SelectChangedEuBookings(const EuVatImportResult& result, const EuVatPayments& payments);
+
+// The whole import as the bookings page runs it: the open dialog, reading
+// the file (an unreadable file shows the file error), the messages and the
+// question, the changes, the file of unmatched orders beside the input and
+// the closing message. True when bookings were changed: the booking
+// selection then holds them and the page rebuilds its list and posts the
+// command that shows the selection.
+bool RunEuVatPaymentImport(const foundation::CDate& today);
+
+}  // namespace bookings

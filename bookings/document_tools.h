@@ -1,0 +1,25 @@
+#pragma once
+// The tools of the bookings page on document numbers, bank links and EU VAT
+// payments, as commands of the page: take document numbers from the bank
+// purpose texts (32941), set all numbers to 0 (32943), show the bank purpose
+// (32945), go to the next income booking without a number (32947) and
+// import EU VAT payments (33030). Their texts are in menu 248.
+
+namespace bookings {
+
+class CBuchenDlg;
+
+inline constexpr unsigned kCmdFindDocumentNumbers = 32941;
+inline constexpr unsigned kCmdClearDocumentNumbers = 32943;
+inline constexpr unsigned kCmdShowBankPurpose = 32945;
+inline constexpr unsigned kCmdNextWithoutDocumentNumber = 32947;
+inline constexpr unsigned kCmdImportEuPayments = 33030;
+inline constexpr unsigned kCmdShowBookingSelection = 33012;
+inline constexpr unsigned kMenuBookingsTools = 248;
+
+// Runs tool command `id` on `page`; false for other commands. After a change
+// the page's list and balances are rebuilt; after the EU import changed
+// bookings, the main window is asked to show the booking selection.
+bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id);
+
+}  // namespace bookings

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the report builders: the walk over the book's bookings,
+// texts of the string table, account labels and the integer rounding of
+// percentages and VAT amounts.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "evaluations/core/report_model.h"
+
+namespace data {
+class CBuchung;
+}
+
+namespace evaluations {
+
+// Calls `visit` for every booking of the open book, in the store's order.
+void ForEachBooking(const std::function<void(const data::CBuchung&)>& visit);
+
+// `numerator` / `denominator` rounded half away from zero; 0 when the
+// denominator is 0.
+int64_t DivideRoundedHalfAway(int64_t numerator, int64_t denominator);
+
+// The translated string-table text `id` ("" when there is none).
+std::string ReportText(unsigned id);
+
+// "<number> <name>" of an account of the cache, the number padded to the
+// book's width; account 0 is named "Ohne Angabe", an unknown account has an
+// empty name.
+std::string AccountLabel(int32_t account);
+
+// True when `accounts` holds `account`.
+bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account);
+
+// Texts of the string table used by several reports.
+inline constexpr unsigned kTextTotalColon = 149;    // "Gesamt:"
+inline constexpr unsigned kTextAllAmountsIn = 151;  // "Alle Angaben in %s"
+inline constexpr unsigned kTextNotGiven = 167;      // "Ohne Angabe"
+inline constexpr unsigned kTextNoBookings = 172;    // "Keine Buchungen vorhanden"
+inline constexpr unsigned kTextIncome = 173;        // "Einnahmen"
+inline constexpr unsigned kTextExpenses = 174;      // "Ausgaben"
+inline constexpr unsigned kTextSumColon = 214;      // "Summe:"
+inline constexpr unsigned kTextNetAmountsIn = 441;  // "Alle Angaben sind Nettowerte in %s"
+
+// The closing lines of the reports: `fillLines` "<fill>" lines, the note
+// of text `noteId` formatted with the program-wide currency in small grey,
+// and two "<fill>" lines.
+void AddCurrencyFooter(ReportModel& model, int fillLines, unsigned noteId);
+
+}  // namespace evaluations

@@ -1,0 +1,477 @@
+#include "bookings/accounts_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <memory>
+
+#include "bookings/account_choice.h"
+#include "bookings/account_dlg.h"
+#include "bookings/account_dlg_install.h"
+#include "bookings/accounts_page_dialogs.h"
+#include "bookings/core/account_choice_rules.h"
+#include "bookings/dialog_helpers.h"
+#include "data/account_cache.h"
+#include "printing/core/print_documents.h"
+#include "tests/bookings/booking_dialogs_test_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
+
+namespace bookings::test {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kEuRevenue;
+using data::test::kOffice;
+using data::test::kRevenue;
+using foundation::CDate;
+using ui::ScriptedAnswers;
+
+class AccountsPageTest : public BookingDialogTest {
+ protected:
+  void SetUp() override {
+    BookingDialogTest::SetUp();
+    InstallAccountDialogs();
+    data::GetAccountCache().Load();
+  }
+  void TearDown() override {
+    UninstallAccountDialogs();
+    BookingDialogTest::TearDown();
+  }
+
+  static data::CKonto LoadAccount(int32_t number) {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.m_number == number) {
+        account.ReleaseStore();
+        return account;
+      }
+    }
+    return data::CKonto();
+  }
+  static bool Visible(ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control && !control->isHidden();
+  }
+  static bool Enabled(ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control && control->isEnabled();
+  }
+  static void ChooseKind(ui::CNewDialog& dialog, int index) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdAccountKind));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  static std::string KindText(ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdAccountKind));
+    return combo ? combo->currentText().toStdString() : std::string();
+  }
+  static int RowOf(ui::CNewListCtrl6& list, int32_t number) {
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      if (list.GetCellText(row, 0) == data::FormatAccountNumber(number)) return row;
+    }
+    return -1;
+  }
+};
+
+TEST_F(AccountsPageTest, ThePageListsTheChartWithBalancesToTheCent) {
+  data::CKonto bank = LoadAccount(kBank);
+  bank.m_openingBalance = 123456;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(bank));
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 5);
+  ASSERT_EQ(list->GetColumnCount(), 5);
+  const int bankRow = RowOf(*list, kBank);
+  ASSERT_GE(bankRow, 0);
+  EXPECT_EQ(list->GetCellText(bankRow, 1), "Bank");
+  EXPECT_EQ(list->GetCellText(bankRow, 3), "Finanzkonto");
+  EXPECT_NE(list->GetCellText(bankRow, 4).find("1.234,56"), std::string::npos)
+      << list->GetCellText(bankRow, 4);
+  const int revenueRow = RowOf(*list, kRevenue);
+  EXPECT_EQ(list->GetCellText(revenueRow, 2), "19,00 %");
+  EXPECT_EQ(list->GetCellText(revenueRow, 4), "");
+  EXPECT_EQ(data::GetAccountCache().GetCount(), 5);
+}
+
+TEST_F(AccountsPageTest, ThePageBuilderMakesTheAccountsPage) {
+  std::unique_ptr<ui::CMainChildDlg> page(BuildAccountsPage());
+  ASSERT_NE(dynamic_cast<CKontenDlg*>(page.get()), nullptr);
+  EXPECT_EQ(page->TemplateId(), kAccountsPageTemplate);
+}
+
+TEST_F(AccountsPageTest, PrintingLaysTheChartIntoBothDocuments) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnPrint();
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+  EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
+}
+
+TEST_F(AccountsPageTest, WithoutVatThePageHasFourColumns) {
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptUsesVat, 0));
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.List()->GetColumnCount(), 4);
+}
+
+TEST_F(AccountsPageTest, CreatingAnAccountAddsTheLastRowAndTheCacheEntry) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_NE(GetItemText(dialog, kIdAccountTitle).find("Neues Konto anlegen"), std::string::npos);
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "4401");
+    ScriptedAnswers::TypeText(dialog, kIdAccountName, "Provisionen");
+    ChooseKind(dialog, 1);
+    EXPECT_TRUE(Visible(dialog, kIdAccountVatRate));
+    EXPECT_FALSE(Visible(dialog, kIdAccountOpeningBalance));
+    ScriptedAnswers::TypeText(dialog, kIdAccountVatRate, "7");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdOk;
+  });
+  page.OnNewAccount();
+  ExpectNoProblems(answers);
+  const data::CKonto created = LoadAccount(4401);
+  EXPECT_EQ(created.m_name, "Provisionen");
+  EXPECT_EQ(created.m_kind, data::kKindIncome);
+  EXPECT_EQ(created.m_vatRate, 700);
+  ui::CNewListCtrl6* list = page.List();
+  ASSERT_EQ(list->GetItemCount(), 6);
+  EXPECT_EQ(list->GetCellText(5, 1), "Provisionen");
+  EXPECT_TRUE(list->IsRowSelected(5));
+  EXPECT_GE(data::GetAccountCache().FindByNumber(4401), 0);
+}
+
+TEST_F(AccountsPageTest, ADuplicateNumberKeepsTheDialogOpen) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [this](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdAccountName, "Doppelt");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("Die Kontonummer wird bereits verwendet"));
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("Bitte geben Sie eine Kontonummer ein"));
+    return ui::kIdCancel;
+  });
+  data::CKonto account;
+  EXPECT_FALSE(account.EditWithDialog());
+  ExpectNoProblems(answers);
+}
+
+TEST_F(AccountsPageTest, TheCashAccountKeepsItsKindAndCarriesItsNumber) {
+  data::CKonto cash = LoadAccount(kCash);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(Enabled(dialog, kIdAccountKind));
+    EXPECT_EQ(KindText(dialog), "Finanzkonto");
+    EXPECT_TRUE(Visible(dialog, kIdAccountOpeningBalance));
+    EXPECT_FALSE(Visible(dialog, kIdAccountVatRate));
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "1001");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  ASSERT_TRUE(cash.EditWithDialog());
+  ExpectNoProblems(answers);
+  EXPECT_EQ(cash.m_number, 1001);
+  EXPECT_EQ(cash.m_kind, data::kKindFinance);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), 1001);
+}
+
+TEST_F(AccountsPageTest, VatFieldOnlyWithVatOnAndKindNotFinance) {
+  const struct {
+    int usesVat;
+    int kindIndex;
+    bool vat, opening, euVat;
+  } cases[] = {
+      {1, 0, false, true, false}, {1, 1, true, false, true},   {1, 2, true, false, false},
+      {1, 3, true, false, true},  {0, 1, false, false, false}, {0, 0, false, true, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptUsesVat, c.usesVat));
+    data::CKonto office = LoadAccount(kOffice);
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kAccountDialog, [&c](ui::CNewDialog& dialog) {
+      ChooseKind(dialog, c.kindIndex);
+      const std::string tag = std::to_string(c.usesVat) + "/" + std::to_string(c.kindIndex);
+      EXPECT_EQ(Visible(dialog, kIdAccountVatRate), c.vat) << tag;
+      EXPECT_EQ(Visible(dialog, kIdAccountVatLabel), c.vat) << tag;
+      EXPECT_EQ(Visible(dialog, kIdAccountOpeningBalance), c.opening) << tag;
+      EXPECT_EQ(Visible(dialog, kIdAccountEuVat), c.euVat) << tag;
+      return ui::kIdCancel;
+    });
+    EXPECT_FALSE(office.EditWithDialog());
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(AccountsPageTest, EuVatOnIncomeDisablesTheRateAndIsDroppedForExpenses) {
+  data::CKonto revenue = LoadAccount(kRevenue);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdAccountEuVat);
+    EXPECT_FALSE(Enabled(dialog, kIdAccountVatRate));
+    EXPECT_TRUE(Enabled(dialog, kIdAccountEuVatText));
+    ChooseKind(dialog, 2);
+    EXPECT_FALSE(Visible(dialog, kIdAccountEuVat));
+    EXPECT_TRUE(Enabled(dialog, kIdAccountVatRate));
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  ASSERT_TRUE(revenue.EditWithDialog());
+  ExpectNoProblems(answers);
+  EXPECT_EQ(revenue.m_kind, data::kKindExpense);
+  EXPECT_EQ(revenue.m_euCountryVat, 0);
+}
+
+TEST_F(AccountsPageTest, TheGroupComboOffersEachGroupOnce) {
+  for (int32_t number : {kRevenue, kOffice}) {
+    data::CKonto account = LoadAccount(number);
+    account.m_groupName = number == kRevenue ? "Umsatz" : "umsatz";
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  }
+  data::GetAccountCache().Load();
+  data::CKonto bank = LoadAccount(kBank);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdAccountGroup));
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Umsatz");
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(bank.EditWithDialog());
+  ExpectNoProblems(answers);
+}
+
+TEST_F(AccountsPageTest, PrivateIncomeIsStoredAndShownAgain) {
+  data::CKonto office = LoadAccount(kOffice);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    ChooseKind(dialog, 3);
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(KindText(dialog), "Einnahmen (Privat)");
+    return ui::kIdCancel;
+  });
+  ASSERT_TRUE(office.EditWithDialog());
+  EXPECT_EQ(office.m_kind, data::kKindIncome);
+  EXPECT_EQ(office.m_private, 1);
+  EXPECT_FALSE(office.EditWithDialog());
+  ExpectNoProblems(answers);
+}
+
+TEST_F(AccountsPageTest, EditingRewritesTheRowAndTheCache) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  list->SelectRow(RowOf(*list, kOffice));
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdAccountName, "Büro");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  page.OnEditAccount();
+  ExpectNoProblems(answers);
+  EXPECT_EQ(list->GetCellText(RowOf(*list, kOffice), 1), "Büro");
+  EXPECT_EQ(LoadAccount(kOffice).m_name, "Büro");
+  EXPECT_EQ(data::GetAccountCache().GetByNumber(kOffice).name, "Büro");
+}
+
+TEST_F(AccountsPageTest, DeletingAskedAccountsWithAReplacement) {
+  const int32_t booking = Store(kBank, kOffice, -500, CDate(1, 3, 2024)).GetRecordId();
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  list->SetRowSelected(RowOf(*list, kOffice), true);
+  list->SetRowSelected(RowOf(*list, kCash), true);
+  list->SetRowSelected(RowOf(*list, kEuRevenue), true);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDeleteAccountDialog, [](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdDeleteCombo));
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Nicht ersetzen");
+    EXPECT_EQ(combo->findText("4900 Bürobedarf"), -1) << "the deleted account is not offered";
+    EXPECT_EQ(combo->findText("4320 EU-Erlöse"), -1) << "nor the other deleted one";
+    EXPECT_GE(combo->findText("1000 Kasse"), 0) << "the cash account is not deleted";
+    combo->setCurrentIndex(combo->findText("4400 Erlöse"));
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  page.OnDeleteAccounts();
+  ExpectNoProblems(answers);
+  EXPECT_TRUE(Shown("wirklich löschen"));
+  EXPECT_TRUE(Shown("Konto 'Kasse' kann nicht gelöscht werden"));
+  EXPECT_EQ(list->GetItemCount(), 3);
+  EXPECT_GE(RowOf(*list, kCash), 0);
+  EXPECT_EQ(RowOf(*list, kOffice), -1);
+  EXPECT_EQ(Load(booking).m_bookingAccount, kRevenue);
+  EXPECT_EQ(data::GetAccountCache().FindByNumber(kOffice), -1);
+}
+
+TEST_F(AccountsPageTest, CancelInTheReplacementDialogChangesNothing) {
+  const int32_t booking = Store(kBank, kOffice, -500, CDate(1, 3, 2024)).GetRecordId();
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  list->SelectRow(RowOf(*list, kOffice));
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDeleteAccountDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
+  page.OnDeleteAccounts();
+  ExpectNoProblems(answers);
+  EXPECT_EQ(list->GetItemCount(), 5);
+  EXPECT_EQ(LoadAccount(kOffice).m_number, kOffice);
+  EXPECT_EQ(Load(booking).m_bookingAccount, kOffice);
+}
+
+TEST_F(AccountsPageTest, CancelledDeleteQuestionKeepsEverything) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SelectRow(RowOf(*page.List(), kOffice));
+  ui_.answer = ui::kIdCancel;
+  page.OnDeleteAccounts();
+  EXPECT_EQ(page.List()->GetItemCount(), 5);
+}
+
+TEST_F(AccountsPageTest, ReplacingTheCashAccountAsksToMoveTheCashAccount) {
+  const int32_t booking = Store(kCash, kRevenue, 500, CDate(1, 3, 2024)).GetRecordId();
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SelectRow(RowOf(*page.List(), kCash));
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(GetItemText(dialog, kIdReplaceOld), "1000 Kasse");
+    ScriptedAnswers::TypeText(dialog, kIdReplaceNew, "1200");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  ui_.answer = ui::kIdYes;
+  page.OnReplaceAccount();
+  ExpectNoProblems(answers);
+  EXPECT_EQ(Load(booking).m_financeAccount, kBank);
+  EXPECT_TRUE(Shown("Es wurden 1 Buchungen erfolgreich geändert"));
+  EXPECT_TRUE(Shown("Wollen Sie das Kassenkonto ändern?"));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), kBank);
+}
+
+TEST_F(AccountsPageTest, ReplacingUnderTheDailyCashLockIsRefused) {
+  const int32_t booking = Store(kCash, kRevenue, 500, CDate(1, 3, 2024)).GetRecordId();
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptCashLockStart, "20240101"));
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdReplaceOld, "1000");
+    ScriptedAnswers::TypeText(dialog, kIdReplaceNew, "1200");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  page.OnReplaceAccount();
+  ExpectNoProblems(answers);
+  EXPECT_TRUE(Shown("Kassenbuchungen sind festgeschrieben"));
+  EXPECT_EQ(Load(booking).m_financeAccount, kCash);
+}
+
+TEST_F(AccountsPageTest, ReplacingByItselfClosesWithoutChange) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdReplaceOld, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdReplaceNew, "4400");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdOk;
+  });
+  page.OnReplaceAccount();
+  ExpectNoProblems(answers);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(AccountsPageTest, FinanceAccountChoiceAcceptsAnyCachedNumber) {
+  const struct {
+    const char* typed;
+    bool accepted;
+    int32_t number;
+  } cases[] = {{"1200 Bank", true, kBank},
+               {"Erlöse 4400", true, kRevenue},
+               {"1000", true, kCash},
+               {"9999", false, 0},
+               {"", false, 0}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kSelectFinanceAccountDialog, [&c](ui::CNewDialog& dialog) {
+      auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdChoiceCombo));
+      EXPECT_EQ(combo->findText("1000 Kasse"), -1) << "the cash account is not offered";
+      combo->setCurrentIndex(-1);
+      combo->setEditText(QString::fromStdString(c.typed));
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_EQ(dialog.IsEnded(), c.accepted) << c.typed;
+      return ui::kIdCancel;
+    });
+    int32_t number = 0;
+    EXPECT_EQ(data::RecordDialogs().RunSelectAccountDialog(false, true, number), c.accepted)
+        << c.typed;
+    EXPECT_EQ(number, c.number) << c.typed;
+    EXPECT_EQ(Shown("Bitte wählen Sie ein Konto"), !c.accepted) << c.typed;
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(AccountsPageTest, ChooseAccountsReturnsTheUntickedOnes) {
+  for (bool tickAll : {false, true}) {
+    ScriptedAnswers answers;
+    CKontenWaehlenDlg dialog;
+    dialog.m_strTitle = "Bericht";
+    dialog.m_aExcluded = {static_cast<uint32_t>(kOffice)};
+    answers.AnswerDialog(kChooseAccountsDialog, [tickAll](ui::CNewDialog& d) {
+      ScriptedAnswers::ClickButton(d, tickAll ? kIdChoiceAll : kIdChoiceNone);
+      ScriptedAnswers::ClickButton(d, ui::kIdOk);
+      return ui::kIdOk;
+    });
+    ASSERT_EQ(dialog.DoModal(), ui::kIdOk);
+    EXPECT_EQ(dialog.m_aExcluded.size(), tickAll ? 0u : 5u);
+    ExpectNoProblems(answers);
+  }
+}
+
+TEST_F(AccountsPageTest, PickerAddsAnExpenseAccountOnItsOwnTab) {
+  AccountPickerTab() = 2;
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountPickerDialog, [](ui::CNewDialog& d) {
+    auto& picker = static_cast<CKontenAuswahlDlg&>(d);
+    EXPECT_EQ(picker.List()->GetItemCount(), 2) << "the income accounts";
+    EXPECT_FALSE(Enabled(d, ui::kIdOk));
+    ScriptedAnswers::ClickButton(d, kIdChoiceAdd);
+    EXPECT_EQ(AccountPickerTab(), 3);
+    EXPECT_TRUE(Enabled(d, ui::kIdOk));
+    ScriptedAnswers::ClickButton(d, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(KindText(dialog), "Einnahmen");
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "4950");
+    ScriptedAnswers::TypeText(dialog, kIdAccountName, "Porto");
+    ChooseKind(dialog, 2);
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  CKontenAuswahlDlg picker;
+  EXPECT_EQ(picker.DoModal(), ui::kIdOk);
+  EXPECT_EQ(picker.m_nAccount, 4950);
+  ExpectNoProblems(answers);
+  AccountPickerTab() = 0;
+}
+
+}  // namespace
+}  // namespace bookings::test

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include "banking/banking_account.h"
+#include "bookings/core/account_choice_rules.h"
+#include "bookings/core/account_dlg_rules.h"
+#include "bookings/core/accounts_page_ops.h"
+#include "data/account_cache.h"
+#include "tests/data/booking_ops_support.h"
+
+namespace bookings {
+namespace {
+
+using data::test::kBank;
+using data::test::kCash;
+using data::test::kOffice;
+using data::test::kRevenue;
+
+TEST(AccountKindCombo, EntriesAndKinds) {
+  const struct {
+    int32_t kind, isPrivate;
+    int index;
+  } cases[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {2, 0, 2}, {1, 1, 3}, {2, 1, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(KindComboIndex(c.kind, c.isPrivate), c.index) << c.kind << "/" << c.isPrivate;
+  }
+  const struct {
+    int index;
+    int32_t kind, isPrivate;
+  } back[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 1, 1}, {4, 2, 1}, {7, 0, 0}, {-1, 0, 0}};
+  for (const auto& c : back) {
+    int32_t kind = -1, isPrivate = -1;
+    KindFromComboIndex(c.index, kind, isPrivate);
+    EXPECT_EQ(kind, c.kind) << c.index;
+    EXPECT_EQ(isPrivate, c.isPrivate) << c.index;
+  }
+}
+
+TEST(AccountDialogLayoutRules, TableOfKindsAndVat) {
+  const struct {
+    int32_t kind;
+    bool vat, fixed, euVat;
+    bool opening, vatShown, vatEnabled, kindEnabled, euShown, euText;
+  } cases[] = {
+      {0, true, false, false, true, false, false, true, false, false},
+      {0, true, true, false, true, false, false, false, false, false},
+      {1, true, false, false, false, true, true, true, true, false},
+      {1, true, false, true, false, true, false, true, true, true},
+      {2, true, false, true, false, true, true, true, false, false},
+      {1, false, false, true, false, false, false, true, false, false},
+      {2, false, false, false, false, false, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    const AccountDialogLayout l = ComputeAccountDialogLayout(c.kind, c.vat, c.fixed, c.euVat);
+    const std::string tag = std::to_string(c.kind) + (c.vat ? " vat" : "") +
+                            (c.fixed ? " fixed" : "") + (c.euVat ? " eu" : "");
+    EXPECT_EQ(l.openingBalance, c.opening) << tag;
+    EXPECT_EQ(l.vatRate, c.vatShown) << tag;
+    EXPECT_EQ(l.vatRateEnabled, c.vatEnabled) << tag;
+    EXPECT_EQ(l.kindEnabled, c.kindEnabled) << tag;
+    EXPECT_EQ(l.euVat, c.euShown) << tag;
+    EXPECT_EQ(l.euVatTextEnabled, c.euText) << tag;
+  }
+}
+
+TEST(AccountChoiceTabs, KindsPerTab) {
+  EXPECT_TRUE(AccountBelongsToTab(2, 0));
+  EXPECT_TRUE(AccountBelongsToTab(0, 1));
+  EXPECT_FALSE(AccountBelongsToTab(1, 1));
+  EXPECT_TRUE(AccountBelongsToTab(1, 2));
+  EXPECT_TRUE(AccountBelongsToTab(2, 3));
+  EXPECT_EQ(TabOfKind(2), 3);
+  EXPECT_EQ(TabOfKind(0), 1);
+}
+
+class AccountRulesTest : public data::test::BookingBookTest {
+ protected:
+  static data::CKonto LoadAccount(int32_t number) {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.m_number == number) {
+        account.ReleaseStore();
+        return account;
+      }
+    }
+    return data::CKonto();
+  }
+  static void SetGroup(int32_t number, const std::string& group) {
+    data::CKonto account = LoadAccount(number);
+    account.m_groupName = group;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  }
+  static data::AccountDialogValues ValuesOf(const data::CKonto& account) {
+    data::AccountDialogValues v;
+    v.recordId = account.GetRecordId();
+    v.number = account.m_number;
+    v.name = account.m_name;
+    v.kind = account.m_kind;
+    v.groupName = account.m_groupName;
+    v.openingBalance = account.m_openingBalance;
+    v.vatRate = account.m_vatRate;
+    return v;
+  }
+  static AccountDialogStart StartOf(const data::CKonto& account) {
+    return {account.GetRecordId(), account.m_number, account.m_groupName};
+  }
+};
+
+TEST_F(AccountRulesTest, NumberMissingOrTakenKeepsTheDialogOpen) {
+  const data::CKonto office = LoadAccount(kOffice);
+  const struct {
+    int32_t recordId, previous, number;
+    int focus;
+    const char* shown;
+  } cases[] = {
+      {0, 0, 0, kIdAccountNumber, "Bitte geben Sie eine Kontonummer"},
+      {0, 0, -5, kIdAccountNumber, "Bitte geben Sie eine Kontonummer"},
+      {0, 0, kRevenue, kIdAccountNumber, "Die Kontonummer wird bereits"},
+      {office.GetRecordId(), kOffice, kRevenue, kIdAccountNumber, "Die Kontonummer wird bereits"},
+      {office.GetRecordId(), kOffice, kOffice, 0, ""},
+      {0, 0, 4711, 0, ""},
+  };
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    data::AccountDialogValues values = ValuesOf(office);
+    values.number = c.number;
+    const int focus = ConfirmAccountDialog(values, {c.recordId, c.previous, ""}, true);
+    EXPECT_EQ(focus, c.focus) << c.number;
+    if (*c.shown) {
+      ASSERT_EQ(ui_.messages.size(), 1u) << c.number;
+      EXPECT_NE(ui_.messages[0].first.find(c.shown), std::string::npos) << c.number;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << c.number;
+    }
+  }
+}
+
+TEST_F(AccountRulesTest, WithoutVatTheRatesAreStoredAsZeroAndIncomeLosesItsBalance) {
+  data::AccountDialogValues values = ValuesOf(LoadAccount(kRevenue));
+  values.euCountryVat = 1;
+  values.taxFreeEu = 1;
+  values.openingBalance = 500;
+  EXPECT_EQ(ConfirmAccountDialog(values, StartOf(LoadAccount(kRevenue)), false), 0);
+  EXPECT_EQ(values.vatRate, 0);
+  EXPECT_EQ(values.euCountryVat, 0);
+  EXPECT_EQ(values.taxFreeEu, 0);
+  EXPECT_EQ(values.openingBalance, 0);
+
+  data::AccountDialogValues bank = ValuesOf(LoadAccount(kBank));
+  bank.openingBalance = 12345;
+  EXPECT_EQ(ConfirmAccountDialog(bank, StartOf(LoadAccount(kBank)), true), 0);
+  EXPECT_EQ(bank.openingBalance, 12345) << "a finance account keeps its balance";
+}
+
+TEST_F(AccountRulesTest, GroupRenameAsksAndMovesTheOtherMembers) {
+  SetGroup(kRevenue, "Erlöse");
+  SetGroup(kOffice, "Erlöse");
+  data::GetAccountCache().Load();
+  const struct {
+    int answer;
+    int focus;
+    const char* officeGroup;
+  } cases[] = {{2, -1, "Erlöse"}, {7, 0, "Erlöse"}, {6, 0, "Umsatz"}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    ui_.answer = c.answer;
+    const data::CKonto revenue = LoadAccount(kRevenue);
+    data::AccountDialogValues values = ValuesOf(revenue);
+    values.groupName = "Umsatz";
+    EXPECT_EQ(ConfirmAccountDialog(values, {revenue.GetRecordId(), kRevenue, "Erlöse"}, true),
+              c.focus)
+        << c.answer;
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.answer;
+    EXPECT_NE(ui_.messages[0].first.find("'Erlöse'"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("'Umsatz'"), std::string::npos);
+    EXPECT_EQ(LoadAccount(kOffice).m_groupName, c.officeGroup) << c.answer;
+  }
+  EXPECT_EQ(data::GetAccountCache().GetByNumber(kOffice).groupName, "Umsatz");
+}
+
+TEST_F(AccountRulesTest, RenamingToAGroupInUseAsksNothing) {
+  SetGroup(kRevenue, "A");
+  SetGroup(kOffice, "A");
+  SetGroup(kBank, "B");
+  const data::CKonto revenue = LoadAccount(kRevenue);
+  data::AccountDialogValues values = ValuesOf(revenue);
+  values.groupName = "b";
+  EXPECT_EQ(ConfirmAccountDialog(values, {revenue.GetRecordId(), kRevenue, "A"}, true), 0);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(LoadAccount(kOffice).m_groupName, "A");
+}
+
+TEST_F(AccountRulesTest, NumberChangeCarriesIntoBookingsOnYesAndAlwaysIntoBankAccounts) {
+  banking::CBankingKonto bankAccount;
+  bankAccount.m_bookingAccount = kBank;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(bankAccount));
+  const int32_t id1 = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t id2 = Store(kCash, kBank, 100, Date(1, 3, 2024)).GetRecordId();
+  const struct {
+    int answer;
+    int focus;
+    int32_t from, to;
+    size_t asked;
+    int32_t bank;
+  } cases[] = {
+      {2, -1, kBank, 1300, 1, kBank},
+      {7, 0, kBank, 1300, 1, 1300},
+      {6, 0, 1300, 1400, 0, 1400},  // no booking holds 1300: nothing asked
+  };
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    ui_.answer = c.answer;
+    data::CKonto account = LoadAccount(c.from);
+    data::AccountDialogValues values = ValuesOf(account);
+    values.number = c.to;
+    EXPECT_EQ(ConfirmAccountDialog(values, {account.GetRecordId(), c.from, ""}, true), c.focus)
+        << c.answer;
+    if (c.focus == 0) {
+      account.m_number = c.to;
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+    }
+    EXPECT_EQ(ui_.messages.size(), c.asked) << c.answer;
+    banking::CBankingKonto loaded;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(loaded, bankAccount.GetRecordId()));
+    EXPECT_EQ(loaded.m_bookingAccount, c.bank) << c.answer;
+  }
+  // Answered No, the bookings kept the old number.
+  EXPECT_EQ(Load(id1).m_financeAccount, kBank);
+  EXPECT_EQ(Load(id2).m_bookingAccount, kBank);
+}
+
+TEST_F(AccountRulesTest, RenumberInBookingsOnYes) {
+  const int32_t id1 = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t id2 = Store(kCash, kBank, 100, Date(1, 3, 2024)).GetRecordId();
+  ui_.answer = 6;
+  data::CKonto account = LoadAccount(kBank);
+  data::AccountDialogValues values = ValuesOf(account);
+  values.number = 1300;
+  EXPECT_EQ(ConfirmAccountDialog(values, StartOf(account), true), 0);
+  EXPECT_EQ(Load(id1).m_financeAccount, 1300);
+  EXPECT_EQ(Load(id2).m_bookingAccount, 1300);
+  EXPECT_EQ(Load(id2).m_financeAccount, kCash);
+}
+
+TEST_F(AccountRulesTest, GroupsOnceIgnoringCase) {
+  SetGroup(kRevenue, "Umsatz");
+  SetGroup(kOffice, "umsatz");
+  SetGroup(kBank, "Geld");
+  data::GetAccountCache().Load();
+  EXPECT_EQ(CollectAccountGroups(), (std::vector<std::string>{"Geld", "Umsatz"}));
+}
+
+TEST_F(AccountRulesTest, RowsShowTheChartWithBalancesToTheCent) {
+  data::CKonto bank = LoadAccount(kBank);
+  bank.m_openingBalance = -123456;
+  data::CKonto revenue = LoadAccount(kRevenue);
+  revenue.m_taxFreeEu = 1;
+  data::GetAccountCache().Load();
+  const std::vector<std::string> bankCells = AccountRowCells(bank, true);
+  ASSERT_EQ(bankCells.size(), 5u);
+  EXPECT_EQ(bankCells[0], "1200");
+  EXPECT_EQ(bankCells[2], "");
+  EXPECT_EQ(bankCells[3], "Finanzkonto");
+  EXPECT_NE(bankCells[4].find("1.234,56"), std::string::npos) << bankCells[4];
+  EXPECT_NE(bankCells[4].find("red"), std::string::npos) << bankCells[4];
+  const std::vector<std::string> revenueCells = AccountRowCells(revenue, true);
+  EXPECT_EQ(revenueCells[2].rfind("<gray>19,00", 0), 0u) << revenueCells[2];
+  EXPECT_EQ(revenueCells[3], "Einnahmen");
+  EXPECT_EQ(revenueCells[4], "");
+  EXPECT_EQ(AccountRowCells(revenue, false).size(), 4u);
+  EXPECT_EQ(AccountListColumns(false).size(), 4u);
+  EXPECT_EQ(AccountListColumns(true)[2].titleId, 4098u);
+}
+
+TEST_F(AccountRulesTest, DeletingReplacesInBookingsAndKeepsTheCashAccount) {
+  const int32_t b1 = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t b2 = Store(kCash, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+  std::vector<AccountToDelete> accounts = {
+      {LoadAccount(kRevenue).GetRecordId(), kRevenue, 0, false},
+      {LoadAccount(kOffice).GetRecordId(), kOffice, 0, false},
+      {LoadAccount(kCash).GetRecordId(), kCash, 0, false},
+      {LoadAccount(data::test::kEuRevenue).GetRecordId(), data::test::kEuRevenue, 0, false},
+  };
+  MarkAccountsUsedInBookings(accounts);
+  EXPECT_TRUE(accounts[0].used);
+  EXPECT_TRUE(accounts[1].used);
+  EXPECT_FALSE(accounts[3].used);
+  accounts[0].replacement = data::test::kEuRevenue;  // replaced; the office keeps its number
+  const std::vector<int32_t> deleted = DeleteAccounts(accounts);
+  EXPECT_EQ(deleted.size(), 3u) << "the cash account stays";
+  EXPECT_EQ(LoadAccount(kCash).m_number, kCash);
+  EXPECT_EQ(Load(b1).m_bookingAccount, data::test::kEuRevenue);
+  EXPECT_EQ(Load(b2).m_bookingAccount, kOffice);
+  EXPECT_EQ(data::GetAccountCache().GetCount(), 2);
+}
+
+TEST_F(AccountRulesTest, ReplacingNumberZeroTouchesOnlyFinanceAccounts) {
+  const int32_t zeroFinance = Store(0, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t noContra = Store(kBank, 0, 100, Date(1, 3, 2024)).GetRecordId();
+  EXPECT_EQ(ReplaceAccountInBookings(0, kCash), 1);
+  EXPECT_EQ(Load(zeroFinance).m_financeAccount, kCash);
+  EXPECT_EQ(Load(noContra).m_bookingAccount, 0);
+  EXPECT_EQ(ReplaceAccountInBookings(kRevenue, kOffice), 1);
+  EXPECT_EQ(Load(zeroFinance).m_bookingAccount, kOffice);
+}
+
+TEST_F(AccountRulesTest, DailyCashLockBlocksReplacingTheCashAccount) {
+  EXPECT_FALSE(CashAccountLockedForReplace(kCash, kBank));
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptCashLockStart, "20240101"));
+  EXPECT_TRUE(CashAccountLockedForReplace(kCash, kBank));
+  EXPECT_TRUE(CashAccountLockedForReplace(kBank, kCash));
+  EXPECT_FALSE(CashAccountLockedForReplace(kBank, kRevenue));
+}
+
+TEST_F(AccountRulesTest, ChosenAccountTexts) {
+  data::GetAccountCache().Load();
+  const struct {
+    const char* typed;
+    const char* selected;
+    int32_t number;
+  } cases[] = {
+      {"1200 Bank", "", kBank},
+      {"Bank 1200", "", kBank},
+      {"1000", "", kCash},
+      {"4400", "", kRevenue},
+      {"Bank", "1200 Bank", kBank},
+      {"Bank", "", 0},
+      {"9999 Nix", "", 0},
+      {"0", "", 0},
+      {"", "", 0},
+      {"Erlöse Konto", "1200 Bank", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadChosenAccount(c.typed, c.selected), c.number) << c.typed << "|" << c.selected;
+  }
+  const auto all = FinanceAccountChoices(true, true);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].text, "1000 Kasse");
+  const auto others = FinanceAccountChoices(false, true);
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].number, kBank);
+  EXPECT_TRUE(FinanceAccountChoices(false, false).empty());
+}
+
+}  // namespace
+}  // namespace bookings

@@ -1,0 +1,247 @@
+#include "bookings/core/eu_vat_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/booking_selection.h"
+#include "tests/data/booking_ops_support.h"
+
+namespace bookings {
+namespace {
+
+using data::test::kBank;
+using data::test::kRevenue;
+using Status = EuVatPayments::Status;
+
+constexpr int kAustria = 16;
+
+foundation::CDate Today() { return foundation::CDate(15, 3, 2024); }
+
+TEST(EuVatPaymentsParse, TableOfFiles) {
+  const struct {
+    const char* text;
+    Status status;
+    size_t orders;
+    const char* error;
+  } cases[] = {
+      {"", Status::kEmpty, 0, ""},
+      {"ID;USt;Land;Zahlung;Preis\r\n", Status::kNoData, 0, "Keine Daten enthalten"},
+      {"id;ust;land;zahlung;preis\n300001;2000;AT;01.03.2024;11900\n", Status::kOk, 1, ""},
+      {"ID;USt;Land;Zahlung\n300001;2000;AT;01.03.2024\n", Status::kBadFormat, 0,
+       "Falsches Dateiformat"},
+      {"ID;USt;Land;Zahlung;Preis;USt-ID\n300001;2000;AT;01.03.2024;11900;ATU123\n",
+       Status::kNoData, 0, "Keine Daten enthalten"},
+      {"ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n300002;2000\n",
+       Status::kShortLine, 0, "Falsches Dateiformat in Zeile 3"},
+      {"Preis;ID;Land;USt;Zahlung\n11900;300001;AT;2000;x\n\n500;300002;;0;2.3.2024", Status::kOk,
+       2, ""},
+  };
+  for (const auto& c : cases) {
+    const EuVatPayments payments = ParseEuVatPayments(c.text, Today());
+    EXPECT_EQ(payments.status, c.status) << c.text;
+    EXPECT_EQ(payments.orders.size(), c.orders) << c.text;
+    EXPECT_EQ(EuVatPaymentsError(payments), c.error) << c.text;
+  }
+}
+
+TEST(EuVatPaymentsParse, CellsAndPeriod) {
+  const EuVatPayments payments = ParseEuVatPayments(
+      "Preis;ID;Land;USt;Zahlung\r\n11900;300001;AT;2000;01.01.2024\r\nabc;x;;0;kein Datum\r\n",
+      Today());
+  ASSERT_EQ(payments.orders.size(), 2u);
+  EXPECT_EQ(payments.orders[0].price, 11900);
+  EXPECT_EQ(payments.orders[0].id, 300001);
+  EXPECT_EQ(payments.orders[0].vatRate, 2000);
+  EXPECT_EQ(payments.orders[0].countryCode, "AT");
+  EXPECT_EQ(payments.orders[0].line, "11900;300001;AT;2000;01.01.2024");
+  EXPECT_EQ(payments.orders[1].price, 0) << "not a number";
+  EXPECT_EQ(payments.orders[1].id, 0);
+  EXPECT_EQ(payments.period.m_dateFrom, foundation::CDate(1, 1, 2024));
+  EXPECT_EQ(payments.period.m_dateTo, Today()) << "an unreadable date leaves the period";
+  EXPECT_EQ(payments.header, "Preis;ID;Land;USt;Zahlung");
+}
+
+class EuVatImportTest : public data::test::BookingBookTest {
+ protected:
+  EuVatPayments Parse(const std::string& body) {
+    return ParseEuVatPayments("ID;USt;Land;Zahlung;Preis;USt-ID\n" + body, Today());
+  }
+};
+
+TEST_F(EuVatImportTest, CorrectsMatchingBookingsAndCountsCorrectOnes) {
+  const int32_t eu = Store(kBank, kRevenue, 11900, Date(5, 3, 2024), 300001).GetRecordId();
+  const int32_t free = Store(kBank, kRevenue, 5000, Date(5, 3, 2024), 300002).GetRecordId();
+  const int32_t otherAmount = Store(kBank, kRevenue, 999, Date(5, 3, 2024), 300003).GetRecordId();
+  const int32_t low = Store(kBank, kRevenue, 700, Date(5, 3, 2024), 300000).GetRecordId();
+  const int32_t old = Store(kBank, kRevenue, 800, Date(1, 1, 2024), 300005).GetRecordId();
+  const int32_t twin = Store(kBank, kRevenue, 11900, Date(6, 3, 2024), 300001).GetRecordId();
+
+  EuVatPayments payments = Parse(
+      "300001;2000;AT;01.03.2024;11900;\n"
+      "300002;0;;01.03.2024;5000;\n"
+      "300003;2000;AT;01.03.2024;1000;\n"
+      "300000;0;;01.03.2024;700;\n"
+      "300005;0;;01.03.2024;800;\n"
+      "300006;1900;;01.03.2024;100;\n"
+      "300007;2000;AT;01.03.2024;100;DE999\n");
+  ASSERT_EQ(payments.status, Status::kOk);
+  ASSERT_EQ(payments.orders.size(), 6u) << "the line with a VAT id is left out";
+
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  EXPECT_EQ(result.changed, 2);
+  EXPECT_EQ(result.correct, 0);
+  EXPECT_EQ(result.changedIds, (std::vector<int32_t>{eu, free}));
+
+  const data::CBuchung euBooking = Load(eu);
+  EXPECT_EQ(euBooking.m_bookingAccount, kEuVatSalesAccount);
+  EXPECT_EQ(euBooking.m_euCountry, kAustria);
+  EXPECT_EQ(euBooking.m_vatRate, 2000);
+  const data::CBuchung freeBooking = Load(free);
+  EXPECT_EQ(freeBooking.m_bookingAccount, kTaxFreeSalesAccount);
+  EXPECT_EQ(freeBooking.m_euCountry, -1);
+  EXPECT_EQ(freeBooking.m_vatRate, 0);
+  for (int32_t untouched : {otherAmount, low, old, twin}) {
+    EXPECT_EQ(Load(untouched).m_bookingAccount, kRevenue) << untouched;
+  }
+  ASSERT_EQ(payments.orders.size(), 4u);
+  EXPECT_EQ(payments.orders[0].id, 300003);
+  EXPECT_EQ(payments.orders[3].id, 300006) << "empty country with VAT matches nothing";
+
+  const std::string path = (std::filesystem::temp_directory_path() / "eu_unmatched.txt").string();
+  ASSERT_TRUE(WriteUnmatchedOrders(path, payments));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(),
+            "ID;USt;Land;Zahlung;Preis;USt-ID\r\n300003;2000;AT;01.03.2024;1000;\r\n"
+            "300000;0;;01.03.2024;700;\r\n300005;0;;01.03.2024;800;\r\n"
+            "300006;1900;;01.03.2024;100;\r\n");
+  std::filesystem::remove(path);
+
+  const std::string summary = EuVatImportSummary(result, payments, path);
+  EXPECT_NE(summary.find("2 Buchungen geändert"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("4 Bestellungen nicht gefunden"), std::string::npos) << summary;
+
+  SelectChangedEuBookings(result, payments);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_recordIds.size(), 2u);
+  EXPECT_TRUE(selection.Matches(Load(eu)));
+  EXPECT_FALSE(selection.Matches(Load(twin)));
+
+  EuVatPayments again = Parse("300001;2000;AT;01.03.2024;11900;\n300002;0;;01.03.2024;1;\n");
+  const EuVatImportResult second = ApplyEuVatPayments(again);
+  EXPECT_EQ(second.changed, 0);
+  EXPECT_EQ(second.correct, 2) << "already correct needs no equal amount";
+  EXPECT_TRUE(again.orders.empty());
+}
+
+TEST_F(EuVatImportTest, NeverTouchesBookingsBeforeDecember2014) {
+  const int32_t early = Store(kBank, kRevenue, 100, Date(30, 11, 2014), 300010).GetRecordId();
+  const int32_t inside = Store(kBank, kRevenue, 100, Date(1, 12, 2014), 300011).GetRecordId();
+  EuVatPayments payments = Parse("300010;0;;01.12.2014;100;\n300011;0;;01.12.2014;100;\n");
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  EXPECT_EQ(result.changedIds, std::vector<int32_t>{inside});
+  EXPECT_EQ(Load(early).m_bookingAccount, kRevenue);
+}
+
+TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
+  EuVatPayments payments = Parse("300001;0;;01.03.2024;1;\n");
+  EXPECT_FALSE(WriteUnmatchedOrders("/nonexistent-folder/x/nicht_gefunden.txt", payments));
+}
+
+}  // namespace
+}  // namespace bookings
+
+namespace bookings {
+namespace {
+
+// Answers the open dialog with a path and the messages from a list.
+class ImportUi : public data::test::MessageUi {
+ public:
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    filter = request.filter;
+    if (chosen.empty()) return false;
+    request.path = chosen;
+    return true;
+  }
+  int ShowMessage(const std::string& text, unsigned flags) override {
+    shown.emplace_back(text, flags);
+    return text.find("suchen und ändern?") != std::string::npos ? questionAnswer : 1;
+  }
+  void ShowFileError(const std::string& path, int) override { fileErrors.push_back(path); }
+  std::string chosen;
+  std::string filter;
+  int questionAnswer = 1;
+  std::vector<std::pair<std::string, unsigned>> shown;
+  std::vector<std::string> fileErrors;
+};
+
+class EuVatImportRunTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    folder_ = std::filesystem::path(path_).parent_path() / "euimport";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  std::string Write(const std::string& content) {
+    const std::string file = (folder_ / "bestellungen.txt").string();
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+  }
+  bool Unmatched() const { return std::filesystem::exists(folder_ / kUnmatchedFileName); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(EuVatImportRunTest, TableOfRuns) {
+  const int32_t id = Store(kBank, kRevenue, 11900, Date(5, 3, 2024), 300001).GetRecordId();
+  const struct {
+    const char* name;
+    const char* content;  // null: no file chosen; "": a file that does not exist
+    int questionAnswer;
+    bool changed;
+    const char* lastMessage;
+    bool unmatchedFile;
+  } cases[] = {
+      {"cancelled", nullptr, 1, false, nullptr, false},
+      {"bad header", "ID;USt;Land\n1;2;3\n", 1, false, "Falsches Dateiformat", false},
+      {"no data", "ID;USt;Land;Zahlung;Preis\n", 1, false, "Keine Daten enthalten", false},
+      {"short line", "ID;USt;Land;Zahlung;Preis\n300001;2000;AT\n", 1, false,
+       "Falsches Dateiformat in Zeile 2", false},
+      {"question cancelled", "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n", 2,
+       false, "suchen und ändern?", false},
+      {"imported",
+       "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n300009;0;;1.3.2024;5\n", 1,
+       true, "1 Bestellungen nicht gefunden", true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder_ / kUnmatchedFileName);
+    ImportUi ui;
+    ui.questionAnswer = c.questionAnswer;
+    if (c.content) ui.chosen = Write(c.content);
+    EXPECT_EQ(RunEuVatPaymentImport(Today()), c.changed) << c.name;
+    if (c.lastMessage) {
+      ASSERT_FALSE(ui.shown.empty()) << c.name;
+      EXPECT_NE(ui.shown.back().first.find(c.lastMessage), std::string::npos)
+          << c.name << ": " << ui.shown.back().first;
+    } else {
+      EXPECT_TRUE(ui.shown.empty()) << c.name;
+    }
+    EXPECT_EQ(Unmatched(), c.unmatchedFile) << c.name;
+    EXPECT_EQ(Load(id).m_bookingAccount, c.changed ? kEuVatSalesAccount : kRevenue) << c.name;
+  }
+}
+
+TEST_F(EuVatImportRunTest, AMissingFileShowsTheFileError) {
+  ImportUi ui;
+  ui.chosen = (folder_ / "fehlt.txt").string();
+  EXPECT_FALSE(RunEuVatPaymentImport(Today()));
+  EXPECT_EQ(ui.fileErrors, std::vector<std::string>{ui.chosen});
+  EXPECT_EQ(ui.filter, "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||");
+}
+
+}  // namespace
+}  // namespace bookings

@@ -1,0 +1,125 @@
+// The VAT report over the test book: rates, tax-free EU lines, the line of
+// other EU countries' VAT, totals and the VAT to pay or to receive.
+#include "evaluations/core/vat_report.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/evaluations/report_test_support.h"
+
+namespace evaluations::test {
+namespace {
+
+class VatReportTest : public ReportBookTest {};
+
+TEST_F(VatReportTest, YearWithEveryKindOfLine) {
+  BookTheYear();
+  const VatReport report = BuildVatReport(Year2024());
+  EXPECT_EQ(report.totals.income, 25000);
+  EXPECT_EQ(report.totals.expenses, 23000);
+  EXPECT_EQ(report.totals.outputVat, 6050);
+  EXPECT_EQ(report.totals.inputVat, 4370);
+  EXPECT_EQ(report.totals.result, 1680);
+  EXPECT_EQ(report.totals.otherEuNet, 30333);
+  EXPECT_EQ(report.totals.otherEuVat, 5743);
+  EXPECT_EQ(report.model.printTitle,
+            "<fill><h1><blue>Umsatzsteuer 2024  (Testbuch)\n<fill>\n<fill>");
+  EXPECT_EQ(report.model.Dump(), R"golden( 
+ |<h1>MwSt.|<h1>Einnahmen|<h1>Ausgaben|<h1>USt.|<h1>VSt.
+<dotted>
+
+Einnahmen|19 %|100,00||19,00  #124519169
+Einnahmen|7 %|50,00||3,50  #45875969
+Umsatzsteuerfreie Einnahmen (EU)||100,00  #257
+
+
+
+Innergemeinschalftlicher Erwerb|19 %||200,00|38,00|38,00  #124518658
+Ausgaben|19 %||30,00||5,70  #124519170
+
+<dotted>
+
+Summe:||250,00|230,00|60,50|43,70
+Einnahmen (USt. andere EU-Länder)| |303,33||57,43|   #728171009
+
+
+
+
+<h1><red>Zu zahlende Umsatzsteuer:|<h1><red>16,80
+
+<fill>
+<fill>
+<fill>
+<fill><small><gray>Alle Angaben sind Nettowerte in EUR
+<fill>
+<fill>
+)golden");
+}
+
+TEST_F(VatReportTest, OnlyExpensesGiveVatToReceive) {
+  Book(kCash, kOffice, -11900, 1900, foundation::CDate(3, 3, 2024), "Drucker");
+  Book(kCash, kSales, 1070, 0, foundation::CDate(3, 3, 2024), "ohne Steuer");
+  const VatReport report = BuildVatReport(Year2024());
+  EXPECT_EQ(report.totals.result, -1900);
+  EXPECT_EQ(report.model.Dump(), R"golden( 
+ |<h1>MwSt.|<h1>Einnahmen|<h1>Ausgaben|<h1>USt.|<h1>VSt.
+<dotted>
+
+Einnahmen|0 %|10,70||0,00  #769
+
+
+
+Ausgaben|19 %||100,00||19,00  #124519170
+
+<dotted>
+
+Summe:||10,70|100,00|0,00|19,00
+
+
+
+
+<h1><green>Zu erhaltene Vorsteuer:|<h1><green>19,00
+
+<fill>
+<fill>
+<fill>
+<fill><small><gray>Alle Angaben sind Nettowerte in EUR
+<fill>
+<fill>
+)golden");
+}
+
+TEST_F(VatReportTest, NoBookingsInThePeriod) {
+  BookTheYear();
+  const VatReport report = BuildVatReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030));
+  EXPECT_EQ(report.totals.result, 0);
+  EXPECT_EQ(report.model.Dump(), R"golden( 
+ |<h1>MwSt.|<h1>Einnahmen|<h1>Ausgaben|<h1>USt.|<h1>VSt.
+<dotted>
+
+
+
+
+Keine Buchungen vorhanden
+
+
+
+<dotted>
+
+Summe:||0,00|0,00|0,00|0,00
+
+
+
+
+<h1><red>Zu zahlende Umsatzsteuer:|<h1><red>0,00
+
+<fill>
+<fill>
+<fill>
+<fill><small><gray>Alle Angaben sind Nettowerte in EUR
+<fill>
+<fill>
+)golden");
+}
+
+}  // namespace
+}  // namespace evaluations::test

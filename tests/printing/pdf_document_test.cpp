@@ -1,0 +1,200 @@
+// The PDF reader and the joining of PDF files, on files of the program's
+// own PDF writer and on damaged files.
+#include "printing/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "printing/core/print_document.h"
+#include "printing/pdf_merge.h"
+#include "printing/print_services.h"
+#include "tests/printing/core/pdf_structure.h"
+
+namespace printing {
+namespace {
+
+std::string Path(const std::string& name) { return test::TestHome() + "/" + name; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A PDF of the own writer with one page per text, each text at the top left
+// and a red box below it.
+std::string WritePdf(const std::string& name, const std::vector<std::string>& texts,
+                     bool landscape = false) {
+  CPrintDocument doc;
+  if (landscape) doc.m_rcPage = {0, 0, 2970, 2100};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) doc.AddPageBreak();
+    doc.AddText(texts[i], {100, 100, 2000, 200}, kDtSingleLine, 12, 0);
+    doc.AddFilledRect({100, 400, 1000, 1000}, 0x0000FF);
+  }
+  const std::string path = Path(name);
+  EXPECT_TRUE(doc.SavePdf(landscape, path, false)) << name;
+  return path;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+class PdfDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallPrintServices(); }
+};
+
+TEST_F(PdfDocumentTest, WriterOutputOpensWithPagesSizeAndText) {
+  struct Case {
+    bool landscape;
+    int width;
+    int height;
+  } cases[] = {{false, 595, 842}, {true, 842, 595}};
+  for (const Case& c : cases) {
+    const std::string path =
+        WritePdf("written.pdf", {"Kassenbuch Seite 1", "Seite 2", "Ende"}, c.landscape);
+    PdfMemDocument doc;
+    ASSERT_TRUE(doc.Load(path)) << doc.LastError();
+    EXPECT_TRUE(doc.LastError().empty());
+    EXPECT_EQ(doc.Path(), path);
+    EXPECT_EQ(doc.GetPageCount(), 3) << "landscape " << c.landscape;
+    int w = 0;
+    int h = 0;
+    doc.GetPageSize(w, h);
+    EXPECT_EQ(w, c.width) << "landscape " << c.landscape;
+    EXPECT_EQ(h, c.height) << "landscape " << c.landscape;
+    EXPECT_EQ(Trimmed(doc.GetPageText(1)), "Kassenbuch Seite 1");
+    EXPECT_EQ(Trimmed(doc.GetPageText(3)), "Ende");
+    EXPECT_EQ(doc.GetPageText(4), "") << "beyond the last page";
+    doc.GetPageSize(w, h, 4);
+    EXPECT_EQ(w, 0) << "beyond the last page";
+
+    // The red box (10..100 mm across, 40..100 mm down) renders red at
+    // 72 dpi; the paper beside it white.
+    const QImage page = doc.RenderPageImage(1, 72);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.width(), c.width);
+    const double mm = 72 / 25.4;
+    const QColor inside = page.pixelColor(static_cast<int>(50 * mm), static_cast<int>(70 * mm));
+    EXPECT_GT(inside.red(), 240);
+    EXPECT_LT(inside.green(), 20);
+    EXPECT_EQ(page.pixelColor(static_cast<int>(150 * mm), static_cast<int>(70 * mm)),
+              QColor(Qt::white));
+    doc.Close();
+    EXPECT_FALSE(doc.IsOpen());
+    EXPECT_EQ(doc.GetPageCount(), 0);
+  }
+}
+
+TEST_F(PdfDocumentTest, FileViewOpensOnceAndMeasuresPages) {
+  const std::string path = WritePdf("view.pdf", {"eins", "zwei"}, true);
+  PdfFileView view;
+  EXPECT_EQ(view.GetPageCount(), 0) << "nothing open";
+  ASSERT_TRUE(view.Open(path));
+  EXPECT_TRUE(view.Open(WritePdf("other.pdf", {"x"}))) << "already open";
+  EXPECT_EQ(view.Path(), path);
+  EXPECT_EQ(view.GetPageCount(), 2);
+  int w = 0;
+  int h = 0;
+  view.GetPageSize(2, w, h);
+  EXPECT_EQ(w, 842);
+  EXPECT_EQ(h, 595);
+  view.Close();
+  EXPECT_FALSE(view.IsOpen());
+  EXPECT_TRUE(view.Path().empty());
+  EXPECT_FALSE(view.Open(path, "geheim")) << "passwords are not supported";
+  EXPECT_FALSE(view.Print(nullptr)) << "nothing open";
+}
+
+TEST_F(PdfDocumentTest, DamagedOrMissingFilesAreRefusedWithAReason) {
+  const std::string written = test::ReadAll(WritePdf("good.pdf", {"eins", "zwei"}));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool create;
+  } cases[] = {
+      {"missing.pdf", "", false},
+      {"empty.pdf", "", true},
+      {"text.pdf", "Dies ist keine Pdf-Datei.\n", true},
+      {"header.pdf", "%PDF-1.4\n", true},
+      {"garbage.pdf", "%PDF-1.4\n" + std::string(2000, '\x07') + "\n%%EOF\n", true},
+      {"halved.pdf", written.substr(0, 40), true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path(c.name);
+    if (c.create) WriteFile(path, c.bytes);
+    PdfMemDocument doc;
+    EXPECT_FALSE(doc.Load(path)) << c.name;
+    EXPECT_FALSE(doc.LastError().empty()) << c.name;
+    EXPECT_FALSE(doc.IsOpen()) << c.name;
+    EXPECT_EQ(doc.GetPageCount(), 0) << c.name;
+    EXPECT_TRUE(doc.RenderPageImage(1, 72).isNull()) << c.name;
+    int count = -1;
+    double w = 0;
+    double h = 0;
+    EXPECT_FALSE(ReadPdfInfoFromFile(path, count, w, h)) << c.name;
+    CPrintDocument print;
+    EXPECT_FALSE(print.AppendPdfFile(path, "Beleg", 8)) << c.name;
+    EXPECT_TRUE(print.Items().empty()) << c.name;
+  }
+}
+
+TEST_F(PdfDocumentTest, PrintDocumentReadsExternalPdfThroughTheReader) {
+  const std::string path = WritePdf("beleg.pdf", {"eins", "zwei"});
+  CPrintDocument doc;
+  ASSERT_TRUE(doc.AppendPdfFile(path, "Beleg", 8));
+  int pdfPages = 0;
+  for (const auto& item : doc.Items()) pdfPages += item->m_nKind == kItemPdfPage ? 1 : 0;
+  EXPECT_EQ(pdfPages, 2);
+}
+
+TEST_F(PdfDocumentTest, TwoFilesMergeIntoOneWithAllPagesInOrder) {
+  const std::string first = WritePdf("first.pdf", {"A1", "A2"});
+  const std::string second = WritePdf("second.pdf", {"B1", "B2", "B3"}, true);
+  const std::string target = Path("merged.pdf");
+  std::string error;
+  ASSERT_TRUE(MergePdfFiles({first, second}, target, error)) << error;
+  EXPECT_TRUE(error.empty());
+  PdfMemDocument merged;
+  ASSERT_TRUE(merged.Load(target)) << merged.LastError();
+  ASSERT_EQ(merged.GetPageCount(), 5);
+  const char* texts[] = {"A1", "A2", "B1", "B2", "B3"};
+  for (int page = 1; page <= 5; ++page) {
+    EXPECT_EQ(Trimmed(merged.GetPageText(page)), texts[page - 1]) << "page " << page;
+    int w = 0;
+    int h = 0;
+    merged.GetPageSize(w, h, page);
+    EXPECT_EQ(w, page <= 2 ? 595 : 842) << "page " << page;
+  }
+}
+
+TEST_F(PdfDocumentTest, MergeWithAnUnreadableSourceLeavesTheTargetAlone) {
+  const std::string good = WritePdf("good.pdf", {"eins"});
+  const std::string bad = Path("bad.pdf");
+  WriteFile(bad, "kein pdf");
+  const std::string target = Path("target.pdf");
+  WriteFile(target, "old content");
+  struct Case {
+    const char* name;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {"bad second", {good, bad}}, {"missing first", {Path("missing.pdf"), good}}, {"none", {}}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(MergePdfFiles(c.sources, target, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_EQ(test::ReadAll(target), "old content") << c.name;
+  }
+  std::string error;
+  EXPECT_FALSE(MergePdfFiles({good}, Path("no/such/folder/out.pdf"), error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace printing
