@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "data/booking_filter.h"
 #include "evaluations/journal_pages.h"
+#include "foundation/file_helpers.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
@@ -228,6 +230,44 @@ TEST_F(JournalPageTest, ListFileIsQuotedCsvOrPlainTextInWindows1252) {
   EXPECT_EQ(ReadBytes(saving.savePath),
             "Datum;Beleg;Konto;Gegenkto.;Betrag;MwSt.;Buchungstext\r\n" + date + ";;" + account +
                 ";" + contra + ";-12,34;;B\xFCrobedarf  Papier\r\n");
+}
+
+TEST_F(JournalPageTest, PrintWithDocumentsSetsBookmarksPerDocument) {
+  MakeDocument("rechnung.pdf");
+  MakeDocument("quittung.pdf");
+  Store(kCash, kRevenue, 100, Date(5, 1, 2024), 12, "rechnung.pdf");
+  Store(kCash, kRevenue, 200, Date(6, 1, 2024), 0, "quittung.pdf");
+  Store(kCash, kRevenue, 300, Date(7, 1, 2024));
+  OpenPage(7);
+  page_->OnCommand(kJournalCmdPrintWithDocuments);
+  const printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
+  EXPECT_EQ(portrait.m_bookmarkTitles,
+            (std::vector<std::string>{"Beleg 12", "Beleg quittung.pdf"}));
+  ASSERT_EQ(portrait.m_bookmarkPages.size(), 2u);
+  EXPECT_GE(portrait.m_bookmarkPages[0], 2u);
+  EXPECT_GE(portrait.m_bookmarkPages[1], portrait.m_bookmarkPages[0]);
+}
+
+TEST_F(JournalPageTest, TextExportWritesUnderTheBooksNameInTheChosenFolder) {
+  Store(kCash, kOffice, -1234, Date(5, 1, 2024), 3);
+  foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
+  OpenPage(7);
+  SavingUi saving;
+  std::filesystem::create_directories(data::test::BookPath("export"));
+  saving.savePath = data::test::BookPath("export/anders.csv");
+  page_->OnCommand(kJournalCmdTextExport);
+  const std::string name =
+      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string written = ReadBytes(data::test::BookPath("export/" + name + ".txt"));
+  EXPECT_EQ(written.substr(0, written.find("\r\n")),
+            "DATUM;BELEG;KONTO;GEGENKTO.;BETRAG;MWST.;BUCHUNGSTEXT");
+  EXPECT_NE(written.find(";3;"), std::string::npos) << written;
+  EXPECT_NE(written.find(";-12,34;"), std::string::npos) << written;
+  EXPECT_FALSE(std::filesystem::exists(data::test::BookPath("export/anders.csv")));
+  ASSERT_FALSE(saving.messages.empty());
+  EXPECT_EQ(saving.messages.back().second, 64u);
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
+            foundation::GetFolderFromPath(saving.savePath));
 }
 
 TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {
