@@ -128,9 +128,9 @@ bool CJournalDlg::OnInitDialog() {
     }
   }
   m_pList->m_bColorTags = true;
-  // The program's texts are German; the other languages' menu differs only
-  // in offering the text export in place of the DATEV export.
-  m_pList->m_nMenuId = kMenuJournalListGerman;
+  // DATEV is a German format: other languages get the text export in the
+  // list's menu instead.
+  m_pList->m_nMenuId = foundation::g_nLanguage == 0 ? kMenuJournalListGerman : kMenuJournalList;
   m_pList->m_bMenusThroughFrame = true;
   m_pList->m_pCommandTarget = this;
   m_pList->SetKeyCommand(controls::kVkReturn, kJournalCmdEdit);
