@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <unordered_map>
 
+#include "bookings/core/unbooked_bank_items.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_operations.h"
@@ -37,6 +38,9 @@ constexpr unsigned kIdsDatevPrefix = 463;
 constexpr unsigned kIdsDatevExportDone = 264;
 constexpr unsigned kStyleInformation = 64;
 constexpr unsigned kStyleWarning = 48;
+constexpr unsigned kIdsUnbookedBankItems = 368;
+constexpr unsigned kStyleOkCancelWarning = 305;
+constexpr int kAnswerOk = 1;
 
 // The book's file name up to its first ".", followed by ".txt".
 std::string TextExportFileName() {
@@ -171,6 +175,12 @@ void CJournalDlg::OnDatevExport() {
       foundation::CDate date = period.m_dateTo;
       if (!date.IsEmpty()) date.SetDay(date.GetDaysInMonth());
       if (!dialogs.monthLock(this, date)) return;
+      if (!bookings::NoUnbookedBankItemsUntil(date) &&
+          foundation::UserInterface().ShowMessage(
+              foundation::ConstructTranslatedString(kIdsUnbookedBankItems), kStyleOkCancelWarning) !=
+              kAnswerOk)
+        return;
+      options.SetUInt(data::kOptLockedUntil, date.GetPacked());
     }
   }
   const DatevFileSettings settings = ReadDatevFileSettings(period.m_dateFrom, period.m_dateTo);
