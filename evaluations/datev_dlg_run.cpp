@@ -80,11 +80,10 @@ DatevMail BuildMail(const std::string& path, const std::string& defaultName,
 
 bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
                           const foundation::CPeriod& period, const DatevExportHooks& hooks) {
-  CDatevExportDlg dialog(parent);
-  dialog.m_nMode = 0;
-  dialog.m_nBookings = static_cast<int>(bookingIds.size());
-  if (dialog.DoModal() != ui::kIdOk) return false;
-  const bool mail = dialog.m_bMail != 0;
+  bool mail = false;
+  if (!RunDatevSettingsDialog(parent, false, static_cast<int>(bookingIds.size()), mail)) {
+    return false;
+  }
   if (hooks.lockPeriod && !hooks.lockPeriod()) return false;
 
   const DatevFileSettings settings = ReadDatevFileSettings(period.m_dateFrom, period.m_dateTo);
@@ -105,11 +104,13 @@ bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingId
   return true;
 }
 
-bool RunCsvSeparatorDialog(QWidget* parent, int bookingCount) {
+bool RunDatevSettingsDialog(QWidget* parent, bool textMode, int rows, bool& mail) {
   CDatevExportDlg dialog(parent);
-  dialog.m_nMode = 1;
-  dialog.m_nBookings = bookingCount;
-  return dialog.DoModal() == ui::kIdOk;
+  dialog.m_nMode = textMode ? 1 : 0;
+  dialog.m_nBookings = rows;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  mail = dialog.m_bMail != 0;
+  return true;
 }
 
 void RunExportOptionsList(QWidget* parent) {

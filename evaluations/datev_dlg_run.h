@@ -38,9 +38,11 @@ struct DatevExportHooks {
 bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
                           const foundation::CPeriod& period, const DatevExportHooks& hooks = {});
 
-// Asks for the separator of the text/CSV export (the DATEV dialog in text
-// mode) and stores it as the setting "Trennzeichen". True on OK.
-bool RunCsvSeparatorDialog(QWidget* parent, int bookingCount);
+// The DATEV export dialog alone for `rows` listed bookings: in DATEV mode
+// it stores options 14, 15, 16 and 50, in text mode (`textMode`) the
+// setting "Trennzeichen". True on OK, with `mail` telling whether
+// "per E-Mail..." was used.
+bool RunDatevSettingsDialog(QWidget* parent, bool textMode, int rows, bool& mail);
 
 // Shows the export options of all accounts (dialog 185).
 void RunExportOptionsList(QWidget* parent);

@@ -17,17 +17,21 @@ constexpr unsigned kTextAllFiles = 29081;
 
 }  // namespace
 
-bool RunGdpduExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
-                          const foundation::CPeriod& period) {
+bool ChooseGdpduFolder(QWidget* parent, std::string& folder) {
   const std::string filter = foundation::FormatText(
       "%s (*.xml)|*.xml|%s (*.*)|*.*||", foundation::ConstructTranslatedString(kTextXmlFiles),
       foundation::ConstructTranslatedString(kTextAllFiles));
   std::string path = "index.xml";
   std::string fileName;
   if (!foundation::ShowSaveFileDialog(filter, "", "", path, fileName)) return false;
+  folder = foundation::GetFolderFromPath(path);
+  return true;
+}
 
+bool RunGdpduExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
+                          const foundation::CPeriod& period) {
   GdpduExportOptions options;
-  options.folder = foundation::GetFolderFromPath(path);
+  if (!ChooseGdpduFolder(parent, options.folder)) return false;
   options.period = period;
   options.bookingIds = bookingIds;
   options.bookFilePath = data::GetCurrentBookFilePath();

@@ -4,11 +4,17 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/period.h"
 
 namespace evaluations {
+
+// The save dialog proposing "index.xml" (XML or all files, no initial
+// folder); true with `folder` set to the folder of the chosen path, false
+// when cancelled.
+bool ChooseGdpduFolder(QWidget* parent, std::string& folder);
 
 // Asks for the folder and writes index.xml, the two CSV files and the DTD
 // copy for the accounts and the bookings `bookingIds` (record ids in list

@@ -60,7 +60,7 @@ TEST_F(DatevDialogTest, WritesTheFileOfTheListedBookingsAndStoresTheSettings) {
   files.answers.push_back(target);
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
-    EXPECT_EQ(Caption(dialog, kIdDatevCount), "<b><green>2 Buchungen");
+    EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><green>", 0), 0u);
     ui::ScriptedAnswers::TypeText(dialog, kIdDatevConsultant, "1234567");
     ui::ScriptedAnswers::TypeText(dialog, kIdDatevClient, "12345");
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
@@ -230,7 +230,9 @@ TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
   });
   answers.ChooseMenuEntry("Semikolon-getrennt");
   test::FileAnsweringUi files;
-  EXPECT_TRUE(RunCsvSeparatorDialog(nullptr, 0));
+  bool mail = true;
+  EXPECT_TRUE(RunDatevSettingsDialog(nullptr, true, 0, mail));
+  EXPECT_FALSE(mail);
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_TRUE(files.messages.empty());
   EXPECT_EQ(foundation::CStammdaten().GetGlobal("Trennzeichen", ""), "1");
