@@ -37,7 +37,7 @@ bool CKontoExportEditDlg::OnInitDialog() {
     heading = foundation::ConstructTranslatedString(kTextNewAccount);
   }
   if (QWidget* control = GetDlgItem(kIdExportHeading)) {
-    ui::SetWindowCaption(control, "<htext>" + heading);
+    ui::SetWindowCaption(control, heading);
     control->update();
   }
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdExportSymbol))) {

@@ -111,8 +111,8 @@ void CDatevExportDlg::DoDataExchange(ui::CDataExchange* dx) {
 void CDatevExportDlg::ShowChoiceLinks() {
   const std::string choice =
       m_nMode == 1 ? SeparatorText(m_nSeparator) : DatevLengthText(m_nLength);
-  SetText(*this, kIdDatevLength, "<htext><link>" + choice + "</link>");
-  SetText(*this, kIdDatevLock, "<htext><link>" + LockChoiceText(m_nLock) + "</link>");
+  SetText(*this, kIdDatevLength, "<link>" + choice + "</link>");
+  SetText(*this, kIdDatevLock, "<link>" + LockChoiceText(m_nLock) + "</link>");
 }
 
 bool CDatevExportDlg::OnCommand(unsigned id) {

@@ -101,7 +101,7 @@ class AccountExportDialogTest : public test::ExportBookTest {
 
 TEST_F(AccountExportDialogTest, OptionsRoundTripThroughTheAccountRecord) {
   const std::vector<std::string> cells = EditInList(kRevenue, [](ui::CNewDialog& dialog) {
-    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<htext><h1>8400 Erlöse");
+    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<h1>8400 Erlöse");
     EXPECT_FALSE(dialog.GetDlgItem(kIdExportReplacement)->isEnabled());
     Tick(dialog, kIdExportMerge, true);
     Tick(dialog, kIdExportAutomatic, true);
@@ -140,7 +140,7 @@ TEST_F(AccountExportDialogTest, UntickingReplaceStoresZeroAndShowsTheOwnNumberAg
 TEST_F(AccountExportDialogTest, UnknownAccountIsHeadedAsNewAccountAndCancelKeepsValues) {
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kAccountExportDialog, [](ui::CNewDialog& dialog) {
-    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<htext><h1><b>Neues Konto");
+    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<h1><b>Neues Konto");
     QWidget* symbol = dialog.GetDlgItem(kIdExportSymbol);
     EXPECT_TRUE(symbol == nullptr || symbol->isHidden());
     Tick(dialog, kIdExportMerge, true);

@@ -128,9 +128,24 @@ TEST_F(DatevDialogTest, LengthOptionIsClampedIntoTheLink) {
     data::GetOptionCache().SetInt(data::kOptDatevNumberLength, stored);
     CDatevExportDlg dialog;
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(Caption(dialog, kIdDatevLength), std::string("<htext><link>") + text + "</link>")
-        << stored;
+    EXPECT_EQ(Caption(dialog, kIdDatevLength), std::string("<link>") + text + "</link>") << stored;
   }
+}
+
+TEST_F(DatevDialogTest, HelpTextEndsWithTheOptionsLinkAndThePeriodIsShown) {
+  foundation::CPeriod& shared = foundation::GetSharedPeriod();
+  const foundation::CPeriod saved = shared;
+  shared = period_;
+  CDatevExportDlg dialog;
+  dialog.m_nBookings = 0;
+  ASSERT_TRUE(dialog.Create());
+  const std::string help = Caption(dialog, kIdDatevHelp);
+  const std::string tail = "<link>Exportoptionen...</link>";
+  ASSERT_GE(help.size(), tail.size());
+  EXPECT_EQ(help.substr(help.size() - tail.size()), tail) << help;
+  EXPECT_EQ(Caption(dialog, kIdDatevPeriod), "<b>Januar 2024");
+  EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><red>", 0), 0u);
+  shared = saved;
 }
 
 TEST_F(DatevDialogTest, CancelKeepsAChangedLockChoiceUnstored) {
@@ -138,7 +153,7 @@ TEST_F(DatevDialogTest, CancelKeepsAChangedLockChoiceUnstored) {
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
     ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLock);
-    EXPECT_EQ(Caption(dialog, kIdDatevLock), "<htext><link>Buchungen festschreiben</link>");
+    EXPECT_EQ(Caption(dialog, kIdDatevLock), "<link>Buchungen festschreiben</link>");
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("Buchungen festschreiben");
@@ -223,7 +238,7 @@ TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
     EXPECT_FALSE(Visible(dialog, kIdDatevConsultant));
     EXPECT_FALSE(Visible(dialog, kIdDatevLock));
     EXPECT_TRUE(Visible(dialog, kIdDatevSeparatorLabel));
-    EXPECT_EQ(Caption(dialog, kIdDatevLength), "<htext><link>TAB-getrennt</link>");
+    EXPECT_EQ(Caption(dialog, kIdDatevLength), "<link>TAB-getrennt</link>");
     ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLength);
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
