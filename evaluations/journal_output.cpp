@@ -59,8 +59,4 @@ JournalExportDialogs& GetJournalExportDialogs() {
   return dialogs;
 }
 
-void RunJournalExportOptions(QWidget* parent) {
-  if (GetJournalExportDialogs().exportOptions) GetJournalExportDialogs().exportOptions(parent);
-}
-
 }  // namespace evaluations

@@ -1,10 +1,9 @@
 #pragma once
 // What the journal's printouts and exports need from the rest of the
 // program: the two program-wide print documents with the print page, and
-// the dialogs of the DATEV and text exports. By default the print output is
+// the month-lock dialog of the DATEV export. By default the print output is
 // the print engine's documents and the main frame's print page; tests
-// install recorders. The export dialogs are installed by the dialogs'
-// owner; while none is installed the exports run with the stored settings.
+// install recorders. The month-lock dialog is installed by its owner.
 
 #include <functional>
 #include <string>
@@ -46,22 +45,12 @@ IJournalPrintOutput* GetJournalPrintOutput();
 // Installs `output` (not owned); null restores the print engine's documents.
 void SetJournalPrintOutput(IJournalPrintOutput* output);
 
-// The dialogs the exports open; an empty function is not shown.
+// The dialog the DATEV export's month lock opens; empty: no lock is offered.
 struct JournalExportDialogs {
-  // The DATEV/text export dialog for `rows` list rows (text mode for the
-  // text export); true on OK, with `mail` set when the user chose mail.
-  std::function<bool(QWidget* parent, bool textMode, int rows, bool& mail)> exportDialog;
-  // The export options dialog.
-  std::function<void(QWidget* parent)> exportOptions;
   // The month-lock dialog proposing `date`; true on OK with the chosen date.
   std::function<bool(QWidget* parent, foundation::CDate& date)> monthLock;
-  // The folder of the GDPdU export; true with a folder chosen.
-  std::function<bool(QWidget* parent, std::string& folder)> gdpduFolder;
 };
 
 JournalExportDialogs& GetJournalExportDialogs();
-
-// Runs the export options dialog when one is installed.
-void RunJournalExportOptions(QWidget* parent);
 
 }  // namespace evaluations

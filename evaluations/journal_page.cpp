@@ -16,6 +16,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "evaluations/datev_dlg_run.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -456,7 +457,7 @@ bool CJournalDlg::OnCommand(unsigned id) {
       OnGdpduExport();
       return true;
     case kJournalCmdExportOptions:
-      RunJournalExportOptions(this);
+      RunExportOptionsList(this);
       return true;
     default:
       return CBasicDlg::OnCommand(id);

@@ -1,7 +1,6 @@
 // The printouts and file exports of the journal page: the list as a
 // printout (with the bookings' documents appended), the list as a CSV or
 // plain text file, the text export, the DATEV export and the GDPdU export.
-#include <QFileDialog>
 #include <unordered_map>
 
 #include "bookings/core/unbooked_bank_items.h"
@@ -11,10 +10,9 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
-#include "evaluations/core/datev_export_run.h"
-#include "evaluations/core/gdpdu_export.h"
 #include "evaluations/core/journal_text_export.h"
-#include "evaluations/core/listed_bookings.h"
+#include "evaluations/datev_dlg_run.h"
+#include "evaluations/gdpdu_dlg.h"
 #include "evaluations/journal_output.h"
 #include "evaluations/journal_page.h"
 #include "foundation/file_dialogs.h"
@@ -33,11 +31,7 @@ namespace {
 constexpr unsigned kIdsDocumentCaption = 428;
 constexpr unsigned kIdsJournalFileName = 278;
 constexpr unsigned kIdsTextExportDone = 276;
-constexpr unsigned kIdsCsvFiles = 136;
-constexpr unsigned kIdsDatevPrefix = 463;
-constexpr unsigned kIdsDatevExportDone = 264;
 constexpr unsigned kStyleInformation = 64;
-constexpr unsigned kStyleWarning = 48;
 constexpr unsigned kIdsUnbookedBankItems = 368;
 constexpr unsigned kStyleOkCancelWarning = 305;
 constexpr int kAnswerOk = 1;
@@ -127,9 +121,7 @@ void CJournalDlg::OnListFileExport() {
 void CJournalDlg::OnTextExport() {
   if (!List()) return;
   bool mail = false;
-  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
-  if (dialogs.exportDialog && !dialogs.exportDialog(this, true, List()->GetItemCount(), mail))
-    return;
+  if (!RunDatevSettingsDialog(this, true, List()->GetItemCount(), mail)) return;
   const std::string fileName = TextExportFileName();
   std::string folder;
   if (mail) {
@@ -163,69 +155,34 @@ void CJournalDlg::OnTextExport() {
 
 void CJournalDlg::OnDatevExport() {
   if (!List()) return;
-  bool mail = false;
-  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
-  if (dialogs.exportDialog && !dialogs.exportDialog(this, false, List()->GetItemCount(), mail))
-    return;
-  const foundation::CPeriod& period = foundation::GetSharedPeriod();
-  data::COptionCache& options = data::GetOptionCache();
-  if (options.GetInt(data::kOptLockMode, 0) != 0 && dialogs.monthLock) {
+  DatevExportHooks hooks;
+  // The month lock: only with lock mode on and a locked-until date before
+  // the end of the period; proposes the last day of the period's end month.
+  hooks.lockPeriod = [this] {
+    const foundation::CPeriod& period = foundation::GetSharedPeriod();
+    data::COptionCache& options = data::GetOptionCache();
+    const JournalExportDialogs& dialogs = GetJournalExportDialogs();
+    if (options.GetInt(data::kOptLockMode, 0) == 0 || !dialogs.monthLock) return true;
     const foundation::CDate lockedUntil = options.GetLockedUntilDate();
-    if (lockedUntil.IsEmpty() || lockedUntil.GetYmdValue() < period.m_dateTo.GetYmdValue()) {
-      foundation::CDate date = period.m_dateTo;
-      if (!date.IsEmpty()) date.SetDay(date.GetDaysInMonth());
-      if (!dialogs.monthLock(this, date)) return;
-      if (!bookings::NoUnbookedBankItemsUntil(date) &&
-          foundation::UserInterface().ShowMessage(
-              foundation::ConstructTranslatedString(kIdsUnbookedBankItems), kStyleOkCancelWarning) !=
-              kAnswerOk)
-        return;
-      options.SetUInt(data::kOptLockedUntil, date.GetPacked());
-    }
-  }
-  const DatevFileSettings settings = ReadDatevFileSettings(period.m_dateFrom, period.m_dateTo);
-  const std::string defaultName = GetDatevDefaultFileName(settings);
-  std::string path;
-  if (mail) {
-    path = foundation::GetDataFilePath(defaultName);
-  } else {
-    std::string filter = foundation::ConstructTranslatedString(kIdsCsvFiles) + " (*.csv)|*.csv||";
-    std::string folder = options.GetString(data::kOptDatevFolder);
-    for (;;) {
-      std::string fileName = defaultName;
-      path = WithSlash(folder) + defaultName;
-      if (!foundation::ShowSaveFileDialog(filter, folder, "", path, fileName)) return;
-      const std::string name = foundation::GetFileNameFromPath(path);
-      if (name.size() >= 5 && platform::EqualsNoCase(name.substr(0, 5), "EXTF_")) break;
-      foundation::UserInterface().ShowMessage(
-          foundation::ConstructTranslatedString(kIdsDatevPrefix), kStyleWarning);
-      folder.clear();
-    }
-    options.SetString(data::kOptDatevFolder, foundation::GetFolderFromPath(path));
-  }
-  const std::vector<data::CBuchung> bookings = LoadListedBookings(ListedIds(*List()), period);
-  if (!ExportDatevFile(path, settings, bookings)) return;
-  if (mail) return;
-  std::string message;
-  foundation::FormatTranslatedString(message, kIdsDatevExportDone,
-                                     foundation::GetFolderFromPath(path));
-  foundation::UserInterface().ShowMessage(message, kStyleInformation);
+    if (!lockedUntil.IsEmpty() && lockedUntil.GetYmdValue() >= period.m_dateTo.GetYmdValue())
+      return true;
+    foundation::CDate date = period.m_dateTo;
+    if (!date.IsEmpty()) date.SetDay(date.GetDaysInMonth());
+    if (!dialogs.monthLock(this, date)) return false;
+    if (!bookings::NoUnbookedBankItemsUntil(date) &&
+        foundation::UserInterface().ShowMessage(
+            foundation::ConstructTranslatedString(kIdsUnbookedBankItems), kStyleOkCancelWarning) !=
+            kAnswerOk)
+      return false;
+    options.SetUInt(data::kOptLockedUntil, date.GetPacked());
+    return true;
+  };
+  RunDatevExportDialog(this, ListedIds(*List()), foundation::GetSharedPeriod(), hooks);
 }
 
 void CJournalDlg::OnGdpduExport() {
   if (!List()) return;
-  GdpduExportOptions gdpdu;
-  const JournalExportDialogs& dialogs = GetJournalExportDialogs();
-  if (dialogs.gdpduFolder) {
-    if (!dialogs.gdpduFolder(this, gdpdu.folder)) return;
-  } else {
-    gdpdu.folder = QFileDialog::getExistingDirectory(this).toStdString();
-    if (gdpdu.folder.empty()) return;
-  }
-  gdpdu.period = foundation::GetSharedPeriod();
-  gdpdu.bookingIds = ListedIds(*List());
-  gdpdu.bookFilePath = data::GetCurrentBookFilePath();
-  RunGdpduExport(gdpdu);
+  RunGdpduExportDialog(this, ListedIds(*List()), foundation::GetSharedPeriod());
 }
 
 }  // namespace evaluations

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "data/booking_filter.h"
+#include "evaluations/datev_dlg.h"
 #include "evaluations/journal_pages.h"
 #include "foundation/file_helpers.h"
 #include "foundation/program_settings.h"
@@ -18,7 +19,9 @@
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
+#include "ui/framework/scripted_answers.h"
 
 namespace evaluations {
 namespace {
@@ -255,7 +258,19 @@ TEST_F(JournalPageTest, TextExportWritesUnderTheBooksNameInTheChosenFolder) {
   SavingUi saving;
   std::filesystem::create_directories(data::test::BookPath("export"));
   saving.savePath = data::test::BookPath("export/anders.csv");
+  {
+    ui::ScriptedAnswers cancel;
+    cancel.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
+    page_->OnCommand(kJournalCmdTextExport);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(data::test::BookPath("export"))) << "cancelled";
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
   page_->OnCommand(kJournalCmdTextExport);
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
   const std::string name =
       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string written = ReadBytes(data::test::BookPath("export/" + name + ".txt"));
