@@ -1,0 +1,198 @@
+#include "evaluations/reports_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "data/option_item.h"
+#include "evaluations/report_ctrl.h"
+#include "foundation/period.h"
+#include "printing/core/print_documents.h"
+#include "printing/print_page.h"
+#include "tests/evaluations/report_test_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
+
+namespace evaluations::test {
+namespace {
+
+class ReportsPageTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    BookTheYear();
+    foundation::GetSharedPeriod() = Year2024();
+    GetReportsPageState() = ReportsPageState();
+  }
+
+  // The report control's lines joined by "\n".
+  static std::string Lines(const CReportDlg& page) {
+    std::string text;
+    for (int i = 0; i < page.Report()->LineCount(); ++i) text += page.Report()->LineText(i) + "\n";
+    return text;
+  }
+  static std::string Caption(CReportDlg& page, int id) {
+    return ui::GetWindowCaption(page.GetDlgItem(id));
+  }
+  static bool Visible(CReportDlg& page, int id) {
+    QWidget* control = page.GetDlgItem(id);
+    return control && !control->isHidden();
+  }
+};
+
+TEST_F(ReportsPageTest, OpensOnProfitAndLossAndOffersAllTabsInAVatBook) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(GetReportsPageState().type, kReportProfitLoss);
+  EXPECT_EQ(page.OfferedTypes(), (std::vector<int>{0, 1, 2, 3, 6, 4, 5}));
+  EXPECT_EQ(Caption(page, kIdReportHeader), "<h1>Gewinnermittlung   <link>2024</link>");
+  EXPECT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos) << Lines(page);
+  EXPECT_TRUE(Visible(page, kIdReportControl));
+  EXPECT_FALSE(Visible(page, kIdMonthsTable));
+  EXPECT_FALSE(Visible(page, kIdReportAccount));
+}
+
+TEST_F(ReportsPageTest, EachReportShowsWhatItsBuilderMakes) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  struct Case {
+    int type;
+    const char* expected;  // a text the report holds
+  } cases[] = {
+      {kReportIncome, "Verkauf Januar"},
+      {kReportExpenses, "Papier"},
+      {kReportComplete, "Bücher"},
+      {kReportProfitLoss, "Erlöse"},
+      {kReportVat, "USt."},
+      {kReportEuCountries, "Österreich"},
+  };
+  for (const Case& c : cases) {
+    page.SelectReportType(c.type);
+    EXPECT_EQ(GetReportsPageState().type, c.type);
+    const std::string lines = Lines(page);
+    EXPECT_NE(lines.find(c.expected), std::string::npos) << c.type << "\n" << lines;
+    EXPECT_FALSE(page.PrintTitle().empty()) << c.type;
+    EXPECT_EQ(Visible(page, kIdReportAccount), c.type <= kReportComplete) << c.type;
+  }
+  // The expense report leaves income out.
+  page.SelectReportType(kReportExpenses);
+  EXPECT_EQ(Lines(page).find("Verkauf Januar"), std::string::npos);
+  // The EU report keeps its MOSS CSV lines.
+  page.SelectReportType(kReportEuCountries);
+  ASSERT_FALSE(page.MossCsvLines().empty());
+  EXPECT_EQ(page.MossCsvLines().front(), "#v1.0");
+}
+
+TEST_F(ReportsPageTest, TabClicksChooseTheReportInTabOrder) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  auto* strip = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdReportTabs));
+  ASSERT_NE(strip, nullptr);
+  strip->m_nSelected = 4;  // the fifth tab: the months table
+  page.OnCommand(kIdReportTabs);
+  EXPECT_EQ(GetReportsPageState().type, kReportMonths);
+  EXPECT_TRUE(Visible(page, kIdMonthsTable));
+  EXPECT_FALSE(Visible(page, kIdReportControl));
+  strip->m_nSelected = 99;
+  page.OnCommand(kIdReportTabs);
+  EXPECT_EQ(GetReportsPageState().type, kReportIncome) << "an invalid tab means the first type";
+}
+
+TEST_F(ReportsPageTest, PeriodStepsMoveThePeriodAndTheMonthsYear) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  page.m_nStepDirection = 1;
+  page.OnCommand(kCmdPeriodStep);
+  EXPECT_EQ(foundation::GetSharedPeriod().Format(), "2025");
+  EXPECT_EQ(Caption(page, kIdReportHeader), "<h1>Gewinnermittlung   <link>2025</link>");
+  EXPECT_NE(Lines(page).find("2024"), std::string::npos) << "the comparison shows the last year";
+
+  GetReportsPageState().monthsYear = 2024;
+  page.SelectReportType(kReportMonths);
+  page.m_nStepDirection = 0;
+  page.OnCommand(kCmdPeriodStep);
+  EXPECT_EQ(GetReportsPageState().monthsYear, 2023);
+  EXPECT_EQ(foundation::GetSharedPeriod().Format(), "2025") << "the months table keeps the period";
+  EXPECT_NE(Caption(page, kIdReportHeader).find("<link>2023</link>"), std::string::npos);
+
+  page.m_nStepDirection = -1;
+  page.OnCommand(kCmdPeriodStep);
+  EXPECT_EQ(GetReportsPageState().monthsYear, 2023) << "no direction, no step";
+}
+
+TEST_F(ReportsPageTest, MonthsTableListsTheYearsExpensesPerAccount) {
+  GetReportsPageState().monthsYear = 2024;
+  GetReportsPageState().type = kReportMonths;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.MonthsTable();
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetColumnCount(), 14);
+  bool office = false;
+  for (int row = 0; row < list->GetItemCount(); ++row)
+    office = office || list->GetItemData(row) == static_cast<uint32_t>(kOffice);
+  EXPECT_TRUE(office);
+}
+
+TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectReportType(kReportVat);
+  page.OnCommand(kCmdReportPrint);
+  for (printing::CPrintDocument* document :
+       {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+    int texts = 0;
+    bool title = false;
+    for (const auto& item : document->Items()) {
+      if (item->m_nKind != printing::kItemText) continue;
+      ++texts;
+      title = title || item->m_strText.find("Umsatzsteuer") != std::string::npos;
+    }
+    EXPECT_GT(texts, 10);
+    EXPECT_TRUE(title);
+  }
+  EXPECT_EQ(printing::GetLandscapePrintDocument().m_rcPage.right, 2970);
+  EXPECT_EQ(printing::GetPrintPageState().landscape, 0);
+}
+
+TEST_F(ReportsPageTest, NetAndGrossAreStoredAndRebuildTheTable) {
+  GetReportsPageState().type = kReportMonths;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnCommand(kCmdShowNet);
+  EXPECT_TRUE(page.IsNet());
+  CReportDlg again;
+  ASSERT_TRUE(again.Create());
+  EXPECT_TRUE(again.IsNet()) << "the setting outlives the page";
+  again.OnCommand(kCmdShowGross);
+  EXPECT_FALSE(again.IsNet());
+}
+
+TEST_F(ReportsPageTest, WithoutVatARememberedVatReportFallsBackToTheMonthsTable) {
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptUsesVat, 0));
+  GetReportsPageState().type = kReportVat;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.OfferedTypes(), (std::vector<int>{0, 1, 2, 3, 6}));
+  EXPECT_EQ(GetReportsPageState().type, kReportMonths);
+}
+
+TEST_F(ReportsPageTest, TheBuilderIsRegisteredForPageFive) {
+  int registered = -1;
+  std::function<ui::CMainChildDlg*()> builder;
+  RegisterReportsPage([&](int page, std::function<ui::CMainChildDlg*()> made) {
+    registered = page;
+    builder = std::move(made);
+  });
+  EXPECT_EQ(registered, 5);
+  ASSERT_TRUE(builder);
+  std::unique_ptr<ui::CMainChildDlg> page(builder());
+  EXPECT_NE(dynamic_cast<CReportDlg*>(page.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace evaluations::test
