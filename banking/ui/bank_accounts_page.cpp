@@ -4,6 +4,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/ui/bank_account_deletion.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "data/book_file.h"
@@ -277,31 +278,16 @@ void BankingKontenDlg::OnDeleteAccounts() {
                                               kStyleWarnOkCancel) != kReplyOk) {
     return;
   }
-  std::vector<int32_t> deleted;
+  std::vector<int32_t> ids;
+  for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
-    CBankingKonto account;
-    if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
-    account.SetInUse(false);
-    if (!data::GetBookStore().UpdateRecord(account)) continue;
-    deleted.push_back(id);
-    m_pList->DeleteRow(*it);
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(*it);
   }
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
-  if (!deleted.empty()) {
-    std::vector<CBankingItem> items;
-    CBankingItem item;
-    while (item.ReadNext()) {
-      if (std::find(deleted.begin(), deleted.end(), item.m_bankAccountId) != deleted.end())
-        items.push_back(item);
-    }
-    for (CBankingItem& gone : items) {
-      gone.SetInUse(false);
-      data::GetBookStore().UpdateRecord(gone);
-    }
-    for (int32_t id : deleted) m_counts.erase(id);
-    data::SetBookChanged();
-  }
+  for (int32_t id : deleted) m_counts.erase(id);
+  if (!deleted.empty()) data::SetBookChanged();
   UpdateBand();
 }
 

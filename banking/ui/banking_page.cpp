@@ -6,6 +6,7 @@
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
 #include "banking/transaction_booking.h"
+#include "banking/ui/bank_accounts_dlg.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_rows.h"
 #include "data/book_file.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
@@ -44,7 +46,6 @@ constexpr unsigned kTextDeactivated = 491;
 constexpr unsigned kBankSymbolsBitmap = 162;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
-constexpr unsigned kCmdShowBankAccountsPage = 14;
 constexpr unsigned kStyleInformation = 0x40;
 constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20 | 0x100;
 constexpr int kReplyOk = 1;
@@ -317,9 +318,7 @@ bool CBankingDlg::OnCommand(unsigned id) {
       OnChoosePeriod();
       return true;
     case kCmdBankAccounts:
-      // The accounts are managed on the bank-accounts page.
-      if (ui::CNewFrame* frame = ui::GetMainFrame())
-        frame->ShowPage(static_cast<int>(kCmdShowBankAccountsPage), false);
+      OnBankAccounts();
       return true;
     case kCmdFetchTransactions:
       OnFetchTransactions();
@@ -434,6 +433,26 @@ void CBankingDlg::OnAccountLinkClicked() {
   if (choice < 1 || choice > m_accounts.size()) return;
   GetBankingPageValues().currentAccount = m_accounts[choice - 1].id;
   ShowTab(CurrentTab());
+}
+
+void CBankingDlg::OnBankAccounts() {
+  CBankKontenDlg dialog(this);
+  dialog.m_bChooseMode = m_bChooseAccount ? 1 : 0;
+  dialog.m_nAccount = m_bChooseAccount ? CurrentAccount() : 0;
+  if (dialog.DoModal() == ui::kIdOk) {
+    if (dialog.m_bChanged) {
+      RebuildAccountList();
+      data::SetBookChanged();
+    }
+    BankingPageValues& values = GetBankingPageValues();
+    if (m_bChooseAccount && dialog.m_nAccount != 0 && dialog.m_nAccount != values.currentAccount) {
+      values.currentAccount = dialog.m_nAccount;
+      ShowTab(values.tab);
+    } else if (dialog.m_bChanged) {
+      ShowTab(values.tab);
+    }
+  }
+  m_bChooseAccount = false;
 }
 
 void CBankingDlg::OnFetchTransactions() {

@@ -75,6 +75,9 @@ class CBankingDlg : public ui::CBasicDlg {
   // current account.
   void RebuildAccountList();
 
+  // Runs the account manager; in choose mode its chosen account becomes
+  // the current one.
+  void OnBankAccounts();
   void OnFetchTransactions();
   void OnBookManually();
   void OnBookRecognised();

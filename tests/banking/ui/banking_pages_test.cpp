@@ -14,6 +14,7 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/rule.h"
+#include "banking/ui/bank_accounts_dlg.h"
 #include "banking/ui/bank_accounts_page.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
@@ -23,6 +24,9 @@
 #include "tests/data/booking_ops_support.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
 
 namespace banking {
 namespace {
@@ -158,6 +162,90 @@ TEST_F(BankingPagesTest, WithoutBankAccountTheHeaderOffersToAddOne) {
   ASSERT_TRUE(page.Create());
   EXPECT_EQ(page.CurrentAccount(), 0);
   EXPECT_EQ(page.List()->GetItemCount(), 0);
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdBankingHeader)).find("<link>Neues Bankkonto"),
+            std::string::npos);
+  EXPECT_TRUE(page.GetDlgItem(kIdBankingAccountLink)->isHidden());
+}
+
+TEST_F(BankingPagesTest, ADeactivatedAccountIsGreyAndNotFetched) {
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.m_deactivated = 1;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  int fetches = 0;
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  const std::string header = ui::GetWindowCaption(page.GetDlgItem(kIdBankingHeader));
+  EXPECT_NE(header.find("<gray>Girokonto (deaktiviert)"), std::string::npos) << header;
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdBankingAccountLink)).find("<gray>Girokonto"),
+            std::string::npos);
+  EXPECT_FALSE(Enabled(page, kCmdFetchTransactions));
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_TRUE(Shown("Bankkonto ist deaktiviert"));
+  EXPECT_EQ(fetches, 0);
+}
+
+TEST_F(BankingPagesTest, AFetchStoresTheAccountAndListsTheNewTransactions) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    account.m_fetchDate = CDate(2, 6, 2024);
+    AddItem(account.GetRecordId(), "Neu", 700, CDate(2, 6, 2024));
+    return true;
+  });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
+  EXPECT_TRUE(Enabled(page, kCmdFetchTransactions));
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_EQ(giro.m_fetchDate, CDate(2, 6, 2024));
+}
+
+TEST_F(BankingPagesTest, WithoutAccountTheHeaderOpensTheAccountManagerToChooseOne) {
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.SetInUse(false);
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.CurrentAccount(), 0);
+  const int32_t added = AddBankAccount("Neues Konto", kBankKindCsv);
+  AddItem(added, "Kunde", 100, CDate(1, 6, 2024));
+
+  ui::ScriptedAnswers answers;
+  bool chooseShown = false;
+  answers.AnswerDialog(kBankAccountsDlgTemplate, [&](ui::CNewDialog& dialog) {
+    auto& manager = dynamic_cast<CBankKontenDlg&>(dialog);
+    QWidget* choose = dialog.GetDlgItem(kIdAccountsDlgChoose);
+    chooseShown = choose && !choose->isHidden();
+    EXPECT_EQ(manager.List()->GetItemCount(), 1);
+    manager.List()->SetRowSelected(0, true);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdAccountsDlgChoose);
+    return ui::kIdOk;
+  });
+  page.OnCommand(kIdBankingHeader);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(chooseShown);
+  EXPECT_EQ(page.CurrentAccount(), added);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+}
+
+TEST_F(BankingPagesTest, TheAccountManagerDeletesAccountsAndReportsTheChange) {
+  const int32_t item = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  AddBankAccount("Zweitkonto", kBankKindCsv);
+  CBankKontenDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_EQ(dialog.List()->GetItemCount(), 2);
+  EXPECT_EQ(dialog.List()->GetRawCellText(0, 0), "<gray>Girokonto") << "sorted by name";
+  dialog.List()->SetRowSelected(0, true);
+  ui_.answer = 1;
+  dialog.OnCommand(kCmdAccountsDlgDelete);
+  EXPECT_EQ(dialog.List()->GetItemCount(), 1);
+  EXPECT_EQ(dialog.m_bChanged, 1);
+  EXPECT_FALSE(ItemExists(item));
 }
 
 TEST_F(BankingPagesTest, RulesRecogniseTransactionsAndBookingByRuleCreatesBookings) {

@@ -91,7 +91,9 @@ TEST(BankingRows, TotalsCountRowsAndSumTheProgramCurrency) {
                 "2 Umsätze",
                 "<green>1 erkannt",
                 -122456},
-           Case{{{"", "", "", "", a, ""}, {"", "", "", "", "5,00 USD", ""}}, "2 Umsätze", "",
+           Case{{{"", "", "", "", a, ""}, {"", "", "", "", "5,00 USD", ""}},
+                "2 Umsätze",
+                "",
                 -123456},
        }) {
     const TransactionTotals totals = BuildTransactionTotals(c.rows);
