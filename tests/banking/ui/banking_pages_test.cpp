@@ -21,6 +21,7 @@
 #include "banking/ui/banking_pages.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
@@ -465,6 +466,52 @@ TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage)
   page.OnCommand(kCmdShowAccountTransactions);
   EXPECT_EQ(GetBankingPageValues().currentAccount, second);
   EXPECT_EQ(GetBankingPageValues().tab, 0);
+}
+
+TEST_F(BankingPagesTest, FillingTheListStoresTheSepaFieldsOfOpenTransactions) {
+  CBankingItem item;
+  item.m_bankAccountId = giro_;
+  item.m_date = CDate(1, 6, 2024);
+  item.m_amount = -100;
+  item.SetPurpose("EREF+ABC\nSVWZ+Beitrag Juni");
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  const CBankingItem stored = LoadItem(item.GetRecordId());
+  EXPECT_NE(stored.m_flags[kItemFlagSepa], 0);
+  EXPECT_NE(stored.m_sepaPurpose.find("Beitrag Juni"), std::string::npos) << stored.m_sepaPurpose;
+  EXPECT_NE(page.List()->GetCellText(0, 2).find("Beitrag Juni"), std::string::npos);
+}
+
+TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {
+  AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  CBankingDlg banking;
+  ASSERT_TRUE(banking.Create());
+  banking.OnCommand(kCmdPagePrint);
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+  EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
+  printing::GetPortraitPrintDocument().Clear();
+  BankingKontenDlg accounts;
+  ASSERT_TRUE(accounts.Create());
+  accounts.OnCommand(kCmdPagePrint);
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+}
+
+TEST_F(BankingPagesTest, TheBankAccountsPageReselectsTheAccountSelectedWhenItWasLeft) {
+  const int32_t second = AddBankAccount("Zweitkonto", kBankKindCsv);
+  {
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    page.List()->SetRowSelected(RowOfData(*page.List(), second), true);
+  }
+  EXPECT_EQ(GetBankingPageValues().rememberedAccount, second);
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::ScriptedAnswers::RunPostedCommands();
+  const int row = RowOfData(*page.List(), second);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(page.List()->IsRowSelected(row));
+  EXPECT_EQ(GetBankingPageValues().rememberedAccount, 0);
 }
 
 TEST_F(BankingPagesTest, RegistrationNamesPagesNineAndFourteen) {
