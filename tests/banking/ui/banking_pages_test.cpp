@@ -27,6 +27,7 @@
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/scripted_answers.h"
+#include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
 namespace banking {
@@ -512,6 +513,34 @@ TEST_F(BankingPagesTest, TheBankAccountsPageReselectsTheAccountSelectedWhenItWas
   ASSERT_GE(row, 0);
   EXPECT_TRUE(page.List()->IsRowSelected(row));
   EXPECT_EQ(GetBankingPageValues().rememberedAccount, 0);
+}
+
+TEST_F(BankingPagesTest, TheTabStripAndTheAccountLinkSwitchTheList) {
+  const int32_t second = AddBankAccount("Zweitkonto", kBankKindCsv);
+  AddItem(giro_, "Giro", -100, CDate(1, 6, 2024));
+  const int32_t booked = AddItem(giro_, "Gebucht", -100, CDate(), true);
+  const int32_t secondItem = AddItem(second, "Zweit", -100, CDate(1, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+
+  auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdBankingTabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->m_nSelected = 1;
+  page.OnCommand(kIdBankingTabs);
+  EXPECT_EQ(page.CurrentTab(), 1);
+  EXPECT_EQ(page.List()->GetItemCount(), 0) << "a booked transaction without date: " << booked;
+  tabs->m_nSelected = 0;
+  page.OnCommand(kIdBankingTabs);
+  EXPECT_EQ(page.CurrentTab(), 0);
+
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Zweitkonto");
+  page.OnCommand(kIdBankingAccountLink);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(page.CurrentAccount(), second);
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(secondItem));
 }
 
 TEST_F(BankingPagesTest, RegistrationNamesPagesNineAndFourteen) {
