@@ -42,6 +42,7 @@ constexpr unsigned kCmdSearchResults = 32897;
 constexpr unsigned kAccountSymbolsBitmap = 162;
 constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuTotalsOptions = 228;
+constexpr unsigned kMenuOutput = 146;
 
 const COLORREF kTabColors[4] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450};
 const COLORREF kSelectionBorders[4] = {0xB4EBB4, 0xB4B4EB, 0x96EBEB, 0xEBBEA0};
@@ -79,8 +80,7 @@ CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, par
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
   AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdTotalsCsv, 2, 1);
-  AddBarButton(kCmdTotalsPrint, 2, 1);
+  AddBarButton(kCmdTotalsOutput, 2, 1);
   AddBarButton(kCmdAppInfo, 2, 1);
   m_nPeriodKeys = 1;
 }
@@ -91,6 +91,7 @@ bool CSummenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdTotalsOptions, kMenuTotalsOptions);
   SetBarButtonMenu(kCmdTotalsShowBookings, kMenuShowBookings);
+  SetBarButtonMenu(kCmdTotalsOutput, kMenuOutput);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsPeriod))) {
     caption->m_bArrows = true;
   }
@@ -388,6 +389,7 @@ bool CSummenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdTotalsPeriod:
     case kCmdTotalsCsv:
     case kCmdTotalsPrint:
+    case kCmdTotalsOutput:
       cmd.Enable(true);
       return true;
     default:
