@@ -6,6 +6,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/booking_filter.h"
 #include "data/booking_selection.h"
 #include "data/option_cache.h"
@@ -13,6 +14,7 @@
 #include "evaluations/account_totals_page.h"
 #include "evaluations/core/report_common.h"
 #include "evaluations/line_chart.h"
+#include "evaluations/line_chart_print.h"
 #include "evaluations/pie_chart.h"
 #include "foundation/amounts.h"
 #include "foundation/date.h"
@@ -90,6 +92,7 @@ CStatistikDlg::CStatistikDlg(QWidget* parent) : ui::CBasicDlg(kStatisticsPageTem
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
   AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdStatPrint, 2, 1);
   AddBarButton(kCmdAppInfo, 2, 1);
   m_nPeriodKeys = 1;
 }
@@ -407,6 +410,9 @@ bool CStatistikDlg::OnCommand(unsigned id) {
     case kCmdStatShowBookings:
       OnShowBookings();
       return true;
+    case kCmdStatPrint:
+      OnPrint();
+      return true;
     default:
       for (int tab = 0; tab < 5; ++tab) {
         if (id == kTabCommands[tab]) {
@@ -438,12 +444,39 @@ bool CStatistikDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdStatPeriod:
       cmd.Enable(tab != kStatYears);
       return true;
+    case kCmdStatPrint:
+      cmd.Enable(true);
+      return true;
     case kCmdStatShowBookings:
       cmd.Enable(IsDistribution(tab) && m_pLegend && m_pLegend->GetSelection() >= 0);
       return true;
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
+}
+
+std::string CStatistikDlg::PrintTitle() const {
+  const int tab = GetStatisticsPageState().tab;
+  const std::string what =
+      IsDistribution(tab) ? AccountLabel() + " " + foundation::GetSharedPeriod().Format()
+                          : AccountLabel() + " " + foundation::FormatText("%04d", StatisticsYear());
+  return what + "  (" + data::GetBookFileTitle() + ")";
+}
+
+void CStatistikDlg::OnPrint() {
+  const std::string title = PrintTitle();
+  if (!IsDistribution(GetStatisticsPageState().tab)) {
+    if (m_pLine) PrintChart(m_pLine->Series(), title, this);
+    return;
+  }
+  if (!m_pPie || !m_pLegend) return;
+  CStatPrintJob job;
+  if (!job.Begin("Statistik", this)) return;
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  DrawPiePrintout(*job.Painter(),
+                  job.GetMarginRect(margins.left, margins.top, margins.right, margins.bottom),
+                  *m_pPie, *m_pLegend, title);
+  job.End();
 }
 
 ui::CMainChildDlg* BuildStatisticsPage() { return new CStatistikDlg(); }

@@ -72,6 +72,10 @@ class CStatistikDlg : public ui::CBasicDlg {
   void OnShowBookings();
   void UpdatePeriodCaption();
   void UpdateAccountCaption();
+  // "<account> <year or period>  (<book>)" of the printouts.
+  std::string PrintTitle() const;
+  // Prints the chart, or the pie beside its legend, after the print dialog.
+  void OnPrint();
 
   CLineStatCtrl* LineChart() const { return m_pLine; }
   C3DStatCtrl* Pie() const { return m_pPie; }

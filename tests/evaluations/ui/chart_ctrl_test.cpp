@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "evaluations/line_chart.h"
+#include "evaluations/line_chart_print.h"
 #include "evaluations/pie_chart.h"
 #include "ui/framework/qt_color.h"
 
@@ -137,6 +138,42 @@ TEST(ColorListCtrlTest, SwatchesAndRedAmounts) {
     for (int y = second.top(); y <= second.bottom(); ++y)
       if (PixelAt(image, x, y) == 0x0000C0) red = true;
   EXPECT_TRUE(red) << "negative amount drawn in red";
+}
+
+}  // namespace
+}  // namespace evaluations
+
+namespace evaluations {
+namespace {
+
+TEST(ChartPrintoutTest, LegendSwatchesCarryTheSeriesColours) {
+  std::vector<CStatSeries> series(2);
+  series[0].m_color = 0x64C814;
+  series[0].m_nStyle = kChartModeBars;
+  series[0].m_name = "Einnahmen";
+  series[1].m_color = 0x6464C8;
+  series[1].m_name = "Ausgaben";
+  for (int i = 0; i < 12; ++i) {
+    series[0].Add(100 * i, "");
+    series[1].Add(50 * i, "");
+  }
+  QImage image(1100, 700, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  DrawChartPrintout(painter, image.rect(), series, "");
+  painter.end();
+  // The legend lies in the bottom band: both colours appear there.
+  bool income = false;
+  bool expenses = false;
+  for (int y = 660; y < 700; ++y) {
+    for (int x = 0; x < 1100; ++x) {
+      const platform::COLORREF c = ui::ToColorRef(image.pixel(x, y));
+      income = income || c == 0x64C814;
+      expenses = expenses || c == 0x6464C8;
+    }
+  }
+  EXPECT_TRUE(income);
+  EXPECT_TRUE(expenses);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(StatisticsPageTest, AssetsLineOfTheYear) {
   EXPECT_EQ(series.m_values[11], 696);
   EXPECT_TRUE(Visible(page, kIdStatLineChart));
   EXPECT_FALSE(Visible(page, kIdStatPie));
+  EXPECT_EQ(page.PrintTitle(), "Alle Konten 2024  (Testbuch)");
 }
 
 TEST_F(StatisticsPageTest, TabsChooseChartAndPie) {
