@@ -41,6 +41,9 @@ function(taldor_test name)
     set(main taldor_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
+  # "if (x) EXPECT_...(...);" is the usual form in tests; the EXPECT macros
+  # expand to an if/else, which GCC reports as a dangling else.
+  target_compile_options(${name} PRIVATE -Wno-dangling-else)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()

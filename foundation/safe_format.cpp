@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxWidth = 1024;
 
-struct Spec {
+struct ConversionSpec {
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
   bool widthFromArg = false;
@@ -63,56 +63,56 @@ int ReadNumber(std::string_view f, size_t& i) {
 
 // Reads the conversion that starts with the '%' at `start`. False when the
 // text there is not a conversion this formatter knows.
-bool ParseSpec(std::string_view f, size_t start, Spec& spec) {
+bool ParseSpec(std::string_view f, size_t start, ConversionSpec& conv) {
   size_t i = start + 1;
   for (; i < f.size(); ++i) {
     const char c = f[i];
     if (c == '-')
-      spec.left = true;
+      conv.left = true;
     else if (c == '+')
-      spec.plus = true;
+      conv.plus = true;
     else if (c == ' ')
-      spec.space = true;
+      conv.space = true;
     else if (c == '#')
-      spec.alternate = true;
+      conv.alternate = true;
     else if (c == '0')
-      spec.zero = true;
+      conv.zero = true;
     else
       break;
   }
   if (i < f.size() && f[i] == '*') {
-    spec.widthFromArg = true;
+    conv.widthFromArg = true;
     ++i;
   } else {
-    spec.width = ReadNumber(f, i);
+    conv.width = ReadNumber(f, i);
   }
   if (i < f.size() && f[i] == '.') {
     ++i;
     if (i < f.size() && f[i] == '*') {
-      spec.precisionFromArg = true;
+      conv.precisionFromArg = true;
       ++i;
     } else {
-      spec.precision = ReadNumber(f, i);
+      conv.precision = ReadNumber(f, i);
     }
   }
   // Length modifiers; only the 64-bit ones change what is printed.
   const std::string_view rest = f.substr(std::min(i, f.size()));
   if (rest.starts_with("I64")) {
-    spec.wide64 = true;
+    conv.wide64 = true;
     i += 3;
   } else if (rest.starts_with("I32")) {
     i += 3;
   } else if (rest.starts_with("ll") || rest.starts_with("hh")) {
-    spec.wide64 = rest[0] == 'l';
+    conv.wide64 = rest[0] == 'l';
     i += 2;
   } else if (!rest.empty() &&
              std::string_view("hlLqjztwI").find(rest[0]) != std::string_view::npos) {
-    spec.wide64 = rest[0] == 'q' || rest[0] == 'j' || rest[0] == 'z' || rest[0] == 't';
+    conv.wide64 = rest[0] == 'q' || rest[0] == 'j' || rest[0] == 'z' || rest[0] == 't';
     ++i;
   }
   if (i >= f.size() || KindOf(f[i]) == 0) return false;
-  spec.conversion = f[i];
-  spec.length = i + 1 - start;
+  conv.conversion = f[i];
+  conv.length = i + 1 - start;
   return true;
 }
 
@@ -120,15 +120,15 @@ void Pad(std::string& out, size_t count, char fill) { out.append(count, fill); }
 
 // Places `body` (already signed and prefixed, `prefixLength` bytes of sign
 // and prefix) into the field width.
-void PlaceNumber(std::string& out, const Spec& spec, const std::string& body, size_t prefixLength,
+void PlaceNumber(std::string& out, const ConversionSpec& conv, const std::string& body, size_t prefixLength,
                  bool zeroAllowed) {
-  const size_t width = static_cast<size_t>(spec.width);
+  const size_t width = static_cast<size_t>(conv.width);
   if (body.size() >= width) {
     out += body;
-  } else if (spec.left) {
+  } else if (conv.left) {
     out += body;
     Pad(out, width - body.size(), ' ');
-  } else if (spec.zero && zeroAllowed) {
+  } else if (conv.zero && zeroAllowed) {
     out.append(body, 0, prefixLength);
     Pad(out, width - body.size(), '0');
     out.append(body, prefixLength, std::string::npos);
@@ -138,26 +138,26 @@ void PlaceNumber(std::string& out, const Spec& spec, const std::string& body, si
   }
 }
 
-void PlaceText(std::string& out, const Spec& spec, std::string_view text) {
-  if (spec.precision >= 0) {
-    text = text.substr(0, platform::OffsetOfCodePoint(text, static_cast<size_t>(spec.precision)));
+void PlaceText(std::string& out, const ConversionSpec& conv, std::string_view text) {
+  if (conv.precision >= 0) {
+    text = text.substr(0, platform::OffsetOfCodePoint(text, static_cast<size_t>(conv.precision)));
   }
   const size_t count = platform::CountCodePoints(text);
-  const size_t width = static_cast<size_t>(spec.width);
-  if (!spec.left && count < width) Pad(out, width - count, ' ');
+  const size_t width = static_cast<size_t>(conv.width);
+  if (!conv.left && count < width) Pad(out, width - count, ' ');
   out += text;
-  if (spec.left && count < width) Pad(out, width - count, ' ');
+  if (conv.left && count < width) Pad(out, width - count, ' ');
 }
 
-std::string SignOf(const Spec& spec, bool negative) {
+std::string SignOf(const ConversionSpec& conv, bool negative) {
   if (negative) return "-";
-  if (spec.plus) return "+";
-  if (spec.space) return " ";
+  if (conv.plus) return "+";
+  if (conv.space) return " ";
   return "";
 }
 
-void FormatInteger(std::string& out, const Spec& spec, const FormatArg& arg) {
-  const char c = spec.conversion;
+void FormatInteger(std::string& out, const ConversionSpec& conv, const FormatArg& arg) {
+  const char c = conv.conversion;
   bool negative = false;
   uint64_t magnitude = 0;
   if (c == 'd' || c == 'i') {
@@ -172,26 +172,26 @@ void FormatInteger(std::string& out, const Spec& spec, const FormatArg& arg) {
     magnitude = arg.AsUnsigned();
     // A negative value shown unsigned wraps at the width of the conversion,
     // 32 bits unless a 64-bit length was given.
-    if (arg.kind() != FormatArg::Kind::kUnsigned && arg.AsSigned() < 0 && !spec.wide64)
+    if (arg.kind() != FormatArg::Kind::kUnsigned && arg.AsSigned() < 0 && !conv.wide64)
       magnitude &= 0xFFFFFFFFu;
   }
   const int base = (c == 'x' || c == 'X') ? 16 : c == 'o' ? 8 : 10;
   std::string digits;
-  if (!(spec.precision == 0 && magnitude == 0)) {
+  if (!(conv.precision == 0 && magnitude == 0)) {
     char buffer[72];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, base);
     digits.assign(buffer, result.ptr);
     if (c == 'X') std::transform(digits.begin(), digits.end(), digits.begin(), ::toupper);
   }
-  if (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
-    digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
-  std::string prefix = (c == 'd' || c == 'i') ? SignOf(spec, negative) : "";
-  if (spec.alternate && base == 16 && magnitude != 0) prefix += c == 'X' ? "0X" : "0x";
-  if (spec.alternate && base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
-  PlaceNumber(out, spec, prefix + digits, prefix.size(), spec.precision < 0);
+  if (conv.precision > 0 && digits.size() < static_cast<size_t>(conv.precision))
+    digits.insert(0, static_cast<size_t>(conv.precision) - digits.size(), '0');
+  std::string prefix = (c == 'd' || c == 'i') ? SignOf(conv, negative) : "";
+  if (conv.alternate && base == 16 && magnitude != 0) prefix += c == 'X' ? "0X" : "0x";
+  if (conv.alternate && base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+  PlaceNumber(out, conv, prefix + digits, prefix.size(), conv.precision < 0);
 }
 
-void FormatChar(std::string& out, const Spec& spec, const FormatArg& arg) {
+void FormatChar(std::string& out, const ConversionSpec& conv, const FormatArg& arg) {
   std::string text;
   if (arg.kind() == FormatArg::Kind::kText) {
     // A text given for a character: its first character.
@@ -203,13 +203,13 @@ void FormatChar(std::string& out, const Spec& spec, const FormatArg& arg) {
       platform::AppendUtf8(
           text, value > 0x10FFFF ? platform::kReplacementChar : static_cast<char32_t>(value));
   }
-  Spec plain = spec;
+  ConversionSpec plain = conv;
   plain.precision = -1;
   PlaceText(out, plain, text);
 }
 
-void FormatFloat(std::string& out, const Spec& spec, double value) {
-  const char c = spec.conversion;
+void FormatFloat(std::string& out, const ConversionSpec& conv, double value) {
+  const char c = conv.conversion;
   const bool upper = c == 'E' || c == 'F' || c == 'G' || c == 'A';
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
@@ -219,7 +219,7 @@ void FormatFloat(std::string& out, const Spec& spec, double value) {
   } else {
     char buffer[2100];
     std::to_chars_result result{};
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = conv.precision < 0 ? 6 : conv.precision;
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == 'f') {
       result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
@@ -230,7 +230,7 @@ void FormatFloat(std::string& out, const Spec& spec, double value) {
     } else if (lower == 'g') {
       result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general,
                              precision == 0 ? 1 : precision);
-    } else if (spec.precision < 0) {
+    } else if (conv.precision < 0) {
       result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::hex);
     } else {
       result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::hex,
@@ -240,19 +240,19 @@ void FormatFloat(std::string& out, const Spec& spec, double value) {
     if (lower == 'a') digits.insert(0, "0x");
   }
   if (upper) std::transform(digits.begin(), digits.end(), digits.begin(), ::toupper);
-  const std::string sign = SignOf(spec, negative);
-  PlaceNumber(out, spec, sign + digits, sign.size(), std::isfinite(value));
+  const std::string sign = SignOf(conv, negative);
+  PlaceNumber(out, conv, sign + digits, sign.size(), std::isfinite(value));
 }
 
-void FormatOne(std::string& out, const Spec& spec, const FormatArg& arg) {
-  const char kind = KindOf(spec.conversion);
+void FormatOne(std::string& out, const ConversionSpec& conv, const FormatArg& arg) {
+  const char kind = KindOf(conv.conversion);
   if (kind == 's' || (arg.kind() == FormatArg::Kind::kText && kind == 'i' &&
-                      spec.conversion != 'c' && spec.conversion != 'C')) {
+                      conv.conversion != 'c' && conv.conversion != 'C')) {
     // A text, or a text given where a number was asked for: the text itself.
     if (arg.kind() == FormatArg::Kind::kText) {
-      PlaceText(out, spec, arg.text());
+      PlaceText(out, conv, arg.text());
     } else {
-      Spec number;
+      ConversionSpec number;
       number.conversion = arg.kind() == FormatArg::Kind::kFloat      ? 'g'
                           : arg.kind() == FormatArg::Kind::kUnsigned ? 'u'
                                                                      : 'd';
@@ -261,16 +261,16 @@ void FormatOne(std::string& out, const Spec& spec, const FormatArg& arg) {
         FormatFloat(text, number, arg.AsFloat());
       else
         FormatInteger(text, number, arg);
-      PlaceText(out, spec, text);
+      PlaceText(out, conv, text);
     }
-  } else if (spec.conversion == 'c' || spec.conversion == 'C') {
-    FormatChar(out, spec, arg);
+  } else if (conv.conversion == 'c' || conv.conversion == 'C') {
+    FormatChar(out, conv, arg);
   } else if (kind == 'i') {
-    FormatInteger(out, spec, arg);
+    FormatInteger(out, conv, arg);
   } else if (arg.kind() == FormatArg::Kind::kText) {
-    PlaceText(out, spec, arg.text());
+    PlaceText(out, conv, arg.text());
   } else {
-    FormatFloat(out, spec, arg.AsFloat());
+    FormatFloat(out, conv, arg.AsFloat());
   }
 }
 
@@ -329,25 +329,25 @@ std::string FormatTextArgs(std::string_view format, std::span<const FormatArg> a
       i = percent + 2;
       continue;
     }
-    Spec spec;
-    if (!ParseSpec(format, percent, spec)) {
+    ConversionSpec conv;
+    if (!ParseSpec(format, percent, conv)) {
       out += '%';
       i = percent + 1;
       continue;
     }
-    i = percent + spec.length;
-    if (spec.widthFromArg) {
+    i = percent + conv.length;
+    if (conv.widthFromArg) {
       const int64_t w = next < args.size() ? args[next++].AsSigned() : 0;
-      if (w < 0) spec.left = true;
-      spec.width = static_cast<int>(w < -kMaxWidth ? kMaxWidth
+      if (w < 0) conv.left = true;
+      conv.width = static_cast<int>(w < -kMaxWidth ? kMaxWidth
                                                    : std::min<int64_t>(w < 0 ? -w : w, kMaxWidth));
     }
-    if (spec.precisionFromArg) {
+    if (conv.precisionFromArg) {
       const int64_t p = next < args.size() ? args[next++].AsSigned() : -1;
-      spec.precision = p < 0 ? -1 : static_cast<int>(std::min<int64_t>(p, kMaxWidth));
+      conv.precision = p < 0 ? -1 : static_cast<int>(std::min<int64_t>(p, kMaxWidth));
     }
     if (next >= args.size()) continue;  // a conversion without an argument prints nothing
-    FormatOne(out, spec, args[next++]);
+    FormatOne(out, conv, args[next++]);
   }
   return out;
 }
@@ -360,15 +360,15 @@ std::string FormatSignature(std::string_view format) {
       i += 2;
       continue;
     }
-    Spec spec;
-    if (!ParseSpec(format, i, spec)) {
+    ConversionSpec conv;
+    if (!ParseSpec(format, i, conv)) {
       ++i;
       continue;
     }
-    if (spec.widthFromArg) signature += 'i';
-    if (spec.precisionFromArg) signature += 'i';
-    signature += KindOf(spec.conversion);
-    i += spec.length;
+    if (conv.widthFromArg) signature += 'i';
+    if (conv.precisionFromArg) signature += 'i';
+    signature += KindOf(conv.conversion);
+    i += conv.length;
   }
   return signature;
 }

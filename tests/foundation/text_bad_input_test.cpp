@@ -1,6 +1,6 @@
 // Random bytes through every text helper: nothing may crash or read out of
 // bounds (the sanitizer build checks the latter), and the invariants that
-// hold for any input are checked. The seed is fixed, so a failure repeats.
+// hold for any input are checked. The random generator starts from a fixed value, so a failure repeats.
 #include <gtest/gtest.h>
 
 #include <cstdio>

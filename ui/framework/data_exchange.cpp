@@ -13,8 +13,6 @@
 namespace ui {
 namespace {
 
-QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
-
 // Moves text between an edit-like control and `text`.
 void ExchangeText(CDataExchange* dx, int id, std::string& text) {
   QWidget* control = dx->PrepareEditCtrl(id);

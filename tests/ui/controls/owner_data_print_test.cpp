@@ -46,7 +46,7 @@ class RecordingTarget : public controls::IPrintTarget {
   void AddFilledRect(const PrintRect& rect, platform::COLORREF color) override {
     items.push_back({3, "", rect, 0, 0, false, color, 0});
   }
-  void AddPageBreak() override { items.push_back({7}); }
+  void AddPageBreak() override { items.push_back({7, "", {}, 0, 0, false, 0, 0}); }
 
   std::vector<const Item*> Texts(const std::string& text) const {
     std::vector<const Item*> out;

@@ -1,0 +1,52 @@
+#pragma once
+// The decisions behind the bank-account operations that the pages call:
+// which road a fetch takes, whether a FinTS account is synchronised, whether
+// a changed FinTS set-up needs a new synchronisation, and the account's
+// second text in lists. The dialogs themselves live in the user interface.
+
+#include <string>
+
+#include "banking/banking_account.h"
+#include "onlinebanking/fints_access.h"
+
+namespace banking {
+
+enum FetchRoute : int {
+  kFetchFileImport = 0,     // the file import dialog
+  kFetchNothing = 1,        // FinTS account without user id or server: done
+  kFetchRun = 2,            // the banking run (after EnsurePin)
+  kFetchMissingPaypal = 3,  // message 29134
+  kFetchMissingStripe = 4,  // message 29253
+};
+
+// The road of the fetch command for `account`: CSV and MT940 accounts and
+// PayPal accounts fed by files import a file; a FinTS account without user
+// id or server address does nothing; PayPal without API user, password or
+// signature and Stripe without secret key are refused; else the run.
+FetchRoute GetFetchRoute(const CBankingKonto& account);
+
+// True for kinds other than FinTS; for FinTS true when the access list can
+// be loaded and its customer system id is neither empty nor "0".
+bool IsFinTsSynchronized(const CBankingKonto& account);
+
+// True when a PIN is at hand for a FinTS run (the stored PIN or the entered
+// PIN has more than 4 characters) or the account is no FinTS account.
+bool HasPinAtHand(const CBankingKonto& account);
+
+// True when bank code, account number, customer id, server address or HBCI
+// version differ between `before` and `after` (texts compared exactly): the
+// account must then be synchronised again.
+bool FinTsSetupNeedsResync(const onlinebanking::CFinTsAccess& before,
+                           const onlinebanking::CFinTsAccess& after);
+
+// Marks `access` as not synchronised: TAN procedure 999, no customer system
+// id.
+void MarkFinTsUnsynchronized(onlinebanking::CFinTsAccess& access);
+
+// The second line of the account in lists: the FinTS account number (entry 1
+// of an access list of at least 18 entries), the PayPal e-mail address, the
+// payment service's name for Stripe, the sample copy name for CSV and
+// MT940.
+std::string GetDetailText(const CBankingKonto& account);
+
+}  // namespace banking

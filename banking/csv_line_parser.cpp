@@ -1,0 +1,349 @@
+#include "banking/csv_line_parser.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/amounts.h"
+#include "foundation/amounts_parse.h"
+#include "foundation/text_file.h"
+#include "foundation/text_lookup.h"
+#include "foundation/text_token_list.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view TrimView(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The leading decimal digits of `text` (at most nine), 0 without any.
+int LeadingNumber(std::string_view text) {
+  int value = 0;
+  for (size_t i = 0; i < text.size() && i < 9 && IsDigit(text[i]); ++i) {
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+void RemoveAll(std::string& text, std::string_view pattern) {
+  if (pattern.empty()) return;
+  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
+    text.erase(at, pattern.size());
+  }
+}
+
+const std::string& Cell(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                        int field) {
+  static const std::string kEmpty;
+  const int32_t column = format.m_columns[static_cast<size_t>(field)];
+  if (column < 0 || static_cast<size_t>(column) >= fields.size()) return kEmpty;
+  return fields[static_cast<size_t>(column)];
+}
+
+}  // namespace
+
+bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet) {
+  lines.clear();
+  foundation::CUniStdioFile file;
+  if (!file.Open(path, foundation::CUniStdioFile::modeRead)) return false;
+  if (characterSet == 1 && file.GetReadEncoding() != foundation::kEncodingUtf16Le) {
+    file.SetReadEncoding(foundation::kEncodingUtf8);
+  }
+  std::string line;
+  while (file.ReadString(line)) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    lines.push_back(line);
+  }
+  file.Close();
+  return true;
+}
+
+int CountOccurrences(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return 0;
+  int count = 0;
+  for (size_t at = text.find(pattern); at != std::string_view::npos;
+       at = text.find(pattern, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view separator) {
+  foundation::CTokenList tokens;
+  tokens.SplitQuoted(line, separator);
+  return tokens.Tokens();
+}
+
+int GetMaxFieldCount(const std::vector<std::string>& lines, std::string_view separator) {
+  int largest = 0;
+  for (const std::string& line : lines) {
+    foundation::CTokenList tokens;
+    largest = std::max(largest, tokens.SplitQuoted(line, separator));
+  }
+  return largest;
+}
+
+bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess& guess) {
+  guess = CsvSeparatorGuess{};
+  const size_t n = std::min<size_t>(lines.size(), 15);
+  if (n == 0) return false;
+  std::string chosen;
+  std::string fallback;
+  bool fallbackSeen = false;
+  size_t chosenLine = 0;
+  for (size_t i = 0; i < n && chosen.empty(); ++i) {
+    const std::string& line = lines[i];
+    const int tabs = CountOccurrences(line, "\t");
+    const int semicolons = CountOccurrences(line, ";");
+    const int commas = CountOccurrences(line, "\",\"");
+    if (!fallbackSeen) {
+      if (tabs > semicolons && tabs > commas) {
+        fallback = "\t";
+      } else if (semicolons > tabs && semicolons > commas) {
+        fallback = ";";
+      } else if (commas > tabs && commas > semicolons) {
+        fallback = ",";
+      }
+      fallbackSeen = !fallback.empty();
+    }
+    if (tabs > 2) {
+      chosen = "\t";
+    } else if (semicolons > 2) {
+      chosen = ";";
+    } else if (commas > 2) {
+      chosen = ",";
+    }
+    if (chosen.empty()) continue;
+    int filled = 0;
+    for (const std::string& field : SplitCsvLine(line, chosen)) {
+      if (!TrimView(field).empty()) ++filled;
+    }
+    if (filled < 4) {
+      chosen.clear();
+    } else {
+      chosenLine = i;
+    }
+  }
+  if (!chosen.empty()) {
+    guess.separator = chosen;
+    guess.firstDataLine = static_cast<int32_t>(chosenLine + 1);
+  } else {
+    guess.separator = fallback;
+    guess.firstDataLine = 0;
+  }
+  if (guess.separator.empty()) return false;
+  guess.columnCount = GetMaxFieldCount(lines, guess.separator);
+  return true;
+}
+
+bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& format) {
+  if (cell.size() < 8 || cell.size() > 10 || !IsDigit(cell[0])) return false;
+  size_t digits = 0;
+  while (digits < cell.size() && IsDigit(cell[digits])) ++digits;
+  if (digits == 8 && cell.size() == 8) {
+    const int year = LeadingNumber(cell.substr(0, 4));
+    const int month = LeadingNumber(cell.substr(4, 2));
+    const int day = LeadingNumber(cell.substr(6, 2));
+    if (year < 2009 || year > 2030 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (!date.Set(day, month, year)) return false;
+    format = 1;
+    return true;
+  }
+  if (digits >= 5 || digits >= cell.size()) return false;
+  const std::vector<std::string_view> parts = SplitAt(cell, cell[digits]);
+  if (parts.size() < 3) return false;
+  const int a = LeadingNumber(parts[0]);
+  const int b = LeadingNumber(parts[1]);
+  const int c = LeadingNumber(parts[2]);
+  if (digits >= 3) {
+    if (a < 1970 || a > 2100 || b < 1 || b > 12 || c < 1 || c > 31) return false;
+    if (!date.Set(c, b, a)) return false;
+    format = 1;
+    return true;
+  }
+  if (c > 2100) return false;
+  const auto valid = [](int day, int month) {
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+  };
+  const bool monthFirstSetting = foundation::g_nDateFormat == 3 || foundation::g_nDateFormat == 4;
+  bool monthFirst = monthFirstSetting;
+  if (!(monthFirst ? valid(b, a) : valid(a, b))) {
+    monthFirst = !monthFirst;
+    if (!(monthFirst ? valid(b, a) : valid(a, b))) return false;
+  }
+  if (!(monthFirst ? date.Set(b, a, c) : date.Set(a, b, c))) return false;
+  format = monthFirst ? 2 : 0;
+  return true;
+}
+
+bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundation::CDate& date) {
+  foundation::CDate parsed;
+  switch (format.m_dateFormat) {
+    case 0:
+      parsed.ParseByDateFormat(cell);
+      break;
+    case 1:
+      parsed.ParseIso(cell);
+      break;
+    case 2:
+      parsed.ParseMonthDayYear(cell);
+      break;
+    default:
+      return false;
+  }
+  if (parsed.GetStoredDay() <= 0) return false;
+  date = parsed;
+  return true;
+}
+
+bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency) {
+  currency.clear();
+  cents = 0;
+  std::string kept;
+  for (char c : cell) {
+    if (IsDigit(c) || IsAsciiLetter(c) || c == '-' || c == ' ' || c == '.' || c == ',') kept += c;
+  }
+  const std::string_view rest = TrimView(kept);
+  std::string_view number = rest;
+  if (rest.find(' ') != std::string_view::npos) {
+    const std::vector<std::string_view> pieces = SplitAt(rest, ' ');
+    const std::string_view second = pieces.size() > 1 ? pieces[1] : std::string_view();
+    if (!pieces[0].empty() && IsAsciiLetter(pieces[0][0])) {
+      if (pieces[0].size() == 3) currency = std::string(pieces[0]);
+      number = second;
+    } else {
+      number = pieces[0];
+      if (second.size() == 3) currency = std::string(second);
+    }
+  }
+  return foundation::TryParseAmountCents(number, cents);
+}
+
+CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                           CBankingItem& item) {
+  item.Reset();
+  const std::string dm = platform::ToLowerUtf8(format.m_debitMarker);
+  const std::string cm = platform::ToLowerUtf8(format.m_creditMarker);
+  bool debit = false;
+  int32_t value = 0;
+  if (format.m_fixedCurrency == 1) item.m_currency = format.m_currency;
+  const bool currencyColumn = format.m_columns[kCsvCurrency] >= 0;
+
+  for (int field = 0; field < kCsvFieldCount; ++field) {
+    const std::string_view cell = TrimView(Cell(format, fields, field));
+    if (cell.empty()) continue;
+    std::string cellCurrency;
+    switch (field) {
+      case kCsvDate:
+        ParseCsvDate(format, cell, item.m_date);
+        break;
+      case kCsvAmount:
+      case kCsvDebitAmount:
+      case kCsvCreditAmount:
+      case kCsvAmountWithMarker: {
+        std::string text(cell);
+        if (field == kCsvAmountWithMarker) {
+          const std::string lower = platform::ToLowerUtf8(cell);
+          if (!dm.empty() && lower.find(dm) != std::string::npos) {
+            debit = true;
+          } else if (!cm.empty() && lower.find(cm) != std::string::npos) {
+            debit = false;
+          }
+          RemoveAll(text, dm);
+          RemoveAll(text, cm);
+        }
+        if (!ParseAmountAndCurrency(text, value, cellCurrency)) return kCsvLineAmountTooLarge;
+        if (field == kCsvAmount) debit = value < 0;
+        if (field == kCsvDebitAmount) debit = true;
+        if (field == kCsvCreditAmount) debit = false;
+        if (format.m_fixedCurrency == 0 && !currencyColumn && !cellCurrency.empty()) {
+          item.m_currency = cellCurrency;
+        }
+        break;
+      }
+      case kCsvFees: {
+        int32_t fee = 0;
+        if (!ParseAmountAndCurrency(cell, fee, cellCurrency)) return kCsvLineAmountTooLarge;
+        item.m_fee = fee;
+        break;
+      }
+      case kCsvCurrency:
+        item.m_currency = std::string(cell);
+        break;
+      case kCsvDebitCreditMarker: {
+        const std::string lower = platform::ToLowerUtf8(cell);
+        if (!dm.empty() && lower.find(dm) != std::string::npos) {
+          debit = true;
+        } else if (!cm.empty() && lower.find(cm) != std::string::npos) {
+          debit = false;
+        }
+        break;
+      }
+      case kCsvPurpose:
+        item.m_purpose = std::string(cell);
+        break;
+      case kCsvPayerName:
+        item.m_counterpartyName = std::string(cell);
+        break;
+      case kCsvPayerAccount:
+        item.m_counterpartyAccount = std::string(cell);
+        break;
+      case kCsvPayerBank:
+        item.m_counterpartyBank = std::string(cell);
+        break;
+      case kCsvBookingText:
+        item.m_bookingText = std::string(cell);
+        break;
+      default:
+        break;
+    }
+  }
+  // |INT32_MIN| has no positive form; such an amount is refused.
+  if (value == INT32_MIN) return kCsvLineAmountTooLarge;
+  const int32_t magnitude = value < 0 ? -value : value;
+  item.m_amount = debit ? -magnitude : magnitude;
+  return item.m_date.GetStoredDay() > 0 && item.m_amount != 0 ? kCsvLineTransaction
+                                                              : kCsvLineNoTransaction;
+}
+
+bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                     int32_t& cents, std::string& currency) {
+  cents = 0;
+  currency.clear();
+  const std::string& cell = Cell(format, fields, kCsvBalance);
+  if (format.m_columns[kCsvBalance] < 0 || cell.empty()) return false;
+  if (!ParseAmountAndCurrency(cell, cents, currency)) return false;
+  if (format.m_fixedCurrency == 1) {
+    currency = format.m_currency;
+  } else if (format.m_columns[kCsvCurrency] >= 0) {
+    const std::string_view currencyCell = TrimView(Cell(format, fields, kCsvCurrency));
+    if (currencyCell.size() == 3) currency = std::string(currencyCell);
+  }
+  if (currency.empty()) currency = foundation::GetGlobalCurrency();
+  return true;
+}
+
+}  // namespace banking

@@ -1,0 +1,82 @@
+#pragma once
+// Reading bank CSV exports with a CSV account's profile: loading the lines,
+// guessing separator, header and date format from a sample, and turning one
+// split line into a transaction or a balance.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banking/banking_item.h"
+#include "banking/csv_import_settings.h"
+#include "foundation/date.h"
+
+namespace banking {
+
+// Empties `lines` and appends every line of the file without carriage
+// returns, as UTF-8 text. Character set 1 reads a file without mark (or with
+// the UTF-8 mark) as UTF-8; otherwise the byte-order mark decides (Windows-
+// 1252 without one). A UTF-16 mark is always honoured. False when the file
+// cannot be opened.
+bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet);
+
+// The number of places where `pattern` occurs; matches may overlap. An empty
+// pattern gives 0.
+int CountOccurrences(std::string_view text, std::string_view pattern);
+
+// Splits `line` at the first character of `separator` (a tab when empty)
+// outside double quotes; each field loses quotes and apostrophes at its ends.
+std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view separator);
+
+// The largest field count of `lines` split like SplitCsvLine; 0 for none.
+int GetMaxFieldCount(const std::vector<std::string>& lines, std::string_view separator);
+
+struct CsvSeparatorGuess {
+  std::string separator;
+  int32_t firstDataLine = 0;
+  int32_t columnCount = 0;
+};
+
+// Looks at the first 15 lines for a line with more than two tabs, ";" or
+// quote-comma-quote and at least four non-empty fields (the header line; the
+// data start after it). Without such a line the separator that is strictly
+// most frequent in the first line counted is taken, data from line 0. True
+// when a separator was found; the column count is then GetMaxFieldCount.
+bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess& guess);
+
+// Recognises a date cell of 8 to 10 characters: "yyyymmdd" or year first
+// with separators (format 1), day first (format 0) or month first (format
+// 2); the program's date format decides which of the two orders is tried
+// first. True with `date` and `format` set when the cell is a date.
+bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& format);
+
+// Reads a date cell in the format's date format (0 the program's order,
+// 1 yyyymmdd or yyyy-mm-dd, 2 mm/dd/yyyy). True when a date with a day
+// resulted.
+bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundation::CDate& date);
+
+// Reads an amount cell that may name a currency before or after the number
+// ("EUR -1.234,56", "12,50 USD"). False, with 0 cents, only when the amount
+// does not fit into 32 bits; a cell without a number gives 0 and true.
+bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency);
+
+enum CsvLineResult : int {
+  kCsvLineNoTransaction = 0,  // no date or amount 0
+  kCsvLineTransaction = 1,
+  kCsvLineAmountTooLarge = 2,  // an amount cell beyond the 32-bit cent range
+};
+
+// Resets `item` and fills it from the line's `fields` by the column format,
+// field by field in index order (a later field overrides an earlier one).
+CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                           CBankingItem& item);
+
+// Reads the balance cell of the line with its currency (the fixed currency,
+// a three-letter currency cell, the currency in the cell or the program's
+// currency, in this order). False when there is no balance cell or its
+// amount does not fit.
+bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                     int32_t& cents, std::string& currency);
+
+}  // namespace banking

@@ -1,0 +1,240 @@
+#include "banking/paypal_csv.h"
+
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "banking/transaction_merge.h"
+#include "foundation/text_token_list.h"
+#include "platform/codepage.h"
+#include "platform/file_io.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+struct SlotName {
+  std::string_view name;
+  int slot;
+};
+
+// Column names in the order of their slots; the first name of a slot is its
+// display name.
+constexpr SlotName kSlotNames[] = {
+    {"datum", 0},
+    {"name", 1},
+    {"art", 2},
+    {"typ", 2},
+    {"beschreibung", 2},
+    {"status", 3},
+    {"währung", 4},
+    {"brutto", 5},
+    {"gebühr", 6},
+    {"von e-mail-adresse", 7},
+    {"absender e-mail-adresse", 7},
+    {"transaktionscode", 8},
+    {"transactionscode", 8},
+    {"verwendungszweck", 9},
+    {"artikelbezeichnung", 9},
+    {"betreff", 9},
+    {"zahlungsart", 10},
+    {"guthaben", 11},
+    {"auswirkung auf guthaben", 12},
+    {"balance impact", 12},
+};
+
+std::string Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> SplitRow(std::string_view line) {
+  foundation::CTokenList tokens;
+  tokens.SplitQuotedAt(line, U',');
+  return tokens.Tokens();
+}
+
+std::string Field(const std::vector<std::string>& row, int column) {
+  if (column < 0 || static_cast<size_t>(column) >= row.size()) return {};
+  return row[static_cast<size_t>(column)];
+}
+
+// The field without "," and "." read as signed cents. False when it does
+// not fit into 32 bits; a field without digits gives 0.
+bool ParsePaypalCents(std::string_view text, int32_t& cents) {
+  cents = 0;
+  size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+  int64_t value = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == ',' || c == '.') continue;
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int32_t>::max()) return false;
+  }
+  cents = static_cast<int32_t>(negative ? -value : value);
+  return true;
+}
+
+// The export's lines as program text: control bytes other than CR and LF
+// and the byte 255 become blanks.
+std::vector<std::string> PaypalLines(const std::string& raw) {
+  bool utf8 = false;
+  for (size_t i = 0; i < raw.size() && i < 1000; ++i) {
+    if (static_cast<unsigned char>(raw[i]) == 0xC3) utf8 = true;
+  }
+  std::string text;
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
+      static_cast<unsigned char>(raw[1]) == 0xFE && !utf8) {
+    std::u16string units;
+    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+      units += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                     (static_cast<unsigned char>(raw[i + 1]) << 8));
+    }
+    text = platform::Utf16ToUtf8(units);
+  } else {
+    std::string_view bytes = raw;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+      bytes.remove_prefix(3);
+      utf8 = true;
+    }
+    text = std::string(bytes);
+    if (!utf8 || !platform::IsValidUtf8(text)) text = platform::Cp1252ToUtf8(text);
+  }
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 && byte != '\n' && byte != '\r') || byte == 255) c = ' ';
+  }
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    std::erase(line, '\r');
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<int> FindPaypalColumns(const std::vector<std::string>& headerCells) {
+  std::vector<int> columns(kPaypalSlotCount, -1);
+  for (size_t column = 0; column < headerCells.size(); ++column) {
+    const std::string cell = platform::ToLowerUtf8(Trim(headerCells[column]));
+    for (const SlotName& entry : kSlotNames) {
+      if (platform::EqualsNoCase(cell, entry.name) && columns[entry.slot] < 0) {
+        columns[entry.slot] = static_cast<int>(column);
+      }
+    }
+  }
+  return columns;
+}
+
+std::string ListMissingPaypalColumns(const std::vector<int>& columns) {
+  const bool complete = columns[0] >= 0 && columns[1] >= 0 && columns[4] >= 0 && columns[5] >= 0 &&
+                        (columns[8] >= 0 || columns[9] >= 0);
+  if (complete) return {};
+  std::string list;
+  for (int slot = 0; slot < kPaypalSlotCount; ++slot) {
+    if (columns[slot] >= 0) continue;
+    for (const SlotName& entry : kSlotNames) {
+      if (entry.slot != slot) continue;
+      if (!list.empty()) list += "<br>";
+      list += "- ";
+      list += entry.name;
+      break;
+    }
+  }
+  return list;
+}
+
+ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path) {
+  ImportResult failure;
+  std::string raw;
+  if (path.empty() || platform::ReadWholeFile(path, raw) != 0) {
+    failure.status = kImportOpenFailed;
+    failure.messageId = 29120;
+    return failure;
+  }
+  const std::vector<std::string> lines = PaypalLines(raw);
+  if (lines.size() < 2) {
+    failure.status = kImportPaypalEmpty;
+    failure.messageId = 29127;
+    return failure;
+  }
+  const std::vector<int> columns = FindPaypalColumns(SplitRow(lines[0]));
+  const std::string missing = ListMissingPaypalColumns(columns);
+  if (!missing.empty()) {
+    failure.status = kImportPaypalMissingColumns;
+    failure.messageId = 29128;
+    failure.argument = missing;
+    return failure;
+  }
+
+  CBankingKonto changed = account;
+  std::vector<CBankingItem> work;
+  for (size_t index = 1; index < lines.size(); ++index) {
+    const std::vector<std::string> row = SplitRow(lines[index]);
+    const bool memo = columns[12] >= 0 && platform::EqualsNoCase(Field(row, columns[12]), "memo");
+    if (index == 1 && columns[11] >= 0) {
+      int32_t balance = 0;
+      if (!ParsePaypalCents(Field(row, columns[11]), balance)) {
+        failure.status = kImportAmountTooLarge;
+        failure.messageId = 29160;
+        return failure;
+      }
+      changed.m_balances.SetValue(Field(row, columns[4]), balance);
+    }
+    if (memo) continue;
+    // Lines without any field (a blank line at the end) give no transaction.
+    if (Trim(lines[index]).empty()) continue;
+    CBankingItem item;
+    item.m_bankAccountId = account.GetRecordId();
+    foundation::CDate date;
+    if (date.ParseText(Trim(Field(row, columns[0])))) {
+      item.m_date = date;
+      item.m_date.SetDay(date.GetDay());
+    }
+    item.m_counterpartyName = Field(row, columns[1]);
+    const std::string purpose = Field(row, columns[9]);
+    item.m_purpose = purpose;
+    if (!purpose.empty()) item.m_purpose += "\r\n";
+    item.m_purpose += Field(row, columns[8]);
+    if (!ParsePaypalCents(Field(row, columns[5]), item.m_amount)) {
+      failure.status = kImportAmountTooLarge;
+      failure.messageId = 29160;
+      return failure;
+    }
+    if (columns[2] >= 0) item.m_bookingText = Field(row, columns[2]);
+    item.m_currency = Field(row, columns[4]);
+    if (columns[6] >= 0) {
+      int32_t fee = 0;
+      if (!ParsePaypalCents(Field(row, columns[6]), fee)) {
+        failure.status = kImportAmountTooLarge;
+        failure.messageId = 29160;
+        return failure;
+      }
+      item.m_fee = account.m_ignoreFees != 0 ? 0 : fee;
+    }
+    if (columns[7] >= 0) item.m_counterpartyAccount = Field(row, columns[7]);
+    work.push_back(item);
+  }
+  if (work.empty()) {
+    failure.status = kImportNoTransactions;
+    failure.messageId = 29121;
+    return failure;
+  }
+  account.m_balances = changed.m_balances;
+  const MergeResult merged = MergeImportedItems(account, work, kBankKindPaypal);
+  return MakeMergedResult(merged.imported, merged.storeFailed);
+}
+
+}  // namespace banking

@@ -1,0 +1,206 @@
+#include "banking/sepa_purpose.h"
+
+#include <array>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "foundation/amounts_parse.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kBlanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Keywords in the order in which a line is tested; none is a prefix of
+// another.
+const std::array<std::string_view, 14>& Keywords() {
+  static const std::array<std::string_view, 14> kKeywords = {
+      "IBAN+", "BIC+",  "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+",
+      "CAMT+", "COAM+", "OAMT+", "SVWZ+", "ABWA+", "ABWS+", "PURP+"};
+  return kKeywords;
+}
+
+constexpr std::string_view kFeeWords[] = {"fremdentgelte"};
+constexpr std::string_view kObjectionWords[] = {"widerspruch"};
+constexpr std::string_view kClosedAccountWords[] = {"konto erloschen", "konto aufgeloest",
+                                                    "iban fehlerhaft"};
+
+int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+
+int32_t ToInt32OrZero(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
+  return static_cast<int32_t>(v);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void ParseSepaPurpose(CBankingItem& item) {
+  item.m_flags[kItemFlagSepa] = 0;
+  item.m_flags[kItemFlagObjectionReturn] = 0;
+  item.m_flags[kItemFlagClosedAccountReturn] = 0;
+  item.m_sepaPurpose.clear();
+  item.m_creditorId.clear();
+  item.m_mandateReference.clear();
+  item.m_endToEndReference.clear();
+  item.m_originalAmount = 0;
+  item.m_compensationAmount = 0;
+
+  const std::string purpose = Trim(item.m_purpose);
+  std::map<std::string_view, std::string> texts;
+  std::string_view current;
+  size_t start = 0;
+  while (start <= purpose.size()) {
+    size_t end = purpose.find('\n', start);
+    if (end == std::string::npos) end = purpose.size();
+    const std::string_view line = std::string_view(purpose).substr(start, end - start);
+    start = end + 1;
+    bool isKeywordLine = false;
+    for (std::string_view keyword : Keywords()) {
+      if (line.substr(0, keyword.size()) == keyword) {
+        texts[keyword] = Trim(line.substr(keyword.size()));
+        current = keyword;
+        isKeywordLine = true;
+        break;
+      }
+    }
+    if (isKeywordLine || current.empty()) continue;
+    const std::string piece = Trim(line);
+    std::string& text = texts[current];
+    if (!text.empty()) {
+      if (current == "SVWZ+") {
+        text += '\n';
+      } else if (text.back() != ' ') {
+        text += ' ';
+      }
+    }
+    text += piece;
+  }
+
+  const auto has = [&texts](std::string_view keyword) { return texts.count(keyword) > 0; };
+  const auto text = [&texts](std::string_view keyword) -> std::string {
+    const auto it = texts.find(keyword);
+    return it == texts.end() ? std::string() : it->second;
+  };
+  const auto amount = [&text](std::string_view keyword) -> int64_t {
+    return foundation::ParseAmountCents(text(keyword));
+  };
+
+  if (!has("SVWZ+")) return;
+  item.m_flags[kItemFlagSepa] = 1;
+  item.m_sepaPurpose = text("SVWZ+");
+  const std::string purposeCode = text("PURP+");
+  if (!purposeCode.empty()) {
+    if (!item.m_sepaPurpose.empty()) item.m_sepaPurpose += '\n';
+    item.m_sepaPurpose += purposeCode;
+  }
+  item.m_creditorId = has("CRED+") ? text("CRED+") : text("DEBT+");
+  item.m_mandateReference = has("MREF+") ? text("MREF+") : text("KREF+");
+  for (char c : text("EREF+")) {
+    if (c != ' ') item.m_endToEndReference += c;
+  }
+
+  const int64_t absolute = Abs64(item.m_amount);
+  int64_t original = 0;
+  int64_t compensation = 0;
+  bool checkReason = false;
+  if (has("OAMT+")) {
+    original = amount("OAMT+");
+    if (original != 0) {
+      if (has("COAM+")) {
+        const int64_t c = Abs64(amount("COAM+"));
+        if (c + Abs64(original) < absolute && c > 100 && c < 1000) original = absolute - c;
+      }
+      compensation = absolute - Abs64(original);
+    } else {
+      compensation = has("COAM+") ? amount("COAM+") : amount("CAMT+");
+      original = absolute - Abs64(compensation);
+    }
+    checkReason = true;
+  } else if (has("COAM+")) {
+    compensation = amount("COAM+");
+    original = absolute - Abs64(compensation);
+  } else if (item.m_amount < 0) {
+    for (std::string_view word : kFeeWords) {
+      const int64_t fee = ParseAmountBeforeEur(word, purpose);
+      if (fee >= 1 && fee < absolute) {
+        compensation = fee;
+        original = absolute - fee;
+        checkReason = true;
+        break;
+      }
+    }
+  }
+  item.m_originalAmount = ToInt32OrZero(original);
+  item.m_compensationAmount = ToInt32OrZero(compensation);
+
+  if (checkReason) {
+    if (ContainsAnyWord(purpose, kObjectionWords, std::size(kObjectionWords))) {
+      item.m_flags[kItemFlagObjectionReturn] = 1;
+    } else if (ContainsAnyWord(purpose, kClosedAccountWords, std::size(kClosedAccountWords))) {
+      item.m_flags[kItemFlagClosedAccountReturn] = 1;
+    }
+  }
+
+  if (item.m_counterpartyAccount.empty() && has("IBAN+"))
+    item.m_counterpartyAccount = text("IBAN+");
+  if (item.m_counterpartyBank.empty() && has("BIC+")) item.m_counterpartyBank = text("BIC+");
+}
+
+bool HasSepaPurpose(const CBankingItem& item) {
+  return item.m_flags[kItemFlagSepa] != 0 && !item.m_sepaPurpose.empty();
+}
+
+bool NeedsSepaParsing(const CBankingItem& item) {
+  if (HasSepaPurpose(item)) return false;
+  return item.m_purpose.find("SVWZ+") != std::string::npos ||
+         item.m_purpose.find("svwz+") != std::string::npos;
+}
+
+int32_t ParseAmountBeforeEur(std::string_view keyword, std::string_view text) {
+  const std::string lowerText = platform::ToLowerUtf8(text);
+  const std::string lowerKeyword = platform::ToLowerUtf8(keyword);
+  const size_t at = lowerText.find(lowerKeyword);
+  if (at == std::string::npos) return 0;
+  size_t digit = at;
+  while (digit < lowerText.size() && !IsDigit(lowerText[digit])) ++digit;
+  if (digit + 1 >= lowerText.size()) return 0;
+  const size_t eur = lowerText.find("eur", digit + 1);
+  if (eur == std::string::npos) return 0;
+  // The number as strtod would read it with "," turned into ".": whole
+  // units, then at most two decimals (the rest is cut off).
+  int64_t cents = 0;
+  size_t pos = digit;
+  while (pos < eur && IsDigit(lowerText[pos])) {
+    cents = cents * 10 + (lowerText[pos] - '0');
+    if (cents > std::numeric_limits<int32_t>::max()) return 0;
+    ++pos;
+  }
+  cents *= 100;
+  if (pos < eur && (lowerText[pos] == ',' || lowerText[pos] == '.')) {
+    ++pos;
+    if (pos < eur && IsDigit(lowerText[pos])) cents += 10 * (lowerText[pos++] - '0');
+    if (pos < eur && IsDigit(lowerText[pos])) cents += lowerText[pos] - '0';
+  }
+  return ToInt32OrZero(cents);
+}
+
+bool ContainsAnyWord(std::string_view text, const std::string_view* words, int count) {
+  const std::string lowerText = platform::ToLowerUtf8(text);
+  for (int i = 0; i < count; ++i) {
+    if (lowerText.find(platform::ToLowerUtf8(words[i])) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace banking

@@ -1,0 +1,36 @@
+#pragma once
+// Reading the SEPA fields out of a transaction's purpose: German banks send
+// the purpose as lines that begin with four-letter keywords and "+" (SVWZ+,
+// EREF+, MREF+, CRED+ ...). The parser fills the SEPA fields of the
+// transaction and, for return debits, the original and compensation amounts
+// with the reason flags.
+
+#include <cstdint>
+#include <string_view>
+
+#include "banking/banking_item.h"
+
+namespace banking {
+
+// Clears and refills flag 8 (SEPA), flags 9 and 10 (return reasons), the
+// four SEPA texts and the two return-debit amounts from the item's purpose;
+// an empty counterparty IBAN or BIC is taken from IBAN+ / BIC+. Without an
+// SVWZ+ line the item has no SEPA fields. The purpose is not changed.
+void ParseSepaPurpose(CBankingItem& item);
+
+// True when flag 8 is set and the SEPA purpose is not empty.
+bool HasSepaPurpose(const CBankingItem& item);
+
+// False when HasSepaPurpose; else true when the raw purpose holds "SVWZ+" or
+// "svwz+".
+bool NeedsSepaParsing(const CBankingItem& item);
+
+// The amount in cents written after `keyword` (found ignoring case) and
+// before the next "EUR" (ignoring case), truncated to whole cents; 0 when
+// there is no such amount or it does not fit into 32 bits.
+int32_t ParseAmountBeforeEur(std::string_view keyword, std::string_view text);
+
+// True when `text` contains one of `words` as a substring, ignoring case.
+bool ContainsAnyWord(std::string_view text, const std::string_view* words, int count);
+
+}  // namespace banking

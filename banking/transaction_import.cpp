@@ -1,0 +1,191 @@
+#include "banking/transaction_import.h"
+
+#include <vector>
+
+#include "banking/csv_line_parser.h"
+#include "banking/mt940_parser.h"
+#include "banking/paypal_csv.h"
+#include "banking/transaction_merge.h"
+#include "foundation/amounts.h"
+#include "platform/codepage.h"
+#include "platform/file_io.h"
+
+namespace banking {
+namespace {
+
+ImportResult Failure(ImportStatus status, unsigned messageId) {
+  ImportResult result;
+  result.status = status;
+  result.messageId = messageId;
+  return result;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// The file's bytes as single-byte text for the MT940 parser: a UTF-16 file
+// becomes UTF-8, a UTF-8 mark goes.
+std::string StatementBytes(const std::string& raw) {
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
+      static_cast<unsigned char>(raw[1]) == 0xFE) {
+    std::u16string units;
+    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+      units += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                     (static_cast<unsigned char>(raw[i + 1]) << 8));
+    }
+    return platform::Utf16ToUtf8(units);
+  }
+  if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
+  return raw;
+}
+
+// Text of the statement file as the program's text: UTF-8 stays when it is
+// valid, anything else is read as Windows-1252.
+std::string ProgramText(const std::string& bytes) {
+  return platform::IsValidUtf8(bytes) ? bytes : platform::Cp1252ToUtf8(bytes);
+}
+
+}  // namespace
+
+ImportResult MakeMergedResult(int imported, bool storeFailed) {
+  ImportResult result;
+  result.imported = imported;
+  if (storeFailed) {
+    result.status = kImportStoreFailed;
+    result.messageId = 29161;
+  } else {
+    result.status = kImportDone;
+    result.messageId = GetMergeResultMessageId(imported);
+  }
+  return result;
+}
+
+void SetAccountBalance(CBankingKonto& account, const std::string& currency, int32_t cents) {
+  account.m_balances.SetValue(currency, cents);
+  if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
+}
+
+ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path) {
+  if (path.empty()) return Failure(kImportOpenFailed, 29120);
+  ImportResult result;
+  if (account.m_fetchByFile != 0) {
+    result = ImportPaypalCsvFile(account, path);
+  } else if (account.m_kind == kBankKindMt940) {
+    result = ImportMt940File(account, path);
+  } else {
+    result = ImportCsvFile(account, path);
+  }
+  if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
+  return result;
+}
+
+ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
+  const CCsvImportSettings& settings = account.m_csv;
+  const CCsvColumnFormat& format = settings.m_format;
+  std::vector<std::string> lines;
+  if (!LoadTextLines(lines, path, settings.m_characterSet)) {
+    return Failure(kImportOpenFailed, 29120);
+  }
+  const int64_t first = settings.m_firstDataLine < 0 ? 0 : settings.m_firstDataLine;
+  if (static_cast<int64_t>(lines.size()) - first <= 0) {
+    return Failure(kImportNoTransactions, 29121);
+  }
+
+  const std::string programCurrency = foundation::GetGlobalCurrency();
+  std::vector<CBankingItem> work;
+  CBankingKonto changed = account;
+  changed.m_balances = foundation::CStringIntTable();
+  const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
+  for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
+    const std::string line = TrimBlanks(lines[index]);
+    if (line.empty()) continue;
+    const std::vector<std::string> fields = SplitCsvLine(line, settings.m_separator);
+    if (fields.size() > 2) {
+      CBankingItem item;
+      const CsvLineResult parsed = ParseCsvLine(format, fields, item);
+      if (parsed == kCsvLineAmountTooLarge) return Failure(kImportAmountTooLarge, 29160);
+      if (parsed == kCsvLineTransaction) {
+        item.m_bankAccountId = account.GetRecordId();
+        if (item.m_currency.empty()) item.m_currency = programCurrency;
+        work.push_back(item);
+      }
+    }
+    const bool balanceLine =
+        (format.m_balancePosition == 0 && index == static_cast<size_t>(first)) ||
+        (format.m_balancePosition == 1 && index + 1 == lines.size());
+    if (hasBalance && balanceLine) {
+      int32_t cents = 0;
+      std::string currency;
+      if (ParseCsvBalance(format, fields, cents, currency)) {
+        SetAccountBalance(changed, currency.empty() ? programCurrency : currency, cents);
+      }
+    }
+  }
+  if (work.empty()) return Failure(kImportNoTransactions, 29121);
+
+  account.m_balances = changed.m_balances;
+  account.m_currencies = changed.m_currencies;
+  const MergeResult merged = MergeImportedItems(account, work, kBankKindCsv);
+  return MakeMergedResult(merged.imported, merged.storeFailed);
+}
+
+ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
+  if (path.empty()) return Failure(kImportOpenFailed, 29120);
+  std::string raw;
+  if (platform::ReadWholeFile(path, raw) != 0) return Failure(kImportOpenFailed, 29120);
+
+  CMt940Parser parser(StatementBytes(raw));
+  std::vector<CMt940Entry> entries;
+  parser.Parse(entries);
+  if (parser.AmountTooLarge()) return Failure(kImportAmountTooLarge, 29160);
+
+  size_t transactions = 0;
+  for (const CMt940Entry& entry : entries) {
+    if (entry.kind == kMt940Transaction) ++transactions;
+  }
+  if (transactions == 0) return Failure(kImportNoTransactions, 29121);
+
+  const std::string programCurrency = foundation::GetGlobalCurrency();
+  CBankingKonto changed = account;
+  changed.m_balances = foundation::CStringIntTable();
+  std::vector<CBankingItem> work;
+  size_t filled = 0;
+  for (size_t i = 0; i < entries.size() && filled < transactions; ++i) {
+    const CMt940Entry& entry = entries[i];
+    if (entry.kind == kMt940Transaction) {
+      ++filled;
+      // A statement line that could not be read leaves a transaction
+      // without date; it is not imported.
+      if (entry.date.IsEmpty()) continue;
+      CBankingItem item;
+      item.m_bankAccountId = account.GetRecordId();
+      item.m_counterpartyName = NormalizeStatementText(ProgramText(entry.counterpartyName));
+      item.m_amount = entry.amount;
+      item.m_businessCode = entry.businessCode;
+      item.m_date = entry.date;
+      item.m_date.SetDay(entry.date.GetDay());
+      item.m_bookingText = ProgramText(entry.bookingText);
+      item.m_purpose = NormalizeStatementText(ProgramText(entry.purpose));
+      item.m_currency = ProgramText(entry.currency);
+      item.m_counterpartyBank = ProgramText(entry.counterpartyBank);
+      item.m_counterpartyAccount = ProgramText(entry.counterpartyAccount);
+      if (item.m_currency.empty()) item.m_currency = programCurrency;
+      work.push_back(item);
+    } else if (entry.kind == kMt940Balance) {
+      const std::string currency = ProgramText(entry.currency);
+      SetAccountBalance(changed, currency.empty() ? programCurrency : currency, entry.balance);
+    }
+  }
+  if (work.empty()) return Failure(kImportNoTransactions, 29121);
+
+  account.m_balances = changed.m_balances;
+  account.m_currencies = changed.m_currencies;
+  const MergeResult merged = MergeImportedItems(account, work, kBankKindMt940);
+  return MakeMergedResult(merged.imported, merged.storeFailed);
+}
+
+}  // namespace banking

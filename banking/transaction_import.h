@@ -1,0 +1,55 @@
+#pragma once
+// The file imports of a bank account: a bank's CSV export read by the
+// account's profile, an MT940 statement file, and (paypal_csv.h) a PayPal
+// CSV export. Each reads the whole file first and changes neither the
+// account nor the stored transactions when it fails; on success the
+// transactions go through MergeImportedItems.
+
+#include <cstdint>
+#include <string>
+
+#include "banking/banking_account.h"
+
+namespace banking {
+
+enum ImportStatus : int {
+  kImportDone = 0,              // merged; messageId tells how many are new
+  kImportOpenFailed = 1,        // 29120
+  kImportNoTransactions = 2,    // 29121
+  kImportAmountTooLarge = 3,    // 29160: an amount beyond the 32-bit cent range
+  kImportPaypalEmpty = 4,       // 29127
+  kImportPaypalMissingColumns,  // 29128 with the list of missing columns
+  kImportStoreFailed,           // 29161: a transaction could not be stored
+};
+
+struct ImportResult {
+  ImportStatus status = kImportOpenFailed;
+  int imported = 0;        // transactions stored
+  unsigned messageId = 0;  // the string of the message to show
+  std::string argument;    // the "%s" of the message, when it has one
+};
+
+// Imports `path` into `account` by the account's kind: the PayPal CSV import
+// for an account fed by files, the MT940 import for kind 3, else the CSV
+// import. On kImportDone the path becomes the account's last import path.
+// An empty path gives kImportOpenFailed.
+ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path);
+
+// Reads the lines from the profile's first data line on, one transaction per
+// line the column format accepts; reads the balance from the first data line
+// or the last line when the profile names a balance column. Source kind 2.
+ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
+
+// Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with
+// mark); undated transactions are dropped, the balances up to the last
+// transaction fill the account's balance table. Source kind 3.
+ImportResult ImportMt940File(CBankingKonto& account, const std::string& path);
+
+// The ImportResult of a finished merge of `imported` transactions.
+ImportResult MakeMergedResult(int imported, bool storeFailed);
+
+// Sets the balance of `currency` in the account's balance table and adds the
+// currency to its currency list when it is missing (ignoring case).
+void SetAccountBalance(CBankingKonto& account, const std::string& currency, int32_t cents);
+
+}  // namespace banking

@@ -1,0 +1,71 @@
+#include "banking/transaction_merge.h"
+
+#include "data/record_store.h"
+
+namespace banking {
+namespace {
+
+bool SameTransaction(const CBankingItem& a, const CBankingItem& b) {
+  return a.m_amount == b.m_amount && a.m_date == b.m_date && a.m_currency == b.m_currency &&
+         a.m_purpose == b.m_purpose && a.m_counterpartyName == b.m_counterpartyName &&
+         a.m_bookingText == b.m_bookingText && a.m_counterpartyBank == b.m_counterpartyBank &&
+         a.m_counterpartyAccount == b.m_counterpartyAccount;
+}
+
+}  // namespace
+
+MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
+                               int32_t sourceKind) {
+  MergeResult result;
+  foundation::CDate earliest;
+  foundation::CDate latest;
+  for (const CBankingItem& item : work) {
+    if (item.m_date.IsEmpty()) continue;
+    if (earliest.IsEmpty() || item.m_date < earliest) earliest = item.m_date;
+    if (latest.IsEmpty() || item.m_date > latest) latest = item.m_date;
+  }
+  if (!latest.IsEmpty()) account.m_fetchDate = latest;
+
+  std::vector<bool> duplicate(work.size(), false);
+  CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_bankAccountId != account.GetRecordId() || stored.m_sourceKind != sourceKind) {
+      continue;
+    }
+    if (stored.m_flags[kItemFlagNew] != 0) {
+      stored.m_flags[kItemFlagNew] = 0;
+      stored.GetStore().UpdateRecord(stored);
+    }
+    if (stored.m_date.IsEmpty() || latest.IsEmpty()) continue;
+    if (stored.m_date < earliest || stored.m_date > latest) continue;
+    for (size_t i = 0; i < work.size(); ++i) {
+      if (!duplicate[i] && SameTransaction(work[i], stored)) {
+        duplicate[i] = true;
+        break;
+      }
+    }
+  }
+
+  for (size_t i = 0; i < work.size(); ++i) {
+    if (duplicate[i]) continue;
+    CBankingItem& item = work[i];
+    item.m_sourceKind = sourceKind;
+    item.m_flags[kItemFlagNew] = 1;
+    if (!item.GetStore().InsertRecord(item)) {
+      result.storeFailed = true;
+      continue;
+    }
+    if (!item.m_currency.empty() && account.m_currencies.Find(item.m_currency) < 0) {
+      account.m_currencies.Add(item.m_currency);
+    }
+    ++result.imported;
+  }
+  return result;
+}
+
+unsigned GetMergeResultMessageId(int imported) {
+  if (imported == 1) return 29123;
+  return imported > 1 ? 29124 : 29122;
+}
+
+}  // namespace banking

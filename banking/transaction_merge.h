@@ -1,0 +1,32 @@
+#pragma once
+// The merge that ends every file import of a bank account: work records that
+// are already stored are dropped, the rest are stored as new transactions.
+
+#include <cstdint>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+
+namespace banking {
+
+struct MergeResult {
+  int imported = 0;          // transactions stored
+  bool storeFailed = false;  // a transaction could not be written
+};
+
+// Merges the work records of one import (source kind `sourceKind`) into the
+// stored transactions of `account`: the latest dated work record becomes the
+// account's fetch date; stored transactions of the account and source kind
+// lose their new flag; each stored transaction dated within the work
+// records' date range removes at most one equal work record (amount, date,
+// currency, purpose, name, booking text, bank and account, exactly); the
+// others are stored with the new flag and their currency joins the
+// account's currency list. The account itself is not stored.
+MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
+                               int32_t sourceKind);
+
+// The string id of the result message for `imported` new transactions.
+unsigned GetMergeResultMessageId(int imported);
+
+}  // namespace banking

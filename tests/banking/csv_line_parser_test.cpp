@@ -1,0 +1,270 @@
+// Separator, date and amount detection of bank CSV exports and the line
+// parser of a CSV account's profile.
+#include "banking/csv_line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/text_lookup.h"
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+TEST(CsvDetection, SeparatorHeaderAndColumns) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* separator;
+    int firstDataLine;
+    int columnCount;
+    bool found;
+  } cases[] = {
+      {{"Buchungstag;Valuta;Text;Betrag;Währung", "01.02.2024;01.02.2024;Miete;-500,00;EUR"},
+       ";",
+       1,
+       5,
+       true},
+      {{"01.02.2024;01.02.2024;Miete;-500,00;EUR"}, ";", 1, 5, true},
+      {{"Konto: 123", "", "Datum\tText\tBetrag\tSaldo", "1\t2\t3\t4"}, "\t", 3, 4, true},
+      {{"\"a\",\"b\",\"c\",\"d\"", "\"1\",\"2\",\"3\",\"4\""}, ",", 1, 4, true},
+      {{"a;b;c", "1;2;3"}, ";", 0, 3, true},
+      {{"a;;;", "x"}, ";", 0, 4, true},
+      {{"a b c"}, "", 0, 0, false},
+      {{}, "", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.empty() ? std::string("<none>") : c.lines[0]);
+    CsvSeparatorGuess guess;
+    EXPECT_EQ(DetectCsvSeparator(c.lines, guess), c.found);
+    EXPECT_EQ(guess.separator, c.separator);
+    EXPECT_EQ(guess.firstDataLine, c.firstDataLine);
+    EXPECT_EQ(guess.columnCount, c.columnCount);
+  }
+}
+
+TEST(CsvDetection, CountOccurrencesOverlaps) {
+  EXPECT_EQ(CountOccurrences("aaa", "aa"), 2);
+  EXPECT_EQ(CountOccurrences("\"a\",\"b\"", "\",\""), 1);
+  EXPECT_EQ(CountOccurrences("abc", ""), 0);
+}
+
+TEST(CsvDetection, DateFormats) {
+  const int saved = foundation::g_nDateFormat;
+  foundation::g_nDateFormat = 0;
+  const struct {
+    const char* cell;
+    bool isDate;
+    int format;
+    int day, month, year;
+  } cases[] = {
+      {"31.12.2013", true, 0, 31, 12, 2013},
+      {"12/31/2013", true, 2, 31, 12, 2013},
+      {"2013-12-31", true, 1, 31, 12, 2013},
+      {"31.12.13", true, 0, 31, 12, 2013},
+      {"20131231", true, 1, 31, 12, 2013},
+      {"20401231", false, 0, 0, 0, 0},
+      {"13.13.2013", false, 0, 0, 0, 0},
+      {"123456.1.1", false, 0, 0, 0, 0},
+      {"abc", false, 0, 0, 0, 0},
+      {"1.2", false, 0, 0, 0, 0},
+      {"01.02.2013", true, 0, 1, 2, 2013},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    CDate date;
+    int32_t format = -1;
+    ASSERT_EQ(DetectDateFormat(c.cell, date, format), c.isDate);
+    if (!c.isDate) continue;
+    EXPECT_EQ(format, c.format);
+    EXPECT_EQ(date.GetDay(), c.day);
+    EXPECT_EQ(date.GetMonth(), c.month);
+    EXPECT_EQ(date.GetYear(), c.year);
+  }
+  foundation::g_nDateFormat = 3;  // month first
+  CDate date;
+  int32_t format = -1;
+  ASSERT_TRUE(DetectDateFormat("01.02.2013", date, format));
+  EXPECT_EQ(format, 2);
+  EXPECT_EQ(date.GetMonth(), 1);
+  foundation::g_nDateFormat = saved;
+}
+
+TEST(CsvAmounts, AmountAndCurrency) {
+  const struct {
+    const char* cell;
+    int32_t cents;
+    const char* currency;
+    bool fits;
+  } cases[] = {
+      {"EUR -1.234,56", -123456, "EUR", true},
+      {"1.234,56", 123456, "", true},
+      {"-12,50 USD", -1250, "USD", true},
+      {"12,50 S", 1250, "", true},
+      {"€ 3,00", 300, "", true},
+      {"abc", 0, "", true},
+      {"", 0, "", true},
+      {"99.999.999.999,00", 0, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    int32_t cents = 7;
+    std::string currency = "x";
+    EXPECT_EQ(ParseAmountAndCurrency(c.cell, cents, currency), c.fits);
+    EXPECT_EQ(cents, c.cents);
+    EXPECT_EQ(currency, c.currency);
+  }
+}
+
+CCsvColumnFormat Profile(std::initializer_list<std::pair<int, int>> assignments) {
+  CCsvColumnFormat format;
+  for (const auto& [field, column] : assignments) format.m_columns[field] = column;
+  return format;
+}
+
+TEST(CsvLines, GermanBankExportLines) {
+  // Buchungstag;Empfänger;Verwendungszweck;Soll;Haben;Währung
+  const CCsvColumnFormat debitCredit = Profile({{kCsvDate, 0},
+                                                {kCsvPayerName, 1},
+                                                {kCsvPurpose, 2},
+                                                {kCsvDebitAmount, 3},
+                                                {kCsvCreditAmount, 4},
+                                                {kCsvCurrency, 5}});
+  const CCsvColumnFormat withMarker =
+      Profile({{kCsvDate, 0}, {kCsvAmountWithMarker, 1}, {kCsvPurpose, 2}});
+  CCsvColumnFormat markerColumn =
+      Profile({{kCsvDate, 0}, {kCsvAmountWithMarker, 1}, {kCsvDebitCreditMarker, 2}});
+  CCsvColumnFormat fixed = Profile({{kCsvDate, 0}, {kCsvAmount, 1}});
+  fixed.m_fixedCurrency = 1;
+  fixed.m_currency = "CHF";
+  CCsvColumnFormat iso = Profile({{kCsvDate, 0}, {kCsvAmount, 1}});
+  iso.m_dateFormat = 1;
+
+  const struct {
+    const char* name;
+    const CCsvColumnFormat* format;
+    const char* line;
+    CsvLineResult result;
+    int32_t amount;
+    const char* currency;
+    const char* purpose;
+  } cases[] = {
+      {"debit", &debitCredit, "02.01.2024;\"Muster; GmbH\";\"Rechnung 1\";1.234,56;;EUR",
+       kCsvLineTransaction, -123456, "EUR", "Rechnung 1"},
+      {"credit", &debitCredit, "02.01.2024;Kunde;Zahlung;;99,00;EUR", kCsvLineTransaction, 9900,
+       "EUR", "Zahlung"},
+      {"credit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;5,00;0,00;EUR", kCsvLineNoTransaction,
+       0, "EUR", "Zahlung"},
+      {"no date", &debitCredit, "Summe;;;5,00;;EUR", kCsvLineNoTransaction, -500, "EUR", ""},
+      {"marker S", &withMarker, "02.01.2024;12,50 S;x", kCsvLineTransaction, -1250, "", "x"},
+      {"marker H", &withMarker, "02.01.2024;12,50 H;x", kCsvLineTransaction, 1250, "", "x"},
+      {"marker column decides", &markerColumn, "02.01.2024;12,50 S;H", kCsvLineTransaction, 1250,
+       "", ""},
+      {"fixed currency", &fixed, "02.01.2024;-7,00 USD", kCsvLineTransaction, -700, "CHF", ""},
+      {"currency in cell", &iso, "2024-01-02;USD 7,00", kCsvLineTransaction, 700, "USD", ""},
+      {"eight digits", &iso, "20240102;-1,00", kCsvLineTransaction, -100, "", ""},
+      {"too large", &iso, "20240102;99999999999,00", kCsvLineAmountTooLarge, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingItem item;
+    EXPECT_EQ(ParseCsvLine(*c.format, SplitCsvLine(c.line, ";"), item), c.result);
+    if (c.result == kCsvLineAmountTooLarge) continue;
+    EXPECT_EQ(item.m_amount, c.amount);
+    EXPECT_EQ(item.m_currency, c.currency);
+    EXPECT_EQ(item.m_purpose, c.purpose);
+  }
+}
+
+TEST(CsvLines, FieldsOfADebitLine) {
+  const CCsvColumnFormat format = Profile({{kCsvDate, 0},
+                                           {kCsvBookingText, 1},
+                                           {kCsvPayerName, 2},
+                                           {kCsvPayerAccount, 3},
+                                           {kCsvPayerBank, 4},
+                                           {kCsvAmount, 5},
+                                           {kCsvFees, 6}});
+  CBankingItem item;
+  ASSERT_EQ(ParseCsvLine(format,
+                         SplitCsvLine("31.01.2024;'Lastschrift';Stadtwerke;DE021203;BYLADEM1;"
+                                      "-89,90;1,50",
+                                      ";"),
+                         item),
+            kCsvLineTransaction);
+  EXPECT_EQ(item.m_date, CDate(31, 1, 2024));
+  EXPECT_EQ(item.m_bookingText, "Lastschrift");
+  EXPECT_EQ(item.m_counterpartyName, "Stadtwerke");
+  EXPECT_EQ(item.m_counterpartyAccount, "DE021203");
+  EXPECT_EQ(item.m_counterpartyBank, "BYLADEM1");
+  EXPECT_EQ(item.m_amount, -8990);
+  EXPECT_EQ(item.m_fee, 150);
+}
+
+TEST(CsvLines, Balance) {
+  CCsvColumnFormat format = Profile({{kCsvBalance, 1}, {kCsvCurrency, 2}});
+  int32_t cents = 0;
+  std::string currency;
+  EXPECT_TRUE(ParseCsvBalance(format, {"x", "1.000,00", "USD"}, cents, currency));
+  EXPECT_EQ(cents, 100000);
+  EXPECT_EQ(currency, "USD");
+  EXPECT_TRUE(ParseCsvBalance(format, {"x", "-5,00", ""}, cents, currency));
+  EXPECT_EQ(cents, -500);
+  EXPECT_EQ(currency, "EUR");
+  EXPECT_FALSE(ParseCsvBalance(format, {"x"}, cents, currency));
+  EXPECT_FALSE(ParseCsvBalance(format, {"x", ""}, cents, currency));
+  format.m_fixedCurrency = 1;
+  format.m_currency = "CHF";
+  EXPECT_TRUE(ParseCsvBalance(format, {"x", "1,00 USD", "USD"}, cents, currency));
+  EXPECT_EQ(currency, "CHF");
+}
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(CsvLines, LoadTextLinesOfEveryEncoding) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int characterSet;
+  } cases[] = {
+      {"ansi.csv",
+       "Gr\xFC\xDF"
+       "e;1\r\nx;2\r\n",
+       0},
+      {"utf8.csv",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e;1\r\nx;2\r\n",
+       1},
+      {"bom.csv",
+       "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e;1\nx;2",
+       0},
+      {"utf16.csv",
+       std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0e\0;\0"
+                   "1\0\r\0\n\0x\0;\0"
+                   "2\0",
+                   26),
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(LoadTextLines(lines, WriteFile(c.name, c.bytes), c.characterSet));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Grüße;1");
+    EXPECT_EQ(lines[1], "x;2");
+  }
+  std::vector<std::string> lines{"old"};
+  EXPECT_FALSE(LoadTextLines(lines, "/nonexistent/file.csv", 0));
+  EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace banking

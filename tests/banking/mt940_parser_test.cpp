@@ -1,0 +1,240 @@
+// Reading MT940 customer statements into balance and transaction entries.
+#include "banking/mt940_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+// One statement with an opening balance, three transactions and a closing
+// balance; the :86: of the first transaction runs over three lines.
+const char kStatement[] =
+    ":20:STARTUMSE\r\n"
+    ":25:10020030/0001234567\r\n"
+    ":28C:00042/001\r\n"
+    ":60F:C231229EUR1000,00\r\n"
+    ":61:2401020102DR12,50NDDTNONREF\r\n"
+    ":86:105?00FOLGELASTSCHRIFT?20EREF+4711?21SVWZ+Strom Januar?30BYLADEM1\r\n"
+    "001?31DE02120300000000202051?32Stadtwerke Muster?33stadt GmbH?34\r\n"
+    "992\r\n"
+    ":61:2401030103CR1500,NTRFNONREF//B4\r\n"
+    ":86:166?00GUTSCHRIFT?20Rechnung 17?60Danke?32Kunde AG\r\n"
+    ":61:240104D0,5NCHGNONREF\r\n"
+    ":86:808Kontofuehrung\r\nJanuar\r\n"
+    ":62F:C240104EUR2487,00\r\n"
+    "-\r\n";
+
+std::vector<CMt940Entry> ParseText(const std::string& text, int* count = nullptr) {
+  CMt940Parser parser(text);
+  std::vector<CMt940Entry> entries;
+  const int n = parser.Parse(entries);
+  if (count) *count = n;
+  return entries;
+}
+
+TEST(Mt940Parser, StatementWithSeveralTransactions) {
+  int count = 0;
+  const std::vector<CMt940Entry> e = ParseText(kStatement, &count);
+  ASSERT_EQ(count, 5);
+  ASSERT_EQ(e.size(), 5u);
+
+  EXPECT_EQ(e[0].kind, kMt940Balance);
+  EXPECT_EQ(e[0].balance, 100000);
+  EXPECT_EQ(e[0].currency, "EUR");
+  EXPECT_EQ(e[0].date, CDate(29, 12, 2023));
+  EXPECT_EQ(e[0].bankCode, "10020030");
+  EXPECT_EQ(e[0].accountNumber, "1234567");
+  EXPECT_EQ(e[0].statementNumber, 42);
+
+  EXPECT_EQ(e[1].kind, kMt940Transaction);
+  EXPECT_EQ(e[1].amount, -1250);
+  EXPECT_EQ(e[1].markLetterCredit, 0);
+  EXPECT_EQ(e[1].date, CDate(2, 1, 2024));
+  EXPECT_EQ(e[1].businessCode, 105);
+  EXPECT_EQ(e[1].bookingText, "FOLGELASTSCHRIFT");
+  EXPECT_EQ(e[1].purpose, "EREF+4711\nSVWZ+Strom Januar");
+  EXPECT_EQ(e[1].counterpartyBank, "BYLADEM1001");
+  EXPECT_EQ(e[1].counterpartyAccount, "DE02120300000000202051");
+  EXPECT_EQ(e[1].counterpartyName, "Stadtwerke Muster stadt GmbH");
+  EXPECT_EQ(e[1].balance, 98750);
+  EXPECT_EQ(e[1].currency, "");
+
+  EXPECT_EQ(e[2].amount, 150000);
+  EXPECT_EQ(e[2].markLetterCredit, 1);
+  EXPECT_EQ(e[2].purpose, "Rechnung 17\nDanke");
+  EXPECT_EQ(e[2].counterpartyName, "Kunde AG");
+  EXPECT_EQ(e[2].balance, 248750);
+
+  EXPECT_EQ(e[3].amount, -50);
+  EXPECT_EQ(e[3].date, CDate(4, 1, 2024));
+  EXPECT_EQ(e[3].purpose, "KontofuehrungJanuar");
+  EXPECT_EQ(e[3].balance, 248700);
+
+  EXPECT_EQ(e[4].kind, kMt940Balance);
+  EXPECT_EQ(e[4].balance, 248700);
+}
+
+TEST(Mt940Parser, SeparatorsOfEveryKindGiveTheSameEntries) {
+  // A file separated by at signs begins with them.
+  std::string atSigns = "@@";
+  std::string lineFeeds;
+  for (const char* p = kStatement; *p; ++p) {
+    if (*p == '\r') continue;
+    atSigns += *p == '\n' ? std::string("@@") : std::string(1, *p);
+    lineFeeds += *p;
+  }
+  const std::vector<CMt940Entry> reference = ParseText(kStatement);
+  for (const std::string& text : {atSigns, lineFeeds}) {
+    const std::vector<CMt940Entry> e = ParseText(text);
+    ASSERT_EQ(e.size(), reference.size()) << text;
+    for (size_t i = 0; i < e.size(); ++i) {
+      EXPECT_EQ(e[i].amount, reference[i].amount) << i;
+      EXPECT_EQ(e[i].balance, reference[i].balance) << i;
+      EXPECT_EQ(e[i].purpose, reference[i].purpose) << i;
+      EXPECT_EQ(e[i].counterpartyName, reference[i].counterpartyName) << i;
+    }
+  }
+}
+
+TEST(Mt940Parser, StatementLines) {
+  const struct {
+    const char* value;
+    bool ok;
+    int32_t amount;
+    int32_t markLetterCredit;
+    CDate date;
+  } cases[] = {
+      {"1312310102C10,00NTRF", true, 1000, 1, CDate(2, 1, 2014)},
+      {"1401021231D10,00NTRF", true, -1000, 0, CDate(31, 12, 2013)},
+      {"140102RC1,5NTRF", true, -150, 1, CDate(2, 1, 2014)},
+      {"140102RD1,5NTRF", true, 150, 0, CDate(2, 1, 2014)},
+      {"140102CR1,NTRF", true, 100, 1, CDate(2, 1, 2014)},
+      {"140102C10,00FTRF", false, 0, 1, CDate()},
+      {"140102C1", false, 0, 1, CDate()},
+      {"140102C99999999,99NTRF", false, 0, 1, CDate()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CMt940Parser parser("");
+    CMt940Entry entry;
+    ASSERT_EQ(parser.ParseStatementLine(c.value, entry), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(entry.amount, c.amount);
+    EXPECT_EQ(entry.markLetterCredit, c.markLetterCredit);
+    EXPECT_EQ(entry.date, c.date);
+  }
+}
+
+TEST(Mt940Parser, Balances) {
+  const struct {
+    const char* value;
+    bool ok;
+    int32_t balance;
+    const char* currency;
+  } cases[] = {
+      {"C131231EUR1234,5", true, 123450, "EUR"},
+      {"D131231EUR1234,5", true, -123450, "EUR"},
+      {"d131231USD0,01", true, -1, "USD"},
+      {"C1X", true, 0, "X"},
+      {"C1", false, 0, ""},
+      {"C", false, 0, ""},
+      {"C131231EUR99999999,00", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CMt940Parser parser("");
+    CMt940Entry entry;
+    ASSERT_EQ(parser.ParseBalance(c.value, entry), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(entry.kind, kMt940Balance);
+    EXPECT_EQ(entry.balance, c.balance);
+    EXPECT_EQ(entry.currency, c.currency);
+  }
+  CMt940Parser parser("");
+  CMt940Entry entry;
+  ASSERT_TRUE(parser.ParseBalance("C131231EUR1234,5", entry));
+  EXPECT_EQ(entry.date, CDate(31, 12, 2013));
+}
+
+TEST(Mt940Parser, AmountsAndAccountIds) {
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t cents;
+  } amounts[] = {{"12,34", true, 1234},     {"12,", true, 1200},
+                 {"12,5", true, 1250},      {"12", true, 1200},
+                 {",05", true, 5},          {"21474836,47", true, INT32_MAX},
+                 {"21474836,48", false, 0}, {"99999999999999999999", false, 0}};
+  for (const auto& a : amounts) {
+    int32_t cents = -1;
+    EXPECT_EQ(CMt940Parser::ParseAmount(a.text, cents), a.ok) << a.text;
+    EXPECT_EQ(cents, a.cents) << a.text;
+  }
+  std::string bank = "b";
+  std::string account = "a";
+  EXPECT_FALSE(CMt940Parser::SplitAccountId("/123", bank, account));
+  EXPECT_FALSE(CMt940Parser::SplitAccountId("123/", bank, account));
+  EXPECT_EQ(bank, "b");
+  EXPECT_TRUE(CMt940Parser::SplitAccountId("10020030/00012/3", bank, account));
+  EXPECT_EQ(bank, "10020030");
+  EXPECT_EQ(account, "12/3");
+}
+
+TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
+  const struct {
+    const char* name;
+    std::string text;
+    size_t entries;
+    bool tooLarge;
+  } cases[] = {
+      {"empty", "", 0, false},
+      {"header line first", "{1:F01BANK}\r\n:60F:C140101EUR1,00\r\n", 0, false},
+      {"no balance or info", ":20:X\r\n:61:140101C1,00NTRF\r\n", 0, false},
+      {"only colons", ":::::::::", 0, false},
+      {"unterminated", ":86:", 0, false},
+      {"balance overflow", ":60F:C140101EUR21474836,47\r\n:61:140101C0,01NTRF\r\n:86:000x\r\n", 0,
+       true},
+      {"amount overflow", ":60F:C140101EUR0,00\r\n:61:140101C99999999999,00NTRF\r\n:86:000x\r\n", 0,
+       true},
+      {"info without statement line", ":86:020?20frei\r\n", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMt940Parser parser(c.text);
+    std::vector<CMt940Entry> entries(3);
+    EXPECT_EQ(parser.Parse(entries), static_cast<int>(c.entries));
+    EXPECT_EQ(entries.size(), c.entries);
+    EXPECT_EQ(parser.AmountTooLarge(), c.tooLarge);
+  }
+  CMt940Parser parser(":86:020?20frei\r\n");
+  std::vector<CMt940Entry> entries;
+  ASSERT_EQ(parser.Parse(entries), 1);
+  EXPECT_EQ(entries[0].kind, kMt940Transaction);
+  EXPECT_EQ(entries[0].amount, 0);
+  EXPECT_TRUE(entries[0].date.IsEmpty());
+}
+
+TEST(Mt940Parser, Subfields) {
+  std::string remaining = "?20a?21?22b?";
+  int code = 0;
+  std::string value;
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  EXPECT_EQ(code, 20);
+  EXPECT_EQ(value, "a");
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  EXPECT_EQ(code, 21);
+  EXPECT_EQ(value, "");
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  EXPECT_EQ(value, "b?");
+  EXPECT_TRUE(remaining.empty());
+  remaining = "?20";
+  EXPECT_FALSE(CMt940Parser::TakeSubfield(remaining, code, value));
+}
+
+}  // namespace
+}  // namespace banking

@@ -1,0 +1,134 @@
+// The import of PayPal's CSV export.
+#include "banking/paypal_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banking/banking_item.h"
+#include "data/record_store.h"
+#include "platform/codepage.h"
+#include "tests/data/store_test_support.h"
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+std::vector<CBankingItem> Stored() {
+  std::vector<CBankingItem> out;
+  CBankingItem item;
+  while (item.ReadNext()) out.push_back(item);
+  return out;
+}
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+const char kExport[] =
+    "\"Datum\",\"Uhrzeit\",\"Name\",\"Typ\",\"Status\",\"Währung\",\"Brutto\",\"Gebühr\","
+    "\"Netto\",\"Absender E-Mail-Adresse\",\"Transaktionscode\",\"Artikelbezeichnung\","
+    "\"Guthaben\",\"Auswirkung auf Guthaben\"\r\n"
+    "\"05.03.2024\",\"10:00\",\"Anna Kundin\",\"Zahlung\",\"Abgeschlossen\",\"EUR\","
+    "\"1.234,56\",\"-23,76\",\"1.210,80\",\"anna@example.org\",\"7AB\",\"Buch\","
+    "\"2.000,00\",\"Haben\"\r\n"
+    "\"06.03.2024\",\"11:00\",\"Shop\",\"Zahlung\",\"Abgeschlossen\",\"EUR\",\"-10,00\","
+    "\"0,00\",\"-10,00\",\"\",\"8CD\",\"\",\"1.990,00\",\"Soll\"\r\n"
+    "\"06.03.2024\",\"11:00\",\"Sperre\",\"Vormerkung\",\"Offen\",\"EUR\",\"-5,00\",\"0,00\","
+    "\"-5,00\",\"\",\"9EF\",\"\",\"\",\"Memo\"\r\n"
+    "\r\n";
+
+class PaypalImport : public data::test::BookStoreTest {
+ protected:
+  void SetUp() override {
+    BookStoreTest::SetUp();
+    account_.m_kind = kBankKindPaypal;
+    account_.m_fetchByFile = 1;
+    account_.m_ignoreFees = 0;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account_));
+  }
+  CBankingKonto account_;
+};
+
+TEST_F(PaypalImport, RowsOfAnExportInEitherEncoding) {
+  for (const std::string& bytes : {std::string(kExport), platform::Utf8ToCp1252(kExport),
+                                   "\xEF\xBB\xBF" + std::string(kExport)}) {
+    for (CBankingItem item : Stored()) {
+      item.SetInUse(false);
+      data::GetBookStore().UpdateRecord(item);
+    }
+    const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("paypal.csv", bytes));
+    ASSERT_EQ(result.status, kImportDone) << bytes.size();
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 200000);
+    const std::vector<CBankingItem> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].m_date, CDate(5, 3, 2024));
+    EXPECT_EQ(stored[0].m_counterpartyName, "Anna Kundin");
+    EXPECT_EQ(stored[0].m_amount, 123456);
+    EXPECT_EQ(stored[0].m_fee, -2376);
+    EXPECT_EQ(stored[0].m_currency, "EUR");
+    EXPECT_EQ(stored[0].m_purpose, "Buch\r\n7AB");
+    EXPECT_EQ(stored[0].m_bookingText, "Zahlung");
+    EXPECT_EQ(stored[0].m_counterpartyAccount, "anna@example.org");
+    EXPECT_EQ(stored[0].m_sourceKind, kBankKindPaypal);
+    EXPECT_EQ(stored[1].m_purpose, "8CD");
+    EXPECT_EQ(stored[1].m_amount, -1000);
+  }
+}
+
+TEST_F(PaypalImport, IgnoredFeesAndTheDispatch) {
+  account_.m_ignoreFees = 1;
+  const ImportResult result = ImportTransactionFile(account_, WriteFile("p.csv", kExport));
+  ASSERT_EQ(result.status, kImportDone);
+  for (const CBankingItem& item : Stored()) EXPECT_EQ(item.m_fee, 0);
+  EXPECT_EQ(ImportTransactionFile(account_, WriteFile("p.csv", kExport)).messageId, 29122u);
+}
+
+TEST_F(PaypalImport, Failures) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    ImportStatus status;
+    const char* argument;
+  } cases[] = {
+      {"one line", "\"Datum\",\"Name\"\r\n", kImportPaypalEmpty, ""},
+      {"missing columns", "Name,Währung,Brutto,Transaktionscode,Art\r\nx,EUR,1,2,3\r\n",
+       kImportPaypalMissingColumns,
+       "- datum<br>- status<br>- gebühr<br>- von e-mail-adresse<br>- verwendungszweck<br>- "
+       "zahlungsart<br>- guthaben<br>- auswirkung auf guthaben"},
+      {"tab separated", "Datum\tName\tWährung\tBrutto\tBetreff\r\n1\t2\t3\t4\t5\r\n",
+       kImportPaypalMissingColumns, nullptr},
+      {"only memo rows",
+       "Datum,Name,Währung,Brutto,Betreff,Balance Impact\r\n01.03.2024,x,EUR,1,y,memo\r\n",
+       kImportNoTransactions, ""},
+      {"too large", "Datum,Name,Währung,Brutto,Betreff\r\n01.03.2024,x,EUR,99999999999,y\r\n",
+       kImportAmountTooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("bad.csv", c.bytes));
+    EXPECT_EQ(result.status, c.status);
+    if (c.argument) EXPECT_EQ(result.argument, c.argument);
+  }
+  EXPECT_EQ(ImportPaypalCsvFile(account_, "/nonexistent/p.csv").status, kImportOpenFailed);
+  EXPECT_TRUE(Stored().empty());
+}
+
+TEST(PaypalColumns, LeftmostNameOfASlotWins) {
+  const std::vector<int> columns =
+      FindPaypalColumns({" DATUM ", "Typ", "Art", "betreff", "Verwendungszweck"});
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_EQ(columns[2], 1);
+  EXPECT_EQ(columns[9], 3);
+  EXPECT_EQ(columns[1], -1);
+}
+
+}  // namespace
+}  // namespace banking

@@ -1,0 +1,210 @@
+// The CSV and MT940 file imports of bank accounts.
+#include "banking/transaction_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banking/banking_item.h"
+#include "data/record_store.h"
+#include "platform/codepage.h"
+#include "tests/data/store_test_support.h"
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+std::vector<CBankingItem> Stored() {
+  std::vector<CBankingItem> out;
+  CBankingItem item;
+  while (item.ReadNext()) out.push_back(item);
+  return out;
+}
+
+// The UTF-8 text as Windows-1252 bytes, as Windows programs export it.
+std::string Cp1252(const std::string& utf8) { return platform::Utf8ToCp1252(utf8); }
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// A German bank's export: two header lines, ";" with quoted fields, amounts
+// as 1.234,56 and dates as dd.mm.yyyy, the balance in the last column.
+const char kBankCsv[] =
+    "Umsätze Girokonto;;;;\r\n"
+    "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n"
+    "05.03.2024;\"Stadtwerke; Muster\";\"Abschlag März\";-89,90;1.910,10\r\n"
+    "\r\n"
+    "04.03.2024;Kunde AG;Rechnung 17;1.500,00;2.000,00\r\n"
+    "Summe;;;0,00;\r\n";
+
+class FileImport : public data::test::BookStoreTest {
+ protected:
+  void SetUp() override {
+    BookStoreTest::SetUp();
+    account_.m_kind = kBankKindCsv;
+    CCsvImportSettings& csv = account_.m_csv;
+    csv.m_separator = ";";
+    csv.m_firstDataLine = 2;
+    csv.m_format.m_columns[kCsvDate] = 0;
+    csv.m_format.m_columns[kCsvPayerName] = 1;
+    csv.m_format.m_columns[kCsvPurpose] = 2;
+    csv.m_format.m_columns[kCsvAmount] = 3;
+    csv.m_format.m_columns[kCsvBalance] = 4;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account_));
+  }
+  CBankingKonto account_;
+};
+
+TEST_F(FileImport, CsvExportByProfile) {
+  const std::string path = WriteFile("bank.csv", Cp1252(kBankCsv));
+  const ImportResult result = ImportTransactionFile(account_, path);
+  EXPECT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.imported, 2);
+  EXPECT_EQ(result.messageId, 29124u);
+  EXPECT_EQ(account_.m_csv.m_lastImportPath, path);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 191010);
+  EXPECT_EQ(account_.m_fetchDate, CDate(5, 3, 2024));
+
+  const std::vector<CBankingItem> stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].m_amount, -8990);
+  EXPECT_EQ(stored[0].m_counterpartyName, "Stadtwerke; Muster");
+  EXPECT_EQ(stored[0].m_purpose, "Abschlag März");
+  EXPECT_EQ(stored[0].m_currency, "EUR");
+  EXPECT_EQ(stored[0].m_sourceKind, kBankKindCsv);
+  EXPECT_EQ(stored[0].m_bankAccountId, account_.GetRecordId());
+  EXPECT_EQ(stored[1].m_amount, 150000);
+
+  EXPECT_EQ(ImportTransactionFile(account_, path).messageId, 29122u);
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(FileImport, CsvBalanceFromTheLastLine) {
+  account_.m_csv.m_format.m_balancePosition = 1;
+  const std::string path =
+      WriteFile("last.csv", "x\r\ny\r\n05.03.2024;A;B;-1,00;7,00\r\n;;;;12,34\r\n");
+  EXPECT_EQ(ImportCsvFile(account_, path).status, kImportDone);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 1234);
+}
+
+TEST_F(FileImport, CsvFailuresChangeNothing) {
+  account_.m_balances.SetValue("EUR", 555);
+  const struct {
+    const char* name;
+    std::string bytes;
+    ImportStatus status;
+    unsigned messageId;
+  } cases[] = {
+      {"headers only", "a\r\nb\r\n", kImportNoTransactions, 29121},
+      {"no transaction", "a\r\nb\r\nSumme;;;0,00;9,00\r\nx;y\r\n", kImportNoTransactions, 29121},
+      {"amount too large", "a\r\nb\r\n05.03.2024;A;B;-1,00;1,00\r\n06.03.2024;A;B;99999999999;\r\n",
+       kImportAmountTooLarge, 29160},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("bad.csv", c.bytes));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.messageId, c.messageId);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+    EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
+  }
+  EXPECT_EQ(ImportTransactionFile(account_, "/nonexistent/x.csv").messageId, 29120u);
+  EXPECT_EQ(ImportTransactionFile(account_, "").messageId, 29120u);
+  EXPECT_TRUE(Stored().empty());
+}
+
+const char kMt940[] =
+    ":20:STARTUMSE\r\n"
+    ":25:10020030/1234567\r\n"
+    ":28C:1/1\r\n"
+    ":60F:C240301EUR100,00\r\n"
+    ":61:2403040304DR12,50NDDTNONREF\r\n"
+    ":86:105?00LASTSCHRIFT?20Strom  M\xC3\xA4rz?21 Abschlag ?32Stadtwerke?33  Muster\r\n"
+    ":61:2403050305CR20,NTRFNONREF\r\n"
+    ":86:166?00GUTSCHRIFT?20Rechnung?32Kunde\r\n"
+    ":62F:C240305EUR107,50\r\n"
+    "-\r\n";
+
+TEST_F(FileImport, Mt940Statement) {
+  account_.m_kind = kBankKindMt940;
+  account_.m_csv.m_characterSet = 1;
+  const std::string path = WriteFile("konto.sta", kMt940);
+  const ImportResult result = ImportTransactionFile(account_, path);
+  EXPECT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.imported, 2);
+  // The closing balance follows the last transaction and is not read.
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10000);
+  EXPECT_EQ(account_.m_fetchDate, CDate(5, 3, 2024));
+
+  const std::vector<CBankingItem> stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].m_amount, -1250);
+  EXPECT_EQ(stored[0].m_purpose, "Strom März\r\nAbschlag");
+  EXPECT_EQ(stored[0].m_counterpartyName, "Stadtwerke Muster");
+  EXPECT_EQ(stored[0].m_bookingText, "LASTSCHRIFT");
+  EXPECT_EQ(stored[0].m_businessCode, 105);
+  EXPECT_EQ(stored[0].m_currency, "EUR");
+  EXPECT_EQ(stored[0].m_sourceKind, kBankKindMt940);
+  EXPECT_EQ(stored[1].m_amount, 2000);
+
+  account_.m_balances.SetValue("EUR", 1);
+  EXPECT_EQ(ImportTransactionFile(account_, path).messageId, 29122u);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10000);
+}
+
+TEST_F(FileImport, Mt940OfOtherEncodings) {
+  account_.m_kind = kBankKindMt940;
+  std::string ansi = kMt940;
+  ansi.replace(ansi.find("\xC3\xA4"), 2, "\xE4");
+  std::string utf16 = "\xFF\xFE";
+  for (unsigned char c : std::string(kMt940)) {
+    if (c == 0xC3) continue;
+    utf16 += static_cast<char>(c == 0xA4 ? 0xE4 : c);
+    utf16 += '\0';
+  }
+  for (const std::string& bytes : {ansi, utf16, "\xEF\xBB\xBF" + std::string(kMt940)}) {
+    SCOPED_TRACE(bytes.size());
+    for (CBankingItem item : Stored()) {
+      item.SetInUse(false);
+      data::GetBookStore().UpdateRecord(item);
+    }
+    ASSERT_EQ(ImportMt940File(account_, WriteFile("k.sta", bytes)).imported, 2);
+    EXPECT_EQ(Stored()[0].m_purpose, "Strom März\r\nAbschlag");
+  }
+}
+
+TEST_F(FileImport, Mt940Failures) {
+  account_.m_kind = kBankKindMt940;
+  account_.m_balances.SetValue("EUR", 555);
+  const struct {
+    const char* name;
+    const char* text;
+    ImportStatus status;
+  } cases[] = {
+      {"balances only", ":20:X\r\n:60F:C240301EUR1,00\r\n:62F:C240301EUR1,00\r\n-\r\n",
+       kImportNoTransactions},
+      {"not a statement", "Hallo Welt\r\n", kImportNoTransactions},
+      {"overflowing balance",
+       ":60F:C240301EUR21474836,00\r\n:61:240301C1,00NTRF\r\n:86:000a\r\n:61:240301C1,00NTRF\r\n"
+       ":86:000b\r\n",
+       kImportAmountTooLarge},
+      {"undated only", ":86:000nur Text\r\n", kImportNoTransactions},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImportTransactionFile(account_, WriteFile("bad.sta", c.text)).status, c.status);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+  }
+  EXPECT_EQ(ImportTransactionFile(account_, "/nonexistent/x.sta").status, kImportOpenFailed);
+  EXPECT_TRUE(Stored().empty());
+}
+
+}  // namespace
+}  // namespace banking
