@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QProgressBar>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -81,6 +82,22 @@ bool CUniScanDlg::OnInitDialog() {
   m_preview->m_crBack = kWhite;
   m_preview->m_bZoom = false;
   m_preview->SetVerticalScrollStyle(true);
+  // The up-down control: the left arrow shows the previous page, the right
+  // one the next.
+  if (QWidget* place = GetDlgItem(kIdScanUpDown)) {
+    const int half = std::max(1, place->width() / 2);
+    const struct {
+      Qt::ArrowType arrow;
+      int delta;
+      int x;
+    } arrows[] = {{Qt::LeftArrow, 1, 0}, {Qt::RightArrow, -1, half}};
+    for (const auto& a : arrows) {
+      auto* button = new QToolButton(place);
+      button->setArrowType(a.arrow);
+      button->setGeometry(a.x, 0, half, place->height());
+      connect(button, &QToolButton::clicked, this, [this, delta = a.delta] { OnPageStep(delta); });
+    }
+  }
   UpdatePageDisplay();
   UpdateControls();
   ui::PostCommand(this, kCmdScanAgain);
