@@ -17,8 +17,12 @@ bool CSendenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   m_aDocumentNames.clear();
   m_aDocumentSizes.clear();
-  foundation::FindFilesWithSizes(data::GetDocumentFilePath("*.pdf"), m_aDocumentNames,
-                                 m_aDocumentSizes);
+  // Without an open book there is no document folder to list.
+  const std::string book = data::GetCurrentBookFilePath();
+  if (!book.empty()) {
+    foundation::FindFilesWithSizes(data::DocumentFolderOf(book) + "*.pdf", m_aDocumentNames,
+                                   m_aDocumentSizes);
+  }
   uint64_t total = 0;
   for (uint32_t size : m_aDocumentSizes) total += size;
 

@@ -12,6 +12,7 @@
 #include "platform/mail.h"
 #include "printing/core/print_documents.h"
 #include "printing/mail_send_dlg.h"
+#include "printing/preview_dlg.h"
 #include "printing/print_page.h"
 #include "printing/print_services.h"
 #include "ui/framework/qt_user_interface.h"
@@ -72,6 +73,19 @@ TEST_F(MailCommandsTest, PrintPageMailsTheShownDocumentAsPdf) {
   EXPECT_TRUE(std::filesystem::exists(target));
   EXPECT_EQ(ReadArguments(out),
             (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf", "--attach", target}));
+}
+
+TEST_F(MailCommandsTest, PreviewSendsTheShownFile) {
+  const std::string path = Home() + "Rechnung 7 & 8.pdf";
+  CPrintDocument doc;
+  doc.AddText("Rechnung", {100, 100, 1000, 200}, 0, 100, 0);
+  ASSERT_TRUE(doc.SavePdfFile(path));
+  CPreviewDlg preview(path, nullptr);
+  ASSERT_TRUE(preview.Create());
+  ASSERT_TRUE(preview.OnCommand(kCmdPreviewSend));
+  EXPECT_EQ(ReadArguments(out),
+            (std::vector<std::string>{"--utf8", "--subject", "Rechnung 7 & 8.pdf", "--body",
+                                      "Rechnung 7 & 8.pdf", "--attach", path}));
 }
 
 TEST_F(MailCommandsTest, SendDialogWithoutDocumentsClearsTheCheckBox) {
