@@ -11,7 +11,9 @@
 #include <memory>
 #include <thread>
 
+#include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
 #include "platform/scanner.h"
 #include "printing/core/scan_pages.h"
@@ -256,6 +258,15 @@ void CUniScanDlg::OnOK() {
     doc.SavePdfFile(m_strPdfPath);
   }
   EndDialog(ui::kIdOk);
+}
+
+std::string ScanDocumentToPdf(QWidget* parent) {
+  const std::string name =
+      foundation::MakeAsciiFileName(foundation::GetComputerNameText()) + "_tmp.pdf";
+  CUniScanDlg dialog(foundation::GetTmpFilePath(name), parent);
+  dialog.m_strFolder = foundation::GetTmpFilePath("");
+  if (dialog.DoModal() != ui::kIdOk) return {};
+  return dialog.m_strPdfPath;
 }
 
 CScanProgressDlg::CScanProgressDlg(QWidget* parent) : CNewDialog(kDlgScanProgress, parent) {}

@@ -75,6 +75,11 @@ class CUniScanDlg : public ui::CNewDialog {
   bool m_bScanning = false;
 };
 
+// Runs the scan dialog with the tmp folder as page folder and, as PDF path,
+// "<computer name>_tmp.pdf" in the tmp folder. The PDF's path after OK, else
+// an empty text.
+std::string ScanDocumentToPdf(QWidget* parent);
+
 // The progress of one scan: a text line, a bar and "Abbrechen", which only
 // counts cancel requests (the dialog stays until the scan ends).
 class CScanProgressDlg : public ui::CNewDialog {

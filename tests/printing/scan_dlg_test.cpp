@@ -148,5 +148,45 @@ TEST_F(ScanDlgTest, TurnAndImproveRewriteTheShownPage) {
   EXPECT_LT(qGray(improved.pixel(10, improved.height() - 101)), 128) << "stripe kept";
 }
 
+TEST_F(ScanDlgTest, ScanDocumentToPdfReturnsThePathOnlyOnOk) {
+  scanner.pagesPerPass = 2;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgScan, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::RunPostedCommands();
+    dialog.OnCommand(ui::kIdOk);
+    return ui::kIdOk;
+  });
+  answers.AnswerDialog(kDlgScan, [](ui::CNewDialog&) { return ui::kIdCancel; });
+  const std::string path = ScanDocumentToPdf(nullptr);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(path.size() - 8), "_tmp.pdf") << path;
+  EXPECT_EQ(PdfPages(path), 2) << path;
+  EXPECT_EQ(ScanDocumentToPdf(nullptr), "");
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(ScanDlgTest, ProgressShowsTheStateAndCountsCancels) {
+  CScanProgressDlg progress(nullptr);
+  ASSERT_TRUE(progress.Create());
+  QWidget* line = progress.GetDlgItem(kIdScanProgressText);
+  ASSERT_NE(line, nullptr);
+  struct Case {
+    int status, percent;
+    std::string expected;
+  } cases[] = {
+      {1, 40, "Daten werden übertragen (40% fertig)"},
+      {2, 100, "Daten werden verarbeitet (100% fertig)"},
+      {3, 10, "Daten werden verarbeitet (100% fertig)"},  // unknown state: unchanged
+      {4, 250, "Daten werden übertragen (100% fertig)"},
+  };
+  for (const auto& c : cases) {
+    progress.ShowProgress(c.status, c.percent);
+    EXPECT_EQ(ui::GetWindowCaption(line), c.expected) << c.status;
+  }
+  progress.OnCommand(ui::kIdCancel);
+  EXPECT_EQ(progress.CancelCount(), 1);
+  EXPECT_FALSE(progress.IsEnded()) << "stays until the scan ends";
+}
+
 }  // namespace
 }  // namespace printing
