@@ -199,7 +199,8 @@ void CUniScanDlg::OnImprove() {
   if (m_nPageCount <= 0) return;
   const QString path = QString::fromStdString(ScanPageFilePath(m_strFolder, m_nShownPage));
   QImage image;
-  if (!image.load(path) || image.isGrayscale() || image.depth() < 24) return;
+  // Only colour pages: a grey or palette page file is left alone.
+  if (!image.load(path) || image.depth() <= 8) return;
   image = image.convertToFormat(QImage::Format_RGB888);
   const uchar* first = image.constBits();
   int ref[3] = {210, 210, 210};

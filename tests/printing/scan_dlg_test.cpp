@@ -20,7 +20,7 @@ namespace {
 std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
 
 // Delivers `pagesPerPass` pages of A5 size at 100 dpi per pass (a grey
-// stripe on white), or the given status without pages.
+// stripe on light grey paper), or the given status without pages.
 class FakeScanner : public platform::IScannerBackend {
  public:
   platform::ScanResult Acquire(const platform::ScanProgress& progress,
@@ -38,10 +38,11 @@ class FakeScanner : public platform::IScannerBackend {
       platform::ScannedPage page;
       page.width = 583;
       page.height = 827;
-      page.channels = 3;
+      page.channels = channels;
       page.xResolution = page.yResolution = 100;
-      page.pixels.assign(static_cast<size_t>(page.width) * page.height * 3, 255);
-      for (int x = 0; x < page.width * 3; ++x) page.pixels[100 * page.width * 3 + x] = 80;
+      const size_t row = static_cast<size_t>(page.width) * channels;
+      page.pixels.assign(row * page.height, 225);
+      for (size_t x = 0; x < row; ++x) page.pixels[100 * row + x] = 80;
       progress(1, 100 * (p + 1) / pagesPerPass);
       result.pages.push_back(std::move(page));
     }
@@ -49,6 +50,7 @@ class FakeScanner : public platform::IScannerBackend {
   }
   platform::ScanStatus status = platform::ScanStatus::kOk;
   int pagesPerPass = 1;
+  int channels = 3;
   int passes = 0;
 };
 
@@ -142,10 +144,26 @@ TEST_F(ScanDlgTest, TurnAndImproveRewriteTheShownPage) {
   QImage turned(path);
   EXPECT_LT(qGray(turned.pixel(10, turned.height() - 101)), 128) << "stripe at the bottom";
   EXPECT_GT(qGray(turned.pixel(10, 100)), 200);
+  EXPECT_LT(qGray(turned.pixel(5, 5)), 240) << "grey paper before improving";
   dialog.OnCommand(kCmdScanImprove);
   QImage improved(path);
   EXPECT_EQ(improved.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu) << "background whitened";
   EXPECT_LT(qGray(improved.pixel(10, improved.height() - 101)), 128) << "stripe kept";
+}
+
+TEST_F(ScanDlgTest, ImproveLeavesGreyPagesAlone) {
+  scanner.channels = 1;
+  CUniScanDlg dialog(Home() + "scan-grey.pdf");
+  ASSERT_TRUE(dialog.Create());
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdNo);
+  dialog.OnCommand(kCmdScanAgain);
+  ASSERT_EQ(dialog.m_nPageCount, 1);
+  const QString path = QString::fromStdString(ScanPageFilePath(dialog.m_strFolder, 0));
+  const QImage before(path);
+  ASSERT_EQ(before.format(), QImage::Format_Grayscale8);
+  dialog.OnCommand(kCmdScanImprove);
+  EXPECT_EQ(QImage(path), before) << "grey page unchanged";
 }
 
 TEST_F(ScanDlgTest, ScanDocumentToPdfReturnsThePathOnlyOnOk) {
