@@ -16,6 +16,7 @@
 #include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "evaluations/account_export_dlg.h"
 #include "platform/mail.h"
 #include "printing/mail_send_dlg.h"
 #include "ui/framework/popup_menu.h"
@@ -83,6 +84,10 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
 
 class QtRecordDialogs : public data::IRecordDialogs {
  public:
+  bool RunExportOptionsDialog(data::ExportOptionValues& values) override {
+    return evaluations::RunAccountExportOptionsDialog(values);
+  }
+
   bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) override {
     LandEditDlg dialog(QApplication::activeWindow());
     dialog.m_nCountryId = countryIndex;

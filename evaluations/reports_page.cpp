@@ -1,0 +1,509 @@
+#include "evaluations/reports_page.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "evaluations/core/booking_reports.h"
+#include "evaluations/core/booking_reports_months.h"
+#include "evaluations/core/eu_report.h"
+#include "evaluations/core/profit_loss.h"
+#include "evaluations/core/report_common.h"
+#include "evaluations/core/vat_report.h"
+#include "evaluations/report_ctrl.h"
+#include "foundation/date.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/program_settings.h"
+#include "printing/core/print_documents.h"
+#include "printing/print_page.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
+#include "ui/framework/ui_metrics.h"
+
+namespace evaluations {
+namespace {
+
+constexpr unsigned kTextAllAccounts = 171;
+constexpr unsigned kTextIncomeCaption = 335;
+constexpr unsigned kTextNetCaption = 374;
+constexpr unsigned kTextProfitLoss = 396;
+constexpr unsigned kTextVat = 373;
+constexpr unsigned kTextGross = 516;
+constexpr unsigned kTextFirstTab = 4584;
+constexpr unsigned kCmdFullScreen = 33016;
+constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kMenuShowBookings = 231;
+constexpr unsigned kMenuNetGross = 251;
+
+const COLORREF kTabColors[] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450,
+                               0x3232A0, 0xBE5A96, 0x646464};
+
+void SetText(QWidget* page, int id, const std::string& text) {
+  if (QWidget* control = ui::GetDlgItem(page, id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+void Show(QWidget* page, int id, bool show) {
+  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
+}
+
+// "SummenNetto" of the program settings as an int; 0 when missing or empty.
+int GetSummenNetto() {
+  return std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str());
+}
+
+bool IsBookingReport(int type) { return type >= kReportIncome && type <= kReportComplete; }
+
+}  // namespace
+
+std::string ExpensesCaption() {
+  const std::string text = ReportText(350);
+  return text.empty() ? ReportText(kTextExpenses) : text;
+}
+
+ReportsPageState& GetReportsPageState() {
+  static ReportsPageState state;
+  return state;
+}
+
+CReportDlg::CReportDlg(QWidget* parent) : ui::CBasicDlg(kReportsPageTemplate, parent) {
+  const data::COptionCache& options = data::GetOptionCache();
+  m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
+  m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
+  m_bGroups = options.GetInt(data::kOptUseAccountGroups, 1) != 0;
+  m_bNet = m_bVat && GetSummenNetto() != 0;
+  m_aTypes = {kReportIncome, kReportExpenses, kReportComplete, kReportProfitLoss, kReportMonths};
+  if (m_bVat) {
+    m_aTypes.push_back(kReportVat);
+    m_aTypes.push_back(kReportEuCountries);
+  }
+  ReportsPageState& state = GetReportsPageState();
+  if (state.monthsYear == 0) {
+    foundation::CDate today;
+    today.SetToday();
+    state.monthsYear = today.GetYear();
+  }
+  AddStandardBarButtons();
+  AddBarButton(kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdShowBookings, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdMonthsMenu, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdSaveMossCsv, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(0, 2, 0);
+  if (m_bVat) {
+    AddBarButton(kCmdNetGrossMenu, 2, 1);
+    AddBarButton(0, 0, 0);
+  }
+  AddBarButton(kCmdChooseAccounts, 2, 1);
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdReportPrint, 2, 1);
+  AddBarButton(kCmdAppInfo, 2, 1);
+  m_nPeriodKeys = 1;
+}
+
+CReportDlg::~CReportDlg() = default;
+
+bool CReportDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdShowBookings, kMenuShowBookings);
+  SetBarButtonMenu(kCmdNetGrossMenu, kMenuNetGross);
+
+  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader)))
+    header->m_bArrows = true;
+
+  std::string tabs;
+  for (size_t i = 0; i < m_aTypes.size(); ++i) {
+    if (i > 0) tabs += "|";
+    tabs += ReportText(kTextFirstTab + static_cast<unsigned>(m_aTypes[i]));
+  }
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdReportTabs))) {
+    strip->SetCaptionText(tabs);
+    for (size_t i = 0; i < m_aTypes.size() && i < 30; ++i)
+      strip->m_aTabColor[i] = kTabColors[m_aTypes[i]];
+  } else {
+    SetText(this, kIdReportTabs, "<tab>" + tabs);
+  }
+
+  m_pMonths = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdMonthsTable));
+  if (!m_pMonths) {
+    m_pMonths = new ui::CNewListCtrl6(this);
+    if (!m_pMonths->SubclassDlgItem(kIdMonthsTable, this)) m_pMonths->InitList(false);
+  }
+  m_pMonths->m_bColorTags = true;
+  m_pMonths->m_pCommandTarget = this;
+
+  m_pReport = new CReportCtrl(this);
+  m_pReport->SubclassDlgItem(kIdReportControl, this);
+  m_pReport->m_nStretchColumn = 2;
+  connect(m_pReport, &CReportCtrl::doubleClicked, this,
+          [this] { ui::PostCommand(this, kCmdShowBookings); });
+  connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
+    ui::CPopupMenuBuilder menu;
+    menu.AddCommand(kCmdShowBookings);
+    menu.AddCommand(kCmdShowPreviousYear);
+    menu.AddSeparator();
+    menu.AddCommand(kCmdReportPrint);
+    menu.TrackForCommand(this, point.x(), point.y());
+  });
+  RecordLayout(TemplateId());
+
+  ReportsPageState& state = GetReportsPageState();
+  if (!m_bVat && state.type > kReportProfitLoss && state.type != kReportMonths)
+    state.type = m_aTypes.empty() ? 0 : m_aTypes.back();
+  SelectReportType(state.type);
+  return true;
+}
+
+void CReportDlg::SelectReportType(int type) {
+  if (std::find(m_aTypes.begin(), m_aTypes.end(), type) == m_aTypes.end()) type = kReportMonths;
+  ReportsPageState& state = GetReportsPageState();
+  state.type = type;
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdReportTabs))) {
+    const auto at = std::find(m_aTypes.begin(), m_aTypes.end(), type);
+    strip->m_nSelected = static_cast<int>(at - m_aTypes.begin());
+    strip->update();
+  }
+  if (m_pReport) m_pReport->m_nFontSize = ui::ScaleFontSizeForDpi(100, 90);
+  const data::COptionCache& options = data::GetOptionCache();
+  if (IsBookingReport(type))
+    m_aExcluded = options.GetIntList(data::kOptReportAccounts0 + type);
+  else if (type != kReportMonths)
+    m_aExcluded = options.GetIntList(data::kOptPnlAccounts);
+  UpdateAccountCaption();
+  UpdateIncomeExpenseCaption();
+  BuildReport();
+  UpdateHeader();
+  const bool months = type == kReportMonths;
+  Show(this, kIdReportControl, !months);
+  Show(this, kIdMonthsTable, months);
+  Show(this, kIdMonthsTotals, months);
+  Show(this, kIdReportAccount, IsBookingReport(type));
+  Show(this, kIdIncomeExpense, months);
+}
+
+void CReportDlg::ShowModel(const ReportModel& model) {
+  m_strPrintTitle = model.printTitle;
+  if (m_pReport) m_pReport->ShowModel(model);
+}
+
+void CReportDlg::BuildReport() {
+  const ReportsPageState& state = GetReportsPageState();
+  const foundation::CPeriod& period = foundation::GetSharedPeriod();
+  switch (state.type) {
+    case kReportIncome:
+    case kReportExpenses:
+    case kReportComplete: {
+      BookingReportOptions options =
+          BookingReportOptions::FromBook(state.type, period, state.financeAccount);
+      options.excludedAccounts = m_aExcluded;
+      ShowModel(BuildBookingReport(options).model);
+      break;
+    }
+    case kReportProfitLoss: {
+      ProfitLossOptions options = ProfitLossOptions::FromBook(period);
+      options.excludedAccounts = m_aExcluded;
+      options.comparison = m_bComparison;
+      options.groups = m_bGroups;
+      ProfitLossReport report = BuildProfitLossReport(options);
+      m_previousPeriod = report.previousPeriod;
+      ShowModel(report.model);
+      break;
+    }
+    case kReportVat:
+      ShowModel(BuildVatReport(period).model);
+      break;
+    case kReportEuCountries: {
+      EuReport report = BuildEuCountriesReport(period);
+      m_aMossCsv = report.mossCsvLines;
+      ShowModel(report.model);
+      break;
+    }
+    case kReportMonths:
+      BuildMonthsTable();
+      break;
+    default:
+      break;
+  }
+}
+
+void CReportDlg::BuildMonthsTable() {
+  if (!m_pMonths) return;
+  const ReportsPageState& state = GetReportsPageState();
+  MonthsTableOptions options;
+  options.year = state.monthsYear;
+  options.kind = state.monthsKind;
+  options.net = m_bNet && m_bVat;
+  options.groups = m_bGroups;
+  options.financeAccount = state.financeAccount;
+  options.excludedAccounts = m_aExcluded;
+  const evaluations::MonthsTable table = evaluations::BuildMonthsTable(options);
+  m_pMonths->SetColumnCount(static_cast<int>(table.columns.size()));
+  std::vector<uint32_t> widths;
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    const MonthsTableColumn& column = table.columns[c];
+    m_pMonths->SetColumn(static_cast<int>(c), column.title.c_str(), column.format,
+                         static_cast<unsigned>(column.sortType));
+    widths.push_back(static_cast<uint32_t>(column.widthChars));
+  }
+  m_pMonths->SetColumnCharWidthsFromArray(0, &widths);
+  ui::CListDataTable& rows = m_pMonths->Table();
+  rows.DeleteAllRows();
+  for (const MonthsTableRow& row : table.rows) {
+    const int index = rows.AddRow("", -1, static_cast<uint32_t>(row.account), 0, -1);
+    if (index < 0) continue;
+    for (size_t c = 0; c < row.cells.size(); ++c)
+      rows.SetCellText(index, static_cast<int>(c), row.cells[c].c_str());
+  }
+  m_pMonths->SetItemCountEx(rows.GetRowCount());
+  if (auto* totals = dynamic_cast<controls::CColumnWnd*>(m_pMonths->m_pColumnWnd)) {
+    for (size_t c = 0; c < table.totalsCells.size(); ++c)
+      totals->SetText(static_cast<int>(c), table.totalsCells[c]);
+    totals->update();
+  }
+}
+
+void CReportDlg::UpdateHeader() {
+  const ReportsPageState& state = GetReportsPageState();
+  const std::string period = foundation::GetSharedPeriod().Format();
+  std::string name;
+  std::string link = period;
+  switch (state.type) {
+    case kReportProfitLoss:
+      name = ReportText(kTextProfitLoss);
+      break;
+    case kReportVat:
+      name = ReportText(kTextVat);
+      break;
+    case kReportMonths: {
+      name = state.monthsKind == 2 ? ExpensesCaption() : ReportText(kTextIncomeCaption);
+      char year[16];
+      std::snprintf(year, sizeof year, "%04d", state.monthsYear);
+      link = year;
+      break;
+    }
+    default:
+      if (state.financeAccount == 0) {
+        name = ReportText(kTextAllAccounts);
+      } else {
+        const int index = data::GetAccountCache().FindByNumber(state.financeAccount);
+        name = index >= 0 ? data::GetAccountCache().GetAt(index).name : std::string();
+      }
+      break;
+  }
+  SetText(this, kIdReportHeader, "<h1>" + name + "   <link>" + link + "</link>");
+}
+
+void CReportDlg::UpdateAccountCaption() {
+  const int32_t account = GetReportsPageState().financeAccount;
+  std::string text = ReportText(kTextAllAccounts);
+  int symbol = -1;
+  if (account != 0) {
+    data::CAccountCache& cache = data::GetAccountCache();
+    const int index = cache.FindByNumber(account);
+    const std::string name = index >= 0 ? cache.GetAt(index).name : std::string();
+    text = data::FormatAccountNumber(account) + " " + name;
+    if (index >= 0) symbol = cache.GetAt(index).symbol;
+  }
+  SetText(this, kIdReportAccount, "<h1><link>" + text + "</link>");
+  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount))) {
+    caption->m_nSymbol = symbol;
+    caption->update();
+  }
+}
+
+void CReportDlg::UpdateIncomeExpenseCaption() {
+  const bool expenses = GetReportsPageState().monthsKind == 2;
+  SetText(
+      this, kIdIncomeExpense,
+      "<h1><link>" + (expenses ? ExpensesCaption() : ReportText(kTextIncomeCaption)) + "</link>");
+}
+
+void CReportDlg::OnPeriodStep() {
+  if (m_nStepDirection < 0) return;
+  ReportsPageState& state = GetReportsPageState();
+  if (state.type == kReportMonths) {
+    state.monthsYear += m_nStepDirection == 0 ? -1 : 1;
+  } else if (!foundation::GetSharedPeriod().Step(m_nStepDirection == 1)) {
+    return;
+  }
+  UpdateHeader();
+  BuildReport();
+}
+
+void CReportDlg::OnPeriodStepped() {
+  UpdateHeader();
+  BuildReport();
+}
+
+void CReportDlg::OnPrint() {
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
+  printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
+  portrait.Clear();
+  landscape.Clear();
+  printing::PrintPageState& printState = printing::GetPrintPageState();
+  if (GetReportsPageState().type == kReportMonths) {
+    if (!m_pMonths) return;
+    const std::string title = ui::GetWindowTextWithoutMarkup(GetDlgItem(kIdReportHeader));
+    for (bool turned : {false, true}) {
+      m_pMonths->PrintToDocument(turned ? &landscape : &portrait, title.c_str(), 0, 0, 1, turned,
+                                 margins.left, margins.top, margins.right, margins.bottom);
+    }
+    printState.landscape = 1;
+    printState.zoom = 0;
+  } else {
+    if (!m_pReport) return;
+    m_pReport->LayoutPrintPages(portrait, false, m_strPrintTitle, margins.left, margins.top,
+                                margins.right, margins.bottom);
+    m_pReport->LayoutPrintPages(landscape, true, m_strPrintTitle, margins.left, margins.top,
+                                margins.right, margins.bottom);
+    printState.landscape = 0;
+  }
+  printState.printAtOnce = 0;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+}
+
+void CReportDlg::OnSaveMossCsv() {
+  const std::string name =
+      MossCsvFileName(data::GetCurrentBookFilePath(), foundation::GetSharedPeriod());
+  const std::string path = foundation::ShowSaveExportDialog(name);
+  if (path.empty()) return;
+  WriteMossCsvFile(path, m_aMossCsv);
+}
+
+void CReportDlg::SetNet(bool net) {
+  if (net == m_bNet) return;
+  m_bNet = net;
+  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  SelectReportType(GetReportsPageState().type);
+}
+
+void CReportDlg::OnTabSelected() {
+  auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdReportTabs));
+  const int index = strip ? strip->m_nSelected : -1;
+  const bool valid = index >= 0 && index < static_cast<int>(m_aTypes.size());
+  SelectReportType(valid ? m_aTypes[index] : (m_aTypes.empty() ? 0 : m_aTypes.front()));
+}
+
+void CReportDlg::OnHeaderClicked() {
+  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader));
+  if (header && header->m_nArrowDown >= 0) {
+    m_nStepDirection = header->m_nArrowDown;
+    header->m_nArrowDown = -1;
+    ui::PostCommand(this, kCmdPeriodStep);
+    return;
+  }
+  if (GetReportsPageState().type == kReportMonths) {
+    ReportsPageState& state = GetReportsPageState();
+    const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+    if (ShowYearMenu(0, state.monthsYear, point.x(), point.y())) {
+      BuildReport();
+      UpdateHeader();
+    }
+    return;
+  }
+  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+  if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y())) {
+    BuildReport();
+    UpdateHeader();
+  }
+}
+
+bool CReportDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdReportTabs:
+      OnTabSelected();
+      return true;
+    case kIdReportHeader:
+      OnHeaderClicked();
+      return true;
+    case kIdReportAccount:
+      OnAccountCaptionClicked();
+      return true;
+    case kIdIncomeExpense:
+      OnIncomeExpenseCaptionClicked();
+      return true;
+    case kCmdPeriodStep:
+      OnPeriodStep();
+      return true;
+    case kCmdChoosePeriod:
+      if (GetReportsPageState().type != kReportMonths &&
+          foundation::GetSharedPeriod().EditInDialog(this)) {
+        BuildReport();
+        UpdateHeader();
+      }
+      return true;
+    case kCmdReportPrint:
+      OnPrint();
+      return true;
+    case kCmdSaveMossCsv:
+      OnSaveMossCsv();
+      return true;
+    case kCmdShowNet:
+      SetNet(true);
+      return true;
+    case kCmdShowGross:
+      SetNet(false);
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  const int type = GetReportsPageState().type;
+  switch (cmd.m_nID) {
+    case kCmdChoosePeriod:
+    case kCmdSaveMossCsv:
+      cmd.Enable(true);
+      return true;
+    case kCmdChooseAccounts:
+      cmd.Enable(type <= kReportProfitLoss);
+      return true;
+    case kCmdShowBookings:
+    case kCmdShowPreviousYear:
+      // Opening the bookings behind a line needs the journal page.
+      cmd.Enable(false);
+      return true;
+    case kCmdMonthsMenu:
+      cmd.Enable(false);
+      return true;
+    case kCmdNetGrossMenu:
+      cmd.Enable(true);
+      cmd.SetText(ReportText(m_bNet ? kTextNetCaption : kTextGross));
+      return true;
+    case kCmdShowNet:
+    case kCmdShowGross:
+      cmd.Enable(type == kReportMonths);
+      cmd.SetCheck((cmd.m_nID == kCmdShowNet) == m_bNet ? 1 : 0);
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+ui::CMainChildDlg* BuildReportsPage() { return new CReportDlg(); }
+
+void RegisterReportsPage(
+    const std::function<void(int, std::function<ui::CMainChildDlg*()>)>& registerBuilder) {
+  registerBuilder(kReportsPage, &BuildReportsPage);
+}
+
+}  // namespace evaluations
