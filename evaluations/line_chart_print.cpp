@@ -114,7 +114,7 @@ void DrawPiePrintout(QPainter& painter, const QRect& page, C3DStatCtrl& pie, CCo
   pie.DrawTo(painter, QRect(page.left(), page.top(), pieWidth, page.height()));
   pie.SetTitle("");
   const int legendLeft = page.left() + pieWidth + page.width() / 20;
-  legend.DrawRows(painter, QRect(legendLeft, page.top(), page.right() - legendLeft, page.height()));
+  legend.PrintTo(painter, QRect(legendLeft, page.top(), page.right() - legendLeft, page.height()));
 }
 
 }  // namespace evaluations

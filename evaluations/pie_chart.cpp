@@ -206,6 +206,68 @@ void CColorListCtrl::DrawRows(QPainter& painter, const QRect& rect) {
   }
 }
 
+int CColorListCtrl::PrintTo(QPainter& painter, const QRect& rect) {
+  painter.save();
+  QFont printFont = painter.font();
+  printFont.setPointSize(10);
+  QFontMetrics metrics(printFont, painter.device());
+  if (RowCount() * metrics.height() * 4 / 3 > rect.height()) {
+    printFont.setPointSize(8);
+    metrics = QFontMetrics(printFont, painter.device());
+  }
+  painter.setFont(printFont);
+  const int w = metrics.horizontalAdvance('0');
+  const int h = metrics.height();
+  int labelWidth = 0;
+  int amountWidth = 0;
+  for (const LegendRow& row : m_rows) {
+    if (row.label != "<line>")
+      labelWidth =
+          std::max(labelWidth, metrics.horizontalAdvance(QString::fromStdString(row.label)));
+    amountWidth =
+        std::max(amountWidth, metrics.horizontalAdvance(QString::fromStdString(row.amount)));
+  }
+  if (h + 3 * 2 * w + labelWidth + amountWidth > rect.width())
+    labelWidth = std::max(5 * w, rect.width() - (h + 3 * 2 * w + amountWidth));
+  for (int r = 0; r < RowCount(); ++r) {
+    const LegendRow& row = m_rows[static_cast<size_t>(r)];
+    const int y = rect.top() + (r * 4 * h) / 3;
+    const uint32_t colorIndex = row.data & 0xFF;
+    if (colorIndex < static_cast<uint32_t>(kPieMaxSlices)) {
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(ui::ToQColor(StatPalette[colorIndex]));
+      painter.drawRect(rect.left(), y, h, h);
+    }
+    int x = rect.left() + 2 * w + h;
+    if (row.label == "<line>") {
+      painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      painter.drawLine(x, y + h / 2, rect.right(), y + h / 2);
+      continue;
+    }
+    const std::pair<std::string, int> cells[2] = {{row.label, labelWidth},
+                                                  {row.amount, amountWidth}};
+    for (size_t c = 0; c < 2; ++c) {
+      std::string text = cells[c].first;
+      const int width = cells[c].second;
+      bool red = false;
+      for (size_t at = text.find("<red>"); at != std::string::npos; at = text.find("<red>")) {
+        text.erase(at, 5);
+        red = true;
+      }
+      if (!text.empty()) {
+        painter.setPen(red ? ui::ToQColor(kRedText) : QColor(Qt::black));
+        painter.drawText(
+            QRect(x, y, width, h),
+            (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
+            metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, width));
+      }
+      x += width + 2 * w;
+    }
+  }
+  painter.restore();
+  return printFont.pointSize();
+}
+
 void CColorListCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ui::ToQColor(m_crBack));

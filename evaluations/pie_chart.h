@@ -64,6 +64,9 @@ class CColorListCtrl : public QWidget {
   // The rectangle of row `index` in the client area.
   QRect RowRect(int index) const;
   void DrawRows(QPainter& painter, const QRect& rect);
+  // Prints the rows into `rect` of a printer painter: 10 point, or 8 point
+  // when the rows do not fit; returns the point size used.
+  int PrintTo(QPainter& painter, const QRect& rect);
 
   platform::COLORREF m_crBack = 0xFFFFFF;
   platform::COLORREF m_crText = 0x1E1E1E;

@@ -178,3 +178,21 @@ TEST(ChartPrintoutTest, LegendSwatchesCarryTheSeriesColours) {
 
 }  // namespace
 }  // namespace evaluations
+
+namespace evaluations {
+namespace {
+
+TEST(ColorListPrintTest, ManyRowsInAShortRectangleUseTheSmallFont) {
+  CColorListCtrl legend;
+  for (int i = 0; i < 40; ++i) legend.AddRow({"Konto", "1,00", static_cast<uint32_t>(i % 20)});
+  QImage image(600, 2000, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  EXPECT_EQ(legend.PrintTo(painter, QRect(0, 0, 600, 2000)), 10) << "tall rectangle";
+  EXPECT_EQ(legend.PrintTo(painter, QRect(0, 0, 600, 200)), 8) << "short rectangle";
+  painter.end();
+  EXPECT_EQ(ui::ToColorRef(image.pixel(3, 3)), StatPalette[0]) << "swatch of the first row";
+}
+
+}  // namespace
+}  // namespace evaluations
