@@ -134,6 +134,13 @@ bool CSummenDlg::OnInitDialog() {
   return true;
 }
 
+void CSummenDlg::resizeEvent(QResizeEvent* event) {
+  CBasicDlg::resizeEvent(event);
+  if (!m_pReport) return;
+  m_pReport->m_nMinFillPercent = width() < 850 ? 100 : 80;
+  m_pReport->Refresh();
+}
+
 void CSummenDlg::SelectTab(int tab) {
   TotalsPageState& state = GetTotalsPageState();
   state.tab = std::clamp(tab, 0, 3);

@@ -76,6 +76,10 @@ class CSummenDlg : public ui::CBasicDlg {
   bool IsNet() const { return m_bNet; }
   bool HasComparison() const { return m_bComparison; }
 
+ protected:
+  // Lays the page out again and widens the report's fill on narrow pages.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void OnPeriodCaptionClicked();
   void OnAccountCaptionClicked();
