@@ -14,6 +14,7 @@
 #include "bookings/accounts_page.h"
 #include "banking/ui/banking_pages.h"
 #include "bookings/booking_dialogs_qt.h"
+#include "evaluations/statistics_page.h"
 #include "bookings/bookings_page_builders.h"
 #include "bookings/search_dlg.h"
 #include "printing/print_services.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   banking::RegisterBankingPages(app::RegisterPageBuilder);
+  evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }
