@@ -16,6 +16,7 @@
 #include "evaluations/core/report_common.h"
 #include "evaluations/core/vat_report.h"
 #include "evaluations/report_ctrl.h"
+#include "evaluations/reports_page_links.h"
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/program_settings.h"
@@ -26,6 +27,7 @@
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/metro_bar.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/tab_ctrl.h"
@@ -42,6 +44,7 @@ constexpr unsigned kTextProfitLoss = 396;
 constexpr unsigned kTextVat = 373;
 constexpr unsigned kTextGross = 516;
 constexpr unsigned kTextFirstTab = 4584;
+constexpr unsigned kTextEverything = 480;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kMenuShowBookings = 231;
@@ -124,6 +127,7 @@ bool CReportDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdShowBookings, kMenuShowBookings);
   SetBarButtonMenu(kCmdNetGrossMenu, kMenuNetGross);
+  SetBarButtonMenu(kCmdMonthsMenu, ui::kPageBuiltMenu);
 
   if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader)))
     header->m_bArrows = true;
@@ -148,6 +152,10 @@ bool CReportDlg::OnInitDialog() {
   }
   m_pMonths->m_bColorTags = true;
   m_pMonths->m_pCommandTarget = this;
+  connect(m_pMonths, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
+    m_nChosenMonth = 0;
+    ui::PostCommand(this, kCmdShowMonthBookings);
+  });
 
   m_pReport = new CReportCtrl(this);
   m_pReport->SubclassDlgItem(kIdReportControl, this);
@@ -456,6 +464,15 @@ bool CReportDlg::OnCommand(unsigned id) {
     case kCmdSaveMossCsv:
       OnSaveMossCsv();
       return true;
+    case kCmdShowBookings:
+      OnShowBookings(false);
+      return true;
+    case kCmdShowPreviousYear:
+      OnShowBookings(true);
+      return true;
+    case kCmdShowMonthBookings:
+      OnShowMonthBookings();
+      return true;
     case kCmdShowNet:
       SetNet(true);
       return true;
@@ -478,12 +495,14 @@ bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.Enable(type <= kReportProfitLoss);
       return true;
     case kCmdShowBookings:
+      cmd.Enable(type >= kReportProfitLoss && type <= kReportEuCountries && m_pReport &&
+                 m_pReport->GetSelection() >= 0);
+      return true;
     case kCmdShowPreviousYear:
-      // Opening the bookings behind a line needs the journal page.
-      cmd.Enable(false);
+      cmd.Enable(type == kReportProfitLoss && m_pReport && m_pReport->GetSelection() >= 0);
       return true;
     case kCmdMonthsMenu:
-      cmd.Enable(false);
+      cmd.Enable(type == kReportMonths && FirstMonthsRow() >= 0);
       return true;
     case kCmdNetGrossMenu:
       cmd.Enable(true);
@@ -497,6 +516,58 @@ bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
+}
+
+void CReportDlg::OnShowBookings(bool previousYear) {
+  const int type = GetReportsPageState().type;
+  if (!m_pReport || m_pReport->GetSelection() < 0) return;
+  if (previousYear && type != kReportProfitLoss) return;
+  const foundation::CPeriod period =
+      previousYear ? m_previousPeriod : foundation::GetSharedPeriod();
+  const unsigned command = FillBookingsOfReportLine(type, m_pReport->SelectedLink(), period);
+  if (command == 0) return;
+  m_nPostedCommand = command;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, command);
+}
+
+int CReportDlg::FirstMonthsRow() const {
+  if (!m_pMonths) return -1;
+  for (int row = 0; row < m_pMonths->GetItemCount(); ++row)
+    if (m_pMonths->IsRowSelected(row)) return row;
+  return -1;
+}
+
+void CReportDlg::OnShowMonthBookings() {
+  if (GetReportsPageState().type != kReportMonths) return;
+  const int row = FirstMonthsRow();
+  if (row < 0) return;
+  const ReportsPageState& state = GetReportsPageState();
+  const unsigned command =
+      FillBookingsOfMonthsRow(static_cast<int32_t>(m_pMonths->GetItemData(row)), state.monthsKind,
+                              m_nChosenMonth, state.monthsYear, m_pMonths->GetRawCellText(row, 0));
+  m_nPostedCommand = command;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, command);
+}
+
+void CReportDlg::OnBarButtonDropDown(int x, int y, QWidget* owner, QWidget* button) {
+  auto* bar = dynamic_cast<ui::CMetroBarCtrl*>(button);
+  if (bar && bar->CurrentPageButton() != kCmdMonthsMenu) {
+    CBasicDlg::OnBarButtonDropDown(x, y, owner, button);
+    return;
+  }
+  ShowMonthMenu(x, y);
+}
+
+void CReportDlg::ShowMonthMenu(int x, int y) {
+  ui::CPopupMenuBuilder menu;
+  menu.AddItem(kTextEverything, -1, 100);
+  menu.AddSeparator();
+  for (int month = 1; month <= 12; ++month)
+    menu.AddTextItem(foundation::GetMonthNameByIndex(month), -1, static_cast<unsigned>(month));
+  unsigned choice = 0;
+  if (!menu.TrackForChoice(choice, this, false, 0, x, y)) return;
+  m_nChosenMonth = choice == 100 ? 0 : static_cast<int>(choice);
+  ui::PostCommand(this, kCmdShowMonthBookings);
 }
 
 ui::CMainChildDlg* BuildReportsPage() { return new CReportDlg(); }

@@ -6,13 +6,20 @@
 #include <memory>
 #include <sstream>
 
+#include "data/booking_filter.h"
+#include "data/booking_selection.h"
 #include "data/option_item.h"
 #include "evaluations/report_ctrl.h"
+#include "evaluations/reports_page_links.h"
+#include "foundation/amounts.h"
 #include "foundation/period.h"
+#include "foundation/user_interface.h"
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -192,6 +199,106 @@ TEST_F(ReportsPageTest, TheBuilderIsRegisteredForPageFive) {
   ASSERT_TRUE(builder);
   std::unique_ptr<ui::CMainChildDlg> page(builder());
   EXPECT_NE(dynamic_cast<CReportDlg*>(page.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+class ReportLinksTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    data::GetAccountCache().Load();
+  }
+};
+
+TEST_F(ReportLinksTest, ReportLinesFillTheSelectionOrTheSearchFilter) {
+  const foundation::CPeriod year = Year2024();
+  // Profit and loss account line: the search filter.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2, year), kCmdJournalSearchResults);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_account, kOffice);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_accountOn, 1);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_periodOn, 1);
+  // Group line: every account of the group and kind.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kSales * 2 + 1, year), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_includedAccounts.GetSize(), 2);
+  EXPECT_NE(selection.m_title.find("'Erlöse'  2024"), std::string::npos) << selection.m_title;
+  // A group line of an account without group opens nothing.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2 + 1, year), 0u);
+  // VAT category 3, income at 19 %: outside the EU accounts and without EU country.
+  EXPECT_EQ(FillBookingsOfReportLine(4, 1900u * 65536 + 3 * 256 + 1, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_title, "Einnahmen " + foundation::FormatAmountCompact(1900, "%"));
+  EXPECT_EQ(selection.m_euCountry, -1);
+  EXPECT_EQ(selection.m_vatRate, 1900);
+  EXPECT_EQ(selection.m_excludedAccounts.GetSize(), 3);
+  EXPECT_EQ(selection.m_kind, 1);
+  // The EU total line: every account with another country's VAT, all rates.
+  EXPECT_EQ(FillBookingsOfReportLine(5, 11111, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_title, "Alle EU-Länder");
+  EXPECT_EQ(selection.m_euCountry, -2);
+  EXPECT_EQ(selection.m_vatRate, -1);
+  EXPECT_EQ(selection.m_includedAccounts.GetSize(), 1);
+  // One country and rate: the country's name and the rate.
+  EXPECT_EQ(FillBookingsOfReportLine(5, (kAustria + 2) * 16384 + 2000, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_euCountry, kAustria);
+  EXPECT_EQ(selection.m_vatRate, 2000);
+  // No link, or a booking report: nothing.
+  EXPECT_EQ(FillBookingsOfReportLine(3, 0, year), 0u);
+  EXPECT_EQ(FillBookingsOfReportLine(0, 42, year), 0u);
+}
+
+TEST_F(ReportLinksTest, MonthsRowsOpenTheMonthOrTheYear) {
+  EXPECT_EQ(FillBookingsOfMonthsRow(kOffice, 2, 2, 2024, "4900 Bürobedarf"), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_title, "4900 Bürobedarf 2024");
+  EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
+  EXPECT_EQ(selection.m_kind, 2);
+  FillBookingsOfMonthsRow(kOffice, 2, 0, 2024, "x");
+  EXPECT_EQ(selection.m_period.Format(), "2024");
+}
+
+TEST_F(ReportsPageTest, MossCsvIsSavedWhereTheUserChooses) {
+  GetReportsPageState().type = kReportEuCountries;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  const std::string target = std::string(std::getenv("TALDOR_HOME")) + "/moss.csv";
+  {
+    ui::QtUserInterface qtUi;
+    foundation::SetUserInterface(&qtUi);
+    ui::ScriptedAnswers answers;
+    answers.ChooseFile(target);
+    ASSERT_FALSE(page.MossCsvLines().empty());
+    page.OnCommand(kCmdSaveMossCsv);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    foundation::SetUserInterface(nullptr);
+  }
+  std::ifstream file(target, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str().rfind("#v1.0\r\n", 0), 0u) << content.str();
+  EXPECT_NE(content.str().find("AT"), std::string::npos);
+}
+
+TEST_F(ReportsPageTest, ASelectedLineOpensItsBookings) {
+  data::GetAccountCache().Load();
+  GetReportsPageState().type = kReportEuCountries;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  CReportCtrl* report = page.Report();
+  int total = -1;
+  for (int i = 0; i < report->LineCount(); ++i)
+    if (report->m_aLinks[i] == 11111) total = i;
+  ASSERT_GE(total, 0);
+  page.OnCommand(kCmdShowBookings);
+  EXPECT_EQ(page.LastPostedCommand(), 0u) << "no selection, nothing";
+  report->m_nSelected = total;
+  page.OnCommand(kCmdShowBookings);
+  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  EXPECT_EQ(data::GetBookingSelection().m_title, "Alle EU-Länder");
 }
 
 }  // namespace
