@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bookings/account_choice.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -26,6 +27,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/new_frame.h"
@@ -45,6 +47,7 @@ constexpr unsigned kTextVat = 373;
 constexpr unsigned kTextGross = 516;
 constexpr unsigned kTextFirstTab = 4584;
 constexpr unsigned kTextEverything = 480;
+constexpr unsigned kTextFirstReportTitle = 4224;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kMenuShowBookings = 231;
@@ -458,6 +461,9 @@ bool CReportDlg::OnCommand(unsigned id) {
         UpdateHeader();
       }
       return true;
+    case kCmdChooseAccounts:
+      OnChooseAccounts();
+      return true;
     case kCmdReportPrint:
       OnPrint();
       return true;
@@ -516,6 +522,40 @@ bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
+}
+
+namespace {
+ProfitLossOptionsEditor& ProfitLossEditor() {
+  static ProfitLossOptionsEditor editor;
+  return editor;
+}
+}  // namespace
+
+void SetProfitLossOptionsEditor(ProfitLossOptionsEditor editor) {
+  ProfitLossEditor() = std::move(editor);
+}
+
+void CReportDlg::OnChooseAccounts() {
+  const int type = GetReportsPageState().type;
+  if (type == kReportProfitLoss) {
+    if (!ProfitLossEditor() || !ProfitLossEditor()(this)) return;
+    const data::COptionCache& options = data::GetOptionCache();
+    m_aExcluded = options.GetIntList(data::kOptPnlAccounts);
+    m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
+    m_bGroups = options.GetInt(data::kOptUseAccountGroups, 1) != 0;
+    BuildReport();
+    return;
+  }
+  if (!IsBookingReport(type)) return;
+  const int32_t key = data::kOptReportAccounts0 + type;
+  bookings::CKontenWaehlenDlg dialog(this);
+  dialog.m_strTitle = ReportText(kTextFirstReportTitle + static_cast<unsigned>(type));
+  for (int32_t account : data::GetOptionCache().GetIntList(key))
+    dialog.m_aExcluded.push_back(static_cast<uint32_t>(account));
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_aExcluded.assign(dialog.m_aExcluded.begin(), dialog.m_aExcluded.end());
+  data::GetOptionCache().SetIntList(key, m_aExcluded);
+  BuildReport();
 }
 
 void CReportDlg::OnShowBookings(bool previousYear) {

@@ -102,6 +102,8 @@ class CReportDlg : public ui::CBasicDlg {
   // line (over the previous-year period when asked) and asks the main
   // window to open the journal page on it.
   void OnShowBookings(bool previousYear);
+  // The booking reports: the accounts to leave out, stored per report.
+  void OnChooseAccounts();
   // The same for the first selected row of the months table and the chosen
   // month (0 = the whole year).
   void OnShowMonthBookings();
@@ -144,6 +146,12 @@ class CReportDlg : public ui::CBasicDlg {
 
 // "Ausgaben" of the captions (text 350, else the reports' 174).
 std::string ExpensesCaption();
+
+// The profit-and-loss options dialog, installed by the application (it
+// stores the book's options itself); true on OK. Without one the command
+// does nothing for the profit-and-loss report.
+using ProfitLossOptionsEditor = std::function<bool(QWidget* owner)>;
+void SetProfitLossOptionsEditor(ProfitLossOptionsEditor editor);
 
 // A new reports page (not yet created).
 ui::CMainChildDlg* BuildReportsPage();

@@ -18,6 +18,7 @@
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
@@ -299,6 +300,43 @@ TEST_F(ReportsPageTest, ASelectedLineOpensItsBookings) {
   page.OnCommand(kCmdShowBookings);
   EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
   EXPECT_EQ(data::GetBookingSelection().m_title, "Alle EU-Länder");
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, ExcludedAccountsOfABookingReportAreLeftOutAndKept) {
+  data::GetAccountCache().Load();
+  ASSERT_TRUE(data::GetOptionCache().SetIntList(data::kOptReportAccounts0, {kSales}));
+  GetReportsPageState().type = kReportIncome;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(Lines(page).find("Verkauf Januar"), std::string::npos);
+  EXPECT_NE(Lines(page).find("Bücher"), std::string::npos);
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(157, [](ui::CNewDialog&) { return ui::kIdOk; });
+    page.OnCommand(kCmdChooseAccounts);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(data::GetOptionCache().GetIntList(data::kOptReportAccounts0),
+            std::vector<int32_t>{kSales});
+  EXPECT_EQ(Lines(page).find("Verkauf Januar"), std::string::npos);
+}
+
+TEST_F(ReportsPageTest, ProfitLossOptionsComeFromTheInstalledEditor) {
+  GetReportsPageState().type = kReportProfitLoss;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos);
+  SetProfitLossOptionsEditor(
+      [](QWidget*) { return data::GetOptionCache().SetIntList(data::kOptPnlAccounts, {kOffice}); });
+  page.OnCommand(kCmdChooseAccounts);
+  SetProfitLossOptionsEditor({});
+  EXPECT_EQ(Lines(page).find("4900 Bürobedarf"), std::string::npos) << Lines(page);
 }
 
 }  // namespace
