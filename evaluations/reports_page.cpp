@@ -1,5 +1,6 @@
 #include "evaluations/reports_page.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/metro_bar.h"
+#include "ui/framework/metro_top_bar.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/tab_ctrl.h"
@@ -155,6 +157,9 @@ bool CReportDlg::OnInitDialog() {
   }
   m_pMonths->m_bColorTags = true;
   m_pMonths->m_pCommandTarget = this;
+  m_pMonths->m_nMenuId = ui::kAskParentMenu;
+  connect(m_pMonths, &ui::CNewListCtrl6::ContextMenuAsked, this,
+          [this](int, QPoint point) { ShowMonthMenu(point.x(), point.y()); });
   connect(m_pMonths, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
     m_nChosenMonth = 0;
     ui::PostCommand(this, kCmdShowMonthBookings);
@@ -179,6 +184,8 @@ bool CReportDlg::OnInitDialog() {
   if (!m_bVat && state.type > kReportProfitLoss && state.type != kReportMonths)
     state.type = m_aTypes.empty() ? 0 : m_aTypes.back();
   SelectReportType(state.type);
+  // The frame shows the page's bar once the page is its current page.
+  QTimer::singleShot(0, this, [this] { UpdateBarButtons(); });
   return true;
 }
 
@@ -207,6 +214,25 @@ void CReportDlg::SelectReportType(int type) {
   Show(this, kIdMonthsTotals, months);
   Show(this, kIdReportAccount, IsBookingReport(type));
   Show(this, kIdIncomeExpense, months);
+  UpdateBarButtons();
+}
+
+void CReportDlg::UpdateBarButtons() {
+  ui::CNewFrame* frame = ui::GetMainFrame();
+  if (!frame || !frame->MetroTopBar() || frame->CurrentFramePage() != this) return;
+  const int type = GetReportsPageState().type;
+  const bool months = type == kReportMonths;
+  const bool lines = type >= kReportProfitLoss && type <= kReportEuCountries;
+  for (ui::CMetroBarCtrl* bar :
+       {frame->MetroTopBar()->MainBar(), frame->MetroTopBar()->RightBar()}) {
+    if (!bar) continue;
+    bar->SetButtonVisible(kCmdChoosePeriod, months ? 0 : 1);
+    bar->SetButtonVisible(kCmdShowBookings, lines ? 1 : 0);
+    bar->SetButtonVisible(kCmdMonthsMenu, months ? 1 : 0);
+    bar->SetButtonVisible(kCmdSaveMossCsv, type == kReportEuCountries ? 1 : 0);
+    bar->SetButtonVisible(kCmdNetGrossMenu, months ? 1 : 0);
+    bar->SetButtonVisible(kCmdChooseAccounts, months ? 0 : 1);
+  }
 }
 
 void CReportDlg::ShowModel(const ReportModel& model) {
@@ -603,7 +629,7 @@ void CReportDlg::ShowMonthMenu(int x, int y) {
   menu.AddItem(kTextEverything, -1, 100);
   menu.AddSeparator();
   for (int month = 1; month <= 12; ++month)
-    menu.AddTextItem(foundation::GetMonthNameByIndex(month), -1, static_cast<unsigned>(month));
+    menu.AddTextItem(foundation::GetMonthNameByIndex(month - 1), -1, static_cast<unsigned>(month));
   unsigned choice = 0;
   if (!menu.TrackForChoice(choice, this, false, 0, x, y)) return;
   m_nChosenMonth = choice == 100 ? 0 : static_cast<int>(choice);

@@ -129,6 +129,8 @@ class CReportDlg : public ui::CBasicDlg {
   void OnIncomeExpenseCaptionClicked();
   void OnTabSelected();
   int FirstMonthsRow() const;
+  // Shows the bar buttons the current report uses and hides the others.
+  void UpdateBarButtons();
 
   CReportCtrl* m_pReport = nullptr;
   ui::CNewListCtrl6* m_pMonths = nullptr;

@@ -341,3 +341,35 @@ TEST_F(ReportsPageTest, ProfitLossOptionsComeFromTheInstalledEditor) {
 
 }  // namespace
 }  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheMonthMenuOpensTheChosenMonthOfTheSelectedRow) {
+  GetReportsPageState().type = kReportMonths;
+  GetReportsPageState().monthsYear = 2024;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.MonthsTable();
+  int office = -1;
+  for (int row = 0; row < list->GetItemCount(); ++row)
+    if (list->GetItemData(row) == static_cast<uint32_t>(kOffice)) office = row;
+  ASSERT_GE(office, 0);
+  list->SetRowSelected(office, true);
+  {
+    ui::ScriptedAnswers answers;
+    answers.ChooseMenuEntry("Februar");
+    page.ShowMonthMenu(0, 0);
+    ui::ScriptedAnswers::RunPostedCommands();
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(page.m_nChosenMonth, 2);
+  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
+  EXPECT_EQ(selection.m_kind, 2);
+  EXPECT_NE(selection.m_title.find(" 2024"), std::string::npos) << selection.m_title;
+}
+
+}  // namespace
+}  // namespace evaluations::test
