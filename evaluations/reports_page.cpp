@@ -450,7 +450,12 @@ void CReportDlg::OnHeaderClicked() {
   if (GetReportsPageState().type == kReportMonths) {
     ReportsPageState& state = GetReportsPageState();
     const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-    if (ShowYearMenu(0, state.monthsYear, point.x(), point.y())) {
+    ui::CPopupMenuBuilder menu;
+    for (int year = state.monthsYear - 10; year <= state.monthsYear; ++year)
+      menu.AddTextItem(std::to_string(year), -1, static_cast<unsigned>(year));
+    unsigned choice = static_cast<unsigned>(state.monthsYear);
+    if (menu.TrackForChoice(choice, this, false, 0xFFFF, point.x(), point.y())) {
+      state.monthsYear = static_cast<int>(choice);
       BuildReport();
       UpdateHeader();
     }

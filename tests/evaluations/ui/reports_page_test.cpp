@@ -373,3 +373,23 @@ TEST_F(ReportsPageTest, TheMonthMenuOpensTheChosenMonthOfTheSelectedRow) {
 
 }  // namespace
 }  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheHeaderOfTheMonthsTableOffersTheLastElevenYears) {
+  GetReportsPageState().type = kReportMonths;
+  GetReportsPageState().monthsYear = 2024;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("2014");
+  page.OnCommand(kIdReportHeader);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(GetReportsPageState().monthsYear, 2014);
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdReportHeader)).find("<link>2014</link>"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace evaluations::test
