@@ -1,8 +1,9 @@
 #pragma once
 // The Qt dialogs behind the data layer's dialog seams: the password, open,
 // unpack and new-book dialogs (data::IBookFileDialogs), the EU country
-// dialog and the popup menus of the record editing (data::IRecordDialogs;
-// its account dialogs keep the cancelling default until they are built),
+// dialog, the account export options and the popup menus of the record
+// editing (data::IRecordDialogs; the account dialogs are installed over it
+// by bookings::InstallAccountDialogs, which hands the rest on to this one),
 // the disk search of the book commands (IBookCommandDialogs) and the pages
 // 1 (settings) and 12 (EU countries) of the page registry. The application
 // core calls InstallBookDialogs once at start-up.

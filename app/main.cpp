@@ -12,6 +12,7 @@
 #include "app/update_startup.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
+#include "banking/ui/banking_pages.h"
 #include "bookings/booking_dialogs_qt.h"
 #include "bookings/bookings_page_builders.h"
 #include "bookings/search_dlg.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   app::RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
+  banking::RegisterBankingPages(app::RegisterPageBuilder);
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }

@@ -1,0 +1,165 @@
+// The export options of one account (dialog 186) through the data layer's
+// seam and the list of all accounts' options (dialog 185): the options
+// travel into the dialog and back into the account's record.
+#include "evaluations/account_export_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_dialogs.h"
+#include "data/record_store.h"
+#include "evaluations/datev_dlg_options.h"
+#include "evaluations/datev_dlg_rules.h"
+#include "tests/evaluations/ui/export_dialogs_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace evaluations {
+namespace {
+
+using test::kReplaced;
+using test::kRevenue;
+
+class Dialogs : public data::IRecordDialogs {
+ public:
+  bool RunExportOptionsDialog(data::ExportOptionValues& values) override {
+    return RunAccountExportOptionsDialog(values);
+  }
+};
+
+class AccountExportDialogTest : public test::ExportBookTest {
+ protected:
+  void SetUp() override {
+    ExportBookTest::SetUp();
+    data::SetRecordDialogs(&dialogs_);
+    data::GetAccountCache().Load();
+  }
+  void TearDown() override {
+    data::SetRecordDialogs(nullptr);
+    ExportBookTest::TearDown();
+  }
+  static data::CKonto Stored(int32_t number) {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.m_number == number) {
+        account.ReleaseStore();
+        return account;
+      }
+    }
+    ADD_FAILURE() << "no account " << number;
+    return account;
+  }
+  static void Tick(ui::CNewDialog& dialog, int id, bool on) {
+    auto* box = qobject_cast<QCheckBox*>(dialog.GetDlgItem(id));
+    ASSERT_NE(box, nullptr) << id;
+    if (box->isChecked() != on) ui::ScriptedAnswers::ClickButton(dialog, id);
+  }
+  static std::string Caption(const ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control ? ui::GetWindowCaption(control) : std::string("<missing>");
+  }
+  // Runs the options list, selecting the row of `number` and editing it
+  // with `drive`; returns the cells of that row afterwards.
+  std::vector<std::string> EditInList(int32_t number,
+                                      const std::function<void(ui::CNewDialog&)>& drive) {
+    std::vector<std::string> cells;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kExportOptionsDialog, [&](ui::CNewDialog& dialog) {
+      auto& list = static_cast<CExportOptionDlg&>(dialog);
+      ui::CNewListCtrl6* rows = list.List();
+      if (!rows) {
+        ADD_FAILURE() << "no list";
+        return ui::kIdOk;
+      }
+      const int row =
+          rows->Table().FindRowByItemData(static_cast<uint32_t>(Stored(number).GetRecordId()));
+      EXPECT_GE(row, 0) << number;
+      rows->SelectRow(row);
+      ui::ScriptedAnswers::ClickButton(dialog, kIdExportOptionsEdit);
+      for (int c = 0; c < 4; ++c) cells.push_back(rows->Table().GetCellText(row, c));
+      return ui::kIdOk;
+    });
+    answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
+      drive(dialog);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    CExportOptionDlg dialog;
+    dialog.DoModal();
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    return cells;
+  }
+
+  Dialogs dialogs_;
+};
+
+TEST_F(AccountExportDialogTest, OptionsRoundTripThroughTheAccountRecord) {
+  const std::vector<std::string> cells = EditInList(kRevenue, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<h1>8400 Erlöse");
+    EXPECT_FALSE(dialog.GetDlgItem(kIdExportReplacement)->isEnabled());
+    Tick(dialog, kIdExportMerge, true);
+    Tick(dialog, kIdExportAutomatic, true);
+    Tick(dialog, kIdExportTaxFreeEu, true);
+    Tick(dialog, kIdExportReplace, true);
+    EXPECT_TRUE(dialog.GetDlgItem(kIdExportReplacement)->isEnabled());
+    ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, "8410x7");
+  });
+  const data::CKonto account = Stored(kRevenue);
+  EXPECT_EQ(account.m_mergeBookings, 1);
+  EXPECT_EQ(account.m_datevAutomatic, 1);
+  EXPECT_EQ(account.m_taxFreeEu, 1);
+  EXPECT_EQ(account.m_replaceNumber, 1);
+  EXPECT_EQ(account.m_replacementNumber, 8410);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[1], "<green>Sammeln");
+  EXPECT_EQ(cells[2], "<green>Autom.");
+  EXPECT_EQ(cells[3], "<red>8410");
+}
+
+TEST_F(AccountExportDialogTest, UntickingReplaceStoresZeroAndShowsTheOwnNumberAgain) {
+  const std::vector<std::string> cells = EditInList(kReplaced, [](ui::CNewDialog& dialog) {
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdExportReplacement));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "8301");
+    Tick(dialog, kIdExportReplace, false);
+    EXPECT_FALSE(edit->isEnabled());
+  });
+  const data::CKonto account = Stored(kReplaced);
+  EXPECT_EQ(account.m_replaceNumber, 0);
+  EXPECT_EQ(account.m_replacementNumber, 0);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[3], "<gray>8300");
+}
+
+TEST_F(AccountExportDialogTest, UnknownAccountIsHeadedAsNewAccountAndCancelKeepsValues) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountExportDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(Caption(dialog, kIdExportHeading), "<h1><b>Neues Konto");
+    QWidget* symbol = dialog.GetDlgItem(kIdExportSymbol);
+    EXPECT_TRUE(symbol == nullptr || symbol->isHidden());
+    Tick(dialog, kIdExportMerge, true);
+    return ui::kIdCancel;
+  });
+  data::ExportOptionValues values;
+  values.accountNumber = 9999;
+  EXPECT_FALSE(data::RecordDialogs().RunExportOptionsDialog(values));
+  EXPECT_EQ(values.mergeBookings, 0);
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+}
+
+TEST(ReplacementNumberTest, ReadsTheLeadingDigits) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"8400", 8400}, {" 8400", 8400}, {"84a00", 84},     {"", 0},
+      {"abc", 0},     {"-5", 0},       {"99999999999", 0}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ParseReplacementNumber(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace evaluations

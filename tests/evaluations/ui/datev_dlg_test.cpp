@@ -1,0 +1,257 @@
+// The DATEV export dialog: its links and choices, the checks of the
+// consultant and client numbers, the stored settings and the written file.
+#include "evaluations/datev_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "evaluations/datev_dlg_rules.h"
+#include "evaluations/datev_dlg_run.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
+#include "tests/evaluations/ui/export_dialogs_support.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace evaluations {
+namespace {
+
+using foundation::CDate;
+using test::kBank;
+using test::kCash;
+using test::kOffice;
+using test::kRevenue;
+
+class DatevDialogTest : public test::ExportBookTest {
+ protected:
+  void SetUp() override {
+    ExportBookTest::SetUp();
+    period_ = foundation::CPeriod(1, 1, 2024, 31, 1, 2024);
+    ids_.push_back(
+        Store(MakeBooking(kCash, kRevenue, 11900, CDate(5, 1, 2024), "Verkauf")).GetRecordId());
+    ids_.push_back(
+        Store(MakeBooking(kBank, kOffice, -2380, CDate(9, 1, 2024), "Papier")).GetRecordId());
+  }
+  static std::string Caption(const ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control ? ui::GetWindowCaption(control) : std::string("<missing>");
+  }
+  static bool Visible(const ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control && !control->isHidden();
+  }
+  std::string Folder() {
+    const std::string folder = test::HomePath("export");
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+
+  foundation::CPeriod period_;
+  std::vector<int32_t> ids_;
+};
+
+TEST_F(DatevDialogTest, WritesTheFileOfTheListedBookingsAndStoresTheSettings) {
+  test::FileAnsweringUi files;
+  const std::string target = Folder() + "/EXTF_Januar_2024.csv";
+  files.answers.push_back(target);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><green>", 0), 0u);
+    ui::ScriptedAnswers::TypeText(dialog, kIdDatevConsultant, "1234567");
+    ui::ScriptedAnswers::TypeText(dialog, kIdDatevClient, "12345");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].path, "EXTF_Januar_2024.csv");
+  const std::vector<std::string> lines = test::SplitCrLfLines(test::ReadFile(target));
+  ASSERT_EQ(lines.size(), 4u) << target;
+  EXPECT_NE(lines[0].find(";1234567;12345;"), std::string::npos) << lines[0];
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevConsultant), "1234567");
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevClient), "12345");
+  EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevFolder), Folder() + "/");
+  ASSERT_EQ(files.messages.size(), 1u);
+  EXPECT_NE(files.messages[0].first.find("erfolgreich"), std::string::npos);
+}
+
+TEST_F(DatevDialogTest, RefusesMissingAndMalformedNumbers) {
+  struct Case {
+    const char* consultant;
+    const char* client;
+    const char* message;  // part of the refusal
+    int focus;
+  };
+  const Case cases[] = {
+      {"", "", "Beraternummer an", kIdDatevConsultant},
+      {"12345", "", "Mandantennummer an", kIdDatevClient},
+      {"12;45", "1", "Beraternummer ist ungültig", kIdDatevConsultant},
+      {"12345678", "1", "Beraternummer ist ungültig", kIdDatevConsultant},
+      {"12 45", "1", "Beraternummer ist ungültig", kIdDatevConsultant},
+      {"1234", "123456", "Mandantennummer ist ungültig", kIdDatevClient},
+      {"1234", "1\"2", "Mandantennummer ist ungültig", kIdDatevClient},
+  };
+  for (const Case& c : cases) {
+    test::FileAnsweringUi files;
+    ui::ScriptedAnswers answers;
+    bool stayedOpen = false;
+    answers.AnswerDialog(kDatevExportDialog, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, kIdDatevConsultant, c.consultant);
+      ui::ScriptedAnswers::TypeText(dialog, kIdDatevClient, c.client);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      stayedOpen = !dialog.IsEnded();
+      QWidget* focus = dialog.GetDlgItem(c.focus);
+      EXPECT_TRUE(focus && focus->hasFocus()) << c.consultant << "/" << c.client;
+      return ui::kIdCancel;
+    });
+    EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, period_)) << c.consultant << "/" << c.client;
+    EXPECT_TRUE(stayedOpen) << c.consultant << "/" << c.client;
+    ASSERT_EQ(files.messages.size(), 1u) << c.consultant << "/" << c.client;
+    EXPECT_NE(files.messages[0].first.find(c.message), std::string::npos)
+        << c.consultant << "/" << c.client << ": " << files.messages[0].first;
+    EXPECT_TRUE(files.requests.empty()) << c.consultant << "/" << c.client;
+    EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevConsultant, "<none>"), "<none>")
+        << c.consultant << "/" << c.client;
+  }
+}
+
+TEST_F(DatevDialogTest, LengthOptionIsClampedIntoTheLink) {
+  const std::pair<int, const char*> cases[] = {
+      {3, "4-stellig (Standard)"}, {6, "6-stellig"}, {12, "8-stellig"}};
+  for (const auto& [stored, text] : cases) {
+    data::GetOptionCache().SetInt(data::kOptDatevNumberLength, stored);
+    CDatevExportDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(Caption(dialog, kIdDatevLength), std::string("<link>") + text + "</link>") << stored;
+  }
+}
+
+TEST_F(DatevDialogTest, HelpTextEndsWithTheOptionsLinkAndThePeriodIsShown) {
+  foundation::CPeriod& shared = foundation::GetSharedPeriod();
+  const foundation::CPeriod saved = shared;
+  shared = period_;
+  CDatevExportDlg dialog;
+  dialog.m_nBookings = 0;
+  ASSERT_TRUE(dialog.Create());
+  const std::string help = Caption(dialog, kIdDatevHelp);
+  const std::string tail = "<link>Exportoptionen...</link>";
+  ASSERT_GE(help.size(), tail.size());
+  EXPECT_EQ(help.substr(help.size() - tail.size()), tail) << help;
+  EXPECT_EQ(Caption(dialog, kIdDatevPeriod), "<b>Januar 2024");
+  EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><red>", 0), 0u);
+  shared = saved;
+}
+
+TEST_F(DatevDialogTest, CancelKeepsAChangedLockChoiceUnstored) {
+  data::GetOptionCache().SetInt(data::kOptDatevLock, 0);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLock);
+    EXPECT_EQ(Caption(dialog, kIdDatevLock), "<link>Buchungen festschreiben</link>");
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Buchungen festschreiben");
+  test::FileAnsweringUi files;
+  EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, period_));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevLock, -1), 0);
+}
+
+TEST_F(DatevDialogTest, ChosenLengthAndLockAreStoredOnSave) {
+  data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
+  data::GetOptionCache().SetString(data::kOptDatevClient, "1");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLength);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLock);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("6-stellig").ChooseMenuEntry("Buchungen festschreiben");
+  test::FileAnsweringUi files;
+  files.answers.push_back("");  // the save dialog is cancelled
+  EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, period_));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevNumberLength, 0), 6);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevLock, 0), 1);
+}
+
+TEST_F(DatevDialogTest, ARenamedFileIsRefusedAndTheDialogAskedAgain) {
+  data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
+  data::GetOptionCache().SetString(data::kOptDatevClient, "1");
+  test::FileAnsweringUi files;
+  const std::string renamed = Folder() + "/januar.csv";
+  const std::string target = Folder() + "/extf_januar.csv";
+  files.answers = {renamed, target};
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_));
+  ASSERT_EQ(files.requests.size(), 2u);
+  EXPECT_FALSE(files.requests[0].initialFolder.empty());
+  EXPECT_EQ(files.requests[1].initialFolder, "");
+  EXPECT_EQ(files.requests[1].path, "EXTF_Januar_2024.csv");
+  ASSERT_GE(files.messages.size(), 1u);
+  EXPECT_NE(files.messages[0].first.find("EXTF_"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(renamed));
+  EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST_F(DatevDialogTest, MailWritesIntoTheDataFolderAndHandsTheMailOver) {
+  data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
+  data::GetOptionCache().SetString(data::kOptDatevClient, "1");
+  data::GetOptionCache().SetString(data::kOptMailRecipient, "berater@example.org");
+  test::FileAnsweringUi files;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevMail);
+    return ui::kIdCancel;
+  });
+  DatevMail sent;
+  DatevExportHooks hooks;
+  hooks.sendMail = [&sent](const DatevMail& mail) {
+    sent = mail;
+    return true;
+  };
+  EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_, hooks));
+  EXPECT_TRUE(files.requests.empty());
+  EXPECT_EQ(sent.recipient, "berater@example.org");
+  EXPECT_EQ(sent.subject,
+            "MailWritesIntoTheDataFolderAndHandsTheMailOver.tdr - Datevdateien Januar 2024");
+  EXPECT_NE(sent.body.find("'EXTF_Januar_2024.csv'.\nBitte"), std::string::npos) << sent.body;
+  EXPECT_EQ(sent.attachmentPath, foundation::GetDataFilePath("EXTF_Januar_2024.csv"));
+  EXPECT_TRUE(std::filesystem::exists(sent.attachmentPath));
+}
+
+TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
+  foundation::CStammdaten().PutGlobalInt("Trennzeichen", 0);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(Visible(dialog, kIdDatevConsultant));
+    EXPECT_FALSE(Visible(dialog, kIdDatevLock));
+    EXPECT_TRUE(Visible(dialog, kIdDatevSeparatorLabel));
+    EXPECT_EQ(Caption(dialog, kIdDatevLength), "<link>TAB-getrennt</link>");
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLength);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.ChooseMenuEntry("Semikolon-getrennt");
+  test::FileAnsweringUi files;
+  bool mail = true;
+  EXPECT_TRUE(RunDatevSettingsDialog(nullptr, true, 0, mail));
+  EXPECT_FALSE(mail);
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(files.messages.empty());
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("Trennzeichen", ""), "1");
+}
+
+}  // namespace
+}  // namespace evaluations
