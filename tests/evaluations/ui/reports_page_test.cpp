@@ -99,6 +99,12 @@ TEST_F(ReportsPageTest, TabClicksChooseTheReportInTabOrder) {
   ASSERT_TRUE(page.Create());
   auto* strip = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdReportTabs));
   ASSERT_NE(strip, nullptr);
+  strip->LayoutTabs();
+  ASSERT_EQ(strip->TabCount(), 7);
+  EXPECT_EQ(strip->TabText(3), "Gewinn & Verlust");
+  EXPECT_EQ(strip->TabText(4), "Monate");
+  EXPECT_EQ(strip->TabText(6), "USt. EU (MOSS)");
+  EXPECT_EQ(strip->m_nSelected, 3) << "the profit-and-loss tab";
   strip->m_nSelected = 4;  // the fifth tab: the months table
   page.OnCommand(kIdReportTabs);
   EXPECT_EQ(GetReportsPageState().type, kReportMonths);
