@@ -52,6 +52,7 @@ constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuNetGross = 251;
+constexpr unsigned kMenuReportContext = 194;
 
 const COLORREF kTabColors[] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450,
                                0x3232A0, 0xBE5A96, 0x646464};
@@ -169,12 +170,7 @@ bool CReportDlg::OnInitDialog() {
   connect(m_pReport, &CReportCtrl::doubleClicked, this,
           [this] { ui::PostCommand(this, kCmdShowBookings); });
   connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
-    ui::CPopupMenuBuilder menu;
-    menu.AddCommand(kCmdShowBookings);
-    menu.AddCommand(kCmdShowPreviousYear);
-    menu.AddSeparator();
-    menu.AddCommand(kCmdReportPrint);
-    menu.TrackForCommand(this, point.x(), point.y());
+    ui::TrackMetroMenuResource(kMenuReportContext, this, point.x(), point.y());
   });
   RecordLayout(TemplateId());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -395,6 +397,35 @@ TEST_F(ReportsPageTest, TheHeaderOfTheMonthsTableOffersTheLastElevenYears) {
   EXPECT_EQ(GetReportsPageState().monthsYear, 2014);
   EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdReportHeader)).find("<link>2014</link>"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheContextMenuOfALineReachesThePage) {
+  GetReportsPageState().type = kReportVat;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  printing::GetPortraitPrintDocument().Clear();
+  CReportCtrl* report = page.Report();
+  report->resize(800, 600);
+  int linked = -1;
+  for (int i = 0; i < report->LineCount() && linked < 0; ++i)
+    if (report->m_aLinks[i] != 0) linked = i;
+  ASSERT_GE(linked, 0);
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Drucken");
+  const QPoint point = report->LineRect(linked).center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), report->mapToGlobal(QPointF(point)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(report, &press);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(report->GetSelection(), linked);
+  EXPECT_FALSE(printing::GetPortraitPrintDocument().Items().empty());
 }
 
 }  // namespace
