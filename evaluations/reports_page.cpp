@@ -154,6 +154,23 @@ bool CReportDlg::OnInitDialog() {
     m_pMonths = new ui::CNewListCtrl6(this);
     if (!m_pMonths->SubclassDlgItem(kIdMonthsTable, this)) m_pMonths->InitList(false);
   }
+  if (!m_pMonths->m_pColumnWnd) {
+    QWidget* item = GetDlgItem(kIdMonthsTotals);
+    auto* totals = dynamic_cast<controls::CColumnWnd*>(item);
+    if (!totals && item) {
+      // The template's panel is not the control library's: put one in its place.
+      totals = new controls::CColumnWnd(this);
+      totals->setGeometry(item->geometry());
+      totals->setVisible(!item->isHidden());
+      ui::SetDlgCtrlID(item, 0);
+      item->hide();
+      ui::SetDlgCtrlID(totals, kIdMonthsTotals);
+    }
+    if (totals) {
+      m_pMonths->m_pColumnWnd = totals;
+      totals->AttachBelowList(m_pMonths);
+    }
+  }
   m_pMonths->m_bColorTags = true;
   m_pMonths->m_pCommandTarget = this;
   m_pMonths->m_nMenuId = ui::kAskParentMenu;

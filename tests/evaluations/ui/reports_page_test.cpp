@@ -19,6 +19,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
+#include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
@@ -152,6 +153,9 @@ TEST_F(ReportsPageTest, MonthsTableListsTheYearsExpensesPerAccount) {
   for (int row = 0; row < list->GetItemCount(); ++row)
     office = office || list->GetItemData(row) == static_cast<uint32_t>(kOffice);
   EXPECT_TRUE(office);
+  auto* totals = dynamic_cast<controls::CColumnWnd*>(list->m_pColumnWnd);
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(totals->GetText(0), "Summe");
 }
 
 TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
