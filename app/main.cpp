@@ -12,6 +12,7 @@
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
 #include "banking/ui/banking_pages.h"
+#include "banking/ui/file_import.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   banking::RegisterBankingPages(app::RegisterPageBuilder);
+  banking::InstallFileImport();
   evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
   evaluations::RegisterReportsPage(app::RegisterPageBuilder);
   evaluations::SetProfitLossOptionsEditor([](QWidget* owner) {
