@@ -17,6 +17,8 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/account_export_dlg.h"
+#include "platform/mail.h"
+#include "printing/mail_send_dlg.h"
 #include "ui/framework/popup_menu.h"
 
 namespace app {
@@ -119,6 +121,19 @@ class QtBookCommandDialogs : public IBookCommandDialogs {
     if (dialog.DoModal() != ui::kIdOk || dialog.m_strPath.empty()) return false;
     path = dialog.m_strPath;
     return true;
+  }
+  bool RunSendDialog(std::string& recipient, bool& withDocuments) override {
+    printing::CSendenDlg dialog(QApplication::activeWindow());
+    dialog.m_strAddress = recipient;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    recipient = dialog.m_strAddress;
+    withDocuments = dialog.m_bWithDocuments != 0;
+    return true;
+  }
+  bool SendMail(const std::string& recipient, const std::string& subject, const std::string& text,
+                const std::string& attachment) override {
+    int error = 0;
+    return platform::SendMailViaMapi(error, recipient, subject, text, attachment);
   }
 };
 

@@ -7,14 +7,19 @@
 #include "app/core/command_line.h"
 #include "app/page_registry.h"
 #include "app/pelmo2_app.h"
+#include "app/print_options_dlg.h"
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "banking/ui/banking_pages.h"
+#include "banking/ui/file_import.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
 #include "bookings/bookings_page_builders.h"
 #include "bookings/search_dlg.h"
+#include "evaluations/reports_page.h"
+#include "evaluations/statistics_page.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -33,6 +38,14 @@ int main(int argc, char** argv) {
   app::RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
+  banking::RegisterBankingPages(app::RegisterPageBuilder);
+  banking::InstallFileImport();
+  evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
+  evaluations::RegisterReportsPage(app::RegisterPageBuilder);
+  evaluations::SetProfitLossOptionsEditor([](QWidget* owner) {
+    app::COptionGuVDlg dialog(owner);
+    return dialog.DoModal() == 1;
+  });
   app::Cpelmo2App application(app::JoinArguments(argc, argv));
   return application.Run();
 }

@@ -1,10 +1,12 @@
 #include "evaluations/reports_page.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bookings/account_choice.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -16,6 +18,7 @@
 #include "evaluations/core/report_common.h"
 #include "evaluations/core/vat_report.h"
 #include "evaluations/report_ctrl.h"
+#include "evaluations/reports_page_links.h"
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/program_settings.h"
@@ -25,7 +28,10 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/metro_bar.h"
+#include "ui/framework/metro_top_bar.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/tab_ctrl.h"
@@ -46,6 +52,7 @@ constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuNetGross = 251;
+constexpr unsigned kMenuReportContext = 194;
 
 const COLORREF kTabColors[] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450,
                                0x3232A0, 0xBE5A96, 0x646464};
@@ -124,6 +131,7 @@ bool CReportDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdShowBookings, kMenuShowBookings);
   SetBarButtonMenu(kCmdNetGrossMenu, kMenuNetGross);
+  SetBarButtonMenu(kCmdMonthsMenu, ui::kPageBuiltMenu);
 
   if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader)))
     header->m_bArrows = true;
@@ -146,8 +154,32 @@ bool CReportDlg::OnInitDialog() {
     m_pMonths = new ui::CNewListCtrl6(this);
     if (!m_pMonths->SubclassDlgItem(kIdMonthsTable, this)) m_pMonths->InitList(false);
   }
+  if (!m_pMonths->m_pColumnWnd) {
+    QWidget* item = GetDlgItem(kIdMonthsTotals);
+    auto* totals = dynamic_cast<controls::CColumnWnd*>(item);
+    if (!totals && item) {
+      // The template's panel is not the control library's: put one in its place.
+      totals = new controls::CColumnWnd(this);
+      totals->setGeometry(item->geometry());
+      totals->setVisible(!item->isHidden());
+      ui::SetDlgCtrlID(item, 0);
+      item->hide();
+      ui::SetDlgCtrlID(totals, kIdMonthsTotals);
+    }
+    if (totals) {
+      m_pMonths->m_pColumnWnd = totals;
+      totals->AttachBelowList(m_pMonths);
+    }
+  }
   m_pMonths->m_bColorTags = true;
   m_pMonths->m_pCommandTarget = this;
+  m_pMonths->m_nMenuId = ui::kAskParentMenu;
+  connect(m_pMonths, &ui::CNewListCtrl6::ContextMenuAsked, this,
+          [this](int, QPoint point) { ShowMonthMenu(point.x(), point.y()); });
+  connect(m_pMonths, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
+    m_nChosenMonth = 0;
+    ui::PostCommand(this, kCmdShowMonthBookings);
+  });
 
   m_pReport = new CReportCtrl(this);
   m_pReport->SubclassDlgItem(kIdReportControl, this);
@@ -155,12 +187,7 @@ bool CReportDlg::OnInitDialog() {
   connect(m_pReport, &CReportCtrl::doubleClicked, this,
           [this] { ui::PostCommand(this, kCmdShowBookings); });
   connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
-    ui::CPopupMenuBuilder menu;
-    menu.AddCommand(kCmdShowBookings);
-    menu.AddCommand(kCmdShowPreviousYear);
-    menu.AddSeparator();
-    menu.AddCommand(kCmdReportPrint);
-    menu.TrackForCommand(this, point.x(), point.y());
+    ui::TrackMetroMenuResource(kMenuReportContext, this, point.x(), point.y());
   });
   RecordLayout(TemplateId());
 
@@ -168,6 +195,8 @@ bool CReportDlg::OnInitDialog() {
   if (!m_bVat && state.type > kReportProfitLoss && state.type != kReportMonths)
     state.type = m_aTypes.empty() ? 0 : m_aTypes.back();
   SelectReportType(state.type);
+  // The frame shows the page's bar once the page is its current page.
+  QTimer::singleShot(0, this, [this] { UpdateBarButtons(); });
   return true;
 }
 
@@ -196,6 +225,25 @@ void CReportDlg::SelectReportType(int type) {
   Show(this, kIdMonthsTotals, months);
   Show(this, kIdReportAccount, IsBookingReport(type));
   Show(this, kIdIncomeExpense, months);
+  UpdateBarButtons();
+}
+
+void CReportDlg::UpdateBarButtons() {
+  ui::CNewFrame* frame = ui::GetMainFrame();
+  if (!frame || !frame->MetroTopBar() || frame->CurrentFramePage() != this) return;
+  const int type = GetReportsPageState().type;
+  const bool months = type == kReportMonths;
+  const bool lines = type >= kReportProfitLoss && type <= kReportEuCountries;
+  for (ui::CMetroBarCtrl* bar :
+       {frame->MetroTopBar()->MainBar(), frame->MetroTopBar()->RightBar()}) {
+    if (!bar) continue;
+    bar->SetButtonVisible(kCmdChoosePeriod, months ? 0 : 1);
+    bar->SetButtonVisible(kCmdShowBookings, lines ? 1 : 0);
+    bar->SetButtonVisible(kCmdMonthsMenu, months ? 1 : 0);
+    bar->SetButtonVisible(kCmdSaveMossCsv, type == kReportEuCountries ? 1 : 0);
+    bar->SetButtonVisible(kCmdNetGrossMenu, months ? 1 : 0);
+    bar->SetButtonVisible(kCmdChooseAccounts, months ? 0 : 1);
+  }
 }
 
 void CReportDlg::ShowModel(const ReportModel& model) {
@@ -352,42 +400,6 @@ void CReportDlg::OnPeriodStepped() {
   BuildReport();
 }
 
-void CReportDlg::OnPrint() {
-  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
-  printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
-  printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
-  portrait.Clear();
-  landscape.Clear();
-  printing::PrintPageState& printState = printing::GetPrintPageState();
-  if (GetReportsPageState().type == kReportMonths) {
-    if (!m_pMonths) return;
-    const std::string title = ui::GetWindowTextWithoutMarkup(GetDlgItem(kIdReportHeader));
-    for (bool turned : {false, true}) {
-      m_pMonths->PrintToDocument(turned ? &landscape : &portrait, title.c_str(), 0, 0, 1, turned,
-                                 margins.left, margins.top, margins.right, margins.bottom);
-    }
-    printState.landscape = 1;
-    printState.zoom = 0;
-  } else {
-    if (!m_pReport) return;
-    m_pReport->LayoutPrintPages(portrait, false, m_strPrintTitle, margins.left, margins.top,
-                                margins.right, margins.bottom);
-    m_pReport->LayoutPrintPages(landscape, true, m_strPrintTitle, margins.left, margins.top,
-                                margins.right, margins.bottom);
-    printState.landscape = 0;
-  }
-  printState.printAtOnce = 0;
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
-}
-
-void CReportDlg::OnSaveMossCsv() {
-  const std::string name =
-      MossCsvFileName(data::GetCurrentBookFilePath(), foundation::GetSharedPeriod());
-  const std::string path = foundation::ShowSaveExportDialog(name);
-  if (path.empty()) return;
-  WriteMossCsvFile(path, m_aMossCsv);
-}
-
 void CReportDlg::SetNet(bool net) {
   if (net == m_bNet) return;
   m_bNet = net;
@@ -413,7 +425,12 @@ void CReportDlg::OnHeaderClicked() {
   if (GetReportsPageState().type == kReportMonths) {
     ReportsPageState& state = GetReportsPageState();
     const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-    if (ShowYearMenu(0, state.monthsYear, point.x(), point.y())) {
+    ui::CPopupMenuBuilder menu;
+    for (int year = state.monthsYear - 10; year <= state.monthsYear; ++year)
+      menu.AddTextItem(std::to_string(year), -1, static_cast<unsigned>(year));
+    unsigned choice = static_cast<unsigned>(state.monthsYear);
+    if (menu.TrackForChoice(choice, this, false, 0xFFFF, point.x(), point.y())) {
+      state.monthsYear = static_cast<int>(choice);
       BuildReport();
       UpdateHeader();
     }
@@ -450,11 +467,23 @@ bool CReportDlg::OnCommand(unsigned id) {
         UpdateHeader();
       }
       return true;
+    case kCmdChooseAccounts:
+      OnChooseAccounts();
+      return true;
     case kCmdReportPrint:
       OnPrint();
       return true;
     case kCmdSaveMossCsv:
       OnSaveMossCsv();
+      return true;
+    case kCmdShowBookings:
+      OnShowBookings(false);
+      return true;
+    case kCmdShowPreviousYear:
+      OnShowBookings(true);
+      return true;
+    case kCmdShowMonthBookings:
+      OnShowMonthBookings();
       return true;
     case kCmdShowNet:
       SetNet(true);
@@ -478,12 +507,14 @@ bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.Enable(type <= kReportProfitLoss);
       return true;
     case kCmdShowBookings:
+      cmd.Enable(type >= kReportProfitLoss && type <= kReportEuCountries && m_pReport &&
+                 m_pReport->GetSelection() >= 0);
+      return true;
     case kCmdShowPreviousYear:
-      // Opening the bookings behind a line needs the journal page.
-      cmd.Enable(false);
+      cmd.Enable(type == kReportProfitLoss && m_pReport && m_pReport->GetSelection() >= 0);
       return true;
     case kCmdMonthsMenu:
-      cmd.Enable(false);
+      cmd.Enable(type == kReportMonths && FirstMonthsRow() >= 0);
       return true;
     case kCmdNetGrossMenu:
       cmd.Enable(true);

@@ -48,6 +48,7 @@ inline constexpr unsigned kCmdNetGrossMenu = 33077;
 inline constexpr unsigned kCmdShowGross = 33078;
 inline constexpr unsigned kCmdSaveMossCsv = 33084;
 inline constexpr unsigned kCmdPeriodStep = 33093;
+inline constexpr unsigned kCmdShowMonthBookings = 33067;
 
 // Report types in the order of their tab texts (string 4584 + type).
 enum ReportType : int {
@@ -97,6 +98,21 @@ class CReportDlg : public ui::CBasicDlg {
   // countries report.
   void OnSaveMossCsv();
   void SetNet(bool net);
+  // Fills the booking search filter or selection for the selected report
+  // line (over the previous-year period when asked) and asks the main
+  // window to open the journal page on it.
+  void OnShowBookings(bool previousYear);
+  // The booking reports: the accounts to leave out, stored per report.
+  void OnChooseAccounts();
+  // The same for the first selected row of the months table and the chosen
+  // month (0 = the whole year).
+  void OnShowMonthBookings();
+  void OnBarButtonDropDown(int x, int y, QWidget* owner, QWidget* button) override;
+  // The month popup of the months table; a choice opens its bookings.
+  void ShowMonthMenu(int x, int y);
+  // The command the page last asked the main window to carry out (0 none).
+  unsigned LastPostedCommand() const { return m_nPostedCommand; }
+  int m_nChosenMonth = 0;
 
   const std::vector<int>& OfferedTypes() const { return m_aTypes; }
   CReportCtrl* Report() const { return m_pReport; }
@@ -112,6 +128,9 @@ class CReportDlg : public ui::CBasicDlg {
   void OnAccountCaptionClicked();
   void OnIncomeExpenseCaptionClicked();
   void OnTabSelected();
+  int FirstMonthsRow() const;
+  // Shows the bar buttons the current report uses and hides the others.
+  void UpdateBarButtons();
 
   CReportCtrl* m_pReport = nullptr;
   ui::CNewListCtrl6* m_pMonths = nullptr;
@@ -124,10 +143,17 @@ class CReportDlg : public ui::CBasicDlg {
   foundation::CPeriod m_previousPeriod;
   std::string m_strPrintTitle;
   std::vector<std::string> m_aMossCsv;
+  unsigned m_nPostedCommand = 0;
 };
 
 // "Ausgaben" of the captions (text 350, else the reports' 174).
 std::string ExpensesCaption();
+
+// The profit-and-loss options dialog, installed by the application (it
+// stores the book's options itself); true on OK. Without one the command
+// does nothing for the profit-and-loss report.
+using ProfitLossOptionsEditor = std::function<bool(QWidget* owner)>;
+void SetProfitLossOptionsEditor(ProfitLossOptionsEditor editor);
 
 // A new reports page (not yet created).
 ui::CMainChildDlg* BuildReportsPage();

@@ -7,6 +7,7 @@
 
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
+#include "platform/mail.h"
 #include "printing/pdf_view_ctrl.h"
 #include "ui/framework/button_bar.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -77,8 +78,6 @@ bool CPreviewDlg::OnInitDialog() {
     bar->ParseButtons();
     bar->m_crBackground = m_crOuterBack;
     for (int i = 0; i < bar->m_nCount && i < 4; ++i) bar->m_aCommandId[i] = kButtonCommands[i];
-    // Sending needs the mail hand-over, which the program does not have yet.
-    if (bar->m_nCount > 1) bar->m_aDisabled[1] = 1;
     if (bar->m_nCount > 2) bar->m_aChecked[2] = PreviewZoomFlag() ? 1 : 0;
     bar->update();
   }
@@ -157,10 +156,12 @@ bool CPreviewDlg::OnCommand(unsigned id) {
     case kCmdPreviewPrint:
       if (m_viewer) m_viewer->Print(this);
       return true;
-    case kCmdPreviewSend:
-      // Mailing needs the mail hand-over, which the program does not have
-      // yet; the button is disabled.
+    case kCmdPreviewSend: {
+      const std::string name = foundation::GetFileNameFromPath(m_strPdfPath);
+      int error = 0;
+      platform::SendMailViaMapi(error, std::string(), name, name, m_strPdfPath);
       return true;
+    }
     default:
       return ui::CNewDialog::OnCommand(id);
   }

@@ -1,15 +1,20 @@
 #include "printing/print_page.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "data/book_dialogs.h"
+#include "foundation/folders.h"
 #include "foundation/text_lookup.h"
+#include "platform/mail.h"
 #include "printing/core/print_documents.h"
 #include "printing/preview_ctrl.h"
 #include "printing/print_output.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
+#include "ui/framework/message_box.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/page_menus.h"
 #include "ui/framework/template_controls.h"
@@ -182,6 +187,22 @@ bool CUniDruckenDlg::OnPdf() {
   return ShownDocument().SavePdf(GetPrintPageState().landscape != 0, PdfFileName(), true);
 }
 
+bool CUniDruckenDlg::OnPdfMail() {
+  const std::string name = PdfFileName();
+  // The tmp folder is created on demand; the data folder is the fallback.
+  std::string target = foundation::GetTmpFilePath(name);
+  std::error_code error;
+  if (!std::filesystem::is_directory(foundation::GetTmpFilePath(""), error)) {
+    target = foundation::GetDataFilePath(name);
+  }
+  if (!ShownDocument().SavePdf(GetPrintPageState().landscape != 0, target, false)) {
+    ui::ShowMessageById(kIdsPdfCreateFailed, data::kMbIconInformation);
+    return false;
+  }
+  platform::SendPdfMail(name, target, std::string());
+  return true;
+}
+
 bool CUniDruckenDlg::OnCommand(unsigned id) {
   switch (id) {
     case kCmdPrint:
@@ -191,8 +212,7 @@ bool CUniDruckenDlg::OnCommand(unsigned id) {
       OnPdf();
       return true;
     case kCmdPdfMail:
-      // Mailing needs the mail hand-over, which the program does not have
-      // yet; the command stays disabled.
+      OnPdfMail();
       return true;
     case kCmdZoom:
       OnZoom();
@@ -213,11 +233,9 @@ bool CUniDruckenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   switch (cmd.m_nID) {
     case kCmdPrint:
     case kCmdPdf:
+    case kCmdPdfMail:
       // The program's own PDF writer is always at hand.
       cmd.Enable(true);
-      return true;
-    case kCmdPdfMail:
-      cmd.Enable(false);
       return true;
     case kCmdZoom:
       cmd.Enable(state.landscape == 0);

@@ -62,6 +62,9 @@ class CUniDruckenDlg : public ui::CMainChildDlg {
   // Saves the shown document as PDF after the save dialog with the name
   // "dokument.pdf" proposed; false on cancel or failure (not reported).
   bool OnPdf();
+  // Saves the shown document as a PDF in the tmp folder and hands it to the
+  // mail program; false (after a message) when the PDF cannot be written.
+  bool OnPdfMail();
   void OnZoom();
   void OnLandscape();
   // Steps the page after a click on the heading's arrows: `link` 0 back,

@@ -133,7 +133,7 @@ TEST_F(PdfViewTest, PreviewDialogStepsThroughPagesAndKeepsZoomForTheRun) {
     preview.OnCommand(kCmdPreviewZoom);
     EXPECT_TRUE(preview.Viewer()->m_bFitWidth);
     EXPECT_EQ(preview.ButtonBar()->m_aChecked[2], 1);
-    EXPECT_EQ(preview.ButtonBar()->m_aDisabled[1], 1) << "sending is not available";
+    EXPECT_EQ(preview.ButtonBar()->m_aDisabled[1], 0) << "sending is available";
     EXPECT_EQ(preview.ButtonBar()->m_aCommandId[3], 2u);
     return 2;
   });

@@ -197,7 +197,7 @@ TEST_F(PrintPageTest, LandscapeIsDisabledWithoutLandscapeItems) {
   EXPECT_FALSE(CommandEnabled(*page, kCmdLandscape));
   EXPECT_TRUE(CommandEnabled(*page, kCmdPrint));
   EXPECT_TRUE(CommandEnabled(*page, kCmdPdf));
-  EXPECT_FALSE(CommandEnabled(*page, kCmdPdfMail)) << "no mail hand-over yet";
+  EXPECT_TRUE(CommandEnabled(*page, kCmdPdfMail));
 }
 
 TEST_F(PrintPageTest, PrintAtOncePrintsOnceWhenThePageOpens) {

@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "data/booking_filter.h"
+#include "data/booking_selection.h"
 #include "data/option_item.h"
 #include "evaluations/report_ctrl.h"
+#include "evaluations/reports_page_links.h"
+#include "foundation/amounts.h"
 #include "foundation/period.h"
+#include "foundation/user_interface.h"
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
+#include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -91,6 +102,12 @@ TEST_F(ReportsPageTest, TabClicksChooseTheReportInTabOrder) {
   ASSERT_TRUE(page.Create());
   auto* strip = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdReportTabs));
   ASSERT_NE(strip, nullptr);
+  strip->LayoutTabs();
+  ASSERT_EQ(strip->TabCount(), 7);
+  EXPECT_EQ(strip->TabText(3), "Gewinn & Verlust");
+  EXPECT_EQ(strip->TabText(4), "Monate");
+  EXPECT_EQ(strip->TabText(6), "USt. EU (MOSS)");
+  EXPECT_EQ(strip->m_nSelected, 3) << "the profit-and-loss tab";
   strip->m_nSelected = 4;  // the fifth tab: the months table
   page.OnCommand(kIdReportTabs);
   EXPECT_EQ(GetReportsPageState().type, kReportMonths);
@@ -136,6 +153,9 @@ TEST_F(ReportsPageTest, MonthsTableListsTheYearsExpensesPerAccount) {
   for (int row = 0; row < list->GetItemCount(); ++row)
     office = office || list->GetItemData(row) == static_cast<uint32_t>(kOffice);
   EXPECT_TRUE(office);
+  auto* totals = dynamic_cast<controls::CColumnWnd*>(list->m_pColumnWnd);
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(totals->GetText(0), "Summe");
 }
 
 TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
@@ -192,6 +212,224 @@ TEST_F(ReportsPageTest, TheBuilderIsRegisteredForPageFive) {
   ASSERT_TRUE(builder);
   std::unique_ptr<ui::CMainChildDlg> page(builder());
   EXPECT_NE(dynamic_cast<CReportDlg*>(page.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+class ReportLinksTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    data::GetAccountCache().Load();
+  }
+};
+
+TEST_F(ReportLinksTest, ReportLinesFillTheSelectionOrTheSearchFilter) {
+  const foundation::CPeriod year = Year2024();
+  // Profit and loss account line: the search filter.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2, year), kCmdJournalSearchResults);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_account, kOffice);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_accountOn, 1);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_periodOn, 1);
+  // Group line: every account of the group and kind.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kSales * 2 + 1, year), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_includedAccounts.GetSize(), 2);
+  EXPECT_NE(selection.m_title.find("'Erlöse'  2024"), std::string::npos) << selection.m_title;
+  // A group line of an account without group opens nothing.
+  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2 + 1, year), 0u);
+  // VAT category 3, income at 19 %: outside the EU accounts and without EU country.
+  EXPECT_EQ(FillBookingsOfReportLine(4, 1900u * 65536 + 3 * 256 + 1, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_title, "Einnahmen " + foundation::FormatAmountCompact(1900, "%"));
+  EXPECT_EQ(selection.m_euCountry, -1);
+  EXPECT_EQ(selection.m_vatRate, 1900);
+  EXPECT_EQ(selection.m_excludedAccounts.GetSize(), 3);
+  EXPECT_EQ(selection.m_kind, 1);
+  // The EU total line: every account with another country's VAT, all rates.
+  EXPECT_EQ(FillBookingsOfReportLine(5, 11111, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_title, "Alle EU-Länder");
+  EXPECT_EQ(selection.m_euCountry, -2);
+  EXPECT_EQ(selection.m_vatRate, -1);
+  EXPECT_EQ(selection.m_includedAccounts.GetSize(), 1);
+  // One country and rate: the country's name and the rate.
+  EXPECT_EQ(FillBookingsOfReportLine(5, (kAustria + 2) * 16384 + 2000, year), kCmdJournalSelection);
+  EXPECT_EQ(selection.m_euCountry, kAustria);
+  EXPECT_EQ(selection.m_vatRate, 2000);
+  // No link, or a booking report: nothing.
+  EXPECT_EQ(FillBookingsOfReportLine(3, 0, year), 0u);
+  EXPECT_EQ(FillBookingsOfReportLine(0, 42, year), 0u);
+}
+
+TEST_F(ReportLinksTest, MonthsRowsOpenTheMonthOrTheYear) {
+  EXPECT_EQ(FillBookingsOfMonthsRow(kOffice, 2, 2, 2024, "4900 Bürobedarf"), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_title, "4900 Bürobedarf 2024");
+  EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
+  EXPECT_EQ(selection.m_kind, 2);
+  FillBookingsOfMonthsRow(kOffice, 2, 0, 2024, "x");
+  EXPECT_EQ(selection.m_period.Format(), "2024");
+}
+
+TEST_F(ReportsPageTest, MossCsvIsSavedWhereTheUserChooses) {
+  GetReportsPageState().type = kReportEuCountries;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  const std::string target = std::string(std::getenv("TALDOR_HOME")) + "/moss.csv";
+  {
+    ui::QtUserInterface qtUi;
+    foundation::SetUserInterface(&qtUi);
+    ui::ScriptedAnswers answers;
+    answers.ChooseFile(target);
+    ASSERT_FALSE(page.MossCsvLines().empty());
+    page.OnCommand(kCmdSaveMossCsv);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    foundation::SetUserInterface(nullptr);
+  }
+  std::ifstream file(target, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str().rfind("#v1.0\r\n", 0), 0u) << content.str();
+  EXPECT_NE(content.str().find("AT"), std::string::npos);
+}
+
+TEST_F(ReportsPageTest, ASelectedLineOpensItsBookings) {
+  data::GetAccountCache().Load();
+  GetReportsPageState().type = kReportEuCountries;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  CReportCtrl* report = page.Report();
+  int total = -1;
+  for (int i = 0; i < report->LineCount(); ++i)
+    if (report->m_aLinks[i] == 11111) total = i;
+  ASSERT_GE(total, 0);
+  page.OnCommand(kCmdShowBookings);
+  EXPECT_EQ(page.LastPostedCommand(), 0u) << "no selection, nothing";
+  report->m_nSelected = total;
+  page.OnCommand(kCmdShowBookings);
+  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  EXPECT_EQ(data::GetBookingSelection().m_title, "Alle EU-Länder");
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, ExcludedAccountsOfABookingReportAreLeftOutAndKept) {
+  data::GetAccountCache().Load();
+  ASSERT_TRUE(data::GetOptionCache().SetIntList(data::kOptReportAccounts0, {kSales}));
+  GetReportsPageState().type = kReportIncome;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(Lines(page).find("Verkauf Januar"), std::string::npos);
+  EXPECT_NE(Lines(page).find("Bücher"), std::string::npos);
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(157, [](ui::CNewDialog&) { return ui::kIdOk; });
+    page.OnCommand(kCmdChooseAccounts);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(data::GetOptionCache().GetIntList(data::kOptReportAccounts0),
+            std::vector<int32_t>{kSales});
+  EXPECT_EQ(Lines(page).find("Verkauf Januar"), std::string::npos);
+}
+
+TEST_F(ReportsPageTest, ProfitLossOptionsComeFromTheInstalledEditor) {
+  GetReportsPageState().type = kReportProfitLoss;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos);
+  SetProfitLossOptionsEditor(
+      [](QWidget*) { return data::GetOptionCache().SetIntList(data::kOptPnlAccounts, {kOffice}); });
+  page.OnCommand(kCmdChooseAccounts);
+  SetProfitLossOptionsEditor({});
+  EXPECT_EQ(Lines(page).find("4900 Bürobedarf"), std::string::npos) << Lines(page);
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheMonthMenuOpensTheChosenMonthOfTheSelectedRow) {
+  GetReportsPageState().type = kReportMonths;
+  GetReportsPageState().monthsYear = 2024;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.MonthsTable();
+  int office = -1;
+  for (int row = 0; row < list->GetItemCount(); ++row)
+    if (list->GetItemData(row) == static_cast<uint32_t>(kOffice)) office = row;
+  ASSERT_GE(office, 0);
+  list->SetRowSelected(office, true);
+  {
+    ui::ScriptedAnswers answers;
+    answers.ChooseMenuEntry("Februar");
+    page.ShowMonthMenu(0, 0);
+    ui::ScriptedAnswers::RunPostedCommands();
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+  EXPECT_EQ(page.m_nChosenMonth, 2);
+  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  const data::CBookingSelection& selection = data::GetBookingSelection();
+  EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
+  EXPECT_EQ(selection.m_kind, 2);
+  EXPECT_NE(selection.m_title.find(" 2024"), std::string::npos) << selection.m_title;
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheHeaderOfTheMonthsTableOffersTheLastElevenYears) {
+  GetReportsPageState().type = kReportMonths;
+  GetReportsPageState().monthsYear = 2024;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("2014");
+  page.OnCommand(kIdReportHeader);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(GetReportsPageState().monthsYear, 2014);
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdReportHeader)).find("<link>2014</link>"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace evaluations::test
+
+namespace evaluations::test {
+namespace {
+
+TEST_F(ReportsPageTest, TheContextMenuOfALineReachesThePage) {
+  GetReportsPageState().type = kReportVat;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  printing::GetPortraitPrintDocument().Clear();
+  CReportCtrl* report = page.Report();
+  report->resize(800, 600);
+  int linked = -1;
+  for (int i = 0; i < report->LineCount() && linked < 0; ++i)
+    if (report->m_aLinks[i] != 0) linked = i;
+  ASSERT_GE(linked, 0);
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Drucken");
+  const QPoint point = report->LineRect(linked).center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), report->mapToGlobal(QPointF(point)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(report, &press);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(report->GetSelection(), linked);
+  EXPECT_FALSE(printing::GetPortraitPrintDocument().Items().empty());
 }
 
 }  // namespace

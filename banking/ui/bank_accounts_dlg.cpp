@@ -1,0 +1,167 @@
+#include "banking/ui/bank_accounts_dlg.h"
+
+#include <algorithm>
+
+#include "banking/bank_account_ops.h"
+#include "banking/banking_account.h"
+#include "banking/ui/bank_account_deletion.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "foundation/amounts.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/button_bar.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextFirstColumn = 4272;
+constexpr unsigned kTextKindFirst = 4280;
+constexpr unsigned kTextAskDeleteAccounts = 197;
+constexpr unsigned kMenuNewBankAccount = 166;
+constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr int kReplyOk = 1;
+
+}  // namespace
+
+CBankKontenDlg::CBankKontenDlg(QWidget* parent)
+    : ui::CNewDialog(kBankAccountsDlgTemplate, parent) {}
+
+bool CBankKontenDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdAccountsDlgList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdAccountsDlgList, this)) m_pList->InitList(false);
+  }
+  m_pList->m_bColorTags = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->SetColumnCount(4);
+  const int formats[4] = {0, 0, 1, 2};
+  const int widths[4] = {10, 20, 18, 10};
+  for (int c = 0; c < 4; ++c)
+    m_pList->SetColumnById(c, kTextFirstColumn + static_cast<unsigned>(c), formats[c], 0);
+  m_pList->SetColumnCharWidths(0, widths);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
+    ui::PostCommand(this, m_bChooseMode ? kIdAccountsDlgChoose : kCmdAccountsDlgEdit);
+  });
+  connect(m_pList, &ui::CNewListCtrl6::RowSelectionChanged, this,
+          [this](int, int) { UpdateButtons(); });
+
+  if (auto* bar = dynamic_cast<ui::CButtonBar*>(GetDlgItem(kIdAccountsDlgBar))) {
+    bar->ParseButtons();
+    const unsigned commands[4] = {0, kCmdAccountsDlgEdit, kCmdAccountsDlgDelete,
+                                  kCmdAccountsDlgSynchronize};
+    for (int i = 0; i < bar->m_nCount && i < 4; ++i) bar->m_aCommandId[i] = commands[i];
+    if (bar->m_nCount > 0) bar->m_aMenuId[0] = kMenuNewBankAccount;
+  }
+  if (QWidget* choose = GetDlgItem(kIdAccountsDlgChoose)) choose->setVisible(m_bChooseMode != 0);
+
+  FillList();
+  const int32_t preselect = m_bChooseMode ? m_nAccount : 0;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (preselect != 0 && static_cast<int32_t>(m_pList->GetItemData(row)) == preselect)
+      m_pList->EnsureRowVisible(row, true);
+  }
+  UpdateButtons();
+  return true;
+}
+
+void CBankKontenDlg::FillList() {
+  m_pList->Table().DeleteAllRows();
+  std::vector<CBankingKonto> accounts;
+  CBankingKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  ui::CListDataTable& table = m_pList->Table();
+  for (const CBankingKonto& a : accounts) {
+    const bool grey = a.m_kind == kBankKindFinTs && !IsFinTsSynchronized(a);
+    const std::string prefix = grey ? "<gray>" : "";
+    const int row = table.AddRow("", a.m_symbol, static_cast<uint32_t>(a.GetRecordId()), 0, -1);
+    if (row < 0) continue;
+    std::string kind;
+    if (a.m_kind >= kBankKindFinTs && a.m_kind < kBankKindStripe)
+      kind =
+          foundation::ConstructTranslatedString(kTextKindFirst + static_cast<unsigned>(a.m_kind));
+    std::string balance;
+    if (a.m_balances.GetCount() > 0) {
+      balance = foundation::FormatAmountGroupedRedIfNegative(a.m_balances.GetValueAt(0),
+                                                             a.m_balances.GetKeyAt(0));
+    }
+    table.SetCellText(row, 0, (prefix + a.m_name).c_str());
+    table.SetCellText(row, 1, (prefix + kind).c_str());
+    table.SetCellText(row, 2, balance.c_str());
+    table.SetCellText(row, 3, data::FormatAccountNumber(a.m_bookingAccount).c_str());
+    table.SetRowImage(row, static_cast<uint32_t>(a.m_symbol + 1));
+  }
+  m_pList->SetItemCountEx(table.GetRowCount());
+  m_pList->SortByColumn(0);
+}
+
+std::vector<int> CBankKontenDlg::SelectedRows() const {
+  std::vector<int> rows;
+  if (!m_pList) return rows;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) rows.push_back(row);
+  }
+  return rows;
+}
+
+void CBankKontenDlg::UpdateButtons() {
+  const bool selected = !SelectedRows().empty();
+  if (auto* bar = dynamic_cast<ui::CButtonBar*>(GetDlgItem(kIdAccountsDlgBar))) {
+    // Editing and synchronising need the set-up dialogs, which are not part
+    // of this dialog; adding likewise.
+    for (int i = 0; i < bar->m_nCount && i < 4; ++i)
+      bar->m_aDisabled[i] = (i == 2 && selected) ? 0 : 1;
+    bar->update();
+  }
+  if (QWidget* choose = GetDlgItem(kIdAccountsDlgChoose)) choose->setEnabled(selected);
+}
+
+bool CBankKontenDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kCmdAccountsDlgDelete:
+      OnDelete();
+      return true;
+    case kIdAccountsDlgChoose:
+      OnChoose();
+      return true;
+    case kCmdAccountsDlgEdit:
+    case kCmdAccountsDlgSynchronize:
+      return true;
+    default:
+      return CNewDialog::OnCommand(id);
+  }
+}
+
+void CBankKontenDlg::OnDelete() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  if (foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kTextAskDeleteAccounts), kStyleWarnOkCancel) !=
+      kReplyOk) {
+    return;
+  }
+  std::vector<int32_t> ids;
+  for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(*it);
+  }
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  if (!deleted.empty()) m_bChanged = 1;
+  UpdateButtons();
+}
+
+void CBankKontenDlg::OnChoose() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  m_nAccount = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  EndDialog(ui::kIdOk);
+}
+
+}  // namespace banking

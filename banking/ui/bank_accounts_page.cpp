@@ -1,0 +1,368 @@
+#include "banking/ui/bank_accounts_page.h"
+
+#include <algorithm>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/ui/bank_account_deletion.h"
+#include "banking/ui/banking_page.h"
+#include "banking/ui/banking_page_state.h"
+#include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/record_store.h"
+#include "foundation/amounts.h"
+#include "foundation/file_helpers.h"
+#include "foundation/ini_settings.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "printing/core/print_documents.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/core/list_key_commands.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/template_controls.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextAskDeleteAccounts = 197;
+constexpr unsigned kTextAccountDeactivated = 490;
+constexpr unsigned kTextOneAccount = 507;
+constexpr unsigned kTextAccounts = 508;
+constexpr unsigned kTextFirstColumn = 4568;
+constexpr unsigned kCmdFullScreen = 33016;
+constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr int kReplyOk = 1;
+
+struct Column {
+  int format;  // 0 left, 1 right, 2 centred
+  unsigned sortType;
+  int chars;
+};
+constexpr Column kColumns[6] = {{0, 0, 30}, {0, 0, 25}, {1, 1, 18},
+                                {2, 2, 16}, {1, 1, 13}, {2, 0, 16}};
+
+std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
+
+bool IsFetchedByUpdateAll(const CBankingKonto& account) {
+  if (account.m_deactivated != 0) return false;
+  if (account.m_kind == kBankKindFinTs) return true;
+  return account.m_kind == kBankKindPaypal && account.m_fetchByFile == 0;
+}
+
+}  // namespace
+
+BankingKontenDlg::BankingKontenDlg(QWidget* parent)
+    : ui::CBasicDlg(kBankAccountsPageTemplate, parent) {
+  AddStandardBarButtons();
+  AddBarButton(kCmdNewAccountMenu, 0, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdAccountEditMenu, 0, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdUpdateAllAccounts, 0, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdRules, 0, 0);
+  AddBarButton(0, 2, 0);
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdPageOutput, 2, 1);
+  AddBarButton(kCmdAppInfo, 2, 1);
+}
+
+BankingKontenDlg::~BankingKontenDlg() { RememberSelection(); }
+
+void BankingKontenDlg::RememberSelection() {
+  if (!m_pList) return;
+  const std::vector<int> rows = SelectedRows();
+  GetBankingPageValues().rememberedAccount =
+      rows.empty() ? 0 : static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+}
+
+bool BankingKontenDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdNewAccountMenu, kMenuNewBankAccount);
+  SetBarButtonMenu(kCmdAccountEditMenu, kMenuBankAccountEdit);
+  SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
+
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdBankAccountsList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdBankAccountsList, this)) m_pList->InitList(false);
+  }
+  m_pBand = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
+  if (!m_pBand) {
+    m_pBand = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdBankAccountsBand));
+    if (m_pBand) {
+      m_pList->m_pColumnWnd = m_pBand;
+      m_pBand->AttachBelowList(m_pList);
+    }
+  }
+  m_pList->m_bColorTags = true;
+  m_pList->m_nMenuId = kMenuBankAccountsList;
+  m_pList->m_bMenusThroughFrame = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->SetKeyCommand(controls::kVkReturn, kCmdShowAccountTransactions);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
+          [this](int, int) { ui::PostCommand(this, kCmdShowAccountTransactions); });
+  RecordLayout(TemplateId());
+
+  m_pList->SetColumnCount(6);
+  std::vector<int> widths;
+  for (int c = 0; c < 6; ++c) {
+    m_pList->SetColumnById(c, kTextFirstColumn + static_cast<unsigned>(c), kColumns[c].format,
+                           kColumns[c].sortType);
+    widths.push_back(kColumns[c].chars);
+  }
+  m_pList->SetColumnCharWidths(0, widths.data());
+  FillList();
+  if (GetBankingPageValues().rememberedAccount != 0)
+    ui::PostCommand(this, kCmdSelectRememberedAccount);
+  return true;
+}
+
+void BankingKontenDlg::FillList() {
+  if (!m_pList) return;
+  m_pList->Table().DeleteAllRows();
+  CountNewTransactions(m_counts);
+  std::vector<CBankingKonto> accounts;
+  CBankingKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  for (const CBankingKonto& a : accounts) SetRow(a, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  UpdateBand();
+}
+
+int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
+  if (!m_pList) return -1;
+  foundation::CDate today;
+  today.SetToday();
+  const auto count = m_counts.find(account.GetRecordId());
+  const std::vector<std::string> cells =
+      BuildBankAccountRow(account, count == m_counts.end() ? 0 : count->second, today);
+  ui::CListDataTable& table = m_pList->Table();
+  if (row < 0) {
+    row = table.AddRow("", account.m_symbol, static_cast<uint32_t>(account.GetRecordId()), 0, -1);
+    if (row < 0) return -1;
+  }
+  for (int c = 0; c < 6; ++c) table.SetCellText(row, c, cells[static_cast<size_t>(c)].c_str());
+  table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
+  return row;
+}
+
+void BankingKontenDlg::UpdateBand() {
+  if (!m_pList || !m_pBand) return;
+  const int rows = m_pList->GetItemCount();
+  std::string count;
+  if (rows == 1) {
+    count = Translated(kTextOneAccount);
+  } else {
+    foundation::FormatTranslatedString(count, kTextAccounts, rows);
+  }
+  m_pBand->SetText(0, count);
+  m_pBand->SetText(2, foundation::FormatAmountGrouped(m_pList->SumColumn(2, false),
+                                                      foundation::GetGlobalCurrency()));
+  const int64_t fresh = m_pList->SumColumn(4, false);
+  m_pBand->SetText(4, std::to_string(fresh));
+  m_pBand->update();
+}
+
+std::vector<int> BankingKontenDlg::SelectedRows() const {
+  std::vector<int> rows;
+  if (!m_pList) return rows;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) rows.push_back(row);
+  }
+  return rows;
+}
+
+int BankingKontenDlg::RowOf(int32_t accountId) const {
+  if (!m_pList || accountId == 0) return -1;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (static_cast<int32_t>(m_pList->GetItemData(row)) == accountId) return row;
+  }
+  return -1;
+}
+
+bool BankingKontenDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kCmdShowAccountTransactions:
+      OnShowTransactions();
+      return true;
+    case kCmdDeleteBankAccounts:
+      OnDeleteAccounts();
+      return true;
+    case kCmdFetchTransactions:
+      OnFetch();
+      return true;
+    case kCmdUpdateAllAccounts:
+      OnUpdateAll();
+      return true;
+    case kCmdPagePrint:
+      OnPrint();
+      return true;
+    case kCmdPageCsvExport:
+      OnCsvExport();
+      return true;
+    case kCmdSelectRememberedAccount: {
+      int32_t& remembered = GetBankingPageValues().rememberedAccount;
+      const int row = RowOf(remembered);
+      if (row >= 0) m_pList->EnsureRowVisible(row, true);
+      remembered = 0;
+      return true;
+    }
+    case kCmdNewFinTsAccount:
+    case kCmdNewPaypalAccount:
+    case kCmdNewCsvAccount:
+    case kCmdNewMt940Account:
+    case kCmdEditBankAccount:
+    case kCmdSynchronizeAccount:
+    case kCmdRules:
+      // The set-up, booking-account and rule dialogs are not part of this page.
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  const bool selected = !SelectedRows().empty();
+  switch (cmd.m_nID) {
+    case kCmdShowAccountTransactions:
+    case kCmdDeleteBankAccounts:
+    case kCmdAccountEditMenu:
+      cmd.Enable(selected);
+      return true;
+    case kCmdFetchTransactions:
+      cmd.Enable(selected && static_cast<bool>(GetBankFetchFunction()));
+      return true;
+    case kCmdUpdateAllAccounts:
+      cmd.Enable(m_pList && m_pList->GetItemCount() > 0 &&
+                 static_cast<bool>(GetBankFetchFunction()));
+      return true;
+    case kCmdNewFinTsAccount:
+    case kCmdNewPaypalAccount:
+    case kCmdNewCsvAccount:
+    case kCmdNewMt940Account:
+    case kCmdEditBankAccount:
+    case kCmdSynchronizeAccount:
+    case kCmdRules:
+      cmd.Enable(false);
+      return true;
+    case kCmdNewAccountMenu:
+    case kCmdPagePrint:
+    case kCmdPageCsvExport:
+      cmd.Enable(true);
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+void BankingKontenDlg::OnShowTransactions() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  BankingPageValues& values = GetBankingPageValues();
+  values.currentAccount = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  values.tab = 0;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdOpenBankingPage);
+}
+
+void BankingKontenDlg::OnDeleteAccounts() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  if (foundation::UserInterface().ShowMessage(Translated(kTextAskDeleteAccounts),
+                                              kStyleWarnOkCancel) != kReplyOk) {
+    return;
+  }
+  std::vector<int32_t> ids;
+  for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(*it);
+  }
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  for (int32_t id : deleted) m_counts.erase(id);
+  if (!deleted.empty()) data::SetBookChanged();
+  UpdateBand();
+}
+
+void BankingKontenDlg::OnFetch() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const int row = rows.front();
+  CBankingKonto account;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+  if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
+  if (account.m_deactivated != 0) {
+    foundation::UserInterface().ShowMessage(Translated(kTextAccountDeactivated), kStyleInformation);
+    return;
+  }
+  const BankFetchFunction& fetch = GetBankFetchFunction();
+  if (!fetch) return;
+  const bool fetched = fetch(account, this);
+  data::GetBookStore().UpdateRecord(account);
+  if (fetched) {
+    CountNewTransactions(m_counts);
+    data::SetBookChanged();
+  }
+  SetRow(account, row);
+  UpdateBand();
+}
+
+void BankingKontenDlg::OnUpdateAll() {
+  foundation::DeleteProtocolFile();
+  const BankFetchFunction& fetch = GetBankFetchFunction();
+  if (!fetch || !m_pList) return;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+    CBankingKonto account;
+    if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
+    if (!IsFetchedByUpdateAll(account)) continue;
+    for (int other : SelectedRows()) {
+      if (other != row) m_pList->SetRowSelected(other, false);
+    }
+    m_pList->EnsureRowVisible(row, true);
+    if (!fetch(account, this)) break;
+    data::GetBookStore().UpdateRecord(account);
+    CountNewTransactions(m_counts, id);
+    SetRow(account, row);
+    data::SetBookChanged();
+  }
+  UpdateBand();
+}
+
+void BankingKontenDlg::OnPrint() {
+  if (!m_pList) return;
+  QWidget* heading = GetDlgItem(kIdBankAccountsHeading);
+  foundation::CDate today;
+  today.SetToday();
+  const std::string title =
+      StripMarkup(heading ? ui::GetWindowCaption(heading) : std::string()) + "  " + today.Format();
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  for (bool landscape : {false, true}) {
+    printing::CPrintDocument& document =
+        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
+    document.Clear();
+    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
+                             margins.top, margins.right, margins.bottom);
+  }
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+}
+
+void BankingKontenDlg::OnCsvExport() {
+  if (!m_pList) return;
+  const std::string path = foundation::AskCsvExportFileName("Bankkonten.csv", "");
+  if (path.empty()) return;
+  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
+  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
+  m_pList->ExportQuotedText(path.c_str(), 0, separator);
+}
+
+ui::CMainChildDlg* BuildBankAccountsPage() { return new BankingKontenDlg(); }
+
+}  // namespace banking

@@ -1,0 +1,87 @@
+#pragma once
+// `BankingKontenDlg`: page 14 of the main window, the bank and payment
+// accounts of the book with their balances, last retrieval, new
+// transactions and booking account. It deletes accounts with their
+// transactions, fetches new transactions of one or of all online accounts,
+// leads to the account's transactions on the banking page and prints or
+// exports the list.
+
+#include <cstdint>
+#include <vector>
+
+#include "banking/ui/banking_rows.h"
+#include "ui/framework/basic_dlg.h"
+
+namespace ui {
+class CNewListCtrl6;
+}
+namespace controls {
+class CColumnWnd;
+}
+
+namespace banking {
+
+inline constexpr unsigned kBankAccountsPageTemplate = 253;
+inline constexpr int kBankAccountsPage = 14;
+inline constexpr int kIdBankAccountsList = 1002;
+inline constexpr int kIdBankAccountsBand = 1035;
+inline constexpr int kIdBankAccountsHeading = 1001;
+
+inline constexpr unsigned kMenuNewBankAccount = 166;
+inline constexpr unsigned kMenuBankAccountEdit = 250;
+inline constexpr unsigned kMenuBankAccountsList = 249;
+
+inline constexpr unsigned kCmdNewFinTsAccount = 32887;
+inline constexpr unsigned kCmdNewPaypalAccount = 32889;
+inline constexpr unsigned kCmdNewCsvAccount = 32891;
+inline constexpr unsigned kCmdNewMt940Account = 33022;
+inline constexpr unsigned kCmdNewAccountMenu = 33054;
+inline constexpr unsigned kCmdAccountEditMenu = 32957;
+inline constexpr unsigned kCmdShowAccountTransactions = 33045;
+inline constexpr unsigned kCmdEditBankAccount = 33050;
+inline constexpr unsigned kCmdDeleteBankAccounts = 33052;
+inline constexpr unsigned kCmdUpdateAllAccounts = 33057;
+inline constexpr unsigned kCmdSelectRememberedAccount = 33059;
+inline constexpr unsigned kCmdSynchronizeAccount = 33061;
+inline constexpr unsigned kCmdOpenBankingPage = 32785;
+
+class BankingKontenDlg : public ui::CBasicDlg {
+  Q_OBJECT
+ public:
+  explicit BankingKontenDlg(QWidget* parent = nullptr);
+  ~BankingKontenDlg() override;
+
+  bool OnInitDialog() override;
+  bool OnCommand(unsigned id) override;
+  bool OnUpdateCommand(ui::CCmdUI& cmd) override;
+
+  // Refills the list from the store with fresh counts of new transactions.
+  void FillList();
+  // Writes `account` into row `row`, or appends it for -1; the row index.
+  int SetRow(const CBankingKonto& account, int row);
+  // Writes the totals band under the list.
+  void UpdateBand();
+
+  void OnShowTransactions();
+  void OnDeleteAccounts();
+  void OnFetch();
+  void OnUpdateAll();
+  void OnPrint();
+  void OnCsvExport();
+
+  ui::CNewListCtrl6* List() const { return m_pList; }
+
+ private:
+  std::vector<int> SelectedRows() const;
+  int RowOf(int32_t accountId) const;
+  void RememberSelection();
+
+  ui::CNewListCtrl6* m_pList = nullptr;
+  controls::CColumnWnd* m_pBand = nullptr;
+  NewTransactionCounts m_counts;
+};
+
+// A new bank-accounts page: the builder of page 14.
+ui::CMainChildDlg* BuildBankAccountsPage();
+
+}  // namespace banking

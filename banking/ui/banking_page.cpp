@@ -1,0 +1,578 @@
+#include "banking/ui/banking_page.h"
+
+#include <algorithm>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/sepa_purpose.h"
+#include "banking/transaction_booking.h"
+#include "banking/ui/bank_accounts_dlg.h"
+#include "banking/ui/banking_page_state.h"
+#include "banking/ui/banking_rows.h"
+#include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_operations.h"
+#include "data/option_cache.h"
+#include "data/record_store.h"
+#include "foundation/ini_settings.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "printing/core/print_documents.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/core/list_key_commands.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextBookingAccount = 190;
+constexpr unsigned kTextNewTransactions = 191;
+constexpr unsigned kTextAskRemove = 198;
+constexpr unsigned kTextAskDelete = 199;
+constexpr unsigned kTextAddBankAccount = 218;
+constexpr unsigned kTextFirstColumn = 4256;
+constexpr unsigned kTextRecognitionColumn = 4259;
+constexpr unsigned kTextAccountDeactivated = 490;
+constexpr unsigned kTextDeactivated = 491;
+constexpr unsigned kBankSymbolsBitmap = 162;
+constexpr unsigned kCmdFullScreen = 33016;
+constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20 | 0x100;
+constexpr int kReplyOk = 1;
+constexpr int kRowByRowLimit = 10;
+
+struct Column {
+  int format;  // 0 left, 1 right
+  unsigned sortType;
+  int chars;
+};
+constexpr Column kColumns[6] = {{0, 2, 14}, {0, 0, 25}, {0, 0, 25},
+                                {0, 0, 14}, {1, 1, 14}, {1, 1, 13}};
+
+std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
+
+void SetControlText(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (QWidget* control = dialog.GetDlgItem(id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+bool LoadAccount(int32_t id, CBankingKonto& account) {
+  return id != 0 && data::GetBookStore().LoadRecord(account, id);
+}
+
+}  // namespace
+
+CBankingDlg::CBankingDlg(QWidget* parent) : ui::CBasicDlg(kBankingPageTemplate, parent) {
+  AddStandardBarButtons();
+  AddBarButton(kCmdFetchTransactions, 0, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdTransactionMenu, 0x800, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdBookRecognised, 0x800, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdRules, 0x802, 0);
+  AddBarButton(0, 2, 0);
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdPageOutput, 2, 1);
+  AddBarButton(kCmdAppInfo, 2, 1);
+}
+
+CBankingDlg::~CBankingDlg() = default;
+
+int CBankingDlg::CurrentTab() const { return GetBankingPageValues().tab; }
+
+int32_t CBankingDlg::CurrentAccount() const { return GetBankingPageValues().currentAccount; }
+
+bool CBankingDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdTransactionMenu, kMenuTransactionDropDown);
+  SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
+
+  if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink)))
+    link->m_nSymbolBitmap = kBankSymbolsBitmap;
+
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdBankingList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdBankingList, this)) m_pList->InitList(false);
+  }
+  m_pTotals = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
+  if (!m_pTotals) {
+    m_pTotals = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdBankingTotals));
+    if (m_pTotals) {
+      m_pList->m_pColumnWnd = m_pTotals;
+      m_pTotals->AttachBelowList(m_pList);
+    }
+  }
+  m_pList->m_bColorTags = true;
+  m_pList->m_nMenuId = kMenuBankingList;
+  m_pList->m_bMenusThroughFrame = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteTransactions);
+  m_pList->SetKeyCommand(controls::kVkReturn, kCmdBookManually);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
+    ui::PostCommand(this, CurrentTab() == 1 ? kCmdShowTransaction : kCmdBookManually);
+  });
+  RecordLayout(TemplateId());
+
+  RebuildAccountList();
+  ShowTab(CurrentTab());
+  return true;
+}
+
+void CBankingDlg::RebuildAccountList() {
+  m_accounts.clear();
+  CBankingKonto account;
+  while (account.ReadNext()) {
+    m_accounts.push_back(
+        {account.m_name, account.GetRecordId(), account.m_symbol, account.m_deactivated != 0});
+  }
+  const std::vector<AccountEntry> storeOrder = m_accounts;
+  std::stable_sort(m_accounts.begin(), m_accounts.end(),
+                   [](const AccountEntry& a, const AccountEntry& b) { return a.name < b.name; });
+  int32_t& current = GetBankingPageValues().currentAccount;
+  if (current == 0 || !FindAccountEntry(current))
+    current = storeOrder.empty() ? 0 : storeOrder.front().id;
+}
+
+const CBankingDlg::AccountEntry* CBankingDlg::FindAccountEntry(int32_t id) const {
+  for (const AccountEntry& entry : m_accounts) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+void CBankingDlg::RunRules() { RunRecognitionRules(CurrentAccount(), m_ruleNames, m_ruleSymbols); }
+
+void CBankingDlg::ShowTab(int tab) {
+  BankingPageValues& values = GetBankingPageValues();
+  values.tab = tab == 1 ? 1 : 0;
+  if (m_pList)
+    m_pList->SetKeyCommand(controls::kVkReturn,
+                           values.tab == 0 ? kCmdBookManually : kCmdShowTransaction);
+  if (auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdBankingTabs))) {
+    if (tabs->m_nSelected != values.tab) {
+      tabs->m_nSelected = values.tab;
+      tabs->update();
+    }
+  }
+  m_accountName.clear();
+  CBankingKonto account;
+  if (LoadAccount(values.currentAccount, account)) m_accountName = account.m_name;
+  if (values.tab == 0 && values.currentAccount != 0) RunRules();
+  UpdateAccountLink();
+  SetupColumns();
+  FillList();
+  UpdateTotals();
+  UpdateHeader();
+  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingHeader))) {
+    header->m_bArrows = values.tab == 1;
+    header->update();
+  }
+}
+
+void CBankingDlg::UpdateAccountLink() {
+  const int32_t current = CurrentAccount();
+  const AccountEntry* entry = FindAccountEntry(current);
+  const AccountEntry blank;
+  if (!entry) entry = &blank;
+  const std::string text = entry->deactivated ? "<h1><link><gray>" + entry->name + "</gray></link>"
+                                              : "<h1><link>" + entry->name + "</link>";
+  SetControlText(*this, kIdBankingAccountLink, text);
+  if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink))) {
+    link->m_nSymbol = entry->symbol;
+    link->setVisible(current != 0);
+  }
+}
+
+void CBankingDlg::SetupColumns() {
+  if (!m_pList) return;
+  m_pList->SetColumnCount(6);
+  std::vector<int> widths;
+  for (int c = 0; c < 6; ++c) {
+    const Column& column = kColumns[c];
+    m_pList->SetColumnById(c, kTextFirstColumn + static_cast<unsigned>(c), column.format,
+                           column.sortType);
+    widths.push_back(column.chars);
+  }
+  if (CurrentTab() == 1) {
+    const std::string title = Translated(kTextBookingAccount);
+    m_pList->SetColumn(3, title.c_str(), 0, 0);
+  } else {
+    m_pList->SetColumnById(3, kTextRecognitionColumn, 0, 0);
+  }
+  m_pList->m_arSortTypes.assign({2, 0, 0, 0, 1, 1});
+  m_pList->SetColumnCharWidths(2, widths.data());
+}
+
+void CBankingDlg::FillList() {
+  if (!m_pList) return;
+  m_pList->Table().DeleteAllRows();
+  const int32_t accountId = CurrentAccount();
+  const int tab = CurrentTab();
+  const foundation::CPeriod& period = GetBankingPageValues().bookedPeriod;
+  std::vector<CBankingItem> shown;
+  std::vector<CBankingItem> toParse;
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (accountId == 0 || item.m_bankAccountId != accountId) continue;
+    if (item.m_flags[kItemFlagBooked] == 0 && NeedsSepaParsing(item)) {
+      ParseSepaPurpose(item);
+      toParse.push_back(item);
+    }
+    if (ShowsOnTab(item, tab, period)) shown.push_back(item);
+  }
+  for (CBankingItem& parsed : toParse) data::GetBookStore().UpdateRecord(parsed);
+  for (const CBankingItem& row : shown) SetRow(row, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_pList->SortByColumn(0);
+}
+
+int CBankingDlg::SetRow(const CBankingItem& item, int row) {
+  if (!m_pList) return -1;
+  const TransactionRow cells = BuildTransactionRow(item, CurrentTab(), m_ruleNames, m_ruleSymbols);
+  ui::CListDataTable& table = m_pList->Table();
+  if (row < 0) {
+    row = table.AddRow(cells.cells[0].c_str(), cells.image,
+                       static_cast<uint32_t>(item.GetRecordId()), 0, -1);
+    if (row < 0) return -1;
+  }
+  for (int c = 0; c < 6; ++c)
+    table.SetCellText(row, c, cells.cells[static_cast<size_t>(c)].c_str());
+  table.SetRowImage(row, static_cast<uint32_t>(cells.image + 1));
+  return row;
+}
+
+void CBankingDlg::UpdateTotals() {
+  if (!m_pList) return;
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < m_pList->GetColumnCount(); ++c)
+      cells.push_back(m_pList->Table().GetCellText(row, c));
+    rows.push_back(std::move(cells));
+  }
+  const TransactionTotals totals = BuildTransactionTotals(rows);
+  if (!m_pTotals) return;
+  m_pTotals->SetText(0, totals.recognised);
+  m_pTotals->SetText(4, totals.amount);
+  if (m_pList->GetColumnCount() > 5) m_pTotals->SetText(5, totals.fee);
+  m_pTotals->SetText(2, totals.count);
+  m_pTotals->update();
+}
+
+void CBankingDlg::UpdateHeader() {
+  std::string text;
+  const BankingPageValues& values = GetBankingPageValues();
+  if (values.tab == 1) {
+    text = "<h1>" + m_accountName + "   <link>" + values.bookedPeriod.Format() + "</link>";
+  } else if (values.currentAccount != 0) {
+    const AccountEntry* entry = FindAccountEntry(values.currentAccount);
+    if (entry && entry->deactivated) {
+      text = "<h1><gray>" + m_accountName + " (" + Translated(kTextDeactivated) + ")   " +
+             Translated(kTextNewTransactions);
+    } else {
+      text = "<h1>" + m_accountName + "    " + Translated(kTextNewTransactions);
+    }
+  } else {
+    text = Translated(kTextAddBankAccount);
+  }
+  SetControlText(*this, kIdBankingHeader, text);
+}
+
+std::vector<int> CBankingDlg::SelectedRows() const {
+  std::vector<int> rows;
+  if (!m_pList) return rows;
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) rows.push_back(row);
+  }
+  return rows;
+}
+
+bool CBankingDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdBankingTabs:
+      if (auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdBankingTabs))) {
+        if (tabs->m_nSelected != CurrentTab()) ShowTab(tabs->m_nSelected);
+      }
+      return true;
+    case kIdBankingAccountLink:
+      OnAccountLinkClicked();
+      return true;
+    case kIdBankingHeader:
+      OnHeaderClicked();
+      return true;
+    case kCmdChoosePeriod:
+      OnChoosePeriod();
+      return true;
+    case kCmdBankAccounts:
+      OnBankAccounts();
+      return true;
+    case kCmdFetchTransactions:
+      OnFetchTransactions();
+      return true;
+    case kCmdBookManually:
+      OnBookManually();
+      return true;
+    case kCmdBookRecognised:
+      OnBookRecognised();
+      return true;
+    case kCmdDeleteTransactions:
+      OnDeleteTransactions();
+      return true;
+    case kCmdPagePrint:
+      OnPrint();
+      return true;
+    case kCmdPageCsvExport:
+      OnCsvExport();
+      return true;
+    case kCmdShowTransaction:
+    case kCmdRules:
+    case kCmdNewRuleFromTransaction:
+      // The details dialog and the rule dialogs are not part of this page.
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  const bool selected = !SelectedRows().empty();
+  switch (cmd.m_nID) {
+    case kCmdFetchTransactions: {
+      const AccountEntry* entry = FindAccountEntry(CurrentAccount());
+      cmd.Enable(GetBankFetchFunction() && entry && CurrentTab() == 0 && !entry->deactivated);
+      return true;
+    }
+    case kCmdBookManually:
+      // Several marked rows are booked by the collective-booking dialog,
+      // which this page does not offer.
+      cmd.Enable(CurrentTab() == 0 && SelectedRows().size() == 1);
+      return true;
+    case kCmdTransactionMenu:
+    case kCmdDeleteTransactions:
+      cmd.Enable(selected);
+      return true;
+    case kCmdBookRecognised:
+      cmd.Enable(CurrentTab() == 0);
+      return true;
+    case kCmdShowTransaction:
+    case kCmdRules:
+    case kCmdNewRuleFromTransaction:
+      cmd.Enable(false);
+      return true;
+    case kCmdBankAccounts:
+    case kCmdChoosePeriod:
+    case kCmdPagePrint:
+    case kCmdPageCsvExport:
+      cmd.Enable(true);
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+void CBankingDlg::AfterPeriodChange() {
+  FillList();
+  UpdateHeader();
+  UpdateTotals();
+}
+
+void CBankingDlg::OnHeaderClicked() {
+  if (CurrentTab() == 0) {
+    if (CurrentAccount() == 0) {
+      m_bChooseAccount = true;
+      ui::PostCommand(this, kCmdBankAccounts);
+    }
+    return;
+  }
+  foundation::CPeriod& period = GetBankingPageValues().bookedPeriod;
+  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingHeader));
+  if (header && header->m_nArrowDown >= 0) {
+    const bool forward = header->m_nArrowDown == 1;
+    header->m_nArrowDown = -1;
+    if (period.Step(forward)) AfterPeriodChange();
+    return;
+  }
+  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+  if (period.ChooseFromPopupMenu(
+          this, foundation::kPeriodChoiceQuartersAndYears | foundation::kPeriodChoiceDialog,
+          point.x(), point.y())) {
+    AfterPeriodChange();
+  }
+}
+
+void CBankingDlg::OnChoosePeriod() {
+  if (CurrentTab() != 1) return;
+  if (GetBankingPageValues().bookedPeriod.EditInDialog(this)) AfterPeriodChange();
+}
+
+void CBankingDlg::OnAccountLinkClicked() {
+  if (m_accounts.empty()) return;
+  ui::CPopupMenuBuilder menu;
+  unsigned choice = 0;
+  for (size_t i = 0; i < m_accounts.size(); ++i) {
+    menu.AddTextItem(m_accounts[i].name, m_accounts[i].symbol, static_cast<unsigned>(i + 1));
+    if (m_accounts[i].id == CurrentAccount()) choice = static_cast<unsigned>(i + 1);
+  }
+  auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink));
+  const QPoint point = link ? link->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
+  if (!menu.TrackForChoice(choice, this, true, kBankSymbolsBitmap, point.x(), point.y())) return;
+  if (choice < 1 || choice > m_accounts.size()) return;
+  GetBankingPageValues().currentAccount = m_accounts[choice - 1].id;
+  ShowTab(CurrentTab());
+}
+
+void CBankingDlg::OnBankAccounts() {
+  CBankKontenDlg dialog(this);
+  dialog.m_bChooseMode = m_bChooseAccount ? 1 : 0;
+  dialog.m_nAccount = m_bChooseAccount ? CurrentAccount() : 0;
+  if (dialog.DoModal() == ui::kIdOk) {
+    if (dialog.m_bChanged) {
+      RebuildAccountList();
+      data::SetBookChanged();
+    }
+    BankingPageValues& values = GetBankingPageValues();
+    if (m_bChooseAccount && dialog.m_nAccount != 0 && dialog.m_nAccount != values.currentAccount) {
+      values.currentAccount = dialog.m_nAccount;
+      ShowTab(values.tab);
+    } else if (dialog.m_bChanged) {
+      ShowTab(values.tab);
+    }
+  }
+  m_bChooseAccount = false;
+}
+
+void CBankingDlg::OnFetchTransactions() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (account.m_deactivated != 0) {
+    foundation::UserInterface().ShowMessage(Translated(kTextAccountDeactivated), kStyleInformation);
+    return;
+  }
+  const BankFetchFunction& fetch = GetBankFetchFunction();
+  if (!fetch) return;
+  const bool fetched = fetch(account, this);
+  data::GetBookStore().UpdateRecord(account);
+  if (fetched) {
+    ShowTab(CurrentTab());
+    data::SetBookChanged();
+  }
+}
+
+void CBankingDlg::OnBookManually() {
+  if (CurrentTab() == 1) {
+    ui::PostCommand(this, kCmdShowTransaction);
+    return;
+  }
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  CBankingItem item;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  ManualBookingPasses passes;
+  const ManualBookingResult result = BookTransactionManually(
+      account, item,
+      [this](data::CBuchung& booking) { return data::EditWithDialog(booking, this, 0); }, passes);
+  if (result != ManualBookingResult::kCancelled) data::SetBookChanged();
+  if (result != ManualBookingResult::kBooked) return;
+  m_pList->DeleteRow(rows.front());
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  UpdateTotals();
+}
+
+void CBankingDlg::OnBookRecognised() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate());
+  if (count.processed > 0) {
+    FillList();
+    UpdateTotals();
+    data::SetBookChanged();
+  }
+  ShowRecognisedBookingMessages(count, GetBankingLockDate());
+}
+
+void CBankingDlg::OnDeleteTransactions() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const bool newTab = CurrentTab() == 0;
+  if (foundation::UserInterface().ShowMessage(Translated(newTab ? kTextAskRemove : kTextAskDelete),
+                                              kStyleAskOkCancel) != kReplyOk) {
+    return;
+  }
+  auto act = [newTab](CBankingItem& item) {
+    if (newTab) {
+      item.m_flags[kItemFlagBooked] = 1;
+      item.m_flags[kItemFlagNew] = 0;
+    } else {
+      item.SetInUse(false);
+    }
+    return data::GetBookStore().UpdateRecord(item);
+  };
+  if (static_cast<int>(rows.size()) <= kRowByRowLimit) {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      CBankingItem item;
+      const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
+      if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) continue;
+      if (act(item)) m_pList->DeleteRow(*it);
+    }
+    m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  } else {
+    std::vector<int32_t> ids;
+    for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+    std::vector<CBankingItem> chosen;
+    CBankingItem item;
+    while (item.ReadNext()) {
+      if (std::find(ids.begin(), ids.end(), item.GetRecordId()) != ids.end())
+        chosen.push_back(item);
+    }
+    for (CBankingItem& c : chosen) act(c);
+    FillList();
+  }
+  UpdateTotals();
+  data::SetBookChanged();
+}
+
+void CBankingDlg::OnPrint() {
+  if (!m_pList) return;
+  const std::string which = CurrentTab() == 1 ? GetBankingPageValues().bookedPeriod.Format()
+                                              : Translated(kTextNewTransactions);
+  const std::string title = m_accountName + " " + which + "  (" + data::GetBookFileTitle() + ")";
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  for (bool landscape : {false, true}) {
+    printing::CPrintDocument& document =
+        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
+    document.Clear();
+    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
+                             margins.top, margins.right, margins.bottom);
+  }
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+}
+
+void CBankingDlg::OnCsvExport() {
+  if (!m_pList) return;
+  const std::string path = foundation::AskCsvExportFileName(m_accountName + ".csv", "");
+  if (path.empty()) return;
+  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
+  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
+  m_pList->ExportQuotedText(path.c_str(), 0, separator);
+}
+
+ui::CMainChildDlg* BuildBankingPage() { return new CBankingDlg(); }
+
+}  // namespace banking

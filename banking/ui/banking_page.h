@@ -1,0 +1,122 @@
+#pragma once
+// `CBankingDlg`: page 9 of the main window, the transactions of one bank or
+// payment account. Tab 0 lists the transactions not yet booked with the
+// rule that recognised them, tab 1 the booked ones of a period. The page
+// runs the recognition rules, books transactions by hand through the
+// booking dialog or by their rules, removes transactions and prints or
+// exports the list.
+
+#include <cstdint>
+#include <vector>
+
+#include "banking/rule_engine.h"
+#include "foundation/containers_small.h"
+#include "ui/framework/basic_dlg.h"
+
+namespace ui {
+class CNewListCtrl6;
+}
+namespace controls {
+class CColumnWnd;
+}
+
+namespace banking {
+
+class CBankingItem;
+
+inline constexpr unsigned kBankingPageTemplate = 162;
+inline constexpr int kBankingPage = 9;
+
+inline constexpr int kIdBankingList = 1002;
+inline constexpr int kIdBankingTotals = 1035;
+inline constexpr int kIdBankingHeader = 1032;
+inline constexpr int kIdBankingAccountLink = 1028;
+inline constexpr int kIdBankingTabs = 1038;
+
+inline constexpr unsigned kMenuTransactionDropDown = 229;
+inline constexpr unsigned kMenuPageOutput = 146;
+inline constexpr unsigned kMenuBankingList = 191;
+
+inline constexpr unsigned kCmdChoosePeriod = 32849;
+inline constexpr unsigned kCmdBankAccounts = 32878;
+inline constexpr unsigned kCmdFetchTransactions = 32879;
+inline constexpr unsigned kCmdShowTransaction = 32880;
+inline constexpr unsigned kCmdBookManually = 32881;
+inline constexpr unsigned kCmdRules = 32882;
+inline constexpr unsigned kCmdNewRuleFromTransaction = 32883;
+inline constexpr unsigned kCmdBookRecognised = 32884;
+inline constexpr unsigned kCmdDeleteTransactions = 32885;
+inline constexpr unsigned kCmdTransactionMenu = 32965;
+inline constexpr unsigned kCmdPagePrint = 32777;
+inline constexpr unsigned kCmdPageCsvExport = 32851;
+inline constexpr unsigned kCmdPageOutput = 32853;
+
+class CBankingDlg : public ui::CBasicDlg {
+  Q_OBJECT
+ public:
+  explicit CBankingDlg(QWidget* parent = nullptr);
+  ~CBankingDlg() override;
+
+  bool OnInitDialog() override;
+  bool OnCommand(unsigned id) override;
+  bool OnUpdateCommand(ui::CCmdUI& cmd) override;
+
+  // Rebuilds the whole page for tab `tab` (0 new, 1 booked), running the
+  // rules over the new transactions on tab 0.
+  void ShowTab(int tab);
+  // Refills the list for the current tab from the store.
+  void FillList();
+  // Writes `item` into row `row`, or appends it for -1; the row index.
+  int SetRow(const CBankingItem& item, int row);
+  void UpdateTotals();
+  void UpdateHeader();
+  void UpdateAccountLink();
+  // Reads the stored bank accounts into the account list and repairs the
+  // current account.
+  void RebuildAccountList();
+
+  // Runs the account manager; in choose mode its chosen account becomes
+  // the current one.
+  void OnBankAccounts();
+  void OnFetchTransactions();
+  void OnBookManually();
+  void OnBookRecognised();
+  void OnDeleteTransactions();
+  void OnPrint();
+  void OnCsvExport();
+  void OnHeaderClicked();
+  void OnAccountLinkClicked();
+  void OnChoosePeriod();
+
+  ui::CNewListCtrl6* List() const { return m_pList; }
+  int CurrentTab() const;
+  int32_t CurrentAccount() const;
+  const foundation::CIdStringList& RuleNames() const { return m_ruleNames; }
+
+ private:
+  struct AccountEntry {
+    std::string name;
+    int32_t id = 0;
+    int symbol = -1;
+    bool deactivated = false;
+  };
+
+  void SetupColumns();
+  void RunRules();
+  void AfterPeriodChange();
+  const AccountEntry* FindAccountEntry(int32_t id) const;
+  std::vector<int> SelectedRows() const;
+
+  ui::CNewListCtrl6* m_pList = nullptr;
+  controls::CColumnWnd* m_pTotals = nullptr;
+  foundation::CIdStringList m_ruleNames;
+  RuleSymbols m_ruleSymbols;
+  std::vector<AccountEntry> m_accounts;
+  std::string m_accountName;
+  bool m_bChooseAccount = false;
+};
+
+// A new banking page: the builder of page 9.
+ui::CMainChildDlg* BuildBankingPage();
+
+}  // namespace banking

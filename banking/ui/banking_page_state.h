@@ -1,0 +1,37 @@
+#pragma once
+// The values the banking pages keep for the program's run (the main window
+// destroys and rebuilds pages when the user switches pages), and the seam
+// through which the pages start a retrieval of new transactions.
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/period.h"
+
+class QWidget;
+
+namespace banking {
+
+class CBankingKonto;
+
+struct BankingPageValues {
+  int tab = 0;                       // banking page: 0 new transactions, 1 booked
+  int32_t currentAccount = 0;        // banking page: record id of the account shown
+  int32_t rememberedAccount = 0;     // bank-accounts page: selected row when it was left
+  foundation::CPeriod bookedPeriod;  // banking page: period of the booked tab
+};
+
+// The program-wide values; created on first use. UI thread only.
+BankingPageValues& GetBankingPageValues();
+
+// Fetches new transactions of `account` (file import or online run, by its
+// kind) with `parent` as the owner of its dialogs; stores the transactions
+// and updates the account object (not stored). True on success.
+using BankFetchFunction = std::function<bool(CBankingKonto& account, QWidget* parent)>;
+
+// Installs the retrieval; an empty function removes it. Without one the
+// pages' fetch commands are disabled.
+void SetBankFetchFunction(BankFetchFunction fetch);
+const BankFetchFunction& GetBankFetchFunction();
+
+}  // namespace banking

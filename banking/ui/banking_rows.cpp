@@ -1,0 +1,201 @@
+#include "banking/ui/banking_rows.h"
+
+#include <cstdlib>
+
+#include "banking/bank_account_ops.h"
+#include "banking/sepa_purpose.h"
+#include "data/account_cache.h"
+#include "foundation/amounts.h"
+#include "foundation/text_lookup.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextRecognisedCount = 249;
+constexpr unsigned kTextOneTransaction = 192;
+constexpr unsigned kTextTransactions = 193;
+constexpr unsigned kTextDeactivated = 491;
+constexpr unsigned kTextKindFirst = 4280;
+
+std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
+
+// Splits at line feeds; a piece keeps a carriage return before its feed.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t feed = text.find('\n', start);
+    if (feed == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, feed - start));
+    start = feed + 1;
+  }
+}
+
+// Reads an amount cell ("-1.234,56 EUR") as cents and currency.
+void ReadAmountCell(const std::string& cell, int64_t& cents, std::string& currency) {
+  const std::string text = StripMarkup(cell);
+  std::string amount;
+  currency.clear();
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] != ' ') amount += text[i++];
+  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] != ' ') currency += text[i++];
+  std::string digits;
+  for (char c : amount) {
+    if (c != '.' && c != ',') digits += c;
+  }
+  cents = std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+std::string StripMarkup(const std::string& text) {
+  std::string out;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') {
+      inTag = true;
+    } else if (c == '>' && inTag) {
+      inTag = false;
+    } else if (!inTag) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TransactionRow BuildTransactionRow(const CBankingItem& item, int tab,
+                                   const foundation::CIdStringList& ruleNames,
+                                   const RuleSymbols& ruleSymbols) {
+  TransactionRow row;
+  row.cells.resize(6);
+  if (tab == 0 && item.m_ruleId != 0) row.image = ruleSymbols.GetSymbol(item.m_ruleId);
+  row.cells[0] = item.m_date.Format();
+  row.cells[1] = item.m_bookingText;
+
+  const std::string& purpose = HasSepaPurpose(item) ? item.m_sepaPurpose : item.m_purpose;
+  const std::vector<std::string> pieces = SplitLines(purpose);
+  if (!item.m_counterpartyName.empty()) {
+    row.cells[2] = item.m_counterpartyName + "\n" + pieces[0];
+  } else {
+    row.cells[2] = pieces[0];
+    if (pieces.size() >= 2) row.cells[2] += pieces[1];
+  }
+
+  if (tab == 1) {
+    row.cells[3] = item.m_bookingAccounts;
+  } else if (item.m_ruleId != 0) {
+    row.cells[3] = "<green>" + ruleNames.GetTextById(static_cast<uint32_t>(item.m_ruleId));
+  }
+
+  int64_t amount = item.m_amount;
+  int64_t fee = item.m_fee;
+  if (item.m_amount < 0 && item.m_compensationAmount != 0) {
+    amount = -std::llabs(int64_t{item.m_originalAmount});
+    fee = -std::llabs(int64_t{item.m_compensationAmount});
+  }
+  row.cells[4] = foundation::FormatAmountGroupedRedIfNegative(amount, item.m_currency);
+  if (fee != 0) row.cells[5] = foundation::FormatAmountGroupedRedIfNegative(fee, item.m_currency);
+  return row;
+}
+
+bool ShowsOnTab(const CBankingItem& item, int tab, const foundation::CPeriod& period) {
+  const bool booked = item.m_flags[kItemFlagBooked] != 0;
+  if (tab == 0) return !booked;
+  if (!booked || item.m_date.IsEmpty()) return false;
+  if (!period.m_dateFrom.IsEmpty() && item.m_date < period.m_dateFrom) return false;
+  return period.m_bOpenEnd != 0 || !(item.m_date > period.m_dateTo);
+}
+
+TransactionTotals BuildTransactionTotals(const std::vector<std::vector<std::string>>& rows) {
+  const std::string programCurrency = foundation::GetGlobalCurrency();
+  std::vector<std::string> currencies{programCurrency};
+  std::vector<int64_t> amounts{0};
+  std::vector<int64_t> fees{0};
+  auto indexOf = [&](const std::string& currency) {
+    for (size_t i = 0; i < currencies.size(); ++i) {
+      if (platform::EqualsNoCase(currencies[i], currency)) return i;
+    }
+    currencies.push_back(currency);
+    amounts.push_back(0);
+    fees.push_back(0);
+    return currencies.size() - 1;
+  };
+  int recognised = 0;
+  for (const std::vector<std::string>& cells : rows) {
+    if (cells.size() > 3 && !StripMarkup(cells[3]).empty()) ++recognised;
+    for (size_t column : {size_t{4}, size_t{5}}) {
+      if (cells.size() <= column) continue;
+      int64_t cents = 0;
+      std::string currency;
+      ReadAmountCell(cells[column], cents, currency);
+      if (currency.empty()) currency = programCurrency;
+      const size_t index = indexOf(currency);
+      (column == 4 ? amounts : fees)[index] += cents;
+    }
+  }
+  TransactionTotals totals;
+  if (recognised > 0) {
+    foundation::FormatTranslatedString(totals.recognised, kTextRecognisedCount, recognised);
+    totals.recognised = "<green>" + totals.recognised;
+  }
+  totals.amount = foundation::FormatAmountGroupedRedIfNegative(amounts[0], programCurrency);
+  totals.fee = foundation::FormatAmountGroupedRedIfNegative(fees[0], programCurrency);
+  const int count = static_cast<int>(rows.size());
+  if (count == 1) {
+    totals.count = Translated(kTextOneTransaction);
+  } else {
+    foundation::FormatTranslatedString(totals.count, kTextTransactions, count);
+  }
+  return totals;
+}
+
+void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId) {
+  if (accountId != 0) {
+    counts.erase(accountId);
+  } else {
+    counts.clear();
+  }
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (item.m_flags[kItemFlagBooked] != 0) continue;
+    if (accountId != 0 && item.m_bankAccountId != accountId) continue;
+    ++counts[item.m_bankAccountId];
+  }
+}
+
+std::string AccountRowPrefix(const CBankingKonto& account) {
+  if (account.m_deactivated != 0) return "<gray>";
+  if (account.m_kind == kBankKindFinTs && !IsFinTsSynchronized(account)) return "<gray>";
+  return std::string();
+}
+
+std::vector<std::string> BuildBankAccountRow(const CBankingKonto& account, int newCount,
+                                             const foundation::CDate& today) {
+  const std::string prefix = AccountRowPrefix(account);
+  std::vector<std::string> cells(6);
+  cells[0] = prefix + account.m_name + "\n" + prefix;
+  if (account.m_kind >= kBankKindFinTs && account.m_kind < kBankKindStripe)
+    cells[0] += Translated(kTextKindFirst + static_cast<unsigned>(account.m_kind));
+  cells[1] = prefix + GetDetailText(account);
+  if (account.m_deactivated != 0) cells[1] += "\n" + prefix + Translated(kTextDeactivated);
+  for (int i = 0; i < account.m_balances.GetCount() && i < 2; ++i) {
+    if (i > 0) cells[2] += "\n";
+    cells[2] += prefix + foundation::FormatAmountGroupedRedIfNegative(
+                             account.m_balances.GetValueAt(i), account.m_balances.GetKeyAt(i));
+  }
+  if (!account.m_fetchDate.IsEmpty()) {
+    const bool current = !(account.m_fetchDate < today);
+    cells[3] = (current ? std::string("<green>") : prefix) + account.m_fetchDate.Format();
+  }
+  if (newCount != 0) cells[4] = prefix + std::to_string(newCount);
+  cells[5] = prefix + data::FormatAccountNumber(account.m_bookingAccount);
+  return cells;
+}
+
+}  // namespace banking

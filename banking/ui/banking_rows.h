@@ -1,0 +1,70 @@
+#pragma once
+// The texts of the rows and totals of the two banking pages, built from the
+// records without any window: the cells of a transaction row, the totals of
+// the transaction list, the cells of a bank-account row and the counts of
+// new transactions per bank account.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule_engine.h"
+#include "foundation/containers_small.h"
+#include "foundation/period.h"
+
+namespace banking {
+
+// The six cells of a transaction row (date, booking text, payer/purpose,
+// recognition or booking accounts, amount, fee) and its row image.
+struct TransactionRow {
+  std::vector<std::string> cells;
+  int image = -1;
+};
+
+// The row of `item` on tab `tab` (0 new, 1 booked); `ruleNames` and
+// `ruleSymbols` come from the last recognition run.
+TransactionRow BuildTransactionRow(const CBankingItem& item, int tab,
+                                   const foundation::CIdStringList& ruleNames,
+                                   const RuleSymbols& ruleSymbols);
+
+// True when `item` belongs on tab `tab`: tab 0 shows what is not booked,
+// tab 1 the booked transactions with a date inside `period` (an open end
+// takes every later date).
+bool ShowsOnTab(const CBankingItem& item, int tab, const foundation::CPeriod& period);
+
+// The texts of the totals panel of the transaction list.
+struct TransactionTotals {
+  std::string recognised;  // "<green>%d erkannt" or ""
+  std::string amount;
+  std::string fee;
+  std::string count;  // "1 Umsatz" / "%d Umsätze"
+};
+
+// Totals of rows given by their cell texts (column 3 recognition, column 4
+// amount with currency, column 5 fee). Amounts are summed per currency; the
+// panel shows the sums of the program currency.
+TransactionTotals BuildTransactionTotals(const std::vector<std::vector<std::string>>& rows);
+
+// `text` without any "<...>" tags.
+std::string StripMarkup(const std::string& text);
+
+// Number of transactions not booked, per bank-account record id.
+using NewTransactionCounts = std::map<int32_t, int>;
+// Recounts `counts` for account `accountId`, or for every account when it
+// is 0.
+void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId = 0);
+
+// "<gray>" for a deactivated account or a FinTS account not yet
+// synchronised, else "".
+std::string AccountRowPrefix(const CBankingKonto& account);
+
+// The six cells of a bank-account row of the bank-accounts page: name and
+// kind, detail text, balances, fetch date, new transactions, booking
+// account. `today` decides the green fetch date.
+std::vector<std::string> BuildBankAccountRow(const CBankingKonto& account, int newCount,
+                                             const foundation::CDate& today);
+
+}  // namespace banking

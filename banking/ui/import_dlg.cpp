@@ -1,0 +1,126 @@
+#include "banking/ui/import_dlg.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "banking/banking_account.h"
+#include "banking/transaction_import.h"
+#include "foundation/date.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/file_helpers.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/framework/html_text_ctrl.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextChooseMt940 = 29222;
+constexpr unsigned kTextChooseCsv = 29116;
+constexpr unsigned kTextFileNotFound = 29117;
+constexpr unsigned kTextLastChanged = 29118;
+constexpr unsigned kTextFilterCsv = 29103;
+constexpr unsigned kTextFilterAll = 29081;
+constexpr unsigned kTextManyImported = 29124;
+constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleError = 0x10;
+
+void SetHtmlText(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id)))
+    control->SetWindowText(text);
+}
+
+// The text of the import's message, with its count or argument filled in.
+std::string ResultMessage(const ImportResult& result) {
+  std::string text;
+  if (result.messageId == kTextManyImported) {
+    foundation::FormatTranslatedString(text, result.messageId, result.imported);
+  } else if (!result.argument.empty()) {
+    foundation::FormatTranslatedString(text, result.messageId, result.argument);
+  } else {
+    text = foundation::ConstructTranslatedString(result.messageId);
+  }
+  return text;
+}
+
+}  // namespace
+
+CUniCsvImportDlg::CUniCsvImportDlg(CBankingKonto& account, QWidget* parent)
+    : ui::CNewDialog(kImportDlgTemplate, parent),
+      m_strPath(account.m_csv.m_lastImportPath),
+      m_account(account) {}
+
+bool CUniCsvImportDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  SetHtmlText(*this, kIdImportHeading, "<h1><blue>" + m_account.GetName());
+  UpdateFileInfo();
+  EnableImport();
+  return true;
+}
+
+bool CUniCsvImportDlg::OnCommand(unsigned id) {
+  if (id == static_cast<unsigned>(kIdImportChooseFile)) {
+    OnChooseFile();
+    return true;
+  }
+  return CNewDialog::OnCommand(id);
+}
+
+void CUniCsvImportDlg::EnableImport() {
+  if (QWidget* ok = GetDlgItem(1)) ok->setEnabled(m_bFileExists != 0);
+}
+
+void CUniCsvImportDlg::UpdateFileInfo() {
+  std::string info;
+  if (m_strPath.empty()) {
+    m_bFileExists = 0;
+    info = foundation::ConstructTranslatedString(
+        m_account.m_kind == kBankKindMt940 ? kTextChooseMt940 : kTextChooseCsv);
+  } else {
+    const QFileInfo file(QString::fromStdString(m_strPath));
+    std::string state;
+    if (file.exists() && file.isFile()) {
+      m_bFileExists = 1;
+      const QDate changed = file.lastModified().toLocalTime().date();
+      const foundation::CDate date(changed.day(), changed.month(), changed.year());
+      foundation::FormatTranslatedString(state, kTextLastChanged, date.Format());
+    } else {
+      m_bFileExists = 0;
+      state = foundation::ConstructTranslatedString(kTextFileNotFound);
+    }
+    info = "<h1><blue>" + foundation::GetFileNameFromPath(m_strPath) + "</blue></h1><br>" + state;
+  }
+  SetHtmlText(*this, kIdImportFileInfo, info);
+}
+
+void CUniCsvImportDlg::OnChooseFile() {
+  const std::string filter = foundation::ConstructTranslatedString(kTextFilterCsv) +
+                             "|*.txt;*.csv|" +
+                             foundation::ConstructTranslatedString(kTextFilterAll) + "|*.*||";
+  std::string path;
+  std::string name;
+  if (!foundation::ShowOpenFileDialog(filter, {}, path, name)) return;
+  m_strPath = path;
+  UpdateFileInfo();
+  EnableImport();
+}
+
+bool CUniCsvImportDlg::ImportFile() {
+  m_nImported = 0;
+  if (m_strPath.empty()) return false;
+  const ImportResult result = ImportTransactionFile(m_account, m_strPath);
+  m_nImported = result.imported;
+  const bool done = result.status == kImportDone;
+  const std::string text = ResultMessage(result);
+  if (!text.empty())
+    foundation::UserInterface().ShowMessage(text, done ? kStyleInformation : kStyleError);
+  return done;
+}
+
+void CUniCsvImportDlg::OnOK() {
+  if (m_strPath.empty() || !ImportFile()) return;
+  m_account.m_csv.m_lastImportPath = m_strPath;
+  EndDialog(ui::kIdOk);
+}
+
+}  // namespace banking

@@ -1,0 +1,409 @@
+#include "evaluations/account_totals_page.h"
+
+#include <QPoint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/booking_filter.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "evaluations/core/report_common.h"
+#include "evaluations/report_ctrl.h"
+#include "foundation/file_dialogs.h"
+#include "foundation/program_settings.h"
+#include "platform/codepage.h"
+#include "printing/core/print_documents.h"
+#include "printing/print_page.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/message_box.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
+#include "ui/framework/ui_metrics.h"
+
+namespace evaluations {
+namespace {
+
+constexpr unsigned kTextAllAccounts = 171;
+constexpr unsigned kTextCsvFiles = 136;
+constexpr unsigned kTextCsvWritten = 138;
+constexpr unsigned kTextTotalsFileName = 178;
+constexpr unsigned kStyleInformation = 64;
+constexpr unsigned kCmdFullScreen = 33016;
+constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kCmdSearchResults = 32897;
+constexpr unsigned kAccountSymbolsBitmap = 162;
+constexpr unsigned kMenuShowBookings = 231;
+constexpr unsigned kMenuTotalsOptions = 228;
+constexpr unsigned kMenuOutput = 146;
+
+const COLORREF kTabColors[4] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450};
+const COLORREF kSelectionBorders[4] = {0xB4EBB4, 0xB4B4EB, 0x96EBEB, 0xEBBEA0};
+const COLORREF kSelectionFills[4] = {0xF5FFF5, 0xF5F5FF, 0xF0FFFF, 0xFFF5EB};
+
+void SetText(QWidget* page, int id, const std::string& text) {
+  if (QWidget* control = ui::GetDlgItem(page, id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+void Show(QWidget* page, int id, bool show) {
+  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
+}
+
+}  // namespace
+
+TotalsPageState& GetTotalsPageState() {
+  static TotalsPageState state;
+  return state;
+}
+
+CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, parent) {
+  const data::COptionCache& options = data::GetOptionCache();
+  m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
+  m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
+  m_bNet = m_bVat && std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str()) != 0;
+  AddStandardBarButtons();
+  AddBarButton(kCmdTotalsPeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdTotalsShowBookings, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(kCmdTotalsOptions, ui::kBarButtonNoImage, 0);
+  AddBarButton(0, 0, 0);
+  AddBarButton(0, 2, 0);
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(kCmdTotalsOutput, 2, 1);
+  AddBarButton(kCmdAppInfo, 2, 1);
+  m_nPeriodKeys = 1;
+}
+
+CSummenDlg::~CSummenDlg() = default;
+
+bool CSummenDlg::OnInitDialog() {
+  CBasicDlg::OnInitDialog();
+  SetBarButtonMenu(kCmdTotalsOptions, kMenuTotalsOptions);
+  SetBarButtonMenu(kCmdTotalsShowBookings, kMenuShowBookings);
+  SetBarButtonMenu(kCmdTotalsOutput, kMenuOutput);
+  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsPeriod))) {
+    caption->m_bArrows = true;
+  }
+  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
+    caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
+  }
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsTabs))) {
+    strip->m_bFlat = 1;
+    for (int i = 0; i < 4; ++i) strip->m_aTabColor[i] = kTabColors[i];
+  }
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet))) {
+    strip->m_bFlat = 1;
+    strip->m_nSelected = m_bNet ? 1 : 0;
+  }
+  m_pReport = new CReportCtrl(this);
+  m_pReport->SubclassDlgItem(kIdTotalsReport, this);
+  m_pReport->m_nMinFillPercent = width() < 850 ? 100 : 80;
+  connect(m_pReport, &CReportCtrl::doubleClicked, this,
+          [this] { ui::PostCommand(this, kCmdTotalsShowBookings); });
+  connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
+    ui::CPopupMenuBuilder menu;
+    menu.AddCommand(kCmdTotalsShowBookings);
+    menu.AddCommand(kCmdTotalsPreviousYear);
+    menu.AddCommand(kCmdTotalsAccounts);
+    menu.AddCommand(kCmdTotalsPrint);
+    menu.TrackForCommand(this, point.x(), point.y());
+  });
+  RecordLayout(TemplateId());
+
+  TotalsPageState& state = GetTotalsPageState();
+  if (state.account != 0) {
+    const int index = data::GetAccountCache().FindByNumber(state.account);
+    if (index < 0 || data::GetAccountCache().GetAt(index).kind != data::kKindFinance)
+      state.account = 0;
+  }
+  UpdateAccountCaption();
+  UpdatePeriodCaption();
+  ComputeTotals();
+  SelectTab(state.tab);
+  return true;
+}
+
+void CSummenDlg::resizeEvent(QResizeEvent* event) {
+  CBasicDlg::resizeEvent(event);
+  if (!m_pReport) return;
+  m_pReport->m_nMinFillPercent = width() < 850 ? 100 : 80;
+  m_pReport->Refresh();
+}
+
+void CSummenDlg::SelectTab(int tab) {
+  TotalsPageState& state = GetTotalsPageState();
+  state.tab = std::clamp(tab, 0, 3);
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsTabs))) {
+    strip->m_nSelected = state.tab;
+    strip->update();
+  }
+  const std::vector<int32_t> excluded =
+      state.tab < 3 ? data::GetOptionCache().GetIntList(data::kOptTotalsAccounts0 + state.tab)
+                    : std::vector<int32_t>();
+  if (excluded != m_aExcluded) {
+    m_aExcluded = excluded;
+    ComputeTotals();
+  }
+  Show(this, kIdTotalsAccount, state.tab != 3);
+  Show(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
+  BuildReport();
+}
+
+void CSummenDlg::ComputeTotals() {
+  m_totals = ComputeAccountTotals(foundation::GetSharedPeriod(), GetTotalsPageState().account,
+                                  m_aExcluded);
+}
+
+void CSummenDlg::BuildReport() {
+  const int tab = GetTotalsPageState().tab;
+  TotalsReportOptions options;
+  options.tab = tab;
+  options.vatBook = m_bVat;
+  options.net = m_bNet && m_bVat;
+  options.comparison = m_bComparison;
+  options.period = foundation::GetSharedPeriod();
+  options.separator = foundation::CStammdaten().GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
+  TotalsReport report = BuildTotalsReport(m_totals, options);
+  m_aCsvLines = report.csvLines;
+  if (!m_pReport) return;
+  m_pReport->ShowModel(report.model);
+  m_pReport->m_crSelectionBorder = kSelectionBorders[tab];
+  m_pReport->m_crSelectionFill = kSelectionFills[tab];
+  m_pReport->m_nFontSize = ui::ScaleFontSizeForDpi(100, 90);
+  m_pReport->Refresh();
+}
+
+std::string CSummenDlg::AccountName() const {
+  const int32_t account = GetTotalsPageState().account;
+  if (account == 0) return ReportText(kTextAllAccounts);
+  const int index = data::GetAccountCache().FindByNumber(account);
+  return index >= 0 ? data::GetAccountCache().GetAt(index).name : std::string();
+}
+
+void CSummenDlg::UpdatePeriodCaption() {
+  SetText(
+      this, kIdTotalsPeriod,
+      "<h1>" + AccountName() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
+}
+
+void CSummenDlg::UpdateAccountCaption() {
+  const int32_t account = GetTotalsPageState().account;
+  std::string text = ReportText(kTextAllAccounts);
+  int symbol = -1;
+  if (account != 0) {
+    data::CAccountCache& cache = data::GetAccountCache();
+    const int index = cache.FindByNumber(account);
+    text = data::FormatAccountNumber(account) + " " +
+           (index >= 0 ? cache.GetAt(index).name : std::string());
+    if (index >= 0) symbol = cache.GetAt(index).symbol;
+  }
+  SetText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
+  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
+    caption->m_nSymbol = symbol;
+    caption->update();
+  }
+}
+
+void CSummenDlg::SetNet(bool net) {
+  m_bNet = net;
+  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet))) {
+    strip->m_nSelected = net ? 1 : 0;
+    strip->update();
+  }
+  BuildReport();
+}
+
+void CSummenDlg::ToggleComparison() {
+  m_bComparison = !m_bComparison;
+  data::GetOptionCache().SetInt(data::kOptPreviousYear, m_bComparison ? 1 : 0);
+  ComputeTotals();
+  BuildReport();
+  UpdatePeriodCaption();
+}
+
+void CSummenDlg::OnPeriodStepped() {
+  ComputeTotals();
+  BuildReport();
+  UpdatePeriodCaption();
+}
+
+void CSummenDlg::ShowBookings(bool previousYear) {
+  if (!m_pReport || m_pReport->GetSelection() < 0) return;
+  const uint32_t link = m_pReport->SelectedLink();
+  if (link == 0) return;
+  data::CBookingFilter& filter = data::GetBookingSearchFilter();
+  filter.Reset();
+  filter.m_accountOn = 1;
+  filter.m_account = static_cast<int32_t>(link);
+  filter.m_secondAccount = previousYear ? 0 : GetTotalsPageState().account;
+  filter.m_periodOn = 1;
+  filter.m_period = previousYear ? m_totals.previousPeriod : foundation::GetSharedPeriod();
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdSearchResults);
+}
+
+bool CSummenDlg::WriteCsv(const std::string& path) const {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = true;
+  for (const std::string& line : m_aCsvLines) {
+    const std::string bytes = platform::Utf8ToCp1252(line) + "\r\n";
+    ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
+  return std::fclose(file) == 0 && ok;
+}
+
+void CSummenDlg::OnCsvExport() {
+  const std::string filter = ReportText(kTextCsvFiles) + " (*.csv)|*.csv||";
+  std::string path;
+  std::string fileName = ReportText(kTextTotalsFileName) + ".csv";
+  if (!foundation::ShowSaveFileDialog(filter, "", "csv", path, fileName)) return;
+  if (!WriteCsv(path)) return;
+  ui::ShowMessageById(kTextCsvWritten, kStyleInformation);
+}
+
+void CSummenDlg::OnPrint() {
+  if (!m_pReport) return;
+  const std::string title = AccountName() + " " + foundation::GetSharedPeriod().Format() + "  (" +
+                            data::GetBookFileTitle() + ")";
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
+  printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
+  portrait.Clear();
+  landscape.Clear();
+  m_pReport->LayoutPrintPages(portrait, false, title, margins.left, margins.top, margins.right,
+                              margins.bottom);
+  m_pReport->LayoutPrintPages(landscape, true, title, margins.left, margins.top, margins.right,
+                              margins.bottom);
+  printing::PrintPageState& printState = printing::GetPrintPageState();
+  printState.landscape = 0;
+  printState.printAtOnce = 0;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+}
+
+void CSummenDlg::OnPeriodCaptionClicked() {
+  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsPeriod));
+  if (caption && caption->m_nArrowDown >= 0) {
+    m_nStepDirection = caption->m_nArrowDown;
+    caption->m_nArrowDown = -1;
+    StepPeriod();
+    return;
+  }
+  const QPoint point = caption ? caption->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+  if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y()))
+    OnPeriodStepped();
+}
+
+void CSummenDlg::OnAccountCaptionClicked() {
+  data::CAccountCache& cache = data::GetAccountCache();
+  ui::CPopupMenuBuilder menu;
+  std::vector<int32_t> numbers = {0};
+  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
+  for (int i = 0; i < cache.GetCount(); ++i) {
+    const data::CAccountCacheEntry& entry = cache.GetAt(i);
+    if (entry.kind != data::kKindFinance) continue;
+    numbers.push_back(entry.number);
+    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
+                     static_cast<unsigned>(numbers.size()));
+  }
+  TotalsPageState& state = GetTotalsPageState();
+  unsigned choice = 1;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (numbers[i] == state.account) choice = static_cast<unsigned>(i + 1);
+  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount));
+  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
+  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
+  if (choice < 1 || choice > numbers.size()) return;
+  state.account = numbers[choice - 1];
+  UpdateAccountCaption();
+  ComputeTotals();
+  BuildReport();
+  UpdatePeriodCaption();
+}
+
+bool CSummenDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdTotalsTabs:
+      if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsTabs)))
+        SelectTab(strip->m_nSelected);
+      return true;
+    case kIdTotalsGrossNet:
+      if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet)))
+        SetNet(strip->m_nSelected == 1);
+      return true;
+    case kIdTotalsPeriod:
+      OnPeriodCaptionClicked();
+      return true;
+    case kIdTotalsAccount:
+      OnAccountCaptionClicked();
+      return true;
+    case kCmdTotalsPeriod:
+      if (foundation::GetSharedPeriod().EditInDialog(this)) OnPeriodStepped();
+      return true;
+    case kCmdTotalsPeriodStep:
+      StepPeriod();
+      return true;
+    case kCmdTotalsComparison:
+      ToggleComparison();
+      return true;
+    case kCmdTotalsShowBookings:
+      ShowBookings(false);
+      return true;
+    case kCmdTotalsPreviousYear:
+      ShowBookings(true);
+      return true;
+    case kCmdTotalsPrint:
+      OnPrint();
+      return true;
+    case kCmdTotalsCsv:
+      OnCsvExport();
+      return true;
+    default:
+      return CBasicDlg::OnCommand(id);
+  }
+}
+
+bool CSummenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  const int tab = GetTotalsPageState().tab;
+  const bool selected = m_pReport && m_pReport->GetSelection() >= 0;
+  switch (cmd.m_nID) {
+    case kCmdTotalsAccounts:
+      // Choosing the accounts of a tab needs the account choice dialog of
+      // the bookings pages, which this page does not link.
+      cmd.Enable(false);
+      return true;
+    case kCmdTotalsShowBookings:
+      cmd.Enable(selected);
+      return true;
+    case kCmdTotalsPreviousYear:
+      cmd.Enable(tab <= 1 && selected);
+      return true;
+    case kCmdTotalsComparison:
+      cmd.Enable(tab <= 1);
+      cmd.SetCheck(m_bComparison ? 1 : 0);
+      return true;
+    case kCmdTotalsPeriod:
+    case kCmdTotalsCsv:
+    case kCmdTotalsPrint:
+    case kCmdTotalsOutput:
+      cmd.Enable(true);
+      return true;
+    default:
+      return CBasicDlg::OnUpdateCommand(cmd);
+  }
+}
+
+ui::CMainChildDlg* BuildTotalsPage() { return new CSummenDlg(); }
+
+}  // namespace evaluations

@@ -1,0 +1,227 @@
+#include "platform/scanner.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr int kStatusFromDevice = 1;
+constexpr int kStatusProcessing = 2;
+constexpr SANE_Int kDefaultResolution = 100;
+
+std::mutex& BackendMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+IScannerBackend*& InstalledBackend() {
+  static IScannerBackend* backend = nullptr;
+  return backend;
+}
+
+// SANE is initialised for each scan and shut down after it, so nothing is
+// kept open between scans.
+class SaneSession {
+ public:
+  SaneSession() { m_ok = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD; }
+  ~SaneSession() {
+    if (m_handle) sane_close(m_handle);
+    if (m_ok) sane_exit();
+  }
+  SaneSession(const SaneSession&) = delete;
+  SaneSession& operator=(const SaneSession&) = delete;
+  bool ok() const { return m_ok; }
+  SANE_Handle& handle() { return m_handle; }
+
+ private:
+  bool m_ok = false;
+  SANE_Handle m_handle = nullptr;
+};
+
+// The resolution option's value, or 100 when the device has none.
+int ReadResolution(SANE_Handle handle) {
+  SANE_Int count = 0;
+  if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) {
+    return kDefaultResolution;
+  }
+  for (SANE_Int i = 1; i < count; ++i) {
+    const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
+    if (!option || !option->name || std::strcmp(option->name, SANE_NAME_SCAN_RESOLUTION) != 0) {
+      continue;
+    }
+    if (option->size < static_cast<SANE_Int>(sizeof(SANE_Word))) break;
+    std::vector<SANE_Word> value(static_cast<size_t>(option->size) / sizeof(SANE_Word) + 1);
+    if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
+        SANE_STATUS_GOOD) {
+      break;
+    }
+    const int dpi = option->type == SANE_TYPE_FIXED ? static_cast<int>(SANE_UNFIX(value[0]) + 0.5)
+                                                    : static_cast<int>(value[0]);
+    return dpi > 0 ? dpi : kDefaultResolution;
+  }
+  return kDefaultResolution;
+}
+
+// True when the source option names a document feeder.
+bool UsesFeeder(SANE_Handle handle) {
+  SANE_Int count = 0;
+  if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) {
+    return false;
+  }
+  for (SANE_Int i = 1; i < count; ++i) {
+    const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
+    if (!option || !option->name || std::strcmp(option->name, SANE_NAME_SCAN_SOURCE) != 0 ||
+        option->type != SANE_TYPE_STRING || option->size <= 0) {
+      continue;
+    }
+    std::string value(static_cast<size_t>(option->size) + 1, '\0');
+    if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
+        SANE_STATUS_GOOD) {
+      return false;
+    }
+    value.resize(std::strlen(value.c_str()));
+    return value.find("ADF") != std::string::npos || value.find("Feeder") != std::string::npos ||
+           value.find("feeder") != std::string::npos;
+  }
+  return false;
+}
+
+// Converts one frame as SANE delivers it into 8-bit pixels. Lineart (1 bit,
+// 1 = black) and 16-bit samples (big or native endian: the high byte is
+// taken after a native read) are narrowed to 8 bits.
+bool ConvertFrame(const SANE_Parameters& params, const std::vector<uint8_t>& raw, int lines,
+                  ScannedPage& page) {
+  int channels = 0;
+  if (params.format == SANE_FRAME_GRAY) {
+    channels = 1;
+  } else if (params.format == SANE_FRAME_RGB) {
+    channels = 3;
+  } else {
+    return false;  // separate colour frames are not supported
+  }
+  const int width = params.pixels_per_line;
+  if (width <= 0 || lines <= 0 || params.bytes_per_line <= 0) return false;
+  page.width = width;
+  page.height = lines;
+  page.channels = channels;
+  page.pixels.assign(static_cast<size_t>(width) * lines * channels, 0);
+  const size_t rowBytes = static_cast<size_t>(params.bytes_per_line);
+  for (int y = 0; y < lines; ++y) {
+    const uint8_t* row = raw.data() + rowBytes * y;
+    uint8_t* outRow = page.pixels.data() + static_cast<size_t>(width) * channels * y;
+    for (int x = 0; x < width * channels; ++x) {
+      uint8_t v = 0;
+      if (params.depth == 1) {
+        const bool black = (row[x / 8] >> (7 - x % 8)) & 1;
+        v = black ? 0 : 255;
+      } else if (params.depth == 16) {
+        uint16_t sample = 0;
+        std::memcpy(&sample, row + 2 * x, 2);
+        v = static_cast<uint8_t>(sample >> 8);
+      } else {
+        v = row[x];
+      }
+      outRow[x] = v;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
+                                       const std::atomic<int>& cancel) {
+  ScanResult result;
+  SaneSession session;
+  if (!session.ok()) {
+    result.status = ScanStatus::kNoScanner;
+    return result;
+  }
+  const SANE_Device** devices = nullptr;
+  if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
+    result.status = ScanStatus::kNoScanner;
+    return result;
+  }
+  if (sane_open(devices[0]->name, &session.handle()) != SANE_STATUS_GOOD) {
+    result.status = ScanStatus::kNoScanner;
+    return result;
+  }
+  SANE_Handle handle = session.handle();
+  const int dpi = ReadResolution(handle);
+  const bool feeder = UsesFeeder(handle);
+
+  std::vector<uint8_t> buffer(64 * 1024);
+  for (;;) {
+    SANE_Status status = sane_start(handle);
+    if (status == SANE_STATUS_NO_DOCS && !result.pages.empty()) break;
+    if (status != SANE_STATUS_GOOD) {
+      result.status =
+          status == SANE_STATUS_CANCELLED ? ScanStatus::kCancelled : ScanStatus::kFailed;
+      result.message = sane_strstatus(status);
+      break;
+    }
+    SANE_Parameters params{};
+    if (sane_get_parameters(handle, &params) != SANE_STATUS_GOOD) {
+      sane_cancel(handle);
+      result.status = ScanStatus::kFailed;
+      break;
+    }
+    std::vector<uint8_t> raw;
+    if (params.lines > 0 && params.bytes_per_line > 0) {
+      raw.reserve(static_cast<size_t>(params.lines) * params.bytes_per_line);
+    }
+    for (;;) {
+      if (cancel.load() != 0) {
+        sane_cancel(handle);
+        result.status = ScanStatus::kCancelled;
+        return result;
+      }
+      SANE_Int length = 0;
+      status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+      if (status != SANE_STATUS_GOOD) break;
+      raw.insert(raw.end(), buffer.begin(), buffer.begin() + length);
+      if (progress && params.lines > 0) {
+        const size_t total = static_cast<size_t>(params.lines) * params.bytes_per_line;
+        progress(kStatusFromDevice,
+                 static_cast<int>(std::min<size_t>(100, raw.size() * 100 / total)));
+      }
+    }
+    if (status != SANE_STATUS_EOF) {
+      sane_cancel(handle);
+      result.status =
+          status == SANE_STATUS_CANCELLED ? ScanStatus::kCancelled : ScanStatus::kFailed;
+      result.message = sane_strstatus(status);
+      break;
+    }
+    if (progress) progress(kStatusProcessing, 100);
+    ScannedPage page;
+    page.xResolution = dpi;
+    page.yResolution = dpi;
+    const int lines = static_cast<int>(raw.size() / std::max(1, params.bytes_per_line));
+    if (ConvertFrame(params, raw, lines, page)) result.pages.push_back(std::move(page));
+    if (!feeder) {
+      sane_cancel(handle);
+      break;
+    }
+  }
+  return result;
+}
+
+IScannerBackend& ScannerBackend() {
+  static SaneScannerBackend sane;
+  std::lock_guard lock(BackendMutex());
+  return InstalledBackend() ? *InstalledBackend() : sane;
+}
+
+void SetScannerBackend(IScannerBackend* backend) {
+  std::lock_guard lock(BackendMutex());
+  InstalledBackend() = backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// Mailing the open book through the send dialog, with a stand-in mail
+// program that records its arguments instead of sending anything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/book_commands.h"
+#include "data/option_cache.h"
+#include "platform/mail.h"
+#include "printing/mail_send_dlg.h"
+#include "tests/app/book_dialogs_test_support.h"
+
+namespace app::test {
+namespace {
+
+std::vector<std::string> ReadArguments(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string all = s.str();
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      args.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return args;
+}
+
+class SendBookTest : public BookDialogsTest {
+ protected:
+  void SetUp() override {
+    BookDialogsTest::SetUp();
+    out = Home() + "send-args.bin";
+    std::filesystem::remove(out);
+    const std::string script = Home() + "fake-mail.sh";
+    std::ofstream file(script);
+    file << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << out << "'\n";
+    file.close();
+    chmod(script.c_str(), 0755);
+    platform::SetMailProgram(script);
+  }
+  void TearDown() override {
+    platform::SetMailProgram("");
+    BookDialogsTest::TearDown();
+  }
+  std::string out;
+};
+
+TEST_F(SendBookTest, BookWithDocumentsIsPackedAndMailed) {
+  const std::string book = MakeBook("Firma.tdr");
+  std::filesystem::create_directories(data::DocumentFolderOf(book));
+  WriteFile(data::GetDocumentFilePath("a.pdf"), 1500000);
+  WriteFile(data::GetDocumentFilePath("b.pdf"), 600000);
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+    auto& send = dynamic_cast<printing::CSendenDlg&>(dialog);
+    QWidget* box = send.GetDlgItem(printing::kIdSendWithDocuments);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(send.m_aDocumentNames.size(), 2u);
+    EXPECT_NE(ui::GetWindowCaption(box), "Mit Dokumenten senden (0,00 MB)");
+    EXPECT_EQ(ui::GetWindowCaption(send.GetDlgItem(printing::kIdSendBookName)), "<h1>Firma.tdr");
+    ui::ScriptedAnswers::TypeText(send, printing::kIdSendAddress, "steuer@example.de");
+    ui::ScriptedAnswers::ClickButton(send, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  SendBookByMail();
+  ExpectNoProblems(answers);
+  EXPECT_EQ(data::GetOptionCache().GetMailRecipient(), "steuer@example.de");
+  const std::vector<std::string> args = ReadArguments(out);
+  ASSERT_GE(args.size(), 6u);
+  EXPECT_EQ(args.back(), "steuer@example.de");
+  const auto attach = std::find(args.begin(), args.end(), "--attach");
+  ASSERT_NE(attach, args.end());
+  EXPECT_EQ(*(attach + 1), Home() + "Firma.tdrx");
+}
+
+TEST_F(SendBookTest, CancelledDialogSendsNothing) {
+  MakeBook("Leer.tdr");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(dialog.GetDlgItem(printing::kIdSendWithDocuments)->isEnabled());
+    return ui::kIdCancel;
+  });
+  SendBookByMail();
+  ExpectNoProblems(answers);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,559 @@
+// The banking page and the bank-accounts page over a small test book: the
+// transaction list of a bank account, the recognition by rules, booking by
+// rule and by hand, removing transactions, and the list of bank accounts
+// with deleting and fetching.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule.h"
+#include "banking/ui/bank_accounts_dlg.h"
+#include "banking/ui/bank_accounts_page.h"
+#include "banking/ui/banking_page.h"
+#include "banking/ui/banking_page_state.h"
+#include "banking/ui/banking_pages.h"
+#include "foundation/file_helpers.h"
+#include "foundation/folders.h"
+#include "printing/core/print_documents.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/tab_ctrl.h"
+#include "ui/framework/template_controls.h"
+
+namespace banking {
+namespace {
+
+using data::test::kBank;
+using data::test::kOffice;
+using data::test::kRevenue;
+using foundation::CDate;
+
+class BankingPagesTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    GetBankingPageValues() = BankingPageValues();
+    SetBankFetchFunction({});
+    giro_ = AddBankAccount("Girokonto", kBankKindFinTs);
+  }
+  void TearDown() override {
+    SetBankFetchFunction({});
+    BookingBookTest::TearDown();
+  }
+
+  static int32_t AddBankAccount(const std::string& name, int32_t kind, int32_t fetchByFile = 0) {
+    CBankingKonto account;
+    account.m_name = name;
+    account.m_kind = kind;
+    account.m_fetchByFile = fetchByFile;
+    account.m_bookingAccount = kBank;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account.GetRecordId();
+  }
+  static int32_t AddItem(int32_t account, const std::string& payer, int32_t amount,
+                         const CDate& date, bool booked = false) {
+    CBankingItem item;
+    item.m_bankAccountId = account;
+    item.SetCounterpartyName(payer);
+    item.SetPurpose("Rechnung " + payer);
+    item.SetBookingText("Lastschrift");
+    item.m_amount = amount;
+    item.m_date = date;
+    item.m_currency = "EUR";
+    item.m_flags[kItemFlagBooked] = booked ? 1 : 0;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(item));
+    return item.GetRecordId();
+  }
+  static int32_t AddPayerRule(const std::string& name, const std::string& payer, int32_t account) {
+    CRegel rule;
+    rule.SetName(name);
+    rule.m_payerOn = 1;
+    rule.SetPayerText(payer);
+    rule.m_bookingAccount1 = account;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(rule));
+    return rule.GetRecordId();
+  }
+  static CBankingItem LoadItem(int32_t id) {
+    CBankingItem item;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(item, id)) << id;
+    return item;
+  }
+  static bool ItemExists(int32_t id) {
+    CBankingItem item;
+    return data::GetBookStore().LoadRecord(item, id);
+  }
+  static std::vector<data::CBuchung> BookingsOf(int32_t itemId) {
+    std::vector<data::CBuchung> out;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (booking.m_bankItemId == itemId) out.push_back(booking);
+    }
+    return out;
+  }
+  static int RowOfData(ui::CNewListCtrl6& list, int32_t id) {
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
+    }
+    return -1;
+  }
+  static bool Enabled(ui::CMainChildDlg& page, unsigned id) {
+    ui::CCmdUI cmd(id);
+    page.OnUpdateCommand(cmd);
+    return cmd.m_bEnabled;
+  }
+  bool Shown(const std::string& part) const {
+    for (const auto& message : ui_.messages) {
+      if (message.first.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  int32_t giro_ = 0;
+};
+
+TEST_F(BankingPagesTest, TheNewTabListsTheOpenTransactionsOfTheCurrentAccount) {
+  const int32_t other = AddBankAccount("PayPal", kBankKindPaypal);
+  const int32_t rent = AddItem(giro_, "Vermieter", -80000, CDate(3, 6, 2024));
+  const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  AddItem(giro_, "Alt", -100, CDate(1, 5, 2024), true);
+  AddItem(other, "Fremd", -500, CDate(2, 6, 2024));
+
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.CurrentAccount(), giro_);
+  ui::CNewListCtrl6* list = page.List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  ASSERT_EQ(list->GetColumnCount(), 6);
+  EXPECT_EQ(list->GetItemData(0), static_cast<uint32_t>(sale)) << "sorted by date";
+  const int row = RowOfData(*list, rent);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list->GetCellText(row, 0), CDate(3, 6, 2024).Format());
+  EXPECT_EQ(list->GetCellText(row, 1), "Lastschrift");
+  EXPECT_EQ(list->GetCellText(row, 2), "Vermieter\nRechnung Vermieter");
+  EXPECT_NE(list->GetCellText(row, 4).find("-800,00"), std::string::npos)
+      << list->GetCellText(row, 4);
+  EXPECT_EQ(list->GetCellText(row, 5), "");
+
+  EXPECT_TRUE(Enabled(page, kCmdBookRecognised));
+  EXPECT_FALSE(Enabled(page, kCmdRules)) << "rule dialogs are not offered here";
+  EXPECT_FALSE(Enabled(page, kCmdFetchTransactions)) << "no retrieval installed";
+  EXPECT_FALSE(Enabled(page, kCmdDeleteTransactions)) << "no row selected";
+  list->SetRowSelected(row, true);
+  EXPECT_TRUE(Enabled(page, kCmdDeleteTransactions));
+  EXPECT_TRUE(Enabled(page, kCmdBookManually));
+}
+
+TEST_F(BankingPagesTest, WithoutBankAccountTheHeaderOffersToAddOne) {
+  data::GetBookStore().SetFileName(path_);
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.SetInUse(false);
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.CurrentAccount(), 0);
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdBankingHeader)).find("<link>Neues Bankkonto"),
+            std::string::npos);
+  EXPECT_TRUE(page.GetDlgItem(kIdBankingAccountLink)->isHidden());
+}
+
+TEST_F(BankingPagesTest, ADeactivatedAccountIsGreyAndNotFetched) {
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.m_deactivated = 1;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  int fetches = 0;
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  const std::string header = ui::GetWindowCaption(page.GetDlgItem(kIdBankingHeader));
+  EXPECT_NE(header.find("<gray>Girokonto (deaktiviert)"), std::string::npos) << header;
+  EXPECT_NE(ui::GetWindowCaption(page.GetDlgItem(kIdBankingAccountLink)).find("<gray>Girokonto"),
+            std::string::npos);
+  EXPECT_FALSE(Enabled(page, kCmdFetchTransactions));
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_TRUE(Shown("Bankkonto ist deaktiviert"));
+  EXPECT_EQ(fetches, 0);
+}
+
+TEST_F(BankingPagesTest, AFetchStoresTheAccountAndListsTheNewTransactions) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    account.m_fetchDate = CDate(2, 6, 2024);
+    AddItem(account.GetRecordId(), "Neu", 700, CDate(2, 6, 2024));
+    return true;
+  });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
+  EXPECT_TRUE(Enabled(page, kCmdFetchTransactions));
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_EQ(giro.m_fetchDate, CDate(2, 6, 2024));
+}
+
+TEST_F(BankingPagesTest, WithoutAccountTheHeaderOpensTheAccountManagerToChooseOne) {
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.SetInUse(false);
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.CurrentAccount(), 0);
+  const int32_t added = AddBankAccount("Neues Konto", kBankKindCsv);
+  AddItem(added, "Kunde", 100, CDate(1, 6, 2024));
+
+  ui::ScriptedAnswers answers;
+  bool chooseShown = false;
+  answers.AnswerDialog(kBankAccountsDlgTemplate, [&](ui::CNewDialog& dialog) {
+    auto& manager = dynamic_cast<CBankKontenDlg&>(dialog);
+    QWidget* choose = dialog.GetDlgItem(kIdAccountsDlgChoose);
+    chooseShown = choose && !choose->isHidden();
+    EXPECT_EQ(manager.List()->GetItemCount(), 1);
+    manager.List()->SetRowSelected(0, true);
+    ui::ScriptedAnswers::ClickButton(dialog, kIdAccountsDlgChoose);
+    return ui::kIdOk;
+  });
+  page.OnCommand(kIdBankingHeader);
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(chooseShown);
+  EXPECT_EQ(page.CurrentAccount(), added);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+}
+
+TEST_F(BankingPagesTest, TheAccountManagerDeletesAccountsAndReportsTheChange) {
+  const int32_t item = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  AddBankAccount("Zweitkonto", kBankKindCsv);
+  CBankKontenDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_EQ(dialog.List()->GetItemCount(), 2);
+  EXPECT_EQ(dialog.List()->GetRawCellText(0, 0), "<gray>Girokonto") << "sorted by name";
+  dialog.List()->SetRowSelected(0, true);
+  ui_.answer = 1;
+  dialog.OnCommand(kCmdAccountsDlgDelete);
+  EXPECT_EQ(dialog.List()->GetItemCount(), 1);
+  EXPECT_EQ(dialog.m_bChanged, 1);
+  EXPECT_FALSE(ItemExists(item));
+}
+
+TEST_F(BankingPagesTest, RulesRecogniseTransactionsAndBookingByRuleCreatesBookings) {
+  const int32_t rentRule = AddPayerRule("Miete", "Vermieter", kOffice);
+  const int32_t rent = AddItem(giro_, "Vermieter", -80000, CDate(3, 6, 2024));
+  const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  EXPECT_EQ(LoadItem(rent).m_ruleId, rentRule);
+  EXPECT_EQ(LoadItem(sale).m_ruleId, 0);
+  const int rentRow = RowOfData(*list, rent);
+  ASSERT_GE(rentRow, 0);
+  EXPECT_EQ(list->GetRawCellText(rentRow, 3), "<green>Miete");
+  EXPECT_EQ(list->GetRawCellText(RowOfData(*list, sale), 3), "");
+
+  page.OnCommand(kCmdBookRecognised);
+  const std::vector<data::CBuchung> bookings = BookingsOf(rent);
+  ASSERT_EQ(bookings.size(), 1u);
+  EXPECT_EQ(bookings[0].m_financeAccount, kBank);
+  EXPECT_EQ(bookings[0].m_bookingAccount, kOffice);
+  EXPECT_EQ(bookings[0].m_amount, -80000);
+  const CBankingItem booked = LoadItem(rent);
+  EXPECT_NE(booked.m_flags[kItemFlagBooked], 0);
+  EXPECT_EQ(booked.m_bookingAccounts, data::FormatAccountNumber(kOffice));
+  EXPECT_TRUE(BookingsOf(sale).empty());
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemData(0), static_cast<uint32_t>(sale));
+  EXPECT_TRUE(data::IsBookChanged());
+}
+
+TEST_F(BankingPagesTest, NothingRecognisedIsReported) {
+  AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnCommand(kCmdBookRecognised);
+  EXPECT_TRUE(Shown("Keine Umsätze erkannt"));
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+}
+
+TEST_F(BankingPagesTest, ManualBookingGoesThroughTheBookingDialog) {
+  const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.bookingAccount = kRevenue;
+    return true;
+  };
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(0, true);
+  page.OnCommand(kCmdBookManually);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+  EXPECT_EQ(dialogs_.seen.amount, 12345);
+  const std::vector<data::CBuchung> bookings = BookingsOf(sale);
+  ASSERT_EQ(bookings.size(), 1u);
+  EXPECT_EQ(bookings[0].m_bookingAccount, kRevenue);
+  EXPECT_EQ(bookings[0].m_financeAccount, kBank);
+  EXPECT_NE(LoadItem(sale).m_flags[kItemFlagBooked], 0);
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
+}
+
+TEST_F(BankingPagesTest, CancelledManualBookingKeepsTheRow) {
+  const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(0, true);
+  page.OnCommand(kCmdBookManually);
+  EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+  EXPECT_TRUE(BookingsOf(sale).empty());
+  EXPECT_EQ(LoadItem(sale).m_flags[kItemFlagBooked], 0);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+}
+
+TEST_F(BankingPagesTest, RemovingOnTheNewTabKeepsTheRecordsAsBooked) {
+  struct Case {
+    int tab;
+    int answer;
+    bool rowLeft;
+    bool exists;
+    bool booked;
+  };
+  for (const Case& c : {Case{0, 2, true, true, false}, Case{0, 1, false, true, true},
+                        Case{1, 1, false, false, false}}) {
+    GetBankingPageValues().tab = c.tab;
+    GetBankingPageValues().bookedPeriod = foundation::CPeriod(1, 1, 2024, 31, 12, 2024);
+    const int32_t id = AddItem(giro_, "Kunde", 500, CDate(1, 6, 2024), c.tab == 1);
+    CBankingDlg page;
+    ASSERT_TRUE(page.Create());
+    const int row = RowOfData(*page.List(), id);
+    ASSERT_GE(row, 0) << c.tab;
+    page.List()->SetRowSelected(row, true);
+    ui_.answer = c.answer;
+    page.OnCommand(kCmdDeleteTransactions);
+    EXPECT_EQ(RowOfData(*page.List(), id) >= 0, c.rowLeft) << c.tab << "/" << c.answer;
+    EXPECT_EQ(ItemExists(id), c.exists) << c.tab << "/" << c.answer;
+    if (c.exists) EXPECT_EQ(LoadItem(id).m_flags[kItemFlagBooked] != 0, c.booked) << c.tab;
+    if (ItemExists(id)) {
+      CBankingItem item = LoadItem(id);
+      item.SetInUse(false);
+      data::GetBookStore().UpdateRecord(item);
+    }
+  }
+}
+
+TEST_F(BankingPagesTest, RemovingMoreThanTenRowsGoesThroughTheStore) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(AddItem(giro_, "Kunde", 100 + i, CDate(1, 6, 2024)));
+  const int32_t kept = AddItem(giro_, "Bleibt", 1, CDate(2, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  for (int32_t id : ids) page.List()->SetRowSelected(RowOfData(*page.List(), id), true);
+  page.OnCommand(kCmdDeleteTransactions);
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(kept));
+  for (int32_t id : ids) EXPECT_NE(LoadItem(id).m_flags[kItemFlagBooked], 0) << id;
+}
+
+TEST_F(BankingPagesTest, TheBookedTabShowsTheBookedTransactionsOfThePeriod) {
+  GetBankingPageValues().tab = 1;
+  GetBankingPageValues().bookedPeriod = foundation::CPeriod(1, 6, 2024, 30, 6, 2024);
+  const int32_t inside = AddItem(giro_, "Juni", -100, CDate(15, 6, 2024), true);
+  AddItem(giro_, "Juli", -100, CDate(15, 7, 2024), true);
+  AddItem(giro_, "Offen", -100, CDate(15, 6, 2024), false);
+  AddItem(giro_, "Ohne Datum", -100, CDate(), true);
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(inside));
+  EXPECT_FALSE(Enabled(page, kCmdBookRecognised));
+
+  GetBankingPageValues().bookedPeriod.m_bOpenEnd = 1;
+  page.FillList();
+  EXPECT_EQ(page.List()->GetItemCount(), 2) << "an open end takes later dates";
+}
+
+TEST_F(BankingPagesTest, TheBankAccountsPageListsAndDeletesAccounts) {
+  const int32_t paypal = AddBankAccount("PayPal", kBankKindPaypal);
+  const int32_t giroItem = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  const int32_t giroBooked = AddItem(giro_, "Alt", 100, CDate(1, 5, 2024), true);
+  const int32_t paypalItem = AddItem(paypal, "Shop", -100, CDate(1, 6, 2024));
+
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CNewListCtrl6* list = page.List();
+  ASSERT_EQ(list->GetItemCount(), 2);
+  ASSERT_EQ(list->GetColumnCount(), 6);
+  const int giroRow = RowOfData(*list, giro_);
+  ASSERT_GE(giroRow, 0);
+  EXPECT_NE(list->GetRawCellText(giroRow, 0).find("Girokonto"), std::string::npos);
+  EXPECT_NE(list->GetRawCellText(giroRow, 0).find("HBCI-Konto"), std::string::npos);
+  EXPECT_EQ(list->GetRawCellText(giroRow, 4), "<gray>1") << "not synchronised: grey";
+  EXPECT_EQ(list->GetRawCellText(RowOfData(*list, paypal), 4), "1");
+  EXPECT_FALSE(Enabled(page, kCmdDeleteBankAccounts));
+  EXPECT_FALSE(Enabled(page, kCmdEditBankAccount));
+
+  list->SetRowSelected(giroRow, true);
+  EXPECT_TRUE(Enabled(page, kCmdDeleteBankAccounts));
+  ui_.answer = 1;
+  page.OnCommand(kCmdDeleteBankAccounts);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemData(0), static_cast<uint32_t>(paypal));
+  CBankingKonto gone;
+  EXPECT_FALSE(data::GetBookStore().LoadRecord(gone, giro_));
+  EXPECT_FALSE(ItemExists(giroItem));
+  EXPECT_FALSE(ItemExists(giroBooked)) << "booked transactions go with the account";
+  EXPECT_TRUE(ItemExists(paypalItem));
+}
+
+TEST_F(BankingPagesTest, CancelledDeleteKeepsTheAccount) {
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(0, true);
+  ui_.answer = 2;
+  page.OnCommand(kCmdDeleteBankAccounts);
+  EXPECT_EQ(page.List()->GetItemCount(), 1);
+  CBankingKonto giro;
+  EXPECT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+}
+
+TEST_F(BankingPagesTest, UpdateAllFetchesOnlineAccountsUntilTheFirstFailure) {
+  const int32_t file = AddBankAccount("PayPal-Datei", kBankKindPaypal, 1);
+  const int32_t csv = AddBankAccount("CSV", kBankKindCsv);
+  const int32_t failing = AddBankAccount("PayPal", kBankKindPaypal);
+  const int32_t after = AddBankAccount("Sparkonto", kBankKindFinTs);
+  std::vector<int32_t> fetched;
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    fetched.push_back(account.GetRecordId());
+    account.m_fetchDate = CDate(1, 6, 2024);
+    return account.GetRecordId() != failing;
+  });
+  const std::string protocol = foundation::GetRootDirectory() + "protokoll.txt";
+  std::ofstream(protocol) << "alt";
+
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  EXPECT_TRUE(Enabled(page, kCmdUpdateAllAccounts));
+  page.OnCommand(kCmdUpdateAllAccounts);
+  EXPECT_FALSE(std::filesystem::exists(protocol));
+  EXPECT_EQ(fetched, (std::vector<int32_t>{giro_, failing}));
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_EQ(giro.m_fetchDate, CDate(1, 6, 2024)) << "a fetched account is stored";
+  CBankingKonto failed;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(failed, failing));
+  EXPECT_TRUE(failed.m_fetchDate.IsEmpty()) << "the failed account is not stored";
+  (void)file;
+  (void)csv;
+  (void)after;
+}
+
+TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage) {
+  const int32_t second = AddBankAccount("Zweitkonto", kBankKindCsv);
+  GetBankingPageValues().tab = 1;
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(RowOfData(*page.List(), second), true);
+  page.OnCommand(kCmdShowAccountTransactions);
+  EXPECT_EQ(GetBankingPageValues().currentAccount, second);
+  EXPECT_EQ(GetBankingPageValues().tab, 0);
+}
+
+TEST_F(BankingPagesTest, FillingTheListStoresTheSepaFieldsOfOpenTransactions) {
+  CBankingItem item;
+  item.m_bankAccountId = giro_;
+  item.m_date = CDate(1, 6, 2024);
+  item.m_amount = -100;
+  item.SetPurpose("EREF+ABC\nSVWZ+Beitrag Juni");
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  const CBankingItem stored = LoadItem(item.GetRecordId());
+  EXPECT_NE(stored.m_flags[kItemFlagSepa], 0);
+  EXPECT_NE(stored.m_sepaPurpose.find("Beitrag Juni"), std::string::npos) << stored.m_sepaPurpose;
+  EXPECT_NE(page.List()->GetCellText(0, 2).find("Beitrag Juni"), std::string::npos);
+}
+
+TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {
+  AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  CBankingDlg banking;
+  ASSERT_TRUE(banking.Create());
+  banking.OnCommand(kCmdPagePrint);
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+  EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
+  printing::GetPortraitPrintDocument().Clear();
+  BankingKontenDlg accounts;
+  ASSERT_TRUE(accounts.Create());
+  accounts.OnCommand(kCmdPagePrint);
+  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
+}
+
+TEST_F(BankingPagesTest, TheBankAccountsPageReselectsTheAccountSelectedWhenItWasLeft) {
+  const int32_t second = AddBankAccount("Zweitkonto", kBankKindCsv);
+  {
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    page.List()->SetRowSelected(RowOfData(*page.List(), second), true);
+  }
+  EXPECT_EQ(GetBankingPageValues().rememberedAccount, second);
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::ScriptedAnswers::RunPostedCommands();
+  const int row = RowOfData(*page.List(), second);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(page.List()->IsRowSelected(row));
+  EXPECT_EQ(GetBankingPageValues().rememberedAccount, 0);
+}
+
+TEST_F(BankingPagesTest, TheTabStripAndTheAccountLinkSwitchTheList) {
+  const int32_t second = AddBankAccount("Zweitkonto", kBankKindCsv);
+  AddItem(giro_, "Giro", -100, CDate(1, 6, 2024));
+  const int32_t booked = AddItem(giro_, "Gebucht", -100, CDate(), true);
+  const int32_t secondItem = AddItem(second, "Zweit", -100, CDate(1, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+
+  auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdBankingTabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->m_nSelected = 1;
+  page.OnCommand(kIdBankingTabs);
+  EXPECT_EQ(page.CurrentTab(), 1);
+  EXPECT_EQ(page.List()->GetItemCount(), 0) << "a booked transaction without date: " << booked;
+  tabs->m_nSelected = 0;
+  page.OnCommand(kIdBankingTabs);
+  EXPECT_EQ(page.CurrentTab(), 0);
+
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Zweitkonto");
+  page.OnCommand(kIdBankingAccountLink);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(page.CurrentAccount(), second);
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(secondItem));
+}
+
+TEST_F(BankingPagesTest, RegistrationNamesPagesNineAndFourteen) {
+  std::map<int, std::function<ui::CMainChildDlg*()>> builders;
+  RegisterBankingPages([&](int page, std::function<ui::CMainChildDlg*()> builder) {
+    builders[page] = std::move(builder);
+  });
+  ASSERT_EQ(builders.size(), 2u);
+  std::unique_ptr<ui::CMainChildDlg> banking(builders.at(9)());
+  EXPECT_NE(dynamic_cast<CBankingDlg*>(banking.get()), nullptr);
+  std::unique_ptr<ui::CMainChildDlg> accounts(builders.at(14)());
+  EXPECT_NE(dynamic_cast<BankingKontenDlg*>(accounts.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace banking

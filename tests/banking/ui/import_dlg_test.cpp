@@ -1,0 +1,191 @@
+// The file import dialog of bank accounts and the fetch function that runs
+// it: choosing the file, importing CSV and MT940 files into an account of a
+// test book, repeated imports and damaged files.
+#include "banking/ui/import_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/ui/banking_page_state.h"
+#include "banking/ui/file_import.h"
+#include "data/record_store.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+
+namespace banking {
+namespace {
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+const char kMt940[] =
+    ":20:STARTUMSE\r\n"
+    ":25:10020030/1234567\r\n"
+    ":28C:1/1\r\n"
+    ":60F:C240301EUR100,00\r\n"
+    ":61:2403040304DR12,50NDDTNONREF\r\n"
+    ":86:105?00LASTSCHRIFT?20Strom?32Stadtwerke\r\n"
+    ":61:2403050305CR20,NTRFNONREF\r\n"
+    ":86:166?00GUTSCHRIFT?20Rechnung?32Kunde\r\n"
+    ":62F:C240305EUR107,50\r\n"
+    "-\r\n";
+
+const char kCsv[] =
+    "Buchungstag;Auftraggeber;Verwendungszweck;Betrag\r\n"
+    "05.03.2024;Stadtwerke;Abschlag;-89,90\r\n"
+    "04.03.2024;Kunde AG;Rechnung 17;1.500,00\r\n"
+    "06.03.2024;Kunde AG;Rechnung 18;20,00\r\n";
+
+class ImportDialogTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    foundation::SetUserInterface(&qtUi_);
+    InstallFileImport();
+  }
+  void TearDown() override {
+    SetBankFetchFunction({});
+    foundation::SetUserInterface(nullptr);
+    BookingBookTest::TearDown();
+  }
+
+  static CBankingKonto MakeAccount(int32_t kind, int32_t fetchByFile = 0) {
+    CBankingKonto account;
+    account.m_name = "Girokonto";
+    account.m_kind = kind;
+    account.m_fetchByFile = fetchByFile;
+    account.m_bookingAccount = data::test::kBank;
+    CCsvImportSettings& csv = account.m_csv;
+    csv.m_separator = ";";
+    csv.m_firstDataLine = 1;
+    csv.m_format.m_columns[kCsvDate] = 0;
+    csv.m_format.m_columns[kCsvPayerName] = 1;
+    csv.m_format.m_columns[kCsvPurpose] = 2;
+    csv.m_format.m_columns[kCsvAmount] = 3;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account;
+  }
+  static int StoredCount(int32_t accountId) {
+    int count = 0;
+    CBankingItem item;
+    while (item.ReadNext()) count += item.m_bankAccountId == accountId ? 1 : 0;
+    return count;
+  }
+  static std::string HtmlText(ui::CNewDialog& dialog, int id) {
+    auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id));
+    return control ? control->GetWindowText() : std::string();
+  }
+  static bool Enabled(ui::CNewDialog& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    return control && control->isEnabled();
+  }
+  // Runs the installed fetch: the dialog chooses `path` (none when empty)
+  // and clicks "Importieren", the message containing `message` is confirmed;
+  // when the dialog stays open it is cancelled.
+  static bool Fetch(CBankingKonto& account, const std::string& path, const std::string& message,
+                    std::string* info = nullptr) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      if (!path.empty()) ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      if (info) *info = HtmlText(dialog, kIdImportFileInfo);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    if (!path.empty()) answers.ChooseFile(path);
+    answers.AnswerMessage(ui::kIdOk, message);
+    const bool fetched = GetBankFetchFunction()(account, nullptr);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    return fetched;
+  }
+
+  ui::QtUserInterface qtUi_;
+};
+
+TEST_F(ImportDialogTest, AFileAddsItsTransactionsOnceAndASecondImportAddsNone) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* bytes;
+    const char* added;
+  } cases[] = {
+      {"mt940", kBankKindMt940, kMt940, "Es wurden 2 neue Umsätze"},
+      {"csv", kBankKindCsv, kCsv, "Es wurden 3 neue Umsätze"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = MakeAccount(c.kind);
+    const std::string path = WriteFile(std::string("umsaetze.") + c.name, c.bytes);
+    std::string info;
+    ASSERT_TRUE(Fetch(account, path, c.added, &info));
+    EXPECT_NE(info.find("umsaetze."), std::string::npos) << info;
+    EXPECT_NE(info.find("Zuletzt geändert am"), std::string::npos) << info;
+    EXPECT_EQ(account.m_csv.m_lastImportPath, path);
+    const int added = StoredCount(account.GetRecordId());
+    EXPECT_EQ(added, c.kind == kBankKindMt940 ? 2 : 3);
+
+    // The dialog starts with the last import path; nothing new arrives.
+    EXPECT_TRUE(Fetch(account, {}, "Keine neuen Umsätze vorhanden"));
+    EXPECT_EQ(StoredCount(account.GetRecordId()), added);
+  }
+}
+
+TEST_F(ImportDialogTest, ADamagedFileShowsTheErrorAndChangesNothing) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* bytes;
+  } cases[] = {
+      {"mt940 without transactions", kBankKindMt940, ":20:X\r\n:60F:kaputt\r\n-\r\n"},
+      {"csv without transactions", kBankKindCsv, "Kopf\r\nnur;Text\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = MakeAccount(c.kind);
+    const std::string path = WriteFile("kaputt.txt", c.bytes);
+    EXPECT_FALSE(Fetch(account, path, "Datei enthält keine Umsätze"));
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+    EXPECT_TRUE(account.m_csv.m_lastImportPath.empty());
+  }
+}
+
+TEST_F(ImportDialogTest, AMissingFileKeepsImportDisabled) {
+  CBankingKonto account = MakeAccount(kBankKindMt940);
+  account.m_csv.m_lastImportPath = "/nicht/vorhanden/konto.sta";
+  CUniCsvImportDlg dialog(account);
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_NE(HtmlText(dialog, kIdImportFileInfo).find("Datei nicht gefunden"), std::string::npos);
+  EXPECT_NE(HtmlText(dialog, kIdImportHeading).find("Girokonto"), std::string::npos);
+  EXPECT_FALSE(Enabled(dialog, ui::kIdOk));
+
+  account.m_csv.m_lastImportPath.clear();
+  CUniCsvImportDlg empty(account);
+  ASSERT_TRUE(empty.Create());
+  EXPECT_NE(HtmlText(empty, kIdImportFileInfo).find("MT940-Datei"), std::string::npos);
+  EXPECT_FALSE(Enabled(empty, ui::kIdOk));
+}
+
+TEST_F(ImportDialogTest, OnlineAccountsAreNotFetched) {
+  for (const int32_t kind : {kBankKindFinTs, kBankKindPaypal, kBankKindStripe}) {
+    SCOPED_TRACE(kind);
+    CBankingKonto account = MakeAccount(kind);
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(ui::kIdOk, "Abruf nicht möglich");
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+}
+
+}  // namespace
+}  // namespace banking

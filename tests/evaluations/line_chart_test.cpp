@@ -1,0 +1,151 @@
+// The geometry of the line and bar chart: axis limits, layout, value
+// positions, bar heights, label placement and the scroll range.
+#include "evaluations/core/line_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace evaluations {
+namespace {
+
+CStatSeries Series(std::initializer_list<double> values, int style = kChartModeLines) {
+  CStatSeries series;
+  series.m_nStyle = style;
+  for (double value : values) series.Add(value, "");
+  return series;
+}
+
+TEST(ChartScaleTest, RoundLimits) {
+  struct Case {
+    std::vector<double> values;
+    int base, step;
+  };
+  const Case cases[] = {
+      {{0, 3456}, 0, 400}, {{-250, 80}, -300, 39},   {{0, 0, 0}, 0, 1},
+      {{}, 0, 1},          {{25, 30}, 20, 2},        {{5, 9}, 0, 1},
+      {{-5, 0}, -10, 1},   {{-250, -150}, -300, 30}, {{3456, 9000}, 3000, 700},
+  };
+  for (const Case& c : cases) {
+    CStatSeries series;
+    for (double value : c.values) series.Add(value, "");
+    EXPECT_EQ(ComputeChartScale({series}), (ChartScale{c.base, c.step}))
+        << "values " << (c.values.empty() ? 0 : c.values.front()) << ".."
+        << (c.values.empty() ? 0 : c.values.back());
+  }
+}
+
+TEST(ChartScaleTest, TakesEverySeries) {
+  EXPECT_EQ(ComputeChartScale({Series({10, 20}), Series({-250, 3456})}), (ChartScale{-300, 430}));
+}
+
+TEST(ChartLayoutTest, LinesOfTwelveMonths) {
+  const ChartFontMetrics font{7, 16};
+  const ChartLayout layout =
+      ComputeChartLayout({Series({100, 2000, 300, 4, 5, 6, 7, 8, 9, 10, 11, 12})}, font, 600, 300);
+  EXPECT_EQ(layout.labelChars, 6);
+  EXPECT_EQ(layout.labelWidth, 42);
+  EXPECT_EQ(layout.labelHeight, 20);
+  EXPECT_EQ(layout.rowHeight, (300 - 20) / 11);
+  EXPECT_EQ(layout.columnWidth, 42) << "13 columns x 42 x 2 is wider than 600";
+  EXPECT_EQ(layout.chart, (ChartRect{0, 0, 21 + 13 * 42 - 1, 300}));
+  EXPECT_EQ(layout.plot, (ChartRect{21, 12, 21 + 13 * 42 - 1 - 42, 12 + 10 * 25}));
+}
+
+TEST(ChartLayoutTest, FewColumnsAreDoubledAndTheChartFillsTheTarget) {
+  const ChartLayout layout = ComputeChartLayout({Series({1, 2})}, {7, 16}, 600, 300);
+  EXPECT_EQ(layout.columnWidth, 84);
+  EXPECT_EQ(layout.chart.right, 600 - 42);
+}
+
+TEST(ChartLayoutTest, BarsOfTwoSeries) {
+  const ChartLayout layout = ComputeChartLayout(
+      {Series({100, 200, 300}, kChartModeBars), Series({50, 60, 70})}, {7, 16}, 200, 300);
+  EXPECT_EQ(layout.labelChars, 5);
+  EXPECT_EQ(layout.barWidth, 35);
+  EXPECT_EQ(layout.columnWidth, 2 * 35 + 7);
+}
+
+TEST(ChartValueToPointTest, Table) {
+  const ChartLayout layout = ComputeChartLayout({Series({0, 3456})}, {7, 16}, 600, 300);
+  struct Case {
+    double value;
+    int column, x, y;
+  };
+  const int bottom = layout.plot.bottom;
+  const int height = layout.plot.Height();
+  const Case cases[] = {{0, 0, layout.plot.left, bottom},
+                        {4000, 1, layout.plot.left + layout.columnWidth, bottom - height},
+                        {2000, 0, layout.plot.left, bottom - height / 2},
+                        {-99, 0, layout.plot.left, bottom + height * 99 / 4000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ChartValueToPoint(layout, c.value, c.column), (ChartPoint{c.x, c.y}))
+        << "value " << c.value;
+}
+
+TEST(ChartBarRectTest, BarHeights) {
+  const ChartLayout layout = ComputeChartLayout(
+      {Series({0, 500, 1000}, kChartModeBars), Series({250, 0, 1000})}, {7, 16}, 400, 300);
+  ASSERT_EQ(layout.scale, (ChartScale{0, 200}));
+  const int height = layout.plot.Height();
+  struct Case {
+    int series;
+    double value;
+    int column, barHeight;
+  };
+  const Case cases[] = {{0, 0, 0, 3},
+                        {0, 500, 1, height * 500 / 2000},
+                        {0, 1000, 2, height / 2},
+                        {1, 250, 0, height * 250 / 2000}};
+  for (const Case& c : cases) {
+    const ChartRect bar = ChartBarRect(layout, c.series, 2, c.value, c.column);
+    EXPECT_EQ(bar.Height(), c.barHeight) << "series " << c.series << " value " << c.value;
+    EXPECT_EQ(bar.bottom, layout.plot.bottom);
+  }
+  const ChartRect first = ChartBarRect(layout, 0, 2, 500, 1);
+  const ChartRect second = ChartBarRect(layout, 1, 2, 500, 1);
+  EXPECT_EQ(second.left - first.left, layout.barWidth) << "bars of a group side by side";
+  EXPECT_GT(first.left, layout.plot.left + layout.columnWidth) << "group inside its column";
+}
+
+TEST(ChartScrollTest, Range) {
+  CStatSeries wide;
+  for (int i = 0; i < 100; ++i) wide.Add(i, "");
+  const ChartLayout layout = ComputeChartLayout({wide}, {7, 16}, 300, 300);
+  EXPECT_EQ(ChartScrollMaximum(layout, 300), 100 - (300 + 42) / 42 + 2);
+  const ChartLayout few = ComputeChartLayout({Series({1, 2, 3})}, {7, 16}, 600, 300);
+  EXPECT_EQ(ChartScrollMaximum(few, 600), 0);
+}
+
+TEST(ChartLabelTest, Placement) {
+  // A tall font, so that the highest values lie within a label height of
+  // the top.
+  const CStatSeries first = Series({19, 5, 19, 0, 8, 19});
+  const ChartLayout layout = ComputeChartLayout({first}, {7, 40}, 600, 300);
+  struct Case {
+    int column;
+    bool below;
+    LabelAlign align;
+    const char* what;
+  };
+  const Case cases[] = {{0, true, LabelAlign::kCenter, "peak at the top row: below"},
+                        {1, true, LabelAlign::kCenter, "valley"},
+                        {4, false, LabelAlign::kLeft, "rising line"},
+                        {5, true, LabelAlign::kCenter, "top value at the end"}};
+  for (const Case& c : cases) {
+    const ChartPoint point = ChartValueToPoint(layout, first.m_values[c.column], c.column);
+    const ChartLabelPlace place = PlaceChartValueLabel(layout, first, c.column, 20, 9);
+    EXPECT_EQ(place.rect.top > point.y, c.below) << c.what;
+    EXPECT_EQ(place.align, c.align) << c.what;
+    EXPECT_EQ(place.rect.Width(), 2 * ((20 + 3) / 2 + 2)) << c.what;
+  }
+}
+
+TEST(ChartValueTextTest, Table) {
+  EXPECT_EQ(ChartValueText(-0.99, true), "0");
+  EXPECT_EQ(ChartValueText(12.7, true), "12");
+  EXPECT_EQ(ChartValueText(12.5, false), "12.50");
+}
+
+}  // namespace
+}  // namespace evaluations

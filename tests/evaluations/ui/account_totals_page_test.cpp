@@ -1,0 +1,128 @@
+// The account totals page over the test book: tabs, gross and net, the
+// comparison switch, command states, CSV file and the booking filter of a
+// line.
+#include "evaluations/account_totals_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/booking_filter.h"
+#include "data/option_item.h"
+#include "evaluations/report_ctrl.h"
+#include "foundation/period.h"
+#include "tests/evaluations/report_test_support.h"
+#include "ui/framework/cmd_ui.h"
+#include "ui/framework/template_controls.h"
+
+namespace evaluations::test {
+namespace {
+
+class TotalsPageTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    BookTheYear();
+    foundation::GetSharedPeriod() = Year2024();
+    GetTotalsPageState() = TotalsPageState();
+  }
+  static std::string Lines(const CSummenDlg& page) {
+    std::string text;
+    for (int i = 0; i < page.Report()->LineCount(); ++i) text += page.Report()->LineText(i) + "\n";
+    return text;
+  }
+  static bool Enabled(CSummenDlg& page, unsigned id) {
+    ui::CCmdUI cmd(id);
+    page.OnUpdateCommand(cmd);
+    return cmd.m_bEnabled;
+  }
+  static int LineWithLink(const CSummenDlg& page, uint32_t link) {
+    for (int i = 0; i < page.Report()->LineCount(); ++i)
+      if (page.Report()->m_aLinks[static_cast<size_t>(i)] == link) return i;
+    return -1;
+  }
+};
+
+TEST_F(TotalsPageTest, TabsShowTheirFigures) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  struct Case {
+    int tab;
+    const char* expected;
+  } cases[] = {{0, "4400 Erlöse 19 %\t119,00\t19,00\t\t59,50"},
+               {1, "4900 Bürobedarf\t35,70\t5,70\t\t10,70"},
+               {2, "5425 Innergem. Erwerb\t\t200,00"},
+               {3, "1200 Bank\t914,26\t200,00\t\t714,26"}};
+  for (const Case& c : cases) {
+    page.SelectTab(c.tab);
+    EXPECT_EQ(GetTotalsPageState().tab, c.tab);
+    EXPECT_NE(Lines(page).find(c.expected), std::string::npos) << c.tab << "\n" << Lines(page);
+  }
+}
+
+TEST_F(TotalsPageTest, NetChangesOnlyTheAmountColumns) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(0);
+  page.SetNet(true);
+  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %\t100,00\t19,00\t\t50,00"), std::string::npos)
+      << Lines(page);
+  page.SetNet(false);
+  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %\t119,00\t19,00"), std::string::npos);
+}
+
+TEST_F(TotalsPageTest, ComparisonSwitchIsStoredInTheBook) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.ToggleComparison();
+  EXPECT_FALSE(page.HasComparison());
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptPreviousYear, 1), 0);
+  EXPECT_EQ(Lines(page).find("Vorjahr"), std::string::npos) << Lines(page);
+}
+
+TEST_F(TotalsPageTest, CommandStatesFollowTabAndSelection) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(0);
+  EXPECT_FALSE(Enabled(page, kCmdTotalsShowBookings)) << "no selection";
+  EXPECT_TRUE(Enabled(page, kCmdTotalsComparison));
+  page.Report()->m_nSelected = LineWithLink(page, kSales);
+  EXPECT_TRUE(Enabled(page, kCmdTotalsShowBookings));
+  EXPECT_TRUE(Enabled(page, kCmdTotalsPreviousYear));
+  page.SelectTab(3);
+  EXPECT_FALSE(Enabled(page, kCmdTotalsComparison));
+}
+
+TEST_F(TotalsPageTest, ShowBookingsFillsTheSearchFilter) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(0);
+  page.Report()->m_nSelected = LineWithLink(page, kSales);
+  ASSERT_GE(page.Report()->m_nSelected, 0);
+  page.ShowBookings(true);
+  const data::CBookingFilter& filter = data::GetBookingSearchFilter();
+  EXPECT_EQ(filter.m_accountOn, 1);
+  EXPECT_EQ(filter.m_account, kSales);
+  EXPECT_EQ(filter.m_periodOn, 1);
+  EXPECT_EQ(filter.m_period.m_dateFrom, foundation::CDate(1, 1, 2023));
+}
+
+TEST_F(TotalsPageTest, CsvFileHoldsHeaderAndAccountLines) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(3);
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/summen.csv";
+  ASSERT_TRUE(page.WriteCsv(path));
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(),
+            "Konto\tBezeichnung\tEinnahmen\tAusgaben\t \tSaldo\t \r\n"
+            "1000\tKasse\t119,00\t185,70\t\t-17,90\t\r\n"
+            "1200\tBank\t914,26\t200,00\t\t714,26\t\r\n");
+  EXPECT_FALSE(page.WriteCsv(std::string(std::getenv("TALDOR_HOME")) + "/missing/x.csv"));
+}
+
+}  // namespace
+}  // namespace evaluations::test

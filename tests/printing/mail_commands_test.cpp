@@ -1,0 +1,106 @@
+// Mailing from the print page and the send-book dialog, with a stand-in
+// mail program that records its arguments instead of sending anything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/folders.h"
+#include "platform/mail.h"
+#include "printing/core/print_documents.h"
+#include "printing/mail_send_dlg.h"
+#include "printing/preview_dlg.h"
+#include "printing/print_page.h"
+#include "printing/print_services.h"
+#include "ui/framework/qt_user_interface.h"
+
+namespace printing {
+namespace {
+
+std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
+
+std::vector<std::string> ReadArguments(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string all = s.str();
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      args.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return args;
+}
+
+class MailCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallPrintServices();
+    ui::InstallQtUserInterface();
+    out = Home() + "mail-args.bin";
+    const std::string script = Home() + "fake-mail.sh";
+    std::ofstream file(script);
+    file << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << out << "'\n";
+    file.close();
+    chmod(script.c_str(), 0755);
+    platform::SetMailProgram(script);
+  }
+  void TearDown() override {
+    platform::SetMailProgram("");
+    GetPortraitPrintDocument().Clear();
+  }
+  std::string out;
+};
+
+TEST_F(MailCommandsTest, PrintPageMailsTheShownDocumentAsPdf) {
+  CPrintDocument& doc = GetPortraitPrintDocument();
+  doc.Clear();
+  doc.AddText("Hallo", {100, 100, 1000, 200}, 0, 100, 0);
+  CUniDruckenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui::CCmdUI cmd(kCmdPdfMail);
+  ASSERT_TRUE(page.OnUpdateCommand(cmd));
+  EXPECT_TRUE(cmd.m_bEnabled);
+  ASSERT_TRUE(page.OnCommand(kCmdPdfMail));
+
+  const std::string target = foundation::GetTmpFilePath("dokument.pdf");
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(ReadArguments(out),
+            (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf", "--attach", target}));
+}
+
+TEST_F(MailCommandsTest, PreviewSendsTheShownFile) {
+  const std::string path = Home() + "Rechnung 7 & 8.pdf";
+  CPrintDocument doc;
+  doc.AddText("Rechnung", {100, 100, 1000, 200}, 0, 100, 0);
+  ASSERT_TRUE(doc.SavePdfFile(path));
+  CPreviewDlg preview(path, nullptr);
+  ASSERT_TRUE(preview.Create());
+  ASSERT_TRUE(preview.OnCommand(kCmdPreviewSend));
+  EXPECT_EQ(ReadArguments(out),
+            (std::vector<std::string>{"--utf8", "--subject", "Rechnung 7 & 8.pdf", "--body",
+                                      "Rechnung 7 & 8.pdf", "--attach", path}));
+}
+
+TEST_F(MailCommandsTest, SendDialogWithoutDocumentsClearsTheCheckBox) {
+  CSendenDlg dialog;
+  dialog.m_strAddress = "a@b.de";
+  ASSERT_TRUE(dialog.Create());
+  QWidget* box = dialog.GetDlgItem(kIdSendWithDocuments);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(dialog.m_bWithDocuments, 0);
+  EXPECT_EQ(ui::GetWindowCaption(box).rfind("Mit Dokumenten senden (", 0), 0u)
+      << ui::GetWindowCaption(box);
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_EQ(dialog.m_strAddress, "a@b.de");
+}
+
+}  // namespace
+}  // namespace printing
