@@ -18,6 +18,7 @@
 #include "bookings/booking_dialogs_qt.h"
 #include "bookings/bookings_page_builders.h"
 #include "bookings/search_dlg.h"
+#include "evaluations/journal_pages.h"
 #include "evaluations/reports_page.h"
 #include "evaluations/statistics_page.h"
 #include "printing/print_services.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   banking::InstallFileImport();
   evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
   evaluations::RegisterReportsPage(app::RegisterPageBuilder);
+  evaluations::RegisterJournalPages(app::RegisterPageBuilder);
   evaluations::SetProfitLossOptionsEditor([](QWidget* owner) {
     app::COptionGuVDlg dialog(owner);
     return dialog.DoModal() == 1;
