@@ -17,7 +17,9 @@
 #include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
 #include "bookings/bookings_page_builders.h"
+#include "bookings/lock_dialogs.h"
 #include "bookings/search_dlg.h"
+#include "evaluations/journal_output.h"
 #include "evaluations/journal_pages.h"
 #include "evaluations/reports_page.h"
 #include "evaluations/statistics_page.h"
@@ -44,6 +46,14 @@ int main(int argc, char** argv) {
   evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
   evaluations::RegisterReportsPage(app::RegisterPageBuilder);
   evaluations::RegisterJournalPages(app::RegisterPageBuilder);
+  // The DATEV export of the journal offers to lock the exported months.
+  evaluations::GetJournalExportDialogs().monthLock = [](QWidget* parent, foundation::CDate& date) {
+    bookings::CFestschreibenDlg dialog(parent);
+    dialog.m_lockDate = date;
+    if (dialog.DoModal() != 1) return false;
+    date = dialog.m_lockDate;
+    return true;
+  };
   evaluations::SetProfitLossOptionsEditor([](QWidget* owner) {
     app::COptionGuVDlg dialog(owner);
     return dialog.DoModal() == 1;
