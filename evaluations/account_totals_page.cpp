@@ -12,6 +12,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/core/report_common.h"
+#include "evaluations/finance_account_menu.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/program_settings.h"
@@ -306,26 +307,11 @@ void CSummenDlg::OnPeriodCaptionClicked() {
 }
 
 void CSummenDlg::OnAccountCaptionClicked() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  ui::CPopupMenuBuilder menu;
-  std::vector<int32_t> numbers = {0};
-  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
-  for (int i = 0; i < cache.GetCount(); ++i) {
-    const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.kind != data::kKindFinance) continue;
-    numbers.push_back(entry.number);
-    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
-                     static_cast<unsigned>(numbers.size()));
-  }
   TotalsPageState& state = GetTotalsPageState();
-  unsigned choice = 1;
-  for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == state.account) choice = static_cast<unsigned>(i + 1);
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount));
-  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > numbers.size()) return;
-  state.account = numbers[choice - 1];
+  const std::optional<int32_t> chosen = ChooseFinanceAccount(
+      this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount)), state.account);
+  if (!chosen) return;
+  state.account = *chosen;
   UpdateAccountCaption();
   ComputeTotals();
   BuildReport();

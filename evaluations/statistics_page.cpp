@@ -13,6 +13,7 @@
 #include "data/option_item.h"
 #include "evaluations/account_totals_page.h"
 #include "evaluations/core/report_common.h"
+#include "evaluations/finance_account_menu.h"
 #include "evaluations/line_chart.h"
 #include "evaluations/line_chart_print.h"
 #include "evaluations/pie_chart.h"
@@ -345,26 +346,11 @@ void CStatistikDlg::OnCaptionClicked() {
 }
 
 void CStatistikDlg::OnAccountCaptionClicked() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  ui::CPopupMenuBuilder menu;
-  std::vector<int32_t> numbers = {0};
-  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
-  for (int i = 0; i < cache.GetCount(); ++i) {
-    const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.kind != data::kKindFinance) continue;
-    numbers.push_back(entry.number);
-    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
-                     static_cast<unsigned>(numbers.size()));
-  }
   StatisticsPageState& state = GetStatisticsPageState();
-  unsigned choice = 1;
-  for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == state.account) choice = static_cast<unsigned>(i + 1);
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount));
-  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > numbers.size()) return;
-  state.account = numbers[choice - 1];
+  const std::optional<int32_t> chosen = ChooseFinanceAccount(
+      this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)), state.account);
+  if (!chosen) return;
+  state.account = *chosen;
   UpdateAccountCaption();
   UpdatePeriodCaption();
   Recompute();
