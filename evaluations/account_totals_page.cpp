@@ -13,6 +13,7 @@
 #include "data/option_item.h"
 #include "evaluations/core/report_common.h"
 #include "evaluations/finance_account_menu.h"
+#include "evaluations/page_common.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/program_settings.h"
@@ -49,17 +50,6 @@ const COLORREF kTabColors[4] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450};
 const COLORREF kSelectionBorders[4] = {0xB4EBB4, 0xB4B4EB, 0x96EBEB, 0xEBBEA0};
 const COLORREF kSelectionFills[4] = {0xF5FFF5, 0xF5F5FF, 0xF0FFFF, 0xFFF5EB};
 
-void SetText(QWidget* page, int id, const std::string& text) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-void Show(QWidget* page, int id, bool show) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
-}
-
 }  // namespace
 
 TotalsPageState& GetTotalsPageState() {
@@ -71,7 +61,7 @@ CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, par
   const data::COptionCache& options = data::GetOptionCache();
   m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
   m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
-  m_bNet = m_bVat && std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str()) != 0;
+  m_bNet = m_bVat && NetAmountsRemembered();
   AddStandardBarButtons();
   AddBarButton(kCmdTotalsPeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
@@ -156,8 +146,8 @@ void CSummenDlg::SelectTab(int tab) {
     m_aExcluded = excluded;
     ComputeTotals();
   }
-  Show(this, kIdTotalsAccount, state.tab != 3);
-  Show(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
+  ShowPageControl(this, kIdTotalsAccount, state.tab != 3);
+  ShowPageControl(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
   BuildReport();
 }
 
@@ -193,7 +183,7 @@ std::string CSummenDlg::AccountName() const {
 }
 
 void CSummenDlg::UpdatePeriodCaption() {
-  SetText(
+  SetPageText(
       this, kIdTotalsPeriod,
       "<h1>" + AccountName() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
 }
@@ -209,7 +199,7 @@ void CSummenDlg::UpdateAccountCaption() {
            (index >= 0 ? cache.GetAt(index).name : std::string());
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
+  SetPageText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -218,7 +208,7 @@ void CSummenDlg::UpdateAccountCaption() {
 
 void CSummenDlg::SetNet(bool net) {
   m_bNet = net;
-  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  RememberNetAmounts(net);
   if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet))) {
     strip->m_nSelected = net ? 1 : 0;
     strip->update();
