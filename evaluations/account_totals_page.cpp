@@ -298,7 +298,7 @@ void CSummenDlg::OnPeriodCaptionClicked() {
 
 void CSummenDlg::OnAccountCaptionClicked() {
   TotalsPageState& state = GetTotalsPageState();
-  const std::optional<int32_t> chosen = ChooseFinanceAccount(
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
       this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount)), state.account);
   if (!chosen) return;
   state.account = *chosen;

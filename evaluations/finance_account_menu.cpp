@@ -17,8 +17,8 @@ constexpr unsigned kAccountSymbolsBitmap = 162;
 
 }  // namespace
 
-std::optional<int32_t> ChooseFinanceAccount(QWidget* owner, ui::CHtmlTextCtrl* caption,
-                                            int32_t current) {
+std::optional<int32_t> ChooseFinanceAccountFromMenu(QWidget* owner, ui::CHtmlTextCtrl* caption,
+                                                    int32_t current) {
   data::CAccountCache& cache = data::GetAccountCache();
   ui::CPopupMenuBuilder menu;
   std::vector<int32_t> numbers = {0};

@@ -20,7 +20,7 @@ constexpr int kCheckImage = 27;
 
 void CReportDlg::OnAccountCaptionClicked() {
   ReportsPageState& state = GetReportsPageState();
-  const std::optional<int32_t> chosen = ChooseFinanceAccount(
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
       this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount)), state.financeAccount);
   if (!chosen) return;
   state.financeAccount = *chosen;

@@ -337,7 +337,7 @@ void CStatistikDlg::OnCaptionClicked() {
 
 void CStatistikDlg::OnAccountCaptionClicked() {
   StatisticsPageState& state = GetStatisticsPageState();
-  const std::optional<int32_t> chosen = ChooseFinanceAccount(
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
       this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)), state.account);
   if (!chosen) return;
   state.account = *chosen;
