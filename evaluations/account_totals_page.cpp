@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/account.h"
 #include "data/account_cache.h"

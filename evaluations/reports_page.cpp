@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "bookings/account_choice.h"
 #include "data/account_cache.h"

@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <algorithm>
-#include <cstdlib>
 
 #include "data/account.h"
 #include "data/account_cache.h"
