@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -12,6 +11,8 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/core/report_common.h"
+#include "evaluations/finance_account_menu.h"
+#include "evaluations/page_common.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/program_settings.h"
@@ -48,17 +49,6 @@ const COLORREF kTabColors[4] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450};
 const COLORREF kSelectionBorders[4] = {0xB4EBB4, 0xB4B4EB, 0x96EBEB, 0xEBBEA0};
 const COLORREF kSelectionFills[4] = {0xF5FFF5, 0xF5F5FF, 0xF0FFFF, 0xFFF5EB};
 
-void SetText(QWidget* page, int id, const std::string& text) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-void Show(QWidget* page, int id, bool show) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
-}
-
 }  // namespace
 
 TotalsPageState& GetTotalsPageState() {
@@ -70,7 +60,7 @@ CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, par
   const data::COptionCache& options = data::GetOptionCache();
   m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
   m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
-  m_bNet = m_bVat && std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str()) != 0;
+  m_bNet = m_bVat && NetAmountsRemembered();
   AddStandardBarButtons();
   AddBarButton(kCmdTotalsPeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
@@ -155,8 +145,8 @@ void CSummenDlg::SelectTab(int tab) {
     m_aExcluded = excluded;
     ComputeTotals();
   }
-  Show(this, kIdTotalsAccount, state.tab != 3);
-  Show(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
+  ShowPageControl(this, kIdTotalsAccount, state.tab != 3);
+  ShowPageControl(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
   BuildReport();
 }
 
@@ -192,7 +182,7 @@ std::string CSummenDlg::AccountName() const {
 }
 
 void CSummenDlg::UpdatePeriodCaption() {
-  SetText(
+  SetPageText(
       this, kIdTotalsPeriod,
       "<h1>" + AccountName() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
 }
@@ -208,7 +198,7 @@ void CSummenDlg::UpdateAccountCaption() {
            (index >= 0 ? cache.GetAt(index).name : std::string());
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
+  SetPageText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -217,7 +207,7 @@ void CSummenDlg::UpdateAccountCaption() {
 
 void CSummenDlg::SetNet(bool net) {
   m_bNet = net;
-  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  RememberNetAmounts(net);
   if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet))) {
     strip->m_nSelected = net ? 1 : 0;
     strip->update();
@@ -306,26 +296,11 @@ void CSummenDlg::OnPeriodCaptionClicked() {
 }
 
 void CSummenDlg::OnAccountCaptionClicked() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  ui::CPopupMenuBuilder menu;
-  std::vector<int32_t> numbers = {0};
-  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
-  for (int i = 0; i < cache.GetCount(); ++i) {
-    const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.kind != data::kKindFinance) continue;
-    numbers.push_back(entry.number);
-    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
-                     static_cast<unsigned>(numbers.size()));
-  }
   TotalsPageState& state = GetTotalsPageState();
-  unsigned choice = 1;
-  for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == state.account) choice = static_cast<unsigned>(i + 1);
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount));
-  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > numbers.size()) return;
-  state.account = numbers[choice - 1];
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
+      this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount)), state.account);
+  if (!chosen) return;
+  state.account = *chosen;
   UpdateAccountCaption();
   ComputeTotals();
   BuildReport();

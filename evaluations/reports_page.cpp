@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "bookings/account_choice.h"
 #include "data/account_cache.h"
@@ -17,6 +16,7 @@
 #include "evaluations/core/profit_loss.h"
 #include "evaluations/core/report_common.h"
 #include "evaluations/core/vat_report.h"
+#include "evaluations/page_common.h"
 #include "evaluations/report_ctrl.h"
 #include "evaluations/reports_page_links.h"
 #include "foundation/date.h"
@@ -57,22 +57,6 @@ constexpr unsigned kMenuReportContext = 194;
 const COLORREF kTabColors[] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450,
                                0x3232A0, 0xBE5A96, 0x646464};
 
-void SetText(QWidget* page, int id, const std::string& text) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-void Show(QWidget* page, int id, bool show) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
-}
-
-// "SummenNetto" of the program settings as an int; 0 when missing or empty.
-int GetSummenNetto() {
-  return std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str());
-}
-
 bool IsBookingReport(int type) { return type >= kReportIncome && type <= kReportComplete; }
 
 }  // namespace
@@ -92,7 +76,7 @@ CReportDlg::CReportDlg(QWidget* parent) : ui::CBasicDlg(kReportsPageTemplate, pa
   m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
   m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
   m_bGroups = options.GetInt(data::kOptUseAccountGroups, 1) != 0;
-  m_bNet = m_bVat && GetSummenNetto() != 0;
+  m_bNet = m_bVat && NetAmountsRemembered();
   m_aTypes = {kReportIncome, kReportExpenses, kReportComplete, kReportProfitLoss, kReportMonths};
   if (m_bVat) {
     m_aTypes.push_back(kReportVat);
@@ -146,7 +130,7 @@ bool CReportDlg::OnInitDialog() {
     for (size_t i = 0; i < m_aTypes.size() && i < 30; ++i)
       strip->m_aTabColor[i] = kTabColors[m_aTypes[i]];
   } else {
-    SetText(this, kIdReportTabs, "<tab>" + tabs);
+    SetPageText(this, kIdReportTabs, "<tab>" + tabs);
   }
 
   m_pMonths = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdMonthsTable));
@@ -220,11 +204,11 @@ void CReportDlg::SelectReportType(int type) {
   BuildReport();
   UpdateHeader();
   const bool months = type == kReportMonths;
-  Show(this, kIdReportControl, !months);
-  Show(this, kIdMonthsTable, months);
-  Show(this, kIdMonthsTotals, months);
-  Show(this, kIdReportAccount, IsBookingReport(type));
-  Show(this, kIdIncomeExpense, months);
+  ShowPageControl(this, kIdReportControl, !months);
+  ShowPageControl(this, kIdMonthsTable, months);
+  ShowPageControl(this, kIdMonthsTotals, months);
+  ShowPageControl(this, kIdReportAccount, IsBookingReport(type));
+  ShowPageControl(this, kIdIncomeExpense, months);
   UpdateBarButtons();
 }
 
@@ -355,7 +339,7 @@ void CReportDlg::UpdateHeader() {
       }
       break;
   }
-  SetText(this, kIdReportHeader, "<h1>" + name + "   <link>" + link + "</link>");
+  SetPageText(this, kIdReportHeader, "<h1>" + name + "   <link>" + link + "</link>");
 }
 
 void CReportDlg::UpdateAccountCaption() {
@@ -369,7 +353,7 @@ void CReportDlg::UpdateAccountCaption() {
     text = data::FormatAccountNumber(account) + " " + name;
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetText(this, kIdReportAccount, "<h1><link>" + text + "</link>");
+  SetPageText(this, kIdReportAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -378,7 +362,7 @@ void CReportDlg::UpdateAccountCaption() {
 
 void CReportDlg::UpdateIncomeExpenseCaption() {
   const bool expenses = GetReportsPageState().monthsKind == 2;
-  SetText(
+  SetPageText(
       this, kIdIncomeExpense,
       "<h1><link>" + (expenses ? ExpensesCaption() : ReportText(kTextIncomeCaption)) + "</link>");
 }
@@ -403,7 +387,7 @@ void CReportDlg::OnPeriodStepped() {
 void CReportDlg::SetNet(bool net) {
   if (net == m_bNet) return;
   m_bNet = net;
-  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  RememberNetAmounts(net);
   SelectReportType(GetReportsPageState().type);
 }
 

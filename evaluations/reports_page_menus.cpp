@@ -3,9 +3,8 @@
 
 #include <QPoint>
 
-#include "data/account.h"
-#include "data/account_cache.h"
 #include "evaluations/core/report_common.h"
+#include "evaluations/finance_account_menu.h"
 #include "evaluations/report_ctrl.h"
 #include "evaluations/reports_page.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -14,34 +13,17 @@
 namespace evaluations {
 namespace {
 
-constexpr unsigned kTextAllAccounts = 171;
 constexpr unsigned kTextIncomeCaption = 335;
-constexpr unsigned kAccountSymbolsBitmap = 162;
 constexpr int kCheckImage = 27;
 
 }  // namespace
 
 void CReportDlg::OnAccountCaptionClicked() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  ui::CPopupMenuBuilder menu;
-  std::vector<int32_t> numbers = {0};
-  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
-  for (int i = 0; i < cache.GetCount(); ++i) {
-    const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.kind != data::kKindFinance) continue;
-    numbers.push_back(entry.number);
-    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
-                     static_cast<unsigned>(numbers.size()));
-  }
   ReportsPageState& state = GetReportsPageState();
-  unsigned choice = 1;
-  for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == state.financeAccount) choice = static_cast<unsigned>(i + 1);
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount));
-  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > numbers.size()) return;
-  state.financeAccount = numbers[choice - 1];
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
+      this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount)), state.financeAccount);
+  if (!chosen) return;
+  state.financeAccount = *chosen;
   UpdateAccountCaption();
   BuildReport();
   UpdateHeader();

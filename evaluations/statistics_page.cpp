@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <algorithm>
-#include <cstdlib>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -13,8 +12,10 @@
 #include "data/option_item.h"
 #include "evaluations/account_totals_page.h"
 #include "evaluations/core/report_common.h"
+#include "evaluations/finance_account_menu.h"
 #include "evaluations/line_chart.h"
 #include "evaluations/line_chart_print.h"
+#include "evaluations/page_common.h"
 #include "evaluations/pie_chart.h"
 #include "foundation/amounts.h"
 #include "foundation/date.h"
@@ -47,17 +48,6 @@ const platform::COLORREF kTabColors[5] = {0x8C6450, 0xBE5A96, 0x3CA028, 0x3232A0
 constexpr unsigned kTabCommands[5] = {kCmdStatAssets, kCmdStatSales, kCmdStatIncome,
                                       kCmdStatExpenses, kCmdStatResult};
 
-void SetText(QWidget* page, int id, const std::string& text) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-void Show(QWidget* page, int id, bool show) {
-  if (QWidget* control = ui::GetDlgItem(page, id)) control->setVisible(show);
-}
-
 bool IsDistribution(int tab) { return tab == kStatIncomeShare || tab == kStatExpenseShare; }
 
 foundation::CDate Today() {
@@ -83,7 +73,7 @@ CStatistikDlg::CStatistikDlg(QWidget* parent) : ui::CBasicDlg(kStatisticsPageTem
   const data::COptionCache& options = data::GetOptionCache();
   m_bVat = options.GetInt(data::kOptUsesVat, 1) != 0;
   m_bGroups = options.GetInt(data::kOptUseAccountGroups, 1) != 0;
-  m_bNet = m_bVat && std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str()) != 0;
+  m_bNet = m_bVat && NetAmountsRemembered();
   StatisticsYear();
   AddStandardBarButtons();
   AddBarButton(kCmdStatPeriod, ui::kBarButtonNoImage, 0);
@@ -114,7 +104,7 @@ bool CStatistikDlg::OnInitDialog() {
     strip->m_bFlat = 1;
     strip->m_nSelected = m_bNet ? 1 : 0;
   }
-  Show(this, kIdStatGrossNet, m_bVat);
+  ShowPageControl(this, kIdStatGrossNet, m_bVat);
   const platform::COLORREF back = m_crOuterBack;
   m_pLine = new CLineStatCtrl(this);
   m_pLine->SubclassDlgItem(kIdStatLineChart, this);
@@ -177,11 +167,11 @@ void CStatistikDlg::Recompute() {
   else
     BuildMonthlyCharts();
   const bool pie = IsDistribution(tab);
-  Show(this, kIdStatLineChart, !pie);
-  Show(this, kIdStatPie, pie);
-  Show(this, kIdStatLegend, pie && !m_bNoData);
-  Show(this, kIdStatNoData, pie && m_bNoData);
-  Show(this, kIdStatNote, !pie);
+  ShowPageControl(this, kIdStatLineChart, !pie);
+  ShowPageControl(this, kIdStatPie, pie);
+  ShowPageControl(this, kIdStatLegend, pie && !m_bNoData);
+  ShowPageControl(this, kIdStatNoData, pie && m_bNoData);
+  ShowPageControl(this, kIdStatNote, !pie);
 }
 
 void CStatistikDlg::BuildMonthlyCharts() {
@@ -192,10 +182,10 @@ void CStatistikDlg::BuildMonthlyCharts() {
   m_pLine->ResetSeries();
   for (const CStatSeries& series : MonthlySeries(tab, figures, year, Note()))
     m_pLine->AddSeries(series);
-  SetText(this, kIdStatNote,
-          tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
-                                                      foundation::GetGlobalCurrency())
-                             : Note());
+  SetPageText(this, kIdStatNote,
+              tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
+                                                          foundation::GetGlobalCurrency())
+                                 : Note());
 }
 
 void CStatistikDlg::BuildYearsChart() {
@@ -203,7 +193,7 @@ void CStatistikDlg::BuildYearsChart() {
   m_pLine->ResetSeries();
   for (const CStatSeries& series : YearsSeries(Scope(), Today(), Note()))
     m_pLine->AddSeries(series);
-  SetText(this, kIdStatNote, Note());
+  SetPageText(this, kIdStatNote, Note());
 }
 
 void CStatistikDlg::BuildDistribution() {
@@ -223,15 +213,15 @@ void CStatistikDlg::UpdatePeriodCaption() {
   auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatCaption));
   if (caption) caption->m_bArrows = tab != kStatYears;
   if (tab == kStatYears) {
-    SetText(this, kIdStatCaption, "<h1>" + ReportText(kTextYearTotals));
+    SetPageText(this, kIdStatCaption, "<h1>" + ReportText(kTextYearTotals));
   } else if (IsDistribution(tab)) {
-    SetText(
+    SetPageText(
         this, kIdStatCaption,
         "<h1>" + AccountLabel() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
   } else {
-    SetText(this, kIdStatCaption,
-            "<h1>" + AccountLabel() + "   <link>" +
-                foundation::FormatText("%04d", StatisticsYear()) + "</link>");
+    SetPageText(this, kIdStatCaption,
+                "<h1>" + AccountLabel() + "   <link>" +
+                    foundation::FormatText("%04d", StatisticsYear()) + "</link>");
   }
 }
 
@@ -246,7 +236,7 @@ void CStatistikDlg::UpdateAccountCaption() {
            (index >= 0 ? cache.GetAt(index).name : std::string());
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetText(this, kIdStatAccount, "<h1><link>" + text + "</link>");
+  SetPageText(this, kIdStatAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -274,7 +264,7 @@ void CStatistikDlg::OnPeriodSpin() {
 
 void CStatistikDlg::SetNet(bool net) {
   m_bNet = net;
-  foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+  RememberNetAmounts(net);
   if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdStatGrossNet))) {
     strip->m_nSelected = net ? 1 : 0;
     strip->update();
@@ -345,26 +335,11 @@ void CStatistikDlg::OnCaptionClicked() {
 }
 
 void CStatistikDlg::OnAccountCaptionClicked() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  ui::CPopupMenuBuilder menu;
-  std::vector<int32_t> numbers = {0};
-  menu.AddTextItem(ReportText(kTextAllAccounts), -1, 1);
-  for (int i = 0; i < cache.GetCount(); ++i) {
-    const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.kind != data::kKindFinance) continue;
-    numbers.push_back(entry.number);
-    menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
-                     static_cast<unsigned>(numbers.size()));
-  }
   StatisticsPageState& state = GetStatisticsPageState();
-  unsigned choice = 1;
-  for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == state.account) choice = static_cast<unsigned>(i + 1);
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount));
-  const QPoint point = caption ? caption->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kAccountSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > numbers.size()) return;
-  state.account = numbers[choice - 1];
+  const std::optional<int32_t> chosen = ChooseFinanceAccountFromMenu(
+      this, dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)), state.account);
+  if (!chosen) return;
+  state.account = *chosen;
   UpdateAccountCaption();
   UpdatePeriodCaption();
   Recompute();

@@ -3,13 +3,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 
 #include "printing/pdf_document.h"
 #include "printing/preview_ctrl.h"
+#include "printing/scrolled_view.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
@@ -44,16 +44,9 @@ void CPdfViewCtrl::SetVerticalScrollStyle(bool on) {
   m_bRender = true;
 }
 
-QRect CPdfViewCtrl::ClientRect() const {
-  QRect client = rect();
-  if (m_pScrollBar->isVisibleTo(this)) client.setRight(client.right() - m_pScrollBar->width());
-  return client;
-}
+QRect CPdfViewCtrl::ClientRect() const { return ClientBesideScrollBar(this, m_pScrollBar); }
 
-void CPdfViewCtrl::PlaceScrollBar() {
-  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  m_pScrollBar->setGeometry(width() - extent, 0, extent, height());
-}
+void CPdfViewCtrl::PlaceScrollBar() { PlaceScrollBarAtRight(this, m_pScrollBar); }
 
 bool CPdfViewCtrl::LoadFile(const std::string& path) {
   m_strPdfPath = path;
@@ -169,11 +162,7 @@ void CPdfViewCtrl::DrawItem(QPainter& painter) {
 }
 
 QImage CPdfViewCtrl::RenderToImage() {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  DrawItem(painter);
-  return image;
+  return RenderViewImage(this, [this](QPainter& painter) { DrawItem(painter); });
 }
 
 void CPdfViewCtrl::paintEvent(QPaintEvent*) {

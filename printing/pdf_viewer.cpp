@@ -3,13 +3,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 
 #include "foundation/text_lookup.h"
 #include "printing/preview_ctrl.h"
+#include "printing/scrolled_view.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
@@ -55,16 +55,9 @@ bool CPdfViewer2::Load(const std::string& path) {
 
 bool CPdfViewer2::Print() { return !m_strPdfPath.empty() && PrintPdfFile(m_strPdfPath, this); }
 
-QRect CPdfViewer2::ClientRect() const {
-  QRect client = rect();
-  if (m_pScrollBar->isVisibleTo(this)) client.setRight(client.right() - m_pScrollBar->width());
-  return client;
-}
+QRect CPdfViewer2::ClientRect() const { return ClientBesideScrollBar(this, m_pScrollBar); }
 
-void CPdfViewer2::PlaceScrollBar() {
-  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  m_pScrollBar->setGeometry(width() - extent, 0, extent, height());
-}
+void CPdfViewer2::PlaceScrollBar() { PlaceScrollBarAtRight(this, m_pScrollBar); }
 
 void CPdfViewer2::LayoutFor(const QRect& client) {
   m_nSlotWidth =
@@ -149,11 +142,7 @@ void CPdfViewer2::DrawItem(QPainter& painter) {
 }
 
 QImage CPdfViewer2::RenderToImage() {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  DrawItem(painter);
-  return image;
+  return RenderViewImage(this, [this](QPainter& painter) { DrawItem(painter); });
 }
 
 void CPdfViewer2::paintEvent(QPaintEvent*) {

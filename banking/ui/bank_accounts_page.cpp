@@ -7,6 +7,7 @@
 #include "banking/ui/bank_account_deletion.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
+#include "banking/ui/page_list_setup.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/record_store.h"
@@ -88,23 +89,10 @@ bool BankingKontenDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdAccountEditMenu, kMenuBankAccountEdit);
   SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
 
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdBankAccountsList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdBankAccountsList, this)) m_pList->InitList(false);
-  }
-  m_pBand = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
-  if (!m_pBand) {
-    m_pBand = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdBankAccountsBand));
-    if (m_pBand) {
-      m_pList->m_pColumnWnd = m_pBand;
-      m_pBand->AttachBelowList(m_pList);
-    }
-  }
-  m_pList->m_bColorTags = true;
-  m_pList->m_nMenuId = kMenuBankAccountsList;
-  m_pList->m_bMenusThroughFrame = true;
-  m_pList->m_pCommandTarget = this;
+  const PageList parts =
+      SetUpPageList(this, kIdBankAccountsList, kIdBankAccountsBand, kMenuBankAccountsList);
+  m_pList = parts.list;
+  m_pBand = parts.band;
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdShowAccountTransactions);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
           [this](int, int) { ui::PostCommand(this, kCmdShowAccountTransactions); });

@@ -9,6 +9,7 @@
 #include "banking/ui/bank_accounts_dlg.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_rows.h"
+#include "banking/ui/page_list_setup.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_operations.h"
@@ -103,23 +104,9 @@ bool CBankingDlg::OnInitDialog() {
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink)))
     link->m_nSymbolBitmap = kBankSymbolsBitmap;
 
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdBankingList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdBankingList, this)) m_pList->InitList(false);
-  }
-  m_pTotals = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
-  if (!m_pTotals) {
-    m_pTotals = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdBankingTotals));
-    if (m_pTotals) {
-      m_pList->m_pColumnWnd = m_pTotals;
-      m_pTotals->AttachBelowList(m_pList);
-    }
-  }
-  m_pList->m_bColorTags = true;
-  m_pList->m_nMenuId = kMenuBankingList;
-  m_pList->m_bMenusThroughFrame = true;
-  m_pList->m_pCommandTarget = this;
+  const PageList parts = SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
+  m_pList = parts.list;
+  m_pTotals = parts.band;
   m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteTransactions);
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdBookManually);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
