@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,13 @@ QWidget* CreateTemplateControl(QWidget* parent, const foundation::DialogControl&
   control->setObjectName(QString::number(item.id));
   SetWindowCaption(control, item.caption);
   control->setGeometry(pixelRect);
+  // A drop-down combo box's template height is the height of its opened
+  // list; the closed box is as high as its font needs.
+  if (auto* combo = qobject_cast<QComboBox*>(control);
+      combo && (item.style & 0x3) != win::kCbsSimple) {
+    control->setGeometry(pixelRect.x(), pixelRect.y(), pixelRect.width(),
+                         std::min(pixelRect.height(), combo->sizeHint().height()));
+  }
   control->setEnabled(!(item.style & win::kWsDisabled));
   if (Is(item.className, "Static")) {
     control->setFocusPolicy(Qt::NoFocus);
