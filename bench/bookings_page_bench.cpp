@@ -2,13 +2,10 @@
 // account: one walk over the store filling the list's table, the order and
 // the running balance with the totals.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include "bench/bench_book.h"
+
 #include <string>
-#include <system_error>
 
 #include "bookings/core/bookings_list_model.h"
 #include "data/account.h"
@@ -21,53 +18,7 @@ namespace {
 
 constexpr int kBookings = 100000;
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = (std::filesystem::temp_directory_path() / "taldor-bench-XXXXXX").string();
-    if (!mkdtemp(path_.data())) std::abort();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// A book with a small chart and 100,000 bookings of account 1000 spread
-// over 2023 and 2024, made once and loaded.
-bool MakeBook() {
-  static const TempFolder folder;
-  const std::string path = folder.Path() + "/bookings.tdr";
-  data::CVarBase& store = data::GetBookStore();
-  store.SetFileName(path);
-  if (!store.CreateBook()) return false;
-  const int32_t accounts[][2] = {{1000, 0}, {4400, 1}, {4900, 2}};
-  for (const auto& a : accounts) {
-    data::CKonto account;
-    account.m_number = a[0];
-    account.m_kind = a[1];
-    account.m_name = "Konto " + std::to_string(a[0]);
-    if (!store.InsertRecord(account)) return false;
-  }
-  for (int i = 0; i < kBookings; ++i) {
-    data::CBuchung b;
-    b.m_text = "Buchung " + std::to_string(i) + " B\xC3\xBCromaterial";
-    b.m_date = foundation::CDate(1 + i % 28, 1 + i % 12, 2023 + i % 2);
-    b.m_financeAccount = 1000;
-    b.m_bookingAccount = i % 3 ? 4900 : 4400;
-    b.m_documentNumber = i % 5 ? i : 0;
-    b.m_amount = i % 3 ? -(i % 100000) : i % 50000;
-    b.m_vatRate = 1900;
-    if (!store.InsertRecord(b)) return false;
-  }
-  return data::LoadBook(path);
-}
+bool MakeBook() { return bench::MakeBookOfBookings("bookings.tdr", kBookings); }
 
 void BM_BuildBookingsList(benchmark::State& state) {
   static const bool made = MakeBook();

@@ -2,8 +2,10 @@
 // cursor walk, loads by id, and beside them the time to read the file's
 // bytes once.
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <unistd.h>
+#include "bench/bench_book.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,27 +21,8 @@ namespace {
 
 constexpr int kBookings = 100000;
 
-// A fresh temporary folder, removed with its books when the run ends.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = (std::filesystem::temp_directory_path() / "taldor-bench-XXXXXX").string();
-    if (!mkdtemp(path_.data())) std::abort();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string BenchFolder() {
-  static const TempFolder folder;
+  static const bench::TempFolder folder;
   return folder.Path();
 }
 
