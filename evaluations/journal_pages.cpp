@@ -24,7 +24,7 @@ ui::CMainChildDlg* BuildJournalPage(int page) {
 void RegisterJournalPages(
     const std::function<void(int, std::function<ui::CMainChildDlg*()>)>& registerBuilder) {
   if (!registerBuilder) return;
-  for (int page : {7, 8}) registerBuilder(page, [page] { return BuildJournalPage(page); });
+  for (int page : {7, 8, 13}) registerBuilder(page, [page] { return BuildJournalPage(page); });
 }
 
 }  // namespace evaluations

@@ -295,14 +295,17 @@ TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {
   EXPECT_EQ(List().GetColumnCount(), static_cast<int>(withNet - 2));
 }
 
-TEST_F(JournalPageTest, RegistersPagesSevenAndEight) {
+TEST_F(JournalPageTest, RegistersItsThreePages) {
   std::vector<int> pages;
   RegisterJournalPages([&](int page, std::function<ui::CMainChildDlg*()> builder) {
     pages.push_back(page);
     EXPECT_TRUE(builder);
   });
-  EXPECT_EQ(pages, (std::vector<int>{7, 8}));
+  EXPECT_EQ(pages, (std::vector<int>{7, 8, 13}));
   EXPECT_EQ(BuildJournalPage(5), nullptr);
+  // Page 13 lists the bookings of the program-wide selection.
+  delete BuildJournalPage(13);
+  EXPECT_EQ(JournalPageMode(), kJournalModeSelection);
 }
 
 }  // namespace
