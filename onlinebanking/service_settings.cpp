@@ -18,7 +18,8 @@ PaymentServiceEndpoints ReadPaymentServiceEndpoints() {
   const foundation::CUniStammdaten settings;
   return {Read(settings, kPaypalLiveKey, kPaypalLiveDefault),
           Read(settings, kPaypalSandboxKey, kPaypalSandboxDefault),
-          Read(settings, kStripeBaseKey, kStripeBaseDefault)};
+          Read(settings, kStripeBaseKey, kStripeBaseDefault),
+          settings.GetGlobal(kExtraCaFileKey, "")};
 }
 
 }  // namespace onlinebanking

@@ -4,10 +4,12 @@
 
 namespace onlinebanking {
 
-HttpTransport MakeHttpTransport(std::function<bool()> cancelled) {
-  return [cancelled = std::move(cancelled)](const platform::HttpRequest& request) {
+HttpTransport MakeHttpTransport(std::function<bool()> cancelled, std::string extraCaFile) {
+  return [cancelled = std::move(cancelled),
+          extraCaFile = std::move(extraCaFile)](const platform::HttpRequest& request) {
     platform::HttpRequestOptions options;
     options.cancelled = cancelled;
+    options.extraCaFile = extraCaFile;
     return platform::HttpSend(request, options);
   };
 }

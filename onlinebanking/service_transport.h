@@ -13,8 +13,9 @@ namespace onlinebanking {
 using HttpTransport = std::function<platform::HttpResponse(const platform::HttpRequest&)>;
 
 // Requests through platform/http. `cancelled` is asked during transfers and
-// ends them early when it returns true (may be empty).
-HttpTransport MakeHttpTransport(std::function<bool()> cancelled);
+// ends them early when it returns true (may be empty); `extraCaFile` names
+// further trusted CA certificates (empty: none).
+HttpTransport MakeHttpTransport(std::function<bool()> cancelled, std::string extraCaFile = {});
 
 // Every occurrence of `secret` in `text` replaced by "***" (nothing when the
 // secret is empty), so that no credential reaches a protocol or error text.

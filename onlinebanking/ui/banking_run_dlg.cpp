@@ -11,6 +11,7 @@
 #include "foundation/text_lookup.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/service_protocol.h"
+#include "onlinebanking/service_settings.h"
 #include "ui/controls/animate_ctrl.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/template_controls.h"
@@ -133,7 +134,8 @@ bool CUniBankingRunDlg::OnInitDialog() {
   context.askUser = [state](std::function<int()> question) {
     return AskUserOnDialog(state, std::move(question));
   };
-  context.transport = MakeHttpTransport(context.cancelled);
+  context.transport =
+      MakeHttpTransport(context.cancelled, ReadPaymentServiceEndpoints().extraCaFile);
   context.protocolPath = GetProtocolFilePath();
 
   m_state->running = true;
