@@ -106,8 +106,7 @@ bool CUniBankingRunDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   if (auto* label = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRunCancelling)))
     label->m_crBack = 0xF0F0F0;
-  if (QWidget* name = GetDlgItem(kIdRunAccountName))
-    name->setProperty("text", QString::fromStdString(m_account.GetName()));
+  ui::SetWindowCaption(GetDlgItem(kIdRunAccountName), m_account.GetName());
 
   if (QWidget* plain = GetDlgItem(kIdRunAnimation)) {
     m_pAnimation = new controls::CMyAnimateCtrl(this);

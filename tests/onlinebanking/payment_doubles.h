@@ -7,6 +7,9 @@
 // look-ups and checks the bearer key.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -69,6 +72,8 @@ class PaypalDouble {
   }
   std::string balance = "L_AMT0=150.25&L_CURRENCYCODE0=EUR&L_AMT1=-3.10&L_CURRENCYCODE1=usd";
   std::string ack = "Success";
+  // Milliseconds every answer waits before it is sent.
+  std::atomic<int> delayMs{0};
 
   struct Seen {
     std::string target;
@@ -81,6 +86,7 @@ class PaypalDouble {
 
  private:
   taldor::test::TestHttpResponse Answer(const taldor::test::TestHttpRequest& request) {
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
     std::lock_guard lock(mutex_);
     const std::map<std::string, std::string> form = ParseForm(request.body);
     seen_.push_back({request.target, form});
