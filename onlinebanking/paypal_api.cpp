@@ -1,6 +1,7 @@
 #include "onlinebanking/paypal_api.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "foundation/text_helpers.h"
@@ -64,10 +65,6 @@ bool FindExtreme(const std::vector<CPaypalTransaction>& items, CPaypalTransactio
 }
 
 }  // namespace
-
-bool IsLaterPaypalTime(const CPaypalTransaction& a, const CPaypalTransaction& b) {
-  return Compare(a, b) > 0;
-}
 
 CPaypalTransaction& CPaypalTransactionList::GetAt(int index) {
   if (index < 0 || index >= GetCount()) {

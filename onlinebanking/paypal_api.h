@@ -39,9 +39,6 @@ struct CPaypalTransaction {
   std::string currency;          // L_CURRENCYCODE
 };
 
-// True when `a` is later than `b`: by date, then hour, then minute.
-bool IsLaterPaypalTime(const CPaypalTransaction& a, const CPaypalTransaction& b);
-
 class CPaypalTransactionList {
  public:
   int GetCount() const { return static_cast<int>(items_.size()); }
