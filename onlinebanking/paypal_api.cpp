@@ -20,7 +20,8 @@ constexpr unsigned kTextNoPermission = 29086;
 constexpr unsigned kTextBadAnswer = 29281;
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && platform::EqualsNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         platform::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -159,7 +160,8 @@ bool ParsePaypalAmount(std::string_view text, int32_t& cents) {
   }
   const size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
-  std::string fraction(point == std::string_view::npos ? std::string_view() : text.substr(point + 1));
+  std::string fraction(point == std::string_view::npos ? std::string_view()
+                                                       : text.substr(point + 1));
   if (fraction.size() > 2) return false;
   fraction.resize(2, '0');
   int64_t units = 0;
@@ -225,7 +227,8 @@ bool CPaypalApi::SendRequest(const std::string& parameters, std::string& reply) 
   request.url = base + "/nvp";
   request.headers.push_back("Content-Type: application/x-www-form-urlencoded");
   request.body = credentials + "&" + parameters;
-  const platform::HttpResponse response = transport_ ? transport_(request) : platform::HttpResponse();
+  const platform::HttpResponse response =
+      transport_ ? transport_(request) : platform::HttpResponse();
   if (!response.transferred) {
     m_nErrorCode = kPaypalNoAnswer;
     m_strErrorText = foundation::ConstructTranslatedString(kTextNoAnswer);
@@ -258,8 +261,8 @@ bool CPaypalApi::CheckReplyForError(const std::vector<PaypalPair>& pairs) {
     }
   }
   if (m_nErrorCode == kPaypalNoPermission) {
-    m_strErrorText =
-        foundation::ConstructTranslatedString(kTextNoPermission) + "<br><br>(" + m_strErrorText + ")";
+    m_strErrorText = foundation::ConstructTranslatedString(kTextNoPermission) + "<br><br>(" +
+                     m_strErrorText + ")";
   }
   for (const std::string* secret : {&m_strApiPassword, &m_strApiSignature})
     m_strErrorText = HideSecret(std::move(m_strErrorText), *secret);
@@ -267,15 +270,32 @@ bool CPaypalApi::CheckReplyForError(const std::vector<PaypalPair>& pairs) {
 }
 
 bool CPaypalApi::ParseItemField(CPaypalTransactionList& list, const PaypalPair& pair) {
-  enum Field { kTimestamp, kTimezone, kType, kEmail, kName, kId, kStatus, kAmount, kFee, kNet, kCurrency };
+  enum Field {
+    kTimestamp,
+    kTimezone,
+    kType,
+    kEmail,
+    kName,
+    kId,
+    kStatus,
+    kAmount,
+    kFee,
+    kNet,
+    kCurrency
+  };
   static constexpr struct {
     std::string_view name;
     Field field;
-  } kFields[] = {{"L_TIMESTAMP", kTimestamp}, {"L_TIMEZONE", kTimezone},
-                 {"L_TYPE", kType},           {"L_EMAIL", kEmail},
-                 {"L_NAME", kName},           {"L_TRANSACTIONID", kId},
-                 {"L_STATUS", kStatus},       {"L_AMT", kAmount},
-                 {"L_FEEAMT", kFee},          {"L_NETAMT", kNet},
+  } kFields[] = {{"L_TIMESTAMP", kTimestamp},
+                 {"L_TIMEZONE", kTimezone},
+                 {"L_TYPE", kType},
+                 {"L_EMAIL", kEmail},
+                 {"L_NAME", kName},
+                 {"L_TRANSACTIONID", kId},
+                 {"L_STATUS", kStatus},
+                 {"L_AMT", kAmount},
+                 {"L_FEEAMT", kFee},
+                 {"L_NETAMT", kNet},
                  {"L_CURRENCYCODE", kCurrency}};
   for (const auto& entry : kFields) {
     if (!StartsNoCase(pair.key, entry.name)) continue;
@@ -357,7 +377,8 @@ bool CPaypalApi::RunMethod(const std::string& parameters, const char* countedKey
   // A failure always carries a code, so that no caller takes it for success.
   if (!ok && m_nErrorCode == 0) {
     m_nErrorCode = kPaypalBadAnswer;
-    if (m_strErrorText.empty()) m_strErrorText = foundation::ConstructTranslatedString(kTextBadAnswer);
+    if (m_strErrorText.empty())
+      m_strErrorText = foundation::ConstructTranslatedString(kTextBadAnswer);
   }
   return ok;
 }

@@ -27,16 +27,16 @@ inline constexpr int kPaypalNoPermission = 10002;
 
 // One transaction, or one balance (currency and amount only).
 struct CPaypalTransaction {
-  foundation::CDate date;        // as PayPal sends it (UTC)
-  foundation::CTimeOfDay time;   // no time when PayPal sent none
-  std::string type;              // L_TYPE
-  std::string name;              // L_NAME
-  std::string email;             // L_EMAIL
-  std::string transactionId;     // L_TRANSACTIONID
-  std::string status;            // L_STATUS
-  int32_t amount = 0;            // cents
-  int32_t fee = 0;               // cents (negative when PayPal charged one)
-  std::string currency;          // L_CURRENCYCODE
+  foundation::CDate date;       // as PayPal sends it (UTC)
+  foundation::CTimeOfDay time;  // no time when PayPal sent none
+  std::string type;             // L_TYPE
+  std::string name;             // L_NAME
+  std::string email;            // L_EMAIL
+  std::string transactionId;    // L_TRANSACTIONID
+  std::string status;           // L_STATUS
+  int32_t amount = 0;           // cents
+  int32_t fee = 0;              // cents (negative when PayPal charged one)
+  std::string currency;         // L_CURRENCYCODE
 };
 
 class CPaypalTransactionList {
@@ -100,9 +100,9 @@ class CPaypalApi {
   bool GetBalance(CPaypalTransactionList& list);
   // The balance-affecting transactions from the start on, up to the end when
   // `endDate` is not empty; one item per transaction.
-  bool TransactionSearch(const foundation::CDate& startDate, const foundation::CTimeOfDay& startTime,
-                         const foundation::CDate& endDate, const foundation::CTimeOfDay& endTime,
-                         CPaypalTransactionList& list);
+  bool TransactionSearch(const foundation::CDate& startDate,
+                         const foundation::CTimeOfDay& startTime, const foundation::CDate& endDate,
+                         const foundation::CTimeOfDay& endTime, CPaypalTransactionList& list);
 
   // The failure checks of an answer: true (failure) when an ACK reports
   // "failure"; sets the error code and text from L_ERRORCODE0 and

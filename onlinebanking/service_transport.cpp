@@ -16,8 +16,7 @@ HttpTransport MakeHttpTransport(std::function<bool()> cancelled, std::string ext
 
 std::string HideSecret(std::string text, const std::string& secret) {
   if (secret.empty()) return text;
-  for (size_t pos = text.find(secret); pos != std::string::npos;
-       pos = text.find(secret, pos + 3)) {
+  for (size_t pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
     text.replace(pos, secret.size(), "***");
   }
   return text;

@@ -62,7 +62,8 @@ bool CStripeApi::Request(const std::string& path, std::string& answer) {
   request.headers.push_back("Content-Type: application/json");
   WriteProtocol("");
   WriteProtocol(">> " + request.url);
-  const platform::HttpResponse response = transport_ ? transport_(request) : platform::HttpResponse();
+  const platform::HttpResponse response =
+      transport_ ? transport_(request) : platform::HttpResponse();
   if (!response.transferred) {
     WriteProtocol("<< (0) " + response.error);
     m_nStatusCode = kStripeNoAnswer;

@@ -42,7 +42,8 @@ class CPaypalRunJob : public CBankingRunJob {
   CPaypalTransactionList collected_;
 };
 
-// Moves `date` and `time` on by one minute (no time counts as 00:00); minute 59 rolls to the next hour, 23:59 to the next day.
+// Moves `date` and `time` on by one minute (no time counts as 00:00); minute 59 rolls to the next
+// hour, 23:59 to the next day.
 void AddOneMinute(foundation::CDate& date, foundation::CTimeOfDay& time);
 
 }  // namespace onlinebanking

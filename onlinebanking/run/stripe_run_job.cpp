@@ -79,7 +79,8 @@ bool SumStripeBalance(XJsonValue& balance, std::vector<std::pair<std::string, in
   }
   sums.clear();
   for (const auto& [currency, amount] : wide) {
-    if (amount < std::numeric_limits<int32_t>::min() || amount > std::numeric_limits<int32_t>::max())
+    if (amount < std::numeric_limits<int32_t>::min() ||
+        amount > std::numeric_limits<int32_t>::max())
       return false;
     sums.emplace_back(currency, static_cast<int32_t>(amount));
   }

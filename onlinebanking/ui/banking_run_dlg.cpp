@@ -41,7 +41,11 @@ void PostToDialog(const std::shared_ptr<RunState>& state, Call call) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   QMetaObject::invokeMethod(
-      app, [state, call] { if (state->dialog) call(*state->dialog); }, Qt::QueuedConnection);
+      app,
+      [state, call] {
+        if (state->dialog) call(*state->dialog);
+      },
+      Qt::QueuedConnection);
 }
 
 // askUser of the run context: the question runs on the user-interface

@@ -27,8 +27,7 @@ void Show(unsigned textId, unsigned style) {
 
 }  // namespace
 
-void ShowBankingError(const std::string& accountName, int errorCode,
-                      const std::string& errorText) {
+void ShowBankingError(const std::string& accountName, int errorCode, const std::string& errorText) {
   std::string page;
   foundation::FormatTranslatedString(page, kTextBankingError, accountName, errorCode);
   foundation::UserInterface().ShowMessage(page + errorText, kStyleError);

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/text_helpers.h"
@@ -115,8 +115,8 @@ class PaypalDouble {
       if (n == 100) break;
       const std::string i = std::to_string(n++);
       body += "&L_TIMESTAMP" + i + "=" + Encode(e.timestamp) + "&L_TIMEZONE" + i + "=GMT" +
-              "&L_TYPE" + i + "=Payment&L_EMAIL" + i + "=" + Encode(e.email) + "&L_NAME" + i +
-              "=" + Encode(e.name) + "&L_TRANSACTIONID" + i + "=" + e.id + "&L_STATUS" + i + "=" +
+              "&L_TYPE" + i + "=Payment&L_EMAIL" + i + "=" + Encode(e.email) + "&L_NAME" + i + "=" +
+              Encode(e.name) + "&L_TRANSACTIONID" + i + "=" + e.id + "&L_STATUS" + i + "=" +
               e.status + "&L_AMT" + i + "=" + e.amount + "&L_CURRENCYCODE" + i + "=" + e.currency +
               "&L_FEEAMT" + i + "=" + e.fee + "&L_NETAMT" + i + "=" + e.amount;
     }
@@ -175,7 +175,8 @@ class StripeDouble {
     if (request.Header("Authorization") != "Bearer " + key) {
       ++badKeys_;
       response.status = 401;
-      response.body = R"({"error":{"type":"invalid_request_error","message":"Invalid API Key provided"}})";
+      response.body =
+          R"({"error":{"type":"invalid_request_error","message":"Invalid API Key provided"}})";
       return response;
     }
     const size_t q = request.target.find('?');
@@ -238,11 +239,12 @@ inline StripeDouble::Entry StripeTransaction(const std::string& id, long long cr
                                              const std::string& source,
                                              const std::string& currency = "eur") {
   char json[512];
-  std::snprintf(json, sizeof json,
-                R"({"id":"%s","object":"balance_transaction","amount":%d,"created":%lld,)"
-                R"("currency":"%s","description":"Beschreibung %s","fee":%d,"type":"%s","source":%s})",
-                id.c_str(), amount, created, currency.c_str(), id.c_str(), fee, type.c_str(),
-                source.empty() ? "null" : ("\"" + source + "\"").c_str());
+  std::snprintf(
+      json, sizeof json,
+      R"({"id":"%s","object":"balance_transaction","amount":%d,"created":%lld,)"
+      R"("currency":"%s","description":"Beschreibung %s","fee":%d,"type":"%s","source":%s})",
+      id.c_str(), amount, created, currency.c_str(), id.c_str(), fee, type.c_str(),
+      source.empty() ? "null" : ("\"" + source + "\"").c_str());
   return {id, created, json};
 }
 

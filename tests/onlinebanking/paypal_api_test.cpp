@@ -24,10 +24,12 @@ TEST(PaypalHelpers, AmountsBecomeCentsOrAreRefused) {
     const char* text;
     bool ok;
     int32_t cents;
-  } cases[] = {{"-0.35", true, -35},      {"12", true, 1200},          {"1234.5", true, 123450},
-               {"0.07", true, 7},         {"+3.00", true, 300},        {"21474836.47", true, 2147483647},
-               {"21474836.48", false, 0}, {"1.234", false, 0},         {"1,00", false, 0},
-               {"", false, 0},            {"-", false, 0},             {"12.3x", false, 0}};
+  } cases[] = {{"-0.35", true, -35},      {"12", true, 1200},
+               {"1234.5", true, 123450},  {"0.07", true, 7},
+               {"+3.00", true, 300},      {"21474836.47", true, 2147483647},
+               {"21474836.48", false, 0}, {"1.234", false, 0},
+               {"1,00", false, 0},        {"", false, 0},
+               {"-", false, 0},           {"12.3x", false, 0}};
   for (const auto& c : cases) {
     int32_t cents = 0;
     EXPECT_EQ(ParsePaypalAmount(c.text, cents), c.ok) << c.text;
@@ -59,7 +61,8 @@ TEST(PaypalHelpers, TimesAreReadAndWritten) {
 }
 
 TEST(PaypalHelpers, EncodedSeparatorsStayInsideValues) {
-  const std::vector<PaypalPair> pairs = SplitPaypalReply("L_NAME0=M%c3%bcller%20%26%20S%3dohn&ACK=Success&&x");
+  const std::vector<PaypalPair> pairs =
+      SplitPaypalReply("L_NAME0=M%c3%bcller%20%26%20S%3dohn&ACK=Success&&x");
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0].value, "Müller & S=ohn");
   EXPECT_EQ(pairs[1].key, "ACK");
@@ -120,8 +123,8 @@ TEST_F(PaypalApiTest, AnswersAreJudgedByTheirAck) {
   } cases[] = {
       {"success without items", "ACK=Success&TIMESTAMP=x", true, 0, 0},
       {"success with warning", "ACK=SuccessWithWarning&L_TRANSACTIONID0=A&L_AMT0=1.50", true, 0, 1},
-      {"failure in any case", "ACK=FAILURE&L_TRANSACTIONID0=A&L_AMT0=1.00&L_ERRORCODE0=10004", false,
-       10004, 0},
+      {"failure in any case", "ACK=FAILURE&L_TRANSACTIONID0=A&L_AMT0=1.00&L_ERRORCODE0=10004",
+       false, 10004, 0},
       {"item keys without ACK", "L_TRANSACTIONID0=A&L_AMT0=1.00", false, kPaypalBadAnswer, 1},
       {"amount too large", "ACK=Success&L_TRANSACTIONID0=A&L_AMT0=30000000.00", false,
        kPaypalBadAnswer, 0},
@@ -142,7 +145,8 @@ TEST_F(PaypalApiTest, AnswersAreJudgedByTheirAck) {
 
 TEST_F(PaypalApiTest, MissingPermissionGetsTheHintFirst) {
   double_.SetReply("GetBalance",
-                   "ACK=Failure&L_ERRORCODE0=10002&L_SHORTMESSAGE0=Security&L_LONGMESSAGE0=Security%20header%20is%20not%20valid");
+                   "ACK=Failure&L_ERRORCODE0=10002&L_SHORTMESSAGE0=Security&L_LONGMESSAGE0="
+                   "Security%20header%20is%20not%20valid");
   CPaypalApi api = MakeApi(double_.BaseUrl());
   CPaypalTransactionList list;
   EXPECT_FALSE(api.GetBalance(list));
@@ -152,10 +156,11 @@ TEST_F(PaypalApiTest, MissingPermissionGetsTheHintFirst) {
 }
 
 TEST_F(PaypalApiTest, ItemsTakeTheirFieldsAndFeesFollowTheFlag) {
-  double_.SetReply("TransactionSearch",
-                   "ACK=Success&L_TIMESTAMP0=2024-03-05T10:15:30Z&L_TYPE0=Payment&L_NAME0=M%C3%BCller"
-                   "&L_EMAIL0=m%40example.com&L_TRANSACTIONID0=9XY&L_STATUS0=Completed&L_AMT0=-12.00"
-                   "&L_FEEAMT0=-0.35&L_NETAMT0=-12.35&L_CURRENCYCODE0=EUR&L_AMT7=5.00");
+  double_.SetReply(
+      "TransactionSearch",
+      "ACK=Success&L_TIMESTAMP0=2024-03-05T10:15:30Z&L_TYPE0=Payment&L_NAME0=M%C3%BCller"
+      "&L_EMAIL0=m%40example.com&L_TRANSACTIONID0=9XY&L_STATUS0=Completed&L_AMT0=-12.00"
+      "&L_FEEAMT0=-0.35&L_NETAMT0=-12.35&L_CURRENCYCODE0=EUR&L_AMT7=5.00");
   for (const int ignoreFees : {0, 1}) {
     CPaypalApi api = MakeApi(double_.BaseUrl());
     api.m_bIgnoreFees = ignoreFees;
@@ -214,8 +219,7 @@ TEST_F(PaypalApiTest, CredentialsTravelInTheBodyAndNeverReachTheProtocol) {
 }
 
 TEST_F(PaypalApiTest, NoServerGivesTheNoAnswerError) {
-  CPaypalApi api =
-      MakeApi("https://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()));
+  CPaypalApi api = MakeApi("https://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()));
   CPaypalTransactionList list;
   EXPECT_FALSE(api.GetBalance(list));
   EXPECT_EQ(api.m_nErrorCode, kPaypalNoAnswer);

@@ -103,9 +103,8 @@ TEST_F(RunJobTest, PaypalPagesBackInTimeAndASecondFetchStoresNothingTwice) {
   std::vector<CBankingItem> items = Stored(account.GetRecordId());
   ASSERT_EQ(items.size(), 230u);
   EXPECT_EQ(items.front().m_purpose, "T130") << "each page is stored from its oldest on";
-  const CBankingItem& newest = *std::find_if(items.begin(), items.end(), [](const CBankingItem& i) {
-    return i.m_purpose == "T229";
-  });
+  const CBankingItem& newest = *std::find_if(
+      items.begin(), items.end(), [](const CBankingItem& i) { return i.m_purpose == "T229"; });
   EXPECT_EQ(newest.m_amount, 23000);
   EXPECT_EQ(newest.m_fee, -10);
   EXPECT_EQ(newest.m_counterpartyName, "Kunde 229");
@@ -139,8 +138,9 @@ TEST_F(RunJobTest, PaypalRunWithoutTransactionsSetsTodayMidnight) {
 
 TEST_F(RunJobTest, PaypalFailureOrCancelLeavesNothingToStore) {
   paypal_.SetTransactions(TwoPerMinute(3));
-  paypal_.SetReply("TransactionSearch",
-                   "ACK=Failure&L_ERRORCODE0=10002&L_LONGMESSAGE0=Security%20header%20is%20not%20valid");
+  paypal_.SetReply(
+      "TransactionSearch",
+      "ACK=Failure&L_ERRORCODE0=10002&L_LONGMESSAGE0=Security%20header%20is%20not%20valid");
   CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
   CPaypalRunJob failing(account);
   failing.Fetch(Context(paypal_.CaFile()));
@@ -161,7 +161,8 @@ TEST_F(RunJobTest, StripeStoresOldestFirstAndASecondFetchStoresNothingTwice) {
       test::StripeTransaction("txn_2", 1710000200, "charge", 1000, 35, "ch_1", "usd"),
       test::StripeTransaction("txn_1", 1710000100, "adjustment", 300, 0, ""),
   };
-  stripe_.charges = {test::StripeCharge("ch_1", 1710000200, "anna@example.com", "Anna", "visa", "4242")};
+  stripe_.charges = {
+      test::StripeCharge("ch_1", 1710000200, "anna@example.com", "Anna", "visa", "4242")};
   CBankingKonto account = MakeAccount(banking::kBankKindStripe);
   CStripeRunJob first(account);
   EXPECT_EQ(Run(first, account, stripe_.CaFile()), 3);

@@ -30,12 +30,15 @@ class StripeApiTest : public ::testing::Test {
         test::StripeTransaction("txn_2", 1710000200, "charge", 700, 30, "ch_nocard"),
         test::StripeTransaction("txn_1", 1710000100, "charge", 300, 25, "ch_old"),
     };
-    double_.charges = {test::StripeCharge("ch_1", 1710000300, "anna@example.com", "Anna", "visa", "4242"),
-                       test::StripeCharge("ch_nocard", 1710000200, "bert@example.com", "Bert", "", "1111"),
-                       test::StripeCharge("ch_old", 1710000100, "", "Cem", "amex", "")};
+    double_.charges = {
+        test::StripeCharge("ch_1", 1710000300, "anna@example.com", "Anna", "visa", "4242"),
+        test::StripeCharge("ch_nocard", 1710000200, "bert@example.com", "Bert", "", "1111"),
+        test::StripeCharge("ch_old", 1710000100, "", "Cem", "amex", "")};
     double_.singles["/v1/refunds/re_1"] = R"({"id":"re_1","object":"refund","charge":"ch_1"})";
     double_.singles["/v1/charges/ch_missing"] =
-        test::StripeCharge("ch_missing", 1709000000, "dora@example.com", "Dora", "mastercard", "0005").json;
+        test::StripeCharge("ch_missing", 1709000000, "dora@example.com", "Dora", "mastercard",
+                           "0005")
+            .json;
   }
   CStripeApi MakeApi() {
     CStripeApi api(MakeHttpTransport({}, double_.CaFile()));
@@ -98,7 +101,8 @@ TEST_F(StripeApiTest, SinceDateBoundsTransactionsAndChargesTwoDaysEarlier) {
   ASSERT_TRUE(GetLocalMidnight(CDate(10, 3, 2024), midnight));
   ASSERT_TRUE(GetLocalMidnight(CDate(8, 3, 2024), earlier));
   const std::vector<std::string> targets = double_.Targets();
-  EXPECT_EQ(targets[0], "/v1/balance_transactions?limit=100&created[gte]=" + std::to_string(midnight));
+  EXPECT_EQ(targets[0],
+            "/v1/balance_transactions?limit=100&created[gte]=" + std::to_string(midnight));
   EXPECT_NE(std::find(targets.begin(), targets.end(),
                       "/v1/charges?limit=100&created[gte]=" + std::to_string(earlier)),
             targets.end());

@@ -70,11 +70,14 @@ class BankingRunDialogTest : public data::test::BookStoreTest {
     std::ofstream(caFile) << std::ifstream(paypal_.CaFile()).rdbuf() << "\n"
                           << std::ifstream(stripe_.CaFile()).rdbuf();
     settings.PutGlobal(kExtraCaFileKey, caFile);
-    paypal_.SetTransactions({{"2024-03-02T10:00:00Z", "PP1", "19.99", "-0.68", "EUR", "Anna", "anna@example.com"},
-                             {"2024-03-03T11:30:00Z", "PP2", "-5.00", "0.00", "EUR", "Bert", "bert@example.com"}});
-    stripe_.transactions = {test::StripeTransaction("txn_2", 1710000200, "payout", -5000, 0, "po_1"),
-                            test::StripeTransaction("txn_1", 1710000100, "charge", 1000, 35, "ch_1")};
-    stripe_.charges = {test::StripeCharge("ch_1", 1710000100, "cem@example.com", "Cem", "visa", "4242")};
+    paypal_.SetTransactions(
+        {{"2024-03-02T10:00:00Z", "PP1", "19.99", "-0.68", "EUR", "Anna", "anna@example.com"},
+         {"2024-03-03T11:30:00Z", "PP2", "-5.00", "0.00", "EUR", "Bert", "bert@example.com"}});
+    stripe_.transactions = {
+        test::StripeTransaction("txn_2", 1710000200, "payout", -5000, 0, "po_1"),
+        test::StripeTransaction("txn_1", 1710000100, "charge", 1000, 35, "ch_1")};
+    stripe_.charges = {
+        test::StripeCharge("ch_1", 1710000100, "cem@example.com", "Cem", "visa", "4242")};
   }
   void TearDown() override {
     banking::SetBankFetchFunction({});
@@ -219,9 +222,8 @@ class AskingJob : public CBankingRunJob {
 };
 
 TEST_F(BankingRunDialogTest, AnInstalledJobAsksTheUserOnTheUserInterfaceThread) {
-  SetRunJobFactory(banking::kBankKindFinTs, [](const CBankingKonto&, bool) {
-    return std::make_unique<AskingJob>();
-  });
+  SetRunJobFactory(banking::kBankKindFinTs,
+                   [](const CBankingKonto&, bool) { return std::make_unique<AskingJob>(); });
   CBankingKonto account;
   account.m_name = "Girokonto";
   CUniBankingRunDlg dialog(account);
