@@ -79,6 +79,8 @@ void CPaypalRunJob::Fetch(const RunContext& context) {
 }
 
 int CPaypalRunJob::Store(banking::CBankingKonto& account) {
+  const foundation::CDate previousDate = account.m_fetchDate;
+  const foundation::CTimeOfDay previousTime = account.m_fetchTime;
   CPaypalTransaction latest;
   if (collected_.GetLatestTime(latest)) {
     account.m_fetchDate = latest.date;
@@ -140,6 +142,11 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
       account.m_currencies.Add(item.m_currency);
   }
   collected_.RemoveAll();
+  if (m_nErrorCode == kRunStoreFailed) {
+    // What could not be stored must come again with the next fetch.
+    account.m_fetchDate = previousDate;
+    account.m_fetchTime = previousTime;
+  }
   return count;
 }
 

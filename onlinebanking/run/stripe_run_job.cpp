@@ -136,6 +136,7 @@ void CStripeRunJob::Fetch(const RunContext& context) {
 }
 
 int CStripeRunJob::Store(banking::CBankingKonto& account) {
+  const foundation::CDate previousDate = account.m_fetchDate;
   if (items_.empty()) {
     account.m_fetchDate.SetToday();
   } else {
@@ -169,6 +170,8 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
       account.m_currencies.Add(item.m_currency);
   }
   items_.clear();
+  // What could not be stored must come again with the next fetch.
+  if (m_nErrorCode == kRunStoreFailed) account.m_fetchDate = previousDate;
   return count;
 }
 

@@ -76,8 +76,8 @@ std::vector<test::PaypalEntry> TwoPerMinute(int count) {
   for (int i = 0; i < count; ++i) {
     char stamp[32];
     const int minutes = 8 * 60 + i / 2;
-    std::snprintf(stamp, sizeof stamp, "2024-03-02T%02d:%02d:%02dZ", minutes / 60, minutes % 60,
-                  i % 2 * 30);
+    std::snprintf(stamp, sizeof stamp, "2024-03-%02dT%02d:%02d:%02dZ", 2 + minutes / 1440,
+                  minutes / 60 % 24, minutes % 60, i % 2 * 30);
     entries.push_back({stamp, "T" + std::to_string(i), std::to_string(i + 1) + ".00", "-0.10",
                        "EUR", "Kunde " + std::to_string(i), "k@example.com"});
   }
@@ -124,6 +124,17 @@ TEST_F(RunJobTest, PaypalPagesBackInTimeAndASecondFetchStoresNothingTwice) {
   items = Stored(account.GetRecordId());
   EXPECT_EQ(items.size(), 230u);
   for (const CBankingItem& item : items) EXPECT_EQ(item.m_flags[banking::kItemFlagNew], 0);
+}
+
+TEST_F(RunJobTest, PaypalStopsPagingAtThreeThousandTransactions) {
+  paypal_.SetTransactions(TwoPerMinute(3300));
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  CPaypalRunJob job(account);
+  job.Fetch(Context(paypal_.CaFile()));
+  EXPECT_EQ(job.m_nErrorCode, 0);
+  EXPECT_GE(job.Collected().GetCount(), kPaypalRunCap);
+  EXPECT_LT(job.Collected().GetCount(), kPaypalRunCap + kPaypalPageSize);
+  EXPECT_LT(paypal_.Requests().size(), 40u);
 }
 
 TEST_F(RunJobTest, PaypalRunWithoutTransactionsSetsTodayMidnight) {
