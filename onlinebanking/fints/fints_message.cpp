@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/folders.h"
 
@@ -34,17 +36,21 @@ void CFinTsProtocol::SetSecrets(std::string pin, std::string tan) {
 }
 
 std::string CFinTsProtocol::Mask(std::string text) const {
-  // The escaped form first: it contains the plain form of a PIN without
-  // special characters, and a PIN with them would otherwise stay half seen.
+  // Longer forms first, so that a PIN that is part of the TAN (or the plain
+  // part of an escaped form) cannot leave the rest of the other in view.
+  std::vector<std::pair<std::string, std::string>> forms;
   if (!pin_.empty()) {
     const std::string escaped = FinTsEscape(pin_);
-    ReplaceEvery(text, escaped, std::string(escaped.size(), 'P'));
-    ReplaceEvery(text, pin_, std::string(pin_.size(), 'P'));
+    forms.emplace_back(escaped, std::string(escaped.size(), 'P'));
+    forms.emplace_back(pin_, std::string(pin_.size(), 'P'));
   }
   if (!tan_.empty()) {
-    ReplaceEvery(text, FinTsEscape(tan_), "TTTTTT");
-    ReplaceEvery(text, tan_, "TTTTTT");
+    forms.emplace_back(FinTsEscape(tan_), "TTTTTT");
+    forms.emplace_back(tan_, "TTTTTT");
   }
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [form, mask] : forms) ReplaceEvery(text, form, mask);
   return text;
 }
 

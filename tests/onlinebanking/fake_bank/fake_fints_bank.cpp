@@ -238,13 +238,19 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
     } else if (reference != pendingReference_) {
       answer.Fail("9999", "Auftragsreferenz unbekannt.", business.number);
     } else {
-      answer.global = {Return("0010", "Nachricht entgegengenommen.")};
-      answer.Add("HIRMS", 2, business.number, Return("0020", "Der Auftrag wurde ausgeführt."));
+      // One HIRMS for the submitted order: its own result and what the
+      // order's answer had to say.
+      std::string returns = Return("0020", "Der Auftrag wurde ausgeführt.");
       for (const std::string& segment : pendingSegments_) {
         const size_t plus = segment.find('+');
-        answer.Add(segment.substr(0, segment.find(':')), 5, business.number,
-                   segment.substr(plus + 1));
+        if (segment.starts_with("HIRMS")) {
+          returns += "+" + segment.substr(plus + 1);
+        } else {
+          answer.Add(segment.substr(0, segment.find(':')), 5, business.number,
+                     segment.substr(plus + 1));
+        }
       }
+      answer.Add("HIRMS", 2, business.number, returns);
       if (!pendingGlobal_.empty()) answer.global = {pendingGlobal_};
     }
     pendingSegments_.clear();
@@ -352,7 +358,9 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   if (v4 && Int(hnshk, 2, 2) != (request.securityFunction == 999 ? 1 : 2)) {
     problem("HNSHK security profile");
   }
-  if (Int(hnvsk, 2, 2) != (request.securityFunction == 999 ? 1 : 2)) problem("HNVSK profile");
+  if (hnvsk.version == 3 && Int(hnvsk, 2, 2) != (request.securityFunction == 999 ? 1 : 2)) {
+    problem("HNVSK profile");
+  }
   if (Text(hnshk, v4 ? 12 : 11, 3) != config_.userId) {
     problem("user id in HNSHK: " + Text(hnshk, v4 ? 12 : 11, 3));
   }
