@@ -367,3 +367,29 @@ TEST(FinTsTransport, Base64BodiesBreakLinesAndTolerateWhitespace) {
 
 }  // namespace
 }  // namespace onlinebanking
+
+#include "onlinebanking/fints/fints_settings.h"
+#include "platform/registry.h"
+
+namespace onlinebanking {
+namespace {
+
+TEST(FinTsSettings, ListsAndProductAreReadFromTheRegistryAndEmptyByDefault) {
+  const CFinTsSettings defaults = LoadFinTsSettings();
+  EXPECT_EQ(defaults.productId, "");
+  EXPECT_TRUE(defaults.psd999Servers.empty() && defaults.technicalErrorServers.empty() &&
+              defaults.hkkaz6Servers.empty() && defaults.bankCodeReplacements.empty());
+  ASSERT_TRUE(platform::WriteRegistryString(kFinTsSettingsKey, "ProductId", "ABCDEF"));
+  platform::WriteRegistryString(kFinTsSettingsKey, "Psd999Servers", "a.test;;b.test");
+  platform::WriteRegistryString(kFinTsSettingsKey, "BankCodeServers", "c.test=87654321;bad");
+  platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", "/x/ca.pem");
+  const CFinTsSettings settings = LoadFinTsSettings();
+  EXPECT_EQ(settings.productId, "ABCDEF");
+  EXPECT_EQ(settings.psd999Servers, (std::vector<std::string>{"a.test", "b.test"}));
+  ASSERT_EQ(settings.bankCodeReplacements.size(), 1u);
+  EXPECT_EQ(settings.bankCodeReplacements[0].second, "87654321");
+  EXPECT_EQ(settings.transport.extraCaFile, "/x/ca.pem");
+}
+
+}  // namespace
+}  // namespace onlinebanking
