@@ -11,16 +11,6 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-bool SameIdentifier(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
-    const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void CFinTsSegment::Reset() {
@@ -50,7 +40,7 @@ const CFinTsSegment& CFinTsMessage::GetSegment(int index) const {
 int CFinTsMessage::FindSegment(std::string_view identifier, int reference) const {
   for (int i = 0; i < Count(); ++i) {
     const CFinTsSegment& segment = segments[static_cast<size_t>(i)];
-    if (!SameIdentifier(segment.identifier, identifier)) continue;
+    if (!FinTsSameName(segment.identifier, identifier)) continue;
     if (reference >= 0 && segment.reference != reference) continue;
     return i;
   }

@@ -7,14 +7,6 @@
 namespace onlinebanking {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 bool Wrap(std::vector<std::string>& segments, CFinTsVariables& vars, std::string& out) {
   std::string missing;
   if (CFinTsRequest::SignAndWrap(segments, vars, out, &missing)) return true;
@@ -48,7 +40,7 @@ void CFinTsBuilders::AddTanSegment(std::string_view code, std::vector<std::strin
                                    CFinTsVariables& vars) {
   if (vars.Int("hktan6") == 0) return;
   if (vars.Int("psd999") == 0 && vars.Int("itan") == 999) return;
-  const std::string upper = Upper(code);
+  const std::string upper = FinTsUpper(code);
   const bool needed = upper == vars.Text("hktaninit") ||
                       (!upper.empty() && vars.Text("hipins").find(upper) != std::string::npos);
   if (!needed) return;

@@ -17,14 +17,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
@@ -171,7 +163,7 @@ bool CFinTsResponse::Evaluate(std::string_view answer, CFinTsMessage& message,
   }
   for (const char* text : {"referenz", "challenge", "challenge_uc"}) vars.Set(text, "");
   for (const CFinTsSegment& segment : message.segments) {
-    const std::string id = Upper(segment.identifier);
+    const std::string id = FinTsUpper(segment.identifier);
     if (id == "HIRMS" || id == "HIRMG") {
       for (int e = kFirstReturn; e <= kLastReturn && segment.HasElement(e, 1); ++e) {
         EvaluateReturn(segment, e, vars);
@@ -199,7 +191,7 @@ bool CFinTsResponse::Evaluate(std::string_view answer, CFinTsMessage& message,
     };
     collect(hirmg);
     for (const CFinTsSegment& segment : message.segments) {
-      if (Upper(segment.identifier) == "HIRMS") collect(segment);
+      if (FinTsUpper(segment.identifier) == "HIRMS") collect(segment);
     }
     vars.SetInt("hirmscount", count);
     const int hikom = message.FindSegment("HIKOM");
@@ -248,7 +240,7 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
   int tanVersion = 0;
   const bool haveIban = !vars.Text("iban").empty();
   for (const CFinTsSegment& segment : message.segments) {
-    const std::string id = Upper(segment.identifier);
+    const std::string id = FinTsUpper(segment.identifier);
     const int v = segment.version;
     if (id == "HIBPA") {
       vars.SetInt("hibpa", segment.GetElement(2, 1).GetInt());
@@ -294,13 +286,13 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
           break;
         }
       }
-      if (oneStep) oneStep = Upper(segment.GetElement(5, 1).GetText()) == "J";
+      if (oneStep) oneStep = FinTsUpper(segment.GetElement(5, 1).GetText()) == "J";
       if (oneStep && itan == 999) vars.SetInt("999", 1);
     } else if (id == "HIPINS" && v == 1) {
       std::vector<std::string> codes;
       for (int k = 6; segment.HasElement(5, k); k += 2) {
-        if (Upper(segment.GetElement(5, k + 1).GetText()) == "J") {
-          codes.push_back(Upper(segment.GetElement(5, k).GetText()));
+        if (FinTsUpper(segment.GetElement(5, k + 1).GetText()) == "J") {
+          codes.push_back(FinTsUpper(segment.GetElement(5, k).GetText()));
         }
       }
       vars.Set("hipins", Join(codes, ","));
@@ -375,16 +367,16 @@ bool CFinTsResponse::EvaluateSepaInfo(std::string_view answer, CFinTsVariables& 
   const int index = message.FindSegment("HISPA", static_cast<int>(vars.Int("hkspa")));
   if (index < 0) return false;
   const CFinTsSegment& hispa = message.GetSegment(index);
-  const std::string iban = Upper(vars.Text("iban"));
-  const std::string account = Upper(vars.Text("kontonummer"));
+  const std::string iban = FinTsUpper(vars.Text("iban"));
+  const std::string account = FinTsUpper(vars.Text("kontonummer"));
   bool sepa = false;
   for (int e = 2; hispa.HasElement(e, 1); ++e) {
     const bool byIban = hispa.HasElement(e, 2) && !iban.empty() &&
-                        Upper(hispa.GetElement(e, 2).GetText()) == iban;
+                        FinTsUpper(hispa.GetElement(e, 2).GetText()) == iban;
     const bool byAccount = hispa.HasElement(e, 4) && !account.empty() &&
-                           Upper(hispa.GetElement(e, 4).GetText()) == account;
+                           FinTsUpper(hispa.GetElement(e, 4).GetText()) == account;
     if (!byIban && !byAccount) continue;
-    sepa = Upper(hispa.GetElement(e, 1).GetText()) == "J";
+    sepa = FinTsUpper(hispa.GetElement(e, 1).GetText()) == "J";
     if (sepa) {
       if (!hispa.GetElement(e, 2).GetText().empty()) vars.Set("iban", hispa.GetElement(e, 2).GetText());
       if (!hispa.GetElement(e, 3).GetText().empty()) vars.Set("bic", hispa.GetElement(e, 3).GetText());

@@ -6,18 +6,6 @@
 #include "onlinebanking/fints/fints_variables.h"
 
 namespace onlinebanking {
-namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
-}  // namespace
-
 void CTanChallenge::Set(std::string_view challengeText, std::string_view dataBase64) {
   text = challengeText;
   std::vector<uint8_t> bytes;
@@ -102,7 +90,7 @@ int32_t ParseTanVersion(std::string_view text, size_t& pos, bool scale) {
 }
 
 bool ClassifyTanProcedure(const FinTanItem& item, int32_t& tanClass, int32_t& version) {
-  const std::string id = Upper(item.technicalId);
+  const std::string id = FinTsUpper(item.technicalId);
   tanClass = kTanClassNone;
   version = 0;
   if (id.starts_with("HHD")) {

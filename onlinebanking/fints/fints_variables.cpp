@@ -9,17 +9,6 @@
 namespace onlinebanking {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   std::string out;
   size_t pos = 0;
@@ -38,6 +27,18 @@ std::string Base64(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string FinTsUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool FinTsSameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && FinTsUpper(a) == FinTsUpper(b);
+}
 
 int64_t FinTsLeadingNumber(std::string_view text) {
   size_t pos = 0;
@@ -135,7 +136,7 @@ CFinTsVariable& CFinTsVariables::Find(std::string_view name) {
       if (!free) free = &slot;
       continue;
     }
-    if (SameName(slot.name, name)) return slot;
+    if (FinTsSameName(slot.name, name)) return slot;
   }
   if (!free) return sentinel_;
   free->Clear();
@@ -146,7 +147,7 @@ CFinTsVariable& CFinTsVariables::Find(std::string_view name) {
 CFinTsVariable& CFinTsVariables::Lookup(std::string_view name) {
   if (name.empty()) return sentinel_;
   for (CFinTsVariable& slot : slots_) {
-    if (!slot.name.empty() && SameName(slot.name, name)) return slot;
+    if (!slot.name.empty() && FinTsSameName(slot.name, name)) return slot;
   }
   return sentinel_;
 }

@@ -54,6 +54,10 @@ std::string FinTsUnescape(std::string_view text);
 // The leading decimal number of `text` (optional sign), 0 when none; values
 // beyond 64 bits saturate.
 int64_t FinTsLeadingNumber(std::string_view text);
+// ASCII letters in upper case; other bytes as they are.
+std::string FinTsUpper(std::string_view text);
+// Equal when compared without regard to the case of ASCII letters.
+bool FinTsSameName(std::string_view a, std::string_view b);
 // UTF-8 to ISO-8859-1 ("?" for what does not fit) and back (read as
 // Windows-1252, so a bank's typographic quotes survive).
 std::string FinTsToWire(std::string_view utf8);
