@@ -72,6 +72,7 @@ bool CFinTsTransport::Post(std::string_view request, std::string& answer) {
   options.lowSpeedBytesPerSecond = 1;
   options.lowSpeedSeconds = 60;
   options.maxBodyBytes = options_.maxAnswerBytes;
+  options.userAgent = "RudIdoz/100";
   if (options_.cancel) {
     const std::atomic<bool>* cancel = options_.cancel;
     options.cancelled = [cancel] { return cancel->load(); };
