@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -212,6 +213,17 @@ TEST(FinTsClient, StatementsWithBalanceContinuationAndATanOnHkkaz) {
     if (line.kind == 2) amounts.push_back(line.amount);
   }
   EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000}));
+  ASSERT_GE(lines.size(), 2u);
+  const CFinTsStatementLine& rent = lines[1];
+  EXPECT_EQ(rent.kind, 2);
+  EXPECT_EQ(rent.creditMark, 0);
+  EXPECT_EQ(rent.bookingCode, 105);
+  EXPECT_EQ(rent.bookingText, "UEBERWEISUNG");
+  EXPECT_EQ(rent.purpose, "Miete");
+  EXPECT_EQ(rent.counterpartyName, "Vermieter");
+  EXPECT_EQ(rent.counterpartyBankCode, "TESTDEFFXXX");
+  EXPECT_EQ(rent.counterpartyAccount, "DE001234");
+  EXPECT_EQ(rent.bookingDate, foundation::CDate(5, 1, 2024).Format());
   // HKKAZ 7 (the account has an IBAN), the continuation sent back.
   std::vector<std::string> continuations;
   for (const auto& r : f.bank.Requests()) {
@@ -496,6 +508,15 @@ TEST(FinTsClient, RunsOverHttpsWithTheCaOfTheSettingsOnly) {
   other.m_serverAddress = server.Url("/fints");
   EXPECT_FALSE(untrusting.Synchronize(other));
   EXPECT_EQ(other.m_bankMessages, std::vector<std::string>{fints_errors::kConnect});
+
+  // A run cancelled from another thread stops at its next transfer.
+  std::atomic<bool> cancel{true};
+  settings.transport.cancel = &cancel;
+  CFinApi cancelled(settings, &ui);
+  CFinTsAccess third = Access(config);
+  third.m_serverAddress = server.Url("/fints");
+  EXPECT_FALSE(cancelled.Synchronize(third));
+  EXPECT_EQ(third.m_bankMessages, std::vector<std::string>{fints_errors::kPost});
 }
 
 }  // namespace
