@@ -30,6 +30,9 @@ void Show(unsigned textId, unsigned style) {
 void ShowBankingError(const std::string& accountName, int errorCode, const std::string& errorText) {
   std::string page;
   foundation::FormatTranslatedString(page, kTextBankingError, accountName, errorCode);
+  // The message box has no tab stops: the page's column tab becomes a blank.
+  for (size_t pos = page.find("<tab60>"); pos != std::string::npos; pos = page.find("<tab60>"))
+    page.replace(pos, 7, " ");
   foundation::UserInterface().ShowMessage(page + errorText, kStyleError);
 }
 
