@@ -44,11 +44,11 @@ TEST(OwnerDataExport, SeparatorsQuotesAndTags) {
   f.table.SetCellText(1, 1, "<b>3");
   EXPECT_EQ(BuildQuotedExportLines(f.Source(true), ";"),
             (std::vector<std::string>{"\"Na;me\";\"Betrag\"", "\"A;B\";\"-12,50\"",
-                                      "\"say \"hi\"\tx\";\"<b>3\""}));
+                                      "\"say \"\"hi\"\"\tx\";\"<b>3\""}));
   EXPECT_EQ(BuildPlainExportLines(f.Source(false), ";"),
             (std::vector<std::string>{"Na me;Betrag", "A B;<red>-12,50", "say \"hi\"\tx;<b>3"}));
   EXPECT_EQ(BuildPlainExportLines(f.Source(true), "\t")[2], "say \"hi\" x\t<b>3");
-  EXPECT_EQ(BuildQuotedExportLines(f.Source(true), "\t")[2], "\"say \"hi\"\tx\"\t\"<b>3\"");
+  EXPECT_EQ(BuildQuotedExportLines(f.Source(true), "\t")[2], "\"say \"\"hi\"\"\tx\"\t\"<b>3\"");
 }
 
 TEST(OwnerDataExport, RowsInVisibleOrder) {
