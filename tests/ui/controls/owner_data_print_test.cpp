@@ -163,6 +163,10 @@ TEST(OwnerDataPrint, DatesAndAmountsAreNeverCutTheTextColumnGivesWay) {
   EXPECT_GE(layout.widths[2], 11 * 12 * 11 / 10 + 2 * zero);
   EXPECT_LE(layout.widths[0] + layout.widths[1] + layout.widths[2], 2100 - zero);
   EXPECT_LT(layout.widths[1], 180 * 12);
+  EXPECT_TRUE(layout.narrowed);
+  List fitting({"Datum", "Text"});
+  fitting.Row({"05.01.2024", "kurz"});
+  EXPECT_FALSE(PrintOwnerDataList(target, fitting.source, job).narrowed);
 }
 
 // "Seite x von y" promised more or fewer pages than were printed when

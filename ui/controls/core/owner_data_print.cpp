@@ -64,6 +64,7 @@ class ListPrinter {
     layout.rowHeight = h_;
     layout.pageCount = pages_;
     layout.widths = widths_;
+    layout.narrowed = narrowed_;
     PrintRows();
     return layout;
   }
@@ -141,6 +142,7 @@ class ListPrinter {
     }
     const int64_t sum = Sum(widths_);
     if (sum <= available || sum <= 0) return;
+    narrowed_ = true;
     // Last resort: the text columns give way, so dates and amounts are never
     // cut; only when they alone do not fit is every column scaled.
     int64_t fixedSum = 0;
@@ -386,6 +388,7 @@ class ListPrinter {
   int noteSize_ = 10;
   int s_ = 12, z_ = 0, g_ = 0, h_ = 0, e_ = 0, titleHeight_ = 0, pages_ = 1;
   int page_number_ = 1;
+  bool narrowed_ = false;
   std::vector<int> widths_;
 };
 
