@@ -7,6 +7,9 @@
 #include "banking/sepa_purpose.h"
 #include "banking/transaction_booking.h"
 #include "banking/ui/bank_accounts_dlg.h"
+#include "banking/ui/collective_booking_dlg.h"
+#include "banking/ui/details_dlg.h"
+#include "banking/ui/rule_dlgs.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_rows.h"
 #include "banking/ui/page_list_setup.h"
@@ -76,6 +79,7 @@ bool LoadAccount(int32_t id, CBankingKonto& account) {
 }  // namespace
 
 CBankingDlg::CBankingDlg(QWidget* parent) : ui::CBasicDlg(kBankingPageTemplate, parent) {
+  InstallRuleDialog();
   AddStandardBarButtons();
   AddBarButton(kCmdFetchTransactions, 0, 0);
   AddBarButton(0, 0, 0);
@@ -326,9 +330,13 @@ bool CBankingDlg::OnCommand(unsigned id) {
       OnCsvExport();
       return true;
     case kCmdShowTransaction:
+      OnShowTransaction();
+      return true;
     case kCmdRules:
+      OnRules();
+      return true;
     case kCmdNewRuleFromTransaction:
-      // The details dialog and the rule dialogs are not part of this page.
+      OnNewRuleFromTransaction();
       return true;
     default:
       return CBasicDlg::OnCommand(id);
@@ -344,22 +352,18 @@ bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       return true;
     }
     case kCmdBookManually:
-      // Several marked rows are booked by the collective-booking dialog,
-      // which this page does not offer.
-      cmd.Enable(CurrentTab() == 0 && SelectedRows().size() == 1);
+      cmd.Enable(CurrentTab() == 0 && selected);
       return true;
     case kCmdTransactionMenu:
     case kCmdDeleteTransactions:
+    case kCmdShowTransaction:
+    case kCmdNewRuleFromTransaction:
       cmd.Enable(selected);
       return true;
     case kCmdBookRecognised:
       cmd.Enable(CurrentTab() == 0);
       return true;
-    case kCmdShowTransaction:
     case kCmdRules:
-    case kCmdNewRuleFromTransaction:
-      cmd.Enable(false);
-      return true;
     case kCmdBankAccounts:
     case kCmdChoosePeriod:
     case kCmdPagePrint:
@@ -465,7 +469,11 @@ void CBankingDlg::OnBookManually() {
     return;
   }
   const std::vector<int> rows = SelectedRows();
-  if (rows.size() != 1) return;
+  if (rows.empty()) return;
+  if (rows.size() > 1) {
+    BookSelectedCollectively();
+    return;
+  }
   CBankingKonto account;
   if (!LoadAccount(CurrentAccount(), account)) return;
   CBankingItem item;
@@ -479,6 +487,72 @@ void CBankingDlg::OnBookManually() {
   if (result != ManualBookingResult::kBooked) return;
   m_pList->DeleteRow(rows.front());
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  UpdateTotals();
+  if (passes.recognise != 0) ProposeRule(BuildRuleAfterManualBooking(item, passes));
+}
+
+void CBankingDlg::BookSelectedCollectively() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  CMultiEditDlg dialog(this);
+  dialog.m_nBankAccountId = account.GetRecordId();
+  dialog.m_nFinanceAccount = account.m_bookingAccount;
+  for (int row : SelectedRows())
+    dialog.m_ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+  if (dialog.DoModal() != ui::kIdOk) return;
+  const foundation::CDate lockDate = GetBankingLockDate();
+  const BankBookingCount count =
+      BookTransactionsCollectively(account, dialog.m_ids, dialog.m_choice, lockDate);
+  FillList();
+  UpdateTotals();
+  ShowCollectiveBookingMessage(count, lockDate);
+}
+
+void CBankingDlg::OnShowTransaction() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const int row = rows.front();
+  CBankingItem item;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  CDetailsDlg dialog(item, this);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  if (item.m_flags[kItemFlagBooked] == 0) {
+    ui::PostCommand(this, kCmdBookManually);
+    return;
+  }
+  if (dialog.m_bChanged && data::GetBookStore().UpdateRecord(item)) {
+    data::SetBookChanged();
+    SetRow(item, row);
+    m_pList->viewport()->update();
+  }
+}
+
+void CBankingDlg::OnRules() {
+  if (OpenRuleList(this)) AfterRulesChanged(true);
+}
+
+void CBankingDlg::OnNewRuleFromTransaction() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CBankingItem item;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  ProposeRule(BuildRuleFromTransaction(item));
+}
+
+void CBankingDlg::ProposeRule(CRegel rule) {
+  if (!rule.EditWithDialog(this)) return;
+  if (!data::GetBookStore().InsertRecord(rule)) return;
+  AfterRulesChanged(false);
+}
+
+void CBankingDlg::AfterRulesChanged(bool always) {
+  const bool changed = RunRecognitionRules(CurrentAccount(), m_ruleNames, m_ruleSymbols);
+  if (!changed && !always) return;
+  FillList();
   UpdateTotals();
 }
 
