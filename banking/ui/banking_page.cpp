@@ -47,6 +47,13 @@ constexpr unsigned kTextFirstColumn = 4256;
 constexpr unsigned kTextRecognitionColumn = 4259;
 constexpr unsigned kTextAccountDeactivated = 490;
 constexpr unsigned kTextDeactivated = 491;
+constexpr unsigned kReasonNoSelection = 5701;
+constexpr unsigned kReasonBookedTab = 5702;
+constexpr unsigned kReasonNoAccount = 5703;
+constexpr unsigned kReasonNewTabOnly = 5704;
+constexpr unsigned kReasonDeactivated = 5705;
+constexpr unsigned kReasonNoFetch = 5706;
+constexpr unsigned kReasonBookedTabOnly = 5707;
 constexpr unsigned kBankSymbolsBitmap = 162;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
@@ -111,6 +118,8 @@ bool CBankingDlg::OnInitDialog() {
   const PageList parts = SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
   m_pList = parts.list;
   m_pTotals = parts.band;
+  // Payer and purpose share a cell: rows are two text lines high.
+  m_pList->SetTextLines(2);
   m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteTransactions);
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdBookManually);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
@@ -345,27 +354,53 @@ bool CBankingDlg::OnCommand(unsigned id) {
 
 bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const bool selected = !SelectedRows().empty();
-  switch (cmd.m_nID) {
-    case kCmdFetchTransactions: {
-      const AccountEntry* entry = FindAccountEntry(CurrentAccount());
-      cmd.Enable(GetBankFetchFunction() && entry && CurrentTab() == 0 && !entry->deactivated);
-      return true;
+  const bool newTab = CurrentTab() == 0;
+  const AccountEntry* account = FindAccountEntry(CurrentAccount());
+  // Enables `cmd` when `ok`, else disables it with the reason `textId`.
+  auto enableOr = [&cmd](bool ok, unsigned textId) {
+    if (ok) {
+      cmd.Enable(true);
+    } else {
+      cmd.Disable(Translated(textId));
     }
+  };
+  switch (cmd.m_nID) {
+    case kCmdFetchTransactions:
+      if (!account) {
+        cmd.Disable(Translated(kReasonNoAccount));
+      } else if (!newTab) {
+        cmd.Disable(Translated(kReasonNewTabOnly));
+      } else if (account->deactivated) {
+        cmd.Disable(Translated(kReasonDeactivated));
+      } else {
+        enableOr(static_cast<bool>(GetBankFetchFunction()), kReasonNoFetch);
+      }
+      return true;
     case kCmdBookManually:
-      cmd.Enable(CurrentTab() == 0 && selected);
+      if (!newTab) {
+        cmd.Disable(Translated(kReasonBookedTab));
+      } else {
+        enableOr(selected, kReasonNoSelection);
+      }
       return true;
     case kCmdTransactionMenu:
     case kCmdDeleteTransactions:
     case kCmdShowTransaction:
     case kCmdNewRuleFromTransaction:
-      cmd.Enable(selected);
+      enableOr(selected, kReasonNoSelection);
       return true;
     case kCmdBookRecognised:
-      cmd.Enable(CurrentTab() == 0);
+      if (!newTab) {
+        cmd.Disable(Translated(kReasonBookedTab));
+      } else {
+        enableOr(account != nullptr, kReasonNoAccount);
+      }
+      return true;
+    case kCmdChoosePeriod:
+      enableOr(!newTab, kReasonBookedTabOnly);
       return true;
     case kCmdRules:
     case kCmdBankAccounts:
-    case kCmdChoosePeriod:
     case kCmdPagePrint:
     case kCmdPageCsvExport:
       cmd.Enable(true);
