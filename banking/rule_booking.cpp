@@ -106,7 +106,8 @@ std::vector<data::CBuchung> CRegel::BuildBookings(const CBankingItem& item) cons
   if (item.m_bookedSum != 0) {
     // Partly booked by hand: only the open rest is booked, in one booking
     // on account 1, so that nothing is booked twice.
-    const int64_t total = int64_t{item.m_amount} + (m_bookingMethod > kMethodAmount ? item.m_fee : 0);
+    const int64_t total =
+        int64_t{item.m_amount} + (m_bookingMethod > kMethodAmount ? item.m_fee : 0);
     const int64_t rest = total - item.m_bookedSum;
     // Hand bookings beyond the amount (and beyond amount plus fee) leave
     // nothing to book.

@@ -80,7 +80,8 @@ std::string BuildRuleBankSummary(const CRegel& rule, const std::string& accountN
 std::string BuildRuleCriteriaSummary(const CRegel& rule) {
   std::vector<std::string> lines;
   if (rule.m_amountOn != 0) {
-    lines.push_back(Formatted(kTextAmountIs, foundation::FormatAmount(rule.m_amount, rule.m_currency)));
+    lines.push_back(
+        Formatted(kTextAmountIs, foundation::FormatAmount(rule.m_amount, rule.m_currency)));
   }
   if (rule.m_payerOn != 0)
     lines.push_back(Formatted(kTextPayerIs, foundation::AbbreviateText(rule.m_payerText)));

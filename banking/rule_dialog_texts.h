@@ -40,10 +40,10 @@ std::string BuildRuleBookingSummary(const CRegel& rule);
 // What the OK button of the rule dialog decides.
 enum class RuleCheck {
   kAccepted,
-  kNoName,           // message 236, focus to the name
-  kNoCriterion,      // message 237
-  kNoPayerText,      // message 238
-  kAskNoAccount,     // message 246 (OK/Cancel): booking accounts missing
+  kNoName,        // message 236, focus to the name
+  kNoCriterion,   // message 237
+  kNoPayerText,   // message 238
+  kAskNoAccount,  // message 246 (OK/Cancel): booking accounts missing
 };
 RuleCheck CheckRuleForOk(const CRegel& rule);
 // The message text id of a check result (0 for kAccepted).

@@ -96,9 +96,8 @@ std::string RenderTransactionDetails(const CBankingItem& item) {
   } else if (sepa && item.m_compensationAmount != 0) {
     const int64_t original = item.m_originalAmount < 0 ? -int64_t{item.m_originalAmount}
                                                        : int64_t{item.m_originalAmount};
-    const int64_t compensation = item.m_compensationAmount < 0
-                                     ? -int64_t{item.m_compensationAmount}
-                                     : int64_t{item.m_compensationAmount};
+    const int64_t compensation = item.m_compensationAmount < 0 ? -int64_t{item.m_compensationAmount}
+                                                               : int64_t{item.m_compensationAmount};
     card += "<newline1>" + Tab(kDetailsValuePosition) + foundation::FormatAmount(original) + " + " +
             foundation::FormatAmount(compensation, currency) + " " + Text(kTextFee) + "<br>";
   }
@@ -113,7 +112,8 @@ std::string RenderTransactionDetails(const CBankingItem& item) {
 
   if (sepa && (!item.m_mandateReference.empty() || !item.m_endToEndReference.empty())) {
     card += "<newline1>";
-    if (!item.m_mandateReference.empty()) card += LineWithGap(kTextMandate, item.m_mandateReference);
+    if (!item.m_mandateReference.empty())
+      card += LineWithGap(kTextMandate, item.m_mandateReference);
     if (!item.m_endToEndReference.empty()) {
       card += LineWithGap(kTextEndToEnd, item.m_endToEndReference);
     }

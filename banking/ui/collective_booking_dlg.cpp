@@ -80,7 +80,7 @@ bool CMultiEditDlg::OnInitDialog() {
 
   const data::CAccountCacheEntry finance = data::GetAccountCache().GetByNumber(m_nFinanceAccount);
   SetItemText(*this, kIdHeading,
-              "<htext><h1><b>" + data::FormatAccountNumber(m_nFinanceAccount) + " " + finance.name);
+              "<h1><b>" + data::FormatAccountNumber(m_nFinanceAccount) + " " + finance.name);
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPicture))) {
     picture->m_nBitmapId = kSymbolStrip;
     picture->SetImageIndex(finance.symbol);
@@ -98,9 +98,10 @@ bool CMultiEditDlg::OnInitDialog() {
     sum += "</red>        " + foundation::ConstructTranslatedString(kTextFees) + " " +
            foundation::FormatAmountGroupedRedIfNegative(m_summary.feeTotal, currency);
   }
-  SetItemText(*this, kIdCollectiveSum, "<htext>" + sum);
+  SetItemText(*this, kIdCollectiveSum, sum);
   if (m_pHelpPanel) {
-    std::string help = m_pHelpPanel->Text() + foundation::ConstructTranslatedString(kTextHelpCollective);
+    std::string help =
+        m_pHelpPanel->Text() + foundation::ConstructTranslatedString(kTextHelpCollective);
     if (m_summary.hasFees) help += foundation::ConstructTranslatedString(kTextHelpFees);
     m_pHelpPanel->SetCaptionText(help);
   }
@@ -178,11 +179,12 @@ void CMultiEditDlg::UpdateCountryLink() {
       m_choice.euCountry >= 0 && m_choice.euCountry < data::kEuCountryCount
           ? data::FormatEuCountryName(m_choice.euCountry)
           : "<red>" + foundation::ConstructTranslatedString(kTextNoEuCountry) + "</red>";
-  SetItemText(*this, kIdCollectiveCountry, "<htext><link>" + name + "</link>");
+  SetItemText(*this, kIdCollectiveCountry, "<link>" + name + "</link>");
 }
 
 void CMultiEditDlg::AccountTyped(bool fee) {
-  const std::string typed = GetItemText(*this, fee ? kIdCollectiveFeeAccount : kIdCollectiveAccount);
+  const std::string typed =
+      GetItemText(*this, fee ? kIdCollectiveFeeAccount : kIdCollectiveAccount);
   std::string& before = fee ? m_strFeeAccountBefore : m_strAccountBefore;
   if (typed == before) return;
   UpdateData(true);
@@ -191,8 +193,8 @@ void CMultiEditDlg::AccountTyped(bool fee) {
   int32_t number = 0;
   int32_t rate = fee ? m_choice.feeVatRate : m_choice.amountVatRate;
   std::string standardText;
-  const bool known = data::ParseAccountEntryText(text, number, rate, standardText,
-                                                 fee ? -1 : m_choice.euCountry);
+  const bool known =
+      data::ParseAccountEntryText(text, number, rate, standardText, fee ? -1 : m_choice.euCountry);
   if (number > 0) (fee ? m_choice.feeAccount : m_choice.amountAccount) = number;
   if (known) {
     (fee ? m_strFeeAccount : m_strAccount) = text;

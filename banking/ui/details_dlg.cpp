@@ -10,9 +10,9 @@
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/new_html_ctrl.h"
+#include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 #include "ui/framework/xfont.h"
-#include "ui/framework/template_controls.h"
 
 namespace banking {
 namespace {

@@ -47,8 +47,8 @@ constexpr int kIdFixedLabel = 1133;
 constexpr int kIdHint = 1134;
 constexpr int kIdVatLabel1 = 1013;
 constexpr int kIdVatLabel2 = 1136;
-constexpr int kSecondBlock[] = {kIdHeading2, 1135, kIdRuleAccount2, kIdRuleChoose2, 1137,
-                                kIdRuleTextMode2};
+constexpr int kSecondBlock[] = {kIdHeading2,    1135, kIdRuleAccount2,
+                                kIdRuleChoose2, 1137, kIdRuleTextMode2};
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
@@ -132,8 +132,8 @@ void CRegelBuchenEditDlg::Layout() {
   const int method = m_rule.m_bookingMethod;
   const bool split = method == kMethodFixedAndRest;
   const bool second = method == kMethodAmountAndFee || split;
-  SetItemText(*this, kIdHeading1, "<htext><h1><blue>" + Text(split ? kTextBookFixed : kTextBookAmount));
-  SetItemText(*this, kIdHeading2, "<htext><h1><blue>" + Text(split ? kTextBookRest : kTextBookFees));
+  SetItemText(*this, kIdHeading1, "<h1><blue>" + Text(split ? kTextBookFixed : kTextBookAmount));
+  SetItemText(*this, kIdHeading2, "<h1><blue>" + Text(split ? kTextBookRest : kTextBookFees));
   ShowItem(*this, kIdRuleFixedAmount, split);
   ShowItem(*this, kIdFixedLabel, split);
   ShowItem(*this, kIdHint, !split);
@@ -145,7 +145,8 @@ void CRegelBuchenEditDlg::Layout() {
   ShowItem(*this, kIdRuleVat1, m_bShowVat);
   ShowItem(*this, kIdVatLabel1, m_bShowVat);
   if (m_pHelpPanel) {
-    m_pHelpPanel->SetCaptionText(Text(kTextFirstHelp + static_cast<unsigned>(std::clamp(method, 0, 2))));
+    m_pHelpPanel->SetCaptionText(
+        Text(kTextFirstHelp + static_cast<unsigned>(std::clamp(method, 0, 2))));
   }
   UpdateCountryLink();
 }
@@ -157,7 +158,7 @@ void CRegelBuchenEditDlg::UpdateCountryLink() {
   const std::string name = m_rule.m_euCountry >= 0 && m_rule.m_euCountry < data::kEuCountryCount
                                ? data::FormatEuCountryName(m_rule.m_euCountry)
                                : "<red>" + Text(kTextNoEuCountry) + "</red>";
-  SetItemText(*this, kIdRuleCountry, "<htext><link>" + name + "</link>");
+  SetItemText(*this, kIdRuleCountry, "<link>" + name + "</link>");
 }
 
 void CRegelBuchenEditDlg::AccountTyped(int which) {

@@ -99,7 +99,7 @@ bool CRegelnDlg::OnInitDialog() {
   m_pList->m_pCommandTarget = this;
   m_pList->m_nDefaultBitmapId = kAccountSymbolsBitmap;
   m_pList->SetColumnCount(3);
-  const int widths[3] = {20, 30, 20};
+  const int widths[3] = {16, 24, 14};
   for (int c = 0; c < 3; ++c)
     m_pList->SetColumnById(c, kTextFirstRuleColumn + static_cast<unsigned>(c), 0, c == 2 ? 2 : 0);
   m_pList->SetColumnCharWidths(1, widths);
@@ -296,9 +296,9 @@ void CRegelEditDlg::DrawSummaries() {
   for (const BankEntry& bank : m_banks) {
     if (bank.id == m_rule.m_bankAccountId) bankName = bank.name;
   }
-  SetItemText(*this, kIdRuleBankLink, "<htext>" + BuildRuleBankSummary(m_rule, bankName));
-  SetItemText(*this, kIdRuleCriteriaLink, "<htext>" + BuildRuleCriteriaSummary(m_rule));
-  SetItemText(*this, kIdRuleBookingLink, "<htext>" + BuildRuleBookingSummary(m_rule));
+  SetItemText(*this, kIdRuleBankLink, BuildRuleBankSummary(m_rule, bankName));
+  SetItemText(*this, kIdRuleCriteriaLink, BuildRuleCriteriaSummary(m_rule));
+  SetItemText(*this, kIdRuleBookingLink, BuildRuleBookingSummary(m_rule));
   ShowItem(*this, kIdRuleWarning, m_rule.m_bookingAccount1 == 0);
 }
 

@@ -92,9 +92,11 @@ TEST(RuleDialogTexts, ChecksOfTheOkButton) {
 
 TEST(RuleDialogTexts, Summaries) {
   CRegel rule;
-  EXPECT_EQ(BuildRuleBankSummary(rule, ""), "<h1>Diese Regel gilt für <link>alle Bankkonten</link>");
+  EXPECT_EQ(BuildRuleBankSummary(rule, ""),
+            "<h1>Diese Regel gilt für <link>alle Bankkonten</link>");
   rule.m_bankAccountOn = 1;
-  EXPECT_EQ(BuildRuleBankSummary(rule, ""), "<h1>Regel gilt nur für <link>Unbekanntes Bankkonto</link>");
+  EXPECT_EQ(BuildRuleBankSummary(rule, ""),
+            "<h1>Regel gilt nur für <link>Unbekanntes Bankkonto</link>");
   EXPECT_TRUE(Has(BuildRuleCriteriaSummary(rule), "<red>Wählen Sie die Erkennungsmerkmale"));
   rule.m_amountOn = 1;
   rule.m_amount = 5000;

@@ -8,10 +8,10 @@
 #include <QStyleOptionMenuItem>
 
 #include "foundation/resource_dialogs.h"
-#include "ui/framework/cmd_ui.h"
-#include "ui/framework/frame_menus.h"
 #include "foundation/text_lookup.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/frame_menus.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/look.h"
