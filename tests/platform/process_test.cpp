@@ -77,10 +77,12 @@ TEST(Process, ACancelledWatchEndsSoonAndTellsNobody) {
   std::atomic<int> told{0};
   record.window = [&](int command) { told = command; };
   record.commandId = 7;
-  ASSERT_TRUE(StartProgramWithWatcher("sleep", "", {"3"}, record));
+  // The program would run a minute; the cancelled watch must end within the
+  // ten seconds WaitUntilDone gives it, long before the program does.
+  ASSERT_TRUE(StartProgramWithWatcher("sleep", "", {"60"}, record));
   record.cancel = 1;
   WaitUntilDone(record);
-  EXPECT_EQ(record.running, 0);
+  EXPECT_EQ(record.running, 0) << "the cancelled watch is still waiting for the program";
   EXPECT_EQ(told, 0);
 }
 
