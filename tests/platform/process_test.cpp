@@ -79,7 +79,9 @@ TEST(Process, ACancelledWatchEndsSoonAndTellsNobody) {
   record.commandId = 7;
   // The program would run a minute; the cancelled watch must end within the
   // ten seconds WaitUntilDone gives it, long before the program does.
-  ASSERT_TRUE(StartProgramWithWatcher("sleep", "", {"60"}, record));
+  // (It lets go of the test's output, so the test runner does not wait for it.)
+  ASSERT_TRUE(StartProgramWithWatcher(
+      "sh", "", {"-c", "exec sleep 60 </dev/null >/dev/null 2>&1"}, record));
   record.cancel = 1;
   WaitUntilDone(record);
   EXPECT_EQ(record.running, 0) << "the cancelled watch is still waiting for the program";
