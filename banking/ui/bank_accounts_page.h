@@ -62,6 +62,13 @@ class BankingKontenDlg : public ui::CBasicDlg {
   // Writes the totals band under the list.
   void UpdateBand();
 
+  // New account of `kind` (booking account, then the set-up of its kind);
+  // a new FinTS account is offered the synchronisation.
+  void OnNewAccount(int kind);
+  // The booking-account dialog of the first selected account.
+  void OnEditAccount();
+  // Synchronises the first selected FinTS account.
+  void OnSynchronize();
   void OnShowTransactions();
   void OnDeleteAccounts();
   void OnFetch();
@@ -75,6 +82,7 @@ class BankingKontenDlg : public ui::CBasicDlg {
   std::vector<int> SelectedRows() const;
   int RowOf(int32_t accountId) const;
   void RememberSelection();
+  void SelectOnly(int row);
 
   ui::CNewListCtrl6* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;

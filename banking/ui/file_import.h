@@ -1,19 +1,12 @@
 #pragma once
-// The retrieval of new transactions for the banking pages: accounts fed by
-// files (CSV, MT940, PayPal with file import) run the import dialog; the
-// online kinds are not available and say so.
-
-class QWidget;
+// The retrieval of new transactions for the banking pages: the account's
+// fetch operation (bank_account_setup.h), which imports files for accounts
+// fed by files and runs the online retrieval through the banking-run seam.
 
 namespace banking {
 
-class CBankingKonto;
-
-// Fetches the transactions of `account` by its kind as described above.
-// True when an import ran to its result message.
-bool FetchTransactionsFromFile(CBankingKonto& account, QWidget* parent);
-
-// Installs FetchTransactionsFromFile as the banking pages' fetch function.
+// Installs the account's fetch operation as the banking pages' fetch
+// function.
 void InstallFileImport();
 
 }  // namespace banking
