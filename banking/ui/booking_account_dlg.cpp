@@ -103,13 +103,13 @@ void CBankBuchungskontoDlg::UpdateTitle() {
   const std::string name = m_bankAccount.GetRecordId() != 0
                                ? m_bankAccount.GetName()
                                : foundation::ConstructTranslatedString(kTextNewBankAccount);
-  SetItemText(*this, kIdNameLine, "<htext><h1><blue>" + name);
+  SetItemText(*this, kIdNameLine, "<h1><blue>" + name);
   std::string kind;
   if (m_bankAccount.m_kind >= kBankKindFinTs && m_bankAccount.m_kind < kBankKindStripe) {
     kind = foundation::ConstructTranslatedString(kTextKindFirst +
                                                  static_cast<unsigned>(m_bankAccount.m_kind));
   }
-  SetItemText(*this, kIdKindLine, "<htext>" + kind);
+  SetItemText(*this, kIdKindLine, kind);
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPicture))) {
     picture->m_nBitmapId = kSymbolStrip;
     picture->SetImageIndex(m_bankAccount.m_symbol);

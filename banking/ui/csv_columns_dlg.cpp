@@ -72,7 +72,7 @@ CUniCsvColSelectDlg::CUniCsvColSelectDlg(QWidget* parent)
 
 bool CUniCsvColSelectDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  SetItemText(*this, kIdCsvColumnsTitle, "<htext><h1><blue><b>" + m_strSampleCopyName);
+  SetItemText(*this, kIdCsvColumnsTitle, "<h1><blue><b>" + m_strSampleCopyName);
   std::vector<std::string> lines;
   if (m_strSampleCopyName.empty() ||
       !LoadTextLines(lines, foundation::GetDataFilePath(m_strSampleCopyName), m_nCharacterSet)) {

@@ -61,7 +61,7 @@ void CUniCsvEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_CBIndex(dx, kIdCsvSeparator, index);
   if (dx->m_bSaveAndValidate) m_settings.m_separator = index == 1 ? ";" : index == 2 ? "," : "\t";
   if (!dx->m_bSaveAndValidate)
-    SetItemText(*this, kIdCsvSampleName, "<bluewnd>" + m_settings.m_sampleCopyName);
+    SetItemText(*this, kIdCsvSampleName, m_settings.m_sampleCopyName);
 }
 
 void CUniCsvEditDlg::ShowSymbol() {
@@ -85,7 +85,7 @@ void CUniCsvEditDlg::ShowStatus() {
   if (!m_settings.m_sampleCopyName.empty()) {
     text = HasRequiredCsvFields(m_settings.m_format) ? kTextStatusComplete : kTextStatusMissing;
   }
-  SetItemText(*this, kIdCsvStatus, "<htext><big>" + foundation::ConstructTranslatedString(text));
+  SetItemText(*this, kIdCsvStatus, "<big>" + foundation::ConstructTranslatedString(text));
 }
 
 bool CUniCsvEditDlg::LoadSample(std::vector<std::string>& lines) const {

@@ -125,7 +125,7 @@ void CUniHbciKontoDlg::ShowHelp() {
     text = foundation::ConstructTranslatedString(m_strBankCode.empty() ? kTextHelpStart
                                                                        : kTextHelpBankCode);
   }
-  SetItemText(*this, kIdFinTsHelp, "<html>" + text);
+  SetItemText(*this, kIdFinTsHelp, text);
 }
 
 void CUniHbciKontoDlg::ShowIbanArea() {
@@ -134,11 +134,11 @@ void CUniHbciKontoDlg::ShowIbanArea() {
   ShowItem(*this, kIdIbanNote, !known);
   if (known) {
     SetItemText(*this, kIdIban,
-                "<htext>" + foundation::MakeLinkMarkup(foundation::FormatIbanGroups(m_strIban)));
-    SetItemText(*this, kIdBic, "<htext>" + foundation::MakeLinkMarkup(m_strBic));
+                foundation::MakeLinkMarkup(foundation::FormatIbanGroups(m_strIban)));
+    SetItemText(*this, kIdBic, foundation::MakeLinkMarkup(m_strBic));
   } else {
     SetItemText(*this, kIdIbanNote,
-                "<htext>" + foundation::ConstructTranslatedString(
+                foundation::ConstructTranslatedString(
                                 m_nIbanState == 2 ? kTextIbanUnknown : kTextIbanAutomatic));
   }
 }
@@ -154,7 +154,7 @@ void CUniHbciKontoDlg::ShowTanLink() {
     if (text.empty()) foundation::FormatTranslatedString(text, kTextTanNumber, m_nTanProcedure);
     if (!m_strTanMedium.empty()) text += "  (" + m_strTanMedium + ")";
   }
-  SetItemText(*this, kIdFinTsTanLink, "<htext>" + foundation::MakeLinkMarkup(text));
+  SetItemText(*this, kIdFinTsTanLink, foundation::MakeLinkMarkup(text));
 }
 
 void CUniHbciKontoDlg::OnBankCodeLeft() {
