@@ -102,7 +102,10 @@ void CUniCsvEditDlg::OnPickFile() {
   std::string path;
   std::string name;
   if (!foundation::ShowOpenFileDialog(filter, {}, path, name)) return;
-  if (TakeSampleFile(path)) ui::PostCommand(this, kIdCsvDetect);
+  if (!TakeSampleFile(path)) return;
+  // Enter should confirm the dialog now, not pick another file.
+  bookings::FocusItem(*this, kIdSetupName);
+  ui::PostCommand(this, kIdCsvDetect);
 }
 
 bool CUniCsvEditDlg::TakeSampleFile(const std::string& path) {
