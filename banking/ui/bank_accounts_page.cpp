@@ -150,6 +150,8 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   }
   for (int c = 0; c < 6; ++c) table.SetCellText(row, c, cells[static_cast<size_t>(c)].c_str());
   table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
+  // The list draws from the table; a changed row must be drawn again.
+  m_pList->viewport()->update();
   return row;
 }
 
