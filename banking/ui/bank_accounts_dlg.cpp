@@ -143,6 +143,7 @@ bool CBankKontenDlg::OnCommand(unsigned id) {
     case kCmdNewPaypalAccount:
     case kCmdNewCsvAccount:
     case kCmdNewMt940Account:
+    case kCmdNewStripeAccount:
       OnNew(id);
       return true;
     default:
@@ -174,6 +175,7 @@ void CBankKontenDlg::OnNew(unsigned command) {
   const int kind = command == kCmdNewFinTsAccount    ? kBankKindFinTs
                    : command == kCmdNewPaypalAccount ? kBankKindPaypal
                    : command == kCmdNewCsvAccount    ? kBankKindCsv
+                   : command == kCmdNewStripeAccount ? kBankKindStripe
                                                      : kBankKindMt940;
   CBankingKonto account;
   if (!CreateBankAccount(account, kind, this)) return;

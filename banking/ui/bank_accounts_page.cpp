@@ -228,6 +228,9 @@ bool BankingKontenDlg::OnCommand(unsigned id) {
     case kCmdNewMt940Account:
       OnNewAccount(kBankKindMt940);
       return true;
+    case kCmdNewStripeAccount:
+      OnNewAccount(kBankKindStripe);
+      return true;
     case kCmdEditBankAccount:
       OnEditAccount();
       return true;
@@ -261,6 +264,7 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdNewPaypalAccount:
     case kCmdNewCsvAccount:
     case kCmdNewMt940Account:
+    case kCmdNewStripeAccount:
       cmd.Enable(true);
       return true;
     case kCmdEditBankAccount:

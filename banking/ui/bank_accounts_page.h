@@ -35,6 +35,9 @@ inline constexpr unsigned kCmdNewFinTsAccount = 32887;
 inline constexpr unsigned kCmdNewPaypalAccount = 32889;
 inline constexpr unsigned kCmdNewCsvAccount = 32891;
 inline constexpr unsigned kCmdNewMt940Account = 33022;
+// Not offered by earlier versions: without it a Stripe account, whose set-up
+// exists, could never be created.
+inline constexpr unsigned kCmdNewStripeAccount = 33023;
 inline constexpr unsigned kCmdNewAccountMenu = 33054;
 inline constexpr unsigned kCmdAccountEditMenu = 32957;
 inline constexpr unsigned kCmdShowAccountTransactions = 33045;
