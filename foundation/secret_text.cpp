@@ -2,13 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "foundation/byte_array.h"
 #include "foundation/installation_key.h"
 #include "platform/crypto.h"
-#include "platform/password_hash.h"
 
 namespace foundation {
 namespace {
@@ -34,19 +32,18 @@ bool IsSealedSecretText(const std::string& stored) {
 std::string SealSecretText(const std::string& plain) {
   if (plain.empty()) return {};
   std::array<uint8_t, platform::kAes256KeySize> key{};
-  std::array<uint8_t, platform::kGcmIvSize> iv{};
-  if (!KeyBytes(true, key) || !platform::RandomBytes(iv)) return {};
+  if (!KeyBytes(true, key)) return {};
   const auto sealed = platform::Aes256GcmSeal(
-      key, iv, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
+      key, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
   if (!sealed) return {};
-  return kPrefix + ByteArray(iv).ToHex() + ByteArray(*sealed).ToHex();
+  return kPrefix + ByteArray(*sealed).ToHex();
 }
 
 bool OpenSecretText(const std::string& stored, std::string& plain) {
   plain.clear();
   if (!IsSealedSecretText(stored)) return false;
   const std::string body = stored.substr(kPrefixLength);
-  constexpr size_t kMinHex = 2 * (platform::kGcmIvSize + platform::kGcmTagSize);
+  constexpr size_t kMinHex = 2 * (platform::kGcmNonceSize + platform::kGcmTagSize);
   if (body.size() < kMinHex || body.size() % 2 != 0 ||
       body.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
     return false;
@@ -55,10 +52,7 @@ bool OpenSecretText(const std::string& stored, std::string& plain) {
   if (!KeyBytes(false, key)) return false;
   ByteArray bytes;
   bytes.SetFromHex(body);
-  const std::span<const uint8_t> all = bytes.Bytes();
-  std::array<uint8_t, platform::kGcmIvSize> iv{};
-  std::copy(all.begin(), all.begin() + platform::kGcmIvSize, iv.begin());
-  const auto opened = platform::Aes256GcmOpen(key, iv, all.subspan(platform::kGcmIvSize));
+  const auto opened = platform::Aes256GcmOpen(key, bytes.Bytes());
   if (!opened) return false;
   plain.assign(opened->begin(), opened->end());
   return true;

@@ -10,7 +10,7 @@
 namespace foundation {
 
 // The stored form of `plain`: "gcm1:" followed by the nonce, the cipher text
-// and the tag in hexadecimal. "" for an empty `plain`, and "" when no key can
+// and the tag (platform::Aes256GcmSeal) in hexadecimal. "" for an empty `plain`, and "" when no key can
 // be made or the cipher fails (nothing is stored rather than the clear text).
 std::string SealSecretText(const std::string& plain);
 

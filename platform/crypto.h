@@ -1,6 +1,6 @@
 #pragma once
-// The program's crypto primitives on OpenSSL 3: SHA-256, AES-256 in
-// counter mode and AES-256-GCM. Byte in, byte out; encodings and key handling live in
+// The program's crypto primitives on OpenSSL 3: SHA-256 and AES-256 in
+// counter mode. Byte in, byte out; encodings and key handling live in
 // foundation/. Every call builds and frees its own OpenSSL context, so the
 // functions may be used from any thread.
 
@@ -29,20 +29,19 @@ std::optional<std::vector<uint8_t>> Aes256Ctr(std::span<const uint8_t, kAes256Ke
                                               std::span<const uint8_t, kAesBlockSize> iv,
                                               std::span<const uint8_t> data);
 
-inline constexpr size_t kGcmIvSize = 12;
+inline constexpr size_t kGcmNonceSize = 12;
 inline constexpr size_t kGcmTagSize = 16;
 
-// Encrypts `plain` with AES-256 in Galois/counter mode (NIST SP 800-38D)
-// under `key` and the 12-byte `iv` (never used twice with one key); the
-// cipher text followed by the 16-byte tag. Empty when OpenSSL fails.
+// AES-256-GCM (NIST SP 800-38D) with a fresh random nonce: the result is the
+// nonce, the cipher text and the 16-byte tag. `associated` is authenticated
+// but not encrypted. Empty when OpenSSL fails.
 std::optional<std::vector<uint8_t>> Aes256GcmSeal(std::span<const uint8_t, kAes256KeySize> key,
-                                                  std::span<const uint8_t, kGcmIvSize> iv,
-                                                  std::span<const uint8_t> plain);
-
-// The plain text of a value made by Aes256GcmSeal; empty when the tag does
-// not match (another key, a changed byte) or `sealed` is shorter than a tag.
+                                                  std::span<const uint8_t> plain,
+                                                  std::span<const uint8_t> associated = {});
+// The plain text of a value made by Aes256GcmSeal; empty when the value is
+// damaged, too short, or was sealed with another key or associated data.
 std::optional<std::vector<uint8_t>> Aes256GcmOpen(std::span<const uint8_t, kAes256KeySize> key,
-                                                  std::span<const uint8_t, kGcmIvSize> iv,
-                                                  std::span<const uint8_t> sealed);
+                                                  std::span<const uint8_t> sealed,
+                                                  std::span<const uint8_t> associated = {});
 
 }  // namespace platform
