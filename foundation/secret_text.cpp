@@ -33,8 +33,8 @@ std::string SealSecretText(const std::string& plain) {
   if (plain.empty()) return {};
   std::array<uint8_t, platform::kAes256KeySize> key{};
   if (!KeyBytes(true, key)) return {};
-  const auto sealed = platform::Aes256GcmSeal(
-      key, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
+  const auto sealed =
+      platform::Aes256GcmSeal(key, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
   if (!sealed) return {};
   return kPrefix + ByteArray(*sealed).ToHex();
 }

@@ -60,8 +60,7 @@ void CUniCsvEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   int index = separator.empty() ? 0 : separator[0] == ',' ? 2 : separator[0] == ';' ? 1 : 0;
   ui::DDX_CBIndex(dx, kIdCsvSeparator, index);
   if (dx->m_bSaveAndValidate) m_settings.m_separator = index == 1 ? ";" : index == 2 ? "," : "\t";
-  if (!dx->m_bSaveAndValidate)
-    SetItemText(*this, kIdCsvSampleName, m_settings.m_sampleCopyName);
+  if (!dx->m_bSaveAndValidate) SetItemText(*this, kIdCsvSampleName, m_settings.m_sampleCopyName);
 }
 
 void CUniCsvEditDlg::ShowSymbol() {

@@ -138,8 +138,8 @@ void CUniHbciKontoDlg::ShowIbanArea() {
     SetItemText(*this, kIdBic, foundation::MakeLinkMarkup(m_strBic));
   } else {
     SetItemText(*this, kIdIbanNote,
-                foundation::ConstructTranslatedString(
-                                m_nIbanState == 2 ? kTextIbanUnknown : kTextIbanAutomatic));
+                foundation::ConstructTranslatedString(m_nIbanState == 2 ? kTextIbanUnknown
+                                                                        : kTextIbanAutomatic));
   }
 }
 
