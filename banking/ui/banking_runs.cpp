@@ -10,7 +10,7 @@
 namespace banking {
 namespace {
 
-constexpr unsigned kTextFetchUnavailable = 29119;
+constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kTextPinPrompt = 29957;
 constexpr unsigned kStyleInformation = 0x40;
 constexpr unsigned kStyleError = 0x10;
