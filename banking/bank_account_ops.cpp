@@ -50,6 +50,14 @@ void MarkFinTsUnsynchronized(onlinebanking::CFinTsAccess& access) {
   access.m_customerSystemId.clear();
 }
 
+void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date) {
+  if (!account.m_fetchDate.IsEmpty() && date == account.m_fetchDate) return;
+  account.m_fetchDate = date;
+  if (account.m_fetchDate.IsEmpty()) account.m_fetchDate.SetToday();
+  account.m_fetchTime = foundation::CTimeOfDay();
+  account.m_fetchTime.Set(0, 0);
+}
+
 std::string GetDetailText(const CBankingKonto& account) {
   switch (account.m_kind) {
     case kBankKindFinTs:

@@ -43,6 +43,11 @@ bool FinTsSetupNeedsResync(const onlinebanking::CFinTsAccess& before,
 // id.
 void MarkFinTsUnsynchronized(onlinebanking::CFinTsAccess& access);
 
+// PayPal set-up on OK: a date equal to the account's fetch date keeps date
+// and fetch time; otherwise the fetch date becomes `date` (today when it is
+// empty) with the fetch time 00:00.
+void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date);
+
 // The second line of the account in lists: the FinTS account number (entry 1
 // of an access list of at least 18 entries), the PayPal e-mail address, the
 // payment service's name for Stripe, the sample copy name for CSV and

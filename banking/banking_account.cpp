@@ -4,6 +4,8 @@
 
 #include "data/block_layout.h"
 #include "data/record_archive.h"
+#include "foundation/secret_text.h"
+#include "foundation/text_scrambler.h"
 #include "onlinebanking/fints_access.h"
 
 namespace banking {
@@ -31,6 +33,7 @@ void CBankingKonto::Reset() {
   m_reservedFlag = 0;
   m_finTsAccess.clear();
   m_sessionPin.clear();
+  m_legacyCredentials = 0;
   m_csv.Reset();
   m_setupRequest = 0;
 }
@@ -67,8 +70,27 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   ar.SerializeStringArray(m_finTsAccess);
   m_csv.Serialize(ar);
   ar.SerializeString(m_apiUserName);
-  ar.SerializeEncodedString(m_apiPassword);
-  ar.SerializeEncodedString(m_apiSignature);
+  SerializeCredential(ar, m_apiPassword);
+  SerializeCredential(ar, m_apiSignature);
+}
+
+void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text) {
+  if (ar.IsStoring()) {
+    std::string sealed = foundation::SealSecretText(text);
+    ar.SerializeString(sealed);
+    return;
+  }
+  std::string stored;
+  ar.SerializeString(stored);
+  if (foundation::IsSealedSecretText(stored)) {
+    // A credential that cannot be opened (another installation's key, a
+    // damaged record) loads empty: the fetch then asks for the access data.
+    foundation::OpenSecretText(stored, text);
+    return;
+  }
+  // The scrambled form of earlier versions; the next store seals it.
+  foundation::UnscrambleString(stored, text);
+  if (!text.empty()) m_legacyCredentials = 1;
 }
 
 bool CBankingKonto::GetFinTsAccess(onlinebanking::CFinTsAccess& access) const {

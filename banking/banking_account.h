@@ -41,7 +41,7 @@ class CBankingKonto : public data::CVarData {
   // Kind, symbol, name, fetch date and time, currencies, balance keys and
   // values, booking account, e-mail address, a flag byte, the FinTS access
   // list, the CSV settings, then the three credentials (the API password and
-  // signature encoded). The entered PIN is never stored.
+  // signature sealed with AES-256-GCM). The entered PIN is never stored.
   void Serialize(data::CRecordArchive& ar) override;
 
   const std::string& GetName() const { return m_name; }
@@ -78,6 +78,14 @@ class CBankingKonto : public data::CVarData {
   std::string m_sessionPin;                  // not stored
   CCsvImportSettings m_csv;
   int32_t m_setupRequest = 0;  // CSV settings must be set up before the next import
+  // Not stored: a credential was loaded in the scrambled form of earlier
+  // versions; storing the record again seals it.
+  int32_t m_legacyCredentials = 0;
+
+ private:
+  // A credential sealed with the installation's key (foundation/
+  // secret_text.h); loading also reads the scrambled form of earlier data.
+  void SerializeCredential(data::CRecordArchive& ar, std::string& text);
 };
 
 }  // namespace banking

@@ -8,6 +8,7 @@
 #include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
+#include "platform/codepage.h"
 #include "platform/unicase.h"
 
 namespace banking {
@@ -65,6 +66,48 @@ const std::string& Cell(const CCsvColumnFormat& format, const std::vector<std::s
 
 }  // namespace
 
+namespace {
+
+// The number of double quotes in `text`.
+size_t QuoteCount(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '"'));
+}
+
+// Physical lines of a record whose quoted field holds line breaks are joined
+// again with "\n". A quote that is still open after this many lines is taken
+// as a stray quote and the lines stay as they are, so a broken file cannot
+// swallow the rest of itself into one record.
+constexpr size_t kMaxLinesPerRecord = 20;
+
+void JoinQuotedRecords(std::vector<std::string>& lines) {
+  std::vector<std::string> records;
+  records.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (QuoteCount(lines[i]) % 2 == 0) {
+      records.push_back(std::move(lines[i]));
+      continue;
+    }
+    std::string record = lines[i];
+    size_t quotes = QuoteCount(record);
+    size_t end = i + 1;
+    while (quotes % 2 != 0 && end < lines.size() && end - i < kMaxLinesPerRecord) {
+      record += '\n';
+      record += lines[end];
+      quotes += QuoteCount(lines[end]);
+      ++end;
+    }
+    if (quotes % 2 != 0) {
+      records.push_back(std::move(lines[i]));
+      continue;
+    }
+    records.push_back(std::move(record));
+    i = end - 1;
+  }
+  lines = std::move(records);
+}
+
+}  // namespace
+
 bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet) {
   lines.clear();
   foundation::CUniStdioFile file;
@@ -78,6 +121,7 @@ bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int
     lines.push_back(line);
   }
   file.Close();
+  JoinQuotedRecords(lines);
   return true;
 }
 
@@ -91,17 +135,61 @@ int CountOccurrences(std::string_view text, std::string_view pattern) {
   return count;
 }
 
-std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view separator) {
-  foundation::CTokenList tokens;
-  tokens.SplitQuoted(line, separator);
-  return tokens.Tokens();
+std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view separatorText) {
+  char32_t separatorChar = U'\t';
+  if (!separatorText.empty()) platform::DecodeUtf8At(separatorText, 0, separatorChar);
+  std::string separator;
+  platform::AppendUtf8(separator, separatorChar);
+  std::vector<std::string> fields;
+  size_t pos = 0;
+  for (;;) {
+    // Skip blanks before a quoted field's opening quote.
+    size_t start = pos;
+    while (start < line.size() && line[start] == ' ') ++start;
+    std::string field;
+    if (start < line.size() && line[start] == '"') {
+      // A quoted field: separators and line breaks inside belong to it, and
+      // "" stands for one quote. Text after the closing quote up to the
+      // separator is kept.
+      size_t at = start + 1;
+      while (at < line.size()) {
+        if (line[at] == '"') {
+          if (at + 1 < line.size() && line[at + 1] == '"') {
+            field += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        field += line[at++];
+      }
+      const size_t next = line.find(separator, at);
+      field.append(
+          line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+      fields.push_back(std::move(field));
+      if (next == std::string_view::npos) break;
+      pos = next + separator.size();
+      continue;
+    }
+    const size_t next = line.find(separator, pos);
+    std::string_view plain =
+        next == std::string_view::npos ? line.substr(pos) : line.substr(pos, next - pos);
+    // Apostrophes around a field (some banks write '123') go.
+    if (plain.size() >= 2 && plain.front() == '\'' && plain.back() == '\'') {
+      plain = plain.substr(1, plain.size() - 2);
+    }
+    fields.emplace_back(plain);
+    if (next == std::string_view::npos) break;
+    pos = next + separator.size();
+  }
+  return fields;
 }
 
 int GetMaxFieldCount(const std::vector<std::string>& lines, std::string_view separator) {
   int largest = 0;
   for (const std::string& line : lines) {
-    foundation::CTokenList tokens;
-    largest = std::max(largest, tokens.SplitQuoted(line, separator));
+    largest = std::max(largest, static_cast<int>(SplitCsvLine(line, separator).size()));
   }
   return largest;
 }
@@ -275,7 +363,12 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
           RemoveAll(text, dm);
           RemoveAll(text, cm);
         }
-        if (!ParseAmountAndCurrency(text, value, cellCurrency)) return kCsvLineAmountTooLarge;
+        int32_t cents = 0;
+        if (!ParseAmountAndCurrency(text, cents, cellCurrency)) return kCsvLineAmountTooLarge;
+        // A zero in one amount column ("0,00" in the credit column of a
+        // debit) must not wipe the amount another column gave.
+        if (cents == 0 && value != 0) break;
+        value = cents;
         if (field == kCsvAmount) debit = value < 0;
         if (field == kCsvDebitAmount) debit = true;
         if (field == kCsvCreditAmount) debit = false;

@@ -1,5 +1,6 @@
 #include "banking/mt940_parser.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace banking {
@@ -106,18 +107,23 @@ bool CMt940Parser::ReadLogicalLine(std::string& text) {
   return readAny;
 }
 
-bool CMt940Parser::ReadField(int& tagNumber, std::string& tag, std::string& value) {
+CMt940Parser::ReadResult CMt940Parser::ReadNextField(int& tagNumber, std::string& tag,
+                                                     std::string& value) {
   std::string line;
   do {
-    if (!ReadLogicalLine(line)) return false;
+    if (!ReadLogicalLine(line)) return kReadEnd;
   } while (line.empty() || line == "-");
-  if (line.front() != ':') return false;
-  const size_t second = line.find(':', 1);
-  if (second == std::string::npos || second + 1 >= line.size()) return false;
+  const size_t second = line.size() > 1 ? line.find(':', 1) : std::string::npos;
+  if (line.front() != ':' || second == std::string::npos || second < 2) return kReadNotAField;
   tag = line.substr(1, second - 1);
   tagNumber = LeadingNumber(tag);
+  // An empty value (":86:" with nothing after it) is a field all the same.
   value = line.substr(second + 1);
-  return true;
+  return kReadField;
+}
+
+bool CMt940Parser::ReadField(int& tagNumber, std::string& tag, std::string& value) {
+  return ReadNextField(tagNumber, tag, value) == kReadField;
 }
 
 bool CMt940Parser::SplitAccountId(std::string_view value, std::string& bankCode,
@@ -197,18 +203,25 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
                 LeadingNumber(value.substr(0, 2)));
   foundation::CDate date = valueDate;
   std::string_view rest = value.substr(6);
-  const int entryDate = LeadingNumber(value.substr(6, 4), 4);
-  if (entryDate > 0) {
-    rest = value.substr(10);
-    date.Clear();
-    if (!valueDate.IsEmpty()) {
-      const int month = entryDate / 100;
-      int year = valueDate.GetYear();
-      if (valueDate.GetMonth() == 1 && month == 12) --year;
-      if (valueDate.GetMonth() == 12 && month == 1) ++year;
-      date.Set(entryDate % 100, month, year);
+  // The optional entry date (MMDD); some banks write four blanks in its
+  // place, which must not hide the debit/credit mark behind them.
+  size_t dateDigits = 0;
+  while (dateDigits < 4 && dateDigits < rest.size() && IsDigit(rest[dateDigits])) ++dateDigits;
+  if (dateDigits == 4) {
+    const int entryDate = LeadingNumber(rest.substr(0, 4), 4);
+    rest.remove_prefix(4);
+    if (entryDate > 0) {
+      date.Clear();
+      if (!valueDate.IsEmpty()) {
+        const int month = entryDate / 100;
+        int year = valueDate.GetYear();
+        if (valueDate.GetMonth() == 1 && month == 12) --year;
+        if (valueDate.GetMonth() == 12 && month == 1) ++year;
+        date.Set(entryDate % 100, month, year);
+      }
     }
   }
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   bool negative = false;
   int32_t markLetterCredit = 1;
   const auto is = [&rest](size_t i, char upper) {
@@ -221,11 +234,19 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
     negative = true;
     markLetterCredit = 0;
   }
+  // Mark and the optional third letter of the currency code come before
+  // the amount; the amount ends at the first character that is neither a
+  // digit nor the decimal comma, where the transaction type (N or F) begins.
   while (!rest.empty() && !IsDigit(rest.front()) && rest.front() != ',') rest.remove_prefix(1);
-  const size_t typeStart = rest.find('N');
-  if (typeStart == std::string_view::npos) return false;
+  size_t amountEnd = 0;
+  while (amountEnd < rest.size() && (IsDigit(rest[amountEnd]) || rest[amountEnd] == ',')) {
+    ++amountEnd;
+  }
+  if (amountEnd == 0 || amountEnd >= rest.size()) return false;
+  const char type = rest[amountEnd];
+  if (type != 'N' && type != 'F' && type != 'n' && type != 'f') return false;
   int32_t cents = 0;
-  if (!ParseAmount(rest.substr(0, typeStart), cents)) {
+  if (!ParseAmount(rest.substr(0, amountEnd), cents)) {
     amountTooLarge_ = true;
     return false;
   }
@@ -288,28 +309,38 @@ bool CMt940Parser::ParseInformation(std::string_view value, CMt940Entry& entry) 
 int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   entries.clear();
   amountTooLarge_ = false;
+  malformed_ = false;
   if (bytes_.empty()) return 0;
 
   int tagNumber = 0;
   std::string tag;
   std::string value;
-  size_t capacity = 0;
-  pos_ = 0;
-  while (ReadField(tagNumber, tag, value)) {
-    if (tagNumber == 60 || tagNumber == 62 || tagNumber == 86) ++capacity;
-  }
-  if (capacity == 0) return 0;
-  entries.resize(capacity);
-
   pos_ = 0;
   std::string bankCode;
   std::string accountNumber;
+  std::string currency;  // of the statement, from its opening balance
   int32_t statementNumber = 0;
   int64_t runningBalance = 0;
-  size_t next = 0;
-  while (next < capacity && ReadField(tagNumber, tag, value)) {
-    CMt940Entry& entry = entries[next];
+  // Index of the transaction whose :61: came last and still waits for its
+  // :86:; an information field without one makes its own transaction.
+  size_t open = SIZE_MAX;
+  const auto fail = [&entries]() {
+    entries.clear();
+    return 0;
+  };
+  while (true) {
+    const ReadResult read = ReadNextField(tagNumber, tag, value);
+    if (read == kReadEnd) break;
+    if (read == kReadNotAField) {
+      // Text outside of any field: before the first field the file is no
+      // statement; between statements (after "-") envelope lines are skipped.
+      if (entries.empty() && bankCode.empty() && currency.empty()) return 0;
+      continue;
+    }
     switch (tagNumber) {
+      case 20:
+        open = SIZE_MAX;
+        break;
       case 25:
         SplitAccountId(value, bankCode, accountNumber);
         break;
@@ -317,49 +348,59 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         statementNumber = LeadingNumber(value);
         break;
       case 60:
-      case 62:
-        entry.Reset();
-        if (ParseBalance(value, entry)) {
-          entry.bankCode = bankCode;
-          entry.accountNumber = accountNumber;
-          entry.statementNumber = statementNumber;
-          runningBalance = entry.balance;
-          ++next;
-        } else {
-          entry.Reset();
+      case 62: {
+        open = SIZE_MAX;
+        CMt940Entry entry;
+        if (!ParseBalance(value, entry)) {
+          if (amountTooLarge_) return fail();
+          malformed_ = true;
+          return fail();
         }
-        break;
-      case 61:
-        entry.Reset();
-        if (!ParseStatementLine(value, entry)) entry.Reset();
-        break;
-      case 86: {
-        ParseInformation(value, entry);
         entry.bankCode = bankCode;
         entry.accountNumber = accountNumber;
         entry.statementNumber = statementNumber;
+        if (tagNumber == 60) currency = entry.currency;
+        runningBalance = entry.balance;
+        entries.push_back(entry);
+        break;
+      }
+      case 61:
+      case 86: {
+        if (tagNumber == 86 && open != SIZE_MAX) {
+          ParseInformation(value, entries[open]);
+          open = SIZE_MAX;
+          break;
+        }
+        if (tagNumber == 86 && value.empty()) break;
+        CMt940Entry entry;
+        if (tagNumber == 61 && !ParseStatementLine(value, entry)) {
+          if (amountTooLarge_) return fail();
+          malformed_ = true;
+          return fail();
+        }
+        if (tagNumber == 86) ParseInformation(value, entry);
         entry.kind = kMt940Transaction;
+        entry.bankCode = bankCode;
+        entry.accountNumber = accountNumber;
+        entry.statementNumber = statementNumber;
+        entry.currency = currency;
         const int64_t balance = runningBalance + entry.amount;
         if (balance < std::numeric_limits<int32_t>::min() ||
             balance > std::numeric_limits<int32_t>::max()) {
           amountTooLarge_ = true;
-        } else {
-          entry.balance = static_cast<int32_t>(balance);
+          return fail();
         }
+        entry.balance = static_cast<int32_t>(balance);
         runningBalance = balance;
-        ++next;
+        entries.push_back(entry);
+        open = tagNumber == 61 ? entries.size() - 1 : SIZE_MAX;
         break;
       }
       default:
         break;
     }
-    if (amountTooLarge_) {
-      entries.clear();
-      return 0;
-    }
   }
-  entries.resize(next);
-  return static_cast<int>(next);
+  return static_cast<int>(entries.size());
 }
 
 }  // namespace banking

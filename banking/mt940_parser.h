@@ -36,7 +36,7 @@ struct CMt940Entry {
   std::string accountNumber;
   std::string counterpartyAccount;  // ?31
   std::string counterpartyBank;     // ?30
-  std::string currency;             // balances only
+  std::string currency;             // of the balance; of the statement for transactions
   std::string purpose;              // ?20-?29, ?60-?63 joined by "\n"
   std::string counterpartyName;     // ?32, ?33 joined by a blank
   std::string bookingText;          // ?00
@@ -50,16 +50,23 @@ class CMt940Parser {
   explicit CMt940Parser(std::string_view bytes);
 
   // Replaces `entries` with the balance and transaction entries of the file
-  // in file order and returns their number. A first line that is not a field
-  // gives no entries. Gives 0 entries, with AmountTooLarge set, when an
-  // amount or a running balance does not fit into 32-bit cents.
+  // in file order and returns their number. A :61: without :86: is a
+  // transaction with an empty purpose; an empty :86: ends only its own
+  // purpose. A first line that is not a field gives no entries. Gives 0
+  // entries, with AmountTooLarge set, when an amount or a running balance
+  // does not fit into 32-bit cents, and with Malformed set when a balance or
+  // statement line cannot be read (never a part of the file).
   int Parse(std::vector<CMt940Entry>& entries);
   bool AmountTooLarge() const { return amountTooLarge_; }
+  bool Malformed() const { return malformed_; }
 
   // The next field: tag number (28 for 28C), tag text between the colons
   // and the value after them (continuation lines joined without separator).
   // False at the end of the fields.
   bool ReadField(int& tagNumber, std::string& tag, std::string& value);
+  enum ReadResult { kReadEnd, kReadField, kReadNotAField };
+  // Like ReadField, but tells a line that is not a field from the end.
+  ReadResult ReadNextField(int& tagNumber, std::string& tag, std::string& value);
   // One field's text across physical lines; false when nothing was read.
   bool ReadLogicalLine(std::string& text);
 
@@ -73,8 +80,8 @@ class CMt940Parser {
   // Value of :60x: or :62x:: mark, YYMMDD date, currency, amount. False when
   // shorter than 3 characters or the amount does not fit.
   bool ParseBalance(std::string_view value, CMt940Entry& entry);
-  // Value of :61:: value date, optional MMDD entry date, mark, amount up to
-  // the transaction type "N...". False when malformed.
+  // Value of :61:: value date, optional MMDD entry date (or blanks), mark,
+  // amount up to the transaction type "N..." or "F...". False when malformed.
   bool ParseStatementLine(std::string_view value, CMt940Entry& entry);
   // Value of :86:: business code, then ?xx subfields or a plain text.
   static bool ParseInformation(std::string_view value, CMt940Entry& entry);
@@ -86,6 +93,7 @@ class CMt940Parser {
   size_t pos_ = 0;
   char separator_[2] = {'\r', '\n'};
   bool amountTooLarge_ = false;
+  bool malformed_ = false;
 };
 
 }  // namespace banking

@@ -61,28 +61,44 @@ std::string Field(const std::vector<std::string>& row, int column) {
   return row[static_cast<size_t>(column)];
 }
 
-// The field without "," and "." read as signed cents. False when it does
-// not fit into 32 bits; a field without digits gives 0.
+// The field read as signed cents. False when it does not fit into 32 bits;
+// a field without digits gives 0.
 bool ParsePaypalCents(std::string_view text, int32_t& cents) {
   cents = 0;
   size_t pos = 0;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-  int64_t value = 0;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (c == ',' || c == '.') continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > std::numeric_limits<int32_t>::max()) return false;
+  size_t end = pos;
+  while (end < text.size() &&
+         ((text[end] >= '0' && text[end] <= '9') || text[end] == ',' || text[end] == '.')) {
+    ++end;
   }
+  const std::string_view number = text.substr(pos, end - pos);
+  // The later of "." and "," is the decimal separator when one or two digits
+  // follow it ("12,5", "1.234,56", "1,234.56"); otherwise it groups
+  // thousands and the amount is whole ("100", "1.234").
+  const size_t mark = number.find_last_of(".,");
+  const size_t decimals = mark == std::string_view::npos ? 0 : number.size() - mark - 1;
+  const bool hasFraction = mark != std::string_view::npos && decimals >= 1 && decimals <= 2;
+  int64_t units = 0;
+  const std::string_view whole = hasFraction ? number.substr(0, mark) : number;
+  for (char c : whole) {
+    if (c == ',' || c == '.') continue;
+    units = units * 10 + (c - '0');
+    if (units > std::numeric_limits<int32_t>::max()) return false;
+  }
+  int64_t fraction = 0;
+  if (hasFraction) {
+    fraction = number[mark + 1] - '0';
+    fraction = fraction * 10 + (decimals == 2 ? number[mark + 2] - '0' : 0);
+  }
+  const int64_t value = units * 100 + fraction;
+  if (value > std::numeric_limits<int32_t>::max()) return false;
   cents = static_cast<int32_t>(negative ? -value : value);
   return true;
 }
 
-// The export's lines as program text: control bytes other than CR and LF
-// and the byte 255 become blanks.
 std::vector<std::string> PaypalLines(const std::string& raw) {
   bool utf8 = false;
   for (size_t i = 0; i < raw.size() && i < 1000; ++i) {
@@ -181,6 +197,8 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
 
   CBankingKonto changed = account;
   std::vector<CBankingItem> work;
+  int skipped = 0;
+  std::string skippedList;
   for (size_t index = 1; index < lines.size(); ++index) {
     const std::vector<std::string> row = SplitRow(lines[index]);
     const bool memo = columns[12] >= 0 && platform::EqualsNoCase(Field(row, columns[12]), "memo");
@@ -199,10 +217,18 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     CBankingItem item;
     item.m_bankAccountId = account.GetRecordId();
     foundation::CDate date;
-    if (date.ParseText(Trim(Field(row, columns[0])))) {
-      item.m_date = date;
-      item.m_date.SetDay(date.GetDay());
+    if (!date.ParseText(Trim(Field(row, columns[0]))) || date.IsEmpty()) {
+      // Without a date the row could never be matched with its stored copy
+      // and would be stored again at every import: it is reported instead.
+      ++skipped;
+      if (skipped <= 10) {
+        if (!skippedList.empty()) skippedList += ", ";
+        skippedList += std::to_string(index + 1);
+      }
+      continue;
     }
+    item.m_date = date;
+    item.m_date.SetDay(date.GetDay());
     item.m_counterpartyName = Field(row, columns[1]);
     const std::string purpose = Field(row, columns[9]);
     item.m_purpose = purpose;
@@ -234,7 +260,11 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
   }
   account.m_balances = changed.m_balances;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindPaypal);
-  return MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  result.skippedLines = skipped;
+  result.skippedLineList = skippedList;
+  if (skipped > 10) result.skippedLineList += ", ...";
+  return result;
 }
 
 }  // namespace banking

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/amounts_parse.h"
 #include "platform/unicase.h"
@@ -22,11 +23,51 @@ std::string Trim(std::string_view text) {
 
 // Keywords in the order in which a line is tested; none is a prefix of
 // another.
-const std::array<std::string_view, 14>& Keywords() {
-  static const std::array<std::string_view, 14> kKeywords = {
-      "IBAN+", "BIC+",  "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+",
-      "CAMT+", "COAM+", "OAMT+", "SVWZ+", "ABWA+", "ABWS+", "PURP+"};
+const std::array<std::string_view, 15>& Keywords() {
+  static const std::array<std::string_view, 15> kKeywords = {
+      "IBAN+", "BIC+",  "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "CAMT+",
+      "COAM+", "OAMT+", "SVWZ+", "ABWA+", "ABWE+", "ABWS+", "PURP+"};
   return kKeywords;
+}
+
+// Keywords whose values are identifiers: a value cut at a subfield border
+// continues on the next line without a blank.
+bool IsIdentifierKeyword(std::string_view keyword) {
+  return keyword == "IBAN+" || keyword == "BIC+" || keyword == "EREF+" || keyword == "KREF+" ||
+         keyword == "MREF+" || keyword == "CRED+" || keyword == "DEBT+";
+}
+
+// Banks cut the purpose into subfields of 27 characters, so a keyword may
+// start at the end of one line and end at the start of the next ("S" and
+// "VWZ+..."). Such a keyword start is moved to the next line, where the
+// line walk finds it.
+std::vector<std::string> SplitPurposeLines(const std::string& purpose) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= purpose.size()) {
+    size_t end = purpose.find('\n', start);
+    if (end == std::string::npos) end = purpose.size();
+    lines.push_back(purpose.substr(start, end - start));
+    start = end + 1;
+  }
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::string& line = lines[i];
+    std::string& next = lines[i + 1];
+    for (std::string_view keyword : Keywords()) {
+      bool moved = false;
+      for (size_t head = 1; head < keyword.size() && head <= line.size(); ++head) {
+        if (line.compare(line.size() - head, head, keyword.substr(0, head)) != 0) continue;
+        const std::string_view tail = keyword.substr(head);
+        if (next.compare(0, tail.size(), tail) != 0) continue;
+        next.insert(0, line.substr(line.size() - head));
+        line.erase(line.size() - head);
+        moved = true;
+        break;
+      }
+      if (moved) break;
+    }
+  }
+  return lines;
 }
 
 constexpr std::string_view kFeeWords[] = {"fremdentgelte"};
@@ -59,12 +100,9 @@ void ParseSepaPurpose(CBankingItem& item) {
   const std::string purpose = Trim(item.m_purpose);
   std::map<std::string_view, std::string> texts;
   std::string_view current;
-  size_t start = 0;
-  while (start <= purpose.size()) {
-    size_t end = purpose.find('\n', start);
-    if (end == std::string::npos) end = purpose.size();
-    const std::string_view line = std::string_view(purpose).substr(start, end - start);
-    start = end + 1;
+  const std::vector<std::string> lines = SplitPurposeLines(purpose);
+  for (const std::string& lineText : lines) {
+    const std::string_view line = lineText;
     bool isKeywordLine = false;
     for (std::string_view keyword : Keywords()) {
       if (line.substr(0, keyword.size()) == keyword) {
@@ -80,7 +118,7 @@ void ParseSepaPurpose(CBankingItem& item) {
     if (!text.empty()) {
       if (current == "SVWZ+") {
         text += '\n';
-      } else if (text.back() != ' ') {
+      } else if (!IsIdentifierKeyword(current) && text.back() != ' ') {
         text += ' ';
       }
     }

@@ -49,6 +49,16 @@ std::string ProgramText(const std::string& bytes) {
   return platform::IsValidUtf8(bytes) ? bytes : platform::Cp1252ToUtf8(bytes);
 }
 
+// Lines listed by number in the message about lines that were not read.
+constexpr size_t kListedSkippedLines = 10;
+
+bool IsEmptyRecord(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields) {
+    if (!TrimBlanks(field).empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ImportResult MakeMergedResult(int imported, bool storeFailed) {
@@ -100,10 +110,13 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
+  int skipped = 0;
+  std::vector<size_t> skippedLines;
   for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
     const std::string line = TrimBlanks(lines[index]);
     if (line.empty()) continue;
     const std::vector<std::string> fields = SplitCsvLine(line, settings.m_separator);
+    bool read = false;
     if (fields.size() > 2) {
       CBankingItem item;
       const CsvLineResult parsed = ParseCsvLine(format, fields, item);
@@ -112,7 +125,15 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
         item.m_bankAccountId = account.GetRecordId();
         if (item.m_currency.empty()) item.m_currency = programCurrency;
         work.push_back(item);
+        read = true;
       }
+    }
+    // A line that holds something but gives no transaction (a footer, a
+    // balance line, a line in another layout) is told to the user after the
+    // import, never dropped without a word.
+    if (!read && !IsEmptyRecord(fields)) {
+      ++skipped;
+      if (skippedLines.size() < kListedSkippedLines) skippedLines.push_back(index + 1);
     }
     const bool balanceLine =
         (format.m_balancePosition == 0 && index == static_cast<size_t>(first)) ||
@@ -130,7 +151,14 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindCsv);
-  return MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  result.skippedLines = skipped;
+  for (size_t number : skippedLines) {
+    if (!result.skippedLineList.empty()) result.skippedLineList += ", ";
+    result.skippedLineList += std::to_string(number);
+  }
+  if (static_cast<size_t>(skipped) > skippedLines.size()) result.skippedLineList += ", ...";
+  return result;
 }
 
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
@@ -142,6 +170,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
   std::vector<CMt940Entry> entries;
   parser.Parse(entries);
   if (parser.AmountTooLarge()) return Failure(kImportAmountTooLarge, 29160);
+  if (parser.Malformed()) return Failure(kImportNoTransactions, 29121);
 
   size_t transactions = 0;
   for (const CMt940Entry& entry : entries) {
@@ -153,6 +182,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   std::vector<CBankingItem> work;
+  int undated = 0;
   size_t filled = 0;
   for (size_t i = 0; i < entries.size() && filled < transactions; ++i) {
     const CMt940Entry& entry = entries[i];
@@ -160,7 +190,10 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
       ++filled;
       // A statement line that could not be read leaves a transaction
       // without date; it is not imported.
-      if (entry.date.IsEmpty()) continue;
+      if (entry.date.IsEmpty()) {
+        ++undated;
+        continue;
+      }
       CBankingItem item;
       item.m_bankAccountId = account.GetRecordId();
       item.m_counterpartyName = NormalizeStatementText(ProgramText(entry.counterpartyName));
@@ -185,7 +218,9 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindMt940);
-  return MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  result.skippedLines = undated;
+  return result;
 }
 
 }  // namespace banking

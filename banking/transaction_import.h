@@ -27,6 +27,11 @@ struct ImportResult {
   int imported = 0;        // transactions stored
   unsigned messageId = 0;  // the string of the message to show
   std::string argument;    // the "%s" of the message, when it has one
+  // CSV: lines from the first data line on that held text but gave no
+  // transaction, and the first of their line numbers (1-based, joined by
+  // ", "), for the message after the import.
+  int skippedLines = 0;
+  std::string skippedLineList;
 };
 
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
@@ -35,8 +40,9 @@ struct ImportResult {
 // An empty path gives kImportOpenFailed.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path);
 
-// Reads the lines from the profile's first data line on, one transaction per
-// line the column format accepts; reads the balance from the first data line
+// Reads the records from the profile's first data line on, one transaction
+// per record the column format accepts (records that hold text but no
+// transaction are counted in skippedLines); reads the balance from the first data line
 // or the last line when the profile names a balance column. Source kind 2.
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 

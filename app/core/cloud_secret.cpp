@@ -1,15 +1,11 @@
 #include "app/core/cloud_secret.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "foundation/cipher.h"
-#include "foundation/folders.h"
+#include "foundation/installation_key.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_scrambler.h"
 #include "platform/password_hash.h"
@@ -19,7 +15,6 @@ namespace {
 
 constexpr char kPrefix[] = "aes1:";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-constexpr size_t kKeyHexLength = 64;
 constexpr size_t kIvHexLength = 32;
 
 std::string ToHex(std::span<const uint8_t> bytes) {
@@ -46,36 +41,6 @@ std::string HexToText(const std::string& hex) {
   return text;
 }
 
-std::string ReadKey(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return {};
-  char buffer[kKeyHexLength + 1] = {};
-  const ssize_t n = read(fd, buffer, kKeyHexLength);
-  close(fd);
-  const std::string key(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-  return key.size() == kKeyHexLength && IsHex(key) ? key : std::string();
-}
-
-// The installation's key; made on first use. "" when it cannot be had.
-std::string InstallationKey(bool create) {
-  const std::string path = foundation::GetRootDirectory() + kProtectedKeyFile;
-  std::string key = ReadKey(path);
-  if (!key.empty() || !create) return key;
-  std::array<uint8_t, 32> bytes{};
-  if (!platform::RandomBytes(bytes)) return {};
-  key = ToHex(bytes);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return ReadKey(path);  // another process made it first
-  fchmod(fd, 0600);
-  const bool written = write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
-  close(fd);
-  if (!written) {
-    unlink(path.c_str());
-    return {};
-  }
-  return key;
-}
-
 }  // namespace
 
 bool IsProtectedSecret(const std::string& stored) {
@@ -84,7 +49,7 @@ bool IsProtectedSecret(const std::string& stored) {
 
 std::string ProtectSecret(const std::string& plain) {
   if (plain.empty()) return {};
-  const std::string key = InstallationKey(true);
+  const std::string key = foundation::GetInstallationKeyHex(true);
   std::array<uint8_t, 16> iv{};
   if (key.empty() || !platform::RandomBytes(iv)) return {};
   const std::string ivHex = ToHex(iv);
@@ -103,7 +68,7 @@ std::string UnprotectSecret(const std::string& stored) {
   }
   const std::string body = stored.substr(kPrefixLength);
   if (body.size() <= kIvHexLength || body.size() % 2 != 0 || !IsHex(body)) return {};
-  const std::string key = InstallationKey(false);
+  const std::string key = foundation::GetInstallationKeyHex(false);
   if (key.empty()) return {};
   const std::string plainHex =
       foundation::AesCtrTransformHex(body.substr(kIvHexLength), key, body.substr(0, kIvHexLength));

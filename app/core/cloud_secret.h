@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "foundation/installation_key.h"
+
 namespace app {
 
 // The key file's name below the writable root.
-inline constexpr char kProtectedKeyFile[] = "protected.key";
+inline constexpr const char* kProtectedKeyFile = foundation::kInstallationKeyFile;
 
 // The stored form of `plain`: "aes1:" followed by the counter start and
 // the cipher text in hexadecimal. "" for an empty `plain`, and "" when no

@@ -4,9 +4,14 @@
 
 #include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
+#include "banking/ui/bank_account_creation.h"
 #include "banking/ui/bank_account_deletion.h"
+#include "banking/ui/bank_account_setup.h"
+#include "banking/ui/bank_accounts_page.h"
+#include "banking/ui/booking_account_dlg.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
+#include "data/record_store.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -21,8 +26,11 @@ namespace {
 constexpr unsigned kTextFirstColumn = 4272;
 constexpr unsigned kTextKindFirst = 4280;
 constexpr unsigned kTextAskDeleteAccounts = 197;
-constexpr unsigned kMenuNewBankAccount = 166;
+constexpr unsigned kTextAskResync = 195;
+constexpr unsigned kTextSynchronized = 196;
 constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr unsigned kStyleQuestionOkCancel = 0x1 | 0x20;
+constexpr unsigned kStyleInformation = 0x40;
 constexpr int kReplyOk = 1;
 
 }  // namespace
@@ -61,11 +69,7 @@ bool CBankKontenDlg::OnInitDialog() {
   if (QWidget* choose = GetDlgItem(kIdAccountsDlgChoose)) choose->setVisible(m_bChooseMode != 0);
 
   FillList();
-  const int32_t preselect = m_bChooseMode ? m_nAccount : 0;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (preselect != 0 && static_cast<int32_t>(m_pList->GetItemData(row)) == preselect)
-      m_pList->EnsureRowVisible(row, true);
-  }
+  if (m_bChooseMode && m_nAccount != 0) SelectAccount(m_nAccount);
   UpdateButtons();
   return true;
 }
@@ -75,6 +79,7 @@ void CBankKontenDlg::FillList() {
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
   while (account.ReadNext()) accounts.push_back(account);
+  for (CBankingKonto& a : accounts) ResealLegacyCredentials(a);
   ui::CListDataTable& table = m_pList->Table();
   for (const CBankingKonto& a : accounts) {
     const bool grey = a.m_kind == kBankKindFinTs && !IsFinTsSynchronized(a);
@@ -112,10 +117,9 @@ std::vector<int> CBankKontenDlg::SelectedRows() const {
 void CBankKontenDlg::UpdateButtons() {
   const bool selected = !SelectedRows().empty();
   if (auto* bar = dynamic_cast<ui::CButtonBar*>(GetDlgItem(kIdAccountsDlgBar))) {
-    // Editing and synchronising need the set-up dialogs, which are not part
-    // of this dialog; adding likewise.
+    // "Neu" is always there; the others need a selected row.
     for (int i = 0; i < bar->m_nCount && i < 4; ++i)
-      bar->m_aDisabled[i] = (i == 2 && selected) ? 0 : 1;
+      bar->m_aDisabled[i] = (i == 0 || selected) ? 0 : 1;
     bar->update();
   }
   if (QWidget* choose = GetDlgItem(kIdAccountsDlgChoose)) choose->setEnabled(selected);
@@ -130,7 +134,17 @@ bool CBankKontenDlg::OnCommand(unsigned id) {
       OnChoose();
       return true;
     case kCmdAccountsDlgEdit:
+      OnEdit();
+      return true;
     case kCmdAccountsDlgSynchronize:
+      OnSynchronize();
+      return true;
+    case kCmdNewFinTsAccount:
+    case kCmdNewPaypalAccount:
+    case kCmdNewCsvAccount:
+    case kCmdNewMt940Account:
+    case kCmdNewStripeAccount:
+      OnNew(id);
       return true;
     default:
       return CNewDialog::OnCommand(id);
@@ -155,6 +169,72 @@ void CBankKontenDlg::OnDelete() {
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   if (!deleted.empty()) m_bChanged = 1;
   UpdateButtons();
+}
+
+void CBankKontenDlg::OnNew(unsigned command) {
+  const int kind = command == kCmdNewFinTsAccount    ? kBankKindFinTs
+                   : command == kCmdNewPaypalAccount ? kBankKindPaypal
+                   : command == kCmdNewCsvAccount    ? kBankKindCsv
+                   : command == kCmdNewStripeAccount ? kBankKindStripe
+                                                     : kBankKindMt940;
+  CBankingKonto account;
+  if (!CreateBankAccount(account, kind, this)) return;
+  m_bChanged = 1;
+  if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
+    Synchronize(account, this);
+    data::GetBookStore().UpdateRecord(account);
+    data::SetBookChanged();
+  }
+  FillList();
+  SelectAccount(account.GetRecordId());
+  UpdateButtons();
+}
+
+void CBankKontenDlg::OnEdit() {
+  CBankingKonto account;
+  if (!LoadFirstSelected(account)) return;
+  if (ChooseBankBookingAccount(account, this)) {
+    data::GetBookStore().UpdateRecord(account);
+    m_bChanged = 1;
+    FillList();
+    SelectAccount(account.GetRecordId());
+  }
+  UpdateButtons();
+}
+
+void CBankKontenDlg::OnSynchronize() {
+  CBankingKonto account;
+  if (!LoadFirstSelected(account) || account.m_kind != kBankKindFinTs) return;
+  if (IsFinTsSynchronized(account) &&
+      foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(kTextAskResync),
+                                              kStyleQuestionOkCancel) != kReplyOk) {
+    return;
+  }
+  const bool done = Synchronize(account, this);
+  data::GetBookStore().UpdateRecord(account);
+  data::SetBookChanged();
+  m_bChanged = 1;
+  FillList();
+  SelectAccount(account.GetRecordId());
+  if (done) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(kTextSynchronized), kStyleInformation);
+  }
+}
+
+bool CBankKontenDlg::LoadFirstSelected(CBankingKonto& account) const {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return false;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  return id != 0 && data::GetBookStore().LoadRecord(account, id);
+}
+
+void CBankKontenDlg::SelectAccount(int32_t id) {
+  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+    const bool match = id != 0 && static_cast<int32_t>(m_pList->GetItemData(row)) == id;
+    m_pList->SetRowSelected(row, match);
+    if (match) m_pList->EnsureRowVisible(row, true);
+  }
 }
 
 void CBankKontenDlg::OnChoose() {

@@ -15,6 +15,8 @@ class CNewListCtrl6;
 
 namespace banking {
 
+class CBankingKonto;
+
 inline constexpr unsigned kBankAccountsDlgTemplate = 164;
 inline constexpr int kIdAccountsDlgList = 1002;
 inline constexpr int kIdAccountsDlgBar = 1088;
@@ -35,6 +37,12 @@ class CBankKontenDlg : public ui::CNewDialog {
   void OnDelete();
   // Takes the first marked account as the chosen one and ends with OK.
   void OnChoose();
+  // Adds an account of the kind of menu command `command` (32887..33022).
+  void OnNew(unsigned command);
+  // The booking-account dialog of the first marked account.
+  void OnEdit();
+  // Synchronises the first marked FinTS account; other kinds do nothing.
+  void OnSynchronize();
 
   ui::CNewListCtrl6* List() const { return m_pList; }
 
@@ -46,6 +54,8 @@ class CBankKontenDlg : public ui::CNewDialog {
   void FillList();
   void UpdateButtons();
   std::vector<int> SelectedRows() const;
+  bool LoadFirstSelected(CBankingKonto& account) const;
+  void SelectAccount(int32_t id);
 
   ui::CNewListCtrl6* m_pList = nullptr;
 };

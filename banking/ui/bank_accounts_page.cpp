@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/ui/bank_account_creation.h"
 #include "banking/ui/bank_account_deletion.h"
+#include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
+#include "banking/ui/booking_account_dlg.h"
 #include "banking/ui/page_list_setup.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
@@ -37,7 +41,12 @@ constexpr unsigned kTextAccounts = 508;
 constexpr unsigned kTextFirstColumn = 4568;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kTextAskResync = 195;
+constexpr unsigned kTextSynchronized = 196;
+constexpr unsigned kTextSyncNotNeeded = 512;
 constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleExclamation = 0x30;
+constexpr unsigned kStyleQuestionOkCancel = 0x1 | 0x20;
 constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
 constexpr int kReplyOk = 1;
 
@@ -120,7 +129,10 @@ void BankingKontenDlg::FillList() {
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
   while (account.ReadNext()) accounts.push_back(account);
-  for (const CBankingKonto& a : accounts) SetRow(a, -1);
+  for (CBankingKonto& a : accounts) {
+    ResealLegacyCredentials(a);
+    SetRow(a, -1);
+  }
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   UpdateBand();
 }
@@ -139,6 +151,8 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   }
   for (int c = 0; c < 6; ++c) table.SetCellText(row, c, cells[static_cast<size_t>(c)].c_str());
   table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
+  // The list draws from the table; a changed row must be drawn again.
+  m_pList->viewport()->update();
   return row;
 }
 
@@ -204,12 +218,25 @@ bool BankingKontenDlg::OnCommand(unsigned id) {
       return true;
     }
     case kCmdNewFinTsAccount:
+      OnNewAccount(kBankKindFinTs);
+      return true;
     case kCmdNewPaypalAccount:
+      OnNewAccount(kBankKindPaypal);
+      return true;
     case kCmdNewCsvAccount:
+      OnNewAccount(kBankKindCsv);
+      return true;
     case kCmdNewMt940Account:
+      OnNewAccount(kBankKindMt940);
+      return true;
+    case kCmdNewStripeAccount:
+      OnNewAccount(kBankKindStripe);
+      return true;
     case kCmdEditBankAccount:
+      OnEditAccount();
+      return true;
     case kCmdSynchronizeAccount:
-      // The set-up and booking-account dialogs are not part of this page.
+      OnSynchronize();
       return true;
     case kCmdRules:
       OpenRuleList(this);
@@ -238,9 +265,12 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdNewPaypalAccount:
     case kCmdNewCsvAccount:
     case kCmdNewMt940Account:
+    case kCmdNewStripeAccount:
+      cmd.Enable(true);
+      return true;
     case kCmdEditBankAccount:
     case kCmdSynchronizeAccount:
-      cmd.Enable(false);
+      cmd.Enable(selected);
       return true;
     case kCmdRules:
       cmd.Enable(true);
@@ -253,6 +283,67 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
+}
+
+void BankingKontenDlg::SelectOnly(int row) {
+  for (int other : SelectedRows()) {
+    if (other != row) m_pList->SetRowSelected(other, false);
+  }
+  m_pList->EnsureRowVisible(row, true);
+}
+
+void BankingKontenDlg::OnNewAccount(int kind) {
+  if (!m_pList) return;
+  CBankingKonto account;
+  if (!CreateBankAccount(account, kind, this)) return;
+  const int row = SetRow(account, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  if (row >= 0) SelectOnly(row);
+  UpdateBand();
+  if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
+    Synchronize(account, this);
+    data::GetBookStore().UpdateRecord(account);
+    data::SetBookChanged();
+    if (row >= 0) SetRow(account, row);
+    UpdateBand();
+  }
+}
+
+void BankingKontenDlg::OnEditAccount() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CBankingKonto account;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
+  if (ChooseBankBookingAccount(account, this)) {
+    data::GetBookStore().UpdateRecord(account);
+    SetRow(account, rows.front());
+  }
+  UpdateBand();
+}
+
+void BankingKontenDlg::OnSynchronize() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CBankingKonto account;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
+  if (account.m_kind != kBankKindFinTs) {
+    foundation::UserInterface().ShowMessage(Translated(kTextSyncNotNeeded), kStyleExclamation);
+    return;
+  }
+  if (IsFinTsSynchronized(account) &&
+      foundation::UserInterface().ShowMessage(Translated(kTextAskResync), kStyleQuestionOkCancel) !=
+          kReplyOk) {
+    return;
+  }
+  const bool done = Synchronize(account, this);
+  data::GetBookStore().UpdateRecord(account);
+  data::SetBookChanged();
+  SetRow(account, rows.front());
+  UpdateBand();
+  if (done)
+    foundation::UserInterface().ShowMessage(Translated(kTextSynchronized), kStyleInformation);
 }
 
 void BankingKontenDlg::OnShowTransactions() {

@@ -35,6 +35,9 @@ inline constexpr unsigned kCmdNewFinTsAccount = 32887;
 inline constexpr unsigned kCmdNewPaypalAccount = 32889;
 inline constexpr unsigned kCmdNewCsvAccount = 32891;
 inline constexpr unsigned kCmdNewMt940Account = 33022;
+// Not offered by earlier versions: without it a Stripe account, whose set-up
+// exists, could never be created.
+inline constexpr unsigned kCmdNewStripeAccount = 33023;
 inline constexpr unsigned kCmdNewAccountMenu = 33054;
 inline constexpr unsigned kCmdAccountEditMenu = 32957;
 inline constexpr unsigned kCmdShowAccountTransactions = 33045;
@@ -62,6 +65,13 @@ class BankingKontenDlg : public ui::CBasicDlg {
   // Writes the totals band under the list.
   void UpdateBand();
 
+  // New account of `kind` (booking account, then the set-up of its kind);
+  // a new FinTS account is offered the synchronisation.
+  void OnNewAccount(int kind);
+  // The booking-account dialog of the first selected account.
+  void OnEditAccount();
+  // Synchronises the first selected FinTS account.
+  void OnSynchronize();
   void OnShowTransactions();
   void OnDeleteAccounts();
   void OnFetch();
@@ -75,6 +85,7 @@ class BankingKontenDlg : public ui::CBasicDlg {
   std::vector<int> SelectedRows() const;
   int RowOf(int32_t accountId) const;
   void RememberSelection();
+  void SelectOnly(int row);
 
   ui::CNewListCtrl6* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;

@@ -1,11 +1,11 @@
 #include "banking/ui/file_import.h"
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
+#include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page_state.h"
-#include "banking/ui/import_dlg.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "ui/framework/dialog_results.h"
 
 namespace banking {
 namespace {
@@ -13,30 +13,17 @@ namespace {
 constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kStyleInformation = 0x40;
 
-bool IsFedByFile(const CBankingKonto& account) {
-  switch (account.m_kind) {
-    case kBankKindCsv:
-    case kBankKindMt940:
-      return true;
-    case kBankKindPaypal:
-      return account.m_fetchByFile != 0;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool FetchTransactionsFromFile(CBankingKonto& account, QWidget* parent) {
-  if (!IsFedByFile(account)) {
+  if (GetFetchRoute(account) != kFetchFileImport) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kTextFetchUnavailable), kStyleInformation);
     return false;
   }
-  CUniCsvImportDlg dialog(account, parent);
-  return dialog.DoModal() == ui::kIdOk;
+  return RunFileImport(account, parent);
 }
 
-void InstallFileImport() { SetBankFetchFunction(&FetchTransactionsFromFile); }
+void InstallFileImport() { SetBankFetchFunction(&FetchTransactions); }
 
 }  // namespace banking

@@ -22,6 +22,8 @@ constexpr unsigned kTextLastChanged = 29118;
 constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextManyImported = 29124;
+constexpr unsigned kTextLinesNotRead = 29955;
+constexpr unsigned kStyleExclamation = 0x30;
 constexpr unsigned kStyleInformation = 0x40;
 constexpr unsigned kStyleError = 0x10;
 
@@ -114,6 +116,12 @@ bool CUniCsvImportDlg::ImportFile() {
   const std::string text = ResultMessage(result);
   if (!text.empty())
     foundation::UserInterface().ShowMessage(text, done ? kStyleInformation : kStyleError);
+  if (done && result.skippedLines > 0) {
+    std::string skipped;
+    foundation::FormatTranslatedString(skipped, kTextLinesNotRead, result.skippedLines,
+                                       result.skippedLineList);
+    foundation::UserInterface().ShowMessage(skipped, kStyleExclamation);
+  }
   return done;
 }
 

@@ -1,11 +1,17 @@
 // The stored forms of the bank-account, transaction and rule records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/csv_import_settings.h"
 #include "banking/rule.h"
 #include "foundation/amounts.h"
+#include "foundation/folders.h"
+#include "foundation/installation_key.h"
+#include "foundation/secret_text.h"
+#include "foundation/text_scrambler.h"
 #include "onlinebanking/fints_access.h"
 #include "tests/banking/record_bytes.h"
 
@@ -98,6 +104,59 @@ TEST(BankingKonto, FlagsTravelInOneByte) {
   }
   CBankingKonto onlyIgnoreFees;
   EXPECT_EQ(test::Store(onlyIgnoreFees)[flagOffset], 0x08);
+}
+
+// The credentials of an earlier version's record (scrambled) still load and
+// are sealed with AES-256-GCM at the next store; a sealed credential opened
+// with another installation's key loads empty rather than wrong.
+TEST(BankingKonto, CredentialsAreSealedAndOldScrambledOnesRead) {
+  CBankingKonto k;
+  k.m_kind = kBankKindStripe;
+  k.m_apiPassword = "sk_live_geheim";
+  k.m_apiSignature = "unterschrift";
+  const std::string sealedPassword = foundation::SealSecretText(k.m_apiPassword);
+  ASSERT_TRUE(foundation::IsSealedSecretText(sealedPassword));
+  const std::vector<uint8_t> sealedImage = test::Store(k);
+  const std::string sealedBytes(sealedImage.begin(), sealedImage.end());
+  EXPECT_EQ(sealedBytes.find("geheim"), std::string::npos);
+  EXPECT_NE(sealedBytes.find("gcm1:"), std::string::npos);
+
+  data::CRecordArchive ar(data::CRecordArchive::kStore);
+  {
+    CBankingKonto plain = k;
+    plain.m_apiPassword.clear();
+    plain.m_apiSignature.clear();
+    plain.Serialize(ar);
+  }
+  // The same record as an earlier version wrote it: the two empty
+  // credential texts at the end replaced by scrambled ones.
+  std::vector<uint8_t> old(ar.Image(), ar.Image() + ar.GetPosition());
+  old.resize(old.size() - 2);
+  for (const char* secret : {"sk_live_geheim", "unterschrift"}) {
+    const std::string scrambled = foundation::ScrambleString(secret);
+    old.insert(old.end(), scrambled.begin(), scrambled.end());
+    old.push_back(0);
+  }
+  CBankingKonto legacy;
+  test::Load(legacy, old);
+  EXPECT_EQ(legacy.m_apiPassword, "sk_live_geheim");
+  EXPECT_EQ(legacy.m_apiSignature, "unterschrift");
+  EXPECT_EQ(legacy.m_legacyCredentials, 1);
+  const std::vector<uint8_t> resaved = test::Store(legacy);
+  const std::string resavedBytes(resaved.begin(), resaved.end());
+  EXPECT_NE(resavedBytes.find("gcm1:"), std::string::npos);
+
+  CBankingKonto reloaded;
+  test::Load(reloaded, sealedImage);
+  EXPECT_EQ(reloaded.m_apiPassword, "sk_live_geheim");
+  EXPECT_EQ(reloaded.m_legacyCredentials, 0);
+
+  // Another installation's key: the tag does not match.
+  std::remove((foundation::GetRootDirectory() + foundation::kInstallationKeyFile).c_str());
+  CBankingKonto foreign;
+  test::Load(foreign, sealedImage);
+  EXPECT_EQ(foreign.m_apiPassword, "");
+  EXPECT_EQ(foreign.m_apiSignature, "");
 }
 
 TEST(BankingKonto, EveryFieldRoundTripsButTheEnteredPin) {

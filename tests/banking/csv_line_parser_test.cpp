@@ -157,8 +157,11 @@ TEST(CsvLines, GermanBankExportLines) {
        kCsvLineTransaction, -123456, "EUR", "Rechnung 1"},
       {"credit", &debitCredit, "02.01.2024;Kunde;Zahlung;;99,00;EUR", kCsvLineTransaction, 9900,
        "EUR", "Zahlung"},
-      {"credit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;5,00;0,00;EUR", kCsvLineNoTransaction,
-       0, "EUR", "Zahlung"},
+      // Regression: "0,00" in the credit column wiped the debit amount.
+      {"credit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;5,00;0,00;EUR", kCsvLineTransaction,
+       -500, "EUR", "Zahlung"},
+      {"debit zero", &debitCredit, "02.01.2024;Kunde;Zahlung;0,00;5,00;EUR", kCsvLineTransaction,
+       500, "EUR", "Zahlung"},
       {"no date", &debitCredit, "Summe;;;5,00;;EUR", kCsvLineNoTransaction, -500, "EUR", ""},
       {"marker S", &withMarker, "02.01.2024;12,50 S;x", kCsvLineTransaction, -1250, "", "x"},
       {"marker H", &withMarker, "02.01.2024;12,50 H;x", kCsvLineTransaction, 1250, "", "x"},

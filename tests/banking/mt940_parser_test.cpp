@@ -62,7 +62,7 @@ TEST(Mt940Parser, StatementWithSeveralTransactions) {
   EXPECT_EQ(e[1].counterpartyAccount, "DE02120300000000202051");
   EXPECT_EQ(e[1].counterpartyName, "Stadtwerke Muster stadt GmbH");
   EXPECT_EQ(e[1].balance, 98750);
-  EXPECT_EQ(e[1].currency, "");
+  EXPECT_EQ(e[1].currency, "EUR");  // the statement's currency
 
   EXPECT_EQ(e[2].amount, 150000);
   EXPECT_EQ(e[2].markLetterCredit, 1);
@@ -114,7 +114,14 @@ TEST(Mt940Parser, StatementLines) {
       {"140102RC1,5NTRF", true, -150, 1, CDate(2, 1, 2014)},
       {"140102RD1,5NTRF", true, 150, 0, CDate(2, 1, 2014)},
       {"140102CR1,NTRF", true, 100, 1, CDate(2, 1, 2014)},
-      {"140102C10,00FTRF", false, 0, 1, CDate()},
+      {"140102C10,00FTRF", true, 1000, 1, CDate(2, 1, 2014)},
+      // Regression: the amount ran on into the type code ("79,7F" read as 79,07).
+      {"2401020102C79,7FMSCNONREF", true, 7970, 1, CDate(2, 1, 2024)},
+      // Regression: blanks in place of the entry date turned a debit into a credit.
+      {"240102    D12,50NTRF", true, -1250, 0, CDate(2, 1, 2024)},
+      {"2401020000D12,50NTRF", true, -1250, 0, CDate(2, 1, 2024)},
+      {"140102C,NTRF", true, 0, 1, CDate(2, 1, 2014)},
+      {"140102CNTRF", false, 0, 1, CDate()},
       {"140102C1", false, 0, 1, CDate()},
       {"140102C99999999,99NTRF", false, 0, 1, CDate()},
   };
@@ -194,7 +201,7 @@ TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
   } cases[] = {
       {"empty", "", 0, false},
       {"header line first", "{1:F01BANK}\r\n:60F:C140101EUR1,00\r\n", 0, false},
-      {"no balance or info", ":20:X\r\n:61:140101C1,00NTRF\r\n", 0, false},
+      {"statement line without info", ":20:X\r\n:61:140101C1,00NTRF\r\n", 1, false},
       {"only colons", ":::::::::", 0, false},
       {"unterminated", ":86:", 0, false},
       {"balance overflow", ":60F:C140101EUR21474836,47\r\n:61:140101C0,01NTRF\r\n:86:000x\r\n", 0,
@@ -202,6 +209,8 @@ TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
       {"amount overflow", ":60F:C140101EUR0,00\r\n:61:140101C99999999999,00NTRF\r\n:86:000x\r\n", 0,
        true},
       {"info without statement line", ":86:020?20frei\r\n", 1, false},
+      {"unreadable statement line",
+       ":60F:C140101EUR1,00\r\n:61:140101C1,00NTRF\r\n:86:000x\r\n:61:kaputt\r\n", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +226,33 @@ TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
   EXPECT_EQ(entries[0].kind, kMt940Transaction);
   EXPECT_EQ(entries[0].amount, 0);
   EXPECT_TRUE(entries[0].date.IsEmpty());
+}
+
+// Regression: an empty :86: ended the whole file, and a :61: without :86:
+// was dropped.
+TEST(Mt940Parser, EmptyOrMissingInformationKeepsEveryTransaction) {
+  const char kText[] =
+      ":20:X\r\n:25:10020030/1\r\n:60F:C240101USD100,00\r\n"
+      ":61:240102C1,00NTRF\r\n:86:\r\n"
+      ":61:240103D2,00NTRF\r\n"
+      ":61:240104C3,00NTRF\r\n:86:166?20Drei\r\n"
+      ":62F:C240104USD102,00\r\n-\r\n";
+  CMt940Parser parser(kText);
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 5);
+  EXPECT_FALSE(parser.Malformed());
+  const int32_t amounts[] = {100, -200, 300};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const CMt940Entry& t = e[static_cast<size_t>(i + 1)];
+    EXPECT_EQ(t.kind, kMt940Transaction);
+    EXPECT_EQ(t.amount, amounts[i]);
+    EXPECT_EQ(t.currency, "USD");
+    EXPECT_EQ(t.purpose, i == 2 ? "Drei" : "");
+  }
+  CMt940Parser broken(":60F:C240101EUR1,00\r\n:61:240102C1,00NTRF\r\n:62F:X\r\n");
+  EXPECT_EQ(broken.Parse(e), 0);
+  EXPECT_TRUE(broken.Malformed());
 }
 
 TEST(Mt940Parser, Subfields) {

@@ -91,6 +91,29 @@ TEST_F(PaypalImport, IgnoredFeesAndTheDispatch) {
   EXPECT_EQ(ImportTransactionFile(account_, WriteFile("p.csv", kExport)).messageId, 29122u);
 }
 
+// Regression: "100" was read as 1,00, and rows with an unreadable date were
+// stored without a date (and so stored again at every import).
+TEST_F(PaypalImport, WholeAmountsAndUndatedRows) {
+  const char kRows[] =
+      "Datum,Name,Währung,Brutto,Betreff\r\n"
+      "01.03.2024,A,EUR,100,eins\r\n"
+      "02.03.2024,B,EUR,\"1,234.5\",zwei\r\n"
+      "gestern,C,EUR,7,drei\r\n"
+      "03.03.2024,D,EUR,-1.000,vier\r\n";
+  const std::string path = WriteFile("whole.csv", kRows);
+  const ImportResult result = ImportPaypalCsvFile(account_, path);
+  ASSERT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.skippedLines, 1);
+  EXPECT_EQ(result.skippedLineList, "4");
+  const std::vector<CBankingItem> stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].m_amount, 10000);
+  EXPECT_EQ(stored[1].m_amount, 123450);
+  EXPECT_EQ(stored[2].m_amount, -100000);
+  EXPECT_EQ(ImportPaypalCsvFile(account_, path).imported, 0);
+  EXPECT_EQ(Stored().size(), 3u);
+}
+
 TEST_F(PaypalImport, Failures) {
   const struct {
     const char* name;

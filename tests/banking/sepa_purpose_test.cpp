@@ -45,6 +45,13 @@ TEST(SepaPurpose, TableOfPurposes) {
       {"CRED+DE98ZZZ09999999999\nSVWZ+x\nPURP+RINP", -1000, true, "x\nRINP", "DE98ZZZ09999999999",
        "", "", 0, 0, false, false},
       {"SVWZ+x\nABWA+Jemand\nmehr", -1000, true, "x", "", "", "", 0, 0, false, false},
+      // Regression: keywords and values cut at the 27-character subfield
+      // border were not found or got a blank inside; ABWE+ ended nothing.
+      {"EREF+E1 MREF+M1 S\nVWZ+Miete Mai", -1000, true, "Miete Mai", "", "", "E1MREF+M1", 0, 0,
+       false, false},
+      {"CRED+ A\nB12ZZZ345\nSVWZ+x", -1000, true, "x", "AB12ZZZ345", "", "", 0, 0, false, false},
+      {"SVWZ+Beitrag\nABWE+Verein e.V.", -1000, true, "Beitrag", "", "", "", 0, 0, false, false},
+      {"SVWZ+Rechnung 1 E\nREF+R-1", 500, true, "Rechnung 1", "", "", "R-1", 0, 0, false, false},
       // Return debits with amount keywords.
       {"SVWZ+Ruecklast\nOAMT+90,00\nCOAM+5,00", -10500, true, "Ruecklast", "", "", "", 10000, 500,
        false, false},

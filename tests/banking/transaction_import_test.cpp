@@ -68,6 +68,8 @@ TEST_F(FileImport, CsvExportByProfile) {
   EXPECT_EQ(result.status, kImportDone);
   EXPECT_EQ(result.imported, 2);
   EXPECT_EQ(result.messageId, 29124u);
+  EXPECT_EQ(result.skippedLines, 1);  // the "Summe" line is told, not dropped silently
+  EXPECT_EQ(result.skippedLineList, "6");
   EXPECT_EQ(account_.m_csv.m_lastImportPath, path);
   EXPECT_EQ(account_.m_balances.GetValue("EUR"), 191010);
   EXPECT_EQ(account_.m_fetchDate, CDate(5, 3, 2024));
@@ -180,6 +182,19 @@ TEST_F(FileImport, Mt940OfOtherEncodings) {
   }
 }
 
+// Regression: transactions took the program currency instead of their
+// statement's.
+TEST_F(FileImport, Mt940TransactionsCarryTheStatementCurrency) {
+  account_.m_kind = kBankKindMt940;
+  std::string text = kMt940;
+  for (size_t at = text.find("EUR"); at != std::string::npos; at = text.find("EUR", at)) {
+    text.replace(at, 3, "CHF");
+  }
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("chf.sta", text)).imported, 2);
+  for (const CBankingItem& item : Stored()) EXPECT_EQ(item.m_currency, "CHF");
+  EXPECT_EQ(account_.m_balances.GetValue("CHF"), 10000);
+}
+
 TEST_F(FileImport, Mt940Failures) {
   account_.m_kind = kBankKindMt940;
   account_.m_balances.SetValue("EUR", 555);
@@ -196,6 +211,12 @@ TEST_F(FileImport, Mt940Failures) {
        ":86:000b\r\n",
        kImportAmountTooLarge},
       {"undated only", ":86:000nur Text\r\n", kImportNoTransactions},
+      // Regression: an unreadable statement line ended the file and the part
+      // before it was reported as a success.
+      {"unreadable statement line",
+       ":20:X\r\n:60F:C240301EUR1,00\r\n:61:240301C1,00NTRF\r\n:86:000a\r\n:61:??\r\n"
+       ":86:000b\r\n",
+       kImportNoTransactions},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

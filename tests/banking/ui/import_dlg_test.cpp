@@ -13,8 +13,10 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/ui/banking_page_state.h"
+#include "banking/ui/banking_runs.h"
 #include "banking/ui/file_import.h"
 #include "data/record_store.h"
+#include "onlinebanking/fints_access.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -176,15 +178,72 @@ TEST_F(ImportDialogTest, AMissingFileKeepsImportDisabled) {
   EXPECT_FALSE(Enabled(empty, ui::kIdOk));
 }
 
-TEST_F(ImportDialogTest, OnlineAccountsAreNotFetched) {
-  for (const int32_t kind : {kBankKindFinTs, kBankKindPaypal, kBankKindStripe}) {
-    SCOPED_TRACE(kind);
-    CBankingKonto account = MakeAccount(kind);
-    ui::ScriptedAnswers answers;
-    answers.AnswerMessage(ui::kIdOk, "Abruf nicht möglich");
-    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
-    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+// The online kinds: missing access data are reported before any run; a
+// FinTS account without user id or server is skipped silently; a complete
+// account goes through the banking-run seam (after the PIN prompt for
+// FinTS), and a successful run forgets the entered PIN.
+class RecordingRuns final : public IBankingRuns {
+ public:
+  bool AskPin(QWidget*, const std::string&, std::string& pin) override {
+    ++pinPrompts;
+    pin = "12345";
+    return true;
   }
+  bool RunBanking(QWidget*, CBankingKonto& account, bool synchronizeOnly, int& errorCode,
+                  std::string& errorText) override {
+    runs.push_back(account.m_sessionPin + (synchronizeOnly ? "/sync" : "/fetch"));
+    errorCode = 0;
+    errorText.clear();
+    return true;
+  }
+  bool ChooseNewTanProcedure(QWidget*, onlinebanking::CFinTsAccess&) override { return false; }
+  void ShowBankingError(QWidget*, const std::string&, int, const std::string&) override {}
+  int pinPrompts = 0;
+  std::vector<std::string> runs;
+};
+
+TEST_F(ImportDialogTest, OnlineAccountsGoThroughTheRunSeam) {
+  RecordingRuns runs;
+  SetBankingRuns(&runs);
+  const struct {
+    const char* name;
+    int32_t kind;
+    bool complete;
+    const char* message;
+    bool result;
+    const char* run;
+  } cases[] = {
+      {"fints without access", kBankKindFinTs, false, nullptr, true, nullptr},
+      {"paypal without credentials", kBankKindPaypal, false, "Paypalkonto - Es fehlen", false,
+       nullptr},
+      {"stripe without key", kBankKindStripe, false, "Stripe-Konto - Es fehlen", false, nullptr},
+      {"fints", kBankKindFinTs, true, nullptr, true, "12345/fetch"},
+      {"paypal", kBankKindPaypal, true, nullptr, true, "/fetch"},
+      {"stripe", kBankKindStripe, true, nullptr, true, "/fetch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runs.runs.clear();
+    CBankingKonto account = MakeAccount(c.kind);
+    if (c.complete) {
+      account.m_apiUserName = account.m_apiPassword = account.m_apiSignature = "x";
+      onlinebanking::CFinTsAccess access;
+      access.m_userId = "user";
+      access.m_serverAddress = "https://bank.example/fints";
+      std::vector<std::string> list;
+      access.Save(list);
+      account.m_finTsAccess.assign(list.begin(), list.end());
+    }
+    ui::ScriptedAnswers answers;
+    if (c.message) answers.AnswerMessage(ui::kIdOk, c.message);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.result);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(runs.runs.size(), c.run ? 1u : 0u);
+    if (c.run && !runs.runs.empty()) EXPECT_EQ(runs.runs.front(), c.run);
+    EXPECT_TRUE(account.m_sessionPin.empty());
+  }
+  EXPECT_EQ(runs.pinPrompts, 1);
+  SetBankingRuns(nullptr);
 }
 
 }  // namespace

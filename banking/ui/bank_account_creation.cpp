@@ -1,0 +1,43 @@
+#include "banking/ui/bank_account_creation.h"
+
+#include "banking/banking_account.h"
+#include "banking/ui/booking_account_dlg.h"
+#include "data/book_file.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/framework/dialog_results.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextAskSynchronize = 194;
+constexpr unsigned kStyleQuestionYesNo = 0x4 | 0x20;
+
+}  // namespace
+
+bool CreateBankAccount(CBankingKonto& account, int kind, QWidget* parent) {
+  account.Reset();
+  account.m_kind = kind;
+  account.m_csv.m_characterSet = kind == kBankKindMt940 ? 1 : 0;
+  if (!ChooseBankBookingAccount(account, parent)) return false;
+  if (!data::GetBookStore().InsertRecord(account)) return false;
+  data::SetBookChanged();
+  return true;
+}
+
+bool AskSynchronizeNewAccount() {
+  return foundation::UserInterface().ShowMessage(
+             foundation::ConstructTranslatedString(kTextAskSynchronize), kStyleQuestionYesNo) ==
+         ui::kIdYes;
+}
+
+void ResealLegacyCredentials(CBankingKonto& account) {
+  if (account.m_legacyCredentials == 0 || account.GetRecordId() == 0) return;
+  if (data::GetBookStore().UpdateRecord(account)) {
+    account.m_legacyCredentials = 0;
+    data::SetBookChanged();
+  }
+}
+
+}  // namespace banking

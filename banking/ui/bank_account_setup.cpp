@@ -1,0 +1,259 @@
+#include "banking/ui/bank_account_setup.h"
+
+#include <string>
+
+#include "banking/bank_account_ops.h"
+#include "banking/banking_account.h"
+#include "banking/ui/banking_runs.h"
+#include "banking/ui/csv_setup_dlg.h"
+#include "banking/ui/fints_setup_dlg.h"
+#include "banking/ui/import_dlg.h"
+#include "banking/ui/service_setup_dlgs.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "onlinebanking/fints_access.h"
+#include "ui/framework/dialog_results.h"
+
+namespace banking {
+namespace {
+
+constexpr unsigned kTextPaypalMissing = 29134;
+constexpr unsigned kTextStripeMissing = 29253;
+constexpr unsigned kTextTanProcedureNumber = 29246;
+constexpr unsigned kStyleExclamation = 0x30;
+constexpr int32_t kNewMt940Symbol = 5;
+constexpr int32_t kNewCsvSymbol = 57;
+
+void SaveAccess(CBankingKonto& account, const onlinebanking::CFinTsAccess& access) {
+  std::vector<std::string> list;
+  access.Save(list);
+  account.m_finTsAccess.assign(list.begin(), list.end());
+}
+
+// The number at the start of a bank message ("9010,Text"); 0 without one.
+int LeadingCode(const std::string& message) {
+  int code = 0;
+  for (char c : message) {
+    if (c < '0' || c > '9') break;
+    code = code * 10 + (c - '0');
+    if (code > 999999) break;
+  }
+  return code;
+}
+
+}  // namespace
+
+bool EditSetup(CBankingKonto& account, QWidget* parent) {
+  switch (account.m_kind) {
+    case kBankKindFinTs:
+      return EditFinTsSetup(account, parent);
+    case kBankKindPaypal:
+      return EditPaypalSetup(account, parent);
+    case kBankKindCsv:
+      return EditCsvSetup(account, parent);
+    case kBankKindMt940:
+      return EditMt940Setup(account, parent);
+    case kBankKindStripe:
+      return EditStripeSetup(account, parent);
+    default:
+      return false;
+  }
+}
+
+bool EditMt940Setup(CBankingKonto& account, QWidget* parent) {
+  UniMT940EditDlg dialog(parent);
+  dialog.m_strName = account.m_name;
+  dialog.m_nSymbol = account.GetRecordId() == 0 ? kNewMt940Symbol : account.m_symbol;
+  dialog.m_nCharacterSet = account.m_csv.m_characterSet;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  account.m_name = dialog.m_strName;
+  account.m_symbol = dialog.m_nSymbol;
+  account.m_csv.m_characterSet = dialog.m_nCharacterSet;
+  return true;
+}
+
+bool EditCsvSetup(CBankingKonto& account, QWidget* parent) {
+  CUniCsvEditDlg dialog(parent);
+  dialog.m_strName = account.m_name;
+  dialog.m_nSymbol = account.GetRecordId() == 0 ? kNewCsvSymbol : account.m_symbol;
+  dialog.m_settings = account.m_csv;
+  dialog.m_settings.m_format.Assign(account.m_csv.m_format);
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  const std::string lastPath = account.m_csv.m_lastImportPath;
+  account.m_name = dialog.m_strName;
+  account.m_symbol = dialog.m_nSymbol;
+  account.m_csv = dialog.m_settings;
+  account.m_csv.m_lastImportPath =
+      dialog.m_strLastImportPath.empty() ? lastPath : dialog.m_strLastImportPath;
+  return true;
+}
+
+bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
+  onlinebanking::CFinTsAccess before;
+  account.GetFinTsAccess(before);
+  CUniHbciKontoDlg dialog(parent);
+  dialog.m_strName = account.m_name;
+  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_strBankCode = before.m_bankCode;
+  dialog.m_strAccountNumber = before.m_accountNumber;
+  dialog.m_strCustomerId = before.m_customerId;
+  dialog.m_strUserId = before.m_userId;
+  dialog.m_strPin = before.m_pin;
+  dialog.m_strServer = before.m_serverAddress;
+  dialog.m_strIban = before.m_iban;
+  dialog.m_strBic = before.m_bic;
+  dialog.m_nIbanState = before.m_sepaState;
+  dialog.m_nHbciVersion = before.m_hbciVersion;
+  dialog.m_date = before.m_statementsFrom;
+  dialog.m_nTanProcedure = before.m_tanProcedure;
+  dialog.m_strTanMedium = before.m_tanMedium;
+  dialog.m_strCustomerSystemId = before.m_customerSystemId;
+  dialog.m_strTanProcedureName = before.m_tanProcedureName;
+  if (dialog.m_strTanProcedureName.empty()) {
+    foundation::FormatTranslatedString(dialog.m_strTanProcedureName, kTextTanProcedureNumber,
+                                       before.m_tanProcedure);
+  }
+  if (dialog.DoModal() != ui::kIdOk) return false;
+
+  account.m_name = dialog.m_strName;
+  account.m_symbol = dialog.m_nSymbol;
+  account.m_fetchDate = dialog.m_date;
+  onlinebanking::CFinTsAccess after;
+  after.Assign(before);
+  after.m_bankCode = dialog.m_strBankCode;
+  after.m_accountNumber = dialog.m_strAccountNumber;
+  after.m_customerId = dialog.m_strCustomerId;
+  after.m_userId = dialog.m_strUserId;
+  after.m_pin = dialog.m_strPin;
+  after.m_serverAddress = dialog.m_strServer;
+  after.m_iban = dialog.m_strIban;
+  after.m_bic = dialog.m_strBic;
+  after.m_sepaState = dialog.m_nIbanState;
+  after.m_hbciVersion = dialog.m_nHbciVersion;
+  after.m_statementsFrom = dialog.m_date;
+  after.m_tanProcedure = dialog.m_nTanProcedure;
+  after.m_tanProcedureName = dialog.m_strTanProcedureName;
+  after.m_tanMedium = dialog.m_strTanMedium;
+  after.m_customerSystemId = dialog.m_strCustomerSystemId;
+  if (FinTsSetupNeedsResync(before, after)) MarkFinTsUnsynchronized(after);
+  SaveAccess(account, after);
+  return true;
+}
+
+bool EditStripeSetup(CBankingKonto& account, QWidget* parent) {
+  UniStripeDlg dialog(parent);
+  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_strName = account.m_name;
+  dialog.m_strSecretKey = account.m_apiPassword;
+  dialog.m_date = account.m_fetchDate;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  account.m_symbol = dialog.m_nSymbol;
+  account.m_name = dialog.m_strName;
+  account.m_apiPassword = dialog.m_strSecretKey;
+  account.m_fetchDate = dialog.m_date;
+  return true;
+}
+
+bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
+  CUniPaypalDlg dialog(parent);
+  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_strName = account.m_name;
+  dialog.m_nSandbox = account.m_sandbox;
+  dialog.m_strEmail = account.m_emailAddress;
+  dialog.m_strApiUser = account.m_apiUserName;
+  dialog.m_strApiPassword = account.m_apiPassword;
+  dialog.m_strApiSignature = account.m_apiSignature;
+  dialog.m_date = account.m_fetchDate;
+  dialog.m_nFetchMethod = account.m_fetchByFile != 0 ? 1 : 0;
+  dialog.m_nIgnoreFees = account.m_ignoreFees;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  account.m_symbol = dialog.m_nSymbol;
+  account.m_name = dialog.m_strName;
+  account.m_sandbox = dialog.m_nSandbox;
+  account.m_emailAddress = dialog.m_strEmail;
+  account.m_apiUserName = dialog.m_strApiUser;
+  account.m_apiPassword = dialog.m_strApiPassword;
+  account.m_apiSignature = dialog.m_strApiSignature;
+  account.m_fetchByFile = dialog.m_nFetchMethod == 1 ? 1 : 0;
+  account.m_ignoreFees = dialog.m_nIgnoreFees != 0 ? 1 : 0;
+  ApplyPaypalFetchDate(account, dialog.m_date);
+  return true;
+}
+
+bool EnsurePin(CBankingKonto& account, QWidget* parent) {
+  if (HasPinAtHand(account)) return true;
+  std::string pin;
+  if (!BankingRuns().AskPin(parent, account.m_name, pin)) return false;
+  account.SetSessionPin(pin);
+  return true;
+}
+
+bool Synchronize(CBankingKonto& account, QWidget* parent) {
+  if (account.m_kind != kBankKindFinTs) return true;
+  if (!EnsurePin(account, parent)) return false;
+  onlinebanking::CFinTsAccess access;
+  if (!account.GetFinTsAccess(access)) return false;
+  MarkFinTsUnsynchronized(access);
+  access.m_balanceNotRequested = 0;
+  SaveAccess(account, access);
+  int errorCode = 0;
+  std::string errorText;
+  return BankingRuns().RunBanking(parent, account, true, errorCode, errorText);
+}
+
+bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent) {
+  if (account.m_kind != kBankKindFinTs) return true;
+  if (!EnsurePin(account, parent)) return false;
+  onlinebanking::CFinTsAccess access;
+  if (!account.GetFinTsAccess(access)) return false;
+  if (BankingRuns().ChooseNewTanProcedure(parent, access)) {
+    SaveAccess(account, access);
+    return true;
+  }
+  if (!access.m_bankMessages.empty()) {
+    const int code = LeadingCode(access.m_bankMessages.front());
+    if (code > 8999) {
+      std::string text;
+      for (const std::string& message : access.m_bankMessages) {
+        if (!text.empty()) text += "<br>";
+        text += message;
+      }
+      BankingRuns().ShowBankingError(parent, account.m_name, code, text);
+    }
+  }
+  return false;
+}
+
+bool RunFileImport(CBankingKonto& account, QWidget* parent) {
+  if (account.m_setupRequest != 0) {
+    if (!EditSetup(account, parent)) return false;
+    account.m_setupRequest = 0;
+  }
+  CUniCsvImportDlg dialog(account, parent);
+  return dialog.DoModal() == ui::kIdOk;
+}
+
+bool FetchTransactions(CBankingKonto& account, QWidget* parent) {
+  const FetchRoute route = GetFetchRoute(account);
+  if (route == kFetchFileImport) return RunFileImport(account, parent);
+  if (route == kFetchNothing) return true;
+  if (!EnsurePin(account, parent)) return false;
+  if (route == kFetchMissingPaypal || route == kFetchMissingStripe) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(route == kFetchMissingPaypal ? kTextPaypalMissing
+                                                                           : kTextStripeMissing),
+        kStyleExclamation);
+    return false;
+  }
+  int errorCode = 0;
+  std::string errorText;
+  if (!BankingRuns().RunBanking(parent, account, false, errorCode, errorText)) return false;
+  if (errorCode < 1) {
+    account.SetSessionPin({});
+    return true;
+  }
+  BankingRuns().ShowBankingError(parent, account.m_name, errorCode, errorText);
+  return false;
+}
+
+}  // namespace banking

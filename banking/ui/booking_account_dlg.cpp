@@ -1,0 +1,179 @@
+#include "banking/ui/booking_account_dlg.h"
+
+#include <QComboBox>
+
+#include "banking/banking_account.h"
+#include "banking/ui/bank_account_setup.h"
+#include "bookings/dialog_helpers.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "ui/framework/data_exchange.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/skin_controls.h"
+
+namespace banking {
+namespace {
+
+using bookings::EnableItem;
+using bookings::SetItemText;
+using bookings::ShowItem;
+
+constexpr unsigned kTextNewAccount = 219;
+constexpr unsigned kTextContinue = 220;
+constexpr unsigned kTextNewBankAccount = 221;
+constexpr unsigned kTextHelpNew = 222;
+constexpr unsigned kTextHelpStored = 223;
+constexpr unsigned kTextKindFirst = 4280;
+constexpr unsigned kSymbolStrip = 162;
+constexpr int kIdPicture = 1011;
+constexpr int kIdNameLine = 1098;
+constexpr int kIdKindLine = 1099;
+constexpr int kIdHelpPanel = 49321;
+
+QComboBox* Combo(const ui::CNewDialog& dialog) {
+  return qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+}
+
+}  // namespace
+
+CBankBuchungskontoDlg::CBankBuchungskontoDlg(QWidget* parent, CBankingKonto& bankAccount)
+    : CNewDialog(kBookingAccountTemplate, parent), m_bankAccount(bankAccount) {}
+
+bool CBankBuchungskontoDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  const bool stored = m_bankAccount.GetRecordId() != 0;
+  if (stored) m_nBookingAccount = m_bankAccount.m_bookingAccount;
+  m_nDeactivated = m_bankAccount.m_deactivated;
+  FillAccountCombo();
+  QComboBox* combo = Combo(*this);
+  if (!stored && m_nBookingAccount < 0 && combo && combo->count() > 1) {
+    m_nBookingAccount = combo->itemData(0).toInt();
+  }
+  if (!stored) {
+    ShowItem(*this, kIdBookingAccountEditBank, false);
+    SetItemText(*this, ui::kIdOk, foundation::ConstructTranslatedString(kTextContinue));
+  }
+  SetItemText(*this, kIdHelpPanel,
+              bookings::GetItemText(*this, kIdHelpPanel) + "<br><br>" +
+                  foundation::ConstructTranslatedString(stored ? kTextHelpStored : kTextHelpNew));
+  UpdateTitle();
+  UpdateData(false);
+  if (combo) {
+    connect(combo, &QComboBox::activated, this, [this](int) { OnAccountChanged(); });
+  }
+  UpdateButtons();
+  return true;
+}
+
+void CBankBuchungskontoDlg::FillAccountCombo() {
+  QComboBox* combo = Combo(*this);
+  if (!combo) return;
+  combo->clear();
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+  data::CAccountCache& cache = data::GetAccountCache();
+  for (int i = 0; i < cache.GetCount(); ++i) {
+    const data::CAccountCacheEntry& entry = cache.GetAt(i);
+    if (entry.kind != data::kKindFinance || entry.number == cash) continue;
+    combo->addItem(
+        QString::fromStdString(data::FormatAccountNumber(entry.number) + " " + entry.name),
+        entry.number);
+  }
+  combo->model()->sort(0);
+  combo->addItem(QString::fromStdString(foundation::ConstructTranslatedString(kTextNewAccount)), 0);
+}
+
+void CBankBuchungskontoDlg::DoDataExchange(ui::CDataExchange* dx) {
+  QComboBox* combo = Combo(*this);
+  if (combo) {
+    if (dx->m_bSaveAndValidate) {
+      m_nBookingAccount = combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+    } else {
+      combo->setCurrentIndex(combo->findData(m_nBookingAccount));
+    }
+  }
+  ui::DDX_Check(dx, kIdBookingAccountDeactivated, m_nDeactivated);
+}
+
+void CBankBuchungskontoDlg::UpdateTitle() {
+  const std::string name = m_bankAccount.GetRecordId() != 0
+                               ? m_bankAccount.GetName()
+                               : foundation::ConstructTranslatedString(kTextNewBankAccount);
+  SetItemText(*this, kIdNameLine, "<h1><blue>" + name);
+  std::string kind;
+  if (m_bankAccount.m_kind >= kBankKindFinTs && m_bankAccount.m_kind < kBankKindStripe) {
+    kind = foundation::ConstructTranslatedString(kTextKindFirst +
+                                                 static_cast<unsigned>(m_bankAccount.m_kind));
+  }
+  SetItemText(*this, kIdKindLine, kind);
+  if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPicture))) {
+    picture->m_nBitmapId = kSymbolStrip;
+    picture->SetImageIndex(m_bankAccount.m_symbol);
+    picture->update();
+  }
+}
+
+void CBankBuchungskontoDlg::UpdateButtons() {
+  EnableItem(*this, ui::kIdOk, m_nBookingAccount > 0);
+  EnableItem(*this, kIdBookingAccountEditBank, m_nDeactivated == 0);
+}
+
+void CBankBuchungskontoDlg::OnAccountChanged() {
+  const int remembered = m_nBookingAccount;
+  UpdateData(true);
+  if (m_nBookingAccount == 0) {
+    data::CKonto account;
+    account.m_kind = data::kKindFinance;
+    m_nBookingAccount = remembered;
+    if (account.EditWithDialog() && data::GetBookStore().InsertRecord(account)) {
+      data::GetAccountCache().AddAccount(account);
+      data::SetBookChanged();
+      FillAccountCombo();
+      m_nBookingAccount = account.m_number;
+    }
+    UpdateData(false);
+  }
+  UpdateButtons();
+}
+
+bool CBankBuchungskontoDlg::OnCommand(unsigned id) {
+  switch (id) {
+    case kIdBookingAccountDeactivated:
+      UpdateData(true);
+      UpdateButtons();
+      return true;
+    case kIdBookingAccountEditBank:
+      EditSetup(m_bankAccount, this);
+      UpdateTitle();
+      return true;
+    default:
+      return CNewDialog::OnCommand(id);
+  }
+}
+
+void CBankBuchungskontoDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  m_bankAccount.m_bookingAccount = m_nBookingAccount;
+  m_bankAccount.m_deactivated = m_nDeactivated;
+  if (m_bankAccount.GetRecordId() != 0 || EditSetup(m_bankAccount, this)) EndDialog(ui::kIdOk);
+}
+
+CBuchungskontenDlg::CBuchungskontenDlg(QWidget* parent)
+    : CNewDialog(kBookingAccountsTextTemplate, parent) {}
+
+void CBuchungskontenDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Text(dx, kIdBookingAccountsText, m_strText);
+}
+
+bool ChooseBankBookingAccount(CBankingKonto& bankAccount, QWidget* parent) {
+  CBankBuchungskontoDlg dialog(parent, bankAccount);
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  data::SetBookChanged();
+  return true;
+}
+
+}  // namespace banking

@@ -1,0 +1,224 @@
+#include "banking/ui/service_setup_dlgs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "bookings/dialog_helpers.h"
+#include "foundation/text_lookup.h"
+#include "ui/controls/pickers.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/data_exchange.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/skin_controls.h"
+#include "ui/framework/template_controls.h"
+
+namespace banking {
+namespace {
+
+using bookings::EnableItem;
+using bookings::FocusItem;
+using bookings::ShowItem;
+
+constexpr unsigned kSymbolStrip = 162;
+constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kTextPaypalName = 29082;
+constexpr unsigned kTextPaypalEmail = 29083;
+constexpr unsigned kTextPaypalApiUser = 29131;
+constexpr unsigned kTextPaypalApiPassword = 29132;
+constexpr unsigned kTextPaypalApiSignature = 29133;
+constexpr unsigned kTextPaypalOnline = 29129;
+constexpr unsigned kTextAnsi = 29940;
+constexpr unsigned kTextName = 29090;
+constexpr int kIdPaypalHeading = 49170;
+constexpr int kIdPaypalAccessHeading = 49171;
+// The access-data block that only the online method shows: the bitmap, the
+// labels and the edits.
+constexpr int kPaypalOnlineControls[] = {49172,
+                                         49173,
+                                         49174,
+                                         49175,
+                                         49176,
+                                         49177,
+                                         kIdPaypalAccessHeading,
+                                         kIdPaypalEmail,
+                                         kIdSetupDate,
+                                         kIdPaypalApiUser,
+                                         kIdPaypalApiPassword,
+                                         kIdPaypalApiSignature,
+                                         kIdPaypalSandbox};
+
+constexpr char kStoredHint[] = "(gespeichert - zum Ändern neu eingeben)";
+
+void RemoveBoldTags(ui::CNewDialog& dialog, int id) {
+  std::string text = bookings::GetItemText(dialog, id);
+  for (const char* tag : {"<b>", "</b>"}) {
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag)) {
+      text.erase(at, std::char_traits<char>::length(tag));
+    }
+  }
+  bookings::SetItemText(dialog, id, text);
+}
+
+}  // namespace
+
+void FillComboFromStrings(ui::CNewDialog& dialog, int id, unsigned firstText, int count) {
+  auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
+  if (!combo) return;
+  combo->clear();
+  for (int i = 0; i < count; ++i) {
+    combo->addItem(QString::fromStdString(
+        foundation::ConstructTranslatedString(firstText + static_cast<unsigned>(i))));
+  }
+}
+
+CAccountSetupDlgBase::CAccountSetupDlgBase(unsigned templateId, QWidget* parent)
+    : CNewDialog(templateId, parent) {}
+
+bool CAccountSetupDlgBase::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  ShowSymbol();
+  return true;
+}
+
+void CAccountSetupDlgBase::ShowSymbol() {
+  if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdSetupSymbol))) {
+    picture->m_nBitmapId = kSymbolStrip;
+    picture->SetImageIndex(m_nSymbol);
+    picture->update();
+  }
+  EnableItem(*this, kIdSetupRemoveSymbol, m_nSymbol >= 0);
+}
+
+bool CAccountSetupDlgBase::OnCommand(unsigned id) {
+  if (id == static_cast<unsigned>(kIdSetupChooseSymbol)) {
+    int symbol = m_nSymbol;
+    if (controls::PickSymbol(symbol, this, kSymbolStrip)) {
+      m_nSymbol = symbol;
+      ShowSymbol();
+    }
+    return true;
+  }
+  if (id == static_cast<unsigned>(kIdSetupRemoveSymbol)) {
+    m_nSymbol = -1;
+    ShowSymbol();
+    return true;
+  }
+  return CNewDialog::OnCommand(id);
+}
+
+void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored) {
+  auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+  if (!edit) return;
+  if (dx->m_bSaveAndValidate) {
+    const std::string typed = edit->text().toStdString();
+    if (!typed.empty()) stored = typed;
+    return;
+  }
+  edit->clear();
+  edit->setPlaceholderText(stored.empty() ? QString() : QString::fromUtf8(kStoredHint));
+}
+
+CUniPaypalDlg::CUniPaypalDlg(QWidget* parent)
+    : CAccountSetupDlgBase(kPaypalSetupTemplate, parent) {}
+
+bool CUniPaypalDlg::OnInitDialog() {
+  CAccountSetupDlgBase::OnInitDialog();
+  if (m_date.IsEmpty()) {
+    foundation::CDate today;
+    today.SetToday();
+    m_date.Set(1, today.GetMonth(), today.GetYear());
+  }
+  FillComboFromStrings(*this, kIdPaypalFetchMethod, kTextPaypalOnline, 2);
+  if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdPaypalFetchMethod))) {
+    connect(combo, &QComboBox::activated, this, [this](int) {
+      UpdateData(true);
+      ShowForFetchMethod();
+    });
+  }
+  RemoveBoldTags(*this, kIdPaypalHeading);
+  RemoveBoldTags(*this, kIdPaypalAccessHeading);
+  UpdateData(false);
+  ShowForFetchMethod();
+  return true;
+}
+
+void CUniPaypalDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Text(dx, kIdSetupName, m_strName);
+  ui::DDX_Date(dx, kIdSetupDate, m_date);
+  ui::DDX_Check(dx, kIdPaypalSandbox, m_nSandbox);
+  ui::DDX_Check(dx, kIdPaypalIgnoreFees, m_nIgnoreFees);
+  ui::DDX_Text(dx, kIdPaypalEmail, m_strEmail);
+  ui::DDX_CBIndex(dx, kIdPaypalFetchMethod, m_nFetchMethod);
+  ui::DDX_Text(dx, kIdPaypalApiUser, m_strApiUser);
+  ExchangeSecret(dx, kIdPaypalApiPassword, m_strApiPassword);
+  ExchangeSecret(dx, kIdPaypalApiSignature, m_strApiSignature);
+}
+
+void CUniPaypalDlg::ShowForFetchMethod() {
+  for (int id : kPaypalOnlineControls) ShowItem(*this, id, m_nFetchMethod == 0);
+}
+
+void CUniPaypalDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const auto refuse = [this](unsigned text, int id) {
+    bookings::ShowMessageId(text, kStyleInformation);
+    FocusItem(*this, id);
+  };
+  if (m_strName.empty()) return refuse(kTextPaypalName, kIdSetupName);
+  if (m_nFetchMethod == 1) {
+    m_nSandbox = 0;
+    EndDialog(ui::kIdOk);
+    return;
+  }
+  if (m_strEmail.empty()) return refuse(kTextPaypalEmail, kIdPaypalEmail);
+  if (m_strApiUser.empty()) return refuse(kTextPaypalApiUser, kIdPaypalApiUser);
+  if (m_strApiPassword.empty()) return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
+  if (m_strApiSignature.empty()) return refuse(kTextPaypalApiSignature, kIdPaypalApiSignature);
+  EndDialog(ui::kIdOk);
+}
+
+UniStripeDlg::UniStripeDlg(QWidget* parent) : CAccountSetupDlgBase(kStripeSetupTemplate, parent) {}
+
+bool UniStripeDlg::OnInitDialog() {
+  CAccountSetupDlgBase::OnInitDialog();
+  UpdateData(false);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    if (!old || IsEnded() || ui::GetDlgCtrlID(old) != kIdSetupDate) return;
+    if (UpdateData(true)) UpdateData(false);
+  });
+  return true;
+}
+
+void UniStripeDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Text(dx, kIdSetupName, m_strName);
+  ui::DDX_Date(dx, kIdSetupDate, m_date);
+  ExchangeSecret(dx, kIdStripeSecretKey, m_strSecretKey);
+}
+
+UniMT940EditDlg::UniMT940EditDlg(QWidget* parent)
+    : CAccountSetupDlgBase(kMt940SetupTemplate, parent) {}
+
+bool UniMT940EditDlg::OnInitDialog() {
+  CAccountSetupDlgBase::OnInitDialog();
+  FillComboFromStrings(*this, kIdMt940CharacterSet, kTextAnsi, 2);
+  UpdateData(false);
+  return true;
+}
+
+void UniMT940EditDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Text(dx, kIdSetupName, m_strName);
+  ui::DDX_CBIndex(dx, kIdMt940CharacterSet, m_nCharacterSet);
+}
+
+void UniMT940EditDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_strName.empty()) {
+    bookings::ShowMessageId(kTextName, kStyleInformation);
+    FocusItem(*this, kIdSetupName);
+    return;
+  }
+  EndDialog(ui::kIdOk);
+}
+
+}  // namespace banking

@@ -1,0 +1,99 @@
+#pragma once
+// The set-up dialogs of the accounts that are neither FinTS nor CSV:
+// `CUniPaypalDlg` (24641), `UniStripeDlg` (24712) and `UniMT940EditDlg`
+// (24706). All three share the name and symbol block. Stored credentials
+// are never put back into the edits: a password edit stays empty with a
+// hint, and leaving it empty keeps the stored value.
+
+#include <string>
+
+#include "foundation/date.h"
+#include "ui/framework/new_dialog.h"
+
+namespace banking {
+
+inline constexpr unsigned kPaypalSetupTemplate = 24641;
+inline constexpr unsigned kStripeSetupTemplate = 24712;
+inline constexpr unsigned kMt940SetupTemplate = 24706;
+
+inline constexpr int kIdSetupName = 49159;
+inline constexpr int kIdSetupSymbol = 49255;
+inline constexpr int kIdSetupChooseSymbol = 49245;
+inline constexpr int kIdSetupRemoveSymbol = 49226;
+inline constexpr int kIdSetupDate = 49163;
+inline constexpr int kIdPaypalEmail = 49160;
+inline constexpr int kIdPaypalApiUser = 49161;
+inline constexpr int kIdPaypalApiPassword = 49162;
+inline constexpr int kIdPaypalApiSignature = 49164;
+inline constexpr int kIdPaypalSandbox = 49256;
+inline constexpr int kIdPaypalIgnoreFees = 49410;
+inline constexpr int kIdPaypalFetchMethod = 49341;
+inline constexpr int kIdStripeSecretKey = 49430;
+inline constexpr int kIdMt940CharacterSet = 49287;
+
+// The name and symbol block of the three dialogs.
+class CAccountSetupDlgBase : public ui::CNewDialog {
+  Q_OBJECT
+ public:
+  CAccountSetupDlgBase(unsigned templateId, QWidget* parent);
+  bool OnInitDialog() override;
+  bool OnCommand(unsigned id) override;
+
+  std::string m_strName;
+  int m_nSymbol = -1;
+
+ protected:
+  void ShowSymbol();
+  // A secret edit: empty with a hint when `stored` is set. Reading keeps
+  // `stored` when the edit is left empty.
+  void ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored);
+};
+
+class CUniPaypalDlg : public CAccountSetupDlgBase {
+  Q_OBJECT
+ public:
+  explicit CUniPaypalDlg(QWidget* parent = nullptr);
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  void OnOK() override;
+
+  foundation::CDate m_date;
+  int m_nSandbox = 0;
+  int m_nIgnoreFees = 1;
+  std::string m_strEmail;
+  int m_nFetchMethod = 0;  // 0 online, 1 PayPal CSV files
+  std::string m_strApiUser;
+  std::string m_strApiPassword;
+  std::string m_strApiSignature;
+
+ private:
+  void ShowForFetchMethod();
+};
+
+class UniStripeDlg : public CAccountSetupDlgBase {
+  Q_OBJECT
+ public:
+  explicit UniStripeDlg(QWidget* parent = nullptr);
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::CDataExchange* dx) override;
+
+  foundation::CDate m_date;
+  std::string m_strSecretKey;
+};
+
+class UniMT940EditDlg : public CAccountSetupDlgBase {
+  Q_OBJECT
+ public:
+  explicit UniMT940EditDlg(QWidget* parent = nullptr);
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  void OnOK() override;
+
+  int m_nCharacterSet = 1;
+};
+
+// Fills combo `id` of `dialog` with the texts `firstText`.. `firstText +
+// count - 1`.
+void FillComboFromStrings(ui::CNewDialog& dialog, int id, unsigned firstText, int count);
+
+}  // namespace banking

@@ -1,0 +1,61 @@
+#include "foundation/secret_text.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/byte_array.h"
+#include "foundation/installation_key.h"
+#include "platform/crypto.h"
+
+namespace foundation {
+namespace {
+
+constexpr char kPrefix[] = "gcm1:";
+constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+
+bool KeyBytes(bool create, std::array<uint8_t, platform::kAes256KeySize>& key) {
+  const std::string hex = GetInstallationKeyHex(create);
+  if (hex.size() != 2 * platform::kAes256KeySize) return false;
+  ByteArray bytes;
+  bytes.SetFromHex(hex);
+  std::copy(bytes.Bytes().begin(), bytes.Bytes().end(), key.begin());
+  return true;
+}
+
+}  // namespace
+
+bool IsSealedSecretText(const std::string& stored) {
+  return stored.compare(0, kPrefixLength, kPrefix) == 0;
+}
+
+std::string SealSecretText(const std::string& plain) {
+  if (plain.empty()) return {};
+  std::array<uint8_t, platform::kAes256KeySize> key{};
+  if (!KeyBytes(true, key)) return {};
+  const auto sealed =
+      platform::Aes256GcmSeal(key, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
+  if (!sealed) return {};
+  return kPrefix + ByteArray(*sealed).ToHex();
+}
+
+bool OpenSecretText(const std::string& stored, std::string& plain) {
+  plain.clear();
+  if (!IsSealedSecretText(stored)) return false;
+  const std::string body = stored.substr(kPrefixLength);
+  constexpr size_t kMinHex = 2 * (platform::kGcmNonceSize + platform::kGcmTagSize);
+  if (body.size() < kMinHex || body.size() % 2 != 0 ||
+      body.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+    return false;
+  }
+  std::array<uint8_t, platform::kAes256KeySize> key{};
+  if (!KeyBytes(false, key)) return false;
+  ByteArray bytes;
+  bytes.SetFromHex(body);
+  const auto opened = platform::Aes256GcmOpen(key, bytes.Bytes());
+  if (!opened) return false;
+  plain.assign(opened->begin(), opened->end());
+  return true;
+}
+
+}  // namespace foundation

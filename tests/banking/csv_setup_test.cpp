@@ -1,0 +1,164 @@
+// Setting up a CSV account from a sample file (detection of separator,
+// first data line and columns) and importing a German bank's export with
+// the profile that results.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banking/csv_column_detection.h"
+#include "banking/csv_line_parser.h"
+#include "banking/transaction_import.h"
+#include "data/record_store.h"
+#include "platform/codepage.h"
+#include "tests/data/store_test_support.h"
+
+namespace banking {
+namespace {
+
+using foundation::CDate;
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::vector<CBankingItem> Stored() {
+  std::vector<CBankingItem> out;
+  CBankingItem item;
+  while (item.ReadNext()) out.push_back(item);
+  return out;
+}
+
+// A common German bank export: a block of account lines above the column
+// line, ";" as separator, dd.mm.yyyy, amounts as 1.234,56, Windows-1252,
+// quoted purposes with ";", a line break and "" inside.
+const char kGermanExport[] =
+    "Kontonummer:;1234567890;Girokonto\r\n"
+    "Zeitraum:;01.03.2024 - 31.03.2024\r\n"
+    "Kontostand vom 31.03.2024:;2.345,67 EUR\r\n"
+    "\r\n"
+    "Buchungstag;Wertstellung;Buchungstext;Auftraggeber / Empfänger;Verwendungszweck;"
+    "Kontonummer;BLZ;Betrag (EUR);Gläubiger-ID\r\n"
+    "28.03.2024;28.03.2024;Lastschrift;Stadtwerke Muster;\"Abschlag; März\r\n"
+    "Kundennr. 4711\";DE02120300000000202051;BYLADEM1001;-1.234,56;DE98ZZZ09999999999\r\n"
+    "27.03.2024;27.03.2024;Gutschrift;Kunde AG;\"Rechnung \"\"17\"\"\";DE44;COBADEFF;99,50;\r\n"
+    "26.03.2024;26.03.2024;Entgelt;;Kontoführung;;;-4,90;\r\n";
+
+class CsvSetup : public data::test::BookStoreTest {};
+
+TEST_F(CsvSetup, GermanExportIsSetUpByDetectionAndImportsEveryTransaction) {
+  const std::string path = WriteFile("umsatz.csv", platform::Utf8ToCp1252(kGermanExport));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadTextLines(lines, path, 0));
+  ASSERT_EQ(lines.size(), 8u);  // the purpose's line break stays inside its record
+
+  CsvSeparatorGuess guess;
+  ASSERT_TRUE(DetectCsvSeparator(lines, guess));
+  CBankingKonto account;
+  account.m_kind = kBankKindCsv;
+  CCsvImportSettings& settings = account.m_csv;
+  settings.m_separator = guess.separator;
+  settings.m_firstDataLine = guess.firstDataLine;
+  settings.m_columnCount = guess.columnCount;
+  EXPECT_EQ(settings.m_separator, ";");
+  EXPECT_EQ(settings.m_firstDataLine, 5);
+  EXPECT_EQ(settings.m_columnCount, 9);
+
+  ASSERT_TRUE(DetectCsvColumns(lines, settings));
+  const auto& columns = settings.m_format.m_columns;
+  EXPECT_EQ(columns[kCsvDate], 0);
+  EXPECT_EQ(settings.m_format.m_dateFormat, 0);
+  EXPECT_EQ(columns[kCsvPayerName], 3);
+  EXPECT_EQ(columns[kCsvPurpose], 4);
+  EXPECT_EQ(columns[kCsvAmount], 7);
+  EXPECT_TRUE(HasRequiredCsvFields(settings.m_format));
+
+  // The one choice a user makes by hand here: the booking text column.
+  AssignFieldToColumn(settings.m_format, 2, kCsvBookingText);
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  const ImportResult result = ImportTransactionFile(account, path);
+  ASSERT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.imported, 3);
+  EXPECT_EQ(result.skippedLines, 0);
+
+  const std::vector<CBankingItem> stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].m_date, CDate(28, 3, 2024));
+  EXPECT_EQ(stored[0].m_amount, -123456);
+  EXPECT_EQ(stored[0].m_counterpartyName, "Stadtwerke Muster");
+  EXPECT_EQ(stored[0].m_purpose, "Abschlag; März\nKundennr. 4711");
+  EXPECT_EQ(stored[0].m_bookingText, "Lastschrift");
+  EXPECT_EQ(stored[1].m_amount, 9950);
+  EXPECT_EQ(stored[1].m_purpose, "Rechnung \"17\"");
+  EXPECT_EQ(stored[2].m_amount, -490);
+  EXPECT_EQ(stored[2].m_purpose, "Kontoführung");
+}
+
+TEST(CsvSetupRules, SampleNamesAndColumnMapping) {
+  std::string title;
+  EXPECT_EQ(MakeSampleCopyName("Umsatz.2024.csv", title), "Umsatz.def");
+  EXPECT_EQ(title, "Umsatz");
+
+  CCsvColumnFormat format;
+  AssignFieldToColumn(format, 3, kCsvAmount);
+  AssignFieldToColumn(format, 3, kCsvBalance);
+  EXPECT_EQ(format.m_columns[kCsvAmount], -1);  // the column went to the balance
+  EXPECT_EQ(GetFieldOfColumn(format, 3), kCsvBalance);
+  AssignFieldToColumn(format, 5, kCsvBalance);
+  EXPECT_EQ(GetFieldOfColumn(format, 3), -1);  // the field left its old column
+  AssignFieldToColumn(format, 5, -1);
+  EXPECT_EQ(format.m_columns[kCsvBalance], -1);
+}
+
+TEST(CsvSetupRules, HeaderWordsAndADataLineAbove) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    int firstDataLine;
+    int date, purpose, payer, amount, marker, currency;
+  } cases[] = {
+      {"header words",
+       {"Buchungstag;Verwendungszweck;Auftraggeber/Empfänger;Betrag (EUR);x",
+        "01.02.2024;a;b;1,00;EUR"},
+       1,
+       0,
+       1,
+       2,
+       3,
+       -1,
+       4},
+      {"dutch af/bij",
+       {"Datum;Naam;Mededelingen;Af Bij;Bedrag", "20240102;a;b;Af;1,00"},
+       1,
+       0,
+       2,
+       1,
+       4,
+       3,
+       -1},
+      {"data above", {"01.02.2024;a;b;1,00", "02.02.2024;c;d;2,00"}, 0, 0, -1, -1, -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCsvImportSettings settings;
+    settings.m_separator = ";";
+    settings.m_firstDataLine = 1;
+    settings.m_columnCount = GetMaxFieldCount(c.lines, ";");
+    DetectCsvColumns(c.lines, settings);
+    const auto& columns = settings.m_format.m_columns;
+    EXPECT_EQ(settings.m_firstDataLine, c.firstDataLine);
+    EXPECT_EQ(columns[kCsvDate], c.date);
+    EXPECT_EQ(columns[kCsvPurpose], c.purpose);
+    EXPECT_EQ(columns[kCsvPayerName], c.payer);
+    EXPECT_EQ(columns[kCsvAmount], c.amount);
+    EXPECT_EQ(columns[kCsvDebitCreditMarker], c.marker);
+    EXPECT_EQ(columns[kCsvCurrency], c.currency);
+  }
+}
+
+}  // namespace
+}  // namespace banking

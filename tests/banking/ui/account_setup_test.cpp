@@ -1,0 +1,125 @@
+// Adding bank accounts as a user does: the booking-account dialog leads on
+// to the set-up dialog of the kind, and the confirmed account is stored.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/csv_column_detection.h"
+#include "banking/ui/bank_account_creation.h"
+#include "banking/ui/booking_account_dlg.h"
+#include "banking/ui/csv_columns_dlg.h"
+#include "banking/ui/csv_setup_dlg.h"
+#include "banking/ui/service_setup_dlgs.h"
+#include "data/record_store.h"
+#include "platform/codepage.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+
+namespace banking {
+namespace {
+
+class AccountSetupTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    foundation::SetUserInterface(&qtUi_);
+  }
+  void TearDown() override {
+    foundation::SetUserInterface(nullptr);
+    BookingBookTest::TearDown();
+  }
+  static std::vector<CBankingKonto> Stored() {
+    std::vector<CBankingKonto> out;
+    CBankingKonto account;
+    while (account.ReadNext()) out.push_back(account);
+    return out;
+  }
+  ui::QtUserInterface qtUi_;
+};
+
+// The booking-account dialog of a new account offers the finance accounts
+// but the cash account, preselects the first and reads "Weiter"; cancelling
+// the set-up keeps it open, and nothing is stored until both are confirmed.
+TEST_F(AccountSetupTest, NewMt940AccountGoesThroughBookingAccountAndSetup) {
+  ui::ScriptedAnswers answers;
+  int setupRuns = 0;
+  answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+    EXPECT_TRUE(combo);
+    if (combo) {
+      EXPECT_EQ(combo->count(), 2);  // 1200 Bank and "Neues Konto..."; not the cash account
+      EXPECT_EQ(combo->itemText(combo->count() - 1).toStdString(), "Neues Konto...");
+      EXPECT_EQ(combo->currentData().toInt(), data::test::kBank);
+    }
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);  // set-up cancelled
+    EXPECT_FALSE(dialog.IsEnded());
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);  // set-up confirmed
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kMt940SetupTemplate, [&](ui::CNewDialog&) {
+    ++setupRuns;
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kMt940SetupTemplate, [&](ui::CNewDialog& dialog) {
+    ++setupRuns;
+    auto& mt940 = dynamic_cast<UniMT940EditDlg&>(dialog);
+    EXPECT_EQ(mt940.m_nSymbol, 5);
+    EXPECT_EQ(mt940.m_nCharacterSet, 1);
+    ui::ScriptedAnswers::TypeText(dialog, kIdSetupName, "Sparkasse");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  CBankingKonto account;
+  ASSERT_TRUE(CreateBankAccount(account, kBankKindMt940, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(setupRuns, 2);
+  const std::vector<CBankingKonto> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].m_kind, kBankKindMt940);
+  EXPECT_EQ(stored[0].m_name, "Sparkasse");
+  EXPECT_EQ(stored[0].m_bookingAccount, data::test::kBank);
+  EXPECT_EQ(stored[0].m_csv.m_characterSet, 1);
+}
+
+// A bank's CSV export picked in the CSV set-up is copied as sample, its
+// separator, first data line and columns are detected, and the column
+// assignment opens at once.
+TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/Umsatz.2024.csv";
+  std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1252(
+      "Konto;123;Giro\r\n\r\nBuchungstag;Empfänger;Verwendungszweck;Betrag (EUR);Saldo\r\n"
+      "02.01.2024;Stadtwerke;\"Abschlag; Januar\";-89,90;1.000,00\r\n");
+  ui::ScriptedAnswers answers;
+  answers.ChooseFile(path);
+  bool assignmentOpened = false;
+  answers.AnswerDialog(kCsvColumnsTemplate, [&](ui::CNewDialog&) {
+    assignmentOpened = true;
+    return ui::kIdOk;
+  });
+  CUniCsvEditDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  ui::ScriptedAnswers::ClickButton(dialog, kIdCsvPickFile);
+  ui::ScriptedAnswers::RunPostedCommands();
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(assignmentOpened);
+  EXPECT_EQ(dialog.m_settings.m_sampleCopyName, "Umsatz.def");
+  EXPECT_EQ(dialog.m_strName, "Umsatz");
+  EXPECT_EQ(dialog.m_settings.m_separator, ";");
+  EXPECT_EQ(dialog.m_settings.m_firstDataLine, 3);
+  EXPECT_TRUE(HasRequiredCsvFields(dialog.m_settings.m_format));
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], -1);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPurpose], 2);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvAmount], 3);
+}
+
+}  // namespace
+}  // namespace banking
