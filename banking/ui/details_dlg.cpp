@@ -151,11 +151,4 @@ void CDetailsDlg::OnOK() {
 
 void CDetailsDlg::OnCancel() { EndDialog(m_bChanged ? ui::kIdOk : ui::kIdCancel); }
 
-CBuchungskontenDlg::CBuchungskontenDlg(QWidget* parent)
-    : ui::CNewDialog(kBookingAccountsDialog, parent) {}
-
-void CBuchungskontenDlg::DoDataExchange(ui::CDataExchange* dx) {
-  ui::DDX_Text(dx, kIdBookingAccountsText, m_strText);
-}
-
 }  // namespace banking

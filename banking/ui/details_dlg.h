@@ -2,10 +2,11 @@
 // `CDetailsDlg`: one bank transaction as a card (dialog 167) with printing,
 // the way into its manual booking ("Manuell buchen" ends with OK) and, for
 // a booked transaction, the editing of its booking accounts text through
-// `CBuchungskontenDlg` (dialog 170).
+// `CBuchungskontenDlg` (dialog 170, booking_account_dlg.h).
 
 #include <string>
 
+#include "banking/ui/booking_account_dlg.h"
 #include "ui/framework/new_dialog.h"
 
 namespace banking {
@@ -13,10 +14,8 @@ namespace banking {
 class CBankingItem;
 
 inline constexpr unsigned kDetailsDialog = 167;
-inline constexpr unsigned kBookingAccountsDialog = 170;
 inline constexpr int kIdDetailsCard = 49158;
 inline constexpr int kIdDetailsPrint = 1090;
-inline constexpr int kIdBookingAccountsText = 1092;
 
 class CDetailsDlg : public ui::CNewDialog {
   Q_OBJECT
@@ -42,15 +41,6 @@ class CDetailsDlg : public ui::CNewDialog {
 
   CBankingItem& m_item;
   int m_nDesignHeight = 0;
-};
-
-class CBuchungskontenDlg : public ui::CNewDialog {
-  Q_OBJECT
- public:
-  explicit CBuchungskontenDlg(QWidget* parent = nullptr);
-  void DoDataExchange(ui::CDataExchange* dx) override;
-
-  std::string m_strText;
 };
 
 }  // namespace banking

@@ -132,7 +132,7 @@ TEST_F(BankingDialogsTest, TheBookingAccountsOfABookedTransactionAreEditedInTheC
     EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(ui::kIdOk)), "Buchungskonto");
     ui::ScriptedAnswers answers;
     if (c.edit) {
-      answers.AnswerDialog(kBookingAccountsDialog, [](ui::CNewDialog& accounts) {
+      answers.AnswerDialog(kBookingAccountsTextTemplate, [](ui::CNewDialog& accounts) {
         ui::ScriptedAnswers::TypeText(accounts, kIdBookingAccountsText, "4900,4400");
         ui::ScriptedAnswers::ClickButton(accounts, ui::kIdOk);
         return ui::kIdOk;
