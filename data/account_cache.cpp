@@ -81,10 +81,10 @@ void CAccountCache::SortByNumber() {
   }
 }
 
-void CAccountCache::Load() {
+void CAccountCache::Load(const RecordSource& next) {
   RemoveAll();
   CKonto account;
-  while (account.ReadNext()) AddAccount(account);
+  while (next(account)) AddAccount(account);
   SortByNumber();
 }
 

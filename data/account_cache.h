@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/var_data.h"
+
 namespace data {
 
 class CKonto;
@@ -54,9 +56,9 @@ class CAccountCache {
   // Orders the entries by ascending number (each position in turn takes the
   // smallest number of the rest).
   void SortByNumber();
-  // RemoveAll, then every account of the book store read with the cursor,
-  // then SortByNumber.
-  void Load();
+  // RemoveAll, then every account of the book store read with the cursor
+  // (or from `next`), then SortByNumber.
+  void Load(const RecordSource& next = ReadNextRecord);
   // Characters of the widest number added; 3 when empty.
   int GetNumberWidth() const { return numberWidth_; }
 
