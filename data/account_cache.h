@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/var_data.h"
@@ -64,6 +65,10 @@ class CAccountCache {
 
  private:
   std::vector<std::unique_ptr<CAccountCacheEntry>> entries_;
+  // The first index of each number, built on first use after a change of
+  // the list (every booking of a list or a sum looks up its accounts).
+  mutable std::unordered_map<int32_t, int> indexByNumber_;
+  mutable bool indexValid_ = false;
   CAccountCacheEntry fallback_;
   int numberWidth_ = 3;
 };
