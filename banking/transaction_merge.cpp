@@ -17,6 +17,8 @@ bool SameTransaction(const CBankingItem& a, const CBankingItem& b) {
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind) {
   MergeResult result;
+  // The whole import reaches the disk with one sync at its end.
+  data::StoreOperation operation(data::GetBookStore());
   foundation::CDate earliest;
   foundation::CDate latest;
   for (const CBankingItem& item : work) {

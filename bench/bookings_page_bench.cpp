@@ -41,4 +41,10 @@ void BM_BuildBookingsList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBookingsList)->Unit(benchmark::kMillisecond);
 
+void BM_ReadFileBytesOnce(benchmark::State& state) {
+  static const bool made = MakeBook();
+  bench::RunRawRead(state, made, "bookings.tdr");
+}
+BENCHMARK(BM_ReadFileBytesOnce)->Unit(benchmark::kMillisecond);
+
 }  // namespace

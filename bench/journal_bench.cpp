@@ -44,4 +44,10 @@ void BM_BuildJournalList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildJournalList)->Unit(benchmark::kMillisecond);
 
+void BM_ReadFileBytesOnce(benchmark::State& state) {
+  static const bool made = MakeBook();
+  bench::RunRawRead(state, made, "journal.tdr");
+}
+BENCHMARK(BM_ReadFileBytesOnce)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/record_store.h"
 
@@ -44,6 +45,7 @@ bool FillBook(const std::string& path, int count = kBookings) {
   data::CVarBase& store = data::GetBookStore();
   store.SetFileName(path);
   if (!store.CreateBook()) return false;
+  data::StoreOperation operation(store);  // one sync, as an import makes it
   for (int i = 0; i < count; ++i) {
     data::CBuchung b = MakeBooking(i);
     if (!store.InsertRecord(b)) return false;
@@ -80,15 +82,7 @@ BENCHMARK(BM_InsertBookings)
 
 void BM_ReadFileBytesOnce(benchmark::State& state) {
   const std::string& path = SharedBook();
-  std::vector<char> buffer(1 << 20);
-  for (auto _ : state) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    size_t total = 0;
-    ssize_t n;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) total += static_cast<size_t>(n);
-    ::close(fd);
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadFileOnce(path));
 }
 BENCHMARK(BM_ReadFileBytesOnce)->Unit(benchmark::kMillisecond);
 
@@ -116,5 +110,15 @@ void BM_LoadById(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LoadById)->Unit(benchmark::kMicrosecond);
+
+// Opening the book: the block tables in one pass, with the settings, EU
+// countries and accounts gathered on the way.
+void BM_LoadBook(benchmark::State& state) {
+  const std::string& path = SharedBook();
+  for (auto _ : state) {
+    if (!data::LoadBook(path)) state.SkipWithError("load failed");
+  }
+}
+BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,12 +30,23 @@ bool CAccountCache::AddAccount(const CKonto& account) {
   auto entry = std::make_unique<CAccountCacheEntry>();
   entry->SetFromAccount(account);
   entries_.push_back(std::move(entry));
+  indexValid_ = false;
   const int width = static_cast<int>(std::to_string(account.m_number).size());
   numberWidth_ = std::max(numberWidth_, width);
   return true;
 }
 
 int CAccountCache::FindByNumber(int32_t number) const {
+  if (!indexValid_) {
+    indexByNumber_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+      indexByNumber_.try_emplace(entries_[i]->number, static_cast<int>(i));
+    indexValid_ = true;
+  }
+  const auto it = indexByNumber_.find(number);
+  if (it != indexByNumber_.end() && entries_[static_cast<size_t>(it->second)]->number == number)
+    return it->second;
+  // A number changed through an entry's reference is still found.
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i]->number == number) return static_cast<int>(i);
   return -1;
@@ -69,6 +80,7 @@ CAccountCacheEntry& CAccountCache::GetAt(int index) {
 
 void CAccountCache::RemoveAll() {
   entries_.clear();
+  indexValid_ = false;
   numberWidth_ = 3;
 }
 
@@ -78,13 +90,14 @@ void CAccountCache::SortByNumber() {
     for (size_t j = i + 1; j < entries_.size(); ++j)
       if (entries_[j]->number < entries_[smallest]->number) smallest = j;
     if (smallest != i) std::swap(entries_[i], entries_[smallest]);
+    indexValid_ = false;
   }
 }
 
-void CAccountCache::Load() {
+void CAccountCache::Load(const RecordSource& next) {
   RemoveAll();
   CKonto account;
-  while (account.ReadNext()) AddAccount(account);
+  while (next(account)) AddAccount(account);
   SortByNumber();
 }
 

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "data/var_data.h"
 
 namespace data {
 
@@ -54,14 +57,18 @@ class CAccountCache {
   // Orders the entries by ascending number (each position in turn takes the
   // smallest number of the rest).
   void SortByNumber();
-  // RemoveAll, then every account of the book store read with the cursor,
-  // then SortByNumber.
-  void Load();
+  // RemoveAll, then every account of the book store read with the cursor
+  // (or from `next`), then SortByNumber.
+  void Load(const RecordSource& next = ReadNextRecord);
   // Characters of the widest number added; 3 when empty.
   int GetNumberWidth() const { return numberWidth_; }
 
  private:
   std::vector<std::unique_ptr<CAccountCacheEntry>> entries_;
+  // The first index of each number, built on first use after a change of
+  // the list (every booking of a list or a sum looks up its accounts).
+  mutable std::unordered_map<int32_t, int> indexByNumber_;
+  mutable bool indexValid_ = false;
   CAccountCacheEntry fallback_;
   int numberWidth_ = 3;
 };

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace data {
 
@@ -60,6 +61,37 @@ inline void PutInt32(uint8_t* p, int32_t value) {
   p[1] = static_cast<uint8_t>(v >> 8);
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// True when `block` (kBlockSize bytes) is a book header: marker 1, bytes
+// 1..3 zero, a next record id of at least 1 and bytes 8..255 zero. Anything
+// else is not a book, however its first byte looks.
+inline bool IsBookHeader(const uint8_t* block) {
+  if (block[0] != kHeaderMarker || block[1] != 0 || block[2] != 0 || block[3] != 0) return false;
+  if (GetInt32(block + kHeaderNextIdOffset) < 1) return false;
+  for (size_t i = kBlockHeaderSize; i < kBlockSize; ++i)
+    if (block[i] != 0) return false;
+  return true;
+}
+
+// The number of blocks of the whole record that starts at `blocks`, or 0
+// when none starts there. A record start is in use (byte 0 = 1) with index
+// 0, a count n of at least 1 and an id of at least 1; it is whole when n <= `available` and each
+// of its n blocks is in use with index i, the same count, type and id.
+inline int32_t WholeRecordBlocks(const uint8_t* blocks, int32_t available) {
+  const uint8_t* first = blocks;
+  const int32_t n = first[kCountByte];
+  if (first[kInUseByte] != 1 || first[kIndexByte] != 0 || n < 1 || n > available ||
+      GetInt32(first + kIdOffset) < 1)
+    return 0;
+  for (int32_t i = 1; i < n; ++i) {
+    const uint8_t* block = blocks + static_cast<size_t>(i) * kBlockSize;
+    if (block[kInUseByte] != 1 || block[kIndexByte] != i || block[kCountByte] != n ||
+        block[kTypeByte] != first[kTypeByte] ||
+        std::memcmp(block + kIdOffset, first + kIdOffset, 4) != 0)
+      return 0;
+  }
+  return n;
 }
 
 }  // namespace data

@@ -1,17 +1,28 @@
 // The block tables of the record store: which record holds each block, the
-// search for free blocks and the lookup of a record's first block.
+// search for free blocks, the lookup of a record's first block and the
+// clearing of leftover copies of a record.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "data/record_store.h"
+#include "data/var_data.h"
 
 namespace data {
 namespace {
 
 // Tables grow in steps of this many entries.
 constexpr size_t kTableStep = 1024;
-// The file is read this many blocks at a time when the tables are built.
-constexpr int32_t kBuildWindow = 1024;
+// The file is read this many blocks (1 MB) at a time when the tables are
+// built; a window holds the largest record a count byte can announce.
+constexpr int32_t kBuildWindow = 4096;
+static_assert(kBuildWindow > 255);
+// The table entry of a block in use that belongs to no whole record: never
+// free, never a record.
+constexpr int32_t kDamagedId = -1;
+// Ids below this are indexed in a vector (they count up from 1); larger
+// ones only come from damaged files.
+constexpr int32_t kDenseIdLimit = 1 << 22;
 
 size_t RoundUpToStep(size_t n) { return (n + kTableStep - 1) / kTableStep * kTableStep; }
 
@@ -22,43 +33,119 @@ void CVarBase::InvalidateTables() {
   tableIds_.clear();
   tableTypes_.clear();
   firstBlockById_.clear();
+  firstBlockByLargeId_.clear();
   firstFreeHint_ = 1;
+  maxId_ = 0;
 }
 
-bool CVarBase::BuildBlockTable() {
-  InvalidateTables();
-  if (!Open()) return false;
-  const int32_t blocks = GetBlockCount();
-  tableIds_.assign(RoundUpToStep(static_cast<size_t>(blocks)), 0);
-  tableTypes_.assign(tableIds_.size(), 0);
-  std::vector<uint8_t> window(static_cast<size_t>(kBuildWindow) * kBlockSize);
-  bool ok = true;
-  for (int32_t first = 0; ok && first < blocks; first += kBuildWindow) {
-    const int32_t n = std::min(kBuildWindow, blocks - first);
-    ok = ReadBlocks(first, n, window.data());
-    for (int32_t i = 0; ok && i < n; ++i) {
-      const uint8_t* block = window.data() + static_cast<size_t>(i) * kBlockSize;
-      const int32_t k = first + i;
-      if (k == 0) {
-        tableIds_[0] = GetInt32(block + kHeaderNextIdOffset);
-        continue;
-      }
-      if (block[kInUseByte] == 0) continue;
-      const int32_t id = GetInt32(block + kIdOffset);
-      tableIds_[k] = id;
-      tableTypes_[k] = block[kTypeByte];
-      if (id != 0) firstBlockById_.try_emplace(id, k);
-    }
+int32_t CVarBase::FirstBlockOf(int32_t id) const {
+  if (id <= 0) return 0;
+  if (id < kDenseIdLimit) {
+    return static_cast<size_t>(id) < firstBlockById_.size() ? firstBlockById_[id] : 0;
   }
+  const auto it = firstBlockByLargeId_.find(id);
+  return it == firstBlockByLargeId_.end() ? 0 : it->second;
+}
+
+void CVarBase::SetFirstBlockOf(int32_t id, int32_t block) {
+  if (id <= 0) return;
+  if (id < kDenseIdLimit) {
+    if (static_cast<size_t>(id) >= firstBlockById_.size()) {
+      if (block == 0) return;
+      firstBlockById_.resize(
+          std::max<size_t>(static_cast<size_t>(id) + 1, firstBlockById_.size() * 2), 0);
+    }
+    firstBlockById_[id] = block;
+  } else if (block == 0) {
+    firstBlockByLargeId_.erase(id);
+  } else {
+    firstBlockByLargeId_[id] = block;
+  }
+}
+
+bool CVarBase::BuildBlockTable(RecordImages* images) {
+  InvalidateTables();
+  damagedBlocks_ = 0;
+  if (!Open()) return false;
+  if (GetBlockCount() == 0) {
+    tablesValid_ = true;
+    Close();
+    return true;
+  }
+  // Under the header lock no record is inserted or moved meanwhile, so
+  // every record is met in its place, and two copies of one id are a
+  // leftover and its newer copy.
+  uint8_t header[kBlockSize];
+  if (!LockHeader(header)) {
+    Close();
+    return false;
+  }
+  std::vector<std::pair<int32_t, int32_t>> leftovers;
+  bool ok = ScanBlocks(leftovers, images);
+  if (ok) {
+    tablesValid_ = true;
+    // Grows and inserts wait for the header lock held here, so a copy below
+    // the kept one that still holds the whole record is older.
+    for (const auto& [first, id] : leftovers) ClearOlderCopy(first, id, tableTypes_[first]);
+  }
+  ok = UnlockHeader(header, false) && ok;
   Close();
   if (!ok) {
     InvalidateTables();
     return false;
   }
+  if (images) images->KeepOnly([this](int32_t id) { return FirstBlockOf(id); });
   firstFreeHint_ = 1;
   while (static_cast<size_t>(firstFreeHint_) < tableIds_.size() && tableIds_[firstFreeHint_] != 0)
     ++firstFreeHint_;
-  tablesValid_ = true;
+  return true;
+}
+
+bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
+                          RecordImages* images) {
+  const int32_t blocks = GetBlockCount();
+  tableIds_.assign(RoundUpToStep(static_cast<size_t>(blocks)), 0);
+  tableTypes_.assign(tableIds_.size(), 0);
+  std::vector<uint8_t> window(static_cast<size_t>(kBuildWindow) * kBlockSize);
+  int32_t k = 1;
+  while (k < blocks) {
+    const int32_t first = k;
+    const int32_t n = std::min(kBuildWindow, blocks - first);
+    if (!LockBlocks(first, n)) return false;
+    bool ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, window.data(),
+                      static_cast<size_t>(n) * kBlockSize, nullptr);
+    ok = UnlockBlocks(first, n) && ok;
+    if (!ok) return false;
+    const int32_t end = first + n;
+    while (k < end) {
+      const uint8_t* block = window.data() + static_cast<size_t>(k - first) * kBlockSize;
+      if (block[kInUseByte] == 0) {
+        ++k;
+        continue;
+      }
+      const int32_t count = WholeRecordBlocks(block, end - k);
+      if (count == 0) {
+        // A record start that runs past the window is read again whole
+        // with the next window.
+        if (k > first && end < blocks && block[kIndexByte] == 0 && block[kCountByte] > end - k &&
+            block[kCountByte] <= blocks - k)
+          break;
+        tableIds_[k] = kDamagedId;
+        ++damagedBlocks_;
+        ++k;
+        continue;
+      }
+      const int32_t id = GetInt32(block + kIdOffset);
+      const int32_t older = FirstBlockOf(id);
+      if (older != 0) leftovers.emplace_back(older, id);
+      std::fill_n(tableIds_.begin() + k, count, id);
+      std::fill_n(tableTypes_.begin() + k, count, block[kTypeByte]);
+      SetFirstBlockOf(id, k);
+      maxId_ = std::max(maxId_, id);
+      if (images && images->Wants(block[kTypeByte])) images->Add(block[kTypeByte], k, block, count);
+      k += count;
+    }
+  }
   return true;
 }
 
@@ -69,13 +156,17 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
     tableIds_.resize(RoundUpToStep(end), 0);
     tableTypes_.resize(tableIds_.size(), 0);
   }
+  if (id == 0) {
+    const int32_t held = tableIds_[first];
+    if (held > 0 && FirstBlockOf(held) == first) SetFirstBlockOf(held, 0);
+  }
   for (size_t k = static_cast<size_t>(first); k < end; ++k) {
     tableIds_[k] = id;
     tableTypes_[k] = static_cast<uint8_t>(id != 0 ? type : 0);
   }
   if (id != 0) {
-    auto [it, inserted] = firstBlockById_.try_emplace(id, first);
-    if (!inserted && (it->second > first || tableIds_[it->second] != id)) it->second = first;
+    SetFirstBlockOf(id, first);
+    maxId_ = std::max(maxId_, id);
     if (first == firstFreeHint_) {
       while (static_cast<size_t>(firstFreeHint_) < tableIds_.size() &&
              tableIds_[firstFreeHint_] != 0)
@@ -87,26 +178,14 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
 }
 
 int32_t CVarBase::FindRecordBlock(int32_t id, int32_t type) {
-  if (id == 0) return 0;
-  const auto it = firstBlockById_.find(id);
-  if (it != firstBlockById_.end()) {
-    const int32_t k = it->second;
-    // The index keeps the lowest block noted for each id; it may be stale
-    // after blocks changed, so it is checked against the tables.
-    if (k > 0 && static_cast<size_t>(k) < tableIds_.size() && tableIds_[k] == id &&
-        tableTypes_[k] == static_cast<uint8_t>(type))
-      return k;
-  }
-  for (size_t k = 1; k < tableIds_.size(); ++k) {
-    if (tableIds_[k] == id && tableTypes_[k] == static_cast<uint8_t>(type)) {
-      firstBlockById_[id] = static_cast<int32_t>(k);
-      return static_cast<int32_t>(k);
-    }
-  }
+  const int32_t k = FirstBlockOf(id);
+  if (k > 0 && static_cast<size_t>(k) < tableIds_.size() && tableIds_[k] == id &&
+      tableTypes_[k] == static_cast<uint8_t>(type))
+    return k;
   return 0;
 }
 
-int32_t CVarBase::FindFreeBlocks(int32_t n) {
+int32_t CVarBase::FindFreeBlocks(int32_t n, int32_t from) {
   const int32_t endOfFile = GetBlockCount();
   if (!tablesValid_ && !BuildBlockTable()) return endOfFile;
   const int32_t limit =
@@ -116,8 +195,8 @@ int32_t CVarBase::FindFreeBlocks(int32_t n) {
   int32_t runStart = 0;
   int32_t runLength = 0;
   int32_t candidate = 0;
-  for (int32_t i = std::max(firstFreeHint_, 1);; ++i) {
-    if (static_cast<int64_t>(i) + n >= limit) return endOfFile;
+  for (int32_t i = std::max({firstFreeHint_, from, 1});; ++i) {
+    if (static_cast<int64_t>(i) + n >= limit) return std::max(endOfFile, from);
     if (tableIds_[i] == 0) {
       if (runLength == 0) runStart = i;
       if (++runLength >= n) {
@@ -135,7 +214,7 @@ int32_t CVarBase::FindFreeBlocks(int32_t n) {
     if (check[static_cast<size_t>(i) * kBlockSize + kInUseByte] != 0) free = false;
   if (!free) {
     InvalidateTables();
-    return endOfFile;
+    return std::max(endOfFile, from);
   }
   return candidate;
 }

@@ -17,6 +17,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/var_data.h"
 #include "foundation/amounts.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
@@ -87,10 +88,15 @@ bool LoadBook(const std::string& path) {
   CVarBase& store = GetBookStore();
   const std::string previousStoreFile = store.GetFileName();
   store.SetFileName(path);
+  // One pass over the file builds the block tables (clearing leftover
+  // copies) and gathers the settings, EU countries and accounts that
+  // opening needs.
+  RecordImages opening({kTypeOption, kTypeEuCountry, kTypeAccount});
   if (!store.Open()) {
     store.SetFileName(previousStoreFile);
     return false;
   }
+  const bool scanned = store.BuildBlockTable(&opening);
   store.Close();
   state.currentPath = path;
 
@@ -98,8 +104,13 @@ bool LoadBook(const std::string& path) {
   platform::EnsureFolder(state.documentFolder);
 
   COptionCache& options = GetOptionCache();
-  options.Load();
-  GetEuLandArray().Load();
+  if (scanned) {
+    options.Load(opening.Source());
+    GetEuLandArray().Load(opening.Source());
+  } else {
+    options.Load();
+    GetEuLandArray().Load();
+  }
 
   foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
   foundation::GetGlobalCurrency(options.GetCurrency().c_str());
@@ -108,7 +119,11 @@ bool LoadBook(const std::string& path) {
   state.printValues.lineColour = PrintLineColour(options.GetInt(kOptPrintLineColour, 0));
   state.printValues.headerLine = options.GetPrintHeaderLine();
 
-  GetAccountCache().Load();
+  if (scanned) {
+    GetAccountCache().Load(opening.Source());
+  } else {
+    GetAccountCache().Load();
+  }
   state.changed = false;
   return true;
 }

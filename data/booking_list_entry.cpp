@@ -96,7 +96,7 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
   }
 
   if (entry.bookingAccount > 0) {
-    const CAccountCacheEntry account = GetAccountCache().GetByNumber(entry.bookingAccount);
+    const CAccountCacheEntry& account = GetAccountCache().GetByNumber(entry.bookingAccount);
     entry.symbol = account.symbol;
     entry.taxFreeEu = account.taxFreeEu;
     entry.isPrivate = account.isPrivate;

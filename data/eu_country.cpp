@@ -55,7 +55,7 @@ int32_t BuiltInReducedRate(int index) {
   return index >= 0 && index < kEuCountryCount ? kRates[index].reduced : 0;
 }
 
-void EuLandArray::Load() {
+void EuLandArray::Load(const RecordSource& next) {
   RemoveAll();
   for (int i = 0; i < kEuCountryCount; ++i) {
     auto item = std::make_unique<EuItem>();
@@ -71,7 +71,7 @@ void EuLandArray::Load() {
     Add(std::move(item));
   }
   EuLand record;
-  while (record.ReadNext()) {
+  while (next(record)) {
     EuItem& item = GetById(record.m_countryIndex);
     item.recordId = record.GetRecordId();
     item.normalRate = record.m_normalRate;

@@ -47,8 +47,8 @@ class EuLandArray : public Uni::ClassArrayT<EuItem> {
  public:
   // The 28 built-in countries (names and codes from the translated strings
   // 4400..4427, "name=code"), then the rates of every EuLand record of the
-  // book store; a stored Greece shows the code "EL".
-  void Load();
+  // book store (or of `next`); a stored Greece shows the code "EL".
+  void Load(const RecordSource& next = ReadNextRecord);
   // The fallback item, reset.
   EuItem& GetEmptyItem() { return GetDefaultItem(); }
 };

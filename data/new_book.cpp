@@ -75,17 +75,20 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
   if (!creator.CreateBook()) return false;
   if (!LoadBook(target)) return false;
 
-  CVarBase& store = GetBookStore();
-  for (size_t i = 0; i < blobs.size(); ++i) {
-    CKonto account;
-    if (LoadRecordBlobAt(blobs, static_cast<int>(i), account)) store.InsertRecord(account);
+  {
+    // The chart and the first settings reach the disk with one sync.
+    CVarBase& store = GetBookStore();
+    StoreOperation operation(store);
+    for (size_t i = 0; i < blobs.size(); ++i) {
+      CKonto account;
+      if (LoadRecordBlobAt(blobs, static_cast<int>(i), account)) store.InsertRecord(account);
+    }
+    COptionCache& options = GetOptionCache();
+    options.SetInt(kOptCashAccount, cashAccount);
+    options.SetInt(kOptUsesVat, usesVat);
+    options.SetString(kOptCurrency, regional.currencyCode);
+    options.GetCreationDate();
   }
-
-  COptionCache& options = GetOptionCache();
-  options.SetInt(kOptCashAccount, cashAccount);
-  options.SetInt(kOptUsesVat, usesVat);
-  options.SetString(kOptCurrency, regional.currencyCode);
-  options.GetCreationDate();
 
   LoadBook(target);
   AddRecentBookFile(target);

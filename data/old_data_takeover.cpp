@@ -49,6 +49,9 @@ class Worker {
       : ctx_(context), tables_(*context.tables), flags_(*context.flags) {}
 
   void Run() {
+    // One sync for the whole takeover, before the dialog hears of its end.
+    StoreOperation operation(GetBookStore());
+    operation_ = &operation;
     counter_ = 0;
     shownPosition_ = 0;
     const int rows = tables_.GetRowCount("KONTO") + tables_.GetRowCount("BUCHUNG") +
@@ -64,6 +67,7 @@ class Worker {
     ctx_.view->SetStatusText(ctx_.textBookingsDone);
     if (!TakeBookings()) return;
     if (!TakeRules()) return;
+    operation.Finish();
     ctx_.view->PostFinished();
     flags_.running = 0;
   }
@@ -78,6 +82,7 @@ class Worker {
       ctx_.view->SetProgressPosition(shownPosition_);
     }
     if (flags_.stop.load() != 0) {
+      operation_->Finish();
       flags_.running = 0;
       return false;
     }
@@ -96,6 +101,7 @@ class Worker {
   }
 
   void EndEarly() {
+    operation_->Finish();
     if (flags_.stop.load() == 0) ctx_.view->PostFinished();
     flags_.running = 0;
   }
@@ -290,6 +296,7 @@ class Worker {
   }
 
   const OldDataTakeoverContext& ctx_;
+  StoreOperation* operation_ = nullptr;
   const CTextTableSet& tables_;
   OldDataTakeoverFlags& flags_;
   std::string currency_;

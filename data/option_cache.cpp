@@ -56,12 +56,12 @@ int COptionCache::Find(int32_t key) const {
   return -1;
 }
 
-void COptionCache::Load() {
+void COptionCache::Load(const RecordSource& next) {
   recordIds_.clear();
   keys_.clear();
   values_.clear();
   COptionItem item;
-  while (item.ReadNext()) {
+  while (next(item)) {
     const int i = Find(item.GetKey());
     if (i >= 0) {
       recordIds_[static_cast<size_t>(i)] = item.GetRecordId();

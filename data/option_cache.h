@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/book_password.h"
+#include "data/var_data.h"
 #include "foundation/date.h"
 
 namespace data {
@@ -21,9 +22,10 @@ struct PrintMargins {
 
 class COptionCache {
  public:
-  // Empties the cache and reads every setting record of the book store; of
-  // two records with one key the one read later wins.
-  void Load();
+  // Empties the cache and reads every setting record of the book store
+  // (from `next`, the cursor unless given); of two records with one key the
+  // one read later wins.
+  void Load(const RecordSource& next = ReadNextRecord);
 
   // The value of `key`, or `defaultValue` when the key is absent.
   std::string GetString(int32_t key, const std::string& defaultValue = "") const;

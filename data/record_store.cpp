@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "data/var_data.h"
 #include "foundation/user_interface.h"
 #include "platform/file_lock.h"
 
@@ -17,10 +20,14 @@ namespace {
 // A busy range is retried for this long before the operation gives up.
 constexpr int kLockTimeoutMs = 5000;
 
-// True when the first bytes of a file are those of a book header.
-bool LooksLikeHeader(const uint8_t* bytes, size_t length) {
-  if (length < 4) return false;
-  return bytes[0] == kHeaderMarker && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+// Syncs the folder that holds `path`, so that a new file's name is durable.
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -28,7 +35,10 @@ bool LooksLikeHeader(const uint8_t* bytes, size_t length) {
 CVarBase::CVarBase() : fileName_("daten.vdt") {}
 
 CVarBase::~CVarBase() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    if (unsynced_) ::fdatasync(fd_);
+    ::close(fd_);
+  }
 }
 
 void CVarBase::FileError(int errorNumber) {
@@ -46,7 +56,10 @@ bool CVarBase::Open() {
     FileError(errno);
     return false;
   }
-  // Nothing is ever written to a file that does not start like a book.
+  // Nothing is ever written to a file that is not a book: an empty file (a
+  // new book) or a header block followed by whole blocks. A last block cut
+  // short by a crash is kept (it reads as damage), but a file shorter than
+  // its header is no book.
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
@@ -54,13 +67,10 @@ bool CVarBase::Open() {
     FileError(err);
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    lastError_ = Error::kNotABook;
-    return false;
-  }
-  if (st.st_size > 0) {
-    uint8_t head[8] = {};
+  bool book =
+      S_ISREG(st.st_mode) && (st.st_size == 0 || st.st_size >= static_cast<off_t>(kBlockSize));
+  if (book && st.st_size > 0) {
+    uint8_t head[kBlockSize] = {};
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     if (got < 0) {
       const int err = errno;
@@ -68,24 +78,40 @@ bool CVarBase::Open() {
       FileError(err);
       return false;
     }
-    if (!LooksLikeHeader(head, static_cast<size_t>(got))) {
-      ::close(fd);
-      lastError_ = Error::kNotABook;
-      return false;
-    }
+    book = got == static_cast<ssize_t>(kBlockSize) && IsBookHeader(head);
+  }
+  if (!book) {
+    ::close(fd);
+    lastError_ = Error::kNotABook;
+    return false;
   }
   fd_ = fd;
   openCount_ = 1;
   return true;
 }
 
-void CVarBase::Close() {
-  if (openCount_ <= 0) return;
-  if (--openCount_ > 0) return;
+void CVarBase::Close() { CloseSynced(); }
+
+bool CVarBase::CloseSynced() {
+  if (openCount_ <= 0) return true;
+  if (--openCount_ > 0) return true;
+  const bool synced = Sync();
   openCount_ = 0;
   headerLockCount_ = 0;  // closing the file releases every lock it held
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  return synced;
+}
+
+bool CVarBase::Sync() {
+  if (!unsynced_ || fd_ < 0) return true;
+  unsynced_ = false;
+  if (::fdatasync(fd_) != 0) {
+    FileError(errno);
+    return false;
+  }
+  ++syncCount_;
+  return true;
 }
 
 int32_t CVarBase::GetBlockCount() const {
@@ -114,12 +140,14 @@ bool CVarBase::CreateBook() {
   int err = 0;
   if (platform::LockFileRange(fd, 0, kBlockSize, kLockTimeoutMs) == 0) {
     if (::fstat(fd, &st) == 0 && st.st_size == 0) {
-      ok = ::pwrite(fd, header, kBlockSize, 0) == static_cast<ssize_t>(kBlockSize);
+      ok = ::pwrite(fd, header, kBlockSize, 0) == static_cast<ssize_t>(kBlockSize) &&
+           ::fdatasync(fd) == 0;
       if (!ok) err = errno ? errno : EIO;
     }
   }
   ::close(fd);
   if (err) FileError(err);
+  if (ok) SyncFolderOf(fileName_);
   return ok;
 }
 
@@ -133,9 +161,17 @@ void CVarBase::SetFileName(const std::string& path) {
   fileName_ = path;
 }
 
-bool CVarBase::LockBlockRange(uint64_t offset, uint64_t length, bool forced) {
-  if (headerLockCount_ > 0 && !forced) return true;
-  const int err = platform::LockFileRange(fd_, offset, length, kLockTimeoutMs);
+bool CVarBase::LockBlocks(int32_t first, int32_t count) {
+  // Block 0 is the header: only LockHeader locks its bytes, so that
+  // unlocking a range never drops the header lock.
+  if (first < 1) {
+    count -= 1 - first;
+    first = 1;
+  }
+  if (count <= 0) return true;
+  const int err =
+      platform::LockFileRange(fd_, static_cast<uint64_t>(first) * kBlockSize,
+                              static_cast<uint64_t>(count) * kBlockSize, kLockTimeoutMs);
   if (err == 0) return true;
   if (err == EAGAIN) {
     lastError_ = Error::kLockBusy;
@@ -145,9 +181,14 @@ bool CVarBase::LockBlockRange(uint64_t offset, uint64_t length, bool forced) {
   return false;
 }
 
-bool CVarBase::UnlockBlockRange(uint64_t offset, uint64_t length, bool forced) {
-  if (headerLockCount_ > 0 && !forced) return true;
-  const int err = platform::UnlockFileRange(fd_, offset, length);
+bool CVarBase::UnlockBlocks(int32_t first, int32_t count) {
+  if (first < 1) {
+    count -= 1 - first;
+    first = 1;
+  }
+  if (count <= 0) return true;
+  const int err = platform::UnlockFileRange(fd_, static_cast<uint64_t>(first) * kBlockSize,
+                                            static_cast<uint64_t>(count) * kBlockSize);
   if (err == 0) return true;
   FileError(err);
   return false;
@@ -172,6 +213,8 @@ bool CVarBase::RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* 
 
 bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
   size_t done = 0;
+  ++writeGeneration_;
+  unsynced_ = true;
   while (done < length) {
     const ssize_t n =
         ::pwrite(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
@@ -195,12 +238,20 @@ bool CVarBase::LockHeader(uint8_t* header) {
     std::memcpy(header, header_, kBlockSize);
     return true;
   }
-  if (!LockBlockRange(0, kBlockSize, true)) return false;
+  const int err = platform::LockFileRange(fd_, 0, kBlockSize, kLockTimeoutMs);
+  if (err != 0) {
+    if (err == EAGAIN) {
+      lastError_ = Error::kLockBusy;
+    } else {
+      FileError(err);
+    }
+    return false;
+  }
   uint8_t block[kBlockSize];
   bool ok;
   if (GetBlockCount() > 0) {
     ok = RawRead(0, block, kBlockSize, nullptr);
-    if (ok && !LooksLikeHeader(block, kBlockSize)) {
+    if (ok && !IsBookHeader(block)) {
       lastError_ = Error::kNotABook;
       ok = false;
     }
@@ -221,7 +272,6 @@ bool CVarBase::LockHeader(uint8_t* header) {
 }
 
 bool CVarBase::UnlockHeader(const uint8_t* header, bool write) {
-  bool ok = true;
   if (write) {
     if (RawWrite(0, header, kBlockSize)) {
       std::memcpy(header_, header, kBlockSize);
@@ -231,77 +281,99 @@ bool CVarBase::UnlockHeader(const uint8_t* header, bool write) {
       return false;
     }
   }
-  if (headerLockCount_ > 0 && --headerLockCount_ == 0) ok = UnlockBlockRange(0, kBlockSize, true);
-  return ok;
+  if (headerLockCount_ > 0 && --headerLockCount_ == 0) {
+    const int err = platform::UnlockFileRange(fd_, 0, kBlockSize);
+    if (err != 0) {
+      FileError(err);
+      return false;
+    }
+  }
+  return true;
 }
 
-bool CVarBase::ReadBlocks(int32_t first, int32_t count, uint8_t* buffer) {
+bool CVarBase::ReadBlocks(int32_t first, int32_t count, uint8_t* buffer, int32_t* present) {
+  if (present) *present = 0;
   if (count <= 0) return false;
-  if (!Open()) {
-    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
-    return false;
-  }
-  const int32_t blocks = GetBlockCount();
-  if (first < 0 || first >= blocks) {
-    std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
+  std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
+  if (first < 0 || !Open()) return false;
+  // The range is locked before the file's length is taken, so a write into
+  // it (an append too) is either wholly in the length and the bytes, or not
+  // at all.
+  if (!LockBlocks(first, count)) {
     Close();
     return false;
   }
-  const int32_t n = std::min(count, blocks - first);
-  // RawRead zeroes what the file does not hold; the blocks past the end are
-  // zeroed here.
-  std::memset(buffer + static_cast<size_t>(n) * kBlockSize, 0,
-              static_cast<size_t>(count - n) * kBlockSize);
-  const uint64_t offset = static_cast<uint64_t>(first) * kBlockSize;
-  const uint64_t length = static_cast<uint64_t>(n) * kBlockSize;
-  bool ok = LockBlockRange(offset, length, false);
+  const int32_t blocks = GetBlockCount();
+  bool ok = first < blocks;
   if (ok) {
-    ok = RawRead(offset, buffer, length, nullptr);
-    ok = UnlockBlockRange(offset, length, false) && ok;
+    const int32_t n = std::min(count, blocks - first);
+    ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, buffer,
+                 static_cast<size_t>(n) * kBlockSize, nullptr);
+    if (ok && present) *present = n;
   }
-  if (!ok) std::memset(buffer, 0, length);
+  ok = UnlockBlocks(first, count) && ok;
+  if (!ok) std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
   Close();
   return ok;
 }
 
-bool CVarBase::WriteBlocks(int32_t first, int32_t count, const uint8_t* buffer, int32_t expectedId,
-                           bool mustBeFree) {
+bool CVarBase::WriteBlocks(int32_t first, int32_t count, const uint8_t* buffer, bool mustBeFree) {
   if (first < 1 || count <= 0) return false;
   if (!Open()) return false;
   const uint64_t offset = static_cast<uint64_t>(first) * kBlockSize;
   const uint64_t length = static_cast<uint64_t>(count) * kBlockSize;
-  // A free-block target is checked under a forced lock even inside an
-  // insert, so that a concurrent rewrite of a deleted record cannot land in
-  // the same blocks.
-  const bool forced = mustBeFree;
-  if (!LockBlockRange(offset, length, forced)) {
+  if (!LockBlocks(first, count)) {
     Close();
     return false;
   }
   bool ok = true;
-  if (expectedId != 0 || mustBeFree) {
+  if (mustBeFree) {
     std::vector<uint8_t> current(length);
     ok = RawRead(offset, current.data(), length, nullptr);
     for (int32_t i = 0; ok && i < count; ++i) {
-      const uint8_t* block = current.data() + static_cast<size_t>(i) * kBlockSize;
-      if (block[kInUseByte] == 0) continue;
-      const int32_t id = GetInt32(block + kIdOffset);
-      if (mustBeFree || (id != 0 && id != expectedId)) {
+      if (current[static_cast<size_t>(i) * kBlockSize + kInUseByte] != 0) {
         lastError_ = Error::kConflict;
         ok = false;
       }
     }
   }
   if (ok) ok = RawWrite(offset, buffer, length);
-  ok = UnlockBlockRange(offset, length, forced) && ok;
+  ok = UnlockBlocks(first, count) && ok;
   Close();
+  return ok;
+}
+
+bool CVarBase::PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type) {
+  if (first < 1 || count < 1) return false;
+  std::vector<uint8_t> current(static_cast<size_t>(count) * kBlockSize);
+  size_t got = 0;
+  if (!RawRead(static_cast<uint64_t>(first) * kBlockSize, current.data(), current.size(), &got) ||
+      got != current.size())
+    return false;
+  return WholeRecordBlocks(current.data(), count) == count &&
+         GetInt32(current.data() + kIdOffset) == id &&
+         current[kTypeByte] == static_cast<uint8_t>(type);
+}
+
+bool CVarBase::RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bool lockHeld) {
+  const int32_t first = record.firstBlock_;
+  const int32_t count = record.blockCount_;
+  if (!lockHeld && !LockBlocks(first, count)) return false;
+  bool ok = PlaceHoldsRecord(first, count, record.recordId_, record.recordType_);
+  if (!ok) {
+    if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
+  } else {
+    ok = RawWrite(static_cast<uint64_t>(first) * kBlockSize, buffer,
+                  static_cast<size_t>(count) * kBlockSize);
+  }
+  if (!lockHeld) ok = UnlockBlocks(first, count) && ok;
   return ok;
 }
 
 void CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
   if (k < 1 || !Open()) return;
   const uint64_t offset = static_cast<uint64_t>(k) * kBlockSize;
-  if (!LockBlockRange(offset, 2 * kBlockSize, false)) {
+  if (!LockBlocks(k, 2)) {
     Close();
     return;
   }
@@ -327,7 +399,7 @@ void CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
     }
     std::memcpy(cached, pair, kBlockSize);
   }
-  UnlockBlockRange(offset, 2 * kBlockSize, false);
+  UnlockBlocks(k, 2);
   Close();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/block_layout.h"
@@ -19,6 +20,7 @@
 namespace data {
 
 class CVarData;
+class RecordImages;
 
 class CVarBase {
  public:
@@ -26,9 +28,10 @@ class CVarBase {
   enum class Error {
     kNone,
     kFile,       // a system call failed; the file error was shown
-    kNotABook,   // the file's first block is not a book header; nothing written
+    kNotABook,   // the file is not a book (header or size); nothing written
     kLockBusy,   // another process kept a range locked for five seconds
-    kConflict,   // the target blocks belong to another record
+    kConflict,   // the record's place is no longer its own (changed by
+                 // another writer, or a leftover copy): reload and retry
     kTooLarge,   // the record's image does not fit into a stored record
     kNotStored,  // the record was never inserted or loaded
     kNoIds,      // the header's id counter cannot give another id
@@ -41,40 +44,68 @@ class CVarBase {
 
   // When open, counts one more open and returns true. Otherwise opens the
   // existing file for reading and writing; an empty file counts as a new
-  // book. A missing or unreadable file shows the file error; a file whose
-  // first block is not a book header is refused without a message
-  // (LastError() == kNotABook) and left untouched.
+  // book. A missing or unreadable file shows the file error; a file that is
+  // not a book (IsBookHeader fails, or it is shorter than a block) is
+  // refused without a message (LastError() == kNotABook) and left untouched.
   virtual bool Open();
   virtual bool IsOpen() const { return openCount_ > 0; }
-  // Counts one open less; the file is closed when the count reaches 0.
+  // Counts one open less; the file is closed when the count reaches 0, and
+  // what was written since the last sync is synced to the disk first (one
+  // fdatasync). A user operation that writes many records keeps the store
+  // open around them (StoreOperation), so it is synced once at its end.
   virtual void Close();
+  // Close that tells whether the sync of the final close worked (true when
+  // the store stays open or nothing was to be synced).
+  bool CloseSynced();
   virtual std::string GetFileName() const { return fileName_; }
   // (file length + 255) / 256 of the open file, or of the file on disk when
   // closed; 0 when the file does not exist.
   virtual int32_t GetBlockCount() const;
 
-  // Creates a new, empty book: the file with only its header (next id 1).
-  // Fails (without a message) when the file exists already and is not
-  // empty; shows the file error when it cannot be created.
+  // Creates a new, empty book: the file with only its header (next id 1),
+  // synced with its folder. Fails (without a message) when the file exists
+  // already and is not empty; shows the file error when it cannot be made.
   bool CreateBook();
 
-  // Closes the file whatever the open count, forgets the block tables and
-  // points the store at `path`.
+  // Closes the file whatever the open count (syncing it), forgets the block
+  // tables and points the store at `path`.
   void SetFileName(const std::string& path);
 
-  // Stores a new record: takes a new id from the header when `takeNewId`,
-  // writes the image into the first fitting run of free blocks (or appends
-  // it) and sets the record's id, first block, block count and in-use flag.
+  // Stores a new record: takes a new id from the header (at least one above
+  // every stored id) when `takeNewId`, writes the image into the first
+  // fitting run of free blocks (or appends it) and sets the record's id,
+  // first block, block count and in-use flag.
   bool InsertRecord(CVarData& record, bool takeNewId = true);
 
-  // Writes a changed record back (in place, or in new blocks when it grew),
-  // or deletes it (all its blocks zeroed) when its in-use flag is 0. Fails
-  // for a record that was never inserted or loaded, and when its blocks
-  // belong to another record by now.
+  // Writes a changed record back (in place, or in new blocks after its old
+  // place when it grew), or deletes it (all its blocks zeroed) when its
+  // in-use flag is 0. The record's place must still be its own: the first
+  // block with index 0 and the record's block count, every block carrying
+  // its id and type, and no newer copy of it known. Otherwise nothing is
+  // written and LastError() is kConflict (the caller reloads the record).
   bool UpdateRecord(CVarData& record);
 
   // Loads the record with `id` and the object's record type into `record`.
+  // Only a whole record is loaded; a miss rebuilds the tables and looks
+  // once more.
   bool LoadRecord(CVarData& record, int32_t id);
+
+  // Builds the block tables in one pass over the file (under the header
+  // lock), and clears leftover copies of a record: of two whole copies of
+  // one id the one in the higher blocks is kept, since a grown record is
+  // always written after its old place before that place is cleared.
+  // False on a file error.
+  // With `images`, the whole records of the types it wants are copied on
+  // the way (the newest copy of each).
+  bool BuildBlockTable(RecordImages* images = nullptr);
+  // Blocks that the last table build found in use but in no whole record.
+  int32_t DamagedBlockCount() const { return damagedBlocks_; }
+
+  // Syncs what was written since the last sync to the disk; true when
+  // nothing was pending or the sync worked (else the file error is shown).
+  bool Sync();
+  // How many syncs reached the disk since the store was made.
+  int SyncCount() const { return syncCount_; }
 
   Error LastError() const { return lastError_; }
   // True when a load met a block of another record type.
@@ -83,68 +114,120 @@ class CVarBase {
  private:
   friend class CVarData;
 
-  // Locks bytes of the file, retrying a busy range for five seconds. While
-  // the header lock is held only forced calls lock anything.
-  bool LockBlockRange(uint64_t offset, uint64_t length, bool forced);
-  bool UnlockBlockRange(uint64_t offset, uint64_t length, bool forced);
+  // Locks the bytes of blocks [first, first + count) (never the header
+  // bytes, which only LockHeader locks), retrying a busy range for five
+  // seconds.
+  bool LockBlocks(int32_t first, int32_t count);
+  bool UnlockBlocks(int32_t first, int32_t count);
   bool LockHeader(uint8_t* header);
   bool UnlockHeader(const uint8_t* header, bool write);
 
   // Reads `count` blocks from `first` into `buffer` (zeroed first; blocks
-  // past the end stay zero) under a range lock. False when `first` lies at
-  // or past the end of the file, or on a file error.
-  bool ReadBlocks(int32_t first, int32_t count, uint8_t* buffer);
-  // Writes `count` blocks at `first` under a range lock. With an expected id
-  // (not 0) the blocks there are read first and nothing is written when one
-  // of them belongs to another live record; with `mustBeFree` nothing is
-  // written when any of them is in use.
-  bool WriteBlocks(int32_t first, int32_t count, const uint8_t* buffer, int32_t expectedId,
-                   bool mustBeFree = false);
+  // past the end stay zero) under a range lock; `present` gets the number
+  // of blocks the file held. False when `first` lies at or past the end of
+  // the file, or on a file error.
+  bool ReadBlocks(int32_t first, int32_t count, uint8_t* buffer, int32_t* present = nullptr);
+  // Writes `count` blocks at `first` under a range lock; with `mustBeFree`
+  // nothing is written when any of them is in use (kConflict).
+  bool WriteBlocks(int32_t first, int32_t count, const uint8_t* buffer, bool mustBeFree);
+  // Rewrites the place of `record` (its first block and block count) with
+  // `buffer` when the place is still the record's own (see UpdateRecord);
+  // `lockHeld` when the caller holds the range lock already.
+  bool RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bool lockHeld);
+  // True when blocks [first, first + count) hold exactly the whole record
+  // `id` of `type` in the file now (read without locking).
+  bool PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type);
 
   // The unlocked primitives under ReadBlocks and WriteBlocks.
   bool RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* got);
   bool RawWrite(uint64_t offset, const uint8_t* buffer, size_t length);
   void FileError(int errorNumber);
 
-  bool BuildBlockTable();
-  // First block of a run of `n` free blocks, or the end of the file.
-  int32_t FindFreeBlocks(int32_t n);
+  // The table build's pass over the file; the header lock is held.
+  bool ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers, RecordImages* images);
+  // First block of a run of `n` free blocks at or after `from`, or the end
+  // of the file.
+  int32_t FindFreeBlocks(int32_t n, int32_t from = 1);
   // Notes `count` blocks from `first` as held by `id` of `type` (id 0: free).
   void SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t type);
   void InvalidateTables();
   // First block of the record `id` of `type` per the tables, or 0.
   int32_t FindRecordBlock(int32_t id, int32_t type);
+  // The kept first block noted for `id` (0 when none); SetFirstBlockOf
+  // notes one.
+  int32_t FirstBlockOf(int32_t id) const;
+  void SetFirstBlockOf(int32_t id, int32_t block);
   // Frees block `k` when it still looks like the remains of a damaged write
   // and block k + 1 does not continue it; `cached` (the cursor's copy of the
   // block) is brought up to date with the file.
   void RepairDamagedBlock(int32_t k, uint8_t* cached);
 
   enum class ReadResult { kLoaded, kMismatch, kFailed };
-  // Reads the record starting at `block` into `record`. kMismatch when the
-  // block holds another type (or, with `expectedId`, another record).
+  // Reads the whole record starting at `block` into `record`. kMismatch
+  // when no whole record of the object's type (and, with `expectedId`, of
+  // that id) starts there.
   ReadResult ReadRecordAt(CVarData& record, int32_t block, int32_t expectedId);
 
-  bool InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId);
+  bool InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId,
+                    int32_t from = 1);
+  bool GrowLocked(CVarData& record, std::vector<uint8_t>& image);
+  // False when the tables know a whole copy of `record` after its place
+  // (the object holds a leftover); sets `olderCopy` to a whole copy before
+  // its place, which the update then clears.
+  bool FindOlderCopy(const CVarData& record, int32_t& olderCopy);
+  // Zeroes the copy of record `id` at `first` when it is still whole.
+  void ClearOlderCopy(int32_t first, int32_t id, int32_t type);
   bool SerializeForStore(CVarData& record, std::vector<uint8_t>& blocks, size_t& imageLength);
 
   std::string fileName_;
   int fd_ = -1;
   int openCount_ = 0;
+  // Written since the last sync.
+  bool unsynced_ = false;
+  int syncCount_ = 0;
+  // Counts this store's writes, so that a cursor knows its window is old.
+  uint64_t writeGeneration_ = 0;
 
-  // Block tables: record id and type of each block (0 for a free block).
+  // Block tables: record id and type of each block (0 for a free block;
+  // kDamagedId for a block in use that belongs to no whole record).
   std::vector<int32_t> tableIds_;
   std::vector<uint8_t> tableTypes_;
   bool tablesValid_ = false;
+  int32_t damagedBlocks_ = 0;
+  // The largest record id in the file per the tables.
+  int32_t maxId_ = 0;
   // Every block in [1, firstFreeHint_) is held by a record per the tables,
   // so a search for free blocks starts here.
   int32_t firstFreeHint_ = 1;
-  // First block per record id, checked against the tables before use.
-  std::unordered_map<int32_t, int32_t> firstBlockById_;
+  // First block per record id (ids are dense from 1; odd large ids of a
+  // damaged file go into the map).
+  std::vector<int32_t> firstBlockById_;
+  std::unordered_map<int32_t, int32_t> firstBlockByLargeId_;
 
   int headerLockCount_ = 0;
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;
   Error lastError_ = Error::kNone;
+};
+
+// Keeps `store` open for one user operation, so that all its writes reach
+// the disk with one sync when the operation ends (the store's last Close).
+// Finish() ends it early and tells whether the sync worked.
+class StoreOperation {
+ public:
+  explicit StoreOperation(CVarBase& store) : store_(store), open_(store.Open()) {}
+  ~StoreOperation() { Finish(); }
+  StoreOperation(const StoreOperation&) = delete;
+  StoreOperation& operator=(const StoreOperation&) = delete;
+  bool Finish() {
+    if (!open_) return false;
+    open_ = false;
+    return store_.CloseSynced();
+  }
+
+ private:
+  CVarBase& store_;
+  bool open_;
 };
 
 // The book store, used by every record class, and the second store, used to

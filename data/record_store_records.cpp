@@ -56,20 +56,28 @@ bool CVarBase::InsertRecord(CVarData& record, bool takeNewId) {
   size_t imageLength = 0;
   if (!SerializeForStore(record, blocks, imageLength)) return false;
   if (!Open()) return false;
-  const bool ok = InsertLocked(record, blocks, takeNewId);
-  Close();
+  bool ok = InsertLocked(record, blocks, takeNewId);
+  ok = CloseSynced() && ok;
   return ok;
 }
 
 // Takes the id and finds and writes the blocks while the header lock is
 // held, so that two processes inserting at once never choose the same
-// blocks.
-bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId) {
+// blocks. The record goes into the first free run at or after `from`.
+bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId,
+                            int32_t from) {
   uint8_t header[kBlockSize];
   if (!LockHeader(header)) return false;
+  if (!tablesValid_ && !BuildBlockTable()) {
+    UnlockHeader(header, false);
+    return false;
+  }
   int32_t id = record.recordId_;
   if (takeNewId) {
-    const int32_t next = GetInt32(header + kHeaderNextIdOffset);
+    // A header whose counter fell behind the stored ids (a damaged or
+    // foreign file) must not give an id twice.
+    const int32_t stored = GetInt32(header + kHeaderNextIdOffset);
+    const int32_t next = maxId_ >= stored ? (maxId_ == INT32_MAX ? INT32_MAX : maxId_ + 1) : stored;
     if (next < 1 || next == INT32_MAX) {
       lastError_ = Error::kNoIds;
       UnlockHeader(header, false);
@@ -90,9 +98,9 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
   int32_t first = 0;
   bool written = false;
   for (int attempt = 0; attempt < kInsertAttempts && !written; ++attempt) {
-    first = FindFreeBlocks(n);
+    first = FindFreeBlocks(n, from);
     if (first < 1) break;
-    written = WriteBlocks(first, n, blocks.data(), 0, true);
+    written = WriteBlocks(first, n, blocks.data(), true);
     if (!written && lastError_ != Error::kConflict) break;
     if (!written) InvalidateTables();
   }
@@ -104,6 +112,67 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
   record.inUse_ = 1;
   SetTableEntries(first, n, id, record.recordType_);
   return unlocked;
+}
+
+bool CVarBase::FindOlderCopy(const CVarData& record, int32_t& olderCopy) {
+  olderCopy = 0;
+  const int32_t known = tablesValid_ ? FirstBlockOf(record.recordId_) : 0;
+  if (known == 0 || known == record.firstBlock_) return true;
+  int32_t count = 0;
+  while (static_cast<size_t>(known + count) < tableIds_.size() &&
+         tableIds_[known + count] == record.recordId_ && count < 255)
+    ++count;
+  // Tables that are older than the file name a place that no longer holds
+  // the record; only a whole copy counts.
+  if (!PlaceHoldsRecord(known, count, record.recordId_, record.recordType_)) return true;
+  if (known > record.firstBlock_) return false;
+  olderCopy = known;
+  return true;
+}
+
+void CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type) {
+  uint8_t head[kBlockSize];
+  if (!ReadBlocks(first, 1, head)) return;
+  const int32_t count = head[kCountByte];
+  if (count < 1 || !LockBlocks(first, count)) return;
+  if (PlaceHoldsRecord(first, count, id, type)) {
+    const std::vector<uint8_t> zeros(static_cast<size_t>(count) * kBlockSize, 0);
+    if (RawWrite(static_cast<uint64_t>(first) * kBlockSize, zeros.data(), zeros.size()))
+      SetTableEntries(first, count, 0, 0);
+  }
+  UnlockBlocks(first, count);
+}
+
+// A grown record is written into free blocks after its old place, and then
+// the old place is cleared, all under the header lock and the old place's
+// range lock: a walk or a table build going forward meets the record in one
+// of its places, and of two copies left by a crash the higher is the newer.
+bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
+  const int32_t oldFirst = record.firstBlock_;
+  const int32_t oldCount = record.blockCount_;
+  uint8_t header[kBlockSize];
+  if (!LockHeader(header)) return false;
+  if (!LockBlocks(oldFirst, oldCount)) {
+    UnlockHeader(header, false);
+    return false;
+  }
+  bool ok = PlaceHoldsRecord(oldFirst, oldCount, record.recordId_, record.recordType_);
+  if (!ok) {
+    if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
+  } else {
+    ok = InsertLocked(record, image, false, oldFirst + oldCount);
+  }
+  if (ok) {
+    const std::vector<uint8_t> zeros(static_cast<size_t>(oldCount) * kBlockSize, 0);
+    if (RawWrite(static_cast<uint64_t>(oldFirst) * kBlockSize, zeros.data(), zeros.size())) {
+      SetTableEntries(oldFirst, oldCount, 0, 0);
+    } else {
+      ok = false;
+    }
+  }
+  ok = UnlockBlocks(oldFirst, oldCount) && ok;
+  ok = UnlockHeader(header, false) && ok;
+  return ok;
 }
 
 bool CVarBase::UpdateRecord(CVarData& record) {
@@ -122,34 +191,31 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   const int32_t oldCount = record.blockCount_;
   const int32_t id = record.recordId_;
   if (!Open()) return false;
-  std::vector<uint8_t> blocks(static_cast<size_t>(oldCount) * kBlockSize, 0);
-  bool ok;
-  if (needed > oldCount) {
-    // The record grew: it moves to new blocks, then its old place is freed.
-    ok = InsertLocked(record, image, false);
-    if (ok) {
-      ok = WriteBlocks(oldFirst, oldCount, blocks.data(), id);
-      if (ok) {
-        SetTableEntries(oldFirst, oldCount, 0, 0);
-      } else {
-        InvalidateTables();
-      }
-    }
+  int32_t olderCopy = 0;
+  bool ok = FindOlderCopy(record, olderCopy);
+  if (!ok) {
+    // The object holds a leftover copy: a newer one lies after it.
+    lastError_ = Error::kConflict;
+  } else if (needed > oldCount) {
+    ok = GrowLocked(record, image);
   } else {
+    std::vector<uint8_t> blocks(static_cast<size_t>(oldCount) * kBlockSize, 0);
     if (needed > 0) {
       std::memcpy(blocks.data(), image.data(), image.size());
       MarkBlocks(blocks.data(), static_cast<size_t>(needed), record.recordType_, id);
     }
-    ok = WriteBlocks(oldFirst, oldCount, blocks.data(), id);
+    ok = RewriteOwnPlace(record, blocks.data(), false);
     if (ok) {
-      SetTableEntries(oldFirst, needed, id, record.recordType_);
       SetTableEntries(oldFirst + needed, oldCount - needed, 0, 0);
+      SetTableEntries(oldFirst, needed, id, record.recordType_);
       if (inUse) record.blockCount_ = needed;
-    } else {
-      InvalidateTables();
     }
   }
-  Close();
+  if (ok && olderCopy > 0) ClearOlderCopy(olderCopy, id, record.recordType_);
+  // After a conflict or a failed write the tables are rebuilt on next use,
+  // so that the caller's reload finds the record's current place.
+  if (!ok) InvalidateTables();
+  ok = CloseSynced() && ok;
   return ok;
 }
 
@@ -161,23 +227,26 @@ CVarBase::ReadResult CVarBase::ReadRecordAt(CVarData& record, int32_t block, int
     return ReadResult::kMismatch;
   }
   const int32_t id = GetInt32(first + kIdOffset);
-  // Tables may be stale when another process changed the file.
-  if (expectedId != 0 && (id != expectedId || first[kInUseByte] == 0)) return ReadResult::kMismatch;
-  const int32_t n = std::max<int32_t>(1, first[kCountByte]);
+  const int32_t n = first[kCountByte];
+  // Tables may be older than the file: only a whole record of the id loads.
+  if (expectedId != 0 && id != expectedId) return ReadResult::kMismatch;
+  if (first[kInUseByte] != 1 || first[kIndexByte] != 0 || n < 1 || id < 1)
+    return ReadResult::kMismatch;
   CRecordArchive ar(CRecordArchive::kLoad);
   std::vector<uint8_t> blocks;
   if (n == 1) {
-    // A one-block record is the block just read and checked.
     ar.JoinBlocks(first, 1);
   } else {
     blocks.resize(static_cast<size_t>(n) * kBlockSize);
     if (!ReadBlocks(block, n, blocks.data())) return ReadResult::kFailed;
+    if (WholeRecordBlocks(blocks.data(), n) != n || GetInt32(blocks.data() + kIdOffset) != id)
+      return ReadResult::kMismatch;
     ar.JoinBlocks(blocks.data(), static_cast<size_t>(n));
   }
   record.Serialize(ar);
   record.firstBlock_ = block;
   record.blockCount_ = n;
-  record.inUse_ = first[kInUseByte] != 0 ? 1 : 0;
+  record.inUse_ = 1;
   record.recordId_ = id;
   return ReadResult::kLoaded;
 }
@@ -203,6 +272,9 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
         return false;
       }
     }
+    // The tables miss the record or are older than the file: one rebuild
+    // (under the header lock, so no record moves meanwhile) and one more
+    // look.
     if (attempt == 0 && !BuildBlockTable()) break;
   }
   Close();

@@ -48,12 +48,25 @@ struct CVarData::Cursor {
   // closes the right store (virtual calls do not reach the subclass there).
   CVarBase* store = nullptr;
   std::vector<uint8_t> cache;
-  int32_t endBlock = 0;     // number of blocks when the loop began
+  int32_t endBlock = 0;     // blocks the loop reads (the file may grow)
   int32_t windowFirst = 0;  // first block held in the cache
   int32_t windowCount = 0;  // blocks held in the cache
   int32_t next = 1;         // next block to look at
+  // The store's write count when the window was read: after a write of this
+  // store the window is older than the file, and each record is read again
+  // from the file before it is used.
+  uint64_t generation = 0;
+  bool damaged = false;
+  // The header's next id when the loop began: a record with a smaller id
+  // existed then. Past the noted end only such records are visited (a
+  // record that grew moves to the end of the file), never new ones.
+  int32_t firstNewId = 0;
+  int32_t noted = 0;  // the number of blocks when the loop began
+  // The last block read again because the window showed no whole record
+  // there; each block is read again at most once per loop.
+  int32_t rechecked = 0;
   // Ids already returned in this loop: a record that grows moves to new
-  // blocks, possibly ahead of the cursor, and must not come back.
+  // blocks after its old place and must not come back.
   VisitedIds visited;
 };
 
@@ -90,26 +103,82 @@ void CVarData::Serialize(CRecordArchive&) {}
 
 CVarBase& CVarData::GetStore() const { return GetBookStore(); }
 
-void CVarData::EndLoop() {
+void CVarData::LoadFromBlocks(const uint8_t* blocks, int32_t n, int32_t first) {
+  CRecordArchive ar(CRecordArchive::kLoad);
+  ar.JoinBlocks(blocks, static_cast<size_t>(n));
+  Serialize(ar);
+  recordId_ = GetInt32(blocks + kIdOffset);
+  inUse_ = 1;
+  blockCount_ = n;
+  firstBlock_ = first;
+}
+
+bool RecordImages::Wants(int32_t type) const {
+  return std::find(types_.begin(), types_.end(), type) != types_.end();
+}
+
+void RecordImages::Add(int32_t type, int32_t first, const uint8_t* blocks, int32_t n) {
+  entries_.push_back({type, GetInt32(blocks + kIdOffset), first, n,
+                      std::vector<uint8_t>(blocks, blocks + static_cast<size_t>(n) * kBlockSize)});
+}
+
+void RecordImages::KeepOnly(const std::function<int32_t(int32_t)>& firstBlockOf) {
+  std::erase_if(entries_, [&](const Entry& e) { return firstBlockOf(e.id) != e.first; });
+}
+
+RecordSource RecordImages::Source() const {
+  auto next = std::make_shared<size_t>(0);
+  return [this, next](CVarData& record) {
+    while (*next < entries_.size()) {
+      const Entry& e = entries_[(*next)++];
+      if (e.type != record.GetRecordType()) continue;
+      record.LoadFromBlocks(e.blocks.data(), e.count, e.first);
+      return true;
+    }
+    return false;
+  };
+}
+
+int32_t CVarData::CurrentRecordStart(CVarBase& store, int32_t k) {
+  uint8_t block[kBlockSize];
+  if (!store.ReadBlocks(k, 1, block)) return 0;
+  if (block[kInUseByte] == 0) return -1;
+  const int32_t index = block[kIndexByte];
+  const int32_t count = block[kCountByte];
+  if (index >= count || index >= k) return 0;
+  const int32_t start = k - index;
+  std::vector<uint8_t> run(static_cast<size_t>(count) * kBlockSize);
+  if (!store.ReadBlocks(start, count, run.data())) return 0;
+  return WholeRecordBlocks(run.data(), count) == count ? start : 0;
+}
+
+void CVarData::EndLoop(WalkEnd end) {
   if (!cursor_) return;
   CVarBase* store = cursor_->store;
+  if (end == WalkEnd::kComplete && cursor_->damaged) end = WalkEnd::kDamaged;
+  lastWalkEnd_ = end;
   cursor_.reset();
   store->Close();
 }
 
-void CVarData::ReleaseStore() { EndLoop(); }
+void CVarData::ReleaseStore() { EndLoop(WalkEnd::kComplete); }
 
 bool CVarData::ReadNext() {
   if (!cursor_) {
     CVarBase& store = GetStore();
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
+    lastWalkEnd_ = WalkEnd::kFailed;
     if (!store.Open()) return false;
     cursor->store = &store;
     cursor->endBlock = store.GetBlockCount();
+    cursor->noted = cursor->endBlock;
+    uint8_t header[kBlockSize];
+    if (cursor->endBlock > 0 && store.ReadBlocks(0, 1, header))
+      cursor->firstNewId = GetInt32(header + kHeaderNextIdOffset);
     cursor_ = std::move(cursor);
     if (cursor_->endBlock == 0) {
-      EndLoop();
+      EndLoop(WalkEnd::kComplete);
       return false;
     }
   }
@@ -117,22 +186,46 @@ bool CVarData::ReadNext() {
   // The loop reads the store it opened.
   CVarBase& store = *c.store;
   // Refills the cache window from block `first` on.
+  // Refills the cache window from block `first` on; a file that grew
+  // meanwhile moves the end of the loop (see firstNewId).
   auto fill = [&](int32_t first) {
-    const int32_t count = std::min(kCursorWindow, c.endBlock - first);
     c.windowFirst = first;
     c.windowCount = 0;
-    if (!store.ReadBlocks(first, count, c.cache.data())) return false;
-    c.windowCount = count;
+    c.generation = store.writeGeneration_;
+    int32_t present = 0;
+    if (!store.ReadBlocks(first, kCursorWindow, c.cache.data(), &present)) return false;
+    c.windowCount = present;
+    c.endBlock = std::max(c.endBlock, first + present);
     return true;
   };
   auto held = [&](int32_t first, int32_t count) {
     return first >= c.windowFirst && first + count <= c.windowFirst + c.windowCount;
   };
+  auto at = [&](int32_t k) {
+    return c.cache.data() + static_cast<size_t>(k - c.windowFirst) * kBlockSize;
+  };
+  // Reads blocks [first, first + count) of the window again from the file.
+  auto refresh = [&](int32_t first, int32_t count) {
+    return store.ReadBlocks(first, count, at(first));
+  };
 
-  while (c.next < c.endBlock) {
-    if (!held(c.next, 1) && !fill(c.next)) break;
-    uint8_t* block = c.cache.data() + static_cast<size_t>(c.next - c.windowFirst) * kBlockSize;
-
+  for (;;) {
+    if (c.next >= c.endBlock) {
+      // A record that grew during the loop may have moved past the end.
+      const int32_t blocks = store.GetBlockCount();
+      if (blocks <= c.endBlock) break;
+      c.endBlock = blocks;
+    }
+    if (!held(c.next, 1) && !fill(c.next)) {
+      EndLoop(WalkEnd::kFailed);
+      return false;
+    }
+    uint8_t* block = at(c.next);
+    const bool stale = c.generation != store.writeGeneration_;
+    if (stale && !refresh(c.next, 1)) {
+      EndLoop(WalkEnd::kFailed);
+      return false;
+    }
     // A block whose header bytes are all out of range is the remains of a
     // damaged write; it is freed unless the next block continues it.
     if (block[kInUseByte] > 1 && GetInt32(block + kIdOffset) > 100000000 && block[kCountByte] > 1 &&
@@ -140,31 +233,68 @@ bool CVarData::ReadNext() {
       store.RepairDamagedBlock(c.next, block);
     }
 
+    // A record start whose blocks reach past the window is read again
+    // whole from its first block; then (as after any re-read) the blocks
+    // are checked once more before they count as a record.
     const int32_t count = block[kCountByte];
-    if (block[kTypeByte] == static_cast<uint8_t>(recordType_) && block[kInUseByte] != 0) {
-      const int32_t n = std::max<int32_t>(1, count);
-      if (c.next + n > c.endBlock) break;
-      if (n > 1 && !held(c.next, n)) {
-        if (!fill(c.next)) break;
-        block = c.cache.data();  // the window now starts at the record
+    if (block[kIndexByte] == 0 && count > 1 && !held(c.next, count)) {
+      if (!fill(c.next)) {
+        EndLoop(WalkEnd::kFailed);
+        return false;
       }
-      const uint8_t* first = block;
-      const int32_t id = GetInt32(first + kIdOffset);
-      const int32_t at = c.next;
-      c.next += n;
-      if (!c.visited.Insert(id)) continue;
-      CRecordArchive ar(CRecordArchive::kLoad);
-      ar.JoinBlocks(first, static_cast<size_t>(n));
-      Serialize(ar);
-      recordId_ = id;
-      inUse_ = 1;
-      blockCount_ = n;
-      firstBlock_ = at;
-      return true;
+      block = at(c.next);
     }
-    c.next += count > 1 ? count : 1;
+    if (block[kInUseByte] == 0) {
+      ++c.next;
+      continue;
+    }
+    if (stale && block[kIndexByte] == 0 && block[kCountByte] > 1 &&
+        held(c.next, block[kCountByte]) && !refresh(c.next, block[kCountByte])) {
+      EndLoop(WalkEnd::kFailed);
+      return false;
+    }
+    const int32_t n = WholeRecordBlocks(block, c.windowFirst + c.windowCount - c.next);
+    if (n == 0) {
+      // The window may be older than the file: another writer may have put
+      // a record here after it was read. The block is read again; when a
+      // whole record now starts here or covers it, the walk goes on from
+      // that record's start with a fresh window.
+      const int32_t start = c.rechecked == c.next ? 0 : CurrentRecordStart(store, c.next);
+      c.rechecked = c.next;
+      if (start > 0) {
+        c.next = start;
+        if (!fill(start)) {
+          EndLoop(WalkEnd::kFailed);
+          return false;
+        }
+        continue;
+      }
+      if (start < 0) {  // free by now
+        ++c.next;
+        continue;
+      }
+      // No record starts here (a bad count, a broken or cut-off record, a
+      // stray continuation): the walk moves on block by block, so no later
+      // record is hidden.
+      c.damaged = true;
+      ++c.next;
+      continue;
+    }
+    const int32_t first = c.next;
+    c.next += n;
+    if (block[kTypeByte] != static_cast<uint8_t>(recordType_)) continue;
+    const int32_t id = GetInt32(block + kIdOffset);
+    if (first >= c.noted && id >= c.firstNewId) continue;
+    if (!c.visited.Insert(id)) {
+      // A second copy: the record moved during the loop, or a leftover
+      // copy that the next table build clears.
+      store.InvalidateTables();
+      continue;
+    }
+    LoadFromBlocks(block, n, first);
+    return true;
   }
-  EndLoop();
+  EndLoop(WalkEnd::kComplete);
   return false;
 }
 

@@ -4,7 +4,9 @@
 // which an object walks all records of its type in a book (ReadNext).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace data {
 
@@ -30,13 +32,26 @@ class CVarData {
 
   // Loads the next record of this object's type into this object and
   // returns true; false at the end of the file or on a failure, after which
-  // the next call starts again at the first block. A record is visited once
-  // per loop even when it is moved while the loop runs; records added
-  // during the loop after its end are not visited.
+  // the next call starts again at the first block. Only whole records are
+  // returned; a record is visited once per loop even when it is moved while
+  // the loop runs; records added during the loop after its end are not
+  // visited.
   bool ReadNext();
   // Ends a loop before ReadNext returned false: frees the cursor and closes
   // the store once.
   void ReleaseStore();
+
+  // How the last loop that ReadNext ended (returned false) went: every
+  // block was read and each was free or part of a whole record
+  // (kComplete); blocks that belong to no whole record were stepped over
+  // one by one (kDamaged, every whole record was still visited); or a read
+  // failed and the loop ended early (kFailed).
+  enum class WalkEnd { kComplete, kDamaged, kFailed };
+  WalkEnd LastWalkEnd() const { return lastWalkEnd_; }
+
+  // Loads the whole record of `n` blocks that starts at `blocks` (read from
+  // block `first` of the file) into this object.
+  void LoadFromBlocks(const uint8_t* blocks, int32_t n, int32_t first);
 
   int32_t GetRecordType() const { return recordType_; }
   int32_t GetRecordId() const { return recordId_; }
@@ -52,7 +67,10 @@ class CVarData {
   friend class CVarBase;
   struct Cursor;
 
-  void EndLoop();
+  void EndLoop(WalkEnd end);
+  // Reads block `k` again from the file: -1 when it is free now, else the
+  // first block of the whole record that starts at or covers it now, or 0.
+  static int32_t CurrentRecordStart(CVarBase& store, int32_t k);
 
   std::unique_ptr<Cursor> cursor_;
   int32_t recordType_;
@@ -60,6 +78,35 @@ class CVarData {
   int32_t blockCount_ = 0;
   int32_t inUse_ = 0;
   int32_t recordId_ = 0;
+  WalkEnd lastWalkEnd_ = WalkEnd::kComplete;
+};
+
+// Loads the next record of the object's type into the object; false at the
+// end. ReadNextRecord is the store's cursor; RecordImages::Source serves
+// records gathered while a book was opened.
+using RecordSource = std::function<bool(CVarData&)>;
+inline bool ReadNextRecord(CVarData& record) { return record.ReadNext(); }
+
+// Whole records of a few types, copied from the file in one pass (the block
+// table build while a book is opened).
+class RecordImages {
+ public:
+  explicit RecordImages(std::vector<int32_t> types) : types_(std::move(types)) {}
+  bool Wants(int32_t type) const;
+  void Add(int32_t type, int32_t first, const uint8_t* blocks, int32_t n);
+  // Drops the entries whose first block is not `keep(id)`'s (older copies).
+  void KeepOnly(const std::function<int32_t(int32_t)>& firstBlockOf);
+  // A source that returns the gathered records of the object's type in
+  // file order.
+  RecordSource Source() const;
+
+ private:
+  struct Entry {
+    int32_t type, id, first, count;
+    std::vector<uint8_t> blocks;
+  };
+  std::vector<int32_t> types_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace data

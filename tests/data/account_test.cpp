@@ -144,11 +144,21 @@ TEST(AccountCacheTest, LookupsAndFallback) {
   EXPECT_EQ(cache.GetAt(2).number, 4930);
   EXPECT_EQ(cache.FindByNumber(1200), 1);
   EXPECT_EQ(cache.FindByNumber(9), -1);
+  // The lookup follows the list: after a sort, an addition, and a number
+  // changed through an entry.
+  cache.AddAccount(Account(1100));
+  EXPECT_EQ(cache.FindByNumber(1100), 3);
+  cache.SortByNumber();
+  EXPECT_EQ(cache.FindByNumber(1100), 1);
+  EXPECT_EQ(cache.FindByNumber(4930), 3);
+  cache.GetAt(3).number = 4940;
+  EXPECT_EQ(cache.FindByNumber(4940), 3);
+  EXPECT_EQ(cache.FindByNumber(4930), -1);
   const CAccountCacheEntry& missing = cache.GetByNumber(8888);
   EXPECT_EQ(missing.number, 8888);
   EXPECT_EQ(missing.name, "");
   EXPECT_EQ(cache.GetByRecordId(77).number, 0);
-  EXPECT_EQ(cache.GetAt(3).number, 0);
+  EXPECT_EQ(cache.GetAt(5).number, 0);
   cache.RemoveAll();
 }
 

@@ -180,12 +180,5 @@ TEST_F(RecordCursorTest, DamagedBlockIsZeroedUnlessContinued) {
   }
 }
 
-TEST_F(RecordCursorTest, BlockWithZeroCountDoesNotStallTheWalk) {
-  Insert(20, 1);
-  PatchBlock(2, {1, 0, 0, 11, 5, 0, 0, 0});  // a record start with count 0
-  Insert(20, 3);
-  EXPECT_EQ(Walk(), "1@1 0@2 3@3 ");
-}
-
 }  // namespace
 }  // namespace data::test

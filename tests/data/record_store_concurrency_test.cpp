@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/file_lock.h"
 #include "tests/data/store_test_support.h"
@@ -83,6 +86,109 @@ TEST(RecordStoreConcurrencyTest, TwoProcessesInsertingKeepEveryRecord) {
     ASSERT_TRUE(store.LoadRecord(loaded, id)) << "id " << id;
     EXPECT_GT(loaded.value, 0) << "id " << id;
   }
+}
+
+// The text a record of the growing test holds at `length` bytes: every
+// character tells the length, so a record joined from two versions shows.
+std::string GrowingText(size_t length) {
+  return std::string(length, static_cast<char>('a' + length % 26));
+}
+
+// Walks and rewrites the records with values 0 .. count - 1 until
+// `seconds` have passed: each walk must return every record once and whole;
+// every few records one grows or shrinks (reloaded and tried again after a
+// conflict). Returns a description of the first fault, or "".
+std::string GrowAndWalk(const std::string& path, int count, int seconds, unsigned seed) {
+  CVarBase store;
+  store.SetFileName(path);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::vector<int> seen(static_cast<size_t>(count), 0);
+    std::vector<int32_t> ids(static_cast<size_t>(count), 0);
+    TextRecord r(&store);
+    while (r.ReadNext()) {
+      if (r.value < 0 || r.value >= count) return "foreign record " + std::to_string(r.value);
+      if (r.text != GrowingText(r.text.size())) return "half record " + std::to_string(r.value);
+      if (++seen[static_cast<size_t>(r.value)] > 1) return "twice " + std::to_string(r.value);
+      ids[static_cast<size_t>(r.value)] = r.GetRecordId();
+    }
+    if (r.LastWalkEnd() != TextRecord::WalkEnd::kComplete)
+      return "walk not complete: " + std::to_string(static_cast<int>(r.LastWalkEnd()));
+    for (int v = 0; v < count; ++v)
+      if (seen[static_cast<size_t>(v)] != 1) return "lost " + std::to_string(v);
+    for (int i = 0; i < 8; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const int v = static_cast<int>(seed >> 8) % count;
+      const size_t length = 20 + (seed >> 4) % 700;  // one to three blocks
+      for (int attempt = 0;; ++attempt) {
+        TextRecord edit(&store);
+        if (!store.LoadRecord(edit, ids[static_cast<size_t>(v)]))
+          return "load failed " + std::to_string(v);
+        edit.text = GrowingText(length);
+        if (store.UpdateRecord(edit)) break;
+        if (store.LastError() != CVarBase::Error::kConflict || attempt > 50)
+          return "update failed " + std::to_string(v);
+      }
+    }
+  }
+  return "";
+}
+
+TEST(RecordStoreConcurrencyTest, TwoProcessesGrowingAndWalkingKeepEveryRecordWhole) {
+  const std::string path = BookPath("growing.tdr");
+  std::remove(path.c_str());
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  constexpr int kRecords = 300;
+  {
+    StoreOperation fill(store);
+    for (int v = 0; v < kRecords; ++v) {
+      TextRecord r(&store);
+      r.text = GrowingText(20 + v % 400);
+      r.value = v;
+      ASSERT_TRUE(store.InsertRecord(r));
+    }
+  }
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      ::close(report[0]);
+      const std::string fault = GrowAndWalk(path, kRecords, 3, 17u + c);
+      if (!fault.empty()) {
+        const std::string line = "child " + std::to_string(c) + ": " + fault + "\n";
+        (void)!::write(report[1], line.data(), line.size());
+      }
+      _exit(fault.empty() ? 0 : 1);
+    }
+  }
+  ::close(report[1]);
+  std::string faults;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) faults.append(buffer, n);
+  ::close(report[0]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(faults, "");
+
+  // Every record once and whole, and the file clean.
+  EXPECT_EQ(GrowAndWalk(path, kRecords, 0, 1u), "");
+  ASSERT_TRUE(store.BuildBlockTable());
+  EXPECT_EQ(store.DamagedBlockCount(), 0);
+  const auto before = ReadFileBytes(path);
+  TextRecord r(&store);
+  int count = 0;
+  while (r.ReadNext()) ++count;
+  EXPECT_EQ(count, kRecords);
+  EXPECT_EQ(r.LastWalkEnd(), TextRecord::WalkEnd::kComplete);
 }
 
 TEST(RecordStoreConcurrencyTest, SecondStoreOnSameBookKeepsFirstStoresLocks) {

@@ -1,6 +1,7 @@
 #include "tests/support/test_home.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,22 @@
 
 namespace taldor::test {
 
+namespace {
+
+// Tests keep their files in memory where the machine allows: the book store
+// syncs every finished operation to the disk, which a memory file system
+// does at no cost.
+std::filesystem::path TestTempFolder() {
+  std::error_code ec;
+  const std::filesystem::path shm = "/dev/shm";
+  if (std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 std::string MakeFreshHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "taldor-test-XXXXXX").string();
+  std::string pattern = (TestTempFolder() / "taldor-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   setenv("TALDOR_HOME", pattern.c_str(), 1);
   return pattern;
