@@ -5,6 +5,7 @@
 #include "data/record_store.h"
 #include "foundation/period.h"
 #include "foundation/text_lookup.h"
+#include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/run/banking_error_text.h"
 
 namespace onlinebanking {
@@ -84,7 +85,7 @@ FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account) {
   return input;
 }
 
-FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::atomic<bool>& cancel,
+FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<bool()>& cancel,
                         const std::function<void(unsigned)>& step) {
   FinTsRunResult result;
   result.access = std::move(input.access);
@@ -94,7 +95,7 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::atomic<boo
     return result;
   }
   auto cancelled = [&] {
-    result.cancelled = cancel.load();
+    result.cancelled = cancel && cancel();
     return result.cancelled;
   };
   if (input.chooseNewProcedure) {
@@ -182,5 +183,23 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
   }
   return stored_count;
 }
+
+CFinTsRunJob::CFinTsRunJob(const banking::CBankingKonto& account, bool synchronizeOnly,
+                           TanUiFactory makeUi)
+    : input_(PrepareFinTsRun(account)), makeUi_(std::move(makeUi)) {
+  input_.synchronizeOnly = synchronizeOnly;
+}
+
+void CFinTsRunJob::Fetch(const RunContext& context) {
+  std::unique_ptr<ITanUi> tanUi = makeUi_ ? makeUi_(context) : nullptr;
+  CFinApi api(LoadFinTsSettings(), tanUi.get());
+  if (!context.protocolPath.empty()) api.SetProtocolPath(context.protocolPath);
+  result_ = RunFinTs(std::move(input_), api, context.cancelled,
+                     [&context](unsigned id) { context.SetHeading(id); });
+  m_nErrorCode = result_.errorCode;
+  m_strErrorText = result_.errorText;
+}
+
+int CFinTsRunJob::Store(banking::CBankingKonto& account) { return ApplyFinTsRun(account, result_); }
 
 }  // namespace onlinebanking

@@ -11,6 +11,7 @@
 #include "banking/banking_account.h"
 #include "onlinebanking/fints/fints_client.h"
 #include "onlinebanking/fints_access.h"
+#include "onlinebanking/run/banking_run_job.h"
 
 namespace onlinebanking {
 
@@ -39,7 +40,7 @@ FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account);
 
 // The worker half. `step` (may be empty) is called with the string id of
 // the step it starts. `api` owns the settings, transport and ITanUi.
-FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::atomic<bool>& cancel,
+FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<bool()>& cancel,
                         const std::function<void(unsigned)>& step);
 
 // The UI half: stores nothing when the run failed or was cancelled (the
@@ -49,5 +50,20 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::atomic<boo
 // repaired), fetched lines equal to a stored transaction are dropped and
 // the rest are stored as new transactions. Returns the number stored.
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
+
+// The FinTS job of the banking run dialog. `makeUi` gives the user's side of
+// the run for its context (the TAN dialogs, asked through askUser).
+class CFinTsRunJob : public CBankingRunJob {
+ public:
+  using TanUiFactory = std::function<std::unique_ptr<ITanUi>(const RunContext&)>;
+  CFinTsRunJob(const banking::CBankingKonto& account, bool synchronizeOnly, TanUiFactory makeUi);
+  void Fetch(const RunContext& context) override;
+  int Store(banking::CBankingKonto& account) override;
+
+ private:
+  FinTsRunInput input_;
+  TanUiFactory makeUi_;
+  FinTsRunResult result_;
+};
 
 }  // namespace onlinebanking

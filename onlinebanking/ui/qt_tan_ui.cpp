@@ -1,7 +1,9 @@
 #include "onlinebanking/ui/qt_tan_ui.h"
 
+#include <QApplication>
 #include <algorithm>
 
+#include "onlinebanking/run/fints_run.h"
 #include "onlinebanking/ui/run_dialogs.h"
 #include "onlinebanking/ui/tan_dialogs.h"
 #include "ui/framework/dialog_results.h"
@@ -77,67 +79,136 @@ bool CQtTanUi::Ask(const std::string& accountName, CTanContext* state, std::stri
   return confirmed;
 }
 
+bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin) {
+  CUniPinDlg dialog(parent);
+  dialog.m_accountName = accountName;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  pin = dialog.m_pin;
+  return true;
+}
+
+bool ShowTanDialog(QWidget* parent, const std::string& accountName, CTanContext& state) {
+  UniTanDlg dialog(parent);
+  dialog.m_accountName = accountName;
+  dialog.m_maxTanLength = state.maxTanLength;
+  dialog.m_challenge = state.challenge;
+  dialog.m_procedure = state.procedure;
+  dialog.m_procedures = state.procedures;
+  dialog.m_medium = state.medium;
+  dialog.m_zoom = CQtTanUi::s_zoom;
+  dialog.m_qr = CQtTanUi::s_qr;
+  const bool ok = dialog.DoModal() == ui::kIdOk;
+  if (ok) {
+    state.tan = dialog.m_tan;
+    CQtTanUi::s_zoom = dialog.m_zoom;
+    CQtTanUi::s_qr = dialog.m_qr;
+  } else {
+    state.tan.clear();
+    state.procedure = dialog.m_procedure;
+    state.medium = dialog.m_medium;
+  }
+  return ok;
+}
+
+bool ShowTanProcedureDialog(QWidget* parent, const std::string& accountName, CTanContext& state) {
+  UniSelectiTanDlg dialog(parent);
+  dialog.m_accountName = accountName;
+  dialog.m_procedure = state.procedure == 999 ? 0 : state.procedure;
+  dialog.m_procedures = state.procedures;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  state.procedure = dialog.m_procedure;
+  return true;
+}
+
+bool ShowTanMediumDialog(QWidget* parent, const std::string& accountName, CTanContext& state) {
+  UniSelectMediumDlg dialog(parent);
+  dialog.m_accountName = accountName;
+  dialog.m_procedureName = state.procedures.GetById(state.procedure).name;
+  dialog.m_medium = state.medium;
+  dialog.m_media = state.media;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  state.medium = dialog.m_medium;
+  return true;
+}
+
 bool CQtTanUi::AskPin(const std::string& accountName, std::string& pin) {
   QPointer<QWidget> parent = parent_;
-  return Ask(accountName, nullptr, &pin, [parent](Question& q) {
-    CUniPinDlg dialog(parent);
-    dialog.m_accountName = q.accountName;
-    if (dialog.DoModal() != ui::kIdOk) return false;
-    q.pin = dialog.m_pin;
-    return true;
-  });
+  return Ask(accountName, nullptr, &pin,
+             [parent](Question& q) { return ShowPinDialog(parent, q.accountName, q.pin); });
 }
 
 bool CQtTanUi::AskTan(const std::string& accountName, CTanContext& state) {
   QPointer<QWidget> parent = parent_;
-  return Ask(accountName, &state, nullptr, [parent](Question& q) {
-    UniTanDlg dialog(parent);
-    dialog.m_accountName = q.accountName;
-    dialog.m_maxTanLength = q.state.maxTanLength;
-    dialog.m_challenge = q.state.challenge;
-    dialog.m_procedure = q.state.procedure;
-    dialog.m_procedures = q.state.procedures;
-    dialog.m_medium = q.state.medium;
-    dialog.m_zoom = s_zoom;
-    dialog.m_qr = s_qr;
-    const bool ok = dialog.DoModal() == ui::kIdOk;
-    if (ok) {
-      q.state.tan = dialog.m_tan;
-      s_zoom = dialog.m_zoom;
-      s_qr = dialog.m_qr;
-    } else {
-      q.state.tan.clear();
-      q.state.procedure = dialog.m_procedure;
-      q.state.medium = dialog.m_medium;
-    }
-    return ok;
-  });
+  return Ask(accountName, &state, nullptr,
+             [parent](Question& q) { return ShowTanDialog(parent, q.accountName, q.state); });
 }
 
 bool CQtTanUi::AskTanProcedure(const std::string& accountName, CTanContext& state) {
   QPointer<QWidget> parent = parent_;
   return Ask(accountName, &state, nullptr, [parent](Question& q) {
-    UniSelectiTanDlg dialog(parent);
-    dialog.m_accountName = q.accountName;
-    dialog.m_procedure = q.state.procedure == 999 ? 0 : q.state.procedure;
-    dialog.m_procedures = q.state.procedures;
-    if (dialog.DoModal() != ui::kIdOk) return false;
-    q.state.procedure = dialog.m_procedure;
-    return true;
+    return ShowTanProcedureDialog(parent, q.accountName, q.state);
   });
 }
 
 bool CQtTanUi::AskTanMedium(const std::string& accountName, CTanContext& state) {
   QPointer<QWidget> parent = parent_;
   return Ask(accountName, &state, nullptr, [parent](Question& q) {
-    UniSelectMediumDlg dialog(parent);
-    dialog.m_accountName = q.accountName;
-    dialog.m_procedureName = q.state.procedures.GetById(q.state.procedure).name;
-    dialog.m_medium = q.state.medium;
-    dialog.m_media = q.state.media;
-    if (dialog.DoModal() != ui::kIdOk) return false;
-    q.state.medium = dialog.m_medium;
-    return true;
+    return ShowTanMediumDialog(parent, q.accountName, q.state);
+  });
+}
+
+namespace {
+
+// The questions of a FinTS job in the banking run dialog: each runs through
+// the run's askUser on a copy that is taken back only when the dialog
+// answered (not when the run dialog was gone).
+class CRunDialogTanUi : public ITanUi {
+ public:
+  explicit CRunDialogTanUi(RunContext context) : context_(std::move(context)) {}
+  bool AskPin(const std::string& accountName, std::string& pin) override {
+    auto copy = std::make_shared<std::string>();
+    const int answer = context_.askUser([copy, accountName] {
+      return ShowPinDialog(QApplication::activeModalWidget(), accountName, *copy) ? 0 : 1;
+    });
+    if (answer == 0) pin = *copy;
+    return answer == 0;
+  }
+  bool AskTan(const std::string& accountName, CTanContext& state) override {
+    return Ask(accountName, state, &ShowTanDialog);
+  }
+  bool AskTanProcedure(const std::string& accountName, CTanContext& state) override {
+    return Ask(accountName, state, &ShowTanProcedureDialog);
+  }
+  bool AskTanMedium(const std::string& accountName, CTanContext& state) override {
+    return Ask(accountName, state, &ShowTanMediumDialog);
+  }
+
+ private:
+  using Show = bool (*)(QWidget*, const std::string&, CTanContext&);
+  bool Ask(const std::string& accountName, CTanContext& state, Show show) {
+    if (!context_.askUser) return false;
+    auto copy = std::make_shared<CTanContext>(state);
+    const int answer = context_.askUser([copy, accountName, show] {
+      return show(QApplication::activeModalWidget(), accountName, *copy) ? 0 : 1;
+    });
+    if (answer < 0) return false;
+    state.tan = copy->tan;
+    state.procedure = copy->procedure;
+    state.medium = copy->medium;
+    return answer == 0;
+  }
+  RunContext context_;
+};
+
+}  // namespace
+
+void InstallFinTsRunJob() {
+  SetRunJobFactory(0, [](const banking::CBankingKonto& account, bool synchronizeOnly) {
+    return std::make_unique<CFinTsRunJob>(
+        account, synchronizeOnly,
+        [](const RunContext& context) -> std::unique_ptr<ITanUi> {
+          return std::make_unique<CRunDialogTanUi>(context);
+        });
   });
 }
 

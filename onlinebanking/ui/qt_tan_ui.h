@@ -53,4 +53,15 @@ class CQtTanUi : public ITanUi {
   std::vector<std::weak_ptr<CTanAnswerSlot>> open_;
 };
 
+// The TAN dialogs run modally for one question; false = cancelled (a
+// cancelled TAN dialog may still carry a new procedure choice in `state`).
+bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin);
+bool ShowTanDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
+bool ShowTanProcedureDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
+bool ShowTanMediumDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
+
+// Installs the FinTS job (account kind 0) of the banking run dialog, whose
+// TAN questions are these dialogs.
+void InstallFinTsRunJob();
+
 }  // namespace onlinebanking

@@ -91,7 +91,8 @@ class FinTsRun : public data::test::BookStoreTest {
     FinTsRunResult result;
     // On a thread of its own, as in the program.
     std::thread worker([&] {
-      result = RunFinTs(input, api, cancel_, [&](unsigned id) { steps.push_back(id); });
+      result = RunFinTs(input, api, [this] { return cancel_.load(); },
+                        [&](unsigned id) { steps.push_back(id); });
     });
     worker.join();
     steps_ = steps;
