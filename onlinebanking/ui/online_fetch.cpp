@@ -8,6 +8,7 @@
 #include "foundation/user_interface.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/ui/banking_run_dlg.h"
+#include "onlinebanking/ui/qt_tan_ui.h"
 #include "ui/framework/dialog_results.h"
 
 namespace onlinebanking {
@@ -51,6 +52,13 @@ bool FetchAccountTransactions(banking::CBankingKonto& account, QWidget* parent) 
     case banking::kFetchRun:
       break;
   }
+  // A FinTS run without a stored PIN asks for one first; it is kept for
+  // this run only.
+  if (!banking::HasPinAtHand(account)) {
+    std::string pin;
+    if (!ShowPinDialog(parent, account.GetName(), pin)) return false;
+    account.SetSessionPin(pin);
+  }
   if (!HasRunJob(account)) {
     Show(kTextFetchUnavailable, kStyleInformation);
     return false;
@@ -65,6 +73,9 @@ bool FetchAccountTransactions(banking::CBankingKonto& account, QWidget* parent) 
   return false;
 }
 
-void InstallBankingRun() { banking::SetBankFetchFunction(&FetchAccountTransactions); }
+void InstallBankingRun() {
+  banking::SetBankFetchFunction(&FetchAccountTransactions);
+  InstallFinTsRunJob();
+}
 
 }  // namespace onlinebanking

@@ -1,0 +1,205 @@
+#include "onlinebanking/run/fints_run.h"
+
+#include "banking/banking_item.h"
+#include "banking/sepa_purpose.h"
+#include "data/record_store.h"
+#include "foundation/period.h"
+#include "foundation/text_lookup.h"
+#include "onlinebanking/fints/fints_settings.h"
+#include "onlinebanking/run/banking_error_text.h"
+
+namespace onlinebanking {
+namespace {
+
+constexpr unsigned kTextInvalidAccess = 29094;
+constexpr int32_t kSourceFinTs = 0;
+
+bool NeedsSynchronization(const CFinTsAccess& access) {
+  return access.m_customerSystemId.empty() || access.m_customerSystemId == "0";
+}
+
+void Fail(FinTsRunResult& result) {
+  result.errorCode = GetFinTsErrorText(result.access.m_bankMessages, result.errorText);
+}
+
+banking::CBankingItem StatementEntryToItem(const CFinTsStatementLine& line,
+                                           const banking::CBankingKonto& account,
+                                           const std::string& balanceCurrency) {
+  banking::CBankingItem item;
+  item.m_sourceKind = kSourceFinTs;
+  item.m_bankAccountId = account.GetRecordId();
+  item.m_date.ParseText(line.bookingDate);
+  item.m_amount = line.amount;
+  item.m_fee = 0;
+  item.m_currency = line.currency.empty() ? balanceCurrency : line.currency;
+  item.m_businessCode = line.bookingCode;
+  item.m_purpose = banking::NormalizeStatementText(line.purpose);
+  item.m_counterpartyName = banking::NormalizeStatementText(line.counterpartyName);
+  item.m_counterpartyAccount = line.counterpartyAccount;
+  item.m_counterpartyBank = line.counterpartyBankCode;
+  item.m_bookingText = line.bookingText;
+  item.m_flags[banking::kItemFlagNew] = 1;
+  banking::ParseSepaPurpose(item);
+  return item;
+}
+
+bool IsPendingTransaction(const CFinTsStatementLine& line) {
+  return line.kind == 2 && !line.bookingDate.empty();
+}
+
+// A fetched line that repeats stored transaction `stored`.
+bool IsDuplicate(CFinTsStatementLine& line, const banking::CBankingItem& stored,
+                 const banking::CBankingKonto& account, const std::string& currency) {
+  if (!IsPendingTransaction(line) || line.amount != stored.m_amount) return false;
+  foundation::CDate date;
+  date.ParseText(line.bookingDate);
+  if (!(date == stored.m_date)) return false;
+  if (line.counterpartyBankCode != stored.m_counterpartyBank ||
+      line.counterpartyAccount != stored.m_counterpartyAccount) {
+    return false;
+  }
+  if (stored.m_flags[banking::kItemFlagTextsAsReceived] != 0) {
+    return line.purpose == stored.m_purpose && line.counterpartyName == stored.m_counterpartyName;
+  }
+  const banking::CBankingItem item = StatementEntryToItem(line, account, currency);
+  return item.m_counterpartyName == stored.m_counterpartyName &&
+         item.m_purpose == stored.m_purpose;
+}
+
+void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {
+  if (!currency.empty() && account.m_currencies.Find(currency) < 0) {
+    account.m_currencies.Add(currency);
+  }
+}
+
+void SaveAccess(banking::CBankingKonto& account, const CFinTsAccess& access) {
+  std::vector<std::string> list;
+  if (access.Save(list)) account.m_finTsAccess.assign(list.begin(), list.end());
+}
+
+}  // namespace
+
+FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account) {
+  FinTsRunInput input;
+  input.accessValid = account.GetFinTsAccess(input.access) && input.access.Validate();
+  return input;
+}
+
+FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<bool()>& cancel,
+                        const std::function<void(unsigned)>& step) {
+  FinTsRunResult result;
+  result.access = std::move(input.access);
+  if (!input.accessValid) {
+    result.errorCode = kRunErrorInvalidAccess;
+    result.errorText = foundation::ConstructTranslatedString(kTextInvalidAccess);
+    return result;
+  }
+  auto cancelled = [&] {
+    result.cancelled = cancel && cancel();
+    return result.cancelled;
+  };
+  if (input.chooseNewProcedure) {
+    if (step) step(kTextStepSynchronize);
+    if (!api.ChooseNewTanProcedure(result.access)) {
+      if (!cancelled()) Fail(result);
+      return result;
+    }
+    result.synchronized = true;
+    cancelled();
+    return result;
+  }
+  if (NeedsSynchronization(result.access)) {
+    if (step) step(kTextStepSynchronize);
+    if (!api.Synchronize(result.access)) {
+      if (!cancelled()) Fail(result);
+      return result;
+    }
+    result.synchronized = true;
+  }
+  if (input.synchronizeOnly || cancelled()) return result;
+  if (step) step(kTextStepFetch);
+  if (!api.FetchStatements(result.access, result.lines)) {
+    result.lines.clear();
+    if (!cancelled()) Fail(result);
+    return result;
+  }
+  if (cancelled()) {
+    result.lines.clear();
+    return result;
+  }
+  result.fetched = true;
+  return result;
+}
+
+int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
+  if (result.synchronized) SaveAccess(account, result.access);
+  if (result.cancelled || result.errorCode > 0 || !result.fetched) return 0;
+  CFinTsAccess& access = result.access;
+  SaveAccess(account, access);
+  account.m_balances = foundation::CStringIntTable();
+  account.m_balances.SetValue(access.m_currency, access.m_balance);
+  AddCurrency(account, access.m_currency);
+  account.m_fetchDate.SetToday();
+
+  foundation::CDate first;
+  foundation::CDate last;
+  for (const CFinTsStatementLine& line : result.lines) {
+    if (!IsPendingTransaction(line)) continue;
+    foundation::CDate date;
+    if (!date.ParseText(line.bookingDate)) continue;
+    if (first.IsEmpty() || date < first) first = date;
+    if (last.IsEmpty() || date > last) last = date;
+  }
+
+  banking::CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_sourceKind != kSourceFinTs || stored.m_bankAccountId != account.GetRecordId()) {
+      continue;
+    }
+    if (stored.m_date.GetYear() == 1921 && stored.m_date.GetMonth() == 1) {
+      stored.m_date.Set(stored.m_date.GetDay(), 1, 2021);
+      stored.m_flags[banking::kItemFlagNew] = 1;
+      stored.GetStore().UpdateRecord(stored);
+    } else if (stored.m_flags[banking::kItemFlagNew] != 0) {
+      stored.m_flags[banking::kItemFlagNew] = 0;
+      stored.GetStore().UpdateRecord(stored);
+    }
+    if (first.IsEmpty() || stored.m_date < first || stored.m_date > last) continue;
+    for (CFinTsStatementLine& line : result.lines) {
+      if (IsDuplicate(line, stored, account, access.m_currency)) {
+        line.bookingDate.clear();
+        break;
+      }
+    }
+  }
+
+  int stored_count = 0;
+  for (const CFinTsStatementLine& line : result.lines) {
+    if (!IsPendingTransaction(line)) continue;
+    banking::CBankingItem item = StatementEntryToItem(line, account, access.m_currency);
+    if (!item.GetStore().InsertRecord(item)) continue;
+    AddCurrency(account, item.m_currency);
+    ++stored_count;
+  }
+  return stored_count;
+}
+
+CFinTsRunJob::CFinTsRunJob(const banking::CBankingKonto& account, bool synchronizeOnly,
+                           TanUiFactory makeUi)
+    : input_(PrepareFinTsRun(account)), makeUi_(std::move(makeUi)) {
+  input_.synchronizeOnly = synchronizeOnly;
+}
+
+void CFinTsRunJob::Fetch(const RunContext& context) {
+  std::unique_ptr<ITanUi> tanUi = makeUi_ ? makeUi_(context) : nullptr;
+  CFinApi api(LoadFinTsSettings(), tanUi.get());
+  if (!context.protocolPath.empty()) api.SetProtocolPath(context.protocolPath);
+  result_ = RunFinTs(std::move(input_), api, context.cancelled,
+                     [&context](unsigned id) { context.SetHeading(id); });
+  m_nErrorCode = result_.errorCode;
+  m_strErrorText = result_.errorText;
+}
+
+int CFinTsRunJob::Store(banking::CBankingKonto& account) { return ApplyFinTsRun(account, result_); }
+
+}  // namespace onlinebanking

@@ -1,0 +1,110 @@
+#include "onlinebanking/ui/run_dialogs.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "foundation/folders.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "onlinebanking/fints/fints_message.h"
+#include "onlinebanking/fints/fints_settings.h"
+#include "onlinebanking/run/banking_error_text.h"
+#include "platform/mail.h"
+#include "platform/registry.h"
+#include "ui/framework/data_exchange.h"
+#include "ui/framework/template_controls.h"
+
+namespace onlinebanking {
+namespace {
+
+constexpr unsigned kTextPinTooShort = 29100;
+constexpr unsigned kTextErrorPage = 29085;
+constexpr unsigned kTextMailSubject = 29096;
+constexpr unsigned kTextMailBody = 29097;
+constexpr unsigned kMbIconInformation = 0x40;
+constexpr size_t kMinPinLength = 5;
+
+void SetText(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (QWidget* control = dialog.GetDlgItem(id)) {
+    ui::SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+size_t CodePoints(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+std::string BankingSupportAddress() {
+  return platform::ReadRegistryString(kFinTsSettingsKey, "SupportMail");
+}
+
+std::string BankingProtocolPath() {
+  return foundation::GetRootDirectory() + kFinTsProtocolFile;
+}
+
+CUniPinDlg::CUniPinDlg(QWidget* parent) : CNewDialog(kPinDialog, parent) {}
+
+bool CUniPinDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  SetText(*this, 49170, "<h1><blue><b>" + m_accountName);
+  if (QWidget* edit = GetDlgItem(kIdPinEdit)) edit->setFocus();
+  return false;
+}
+
+void CUniPinDlg::DoDataExchange(ui::CDataExchange* dx) { ui::DDX_Text(dx, kIdPinEdit, m_pin); }
+
+void CUniPinDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (CodePoints(m_pin) >= kMinPinLength) {
+    EndDialog(ui::kIdOk);
+    return;
+  }
+  foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(kTextPinTooShort),
+                                          kMbIconInformation);
+  if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kIdPinEdit))) {
+    edit->setFocus();
+    edit->selectAll();
+  }
+}
+
+CUniBankingErrorDlg::CUniBankingErrorDlg(QWidget* parent)
+    : CNewDialog(kBankingErrorDialog, parent) {}
+
+std::string CUniBankingErrorDlg::PageText() const {
+  std::string heading;
+  foundation::FormatTranslatedString(heading, kTextErrorPage, m_accountName,
+                                     static_cast<long>(m_errorCode));
+  return heading + FormatBankingErrorLines(m_errorText);
+}
+
+bool CUniBankingErrorDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  SetText(*this, kIdErrorPage, PageText());
+  return true;
+}
+
+bool CUniBankingErrorDlg::OnCommand(unsigned id) {
+  if (id == kIdShowProtocol) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(BankingProtocolPath())));
+    return true;
+  }
+  if (id == kIdMailProtocol) {
+    // The protocol file holds PIN and TAN only masked; it is the one
+    // attachment.
+    int error = 0;
+    platform::SendMailViaMapi(error, BankingSupportAddress(),
+                              foundation::ConstructTranslatedString(kTextMailSubject),
+                              foundation::ConstructTranslatedString(kTextMailBody),
+                              BankingProtocolPath());
+    return true;
+  }
+  return CNewDialog::OnCommand(id);
+}
+
+}  // namespace onlinebanking

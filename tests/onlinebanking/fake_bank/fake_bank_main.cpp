@@ -1,0 +1,51 @@
+// Serves the fake FinTS bank on 127.0.0.1 over HTTPS until Ctrl+C, for
+// trying the banking run by hand. It prints the server address and the
+// access data, and writes the CA of its certificate as the FinTS client's
+// extra CA into the settings of $TALDOR_HOME, so that a Taldor started with
+// the same TALDOR_HOME trusts it (verification stays on).
+
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "onlinebanking/fints/fints_settings.h"
+#include "platform/registry.h"
+#include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
+#include "tests/support/local_https_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main() {
+  using namespace taldor::test;
+  FakeBankConfig config;
+  config.procedures = {942, 921, 944};
+  config.tanOnStatements = true;
+  config.statementPages = {FakeMt940(1, "05", -1234, "Vermieter", "Miete Januar"),
+                           FakeMt940(2, "06", 250000, "Arbeitgeber GmbH", "Lohn Januar")};
+  FakeFinTsBank bank(config);
+  std::mutex mutex;
+  LocalHttpsServer server([&](const TestHttpRequest& request) {
+    std::lock_guard lock(mutex);
+    TestHttpResponse response;
+    response.body = FakeBankHttpBody(bank, request.body);
+    return response;
+  });
+  platform::WriteRegistryString(onlinebanking::kFinTsSettingsKey, "ExtraCaFile", server.CaFile());
+  std::printf("Fake-Bank: %s\n", server.Url("/fints").c_str());
+  std::printf("CA-Datei:  %s (als ExtraCaFile eingetragen)\n", server.CaFile().c_str());
+  std::printf("BLZ %s, Konto %s, Benutzer %s, PIN %s, TAN %s\n", config.bankCode.c_str(),
+              config.accountNumber.c_str(), config.userId.c_str(), config.pin.c_str(),
+              config.tan.c_str());
+  std::fflush(stdout);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return 0;
+}

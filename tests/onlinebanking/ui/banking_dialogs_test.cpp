@@ -1,0 +1,309 @@
+// The flicker display, the TAN dialogs, the PIN prompt, the error page and
+// the hand-over of a worker's questions to the UI thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <future>
+#include <thread>
+
+#include "foundation/user_interface.h"
+#include "onlinebanking/tan/flicker_code.h"
+#include "onlinebanking/ui/flicker_ctrl.h"
+#include "onlinebanking/ui/qt_tan_ui.h"
+#include "onlinebanking/ui/run_dialogs.h"
+#include "onlinebanking/ui/tan_dialogs.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace onlinebanking {
+namespace {
+
+constexpr char kHhdChallenge[] = "0160312303456037,5";
+
+class BankingDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::InstallQtUserInterface(); }
+  void TearDown() override { foundation::SetUserInterface(nullptr); }
+};
+
+FinTanArray Procedures() {
+  FinTanArray procedures;
+  procedures.items = {{942, "HHD1.4OPT", "chipTAN optisch", 0},
+                      {921, "MS1.0.0", "photoTAN", 0},
+                      {944, "mobileTAN", "", 1}};
+  return procedures;
+}
+
+std::string PngContainer() {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const std::string type = "image/png";
+  std::string data;
+  data += '\0';
+  data += static_cast<char>(type.size());
+  data += type;
+  data += static_cast<char>(bytes.size() >> 8);
+  data += static_cast<char>(bytes.size() & 0xFF);
+  return data + bytes.toStdString();
+}
+
+std::string Caption(ui::CNewDialog& dialog, int id) {
+  return ui::GetWindowCaption(dialog.GetDlgItem(id));
+}
+
+TEST_F(BankingDialogs, FlickerControlStepsClockThenNibble) {
+  FlickerCtrl flicker;
+  EXPECT_FALSE(flicker.Start("", kFlickerModeGraphic));
+  EXPECT_FALSE(flicker.IsRunning());
+  ASSERT_TRUE(flicker.Start("1A2", kFlickerModeGraphic));
+  EXPECT_TRUE(flicker.IsRunning());
+  EXPECT_EQ(flicker.Sequence(), (std::vector<uint8_t>{15, 0, 15, 15, 10, 1, 15, 2}));
+  // Each nibble twice: clock on, clock off; then the next with clock on.
+  EXPECT_EQ(flicker.Position(), 0);
+  flicker.Step();
+  EXPECT_FALSE(flicker.Clock());
+  EXPECT_EQ(flicker.Position(), 0);
+  flicker.Step();
+  EXPECT_TRUE(flicker.Clock());
+  EXPECT_EQ(flicker.Position(), 1);
+  for (int i = 0; i < 14; ++i) flicker.Step();
+  EXPECT_EQ(flicker.Position(), 0);  // wrapped after the eighth nibble
+  // QR mode paints once and runs no timer.
+  ASSERT_TRUE(flicker.Start("1A2", kFlickerModeQr));
+  EXPECT_FALSE(flicker.IsRunning());
+  flicker.Stop();
+}
+
+TEST_F(BankingDialogs, FlickerGraphicPaintsBarsOfTheNibble) {
+  FlickerCtrl flicker;
+  flicker.Start("00", kFlickerModeGraphic);
+  flicker.Stop();
+  QImage image(100, 60, QImage::Format_RGB32);
+  QPainter painter(&image);
+  flicker.Draw(painter, image.rect());
+  painter.end();
+  // Position 0 shows nibble 15 with the clock on: all five bars white.
+  for (int x : {16, 32, 48, 64, 80}) EXPECT_EQ(image.pixelColor(x, 30), Qt::white) << x;
+  EXPECT_EQ(image.pixelColor(24, 30), Qt::black);  // between two bars
+  flicker.Step();  // clock off, still nibble 15
+  QImage second(100, 60, QImage::Format_RGB32);
+  QPainter p2(&second);
+  flicker.Draw(p2, second.rect());
+  p2.end();
+  EXPECT_EQ(second.pixelColor(16, 30), Qt::black);
+  EXPECT_EQ(second.pixelColor(32, 30), Qt::white);
+}
+
+TEST_F(BankingDialogs, QrCodeIsSquareWithDarkModules) {
+  FlickerCtrl flicker;
+  flicker.Start(GetFlickerCode(CTanChallenge{"", kHhdChallenge}), kFlickerModeQr);
+  QImage image(200, 120, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QPainter painter(&image);
+  flicker.Draw(painter, image.rect());
+  painter.end();
+  int dark = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 120; ++x) dark += image.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 120 * 120 / 5);
+  EXPECT_NE(image.pixelColor(150, 60), Qt::black);  // nothing right of the square
+}
+
+TEST_F(BankingDialogs, TanDialogShowsFlickerAndSwitchesToQr) {
+  UniTanDlg dialog;
+  dialog.m_accountName = "Girokonto";
+  dialog.m_procedures = Procedures();
+  dialog.m_procedure = 942;
+  dialog.m_challenge = CTanChallenge{"Bitte TAN eingeben", kHhdChallenge};
+  ASSERT_TRUE(dialog.Create());
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.DisplayMode(), kTanDisplayFlicker);
+  ASSERT_NE(dialog.Flicker(), nullptr);
+  EXPECT_TRUE(dialog.Flicker()->IsRunning());
+  EXPECT_NE(Caption(dialog, kIdTanHeading).find("Girokonto - TAN erforderlich"),
+            std::string::npos);
+  const QSize flat = dialog.Flicker()->size();
+  EXPECT_EQ(flat.height(), flat.width() * 35 / 62);
+  dialog.OnShowQrCode();
+  EXPECT_EQ(dialog.m_qr, 1);
+  EXPECT_EQ(dialog.Flicker()->width(), dialog.Flicker()->height());
+  EXPECT_FALSE(dialog.Flicker()->IsRunning());
+  dialog.OnShowFlicker();
+  EXPECT_EQ(dialog.Flicker()->size(), flat);
+  // Zoom stays within 50 % and the limit.
+  for (int i = 0; i < 30; ++i) dialog.OnZoomOut();
+  EXPECT_EQ(dialog.m_zoom, 50);
+  for (int i = 0; i < 60; ++i) dialog.OnZoomIn();
+  EXPECT_EQ(dialog.m_zoom, dialog.m_zoomLimit);
+  EXPECT_GE(dialog.m_zoomLimit, 100);
+  EXPECT_LE(dialog.m_zoomLimit, 200);
+  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdTanEdit));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->maxLength(), 12);  // the bank's 6 is raised to 12
+}
+
+TEST_F(BankingDialogs, TanDialogShowsThePhotoTanImage) {
+  UniTanDlg dialog;
+  dialog.m_procedures = Procedures();
+  dialog.m_procedure = 921;
+  dialog.m_challenge = CTanChallenge{"Scannen", PngContainer()};
+  ASSERT_TRUE(dialog.Create());
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.DisplayMode(), kTanDisplayImage);
+  ASSERT_NE(dialog.Photo(), nullptr);
+  EXPECT_EQ(dialog.Photo()->Image().size(), QSize(40, 20));
+  EXPECT_EQ(dialog.CalcDisplaySize(), QSize(40, 20));
+}
+
+TEST_F(BankingDialogs, TanDialogWithoutChallengeHasNoDisplay) {
+  UniTanDlg dialog;
+  dialog.m_procedures = Procedures();
+  dialog.m_procedure = 944;
+  dialog.m_challenge = CTanChallenge{"TAN per SMS", ""};
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.DisplayMode(), kTanDisplayNone);
+  EXPECT_EQ(dialog.Flicker(), nullptr);
+  EXPECT_EQ(dialog.Photo(), nullptr);
+}
+
+TEST_F(BankingDialogs, ChangingTheProcedureEndsWith999) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdOk, "TAN-Verfahren wechseln");
+  UniTanDlg dialog;
+  dialog.m_procedures = Procedures();
+  dialog.m_procedure = 942;
+  dialog.m_tan = "111";
+  ASSERT_TRUE(dialog.Create());
+  dialog.OnCommand(kIdTanProcedureLink);
+  EXPECT_EQ(dialog.Result(), ui::kIdCancel);
+  EXPECT_EQ(dialog.m_procedure, 999);
+  EXPECT_TRUE(dialog.m_tan.empty());
+}
+
+TEST_F(BankingDialogs, ProcedureAndMediumChoices) {
+  UniSelectiTanDlg procedure;
+  ASSERT_TRUE(procedure.Create());
+  EXPECT_TRUE(procedure.OkEnabled());  // empty list
+  EXPECT_EQ(procedure.LinkText(), "<red>Bitte wählen...");
+  procedure.m_procedures = Procedures();
+  EXPECT_FALSE(procedure.OkEnabled());
+  procedure.ChooseProcedure(944);
+  EXPECT_EQ(procedure.LinkText(), "TAN-Verfahren: 944");
+  EXPECT_TRUE(procedure.OkEnabled());
+
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("photoTAN");
+  procedure.OnCommand(kIdTanInstruction);
+  EXPECT_EQ(procedure.m_procedure, 921);
+
+  UniSelectMediumDlg medium;
+  ASSERT_TRUE(medium.Create());
+  EXPECT_TRUE(medium.OkEnabled());
+  medium.m_media = {{"M", "Handy"}, {"G", "Karte"}};
+  EXPECT_FALSE(medium.OkEnabled());
+  answers.ChooseMenuEntry("Karte");
+  medium.OnCommand(kIdTanMediumLink);
+  EXPECT_EQ(medium.m_medium, "Karte");
+  EXPECT_TRUE(medium.OkEnabled());
+
+  UniTanShowDlg show;
+  show.m_procedureText = "chipTAN";
+  ASSERT_TRUE(show.Create());
+  EXPECT_EQ(Caption(show, kIdTanMediumLink), "<b>-");
+}
+
+TEST_F(BankingDialogs, PinNeedsFiveCharacters) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdOk, "Pin fehlt");
+  CUniPinDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdPinEdit));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  edit->setText("1234");
+  dialog.OnOK();
+  EXPECT_FALSE(dialog.IsEnded());
+  edit->setText("12345");
+  dialog.OnOK();
+  EXPECT_EQ(dialog.Result(), ui::kIdOk);
+  EXPECT_EQ(dialog.m_pin, "12345");
+  EXPECT_TRUE(answers.Problems().empty());
+}
+
+TEST_F(BankingDialogs, ErrorPageMovesCodesBehindTheirText) {
+  CUniBankingErrorDlg dialog;
+  dialog.m_accountName = "Girokonto";
+  dialog.m_errorCode = 10004;
+  dialog.m_errorText = "10004,Fehler beim Übermitteln.<br>";
+  const std::string page = dialog.PageText();
+  EXPECT_NE(page.find("<b>Girokonto</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b>10004</b>"), std::string::npos);
+  EXPECT_NE(page.find("Fehler beim Übermitteln. (10004)"), std::string::npos);
+}
+
+// The worker's side of a question, run on a thread of its own.
+TEST_F(BankingDialogs, WorkerQuestionIsAnsweredByTheDialogOnTheUiThread) {
+  QWidget parent;
+  CQtTanUi tanUi(&parent);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kTanDialog, [](ui::CNewDialog& dialog) {
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdTanEdit))->setText("654321");
+    dialog.OnOK();
+    return ui::kIdOk;
+  });
+  CTanContext state;
+  state.procedures = Procedures();
+  state.procedure = 942;
+  state.challenge = CTanChallenge{"TAN?", kHhdChallenge};
+  auto answer = std::async(std::launch::async, [&] { return tanUi.AskTan("Giro", state); });
+  while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(answer.get());
+  EXPECT_EQ(state.tan, "654321");
+}
+
+TEST_F(BankingDialogs, QuestionsOfAClosedRunOrAGoneWindowAreCancelled) {
+  // Closed while the worker waits: cancelled, and no dialog shows later.
+  {
+    QWidget parent;
+    CQtTanUi tanUi(&parent);
+    ui::ScriptedAnswers answers;
+    std::string pin;
+    auto answer = std::async(std::launch::async, [&] { return tanUi.AskPin("Giro", pin); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    tanUi.Close();
+    EXPECT_FALSE(answer.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.Shown().empty());
+    EXPECT_FALSE(tanUi.AskPin("Giro", pin));  // refused once closed
+  }
+  // The window went before the question reached it.
+  {
+    auto* parent = new QWidget;
+    CQtTanUi tanUi(parent);
+    delete parent;
+    ui::ScriptedAnswers answers;
+    CTanContext state;
+    auto answer =
+        std::async(std::launch::async, [&] { return tanUi.AskTanProcedure("Giro", state); });
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(answer.get());
+    EXPECT_TRUE(answers.Shown().empty());
+  }
+}
+
+}  // namespace
+}  // namespace onlinebanking
