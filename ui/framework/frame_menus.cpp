@@ -148,14 +148,18 @@ void UpdateMenuItems(QMenu* menu, ICommandUpdater& target) {
     const unsigned id = FrameMenuCommand(action);
     if (id == 0) continue;
     CCmdUI ui(id);
-    if (!target.OnUpdateCommand(ui)) continue;
-    if (ui.m_bEnableSet) action->setEnabled(ui.m_bEnabled);
-    if (ui.m_bCheckSet) {
-      if (ui.m_nCheck != 0) action->setCheckable(true);
-      action->setChecked(ui.m_nCheck != 0);
-    }
-    if (ui.m_bTextSet) action->setText(QString::fromStdString(ui.m_strText));
+    if (target.OnUpdateCommand(ui)) SetCmdUIMenuText(action, ui);
   }
+}
+
+void SetCmdUIMenuText(QAction* action, const CCmdUI& ui) {
+  if (!action) return;
+  if (ui.m_bEnableSet) action->setEnabled(ui.m_bEnabled);
+  if (ui.m_bCheckSet) {
+    if (ui.m_nCheck != 0) action->setCheckable(true);
+    action->setChecked(ui.m_nCheck != 0);
+  }
+  if (ui.m_bTextSet && !action->menu()) action->setText(QString::fromStdString(ui.m_strText));
 }
 
 void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target) {
