@@ -49,10 +49,9 @@ void SetMenuStatusTips(QWidget* menu, const std::function<std::string(unsigned)>
 void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target);
 // Updates the items of `menu` once (what opening it does).
 void UpdateMenuItems(QMenu* menu, ICommandUpdater& target);
-// Applies what an update handler answered (`ui`) to a menu item: enabled
-// state, check mark and text; an item that opens a submenu keeps its text
-// (SetCmdUIMenuText).
-void SetCmdUIMenuText(QAction* action, const CCmdUI& ui);
+// Applies a command's answered state to its menu item: enabled (a disabled
+// item with a reason shows it as tool tip), checked, text.
+void ApplyCommandState(QAction* action, const CCmdUI& ui);
 
 // The style that draws and measures the frames' menu items.
 class CFrameMenuStyle : public QProxyStyle {

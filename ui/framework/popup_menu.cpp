@@ -245,7 +245,7 @@ void UpdateCmdUI(CMetroMenu& menu, ICommandUpdater* target) {
     const unsigned id = action->menu() ? 0 : CMetroMenu::CommandOf(action);
     if (id == 0) continue;
     CCmdUI ui(id);
-    if (target->OnUpdateCommand(ui)) SetCmdUIMenuText(action, ui);
+    if (target->OnUpdateCommand(ui)) ApplyCommandState(action, ui);
   }
 }
 
