@@ -18,6 +18,8 @@ bool CUniInfoDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   const std::string web = WithoutTrailingSlash(GetMakerWebAddress());
   const std::string title = foundation::ConstructTranslatedString(kTextAppTitle);
+  // A template without a caption shows the program's title.
+  if (windowTitle().isEmpty()) setWindowTitle(QString::fromStdString(title));
   ui::SetWindowCaption(GetDlgItem(kIdAboutLink), "<link>" + web + "</link>");
   ui::SetWindowCaption(GetDlgItem(kIdAboutText),
                        BuildAboutText(title, m_nVersion, QDate::currentDate().year(), web));

@@ -248,6 +248,7 @@ bool CMainFrame::HasCommandHandler(unsigned id) const {
     case kCmdStartPage:
     case kCmdSplitMode:
     case kCmdFullScreenMode:
+    case kCmdFullScreenBar:
     case kCmdMailBook:
       return true;
     default:
@@ -315,6 +316,11 @@ bool CMainFrame::HandleCommand(unsigned id) {
       return true;
     case kCmdFullScreenMode:
       SetMode(1);
+      return true;
+    case kCmdFullScreenBar:
+      // The button itself switches between the two modes; its drop-down
+      // offers both.
+      SetMode(GetProgramValues().fullscreen != 0 ? 0 : 1);
       return true;
     case kCmdMailBook:
       SendBookByMail();

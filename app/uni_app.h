@@ -49,6 +49,12 @@ class CUniApp : public ui::IFrameApplication {
   unsigned ProductNumber() const override;
   bool IsCloudDriveOnline() const override;
   std::string LanguageFileName() const override;
+  // The language dialog (24582), offering the languages whose file is
+  // shipped; true when the user confirmed (language and date format are
+  // then loaded).
+  bool ChooseProgramLanguage(QWidget* parent) override;
+  // The about box `CUniInfoDlg` with the program's version.
+  void ShowAboutDialog(QWidget* parent) override;
   std::string WebAddress() const override;
 
  protected:

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include "bookings/core/booking_validation.h"
@@ -27,6 +28,7 @@
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -81,6 +83,9 @@ bool CBuchenEditDlg::IsForeignEuAccount() const {
 
 bool CBuchenEditDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
+  // Plus and minus step the date by a day.
+  auto* dateEdit = new controls::DateEditCtrl(this);
+  if (!dateEdit->SubclassDlgItem(kIdBookingDate, this)) delete dateEdit;
   m_nOpenedNumber = m_values.documentNumber;
   const std::string heading = AccountComboText(m_values.financeAccount);
   SetItemText(*this, kIdBookingHeading, "<h1><b>" + heading);
@@ -224,8 +229,8 @@ void CBuchenEditDlg::AccountTyped() {
   if (data::ParseAccountEntryText(text, number, rate, standardText, country)) {
     m_values.bookingAccount = number;
     m_strAccount = m_strAccountBefore = text;
-    m_values.text = GetItemText(*this, kIdBookingText);
-    if (m_values.text.empty()) m_values.text = standardText;
+    const std::string typedText = GetItemText(*this, kIdBookingText);
+    m_values.text = typedText.empty() ? standardText : typedText;
     const data::CAccountCacheEntry entry = data::GetAccountCache().GetByNumber(number);
     if (entry.euCountryVat != 0) {
       if (country >= 0) m_values.vatRate = RateForCountry(country, number);
@@ -233,20 +238,51 @@ void CBuchenEditDlg::AccountTyped() {
       m_values.vatRate = entry.vatRate;
     }
     SetItemText(*this, kIdBookingAccount, m_strAccount);
-    SetItemText(*this, kIdBookingText, m_values.text);
+    if (m_values.text != typedText) {
+      SetItemText(*this, kIdBookingText, m_values.text);
+      // Reached already, the text field holds the account's text selected,
+      // so typing replaces it.
+      if (auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(kIdBookingText));
+          edit && edit->hasFocus()) {
+        edit->selectAll();
+      }
+    }
     SetItemText(*this, kIdBookingVat,
                 m_bUsesVat ? ui::DecimalWithUnitText(m_values.vatRate, "%") : std::string());
-    // A new booking follows the kind of the account it is booked on.
-    if (m_values.recordId == 0 && m_bAutoChangeType && m_values.bankEntry == 0 &&
-        data::GetBookingAccountKind(m_values.financeAccount, 0) == data::kKindFinance) {
-      const int expense = data::GetEntryDirectionFlag();
-      if (expense && entry.kind == data::kKindIncome) SetBookingType(0);
-      if (!expense && entry.kind == data::kKindExpense) SetBookingType(1);
-    }
+    if (m_values.bankEntry == 0) FollowAccountKind(entry.kind);
   } else if (number > 0) {
     m_values.bookingAccount = number;
   }
   UpdateCountryLink();
+}
+
+void CBuchenEditDlg::FollowAccountKind(int32_t kind) {
+  if (m_values.recordId != 0 || !m_bAutoChangeType ||
+      data::GetBookingAccountKind(m_values.financeAccount, 0) != data::kKindFinance) {
+    return;
+  }
+  const int expense = data::GetEntryDirectionFlag();
+  if (expense && kind == data::kKindIncome) SetBookingType(0);
+  if (!expense && kind == data::kKindExpense) SetBookingType(1);
+}
+
+void CBuchenEditDlg::ChooseAccount() {
+  int32_t number = 0;
+  if (!PickBookingAccount(*this, number)) return;
+  UpdateData(true);
+  m_values.bookingAccount = number;
+  m_strAccount = AccountComboText(number);
+  m_values.vatRate = RateOfChosenAccount(number, m_values.euCountry, m_values.vatRate);
+  data::CAccountCache& cache = data::GetAccountCache();
+  if (const int index = cache.FindByNumber(number); index >= 0) {
+    const data::CAccountCacheEntry& entry = cache.GetAt(index);
+    if (!entry.standardText.empty()) m_values.text = entry.standardText;
+    FollowAccountKind(entry.kind);
+  }
+  m_strAccountBefore = m_strAccount;
+  UpdateData(false);
+  UpdateCountryLink();
+  FocusItem(*this, kIdBookingText);
 }
 
 void CBuchenEditDlg::AmountLeft() {
@@ -352,12 +388,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
       return true;
     case kIdAccountLink:
-      // Until the account choice dialog exists the link opens the combo's
-      // list of every account.
-      if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdBookingAccount))) {
-        combo->setFocus();
-        combo->showPopup();
-      }
+      ChooseAccount();
       return true;
     case kIdNextNumber:
       TakeNextNumber();

@@ -66,6 +66,11 @@ class CBuchenEditDlg : public ui::CNewDialog {
  private:
   void OnFocusMoved(QWidget* old);
   void AccountTyped();
+  // The account choice dialog; its account becomes the booking account.
+  void ChooseAccount();
+  // A new booking with "AutoChangeTyp" on, entered for a finance account,
+  // takes the type that fits an account of `kind` (income or expense).
+  void FollowAccountKind(int32_t kind);
   void AmountLeft();
   void VatLeft();
   void TakeNextNumber();

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "bookings/account_choice.h"
+#include "bookings/core/eu_rates.h"
 #include "data/account_cache.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -110,6 +112,22 @@ std::string AccountComboText(int32_t number) {
   const int index = cache.FindByNumber(number);
   if (index < 0) return data::FormatAccountNumber(number);
   return data::FormatAccountNumber(number) + " " + cache.GetAt(index).name;
+}
+
+bool PickBookingAccount(ui::CNewDialog& dialog, int32_t& number) {
+  CKontenAuswahlDlg picker(&dialog);
+  if (picker.DoModal() != ui::kIdOk) return false;
+  number = picker.m_nAccount;
+  return true;
+}
+
+int32_t RateOfChosenAccount(int32_t number, int32_t euCountry, int32_t current) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  if (index < 0) return current;
+  const data::CAccountCacheEntry& entry = cache.GetAt(index);
+  if (entry.euCountryVat == 0) return entry.vatRate;
+  return euCountry >= 0 ? RateForCountry(euCountry, number) : 0;
 }
 
 }  // namespace bookings

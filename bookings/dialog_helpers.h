@@ -39,4 +39,12 @@ void FillAccountCombo(ui::CNewDialog& dialog, int id);
 // "number name" of a known account, the padded number alone otherwise.
 std::string AccountComboText(int32_t number);
 
+// Runs the account choice dialog (209) over `dialog`; true with the chosen
+// account's number in `number`.
+bool PickBookingAccount(ui::CNewDialog& dialog, int32_t& number);
+// The VAT rate a booking takes when account `number` is chosen: for an
+// account with foreign EU VAT the rate of `euCountry` (0 when none is
+// chosen), else the account's own rate; `current` for an unknown account.
+int32_t RateOfChosenAccount(int32_t number, int32_t euCountry, int32_t current);
+
 }  // namespace bookings

@@ -158,14 +158,17 @@ void BuchungMultiEditDlg::ChooseCountry() {
 
 bool BuchungMultiEditDlg::OnCommand(unsigned id) {
   switch (static_cast<int>(id)) {
-    case kIdAccountLink:
-      // Until the account choice dialog exists the link opens the combo's
-      // list of every account.
-      if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdBookingAccount))) {
-        combo->setFocus();
-        combo->showPopup();
-      }
+    case kIdAccountLink: {
+      int32_t number = 0;
+      if (!PickBookingAccount(*this, number)) return true;
+      UpdateData(true);
+      m_values.bookingAccount = number;
+      m_values.accountText = m_strAccountBefore = AccountComboText(number);
+      m_values.vatRate = RateOfChosenAccount(number, m_values.euCountry, m_values.vatRate);
+      UpdateData(false);
+      UpdateCountryLink();
       return true;
+    }
     case kIdCountryLink:
       ChooseCountry();
       return true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/file_helpers.h"
+#include "foundation/folders.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 #include "foundation/user_interface.h"
@@ -31,6 +32,11 @@ std::string LastDotToken(const std::string& fileName) {
 
 bool RunDialog(FileDialogRequest& request, std::string& path, std::string& fileName) {
   request.path = path;
+  // Without a folder of its own the dialog starts in the data folder, not in
+  // whatever folder the process happens to run in.
+  if (request.initialFolder.empty() && GetFolderFromPath(path).empty()) {
+    request.initialFolder = GetDataFilePath("");
+  }
   if (!UserInterface().ShowFileDialog(request)) return false;
   path = request.path;
   fileName = GetFileNameFromPath(path);

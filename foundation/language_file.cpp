@@ -109,6 +109,25 @@ std::string LanguageFileNameFor(const std::string& fileName, int language) {
   return fileName.substr(0, underscore + 1) + GetLanguageCode(language) + fileName.substr(dot);
 }
 
+std::string FindLanguageFile(const std::string& fileName, int language) {
+  std::vector<std::string> names{LanguageFileNameFor(fileName, language)};
+  // A family's file may also carry the language's ISO code ("_en").
+  static constexpr const char* kIsoCodes[kLanguageCount] = {"de", "nl", "en", "fr", "es", "it", "pl"};
+  if (LanguageIndexOfFileName(fileName) == 0 && language >= 0 && language < kLanguageCount) {
+    const size_t underscore = fileName.rfind('_');
+    const size_t dot = fileName.rfind('.');
+    names.push_back(fileName.substr(0, underscore + 1) + kIsoCodes[language] +
+                    fileName.substr(dot));
+  }
+  for (const std::string& name : names) {
+    if (Exists(name)) return name;
+    if (name.empty() || name[0] == '/') continue;
+    const std::string inProgram = GetProgramFilePath(name);
+    if (Exists(inProgram)) return inProgram;
+  }
+  return {};
+}
+
 bool CLanguageTable::LoadFile(const std::string& fileName) {
   Clear();
   int target = -1;
@@ -117,11 +136,8 @@ bool CLanguageTable::LoadFile(const std::string& fileName) {
     target = g_nLanguage >= 0 && g_nLanguage < kLanguageCount ? g_nLanguage : 0;
     name = LanguageFileNameFor(fileName, target);
   }
-  if (!Exists(name)) {
-    if (!name.empty() && name[0] == '/') return false;
-    name = GetProgramFilePath(name);
-    if (!Exists(name)) return false;
-  }
+  name = FindLanguageFile(fileName, target);
+  if (name.empty()) return false;
   // Lines come as the program's text whatever the file's encoding (see
   // CUniStdioFile), so UTF-8 mode only decides separators and references.
   CUniStdioFile file;

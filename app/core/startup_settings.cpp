@@ -41,6 +41,9 @@ int ListRowSpacingFor(int fontSize) { return fontSize >= 100 ? 11 : 7; }
 
 int FirstPageFor(int lastChild, int fullscreen) {
   if (fullscreen != 0) return kPageStart;
+  // The bank-accounts page (14) is stored like the pages up to 11 and so
+  // opens again, rather than the manual.
+  if (lastChild == 14) return lastChild;
   return static_cast<unsigned>(lastChild) > 11u ? 11 : lastChild;
 }
 

@@ -57,7 +57,7 @@ inline constexpr int kPageCount = 16;
 int ListRowSpacingFor(int fontSize);
 
 // The first page: the start page in full-screen mode, else the stored page
-// with anything above 11 (a negative value too) made 11.
+// with anything above 11 but 14 (a negative value too) made 11.
 int FirstPageFor(int lastChild, int fullscreen);
 
 // The period of the month of `today`: from its 1st to its last day, with

@@ -139,6 +139,12 @@ TEST_F(MainFrameTest, ModesSwitchTheFileBarAndAreStored) {
   Command(33025);
   EXPECT_TRUE(frame_->IsFileBarShown());
   EXPECT_EQ(foundation::CStammdaten().GetGlobal("Fullscreen", ""), "0");
+
+  // "Ganzer Bildschirm" switches to the other mode each time.
+  Command(33016);
+  EXPECT_FALSE(frame_->IsFileBarShown());
+  Command(33016);
+  EXPECT_TRUE(frame_->IsFileBarShown());
 }
 
 TEST_F(MainFrameTest, ClosingStoresTheRememberedPageAndTheHelpFlag) {

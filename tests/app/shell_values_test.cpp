@@ -44,7 +44,7 @@ TEST(StartupSettings, FirstPageAndRememberedPages) {
   struct Case {
     int lastChild, fullscreen, first;
   } cases[] = {
-      {3, 0, 3},   {11, 0, 11}, {12, 0, 11}, {14, 0, 11},
+      {3, 0, 3},   {11, 0, 11}, {12, 0, 11}, {14, 0, 14},
       {-1, 0, 11}, {0, 0, 0},   {3, 1, 15},  {14, 1, 15},
   };
   for (const Case& c : cases) {

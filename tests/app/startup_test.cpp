@@ -102,7 +102,7 @@ TEST_F(StartupTest, SplitModeStartsOnTheStoredPage) {
   struct Case {
     const char* lastChild;
     int page;
-  } cases[] = {{"", 3}, {"14", 11}, {"12", 11}, {"6", 6}, {"-1", 11}};
+  } cases[] = {{"", 3}, {"14", 14}, {"12", 11}, {"6", 6}, {"-1", 11}};
   for (const Case& c : cases) {
     foundation::CStammdaten settings;
     settings.PutGlobal("Fullscreen", "0");

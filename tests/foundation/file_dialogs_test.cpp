@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/folders.h"
 #include "foundation/user_interface.h"
 
 namespace foundation {
@@ -55,7 +56,10 @@ TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
 
   ASSERT_TRUE(ShowOpenPictureDialog(path, name));
   EXPECT_EQ(ui.seen.filter, "Grafikdateien (*.jpg;*.gif)|*.jpg;*.gif|Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, "");
+  EXPECT_EQ(ui.seen.initialFolder, "");  // the folder of the proposed path
+  path.clear();
+  ASSERT_TRUE(ShowOpenPictureDialog(path, name));
+  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));  // nothing else to start from
 }
 
 TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {

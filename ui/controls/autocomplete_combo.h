@@ -6,9 +6,14 @@
 // - `CAutoComboBox`, a plain completing combo with an add operation that
 //   ignores duplicates (compared ignoring case).
 // A completion selects the completed part, so the next key replaces it;
-// deleting never completes again.
+// deleting never completes again. The account field's drop-down list never
+// takes the keyboard: the user keeps typing in the edit while it is open,
+// the arrow keys move through it, Enter and Tab take the highlighted entry
+// and Escape closes it; a click elsewhere closes it and goes through.
 
 #include <QComboBox>
+#include <QListView>
+#include <QPointer>
 #include <string>
 
 #include "ui/controls/core/autocomplete_combo_match.h"
@@ -32,11 +37,34 @@ class CAutoComboBox2 : public QComboBox {
   // What a change of the edit text does (the edit's change notification).
   void OnEditChange();
 
+  // The drop-down list beside the edit (not a grabbing popup).
+  void showPopup() override;
+  void hidePopup() override;
+  bool IsListShown() const;
+  // The list window (null before it was first shown).
+  QWidget* ListWindow() const;
+
   int m_nTypedLength = -1;
   AccountCompletionLists m_lists;
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The keys of the open list (and F4 / Alt+Down, which open it); true when
+  // the key was used.
+  bool HandleListKey(QKeyEvent* key);
+  // Moves the highlighted entry by `step` rows and shows it in the edit.
+  void StepList(int step);
+  // Puts entry `row` into the edit and closes the list.
+  void TakeRow(int row);
+  void PlaceList();
+
+  QPointer<QListView> m_pList;
+  bool m_bStepped = false;  // the user moved through the open list
 };
 
 class CAutoComboBox : public QComboBox {

@@ -166,7 +166,7 @@ void ApplyCommandState(QAction* action, const CCmdUI& ui) {
     if (ui.m_nCheck != 0) action->setCheckable(true);
     action->setChecked(ui.m_nCheck != 0);
   }
-  if (ui.m_bTextSet) action->setText(QString::fromStdString(ui.m_strText));
+  if (ui.m_bTextSet && !action->menu()) action->setText(QString::fromStdString(ui.m_strText));
 }
 
 void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target) {

@@ -1,6 +1,7 @@
 #include "ui/framework/metro_bar.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -302,8 +303,12 @@ void CMetroBarCtrl::DropDown(unsigned command, QWidget* owner) {
     TrackMetroMenuResource(button.menu, owner, x, corner.y());
   }
   if (!self) return;
+  // Only a press on the button itself closed the menu with the open mark
+  // kept; a menu closed by a key or a choice leaves the next click alone.
   const QPoint cursor = mapFromGlobal(QCursor::pos());
-  m_model.EndDropDown(command, button.rect.Contains(cursor.x(), cursor.y()));
+  const bool pressedOnButton = (QGuiApplication::mouseButtons() & Qt::LeftButton) &&
+                               button.rect.Contains(cursor.x(), cursor.y());
+  m_model.EndDropDown(command, pressedOnButton);
   update();
 }
 

@@ -27,6 +27,14 @@ constexpr const char* kItemDataProperty = "taldorItemData";
 constexpr const char* kCommandProperty = "taldorCommand";
 constexpr int kCheckMarkImage = 27;
 
+// The nearest window at or above `owner` that answers command states.
+ICommandUpdater* CommandUpdaterOf(QWidget* owner) {
+  for (QWidget* w = owner; w; w = w->parentWidget()) {
+    if (auto* updater = dynamic_cast<ICommandUpdater*>(w)) return updater;
+  }
+  return nullptr;
+}
+
 CMetroMenu*& Tracked() {
   static CMetroMenu* menu = nullptr;
   return menu;
@@ -226,6 +234,23 @@ unsigned CMetroMenu::CommandOf(const QAction* action) {
   return action ? action->property(kCommandProperty).toUInt() : 0;
 }
 
+namespace {
+
+// CMetroMenu::UpdateCmdUI: asks `target` for the state of every command item
+// of `menu` (enabled, checked, text); items it does not answer keep their
+// state, and a null target changes nothing.
+void UpdateCmdUI(CMetroMenu& menu, ICommandUpdater* target) {
+  if (!target) return;
+  for (QAction* action : menu.actions()) {
+    const unsigned id = action->menu() ? 0 : CMetroMenu::CommandOf(action);
+    if (id == 0) continue;
+    CCmdUI ui(id);
+    if (target->OnUpdateCommand(ui)) ApplyCommandState(action, ui);
+  }
+}
+
+}  // namespace
+
 void CMetroMenu::RebuildIcons() {
   CXFont menuFont;
   if (menuFont.CreatePointFontForLanguage(ScaleFontSizeForDpiOption(m_nFontSize),
@@ -323,6 +348,7 @@ bool CPopupMenuBuilder::TrackForCommand(QWidget* owner, int x, int y) {
       menu.AppendItem(item.text, item.value, int(item.image) - 1);
     }
   }
+  UpdateCmdUI(menu, CommandUpdaterOf(owner));
   QAction* chosen = Track(menu, QPoint(x, y), false);
   if (chosen) PostCommand(owner, CMetroMenu::CommandOf(chosen));
   return true;
@@ -365,13 +391,7 @@ bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight,
   CMetroMenu menu(owner);
   menu.SetFontSize(fontSize);
   AppendMenuItems(menu, menu, resource->items[0].children);
-  // A page's menu shows the page's command states (disabled items say why).
-  if (auto* updater = dynamic_cast<ICommandUpdater*>(owner)) {
-    for (QAction* action : menu.actions()) {
-      CCmdUI ui(CMetroMenu::CommandOf(action));
-      if (ui.m_nID != 0 && updater->OnUpdateCommand(ui)) ApplyCommandState(action, ui);
-    }
-  }
+  UpdateCmdUI(menu, CommandUpdaterOf(owner));
   QAction* chosen = Track(menu, pos, alignRight);
   if (chosen) PostCommand(owner, CMetroMenu::CommandOf(chosen));
   return true;

@@ -37,7 +37,15 @@ std::string ToQtFileFilter(const std::string& filter) {
       if (c == ';') c = ' ';
     }
     if (!out.empty()) out += ";;";
-    out += description + " (" + patterns + ")";
+    // A description that already names its patterns ("Alle Dateien (*.*)")
+    // keeps them; Qt reads the patterns from the last parentheses.
+    const std::string named = " (" + patterns + ")";
+    if (description.size() >= named.size() &&
+        description.compare(description.size() - named.size(), named.size(), named) == 0) {
+      out += description;
+    } else {
+      out += description + named;
+    }
   }
   return out;
 }

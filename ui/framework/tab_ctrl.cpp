@@ -1,6 +1,7 @@
 #include "ui/framework/tab_ctrl.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -221,6 +222,22 @@ void CMyTabCtrl::mousePressEvent(QMouseEvent* event) {
     }
   }
   HookButton::mousePressEvent(event);
+}
+
+void CMyTabCtrl::keyPressEvent(QKeyEvent* event) {
+  const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+  if (step == 0 || event->modifiers() != Qt::NoModifier) {
+    HookButton::keyPressEvent(event);
+    return;
+  }
+  for (int i = m_nSelected + step; i >= 0 && i < m_nTabCount; i += step) {
+    if (!m_aTabVisible[i]) continue;
+    m_nSelected = i;
+    update();
+    click();
+    break;
+  }
+  event->accept();
 }
 
 void CMyTabCtrl::mouseMoveEvent(QMouseEvent* event) {

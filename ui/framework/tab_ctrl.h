@@ -68,6 +68,8 @@ class CMyTabCtrl : public HookButton {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Left and Right choose the neighbouring visible tab, as a click does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QFont MakeFont(bool bold) const;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,12 +59,27 @@ QWidget* CreateButton(QWidget* parent, uint32_t style) {
   }
 }
 
+// A multi-line edit of a dialog: Tab moves to the next field, and reaching
+// the field by Tab selects its text, so typing replaces it.
+class DialogTextEdit : public QPlainTextEdit {
+ public:
+  explicit DialogTextEdit(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+      selectAll();
+    }
+  }
+};
+
 QWidget* CreatePlain(QWidget* parent, const foundation::DialogControl& item) {
   const std::string& cls = item.className;
   if (Is(cls, "Button")) return CreateButton(parent, item.style);
   if (Is(cls, "Edit")) {
     if (item.style & win::kEsMultiline) {
-      auto* edit = new QPlainTextEdit(parent);
+      auto* edit = new DialogTextEdit(parent);
       edit->setReadOnly(item.style & win::kEsReadOnly);
       return edit;
     }
@@ -201,6 +217,10 @@ void CopyTemplateState(const QWidget* from, QWidget* to) {
   to->setEnabled(from->isEnabled());
   to->setFocusPolicy(from->focusPolicy());
   to->setVisible(!from->isHidden());
+  // The replacement takes the template control's place in the Tab order.
+  if (to->parentWidget() && to->parentWidget() == from->parentWidget()) {
+    QWidget::setTabOrder(const_cast<QWidget*>(from), to);
+  }
 }
 
 }  // namespace ui

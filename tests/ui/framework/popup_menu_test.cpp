@@ -9,6 +9,7 @@
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "resources/embedded_resources.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/popup_choice.h"
@@ -155,6 +156,29 @@ TEST_F(PopupMenuTest, MenuResourceGoesToTheOwner) {
   ScriptedAnswers::RunPostedCommands();
   EXPECT_EQ(owner.commands, std::vector<unsigned>{53286});
   EXPECT_FALSE(TrackMetroMenuResource(65002, &owner, 0, 0));
+}
+
+// An owner that also answers command states: it disables what it lists.
+class UpdatingRecorder : public CommandRecorder, public ICommandUpdater {
+ public:
+  bool OnUpdateCommand(CCmdUI& cmd) override {
+    if (cmd.m_nID != disabled) return false;
+    cmd.Enable(false);
+    return true;
+  }
+  unsigned disabled = 0;
+};
+
+TEST_F(PopupMenuTest, MenuResourceItemsTakeTheOwnersCommandStates) {
+  for (const unsigned disabled : {0u, 53286u}) {
+    UpdatingRecorder owner;
+    owner.disabled = disabled;
+    ScriptedAnswers answers;
+    answers.ChooseMenuEntry("Text kopieren");
+    EXPECT_TRUE(TrackMetroMenuResource(24640, &owner, 0, 0));
+    ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(owner.commands.empty(), disabled != 0) << disabled;
+  }
 }
 
 TEST_F(PopupMenuTest, ChoiceListWithHeadingAndSortedItems) {

@@ -30,7 +30,7 @@ class QtUserInterfaceTest : public ::testing::Test {
 
 TEST_F(QtUserInterfaceTest, FileFiltersInQtForm) {
   EXPECT_EQ(ToQtFileFilter("Text- und CSV-Dateien|*.csv;*.txt|Alle Dateien (*.*)|*.*||"),
-            "Text- und CSV-Dateien (*.csv *.txt);;Alle Dateien (*.*) (*.*)");
+            "Text- und CSV-Dateien (*.csv *.txt);;Alle Dateien (*.*)");
   EXPECT_EQ(ToQtFileFilter(""), "");
   EXPECT_EQ(ToQtFileFilter("PDF|*.pdf"), "PDF (*.pdf)");
 }

@@ -1,0 +1,47 @@
+// The English language file that ships with the program: every text of the
+// string table has its translation, and every translated format string
+// takes the same arguments as the German one.
+
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+#include "foundation/language_file.h"
+#include "foundation/resource_script.h"
+#include "foundation/safe_format.h"
+#include "foundation/text_lookup.h"
+#include "resources/embedded_resources.h"
+
+namespace foundation {
+namespace {
+
+constexpr int kEnglish = 2;
+
+TEST(EnglishLanguageFile, TranslatesEveryStringTableText) {
+  const int saved = g_nLanguage;
+  g_nLanguage = kEnglish;
+  CLanguageTable table;
+  // The family name of the program; English is found under its ISO code.
+  const bool loaded = table.LoadFile(TALDOR_RESOURCE_DIR "/lang_pelmo9_de.ini");
+  g_nLanguage = saved;
+  ASSERT_TRUE(loaded);
+
+  std::unordered_map<std::string, std::string> english;
+  for (size_t row = 0; row < table.RowCount(); ++row) {
+    english.emplace(table.Text(0, row), table.Text(kEnglish, row));
+  }
+  const ResourceScript script = ParseResourceScript(resources::EmbeddedResourceScript());
+  for (const StringTableEntry& entry : script.strings) {
+    if (entry.text.find_first_not_of(' ') == std::string::npos) continue;  // blank: nothing to say
+    const auto found = english.find(entry.text);
+    if (found == english.end()) {
+      ADD_FAILURE() << "no English text for " << entry.id << " " << entry.text;
+      continue;
+    }
+    EXPECT_FALSE(found->second.empty()) << entry.id;
+    EXPECT_TRUE(ConversionsMatch(entry.text, found->second)) << entry.id << " " << found->second;
+  }
+}
+
+}  // namespace
+}  // namespace foundation
