@@ -4,15 +4,20 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "data/option_cache.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
+#include "printing/core/print_documents.h"
+#include "printing/pdf_viewer.h"
+#include "printing/print_page.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/new_frame.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
@@ -22,12 +27,8 @@ namespace app {
 namespace {
 
 constexpr int kChapterChars[3] = {10, 7, 2};
-
-std::string Text(unsigned id) {
-  std::string text;
-  foundation::LoadTranslatedString(text, id);
-  return text;
-}
+constexpr platform::COLORREF kViewerFrame = 0xA0A0A0;
+constexpr int kMaxPageWidth = 900;
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -59,7 +60,10 @@ CHandbuchDlg::CHandbuchDlg(QWidget* parent) : ui::CBasicDlg(kDlgManualPage, pare
   m_nSavedListFontSize = controls::GetListFontSize();
 }
 
-CHandbuchDlg::~CHandbuchDlg() { RestoreListFontSize(); }
+CHandbuchDlg::~CHandbuchDlg() {
+  if (m_pViewer) GetManualPageState().nScrollPos = m_pViewer->m_nScrollPos;
+  RestoreListFontSize();
+}
 
 void CHandbuchDlg::RestoreListFontSize() {
   if (m_bFontRestored) return;
@@ -95,6 +99,16 @@ bool CHandbuchDlg::OnInitDialog() {
     m_pUpdateView = view;
   }
 
+  // The manual view: every page one below the other.
+  m_pViewer = new printing::CPdfViewer2(this);
+  if (m_pViewer->Subclass(kIdManualView, this)) {
+    m_pViewer->m_crFrame = kViewerFrame;
+    m_pViewer->m_nMaxPageWidth = ui::ScaleSizeForHighDpi(kMaxPageWidth, kMaxPageWidth).width();
+  } else {
+    delete m_pViewer;
+    m_pViewer = nullptr;
+  }
+
   m_nSavedListFontSize = controls::GetListFontSize();
   controls::SetListFontSize(ui::ScaleFontSizeForDpi(120, 110));
 
@@ -113,25 +127,25 @@ bool CHandbuchDlg::OnInitDialog() {
 
 void CHandbuchDlg::LoadManual() {
   m_files = FindManualFiles(foundation::g_nLanguage);
-  const bool present = IsFile(m_files.strManual);
-  if (auto* view = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdManualView))) {
-    std::string text;
-    if (present) {
-      foundation::FormatTranslatedString(text, kIdsManualExternal,
-                                         foundation::GetFileNameFromPath(m_files.strManual));
-      text += "<br><br><link>" + Text(kIdsManualOpenLink) + "</link>";
-    } else {
-      text = Text(kIdsManualMissing);
-    }
-    view->SetWindowText(text);
-    view->update();
+  std::vector<std::string> titles;
+  std::vector<int> pages;
+  if (m_pViewer) {
+    if (IsFile(m_files.strManual)) m_pViewer->Load(m_files.strManual);
+    m_pViewer->m_bSeparatorLines = true;
+    m_pViewer->Layout();
+    m_pViewer->SetScrollPos(GetManualPageState().nScrollPos);
+    m_pViewer->GetOutlines(titles, pages);
   }
   if (m_pUpdateView) {
     m_pUpdateView->setPlainText(QString::fromStdString(ReadUpdateText(m_files.strUpdate)));
   }
-  // No chapters: the outline of the PDF is read by the PDF view.
   if (auto* list = dynamic_cast<controls::CNewListCtrl2*>(GetDlgItem(kIdManualChapters))) {
     list->DeleteAllItems();
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const int row = list->AddItem(titles[i], -1);
+      list->SetCellText(row, 1, std::to_string(pages[i]));
+      list->SetItemData(row, static_cast<uint64_t>(pages[i]));
+    }
   }
   SetTab(GetManualPageState().nTab);
   update();
@@ -163,11 +177,11 @@ void CHandbuchDlg::SetTab(int tab) {
 }
 
 void CHandbuchDlg::GoToPage(int page) {
-  // The manual is read in the desktop's PDF program, so the page cannot
-  // scroll to `page`; it shows the manual's tab.
-  (void)page;
   if (GetManualPageState().nTab != 0) SetTab(0);
-  if (QWidget* manual = GetDlgItem(kIdManualView)) manual->setFocus();
+  if (!m_pViewer) return;
+  if (m_pViewer->m_bLayout) m_pViewer->Layout();
+  m_pViewer->SetScrollPos(m_pViewer->m_nSlotHeight * std::max(0, page - 1));
+  m_pViewer->setFocus();
 }
 
 void CHandbuchDlg::OnChapterDoubleClick() {
@@ -177,13 +191,29 @@ void CHandbuchDlg::OnChapterDoubleClick() {
   if (row >= 0) GoToPage(static_cast<int>(list->GetItemData(row)));
 }
 
-bool CHandbuchDlg::OpenManualWithDesktop() {
-  if (!IsFile(m_files.strManual)) return false;
-  if (foundation::UserInterface().OpenWithDesktop(m_files.strManual)) return true;
-  std::string text;
-  foundation::FormatTranslatedString(text, kIdsManualOpenFailed, m_files.strManual);
-  foundation::UserInterface().ShowMessage(text, 0x30);
-  return false;
+void CHandbuchDlg::Print() {
+  if (GetManualPageState().nTab == 0) {
+    if (m_pViewer) m_pViewer->Print();
+    return;
+  }
+  // The update text on the print page, line by line.
+  std::string tagged;
+  for (char c : UpdateText()) {
+    if (c == '\n') {
+      tagged += " <br> ";
+    } else {
+      tagged += c;
+    }
+  }
+  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  for (printing::CPrintDocument* doc :
+       {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+    doc->LayoutRichText(tagged, margins.left, margins.top, margins.right, margins.bottom);
+  }
+  printing::PrintPageState& state = printing::GetPrintPageState();
+  state.landscape = 0;
+  state.printAtOnce = 0;
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
 }
 
 std::string CHandbuchDlg::UpdateText() const {
@@ -208,12 +238,8 @@ bool CHandbuchDlg::OnCommand(unsigned id) {
         if (tabs->m_nSelected != GetManualPageState().nTab) SetTab(tabs->m_nSelected);
       }
       return true;
-    case kIdManualView:
-      OpenManualWithDesktop();
-      return true;
     case kCmdManualPrint:
-      // The manual is printed from the desktop's PDF program.
-      if (GetManualPageState().nTab == 0) OpenManualWithDesktop();
+      Print();
       return true;
     case kIdManualUpdateView:
       return true;

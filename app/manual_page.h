@@ -2,10 +2,10 @@
 // `CHandbuchDlg`: the manual page (page 11). A tab strip switches between
 // the program manual and the update information, both files of the
 // "manual" folder chosen by the user-interface language with German as the
-// fallback. The manual is a PDF document: the page names it and opens it
-// with the desktop's PDF program, as this program shows no PDF itself yet;
-// the update information is shown as text. The chosen tab is kept for
-// the program run.
+// fallback. The manual is a PDF shown page by page in a `CPdfViewer2`,
+// with its chapters (the PDF's outline) listed beside it; the update
+// information is shown as text. The chosen tab and the reading position
+// are kept for the program run.
 
 #include <QPointer>
 #include <string>
@@ -20,6 +20,10 @@ class CHtmlTextCtrl;
 class CMyTabCtrl;
 }  // namespace ui
 
+namespace printing {
+class CPdfViewer2;
+}
+
 namespace app {
 
 inline constexpr unsigned kDlgManualPage = 208;
@@ -31,11 +35,6 @@ inline constexpr int kIdManualUpdateView = 1225;
 inline constexpr unsigned kCmdManualLoad = 1254;
 inline constexpr unsigned kCmdManualSizeColumns = 1255;
 inline constexpr unsigned kCmdManualPrint = 32777;
-// Texts of the manual view.
-inline constexpr unsigned kIdsManualExternal = 29460;
-inline constexpr unsigned kIdsManualOpenLink = 29461;
-inline constexpr unsigned kIdsManualMissing = 29462;
-inline constexpr unsigned kIdsManualOpenFailed = 29463;
 
 class CHandbuchDlg : public ui::CBasicDlg {
   Q_OBJECT
@@ -48,25 +47,28 @@ class CHandbuchDlg : public ui::CBasicDlg {
 
   // Shows tab 0 (manual) or 1 (update information) and keeps it for the run.
   void SetTab(int tab);
-  // Finds both files, shows the update text and the manual's entry.
+  // Finds both files, loads the manual into the viewer at the kept reading
+  // position, lists its chapters and shows the update text.
   void LoadManual();
   void SizeChapterColumns();
-  // Shows the manual's tab for a chapter on page `page` (from 1).
+  // Shows the manual's tab scrolled to the top of page `page` (from 1).
   void GoToPage(int page);
-  // Hands the manual to the desktop's PDF program; false when that failed
-  // (the user was told).
-  bool OpenManualWithDesktop();
+  // Prints the manual (tab 0) or shows the update text on the print page
+  // (tab 1).
+  void Print();
 
   const ManualFiles& Files() const { return m_files; }
   // The update text as shown; empty when the file could not be read.
   std::string UpdateText() const;
   bool IsManualViewShown() const;
+  printing::CPdfViewer2* Viewer() const { return m_pViewer; }
 
  private:
   void OnChapterDoubleClick();
   void RestoreListFontSize();
 
   QPointer<QPlainTextEdit> m_pUpdateView;
+  printing::CPdfViewer2* m_pViewer = nullptr;
   int m_nSavedListFontSize = 0;
   bool m_bFontRestored = false;
   ManualFiles m_files;

@@ -1,10 +1,31 @@
 #include "banking/rule.h"
 
 #include "data/block_layout.h"
+#include "data/book_file.h"
 #include "data/record_archive.h"
 #include "foundation/amounts.h"
 
 namespace banking {
+namespace {
+
+RuleDialogFunction& RuleDialog() {
+  static RuleDialogFunction function;
+  return function;
+}
+
+}  // namespace
+
+void SetRuleDialogFunction(RuleDialogFunction function) { RuleDialog() = std::move(function); }
+
+bool CRegel::EditWithDialog(void* parent) {
+  if (!RuleDialog()) return false;
+  CRegel copy = *this;
+  if (!RuleDialog()(copy, parent)) return false;
+  *this = copy;
+  m_edited = 1;
+  data::SetBookChanged();
+  return true;
+}
 
 CRegel::CRegel() : CVarData(data::kTypeRule) { CRegel::Reset(); }
 

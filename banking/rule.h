@@ -4,7 +4,9 @@
 // transaction is booked onto one or two booking accounts.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "data/var_data.h"
 #include "foundation/date.h"
@@ -72,10 +74,24 @@ class CRegel : public data::CVarData {
   // text 2, text mode 2, VAT rate 2, fee or rest by the booking method).
   // True when its amount is not 0.
   bool BuildSecondBooking(const CBankingItem& item, data::CBuchung& booking) const;
-  // Stores the main booking and, for booking methods above 0, a second
-  // booking with an amount, both on the bank account's booking account.
-  // False when the main booking could not be stored (then nothing is).
-  bool BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item) const;
+  // The bookings the rule makes of `item`, without those of amount 0: the
+  // main booking and, for booking methods above 0, the second booking. For
+  // a transaction partly booked by hand (booked sum not 0) only the open
+  // rest (amount, plus the fee for methods above 0, less the booked sum) is
+  // booked, in one booking on account 1; none when nothing is open.
+  std::vector<data::CBuchung> BuildBookings(const CBankingItem& item) const;
+  // Stores BuildBookings on the bank account's booking account. False when
+  // a booking could not be stored; then the ones stored before it are
+  // deleted again, so the transaction has no rule booking at all. On
+  // success `stored` (when given) receives the stored bookings.
+  bool BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
+                       std::vector<data::CBuchung>* stored = nullptr) const;
+
+  // Runs the rule dialog (installed by the user interface, see
+  // SetRuleDialogFunction) on a copy of the fields and takes them back on
+  // OK; then sets the edited flag and marks the book changed. Does not
+  // store the rule. False on Cancel and when no dialog is installed.
+  bool EditWithDialog(void* parent);
 
   foundation::CDate GetLastUsedDate() const { return m_lastUsed; }
   void SetLastUsedDate(const foundation::CDate& date) { m_lastUsed = date; }
@@ -131,5 +147,9 @@ class CRegel : public data::CVarData {
   int32_t m_euCountry = -1;
   foundation::CDate m_lastUsed;
 };
+
+// The rule dialog: edits `rule` in place, true on OK.
+using RuleDialogFunction = std::function<bool(CRegel& rule, void* parent)>;
+void SetRuleDialogFunction(RuleDialogFunction function);
 
 }  // namespace banking

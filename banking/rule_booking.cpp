@@ -1,5 +1,8 @@
 #include "banking/rule_booking.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/rule.h"
@@ -96,16 +99,48 @@ bool CRegel::BuildSecondBooking(const CBankingItem& item, data::CBuchung& bookin
   return booking.m_amount != 0;
 }
 
-bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item) const {
-  data::CVarBase& store = data::GetBookStore();
+std::vector<data::CBuchung> CRegel::BuildBookings(const CBankingItem& item) const {
+  std::vector<data::CBuchung> bookings;
   data::CBuchung booking;
   BuildMainBooking(item, booking);
-  booking.m_financeAccount = bankAccount.m_bookingAccount;
-  if (!store.InsertRecord(booking)) return false;
-  if (m_bookingMethod > kMethodAmount && BuildSecondBooking(item, booking)) {
-    booking.m_financeAccount = bankAccount.m_bookingAccount;
-    store.InsertRecord(booking);
+  if (item.m_bookedSum != 0) {
+    // Partly booked by hand: only the open rest is booked, in one booking
+    // on account 1, so that nothing is booked twice.
+    const int64_t total =
+        int64_t{item.m_amount} + (m_bookingMethod > kMethodAmount ? item.m_fee : 0);
+    const int64_t rest = total - item.m_bookedSum;
+    // Hand bookings beyond the amount (and beyond amount plus fee) leave
+    // nothing to book.
+    const int64_t reach = std::max(Magnitude(item.m_amount), total < 0 ? -total : total);
+    const int64_t booked = item.m_bookedSum < 0 ? -int64_t{item.m_bookedSum} : item.m_bookedSum;
+    if (rest == 0 || booked > reach) return bookings;
+    booking.m_amount = ToCents(rest);
+    bookings.push_back(booking);
+    return bookings;
   }
+  if (booking.m_amount != 0) bookings.push_back(booking);
+  if (m_bookingMethod > kMethodAmount && BuildSecondBooking(item, booking)) {
+    bookings.push_back(booking);
+  }
+  return bookings;
+}
+
+bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
+                             std::vector<data::CBuchung>* stored) const {
+  data::CVarBase& store = data::GetBookStore();
+  std::vector<data::CBuchung> bookings = BuildBookings(item);
+  for (size_t i = 0; i < bookings.size(); ++i) {
+    bookings[i].m_financeAccount = bankAccount.m_bookingAccount;
+    if (store.InsertRecord(bookings[i])) continue;
+    // A transaction is booked by its rule completely or not at all: the
+    // bookings already stored for it are taken back.
+    for (size_t k = 0; k < i; ++k) {
+      bookings[k].SetInUse(false);
+      store.UpdateRecord(bookings[k]);
+    }
+    return false;
+  }
+  if (stored) *stored = std::move(bookings);
   return true;
 }
 

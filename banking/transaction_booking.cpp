@@ -1,6 +1,7 @@
 #include "banking/transaction_booking.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
@@ -25,6 +26,7 @@ constexpr unsigned kMsgBookedByRules = 251;
 constexpr unsigned kMsgNothingRecognised = 252;
 constexpr unsigned kMsgRecognisedLocked = 369;
 constexpr unsigned kMsgCollectiveLocked = 371;
+constexpr unsigned kMsgBookingsFailed = 5700;
 
 constexpr unsigned kMbYesNo = 0x04;
 constexpr unsigned kMbIconExclamation = 0x30;
@@ -247,7 +249,9 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       fee = static_cast<int32_t>(-Magnitude(item.m_compensationAmount));
       amount = static_cast<int32_t>(-Magnitude(item.m_originalAmount));
     }
-    bool stored = true;
+    std::vector<data::CBuchung> stored;
+    const std::string accountsBefore = item.m_bookingAccounts;
+    bool complete = true;
     for (const bool isFee : {false, true}) {
       const int32_t part = isFee ? fee : amount;
       if (part == 0) continue;
@@ -261,14 +265,20 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       booking.m_bankItemId = item.GetRecordId();
       if (!isFee) booking.m_euCountry = choice.euCountry;
       if (!InsertBooking(booking)) {
-        stored = false;
+        complete = false;
         break;
       }
+      stored.push_back(booking);
       AppendBookingAccount(item, booking.m_bookingAccount);
     }
-    if (!stored) {
-      // The bookings made so far stay; the transaction keeps what it had so
-      // that the user sees it unbooked and can finish it by hand.
+    if (!complete) {
+      // The transaction is booked completely or not at all: what was stored
+      // of it is taken back and it stays open for another try.
+      for (data::CBuchung& booking : stored) {
+        booking.SetInUse(false);
+        store.UpdateRecord(booking);
+      }
+      item.m_bookingAccounts = accountsBefore;
       ++count.failed;
       continue;
     }
@@ -287,6 +297,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
 
 void ShowCollectiveBookingMessage(const BankBookingCount& count,
                                   const foundation::CDate& lockDate) {
+  ShowFailedBookingMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconExclamation, lockDate);
 }
 
@@ -315,21 +326,35 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     });
     if (found == rules.end()) continue;
     const CRegel& byRule = *found;
-    if (!byRule.BookTransaction(bankAccount, item)) {
-      // Nothing was stored: the transaction stays open instead of being
-      // shown as booked without a booking.
+    std::vector<data::CBuchung> stored;
+    if (!byRule.BookTransaction(bankAccount, item, &stored)) {
+      // No booking of it is kept: the transaction stays open instead of
+      // being shown as booked without (or with half of) its bookings.
+      ++count.failed;
+      continue;
+    }
+    int64_t bookedSum = item.m_bookedSum;
+    for (const data::CBuchung& booking : stored) bookedSum += booking.m_amount;
+    if (item.m_bookedSum != 0) {
+      // The hand bookings keep their accounts; the rest booking adds its own.
+      for (const data::CBuchung& booking : stored) {
+        AppendBookingAccount(item, booking.m_bookingAccount);
+      }
+    } else {
+      item.m_bookingAccounts.clear();
+      AppendBookingAccount(item, byRule.m_bookingAccount1);
+      if (byRule.m_bookingMethod > kMethodAmount) {
+        AppendBookingAccount(item, byRule.m_bookingAccount2);
+      }
+    }
+    item.m_bookedSum = static_cast<int32_t>(std::clamp<int64_t>(bookedSum, INT32_MIN, INT32_MAX));
+    item.m_flags[kItemFlagBooked] = 1;
+    if (!store.UpdateRecord(item)) {
       ++count.failed;
       continue;
     }
     ++count.processed;
     used[static_cast<size_t>(found - rules.begin())] = true;
-    item.m_bookingAccounts.clear();
-    AppendBookingAccount(item, byRule.m_bookingAccount1);
-    if (byRule.m_bookingMethod > kMethodAmount) {
-      AppendBookingAccount(item, byRule.m_bookingAccount2);
-    }
-    item.m_flags[kItemFlagBooked] = 1;
-    store.UpdateRecord(item);
   }
 
   foundation::CDate today;
@@ -345,7 +370,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate) {
-  if (count.processed == 0 && count.skipped == 0) {
+  if (count.processed == 0 && count.skipped == 0 && count.failed == 0) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
     return;
@@ -355,7 +380,15 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
     foundation::FormatTranslatedString(text, kMsgBookedByRules, count.processed);
     foundation::UserInterface().ShowMessage(text, kMbIconInformation);
   }
+  ShowFailedBookingMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
+}
+
+void ShowFailedBookingMessage(const BankBookingCount& count) {
+  if (count.failed <= 0) return;
+  std::string text;
+  foundation::FormatTranslatedString(text, kMsgBookingsFailed, count.failed);
+  foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
 }
 
 }  // namespace banking

@@ -125,19 +125,25 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const CollectiveBookingChoice& choice,
                                               const foundation::CDate& lockDate);
 
-// Message 371 when transactions were skipped.
+// Message 5700 with the number of transactions whose bookings could not be
+// stored; nothing when there are none.
+void ShowFailedBookingMessage(const BankBookingCount& count);
+
+// Messages 5700 (failures) and 371 (skipped transactions).
 void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundation::CDate& lockDate);
 
 // --- Booking recognised transactions --------------------------------------
 
 // Books every open transaction of `bankAccount` that has a stored rule by
 // that rule, skipping those not later than `lockDate`; sets their booked
-// flag and booking accounts and stamps today as last-use date on every rule
-// used. A transaction whose rule is gone stays untouched.
+// flag, booked sum and booking accounts and stamps today as last-use date
+// on every rule used. A transaction whose rule is gone stays untouched, and
+// so does one whose rule bookings could not all be stored (counted failed).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const foundation::CDate& lockDate);
 
-// Messages 252, 251 and 369 for the result of BookRecognisedTransactions.
+// Messages 252 (nothing recognised, failed or skipped), 251, 5700 and 369
+// for the result of BookRecognisedTransactions.
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate);
 

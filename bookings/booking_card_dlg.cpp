@@ -4,6 +4,7 @@
 
 #include "bookings/core/booking_card_text.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/document_preview.h"
 #include "data/booking.h"
 #include "data/booking_dialogs.h"
 #include "data/receipt_handoff.h"
@@ -40,7 +41,10 @@ bool BuchenShowDlg::OnInitDialog() {
   SetItemText(*this, kIdCardText, texts.body);
   m_strPrintText = texts.printText;
 
-  if (m_strDocumentPath.empty()) {
+  if (!m_strDocumentPath.empty()) {
+    auto show = [this] { OnCommand(kIdCardPreview); };
+    LoadDocumentPreview(AttachDocumentPreview(*this, show, show), m_strDocumentPath);
+  } else {
     ShowItem(*this, kIdCardPreview, false);
     if (QWidget* close = GetDlgItem(ui::kIdCancel)) {
       const int scaled = kNarrowMargin * (m_nBaseUnitX > 0 ? m_nBaseUnitX : 6) / 6;

@@ -6,6 +6,7 @@
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/multi_edit_dlg.h"
 #include "data/booking_dialogs.h"
+#include "printing/preview_dlg.h"
 #include "ui/framework/dialog_results.h"
 
 namespace bookings {
@@ -41,7 +42,9 @@ class QtBookingDialogs final : public data::IBookingDialogs {
   }
 
   bool RunSearchDialog(void*, data::SearchDialogValues&) override { return false; }
-  void ShowDocumentPreview(void*, const std::string&) override {}
+  void ShowDocumentPreview(void* parent, const std::string& path) override {
+    printing::ShowPdfPreview(path, static_cast<QWidget*>(parent));
+  }
   bool ChooseBankBookingAccount(void*, data::CBankingKonto&) override { return false; }
 };
 

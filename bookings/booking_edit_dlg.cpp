@@ -10,6 +10,7 @@
 #include "bookings/core/booking_validation.h"
 #include "bookings/core/eu_rates.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/document_preview.h"
 #include "bookings/lock_dialogs.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -111,6 +112,14 @@ bool CBuchenEditDlg::OnInitDialog() {
       isNew ? foundation::ConstructTranslatedString(kTextEnter) : GetItemText(*this, ui::kIdOk);
   SetItemText(*this, ui::kIdOk, "<b>" + okText);
 
+  m_pPreview = AttachDocumentPreview(*this, [this] {
+    if (m_values.documentPath.empty()) {
+      ui::PostCommand(this, kCmdChoosePdf);
+    } else {
+      OnCommand(kCmdShowDocument);
+    }
+  });
+  ReloadPreview();
   SetBookingType(data::GetEntryDirectionFlag());
   UpdateData(false);
 
@@ -310,8 +319,11 @@ void CBuchenEditDlg::ChoosePdf() {
   std::string name;
   if (!foundation::ShowOpenPdfDialog(folder, path, name)) return;
   m_values.documentPath = path;
+  ReloadPreview();
   settings.PutLocal("PdfPath", foundation::GetFolderFromPath(path));
 }
+
+void CBuchenEditDlg::ReloadPreview() { LoadDocumentPreview(m_pPreview, m_values.documentPath); }
 
 void CBuchenEditDlg::RunSplit() {
   UpdateData(true);
@@ -397,9 +409,16 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       return true;
     case kCmdRemoveDocument:
       m_values.documentPath.clear();
+      ReloadPreview();
       return true;
-    default:
+    default: {
+      bool changed = false;
+      if (HandleDocumentCommand(this, id, m_values.documentPath, changed)) {
+        if (changed) ReloadPreview();
+        return true;
+      }
       return CNewDialog::OnCommand(id);
+    }
   }
 }
 
@@ -425,7 +444,9 @@ void CBuchenEditDlg::StartReceipt() {
 void CBuchenEditDlg::ReceiptEnded() {
   if (data::GetExternalProgramRunState().exitCode.load() != 1) return;
   const std::string path = data::ReadReceiptPdfPath();
-  if (!path.empty()) m_values.documentPath = path;
+  if (path.empty()) return;
+  m_values.documentPath = path;
+  ReloadPreview();
 }
 
 void CBuchenEditDlg::PaintBackground(QPainter& painter, const QRect& clip) {

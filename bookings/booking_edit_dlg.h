@@ -11,6 +11,10 @@
 #include "data/booking_dialogs.h"
 #include "ui/framework/new_dialog.h"
 
+namespace printing {
+class CPdfViewCtrl;
+}
+
 namespace bookings {
 
 inline constexpr unsigned kBookingDialog = 148;
@@ -74,12 +78,15 @@ class CBuchenEditDlg : public ui::CNewDialog {
   void UpdateSplitButton();
   void SetRateFromCountry();
   bool IsForeignEuAccount() const;
+  // Shows the document path in the preview and picks the link's menu.
+  void ReloadPreview();
 
   bool m_bAutoChangeType = false;
   bool m_bKeypadMode = false;
   bool m_bUsesVat = true;
   int m_nOpenedNumber = 0;
   std::string m_strAccountBefore;
+  printing::CPdfViewCtrl* m_pPreview = nullptr;
 };
 
 class CSplittenDlg : public ui::CNewDialog {

@@ -7,6 +7,7 @@
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/eu_rates.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/document_preview.h"
 #include "bookings/lock_dialogs.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -20,6 +21,7 @@
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/popup_menu.h"
@@ -72,6 +74,11 @@ bool BuchungMultiEditDlg::OnInitDialog() {
   UpdateData(false);
   UpdateCountryLink();
   PaintMarkerButton(*this, kIdMarker, m_values.marker);
+  m_pPreview = AttachDocumentPreview(*this, [this] {
+    ui::PostCommand(this, m_values.documentPath.empty() ? static_cast<unsigned>(kCmdChoosePdf)
+                                                        : kCmdShowDocument);
+  });
+  LoadDocumentPreview(m_pPreview, m_values.documentPath);
   m_strAccountBefore = m_values.accountText;
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (!old || IsEnded()) return;
@@ -183,15 +190,26 @@ bool BuchungMultiEditDlg::OnCommand(unsigned id) {
       if (foundation::ShowOpenPdfDialog(folder, path, name)) {
         m_values.documentPath = path;
         m_values.documentsDiffer = false;
+        LoadDocumentPreview(m_pPreview, m_values.documentPath);
       }
       return true;
     }
     case kCmdRemoveDocument:
       m_values.documentPath.clear();
       m_values.documentsDiffer = false;
+      LoadDocumentPreview(m_pPreview, m_values.documentPath);
       return true;
-    default:
+    default: {
+      bool changed = false;
+      if (HandleDocumentCommand(this, id, m_values.documentPath, changed)) {
+        if (changed) {
+          m_values.documentsDiffer = false;
+          LoadDocumentPreview(m_pPreview, m_values.documentPath);
+        }
+        return true;
+      }
       return CNewDialog::OnCommand(id);
+    }
   }
 }
 

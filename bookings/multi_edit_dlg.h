@@ -10,6 +10,10 @@
 #include "data/booking_dialogs.h"
 #include "ui/framework/new_dialog.h"
 
+namespace printing {
+class CPdfViewCtrl;
+}
+
 namespace bookings {
 
 inline constexpr unsigned kMultiEditDialog = 251;
@@ -36,6 +40,7 @@ class BuchungMultiEditDlg : public ui::CNewDialog {
 
   MultiEditValues& m_values;
   std::string m_strAccountBefore;
+  printing::CPdfViewCtrl* m_pPreview = nullptr;
 };
 
 // The data layer's multi-edit seam on top of the dialog.

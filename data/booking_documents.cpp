@@ -32,11 +32,21 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
 
 int Delete(CBuchung& booking) {
   if (booking.GetRecordId() != 0 && IsLocked(booking)) return 0;
-  if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
-  SetBookChanged();
-  if (booking.GetRecordId() == 0) return 0;
+  if (booking.GetRecordId() == 0) {
+    if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
+    SetBookChanged();
+    return 0;
+  }
+  // The document goes only once the store has taken the delete: a refused
+  // delete keeps the booking and so must keep its document.
   booking.SetInUse(false);
-  return booking.GetStore().UpdateRecord(booking) ? 1 : 0;
+  if (!booking.GetStore().UpdateRecord(booking)) {
+    booking.SetInUse(true);
+    return 0;
+  }
+  SetBookChanged();
+  if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
+  return 1;
 }
 
 int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
@@ -48,8 +58,12 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) {
       const std::string name = booking.m_documentName;
       booking.SetInUse(false);
-      booking.GetStore().UpdateRecord(booking);
-      if (!name.empty()) candidates.push_back(name);
+      // A booking the store refused to delete still names its document.
+      if (!booking.GetStore().UpdateRecord(booking)) {
+        if (!name.empty()) stillUsed.insert(name);
+      } else if (!name.empty()) {
+        candidates.push_back(name);
+      }
     } else if (!booking.m_documentName.empty()) {
       stillUsed.insert(booking.m_documentName);
     }

@@ -17,14 +17,16 @@ class CBuchung;
 // file name is never deleted (0).
 int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
 
-// Deletes `booking` from the book with its document (unless another booking
-// names it) and marks the book changed. A booking in a locked period is
-// refused (message 355, 0). 0 for a booking that was never stored (its
-// document is still given up), else the result of the store update.
+// Deletes `booking` from the book and marks the book changed; then its
+// document (unless another booking names it). A booking in a locked period
+// is refused (message 355, 0). 0 for a booking that was never stored (its
+// document is still given up), else the result of the store update; when
+// the store refuses, the booking and its document stay.
 int Delete(CBuchung& booking);
 
 // Deletes every booking of `ids`, then the document files none of the
-// remaining bookings names (names compared exactly; failures ignored). 0,
+// remaining bookings names (names compared exactly); a booking the store
+// refuses to delete keeps its document. 0,
 // after message 355, when one of them lies in a locked period; else 1.
 int DeleteBookingsById(const foundation::CMyDWordArray& ids);
 

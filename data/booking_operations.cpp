@@ -1,5 +1,6 @@
 #include "data/booking_operations.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "foundation/file_helpers.h"
+#include "foundation/user_interface.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -29,37 +31,51 @@ std::string DocumentPathOf(const CBuchung& booking) {
 }
 
 // Copies `source` into the document folder as `name`, never over an
-// existing file. A failure leaves the booking's name without a file.
-void CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
+// existing file. 0 on success, else the system's error number.
+int CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
   std::error_code error;
   const std::filesystem::path folder(GetDocumentFolderPath());
   std::filesystem::create_directories(folder, error);
-  std::filesystem::copy_file(source, folder / name, std::filesystem::copy_options::none, error);
+  error.clear();
+  if (std::filesystem::copy_file(source, folder / name, std::filesystem::copy_options::none,
+                                 error) &&
+      !error) {
+    return 0;
+  }
+  return error ? error.value() : EIO;
 }
 
-// The document part of confirming the booking dialog: gives up the old
-// document when it was removed or replaced, copies a newly chosen file into
-// the document folder under a free name and names it in the booking.
+// The document part of confirming the booking dialog: copies a newly
+// chosen file into the document folder under a free name, names it in the
+// booking and then gives up the old document when it was removed or
+// replaced. A failed copy is reported and keeps the old document.
 void TakeDocument(CBuchung& booking, const std::string& dialogPath) {
-  if (!booking.m_documentName.empty() &&
-      (dialogPath.empty() || !platform::EqualsNoCase(dialogPath, DocumentPathOf(booking)))) {
-    if (booking.GetRecordId() != 0) DeleteDocumentIfUnused(booking, booking.m_documentName);
-    booking.m_documentName.clear();
-  }
   std::string name =
       dialogPath.empty() ? std::string() : foundation::GetFileNameFromPath(dialogPath);
   // A path without a file name at its end names no document.
   if (!IsPlainDocumentName(name)) name.clear();
-  if (!name.empty() &&
-      !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(booking.m_documentName))) {
+  const bool keepsOld = !booking.m_documentName.empty() && !dialogPath.empty() &&
+                        platform::EqualsNoCase(dialogPath, DocumentPathOf(booking));
+  if (keepsOld) return;
+  // A file that already lies in the document folder is named, not copied.
+  if (!name.empty() && !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(name))) {
     const std::string folder = GetDocumentFolderPath();
     std::error_code error;
     if (std::filesystem::exists(folder + name, error)) {
       name = foundation::MakeUniqueFileName(folder, name);
     }
-    CopyIntoDocumentFolder(dialogPath, name);
+    if (const int failure = CopyIntoDocumentFolder(dialogPath, name); failure != 0) {
+      foundation::UserInterface().ShowFileError(dialogPath, failure);
+      return;
+    }
   }
+  const std::string old = booking.m_documentName;
   booking.m_documentName = name;
+  if (!old.empty() && booking.GetRecordId() != 0) {
+    // The booking no longer names the old file; the record in the store
+    // still does until it is rewritten, which the check skips.
+    DeleteDocumentIfUnused(booking, old);
+  }
 }
 
 template <typename T>

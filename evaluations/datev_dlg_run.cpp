@@ -13,6 +13,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/mail.h"
 #include "ui/framework/dialog_results.h"
 
 namespace evaluations {
@@ -78,6 +79,12 @@ DatevMail BuildMail(const std::string& path, const std::string& defaultName,
 
 }  // namespace
 
+bool SendExportMail(const DatevMail& mail) {
+  int error = 0;
+  return platform::SendMailViaMapi(error, mail.recipient, mail.subject, mail.body,
+                                   mail.attachmentPath);
+}
+
 bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
                           const foundation::CPeriod& period, const DatevExportHooks& hooks) {
   bool mail = false;
@@ -98,7 +105,10 @@ bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingId
   if (!ExportDatevFile(path, settings, bookings)) return false;
   if (hooks.commitLock) hooks.commitLock();
 
-  if (mail && hooks.sendMail) return hooks.sendMail(BuildMail(path, defaultName, period));
+  if (mail) {
+    const DatevMail prepared = BuildMail(path, defaultName, period);
+    return hooks.sendMail ? hooks.sendMail(prepared) : SendExportMail(prepared);
+  }
   std::string text;
   foundation::FormatTranslatedString(text, kTextExported, foundation::GetFolderFromPath(path));
   foundation::UserInterface().ShowMessage(text, kStyleInformation);

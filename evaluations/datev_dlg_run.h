@@ -35,6 +35,11 @@ struct DatevExportHooks {
   std::function<bool(const DatevMail&)> sendMail;
 };
 
+// Hands `mail` with its one attachment to the desktop's mail program
+// (platform/mail). True when the mail program took it; a failure is not
+// shown (the exported file stays where it was written).
+bool SendExportMail(const DatevMail& mail);
+
 // Runs the whole DATEV export of the bookings `bookingIds` (record ids in
 // list order; those dated in `period` are written). True when the file was
 // written (and mailed, when asked); false on cancel or after a failure that

@@ -32,6 +32,7 @@ namespace {
 constexpr unsigned kIdsDocumentCaption = 428;
 constexpr unsigned kIdsJournalFileName = 278;
 constexpr unsigned kIdsTextExportDone = 276;
+constexpr unsigned kIdsTextExportMailBody = 275;
 constexpr unsigned kStyleInformation = 64;
 constexpr unsigned kIdsUnbookedBankItems = 368;
 constexpr unsigned kStyleOkCancelWarning = 305;
@@ -148,7 +149,18 @@ void CJournalDlg::OnTextExport() {
   }
   if (!WriteJournalAnsiLines(path, BuildJournalTextExport(rows, accounts, JournalCsvSeparator())))
     return;
-  if (mail) return;
+  if (mail) {
+    DatevMail prepared;
+    prepared.recipient = data::GetOptionCache().GetString(data::kOptMailRecipient);
+    const std::string periodText = foundation::GetSharedPeriod().Format();
+    prepared.subject = fileName + " " + periodText;
+    foundation::FormatTranslatedString(
+        prepared.body, kIdsTextExportMailBody,
+        foundation::GetFileNameFromPath(data::GetCurrentBookFilePath()), periodText);
+    prepared.attachmentPath = path;
+    SendExportMail(prepared);
+    return;
+  }
   std::string message;
   foundation::FormatTranslatedString(message, kIdsTextExportDone, folder);
   foundation::UserInterface().ShowMessage(message, kStyleInformation);

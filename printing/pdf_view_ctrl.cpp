@@ -1,5 +1,6 @@
 #include "printing/pdf_view_ctrl.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -214,6 +215,18 @@ bool CPdfViewCtrl::OnMouseWheel(int delta) {
   const int position = std::clamp(m_nScrollPos + static_cast<int16_t>(delta) / -5, 0, m_nMaxScroll);
   if (position != m_nScrollPos) SetPosition(position);
   return true;
+}
+
+void CPdfViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    emit clicked();
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CPdfViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+  QWidget::mouseDoubleClickEvent(event);
 }
 
 void CPdfViewCtrl::wheelEvent(QWheelEvent* event) {

@@ -66,7 +66,15 @@ class CPdfViewCtrl : public QWidget {
   platform::COLORREF m_crBack;
   platform::COLORREF m_crFrame;
 
+ signals:
+  // A left click on the control (the booking card opens the document).
+  void clicked();
+  // A left double click (the booking dialogs open the document).
+  void doubleClicked();
+
  protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

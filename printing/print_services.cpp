@@ -39,7 +39,7 @@ const ScreenDpi& Dpi() {
 PrintSize MeasureTextOnScreen(const std::string& face, int size, bool bold,
                               const std::string& text) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    return EstimateTextExtent(size, text);
+    return MeasureWithFontMetrics(size, bold, text);
   }
   QFont font(QString::fromStdString(face));
   font.setPointSize(std::max(1, size));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "data/book_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/text_helpers.h"
@@ -18,6 +19,7 @@
 #include "platform/scanner.h"
 #include "printing/core/scan_pages.h"
 #include "printing/preview_ctrl.h"
+#include "printing/print_page.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/message_box.h"
@@ -256,7 +258,12 @@ void CUniScanDlg::OnOK() {
   if (m_nPageCount > 0) {
     CPrintDocument doc;
     BuildScanDocument(doc, m_strFolder, m_nPageCount, m_aResolutions, m_resolution);
-    doc.SavePdfFile(m_strPdfPath);
+    // A PDF that could not be written must not be attached: the dialog
+    // stays open with the pages, so the user can try again or cancel.
+    if (!doc.SavePdfFile(m_strPdfPath)) {
+      ui::ShowMessageById(kIdsPdfCreateFailed, data::kMbIconInformation);
+      return;
+    }
   }
   EndDialog(ui::kIdOk);
 }

@@ -32,7 +32,13 @@ std::string Choose(const std::string& pattern, int language) {
 }  // namespace
 
 ManualFiles FindManualFiles(int language) {
-  return {Choose("manual/manual_%s.pdf", language), Choose("manual/update_%s.txt", language)};
+  ManualFiles files{Choose("manual/manual_%s.pdf", language),
+                    Choose("manual/update_%s.txt", language)};
+  if (!IsFile(files.strManual)) {
+    const std::string built = foundation::GetProgramFilePath("manual/Handbuch.pdf");
+    if (IsFile(built)) files.strManual = built;
+  }
+  return files;
 }
 
 ManualPageState& GetManualPageState() {

@@ -14,14 +14,16 @@ struct ManualFiles {
 
 // For language `language` (0 German): "manual/manual_<code>.pdf" and
 // "manual/update_<code>.txt" in the program's folder (read-only program
-// data lies beside the binary) when they exist, else
-// the "_de" files (whether they exist or not).
+// data lies beside the binary) when they exist, else the "_de" files; the
+// German manual is "manual/Handbuch.pdf" (the one the build makes) when
+// "manual_de.pdf" does not exist but it does. A missing file is still named.
 ManualFiles FindManualFiles(int language);
 
 // The manual page's state kept for the program run: the chosen tab (0
-// manual, 1 update information).
+// manual, 1 update information) and the reading position.
 struct ManualPageState {
   int nTab = 0;
+  int nScrollPos = 0;  // the manual's reading position in pixels
 };
 ManualPageState& GetManualPageState();
 

@@ -8,6 +8,7 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/page_list_setup.h"
+#include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/record_store.h"
@@ -208,8 +209,10 @@ bool BankingKontenDlg::OnCommand(unsigned id) {
     case kCmdNewMt940Account:
     case kCmdEditBankAccount:
     case kCmdSynchronizeAccount:
+      // The set-up and booking-account dialogs are not part of this page.
+      return true;
     case kCmdRules:
-      // The set-up, booking-account and rule dialogs are not part of this page.
+      OpenRuleList(this);
       return true;
     default:
       return CBasicDlg::OnCommand(id);
@@ -237,8 +240,10 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdNewMt940Account:
     case kCmdEditBankAccount:
     case kCmdSynchronizeAccount:
-    case kCmdRules:
       cmd.Enable(false);
+      return true;
+    case kCmdRules:
+      cmd.Enable(true);
       return true;
     case kCmdNewAccountMenu:
     case kCmdPagePrint:

@@ -9,7 +9,10 @@
 #include "banking/ui/bank_accounts_dlg.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_rows.h"
+#include "banking/ui/collective_booking_dlg.h"
+#include "banking/ui/details_dlg.h"
 #include "banking/ui/page_list_setup.h"
+#include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_operations.h"
@@ -44,6 +47,13 @@ constexpr unsigned kTextFirstColumn = 4256;
 constexpr unsigned kTextRecognitionColumn = 4259;
 constexpr unsigned kTextAccountDeactivated = 490;
 constexpr unsigned kTextDeactivated = 491;
+constexpr unsigned kReasonNoSelection = 5701;
+constexpr unsigned kReasonBookedTab = 5702;
+constexpr unsigned kReasonNoAccount = 5703;
+constexpr unsigned kReasonNewTabOnly = 5704;
+constexpr unsigned kReasonDeactivated = 5705;
+constexpr unsigned kReasonNoFetch = 5706;
+constexpr unsigned kReasonBookedTabOnly = 5707;
 constexpr unsigned kBankSymbolsBitmap = 162;
 constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdAppInfo = 57664;
@@ -76,6 +86,7 @@ bool LoadAccount(int32_t id, CBankingKonto& account) {
 }  // namespace
 
 CBankingDlg::CBankingDlg(QWidget* parent) : ui::CBasicDlg(kBankingPageTemplate, parent) {
+  InstallRuleDialog();
   AddStandardBarButtons();
   AddBarButton(kCmdFetchTransactions, 0, 0);
   AddBarButton(0, 0, 0);
@@ -107,6 +118,8 @@ bool CBankingDlg::OnInitDialog() {
   const PageList parts = SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
   m_pList = parts.list;
   m_pTotals = parts.band;
+  // Payer and purpose share a cell: rows are two text lines high.
+  m_pList->SetTextLines(2);
   m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteTransactions);
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdBookManually);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
@@ -326,9 +339,13 @@ bool CBankingDlg::OnCommand(unsigned id) {
       OnCsvExport();
       return true;
     case kCmdShowTransaction:
+      OnShowTransaction();
+      return true;
     case kCmdRules:
+      OnRules();
+      return true;
     case kCmdNewRuleFromTransaction:
-      // The details dialog and the rule dialogs are not part of this page.
+      OnNewRuleFromTransaction();
       return true;
     default:
       return CBasicDlg::OnCommand(id);
@@ -337,31 +354,53 @@ bool CBankingDlg::OnCommand(unsigned id) {
 
 bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const bool selected = !SelectedRows().empty();
-  switch (cmd.m_nID) {
-    case kCmdFetchTransactions: {
-      const AccountEntry* entry = FindAccountEntry(CurrentAccount());
-      cmd.Enable(GetBankFetchFunction() && entry && CurrentTab() == 0 && !entry->deactivated);
-      return true;
+  const bool newTab = CurrentTab() == 0;
+  const AccountEntry* account = FindAccountEntry(CurrentAccount());
+  // Enables `cmd` when `ok`, else disables it with the reason `textId`.
+  auto enableOr = [&cmd](bool ok, unsigned textId) {
+    if (ok) {
+      cmd.Enable(true);
+    } else {
+      cmd.Disable(Translated(textId));
     }
+  };
+  switch (cmd.m_nID) {
+    case kCmdFetchTransactions:
+      if (!account) {
+        cmd.Disable(Translated(kReasonNoAccount));
+      } else if (!newTab) {
+        cmd.Disable(Translated(kReasonNewTabOnly));
+      } else if (account->deactivated) {
+        cmd.Disable(Translated(kReasonDeactivated));
+      } else {
+        enableOr(static_cast<bool>(GetBankFetchFunction()), kReasonNoFetch);
+      }
+      return true;
     case kCmdBookManually:
-      // Several marked rows are booked by the collective-booking dialog,
-      // which this page does not offer.
-      cmd.Enable(CurrentTab() == 0 && SelectedRows().size() == 1);
+      if (!newTab) {
+        cmd.Disable(Translated(kReasonBookedTab));
+      } else {
+        enableOr(selected, kReasonNoSelection);
+      }
       return true;
     case kCmdTransactionMenu:
     case kCmdDeleteTransactions:
-      cmd.Enable(selected);
+    case kCmdShowTransaction:
+    case kCmdNewRuleFromTransaction:
+      enableOr(selected, kReasonNoSelection);
       return true;
     case kCmdBookRecognised:
-      cmd.Enable(CurrentTab() == 0);
+      if (!newTab) {
+        cmd.Disable(Translated(kReasonBookedTab));
+      } else {
+        enableOr(account != nullptr, kReasonNoAccount);
+      }
       return true;
-    case kCmdShowTransaction:
-    case kCmdRules:
-    case kCmdNewRuleFromTransaction:
-      cmd.Enable(false);
-      return true;
-    case kCmdBankAccounts:
     case kCmdChoosePeriod:
+      enableOr(!newTab, kReasonBookedTabOnly);
+      return true;
+    case kCmdRules:
+    case kCmdBankAccounts:
     case kCmdPagePrint:
     case kCmdPageCsvExport:
       cmd.Enable(true);
@@ -465,7 +504,11 @@ void CBankingDlg::OnBookManually() {
     return;
   }
   const std::vector<int> rows = SelectedRows();
-  if (rows.size() != 1) return;
+  if (rows.empty()) return;
+  if (rows.size() > 1) {
+    BookSelectedCollectively();
+    return;
+  }
   CBankingKonto account;
   if (!LoadAccount(CurrentAccount(), account)) return;
   CBankingItem item;
@@ -479,6 +522,72 @@ void CBankingDlg::OnBookManually() {
   if (result != ManualBookingResult::kBooked) return;
   m_pList->DeleteRow(rows.front());
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  UpdateTotals();
+  if (passes.recognise != 0) ProposeRule(BuildRuleAfterManualBooking(item, passes));
+}
+
+void CBankingDlg::BookSelectedCollectively() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  CMultiEditDlg dialog(this);
+  dialog.m_nBankAccountId = account.GetRecordId();
+  dialog.m_nFinanceAccount = account.m_bookingAccount;
+  for (int row : SelectedRows())
+    dialog.m_ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+  if (dialog.DoModal() != ui::kIdOk) return;
+  const foundation::CDate lockDate = GetBankingLockDate();
+  const BankBookingCount count =
+      BookTransactionsCollectively(account, dialog.m_ids, dialog.m_choice, lockDate);
+  FillList();
+  UpdateTotals();
+  ShowCollectiveBookingMessage(count, lockDate);
+}
+
+void CBankingDlg::OnShowTransaction() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const int row = rows.front();
+  CBankingItem item;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  CDetailsDlg dialog(item, this);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  if (item.m_flags[kItemFlagBooked] == 0) {
+    ui::PostCommand(this, kCmdBookManually);
+    return;
+  }
+  if (dialog.m_bChanged && data::GetBookStore().UpdateRecord(item)) {
+    data::SetBookChanged();
+    SetRow(item, row);
+    m_pList->viewport()->update();
+  }
+}
+
+void CBankingDlg::OnRules() {
+  if (OpenRuleList(this)) AfterRulesChanged(true);
+}
+
+void CBankingDlg::OnNewRuleFromTransaction() {
+  CBankingKonto account;
+  if (!LoadAccount(CurrentAccount(), account)) return;
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CBankingItem item;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  ProposeRule(BuildRuleFromTransaction(item));
+}
+
+void CBankingDlg::ProposeRule(CRegel rule) {
+  if (!rule.EditWithDialog(this)) return;
+  if (!data::GetBookStore().InsertRecord(rule)) return;
+  AfterRulesChanged(false);
+}
+
+void CBankingDlg::AfterRulesChanged(bool always) {
+  const bool changed = RunRecognitionRules(CurrentAccount(), m_ruleNames, m_ruleSymbols);
+  if (!changed && !always) return;
+  FillList();
   UpdateTotals();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "banking/rule.h"
 #include "banking/rule_engine.h"
 #include "foundation/containers_small.h"
 #include "ui/framework/basic_dlg.h"
@@ -79,7 +80,16 @@ class CBankingDlg : public ui::CBasicDlg {
   // the current one.
   void OnBankAccounts();
   void OnFetchTransactions();
+  // One selected row: the manual booking, then the rule proposal when
+  // "Umsatz zukünftig automatisch erkennen" was ticked; several: the
+  // collective booking.
   void OnBookManually();
+  void BookSelectedCollectively();
+  // The details dialog of the first selected transaction.
+  void OnShowTransaction();
+  // The rule list; a change of the rules runs them again.
+  void OnRules();
+  void OnNewRuleFromTransaction();
   void OnBookRecognised();
   void OnDeleteTransactions();
   void OnPrint();
@@ -103,6 +113,11 @@ class CBankingDlg : public ui::CBasicDlg {
 
   void SetupColumns();
   void RunRules();
+  // Shows `rule` in the rule dialog; on OK stores it and runs the rules.
+  void ProposeRule(CRegel rule);
+  // Runs the rules; refreshes the list when a recognition changed (or
+  // `always`).
+  void AfterRulesChanged(bool always);
   void AfterPeriodChange();
   const AccountEntry* FindAccountEntry(int32_t id) const;
   std::vector<int> SelectedRows() const;

@@ -1,5 +1,7 @@
 #include "bookings/core/multi_edit.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "data/account.h"
@@ -41,6 +43,10 @@ void MultiEditValues::AddBooking(const data::CBuchung& booking) {
   const int32_t bookingKind =
       data::GetBookingAccountKind(booking.m_financeAccount, booking.m_amount);
   const std::string path = DocumentPathOf(booking);
+  if (std::find(financeAccounts.begin(), financeAccounts.end(), booking.m_financeAccount) ==
+      financeAccounts.end()) {
+    financeAccounts.push_back(booking.m_financeAccount);
+  }
   if (count == 0) {
     from = to = booking.m_date;
     financeAccount = booking.m_financeAccount;
@@ -84,7 +90,9 @@ ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
   if (data::GetOptionCache().GetInt(data::kOptUsesVat, 1) == 0) vatRate = 0;
   if (vatRate < -1 || vatRate > 10000) return Refuse(kTextBadVatRate, kStyleWarning, kIdBookingVat);
   if (bookingAccount > 0) {
-    if (financeAccount > 0 && bookingAccount == financeAccount) {
+    // With mixed finance accounts the chosen account must differ from each.
+    if (std::find(financeAccounts.begin(), financeAccounts.end(), bookingAccount) !=
+        financeAccounts.end()) {
       return Refuse(kTextSameAccount, kStyleWarning, kIdBookingAccount);
     }
     data::CAccountCache& cache = data::GetAccountCache();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bookings/core/booking_validation.h"
 #include "foundation/date.h"
@@ -36,6 +37,9 @@ class MultiEditValues {
   foundation::CDate from;
   foundation::CDate to;
   int32_t financeAccount = 0;  // -1 mixed
+  // Every finance account of the added bookings: none may become a
+  // booking's contra account.
+  std::vector<int32_t> financeAccounts;
   int32_t bookingAccount = 0;  // 0 mixed or none
   std::string accountText;
   int32_t vatRate = -1;    // -1 mixed (the field is empty)

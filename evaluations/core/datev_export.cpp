@@ -246,6 +246,13 @@ void CDatevExport2::FillBookingRow(const data::CBuchung& booking, int isIncome,
       euRate = FormatHundredths(booking.m_vatRate);
     } else {
       taxKey = TaxKeyForRate(booking.m_vatRate, isIncome != 0);
+      if (taxKey.empty() && booking.m_vatRate != 0) {
+        ++m_nUntaxedBookings;
+        if (std::find(m_untaxedRates.begin(), m_untaxedRates.end(), booking.m_vatRate) ==
+            m_untaxedRates.end()) {
+          m_untaxedRates.push_back(booking.m_vatRate);
+        }
+      }
     }
   }
   const std::string documentNumber =

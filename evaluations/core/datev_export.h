@@ -95,6 +95,11 @@ class CDatevExport2 : public CDatevExport {
   int m_headerVersion = 510;
   int m_formatVersion = 7;
   int m_lockFlag = 0;
+  // Bookings written without a tax key although they carry VAT (a rate that
+  // has no DATEV key): their count and their distinct rates, for the report
+  // after the export.
+  int m_nUntaxedBookings = 0;
+  std::vector<int32_t> m_untaxedRates;
 
  private:
   void ResetRow();

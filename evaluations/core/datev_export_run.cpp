@@ -8,13 +8,17 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/core/datev_export.h"
+#include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 
 namespace evaluations {
 
 namespace {
 
 constexpr unsigned kTextCollectiveBooking = 265;
+constexpr unsigned kTextUntaxedBookings = 4396;
+constexpr unsigned kStyleWarning = 0x30;
 
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -134,6 +138,19 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
   const DatevAccountOptions options = CollectDatevAccountOptions();
   const bool written = WriteDatevBookings(writer, bookings, options);
   const bool ended = writer.EndFile();
+  if (written && ended && writer.m_nUntaxedBookings > 0) {
+    // The file is valid, but the adviser must know which bookings carry VAT
+    // the batch does not tell DATEV about.
+    std::string rates;
+    for (int32_t rate : writer.m_untaxedRates) {
+      if (!rates.empty()) rates += ", ";
+      rates += foundation::FormatAmount(rate, "%");
+    }
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextUntaxedBookings, writer.m_nUntaxedBookings,
+                                       rates);
+    foundation::UserInterface().ShowMessage(text, kStyleWarning);
+  }
   return written && ended;
 }
 

@@ -81,7 +81,16 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
     if (!period.Contains(booking.m_date)) return;
     data::CBuchungInfo entry;
     data::FillBuchungInfo(booking, 0, entry);
-    if (entry.sameClass || entry.isPrivate) return;
+    if (entry.sameClass) return;
+    if (entry.isPrivate) {
+      // A withdrawal for private use that carries VAT is a taxable supply
+      // (unentgeltliche Wertabgabe): its VAT is owed like that of income.
+      // Other private bookings stay out of the report.
+      if (entry.vat == 0 || entry.gross >= 0) return;
+      sums.incomeNet.Add(entry.vatRate, -int64_t{entry.net});
+      sums.incomeVat.Add(entry.vatRate, -int64_t{entry.vat});
+      return;
+    }
     Collect(entry, sums);
   });
   sums.incomeNet.SortByKey(false);

@@ -8,6 +8,7 @@ int Byte(std::string_view b, size_t i) { return static_cast<unsigned char>(b[i])
 }  // namespace
 
 bool ReadJpegInfo(std::string_view b, JpegInfo& info) {
+  info = JpegInfo();
   if (b.size() < 4 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8) return false;
   size_t pos = 2;
   while (pos + 4 <= b.size()) {
@@ -31,6 +32,9 @@ bool ReadJpegInfo(std::string_view b, JpegInfo& info) {
       info.width = (Byte(b, pos + 7) << 8) | Byte(b, pos + 8);
       info.components = Byte(b, pos + 9);
       return info.width > 0 && info.height > 0 && info.components > 0;
+    }
+    if (marker == 0xEE && length >= 7 && pos + 9 <= b.size() && b.substr(pos + 4, 5) == "Adobe") {
+      info.adobe = true;
     }
     if (marker == 0xD9 || marker == 0xDA) return false;  // end or scan before any frame
     pos += 2 + length;

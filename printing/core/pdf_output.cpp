@@ -88,9 +88,20 @@ void CPrintDocument::WriteItemToPdf(PdfWriter& writer, const CPrintItem& item) {
       }
       break;
     }
-    case kItemPdfPage:
-      if (!item.m_strFile.empty() && writer.UsesLibrary()) writer.MergePdfFile(item.m_strFile);
+    case kItemPdfPage: {
+      // The item stands for every page of its file: each is imported and
+      // gets the caption drawn over it.
+      int first = 0;
+      int count = 0;
+      if (item.m_strFile.empty() || !writer.MergePdfFile(item.m_strFile, first, count)) break;
+      const std::vector<CPrintItem> caption = MakeCaptionItems(*this, item);
+      for (int page = first; !caption.empty() && page < first + count; ++page) {
+        writer.SelectPage(page);
+        for (const CPrintItem& part : caption) WriteItemToPdf(writer, part);
+      }
+      writer.SelectPage(0);
       break;
+    }
     case kItemMatrixCode:
       writer.DrawQRCode(r.Width(), item.m_strText, r.left, r.top);
       break;
@@ -133,9 +144,7 @@ bool CPrintDocument::WritePdf(PdfWriter& writer, bool landscape, bool encode) {
       WriteItemToPdf(writer, *item);
     }
   }
-  if (writer.UsesLibrary() && !m_bookmarkTitles.empty()) {
-    writer.AddOutlines(m_bookmarkTitles, m_bookmarkPages);
-  }
+  if (!m_bookmarkTitles.empty()) writer.AddOutlines(m_bookmarkTitles, m_bookmarkPages);
   return writer.EndDocument();
 }
 

@@ -12,10 +12,10 @@ namespace {
 PrintRectT FromTarget(const controls::PrintRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // Number of lines `text` takes when its words wrap at `width` (0.1 mm) with
-// the table widths at `size`; "\n" always starts a line.
-int CountWrappedLines(const std::string& text, int size, int width) {
+// the font's widths at `size`; "\n" always starts a line.
+int CountWrappedLines(const std::string& text, int size, bool bold, int width) {
   const double perUnit = size * 3.5278 / 1000.0;
-  const int blank = CharWidth1000(' ');
+  const int blank = FontCharWidth1000(' ', bold);
   int lines = 1;
   int line = 0;  // width of the current line in 1/1000 em
   int word = 0;
@@ -44,7 +44,7 @@ int CountWrappedLines(const std::string& text, int size, int width) {
       line = 0;
       lineEmpty = true;
     } else {
-      word += CharWidth1000(platform::CodePointToCp1252(cp));
+      word += FontCharWidth1000(platform::CodePointToCp1252(cp), bold);
     }
   }
   placeWord();
@@ -69,7 +69,7 @@ int CPrintDocument::MeasureTextWidth(const std::string& text, int pointSize, boo
 
 int CPrintDocument::EstimateTextBlock(const std::string& text, int pointSize, bool bold,
                                       int width) {
-  const int lines = width > 0 ? CountWrappedLines(text, pointSize, width)
+  const int lines = width > 0 ? CountWrappedLines(text, pointSize, bold, width)
                               : 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   return lines * LineHeightTenths(pointSize);
 }

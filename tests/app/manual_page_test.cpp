@@ -10,27 +10,24 @@
 
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
+#include "printing/core/manual_layout.h"
+#include "printing/core/print_document.h"
+#include "printing/pdf_viewer.h"
 #include "tests/app/app_test_support.h"
+#include "ui/controls/control_library.h"
 #include "ui/controls/core/list_font_size.h"
+#include "ui/controls/list_ctrl.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DesktopUi : public test::RecordingUi {
- public:
-  bool OpenWithDesktop(const std::string& path) override {
-    opened.push_back(path);
-    return answer;
-  }
-  std::vector<std::string> opened;
-  bool answer = true;
-};
-
 class ManualPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const bool installed = (controls::InstallControlLibrary(), true);
+    (void)installed;
     program_ = fs::path(std::getenv("TALDOR_HOME")) / "program" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(program_ / "manual");
@@ -46,7 +43,7 @@ class ManualPageTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (program_ / "manual" / name).string(); }
 
-  DesktopUi ui_;
+  test::RecordingUi ui_;
   fs::path program_;
 };
 
@@ -79,7 +76,6 @@ TEST_F(ManualPageTest, MissingGermanFilesAreStillNamed) {
 }
 
 TEST_F(ManualPageTest, PageShowsTheUpdateTextAndKeepsTheTab) {
-  Write("manual_de.pdf", "%PDF");
   Write("update_de.txt", "Version 9\r\nNeu: Start\xE4nderung\r\n");  // Windows-1252
   controls::SetListFontSize(90);
   {
@@ -91,8 +87,6 @@ TEST_F(ManualPageTest, PageShowsTheUpdateTextAndKeepsTheTab) {
     EXPECT_EQ(controls::GetListFontSize(), 120);
     page.SetTab(1);
     EXPECT_FALSE(page.IsManualViewShown());
-    EXPECT_TRUE(page.OpenManualWithDesktop());
-    EXPECT_EQ(ui_.opened, std::vector<std::string>{Path("manual_de.pdf")});
   }
   EXPECT_EQ(controls::GetListFontSize(), 90);
   EXPECT_EQ(GetManualPageState().nTab, 1);
@@ -102,23 +96,56 @@ TEST_F(ManualPageTest, PageShowsTheUpdateTextAndKeepsTheTab) {
   EXPECT_FALSE(again.IsManualViewShown());
 }
 
-TEST_F(ManualPageTest, FailedHandOverIsReported) {
-  Write("manual_de.pdf", "%PDF");
-  ui_.answer = false;
-  CHandbuchDlg page;
-  ASSERT_TRUE(page.Create());
+// The built manual: chapters from its outline, a chapter's page reached by
+// a double-click's GoToPage, and the reading position kept across visits.
+TEST_F(ManualPageTest, ChaptersComeFromTheOutlineAndTheReadingPositionIsKept) {
+  std::string source = "% Handbuch\n";
+  for (const char* chapter : {"Start", "Buchen", "Konten"}) {
+    source += std::string("# ") + chapter + "\n";
+    for (int i = 0; i < 60; ++i) source += "Ein Absatz mit etwas Text, der Zeilen füllt.\n\n";
+  }
+  printing::CPrintDocument doc;
+  ASSERT_EQ(printing::LayoutManual(source, doc), 3);
+  ASSERT_TRUE(doc.SavePdfFile(Path("Handbuch.pdf")));
+  EXPECT_EQ(FindManualFiles(0).strManual, Path("Handbuch.pdf"));
+
+  int scrolled = 0;
+  {
+    CHandbuchDlg page;
+    ASSERT_TRUE(page.Create());
+    page.resize(900, 700);
+    test::Pump();
+    auto* list = dynamic_cast<controls::CNewListCtrl2*>(page.GetDlgItem(kIdManualChapters));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->QueryItemText(1, 0), "Buchen");
+    const int buchen = static_cast<int>(list->GetItemData(1));
+    EXPECT_EQ(list->QueryItemText(1, 1), std::to_string(buchen));
+    EXPECT_GT(buchen, 2);
+    ASSERT_NE(page.Viewer(), nullptr);
+    EXPECT_GT(page.Viewer()->m_nPageCount, buchen);
+    page.SetTab(1);
+    page.GoToPage(buchen);
+    EXPECT_EQ(GetManualPageState().nTab, 0);
+    EXPECT_EQ(page.Viewer()->m_nScrollPos, page.Viewer()->m_nSlotHeight * (buchen - 1));
+    scrolled = page.Viewer()->m_nScrollPos;
+    ASSERT_GT(scrolled, 0);
+  }
+  CHandbuchDlg again;
+  ASSERT_TRUE(again.Create());
+  again.resize(900, 700);
   test::Pump();
-  EXPECT_FALSE(page.OpenManualWithDesktop());
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_NE(ui_.messages[0].find(Path("manual_de.pdf")), std::string::npos);
+  EXPECT_EQ(again.Viewer()->m_nScrollPos, scrolled);
 }
 
-TEST_F(ManualPageTest, WithoutAnyManualNothingIsOpened) {
+TEST_F(ManualPageTest, WithoutAnyManualTheViewAndChaptersStayEmpty) {
   CHandbuchDlg page;
   ASSERT_TRUE(page.Create());
   test::Pump();
-  EXPECT_FALSE(page.OpenManualWithDesktop());
-  EXPECT_TRUE(ui_.opened.empty());
+  auto* list = dynamic_cast<controls::CNewListCtrl2*>(page.GetDlgItem(kIdManualChapters));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_EQ(page.Viewer()->m_nPageCount, 0);
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_EQ(page.UpdateText(), "");
 }

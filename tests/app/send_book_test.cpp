@@ -1,37 +1,22 @@
 // Mailing the open book through the send dialog, with a stand-in mail
 // program that records its arguments instead of sending anything.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/core/book_commands.h"
 #include "data/option_cache.h"
 #include "platform/mail.h"
 #include "printing/mail_send_dlg.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "tests/support/fake_mail_program.h"
 
 namespace app::test {
 namespace {
 
-std::vector<std::string> ReadArguments(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string all = s.str();
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      args.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return args;
-}
+using ::test::ReadMailArguments;
 
 class SendBookTest : public BookDialogsTest {
  protected:
@@ -39,11 +24,7 @@ class SendBookTest : public BookDialogsTest {
     BookDialogsTest::SetUp();
     out = Home() + "send-args.bin";
     std::filesystem::remove(out);
-    const std::string script = Home() + "fake-mail.sh";
-    std::ofstream file(script);
-    file << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << out << "'\n";
-    file.close();
-    chmod(script.c_str(), 0755);
+    const std::string script = ::test::WriteFakeMailProgram(Home() + "fake-mail.sh", out);
     platform::SetMailProgram(script);
   }
   void TearDown() override {
@@ -74,7 +55,7 @@ TEST_F(SendBookTest, BookWithDocumentsIsPackedAndMailed) {
   SendBookByMail();
   ExpectNoProblems(answers);
   EXPECT_EQ(data::GetOptionCache().GetMailRecipient(), "steuer@example.de");
-  const std::vector<std::string> args = ReadArguments(out);
+  const std::vector<std::string> args = ReadMailArguments(out);
   ASSERT_GE(args.size(), 6u);
   EXPECT_EQ(args.back(), "steuer@example.de");
   const auto attach = std::find(args.begin(), args.end(), "--attach");

@@ -190,5 +190,25 @@ TEST_F(RuleBookingInBook, StoresMainAndSecondOnTheBankAccountsBookingAccount) {
   }
 }
 
+TEST_F(RuleBookingInBook, AFixedAmountOfZeroStoresNoZeroBooking) {
+  // Fault guarded: method 2 with a fixed amount of 0 stored a main booking
+  // of 0,00 beside the remainder booking.
+  CBankingKonto bank;
+  bank.m_bookingAccount = 1200;
+  CRegel rule;
+  rule.m_bookingMethod = kMethodFixedAndRest;
+  rule.m_fixedAmount = 0;
+  rule.m_bookingAccount1 = 8400;
+  rule.m_bookingAccount2 = 4970;
+  std::vector<data::CBuchung> stored;
+  EXPECT_TRUE(rule.BookTransaction(bank, Item(10000, 0), &stored));
+  const std::vector<data::CBuchung> bookings = Bookings();
+  ASSERT_EQ(bookings.size(), 1u);
+  EXPECT_EQ(bookings[0].m_bookingAccount, 4970);
+  EXPECT_EQ(bookings[0].m_amount, 10000);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].m_amount, 10000);
+}
+
 }  // namespace
 }  // namespace banking

@@ -586,6 +586,87 @@ TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
   EXPECT_NE(messages_.messages[1].first.find(" 2024 "), std::string::npos);
 }
 
+TEST_F(BankBooking, RecognisedBookingOfAPartlyBookedTransactionBooksOnlyTheRest) {
+  // Fault guarded: booking by rule booked the full amount again after part
+  // of the transaction had been booked by hand.
+  struct Case {
+    int32_t method;
+    int32_t amount;
+    int32_t fee;
+    int32_t bookedSum;
+    std::vector<int32_t> amounts;  // of the rule bookings
+  } cases[] = {
+      {kMethodAmount, -10000, 0, -4000, {-6000}},
+      {kMethodAmountAndFee, 10000, -300, 10000, {-300}},
+      {kMethodFixedAndRest, 10000, 0, 2500, {7500}},
+      {kMethodAmount, -10000, 0, -12000, {}},
+  };
+  for (const Case& c : cases) {
+    CRegel rule;
+    rule.m_bookingMethod = c.method;
+    rule.m_fixedAmount = 3000;
+    rule.m_bookingAccount1 = 4210;
+    rule.m_bookingAccount2 = 4970;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    CBankingItem item = NewItem(c.amount, c.fee);
+    item.m_ruleId = rule.GetRecordId();
+    item.m_bookedSum = c.bookedSum;
+    item.m_bookingAccounts = "4900";
+    const int32_t id = Store(item);
+    const BankBookingCount count = BookRecognisedTransactions(bank_, CDate());
+    EXPECT_EQ(count.processed, 1) << c.method;
+    std::vector<int32_t> amounts;
+    for (const data::CBuchung& booking : BookingsOf(id)) {
+      amounts.push_back(booking.m_amount);
+      EXPECT_EQ(booking.m_bookingAccount, 4210) << c.method;
+    }
+    EXPECT_EQ(amounts, c.amounts) << c.method << " " << c.bookedSum;
+    const CBankingItem stored = Load(id);
+    EXPECT_NE(stored.m_flags[kItemFlagBooked], 0) << c.method;
+    EXPECT_EQ(stored.m_bookingAccounts, c.amounts.empty() ? "4900" : "4900,4210") << c.method;
+    int64_t sum = c.bookedSum;
+    for (int32_t a : c.amounts) sum += a;
+    EXPECT_EQ(stored.m_bookedSum, sum) << c.method;
+  }
+}
+
+TEST_F(BankBooking, AFailedSecondRuleBookingLeavesTheTransactionOpenAndIsReported) {
+  // Fault guarded: when the fee or remainder booking could not be stored,
+  // the transaction was still marked booked and the user was told nothing
+  // (or "Keine Umsätze erkannt").
+  CRegel rule;
+  rule.m_bookingMethod = kMethodFixedAndRest;
+  rule.m_fixedAmount = 3000;
+  rule.m_bookingAccount1 = 4210;
+  rule.m_bookingAccount2 = 4970;
+  rule.m_textMode1 = kTextFixed;
+  rule.SetFixedText1("Miete");
+  // The second booking's text (fixed text, a blank, the payer) is longer
+  // than a record can hold, so that booking cannot be stored.
+  rule.m_textMode2 = kTextFixedAndPayer;
+  rule.SetFixedText2(std::string(35000, 'x'));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  CBankingItem item = NewItem(-10000);
+  item.SetCounterpartyName(std::string(30000, 'p'));
+  item.m_ruleId = rule.GetRecordId();
+  const int32_t id = Store(item);
+
+  const BankBookingCount count = BookRecognisedTransactions(bank_, CDate());
+  EXPECT_EQ(count.processed, 0);
+  EXPECT_EQ(count.failed, 1);
+  EXPECT_TRUE(BookingsOf(id).empty()) << "the main booking is taken back";
+  const CBankingItem stored = Load(id);
+  EXPECT_EQ(stored.m_flags[kItemFlagBooked], 0);
+  EXPECT_EQ(stored.m_bookingAccounts, "");
+  EXPECT_EQ(stored.m_bookedSum, 0);
+
+  ShowRecognisedBookingMessages(count, CDate());
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_TRUE(messages_.Showed(5700));
+  EXPECT_FALSE(messages_.Showed(252));
+  EXPECT_NE(messages_.messages[0].first.find('1'), std::string::npos);
+}
+
 TEST_F(BankBooking, RecognisedBookingMessages) {
   struct Case {
     int processed;

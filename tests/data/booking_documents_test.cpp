@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/booking_numbers.h"
 #include "tests/data/booking_ops_support.h"
 
@@ -28,6 +30,21 @@ TEST_F(BookingDocumentsTest, StoredBookingIsDeletedAndASharedDocumentStays) {
   EXPECT_FALSE(Exists(booking.GetRecordId()));
   EXPECT_TRUE(Exists(other.GetRecordId()));
   EXPECT_TRUE(DocumentExists("a.pdf"));
+}
+
+// Regression: the document was deleted before the store took the delete,
+// so a refused delete left a booking whose receipt was gone.
+TEST_F(BookingDocumentsTest, RefusedDeleteKeepsTheDocument) {
+  MakeDocument("beleg.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 0, "beleg.pdf");
+  const std::string book = GetBookStore().GetFileName();
+  std::filesystem::rename(book, book + ".weg");  // the store cannot open the book
+  EXPECT_EQ(Delete(booking), 0);
+  std::filesystem::rename(book + ".weg", book);
+  EXPECT_TRUE(DocumentExists("beleg.pdf"));
+  EXPECT_TRUE(Exists(booking.GetRecordId()));
+  EXPECT_EQ(Delete(booking), 1);
+  EXPECT_FALSE(DocumentExists("beleg.pdf"));
 }
 
 TEST_F(BookingDocumentsTest, DocumentDeletedOnlyWhenUnused) {

@@ -132,6 +132,25 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   EXPECT_FALSE(IsBookChanged());  // the document is no change of its own
 }
 
+// Regression: the old receipt was deleted before the new one was copied, so
+// a failed copy left the booking naming a file that did not exist.
+TEST_F(BookingOperationsTest, FailedCopyIsReportedAndKeepsTheOldDocument) {
+  MakeDocument("alt.pdf");
+  const std::string missing = BookPath("upload/fehlt.pdf");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+  dialogs_.booking = [&](BookingDialogValues& v) {
+    v.documentPath = missing;
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+  EXPECT_FALSE(DocumentExists("fehlt.pdf"));
+  ASSERT_EQ(ui_.fileErrors.size(), 1u);
+  EXPECT_EQ(ui_.fileErrors[0].first, missing);
+  EXPECT_NE(ui_.fileErrors[0].second, 0);
+}
+
 TEST_F(BookingOperationsTest, OldDocumentStaysWhileAnotherBookingNamesIt) {
   MakeDocument("geteilt.pdf");
   CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "geteilt.pdf");

@@ -397,6 +397,24 @@ class DatevExportRunTest : public DatevExportTest {
   }
 };
 
+// A rate without a DATEV key was written silently without one, so the VAT
+// went missing at the adviser's: the export now says which rates and how
+// many bookings, and still writes the file.
+TEST_F(DatevExportRunTest, BookingsWithARateWithoutTaxKeyAreReported) {
+  ui_.messages.clear();
+  Export({MakeBooking(kCash, kRevenue, 1070, CDate(3, 1, 2024), "a", 700),
+          MakeBooking(kCash, kRevenue, 1100, CDate(4, 1, 2024), "b", 1000),
+          MakeBooking(kCash, kRevenue, 1100, CDate(5, 1, 2024), "c", 1000),
+          MakeBooking(kCash, kRevenue, 1000, CDate(6, 1, 2024), "d", 0)});
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("2 Buchungen mit den Steuersätzen 10,00 %"),
+            std::string::npos)
+      << ui_.messages[0].first;
+  ui_.messages.clear();
+  Export({MakeBooking(kCash, kRevenue, 1070, CDate(3, 1, 2024), "a", 700)});
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(DatevExportRunTest, MergeAccountCollectsBookingsWhoseSumIsNotZero) {
   const std::vector<std::string> lines = Export({
       MakeBooking(kCash, kMerged, -100, CDate(3, 1, 2024), "a", 0),

@@ -88,6 +88,19 @@ Summe:||10,70|100,00|0,00|19,00
 )golden");
 }
 
+// A withdrawal for private use with VAT (unentgeltliche Wertabgabe) owes
+// that VAT; it was dropped with every other private booking. Private
+// bookings without VAT still stay out.
+TEST_F(VatReportTest, TaxablePrivateWithdrawalKeepsItsVat) {
+  Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(3, 3, 2024), "Ware privat");
+  Book(kCash, kPrivateExpense, -5000, 0, foundation::CDate(4, 3, 2024), "Entnahme");
+  Book(kBank, kPrivateIncome, 30000, 0, foundation::CDate(5, 3, 2024), "Einlage");
+  const VatReport report = BuildVatReport(Year2024());
+  EXPECT_EQ(report.totals.income, 10000);
+  EXPECT_EQ(report.totals.outputVat, 1900);
+  EXPECT_EQ(report.totals.result, 1900);
+}
+
 TEST_F(VatReportTest, NoBookingsInThePeriod) {
   BookTheYear();
   const VatReport report = BuildVatReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030));

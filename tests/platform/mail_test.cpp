@@ -7,38 +7,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/fake_mail_program.h"
+
 namespace platform {
 namespace {
 
 std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
 
-// A stand-in mail program: writes each argument NUL-terminated into
-// `out` and exits with `exitCode`.
 std::string WriteFakeMailProgram(const std::string& out, int exitCode) {
-  const std::string path = Home() + "fake-mail-" + std::to_string(exitCode) + ".sh";
-  std::ofstream script(path);
-  script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << out << "'\nexit "
-         << exitCode << "\n";
-  script.close();
-  chmod(path.c_str(), 0755);
-  return path;
+  return ::test::WriteFakeMailProgram(Home() + "fake-mail-" + std::to_string(exitCode) + ".sh", out,
+                                      exitCode);
 }
 
-std::vector<std::string> ReadArguments(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string all = s.str();
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      args.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return args;
-}
+using ::test::ReadMailArguments;
 
 class MailTest : public ::testing::Test {
  protected:
@@ -59,7 +40,7 @@ TEST_F(MailTest, ArgumentVectorKeepsOddCharactersAndAttachments) {
       "--body",       body,          "--attach",
       "/tmp/a b.pdf", "--attach",    "/tmp/x",
       "--attach",     "y'$(rm).pdf", "anna.müller@example.de"};
-  EXPECT_EQ(ReadArguments(out), expected);
+  EXPECT_EQ(ReadMailArguments(out), expected);
 }
 
 TEST_F(MailTest, ArgumentTable) {
@@ -120,10 +101,10 @@ TEST_F(MailTest, OpenMailToAddressPassesOnlyTheAddress) {
   const std::string out = Home() + "mail-open.bin";
   SetMailProgram(WriteFakeMailProgram(out, 0));
   ASSERT_TRUE(OpenMailToAddress("info@example.de"));
-  EXPECT_EQ(ReadArguments(out), (std::vector<std::string>{"--utf8", "info@example.de"}));
+  EXPECT_EQ(ReadMailArguments(out), (std::vector<std::string>{"--utf8", "info@example.de"}));
   ASSERT_TRUE(SendPdfMail("dokument.pdf", "/tmp/dokument.pdf", ""));
-  EXPECT_EQ(ReadArguments(out), (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf",
-                                                          "--attach", "/tmp/dokument.pdf"}));
+  EXPECT_EQ(ReadMailArguments(out), (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf",
+                                                              "--attach", "/tmp/dokument.pdf"}));
 }
 
 }  // namespace

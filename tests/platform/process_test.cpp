@@ -77,10 +77,14 @@ TEST(Process, ACancelledWatchEndsSoonAndTellsNobody) {
   std::atomic<int> told{0};
   record.window = [&](int command) { told = command; };
   record.commandId = 7;
-  ASSERT_TRUE(StartProgramWithWatcher("sleep", "", {"3"}, record));
+  // The program would run a minute; the cancelled watch must end within the
+  // ten seconds WaitUntilDone gives it, long before the program does.
+  // (It lets go of the test's output, so the test runner does not wait for it.)
+  ASSERT_TRUE(StartProgramWithWatcher(
+      "sh", "", {"-c", "exec sleep 60 </dev/null >/dev/null 2>&1"}, record));
   record.cancel = 1;
   WaitUntilDone(record);
-  EXPECT_EQ(record.running, 0);
+  EXPECT_EQ(record.running, 0) << "the cancelled watch is still waiting for the program";
   EXPECT_EQ(told, 0);
 }
 

@@ -1,12 +1,10 @@
 // Mailing from the print page and the send-book dialog, with a stand-in
 // mail program that records its arguments instead of sending anything.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "foundation/folders.h"
 #include "platform/mail.h"
@@ -15,6 +13,7 @@
 #include "printing/preview_dlg.h"
 #include "printing/print_page.h"
 #include "printing/print_services.h"
+#include "tests/support/fake_mail_program.h"
 #include "ui/framework/qt_user_interface.h"
 
 namespace printing {
@@ -22,21 +21,7 @@ namespace {
 
 std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
 
-std::vector<std::string> ReadArguments(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string all = s.str();
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      args.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return args;
-}
+using ::test::ReadMailArguments;
 
 class MailCommandsTest : public ::testing::Test {
  protected:
@@ -44,12 +29,7 @@ class MailCommandsTest : public ::testing::Test {
     InstallPrintServices();
     ui::InstallQtUserInterface();
     out = Home() + "mail-args.bin";
-    const std::string script = Home() + "fake-mail.sh";
-    std::ofstream file(script);
-    file << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << out << "'\n";
-    file.close();
-    chmod(script.c_str(), 0755);
-    platform::SetMailProgram(script);
+    platform::SetMailProgram(::test::WriteFakeMailProgram(Home() + "fake-mail.sh", out));
   }
   void TearDown() override {
     platform::SetMailProgram("");
@@ -71,7 +51,7 @@ TEST_F(MailCommandsTest, PrintPageMailsTheShownDocumentAsPdf) {
 
   const std::string target = foundation::GetTmpFilePath("dokument.pdf");
   EXPECT_TRUE(std::filesystem::exists(target));
-  EXPECT_EQ(ReadArguments(out),
+  EXPECT_EQ(ReadMailArguments(out),
             (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf", "--attach", target}));
 }
 
@@ -83,7 +63,7 @@ TEST_F(MailCommandsTest, PreviewSendsTheShownFile) {
   CPreviewDlg preview(path, nullptr);
   ASSERT_TRUE(preview.Create());
   ASSERT_TRUE(preview.OnCommand(kCmdPreviewSend));
-  EXPECT_EQ(ReadArguments(out),
+  EXPECT_EQ(ReadMailArguments(out),
             (std::vector<std::string>{"--utf8", "--subject", "Rechnung 7 & 8.pdf", "--body",
                                       "Rechnung 7 & 8.pdf", "--attach", path}));
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "printing/core/print_document.h"
-#include "printing/pdf_merge.h"
+#include "platform/pdf_import.h"
 #include "printing/print_services.h"
 #include "tests/printing/core/pdf_structure.h"
 
@@ -159,7 +159,7 @@ TEST_F(PdfDocumentTest, TwoFilesMergeIntoOneWithAllPagesInOrder) {
   const std::string second = WritePdf("second.pdf", {"B1", "B2", "B3"}, true);
   const std::string target = Path("merged.pdf");
   std::string error;
-  ASSERT_TRUE(MergePdfFiles({first, second}, target, error)) << error;
+  ASSERT_TRUE(platform::MergePdfFiles({first, second}, target, error)) << error;
   EXPECT_TRUE(error.empty());
   PdfMemDocument merged;
   ASSERT_TRUE(merged.Load(target)) << merged.LastError();
@@ -187,12 +187,12 @@ TEST_F(PdfDocumentTest, MergeWithAnUnreadableSourceLeavesTheTargetAlone) {
       {"bad second", {good, bad}}, {"missing first", {Path("missing.pdf"), good}}, {"none", {}}};
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(MergePdfFiles(c.sources, target, error)) << c.name;
+    EXPECT_FALSE(platform::MergePdfFiles(c.sources, target, error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
     EXPECT_EQ(test::ReadAll(target), "old content") << c.name;
   }
   std::string error;
-  EXPECT_FALSE(MergePdfFiles({good}, Path("no/such/folder/out.pdf"), error));
+  EXPECT_FALSE(platform::MergePdfFiles({good}, Path("no/such/folder/out.pdf"), error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstdio>
 #include <memory>
 
 #include "printing/core/print_document.h"
@@ -117,6 +118,65 @@ TEST_F(PdfPoppler, PicturesAreDrawnInTheirColours) {
     EXPECT_NEAR(got.green(), p.color.green(), 8) << "x " << p.x;
     EXPECT_NEAR(got.blue(), p.color.blue(), 8) << "x " << p.x;
   }
+}
+
+// "Drucken mit Belegen": the receipt's own pages follow the list, each with
+// its caption, and the bookmarks lead to them.
+TEST_F(PdfPoppler, AttachedReceiptPagesAreInTheOutputWithCaptionsAndBookmarks) {
+  CPrintDocument receipt;
+  receipt.AddText("Quittung Seite eins", {100, 100, 2000, 200}, kDtSingleLine, 12, 0);
+  receipt.AddPageBreak();
+  receipt.AddText("Quittung Seite zwei", {100, 100, 2000, 200}, kDtSingleLine, 12, 0);
+  const std::string receiptPath = Path("quittung.pdf");
+  ASSERT_TRUE(receipt.SavePdfFile(receiptPath));
+
+  for (bool landscape : {false, true}) {
+    CPrintDocument doc;
+    if (landscape) doc.m_rcPage = {0, 0, 2970, 2100};
+    doc.AddText("Journal Januar", {100, 100, 2000, 200}, kDtSingleLine, 12, 1);
+    ASSERT_TRUE(doc.AppendPdfFile(receiptPath, "Beleg 7", 20));
+    doc.m_bookmarkTitles = {"Beleg 7"};
+    doc.m_bookmarkPages = {2};
+    const std::string path = Path("journal.pdf");
+    ASSERT_TRUE(doc.SavePdf(landscape, path, false));
+
+    auto pdf = Load(path);
+    ASSERT_TRUE(pdf) << "landscape " << landscape;
+    ASSERT_EQ(pdf->numPages(), 3);
+    EXPECT_EQ(PageText(*pdf, 0), "Journal Januar");
+    for (int page : {1, 2}) {
+      const std::string text = PageText(*pdf, page);
+      EXPECT_NE(text.find(page == 1 ? "Quittung Seite eins" : "Quittung Seite zwei"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("Beleg 7"), std::string::npos) << text;
+      EXPECT_EQ(pdf->page(page)->pageSizeF(), QSizeF(595, 842)) << "the receipt keeps its size";
+    }
+    const QVector<Poppler::OutlineItem> outline = pdf->outline();
+    ASSERT_EQ(outline.size(), 1);
+    EXPECT_EQ(outline[0].name(), QString("Beleg 7"));
+    ASSERT_TRUE(outline[0].destination());
+    EXPECT_EQ(outline[0].destination()->pageNumber(), 2);
+  }
+}
+
+// A receipt that vanished between the layout and the output is left out;
+// the rest is written.
+TEST_F(PdfPoppler, VanishedReceiptIsLeftOut) {
+  CPrintDocument receipt;
+  receipt.AddText("Quittung", {100, 100, 2000, 200}, kDtSingleLine, 12, 0);
+  const std::string receiptPath = Path("weg.pdf");
+  ASSERT_TRUE(receipt.SavePdfFile(receiptPath));
+  CPrintDocument doc;
+  doc.AddText("Journal", {100, 100, 2000, 200}, kDtSingleLine, 12, 1);
+  ASSERT_TRUE(doc.AppendPdfFile(receiptPath, "Beleg 1", 20));
+  std::remove(receiptPath.c_str());
+  const std::string path = Path("ohne.pdf");
+  ASSERT_TRUE(doc.SavePdf(false, path, false));
+  auto pdf = Load(path);
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pdf->numPages(), 1);
+  EXPECT_EQ(PageText(*pdf, 0), "Journal");
 }
 
 }  // namespace

@@ -129,6 +129,24 @@ TEST_F(ScanDlgTest, NoScannerDisablesScanningAndWritesNoPdf) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+// Regression: OK ended the dialog even when the PDF could not be written,
+// and the caller then attached a file that did not exist.
+TEST_F(ScanDlgTest, OkWithAnUnwritablePdfSaysSoAndStaysOpen) {
+  const std::string pdf = Home() + "no/such/folder/scan.pdf";
+  CUniScanDlg dialog(pdf);
+  ASSERT_TRUE(dialog.Create());
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdNo, "Weitere Seite scannen?");
+  answers.AnswerMessage(ui::kIdOk, "Fehler beim Erstellen der Pdf-Datei");
+  dialog.OnCommand(kCmdScanAgain);
+  ui::ScriptedAnswers::RunPostedCommands();
+  ASSERT_EQ(dialog.m_nPageCount, 1);
+  dialog.OnOK();
+  EXPECT_FALSE(dialog.IsEnded());
+  EXPECT_TRUE(answers.Problems().empty()) << answers.Problems().front();
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(ScanDlgTest, TurnAndImproveRewriteTheShownPage) {
   CUniScanDlg dialog(Home() + "scan-turn.pdf");
   ASSERT_TRUE(dialog.Create());

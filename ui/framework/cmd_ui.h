@@ -17,6 +17,13 @@ class CCmdUI {
   void Enable(bool on = true) {
     m_bEnabled = on;
     m_bEnableSet = m_bHandled = true;
+    if (on) m_strReason.clear();
+  }
+  // Disables the command and says why (shown as its tool tip in bars and
+  // menus).
+  void Disable(const std::string& reason) {
+    Enable(false);
+    m_strReason = reason;
   }
   // 0 unchecked, 1 checked, 2 indeterminate.
   void SetCheck(int check = 1) {
@@ -32,6 +39,7 @@ class CCmdUI {
   bool m_bEnabled = true;
   int m_nCheck = 0;
   std::string m_strText;
+  std::string m_strReason;  // why a disabled command is disabled ("" = not said)
   bool m_bEnableSet = false;
   bool m_bCheckSet = false;
   bool m_bTextSet = false;

@@ -149,13 +149,24 @@ void UpdateMenuItems(QMenu* menu, ICommandUpdater& target) {
     if (id == 0) continue;
     CCmdUI ui(id);
     if (!target.OnUpdateCommand(ui)) continue;
-    if (ui.m_bEnableSet) action->setEnabled(ui.m_bEnabled);
-    if (ui.m_bCheckSet) {
-      if (ui.m_nCheck != 0) action->setCheckable(true);
-      action->setChecked(ui.m_nCheck != 0);
-    }
-    if (ui.m_bTextSet) action->setText(QString::fromStdString(ui.m_strText));
+    ApplyCommandState(action, ui);
   }
+}
+
+void ApplyCommandState(QAction* action, const CCmdUI& ui) {
+  if (ui.m_bEnableSet) {
+    action->setEnabled(ui.m_bEnabled);
+    // A disabled item tells why in its tool tip.
+    const QString reason = ui.m_bEnabled ? QString() : QString::fromStdString(ui.m_strReason);
+    action->setToolTip(reason.isEmpty() ? action->text() : reason);
+    if (auto* menu = qobject_cast<QMenu*>(action->parent()); menu && !reason.isEmpty())
+      menu->setToolTipsVisible(true);
+  }
+  if (ui.m_bCheckSet) {
+    if (ui.m_nCheck != 0) action->setCheckable(true);
+    action->setChecked(ui.m_nCheck != 0);
+  }
+  if (ui.m_bTextSet) action->setText(QString::fromStdString(ui.m_strText));
 }
 
 void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target) {

@@ -49,6 +49,9 @@ void SetMenuStatusTips(QWidget* menu, const std::function<std::string(unsigned)>
 void ConnectMenuUpdates(QWidget* menu, ICommandUpdater* target);
 // Updates the items of `menu` once (what opening it does).
 void UpdateMenuItems(QMenu* menu, ICommandUpdater& target);
+// Applies a command's answered state to its menu item: enabled (a disabled
+// item with a reason shows it as tool tip), checked, text.
+void ApplyCommandState(QAction* action, const CCmdUI& ui);
 
 // The style that draws and measures the frames' menu items.
 class CFrameMenuStyle : public QProxyStyle {

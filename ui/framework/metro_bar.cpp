@@ -219,7 +219,14 @@ void CMetroBarCtrl::UpdateCmdUI(ICommandUpdater* target) {
 }
 
 void CMetroBarCtrl::ApplyCmdUI(const CCmdUI& ui) {
-  if (ui.m_bEnableSet) SetButtonEnabled(ui.m_nID, ui.m_bEnabled ? 1 : 0);
+  if (ui.m_bEnableSet) {
+    SetButtonEnabled(ui.m_nID, ui.m_bEnabled ? 1 : 0);
+    if (ui.m_bEnabled || ui.m_strReason.empty()) {
+      m_disabledReasons.erase(ui.m_nID);
+    } else {
+      m_disabledReasons[ui.m_nID] = ui.m_strReason;
+    }
+  }
   if (ui.m_bCheckSet) SetButtonChecked(ui.m_nID, ui.m_nCheck);
   if (ui.m_bTextSet) {
     RefreshButtonImage(ui.m_nID);
@@ -255,10 +262,21 @@ void CMetroBarCtrl::RebuildTips() {
 }
 
 std::string CMetroBarCtrl::TipAt(int x, int y) const {
+  std::string tip;
   for (const Tip& t : m_aTips) {
-    if (t.rect.Contains(x, y)) return t.text;
+    if (t.rect.Contains(x, y)) {
+      tip = t.text;
+      break;
+    }
   }
-  return {};
+  // A disabled button adds why it is disabled.
+  for (const MetroBarButton& b : m_model.Buttons()) {
+    if (b.kind != 1 || b.enabled || !b.rect.Contains(x, y)) continue;
+    const auto reason = m_disabledReasons.find(b.command);
+    if (reason == m_disabledReasons.end()) continue;
+    tip = tip.empty() ? reason->second : tip + "\n" + reason->second;
+  }
+  return tip;
 }
 
 void CMetroBarCtrl::DropDown(unsigned command, QWidget* owner) {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,7 @@ class CMetroBarCtrl : public QWidget {
   };
   std::vector<Tip> m_aTips;
   std::vector<std::string> m_aTipTexts;  // per button, parallel to the buttons
+  std::map<unsigned, std::string> m_disabledReasons;  // by command, while disabled
   QPointer<QWidget> m_pTarget;
   unsigned m_nPageButton = 0;
 };

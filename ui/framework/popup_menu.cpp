@@ -9,7 +9,9 @@
 
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/frame_menus.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/look.h"
@@ -363,6 +365,13 @@ bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight,
   CMetroMenu menu(owner);
   menu.SetFontSize(fontSize);
   AppendMenuItems(menu, menu, resource->items[0].children);
+  // A page's menu shows the page's command states (disabled items say why).
+  if (auto* updater = dynamic_cast<ICommandUpdater*>(owner)) {
+    for (QAction* action : menu.actions()) {
+      CCmdUI ui(CMetroMenu::CommandOf(action));
+      if (ui.m_nID != 0 && updater->OnUpdateCommand(ui)) ApplyCommandState(action, ui);
+    }
+  }
   QAction* chosen = Track(menu, pos, alignRight);
   if (chosen) PostCommand(owner, CMetroMenu::CommandOf(chosen));
   return true;

@@ -146,12 +146,16 @@ TEST_F(BankingPagesTest, TheNewTabListsTheOpenTransactionsOfTheCurrentAccount) {
   EXPECT_EQ(list->GetCellText(row, 5), "");
 
   EXPECT_TRUE(Enabled(page, kCmdBookRecognised));
-  EXPECT_FALSE(Enabled(page, kCmdRules)) << "rule dialogs are not offered here";
+  EXPECT_TRUE(Enabled(page, kCmdRules));
+  EXPECT_FALSE(Enabled(page, kCmdShowTransaction)) << "no row selected";
+  EXPECT_FALSE(Enabled(page, kCmdNewRuleFromTransaction)) << "no row selected";
   EXPECT_FALSE(Enabled(page, kCmdFetchTransactions)) << "no retrieval installed";
   EXPECT_FALSE(Enabled(page, kCmdDeleteTransactions)) << "no row selected";
   list->SetRowSelected(row, true);
   EXPECT_TRUE(Enabled(page, kCmdDeleteTransactions));
   EXPECT_TRUE(Enabled(page, kCmdBookManually));
+  EXPECT_TRUE(Enabled(page, kCmdShowTransaction));
+  EXPECT_TRUE(Enabled(page, kCmdNewRuleFromTransaction));
 }
 
 TEST_F(BankingPagesTest, WithoutBankAccountTheHeaderOffersToAddOne) {

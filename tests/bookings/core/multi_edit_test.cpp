@@ -117,6 +117,15 @@ TEST_F(MultiEditTest, RefusalsOfOk) {
     EXPECT_EQ(result.textId, c.textId) << c.name;
     EXPECT_EQ(result.focusId, c.focusId) << c.name;
   }
+  // With mixed finance accounts the contra account was not checked at all,
+  // so a bank booking could be booked against the bank itself.
+  for (const int32_t finance : {kBank, kCash}) {
+    MultiEditValues mixed = Merged({ThreeBookings()[0], Store(kCash, kOffice, -500, CDate(2, 6, 2024))});
+    mixed.accountText = std::to_string(finance);
+    const ValidationResult result = mixed.Validate(questions_);
+    EXPECT_FALSE(result.accepted) << finance;
+    EXPECT_EQ(result.textId, 157u) << finance;
+  }
   MultiEditValues chosen = Merged(ThreeBookings());
   chosen.accountText = std::to_string(kEuRevenue);
   chosen.euCountry = 1;

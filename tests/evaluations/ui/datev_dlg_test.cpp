@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "data/option_cache.h"
@@ -12,7 +13,9 @@
 #include "evaluations/datev_dlg_run.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/mail.h"
 #include "tests/evaluations/ui/export_dialogs_support.h"
+#include "tests/support/fake_mail_program.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/scripted_answers.h"
 #include "ui/framework/template_controls.h"
@@ -255,6 +258,33 @@ TEST_F(DatevDialogTest, MailWritesIntoTheDataFolderAndHandsTheMailOver) {
   EXPECT_NE(sent.body.find("'EXTF_Januar_2024.csv'.\nBitte"), std::string::npos) << sent.body;
   EXPECT_EQ(sent.attachmentPath, foundation::GetDataFilePath("EXTF_Januar_2024.csv"));
   EXPECT_TRUE(std::filesystem::exists(sent.attachmentPath));
+}
+
+// Regression: without a page hook "per E-Mail..." wrote the file and mailed
+// nothing; the mail now goes to the desktop's mail program.
+TEST_F(DatevDialogTest, MailReachesTheMailProgramWithTheFileAttached) {
+  data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
+  data::GetOptionCache().SetString(data::kOptDatevClient, "1");
+  data::GetOptionCache().SetString(data::kOptMailRecipient, "berater@example.org");
+  const std::string out = std::string(std::getenv("TALDOR_HOME")) + "/mail-args.bin";
+  platform::SetMailProgram(
+      ::test::WriteFakeMailProgram(std::string(std::getenv("TALDOR_HOME")) + "/xdg-email", out));
+  test::FileAnsweringUi files;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, kIdDatevMail);
+    return ui::kIdCancel;
+  });
+  EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_));
+  platform::SetMailProgram("");
+  const std::vector<std::string> args = ::test::ReadMailArguments(out);
+  const std::string file = foundation::GetDataFilePath("EXTF_Januar_2024.csv");
+  ASSERT_EQ(args.size(), 8u);
+  EXPECT_EQ(args[1], "--subject");
+  EXPECT_EQ(args[5], "--attach");
+  EXPECT_EQ(args[6], file);
+  EXPECT_EQ(args[7], "berater@example.org");
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {

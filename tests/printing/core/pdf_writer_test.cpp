@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "printing/core/ascii85.h"
 #include "printing/core/print_document.h"
+#include "printing/core/qr_modules.h"
+#include "printing/core/text_metrics.h"
 #include "tests/printing/core/pdf_structure.h"
 
 namespace printing {
 namespace {
 
 using test::CheckPdfStructure;
+
+// The content stream of the first page, after ending the document.
+std::string PageContent(PdfWriter& writer);
 
 TEST(Ascii85, EncodesGroupsZeroGroupsAndTails) {
   struct Case {
@@ -34,15 +40,120 @@ TEST(PdfWriter, ColourComponentsAreDividedBy256AndRounded) {
   EXPECT_EQ(PdfWriter::ColorText(0x0000C0), "0.75 0.00 0.00");
 }
 
-TEST(PdfWriter, TextWidthFollowsTheHelveticaBoldTable) {
+// Regression: every code above 122 counted 500/1000 em, so capital umlauts
+// were measured narrower than they are drawn and ran into the next word.
+TEST(PdfWriter, TextWidthUsesTheWidthsOfTheNamedFont) {
+  struct Case {
+    int slot;
+    int size;
+    std::string text;
+    int width;
+  } cases[] = {
+      {0, 10, "A", 6},                    // Helvetica 667
+      {0, 100, "\xC3\x84", 66},           // \u00c4 as wide as A
+      {0, 100, "\xC3\x96\xC3\x9C", 150},  // \u00d6 778 + \u00dc 722
+      {1, 100, "\xC3\x84", 72},           // Helvetica-Bold 722
+      {1, 20, "W", 18},
+      {0, 100, "\xE2\x82\xAC", 55},  // the euro sign, 556
+  };
+  for (const Case& c : cases) {
+    PdfWriter writer;
+    writer.NewDocument(595, 842);
+    writer.SelectFontIndex(c.slot, c.size);
+    EXPECT_EQ(writer.GetTextWidth(c.text), c.width) << c.text << " bold " << c.slot;
+  }
+}
+
+// The same widths measure print layouts when no screen is there.
+TEST(TextMetrics, WithoutAScreenLayoutsMeasureWithTheFontWidths) {
+  SetScreenTextMeasurer(nullptr);
+  EXPECT_EQ(MeasureTextExtent("Arial", 10, false, "\xC3\x84rger").cx,
+            MeasureTextExtent("Arial", 10, false, "Arger").cx);
+  EXPECT_GT(MeasureTextExtent("Arial", 10, true, "\xC3\x9C").cx,
+            EstimateTextExtent(10, "\xC3\x9C").cx);
+}
+
+// Regression: a CMYK JPEG from an Adobe encoder stores its colours inverted
+// and was shown as a negative without a Decode array.
+TEST(PdfWriter, AdobeCmykJpegGetsTheInvertingDecodeArray) {
+  struct Case {
+    int components;
+    bool adobe;
+    bool decode;
+  } cases[] = {{4, true, true}, {4, false, false}, {3, true, false}};
+  for (const Case& c : cases) {
+    std::string b("\xFF\xD8", 2);
+    if (c.adobe)
+      b += std::string(
+          "\xFF\xEE\x00\x0E"
+          "Adobe\x00\x64\x00\x00\x00\x00\x02",
+          16);
+    b += std::string("\xFF\xC0\x00\x0B\x08\x00\x02\x00\x03", 9);
+    b += static_cast<char>(c.components);
+    b += std::string("\x01\x11\x00\xFF\xD9", 5);
+    const std::string path = test::TestHome() + "/scan.jpg";
+    std::ofstream(path, std::ios::binary) << b;
+    PdfWriter writer;
+    writer.NewDocument(595, 842);
+    writer.DrawImage(writer.AddImage(path), 0, 0, 10, 10);
+    ASSERT_TRUE(writer.EndDocument());
+    EXPECT_EQ(writer.Output().find("/Decode [1 0 1 0 1 0 1 0]") != std::string::npos, c.decode)
+        << c.components << " adobe " << c.adobe;
+  }
+}
+
+TEST(PdfWriter, QrCodeDrawsOneSquarePerDarkModule) {
+  std::vector<bool> modules;
+  const int side = EncodeQrModules("BCD\n002\n1\nSCT\n\nTaldor\nDE02120300000000202051", modules);
+  ASSERT_GT(side, 20);
+  const int dark = static_cast<int>(std::count(modules.begin(), modules.end(), true));
   PdfWriter writer;
   writer.NewDocument(595, 842);
-  writer.SelectFontIndex(0, 10);
-  EXPECT_EQ(writer.GetTextWidth("A"), 7);
-  EXPECT_EQ(writer.GetTextWidth("\xC3\xA4"), 5) << "a-umlaut counts 500";
-  EXPECT_EQ(writer.GetTextWidth("AB"), 14);
-  writer.SelectFontIndex(1, 20);
-  EXPECT_EQ(writer.GetTextWidth("W"), 18);
+  writer.SetAscii85(false);
+  writer.DrawQRCode(100, "BCD\n002\n1\nSCT\n\nTaldor\nDE02120300000000202051", 10, 20);
+  const std::string content = PageContent(writer);
+  size_t squares = 0;
+  for (size_t at = content.find(" re\r\n"); at != std::string::npos;
+       at = content.find(" re\r\n", at + 1))
+    ++squares;
+  EXPECT_EQ(static_cast<int>(squares), dark);
+  EXPECT_EQ(EncodeQrModules(std::string(8000, 'x'), modules), 0) << "too long for a QR code";
+}
+
+TEST(PdfWriter, RoundedBoxHasCurvedCorners) {
+  PdfWriter writer;
+  writer.NewDocument(595, 842);
+  writer.SetAscii85(false);
+  writer.DrawRoundedBox(10, 10, 110, 60);
+  const std::string content = PageContent(writer);
+  size_t curves = 0;
+  for (size_t at = content.find(" c\r\n"); at != std::string::npos;
+       at = content.find(" c\r\n", at + 1))
+    ++curves;
+  EXPECT_EQ(curves, 4u);
+  EXPECT_EQ(content.find("15.00 782.00 m\r\n"), 0u) << content;
+}
+
+TEST(PdfWriter, LinksAndBookmarksPointAtTheirPages) {
+  PdfWriter writer;
+  writer.NewDocument(595, 842);
+  writer.SetFont("Arial", false, 10);
+  PrintRectT rect{50, 50, 300, 70};
+  writer.DrawTextBlock("Kapitel zwei", rect, kDtSingleLine, 2);
+  ASSERT_TRUE(writer.AddWebLink("https://example.org/hilfe", 50, 100, 80, 20));
+  EXPECT_FALSE(writer.AddWebLink("", 50, 100, 80, 20));
+  writer.NewPage();
+  writer.DrawLine(0, 0, 10, 10);
+  writer.AddOutlines({"Anfang", "Zwei", "Fehlt"}, {1, 2, 9});
+  ASSERT_TRUE(writer.EndDocument());
+  const std::string& pdf = writer.Output();
+  // Pages are objects 4 and 6.
+  EXPECT_NE(pdf.find("/Dest [6 0 R /XYZ 0 842 0] >>"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("/A << /S /URI /URI (https://example.org/hilfe) >>"), std::string::npos);
+  EXPECT_NE(pdf.find("/Count 2"), std::string::npos) << "the bookmark to page 9 is left out";
+  EXPECT_NE(pdf.find("/Title <FEFF005A007700650069>"), std::string::npos);
+  const auto structure = CheckPdfStructure(pdf);
+  EXPECT_TRUE(structure.ok) << structure.error;
 }
 
 TEST(PdfWriter, SplitsLinesAtBlanksAndLineFeeds) {
@@ -110,7 +221,7 @@ TEST(PdfWriter, FittedSingleLineLosesCharactersButKeepsOne) {
   PrintRectT narrow{0, 0, 1, 20};
   writer.DrawTextBlock("WW", narrow, kDtSingleLine, -1);
   const std::string content = PageContent(writer);
-  EXPECT_NE(content.find("(AB) Tj"), std::string::npos) << content;
+  EXPECT_NE(content.find("(ABC) Tj"), std::string::npos) << content;
   EXPECT_NE(content.find("(W) Tj"), std::string::npos) << content;
 }
 

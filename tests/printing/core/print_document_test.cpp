@@ -216,7 +216,7 @@ TEST(PrintDocument, ServesTheListControlsAsPrintTarget) {
   EXPECT_EQ(text.m_crColor, 0xDDu);
   EXPECT_EQ(text.m_nFormat, controls::kDtRight);
   EXPECT_EQ(text.m_bBold, 1);
-  EXPECT_EQ(target.MeasureTextWidth("AB", 10, false), 51) << "device-free estimate";
+  EXPECT_EQ(target.MeasureTextWidth("AB", 10, false), 47) << "device-free, Helvetica widths";
   EXPECT_EQ(target.EstimateTextBlock("0", 10, false, 1000), 42);
   EXPECT_EQ(target.EstimateTextBlock("a\nb", 10, false, 1000), 84);
   // "AAAA AAAA" at size 10: each word 10 mm wide, both with the blank 21 mm.
@@ -224,13 +224,14 @@ TEST(PrintDocument, ServesTheListControlsAsPrintTarget) {
   EXPECT_EQ(target.EstimateTextBlock("AAAA AAAA", 10, false, 250), 42);
 }
 
-TEST(TextMetrics, DeviceFreeMeasuresFollowTheWidthTable) {
+TEST(TextMetrics, DeviceFreeEstimatesFollowTheWidthTable) {
   EXPECT_EQ(CharWidth1000(' '), 278);
   EXPECT_EQ(CharWidth1000('W'), 944);
   EXPECT_EQ(CharWidth1000('`'), 278);
   EXPECT_EQ(CharWidth1000('{'), 500);
   EXPECT_EQ(CharWidth1000(0xE4), 500);
-  EXPECT_EQ(MeasureTextExtent("Arial", 10, false, "AB"), (PrintSize{51, 42}));
+  EXPECT_EQ(EstimateTextExtent(10, "AB"), (PrintSize{51, 42}));
+  EXPECT_EQ(MeasureTextExtent("Arial", 10, false, "AB"), (PrintSize{47, 42})) << "font widths";
   PrintRectT rect{100, 0, 0, 0};
   EXPECT_EQ(EstimateTextBlock("AB\r\nC", rect, 10), 84);
   EXPECT_EQ(rect.right, 150);

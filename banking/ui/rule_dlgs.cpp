@@ -1,0 +1,419 @@
+#include "banking/ui/rule_dlgs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "banking/banking_account.h"
+#include "banking/rule_dialog_texts.h"
+#include "banking/rule_engine.h"
+#include "banking/ui/rule_booking_dlg.h"
+#include "bookings/dialog_helpers.h"
+#include "data/book_file.h"
+#include "data/record_store.h"
+#include "foundation/amounts.h"
+#include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/command_target.h"
+#include "ui/framework/data_exchange.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/help_panel.h"
+#include "ui/framework/popup_menu.h"
+
+namespace banking {
+namespace {
+
+using bookings::EnableItem;
+using bookings::MenuPointBelow;
+using bookings::SetItemText;
+using bookings::ShowItem;
+using bookings::ShowMessageId;
+
+constexpr unsigned kTextFirstRuleColumn = 4312;
+constexpr unsigned kTextFirstSignChoice = 233;
+constexpr unsigned kTextHelpCriteria = 247;
+constexpr unsigned kTextHelpBooking = 248;
+constexpr unsigned kTextAskDeleteRules = 250;
+constexpr unsigned kTextAllAccounts = 423;
+constexpr unsigned kTextMonths = 511;
+constexpr unsigned kAccountSymbolsBitmap = 162;
+constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20 | 0x100;
+constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr int kReplyOk = 1;
+constexpr int kIncomeKind = 1;
+constexpr int kExpenseKind = 2;
+
+// The criteria of the criteria dialog: check box, edit, and the rule's
+// switch and text.
+struct Criterion {
+  int check;
+  int edit;
+  int32_t CRegel::*on;
+  std::string CRegel::*text;  // null for the amount
+};
+constexpr Criterion kCriteria[] = {
+    {1018, 1025, &CRegel::m_amountOn, nullptr},
+    {1052, 1102, &CRegel::m_payerOn, &CRegel::m_payerText},
+    {1053, 1103, &CRegel::m_purposeOn, &CRegel::m_purposePattern},
+    {1054, 1050, &CRegel::m_exclusionOn, &CRegel::m_exclusionPattern},
+    {1055, 1104, &CRegel::m_creditorOn, &CRegel::m_creditorText},
+    {1056, 1105, &CRegel::m_mandateOn, &CRegel::m_mandateText},
+};
+
+}  // namespace
+
+void InstallRuleDialog() {
+  SetRuleDialogFunction([](CRegel& rule, void* parent) {
+    CRegelEditDlg dialog(static_cast<QWidget*>(parent));
+    dialog.m_rule = rule;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    rule = dialog.m_rule;
+    return true;
+  });
+}
+
+// --- Rule list ----------------------------------------------------------------
+
+bool OpenRuleList(QWidget* parent) {
+  CRegelnDlg dialog(parent);
+  dialog.m_nForgetMonths = GetForgetMonth(foundation::CStammdaten());
+  dialog.DoModal();
+  return dialog.m_bChanged != 0;
+}
+
+CRegelnDlg::CRegelnDlg(QWidget* parent) : ui::CNewDialog(kRuleListDialog, parent) {
+  InstallRuleDialog();
+}
+
+bool CRegelnDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdRuleList));
+  if (!m_pList) {
+    m_pList = new ui::CNewListCtrl6(this);
+    if (!m_pList->SubclassDlgItem(kIdRuleList, this)) m_pList->InitList(false);
+  }
+  m_pList->m_bColorTags = true;
+  m_pList->m_pCommandTarget = this;
+  m_pList->m_nDefaultBitmapId = kAccountSymbolsBitmap;
+  m_pList->SetColumnCount(3);
+  const int widths[3] = {16, 24, 14};
+  for (int c = 0; c < 3; ++c)
+    m_pList->SetColumnById(c, kTextFirstRuleColumn + static_cast<unsigned>(c), 0, c == 2 ? 2 : 0);
+  m_pList->SetColumnCharWidths(1, widths);
+  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
+          [this](int, int) { ui::PostCommand(this, kIdRuleEdit); });
+  connect(m_pList, &ui::CNewListCtrl6::RowSelectionChanged, this,
+          [this](int, int) { UpdateButtons(); });
+
+  CRegel rule;
+  while (rule.ReadNext()) SetRow(rule, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  SetItemText(*this, kIdRuleForgetLink, "<link>" + BuildForgetLabel(m_nForgetMonths) + "</link>");
+  UpdateButtons();
+  return true;
+}
+
+int CRegelnDlg::SetRow(const CRegel& rule, int row) {
+  const RuleListRow cells = BuildRuleListRow(rule);
+  ui::CListDataTable& table = m_pList->Table();
+  if (row < 0) {
+    row = table.AddRow("", cells.image, static_cast<uint32_t>(rule.GetRecordId()), 0, -1);
+    if (row < 0) return -1;
+  }
+  for (int c = 0; c < 3; ++c)
+    table.SetCellText(row, c, cells.cells[static_cast<size_t>(c)].c_str());
+  table.SetRowImage(row, static_cast<uint32_t>(cells.image + 1));
+  return row;
+}
+
+std::vector<int> CRegelnDlg::SelectedRows() const {
+  std::vector<int> rows;
+  for (int row = 0; m_pList && row < m_pList->GetItemCount(); ++row) {
+    if (m_pList->IsRowSelected(row)) rows.push_back(row);
+  }
+  return rows;
+}
+
+void CRegelnDlg::UpdateButtons() {
+  const bool selected = !SelectedRows().empty();
+  EnableItem(*this, kIdRuleEdit, selected);
+  EnableItem(*this, kIdRuleDelete, selected);
+}
+
+bool CRegelnDlg::OnCommand(unsigned id) {
+  switch (static_cast<int>(id)) {
+    case kIdRuleNew:
+      OnNew();
+      return true;
+    case kIdRuleEdit:
+      OnEdit();
+      return true;
+    case kIdRuleDelete:
+      OnDelete();
+      return true;
+    case kIdRuleForgetLink:
+      OnForget();
+      return true;
+    default:
+      return CNewDialog::OnCommand(id);
+  }
+}
+
+void CRegelnDlg::OnNew() {
+  CRegel rule;
+  if (!rule.EditWithDialog(this)) return;
+  if (!data::GetBookStore().InsertRecord(rule)) return;
+  const int row = SetRow(rule, -1);
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  if (row >= 0) {
+    for (int r : SelectedRows()) m_pList->SetRowSelected(r, false);
+    m_pList->EnsureRowVisible(row, true);
+  }
+  m_bChanged = 1;
+  UpdateButtons();
+}
+
+void CRegelnDlg::OnEdit() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CRegel rule;
+  const auto id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) return;
+  if (!rule.EditWithDialog(this)) return;
+  if (!data::GetBookStore().UpdateRecord(rule)) return;
+  SetRow(rule, rows.front());
+  m_pList->viewport()->update();
+  m_bChanged = 1;
+}
+
+void CRegelnDlg::OnDelete() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  if (ShowMessageId(kTextAskDeleteRules, kStyleAskOkCancel) != kReplyOk) return;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    CRegel rule;
+    const auto id = static_cast<int32_t>(m_pList->GetItemData(*it));
+    if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) continue;
+    rule.SetInUse(false);
+    if (data::GetBookStore().UpdateRecord(rule)) m_pList->DeleteRow(*it);
+  }
+  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_bChanged = 1;
+  data::SetBookChanged();
+  UpdateButtons();
+}
+
+void CRegelnDlg::OnForget() {
+  VergessenDlg dialog(this);
+  dialog.m_bOn = m_nForgetMonths >= 1 ? 1 : 0;
+  dialog.m_nMonths = ProposedForgetMonths(m_nForgetMonths);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_nForgetMonths = dialog.Result();
+  SetItemText(*this, kIdRuleForgetLink, "<link>" + BuildForgetLabel(m_nForgetMonths) + "</link>");
+  foundation::CStammdaten().PutGlobalInt("ForgetMonth", m_nForgetMonths);
+}
+
+// --- Forget setting -----------------------------------------------------------
+
+VergessenDlg::VergessenDlg(QWidget* parent) : ui::CNewDialog(kForgetDialog, parent) {}
+
+bool VergessenDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  UpdateData(false);
+  EnableItem(*this, kIdForgetMonths, m_bOn != 0);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    if (old && !IsEnded() && old == GetDlgItem(kIdForgetMonths)) RaiseMonths();
+  });
+  return true;
+}
+
+void VergessenDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Check(dx, kIdForgetOn, m_bOn);
+  ui::DDX_IntWithUnit(dx, kIdForgetMonths, m_nMonths,
+                      foundation::ConstructTranslatedString(kTextMonths));
+}
+
+void VergessenDlg::RaiseMonths() {
+  if (!UpdateData(true)) return;
+  if (m_nMonths < 1) m_nMonths = 1;
+  UpdateData(false);
+}
+
+bool VergessenDlg::OnCommand(unsigned id) {
+  if (static_cast<int>(id) == kIdForgetOn) {
+    UpdateData(true);
+    EnableItem(*this, kIdForgetMonths, m_bOn != 0);
+    return true;
+  }
+  return CNewDialog::OnCommand(id);
+}
+
+void VergessenDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_nMonths < 1) m_nMonths = 1;
+  EndDialog(ui::kIdOk);
+}
+
+// --- Rule dialog --------------------------------------------------------------
+
+CRegelEditDlg::CRegelEditDlg(QWidget* parent) : ui::CNewDialog(kRuleDialog, parent) {}
+
+bool CRegelEditDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  CBankingKonto account;
+  while (account.ReadNext())
+    m_banks.push_back({account.m_name, account.GetRecordId(), account.m_symbol});
+  std::stable_sort(m_banks.begin(), m_banks.end(),
+                   [](const BankEntry& a, const BankEntry& b) { return a.name < b.name; });
+  if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdRuleSign))) {
+    combo->clear();
+    for (unsigned i = 0; i < 3; ++i)
+      combo->addItem(
+          QString::fromStdString(foundation::ConstructTranslatedString(kTextFirstSignChoice + i)));
+  }
+  if (m_pHelpPanel) {
+    m_pHelpPanel->SetCaptionText(m_pHelpPanel->Text() +
+                                 foundation::ConstructTranslatedString(kTextHelpCriteria) +
+                                 foundation::ConstructTranslatedString(kTextHelpBooking));
+  }
+  UpdateData(false);
+  DrawSummaries();
+  return true;
+}
+
+void CRegelEditDlg::DoDataExchange(ui::CDataExchange* dx) {
+  ui::DDX_Text(dx, kIdRuleName, m_rule.m_name);
+  int sign = std::clamp(m_rule.m_signFilter, 0, 2);
+  ui::DDX_CBIndex(dx, kIdRuleSign, sign);
+  m_rule.m_signFilter = sign;
+}
+
+void CRegelEditDlg::DrawSummaries() {
+  std::string bankName;
+  for (const BankEntry& bank : m_banks) {
+    if (bank.id == m_rule.m_bankAccountId) bankName = bank.name;
+  }
+  SetItemText(*this, kIdRuleBankLink, BuildRuleBankSummary(m_rule, bankName));
+  SetItemText(*this, kIdRuleCriteriaLink, BuildRuleCriteriaSummary(m_rule));
+  SetItemText(*this, kIdRuleBookingLink, BuildRuleBookingSummary(m_rule));
+  ShowItem(*this, kIdRuleWarning, m_rule.m_bookingAccount1 == 0);
+}
+
+bool CRegelEditDlg::OnCommand(unsigned id) {
+  switch (static_cast<int>(id)) {
+    case kIdRuleBankLink:
+      ChooseBankAccount();
+      return true;
+    case kIdRuleCriteriaLink:
+      EditCriteria();
+      return true;
+    case kIdRuleBookingLink:
+    case kIdRuleBookingButton:
+      EditBooking();
+      return true;
+    default:
+      return CNewDialog::OnCommand(id);
+  }
+}
+
+void CRegelEditDlg::ChooseBankAccount() {
+  ui::CPopupMenuBuilder menu;
+  menu.AddItem(kTextAllAccounts, -1, 1);
+  for (size_t i = 0; i < m_banks.size(); ++i)
+    menu.AddTextItem(m_banks[i].name, m_banks[i].symbol, static_cast<unsigned>(i + 2));
+  unsigned choice = 1;
+  for (size_t i = 0; i < m_banks.size(); ++i) {
+    if (m_rule.m_bankAccountOn != 0 && m_banks[i].id == m_rule.m_bankAccountId)
+      choice = static_cast<unsigned>(i + 2);
+  }
+  const QPoint point = MenuPointBelow(*this, kIdRuleBankLink);
+  if (!menu.TrackForChoice(choice, this, false, kAccountSymbolsBitmap, point.x(), point.y()))
+    return;
+  m_rule.m_bankAccountId = choice >= 2 ? m_banks[choice - 2].id : 0;
+  m_rule.m_bankAccountOn = m_rule.m_bankAccountId != 0 ? 1 : 0;
+  DrawSummaries();
+}
+
+void CRegelEditDlg::EditCriteria() {
+  UpdateData(true);
+  CRegel copy = m_rule;
+  RegelErkennungDlg dialog(copy, this);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_rule = copy;
+  DrawSummaries();
+}
+
+void CRegelEditDlg::EditBooking() {
+  UpdateData(true);
+  CRegel copy = m_rule;
+  CRegelBuchenEditDlg dialog(copy, m_rule.m_amount < 0 ? kExpenseKind : kIncomeKind, this);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_rule = copy;
+  DrawSummaries();
+}
+
+void CRegelEditDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const RuleCheck check = CheckRuleForOk(m_rule);
+  switch (check) {
+    case RuleCheck::kAccepted:
+      break;
+    case RuleCheck::kAskNoAccount:
+      if (ShowMessageId(RuleCheckMessage(check), kStyleWarnOkCancel) != kReplyOk) return;
+      break;
+    case RuleCheck::kNoName:
+      ShowMessageId(RuleCheckMessage(check), kStyleInformation);
+      bookings::FocusItem(*this, kIdRuleName);
+      return;
+    default:
+      ShowMessageId(RuleCheckMessage(check), kStyleInformation);
+      return;
+  }
+  EndDialog(ui::kIdOk);
+}
+
+// --- Criteria dialog ------------------------------------------------------------
+
+RegelErkennungDlg::RegelErkennungDlg(CRegel& rule, QWidget* parent)
+    : ui::CNewDialog(kRuleCriteriaDialog, parent), m_rule(rule) {}
+
+bool RegelErkennungDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  UpdateData(false);
+  EnableEdits();
+  return true;
+}
+
+void RegelErkennungDlg::DoDataExchange(ui::CDataExchange* dx) {
+  for (const Criterion& c : kCriteria) {
+    int on = m_rule.*c.on != 0 ? 1 : 0;
+    ui::DDX_Check(dx, c.check, on);
+    m_rule.*c.on = on;
+    if (c.text) {
+      ui::DDX_Text(dx, c.edit, m_rule.*c.text);
+    } else {
+      ui::DDX_AmountAndCurrency(dx, c.edit, m_rule.m_amount, m_rule.m_currency,
+                                foundation::GetGlobalCurrency());
+    }
+  }
+}
+
+void RegelErkennungDlg::EnableEdits() {
+  for (const Criterion& c : kCriteria) EnableItem(*this, c.edit, m_rule.*c.on != 0);
+}
+
+bool RegelErkennungDlg::OnCommand(unsigned id) {
+  for (const Criterion& c : kCriteria) {
+    if (static_cast<int>(id) == c.check) {
+      UpdateData(true);
+      EnableEdits();
+      return true;
+    }
+  }
+  return CNewDialog::OnCommand(id);
+}
+
+}  // namespace banking

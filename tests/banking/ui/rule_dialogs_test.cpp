@@ -1,0 +1,352 @@
+// The banking page's dialogs over a small test book: the details card of a
+// transaction, a rule made from a manual booking that then books the next
+// matching transaction, the rule list with editing and forgetting, and
+// collective booking of marked transactions.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule.h"
+#include "banking/rule_engine.h"
+#include "banking/ui/banking_page.h"
+#include "banking/ui/banking_page_state.h"
+#include "banking/ui/collective_booking_dlg.h"
+#include "banking/ui/details_dlg.h"
+#include "banking/ui/rule_booking_dlg.h"
+#include "banking/ui/rule_dlgs.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/clock.h"
+#include "foundation/ini_settings.h"
+#include "foundation/program_settings.h"
+#include "tests/data/booking_ops_support.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/new_html_ctrl.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace banking {
+namespace {
+
+using data::test::kBank;
+using data::test::kOffice;
+using data::test::kRevenue;
+using foundation::CDate;
+
+class BankingDialogsTest : public data::test::BookingBookTest {
+ protected:
+  void SetUp() override {
+    BookingBookTest::SetUp();
+    GetBankingPageValues() = BankingPageValues();
+    CBankingKonto account;
+    account.m_name = "Girokonto";
+    account.m_bookingAccount = kBank;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    giro_ = account.GetRecordId();
+  }
+
+  int32_t Transaction(const std::string& payer, const std::string& purpose, int32_t amount,
+                      const CDate& date) {
+    CBankingItem item;
+    item.m_bankAccountId = giro_;
+    item.SetCounterpartyName(payer);
+    item.SetPurpose(purpose);
+    item.m_amount = amount;
+    item.m_date = date;
+    item.m_currency = "EUR";
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(item));
+    return item.GetRecordId();
+  }
+  static CBankingItem Item(int32_t id) {
+    CBankingItem item;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(item, id)) << id;
+    return item;
+  }
+  static std::vector<CRegel> Rules() {
+    std::vector<CRegel> rules;
+    CRegel rule;
+    while (rule.ReadNext()) rules.push_back(rule);
+    return rules;
+  }
+  static std::vector<data::CBuchung> BookingsOf(int32_t itemId) {
+    std::vector<data::CBuchung> out;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (booking.m_bankItemId == itemId) out.push_back(booking);
+    }
+    return out;
+  }
+  static int RowOf(ui::CNewListCtrl6& list, int32_t id) {
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
+    }
+    return -1;
+  }
+  static void Fail(const ui::ScriptedAnswers& answers) {
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+
+  int32_t giro_ = 0;
+};
+
+TEST_F(BankingDialogsTest, TheDetailsCardShowsTheTransactionAndLeadsIntoTheManualBooking) {
+  CBankingItem item;
+  item.SetCounterpartyName("Stadtwerke");
+  item.SetPurpose("Abschlag Strom\nKunde 4711");
+  item.SetCounterpartyAccount("DE02120300000000202051");
+  item.SetBookingText("Lastschrift");
+  item.m_amount = -6500;
+  item.m_currency = "EUR";
+  item.m_date = CDate(3, 6, 2024);
+  CDetailsDlg dialog(item);
+  ASSERT_TRUE(dialog.Create());
+  auto* card = qobject_cast<ui::CNewHtmlCtrl*>(dialog.GetDlgItem(kIdDetailsCard));
+  ASSERT_NE(card, nullptr);
+  const std::string& text = card->GetWindowText();
+  for (const char* part : {"Umsatzdetails", "Abschlag Strom", "Kunde 4711", "<red><b>-65,00 EUR",
+                           "Lastschrift", "Stadtwerke", "DE02120300000000202051"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  }
+  EXPECT_LE(card->height(), 400) << "a short card shrinks the dialog";
+  EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(ui::kIdOk)), "Manuell buchen");
+  dialog.OnOK();
+  EXPECT_EQ(dialog.Result(), ui::kIdOk);
+}
+
+TEST_F(BankingDialogsTest, TheBookingAccountsOfABookedTransactionAreEditedInTheCard) {
+  struct Case {
+    bool edit;
+    int result;
+  };
+  for (const Case& c : {Case{true, ui::kIdOk}, Case{false, ui::kIdCancel}}) {
+    CBankingItem item;
+    item.m_flags[kItemFlagBooked] = 1;
+    item.m_bookingAccounts = "4900";
+    CDetailsDlg dialog(item);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(ui::kIdOk)), "Buchungskonto");
+    ui::ScriptedAnswers answers;
+    if (c.edit) {
+      answers.AnswerDialog(kBookingAccountsDialog, [](ui::CNewDialog& accounts) {
+        ui::ScriptedAnswers::TypeText(accounts, kIdBookingAccountsText, "4900,4400");
+        ui::ScriptedAnswers::ClickButton(accounts, ui::kIdOk);
+        return ui::kIdOk;
+      });
+      dialog.OnOK();
+      EXPECT_FALSE(dialog.IsEnded()) << "the card stays open";
+    }
+    dialog.OnCancel();
+    Fail(answers);
+    EXPECT_EQ(dialog.Result(), c.result) << c.edit;
+    EXPECT_EQ(item.m_bookingAccounts, c.edit ? "4900,4400" : "4900");
+  }
+}
+
+TEST_F(BankingDialogsTest, ARuleFromAManualBookingBooksTheNextMatchingTransaction) {
+  const int32_t may = Transaction("Telekom", "Rechnung Mai", -3999, CDate(3, 5, 2024));
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.bookingAccount = kOffice;
+    values.createRule = 1;
+    return true;
+  };
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(0, true);
+
+  ui::ScriptedAnswers answers;
+  std::string criteriaShown;
+  answers.AnswerDialog(kRuleDialog, [&](ui::CNewDialog& dialog) {
+    auto& rule = dynamic_cast<CRegelEditDlg&>(dialog);
+    EXPECT_EQ(rule.m_rule.m_payerText, "Telekom");
+    EXPECT_EQ(rule.m_rule.m_bookingAccount1, kOffice);
+    EXPECT_EQ(rule.m_rule.m_signFilter, kSignExpenses);
+    criteriaShown = ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleCriteriaLink));
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Telefon");
+    rule.m_rule.m_payerOn = 1;
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  EXPECT_NE(criteriaShown.find("Wählen Sie die Erkennungsmerkmale"), std::string::npos)
+      << "no criterion is switched on yet";
+  EXPECT_NE(Item(may).m_flags[kItemFlagBooked], 0);
+  const std::vector<CRegel> rules = Rules();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].m_name, "Telefon");
+  EXPECT_EQ(rules[0].m_edited, 1);
+
+  const int32_t june = Transaction("Telekom", "Rechnung Juni", -4199, CDate(3, 6, 2024));
+  page.ShowTab(0);
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetRawCellText(0, 3), "<green>Telefon");
+  page.OnCommand(kCmdBookRecognised);
+  const std::vector<data::CBuchung> bookings = BookingsOf(june);
+  ASSERT_EQ(bookings.size(), 1u);
+  EXPECT_EQ(bookings[0].m_bookingAccount, kOffice);
+  EXPECT_EQ(bookings[0].m_amount, -4199);
+}
+
+TEST_F(BankingDialogsTest, TheRuleListEditsAndDeletesRules) {
+  CRegel rule;
+  rule.SetName("Miete");
+  rule.m_payerOn = 1;
+  rule.SetPayerText("Vermieter");
+  rule.m_bookingAccount1 = kOffice;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+
+  CRegelnDlg list;
+  ASSERT_TRUE(list.Create());
+  ASSERT_EQ(list.List()->GetItemCount(), 1);
+  EXPECT_EQ(list.List()->GetCellText(0, 0), "Miete");
+  EXPECT_NE(list.List()->GetCellText(0, 1).find("Bürobedarf"), std::string::npos);
+  EXPECT_FALSE(list.GetDlgItem(kIdRuleEdit)->isEnabled()) << "nothing selected";
+  list.List()->SetRowSelected(0, true);
+  EXPECT_TRUE(list.GetDlgItem(kIdRuleEdit)->isEnabled());
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kRuleDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Miete Büro");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  list.OnEdit();
+  Fail(answers);
+  EXPECT_EQ(list.m_bChanged, 1);
+  EXPECT_EQ(list.List()->GetCellText(0, 0), "Miete Büro");
+  ASSERT_EQ(Rules().size(), 1u);
+  EXPECT_EQ(Rules()[0].m_name, "Miete Büro");
+
+  ui_.answer = ui::kIdOk;
+  list.OnDelete();
+  EXPECT_EQ(list.List()->GetItemCount(), 0);
+  EXPECT_TRUE(Rules().empty());
+}
+
+TEST_F(BankingDialogsTest, TheRuleDialogRefusesAnIncompleteRule) {
+  struct Case {
+    const char* name;
+    bool payer;
+    const char* payerText;
+    int32_t account;
+    int answer;  // to message 246
+    bool closes;
+    const char* message;
+  } cases[] = {
+      {"", true, "Telekom", kOffice, 1, false, "Bezeichnung für diese Regel fehlt"},
+      {"Telefon", false, "", kOffice, 1, false, "Woran kann der Umsatz erkannt werden"},
+      {"Telefon", true, "", kOffice, 1, false, "Text im Feld 'Auftraggeber' fehlt"},
+      {"Telefon", true, "Telekom", 0, 2, false, "Kein Buchungskonto festgelegt"},
+      {"Telefon", true, "Telekom", 0, 1, true, "Kein Buchungskonto festgelegt"},
+      {"Telefon", true, "Telekom", kOffice, 1, true, ""},
+  };
+  for (const Case& c : cases) {
+    ui_.messages.clear();
+    ui_.answer = c.answer;
+    CRegelEditDlg dialog;
+    dialog.m_rule.SetName(c.name);
+    dialog.m_rule.m_payerOn = c.payer ? 1 : 0;
+    dialog.m_rule.SetPayerText(c.payerText);
+    dialog.m_rule.m_bookingAccount1 = c.account;
+    ASSERT_TRUE(dialog.Create());
+    dialog.OnOK();
+    EXPECT_EQ(dialog.IsEnded(), c.closes) << c.message;
+    const std::string shown = ui_.messages.empty() ? "" : ui_.messages.back().first;
+    EXPECT_NE(shown.find(c.message), std::string::npos) << c.message << ": " << shown;
+  }
+}
+
+TEST_F(BankingDialogsTest, ForgettingIsSetInTheRuleListAndDropsUnusedRules) {
+  foundation::ScopedFixedClock clock(15, 6, 2024);
+  // Neither rule matches the open transaction below.
+  CRegel old;
+  old.SetName("Alt");
+  old.m_payerOn = 1;
+  old.SetPayerText("Niemand");
+  old.SetLastUsedDate(CDate(1, 1, 2024));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(old));
+  CRegel recent = old;
+  recent.SetName("Neu");
+  recent.SetLastUsedDate(CDate(1, 6, 2024));
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(recent));
+
+  CRegelnDlg list;
+  list.m_nForgetMonths = 0;
+  ASSERT_TRUE(list.Create());
+  EXPECT_NE(ui::GetWindowCaption(list.GetDlgItem(kIdRuleForgetLink)).find("deaktiviert"),
+            std::string::npos);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kForgetDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_FALSE(dialog.GetDlgItem(kIdForgetMonths)->isEnabled());
+    ui::ScriptedAnswers::ClickButton(dialog, kIdForgetOn);
+    EXPECT_TRUE(dialog.GetDlgItem(kIdForgetMonths)->isEnabled());
+    ui::ScriptedAnswers::TypeText(dialog, kIdForgetMonths, "3");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  list.OnForget();
+  Fail(answers);
+  EXPECT_EQ(list.m_nForgetMonths, 3);
+  EXPECT_EQ(foundation::CStammdaten().GetGlobal("ForgetMonth", ""), "3");
+  EXPECT_NE(ui::GetWindowCaption(list.GetDlgItem(kIdRuleForgetLink)).find("nach 3 Monaten"),
+            std::string::npos);
+
+  foundation::CIdStringList names;
+  RuleSymbols symbols;
+  Transaction("Kunde", "Rechnung", 100, CDate(1, 6, 2024));
+  RunRecognitionRules(giro_, names, symbols);
+  const std::vector<CRegel> rules = Rules();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].m_name, "Neu");
+}
+
+TEST_F(BankingDialogsTest, ThreeMarkedTransactionsAreBookedCollectively) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 3; ++i) {
+    ids.push_back(Transaction("Kunde " + std::to_string(i), "Rechnung " + std::to_string(i),
+                              1000 * (i + 1), CDate(i + 1, 6, 2024)));
+  }
+  const int32_t left = Transaction("Andere", "Bleibt", 500, CDate(9, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  for (int32_t id : ids) page.List()->SetRowSelected(RowOf(*page.List(), id), true);
+
+  ui::ScriptedAnswers answers;
+  std::string count, sum;
+  bool feesHidden = false;
+  answers.AnswerDialog(kCollectiveBookingDialog, [&](ui::CNewDialog& dialog) {
+    count = ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveCount));
+    sum = ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveSum));
+    feesHidden = dialog.GetDlgItem(kIdCollectiveFeeAccount)->isHidden();
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdCollectiveAccount));
+    if (combo) combo->setEditText("4400");
+    ui::ScriptedAnswers::ClickButton(dialog, kIdCollectivePurpose);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  EXPECT_EQ(count, "3 Umsätze");
+  EXPECT_NE(sum.find("60,00"), std::string::npos) << sum;
+  EXPECT_TRUE(feesHidden);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const std::vector<data::CBuchung> bookings = BookingsOf(ids[i]);
+    ASSERT_EQ(bookings.size(), 1u) << i;
+    EXPECT_EQ(bookings[0].m_bookingAccount, kRevenue);
+    EXPECT_EQ(bookings[0].m_financeAccount, kBank);
+    EXPECT_EQ(bookings[0].m_text,
+              "Kunde " + std::to_string(i) + "\r\nRechnung " + std::to_string(i));
+    EXPECT_NE(Item(ids[i]).m_flags[kItemFlagBooked], 0);
+  }
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(left));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptTakePurpose, 0), 1) << "choice is kept";
+}
+
+}  // namespace
+}  // namespace banking
