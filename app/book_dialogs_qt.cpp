@@ -24,15 +24,6 @@
 namespace app {
 namespace {
 
-constexpr size_t kMaxStoredLogo = 60000;
-
-// The logo of the last confirmed new-book dialog, stored once the book
-// exists.
-std::string& PendingLogo() {
-  static std::string logo;
-  return logo;
-}
-
 class QtBookFileDialogs : public data::IBookFileDialogs {
  public:
   bool RunPasswordDialog(const std::string& bookFileName,
@@ -67,7 +58,6 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
   }
 
   bool RunNewBookDialog(data::NewBookChoice& choice) override {
-    PendingLogo().clear();
     CNeuDlg dialog(QApplication::activeWindow());
     if (dialog.DoModal() != ui::kIdOk) return false;
     choice.path = dialog.m_strNewPath;
@@ -77,7 +67,7 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
     choice.standardVatRate = dialog.m_nStandardRate;
     choice.lockMode = dialog.m_nLockMode;
     choice.dailyCashLock = dialog.m_nDailyLock != 0;
-    PendingLogo() = dialog.m_strLogo;
+    choice.logo = dialog.m_strLogo;
     return true;
   }
 };
@@ -159,16 +149,6 @@ void UninstallBookDialogs() {
   SetBookCommandDialogs(nullptr);
   RegisterPageBuilder(kPageSettings, {});
   RegisterPageBuilder(kPageEuCountries, {});
-}
-
-bool CreateNewBookWithDialog(std::string& path) {
-  if (!data::CreateBookWithDialog(path)) return false;
-  std::string logo = std::move(PendingLogo());
-  PendingLogo().clear();
-  if (!logo.empty() && logo.size() < kMaxStoredLogo) {
-    data::GetOptionCache().SetString(data::kOptLogo, logo);
-  }
-  return true;
 }
 
 }  // namespace app

@@ -17,9 +17,4 @@ void InstallBookDialogs();
 // Removes them again (the data layer's cancelling defaults return).
 void UninstallBookDialogs();
 
-// The new-book command: runs the new-book dialog, creates the book
-// (data::CreateBookWithDialog) and stores the logo chosen in the dialog as
-// setting 49. True with `path` set when a book was created.
-bool CreateNewBookWithDialog(std::string& path);
-
 }  // namespace app

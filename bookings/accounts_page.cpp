@@ -259,6 +259,7 @@ void CKontenDlg::OnReplaceAccount() {
     return;
   }
   const int changed = ReplaceAccountInBookings(oldNumber, newNumber);
+  if (changed < 0) return;
   if (changed > 0) {
     std::string text;
     foundation::FormatTranslatedString(text, kTextBookingsChanged, changed);

@@ -282,6 +282,8 @@ void CBuchenDlg::PasteSeveralBookings() {
     copy.m_entryDate = today;
     copies.push_back(copy);
   }
+  // Copies are new bookings: none goes into a locked period.
+  if (data::AnyLocked(copies)) return;
   std::vector<int32_t> stored;
   std::vector<size_t> numbered;
   for (data::CBuchung& copy : copies) {
@@ -401,6 +403,8 @@ void CBuchenDlg::OnOpeningBalance() {
   const int32_t recordId = cache.GetAt(index).recordId;
   data::CKonto account;
   if (!data::GetBookStore().LoadRecord(account, recordId)) return;
+  // The opening balance carries into every locked balance after it.
+  if (data::IsDateLocked(m_model.OpeningBalanceDate(), page, page)) return;
   SaldoDlg dialog(this);
   dialog.m_openingDate = m_model.OpeningBalanceDate();
   dialog.m_periodStart = m_model.DayBeforePeriod();

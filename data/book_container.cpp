@@ -11,6 +11,7 @@
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
 #include "foundation/file_helpers.h"
+#include "foundation/folders.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/file_replace.h"
@@ -25,6 +26,11 @@ constexpr unsigned kTextCannotOpenContainer = 414;
 constexpr unsigned kTextCannotCreateFolder = 415;
 constexpr unsigned kTextNoBookInContainer = 416;
 constexpr unsigned kTextCannotUnpackBook = 417;
+constexpr unsigned kTextTargetIsOpenBook = 30950;
+constexpr unsigned kTextReplaceExistingBook = 30951;
+constexpr unsigned kMbYesNo = 0x4;
+constexpr unsigned kMbIconQuestion = 0x20;
+constexpr int kIdYes = 6;
 
 constexpr uint64_t kDefaultEntryLimit = uint64_t{2} << 30;  // 2 GiB
 constexpr uint64_t kDefaultTotalLimit = uint64_t{4} << 30;  // 4 GiB
@@ -95,16 +101,47 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Proposes the container's own name with the book extension.
-std::string ProposeBookPath(const std::string& container) {
-  std::string path = container;
-  if (path.size() >= 5 &&
-      platform::EqualsNoCase(std::string_view(path).substr(path.size() - 5), ".tdrx")) {
-    path.resize(path.size() - 1);
-  } else {
-    path += ".tdr";
+// The file name `name` with every `from` replaced by `to`.
+std::string ReplaceAll(std::string name, std::string_view from, std::string_view to) {
+  for (size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size())) {
+    name.replace(at, from.size(), to);
   }
-  return path;
+  return name;
+}
+
+// Proposes where the book of `container` is unpacked: beside the recent book
+// that the container was packed from, else in the data folder; never the
+// name of an existing file.
+std::string ProposeBookPath(const std::string& container) {
+  const std::string containerName = foundation::GetFileNameFromPath(container);
+  const std::string bookName = ReplaceAll(platform::ToLowerUtf8(containerName), ".tdrx", ".tdr");
+  std::string target;
+  for (const std::string& recent : GetRecentBookFiles()) {
+    if (recent.empty()) continue;
+    const std::string entry = platform::ToSlashes(recent);
+    const std::string packedName =
+        ReplaceAll(platform::ToLowerUtf8(foundation::GetFileNameFromPath(entry)), ".tdr", ".tdrx");
+    if (platform::EqualsNoCase(packedName, containerName)) {
+      target = foundation::GetFolderFromPath(entry) + bookName;
+    }
+  }
+  if (target.empty()) target = platform::ToSlashes(foundation::GetDataFilePath(bookName));
+  return foundation::MakeUniquePath(target);
+}
+
+// True when `target` may receive the unpacked book: never the open book, and
+// an existing file only when the user agrees to replace it.
+bool MayWriteBookTo(const std::string& target) {
+  const std::string open = platform::ToSlashes(GetCurrentBookFilePath());
+  if (!open.empty() && (open == target || SameFile(open, target))) {
+    ShowWarning(kTextTargetIsOpenBook);
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return true;
+  std::string question;
+  foundation::FormatTranslatedString(question, kTextReplaceExistingBook, target);
+  return foundation::UserInterface().ShowMessage(question, kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
 }  // namespace
@@ -141,6 +178,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const std::string bookName = foundation::GetFileNameFromPath(target);
     const std::string bookFolder = foundation::GetFolderFromPath(target);
     const std::string documentFolder = target + ".files/";
+    if (!MayWriteBookTo(target)) continue;
     if (!platform::IsPlainFileName(bookName) ||
         (::mkdir(documentFolder.c_str(), 0777) != 0 &&
          (errno != EEXIST || !platform::FolderExists(documentFolder)))) {

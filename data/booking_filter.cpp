@@ -154,7 +154,10 @@ bool CBookingFilter::EditWithSearchDialog(void* parent) {
   if (term.size() >= 2 && foundation::ParseLeadingInt(term) != 0 && !separator.empty() &&
       term.find(separator) != std::string::npos) {
     const foundation::CTokenList parts(term, separator);
-    const int64_t whole = int64_t{foundation::ParseLeadingInt(parts.GetAt(0))} * 100;
+    // "1.234,56": the grouping mark of the whole part is not its end.
+    std::string wholeText = parts.GetAt(0);
+    std::erase(wholeText, separator == "," ? '.' : ',');
+    const int64_t whole = int64_t{foundation::ParseLeadingInt(wholeText)} * 100;
     int64_t cents = foundation::ParseLeadingInt(parts.GetAt(1));
     if (parts.GetAt(1).size() == 1) cents *= 10;
     const int64_t amount = std::llabs(cents) + std::llabs(whole);

@@ -71,6 +71,21 @@ bool IsLocked(const CBuchung& booking) {
   return true;
 }
 
+bool IsDateLocked(const foundation::CDate& date, int32_t financeAccount, int32_t bookingAccount) {
+  CBuchung booking;
+  booking.m_date = date;
+  booking.m_financeAccount = financeAccount;
+  booking.m_bookingAccount = bookingAccount;
+  return IsLocked(booking);
+}
+
+bool AnyLocked(const std::vector<CBuchung>& bookings) {
+  for (const CBuchung& booking : bookings) {
+    if (IsLocked(booking)) return true;
+  }
+  return false;
+}
+
 bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
   if (ids.empty()) return false;
   if (ids.size() == 1) {

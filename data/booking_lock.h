@@ -5,6 +5,7 @@
 // cash lock runs. Every path that changes bookings asks here first.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/containers_dword.h"
 #include "foundation/date.h"
@@ -26,6 +27,15 @@ foundation::CDate GetBookingLockDate(const CBuchung& booking);
 
 // True, after message 355 with the lock date, when the booking is locked.
 bool IsLocked(const CBuchung& booking);
+
+// True, after message 355, when a booking on `date` between the two
+// accounts would be locked (for writers that change more than one booking's
+// worth, such as an account's opening balance).
+bool IsDateLocked(const foundation::CDate& date, int32_t financeAccount, int32_t bookingAccount);
+
+// True, after message 355, when any of `bookings` (not yet stored or about
+// to be rewritten) is locked; the first locked one is reported.
+bool AnyLocked(const std::vector<CBuchung>& bookings);
 
 // True, after message 355, when any booking of `ids` is locked. One id is
 // checked as IsLocked does (false when it cannot be loaded); several by the

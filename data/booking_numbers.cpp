@@ -1,9 +1,11 @@
 #include "data/booking_numbers.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_lock.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -33,14 +35,20 @@ int IncrementLaterDocumentNumbers(int32_t recordId) {
   CBuchung given;
   if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;
   const int32_t scope = NumberingScope();
-  int count = 0;
+  std::vector<CBuchung> changes;
   CBuchung booking;
   while (booking.ReadNext()) {
     if (booking.GetRecordId() == given.GetRecordId()) continue;
     if (booking.m_documentNumber < given.m_documentNumber) continue;
     if (!InScope(scope, booking.m_date, given.m_date)) continue;
     ++booking.m_documentNumber;
-    if (booking.GetStore().UpdateRecord(booking)) ++count;
+    changes.push_back(booking);
+  }
+  // Every number or none: a locked booking keeps its number.
+  if (AnyLocked(changes)) return 0;
+  int count = 0;
+  for (CBuchung& change : changes) {
+    if (change.GetStore().UpdateRecord(change)) ++count;
   }
   if (count > 0) SetBookChanged();
   return count;

@@ -19,6 +19,9 @@
 namespace data {
 namespace {
 
+// Longer logos are not stored (the settings page keeps the same limit).
+constexpr size_t kMaxStoredLogo = 60000;
+
 // An account read from a book that is not open.
 class CKontoExtern : public CKonto {
  public:
@@ -108,6 +111,9 @@ bool CreateBookWithDialog(std::string& path) {
     foundation::CDate today;
     today.SetToday();
     options.SetUInt(kOptCashLockStart, static_cast<uint32_t>(today.GetYmdValue()));
+  }
+  if (!choice.logo.empty() && choice.logo.size() < kMaxStoredLogo) {
+    options.SetString(kOptLogo, choice.logo);
   }
   path = platform::ToSlashes(choice.path);
   return true;

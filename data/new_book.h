@@ -18,8 +18,9 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
                        const std::string& sourcePath, int32_t standardVatRate);
 
 // The new-book dialog: on OK creates the chosen book, then stores the lock
-// mode (setting 26) when above 0 and, for the daily cash lock, setting 46 =
-// today. True when a book was created.
+// mode (setting 26) when above 0, for the daily cash lock setting 46 =
+// today, and the chosen logo (setting 49) when it is shorter than 60,000
+// characters. True when a book was created.
 bool CreateBookWithDialog(std::string& path);
 
 }  // namespace data

@@ -1,7 +1,5 @@
 #include "app/core/book_settings_dlg.h"
 
-#include <filesystem>
-
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
@@ -9,11 +7,18 @@
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "platform/file_replace.h"
 
 namespace app {
 namespace {
 
 constexpr unsigned kTextCopy = 363;
+constexpr unsigned kTextSafetyCopyFailed = 30952;
+constexpr unsigned kMbYesNo = 0x4;
+constexpr unsigned kMbIconWarning = 0x30;
+constexpr unsigned kMbDefButton2 = 0x100;
+constexpr int kIdYes = 6;
 constexpr size_t kMaxLogo = 60000;
 
 foundation::CDate FromYmd(int32_t ymd) {
@@ -54,18 +59,29 @@ void WriteBookSettings(const BookSettings& s) {
   const bool lockSwitchedOn = options.GetInt(data::kOptLockMode, 0) == 0 && s.lockMode >= 1;
   const bool dailySwitchedOn =
       options.GetInt(data::kOptCashLockStart, 0) <= 0 && !s.dailyLockStart.IsEmpty();
+  // A lock cannot be switched off again: without its safety copy it is
+  // switched on only when the user says so.
+  bool lockAllowed = true;
   const std::string book = data::GetCurrentBookFilePath();
   if ((lockSwitchedOn || dailySwitchedOn) && !book.empty()) {
-    std::error_code error;  // a failed copy is not reported; the settings are stored anyway
-    std::filesystem::copy_file(book, SafetyCopyPath(book),
-                               std::filesystem::copy_options::overwrite_existing, error);
+    const std::string copy = SafetyCopyPath(book);
+    if (!platform::CopyFileReplacing(book, copy)) {
+      std::string question;
+      foundation::FormatTranslatedString(question, kTextSafetyCopyFailed, copy);
+      lockAllowed = foundation::UserInterface().ShowMessage(
+                        question, kMbYesNo | kMbIconWarning | kMbDefButton2) == kIdYes;
+    }
   }
 
-  options.SetInt(data::kOptLockMode, s.lockMode);
-  options.SetUInt(27, s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
-  options.SetUInt(
-      data::kOptCashLockStart,
-      s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue()));
+  if (lockAllowed || !lockSwitchedOn) {
+    options.SetInt(data::kOptLockMode, s.lockMode);
+    options.SetUInt(27, s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
+  }
+  if (lockAllowed || !dailySwitchedOn) {
+    options.SetUInt(
+        data::kOptCashLockStart,
+        s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue()));
+  }
   if (s.logo != options.GetString(49) && s.logo.size() < kMaxLogo) options.SetString(49, s.logo);
 
   foundation::GetGlobalCurrency(s.currency.c_str());

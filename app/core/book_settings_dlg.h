@@ -32,7 +32,8 @@ BookSettings ReadBookSettings();
 
 // Writes `settings` into the open book in the order the dialog's caller
 // uses; makes the safety copy first when a closing mode or the daily lock
-// is switched on for the first time.
+// is switched on for the first time. When that copy fails the user is told
+// and the lock is switched on only when the user agrees.
 void WriteBookSettings(const BookSettings& settings);
 
 // The safety copy's path for `bookPath`: every ".tdr" removed, " " + text

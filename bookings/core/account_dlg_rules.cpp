@@ -1,6 +1,7 @@
 #include "bookings/core/account_dlg_rules.h"
 
 #include "banking/banking_account.h"
+#include "bookings/core/accounts_page_ops.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/booking.h"
@@ -141,7 +142,10 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
     if (IsAccountUsedInBookings(start.previousNumber)) {
       const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
       if (answer == kReplyCancel) return -1;
-      if (answer == kReplyYes) RenumberAccountInBookings(start.previousNumber, values.number);
+      // A locked booking keeps its account: the number stays as it was.
+      if (answer == kReplyYes && RenumberAccountInBookings(start.previousNumber, values.number) < 0) {
+        return -1;
+      }
     }
     RenumberBankAccounts(start.previousNumber, values.number);
   }
@@ -164,21 +168,7 @@ bool IsAccountUsedInBookings(int32_t number) {
 }
 
 int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  int changed = 0;
-  data::CBuchung booking;
-  while (booking.ReadNext()) {
-    bool change = false;
-    if (booking.m_financeAccount == oldNumber) {
-      booking.m_financeAccount = newNumber;
-      change = true;
-    }
-    if (booking.m_bookingAccount == oldNumber) {
-      booking.m_bookingAccount = newNumber;
-      change = true;
-    }
-    if (change && data::GetBookStore().UpdateRecord(booking)) ++changed;
-  }
-  return changed;
+  return ReplaceAccountInBookings(oldNumber, newNumber);
 }
 
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {

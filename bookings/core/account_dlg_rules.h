@@ -69,7 +69,9 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
 inline constexpr int kIdAccountNumber = 1004;
 
 // Writes `newNumber` into every finance or booking account field of the
-// bookings that hold `oldNumber`; returns the bookings rewritten.
+// bookings that hold `oldNumber` (an account number above 0); returns the
+// bookings rewritten, or -1 after the lock message (nothing changed) when
+// one of them lies in a locked period.
 int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber);
 // Points every bank account that books to `oldNumber` to `newNumber`.
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber);

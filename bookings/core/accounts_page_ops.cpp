@@ -6,6 +6,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_lock.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -77,43 +78,53 @@ void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
 }
 
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
+  // The bookings that get a replacement number; a locked one stops it all.
+  std::vector<data::CBuchung> changes;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    bool change = false;
+    const AccountToDelete* finance = FindDeleted(accounts, booking.m_financeAccount);
+    if (finance && finance->replacement != 0) {
+      booking.m_financeAccount = finance->replacement;
+      change = true;
+    }
+    const AccountToDelete* contra = FindDeleted(accounts, booking.m_bookingAccount);
+    if (contra && contra->replacement != 0) {
+      booking.m_bookingAccount = contra->replacement;
+      change = true;
+    }
+    if (change) changes.push_back(booking);
+  }
+  // The lock holds the bookings as they are stored: check the stored dates
+  // and accounts, not only the new ones.
+  std::vector<data::CBuchung> stored;
+  for (const data::CBuchung& changed : changes) {
+    data::CBuchung before;
+    if (data::GetBookStore().LoadRecord(before, changed.GetRecordId())) stored.push_back(before);
+  }
+  if (data::AnyLocked(stored) || data::AnyLocked(changes)) return {};
+
   std::vector<int32_t> deleted;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
-  bool anyReplacement = false;
   for (const AccountToDelete& a : accounts) {
     data::CKonto account;
     if (!data::GetBookStore().LoadRecord(account, a.recordId)) continue;
     if (cash > 0 && account.m_number == cash) continue;
     account.SetInUse(false);
     if (data::GetBookStore().UpdateRecord(account)) deleted.push_back(a.recordId);
-    anyReplacement = anyReplacement || (a.used && a.replacement != 0);
   }
-  if (anyReplacement) {
-    data::CBuchung booking;
-    while (booking.ReadNext()) {
-      bool change = false;
-      const AccountToDelete* finance = FindDeleted(accounts, booking.m_financeAccount);
-      if (finance && finance->replacement != 0) {
-        booking.m_financeAccount = finance->replacement;
-        change = true;
-      }
-      const AccountToDelete* contra = FindDeleted(accounts, booking.m_bookingAccount);
-      if (contra && contra->replacement != 0) {
-        booking.m_bookingAccount = contra->replacement;
-        change = true;
-      }
-      if (change) data::GetBookStore().UpdateRecord(booking);
-    }
-  }
+  for (data::CBuchung& changed : changes) data::GetBookStore().UpdateRecord(changed);
   if (!deleted.empty()) data::SetBookChanged();
   ReloadAccounts();
   return deleted;
 }
 
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  int changed = 0;
+  std::vector<data::CBuchung> stored;
+  std::vector<data::CBuchung> changes;
   data::CBuchung booking;
   while (booking.ReadNext()) {
+    const data::CBuchung before = booking;
     bool change = false;
     if (booking.m_financeAccount == oldNumber) {
       booking.m_financeAccount = newNumber;
@@ -123,16 +134,24 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
       booking.m_bookingAccount = newNumber;
       change = true;
     }
-    if (change && data::GetBookStore().UpdateRecord(booking)) ++changed;
+    if (!change) continue;
+    stored.push_back(before);
+    changes.push_back(booking);
+  }
+  // Every booking or none: a locked one stops the replacement.
+  if (data::AnyLocked(stored) || data::AnyLocked(changes)) return -1;
+  int changed = 0;
+  for (data::CBuchung& update : changes) {
+    if (data::GetBookStore().UpdateRecord(update)) ++changed;
   }
   if (changed > 0) data::SetBookChanged();
   return changed;
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {
-  data::COptionCache& options = data::GetOptionCache();
-  if (options.GetString(data::kOptCashLockStart).empty()) return false;
-  const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
+  // The daily cash lock is on only while its start is a date ("0" is off).
+  if (data::GetSettingYmdDate(data::kOptCashLockStart).IsEmpty()) return false;
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   return cash == a || cash == b;
 }
 

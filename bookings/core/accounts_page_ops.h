@@ -45,12 +45,14 @@ void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 // Deletes the records of `accounts` (never the cash account), then writes
 // the replacement number into every booking field that holds a deleted
 // account with a replacement; the account cache is rebuilt. Returns the
-// record ids that were deleted.
+// record ids that were deleted; none, after the lock message, when a
+// booking to rewrite lies in a locked period.
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
 
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above
-// 0; each changed booking is rewritten once. Returns the count.
+// 0; each changed booking is rewritten once. Returns the count, or -1
+// (after the lock message, nothing changed) when one of them is locked.
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`:

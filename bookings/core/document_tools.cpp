@@ -2,6 +2,7 @@
 
 #include "banking/banking_item.h"
 #include "data/booking.h"
+#include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/user_interface.h"
 
@@ -69,6 +70,7 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose) {
 
 DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& rows) {
   DocumentNumberSearch result;
+  std::vector<data::CBuchung> changes;
   for (int32_t id : rows) {
     data::CBuchung booking;
     if (!LoadBooking(id, booking)) continue;
@@ -81,6 +83,13 @@ DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& 
       continue;
     }
     booking.m_documentNumber = number;
+    changes.push_back(booking);
+  }
+  if (data::AnyLocked(changes)) {
+    result.locked = true;
+    return result;
+  }
+  for (data::CBuchung& booking : changes) {
     if (data::GetBookStore().UpdateRecord(booking)) ++result.found;
   }
   return result;
@@ -91,11 +100,16 @@ std::string FormatDocumentNumberSearch(const DocumentNumberSearch& result) {
 }
 
 int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
-  int changed = 0;
+  std::vector<data::CBuchung> changes;
   for (int32_t id : rows) {
     data::CBuchung booking;
     if (!LoadBooking(id, booking) || booking.m_documentNumber <= 0) continue;
     booking.m_documentNumber = 0;
+    changes.push_back(booking);
+  }
+  if (data::AnyLocked(changes)) return 0;
+  int changed = 0;
+  for (data::CBuchung& booking : changes) {
     if (data::GetBookStore().UpdateRecord(booking)) ++changed;
   }
   return changed;
@@ -121,6 +135,7 @@ int FindNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int start) {
 
 bool RunFindDocumentNumbers(const std::vector<int32_t>& rows) {
   const DocumentNumberSearch result = FindDocumentNumbersInBankItems(rows);
+  if (result.locked) return false;
   foundation::UserInterface().ShowMessage(FormatDocumentNumberSearch(result), kStylePlain);
   return true;
 }

@@ -20,6 +20,7 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose);
 struct DocumentNumberSearch {
   int found = 0;
   int notFound = 0;
+  bool locked = false;  // a booking to change is locked: nothing was changed
 };
 
 // For every income booking of `rows` without document number whose linked

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/booking.h"
+#include "data/booking_lock.h"
 #include "data/booking_selection.h"
 #include "data/eu_country.h"
 #include "data/record_store.h"
@@ -159,6 +160,8 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
   data::EuLandArray& countries = data::GetEuLandArray();
   if (countries.GetCount() == 0) countries.Load();
   std::vector<EuVatOrder>& orders = payments.orders;
+  const std::vector<EuVatOrder> allOrders = orders;
+  std::vector<data::CBuchung> changes;
 
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -201,10 +204,20 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     changed.m_bookingAccount = targetAccount;
     changed.m_euCountry = targetCountry;
     changed.m_vatRate = order.vatRate;
+    changes.push_back(changed);
+    orders.erase(it);
+  }
+  // Every change or none: a locked booking stops the whole import.
+  if (data::AnyLocked(changes)) {
+    EuVatImportResult refused;
+    refused.locked = true;
+    orders = allOrders;
+    return refused;
+  }
+  for (data::CBuchung& changed : changes) {
     if (!data::GetBookStore().UpdateRecord(changed)) continue;
     ++result.changed;
     result.changedIds.push_back(changed.GetRecordId());
-    orders.erase(it);
   }
   std::sort(result.changedIds.begin(), result.changedIds.end());
   return result;
@@ -267,6 +280,7 @@ bool RunEuVatPaymentImport(const foundation::CDate& today) {
   if (ui.ShowMessage(EuVatImportQuestion(payments), kStyleImportQuestion) != 1) return false;
 
   const EuVatImportResult result = ApplyEuVatPayments(payments);
+  if (result.locked) return false;
   const size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string unmatchedPath = folder + kUnmatchedFileName;

@@ -56,6 +56,7 @@ struct EuVatImportResult {
   int changed = 0;
   int correct = 0;
   std::vector<int32_t> changedIds;  // ascending
+  bool locked = false;  // a booking to change is locked: nothing was changed
 };
 
 // Walks all bookings from 14 days before the period's start (never before

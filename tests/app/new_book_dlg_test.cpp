@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "app/core/new_book_dlg.h"
+#include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/text_lookup.h"
@@ -58,7 +59,7 @@ TEST_F(NewBookDialogTest, CreatesTheBookWithTheChosenChart) {
     return ui::kIdCancel;
   });
   std::string path;
-  ASSERT_TRUE(CreateNewBookWithDialog(path));
+  ASSERT_TRUE(data::CreateBookWithDialog(path));
   EXPECT_EQ(path, foundation::GetDataFilePath("Mueller.tdr"));
   EXPECT_EQ(data::GetCurrentBookFilePath(), path);
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), 1600);  // SKR04
@@ -79,7 +80,7 @@ TEST_F(NewBookDialogTest, MonthClosingAndDailyLockAreStored) {
   answers.ChooseMenuEntry("Monatsabschluss aktivieren");
   answers.AnswerMessage(ui::kIdOk, "Kasse täglich festschreiben");
   std::string path;
-  ASSERT_TRUE(CreateNewBookWithDialog(path));
+  ASSERT_TRUE(data::CreateBookWithDialog(path));
   foundation::CDate today;
   today.SetToday();
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 1);
@@ -129,7 +130,7 @@ TEST_F(NewBookDialogTest, TheChosenLogoIsStoredScaled) {
   });
   answers.ChooseFile(picture);
   std::string path;
-  ASSERT_TRUE(CreateNewBookWithDialog(path));
+  ASSERT_TRUE(data::CreateBookWithDialog(path));
   const std::string logo = data::GetOptionCache().GetString(data::kOptLogo);
   ASSERT_FALSE(logo.empty());
   QImage stored;

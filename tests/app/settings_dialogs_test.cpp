@@ -186,6 +186,28 @@ TEST(BookSettingsRules, ProposedLockDateIsTheEndOfThePreviousMonth) {
   EXPECT_TRUE(ProposedLockDate(foundation::CDate()).IsEmpty());
 }
 
+TEST_F(SettingsDialogsTest, FailedSafetyCopyIsReportedAndLocksOnlyWhenTheUserAgrees) {
+  for (const int answer : {ui::kIdNo, ui::kIdYes}) {
+    const std::string name = answer == ui::kIdNo ? "nein" : "ja";
+    MakeBook(name + ".tdr");
+    // A folder holds the copy's name: the copy cannot be put in its place.
+    std::filesystem::create_directories(Home() + name + " Kopie.tdr/inside");
+    BookSettings settings = ReadBookSettings();
+    settings.lockMode = 1;
+    settings.dailyLockStart = foundation::CDate(1, 3, 2024);
+    settings.adviserMail = "berater@example.org";
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(answer, "Sicherheitskopie");
+    WriteBookSettings(settings);
+    ExpectNoProblems(answers);
+    const data::COptionCache& options = data::GetOptionCache();
+    const bool locked = answer == ui::kIdYes;
+    EXPECT_EQ(options.GetInt(data::kOptLockMode, 0), locked ? 1 : 0);
+    EXPECT_EQ(options.GetInt(data::kOptCashLockStart, 0), locked ? 20240301 : 0);
+    EXPECT_EQ(options.GetMailRecipient(), "berater@example.org");
+  }
+}
+
 TEST(BookSettingsRules, SafetyCopyNameIsUnique) {
   const std::string book = Home() + "verein.tdr";
   EXPECT_EQ(SafetyCopyPath(book), Home() + "verein Kopie.tdr");

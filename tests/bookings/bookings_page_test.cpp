@@ -400,6 +400,47 @@ TEST_F(BookingsPageTest, PastingSeveralCopiesRenumbersThemAfterTheHighest) {
   EXPECT_EQ(days, (std::vector<int>{20240220, 20240229}));
 }
 
+TEST_F(BookingsPageTest, PastingSeveralCopiesIntoALockedMonthStoresNone) {
+  const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, 2024), 5).GetRecordId();
+  const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, 2024), 6).GetRecordId();
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
+  foundation::GetSharedPeriod() = foundation::CPeriod(20240101u, 20240131u);
+  OpenPage(3);
+  const int rows = List().GetItemCount();
+  foundation::CopiedBookingIds().Clear();
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(a));
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(b));
+  ui_.messages.clear();
+  page_->OnCommand(kCmdPasteBookings);
+  EXPECT_EQ(List().GetItemCount(), rows);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "the lock is reported";
+  int count = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) ++count;
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(BookingsPageTest, OpeningBalanceBeforeALockedMonthIsRefused) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
+  OpenPage(3);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kOpeningBalanceDialog, [](ui::CNewDialog& dialog) {
+    static_cast<SaldoDlg&>(dialog).m_nBalance = 20000;
+    static_cast<SaldoDlg&>(dialog).UpdateData(false);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return 0;
+  });
+  ui_.messages.clear();
+  Select({0});
+  page_->OnCommand(kCmdEditBookings);
+  ui::ScriptedAnswers::RunPostedCommands();
+  EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 0);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "the lock is reported";
+}
+
 TEST_F(BookingsPageTest, PastingOneBankBookingIntoTheCashBookTurnsItRound) {
   const int32_t source = Store(kBank, kCash, 900, Date(3, 1, 2024)).GetRecordId();
   OpenPage(3);

@@ -9,6 +9,8 @@
 #include "data/account.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
+#include "foundation/folders.h"
+#include "foundation/program_settings.h"
 #include "platform/zip_archive.h"
 #include "tests/data/book_test_support.h"
 
@@ -115,7 +117,8 @@ TEST_F(BookContainerTest, RoundTripUnderAChosenName) {
   const std::string target = Home() + "neu/kunde.tdr";
   dialogs_.containerTargets = {target};
   ASSERT_EQ(UnpackBookFile(container), target);
-  EXPECT_EQ(dialogs_.containerProposals, std::vector<std::string>{Home() + "transport.tdr"});
+  EXPECT_EQ(dialogs_.containerProposals,
+            std::vector<std::string>{foundation::GetDataFilePath("transport.tdr")});
   EXPECT_EQ(ReadText(target), ReadText(book_));
   EXPECT_EQ(ReadText(target + ".files/r1.pdf"), std::string(70000, 'r'));
   EXPECT_EQ(ReadText(target + ".files/r2.pdf"), "second");
@@ -127,6 +130,52 @@ TEST_F(BookContainerTest, RoundTripUnderAChosenName) {
   CKonto account;
   while (account.ReadNext()) ++accounts;
   EXPECT_EQ(accounts, 32);
+}
+
+TEST_F(BookContainerTest, ProposesBesideTheRecentBookOrInTheDataFolderUnderAFreeName) {
+  const std::string packed = Home() + "Firma.TDRX";
+  ASSERT_TRUE(PackBookFile(book_, packed));
+  WriteText(foundation::GetDataFilePath("other.tdr"), "taken");
+  const std::string other = Home() + "other.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, other));
+  struct Case {
+    std::vector<std::string> recent;
+    std::string container;
+    std::string proposal;
+  } cases[] = {
+      // The container of a recent book goes beside it, never over it.
+      {{Home() + "x/a.tdr", book_}, packed, Home() + "books/firma2.tdr"},
+      {{}, packed, foundation::GetDataFilePath("firma.tdr")},
+      {{book_}, other, foundation::GetDataFilePath("other2.tdr")},
+  };
+  for (const Case& c : cases) {
+    foundation::CStammdaten().PutRecentFiles(c.recent);
+    ResetRecentBookFiles();
+    dialogs_.containerProposals.clear();
+    EXPECT_EQ(UnpackBookFile(c.container), "");  // cancelled
+    EXPECT_EQ(dialogs_.containerProposals, std::vector<std::string>{c.proposal}) << c.container;
+  }
+  ResetRecentBookFiles();
+}
+
+TEST_F(BookContainerTest, NeverOverwritesTheOpenBookAndAsksBeforeReplacingAFile) {
+  ASSERT_EQ(GetCurrentBookFilePath(), book_);
+  const std::string container = Home() + "c.tdrx";
+  WriteRawZip(container, {{"x.tdr", "container book"}});
+  const std::string before = ReadText(book_);
+  const std::string existing = Home() + "existing.tdr";
+  WriteText(existing, "kept");
+  // The open book is refused; the existing file is kept after "No" and
+  // replaced after "Yes".
+  dialogs_.containerTargets = {book_, existing, existing};
+  ui_.answers = {1, 7, 6};
+  ASSERT_EQ(UnpackBookFile(container), existing);
+  EXPECT_EQ(dialogs_.containerProposals.size(), 3u);
+  EXPECT_TRUE(ui_.Showed(30950));
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_NE(ui_.messages[1].first.find(existing), std::string::npos);
+  EXPECT_EQ(ReadText(book_), before);
+  EXPECT_EQ(ReadText(existing), "container book");
 }
 
 TEST_F(BookContainerTest, BookEntryTakesTheChosenName) {

@@ -46,6 +46,8 @@ TEST_F(BookingFilterTest, TermIsReadAsAmountNumberOrText) {
       {"12,5", 1250, 0}, {"12,05", 1205, 0}, {"-3,5", 350, 0},  {"0,50", 0, 0},
       {"#17", 0, 17},    {" 17", 0, 17},     {"1234567", 0, 0}, {"123456", 0, 123456},
       {"Miete", 0, 0},   {"1", 0, 1},        {"12.5", 0, 0},
+      // Thousands groups in the whole part count.
+      {"1.234,56", 123456, 0}, {"-1.234.567,8", 123456780, 0},
   };
   for (const Case& c : cases) {
     CBookingFilter filter;

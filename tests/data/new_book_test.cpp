@@ -257,5 +257,21 @@ TEST_F(NewBookTest, NewBookDialogStoresTheLockSettings) {
   EXPECT_FALSE(CreateBookWithDialog(path));
 }
 
+TEST_F(NewBookTest, NewBookDialogStoresTheChosenLogoBelowTheLimit) {
+  ScriptedBookDialogs dialogs;
+  NewBookChoice choice;
+  choice.path = Home() + "logo.tdr";
+  choice.logo = "iVBORw0KGgo=";
+  dialogs.newBookChoices.push_back(choice);
+  choice.path = Home() + "huge.tdr";
+  choice.logo = std::string(60000, 'A');
+  dialogs.newBookChoices.push_back(choice);
+  std::string path;
+  ASSERT_TRUE(CreateBookWithDialog(path));
+  EXPECT_EQ(GetOptionCache().GetString(kOptLogo, "absent"), "iVBORw0KGgo=");
+  ASSERT_TRUE(CreateBookWithDialog(path));
+  EXPECT_EQ(GetOptionCache().GetString(kOptLogo, "absent"), "absent");
+}
+
 }  // namespace
 }  // namespace data::test

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "banking/banking_account.h"
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/core/account_dlg_rules.h"
 #include "bookings/core/accounts_page_ops.h"
+#include "bookings/core/document_tools.h"
+#include "data/booking_numbers.h"
 #include "data/account_cache.h"
 #include "tests/data/booking_ops_support.h"
 
@@ -309,6 +313,43 @@ TEST_F(AccountRulesTest, DailyCashLockBlocksReplacingTheCashAccount) {
   EXPECT_TRUE(CashAccountLockedForReplace(kCash, kBank));
   EXPECT_TRUE(CashAccountLockedForReplace(kBank, kCash));
   EXPECT_FALSE(CashAccountLockedForReplace(kBank, kRevenue));
+  // The settings dialog stores "0" when the daily lock is off.
+  for (const char* off : {"0", "", "abc"}) {
+    ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptCashLockStart, off));
+    EXPECT_FALSE(CashAccountLockedForReplace(kCash, kBank)) << off;
+  }
+}
+
+TEST_F(AccountRulesTest, WritersLeaveBookingsOfALockedPeriodAlone) {
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
+  const data::CBuchung locked = Store(kBank, kOffice, -100, Date(15, 1, 2024), 7);
+  const data::CBuchung open = Store(kBank, kOffice, -100, Date(15, 2, 2024), 5);
+  const int32_t office = LoadAccount(kOffice).GetRecordId();
+  const struct {
+    const char* what;
+    std::function<bool()> refused;  // true when the writer reports "nothing done"
+  } cases[] = {
+      {"replace", [] { return ReplaceAccountInBookings(kOffice, kRevenue) < 0; }},
+      {"renumber", [] { return RenumberAccountInBookings(kOffice, 4901) < 0; }},
+      {"delete with replacement",
+       [&] { return DeleteAccounts({{office, kOffice, kRevenue, true}}).empty(); }},
+      {"clear numbers",
+       [&] { return ClearDocumentNumbers({locked.GetRecordId(), open.GetRecordId()}) == 0; }},
+      {"raise later numbers",
+       [&] { return data::IncrementLaterDocumentNumbers(open.GetRecordId()) == 0; }},
+  };
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    EXPECT_TRUE(c.refused()) << c.what;
+    EXPECT_EQ(ui_.messages.size(), 1u) << c.what;
+    for (const data::CBuchung& before : {locked, open}) {
+      const data::CBuchung after = Load(before.GetRecordId());
+      EXPECT_EQ(after.m_bookingAccount, kOffice) << c.what;
+      EXPECT_EQ(after.m_documentNumber, before.m_documentNumber) << c.what;
+    }
+    EXPECT_EQ(LoadAccount(kOffice).m_number, kOffice) << c.what;
+  }
 }
 
 TEST_F(AccountRulesTest, ChosenAccountTexts) {

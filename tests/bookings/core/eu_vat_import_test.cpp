@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "data/booking_selection.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
 #include "tests/data/booking_ops_support.h"
 
 namespace bookings {
@@ -147,6 +149,21 @@ TEST_F(EuVatImportTest, NeverTouchesBookingsBeforeDecember2014) {
   const EuVatImportResult result = ApplyEuVatPayments(payments);
   EXPECT_EQ(result.changedIds, std::vector<int32_t>{inside});
   EXPECT_EQ(Load(early).m_bookingAccount, kRevenue);
+}
+
+TEST_F(EuVatImportTest, ALockedBookingStopsTheWholeImport) {
+  const int32_t open = Store(kBank, kRevenue, 100, Date(5, 3, 2024), 300020).GetRecordId();
+  const int32_t locked = Store(kBank, kRevenue, 100, Date(20, 2, 2024), 300021).GetRecordId();
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 29 | 2 << 8 | 2024 << 16));
+  EuVatPayments payments = Parse("300020;0;;01.03.2024;100;\n300021;0;;01.03.2024;100;\n");
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  EXPECT_TRUE(result.locked);
+  EXPECT_EQ(result.changed, 0);
+  EXPECT_EQ(payments.orders.size(), 2u) << "no order counts as matched";
+  EXPECT_EQ(Load(open).m_bookingAccount, kRevenue);
+  EXPECT_EQ(Load(locked).m_bookingAccount, kRevenue);
+  EXPECT_EQ(ui_.messages.size(), 1u);
 }
 
 TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
