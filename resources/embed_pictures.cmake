@@ -1,0 +1,35 @@
+# Writes OUTPUT, a C++ source that defines resources::EmbeddedPicture(name):
+# the bytes of each file of INPUTS (a ;-list of resources/pictures/*.svg),
+# found by its file name without extension. The bytes are written as numbers,
+# so no content can break the generated source.
+set(tables "")
+set(entries "")
+set(index 0)
+foreach(input IN LISTS INPUTS)
+  get_filename_component(name ${input} NAME_WE)
+  file(READ ${input} content HEX)
+  string(LENGTH "${content}" hex_length)
+  math(EXPR byte_count "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${content}")
+  string(REPEAT "0x[0-9a-f][0-9a-f]," 16 sixteen)
+  string(REGEX REPLACE "(${sixteen})" "\\1\n" bytes "${bytes}")
+  string(APPEND tables "const unsigned char kPicture${index}[] = {\n${bytes}0x00};\n")
+  string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(kPicture${index}), ${byte_count}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+
+set(source "// Generated from resources/pictures/*.svg; do not edit.\n")
+string(APPEND source "#include \"resources/embedded_resources.h\"\n\n#include <utility>\n\n")
+string(APPEND source "namespace {\n${tables}\nconst std::pair<std::string_view, std::string_view> kPictures[] = {\n${entries}    {\"\", {}}};\n}  // namespace\n\n")
+string(APPEND source "namespace resources {\n")
+string(APPEND source "std::string_view EmbeddedPicture(std::string_view name) {\n")
+string(APPEND source "  for (const auto& [key, bytes] : kPictures) {\n    if (!key.empty() && key == name) return bytes;\n  }\n  return {};\n}\n")
+string(APPEND source "}  // namespace resources\n")
+
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+  if(old STREQUAL source)
+    return()
+  endif()
+endif()
+file(WRITE ${OUTPUT} "${source}")
