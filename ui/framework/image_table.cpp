@@ -24,7 +24,7 @@ namespace {
 const std::vector<ImageEntry> kCommandImages = {
     {0, "theme:go-previous"},                         // back
     {1, "theme:viewpdf"},                             // make a PDF file
-    {2, "theme:dialog-information"},                  // information, about
+    {2, "theme:help-about"},                          // information, about
     {3, "theme:application-exit"},                    // exit
     {4, "theme:view-restore"},                        // normal window size
     {5, "theme:window-minimize"},                     // minimise
