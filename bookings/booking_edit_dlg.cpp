@@ -143,6 +143,8 @@ void CBuchenEditDlg::DoDataExchange(ui::CDataExchange* dx) {
 void CBuchenEditDlg::SetBookingType(int expense) {
   data::SetEntryDirectionFlag(expense ? 1 : 0);
   if (auto* tab = qobject_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdBookingTypeTab))) {
+    tab->m_aTabColor[0] = 0xCCFFC2;  // "Einnahme": RGB(194, 255, 204)
+    tab->m_aTabColor[1] = 0xC8C8FF;  // "Ausgabe": RGB(255, 200, 200)
     tab->m_nSelected = expense ? 1 : 0;
     tab->update();
   }

@@ -23,8 +23,8 @@ namespace {
 // 29 and 30; menus mark the current choice with 27.
 const std::vector<ImageEntry> kCommandImages = {
     {0, "theme:go-previous"},                         // back
-    {1, "theme:viewpdf"},                             // make a PDF file
-    {2, "theme:help-about"},                          // information, about
+    {1, "theme:dvipdf"},                              // make a PDF file
+    {2, "theme:documentinfo"},                        // information, about
     {3, "theme:application-exit"},                    // exit
     {4, "theme:view-restore"},                        // normal window size
     {5, "theme:window-minimize"},                     // minimise
@@ -34,7 +34,7 @@ const std::vector<ImageEntry> kCommandImages = {
     {9, "theme:document-print"},                      // print
     {10, "theme:edit-copy"},                          // copy
     {12, "theme:edit-paste"},                         // paste
-    {13, "theme:zoom-in"},                            // show, zoom
+    {13, "theme:edit-find"},                          // show, zoom
     {14, "theme:x-office-document"},                  // a file: recent files, receipt, PDF
     {16, "theme:document-new"},                       // new book
     {17, "theme:list-remove"},                        // remove
@@ -47,7 +47,7 @@ const std::vector<ImageEntry> kCommandImages = {
     {26, "theme:view-bank"},                          // online banking, bank accounts
     {27, "theme:checkmark"},                          // current choice
     {28, "theme:dialog-question"},                    // question
-    {29, "theme:dialog-cancel"},                      // delete, stop
+    {29, "theme:dialog-error"},                       // delete, stop
     {30, "theme:dialog-warning"},                     // warning
     {31, "theme:view-history"},                       // previous year
     {32, "theme:application-exit"},                   // exit the program
@@ -65,7 +65,7 @@ const std::vector<ImageEntry> kCommandImages = {
     {61, "theme:gnumeric-autosum"},                   // account totals
     {63, "theme:view-financial-account-checking"},    // bank bookings
     {66, "theme:view-financial-account-cash"},        // cash bookings
-    {73, "theme:viewpdf"},                            // choose a PDF
+    {73, "theme:dvipdf"},                             // choose a PDF
     {75, "theme:go-next"},                            // next without document number
     {76, "theme:document-open"},                      // open
     {77, "theme:view-choose"},                        // choose accounts or options
@@ -255,7 +255,7 @@ const std::vector<BitmapEntry> kBitmaps = {
     {24700, kStripCell, 49, false, 0, &kOptionImages},
     {kBmpSymbols, kStripCell, kSymbolCount, false, 0, &kSymbols},
     {kBmpSymbolsSmall, 16, kSymbolCount, false, 0, &kSymbols},
-    {kBmpEuFlags, 16, kEuFlagCount, false, 0, &kEuFlags},
+    {kBmpEuFlags, kStripCell, kEuFlagCount, false, 0, &kEuFlags},
     {kBmpLanguageFlags, 16, 18, false, 0, &kLanguageFlags},
     {kBmpLineColours, 16, 4, false, 0, &kLineColours},
     {24694, 16, 9, false, 0, &kCheckBoxes},
@@ -360,12 +360,15 @@ QImage Grayed(QImage image) {
   return image;
 }
 
-// White glyph on black from the picture's coverage.
+// White glyph on black from the picture's coverage; near-white details of
+// the picture (the "i" on a filled circle) stay holes in the glyph.
 QImage GlyphOf(const QImage& icon) {
   QImage out(icon.size(), QImage::Format_RGB32);
   for (int y = 0; y < icon.height(); ++y) {
     for (int x = 0; x < icon.width(); ++x) {
-      const int a = qAlpha(icon.pixel(x, y));
+      const QRgb p = icon.pixel(x, y);
+      const int gray = qGray(p);
+      const int a = gray < 128 ? qAlpha(p) : qAlpha(p) * (255 - gray) / 127;
       out.setPixel(x, y, qRgb(a, a, a));
     }
   }

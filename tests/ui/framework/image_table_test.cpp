@@ -70,7 +70,7 @@ TEST(ImageTable, StripsHaveTheirCellCounts) {
     int cell;
   } cases[] = {{kBmpCommandsLight, 64, 32}, {kBmpCommandsLight2, 17, 32}, {24697, 64, 32},
                {24699, 64, 32},             {kBmpSymbols, 63, 32},        {kBmpSymbolsSmall, 63, 16},
-               {kBmpEuFlags, 28, 16},       {kBmpLanguageFlags, 18, 16},  {kBmpLineColours, 4, 16}};
+               {kBmpEuFlags, 28, 32},       {kBmpLanguageFlags, 18, 16},  {kBmpLineColours, 4, 16}};
   for (const Case& c : cases) {
     EXPECT_EQ(LoadBitmapResource(c.id).size(), QSize(c.cells * c.cell, c.cell)) << c.id;
   }
