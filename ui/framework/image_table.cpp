@@ -368,7 +368,7 @@ QImage GlyphOf(const QImage& icon) {
     for (int x = 0; x < icon.width(); ++x) {
       const QRgb p = icon.pixel(x, y);
       const int gray = qGray(p);
-      const int a = gray < 128 ? qAlpha(p) : qAlpha(p) * (255 - gray) / 127;
+      const int a = gray < 224 ? qAlpha(p) : qAlpha(p) * (255 - gray) / 31;
       out.setPixel(x, y, qRgb(a, a, a));
     }
   }
