@@ -161,7 +161,9 @@ void CBuchenEditDlg::UpdateCountryLink() {
       m_values.euCountry >= 0 && m_values.euCountry < data::kEuCountryCount
           ? data::FormatEuCountryName(m_values.euCountry)
           : "<red>" + foundation::ConstructTranslatedString(kTextNoEuCountry) + "</red>";
-  SetItemText(*this, kIdCountryLink, "<htext><link>" + name + "</link>");
+  // The skinning has made the link a rich-text label: its text is markup
+  // without the skin tag.
+  SetItemText(*this, kIdCountryLink, "<link>" + name + "</link>");
 }
 
 void CBuchenEditDlg::UpdateSplitButton() {
@@ -470,6 +472,10 @@ bool CBuchenEditDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CBuchenEditDlg::OnOK() {
+  // An account typed or picked in the combo counts even when OK comes
+  // without the focus leaving the combo (Enter): otherwise the booking went
+  // to the account shown before, as in the second part of a split booking.
+  AccountTyped();
   if (!UpdateData(true)) return;
   if (m_values.amount < 0) {
     m_values.amount = m_values.amount == INT32_MIN ? INT32_MAX : -m_values.amount;

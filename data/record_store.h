@@ -77,6 +77,8 @@ class CVarBase {
   bool LoadRecord(CVarData& record, int32_t id);
 
   Error LastError() const { return lastError_; }
+  // `observer` runs after every successful write to the file (null: none).
+  void SetWriteObserver(void (*observer)()) { writeObserver_ = observer; }
   // True when a load met a block of another record type.
   bool HadTypeMismatch() const { return typeMismatch_; }
 
@@ -145,6 +147,7 @@ class CVarBase {
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;
   Error lastError_ = Error::kNone;
+  void (*writeObserver_)() = nullptr;
 };
 
 // The book store, used by every record class, and the second store, used to

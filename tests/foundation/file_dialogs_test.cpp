@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/folders.h"
 #include "foundation/user_interface.h"
 
 namespace foundation {
@@ -54,8 +55,11 @@ TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
   EXPECT_EQ(name, "Rechnung 1.pdf");
 
   ASSERT_TRUE(ShowOpenPictureDialog(path, name));
-  EXPECT_EQ(ui.seen.filter, "Grafikdateien (*.jpg;*.gif)|*.jpg;*.gif|Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, "");
+  // PNG logos were not offered and the dialog did not start in the data folder.
+  EXPECT_EQ(ui.seen.filter,
+            "Grafikdateien (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|"
+            "Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));
 }
 
 TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {
