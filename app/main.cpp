@@ -12,7 +12,6 @@
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
 #include "banking/ui/banking_pages.h"
-#include "banking/ui/file_import.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
 #include "bookings/booking_dialogs_qt.h"
@@ -23,6 +22,7 @@
 #include "evaluations/journal_pages.h"
 #include "evaluations/reports_page.h"
 #include "evaluations/statistics_page.h"
+#include "onlinebanking/ui/online_fetch.h"
 #include "printing/print_services.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/qt_user_interface.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   app::RegisterProgramPages();
   bookings::RegisterBookingsPages(app::RegisterPageBuilder);
   banking::RegisterBankingPages(app::RegisterPageBuilder);
-  banking::InstallFileImport();
+  onlinebanking::InstallBankingRun();
   evaluations::RegisterTotalsPages(app::RegisterPageBuilder);
   evaluations::RegisterReportsPage(app::RegisterPageBuilder);
   evaluations::RegisterJournalPages(app::RegisterPageBuilder);

@@ -16,6 +16,7 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "printing/core/print_documents.h"
+#include "printing/print_page.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
@@ -285,6 +286,9 @@ void CKontenDlg::OnPrint() {
     m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
                              margins.top, margins.right, margins.bottom);
   }
+  // The chart of accounts fits a portrait page; it opens that way whatever
+  // was shown last.
+  printing::GetPrintPageState().landscape = 0;
   if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
 }
 

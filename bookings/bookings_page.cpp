@@ -110,6 +110,8 @@ bool CBuchenDlg::OnInitDialog() {
     }
   }
   m_pList->m_bColorTags = true;
+  // Same-day bookings keep their entry order under a date sort.
+  m_pList->m_bTieBreak = true;
   m_pList->m_nMenuId = kMenuBookingsList;
   m_pList->m_bMenusThroughFrame = true;
   m_pList->m_pCommandTarget = this;

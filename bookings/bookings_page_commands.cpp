@@ -461,7 +461,7 @@ void CBuchenDlg::PrintList(bool withDocuments) {
     }
     if (!titles.empty()) output->SetBookmarks(titles, pages);
   }
-  output->ShowPrintPage(this);
+  output->ShowPrintPage(this, List()->PrintNarrowedInPortrait());
 }
 
 void CBuchenDlg::OnExportCsv() {

@@ -2,6 +2,7 @@
 
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
+#include "printing/print_page.h"
 #include "ui/framework/new_frame.h"
 
 namespace bookings {
@@ -29,7 +30,8 @@ class ProgramPrintOutput final : public IBookingsPrintOutput {
     document.m_bookmarkTitles = titles;
     document.m_bookmarkPages.assign(pages.begin(), pages.end());
   }
-  void ShowPrintPage(QWidget*) override {
+  void ShowPrintPage(QWidget*, bool landscape) override {
+    printing::GetPrintPageState().landscape = landscape ? 1 : 0;
     if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
   }
 

@@ -32,8 +32,9 @@ class IBookingsPrintOutput {
   // Replaces the bookmark lists of the portrait document.
   virtual void SetBookmarks(const std::vector<std::string>& titles,
                             const std::vector<int>& pages) = 0;
-  // Shows the print page in portrait orientation, not printing at once.
-  virtual void ShowPrintPage(QWidget* page) = 0;
+  // Shows the print page, not printing at once, in landscape when `landscape`
+  // (the portrait layout had to narrow text columns), else in portrait.
+  virtual void ShowPrintPage(QWidget* page, bool landscape) = 0;
 };
 
 // The installed output; never null.

@@ -1,7 +1,9 @@
 #include "data/book_container.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,35 @@ constexpr unsigned kTextNoBookInContainer = 416;
 constexpr unsigned kTextCannotUnpackBook = 417;
 
 constexpr uint64_t kDefaultEntryLimit = uint64_t{2} << 30;  // 2 GiB
+constexpr uint64_t kDefaultTotalLimit = uint64_t{4} << 30;  // 4 GiB
+constexpr size_t kDefaultEntryCountLimit = 10000;
 uint64_t g_entryLimit = kDefaultEntryLimit;
+uint64_t g_totalLimit = kDefaultTotalLimit;
+size_t g_entryCountLimit = kDefaultEntryCountLimit;
+
+// True when unpacking `entries` stays within the entry count, the total size
+// the container declares and the free space of `folder`. A mailed container
+// must not be able to fill the disk.
+bool FitsUnpackLimits(const std::vector<platform::ZipEntryInfo>& entries,
+                      const std::string& folder) {
+  if (entries.size() > g_entryCountLimit) return false;
+  uint64_t declared = 0;
+  for (const platform::ZipEntryInfo& entry : entries) {
+    if (entry.size > g_totalLimit || declared > g_totalLimit - entry.size) return false;
+    declared += entry.size;
+  }
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0) {
+    const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (declared > available) return false;
+  }
+  return true;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
 
 void ShowWarning(unsigned id) {
   foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(id),
@@ -82,6 +112,11 @@ std::string ProposeBookPath(const std::string& container) {
 uint64_t GetContainerEntryLimit() { return g_entryLimit; }
 void SetContainerEntryLimit(uint64_t bytes) { g_entryLimit = bytes ? bytes : kDefaultEntryLimit; }
 
+void SetContainerTotalLimits(uint64_t bytes, size_t entries) {
+  g_totalLimit = bytes ? bytes : kDefaultTotalLimit;
+  g_entryCountLimit = entries ? entries : kDefaultEntryCountLimit;
+}
+
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath) {
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
@@ -118,11 +153,21 @@ std::string UnpackBookFile(const std::string& containerPath) {
       continue;
     }
     const auto& entries = zip.Entries();
+    if (!FitsUnpackLimits(entries, bookFolder)) {
+      ShowWarning(kTextCannotOpenContainer);
+      return {};
+    }
+    // What is written is counted too: an entry may inflate beyond the size
+    // it declares, so each gets at most what is left of the total.
+    uint64_t left = g_totalLimit;
+    auto limitFor = [&] { return std::min(g_entryLimit, left); };
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!platform::MatchesFilePattern(entries[i].name, "*.pdf")) continue;
       const std::string name = ExtractionName(entries[i].name);
       if (name.empty()) continue;
-      zip.ExtractTo(static_cast<int>(i), documentFolder, name, g_entryLimit);
+      if (zip.ExtractTo(static_cast<int>(i), documentFolder, name, limitFor())) {
+        left -= std::min(left, FileSize(documentFolder + name));
+      }
     }
     const int book = zip.FindFirst("*.tdr");
     if (book < 0) {
@@ -130,7 +175,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
       return {};
     }
     // The book is written under the chosen name whatever its entry is called.
-    if (!zip.ExtractTo(book, bookFolder, bookName, g_entryLimit)) {
+    if (!zip.ExtractTo(book, bookFolder, bookName, limitFor())) {
       ShowWarning(kTextCannotUnpackBook);
       return {};
     }

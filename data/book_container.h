@@ -29,5 +29,10 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
 uint64_t GetContainerEntryLimit();
 // Replaces the limit (0 restores the default); for tests.
 void SetContainerEntryLimit(uint64_t bytes);
+// Replaces the limits of a whole container: the bytes it may unpack in all
+// (default 4 GiB) and its number of entries (default 10,000); 0 restores a
+// default. A container beyond them, or beyond the free space of the target,
+// is refused before anything is written. For tests.
+void SetContainerTotalLimits(uint64_t bytes, size_t entries);
 
 }  // namespace data

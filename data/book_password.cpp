@@ -20,6 +20,11 @@ constexpr size_t kHashSize = 32;
 // Stored values with more rounds than this are refused as damaged rather
 // than tying the program up for minutes.
 constexpr int kMaxIterations = 10000000;
+// Salt and hash of a stored value are at most this long; the hash length
+// sets how much PBKDF2 output is computed, so a crafted longer value would
+// stall the check.
+constexpr size_t kMaxSaltOrHashBytes = 64;
+constexpr size_t kMaxStoredLength = 14 + 8 + 1 + 2 * kMaxSaltOrHashBytes + 1 + 2 * kMaxSaltOrHashBytes;
 
 std::string ToHex(const std::vector<uint8_t>& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -55,6 +60,7 @@ struct ParsedHash {
 };
 
 bool Parse(std::string_view stored, ParsedHash& parsed) {
+  if (stored.size() > kMaxStoredLength) return false;
   if (stored.substr(0, kPrefix.size()) != kPrefix) return false;
   std::string_view rest = stored.substr(kPrefix.size());
   const size_t a = rest.find('$');
@@ -66,8 +72,12 @@ bool Parse(std::string_view stored, ParsedHash& parsed) {
       std::from_chars(rounds.data(), rounds.data() + rounds.size(), parsed.iterations);
   if (ec != std::errc() || end != rounds.data() + rounds.size()) return false;
   if (parsed.iterations < 1 || parsed.iterations > kMaxIterations) return false;
-  if (!FromHex(rest.substr(a + 1, b - a - 1), parsed.salt) || parsed.salt.empty()) return false;
-  return FromHex(rest.substr(b + 1), parsed.hash) && !parsed.hash.empty();
+  if (!FromHex(rest.substr(a + 1, b - a - 1), parsed.salt) || parsed.salt.empty() ||
+      parsed.salt.size() > kMaxSaltOrHashBytes) {
+    return false;
+  }
+  return FromHex(rest.substr(b + 1), parsed.hash) && !parsed.hash.empty() &&
+         parsed.hash.size() <= kMaxSaltOrHashBytes;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "evaluations/core/datev_export.h"
+
 namespace data {
 class CKonto;
 }
@@ -17,10 +19,6 @@ namespace evaluations {
 // Controls of dialog 181 a refusal focuses.
 inline constexpr int kIdDatevConsultant = 1144;
 inline constexpr int kIdDatevClient = 1145;
-
-// Longest numbers the DATEV header carries.
-inline constexpr size_t kMaxConsultantDigits = 7;
-inline constexpr size_t kMaxClientDigits = 5;
 
 // The account-number length of the DATEV file for a stored option 14:
 // missing gives 4, below 4 gives 4, above 8 gives 8.

@@ -96,6 +96,7 @@ bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingId
   }
   const std::vector<data::CBuchung> bookings = LoadListedBookings(bookingIds, period);
   if (!ExportDatevFile(path, settings, bookings)) return false;
+  if (hooks.commitLock) hooks.commitLock();
 
   if (mail && hooks.sendMail) return hooks.sendMail(BuildMail(path, defaultName, period));
   std::string text;

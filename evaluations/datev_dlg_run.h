@@ -24,8 +24,12 @@ struct DatevMail {
 // What the calling page adds to the run.
 struct DatevExportHooks {
   // Runs after the dialog's OK and before a file is chosen (the month lock
-  // of the bookings page side); false ends the export with nothing written.
+  // of the bookings page side asks for its date); false ends the export with
+  // nothing written.
   std::function<bool()> lockPeriod;
+  // Runs once the file is written: sets the lock that lockPeriod asked for,
+  // so a cancelled or failed export locks no month.
+  std::function<void()> commitLock;
   // Hands the mail to the mail program; without it a mailed export is left
   // in the data folder and announced like a saved one.
   std::function<bool(const DatevMail&)> sendMail;

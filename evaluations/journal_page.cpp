@@ -129,6 +129,8 @@ bool CJournalDlg::OnInitDialog() {
     }
   }
   m_pList->m_bColorTags = true;
+  // Same-day bookings keep their entry order under a date sort.
+  m_pList->m_bTieBreak = true;
   // DATEV is a German format: other languages get the text export in the
   // list's menu instead.
   m_pList->m_nMenuId = foundation::g_nLanguage == 0 ? kMenuJournalListGerman : kMenuJournalList;

@@ -1,6 +1,7 @@
 // The printouts and file exports of the journal page: the list as a
 // printout (with the bookings' documents appended), the list as a CSV or
 // plain text file, the text export, the DATEV export and the GDPdU export.
+#include <memory>
 #include <unordered_map>
 
 #include "bookings/core/unbooked_bank_items.h"
@@ -158,7 +159,9 @@ void CJournalDlg::OnDatevExport() {
   DatevExportHooks hooks;
   // The month lock: only with lock mode on and a locked-until date before
   // the end of the period; proposes the last day of the period's end month.
-  hooks.lockPeriod = [this] {
+  // The date is asked before the file is chosen and set once it is written.
+  auto lockDate = std::make_shared<foundation::CDate>();
+  hooks.lockPeriod = [this, lockDate] {
     const foundation::CPeriod& period = foundation::GetSharedPeriod();
     data::COptionCache& options = data::GetOptionCache();
     const JournalExportDialogs& dialogs = GetJournalExportDialogs();
@@ -174,8 +177,11 @@ void CJournalDlg::OnDatevExport() {
             foundation::ConstructTranslatedString(kIdsUnbookedBankItems), kStyleOkCancelWarning) !=
             kAnswerOk)
       return false;
-    options.SetUInt(data::kOptLockedUntil, date.GetPacked());
+    *lockDate = date;
     return true;
+  };
+  hooks.commitLock = [lockDate] {
+    if (!lockDate->IsEmpty()) data::GetOptionCache().SetUInt(data::kOptLockedUntil, lockDate->GetPacked());
   };
   RunDatevExportDialog(this, ListedIds(*List()), foundation::GetSharedPeriod(), hooks);
 }

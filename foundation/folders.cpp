@@ -1,6 +1,7 @@
 #include "foundation/folders.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -16,6 +17,7 @@ namespace {
 // settings), so the caches are guarded.
 std::mutex g_mutex;
 std::string g_root;
+std::string g_rootSource;  // the TALDOR_HOME value g_root was made from
 std::string g_program;
 
 std::string WithSlash(std::string folder) {
@@ -30,7 +32,14 @@ std::string SubFolder(const char* name) { return GetRootDirectory() + name + "/"
 
 std::string GetRootDirectory() {
   std::lock_guard lock(g_mutex);
-  if (g_root.empty()) g_root = platform::ComputeWritableRoot();
+  // The root follows TALDOR_HOME when it is changed while the program runs
+  // (each test gets its own); otherwise it is computed once.
+  const char* env = std::getenv("TALDOR_HOME");
+  const std::string source = env ? env : "";
+  if (g_root.empty() || source != g_rootSource) {
+    g_root = platform::ComputeWritableRoot();
+    g_rootSource = source;
+  }
   return g_root;
 }
 

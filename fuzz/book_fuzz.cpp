@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/rule.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/booking.h"
@@ -46,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk<data::CBuchung>();
   Walk<data::CKonto>();
   Walk<data::EuLand>();
+  // The bank records: accounts with their scrambled secrets, transactions
+  // and rules.
+  Walk<banking::CBankingKonto>();
+  Walk<banking::CBankingItem>();
+  Walk<banking::CRegel>();
   data::GetOptionCache().Load();
   data::GetAccountCache().Load();
   data::GetEuLandArray().Load();

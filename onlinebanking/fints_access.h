@@ -88,11 +88,14 @@ std::string UnscrambleStoredPin(std::string_view scrambled);
 // the program never writes it).
 std::string ScrambleStoredPin(std::string_view pin);
 
-// The PIN encrypted (Base64) with key material bound to the user id and the
-// account number; "" for an empty PIN.
+// The PIN sealed with AES-256-GCM under the installation's key, bound to the
+// user id and the account number ("gcm1:" and Base64); "" for an empty PIN
+// or when no key can be had (then no PIN is stored at all).
 std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
                           std::string_view accountNumber);
-// The PIN back from CryptFinTsPin's text with the same user id and account.
+// The PIN back from CryptFinTsPin's text with the same user id and account;
+// "" for anything else (another key, another record, an older form, damage),
+// so the PIN is asked for again instead of sending garbage to the bank.
 std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
                             std::string_view accountNumber);
 

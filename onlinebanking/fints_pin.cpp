@@ -1,6 +1,7 @@
-// The PIN of the FinTS access data at rest: AES-256 in counter mode with key
-// material bound to the record's user id and account number and to a secret
-// of this installation, and the scrambled form of older data.
+// The PIN of the FinTS access data at rest: AES-256-GCM under a key derived
+// from a secret of this installation and bound to the record's user id and
+// account number, so that a wrong or changed key fails instead of giving a
+// garbled PIN; and the scrambled form of older data.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,9 +9,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
 #include <string>
 
-#include "foundation/cipher.h"
+#include "foundation/byte_array.h"
+#include "platform/crypto.h"
 #include "foundation/folders.h"
 #include "onlinebanking/fints_access.h"
 #include "platform/password_hash.h"
@@ -77,11 +82,20 @@ std::string GetInstallationSecret() {
   return secret;
 }
 
-foundation::CAesKey MakePinKey(const std::string& secret, std::string_view userId,
-                               std::string_view accountNumber) {
-  std::string text1 = "FinTS-PIN|" + secret + "|" + std::string(userId);
-  std::string text2 = "FinTS-IV|" + secret + "|" + std::string(accountNumber);
-  return foundation::CAesKey(text1, text2);
+// The stored form's prefix; anything else is not a PIN this code wrote.
+constexpr std::string_view kSealedPrefix = "gcm1:";
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+std::optional<platform::Sha256Digest> MakePinKey(const std::string& secret) {
+  return platform::Sha256(AsBytes("FinTS-PIN|" + secret));
+}
+
+// The record the PIN belongs to, authenticated along with it.
+std::string Binding(std::string_view userId, std::string_view accountNumber) {
+  return std::string(userId) + '\n' + std::string(accountNumber);
 }
 
 // The 62 symbols of the older scrambled PIN form, in their scrambled order.
@@ -115,15 +129,27 @@ std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
   if (pin.empty()) return {};
   const std::string secret = GetInstallationSecret();
   if (secret.empty()) return {};
-  return MakePinKey(secret, userId, accountNumber).EncryptText(pin);
+  const auto key = MakePinKey(secret);
+  if (!key) return {};
+  const std::string binding = Binding(userId, accountNumber);
+  const auto sealed = platform::Aes256GcmSeal(*key, AsBytes(pin), AsBytes(binding));
+  if (!sealed) return {};
+  return std::string(kSealedPrefix) + foundation::ByteArray(*sealed).ToBase64();
 }
 
 std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
                             std::string_view accountNumber) {
-  if (cipher.empty()) return {};
+  if (!cipher.starts_with(kSealedPrefix)) return {};
   const std::string secret = GetInstallationSecret();
   if (secret.empty()) return {};
-  return MakePinKey(secret, userId, accountNumber).DecryptText(cipher);
+  const auto key = MakePinKey(secret);
+  if (!key) return {};
+  std::vector<uint8_t> sealed;
+  foundation::AppendBase64Decoded(cipher.substr(kSealedPrefix.size()), false, sealed);
+  const std::string binding = Binding(userId, accountNumber);
+  const auto plain = platform::Aes256GcmOpen(*key, sealed, AsBytes(binding));
+  if (!plain) return {};
+  return std::string(plain->begin(), plain->end());
 }
 
 std::string UnscrambleStoredPin(std::string_view scrambled) { return ShiftPin(scrambled, -1); }

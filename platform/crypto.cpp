@@ -1,6 +1,7 @@
 #include "platform/crypto.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <climits>
@@ -58,6 +59,65 @@ std::optional<std::vector<uint8_t>> Aes256Ctr(std::span<const uint8_t, kAes256Ke
   int tail = 0;
   uint8_t scratch[kAesBlockSize];
   if (EVP_EncryptFinal_ex(ctx.get(), scratch, &tail) != 1 || tail != 0) return std::nullopt;
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> Aes256GcmSeal(std::span<const uint8_t, kAes256KeySize> key,
+                                                  std::span<const uint8_t> plain,
+                                                  std::span<const uint8_t> associated) {
+  if (plain.size() > kMaxSlice || associated.size() > kMaxSlice) return std::nullopt;
+  std::vector<uint8_t> out(kGcmNonceSize + plain.size() + kGcmTagSize);
+  if (RAND_bytes(out.data(), static_cast<int>(kGcmNonceSize)) != 1) return std::nullopt;
+  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+  int written = 0;
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonceSize, nullptr) != 1 ||
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), out.data()) != 1 ||
+      (!associated.empty() &&
+       EVP_EncryptUpdate(ctx.get(), nullptr, &written, associated.data(),
+                         static_cast<int>(associated.size())) != 1) ||
+      EVP_EncryptUpdate(ctx.get(), out.data() + kGcmNonceSize, &written, plain.data(),
+                        static_cast<int>(plain.size())) != 1 ||
+      static_cast<size_t>(written) != plain.size()) {
+    return std::nullopt;
+  }
+  int tail = 0;
+  uint8_t scratch[kAesBlockSize];
+  if (EVP_EncryptFinal_ex(ctx.get(), scratch, &tail) != 1 || tail != 0 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize,
+                          out.data() + kGcmNonceSize + plain.size()) != 1) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> Aes256GcmOpen(std::span<const uint8_t, kAes256KeySize> key,
+                                                  std::span<const uint8_t> sealed,
+                                                  std::span<const uint8_t> associated) {
+  if (sealed.size() < kGcmNonceSize + kGcmTagSize || sealed.size() > kMaxSlice ||
+      associated.size() > kMaxSlice) {
+    return std::nullopt;
+  }
+  const size_t length = sealed.size() - kGcmNonceSize - kGcmTagSize;
+  std::vector<uint8_t> out(length);
+  std::vector<uint8_t> tag(sealed.end() - kGcmTagSize, sealed.end());
+  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+  int written = 0;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonceSize, nullptr) != 1 ||
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), sealed.data()) != 1 ||
+      (!associated.empty() &&
+       EVP_DecryptUpdate(ctx.get(), nullptr, &written, associated.data(),
+                         static_cast<int>(associated.size())) != 1) ||
+      EVP_DecryptUpdate(ctx.get(), out.data(), &written, sealed.data() + kGcmNonceSize,
+                        static_cast<int>(length)) != 1 ||
+      static_cast<size_t>(written) != length ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, tag.data()) != 1) {
+    return std::nullopt;
+  }
+  int tail = 0;
+  uint8_t scratch[kAesBlockSize];
+  if (EVP_DecryptFinal_ex(ctx.get(), scratch, &tail) != 1) return std::nullopt;
   return out;
 }
 

@@ -29,4 +29,19 @@ std::optional<std::vector<uint8_t>> Aes256Ctr(std::span<const uint8_t, kAes256Ke
                                               std::span<const uint8_t, kAesBlockSize> iv,
                                               std::span<const uint8_t> data);
 
+inline constexpr size_t kGcmNonceSize = 12;
+inline constexpr size_t kGcmTagSize = 16;
+
+// AES-256-GCM (NIST SP 800-38D) with a fresh random nonce: the result is the
+// nonce, the cipher text and the 16-byte tag. `associated` is authenticated
+// but not encrypted. Empty when OpenSSL fails.
+std::optional<std::vector<uint8_t>> Aes256GcmSeal(std::span<const uint8_t, kAes256KeySize> key,
+                                                  std::span<const uint8_t> plain,
+                                                  std::span<const uint8_t> associated = {});
+// The plain text of a value made by Aes256GcmSeal; empty when the value is
+// damaged, too short, or was sealed with another key or associated data.
+std::optional<std::vector<uint8_t>> Aes256GcmOpen(std::span<const uint8_t, kAes256KeySize> key,
+                                                  std::span<const uint8_t> sealed,
+                                                  std::span<const uint8_t> associated = {});
+
 }  // namespace platform

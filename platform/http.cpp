@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +82,49 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+// Adds the certificates of options.extraCaFile to the connection's trust
+// store, beside the system's. Any failure to read them fails the handshake.
+CURLcode AddExtraCas(CURL*, void* sslContext, void* user) {
+  const auto* options = static_cast<const HttpRequestOptions*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  FILE* file = std::fopen(options->extraCaFile.c_str(), "re");
+  if (!file || !store) {
+    if (file) std::fclose(file);
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  int added = 0;
+  while (X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  std::fclose(file);
+  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+HttpFailure FailureOf(CURLcode rc, const Transfer& transfer) {
+  if (rc == CURLE_OK) return HttpFailure::kNone;
+  if (transfer.cancelled) return HttpFailure::kCancelled;
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpFailure::kTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return HttpFailure::kNoConnection;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return HttpFailure::kTls;
+    default:
+      return HttpFailure::kOther;
+  }
+}
+
 // Runs one request with the safe defaults; fills status and error.
 CURLcode Perform(const HttpRequest& request, const HttpRequestOptions& options, Transfer& transfer,
                  long& status, std::string& errorText) {
@@ -116,6 +162,17 @@ CURLcode Perform(const HttpRequest& request, const HttpRequestOptions& options, 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.transferTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  if (options.lowSpeedBytesPerSecond > 0 && options.lowSpeedSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+  }
+  if (!options.extraCaFile.empty()) {
+    // The trust store a connection is built with must not be shared with
+    // other handles, or the extra certificates would leak into them.
+    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraCas);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options);
+  }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -146,7 +203,9 @@ HttpResponse HttpSend(const HttpRequest& request, const HttpRequestOptions& opti
   HttpResponse response;
   Transfer transfer{&options, &response.body};
   long status = 0;
-  if (Perform(request, options, transfer, status, response.error) == CURLE_OK) {
+  const CURLcode rc = Perform(request, options, transfer, status, response.error);
+  response.failure = FailureOf(rc, transfer);
+  if (rc == CURLE_OK) {
     response.transferred = true;
     response.status = status;
   } else {

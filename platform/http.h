@@ -1,7 +1,8 @@
 #pragma once
 // HTTP(S) requests on libcurl. TLS peer and host verification are always on,
 // TLS 1.2 or newer, only the schemes "http" and "https", no redirects, and
-// the connection and the whole transfer have time-outs.
+// the connection and the whole transfer have time-outs. A proxy is used only
+// when the user's environment names one (libcurl reads http_proxy & co.).
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,25 @@ struct HttpRequestOptions {
   // Told after every received chunk: the bytes so far and the announced
   // length (-1 when the server announced none).
   std::function<void(int64_t received, int64_t total)> progress;
+  // A PEM file of further trusted certificates (for example a bank behind a
+  // private CA, or a test's own CA); they are trusted beside the system's
+  // certificates. Verification stays on either way. A file that cannot be
+  // read fails the request.
+  std::string extraCaFile;
+  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is
+  // abandoned; 0 in either switches the check off.
+  long lowSpeedBytesPerSecond = 0;
+  long lowSpeedSeconds = 0;
+};
+
+// Why a request got no complete answer.
+enum class HttpFailure {
+  kNone,
+  kCancelled,     // options.cancelled returned true
+  kTimedOut,      // a time-out or the low-speed limit struck
+  kNoConnection,  // name not resolved or connection refused
+  kTls,           // TLS handshake or certificate verification failed
+  kOther,
 };
 
 struct HttpResponse {
@@ -28,6 +48,7 @@ struct HttpResponse {
   long status = 0;           // the HTTP status code, 0 without an answer
   std::string body;
   std::string error;  // libcurl's text when the transfer failed
+  HttpFailure failure = HttpFailure::kNone;
 };
 
 // One request: a verb ("GET", "POST", ...), extra header lines ("Name:

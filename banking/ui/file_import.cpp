@@ -10,7 +10,7 @@
 namespace banking {
 namespace {
 
-constexpr unsigned kTextFetchUnavailable = 29119;
+constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kStyleInformation = 0x40;
 
 bool IsFedByFile(const CBankingKonto& account) {

@@ -6,6 +6,7 @@
 #include "data/account_cache.h"
 #include "evaluations/core/report_common.h"
 #include "foundation/amounts.h"
+#include "foundation/csv_cell.h"
 #include "foundation/safe_format.h"
 
 namespace evaluations {
@@ -175,7 +176,8 @@ void TotalsReportBuilder::AddAccountLine(int32_t account) {
   std::string line;
   for (size_t i = 0; i < screen.size(); ++i) line += (i ? "\t" : "") + screen[i];
   std::string csvLine;
-  for (size_t i = 0; i < csv.size(); ++i) csvLine += (i ? options_.separator : "") + csv[i];
+  for (size_t i = 0; i < csv.size(); ++i)
+    csvLine += (i ? options_.separator : "") + foundation::CsvCell(csv[i], options_.separator);
   report_.model.AddLine(line, static_cast<uint32_t>(std::max(account, 0)));
   report_.csvLines.push_back(csvLine);
 }
@@ -231,8 +233,9 @@ TotalsReport TotalsReportBuilder::Build() {
     const std::string title = ReportText(kTextFirstColumnTitle + static_cast<unsigned>(kinds_[i]));
     titles += (i ? "\t<b>" : "<b>") + title;
     if (i) csvHeader += options_.separator;
-    csvHeader += title;
-    if (kinds_[i] == kTotalsAccount) csvHeader += options_.separator + ReportText(kTextName);
+    csvHeader += foundation::CsvCell(title, options_.separator);
+    if (kinds_[i] == kTotalsAccount)
+      csvHeader += options_.separator + foundation::CsvCell(ReportText(kTextName), options_.separator);
   }
   model.AddLine(titles);
   report_.csvLines.push_back(csvHeader);

@@ -1,5 +1,6 @@
 #include "evaluations/core/datev_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,8 @@ constexpr unsigned kTextNotCsv = 466;
 constexpr unsigned kTextErrorTitle = 467;
 constexpr unsigned kTextWriteFailed = 468;
 constexpr unsigned kMessageOkWarning = 0x30;
+constexpr unsigned kTextBadConsultantNumber = 263;
+constexpr unsigned kTextBadClientNumber = 267;
 
 constexpr size_t kBookingTextChars = 58;
 
@@ -52,6 +55,13 @@ int FiscalYearOf(int year) {
   if (year >= 51 && year <= 99) return year + 1900;
   if (year < 0 || year > 2100) return 0;
   return year;
+}
+
+// Digits only and no longer than the header field; empty is left to the
+// settings dialog, which asks for the numbers.
+bool FitsDatevNumber(const std::string& number, size_t maxDigits) {
+  if (number.size() > maxDigits) return false;
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
@@ -172,6 +182,18 @@ bool CDatevExport2::BeginFile(const std::string& path) {
   }
   if (!EndsWithNoCase(path, ".csv")) {
     ShowError(kTextNotCsv);
+    return false;
+  }
+  // A number the header cannot hold is refused rather than cut, so the batch
+  // never lands at another consultant or client.
+  if (!FitsDatevNumber(m_consultantNumber, kMaxConsultantDigits)) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(kTextBadConsultantNumber), kMessageOkWarning);
+    return false;
+  }
+  if (!FitsDatevNumber(m_clientNumber, kMaxClientDigits)) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(kTextBadClientNumber), kMessageOkWarning);
     return false;
   }
   if (m_open) m_file.Abandon();

@@ -20,6 +20,10 @@ class CBuchung;
 
 namespace evaluations {
 
+// Longest numbers the DATEV header carries; BeginFile refuses longer ones.
+inline constexpr size_t kMaxConsultantDigits = 7;
+inline constexpr size_t kMaxClientDigits = 5;
+
 class CDatevExport {
  public:
   CDatevExport() = default;

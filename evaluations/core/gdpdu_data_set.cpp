@@ -58,43 +58,64 @@ std::string GetGdpduTypeElement(int type) {
   }
 }
 
-std::string EscapeGdpduText(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
+namespace {
+
+// Removes line breaks, applies `replace` to every other character, converts
+// the ANSI result to UTF-8 and keeps at most 250 bytes of it, cut before the
+// character that would cross the limit.
+template <typename Replace>
+std::string PrepareGdpduText(std::string_view text, Replace replace) {
+  std::string prepared;
+  prepared.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-      case '\r':
-      case '\n':
-        break;
-      case '&':
-        escaped.append("&amp;");
-        break;
-      case '"':
-        escaped.append("&quot;");
-        break;
-      case '>':
-        escaped.append("&gt;");
-        break;
-      case '<':
-        escaped.append("&lt;");
-        break;
-      default:
-        escaped.push_back(c);
-    }
+    if (c == '\r' || c == '\n') continue;
+    replace(prepared, c);
   }
-  escaped = foundation::ConvertAnsiToUtf8(escaped);
-  if (escaped.size() > kEscapedTextBytes) {
-    // Cut before the character that would cross the limit.
+  prepared = foundation::ConvertAnsiToUtf8(prepared);
+  if (prepared.size() > kEscapedTextBytes) {
     size_t cut = 0;
-    while (cut < escaped.size()) {
+    while (cut < prepared.size()) {
       char32_t cp;
-      const size_t length = platform::DecodeUtf8At(escaped, cut, cp);
+      const size_t length = platform::DecodeUtf8At(prepared, cut, cp);
       if (cut + length > kEscapedTextBytes) break;
       cut += length;
     }
-    escaped.resize(cut);
+    prepared.resize(cut);
   }
-  return escaped;
+  return prepared;
+}
+
+}  // namespace
+
+std::string EscapeGdpduText(std::string_view text) {
+  return PrepareGdpduText(text, [](std::string& out, char c) {
+    switch (c) {
+      case '&':
+        out.append("&amp;");
+        break;
+      case '"':
+        out.append("&quot;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      default:
+        out.push_back(c);
+    }
+  });
+}
+
+std::string GdpduCsvText(std::string_view text) {
+  // The data files are plain text: no markup entities; a double quote inside
+  // the quoted cell is doubled, as the text encapsulator requires.
+  // The audit software reads the cells as they are, so no formula guard here.
+  return PrepareGdpduText(text, [](std::string& out, char c) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  });
 }
 
 GdpuTable::GdpuTable() { Reset(); }
@@ -180,7 +201,7 @@ std::string GdpuTable::BuildCsv(foundation::CSqlItemTable& rows) const {
       const int type = c < m_columnTypes.size() ? m_columnTypes[c] : kGdpduAlphaNumeric;
       switch (type) {
         case kGdpduAlphaNumeric:
-          out.append("\"").append(EscapeGdpduText(row.GetText(name))).append("\"");
+          out.append("\"").append(GdpduCsvText(row.GetText(name))).append("\"");
           break;
         case kGdpduDate:
           out.append(row.GetDate(name).FormatIso());

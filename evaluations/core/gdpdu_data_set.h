@@ -26,10 +26,13 @@ enum GdpduColumnType : int {
 // The XML type element of a column type; "" for an unknown code.
 std::string GetGdpduTypeElement(int type);
 
-// A text for index.xml and CSV text cells: CR and LF removed, "&", '"', ">"
-// and "<" as entities, UTF-8, at most 250 bytes (never cutting a character
-// in two).
+// A text for index.xml: CR and LF removed, "&", '"', ">" and "<" as
+// entities, UTF-8, at most 250 bytes (never cutting a character in two).
 std::string EscapeGdpduText(std::string_view text);
+
+// A text for a quoted CSV text cell: CR and LF removed, a double quote
+// doubled, no entities, UTF-8, at most 250 bytes as above.
+std::string GdpduCsvText(std::string_view text);
 
 class GdpuTable {
  public:

@@ -73,7 +73,7 @@ GdpuTable MakeGdpduBookingsTable(const foundation::CPeriod& period) {
   table.AddColumn("Betrag", kGdpduAmount, "Bruttobetrag inkl. MwSt");
   table.AddColumn("Soll/Haben", kGdpduAlphaNumeric, "Soll/Haben-Kennzeichen, S = Soll, H = Haben");
   table.AddColumn("Waehrung", kGdpduAlphaNumeric);
-  table.AddColumn("MwSt", kGdpduAmount, "im Betrag enthaltene USt./VSt.");
+  table.AddColumn("MwSt", kGdpduAmount, "MwSt-Satz in Prozent");
   table.AddColumn("BelegNr", kGdpduNumeric);
   table.AddColumn("EU-Land", kGdpduAlphaNumeric, "EU-Land-Kürzel");
   table.AddColumn("USt-ID", kGdpduAlphaNumeric, "Umsatzsteuer-ID des Empfängers/Zahlers");

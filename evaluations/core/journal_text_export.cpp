@@ -8,6 +8,7 @@
 #include "data/account_cache.h"
 #include "evaluations/core/journal_model.h"
 #include "foundation/amounts.h"
+#include "foundation/csv_cell.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
@@ -81,10 +82,12 @@ std::string CleanJournalExportText(const std::string& text, const std::string& s
     if (c == ';') c = ',';
     out += c;
   }
-  if (separator.empty()) return out;
-  for (size_t pos = out.find(separator); pos != std::string::npos; pos = out.find(separator, pos))
-    out.erase(pos, separator.size());
-  return out;
+  if (!separator.empty()) {
+    for (size_t pos = out.find(separator); pos != std::string::npos;
+         pos = out.find(separator, pos))
+      out.erase(pos, separator.size());
+  }
+  return foundation::GuardCsvFormula(out);
 }
 
 std::string JournalTextExportHeader(const std::string& separator) {

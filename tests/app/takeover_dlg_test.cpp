@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QThread>
 #include <filesystem>
@@ -33,12 +34,16 @@ namespace fs = std::filesystem;
 
 std::string Home() { return std::string(std::getenv("TALDOR_HOME")) + "/"; }
 
-// Lets the dialog's queued calls run until it has ended.
+// Lets the dialog's queued calls run until it has ended; fails the test
+// after 30 seconds rather than hanging it.
 void WaitUntilEnded(ui::CNewDialog& dialog) {
-  while (!dialog.IsEnded()) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!dialog.IsEnded() && timer.elapsed() < 30000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(1);
   }
+  ASSERT_TRUE(dialog.IsEnded()) << "the dialog did not end within 30 s";
 }
 
 class TakeoverDialogTest : public ::testing::Test {

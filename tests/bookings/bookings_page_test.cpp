@@ -54,7 +54,10 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
   void SetBookmarks(const std::vector<std::string>& t, const std::vector<int>&) override {
     titles = t;
   }
-  void ShowPrintPage(QWidget*) override { ++shown; }
+  void ShowPrintPage(QWidget*, bool landscapeShown) override {
+    ++shown;
+    landscape = landscapeShown;
+  }
 
   void SetPageRect(const controls::PrintRect&) override {}
   void SetTextClipping(bool) override {}
@@ -75,6 +78,7 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
 
   int cleared = 0;
   int shown = 0;
+  bool landscape = false;
   std::vector<std::string> texts;
   std::vector<std::string> titles;
 };
@@ -447,6 +451,7 @@ TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
   page_->OnCommand(kCmdPrint);
   EXPECT_EQ(recorder.cleared, 1);
   EXPECT_EQ(recorder.shown, 1);
+  EXPECT_FALSE(recorder.landscape) << "a list that fits is previewed upright";
   bool heading = false;
   for (const auto& text : recorder.texts) heading |= text.rfind("Kasse Januar 2024", 0) == 0;
   EXPECT_TRUE(heading);

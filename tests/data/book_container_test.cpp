@@ -207,6 +207,37 @@ TEST_F(BookContainerTest, HostileEntriesWriteNothingOutsideTheirFolder) {
   SetContainerEntryLimit(0);
 }
 
+// A small mailed container once could unpack without bound: a cap on its
+// total size and on its number of entries refuses it before anything is
+// written.
+TEST_F(BookContainerTest, ContainersBeyondTheTotalLimitsWriteNothing) {
+  const struct {
+    const char* what;
+    uint64_t bytes;
+    size_t entries;
+  } cases[] = {{"too large in all", 1000, 0}, {"too many entries", 0, 3}};
+  for (const auto& c : cases) {
+    SetContainerTotalLimits(c.bytes, c.entries);
+    const std::string container = Home() + "many.tdrx";
+    WriteRawZip(container, {{"a.pdf", std::string(400, 'a')},
+                            {"b.pdf", std::string(400, 'b')},
+                            {"c.pdf", std::string(400, 'c')},
+                            {"book.tdr", "book"}});
+    const std::string target = Home() + "many.tdr";
+    dialogs_.containerTargets = {target};
+    ui_.messages.clear();
+    EXPECT_EQ(UnpackBookFile(container), "") << c.what;
+    EXPECT_TRUE(ui_.Showed(414)) << c.what;
+    EXPECT_FALSE(fs::exists(target)) << c.what;
+    EXPECT_FALSE(fs::exists(target + ".files/a.pdf")) << c.what;
+  }
+  SetContainerTotalLimits(0, 0);
+  const std::string container = Home() + "fits.tdrx";
+  WriteRawZip(container, {{"a.pdf", std::string(400, 'a')}, {"book.tdr", "book"}});
+  dialogs_.containerTargets = {Home() + "fits.tdr"};
+  EXPECT_EQ(UnpackBookFile(container), Home() + "fits.tdr");
+}
+
 TEST_F(BookContainerTest, LinkOrOversizedBookIsNotUnpacked) {
   const struct {
     const char* what;

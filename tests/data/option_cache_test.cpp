@@ -198,6 +198,12 @@ TEST(BookPasswordTest, SaltsDifferAndDamagedHashesAreNotAccepted) {
     EXPECT_FALSE(IsBookPasswordHash(damaged)) << damaged;
     EXPECT_EQ(CheckBookPassword(damaged, "pw"), BookPasswordCheck::kUnverifiable) << damaged;
   }
+  // A crafted value asking for megabytes of PBKDF2 output at ten million
+  // rounds once stalled the check for hours; it is refused at once.
+  const std::string huge = "PBKDF2-SHA256$10000000$00$" + std::string(2 * 1000000, 'a');
+  EXPECT_EQ(CheckBookPassword(huge, "pw"), BookPasswordCheck::kUnverifiable);
+  const std::string longSalt = "PBKDF2-SHA256$1$" + std::string(2 * 65, '0') + "$00";
+  EXPECT_FALSE(IsBookPasswordHash(longSalt));
 }
 
 }  // namespace

@@ -125,10 +125,13 @@ TEST_F(ReceiptHandOffTest, ProgramStartedWithTheFileAndWatched) {
   EXPECT_EQ(state.running.load(), 1);
 
   // While it runs a second request neither writes nor starts anything.
-  while (!std::filesystem::exists(folder + "args.txt") ||
-         ReadText(HandOffPath()).find("PDF=") == std::string::npos) {
+  for (int i = 0; i < 3000 && (!std::filesystem::exists(folder + "args.txt") ||
+                               ReadText(HandOffPath()).find("PDF=") == std::string::npos);
+       ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ASSERT_TRUE(std::filesystem::exists(folder + "args.txt"))
+      << "the receipt program did not start within 30 s";
   const std::string during = ReadText(HandOffPath());
   CBuchung other = Receipt();
   other.m_amount = 1;

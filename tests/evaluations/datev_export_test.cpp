@@ -48,14 +48,40 @@ std::vector<std::string> SplitCells(const std::string& line) {
 class DatevExportTest : public ExportBookTest {
  protected:
   void Configure(CDatevExport2& writer, int length = 4) {
-    writer.m_consultantNumber = "1234567890";
-    writer.m_clientNumber = "123456";
+    writer.m_consultantNumber = "1234567";
+    writer.m_clientNumber = "12345";
     writer.m_accountNumberLength = length;
     writer.m_periodStart = CDate(1, 1, 2024);
     writer.m_periodEnd = CDate(31, 1, 2024);
   }
   std::string Target(const std::string& name = "EXTF_Januar_2024.csv") { return HomePath(name); }
 };
+
+// Cutting a consultant or client number would send the batch to someone
+// else's books: a number the header cannot hold is refused with its message.
+TEST_F(DatevExportTest, TooLongOrNonDigitNumbersAreRefusedNotCut) {
+  struct Case {
+    const char* consultant;
+    const char* client;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"12345678", "12345", "Beraternummer"},
+      {"1234567", "123456", "Mandantennummer"},
+      {"12a4", "12345", "Beraternummer"},
+  };
+  for (const Case& c : cases) {
+    ui_.messages.clear();
+    CDatevExport2 writer;
+    Configure(writer);
+    writer.m_consultantNumber = c.consultant;
+    writer.m_clientNumber = c.client;
+    EXPECT_FALSE(writer.BeginFile(Target())) << c.consultant;
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.consultant;
+    EXPECT_NE(ui_.messages[0].first.find(c.message), std::string::npos) << c.consultant;
+    EXPECT_FALSE(std::filesystem::exists(Target())) << c.consultant;
+  }
+}
 
 TEST_F(DatevExportTest, FileHasHeaderColumnTitlesAndBookingLinesInWindows1252WithCrLf) {
   foundation::ScopedFixedClock clock(15, 2, 2024);

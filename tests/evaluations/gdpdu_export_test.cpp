@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ TEST(GdpduDataSetTest, TableElementAndCsvCells) {
   rows.AddCopy(row);
   rows.AddCopy(foundation::CSqlItem());  // every field missing
   EXPECT_EQ(table.BuildCsv(rows),
-            "7;\"a &quot;b&quot; &amp; &lt;c&gt;;d ä\";2024-01-05;-0,05\r\n"
+            "7;\"a \"\"b\"\" & <c>;d ä\";2024-01-05;-0,05\r\n"
             ";\"\";0000-00-00;0,00\r\n");
 
   foundation::GetGlobalDecimalSeparator(".");
@@ -378,6 +379,22 @@ TEST_F(GdpduExportTest, ShippedDtdIsWellFormedAndDeclaresTheWrittenElements) {
                               "Date"}) {
     EXPECT_NE(dtd.find(std::string("<!ELEMENT ") + element + " "), std::string::npos) << element;
   }
+}
+
+// A data set whose description an audit tool refuses is worthless: index.xml
+// must be valid against the published DTD it names, also with texts full of
+// markup characters.
+TEST_F(GdpduExportTest, IndexXmlIsValidAgainstTheShippedDtd) {
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint is missing";
+  GdpduExportOptions options = Options();
+  // The supplier is named after the book file.
+  options.bookFilePath = folder_ + "/M\xC3\xBCller & S\xC3\xB6hne <\"GmbH\">.tdr";
+  ASSERT_TRUE(RunGdpduExport(options));
+  const std::string command =
+      "cd '" + folder_ + "' && xmllint --noout --valid index.xml 2>" + folder_ + "/lint.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder_ + "/lint.txt");
+  // The data files hold plain text, never markup entities.
+  EXPECT_EQ(ReadFile(folder_ + "/Buchungen.csv").find("&quot;"), std::string::npos);
 }
 
 }  // namespace

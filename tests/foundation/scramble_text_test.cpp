@@ -44,5 +44,13 @@ TEST(ScrambleText, StrayBytesStay) {
   EXPECT_EQ(ScrambleText(ScrambleText(text, true), false), text);
 }
 
+// Book passwords are stored in this form: a change of the alphabet or of the
+// plain numbering must fail here, not only in round trips.
+TEST(ScrambleText, KnownScrambledForms) {
+  EXPECT_EQ(ScrambleText("Konto 4711", true), "c55hy m0sm");
+  EXPECT_EQ(ScrambleText("geheim", true), "kxt8if");
+  EXPECT_EQ(ScrambleText("kxt8if", false), "geheim");
+}
+
 }  // namespace
 }  // namespace foundation

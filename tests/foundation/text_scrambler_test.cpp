@@ -105,5 +105,14 @@ TEST(UnscrambleString, DamagedInputNeverFails) {
   }
 }
 
+// Stored account fields depend on these exact bytes: a change of the
+// alphabet or of the running value must fail here, not only in round trips.
+TEST(ScrambleString, KnownScrambledForms) {
+  EXPECT_EQ(ScrambleString("PIN 1234", 7), "qwde49jrelvc8s58hl");
+  EXPECT_EQ(ScrambleString("Geheim", 48), "x44evj88a8lhzs");
+  EXPECT_EQ(ScrambleString("\xFF\xFE", 1), "qmmxx9");
+  EXPECT_EQ(Unscrambled("x44evj88a8lhzs"), "Geheim");
+}
+
 }  // namespace
 }  // namespace foundation

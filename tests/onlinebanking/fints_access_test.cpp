@@ -134,6 +134,20 @@ TEST(FinTsAccess, ThePinIsBoundToUserAndAccount) {
   EXPECT_NE(a.m_pin, "geheim1");
 }
 
+TEST(FinTsAccess, ADamagedForeignOrOlderPinEntryIsAskedForAgain) {
+  std::vector<std::string> list;
+  Filled().Save(list);
+  ASSERT_TRUE(list[23].starts_with("gcm1:"));
+  EXPECT_EQ(DecryptFinTsPin(list[23], "nutzer", "987654"), "geheim1");
+  std::string tampered = list[23];
+  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+  for (const std::string& entry :
+       {tampered, std::string("gcm1:"), std::string("gcm1:AAAA"), std::string("c2VjcmV0")}) {
+    EXPECT_EQ(DecryptFinTsPin(entry, "nutzer", "987654"), "") << entry;
+  }
+  EXPECT_EQ(DecryptFinTsPin(list[23], "nutzer", "987655"), "");
+}
+
 TEST(FinTsAccess, AnEmptyPinIsAnEmptyEntry) {
   CFinTsAccess a;
   std::vector<std::string> list;

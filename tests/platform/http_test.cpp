@@ -44,14 +44,6 @@ TEST(Http, OnlyHttpAndHttpsAreSpoken) {
   }
 }
 
-TEST(Http, TlsRefusesAServerThatIsNotVerified) {
-  // The plain-HTTP test server cannot complete a TLS handshake.
-  taldor::test::LocalHttpServer server;
-  server.Answer(200, "x");
-  const std::string url = "https://127.0.0.1:" + server.Url("").substr(17) + "/x";
-  EXPECT_FALSE(HttpGet(url).transferred);
-}
-
 TEST(Http, OversizedAnswersAndCancelledTransfersFail) {
   taldor::test::LocalHttpServer server;
   server.Answer(200, std::string(5000, 'x'));

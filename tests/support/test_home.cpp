@@ -1,5 +1,7 @@
 #include "tests/support/test_home.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,6 +18,26 @@ std::string MakeFreshHome() {
 void RemoveHome(const std::string& home) {
   std::error_code ec;
   std::filesystem::remove_all(home, ec);
+}
+
+namespace {
+
+class FreshHomePerTest : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override { home_ = MakeFreshHome(); }
+  void OnTestEnd(const testing::TestInfo&) override {
+    RemoveHome(home_);
+    home_.clear();
+  }
+
+ private:
+  std::string home_;
+};
+
+}  // namespace
+
+void GiveEveryTestAFreshHome() {
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
 }
 
 }  // namespace taldor::test

@@ -10,4 +10,9 @@ std::string MakeFreshHome();
 // Removes the folder made by MakeFreshHome with everything in it.
 void RemoveHome(const std::string& home);
 
+// Installs a listener that gives every test its own fresh TALDOR_HOME and
+// removes it after the test, so a test binary run whole (outside ctest, as in
+// a debugger) sees no files of earlier tests. Call after InitGoogleTest.
+void GiveEveryTestAFreshHome();
+
 }  // namespace taldor::test

@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::string home = taldor::test::MakeFreshHome();
+  taldor::test::GiveEveryTestAFreshHome();
   const int result = RUN_ALL_TESTS();
   taldor::test::RemoveHome(home);
   return result;

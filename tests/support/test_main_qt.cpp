@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   const std::string home = taldor::test::MakeFreshHome();
+  taldor::test::GiveEveryTestAFreshHome();
   QApplication app(argc, argv);
   const int result = RUN_ALL_TESTS();
   taldor::test::RemoveHome(home);

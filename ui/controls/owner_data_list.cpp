@@ -357,7 +357,31 @@ void CNewListCtrl6::SortByFirstColumn() {
 void CNewListCtrl6::SortByColumn(int column) {
   if (column < 0 || column >= m_nColumnCount) return;
   m_nSortColumn = column;
+  // Selection, focus and anchor belong to rows, not to places: remember the
+  // data rows behind them and find them again after the sort.
+  const int rows = m_table.GetRowCount();
+  auto dataRowOf = [&](int visible) {
+    return visible >= 0 && visible < rows ? m_table.GetDataRow(visible) : -1;
+  };
+  std::vector<int> selectedData;
+  for (int row = 0; row < rows && row < static_cast<int>(m_selected.size()); ++row) {
+    if (m_selected[static_cast<size_t>(row)]) selectedData.push_back(m_table.GetDataRow(row));
+  }
+  const int focusData = dataRowOf(m_nFocus);
+  const int anchorData = dataRowOf(m_nAnchor);
+  const int markData = dataRowOf(m_nSelectionMark);
   m_table.SortRows(column, m_arSortTypes[static_cast<size_t>(column)], m_bTieBreak);
+  if (!selectedData.empty() || focusData >= 0 || anchorData >= 0 || markData >= 0) {
+    std::sort(selectedData.begin(), selectedData.end());
+    for (int row = 0; row < rows && row < static_cast<int>(m_selected.size()); ++row) {
+      const int data = m_table.GetDataRow(row);
+      m_selected[static_cast<size_t>(row)] =
+          std::binary_search(selectedData.begin(), selectedData.end(), data) ? 1 : 0;
+      if (data == focusData) m_nFocus = row;
+      if (data == anchorData) m_nAnchor = row;
+      if (data == markData) m_nSelectionMark = row;
+    }
+  }
   if (m_bUpdate) SetItemCountEx(m_table.GetRowCount());
 }
 
@@ -465,6 +489,8 @@ bool CNewListCtrl6::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CNewListCtrl6::OnSectionResized(int /*column*/, int /*oldSize*/, int /*newSize*/) {
+  // The totals band below follows the column edges.
+  CopyWidthsToPanel(true);
   UpdateScrollBars();
   viewport()->update();
 }
@@ -527,7 +553,8 @@ void CNewListCtrl6::PrintToDocument(controls::IPrintTarget* document, const char
   job.minFontSize = GetListPrintSettings().minFontSize;
   job.lineColor = GetListPrintSettings().lineColor;
   job.headerLine = GetPrintHeaderLine();
-  PrintOwnerDataList(*document, source, job);
+  const OwnerDataPrintLayout layout = PrintOwnerDataList(*document, source, job);
+  if (!landscape) m_bPrintNarrowed = layout.narrowed;
 }
 
 // Metrics.

@@ -118,6 +118,8 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void PrintToDocument(controls::IPrintTarget* document, const char* title, int unused1,
                        int unused2, int shrinkColumn, bool landscape, int left, int top, int right,
                        int bottom);
+  // True when the last portrait printout had to narrow its text columns.
+  bool PrintNarrowedInPortrait() const { return m_bPrintNarrowed; }
 
   // Row metrics (program-wide list style).
   static int GetRowHeight();
@@ -139,6 +141,7 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   bool m_bThreeState = false;
   bool m_bColorTags = false;
   bool m_bTieBreak = false;
+  bool m_bPrintNarrowed = false;
   CColumnWnd* m_pColumnWnd = nullptr;
   COLORREF m_crDefaultBack = 0xFFFFFF;
   COLORREF m_crDefaultText = 0x141414;

@@ -21,11 +21,19 @@ TEST_F(EuRatesTest, CountryCodesAndRates) {
   }
   const int32_t austria = FindEuCountryByCode("AT");
   EXPECT_EQ(data::FormatEuCountryName(austria).find("(AT)") != std::string::npos, true);
-  EXPECT_EQ(EuCountryRate(austria, false), data::BuiltInNormalRate(austria));
-  EXPECT_EQ(EuCountryRate(austria, true), data::BuiltInReducedRate(austria));
+  // The rates are the published ones, written here rather than read from the
+  // table the code uses, so a wrong entry in that table fails.
+  EXPECT_EQ(EuCountryRate(austria, false), 2000);
+  EXPECT_EQ(EuCountryRate(austria, true), 1000);
+  const int32_t germany = FindEuCountryByCode("DE");
+  EXPECT_EQ(EuCountryRate(germany, false), 1900);
+  EXPECT_EQ(EuCountryRate(germany, true), 700);
+  const int32_t france = FindEuCountryByCode("FR");
+  EXPECT_EQ(EuCountryRate(france, false), 2000);
+  EXPECT_EQ(EuCountryRate(france, true), 550);
   // The test book's EU account takes the reduced rate; unknown accounts the normal one.
-  EXPECT_EQ(RateForCountry(austria, data::test::kEuRevenue), data::BuiltInReducedRate(austria));
-  EXPECT_EQ(RateForCountry(austria, 0), data::BuiltInNormalRate(austria));
+  EXPECT_EQ(RateForCountry(austria, data::test::kEuRevenue), 1000);
+  EXPECT_EQ(RateForCountry(austria, 0), 2000);
   EXPECT_EQ(EuCountryRate(99, false), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,7 +112,7 @@ TEST_F(EuVatImportTest, CorrectsMatchingBookingsAndCountsCorrectOnes) {
   EXPECT_EQ(payments.orders[0].id, 300003);
   EXPECT_EQ(payments.orders[3].id, 300006) << "empty country with VAT matches nothing";
 
-  const std::string path = (std::filesystem::temp_directory_path() / "eu_unmatched.txt").string();
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/eu_unmatched.txt";
   ASSERT_TRUE(WriteUnmatchedOrders(path, payments));
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;

@@ -182,6 +182,32 @@ TEST_F(DatevDialogTest, ChosenLengthAndLockAreStoredOnSave) {
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevLock, 0), 1);
 }
 
+// The month lock was set before the file was chosen, so cancelling the save
+// dialog locked months without any export: now it is set once the file is
+// written, and only then.
+TEST_F(DatevDialogTest, TheMonthLockIsSetOnlyAfterTheFileWasWritten) {
+  data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
+  data::GetOptionCache().SetString(data::kOptDatevClient, "1");
+  for (const bool saved : {false, true}) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    test::FileAnsweringUi files;
+    files.answers.push_back(saved ? Folder() + "/EXTF_Januar_2024.csv" : "");
+    int asked = 0;
+    int committed = 0;
+    DatevExportHooks hooks;
+    hooks.lockPeriod = [&] { return ++asked > 0; };
+    hooks.commitLock = [&] { ++committed; };
+    EXPECT_EQ(RunDatevExportDialog(nullptr, ids_, period_, hooks), saved);
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(asked, 1) << saved;
+    EXPECT_EQ(committed, saved ? 1 : 0) << saved;
+  }
+}
+
 TEST_F(DatevDialogTest, ARenamedFileIsRefusedAndTheDialogAskedAgain) {
   data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
   data::GetOptionCache().SetString(data::kOptDatevClient, "1");

@@ -15,7 +15,8 @@ TEST(ListTextRows, QuotedAndPlainRows) {
   const std::vector<Case> cases = {
       {{"A;B", "x"}, ";", "\"A;B\";\"x\"", "A B;x"},
       {{"a\tb", "c"}, "\t", "\"a\tb\"\t\"c\"", "a b\tc"},
-      {{"say \"hi\""}, ";", "\"say \"hi\"\"", "say \"hi\""},
+      {{"say \"hi\""}, ";", "\"say \"\"hi\"\"\"", "say \"hi\""},
+      {{"=HYPERLINK(1)", "-5,00"}, ";", "\"'=HYPERLINK(1)\";\"-5,00\"", "'=HYPERLINK(1);-5,00"},
       {{"", ""}, ";", "\"\";\"\"", ";"},
       {{}, ";", "", ""},
       {{"a;;b"}, ";", "\"a;;b\"", "a  b"},

@@ -85,7 +85,7 @@ TEST(MultiLineListLayout, PagesRepeatTitleAndColumnTitles) {
 
 TEST(MultiLineListLayout, CsvLinesJoinCellLinesWithABlank) {
   EXPECT_EQ(MultiLineCsvLines({"A", "B"}, {{"x\ny", "1;2"}, {"z"}}, ";"),
-            (std::vector<std::string>{"A;B", "x y;1;2", "z;"}));
+            (std::vector<std::string>{"A;B", "x y;\"1;2\"", "z;"}));
 }
 
 }  // namespace

@@ -96,6 +96,36 @@ TEST(OwnerDataList, HeaderClickSortsByTheColumnSortTypeTheSameWayEachTime) {
   EXPECT_EQ(list->GetSortColumn(), 0);
 }
 
+// A header sort once left the selection on its old places, so the next
+// delete or edit hit other bookings than the ones the user had marked.
+TEST(OwnerDataList, SortKeepsTheSelectionAndFocusOnTheirRows) {
+  auto list = MakeList();
+  Fill(*list, {{"b", "10", "02.01.2024"}, {"a", "-3", "01.01.2024"}, {"c", "9", "03.01.2024"}});
+  list->SelectRow(0);  // "b"
+  list->SetRowSelected(2, true);  // "c"
+  list->SortByFirstColumn();
+  std::vector<std::string> selected;
+  for (int row = 0; row < 3; ++row) {
+    if (list->IsRowSelected(row)) selected.push_back(list->GetCellText(row, 0));
+  }
+  EXPECT_EQ(selected, (std::vector<std::string>{"b", "c"}));
+  ASSERT_GE(list->GetFocusedRow(), 0);
+  EXPECT_EQ(list->GetCellText(list->GetFocusedRow(), 0), "b");
+}
+
+TEST(OwnerDataList, TotalsBandFollowsAResizedColumn) {
+  QWidget page;
+  auto* panel = new controls::CColumnWnd(&page);
+  auto list = MakeList(&page);
+  list->m_pColumnWnd = panel;
+  list->SetColumnCount(2);
+  list->SetColumn(0, "Name", kLvcfmtLeft, 0);
+  list->SetColumn(1, "Betrag", kLvcfmtRight, 1);
+  list->SetColumnWidth(0, 123);
+  EXPECT_EQ(panel->m_anWidths[0], 123);
+  EXPECT_EQ(panel->m_anWidths[1], list->GetColumnWidth(1));
+}
+
 TEST(OwnerDataList, TypeAheadSearchesTheSortColumnFromTheStartRow) {
   auto list = MakeList();
   Fill(*list, {{"x", "", "AB"}, {"y", "", "zz"}, {"z", "", "ab"}, {"w", "", "Ab"}});

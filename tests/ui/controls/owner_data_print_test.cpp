@@ -146,6 +146,66 @@ TEST(OwnerDataPrint, RowHeightBetweenFiveQuartersAndThreeHalvesOfALine) {
   }
 }
 
+// The last-resort scaling once cut "05.01.2024" and "-1000000,00" at the
+// column edge: now the text column gives way and numbers keep their width.
+TEST(OwnerDataPrint, DatesAndAmountsAreNeverCutTheTextColumnGivesWay) {
+  List list({"Datum", "Text", "Betrag"});
+  list.source.formats = {0, 0, 1};
+  list.Row({"05.01.2024", std::string(180, 't'), "-1000000,00"});
+  list.Row({"31.12.2024", "kurz", "5,00"});
+  RecordingTarget target;
+  OwnerDataPrintJob job;
+  job.minFontSize = 12;
+  const OwnerDataPrintLayout layout = PrintOwnerDataList(target, list.source, job);
+  ASSERT_EQ(layout.widths.size(), 3u);
+  const int zero = 12;
+  EXPECT_GE(layout.widths[0], 10 * 12 * 11 / 10 + 2 * zero);
+  EXPECT_GE(layout.widths[2], 11 * 12 * 11 / 10 + 2 * zero);
+  EXPECT_LE(layout.widths[0] + layout.widths[1] + layout.widths[2], 2100 - zero);
+  EXPECT_LT(layout.widths[1], 180 * 12);
+  EXPECT_TRUE(layout.narrowed);
+  List fitting({"Datum", "Text"});
+  fitting.Row({"05.01.2024", "kurz"});
+  EXPECT_FALSE(PrintOwnerDataList(target, fitting.source, job).narrowed);
+}
+
+// "Seite x von y" promised more or fewer pages than were printed when
+// separator rows or the totals changed the breaks.
+TEST(OwnerDataPrint, PageCountIsThePagesReallyPrinted) {
+  for (int rows = 1; rows <= 400; ++rows) {
+    List list({"A", "B"});
+    for (int i = 0; i < rows; ++i) list.Row({i % 3 == 2 ? "<line>" : "x", "1,00"});
+    list.source.hasTotals = true;
+    list.source.totals = {"Summe", "9,00"};
+    RecordingTarget target;
+    OwnerDataPrintJob job;
+    job.headerLine = "Firma";
+    const OwnerDataPrintLayout layout = PrintOwnerDataList(target, list.source, job);
+    EXPECT_EQ(layout.pageCount, target.Count(7) + 1) << rows;
+    const std::string last =
+        "Seite " + std::to_string(layout.pageCount) + " von " + std::to_string(layout.pageCount);
+    EXPECT_EQ(target.Texts(last).size(), 1u) << rows;
+  }
+}
+
+TEST(OwnerDataPrint, DamagedMarginsAreKeptInRangeAndRowsKeepTheirHeight) {
+  List list({"A"});
+  for (int i = 0; i < 30; ++i) list.Row({"x"});
+  RecordingTarget target;
+  OwnerDataPrintJob job;
+  job.marginLeft = 900;
+  job.marginRight = 900;
+  job.marginTop = -40;
+  job.marginBottom = 2000;
+  const OwnerDataPrintLayout layout = PrintOwnerDataList(target, list.source, job);
+  EXPECT_GE(layout.rowHeight, 4 * layout.fontSize * 5 / 4);
+  for (const auto& item : target.items) {
+    if (item.kind != 8) continue;
+    EXPECT_GT(item.rect.right, item.rect.left) << item.text;
+    EXPECT_GE(item.rect.top, 0) << item.text;
+  }
+}
+
 TEST(OwnerDataPrint, EveryPageRepeatsTheHeader) {
   List list({"Datum", "Betrag"});
   list.source.formats = {0, 1};

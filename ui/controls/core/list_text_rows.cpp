@@ -1,14 +1,14 @@
 #include "ui/controls/core/list_text_rows.h"
 
+#include "foundation/csv_cell.h"
+
 namespace controls {
 
 std::string JoinQuotedRow(const std::vector<std::string>& fields, const std::string& separator) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += separator;
-    line += '"';
-    line += fields[i];
-    line += '"';
+    line += foundation::CsvQuotedCell(fields[i]);
   }
   return line;
 }
@@ -17,14 +17,7 @@ std::string JoinPlainRow(const std::vector<std::string>& fields, const std::stri
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += separator;
-    std::string field = fields[i];
-    if (!separator.empty()) {
-      for (size_t at = field.find(separator); at != std::string::npos;
-           at = field.find(separator, at + 1)) {
-        field.replace(at, separator.size(), " ");
-      }
-    }
-    line += field;
+    line += foundation::PlainTextCell(fields[i], separator);
   }
   return line;
 }

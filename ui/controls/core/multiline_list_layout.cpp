@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/csv_cell.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 
@@ -226,7 +227,7 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
   std::string header;
   for (size_t c = 0; c < titles.size(); ++c) {
     if (c > 0) header += separator;
-    header += titles[c];
+    header += foundation::CsvCell(titles[c], separator);
   }
   lines.push_back(std::move(header));
   for (const auto& row : rows) {
@@ -234,9 +235,11 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
     for (size_t c = 0; c < titles.size(); ++c) {
       if (c > 0) line += separator;
       if (c < row.size()) {
+        // The lines of a cell are joined with a blank; the cell is then
+        // quoted when it holds the separator or a quote.
         std::string cell = row[c];
         std::replace(cell.begin(), cell.end(), '\n', ' ');
-        line += cell;
+        line += foundation::CsvCell(cell, separator);
       }
     }
     lines.push_back(std::move(line));

@@ -3,21 +3,13 @@
 #include <new>
 
 #include "foundation/containers_string.h"
+#include "foundation/csv_cell.h"
 #include "platform/codepage.h"
 #include "ui/controls/core/owner_data_metrics.h"
 
 namespace ui {
 
 namespace {
-
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  if (what.empty()) return text;
-  for (size_t pos = text.find(what); pos != std::string::npos;
-       pos = text.find(what, pos + with.size())) {
-    text.replace(pos, what.size(), with);
-  }
-  return text;
-}
 
 std::string Cell(const OwnerDataExportSource& source, int row, int column) {
   const std::string& text = source.table->CellTextRef(row, column);
@@ -55,13 +47,14 @@ std::string ExportTitle(const std::string& title) {
 
 std::vector<std::string> BuildQuotedExportLines(const OwnerDataExportSource& source,
                                                 const std::string& separator) {
-  return BuildLines(source, separator, [](const std::string& text) { return "\"" + text + "\""; });
+  return BuildLines(source, separator,
+                    [](const std::string& text) { return foundation::CsvQuotedCell(text); });
 }
 
 std::vector<std::string> BuildPlainExportLines(const OwnerDataExportSource& source,
                                                const std::string& separator) {
   return BuildLines(source, separator,
-                    [&](const std::string& text) { return ReplaceAll(text, separator, " "); });
+                    [&](const std::string& text) { return foundation::PlainTextCell(text, separator); });
 }
 
 bool WriteExportLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/csv_cell.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 #include "ui/controls/core/owner_data_metrics.h"
@@ -23,6 +24,7 @@ using controls::kDtSingleLine;
 using controls::kDtVCenter;
 }  // namespace T
 constexpr const char* kFace = "Arial";
+constexpr int kMaxMarginMm = 50;
 
 unsigned AlignFlags(int format) {
   if (format == 1) return T::kDtRight;
@@ -62,6 +64,7 @@ class ListPrinter {
     layout.rowHeight = h_;
     layout.pageCount = pages_;
     layout.widths = widths_;
+    layout.narrowed = narrowed_;
     PrintRows();
     return layout;
   }
@@ -81,10 +84,13 @@ class ListPrinter {
     t_.SetFontName(kFace);
     content_ = page_;
     if (job_.marginLeft || job_.marginTop || job_.marginRight || job_.marginBottom) {
-      content_.left += 10 * job_.marginLeft;
-      content_.top += 10 * job_.marginTop;
-      content_.right -= 10 * job_.marginRight;
-      content_.bottom -= 10 * job_.marginBottom;
+      // Margins in mm from the settings; each is kept within 0..50 mm so a
+      // damaged value cannot leave no room for the list.
+      auto margin = [](int mm) { return 10 * std::clamp(mm, 0, kMaxMarginMm); };
+      content_.left += margin(job_.marginLeft);
+      content_.top += margin(job_.marginTop);
+      content_.right -= margin(job_.marginRight);
+      content_.bottom -= margin(job_.marginBottom);
     }
     if (!src_.note.empty()) {
       noteSize_ = 10;
@@ -135,9 +141,62 @@ class ListPrinter {
       }
     }
     const int64_t sum = Sum(widths_);
-    if (sum > available && sum > 0) {
-      for (int& w : widths_) w = static_cast<int>(static_cast<int64_t>(w) * available / sum);
+    if (sum <= available || sum <= 0) return;
+    narrowed_ = true;
+    // Last resort: the text columns give way, so dates and amounts are never
+    // cut; only when they alone do not fit is every column scaled.
+    int64_t fixedSum = 0;
+    int64_t textSum = 0;
+    int textColumns = 0;
+    std::vector<bool> fixed(static_cast<size_t>(Columns()));
+    for (int c = 0; c < Columns(); ++c) {
+      fixed[static_cast<size_t>(c)] = IsUncuttableColumn(c);
+      if (fixed[static_cast<size_t>(c)]) {
+        fixedSum += widths_[static_cast<size_t>(c)];
+      } else {
+        textSum += widths_[static_cast<size_t>(c)];
+        ++textColumns;
+      }
     }
+    const int64_t room = available - fixedSum;
+    if (textColumns > 0 && room >= static_cast<int64_t>(textColumns) * 4 * z_) {
+      for (int c = 0; c < Columns(); ++c) {
+        int& w = widths_[static_cast<size_t>(c)];
+        if (!fixed[static_cast<size_t>(c)]) w = static_cast<int>(w * room / textSum);
+      }
+      return;
+    }
+    for (int& w : widths_) w = static_cast<int>(static_cast<int64_t>(w) * available / sum);
+  }
+
+  // A column of right-aligned cells, or one whose every cell is a number or
+  // a date, must keep its width: a cut date or amount misleads the reader.
+  bool IsUncuttableColumn(int c) const {
+    if (Format(c) == 1) return true;
+    const CListDataTable& table = *src_.table;
+    bool any = false;
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+      std::string cell = table.CellTextRef(row, c);
+      for (const char* tag : {"<b>", "<red>", "<gray>", "<green>"}) RemoveAll(cell, tag);
+      if (cell.empty()) continue;
+      if (!foundation::IsCsvNumber(cell) && !IsDateText(cell)) return false;
+      any = true;
+    }
+    return any;
+  }
+
+  // "05.01.2024", "05.01.24", "2024-01-05".
+  static bool IsDateText(const std::string& text) {
+    if (text.size() < 8 || text.size() > 10) return false;
+    int digits = 0;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') {
+        ++digits;
+      } else if (c != '.' && c != '-' && c != '/') {
+        return false;
+      }
+    }
+    return digits >= 6;
   }
 
   void ChooseRowHeight() {
@@ -158,13 +217,49 @@ class ListPrinter {
     auto total = [&](int64_t h) { return r * h + (src_.hasTotals ? g_ + 2 * h : 0); };
     const int64_t p1 = u1 > 0 ? total(hMax) / u1 + 1 : 1;
     const int64_t p2 = u2 > 0 ? total(hMin) / u2 + 1 : 1;
-    if (p2 < p1) {
+    if (u2 > 0 && p2 < p1) {
       h_ = static_cast<int>(std::min<int64_t>(hMax, hMin + (p2 * u2 - total(hMin)) / (r + 3)));
-      pages_ = static_cast<int>(p2);
     } else {
       h_ = hMax;
-      pages_ = static_cast<int>(p1);
     }
+    // Rows never get lower than the text they carry.
+    h_ = std::max(h_, hMin);
+    // "Seite x von y" counts the pages the rows really take.
+    pages_ = CountPages();
+  }
+
+  int RowsTop() const {
+    int areaTop = content_.top;
+    if (!job_.headerLine.empty()) areaTop = content_.top + e_ + e_ / 2;
+    return areaTop + titleHeight_ + 3 * h_;
+  }
+
+  int RowNeed(int i) const {
+    const CListDataTable& table = *src_.table;
+    if (i < table.GetRowCount()) {
+      const std::string& first = table.CellTextRef(i, 0);
+      if (first.size() >= 6 &&
+          platform::EqualsNoCase(std::string_view(first).substr(0, 6), "<line>")) {
+        return g_;
+      }
+    }
+    return h_;
+  }
+
+  int PrintedRows() const { return src_.table->GetRowCount() + (src_.hasTotals ? 2 : 0); }
+
+  // The page breaks of PrintRows, without printing.
+  int CountPages() const {
+    int pages = 0;
+    int y = content_.top;
+    for (int i = 0; i < PrintedRows(); ++i) {
+      if (i == 0 || y + RowNeed(i) >= content_.bottom) {
+        ++pages;
+        y = RowsTop();
+      }
+      y += h_;
+    }
+    return std::max(pages, 1);
   }
 
   void PageHeader(int& y) {
@@ -244,19 +339,11 @@ class ListPrinter {
     const CListDataTable& table = *src_.table;
     t_.SetLineWidth(4);
     const int dataRows = table.GetRowCount();
-    const int printed = dataRows + (src_.hasTotals ? 2 : 0);
+    const int printed = PrintedRows();
     int y = content_.top;
     for (int i = 0; i < printed; ++i) {
       const int kind = i < dataRows ? 0 : (i == dataRows ? 1 : 2);  // data, empty, totals
-      int need = h_;
-      if (kind == 0) {
-        const std::string& first = table.CellTextRef(i, 0);
-        if (first.size() >= 6 &&
-            platform::EqualsNoCase(std::string_view(first).substr(0, 6), "<line>")) {
-          need = g_;
-        }
-      }
-      if (i == 0 || y + need >= content_.bottom) {
+      if (i == 0 || y + RowNeed(i) >= content_.bottom) {
         if (i != 0) {
           t_.AddPageBreak();
           ++page_number_;
@@ -301,6 +388,7 @@ class ListPrinter {
   int noteSize_ = 10;
   int s_ = 12, z_ = 0, g_ = 0, h_ = 0, e_ = 0, titleHeight_ = 0, pages_ = 1;
   int page_number_ = 1;
+  bool narrowed_ = false;
   std::vector<int> widths_;
 };
 

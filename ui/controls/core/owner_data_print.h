@@ -43,6 +43,9 @@ struct OwnerDataPrintLayout {
   int rowHeight = 0;
   int pageCount = 0;
   std::vector<int> widths;
+  // True when text columns other than the flexible one had to give way, so
+  // the list reads better in the other orientation.
+  bool narrowed = false;
 };
 
 // Adds the printout to `target`; a list without rows adds nothing.

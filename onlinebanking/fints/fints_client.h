@@ -1,0 +1,124 @@
+#pragma once
+// CFinApi: the FinTS 3.0 / HBCI 2.2 PIN/TAN client of one bank account. A
+// caller runs one of the runs (Synchronize, ChooseNewTanProcedure,
+// FetchStatements, FetchTanMedia) on a worker thread with the account's
+// access record; the run leaves what it learnt in the record (customer
+// system id, versions, TAN procedure and medium, IBAN/BIC, balance, bank
+// messages), which the caller then stores. TAN and PIN questions go to the
+// ITanUi given at construction.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "onlinebanking/fints/fints_message.h"
+#include "onlinebanking/fints/fints_settings.h"
+#include "onlinebanking/fints/fints_tan.h"
+#include "onlinebanking/fints/fints_transport.h"
+#include "onlinebanking/fints/fints_variables.h"
+#include "onlinebanking/fints_access.h"
+
+namespace onlinebanking {
+
+// One line of fetched statement data.
+struct CFinTsStatementLine {
+  int32_t kind = 0;        // 1 balance, 2 transaction
+  int32_t creditMark = 1;  // 1 credit or its reversal, 0 debit or its reversal
+  std::string bookingDate;  // CDate::Format
+  int32_t amount = 0;       // cents, negative for money going out
+  int32_t balance = 0;      // running balance in cents
+  int32_t statementNumber = 0;
+  int32_t bookingCode = 0;
+  std::string counterpartyAccount;
+  std::string counterpartyBankCode;
+  std::string currency;
+  std::string purpose;
+  std::string bookingText;
+  std::string counterpartyName;
+};
+using CFinTsStatementList = std::vector<CFinTsStatementLine>;
+
+// The client's own failure texts (code, comma, text).
+namespace fints_errors {
+inline constexpr char kBuildInit[] = "10001,Fehler beim Erstellen der Synchronisations-Nachricht.";
+inline constexpr char kBuildTab[] = "10001,Fehler beim Erstellen der TAB-Nachricht.";
+inline constexpr char kBuildBalance[] = "10001,Fehler beim Erstellen der Saldo-Nachricht.";
+inline constexpr char kBuildStatements[] =
+    "10001,Fehler beim Erstellen der Umsatzanfrage-Nachricht.";
+inline constexpr char kInternet[] = "10002,Fehler beim Zugriff auf das Internet (winhttp).";
+inline constexpr char kConnect[] =
+    "10003,Es konnte keine Verbindung zum Bankrechner hergestellt werden. Bitte prüfen Sie Ihre "
+    "Internetverbindung.";
+inline constexpr char kPost[] =
+    "10004,Fehler beim Übermitteln der Nachricht an den Bankrechner. Vorgang wird abgebrochen.";
+inline constexpr char kEvaluateLogin[] = "10005,Fehler beim Auswerten der Antwortnachricht (Login)";
+inline constexpr char kEvaluate[] =
+    "10005,Fehler beim Auswerten der Antwortnachricht, eventuell sind Fehler bei der Übertragung "
+    "aufgetreten. Vorgang wird abgebrochen.";
+}  // namespace fints_errors
+
+class CFinApi {
+ public:
+  using TransportFactory = std::function<std::unique_ptr<IFinTsTransport>()>;
+
+  // `ui` may be null: then no PIN can be asked and no two-step TAN given.
+  CFinApi(CFinTsSettings settings, ITanUi* ui);
+  virtual ~CFinApi() = default;
+
+  // Where runs send their messages (default: HTTPS with the settings).
+  void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
+  // The protocol file ("" writes none); default "protokoll.txt" below the
+  // writable root.
+  void SetProtocolPath(std::string path) { protocol_ = CFinTsProtocol(std::move(path)); }
+
+  // Runs. Each returns true on success; on failure the record's bank
+  // messages say why (first line: code, comma, text).
+  bool Synchronize(CFinTsAccess& access);
+  bool ChooseNewTanProcedure(CFinTsAccess& access);
+  bool FetchStatements(CFinTsAccess& access, CFinTsStatementList& lines);
+  bool FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>& media);
+
+  // Dialog steps (used by the runs; open for tests).
+  bool SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars);
+  bool SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars);
+  bool OpenBankDialog(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
+  bool CloseBankDialog(IFinTsTransport& transport, CFinTsVariables& vars);
+  bool CollectBankMessages(CFinTsAccess& access, CFinTsVariables& vars);
+  bool FetchSepaAccounts(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
+  bool SelectiTan(CFinTsAccess& access, CFinTsVariables& vars);
+  bool SelectiMedium(CFinTsAccess& access, CFinTsVariables& vars);
+  // Asks for the TAN of the challenge in `vars` and posts it; `answer` then
+  // holds the bank's answer to the TAN message.
+  bool ProcessTanChallenge(IFinTsTransport& transport, std::string& answer, CFinTsVariables& vars);
+
+  const std::string& AccountName() const { return accountName_; }
+  const CTanContext& TanState() const { return tan_; }
+
+ private:
+  struct Run;
+  bool SyncRun(CFinTsAccess& access, bool chooseProcedure);
+  bool OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars,
+                        int depth);
+  bool RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
+  bool FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines, int depth);
+  // Evaluates with `evaluate`; when that fails while a TAN is required, runs
+  // the TAN step and evaluates the answer to the TAN message.
+  bool EvaluateWithTan(bool (*evaluate)(std::string_view, CFinTsVariables&),
+                       IFinTsTransport& transport, std::string& answer, CFinTsVariables& vars);
+  bool Post(IFinTsTransport& transport, const std::string& request, std::string& answer,
+            CFinTsVariables& vars);
+  void Log(const std::string& text);
+  bool ServerListed(const std::vector<std::string>& list, const std::string& url) const;
+  std::unique_ptr<IFinTsTransport> NewTransport();
+
+  CFinTsSettings settings_;
+  ITanUi* ui_;
+  TransportFactory factory_;
+  CFinTsProtocol protocol_;
+  std::string accountName_;
+  CTanContext tan_;
+};
+
+}  // namespace onlinebanking

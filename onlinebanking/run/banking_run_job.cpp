@@ -1,0 +1,54 @@
+#include "onlinebanking/run/banking_run_job.h"
+
+#include <map>
+
+#include "banking/banking_account.h"
+#include "foundation/text_lookup.h"
+#include "onlinebanking/run/paypal_run_job.h"
+#include "onlinebanking/run/stripe_run_job.h"
+
+namespace onlinebanking {
+namespace {
+
+std::map<int, RunJobFactory>& Factories() {
+  static std::map<int, RunJobFactory> factories = {
+      {banking::kBankKindPaypal,
+       [](const banking::CBankingKonto& account, bool) -> std::unique_ptr<CBankingRunJob> {
+         if (account.m_fetchByFile != 0) return nullptr;
+         return std::make_unique<CPaypalRunJob>(account);
+       }},
+      {banking::kBankKindStripe,
+       [](const banking::CBankingKonto& account, bool) -> std::unique_ptr<CBankingRunJob> {
+         return std::make_unique<CStripeRunJob>(account);
+       }},
+  };
+  return factories;
+}
+
+}  // namespace
+
+void CBankingRunJob::SetStoreFailed() {
+  m_nErrorCode = kRunStoreFailed;
+  m_strErrorText = foundation::ConstructTranslatedString(kTextRunStoreFailed);
+}
+
+void SetRunJobFactory(int kind, RunJobFactory factory) {
+  if (factory) {
+    Factories()[kind] = std::move(factory);
+  } else {
+    Factories().erase(kind);
+  }
+}
+
+bool HasRunJob(const banking::CBankingKonto& account) {
+  return Factories().count(account.m_kind) != 0 &&
+         !(account.m_kind == banking::kBankKindPaypal && account.m_fetchByFile != 0);
+}
+
+std::unique_ptr<CBankingRunJob> MakeBankingRunJob(const banking::CBankingKonto& account,
+                                                  bool synchronizeOnly) {
+  const auto it = Factories().find(account.m_kind);
+  return it == Factories().end() ? nullptr : it->second(account, synchronizeOnly);
+}
+
+}  // namespace onlinebanking

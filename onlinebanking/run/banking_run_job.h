@@ -1,0 +1,86 @@
+#pragma once
+// One online fetch of one bank or payment account, split in two halves:
+// Fetch runs on the run's worker thread and does the network work only (it
+// touches neither the account object nor the book), Store runs afterwards
+// on the user-interface thread and merges the result into the book and the
+// account object. A cancelled or failed Fetch is never followed by Store, so
+// it changes nothing.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "onlinebanking/service_transport.h"
+
+namespace banking {
+class CBankingKonto;
+}
+
+namespace onlinebanking {
+
+// What the worker may use of its run.
+struct RunContext {
+  // True once the user cancelled the run.
+  std::function<bool()> cancelled;
+  // Shows the string `textId` as the run dialog's heading.
+  std::function<void(unsigned textId)> setHeading;
+  // Runs `question` on the user-interface thread and waits for its answer;
+  // -1 when the run dialog is gone or the run was cancelled (used by
+  // clients that must ask the user during a run, such as TAN prompts).
+  std::function<int(std::function<int()> question)> askUser;
+  // The network road of the services.
+  HttpTransport transport;
+  // Where the run's protocol goes ("" = none).
+  std::string protocolPath;
+
+  bool IsCancelled() const { return cancelled && cancelled(); }
+  void SetHeading(unsigned textId) const {
+    if (setHeading) setHeading(textId);
+  }
+};
+
+class CBankingRunJob {
+ public:
+  virtual ~CBankingRunJob() = default;
+
+  // The network part (worker thread). Sets the error code and text on
+  // failure; returns early when the context reports a cancel.
+  virtual void Fetch(const RunContext& context) = 0;
+  // The merge (user-interface thread), after a Fetch that ended without
+  // cancel and without error: updates `account` in memory (the caller
+  // stores it) and stores the new transactions. Returns how many were
+  // stored.
+  virtual int Store(banking::CBankingKonto& account) = 0;
+
+  int m_nErrorCode = 0;        // 1 or more: the run failed
+  std::string m_strErrorText;  // lines separated by "<br>"
+
+ protected:
+  // Records that a transaction could not be written to the book.
+  void SetStoreFailed();
+};
+
+// Makes the job of one kind for an account; installed per kind.
+using RunJobFactory = std::function<std::unique_ptr<CBankingRunJob>(
+    const banking::CBankingKonto& account, bool synchronizeOnly)>;
+
+// Installs (or with an empty function removes) the job factory of account
+// kind `kind`. PayPal (1) and Stripe (4) have theirs from the start; the
+// FinTS client installs its own for kind 0.
+void SetRunJobFactory(int kind, RunJobFactory factory);
+// True when a job can be made for `account`'s kind.
+bool HasRunJob(const banking::CBankingKonto& account);
+// The job for `account`, read on the user-interface thread; null for kinds
+// without an online fetch.
+std::unique_ptr<CBankingRunJob> MakeBankingRunJob(const banking::CBankingKonto& account,
+                                                  bool synchronizeOnly = false);
+
+// Heading texts of the run.
+inline constexpr unsigned kTextRunFetching = 29098;
+inline constexpr unsigned kTextRunSynchronizing = 29099;
+
+// The error of a Store whose transactions could not all be written.
+inline constexpr int kRunStoreFailed = 20003;
+inline constexpr unsigned kTextRunStoreFailed = 29161;
+
+}  // namespace onlinebanking

@@ -1,0 +1,153 @@
+#include "onlinebanking/run/paypal_run_job.h"
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "data/record_store.h"
+#include "onlinebanking/service_protocol.h"
+#include "onlinebanking/service_settings.h"
+
+namespace onlinebanking {
+
+void AddOneMinute(foundation::CDate& date, foundation::CTimeOfDay& time) {
+  int hour = time.IsNoTime() ? 0 : time.GetHour();
+  int minute = (time.IsNoTime() ? 0 : time.GetMinute()) + 1;
+  if (minute > 59) {
+    minute = 0;
+    if (++hour > 23) {
+      hour = 0;
+      date.AddDays(1);
+    }
+  }
+  time.Set(hour, minute);
+}
+
+CPaypalRunJob::CPaypalRunJob(const banking::CBankingKonto& account)
+    : accountId_(account.GetRecordId()),
+      email_(account.m_emailAddress),
+      user_(account.m_apiUserName),
+      password_(account.m_apiPassword),
+      signature_(account.m_apiSignature),
+      sandbox_(account.m_sandbox),
+      ignoreFees_(account.m_ignoreFees),
+      start_(account.m_fetchDate) {
+  startTime_ = account.m_fetchTime;  // an invalid stored time stays "none"
+}
+
+void CPaypalRunJob::Fetch(const RunContext& context) {
+  context.SetHeading(kTextRunFetching);
+  CServiceProtocol protocol;
+  if (!context.protocolPath.empty()) protocol.Open(context.protocolPath);
+  const PaymentServiceEndpoints endpoints = ReadPaymentServiceEndpoints();
+  CPaypalApi api(context.transport);
+  api.m_pProtocol = protocol.IsOpen() ? &protocol : nullptr;
+  api.m_strSubject = email_;
+  api.m_strApiUserName = user_;
+  api.m_strApiPassword = password_;
+  api.m_strApiSignature = signature_;
+  api.m_bSandbox = sandbox_;
+  api.m_bIgnoreFees = ignoreFees_;
+  api.m_strLiveEndpoint = endpoints.paypalLive;
+  api.m_strSandboxEndpoint = endpoints.paypalSandbox;
+
+  const auto fail = [&] {
+    m_nErrorCode = api.m_nErrorCode;
+    m_strErrorText = api.m_strErrorText;
+    balances_.RemoveAll();
+    collected_.RemoveAll();
+  };
+  if (!api.GetBalance(balances_)) return fail();
+  if (context.IsCancelled()) return;
+
+  foundation::CDate endDate;
+  foundation::CTimeOfDay endTime;
+  bool done = false;
+  while (!done && collected_.GetCount() < kPaypalRunCap) {
+    CPaypalTransactionList page;
+    if (!api.TransactionSearch(start_, startTime_, endDate, endTime, page)) return fail();
+    if (context.IsCancelled()) return;
+    if (page.GetCount() >= kPaypalPageSize) {
+      CPaypalTransaction earliest;
+      page.GetEarliestTime(earliest);
+      endDate = earliest.date;
+      endTime = earliest.time;
+      AddOneMinute(endDate, endTime);
+    } else {
+      done = true;
+    }
+    if (!collected_.MergePage(page)) done = true;
+  }
+}
+
+int CPaypalRunJob::Store(banking::CBankingKonto& account) {
+  const foundation::CDate previousDate = account.m_fetchDate;
+  const foundation::CTimeOfDay previousTime = account.m_fetchTime;
+  CPaypalTransaction latest;
+  if (collected_.GetLatestTime(latest)) {
+    account.m_fetchDate = latest.date;
+    account.m_fetchTime = latest.time;
+  } else {
+    account.m_fetchDate.SetToday();
+    account.m_fetchTime.Set(0, 0);
+  }
+
+  account.m_balances = foundation::CStringIntTable();
+  for (const CPaypalTransaction& balance : balances_.Items()) {
+    account.m_balances.SetValue(balance.currency, balance.amount);
+    if (!balance.currency.empty() && account.m_currencies.Find(balance.currency) < 0)
+      account.m_currencies.Add(balance.currency);
+  }
+
+  foundation::CPeriod period;
+  collected_.GetDateRange(period);
+  std::vector<CPaypalTransaction>& fresh = collected_.Items();
+  banking::CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_sourceKind != banking::kBankKindPaypal || stored.m_bankAccountId != accountId_)
+      continue;
+    if (stored.m_flags[banking::kItemFlagNew] != 0) {
+      stored.m_flags[banking::kItemFlagNew] = 0;
+      stored.GetStore().UpdateRecord(stored);
+    }
+    if (stored.m_date.IsEmpty() || !period.Contains(stored.m_date)) continue;
+    for (auto it = fresh.begin(); it != fresh.end(); ++it) {
+      if (it->date == stored.m_date && it->amount == stored.m_amount && it->fee == stored.m_fee &&
+          it->transactionId == stored.m_purpose) {
+        fresh.erase(it);
+        break;
+      }
+    }
+  }
+
+  int count = 0;
+  for (const CPaypalTransaction& transaction : fresh) {
+    banking::CBankingItem item;
+    item.m_sourceKind = banking::kBankKindPaypal;
+    item.m_bankAccountId = account.GetRecordId();
+    item.m_date = transaction.date;
+    item.m_time = transaction.time;
+    item.m_amount = transaction.amount;
+    item.m_fee = transaction.fee;
+    item.m_currency = transaction.currency;
+    item.m_purpose = transaction.transactionId;
+    item.m_counterpartyName = transaction.name;
+    item.m_counterpartyAccount = transaction.email;
+    item.m_bookingText = transaction.status;
+    item.m_flags[banking::kItemFlagNew] = 1;
+    if (!item.GetStore().InsertRecord(item)) {
+      SetStoreFailed();
+      continue;
+    }
+    ++count;
+    if (!item.m_currency.empty() && account.m_currencies.Find(item.m_currency) < 0)
+      account.m_currencies.Add(item.m_currency);
+  }
+  collected_.RemoveAll();
+  if (m_nErrorCode == kRunStoreFailed) {
+    // What could not be stored must come again with the next fetch.
+    account.m_fetchDate = previousDate;
+    account.m_fetchTime = previousTime;
+  }
+  return count;
+}
+
+}  // namespace onlinebanking

@@ -1,0 +1,188 @@
+#include "onlinebanking/ui/banking_run_dlg.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "banking/banking_account.h"
+#include "foundation/text_lookup.h"
+#include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/service_protocol.h"
+#include "onlinebanking/service_settings.h"
+#include "ui/controls/animate_ctrl.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/template_controls.h"
+
+namespace onlinebanking {
+
+// What the dialog and its worker share; both hold it, so it outlives the
+// one that goes first.
+struct CUniBankingRunDlg::RunState {
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> running{false};
+  std::unique_ptr<CBankingRunJob> job;
+  // The dialog while it lives; read and cleared on the user-interface
+  // thread only.
+  CUniBankingRunDlg* dialog = nullptr;
+};
+
+namespace {
+
+using RunState = CUniBankingRunDlg::RunState;
+
+// Runs `call` with the dialog on the user-interface thread, or not at all
+// when the dialog is gone by then. Safe from any thread: the queued call
+// goes to the application object, which outlives every dialog.
+template <typename Call>
+void PostToDialog(const std::shared_ptr<RunState>& state, Call call) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [state, call] {
+        if (state->dialog) call(*state->dialog);
+      },
+      Qt::QueuedConnection);
+}
+
+// askUser of the run context: the question runs on the user-interface
+// thread while the worker waits; -1 when the dialog is gone or the run was
+// cancelled.
+int AskUserOnDialog(const std::shared_ptr<RunState>& state, std::function<int()> question) {
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return -1;
+  QMetaObject::invokeMethod(
+      app,
+      [state, answer, question] {
+        answer->set_value(state->dialog && !state->cancel ? question() : -1);
+      },
+      Qt::QueuedConnection);
+  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    if (state->cancel) return -1;
+  }
+  return result.get();
+}
+
+void SetHtml(ui::CNewDialog& dialog, int id, const std::string& text) {
+  if (auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id)))
+    control->SetWindowText(text);
+}
+
+}  // namespace
+
+CUniBankingRunDlg::CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* parent)
+    : ui::CNewDialog(kRunDlgTemplate, parent),
+      m_account(account),
+      m_state(std::make_shared<RunState>()) {
+  m_state->dialog = this;
+}
+
+CUniBankingRunDlg::~CUniBankingRunDlg() {
+  m_state->dialog = nullptr;
+  if (m_state->running) {
+    m_state->cancel = true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!m_state->running) loop.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  if (m_worker.joinable()) {
+    if (m_state->running) {
+      m_worker.detach();
+    } else {
+      m_worker.join();
+    }
+  }
+}
+
+bool CUniBankingRunDlg::IsRunning() const { return m_state->running; }
+
+bool CUniBankingRunDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  if (auto* label = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRunCancelling)))
+    label->m_crBack = 0xF0F0F0;
+  ui::SetWindowCaption(GetDlgItem(kIdRunAccountName), m_account.GetName());
+
+  if (QWidget* plain = GetDlgItem(kIdRunAnimation)) {
+    m_pAnimation = new controls::CMyAnimateCtrl(this);
+    ui::CopyTemplateState(plain, m_pAnimation);
+    m_pAnimation->stackUnder(plain);
+    delete plain;
+    m_pAnimation->LoadFrames();
+    m_pAnimation->Stop();
+    if (!m_pAnimation->IsRunning()) m_pAnimation->Start();
+  }
+
+  m_state->job = MakeBankingRunJob(m_account, m_bSynchronizeOnly != 0);
+  if (!m_state->job) {
+    EndDialog(ui::kIdCancel);
+    return true;
+  }
+
+  RunContext context;
+  const std::shared_ptr<RunState> state = m_state;
+  context.cancelled = [state] { return state->cancel.load(); };
+  context.setHeading = [state](unsigned textId) {
+    PostToDialog(state, [textId](CUniBankingRunDlg& dialog) { dialog.SetHeading(textId); });
+  };
+  context.askUser = [state](std::function<int()> question) {
+    return AskUserOnDialog(state, std::move(question));
+  };
+  context.transport =
+      MakeHttpTransport(context.cancelled, ReadPaymentServiceEndpoints().extraCaFile);
+  context.protocolPath = GetProtocolFilePath();
+
+  m_state->running = true;
+  try {
+    m_worker = std::jthread([state, context] {
+      state->job->Fetch(context);
+      state->running = false;
+      PostToDialog(state, [](CUniBankingRunDlg& dialog) { dialog.OnRunEnded(); });
+    });
+  } catch (...) {
+    m_state->running = false;
+    EndDialog(ui::kIdCancel);
+  }
+  return true;
+}
+
+void CUniBankingRunDlg::SetHeading(unsigned textId) {
+  SetHtml(*this, kIdRunHeading, foundation::ConstructTranslatedString(textId));
+}
+
+void CUniBankingRunDlg::OnOK() {}
+
+void CUniBankingRunDlg::OnCancel() {
+  if (!m_state->running) {
+    if (!IsEnded() && !m_state->job) EndDialog(ui::kIdCancel);
+    return;
+  }
+  m_state->cancel = true;
+  if (QWidget* button = GetDlgItem(ui::kIdCancel)) button->setEnabled(false);
+  if (QWidget* label = GetDlgItem(kIdRunCancelling)) label->show();
+}
+
+void CUniBankingRunDlg::OnRunEnded() {
+  if (IsEnded()) return;
+  if (m_pAnimation) m_pAnimation->Stop();
+  if (m_state->cancel) {
+    EndDialog(ui::kIdCancel);
+    return;
+  }
+  CBankingRunJob& job = *m_state->job;
+  if (job.m_nErrorCode < 1) m_nStored = job.Store(m_account);
+  m_nErrorCode = job.m_nErrorCode;
+  m_strErrorText = job.m_strErrorText;
+  EndDialog(ui::kIdOk);
+}
+
+}  // namespace onlinebanking

@@ -1,0 +1,485 @@
+#include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
+
+#include <cstdio>
+
+#include "onlinebanking/fints/fints_variables.h"
+
+namespace taldor::test {
+namespace {
+
+using onlinebanking::CFinTsMessage;
+using onlinebanking::CFinTsParser;
+using onlinebanking::CFinTsSegment;
+using onlinebanking::FinTsEscape;
+using onlinebanking::FinTsToWire;
+
+std::string Join(const std::vector<std::string>& parts, char separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+// A return message "code::text[:parameter...]" with the text in ISO-8859-1.
+std::string Return(const std::string& code, const std::string& text,
+                   const std::vector<std::string>& parameters = {}) {
+  std::string out = code + "::" + FinTsEscape(FinTsToWire(text));
+  for (const std::string& p : parameters) out += ":" + FinTsEscape(p);
+  return out;
+}
+
+int Int(const CFinTsSegment& segment, int n, int k) {
+  return static_cast<int>(segment.GetElement(n, k).GetInt());
+}
+
+std::string Text(const CFinTsSegment& segment, int n, int k) {
+  return segment.GetElement(n, k).GetText();
+}
+
+// Challenge data: a flicker code for chipTAN optical, a small picture for
+// photoTAN (with bytes that are FinTS separators, which binary data must
+// carry unharmed).
+std::string ChallengeData(int procedure) {
+  if (procedure == 921) return std::string("\x00\x09image/png\x89PNG'+:@?\x00\x01", 23);
+  return "0388A01239230520422C30000150000";
+}
+
+}  // namespace
+
+struct FakeFinTsBank::Answer {
+  struct Segment {
+    std::string id;
+    int version;
+    int reference;
+    std::string body;
+  };
+  void Add(std::string id, int version, int reference, std::string body) {
+    segments.push_back({std::move(id), version, reference, std::move(body)});
+  }
+  void Fail(const std::string& code, const std::string& text, int reference, int version = 2) {
+    global = {Return("9050", "Die Nachricht enthält Fehler.")};
+    Add("HIRMS", version, reference, Return(code, text));
+  }
+  std::vector<std::string> global = {Return("0010", "Nachricht entgegengenommen.")};
+  std::vector<Segment> segments;
+};
+
+int FakeFinTsBank::CountWith(std::string_view identifier) const {
+  int count = 0;
+  for (const FakeBankRequest& request : requests_) {
+    for (const std::string& id : request.segments) {
+      if (id == identifier) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+std::string FakeFinTsBank::Wrap(const std::vector<std::string>& inner, int messageNumber) {
+  std::string data;
+  for (const std::string& segment : inner) data += segment;
+  std::string work = "HNVSK:998:3+PIN:1+998+1+2::" + FinTsEscape(config_.systemId) +
+                     "+1:20240101:120000+2:2:13:@8@";
+  work.append(8, '\0');
+  work += ":5:1+280:" + config_.bankCode + ":" + FinTsEscape(config_.userId) + ":V:0:0+0'";
+  work += "HNVSD:999:1+@" + std::to_string(data.size()) + "@" + data + "'";
+  const std::string end =
+      "HNHBS:" + std::to_string(inner.size() + 2) + ":1+" + std::to_string(messageNumber) + "'";
+  auto head = [&](size_t total) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "HNHBK:1:3+%012zu+300+", total);
+    return std::string(buffer) + FinTsEscape(dialogId_) + "+" + std::to_string(messageNumber) +
+           "+" + FinTsEscape(dialogId_) + ":" + std::to_string(messageNumber) + "'";
+  };
+  const size_t headLength = head(1).size();
+  return head(headLength + work.size() + end.size()) + work + end;
+}
+
+void FakeFinTsBank::AddChallenge(Answer& answer, int hktanNumber, int procedure) {
+  ++tanQuestions_;
+  pendingReference_ = "REF" + std::to_string(tanQuestions_);
+  answer.global = {Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.")};
+  answer.Add("HIRMS", 2, hktanNumber,
+             Return("0030", "Auftrag empfangen - Sicherheitsfreigabe erforderlich"));
+  const std::string data = ChallengeData(procedure);
+  answer.Add("HITAN", 6, hktanNumber,
+             "4++" + pendingReference_ + "+" +
+                 FinTsEscape(FinTsToWire("Bitte geben Sie die TAN ein (Gerät)")) + "+@" +
+                 std::to_string(data.size()) + "@" + data);
+}
+
+void FakeFinTsBank::AddParameterData(Answer& answer, int hkvvbNumber) {
+  std::vector<std::string> allowed;
+  for (int code : config_.procedures) allowed.push_back(std::to_string(code));
+  if (config_.allowOneStep) allowed.push_back("999");
+  answer.Add("HIRMS", 2, hkvvbNumber,
+             Return("3920", "Zugelassene Zwei-Schritt-Verfahren für den Benutzer.", allowed));
+  answer.Add("HIRMS", 2, hkvvbNumber, Return("0020", "Der Auftrag wurde ausgeführt."));
+  answer.Add("HIBPA", 3, hkvvbNumber, "78+280:" + config_.bankCode + "+Testbank+0+1+300+500");
+  answer.Add("HIKOM", 4, hkvvbNumber, "280:" + config_.bankCode + "+1+3:fints?:?/?/bank.test");
+  answer.Add("HIPINS", 1, hkvvbNumber,
+             "1+1+0+5:20:6:Benutzerkennung:Kunden-ID:HKKAZ:J:HKSAL:J:HKSPA:N:HKTAB:N:HKTAN:N");
+  // Procedure groups of HITANS version 6 (21 components each).
+  auto group = [](int code, const std::string& id, const std::string& name) {
+    std::vector<std::string> c(21);
+    c[0] = std::to_string(code);
+    c[1] = "2";
+    c[2] = id;
+    c[5] = FinTsEscape(FinTsToWire(name));
+    c[6] = "6";
+    c[7] = "1";
+    c[8] = "TAN";
+    c[18] = "2";
+    c[20] = "1";
+    return Join(c, ':');
+  };
+  std::string groups;
+  for (int code : config_.procedures) {
+    const std::string id = code == 942 ? "HHD1.4OPT" : code == 921 ? "MS1.0.0" : "mobileTAN";
+    const std::string name = code == 942 ? "chipTAN optisch" : code == 921 ? "photoTAN" : "smsTAN";
+    groups += ":" + group(code, id, name);
+  }
+  const std::string oneStep = config_.allowOneStep ? "J" : "N";
+  answer.Add("HITANS", 6, hkvvbNumber, "1+1+1+" + oneStep + ":N:0" + groups);
+  // A version the client does not read procedures from, and an older one.
+  answer.Add("HITANS", 7, hkvvbNumber, "1+1+1+" + oneStep + ":N:0:999:2:X:::Neu");
+  answer.Add("HITANS", 5, hkvvbNumber, "1+1+1+" + oneStep + ":N:0");
+  for (int v : {5, 6, 7}) answer.Add("HIKAZS", v, hkvvbNumber, "1+1+1+90:N:N");
+  for (int v : {5, 6, 7}) answer.Add("HISALS", v, hkvvbNumber, "1+1+1");
+  answer.Add("HISPAS", 1, hkvvbNumber, "1+1+1+J:N:N:sepade?:xsd?:pain.001.001.03.xsd");
+  answer.Add("HITABS", 4, hkvvbNumber, "1+1+1");
+  answer.Add("HIUPA", 4, hkvvbNumber, FinTsEscape(config_.userId) + "+3+0");
+  answer.Add("HIUPD", 6, hkvvbNumber,
+             "  00" + config_.accountNumber + "::280:" + config_.bankCode + "+" + config_.iban +
+                 "+" + FinTsEscape(config_.userId) + "++EUR+Kunde");
+  answer.Add("HIUPD", 6, hkvvbNumber, "987 ::280:" + config_.bankCode + "++user++EUR+Kunde");
+}
+
+void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, Answer& answer) {
+  const int hkidn = inner.FindSegment("HKIDN");
+  const int hkvvbIndex = inner.FindSegment("HKVVB");
+  const int hkvvb = inner.GetSegment(hkvvbIndex).number;
+  const int hktanIndex = inner.FindSegment("HKTAN");
+  const CFinTsSegment& hktan = inner.GetSegment(hktanIndex);
+  const int itan = request.securityFunction;
+  const bool withTan = hktanIndex >= 0;
+  (void)hkidn;
+  if (!config_.redirectTo.empty()) {
+    answer.Fail("9010", "Bitte nutzen Sie den neuen Server.", 0);
+    answer.Add("HIKOM", 4, 0,
+               "280:" + config_.bankCode + "+1+3:" + FinTsEscape(config_.redirectTo) + "::MIM:1");
+    return;
+  }
+  if (request.systemId != "0" && config_.staleSystemIds.count(request.systemId)) {
+    answer.Fail("9210", "Kundensystem-ID ungültig.", inner.GetSegment(hkidn).number);
+    return;
+  }
+  if (config_.forbiddenProcedures.count(itan)) {
+    answer.Fail("9200", "Gewähltes Zwei-Schritt-Verfahren nicht zugelassen.", 2);
+    return;
+  }
+  if (config_.notScaOnce && itan == 999 && !notScaGiven_) {
+    notScaGiven_ = true;
+    answer.Fail("9315", "Client ist nicht SCA-fähig.", 2);
+    return;
+  }
+  if (config_.wantsHktanWith999 && itan == 999 && !withTan) {
+    answer.Fail("9110", "Falsche Segmentzusammenstellung.", 0);
+    return;
+  }
+  if (config_.hktanRefusal && withTan) {
+    answer.Fail(std::to_string(config_.hktanRefusal), "HKTAN nicht zulässig.", hktan.number);
+    return;
+  }
+  if (config_.demandSca && !withTan) {
+    answer.Fail(std::to_string(config_.demandSca), "Starke Kundenauthentifizierung notwendig.", 0);
+    return;
+  }
+  if (config_.mediumRequired && withTan && request.tanSegmentCode == "HKIDN" && itan != 999 &&
+      request.tanMedium.empty()) {
+    answer.Fail("9210", "TAN-Medium erforderlich.", hktan.number);
+    return;
+  }
+  AddParameterData(answer, hkvvb);
+  const int hksyn = inner.FindSegment("HKSYN");
+  if (hksyn >= 0) {
+    answer.Add("HISYN", 4, inner.GetSegment(hksyn).number, FinTsEscape(config_.systemId));
+  }
+  if (config_.tanOnLogin && withTan && itan != 999) {
+    if (config_.scaExempt) {
+      answer.Add("HIRMS", 2, hktan.number,
+                 Return("3076", "Starke Kundenauthentifizierung nicht notwendig."));
+    } else {
+      AddChallenge(answer, hktan.number, itan);
+      pendingSegments_.clear();
+    }
+  }
+}
+
+void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& request,
+                             Answer& answer) {
+  const CFinTsSegment& business = inner.GetSegment(1);
+  const std::string id = business.identifier;
+  const int hktanIndex = inner.FindSegment("HKTAN");
+  const CFinTsSegment& hktan = inner.GetSegment(hktanIndex);
+  if (id == "HKEND") {
+    answer.global = {Return("0100", "Dialog beendet.")};
+    dialogId_.clear();
+    return;
+  }
+  if (id == "HKTAN" && Int(business, 2, 1) == 2) {
+    const std::string reference = Text(business, business.version == 4 ? 4 : 6, 1);
+    if (!request.carriedTan) {
+      answer.Fail("9941", "TAN ungültig.", business.number);
+    } else if (reference != pendingReference_) {
+      answer.Fail("9999", "Auftragsreferenz unbekannt.", business.number);
+    } else {
+      // One HIRMS for the submitted order: its own result and what the
+      // order's answer had to say.
+      std::string returns = Return("0020", "Der Auftrag wurde ausgeführt.");
+      for (const std::string& segment : pendingSegments_) {
+        const size_t plus = segment.find('+');
+        if (segment.starts_with("HIRMS")) {
+          returns += "+" + segment.substr(plus + 1);
+        } else {
+          answer.Add(segment.substr(0, segment.find(':')), 5, business.number,
+                     segment.substr(plus + 1));
+        }
+      }
+      answer.Add("HIRMS", 2, business.number, returns);
+      if (!pendingGlobal_.empty()) answer.global = {pendingGlobal_};
+    }
+    pendingSegments_.clear();
+    pendingGlobal_.clear();
+    return;
+  }
+  const int ref = business.number;
+  if (id == "HKSAL") {
+    if (config_.technicalErrorOnBalance) {
+      answer.global = {Return("9050", "Die Nachricht enthält Fehler.")};
+      answer.Add("HIRMS", 2, ref, Return("9000", "Technischer Fehler, bitte später versuchen."));
+      return;
+    }
+    answer.Add("HISAL", 5, ref,
+               config_.accountNumber + "::280:" + config_.bankCode + "+Girokonto+EUR+" +
+                   config_.balanceMark + ":" + config_.balanceAmount + ":EUR:20240131");
+  } else if (id == "HKSPA") {
+    answer.Add("HISPA", 1, ref,
+               "N:DE99999:XBIC:55::280:" + config_.bankCode + "+" +
+                   (config_.sepaAccount ? "J:" : "N:") + config_.iban + ":" + config_.bic + ":" +
+                   config_.accountNumber + "::280:" + config_.bankCode);
+  } else if (id == "HKTAB") {
+    std::vector<std::string> elements = {"0"};
+    for (const std::string& medium : config_.media) {
+      std::vector<std::string> c(13);
+      c[0] = "G";
+      c[1] = "1";
+      c[12] = FinTsEscape(FinTsToWire(medium));
+      elements.push_back(Join(c, ':'));
+    }
+    answer.Add("HITAB", 4, ref, Join(elements, '+'));
+  } else if (id == "HKKAZ") {
+    const std::string& token = request.continuation;
+    const size_t page = token.empty() ? 0 : static_cast<size_t>(std::stoul(token.substr(4)));
+    std::vector<std::string> segments;
+    std::string global;
+    if (page < config_.statementPages.size()) {
+      const std::string& data = config_.statementPages[page];
+      segments.push_back("HIKAZ:0:5+@" + std::to_string(data.size()) + "@" + data);
+    }
+    if (page + 1 < config_.statementPages.size()) {
+      global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
+      segments.push_back("HIRMS:0:2+" + Return("3040", "Es liegen weitere Informationen vor.",
+                                               {"PAGE" + std::to_string(page + 1)}));
+    }
+    if (config_.tanOnStatements && !statementsTanGiven_ && hktanIndex >= 0) {
+      statementsTanGiven_ = true;
+      AddChallenge(answer, hktan.number, request.securityFunction);
+      pendingSegments_ = segments;
+      pendingGlobal_ = global;
+      return;
+    }
+    if (!global.empty()) answer.global = {global};
+    for (const std::string& segment : segments) {
+      answer.Add(segment.substr(0, segment.find(':')), segment.starts_with("HIKAZ") ? 5 : 2, ref,
+                 segment.substr(segment.find('+') + 1));
+    }
+  } else {
+    answer.Fail("9120", "Geschäftsvorfall nicht unterstützt.", ref);
+  }
+  if (hktanIndex >= 0 && id != "HKKAZ") {
+    answer.Add("HIRMS", 2, hktan.number, Return("3076", "Keine starke Authentifizierung notwendig."));
+  }
+}
+
+std::string FakeFinTsBank::Handle(std::string_view message) {
+  FakeBankRequest request;
+  auto problem = [&](const std::string& text) { problems_.push_back(text); };
+  CFinTsMessage outer;
+  CFinTsParser parser(message);
+  parser.ParseMessage(outer);
+  const CFinTsSegment& head = outer.GetSegment(0);
+  if (outer.Count() < 4 || head.identifier != "HNHBK") {
+    problem("message does not start with HNHBK");
+    return Wrap({"HIRMG:2:2+" + Return("9010", "Nachricht nicht lesbar.") + "'"}, 0);
+  }
+  const std::string length = Text(head, 2, 1);
+  if (length.size() != 12 || std::to_string(message.size()) != std::to_string(std::stoull(length))) {
+    problem("HNHBK length " + length + " for " + std::to_string(message.size()) + " bytes");
+  }
+  request.dialogId = Text(head, 4, 1);
+  request.messageNumber = Int(head, 5, 1);
+  const CFinTsSegment& hnvsk = outer.GetSegment(1);
+  const CFinTsSegment& hnvsd = outer.GetSegment(2);
+  const CFinTsSegment& hnhbs = outer.GetSegment(outer.Count() - 1);
+  if (head.number != 1 || hnvsk.identifier != "HNVSK" || hnvsk.number != 998 ||
+      hnvsd.identifier != "HNVSD" || hnvsd.number != 999 || hnhbs.identifier != "HNHBS") {
+    problem("envelope segments out of order");
+  }
+  if (Int(hnhbs, 2, 1) != request.messageNumber) problem("HNHBS message number");
+  CFinTsMessage inner;
+  CFinTsParser innerParser(hnvsd.GetElement(2, 1).data);
+  innerParser.ParseMessage(inner);
+  if (innerParser.StoppedEarly()) problem("inner message damaged");
+  for (int i = 0; i < inner.Count(); ++i) {
+    request.segments.push_back(inner.GetSegment(i).identifier);
+    if (inner.GetSegment(i).number != i + 2) problem("segment number of " + request.segments.back());
+  }
+  if (hnhbs.number != inner.Count() + 2) problem("HNHBS segment number");
+  const CFinTsSegment& hnshk = inner.GetSegment(0);
+  const CFinTsSegment& hnsha = inner.GetSegment(inner.Count() - 1);
+  if (hnshk.identifier != "HNSHK" || hnsha.identifier != "HNSHA") problem("signature missing");
+  const bool v4 = hnshk.version == 4;
+  request.securityFunction = Int(hnshk, v4 ? 3 : 2, 1);
+  if (v4 && Int(hnshk, 2, 2) != (request.securityFunction == 999 ? 1 : 2)) {
+    problem("HNSHK security profile");
+  }
+  if (hnvsk.version == 3 && Int(hnvsk, 2, 2) != (request.securityFunction == 999 ? 1 : 2)) {
+    problem("HNVSK profile");
+  }
+  if (Text(hnshk, v4 ? 12 : 11, 3) != config_.userId) {
+    problem("user id in HNSHK: " + Text(hnshk, v4 ? 12 : 11, 3));
+  }
+  const std::string pin = Text(hnsha, 4, 1);
+  request.carriedTan = hnsha.HasElement(4, 2) && Text(hnsha, 4, 2) == config_.tan;
+  const int hkidn = inner.FindSegment("HKIDN");
+  if (hkidn >= 0) {
+    request.systemId = Text(inner.GetSegment(hkidn), 4, 1);
+    if (request.messageNumber != 1) problem("initialisation is not message 1");
+    if (request.dialogId != "0") problem("initialisation with dialog id " + request.dialogId);
+    dialogId_ = "DIALOG" + std::to_string(++dialogs_) + "?+:'@";
+    nextMessage_ = 2;
+    statementsTanGiven_ = false;
+  } else {
+    if (request.dialogId != dialogId_) problem("dialog id " + request.dialogId + " not echoed");
+    if (request.messageNumber != nextMessage_) {
+      problem("message number " + std::to_string(request.messageNumber) + ", expected " +
+              std::to_string(nextMessage_));
+    }
+    ++nextMessage_;
+  }
+  const int hktan = inner.FindSegment("HKTAN");
+  if (hktan >= 0 && Int(inner.GetSegment(hktan), 2, 1) == 4) {
+    const CFinTsSegment& segment = inner.GetSegment(hktan);
+    request.tanSegmentCode = Text(segment, 3, 1);
+    request.tanMedium = Text(segment, segment.version == 4 ? 11 : segment.version == 5 ? 13 : 12, 1);
+  }
+  const int hkkaz = inner.FindSegment("HKKAZ");
+  if (hkkaz >= 0) {
+    const CFinTsSegment& segment = inner.GetSegment(hkkaz);
+    request.hkkazVersion = segment.version;
+    request.fromDate = Text(segment, segment.version == 4 ? 4 : 4, 1);
+    request.continuation = Text(segment, segment.version == 4 ? 7 : 7, 1);
+  }
+  requests_.push_back(request);
+
+  Answer answer;
+  if (pin != config_.pin) {
+    answer.Fail("9942", "PIN falsch.", 0);
+  } else if (hkidn >= 0) {
+    Init(inner, request, answer);
+  } else {
+    Business(inner, request, answer);
+  }
+  std::vector<std::string> segments = {"HIRMG:2:2+" + Join(answer.global, '+') + "'"};
+  int number = 3;
+  for (const Answer::Segment& s : answer.segments) {
+    segments.push_back(s.id + ":" + std::to_string(number++) + ":" + std::to_string(s.version) +
+                       (s.reference > 0 ? ":" + std::to_string(s.reference) : "") + "+" + s.body +
+                       "'");
+  }
+  return Wrap(segments, request.messageNumber);
+}
+
+FakeFinTsBank* FakeBankNetwork::Find(const std::string& url) const {
+  const auto it = banks_.find(url);
+  return it == banks_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+class FakeTransport : public onlinebanking::IFinTsTransport {
+ public:
+  explicit FakeTransport(FakeBankNetwork& network) : network_(network) {}
+  bool Open() override {
+    open_ = true;
+    return true;
+  }
+  bool Connect(const std::string& url) override {
+    if (!open_) return false;
+    network_.connects.push_back(url);
+    bank_ = network_.Find(url);
+    noServer_ = bank_ == nullptr;
+    return true;  // as over HTTPS, a missing server shows when posting
+  }
+  bool Post(std::string_view request, std::string& answer) override {
+    if (!bank_) return false;
+    // The wire form both ways, as the HTTPS transport sends it.
+    const std::string body = onlinebanking::EncodeFinTsBody(request);
+    answer = onlinebanking::DecodeFinTsBody(
+        onlinebanking::EncodeFinTsBody(bank_->Handle(onlinebanking::DecodeFinTsBody(body))));
+    return true;
+  }
+  void Disconnect() override { bank_ = nullptr; }
+  void Close() override {
+    bank_ = nullptr;
+    open_ = false;
+  }
+  bool LastPostFoundNoServer() const override { return noServer_; }
+
+ private:
+  FakeBankNetwork& network_;
+  FakeFinTsBank* bank_ = nullptr;
+  bool open_ = false;
+  bool noServer_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<onlinebanking::IFinTsTransport> FakeBankNetwork::NewTransport() {
+  return std::make_unique<FakeTransport>(*this);
+}
+
+std::string FakeBankHttpBody(FakeFinTsBank& bank, std::string_view body) {
+  return onlinebanking::EncodeFinTsBody(bank.Handle(onlinebanking::DecodeFinTsBody(body)));
+}
+
+std::string FakeMt940(int statementNumber, const std::string& day, int amountCents,
+                      const std::string& name, const std::string& purpose) {
+  const bool credit = amountCents >= 0;
+  const int cents = credit ? amountCents : -amountCents;
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%d,%02d", cents / 100, cents % 100);
+  const std::string n = std::to_string(statementNumber);
+  return ":20:STARTUMS\r\n:25:12345678/1234567890\r\n:28C:" + n + "/1\r\n:60F:C2401" + day +
+         "EUR1000,00\r\n:61:2401" + day + (credit ? "C" : "D") + amount +
+         "NMSCNONREF\r\n:86:105?00UEBERWEISUNG?20" + FinTsToWire(purpose) +
+         "?30TESTDEFFXXX?31DE001234?32" + FinTsToWire(name) + "\r\n:62F:C2401" + day +
+         "EUR1000,00\r\n-\r\n";
+}
+
+}  // namespace taldor::test

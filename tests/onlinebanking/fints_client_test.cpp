@@ -1,0 +1,523 @@
+// Full dialogs of the FinTS client against the in-process fake bank, and
+// one over real HTTPS on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "onlinebanking/fints/fints_client.h"
+#include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
+#include "tests/support/local_https_server.h"
+
+namespace onlinebanking {
+namespace {
+
+using taldor::test::FakeBankConfig;
+using taldor::test::FakeBankNetwork;
+using taldor::test::FakeFinTsBank;
+
+constexpr char kUrl[] = "https://bank.test/fints";
+
+// Answers the client's questions as a test scripts them, and records them.
+class ScriptedTanUi : public ITanUi {
+ public:
+  bool AskPin(const std::string&, std::string& pin) override {
+    ++pinQuestions;
+    pin = pinAnswer;
+    return !pinAnswer.empty();
+  }
+  bool AskTan(const std::string& account, CTanContext& state) override {
+    ++tanQuestions;
+    lastAccount = account;
+    lastChallenge = state.challenge;
+    lastProcedure = state.procedure;
+    if (switchProcedureTo) {
+      state.procedure = switchProcedureTo;
+      switchProcedureTo = 0;
+      return false;
+    }
+    if (cancelTan) return false;
+    state.tan = tan;
+    return true;
+  }
+  bool AskTanProcedure(const std::string&, CTanContext& state) override {
+    ++procedureQuestions;
+    offered.clear();
+    for (const FinTanItem& item : state.procedures.items) offered.push_back(item.code);
+    if (!chooseProcedure) return false;
+    state.procedure = chooseProcedure;
+    return true;
+  }
+  bool AskTanMedium(const std::string&, CTanContext& state) override {
+    ++mediumQuestions;
+    if (chooseMedium.empty()) return false;
+    state.medium = chooseMedium;
+    return true;
+  }
+
+  std::string pinAnswer;
+  std::string tan = "123456";
+  bool cancelTan = false;
+  int32_t switchProcedureTo = 0;
+  int32_t chooseProcedure = 942;
+  std::string chooseMedium = "Handy";
+  int pinQuestions = 0, tanQuestions = 0, procedureQuestions = 0, mediumQuestions = 0;
+  std::string lastAccount;
+  CTanChallenge lastChallenge;
+  int32_t lastProcedure = 0;
+  std::vector<int32_t> offered;
+};
+
+CFinTsAccess Access(const FakeBankConfig& bank) {
+  CFinTsAccess access;
+  access.m_bankCode = bank.bankCode;
+  access.m_accountNumber = bank.accountNumber;
+  access.m_userId = bank.userId;
+  access.m_pin = bank.pin;
+  access.m_serverAddress = kUrl;
+  access.m_accountLabel = "Girokonto";
+  access.m_hbciVersion = 300;
+  return access;
+}
+
+// A bank on the fake network with a client talking to it.
+struct Fixture {
+  explicit Fixture(FakeBankConfig config = {}, CFinTsSettings settings = {})
+      : bank(std::move(config)), client(std::move(settings), &ui) {
+    network.Add(kUrl, &bank);
+    client.SetTransportFactory([this] { return network.NewTransport(); });
+    access = Access(bank.Config());
+  }
+  // A synchronised account with the given TAN procedure.
+  void Synchronised(int32_t procedure) {
+    access.m_customerSystemId = bank.Config().systemId;
+    access.m_tanProcedure = procedure;
+    access.m_sepaState = 1;
+    access.m_updVersion = 3;  // as the bank's, so the SEPA data stay known
+    access.m_iban = bank.Config().iban;
+  }
+  std::string Protocol() const {
+    std::ifstream file(foundation::GetRootDirectory() + "protokoll.txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  FakeFinTsBank bank;
+  FakeBankNetwork network;
+  ScriptedTanUi ui;
+  CFinApi client;
+  CFinTsAccess access;
+};
+
+std::string Messages(const CFinTsAccess& access) {
+  std::string out;
+  for (const std::string& m : access.m_bankMessages) out += m + "\n";
+  return out;
+}
+
+TEST(FinTsClient, SynchronisationTakesTheSystemIdAndTheSepaData) {
+  FakeBankConfig config;
+  config.procedures = {};  // a one-step bank
+  Fixture f(config);
+  f.access.m_customerSystemId = "0";
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_customerSystemId, "SYSID4711");
+  EXPECT_EQ(f.access.m_tanProcedure, 999);
+  EXPECT_EQ(f.access.m_sepaState, 1);
+  EXPECT_EQ(f.access.m_iban, "DE02123456781234567890");
+  EXPECT_EQ(f.access.m_bic, "TESTDEFFXXX");
+  EXPECT_EQ(f.access.m_bpdVersion, 78);
+  EXPECT_EQ(f.access.m_updVersion, 3);
+  EXPECT_EQ(f.access.m_furtherAccounts, (std::vector<std::string>{"1234567890", "987"}));
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+  // Two dialogs: the synchronisation and the SEPA information, each ended.
+  EXPECT_EQ(f.bank.CountWith("HKSYN"), 1);
+  EXPECT_EQ(f.bank.CountWith("HKSPA"), 1);
+  EXPECT_EQ(f.bank.CountWith("HKEND"), 2);
+  EXPECT_EQ(f.bank.Requests().front().securityFunction, 999);
+  EXPECT_EQ(f.ui.tanQuestions + f.ui.procedureQuestions, 0);
+}
+
+TEST(FinTsClient, UserIdAndPinWithSpecialCharactersAreEscaped) {
+  FakeBankConfig config;
+  config.procedures = {};
+  config.userId = "us?er+1:'@";
+  config.pin = "p?+:'@9";
+  Fixture f(config);
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+  // The protocol never shows the PIN, neither plain nor escaped.
+  const std::string protocol = f.Protocol();
+  EXPECT_NE(protocol.find("NACHRICHT AN BANK\r\n"), std::string::npos);
+  EXPECT_EQ(protocol.find("p??"), std::string::npos);
+  EXPECT_EQ(protocol.find("@9"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat((foundation::GetRootDirectory() + "protokoll.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(FinTsClient, ABankThatForbidsOneStepMakesTheUserChooseAProcedure) {
+  FakeBankConfig config;
+  config.allowOneStep = false;
+  Fixture f(config);
+  f.ui.chooseProcedure = 921;
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.ui.offered, (std::vector<int32_t>{942, 921}));
+  EXPECT_EQ(f.access.m_tanProcedure, 921);
+  EXPECT_EQ(f.access.m_tanProcedureName, "photoTAN");
+  EXPECT_EQ(f.access.m_tanProcedureId, "MS1.0.0");
+  // The second dialog signs with the chosen procedure.
+  EXPECT_EQ(f.bank.Requests().back().securityFunction, 921);
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+
+  Fixture cancelled(config);
+  cancelled.ui.chooseProcedure = 0;
+  EXPECT_FALSE(cancelled.client.Synchronize(cancelled.access));
+  EXPECT_NE(cancelled.Protocol().find("SelectiTan() failed"), std::string::npos);
+}
+
+TEST(FinTsClient, ChoosingANewProcedureAsksEvenForASingleOne) {
+  FakeBankConfig config;
+  config.procedures = {944};
+  config.allowOneStep = false;
+  Fixture f(config);
+  f.Synchronised(999);
+  f.ui.chooseProcedure = 944;
+  ASSERT_TRUE(f.client.ChooseNewTanProcedure(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.ui.procedureQuestions, 1);
+  EXPECT_EQ(f.access.m_tanProcedure, 944);
+  EXPECT_EQ(f.access.m_customerSystemId, "SYSID4711");
+  EXPECT_EQ(f.access.m_askForProcedure, 0);
+}
+
+TEST(FinTsClient, StatementsWithBalanceContinuationAndATanOnHkkaz) {
+  FakeBankConfig config;
+  config.tanOnStatements = true;
+  config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete"),
+                           taldor::test::FakeMt940(2, "06", 50000, "Arbeitgeber", "Lohn")};
+  Fixture f(config);
+  f.Synchronised(942);
+  f.access.m_statementsFrom = foundation::CDate(1, 1, 2024);
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+  EXPECT_EQ(f.access.m_balance, 123456);
+  EXPECT_EQ(f.access.m_currency, "EUR");
+  std::vector<int32_t> amounts;
+  for (const CFinTsStatementLine& line : lines) {
+    if (line.kind == 2) amounts.push_back(line.amount);
+  }
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000}));
+  ASSERT_GE(lines.size(), 2u);
+  const CFinTsStatementLine& rent = lines[1];
+  EXPECT_EQ(rent.kind, 2);
+  EXPECT_EQ(rent.creditMark, 0);
+  EXPECT_EQ(rent.bookingCode, 105);
+  EXPECT_EQ(rent.bookingText, "UEBERWEISUNG");
+  EXPECT_EQ(rent.purpose, "Miete");
+  EXPECT_EQ(rent.counterpartyName, "Vermieter");
+  EXPECT_EQ(rent.counterpartyBankCode, "TESTDEFFXXX");
+  EXPECT_EQ(rent.counterpartyAccount, "DE001234");
+  EXPECT_EQ(rent.bookingDate, foundation::CDate(5, 1, 2024).Format());
+  // HKKAZ 7 (the account has an IBAN), the continuation sent back.
+  std::vector<std::string> continuations;
+  for (const auto& r : f.bank.Requests()) {
+    if (r.hkkazVersion) {
+      continuations.push_back(r.continuation);
+      EXPECT_EQ(r.hkkazVersion, 7);
+      EXPECT_EQ(r.fromDate, "20240101");
+    }
+  }
+  EXPECT_EQ(continuations, (std::vector<std::string>{"", "PAGE1"}));
+  EXPECT_EQ(f.ui.tanQuestions, 1);
+  EXPECT_EQ(f.ui.lastAccount, "GIROKONTO");  // the label as cleaned for the bank
+  EXPECT_EQ(f.ui.lastChallenge.text, "Bitte geben Sie die TAN ein (Gerät)");
+  EXPECT_EQ(f.ui.lastChallenge.data, "0388A01239230520422C30000150000");
+  EXPECT_EQ(f.Protocol().find("123456\r"), std::string::npos);
+  EXPECT_NE(f.Protocol().find(":TTTTTT'"), std::string::npos);
+}
+
+TEST(FinTsClient, ATwoStepTanOnLoginCarriesAPhotoTanImage) {
+  FakeBankConfig config;
+  config.tanOnLogin = true;
+  Fixture f(config);
+  f.Synchronised(921);
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_EQ(f.ui.tanQuestions, 1);
+  EXPECT_EQ(f.ui.lastProcedure, 921);
+  EXPECT_EQ(f.ui.lastChallenge.data, std::string("\x00\x09image/png\x89PNG'+:@?\x00\x01", 23));
+  EXPECT_EQ(f.bank.Requests().front().tanSegmentCode, "HKIDN");
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+
+  FakeBankConfig exempt = config;
+  exempt.scaExempt = true;
+  Fixture g(exempt);
+  g.Synchronised(921);
+  ASSERT_TRUE(g.client.FetchStatements(g.access, lines)) << Messages(g.access);
+  EXPECT_EQ(g.ui.tanQuestions, 0);
+}
+
+TEST(FinTsClient, AWrongTanOrACancelledTanDialogFails) {
+  FakeBankConfig config;
+  config.tanOnLogin = true;
+  Fixture wrong(config);
+  wrong.Synchronised(942);
+  wrong.ui.tan = "000000";
+  CFinTsStatementList lines;
+  EXPECT_FALSE(wrong.client.FetchStatements(wrong.access, lines));
+  EXPECT_NE(Messages(wrong.access).find("9941,TAN ungültig."), std::string::npos)
+      << Messages(wrong.access);
+
+  Fixture cancelled(config);
+  cancelled.Synchronised(942);
+  cancelled.ui.cancelTan = true;
+  EXPECT_FALSE(cancelled.client.FetchStatements(cancelled.access, lines));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(FinTsClient, SwitchingTheProcedureInTheTanDialogStartsAnew) {
+  FakeBankConfig config;
+  config.tanOnLogin = true;
+  Fixture f(config);
+  f.Synchronised(942);
+  f.ui.switchProcedureTo = 921;
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_tanProcedure, 921);
+  EXPECT_EQ(f.ui.tanQuestions, 2);
+  EXPECT_EQ(f.ui.lastProcedure, 921);
+}
+
+TEST(FinTsClient, TanMediaAreListed) {
+  Fixture f;
+  f.Synchronised(942);
+  std::vector<FinTanMediumItem> media;
+  ASSERT_TRUE(f.client.FetchTanMedia(f.access, media)) << Messages(f.access);
+  ASSERT_EQ(media.size(), 2u);
+  EXPECT_EQ(media[0].name, "Karte 1");
+  EXPECT_EQ(media[0].mediumClass, "G");
+  EXPECT_EQ(f.bank.Requests().front().tanSegmentCode, "HKTAB");
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+}
+
+// Scripted reactions of the bank and what the client must end up with.
+TEST(FinTsClient, AutomaticReactions) {
+  struct Case {
+    const char* name;
+    void (*script)(FakeBankConfig&, CFinTsAccess&);
+    void (*check)(const Fixture&);
+  };
+  const std::vector<Case> cases = {
+      {"9210 stale system id",
+       [](FakeBankConfig& c, CFinTsAccess& a) {
+         c.staleSystemIds = {"OLDID"};
+         a.m_customerSystemId = "OLDID";
+       },
+       [](const Fixture& f) {
+         EXPECT_EQ(f.access.m_customerSystemId, "SYSID4711");
+         EXPECT_EQ(f.bank.Requests()[1].systemId, "0");
+       }},
+      {"9210 medium required",
+       [](FakeBankConfig& c, CFinTsAccess&) { c.mediumRequired = true; },
+       [](const Fixture& f) {
+         EXPECT_EQ(f.access.m_tanMedium, "Handy");
+         EXPECT_EQ(f.ui.mediumQuestions, 1);
+         EXPECT_NE(f.Protocol().find("AutoCorrect: TAN-Medium"), std::string::npos);
+       }},
+      {"9010 on HKTAN", [](FakeBankConfig& c, CFinTsAccess&) { c.hktanRefusal = 9010; },
+       [](const Fixture& f) { EXPECT_EQ(f.access.m_strongAuthentication, 0); }},
+      {"9110 on HKTAN", [](FakeBankConfig& c, CFinTsAccess&) { c.hktanRefusal = 9110; },
+       [](const Fixture& f) { EXPECT_EQ(f.access.m_strongAuthentication, 0); }},
+      {"9180 on HKTAN", [](FakeBankConfig& c, CFinTsAccess&) { c.hktanRefusal = 9180; },
+       [](const Fixture& f) {
+         EXPECT_EQ(f.access.m_strongAuthentication, 0);
+         EXPECT_NE(f.Protocol().find("AutoCorrect: PSD2 disabled"), std::string::npos);
+       }},
+      {"9075 demands SCA",
+       [](FakeBankConfig& c, CFinTsAccess& a) {
+         c.demandSca = 9075;
+         a.m_strongAuthentication = 0;
+         a.m_hbciVersion = 220;
+       },
+       [](const Fixture& f) {
+         EXPECT_EQ(f.access.m_strongAuthentication, 1);
+         EXPECT_EQ(f.access.m_hbciVersion, 300);
+       }},
+      {"3075 demands SCA",
+       [](FakeBankConfig& c, CFinTsAccess& a) {
+         c.demandSca = 3075;
+         a.m_strongAuthentication = 0;
+       },
+       [](const Fixture& f) { EXPECT_EQ(f.access.m_strongAuthentication, 1); }},
+      {"9200 procedure not allowed",
+       [](FakeBankConfig& c, CFinTsAccess&) { c.forbiddenProcedures = {942}; },
+       [](const Fixture& f) {
+         EXPECT_NE(f.Protocol().find("AutoCorrect: Neues Tan-Verfahren"), std::string::npos);
+         EXPECT_EQ(f.access.m_tanProcedure, 921);  // chosen anew by the user
+       }},
+      {"9315 client not SCA",
+       [](FakeBankConfig& c, CFinTsAccess& a) {
+         c.procedures = {};
+         c.notScaOnce = true;
+         a.m_tanProcedure = 999;
+         a.m_strongAuthentication = 0;
+       },
+       [](const Fixture& f) {
+         EXPECT_EQ(f.access.m_strongAuthentication, 1);
+         EXPECT_NE(f.Protocol().find("AutoCorrect: PSD2 enabled"), std::string::npos);
+       }},
+      {"9110 HKTAN with 999",
+       [](FakeBankConfig& c, CFinTsAccess& a) {
+         c.procedures = {};
+         c.wantsHktanWith999 = true;
+         a.m_tanProcedure = 999;
+       },
+       [](const Fixture& f) {
+         EXPECT_NE(f.Protocol().find("AutoCorrect: PSD2-999 enabled"), std::string::npos);
+         EXPECT_EQ(f.bank.Requests()[1].tanSegmentCode, "HKIDN");
+         EXPECT_EQ(f.bank.Requests()[1].securityFunction, 999);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBankConfig config;
+    CFinTsAccess scratch;
+    Fixture f;
+    f.Synchronised(942);
+    f.ui.chooseProcedure = 921;
+    c.script(f.bank.Config(), f.access);
+    CFinTsStatementList lines;
+    ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+    for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << problem;
+    c.check(f);
+  }
+}
+
+TEST(FinTsClient, HikomRedirectMovesTheAccountToTheNamedServer) {
+  FakeBankConfig config;
+  config.redirectTo = "https://new.bank.test/fints";
+  Fixture f(config);
+  FakeFinTsBank newBank;
+  f.network.Add("https://new.bank.test/fints", &newBank);
+  f.Synchronised(942);
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_serverAddress, "https://new.bank.test/fints");
+  EXPECT_EQ(f.bank.Requests().size(), 1u);
+  EXPECT_TRUE(newBank.Problems().empty()) << newBank.Problems().front();
+}
+
+TEST(FinTsClient, ATechnicalErrorOnTheBalanceLeavesTheBalanceOut) {
+  FakeBankConfig config;
+  config.technicalErrorOnBalance = true;
+  config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "A", "B")};
+  CFinTsSettings settings;
+  settings.technicalErrorServers = {"bank.test"};
+  Fixture f(config, settings);
+  f.Synchronised(942);
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_balanceNotRequested, 1);
+  EXPECT_EQ(f.access.m_balance, 100000);  // the last balance line of the statement
+  EXPECT_EQ(f.bank.CountWith("HKSAL"), 1);
+
+  Fixture unlisted(config);
+  unlisted.Synchronised(942);
+  EXPECT_FALSE(unlisted.client.FetchStatements(unlisted.access, lines));
+  EXPECT_EQ(unlisted.access.m_bankMessages.front(), "9050,Die Nachricht enthält Fehler.");
+  EXPECT_EQ(unlisted.access.m_bankMessages.back(), "9000,Technischer Fehler, bitte später versuchen.");
+}
+
+TEST(FinTsClient, FailuresBeforeTheBankAreTheClientsOwn) {
+  Fixture invalid;
+  invalid.access.m_bankCode = "1234567";
+  CFinTsStatementList lines;
+  EXPECT_FALSE(invalid.client.FetchStatements(invalid.access, lines));
+  EXPECT_TRUE(invalid.bank.Requests().empty());
+
+  Fixture offline;
+  offline.access.m_serverAddress = "https://nowhere.test/";
+  EXPECT_FALSE(offline.client.Synchronize(offline.access));
+  EXPECT_EQ(offline.access.m_bankMessages, std::vector<std::string>{fints_errors::kConnect});
+
+  Fixture noPin;
+  noPin.access.m_pin.clear();
+  noPin.ui.pinAnswer = noPin.bank.Config().pin;
+  EXPECT_TRUE(noPin.client.Synchronize(noPin.access)) << Messages(noPin.access);
+  EXPECT_EQ(noPin.ui.pinQuestions, 1);
+}
+
+// A transport whose bank answers with whatever the test gives.
+class CannedTransport : public IFinTsTransport {
+ public:
+  explicit CannedTransport(std::string answer) : answer_(std::move(answer)) {}
+  bool Open() override { return true; }
+  bool Connect(const std::string&) override { return true; }
+  bool Post(std::string_view, std::string& answer) override {
+    answer = answer_;
+    return true;
+  }
+  void Disconnect() override {}
+  void Close() override {}
+
+ private:
+  std::string answer_;
+};
+
+TEST(FinTsClient, UnreadableAnswersAreErrorsNotSuccesses) {
+  std::string many = "HNHBK:1:3+000000000000+300+D+1'";
+  for (int i = 0; i < 10000; ++i) many += "HIRMG:2:2+0010::ok'";
+  for (const std::string& answer :
+       {std::string("<html><body>502 Bad Gateway</body></html>"), std::string(),
+        std::string("HNHBK:1:3+000000000100+300+D+1'HNVSK:998:3+x'HNVSD:999:1+@9999@HIRMG'"),
+        std::string("HIRMG:2:2+0010::ok'HISYN:3:4+ID'"), many}) {
+    Fixture f;
+    f.client.SetTransportFactory([answer] { return std::make_unique<CannedTransport>(answer); });
+    EXPECT_FALSE(f.client.Synchronize(f.access)) << answer.substr(0, 60);
+    ASSERT_FALSE(f.access.m_bankMessages.empty());
+    EXPECT_TRUE(f.access.m_bankMessages.front().starts_with("10005,")) << answer.substr(0, 60);
+  }
+}
+
+TEST(FinTsClient, RunsOverHttpsWithTheCaOfTheSettingsOnly) {
+  FakeBankConfig config;
+  config.procedures = {};
+  FakeFinTsBank bank(config);
+  taldor::test::LocalHttpsServer server([&bank](const taldor::test::TestHttpRequest& request) {
+    return taldor::test::TestHttpResponse{200, "text/plain",
+                                          taldor::test::FakeBankHttpBody(bank, request.body), {}};
+  });
+  CFinTsSettings settings;
+  settings.transport.extraCaFile = server.CaFile();
+  ScriptedTanUi ui;
+  CFinApi client(settings, &ui);
+  CFinTsAccess access = Access(config);
+  access.m_serverAddress = server.Url("/fints");
+  ASSERT_TRUE(client.Synchronize(access)) << Messages(access);
+  EXPECT_EQ(access.m_customerSystemId, "SYSID4711");
+  EXPECT_TRUE(bank.Problems().empty()) << bank.Problems().front();
+
+  CFinApi untrusting(CFinTsSettings{}, &ui);
+  CFinTsAccess other = Access(config);
+  other.m_serverAddress = server.Url("/fints");
+  EXPECT_FALSE(untrusting.Synchronize(other));
+  EXPECT_EQ(other.m_bankMessages, std::vector<std::string>{fints_errors::kConnect});
+
+  // A run cancelled from another thread stops at its next transfer.
+  std::atomic<bool> cancel{true};
+  settings.transport.cancel = &cancel;
+  CFinApi cancelled(settings, &ui);
+  CFinTsAccess third = Access(config);
+  third.m_serverAddress = server.Url("/fints");
+  EXPECT_FALSE(cancelled.Synchronize(third));
+  EXPECT_EQ(third.m_bankMessages, std::vector<std::string>{fints_errors::kPost});
+}
+
+}  // namespace
+}  // namespace onlinebanking

@@ -1,0 +1,245 @@
+// The banking run dialog reached through the banking pages' fetch function:
+// PayPal and Stripe accounts fetched against the HTTPS doubles store their
+// transactions once, a cancel stores nothing, a failure is reported, and
+// the worker reaches the user only through the user-interface thread.
+#include "onlinebanking/ui/banking_run_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+#include <cstdlib>
+#include <fstream>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/ui/banking_page_state.h"
+#include "data/record_store.h"
+#include "foundation/ini_settings.h"
+#include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/service_settings.h"
+#include "onlinebanking/ui/online_fetch.h"
+#include "tests/data/store_test_support.h"
+#include "tests/onlinebanking/payment_doubles.h"
+#include "ui/controls/animate_ctrl.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/scripted_answers.h"
+#include "ui/framework/template_controls.h"
+
+namespace onlinebanking {
+namespace {
+
+using banking::CBankingItem;
+using banking::CBankingKonto;
+
+int StoredCount(int32_t accountId) {
+  int count = 0;
+  CBankingItem item;
+  while (item.ReadNext()) count += item.m_bankAccountId == accountId ? 1 : 0;
+  return count;
+}
+
+// Lets the dialog's queued calls run until it has ended (at most 20 s).
+void WaitUntilEnded(ui::CNewDialog& dialog) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!dialog.IsEnded() && timer.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+std::string Heading(ui::CNewDialog& dialog) {
+  auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(kIdRunHeading));
+  return control ? control->GetWindowText() : std::string();
+}
+
+class BankingRunDialogTest : public data::test::BookStoreTest {
+ protected:
+  void SetUp() override {
+    BookStoreTest::SetUp();
+    foundation::SetUserInterface(&qtUi_);
+    InstallBankingRun();
+    foundation::CUniStammdaten settings;
+    settings.PutGlobal(kPaypalSandboxKey, paypal_.BaseUrl());
+    settings.PutGlobal(kStripeBaseKey, stripe_.BaseUrl());
+    // One CA file trusts both doubles.
+    const std::string caFile = std::string(std::getenv("TALDOR_HOME")) + "/doubles-ca.pem";
+    std::ofstream(caFile) << std::ifstream(paypal_.CaFile()).rdbuf() << "\n"
+                          << std::ifstream(stripe_.CaFile()).rdbuf();
+    settings.PutGlobal(kExtraCaFileKey, caFile);
+    paypal_.SetTransactions(
+        {{"2024-03-02T10:00:00Z", "PP1", "19.99", "-0.68", "EUR", "Anna", "anna@example.com"},
+         {"2024-03-03T11:30:00Z", "PP2", "-5.00", "0.00", "EUR", "Bert", "bert@example.com"}});
+    stripe_.transactions = {
+        test::StripeTransaction("txn_2", 1710000200, "payout", -5000, 0, "po_1"),
+        test::StripeTransaction("txn_1", 1710000100, "charge", 1000, 35, "ch_1")};
+    stripe_.charges = {
+        test::StripeCharge("ch_1", 1710000100, "cem@example.com", "Cem", "visa", "4242")};
+  }
+  void TearDown() override {
+    banking::SetBankFetchFunction({});
+    foundation::SetUserInterface(nullptr);
+    BookStoreTest::TearDown();
+  }
+  CBankingKonto MakeAccount(int32_t kind) {
+    CBankingKonto account;
+    account.m_kind = kind;
+    account.m_name = kind == banking::kBankKindPaypal ? "PayPal Shop" : "Stripe Shop";
+    account.m_sandbox = 1;
+    account.m_apiUserName = "user";
+    account.m_apiPassword = kind == banking::kBankKindStripe ? stripe_.key : "secret";
+    account.m_apiSignature = "sig";
+    account.m_fetchDate = foundation::CDate(1, 3, 2024);
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account;
+  }
+  // Runs the installed fetch; the run dialog is watched until it ends;
+  // `during` works the dialog first; a message containing `after` is
+  // expected after the dialog.
+  bool Fetch(CBankingKonto& account, ui::ScriptedAnswers& answers,
+             std::function<void(CUniBankingRunDlg&)> during = {}, const std::string& after = {}) {
+    answers.AnswerDialog(kRunDlgTemplate, [&](ui::CNewDialog& dialog) {
+      auto& run = dynamic_cast<CUniBankingRunDlg&>(dialog);
+      EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdRunAccountName)), account.m_name);
+      EXPECT_TRUE(dynamic_cast<controls::CMyAnimateCtrl*>(dialog.GetDlgItem(kIdRunAnimation)));
+      if (during) during(run);
+      WaitUntilEnded(dialog);
+      lastHeading_ = Heading(dialog);
+      return ui::kIdCancel;
+    });
+    if (!after.empty()) answers.AnswerMessage(ui::kIdOk, after);
+    const bool fetched = banking::GetBankFetchFunction()(account, nullptr);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    return fetched;
+  }
+
+  ui::QtUserInterface qtUi_;
+  test::PaypalDouble paypal_;
+  test::StripeDouble stripe_;
+  std::string lastHeading_;
+};
+
+TEST_F(BankingRunDialogTest, PaypalAndStripeAccountsStoreTheirTransactionsOnce) {
+  const struct {
+    int32_t kind;
+    int count;
+  } cases[] = {{banking::kBankKindPaypal, 2}, {banking::kBankKindStripe, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CBankingKonto account = MakeAccount(c.kind);
+    for (int round = 0; round < 2; ++round) {
+      ui::ScriptedAnswers answers;
+      EXPECT_TRUE(Fetch(account, answers));
+      data::GetBookStore().UpdateRecord(account);
+      EXPECT_EQ(StoredCount(account.GetRecordId()), c.count) << "round " << round;
+      EXPECT_NE(lastHeading_.find("Umsätze werden abgerufen"), std::string::npos);
+    }
+    EXPECT_GT(account.m_balances.GetCount(), 0);
+  }
+  EXPECT_EQ(stripe_.BadKeys(), 0);
+  for (const auto& request : paypal_.Requests()) EXPECT_EQ(request.form.at("PWD"), "secret");
+}
+
+TEST_F(BankingRunDialogTest, CancelDuringTheNetworkPartStoresNothing) {
+  paypal_.delayMs = 1500;
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  const foundation::CDate before = account.m_fetchDate;
+  ui::ScriptedAnswers answers;
+  EXPECT_FALSE(Fetch(account, answers, [](CUniBankingRunDlg& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+    EXPECT_TRUE(dialog.IsRunning());
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdCancel)->isEnabled());
+    EXPECT_TRUE(dialog.GetDlgItem(kIdRunCancelling)->isVisible());
+    EXPECT_FALSE(dialog.IsEnded()) << "the dialog waits for the worker";
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+  }));
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+  EXPECT_EQ(account.m_fetchDate, before);
+  EXPECT_EQ(account.m_balances.GetCount(), 0);
+}
+
+TEST_F(BankingRunDialogTest, AFailedRunIsReportedWithItsCodeAndText) {
+  stripe_.failures["/v1/balance"] = {401, R"({"error":{"message":"Invalid API Key provided"}})"};
+  CBankingKonto account = MakeAccount(banking::kBankKindStripe);
+  ui::ScriptedAnswers answers;
+  EXPECT_FALSE(Fetch(account, answers, {}, "Invalid API Key provided"));
+  ASSERT_FALSE(answers.Shown().empty());
+  const std::string& text = answers.Shown().back().text;
+  EXPECT_NE(text.find("Fehler beim Banking"), std::string::npos);
+  EXPECT_NE(text.find("Stripe Shop"), std::string::npos);
+  EXPECT_NE(text.find("401"), std::string::npos);
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+}
+
+TEST_F(BankingRunDialogTest, MissingCredentialsAreRefusedBeforeAnyRun) {
+  const struct {
+    int32_t kind;
+    const char* message;
+  } cases[] = {{banking::kBankKindPaypal, "Paypalkonto - Es fehlen Zugangsdaten"},
+               {banking::kBankKindStripe, "Stripe-Konto - Es fehlen Zugangsdaten"}};
+  for (const auto& c : cases) {
+    CBankingKonto account = MakeAccount(c.kind);
+    account.m_apiPassword.clear();
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(ui::kIdOk, c.message);
+    EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+  EXPECT_TRUE(paypal_.Requests().empty());
+  EXPECT_TRUE(stripe_.Targets().empty());
+}
+
+TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideCancelsAndWaitsForItsWorker) {
+  paypal_.delayMs = 1500;
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  QElapsedTimer timer;
+  {
+    CUniBankingRunDlg dialog(account);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.IsRunning());
+    timer.start();
+  }
+  EXPECT_LT(timer.elapsed(), 5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+}
+
+// A job that asks the user once, as the FinTS client asks for a TAN.
+class AskingJob : public CBankingRunJob {
+ public:
+  void Fetch(const RunContext& context) override {
+    m_nErrorCode = context.askUser([this] {
+      askedOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      return 0;
+    });
+  }
+  int Store(CBankingKonto&) override { return stored = 1; }
+  static inline bool askedOnUiThread = false;
+  static inline int stored = 0;
+};
+
+TEST_F(BankingRunDialogTest, AnInstalledJobAsksTheUserOnTheUserInterfaceThread) {
+  SetRunJobFactory(banking::kBankKindFinTs,
+                   [](const CBankingKonto&, bool) { return std::make_unique<AskingJob>(); });
+  CBankingKonto account;
+  account.m_name = "Girokonto";
+  CUniBankingRunDlg dialog(account);
+  ASSERT_TRUE(dialog.Create());
+  WaitUntilEnded(dialog);
+  SetRunJobFactory(banking::kBankKindFinTs, {});
+  EXPECT_EQ(dialog.Result(), ui::kIdOk);
+  EXPECT_EQ(dialog.m_nErrorCode, 0);
+  EXPECT_TRUE(AskingJob::askedOnUiThread);
+  EXPECT_EQ(AskingJob::stored, 1);
+
+  CUniBankingRunDlg none(account);
+  ASSERT_TRUE(none.Create());
+  EXPECT_TRUE(none.IsEnded()) << "a kind without a job ends at once";
+  EXPECT_EQ(none.Result(), ui::kIdCancel);
+}
+
+}  // namespace
+}  // namespace onlinebanking
