@@ -2,6 +2,7 @@
 # the bytes of each file of INPUTS (a ;-list of resources/pictures/*.svg),
 # found by its file name without extension. The bytes are written as numbers,
 # so no content can break the generated source.
+include(${CMAKE_CURRENT_LIST_DIR}/embed_common.cmake)
 set(tables "")
 set(entries "")
 set(index 0)
@@ -10,9 +11,7 @@ foreach(input IN LISTS INPUTS)
   file(READ ${input} content HEX)
   string(LENGTH "${content}" hex_length)
   math(EXPR byte_count "${hex_length} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${content}")
-  string(REPEAT "0x[0-9a-f][0-9a-f]," 16 sixteen)
-  string(REGEX REPLACE "(${sixteen})" "\\1\n" bytes "${bytes}")
+  taldor_hex_bytes("${content}" bytes)
   string(APPEND tables "const unsigned char kPicture${index}[] = {\n${bytes}0x00};\n")
   string(APPEND entries "    {\"${name}\", {reinterpret_cast<const char*>(kPicture${index}), ${byte_count}}},\n")
   math(EXPR index "${index} + 1")
@@ -26,10 +25,4 @@ string(APPEND source "std::string_view EmbeddedPicture(std::string_view name) {\
 string(APPEND source "  for (const auto& [key, bytes] : kPictures) {\n    if (!key.empty() && key == name) return bytes;\n  }\n  return {};\n}\n")
 string(APPEND source "}  // namespace resources\n")
 
-if(EXISTS ${OUTPUT})
-  file(READ ${OUTPUT} old)
-  if(old STREQUAL source)
-    return()
-  endif()
-endif()
-file(WRITE ${OUTPUT} "${source}")
+taldor_write_if_changed(${OUTPUT} "${source}")
