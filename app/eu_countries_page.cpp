@@ -7,6 +7,7 @@
 #include "app/core/eu_countries_page.h"
 #include "data/eu_country.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/checkbox_list.h"
 #include "ui/controls/imagelist_button.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/framework/command_target.h"
@@ -74,6 +75,10 @@ bool LaenderDlg::OnInitDialog() {
     }
     list->SetColumnCharWidths(4, kColumnChars);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (auto* rows = dynamic_cast<controls::CNewListCtrl5*>(list)) {
+      rows->m_nSmallStripId = 0;
+      rows->m_nLargeStripId = kFlagStrip;
+    }
     ui::SetFlatBorder(list, false);
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this] { ui::PostCommand(this, kCmdEditCountry); });
@@ -87,7 +92,7 @@ void LaenderDlg::FillList() {
   if (!list) return;
   list->DeleteAllItems();
   for (const EuCountryRow& country : BuildEuCountryRows()) {
-    WriteRow(*list, list->AddItem(country.name, -1), country);
+    WriteRow(*list, list->AddItem(country.name, country.id), country);
   }
   list->SortByColumn(list->m_nSortColumn);
 }

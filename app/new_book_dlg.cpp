@@ -15,7 +15,9 @@
 #include "ui/controls/pickers.h"
 #include "ui/controls/picture_ctrl.h"
 #include "ui/framework/command_target.h"
+#include "ui/controls/bitmap_combo.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/new_image.h"
 #include "ui/framework/popup_menu.h"
 
@@ -36,7 +38,6 @@ constexpr int kLogoSize = 250;
 }  // namespace
 
 CNeuDlg::CNeuDlg(QWidget* parent) : CNewDialog(kNewBookDialog, parent) {
-  m_bSkinOwnerDrawCombos = false;
   foundation::CRegionalSettings regional;
   regional.ReadFromLocale();
   m_nStandardRate = regional.standardVatRate;
@@ -48,9 +49,15 @@ bool CNeuDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdNewChart))) {
     combo->clear();
+    if (auto* flags = dynamic_cast<controls::CBitmapCombo*>(combo)) {
+      flags->LoadImageStrip(ui::kBmpLanguageFlags, 16);
+    }
+    // The flag of the chart's country; 255 draws none.
+    constexpr uint32_t kChartFlag[kChartCount] = {255, 0, 0, 1, 2, 3, 4, 255};
     for (int type = 0; type < kChartCount; ++type) {
       combo->addItem(
           QString::fromStdString(foundation::ConstructTranslatedString(kTextFirstChart + type)));
+      ui::SetComboItemData(combo, type, kChartFlag[type] | uint32_t(type) << 8);
     }
     connect(combo, &QComboBox::currentIndexChanged, this, [this] {
       if (!m_bUpdating) OnChartChanged();

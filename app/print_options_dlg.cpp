@@ -7,7 +7,9 @@
 #include "app/book_dialogs_helpers.h"
 #include "data/account_cache.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/bitmap_combo.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/popup_menu.h"
 
 namespace app {
@@ -37,8 +39,12 @@ bool COptionDruckenDlg::OnInitDialog() {
     for (int size : kNumberFontSizes) combo->addItem(QString::number(size));
   }
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdPrintLineColour))) {
+    if (auto* colours = dynamic_cast<controls::CBitmapCombo*>(combo)) {
+      colours->LoadImageStrip(ui::kBmpLineColours, 16);
+    }
     for (int i = 0; i < 4; ++i) {
       combo->addItem(QString::fromStdString(Text(kTextFirstLineColour + i)));
+      ui::SetComboItemData(combo, i, uint32_t(i) | uint32_t(i) << 8);
     }
   }
   if (auto* header = qobject_cast<QLineEdit*>(GetDlgItem(kIdPrintHeader))) {

@@ -44,15 +44,6 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
   if (at != std::string::npos) text.replace(at, from.size(), to);
 }
 
-// The tile picture of a command: its command image, else the set's number.
-int TileImage(const StartTile& tile) {
-  unsigned command = tile.nCommand;
-  if (command == kCmdTilesBack) command = ui::kCmdBack;
-  if (command == kCmdTilesEvaluations) command = 32792;
-  const int image = ui::GetCommandImage(command);
-  return image >= 0 ? image : tile.nImage;
-}
-
 }  // namespace
 
 ui::CNewImageList& StartTileNormalIcons() {
@@ -201,7 +192,7 @@ bool CHomeDlg::OnInitDialog() {
       tiles.m_nIconSize = ui::GetImageListImageSize(StartTileNormalIcons()).height();
     }
     tiles.m_crBackground = m_crPage;
-    tiles.m_nIconBitmapId = light ? ui::kBmpCommandsLight : ui::kBmpCommandsDark;
+    tiles.m_nIconBitmapId = light ? ui::kBmpTilesFramed : ui::kBmpTilesGlyphs;
     tiles.m_bFramed = light ? 1 : 0;
     tiles.m_nNominalIconSize = 48;
     tiles.m_nColumns = 2;
@@ -254,7 +245,7 @@ void CHomeDlg::FillTiles() {
     if (tile.nCommand == 0) {
       m_pTiles->AddSpacer();
     } else {
-      m_pTiles->AddTile(tile.nCommand, TileImage(tile), tile.crColor);
+      m_pTiles->AddTile(tile.nCommand, tile.nImage, tile.crColor);
     }
   }
   m_pTiles->setUpdatesEnabled(true);

@@ -21,18 +21,9 @@ namespace {
 constexpr COLORREF kKeyColor = 0x800080;
 
 // Loads the icon strip `id` with cells of `cell` pixels; scaled edges blend
-// towards `aux`. The command strips come in two bitmaps each; the tiles use
-// them joined.
+// towards `aux`.
 bool LoadIconStrip(ui::CNewBitmapX& bitmap, unsigned id, int cell, COLORREF aux) {
-  bool ok = false;
-  if (id == ui::kBmpCommandsLight) {
-    ok = bitmap.LoadStrip({ui::kBmpCommandsLight, ui::kBmpCommandsLight2});
-  } else if (id == ui::kBmpCommandsDark) {
-    ok = bitmap.LoadStrip({ui::kBmpCommandsDark, ui::kBmpCommandsDark2});
-  } else {
-    ok = bitmap.LoadBitmap(id);
-  }
-  if (!ok || bitmap.IsNull()) return false;
+  if (!bitmap.LoadBitmap(id) || bitmap.IsNull()) return false;
   if (cell > 0 && bitmap.GetSize().height() != cell) bitmap.ScaleTo(aux, -1, cell);
   return true;
 }

@@ -157,6 +157,8 @@ void CBuchenEditDlg::DoDataExchange(ui::CDataExchange* dx) {
 void CBuchenEditDlg::SetBookingType(int expense) {
   data::SetEntryDirectionFlag(expense ? 1 : 0);
   if (auto* tab = qobject_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdBookingTypeTab))) {
+    tab->m_aTabColor[0] = 0xCCFFC2;  // "Einnahme": RGB(194, 255, 204)
+    tab->m_aTabColor[1] = 0xC8C8FF;  // "Ausgabe": RGB(255, 200, 200)
     tab->m_nSelected = expense ? 1 : 0;
     tab->update();
   }
@@ -173,7 +175,9 @@ void CBuchenEditDlg::UpdateCountryLink() {
       m_values.euCountry >= 0 && m_values.euCountry < data::kEuCountryCount
           ? data::FormatEuCountryName(m_values.euCountry)
           : "<red>" + foundation::ConstructTranslatedString(kTextNoEuCountry) + "</red>";
-  SetItemText(*this, kIdCountryLink, "<htext><link>" + name + "</link>");
+  // The skinning has made the link a rich-text label: its text is markup
+  // without the skin tag.
+  SetItemText(*this, kIdCountryLink, "<link>" + name + "</link>");
 }
 
 void CBuchenEditDlg::UpdateSplitButton() {
@@ -520,6 +524,10 @@ bool CBuchenEditDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CBuchenEditDlg::OnOK() {
+  // An account typed or picked in the combo counts even when OK comes
+  // without the focus leaving the combo (Enter): otherwise the booking went
+  // to the account shown before, as in the second part of a split booking.
+  AccountTyped();
   if (!UpdateData(true)) return;
   if (m_values.amount < 0) {
     m_values.amount = m_values.amount == INT32_MIN ? INT32_MAX : -m_values.amount;

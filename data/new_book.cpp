@@ -93,6 +93,8 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
     options.GetCreationDate();
   }
 
+  // Filling the new book is not a change of a book in use: nothing to back up.
+  SetBookChanged(false);
   LoadBook(target);
   AddRecentBookFile(target);
   return true;

@@ -1,6 +1,8 @@
 // Opening, locking and the block I/O of the record store.
 #include "data/record_store.h"
 
+#include "data/book_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +231,7 @@ bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
     }
     done += static_cast<size_t>(n);
   }
+  if (writeObserver_) writeObserver_();
   return true;
 }
 
@@ -404,7 +407,11 @@ void CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
 }
 
 CVarBase& GetBookStore() {
+  // Every write to the open book (a booking, a marker, a setting, the
+  // password) is a change that the exit backup saves.
   static CVarBase store;
+  static const bool observed = (store.SetWriteObserver([] { SetBookChanged(); }), true);
+  (void)observed;
   return store;
 }
 

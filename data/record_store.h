@@ -108,6 +108,8 @@ class CVarBase {
   int SyncCount() const { return syncCount_; }
 
   Error LastError() const { return lastError_; }
+  // `observer` runs after every successful write to the file (null: none).
+  void SetWriteObserver(void (*observer)()) { writeObserver_ = observer; }
   // True when a load met a block of another record type.
   bool HadTypeMismatch() const { return typeMismatch_; }
 
@@ -208,6 +210,7 @@ class CVarBase {
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;
   Error lastError_ = Error::kNone;
+  void (*writeObserver_)() = nullptr;
 };
 
 // Keeps `store` open for one user operation, so that all its writes reach

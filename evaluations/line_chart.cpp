@@ -96,6 +96,8 @@ void CLineStatCtrl::RenderChart(int width, int height) {
   painter.setPen(QPen(Qt::black, 1));
   painter.drawLine(0, l.plot.bottom + l.rowHeight / 2, l.plot.right,
                    l.plot.bottom + l.rowHeight / 2);
+  // Bars grow from the zero line; it is drawn where zero lies on the axis.
+  painter.drawLine(0, ChartZeroY(l), l.plot.right, ChartZeroY(l));
 
   if (m_series.empty()) return;
   const CStatSeries& first = m_series[0];
@@ -138,11 +140,16 @@ void CLineStatCtrl::RenderChart(int width, int height) {
   for (int s = 0; s < seriesCount; ++s) {
     const CStatSeries& series = m_series[static_cast<size_t>(s)];
     for (int j = 0; j < std::min(series.m_nCount, l.columns); ++j) {
-      const ChartRect bar = ChartBarRect(l, s, seriesCount, series.m_values[j], j);
-      painter.setPen(QPen(Qt::black, 1));
-      painter.setBrush(ui::ToQColor(series.m_color));
-      painter.drawRect(bar.left, bar.top, bar.Width() - 1, bar.Height() - 1);
-      const int top = std::max(bar.top - l.labelHeight, l.plot.top + 1);
+      const double value = series.m_values[j];
+      const ChartRect bar = ChartBarRect(l, s, seriesCount, value, j);
+      if (bar.Height() > 0) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(ui::ToQColor(series.m_color));
+        painter.drawRect(bar.left, bar.top, bar.Width() - 1, bar.Height() - 1);
+      }
+      // The value stands beyond the bar's end: above it, below a negative one.
+      const int top = value < 0 ? std::min(bar.bottom + 1, l.chart.bottom - 2 * l.labelHeight)
+                                : std::max(bar.top - l.labelHeight, l.plot.top + 1);
       painter.setPen(ui::ToQColor(kLabelColor));
       painter.drawText(QRect(bar.left, top, bar.Width(), l.labelHeight),
                        Qt::AlignHCenter | Qt::TextSingleLine,

@@ -44,8 +44,9 @@ std::string WithUnit(std::string text, std::string_view unit) {
 
 std::string Red(std::string text) { return "<red>" + text; }
 
-// String 29176: the unit after a size in megabytes.
+// Strings 29176 and 29177: the units after a size in megabytes and kilobytes.
 constexpr unsigned kMegabyteUnitText = 29176;
+constexpr unsigned kKilobyteUnitText = 29177;
 
 }  // namespace
 
@@ -119,8 +120,14 @@ std::string FormatSignedNumber(int64_t number, std::string_view unit) {
 
 std::string FormatInteger(int value) { return std::to_string(value); }
 
-std::string FormatSizeInMegabytes(uint64_t bytes) {
+std::string FormatPackSize(uint64_t bytes) {
   const uint64_t kilobytes = bytes >> 10;
+  // A small pack read "(0 MB)": below one megabyte the size is whole
+  // kilobytes, rounded up so that a pack of a few bytes is not "0 KB".
+  if (kilobytes < 1024) {
+    return std::to_string((bytes + 1023) >> 10) + " " +
+           ConstructTranslatedString(kKilobyteUnitText);
+  }
   const auto hundredths =
       static_cast<int64_t>(static_cast<double>(kilobytes) * (1.0 / 1024.0) * 100.0);
   std::string text = FormatAmount(hundredths);

@@ -57,8 +57,9 @@ std::string FormatSignedNumber(int64_t number, std::string_view unit = {});
 // The decimal text of `value`.
 std::string FormatInteger(int value);
 
-// The size in megabytes with up to two decimals, trailing zeros and a bare
-// separator removed ("1,5 MB", "10 MB", "0 MB").
-std::string FormatSizeInMegabytes(uint64_t bytes);
+// The size of a pack: from one megabyte on in megabytes with up to two
+// decimals, trailing zeros and a bare separator removed ("1,5 MB", "10 MB");
+// below in whole kilobytes, rounded up ("0 KB", "1 KB", "640 KB").
+std::string FormatPackSize(uint64_t bytes);
 
 }  // namespace foundation

@@ -66,10 +66,13 @@ bool ShowOpenPdfDialog(const std::string& initialFolder, std::string& path, std:
 }
 
 bool ShowOpenPictureDialog(std::string& path, std::string& fileName) {
+  // Every picture format the program reads; the dialog starts in the data
+  // folder.
+  constexpr const char* kPictures = "*.png;*.jpg;*.jpeg;*.gif;*.bmp";
   const std::string filter =
-      FormatText("%s (*.jpg;*.gif)|*.jpg;*.gif|%s (*.*)|*.*||", ConstructTranslatedString(29155),
-                 ConstructTranslatedString(29081));
-  return ShowOpenFileDialog(filter, "", path, fileName);
+      FormatText("%s (%s)|%s|%s (*.*)|*.*||", ConstructTranslatedString(29155), kPictures,
+                 kPictures, ConstructTranslatedString(29081));
+  return ShowOpenFileDialog(filter, GetDataFilePath(""), path, fileName);
 }
 
 bool ShowSaveFileDialog(const std::string& filter, const std::string& initialFolder,

@@ -29,7 +29,7 @@ bool CSendenDlg::OnInitDialog() {
   if (QWidget* box = GetDlgItem(kIdSendWithDocuments)) {
     std::string label;
     foundation::FormatTranslatedString(label, kIdsSendWithDocuments,
-                                       foundation::FormatSizeInMegabytes(total));
+                                       foundation::FormatPackSize(total));
     ui::SetWindowCaption(box, label);
     if (m_aDocumentNames.empty()) {
       box->setEnabled(false);

@@ -184,7 +184,15 @@ bool CUniDruckenDlg::OnPrint() {
 }
 
 bool CUniDruckenDlg::OnPdf() {
-  return ShownDocument().SavePdf(GetPrintPageState().landscape != 0, PdfFileName(), true);
+  std::string written;
+  if (!ShownDocument().SavePdf(GetPrintPageState().landscape != 0, PdfFileName(), true, &written)) {
+    return false;
+  }
+  // Tell where the file went, so the user finds it.
+  std::string text;
+  foundation::FormatTranslatedString(text, kIdsPdfCreated, written);
+  ui::ShowMessageText(text, data::kMbIconInformation);
+  return true;
 }
 
 bool CUniDruckenDlg::OnPdfMail() {

@@ -3,6 +3,7 @@
 # is preceded by a "#line 1 "<name>"" line so the parser can name the file and
 # line of a fault. The bytes are written as numbers, so no content of the
 # scripts can break the generated source.
+include(${CMAKE_CURRENT_LIST_DIR}/embed_common.cmake)
 set(hex "")
 foreach(input IN LISTS INPUTS)
   get_filename_component(name ${input} NAME)
@@ -23,10 +24,7 @@ endforeach()
 
 string(LENGTH "${hex}" hex_length)
 math(EXPR byte_count "${hex_length} / 2")
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-# One line per 16 bytes keeps the generated file readable by tools.
-string(REPEAT "0x[0-9a-f][0-9a-f]," 16 sixteen)
-string(REGEX REPLACE "(${sixteen})" "\\1\n" bytes "${bytes}")
+taldor_hex_bytes("${hex}" bytes)
 
 set(source "// Generated from resources/*.rc; do not edit.\n")
 string(APPEND source "#include \"resources/embedded_resources.h\"\n\n")
@@ -35,11 +33,4 @@ string(APPEND source "namespace resources {\n")
 string(APPEND source "std::string_view EmbeddedResourceScript() { return {reinterpret_cast<const char*>(kScript), ${byte_count}}; }\n")
 string(APPEND source "}  // namespace resources\n")
 
-# Rewrite only on change, so an unchanged script does not rebuild its users.
-if(EXISTS ${OUTPUT})
-  file(READ ${OUTPUT} old)
-  if(old STREQUAL source)
-    return()
-  endif()
-endif()
-file(WRITE ${OUTPUT} "${source}")
+taldor_write_if_changed(${OUTPUT} "${source}")

@@ -10,4 +10,7 @@ namespace resources {
 // The whole script as UTF-8 text; valid for the life of the program.
 std::string_view EmbeddedResourceScript();
 
+// The SVG text of resources/pictures/<name>.svg; empty when there is none.
+std::string_view EmbeddedPicture(std::string_view name);
+
 }  // namespace resources

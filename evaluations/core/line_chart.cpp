@@ -93,6 +93,9 @@ ChartScale ComputeChartScale(const std::vector<CStatSeries>& series) {
     lower = -((digit + 1) * PowerOfTen(digits - 1));
     if (lower > -10) lower = -10;
   }
+  // The axis always shows zero, so bars can grow from a drawn zero line.
+  lower = std::min(lower, 0LL);
+  upper = std::max(upper, 0LL);
   if (upper - lower < 10) upper = lower + 10;
   ChartScale scale;
   scale.base = static_cast<int>(lower);
@@ -146,20 +149,25 @@ ChartPoint ChartValueToPoint(const ChartLayout& layout, double value, int column
   const int dy = static_cast<int>(
       std::trunc((value - layout.scale.base) / range * 100 * layout.plot.Height() / 100));
   point.y = layout.plot.bottom - dy;
-  if (layout.mode == kChartModeBars) point.y = std::min(point.y, layout.plot.bottom - 3);
   return point;
 }
 
+int ChartZeroY(const ChartLayout& layout) { return ChartValueToPoint(layout, 0, 0).y; }
+
 ChartRect ChartBarRect(const ChartLayout& layout, int seriesIndex, int seriesCount, double value,
                        int column) {
-  const ChartPoint top = ChartValueToPoint(layout, value, column);
+  constexpr int kMinimumBar = 3;
+  const ChartPoint end = ChartValueToPoint(layout, value, column);
+  const int zero = ChartZeroY(layout);
   const int gap = (layout.columnWidth - seriesCount * layout.barWidth) / 2;
   const int inset = std::max(1, layout.barWidth / 16);
   ChartRect bar;
-  bar.left = top.x + seriesIndex * layout.barWidth + inset + gap;
-  bar.right = top.x + (seriesIndex + 1) * layout.barWidth - inset + gap;
-  bar.top = top.y;
-  bar.bottom = layout.plot.bottom;
+  bar.left = end.x + seriesIndex * layout.barWidth + inset + gap;
+  bar.right = end.x + (seriesIndex + 1) * layout.barWidth - inset + gap;
+  bar.top = std::min(end.y, zero);
+  bar.bottom = std::max(end.y, zero);
+  if (value > 0) bar.top = std::min(bar.top, zero - kMinimumBar);
+  if (value < 0) bar.bottom = std::max(bar.bottom, zero + kMinimumBar);
   return bar;
 }
 

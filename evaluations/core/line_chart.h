@@ -57,8 +57,8 @@ struct ChartScale {
   friend bool operator==(const ChartScale&, const ChartScale&) = default;
 };
 
-// Round limits around the lowest and highest value of `series` (see the
-// header comment of the chart); all values 0 give 0..10 in steps of 1.
+// Round limits around the lowest and highest value of `series`, always
+// including zero; all values 0 give 0..10 in steps of 1.
 ChartScale ComputeChartScale(const std::vector<CStatSeries>& series);
 
 // Text measures of the label font that the layout needs.
@@ -86,10 +86,15 @@ struct ChartLayout {
 ChartLayout ComputeChartLayout(const std::vector<CStatSeries>& series, const ChartFontMetrics& font,
                                int width, int height, bool printMode = false);
 
-// Where `value` of column `column` lands; bars are at least 3 pixels high.
+// Where `value` of column `column` lands.
 ChartPoint ChartValueToPoint(const ChartLayout& layout, double value, int column);
 
-// The bar of series `seriesIndex` (of `seriesCount`) in column `column`.
+// The y of the zero line.
+int ChartZeroY(const ChartLayout& layout);
+
+// The bar of series `seriesIndex` (of `seriesCount`) in column `column`: it
+// grows from the zero line, up for a positive value and down for a negative
+// one, at least 3 pixels; a value of 0 gives an empty bar.
 ChartRect ChartBarRect(const ChartLayout& layout, int seriesIndex, int seriesCount, double value,
                        int column);
 

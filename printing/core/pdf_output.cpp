@@ -148,7 +148,8 @@ bool CPrintDocument::WritePdf(PdfWriter& writer, bool landscape, bool encode) {
   return writer.EndDocument();
 }
 
-bool CPrintDocument::SavePdf(bool landscape, const std::string& path, bool ask) {
+bool CPrintDocument::SavePdf(bool landscape, const std::string& path, bool ask,
+                             std::string* written) {
   std::string source;
   const bool singleFile = IsSingleFile(m_items, source);
   PdfWriter writer;
@@ -162,11 +163,14 @@ bool CPrintDocument::SavePdf(bool landscape, const std::string& path, bool ask) 
   if (singleFile) {
     if (source.empty()) return false;
     std::error_code ec;
-    if (std::filesystem::equivalent(source, target, ec)) return true;  // already there
-    return platform::CopyFileReplacing(source, target);
+    const bool there = std::filesystem::equivalent(source, target, ec) ||
+                       platform::CopyFileReplacing(source, target);
+    if (there && written) *written = target;
+    return there;
   }
   if (!writer.SaveToFile(target)) return false;
   m_strLastPdfFolder = FolderOf(target);
+  if (written) *written = target;
   return true;
 }
 

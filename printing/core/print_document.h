@@ -110,8 +110,9 @@ class CPrintDocument : public controls::IPrintTarget, public data::IPrintDocumen
   // Produces a PDF file at `path` (asks for it when `ask` is set or the path
   // is empty). A document made only of the pages of one external PDF is
   // saved as a copy of that file. False on cancel or failure; a failed save
-  // leaves an existing target unchanged.
-  bool SavePdf(bool landscape, const std::string& path, bool ask);
+  // leaves an existing target unchanged. On success `written` (when given)
+  // receives the path of the file.
+  bool SavePdf(bool landscape, const std::string& path, bool ask, std::string* written = nullptr);
   // Produces a portrait PDF file, always rendered; asks only for an empty
   // path. False on cancel or failure.
   bool SavePdfFile(const std::string& path);

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "app/core/look_values.h"
+#include "app/core/start_page_model.h"
 #include "app/core/startup_settings.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/tab_ctrl.h"
 
@@ -28,6 +33,29 @@ TEST_F(LookSettingsTest, CommandImagesAfterStartUp) {
   } cases[] = {{32782, 66}, {32806, 14},  {32808, 14}, {32810, 14}, {32812, 14},
                {32813, 14}, {33016, 116}, {33061, 59}, {53256, 32}, {32920, 36}};
   for (const Case& c : cases) EXPECT_EQ(ui::GetCommandImage(c.command), c.image) << c.command;
+}
+
+// Menus, bars and tiles showed empty squares where a registered number had
+// no picture in the strips.
+TEST_F(LookSettingsTest, EveryRegisteredImageAndTileHasAPicture) {
+  std::set<int> drawn;
+  for (const ui::ImageEntry& entry : ui::CommandImageTable()) drawn.insert(entry.number);
+  for (auto images : {ProgramCommandImages(), MetroCommandImages()}) {
+    for (const CommandImage& c : images) {
+      EXPECT_TRUE(drawn.count(c.image)) << "command " << c.command << " image " << c.image;
+      EXPECT_LT(c.image, ui::kCommandImageCountStyle2) << c.command;
+    }
+  }
+  std::set<int> tiles;
+  for (const ui::BitmapEntry& bitmap : ui::BitmapTable()) {
+    if (bitmap.id != ui::kBmpTilesFramed) continue;
+    for (const ui::ImageEntry& entry : *bitmap.pictures) tiles.insert(entry.number);
+  }
+  for (int set : {0, 1}) {
+    for (const StartTile& tile : StartTileSet(set)) {
+      if (tile.nCommand != 0) EXPECT_TRUE(tiles.count(tile.nImage)) << tile.nCommand;
+    }
+  }
 }
 
 TEST_F(LookSettingsTest, ProgramValuesWinOverTheMetroScheme) {

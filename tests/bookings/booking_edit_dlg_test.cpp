@@ -71,6 +71,24 @@ TEST_F(BookingDialogTest, AnExpenseIsStoredNegative) {
   ExpectNoProblems(answers);
 }
 
+// The second part of a split booking carries the account over; typing
+// another one over it and confirming with Enter booked the old account.
+TEST_F(BookingDialogTest, AnAccountTypedOverTheCarriedOneIsTakenOnEnter) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "45,60");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    dialog.OnCommand(ui::kIdOk);  // what Enter does, the focus still in the combo
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  booking.m_bookingAccount = kRevenue;
+  booking.m_amount = 3000;
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
+  EXPECT_EQ(booking.m_bookingAccount, data::test::kOffice);
+  ExpectNoProblems(answers);
+}
+
 TEST_F(BookingDialogTest, ARefusedFieldKeepsTheDialogOpenAndFocusesIt) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kBookingDialog, [this](ui::CNewDialog& dialog) {

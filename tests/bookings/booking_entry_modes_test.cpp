@@ -116,6 +116,10 @@ class CountryMenuTest : public BookingDialogTest {
     ScriptedAnswers answers;
     answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
       EXPECT_TRUE(dialog.GetDlgItem(kIdCountryLink)->isVisibleTo(&dialog));
+      // The link showed a raw "<htext" before the country: its text is markup
+      // of the rich-text label, without the skin tag.
+      EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdCountryLink)),
+                "<link>Belgien (BE)</link>");
       ScriptedAnswers::ClickButton(dialog, kIdCountryLink);
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       return ui::kIdCancel;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "data/book_file.h"
+#include "data/booking.h"
 #include "data/new_book.h"
+#include "data/option_cache.h"
+#include "data/record_store.h"
 #include "foundation/program_settings.h"
 #include "platform/zip_archive.h"
 #include "tests/data/book_test_support.h"
@@ -49,6 +52,24 @@ TEST_F(BookBackupTest, ChangedBookWithDocumentsIsPacked) {
   ASSERT_EQ(reader.Entries().size(), 3u);
   EXPECT_EQ(reader.Entries()[0].name, "a.tdr");
   EXPECT_FALSE(fs::exists(Home() + "sicherung/a.tdr"));
+}
+
+// Setting a password or only marking a booking left the book "unchanged",
+// so the exit backup did not run.
+TEST_F(BookBackupTest, EveryWriteToTheBookIsAChange) {
+  EXPECT_FALSE(IsBookChanged()) << "a new book starts unchanged";
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  EXPECT_TRUE(IsBookChanged()) << "password";
+  ASSERT_TRUE(BackupBookOnExit());
+  EXPECT_TRUE(fs::exists(Home() + "sicherung/a.tdr"));
+
+  CBuchung booking;
+  booking.m_marking = 0;
+  ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  SetBookChanged(false);
+  booking.m_marking = 2;
+  ASSERT_TRUE(GetBookStore().UpdateRecord(booking));
+  EXPECT_TRUE(IsBookChanged()) << "marker";
 }
 
 TEST_F(BookBackupTest, NothingHappensWithoutChangeOrWhenOff) {

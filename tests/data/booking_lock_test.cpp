@@ -108,6 +108,7 @@ TEST_F(BookingLockTest, EveryChangePathRefusesALockedBooking) {
   CBuchung locked = Store(kBank, kRevenue, 100, Date(10, 1, 2024), 1, "beleg.pdf");
   const CBuchung open = Store(kBank, kRevenue, 100, Date(10, 6, 2024));
   SetLocks(1, Date(31, 1, 2024), 0, 0);
+  SetBookChanged(false);
   const uint32_t lockedId = static_cast<uint32_t>(locked.GetRecordId());
 
   dialogs_.booking = [](BookingDialogValues&) { return true; };

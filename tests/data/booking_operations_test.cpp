@@ -64,6 +64,7 @@ TEST_F(BookingOperationsTest, DialogGetsTheBookingAndOkTakesTheValues) {
 
 TEST_F(BookingOperationsTest, UnchangedValuesOrMarkingAloneAreNoChange) {
   CBuchung booking = Store(kCash, kRevenue, 500, Date(3, 2, 2024));
+  SetBookChanged(false);
   dialogs_.booking = [](BookingDialogValues& v) {
     v.marking = kMarkingGreen;
     return true;
@@ -72,11 +73,14 @@ TEST_F(BookingOperationsTest, UnchangedValuesOrMarkingAloneAreNoChange) {
   EXPECT_EQ(booking.m_marking, kMarkingGreen);
   EXPECT_EQ(booking.m_amount, 500);
   EXPECT_TRUE(booking.m_changeDate.IsEmpty());
-  EXPECT_FALSE(IsBookChanged());
+  // The booking keeps its change date, but the marker is written into the
+  // book, and the exit backup must save it.
+  EXPECT_TRUE(IsBookChanged());
 }
 
 TEST_F(BookingOperationsTest, CancelKeepsTheBookingButTakesTheSplitAmount) {
   CBuchung booking = Store(kCash, kRevenue, 500, Date(3, 2, 2024));
+  SetBookChanged(false);
   dialogs_.booking = [](BookingDialogValues& v) {
     v.splitAmount = 123;
     v.text = "verworfen";
@@ -119,6 +123,7 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   MakeDocument("rechnung.pdf", "other");
   const std::string chosen = MakeDocument(BookPath("upload/rechnung.pdf"), "new");
   CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+  SetBookChanged(false);
   dialogs_.booking = [&](BookingDialogValues& v) {
     EXPECT_EQ(v.documentPath, GetDocumentFilePath("alt.pdf"));
     v.documentPath = chosen;
@@ -129,7 +134,7 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
   EXPECT_TRUE(DocumentExists("rechnung.pdf"));
   EXPECT_FALSE(DocumentExists("alt.pdf"));
-  EXPECT_FALSE(IsBookChanged());  // the document is no change of its own
+  EXPECT_TRUE(IsBookChanged()) << "the booking names another document";
 }
 
 // Regression: the old receipt was deleted before the new one was copied, so

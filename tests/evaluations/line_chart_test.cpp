@@ -22,9 +22,12 @@ TEST(ChartScaleTest, RoundLimits) {
     int base, step;
   };
   const Case cases[] = {
-      {{0, 3456}, 0, 400}, {{-250, 80}, -300, 39},   {{0, 0, 0}, 0, 1},
-      {{}, 0, 1},          {{25, 30}, 20, 2},        {{5, 9}, 0, 1},
-      {{-5, 0}, -10, 1},   {{-250, -150}, -300, 30}, {{3456, 9000}, 3000, 700},
+      {{0, 3456}, 0, 400}, {{-250, 80}, -300, 39}, {{0, 0, 0}, 0, 1},
+      {{}, 0, 1},          {{25, 30}, 0, 4},       {{5, 9}, 0, 1},
+      {{-5, 0}, -10, 1},   {{-250, -150}, -300, 30},
+      // The axis always includes zero: a year chart of 300..900 starts at 0,
+      // one of losses only ends at 0.
+      {{3456, 9000}, 0, 1000}, {{300, 900}, 0, 100}, {{-400, -200}, -500, 50},
   };
   for (const Case& c : cases) {
     CStatSeries series;
@@ -93,7 +96,8 @@ TEST(ChartBarRectTest, BarHeights) {
     double value;
     int column, barHeight;
   };
-  const Case cases[] = {{0, 0, 0, 3},
+  const Case cases[] = {{0, 0, 0, 0},
+                        {0, 1, 0, 3},
                         {0, 500, 1, height * 500 / 2000},
                         {0, 1000, 2, height / 2},
                         {1, 250, 0, height * 250 / 2000}};
@@ -106,6 +110,25 @@ TEST(ChartBarRectTest, BarHeights) {
   const ChartRect second = ChartBarRect(layout, 1, 2, 500, 1);
   EXPECT_EQ(second.left - first.left, layout.barWidth) << "bars of a group side by side";
   EXPECT_GT(first.left, layout.plot.left + layout.columnWidth) << "group inside its column";
+}
+
+// Bars started at the bottom of the axis: a month of 0 was a full bar and a
+// loss of -400 a short stub.
+TEST(ChartBarRectTest, BarsGrowFromTheZeroLine) {
+  const ChartLayout layout =
+      ComputeChartLayout({Series({0, 600, -400}, kChartModeBars)}, {7, 16}, 400, 300);
+  ASSERT_EQ(layout.scale, (ChartScale{-500, 120}));
+  const int zero = ChartZeroY(layout);
+  EXPECT_EQ(zero, layout.plot.bottom - layout.plot.Height() * 500 / 1200);
+  EXPECT_EQ(ChartBarRect(layout, 0, 1, 0, 0).Height(), 0) << "zero: no bar";
+  const ChartRect gain = ChartBarRect(layout, 0, 1, 600, 1);
+  EXPECT_EQ(gain.bottom, zero);
+  EXPECT_EQ(gain.top, ChartValueToPoint(layout, 600, 1).y);
+  const ChartRect loss = ChartBarRect(layout, 0, 1, -400, 2);
+  EXPECT_EQ(loss.top, zero) << "a loss hangs below the zero line";
+  EXPECT_EQ(loss.bottom, ChartValueToPoint(layout, -400, 2).y);
+  EXPECT_GT(loss.Height(), gain.Height() / 2);
+  EXPECT_EQ(ChartBarRect(layout, 0, 1, -1, 2).Height(), 3) << "a small loss stays visible";
 }
 
 TEST(ChartScrollTest, Range) {

@@ -137,15 +137,20 @@ TEST_F(Amounts, NumbersWithUnitsAndSigns) {
   EXPECT_EQ(FormatInteger(INT_MAX), "2147483647");
 }
 
-TEST_F(Amounts, FormatSizeInMegabytes) {
+// The send dialog read "(0 MB)" for small packs.
+TEST_F(Amounts, FormatPackSize) {
   const uint64_t mb = 1024 * 1024;
   const struct {
     const char* separator;
     uint64_t bytes;
     const char* text;
   } cases[] = {
-      {",", 0, "0 MB"},
-      {",", 1023, "0 MB"},
+      {",", 0, "0 KB"},
+      {",", 1, "1 KB"},
+      {",", 1023, "1 KB"},
+      {",", 1025, "2 KB"},
+      {",", mb - 1, "1024 KB"},
+      {",", mb, "1 MB"},
       {",", mb + mb / 2, "1,5 MB"},
       {",", 2 * mb, "2 MB"},
       {",", 10 * mb, "10 MB"},
@@ -157,7 +162,7 @@ TEST_F(Amounts, FormatSizeInMegabytes) {
   };
   for (const auto& c : cases) {
     GetGlobalDecimalSeparator(c.separator);
-    EXPECT_EQ(FormatSizeInMegabytes(c.bytes), c.text) << c.bytes;
+    EXPECT_EQ(FormatPackSize(c.bytes), c.text) << c.bytes;
   }
 }
 

@@ -55,11 +55,11 @@ TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
   EXPECT_EQ(name, "Rechnung 1.pdf");
 
   ASSERT_TRUE(ShowOpenPictureDialog(path, name));
-  EXPECT_EQ(ui.seen.filter, "Grafikdateien (*.jpg;*.gif)|*.jpg;*.gif|Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, "");  // the folder of the proposed path
-  path.clear();
-  ASSERT_TRUE(ShowOpenPictureDialog(path, name));
-  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));  // nothing else to start from
+  // PNG logos were not offered and the dialog did not start in the data folder.
+  EXPECT_EQ(ui.seen.filter,
+            "Grafikdateien (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|"
+            "Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));
 }
 
 TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {

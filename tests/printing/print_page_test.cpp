@@ -220,9 +220,11 @@ TEST_F(PrintPageTest, PdfWritesTheShownDocumentThroughTheSaveDialog) {
   {
     ui::ScriptedAnswers answers;
     answers.ChooseFile(target);
+    // "Pdf erstellen" did not say where the file was written.
+    answers.AnswerMessage(ui::kIdOk, target);
     page->OnCommand(kCmdPdf);
     EXPECT_TRUE(answers.Problems().empty());
-    ASSERT_EQ(answers.Shown().size(), 1u);
+    ASSERT_EQ(answers.Shown().size(), 2u);
     EXPECT_EQ(answers.Shown()[0].kind, ui::ShownModal::Kind::kFileDialog);
     EXPECT_EQ(std::filesystem::path(answers.Shown()[0].path).filename(), "dokument.pdf");
   }

@@ -1,5 +1,6 @@
 #include "ui/controls/symbol_dlg.h"
 
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include "foundation/text_lookup.h"
@@ -57,6 +58,7 @@ bool CUniSymbolWaehlenDlg::OnInitDialog() {
   }
   connect(m_pList, &QTreeWidget::itemDoubleClicked, this,
           [this] { ui::PostCommand(this, ui::kIdOk); });
+  ShowAsIcons(size);
   if (m_nSymbol >= 0 && m_nSymbol < m_nSymbolCount) {
     QTreeWidgetItem* item = m_pList->topLevelItem(m_nSymbol);
     m_pList->scrollToItem(item);
@@ -74,6 +76,53 @@ bool CUniSymbolWaehlenDlg::OnCommand(unsigned id) {
     return true;
   }
   return ui::CNewDialog::OnCommand(id);
+}
+
+// The symbols are pictures first: an icon view takes the list's place and
+// keeps its selection in step with the list, which stays the dialog's model.
+void CUniSymbolWaehlenDlg::ShowAsIcons(int size) {
+  const std::vector<QPixmap> pictures = LoadImageStripPictures(m_nStripId, size);
+  m_pIcons = new QListWidget(this);
+  m_pIcons->setGeometry(m_pList->geometry());
+  m_pIcons->setViewMode(QListView::IconMode);
+  m_pIcons->setMovement(QListView::Static);
+  m_pIcons->setResizeMode(QListView::Adjust);
+  m_pIcons->setWrapping(true);
+  m_pIcons->setUniformItemSizes(true);
+  m_pIcons->setIconSize(QSize(size, size));
+  m_pIcons->setGridSize(QSize(size * 2 + 8, size + fontMetrics().height() * 2));
+  m_pIcons->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
+    auto* item = new QListWidgetItem(m_pList->topLevelItem(i)->text(0), m_pIcons);
+    if (i < int(pictures.size())) item->setIcon(QIcon(pictures[size_t(i)]));
+  }
+  auto listToIcons = [this] {
+    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_pList->indexOfTopLevelItem(selected.front());
+    if (m_pIcons->currentRow() == row && (row < 0 || m_pIcons->item(row)->isSelected())) return;
+    m_pIcons->clearSelection();
+    if (row >= 0) {
+      m_pIcons->setCurrentRow(row);
+      m_pIcons->scrollToItem(m_pIcons->item(row));
+    }
+  };
+  listToIcons();
+  connect(m_pList, &QTreeWidget::itemSelectionChanged, m_pIcons, listToIcons);
+  connect(m_pIcons, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> selected = m_pIcons->selectedItems();
+    if (selected.isEmpty()) return;
+    QTreeWidgetItem* item = m_pList->topLevelItem(m_pIcons->row(selected.front()));
+    if (!item || item->isSelected()) return;
+    m_pList->clearSelection();
+    item->setSelected(true);
+    m_pList->setCurrentItem(item);
+  });
+  connect(m_pIcons, &QListWidget::itemDoubleClicked, this,
+          [this] { ui::PostCommand(this, ui::kIdOk); });
+  m_pList->hide();
+  QWidget::setTabOrder(m_pList, m_pIcons);
+  m_pIcons->show();
+  m_pIcons->setFocus();
 }
 
 void CUniSymbolWaehlenDlg::OnOK() {

@@ -5,6 +5,7 @@
 
 #include "ui/framework/new_dialog.h"
 
+class QListWidget;
 class QTreeWidget;
 
 namespace controls {
@@ -24,6 +25,8 @@ class CUniSymbolWaehlenDlg : public ui::CNewDialog {
   void OnOK() override;
 
   QTreeWidget* List() const { return m_pList; }
+  // The icon view that shows the list's symbols; null before OnInitDialog.
+  QListWidget* Icons() const { return m_pIcons; }
 
   int m_nSymbol = -1;  // in and out; -1 = none
   unsigned m_nStripId;
@@ -31,7 +34,10 @@ class CUniSymbolWaehlenDlg : public ui::CNewDialog {
   int m_bNoSymbol = 0;  // offers the "Kein Symbol" link
 
  private:
+  void ShowAsIcons(int size);
+
   QTreeWidget* m_pList = nullptr;
+  QListWidget* m_pIcons = nullptr;
 };
 
 }  // namespace controls

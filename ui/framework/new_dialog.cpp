@@ -425,6 +425,27 @@ void CNewDialog::LayoutHelpPanel() {
   const int dialogWidth = collapsed ? m_nExpandedDialogWidth - m_nExpandedHelpWidth + collapsedWidth
                                     : m_nExpandedDialogWidth;
   m_pHelpPanel->resize(panelWidth, m_pHelpPanel->height());
+  // The controls in the panel's column and the right-hand controls below the
+  // panel (OK and Abbrechen) move with the dialog's right edge, so they stay
+  // visible while the panel is collapsed.
+  const int shift = collapsed && !m_bPage ? panelWidth - m_nExpandedHelpWidth : 0;
+  if (m_nHelpShift == 0 && shift != 0) {
+    m_aHelpColumn.clear();
+    const QRect panel = m_pHelpPanel->geometry();
+    for (QObject* child : children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (!widget || widget == m_pHelpPanel || widget->isWindow()) continue;
+      const QRect r = widget->geometry();
+      if (r.left() >= panel.left() ||
+          (r.top() > panel.bottom() && r.center().x() > m_nExpandedDialogWidth / 2)) {
+        m_aHelpColumn.emplace_back(widget);
+      }
+    }
+  }
+  for (const QPointer<QWidget>& widget : m_aHelpColumn) {
+    if (widget) widget->move(widget->x() + shift - m_nHelpShift, widget->y());
+  }
+  m_nHelpShift = shift;
   if (m_bPage) {
     resize(dialogWidth, height());
   } else {

@@ -118,6 +118,10 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   CNewHelpCtrl* m_pHelpPanel = nullptr;
   int m_nExpandedHelpWidth = 0;
   int m_nExpandedDialogWidth = 0;
+  // Controls in the help panel's column below or above it (the buttons),
+  // moved left by `m_nHelpShift` while the panel is collapsed.
+  std::vector<QPointer<QWidget>> m_aHelpColumn;
+  int m_nHelpShift = 0;
   int m_nBaseUnitX = 0;
   int m_nBaseUnitY = 0;
   int m_nScreenDpi = 96;

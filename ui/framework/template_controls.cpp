@@ -18,6 +18,8 @@
 #include "platform/unicase.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/image_table.h"
+#include "ui/framework/new_bitmap.h"
 #include "ui/framework/new_html_ctrl.h"
 
 namespace ui {
@@ -74,6 +76,20 @@ class DialogTextEdit : public QPlainTextEdit {
   }
 };
 
+// A bitmap static whose caption names a bitmap resource ("#<id>") shows
+// that picture fitted into its rectangle, its key colour transparent.
+void ShowStaticBitmap(QLabel* label, const std::string& caption, const QSize& size) {
+  if (caption.size() < 2 || caption[0] != '#') return;
+  bool ok = false;
+  const unsigned id = QString::fromStdString(caption.substr(1)).toUInt(&ok);
+  const QImage bitmap = ok ? LoadBitmapResource(id) : QImage();
+  if (bitmap.isNull() || size.isEmpty()) return;
+  const QImage picture = KeyedToAlpha(bitmap, platform::kKeyColor);
+  label->setPixmap(QPixmap::fromImage(
+      picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  label->setAlignment(Qt::AlignCenter);
+}
+
 QWidget* CreatePlain(QWidget* parent, const foundation::DialogControl& item) {
   const std::string& cls = item.className;
   if (Is(cls, "Button")) return CreateButton(parent, item.style);
@@ -116,6 +132,10 @@ QWidget* CreateTemplateControl(QWidget* parent, const foundation::DialogControl&
   control->setObjectName(QString::number(item.id));
   SetWindowCaption(control, item.caption);
   control->setGeometry(pixelRect);
+  if (auto* label = qobject_cast<QLabel*>(control);
+      label && (item.style & win::kSsTypeMask) == win::kSsBitmap) {
+    ShowStaticBitmap(label, item.caption, pixelRect.size());
+  }
   // A drop-down combo box's template height is the height of its opened
   // list; the closed box is as high as its font needs.
   if (auto* combo = qobject_cast<QComboBox*>(control);

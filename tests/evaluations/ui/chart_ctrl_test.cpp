@@ -51,10 +51,12 @@ TEST(LineStatCtrlTest, BarsAreDrawnInTheirSeriesColours) {
     const int y = (bar.top + bar.bottom) / 2;
     EXPECT_EQ(PixelAt(image, x, y), c.color) << "series " << c.series << " column " << c.column;
   }
-  // A zero value still shows a bar of 3 pixels.
+  // A zero value shows no bar; the zero line is drawn.
   const ChartRect zero = ChartBarRect(l, 1, 2, 0, 1);
-  EXPECT_EQ(zero.Height(), 3);
-  EXPECT_EQ(PixelAt(image, l.labelWidth + (zero.left + zero.right) / 2, zero.bottom - 2), kExpense);
+  EXPECT_EQ(zero.Height(), 0);
+  EXPECT_EQ(PixelAt(image, l.labelWidth + (zero.left + zero.right) / 2, zero.bottom - 2),
+            0xFFFFFFu);
+  EXPECT_EQ(PixelAt(image, l.labelWidth + (zero.left + zero.right) / 2, ChartZeroY(l)), 0u);
   // Above the highest bar the background remains.
   const ChartRect high = ChartBarRect(l, 0, 2, 1000, 2);
   EXPECT_EQ(PixelAt(image, l.labelWidth + (high.left + high.right) / 2, l.plot.top + 2), 0xFFFFFFu);

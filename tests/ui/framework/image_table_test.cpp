@@ -16,39 +16,64 @@ int CoveredPixels(const QImage& icon) {
   return covered;
 }
 
-TEST(ImageTable, EveryMappedImageLoads) {
-  std::set<int> numbers;
-  for (const ImageEntry& entry : CommandImageTable()) {
-    EXPECT_TRUE(numbers.insert(entry.number).second) << "duplicate number " << entry.number;
-    EXPECT_GE(entry.number, 0);
-    EXPECT_LT(entry.number, kCommandImageCount);
-    const QImage icon = RenderThemeIcon(entry.icon, kStripCell);
-    ASSERT_FALSE(icon.isNull()) << entry.number << " " << entry.icon;
-    EXPECT_GT(CoveredPixels(icon), 20) << entry.number << " " << entry.icon;
-  }
-  for (int number : {2, 7, 27, 28, 29, 30}) EXPECT_TRUE(numbers.count(number)) << number;
+// Pixels of cell `cell` of `strip` that are not the strip's background.
+int DrawnPixels(const QImage& strip, int cell, int size, bool glyph) {
+  const QRgb back = glyph ? qRgb(0, 0, 0) : qRgb(0x80, 0, 0x80);
+  int drawn = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = cell * size; x < (cell + 1) * size; ++x) drawn += strip.pixel(x, y) != back;
+  return drawn;
 }
 
-TEST(ImageTable, EveryBitmapResourceLoads) {
+TEST(ImageTable, EveryPictureOfEveryBitmapIsDrawn) {
+  std::set<unsigned> ids;
+  for (const BitmapEntry& bitmap : BitmapTable()) {
+    EXPECT_TRUE(ids.insert(bitmap.id).second) << "duplicate bitmap " << bitmap.id;
+    const QImage strip = LoadBitmapResource(bitmap.id);
+    ASSERT_FALSE(strip.isNull()) << bitmap.id;
+    EXPECT_EQ(strip.size(), QSize(bitmap.cells * bitmap.cell, bitmap.cell)) << bitmap.id;
+    std::set<int> numbers;
+    for (const ImageEntry& picture : *bitmap.pictures) {
+      EXPECT_TRUE(numbers.insert(picture.number).second)
+          << bitmap.id << " duplicate number " << picture.number;
+      const int cell = picture.number - bitmap.first;
+      if (cell < 0 || cell >= bitmap.cells) continue;
+      // A picture covers some of its cell (breeze draws thin lines).
+      EXPECT_GT(DrawnPixels(strip, cell, bitmap.cell, bitmap.glyph), bitmap.cell * bitmap.cell / 40)
+          << "bitmap " << bitmap.id << " picture " << picture.number << " " << picture.source;
+    }
+  }
+  EXPECT_TRUE(LoadBitmapResource(1).isNull());
+}
+
+TEST(ImageTable, SourcesOfEveryKind) {
+  struct Case {
+    const char* source;
+    bool drawn;
+  } cases[] = {{"theme:document-new", true}, {"flag:at", true},     {"own:taldor-logo", true},
+               {"swatch:000000", true},      {"theme:no-such-icon", false}, {"flag:xx", false},
+               {"own:missing", false},       {"swatch:12", false},   {"document-new", false}};
+  for (const Case& c : cases) {
+    const QImage image = RenderPicture(c.source, 32);
+    EXPECT_EQ(!image.isNull() && CoveredPixels(image) > 50, c.drawn) << c.source;
+  }
+  const QImage gray = RenderPicture("flag:de|gray", 32);
+  ASSERT_FALSE(gray.isNull());
+  const QRgb p = gray.pixel(16, 16);
+  EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << "grey drawing";
+}
+
+TEST(ImageTable, StripsHaveTheirCellCounts) {
   struct Case {
     unsigned id;
     int cells;
-  } cases[] = {{kBmpInlineIcons, 3},
-               {kBmpArrows, 2},
-               {kBmpCommandsLight, 64},
-               {kBmpCommandsLight2, 17},
-               {kBmpCommandsDark, 64},
-               {kBmpCommandsDark2, 17},
-               {24696, 64},
-               {24697, 64},
-               {24698, 17},
-               {24699, 17}};
+    int cell;
+  } cases[] = {{kBmpCommandsLight, 64, 32}, {kBmpCommandsLight2, 17, 32}, {24697, 64, 32},
+               {24699, 64, 32},             {kBmpSymbols, 63, 32},        {kBmpSymbolsSmall, 63, 16},
+               {kBmpEuFlags, 28, 32},       {kBmpLanguageFlags, 18, 16},  {kBmpLineColours, 4, 16}};
   for (const Case& c : cases) {
-    const QImage strip = LoadBitmapResource(c.id);
-    ASSERT_FALSE(strip.isNull()) << c.id;
-    EXPECT_EQ(strip.size(), QSize(c.cells * kStripCell, kStripCell)) << c.id;
+    EXPECT_EQ(LoadBitmapResource(c.id).size(), QSize(c.cells * c.cell, c.cell)) << c.id;
   }
-  EXPECT_TRUE(LoadBitmapResource(1).isNull());
 }
 
 TEST(ImageTable, MessageBoxIconsAreDrawnInBothStrips) {
@@ -58,7 +83,7 @@ TEST(ImageTable, MessageBoxIconsAreDrawnInBothStrips) {
   for (int number : {2, 27, 28, 29, 30}) {
     EXPECT_GT(CoveredPixels(light.GetImage(number)), 60) << number;
   }
-  EXPECT_EQ(CoveredPixels(light.GetImage(63)), 0) << "an image without picture is empty";
+  EXPECT_EQ(CoveredPixels(light.GetImage(62)), 0) << "an image without picture is empty";
   const QImage glyphs = LoadBitmapResource(kBmpCommandsDark);
   EXPECT_EQ(glyphs.pixel(30 * kStripCell, 0), qRgb(0, 0, 0)) << "glyphs are white on black";
   int white = 0;

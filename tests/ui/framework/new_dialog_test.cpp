@@ -208,6 +208,34 @@ TEST_F(NewDialogTest, EscapeAndCloseBoxCancel) {
   EXPECT_EQ(second.DoModal(), kIdCancel);
 }
 
+// Collapsing the help panel narrowed the dialog and left OK and Abbrechen
+// beyond its right edge.
+TEST_F(NewDialogTest, CollapsedHelpPanelKeepsTheButtonsInside) {
+  const int shown = GetShowHelpPanel();
+  for (int show : {0, 1}) {
+    SetShowHelpPanel(1);
+    RateDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    const QRect ok = dialog.GetDlgItem(kIdOk)->geometry();
+    const QRect cancel = dialog.GetDlgItem(kIdCancel)->geometry();
+    const int rateX = dialog.GetDlgItem(kIdRate)->x();
+    const int margin = dialog.width() - cancel.right();
+    SetShowHelpPanel(show);
+    dialog.LayoutHelpPanel();
+    SetShowHelpPanel(1 - show);
+    dialog.LayoutHelpPanel();
+    SetShowHelpPanel(show);
+    dialog.LayoutHelpPanel();
+    const QRect okNow = dialog.GetDlgItem(kIdOk)->geometry();
+    const QRect cancelNow = dialog.GetDlgItem(kIdCancel)->geometry();
+    EXPECT_EQ(dialog.width() - cancelNow.right(), margin) << "show " << show;
+    EXPECT_EQ(cancelNow.left() - okNow.right(), cancel.left() - ok.right()) << "show " << show;
+    EXPECT_EQ(okNow.top(), ok.top());
+    EXPECT_EQ(dialog.GetDlgItem(kIdRate)->x(), rateX) << "controls left of the panel stay";
+  }
+  SetShowHelpPanel(shown);
+}
+
 TEST_F(NewDialogTest, HelpPanelShowsTheHelpOfTheFocusedEdit) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kTestDialog, [](CNewDialog& dialog) {
