@@ -127,6 +127,8 @@ uint32_t GetDocumentCaptionColor(int32_t index) {
 
 bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   if (booking.GetRecordId() != 0 && IsLocked(booking)) return false;
+  const int32_t oldMarking = booking.m_marking;
+  const std::string oldDocument = booking.m_documentName;
 
   BookingDialogValues values;
   values.bankEntry = GetBankEntryFlag();
@@ -187,6 +189,9 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
     booking.m_changeDate.SetToday();
     SetBookChanged();
   }
+  // A marker or another document is no change of the booking's values, but
+  // it is written into the book, so the exit backup must save it.
+  if (booking.m_marking != oldMarking || booking.m_documentName != oldDocument) SetBookChanged();
   return true;
 }
 

@@ -41,7 +41,7 @@ inline constexpr unsigned kCmdLandscape = 53296;
 inline constexpr unsigned kIdsPageOfPages = 29000;
 inline constexpr unsigned kIdsPdfDocumentName = 29125;
 inline constexpr unsigned kIdsPdfCreateFailed = 29126;
-inline constexpr unsigned kIdsPdfCreated = 29129;
+inline constexpr unsigned kIdsPdfCreated = 29178;
 
 // How the print page prints a document (the printer dialog by default);
 // tests put their own in.
