@@ -125,18 +125,18 @@ void CJournalDlg::OnTextExport() {
   bool mail = false;
   if (!RunDatevSettingsDialog(this, true, List()->GetItemCount(), mail)) return;
   const std::string fileName = TextExportFileName();
-  std::string folder;
+  std::string path;
   if (mail) {
-    folder = foundation::GetDataFilePath("");
+    path = WithSlash(foundation::GetDataFilePath("")) + fileName;
   } else {
     data::COptionCache& options = data::GetOptionCache();
     const std::string stored = options.GetString(data::kOptTextExportFolder);
-    const std::string chosen = foundation::AskCsvExportFileName(fileName, stored);
-    if (chosen.empty()) return;
-    folder = foundation::GetFolderFromPath(chosen);
+    // The file is written under the name the user chose in the save dialog.
+    path = foundation::AskCsvExportFileName(fileName, stored);
+    if (path.empty()) return;
+    const std::string folder = foundation::GetFolderFromPath(path);
     if (folder != stored) options.SetString(data::kOptTextExportFolder, folder);
   }
-  const std::string path = WithSlash(folder) + fileName;
 
   const JournalExportAccounts accounts = CollectJournalExportAccounts();
   const std::unordered_map<int32_t, data::CBuchung> period =
@@ -162,7 +162,8 @@ void CJournalDlg::OnTextExport() {
     return;
   }
   std::string message;
-  foundation::FormatTranslatedString(message, kIdsTextExportDone, folder);
+  foundation::FormatTranslatedString(message, kIdsTextExportDone,
+                                     foundation::GetFolderFromPath(path));
   foundation::UserInterface().ShowMessage(message, kStyleInformation);
 }
 

@@ -251,7 +251,9 @@ TEST_F(JournalPageTest, PrintWithDocumentsSetsBookmarksPerDocument) {
   EXPECT_GE(portrait.m_bookmarkPages[1], portrait.m_bookmarkPages[0]);
 }
 
-TEST_F(JournalPageTest, TextExportWritesUnderTheBooksNameInTheChosenFolder) {
+// The export was written under the book's name whatever name the user typed
+// in the save dialog; it now goes where the user said.
+TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
   Store(kCash, kOffice, -1234, Date(5, 1, 2024), 3);
   foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
   OpenPage(7);
@@ -271,14 +273,11 @@ TEST_F(JournalPageTest, TextExportWritesUnderTheBooksNameInTheChosenFolder) {
   });
   page_->OnCommand(kJournalCmdTextExport);
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
-  const std::string name =
-      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  const std::string written = ReadBytes(data::test::BookPath("export/" + name + ".txt"));
+  const std::string written = ReadBytes(saving.savePath);
   EXPECT_EQ(written.substr(0, written.find("\r\n")),
             "DATUM;BELEG;KONTO;GEGENKTO.;BETRAG;MWST.;BUCHUNGSTEXT");
   EXPECT_NE(written.find(";3;"), std::string::npos) << written;
   EXPECT_NE(written.find(";-12,34;"), std::string::npos) << written;
-  EXPECT_FALSE(std::filesystem::exists(data::test::BookPath("export/anders.csv")));
   ASSERT_FALSE(saving.messages.empty());
   EXPECT_EQ(saving.messages.back().second, 64u);
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
