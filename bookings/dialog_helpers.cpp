@@ -8,6 +8,7 @@
 #include "bookings/account_choice.h"
 #include "bookings/core/eu_rates.h"
 #include "data/account_cache.h"
+#include "data/eu_country.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -74,6 +75,21 @@ void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker) {
   button->setAutoFillBackground(true);
   button->setProperty("markerColor", static_cast<unsigned>(color));
   button->update();
+}
+
+bool ChooseEuCountry(ui::CNewDialog& dialog, int id, int32_t& country) {
+  constexpr unsigned kTextNoEuCountry = 437;
+  ui::CPopupMenuBuilder menu;
+  menu.AddItem(kTextNoEuCountry, -1, 1);
+  menu.AddSeparator();
+  for (int32_t c = 0; c < data::kEuCountryCount; ++c)
+    menu.AddTextItem(data::FormatEuCountryName(c), -1, static_cast<unsigned>(c + 2));
+  unsigned value = country >= 0 ? static_cast<unsigned>(country + 2) : 1u;
+  const QPoint point = MenuPointBelow(dialog, id);
+  if (!menu.TrackForChoice(value, &dialog, false, 0, point.x(), point.y())) return false;
+  if (value < 1) return false;
+  country = value == 1 ? -1 : static_cast<int32_t>(value) - 2;
+  return true;
 }
 
 bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker) {

@@ -28,6 +28,10 @@ int ShowMessageText(const std::string& text, unsigned style);
 // The screen point 4 pixels below the bottom left corner of control `id`.
 QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id);
 
+// The EU-country menu under control `id` ("Kein EU-Land", then every
+// country); true with the chosen country, -1 for none.
+bool ChooseEuCountry(ui::CNewDialog& dialog, int id, int32_t& country);
+
 // Paints button `id` in the colour of `marker` (white for -1).
 void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker);
 // The marker menu under button `id`; true with the chosen marker 0..4.

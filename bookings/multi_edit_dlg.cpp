@@ -135,23 +135,11 @@ void BuchungMultiEditDlg::UpdateCountryLink() {
 }
 
 void BuchungMultiEditDlg::ChooseCountry() {
-  ui::CPopupMenuBuilder menu;
-  menu.AddItem(kTextNoEuCountry, -1, 1);
-  menu.AddSeparator();
-  for (int32_t country = 0; country < data::kEuCountryCount; ++country) {
-    menu.AddTextItem(data::FormatEuCountryName(country), -1, static_cast<unsigned>(country + 2));
-  }
-  unsigned value = m_values.euCountry >= 0 ? static_cast<unsigned>(m_values.euCountry + 2) : 1u;
-  const QPoint point = MenuPointBelow(*this, kIdCountryLink);
-  if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
+  int32_t country = m_values.euCountry;
+  if (!ChooseEuCountry(*this, kIdCountryLink, country)) return;
   UpdateData(true);
-  if (value == 1) {
-    m_values.euCountry = -1;
-    m_values.vatRate = 0;
-  } else if (value >= 2) {
-    m_values.euCountry = static_cast<int32_t>(value) - 2;
-    m_values.vatRate = RateForCountry(m_values.euCountry, m_values.bookingAccount);
-  }
+  m_values.euCountry = country;
+  m_values.vatRate = country < 0 ? 0 : RateForCountry(country, m_values.bookingAccount);
   UpdateData(false);
   UpdateCountryLink();
 }

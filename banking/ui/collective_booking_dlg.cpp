@@ -227,22 +227,12 @@ void CMultiEditDlg::ChooseAccount(bool fee) {
 }
 
 void CMultiEditDlg::ChooseCountry() {
-  ui::CPopupMenuBuilder menu;
-  menu.AddItem(kTextNoEuCountry, -1, 1);
-  menu.AddSeparator();
-  for (int32_t country = 0; country < data::kEuCountryCount; ++country)
-    menu.AddTextItem(data::FormatEuCountryName(country), -1, static_cast<unsigned>(country + 2));
-  unsigned value = m_choice.euCountry >= 0 ? static_cast<unsigned>(m_choice.euCountry + 2) : 1u;
-  const QPoint point = MenuPointBelow(*this, kIdCollectiveCountry);
-  if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
+  int32_t country = m_choice.euCountry;
+  if (!bookings::ChooseEuCountry(*this, kIdCollectiveCountry, country)) return;
   UpdateData(true);
-  if (value == 1) {
-    m_choice.euCountry = -1;
-    m_choice.amountVatRate = 0;
-  } else if (value >= 2) {
-    m_choice.euCountry = static_cast<int32_t>(value) - 2;
-    m_choice.amountVatRate = bookings::RateForCountry(m_choice.euCountry, m_choice.amountAccount);
-  }
+  m_choice.euCountry = country;
+  m_choice.amountVatRate =
+      country < 0 ? 0 : bookings::RateForCountry(country, m_choice.amountAccount);
   UpdateData(false);
   UpdateCountryLink();
 }

@@ -199,22 +199,11 @@ void CRegelBuchenEditDlg::ChooseAccount(int which) {
 }
 
 void CRegelBuchenEditDlg::ChooseCountry() {
-  ui::CPopupMenuBuilder menu;
-  menu.AddItem(kTextNoEuCountry, -1, 1);
-  menu.AddSeparator();
-  for (int32_t country = 0; country < data::kEuCountryCount; ++country)
-    menu.AddTextItem(data::FormatEuCountryName(country), -1, static_cast<unsigned>(country + 2));
-  unsigned value = m_rule.m_euCountry >= 0 ? static_cast<unsigned>(m_rule.m_euCountry + 2) : 1u;
-  const QPoint point = MenuPointBelow(*this, kIdRuleCountry);
-  if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
+  int32_t country = m_rule.m_euCountry;
+  if (!bookings::ChooseEuCountry(*this, kIdRuleCountry, country)) return;
   UpdateData(true);
-  if (value == 1) {
-    m_rule.m_euCountry = -1;
-    m_rule.m_vatRate1 = 0;
-  } else if (value >= 2) {
-    m_rule.m_euCountry = static_cast<int32_t>(value) - 2;
-    m_rule.m_vatRate1 = bookings::RateForCountry(m_rule.m_euCountry, m_rule.m_bookingAccount1);
-  }
+  m_rule.m_euCountry = country;
+  m_rule.m_vatRate1 = country < 0 ? 0 : bookings::RateForCountry(country, m_rule.m_bookingAccount1);
   UpdateData(false);
   UpdateCountryLink();
 }

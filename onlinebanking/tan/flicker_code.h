@@ -2,8 +2,7 @@
 // The HHD 1.3 / 1.4 flicker code of the optical chipTAN procedures: parsing
 // of the unpacked challenge text (length, start code with control bytes, up
 // to three data elements) and rendering of the hexadecimal flicker code with
-// length bytes, Luhn and XOR check digits, as the HHD specification defines
-// them.
+// length bytes, Luhn and XOR check digits, as HHD 1.3 and 1.4 define them.
 
 #include <cstdint>
 #include <string>
