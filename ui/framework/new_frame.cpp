@@ -193,10 +193,17 @@ int CNewFrame::OnCloseRequest(unsigned wParam) {
   return 1;
 }
 
-void CNewFrame::OnTimeChange() {
-  if (foundation::IsTrustedTimeActive() && foundation::GetTrustedTimeOffset() != 0) {
-    foundation::SyncTrustedTime();
-  }
+void CNewFrame::OnTimeChange(int64_t jumpSeconds) { foundation::OnTimeChange(jumpSeconds); }
+
+void CNewFrame::StartClockWatch() {
+  constexpr int kClockWatchIntervalMs = 2000;
+  m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this] {
+    const int64_t jump = m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+    if (jump != 0) OnTimeChange(jump);
+  });
+  timer->start(kClockWatchIntervalMs);
 }
 
 void CNewFrame::OnMetroBarDropDown(unsigned command) {
