@@ -13,6 +13,7 @@
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "ui/controls/option_ctrl.h"
 
@@ -329,8 +330,8 @@ TEST_F(SettingsDialogsTest, MonthClosingLocksTheMonthsBeforeTheLatestBooking) {
   answers.AnswerDialog(bookings::kLockMonthDialog, [](ui::CNewDialog& dialog) {
     EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(1001)),
               "<h1><blue>Monatsabschluss  Februar 2024");
-    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(1002)).find("Es sind bereits Buchungen"),
-              std::string::npos);
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(1002)),
+              foundation::ConstructTranslatedString(364));
     return ui::kIdOk;
   });
   ASSERT_TRUE(RunBookSettings(nullptr));
