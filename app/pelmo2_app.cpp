@@ -12,8 +12,7 @@
 #include "app/look_settings.h"
 #include "app/main_frame.h"
 #include "data/book_backup.h"
-#include "data/option_cache.h"
-#include "data/option_item.h"
+#include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
 #include "foundation/period.h"
@@ -80,10 +79,7 @@ bool Cpelmo2App::InitInstance() {
   // The locks of the book must not follow a clock that was turned back:
   // while one is in use the program takes its time from the time service,
   // and from then on holds it across changes of the system clock.
-  const data::COptionCache& options = data::GetOptionCache();
-  if (options.GetInt(data::kOptLockMode, 0) != 0 || options.GetInt(data::kOptCashLockStart, 0) > 0) {
-    foundation::SyncTrustedTime();
-  }
+  if (data::BookUsesLocks()) foundation::SyncTrustedTime();
   MainFrame()->StartClockWatch();
 
   const int lastChild = ReadStartupSettings(settings).lastChild;

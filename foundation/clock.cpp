@@ -32,6 +32,8 @@ int64_t ClockNow() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
+bool IsClockFixed() { return g_fixed.load(std::memory_order_acquire); }
+
 int64_t SteadyClockNow() {
   timespec now{};
   if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);

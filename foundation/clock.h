@@ -28,6 +28,9 @@ bool IsTrustedTimeActive();
 int64_t GetTrustedTimeOffset();
 void SetTrustedTimeState(bool active, int64_t offsetSeconds);
 
+// True while a test has fixed the clock (ScopedFixedClock).
+bool IsClockFixed();
+
 // Fixes the clock at `seconds` (since 1970, UTC) until the object is
 // destroyed; the previous clock comes back then. For tests.
 class ScopedFixedClock {

@@ -193,13 +193,26 @@ int CNewFrame::OnCloseRequest(unsigned wParam) {
   return 1;
 }
 
-void CNewFrame::OnTimeChange(int64_t jumpSeconds) { foundation::OnTimeChange(jumpSeconds); }
+void CNewFrame::OnTimeChange(int64_t jumpSeconds) {
+  if (HoldsTimeAcrossClockChanges()) {
+    foundation::OnTimeChange(jumpSeconds);
+  } else if (foundation::IsTrustedTimeActive()) {
+    foundation::SyncTrustedTime();
+  }
+}
 
 void CNewFrame::StartClockWatch() {
   constexpr int kClockWatchIntervalMs = 2000;
-  m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+  if (!foundation::IsClockFixed()) {
+    m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+  }
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
+    // A fixed test clock is not the system clock: watch again once it is gone.
+    if (foundation::IsClockFixed()) {
+      m_clockWatch = foundation::CClockJumpWatch();
+      return;
+    }
     const int64_t jump = m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
     if (jump != 0) OnTimeChange(jump);
   });

@@ -133,9 +133,14 @@ class CNewFrame : public QMainWindow,
   // The close request of an installer: posts the exit when `wParam`
   // equals the product number. Always 1.
   int OnCloseRequest(unsigned wParam);
-  // The system clock was changed by `jumpSeconds`: the program's time is
-  // held (foundation::OnTimeChange).
+  // The system clock was changed by `jumpSeconds`. While
+  // HoldsTimeAcrossClockChanges the program's time is held
+  // (foundation::OnTimeChange); otherwise an active trusted time is fetched
+  // again.
   void OnTimeChange(int64_t jumpSeconds);
+  // True when the program's time must not follow changes of the system
+  // clock (the open book's locks depend on it); false by default.
+  virtual bool HoldsTimeAcrossClockChanges() const { return false; }
   // Starts watching the system clock for changes (every two seconds the
   // wall clock is compared with the monotonic clock); a change runs
   // OnTimeChange.
