@@ -206,10 +206,13 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
   if (askFirst && answer != kIdOk) return false;
 
   IOldBookConverter* converter = OldBookConverter();
-  if (converter == nullptr || !converter->ReadOldBook(path)) {
-    foundation::ShowFileError(path, converter == nullptr ? ENOTSUP : EIO);
+  if (converter == nullptr) {
+    foundation::ShowFileError(path, ENOTSUP);
     return false;
   }
+  // The reader has said why the file cannot be read; a second box with a
+  // made-up reason would only confuse.
+  if (!converter->ReadOldBook(path)) return false;
   CVarBase creator;
   creator.SetFileName(newPath);
   if (!creator.CreateBook() || !LoadBook(newPath)) return false;

@@ -69,13 +69,16 @@ std::string CreateSecretFile(const std::string& path) {
 
 // The installation's secret (64 hex digits), made on first use and kept in a
 // 0600 file below the writable root; "" when none can be had, in which case
-// no PIN is stored at all.
+// no PIN is stored at all. It is kept in memory for its root: a changed root
+// (TALDOR_HOME) has a secret of its own.
 std::string GetInstallationSecret() {
   static std::mutex mutex;
   static std::string secret;
+  static std::string secretPath;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!secret.empty()) return secret;
   const std::string path = foundation::GetRootDirectory() + kSecretFileName;
+  if (!secret.empty() && path == secretPath) return secret;
+  secretPath = path;
   secret = ReadSecretFile(path);
   if (secret.empty()) secret = CreateSecretFile(path);
   if (secret.empty()) secret = ReadSecretFile(path);

@@ -27,9 +27,10 @@
 namespace app {
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public test::ProgramStartTest {
  protected:
   void SetUp() override {
+    ProgramStartTest::SetUp();
     // The program runs with the control library's controls.
     static const bool installed = (controls::InstallControlLibrary(), true);
     (void)installed;
@@ -54,7 +55,7 @@ class MainFrameTest : public ::testing::Test {
     test::Pump();
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   std::unique_ptr<Cpelmo2App> app_;
   CMainFrame* frame_ = nullptr;
 };

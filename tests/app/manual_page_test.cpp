@@ -43,7 +43,7 @@ class ManualPageTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (program_ / "manual" / name).string(); }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   fs::path program_;
 };
 

@@ -28,7 +28,7 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app {
 namespace {
@@ -38,9 +38,10 @@ using foundation::CDate;
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
 // A fresh empty book named after the running test.
-class StartBookTest : public ::testing::Test {
+class StartBookTest : public test::ProgramStartTest {
  protected:
   void SetUp() override {
+    ProgramStartTest::SetUp();
     path_ = std::string(std::getenv("TALDOR_HOME")) + "/" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tdr";
     std::remove(path_.c_str());
@@ -71,7 +72,7 @@ class StartBookTest : public ::testing::Test {
     ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   std::string path_;
 };
 

@@ -44,7 +44,7 @@ class ScriptedStartupDialogs : public IStartupDialogs {
   std::string replacement;
 };
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public test::ProgramStartTest {
  protected:
   void TearDown() override {
     if (app_) {
@@ -62,7 +62,7 @@ class StartupTest : public ::testing::Test {
     return page ? page->PageNumber() : -1;
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   ScriptedStartupDialogs dialogs_;
   std::unique_ptr<Cpelmo2App> app_;
 };
@@ -238,9 +238,9 @@ TEST_F(StartupTest, WithoutTheBookDialogsTheFileDialogChoosesAnotherBook) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(data::GetCurrentBookFilePath(), chosen);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_NE(ui_.messages[0].find(gone), std::string::npos);
+  EXPECT_NE(ui_.messages[0].first.find(gone), std::string::npos);
   ASSERT_EQ(ui_.fileDialogs.size(), 1u);
-  EXPECT_EQ(ui_.fileDialogs[0], "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui_.fileDialogs[0].filter, "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
   SetStartupDialogs(&dialogs_);
 }
 
@@ -288,8 +288,10 @@ class RestartRecordingApp : public Cpelmo2App {
   int restarts = 0;
 };
 
-TEST(ExitTest, RestartOnlyWhenRequested) {
-  test::RecordingUi ui;
+using ExitTest = test::ProgramStartTest;
+
+TEST_F(ExitTest, RestartOnlyWhenRequested) {
+  test::FakeUserInterface ui;
   for (const bool requested : {false, true}) {
     RestartRecordingApp application;
     ASSERT_TRUE(application.InitInstance());

@@ -36,7 +36,8 @@ const CKonto* FindNumber(const std::vector<CKonto>& accounts, int32_t number) {
 
 class NewBookTest : public ::testing::Test {
  protected:
-  MessageRecorder ui_;
+  void SetUp() override { ForgetOpenBook(); }
+  FakeUserInterface ui_;
 };
 
 TEST_F(NewBookTest, ChartsHaveTheirSizeAndCashAccount) {

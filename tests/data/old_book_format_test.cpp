@@ -25,7 +25,7 @@ class OldBookFormat : public testing::Test {
   }
   void TearDown() override { foundation::g_nDateFormat = 0; }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   CTextTableSet set_;
 };
 

@@ -71,15 +71,6 @@ class FakeView : public IOldDataTakeoverView {
   std::condition_variable done;
 };
 
-class MessageUi : public test::RecordingUi {
- public:
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    messages.emplace_back(text, flags);
-    return 1;
-  }
-  std::vector<std::pair<std::string, unsigned>> messages;
-};
-
 class OldDataTakeover : public test::BookStoreTest {
  protected:
   void SetUp() override {
@@ -431,7 +422,7 @@ TEST_F(OldDataTakeover, ARecordThatCannotBeStoredEndsTheTakeoverAsFailed) {
 
 class OldDataTakeoverDialog : public OldDataTakeover {
  protected:
-  MessageUi messageUi_;
+  test::FakeUserInterface messageUi_;
 };
 
 TEST_F(OldDataTakeoverDialog, RunsOnItsWorkerAndEndsWithOk) {

@@ -11,20 +11,12 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/registry.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingUi : public IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    errors += path + ":" + std::to_string(errorNumber) + ";";
-  }
-  std::string errors;
-};
 
 // Every test gets a program folder, a work folder and a registry of its own
 // below the test's TALDOR_HOME, and starts German with an empty table.
@@ -73,7 +65,7 @@ class LanguageFileTest : public testing::Test {
 
   fs::path root_;
   fs::path oldFolder_;
-  RecordingUi ui_;
+  taldor::test::FakeUserInterface ui_;
 };
 
 TEST_F(LanguageFileTest, FamilyNameTakesTheCodeOfTheLanguage) {
@@ -109,7 +101,7 @@ TEST_F(LanguageFileTest, PerLanguageFileIsReadFromTheProgramFolderNeverTheCurren
   g_nLanguage = 5;  // no Italian file anywhere
   EXPECT_FALSE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
   EXPECT_EQ(GetLanguageTable().RowCount(), 0u);
-  EXPECT_EQ(ui_.errors, "");
+  EXPECT_TRUE(ui_.fileErrors.empty());
 }
 
 TEST_F(LanguageFileTest, PerLanguageItemLines) {
@@ -207,7 +199,8 @@ TEST_F(LanguageFileTest, FileThatCannotBeOpenedShowsTheFileError) {
   // A folder of the file's name is there but cannot be opened as a file.
   fs::create_directories(root_ / "program" / "lang_mylib.ini");
   EXPECT_FALSE(GetLanguageTable().LoadFile("lang_mylib.ini"));
-  EXPECT_EQ(ui_.errors, (root_ / "program" / "lang_mylib.ini").string() + ":21;");
+  EXPECT_EQ(ui_.fileErrors, (std::vector<std::pair<std::string, int>>{
+                                {(root_ / "program" / "lang_mylib.ini").string(), EISDIR}}));
   EXPECT_EQ(GetLanguageTable().loaded(), 0);
 }
 

@@ -26,7 +26,7 @@
 #include "ui/controls/animate_ctrl.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace onlinebanking {
