@@ -11,6 +11,7 @@
 
 #include "foundation/folders.h"
 #include "onlinebanking/fints/fints_client.h"
+#include "onlinebanking/tan/photo_tan.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/support/local_https_server.h"
 
@@ -251,7 +252,10 @@ TEST(FinTsClient, ATwoStepTanOnLoginCarriesAPhotoTanImage) {
   ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
   EXPECT_EQ(f.ui.tanQuestions, 1);
   EXPECT_EQ(f.ui.lastProcedure, 921);
-  EXPECT_EQ(f.ui.lastChallenge.data, std::string("\x00\x09image/png\x89PNG'+:@?\x00\x01", 23));
+  CPhotoTanImage image;
+  ASSERT_TRUE(GetPhotoTanImage(f.ui.lastChallenge, image));
+  EXPECT_EQ(image.mimeType, "image/png");
+  EXPECT_EQ(image.image, taldor::test::FakePhotoTanPng());
   EXPECT_EQ(f.bank.Requests().front().tanSegmentCode, "HKIDN");
   EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
 
@@ -323,8 +327,7 @@ TEST(FinTsClient, AutomaticReactions) {
          EXPECT_EQ(f.access.m_customerSystemId, "SYSID4711");
          EXPECT_EQ(f.bank.Requests()[1].systemId, "0");
        }},
-      {"9210 medium required",
-       [](FakeBankConfig& c, CFinTsAccess&) { c.mediumRequired = true; },
+      {"9210 medium required", [](FakeBankConfig& c, CFinTsAccess&) { c.mediumRequired = true; },
        [](const Fixture& f) {
          EXPECT_EQ(f.access.m_tanMedium, "Handy");
          EXPECT_EQ(f.ui.mediumQuestions, 1);
@@ -431,7 +434,8 @@ TEST(FinTsClient, ATechnicalErrorOnTheBalanceLeavesTheBalanceOut) {
   unlisted.Synchronised(942);
   EXPECT_FALSE(unlisted.client.FetchStatements(unlisted.access, lines));
   EXPECT_EQ(unlisted.access.m_bankMessages.front(), "9050,Die Nachricht enthält Fehler.");
-  EXPECT_EQ(unlisted.access.m_bankMessages.back(), "9000,Technischer Fehler, bitte später versuchen.");
+  EXPECT_EQ(unlisted.access.m_bankMessages.back(),
+            "9000,Technischer Fehler, bitte später versuchen.");
 }
 
 TEST(FinTsClient, FailuresBeforeTheBankAreTheClientsOwn) {
@@ -490,8 +494,8 @@ TEST(FinTsClient, RunsOverHttpsWithTheCaOfTheSettingsOnly) {
   config.procedures = {};
   FakeFinTsBank bank(config);
   taldor::test::LocalHttpsServer server([&bank](const taldor::test::TestHttpRequest& request) {
-    return taldor::test::TestHttpResponse{200, "text/plain",
-                                          taldor::test::FakeBankHttpBody(bank, request.body), {}};
+    return taldor::test::TestHttpResponse{
+        200, "text/plain", taldor::test::FakeBankHttpBody(bank, request.body), {}};
   });
   CFinTsSettings settings;
   settings.transport.extraCaFile = server.CaFile();

@@ -25,7 +25,7 @@ void OnSignal(int) { g_stop = 1; }
 int main() {
   using namespace taldor::test;
   FakeBankConfig config;
-  config.procedures = {942, 921, 944};
+  config.procedures = {942, 921, 946};
   config.tanOnStatements = true;
   config.statementPages = {FakeMt940(1, "05", -1234, "Vermieter", "Miete Januar"),
                            FakeMt940(2, "06", 250000, "Arbeitgeber GmbH", "Lohn Januar")};
