@@ -11,6 +11,7 @@
 
 #include "foundation/folders.h"
 #include "onlinebanking/fints/fints_client.h"
+#include "onlinebanking/tan/flicker_code.h"
 #include "onlinebanking/tan/photo_tan.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/support/local_https_server.h"
@@ -238,7 +239,8 @@ TEST(FinTsClient, StatementsWithBalanceContinuationAndATanOnHkkaz) {
   EXPECT_EQ(f.ui.tanQuestions, 1);
   EXPECT_EQ(f.ui.lastAccount, "GIROKONTO");  // the label as cleaned for the bank
   EXPECT_EQ(f.ui.lastChallenge.text, "Bitte geben Sie die TAN ein (Gerät)");
-  EXPECT_EQ(f.ui.lastChallenge.data, "0388A01239230520422C30000150000");
+  EXPECT_EQ(f.ui.lastChallenge.data, "033880187654321101234567890071234,56");
+  EXPECT_TRUE(HasFlickerCode(f.ui.lastChallenge)) << "a challenge the flicker display can show";
   EXPECT_EQ(f.Protocol().find("123456\r"), std::string::npos);
   EXPECT_NE(f.Protocol().find(":TTTTTT'"), std::string::npos);
 }

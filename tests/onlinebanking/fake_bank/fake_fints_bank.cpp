@@ -118,7 +118,8 @@ std::string ChallengeData(int procedure) {
     data += static_cast<char>(png.size() & 0xFF);
     return data + png;
   }
-  if (procedure == 942) return "0388A01239230520422C30000150000";
+  // HHD 1.4: start code 87654321 with control byte 01, account and amount.
+  if (procedure == 942) return "033880187654321101234567890071234,56";
   return {};
 }
 
