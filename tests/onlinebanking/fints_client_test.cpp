@@ -288,16 +288,22 @@ TEST(FinTsClient, AWrongTanOrACancelledTanDialogFails) {
 }
 
 TEST(FinTsClient, SwitchingTheProcedureInTheTanDialogStartsAnew) {
-  FakeBankConfig config;
-  config.tanOnLogin = true;
-  Fixture f(config);
-  f.Synchronised(942);
-  f.ui.switchProcedureTo = 921;
-  CFinTsStatementList lines;
-  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
-  EXPECT_EQ(f.access.m_tanProcedure, 921);
-  EXPECT_EQ(f.ui.tanQuestions, 2);
-  EXPECT_EQ(f.ui.lastProcedure, 921);
+  // The TAN asked at the login and the one asked for the statements.
+  for (const bool onLogin : {true, false}) {
+    FakeBankConfig config;
+    config.tanOnLogin = onLogin;
+    config.tanOnStatements = !onLogin;
+    config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+    Fixture f(config);
+    f.Synchronised(942);
+    f.ui.switchProcedureTo = 921;
+    CFinTsStatementList lines;
+    ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << onLogin << Messages(f.access);
+    EXPECT_EQ(f.access.m_tanProcedure, 921) << onLogin;
+    EXPECT_EQ(f.ui.tanQuestions, 2) << onLogin;
+    EXPECT_EQ(f.ui.lastProcedure, 921) << onLogin;
+    EXPECT_FALSE(lines.empty()) << onLogin;
+  }
 }
 
 TEST(FinTsClient, TanMediaAreListed) {
