@@ -1,5 +1,7 @@
 #include "app/pelmo2_app.h"
 
+#include "foundation/installation_key.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +17,7 @@
 #include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
+#include "foundation/installation_key.h"
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -70,6 +73,9 @@ bool Cpelmo2App::InitInstance() {
   ui::SetShowHelpPanel(startup.showHelp);
 
   if (!RunStartupSequence()) return false;
+  // Stored PINs and passwords need the installation's key; a lost key is
+  // reported (with what must be entered again) before anything is read.
+  if (!foundation::ReportLostInstallationKey()) return false;
 
   foundation::CDate today;
   today.SetToday();

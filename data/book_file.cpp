@@ -2,6 +2,8 @@
 
 #include "data/book_file.h"
 
+#include "data/old_book_format.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include "data/book_file_state.h"
 #include "data/book_password.h"
 #include "data/eu_country.h"
+#include "data/old_book_format.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -220,6 +223,8 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
     foundation::TryDeleteFile(newPath);
     return false;
   }
+  // The old file stays as "*.old", without the PINs it held.
+  RemovePinsFromOldBook(platform::ToSlashes(path));
   std::rename(platform::ToSlashes(path).c_str(), platform::ToSlashes(path + ".old").c_str());
   path = newPath;
   return true;

@@ -62,8 +62,7 @@ bool IsDuplicate(CFinTsStatementLine& line, const banking::CBankingItem& stored,
     return line.purpose == stored.m_purpose && line.counterpartyName == stored.m_counterpartyName;
   }
   const banking::CBankingItem item = StatementEntryToItem(line, account, currency);
-  return item.m_counterpartyName == stored.m_counterpartyName &&
-         item.m_purpose == stored.m_purpose;
+  return item.m_counterpartyName == stored.m_counterpartyName && item.m_purpose == stored.m_purpose;
 }
 
 void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {
@@ -129,6 +128,17 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
   }
   result.fetched = true;
   return result;
+}
+
+void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunResult& result) {
+  if (!result.synchronized || NeedsSynchronization(result.access)) return;
+  CFinTsAccess access;
+  if (!account.GetFinTsAccess(access)) return;
+  const std::string pin = access.m_pin;
+  access.Assign(result.access);
+  access.m_pin = pin;
+  access.m_bankMessages.clear();
+  SaveAccess(account, access);
 }
 
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
@@ -201,5 +211,9 @@ void CFinTsRunJob::Fetch(const RunContext& context) {
 }
 
 int CFinTsRunJob::Store(banking::CBankingKonto& account) { return ApplyFinTsRun(account, result_); }
+
+void CFinTsRunJob::KeepAfterFailure(banking::CBankingKonto& account) {
+  KeepFinTsSynchronization(account, result_);
+}
 
 }  // namespace onlinebanking
