@@ -29,7 +29,7 @@
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/support/local_https_server.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace onlinebanking {
 namespace {
