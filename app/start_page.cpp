@@ -8,6 +8,7 @@
 #include "app/grid_layout_apply.h"
 #include "app/start_list.h"
 #include "app/tile_ctrl.h"
+#include "banking/ui/banking_page_state.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "foundation/date_time.h"
@@ -54,11 +55,6 @@ ui::CNewImageList& StartTileNormalIcons() {
 ui::CNewImageList& StartTileHoverIcons() {
   static ui::CNewImageList list;
   return list;
-}
-
-BankingPageRequest& GetBankingPageRequest() {
-  static BankingPageRequest request;
-  return request;
 }
 
 CHomeDlg::CHomeDlg(QWidget* parent)
@@ -337,10 +333,14 @@ void CHomeDlg::OpenSelectedMessage() {
       ui::PostCommand(MainWindowTarget(), kCmdBookingsList);
       break;
     }
-    case StartMessageAction::BankAccount:
-      GetBankingPageRequest() = {0, action.nBankAccountId};
+    case StartMessageAction::BankAccount: {
+      // The banking page opens on that account's new transactions.
+      banking::BankingPageValues& values = banking::GetBankingPageValues();
+      values.tab = 0;
+      values.currentAccount = action.nBankAccountId;
       ui::PostCommand(MainWindowTarget(), kCmdOnlineBanking);
       break;
+    }
     case StartMessageAction::None:
       break;
   }
