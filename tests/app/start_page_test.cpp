@@ -386,11 +386,12 @@ TEST_F(StartBookTest, DoubleClickOnAnOpenTransactionMessageOpensItsAccount) {
   const QImage drawn = list->grab().toImage();
   const int rowHeight = list->RowHeight();
   ASSERT_GT(rowHeight, 0);
-  // Ink in the lower half of the row: the grey second line.
+  // Ink in the lower half of the row right of the marker box: the grey
+  // second line.
   const QRgb background = drawn.pixel(drawn.width() - 2, rowHeight / 2);
   int ink = 0;
   for (int y = rowHeight / 2 + 1; y < rowHeight - 1 && y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width() / 2; ++x) ink += drawn.pixel(x, y) != background ? 1 : 0;
+    for (int x = 16; x < drawn.width() / 2; ++x) ink += drawn.pixel(x, y) != background ? 1 : 0;
   EXPECT_GT(ink, 20) << "second line not drawn";
 
   QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(40, rowHeight / 2));
