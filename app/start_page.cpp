@@ -374,10 +374,13 @@ void CHomeDlg::ShowColorMenu() {
       builder.AddItem(item.nTextId, item.bMarked ? 27 : -1, item.nValue);
     }
   }
+  // The menu opens above the link, ending at its right edge.
   QPoint at = mapToGlobal(QPoint(0, 0));
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStartAdjust))) {
-    at = link->GetMenuPoint(0, true);
+    at = link->m_aLinks.empty() ? link->mapToGlobal(QPoint(0, 0))
+                                : link->mapToGlobal(link->m_aLinks.front().topRight());
   }
+  builder.SetAlignBottom(true);
   unsigned value = 0xFFFFFFFF;
   if (!builder.TrackForChoice(value, this, true, 65520, at.x(), at.y())) return;
   ApplyColorChoice(value);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -399,6 +400,35 @@ TEST_F(StartBookTest, DoubleClickOnAnOpenTransactionMessageOpensItsAccount) {
   EXPECT_EQ(main.commands, std::vector<unsigned>{kCmdOnlineBanking});
   EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
   EXPECT_EQ(banking::GetBankingPageValues().currentAccount, giro);
+  page.DestroyPage();
+  test::Pump();
+}
+
+// The colour menu opened over its link instead of above it.
+TEST_F(StartBookTest, ColourMenuOpensAboveItsLink) {
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  page.resize(760, 560);  // inside the offscreen screen, which clamps menus
+  page.show();
+  page.ScaleLayout();
+  auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(page.GetDlgItem(kIdStartAdjust));
+  ASSERT_NE(link, nullptr);
+  (void)link->grab();  // the links are measured when painted
+  ASSERT_FALSE(link->m_aLinks.empty());
+  const QRect linkRect(link->mapToGlobal(link->m_aLinks.front().topLeft()),
+                       link->m_aLinks.front().size());
+  QRect menuRect;
+  QTimer::singleShot(200, [&menuRect] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuRect = popup->geometry();
+      popup->close();
+    }
+  });
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->m_aLinks.front().center());
+  test::Pump();
+  ASSERT_FALSE(menuRect.isEmpty());
+  EXPECT_LE(menuRect.bottom(), linkRect.top() + 1);
+  EXPECT_NEAR(menuRect.right(), linkRect.right(), 2);
   page.DestroyPage();
   test::Pump();
 }
