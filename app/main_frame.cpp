@@ -9,6 +9,7 @@
 #include "app/list_fontsize_dlg.h"
 #include "app/look_settings.h"
 #include "app/page_registry.h"
+#include "app/uni_option_page.h"
 #include "data/book_file.h"
 #include "data/booking_lock.h"
 #include "data/booking_filter.h"
@@ -38,6 +39,7 @@ constexpr PageCommand kPageCommands[] = {
     {kCmdTotalsPage, 6},       {kCmdJournalPage, 7},        {kCmdSearchResultsPage, 8},
     {kCmdBankingPage, 9},      {kCmdStatisticsPage, 10},    {kCmdManualPage, 11},
     {kCmdEuCountriesPage, 12}, {kCmdSystemJournalPage, 13}, {kCmdBankAccountsPage, 14},
+    {kCmdShowProgramOptions, ui::kOptionsPage},
 };
 
 constexpr unsigned kNavigationCommands[] = {32782, 32783, 32785, 32790, 32791,

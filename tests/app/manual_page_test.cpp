@@ -152,3 +152,33 @@ TEST_F(ManualPageTest, WithoutAnyManualTheViewAndChaptersStayEmpty) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+std::vector<std::string>& CapturedWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+void CaptureWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+  CapturedWarnings().push_back(text.toStdString());
+}
+
+// Opening the manual page printed "QFont::setPointSizeF: Point size <= 0":
+// the update view's font is given in pixels.
+TEST_F(ManualPageTest, OpeningThePageGivesNoFontSizeWarning) {
+  Write("update_de.txt", "Neu in dieser Version");
+  CapturedWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(CaptureWarning);
+  {
+    CHandbuchDlg page;
+    page.Create();
+  }
+  qInstallMessageHandler(previous);
+  for (const std::string& warning : CapturedWarnings())
+    EXPECT_EQ(warning.find("Point size"), std::string::npos) << warning;
+}
+
+}  // namespace
+}  // namespace app

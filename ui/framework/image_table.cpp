@@ -103,10 +103,12 @@ const std::vector<ImageEntry> kOptionImages = {
     {11, "theme:globe"},                   // EU countries
     {15, "theme:system-software-update"},  // internet update
     {17, "theme:set-language"},            // language
+    {18, "theme:preferences-desktop-font"},  // list font size
     {20, "theme:view-financial-list"},     // chart of accounts
     {25, "theme:accessories-calculator"},  // keypad
     {26, "theme:system-search"},           // search book files
     {31, "theme:document-save-all"},       // backup
+    {34, "theme:help-about"},              // program information
     {42, "theme:printer"},                 // receipt printer
 };
 

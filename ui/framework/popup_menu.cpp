@@ -166,7 +166,7 @@ QStyle* MetroStyle() {
 }
 
 // Index of the action chosen by the answerer or the user; -1 when dismissed.
-QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight) {
+QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight, bool alignBottom = false) {
   TrackingGuard guard(&menu);
   const QList<QAction*> actions = menu.actions();
   if (IModalAnswerer* answerer = GetModalAnswerer()) {
@@ -182,7 +182,10 @@ QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight) {
       return action->isSeparator() || !action->isEnabled() ? nullptr : action;
     }
   }
+  // The images change the items' size: build them before measuring.
+  if (alignRight || alignBottom) menu.RebuildIcons();
   if (alignRight) pos.rx() -= menu.sizeHint().width();
+  if (alignBottom) pos.ry() -= menu.sizeHint().height();
   return menu.exec(pos);
 }
 
@@ -334,7 +337,7 @@ bool CPopupMenuBuilder::TrackForChoice(unsigned& value, QWidget* owner, bool ali
     if (item.value == value && !defaultAction) defaultAction = action;
   }
   if (defaultAction) menu.setDefaultAction(defaultAction);
-  QAction* chosen = Track(menu, QPoint(x, y), alignRight);
+  QAction* chosen = Track(menu, QPoint(x, y), alignRight, alignBottom_);
   const unsigned command = CMetroMenu::CommandOf(chosen);
   if (command == 0) return false;
   value = command - 1;
