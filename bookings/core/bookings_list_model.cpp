@@ -1,7 +1,6 @@
 #include "bookings/core/bookings_list_model.h"
 
 #include <algorithm>
-#include <deque>
 #include <new>
 
 #include "data/account_cache.h"
@@ -12,6 +11,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/core/value_row_source.h"
 
 namespace bookings {
 namespace {
@@ -71,45 +71,6 @@ std::string FormatCell(int type, const BookingRowValues& row, bool shortDate) {
 }
 
 }  // namespace
-
-// The rows' values behind a bookings list; the table asks it for the texts
-// of the rows it shows. Rows are only ever appended, so a row's index stays
-// its own while the list lives.
-class BookingRowStore : public ui::CListCellSource {
- public:
-  BookingRowStore(std::vector<int> shownColumns, bool shortDate)
-      : m_shownColumns(std::move(shownColumns)), m_bShortDate(shortDate) {}
-
-  uint32_t Add(BookingRowValues row) {
-    m_rows.push_back(std::move(row));
-    return static_cast<uint32_t>(m_rows.size() - 1);
-  }
-  BookingRowValues& At(uint32_t index) { return m_rows[index]; }
-  bool Holds(uint32_t index) const { return index < m_rows.size(); }
-  const std::vector<int>& ShownColumns() const { return m_shownColumns; }
-  bool ShortDate() const { return m_bShortDate; }
-
-  std::string CellText(uint32_t sourceRow, int column) const override {
-    if (sourceRow >= m_rows.size() || column < 0 ||
-        static_cast<size_t>(column) >= m_shownColumns.size())
-      return {};
-    return FormatCell(m_shownColumns[static_cast<size_t>(column)], m_rows[sourceRow],
-                      m_bShortDate);
-  }
-  bool CellDate(uint32_t sourceRow, int column, foundation::CDate& date) const override {
-    if (m_bShortDate || sourceRow >= m_rows.size() || column < 0 ||
-        static_cast<size_t>(column) >= m_shownColumns.size() ||
-        m_shownColumns[static_cast<size_t>(column)] != kColDate)
-      return false;
-    date = m_rows[sourceRow].date;
-    return true;
-  }
-
- private:
-  std::vector<int> m_shownColumns;
-  bool m_bShortDate;
-  std::deque<BookingRowValues> m_rows;  // appending moves no row
-};
 
 int64_t BookingCellAmount(int type, const BookingRowValues& row) {
   const bool income = row.kind == 1;
@@ -275,14 +236,17 @@ void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
 }
 
 BookingRowStore& CBookingsListModel::RowsOf(ui::CListDataTable& table) const {
-  if (!m_rows || m_rows->ShownColumns() != m_shownColumns ||
-      m_rows->ShortDate() != (m_settings.shortDate != 0))
-    m_rows = std::make_shared<BookingRowStore>(m_shownColumns, m_settings.shortDate != 0);
-  if (table.CellSource() != m_rows.get()) {
-    std::vector<int> columns(m_shownColumns.size());
-    for (size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<int>(i);
-    table.SetCellSource(m_rows, columns);
+  const bool shortDate = m_settings.shortDate != 0;
+  if (!m_rows || m_rows->ShownColumns() != m_shownColumns || m_bRowsShortDate != shortDate) {
+    m_rows = std::make_shared<BookingRowStore>(
+        m_shownColumns,
+        [shortDate](int type, const BookingRowValues& row) {
+          return FormatCell(type, row, shortDate);
+        },
+        shortDate ? -1 : kColDate, &BookingRowValues::date);
+    m_bRowsShortDate = shortDate;
   }
+  ui::AttachCellSource(table, m_rows);
   return *m_rows;
 }
 

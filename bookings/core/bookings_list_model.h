@@ -92,7 +92,13 @@ struct BookingRowValues {
 // a column without amounts): what ParseAmountCell reads from its text.
 int64_t BookingCellAmount(int type, const BookingRowValues& row);
 
-class BookingRowStore;
+}  // namespace bookings
+namespace ui {
+template <typename Row>
+class CValueRowSource;
+}
+namespace bookings {
+using BookingRowStore = ui::CValueRowSource<BookingRowValues>;
 
 class CBookingsListModel {
  public:
@@ -161,6 +167,7 @@ class CBookingsListModel {
   int64_t m_nCarriedBalance = 0;
   foundation::CDate m_openingBalanceDate;
   mutable std::shared_ptr<BookingRowStore> m_rows;
+  mutable bool m_bRowsShortDate = false;
 };
 
 }  // namespace bookings

@@ -1,7 +1,6 @@
 #include "evaluations/core/journal_model.h"
 
 #include <algorithm>
-#include <deque>
 #include <iterator>
 
 #include "data/account_cache.h"
@@ -14,6 +13,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
+#include "ui/controls/core/value_row_source.h"
 
 namespace evaluations {
 namespace {
@@ -27,38 +27,6 @@ bool IsAmountColumn(int type) {
 }
 
 }  // namespace
-
-// The rows' values behind a journal list; the table asks it for the texts
-// of the rows it shows. Rows are only appended, so an index stays valid.
-class JournalRowStore : public ui::CListCellSource {
- public:
-  explicit JournalRowStore(std::vector<int> shownColumns)
-      : m_shownColumns(std::move(shownColumns)) {}
-  uint32_t Add(JournalRowValues row) {
-    m_rows.push_back(std::move(row));
-    return static_cast<uint32_t>(m_rows.size() - 1);
-  }
-  const std::vector<int>& ShownColumns() const { return m_shownColumns; }
-
-  std::string CellText(uint32_t sourceRow, int column) const override {
-    if (sourceRow >= m_rows.size() || column < 0 ||
-        static_cast<size_t>(column) >= m_shownColumns.size())
-      return {};
-    return CJournalModel::CellText(m_shownColumns[static_cast<size_t>(column)], m_rows[sourceRow]);
-  }
-  bool CellDate(uint32_t sourceRow, int column, foundation::CDate& date) const override {
-    if (sourceRow >= m_rows.size() || column < 0 ||
-        static_cast<size_t>(column) >= m_shownColumns.size() ||
-        m_shownColumns[static_cast<size_t>(column)] != kJournalColDate)
-      return false;
-    date = m_rows[sourceRow].date;
-    return true;
-  }
-
- private:
-  std::vector<int> m_shownColumns;
-  std::deque<JournalRowValues> m_rows;  // appending moves no row
-};
 
 JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
                                       const data::CBuchungInfo& info) {
@@ -190,12 +158,9 @@ int CJournalModel::Rebuild(ui::CListDataTable& table) const {
 
 JournalRowStore& CJournalModel::RowsOf(ui::CListDataTable& table) const {
   if (!m_rows || m_rows->ShownColumns() != m_shownColumns)
-    m_rows = std::make_shared<JournalRowStore>(m_shownColumns);
-  if (table.CellSource() != m_rows.get()) {
-    std::vector<int> columns(m_shownColumns.size());
-    for (size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<int>(i);
-    table.SetCellSource(m_rows, columns);
-  }
+    m_rows = std::make_shared<JournalRowStore>(m_shownColumns, &CJournalModel::CellText,
+                                               kJournalColDate, &JournalRowValues::date);
+  ui::AttachCellSource(table, m_rows);
   return *m_rows;
 }
 

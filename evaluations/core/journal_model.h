@@ -98,7 +98,13 @@ struct JournalRowValues {
 JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
                                       const data::CBuchungInfo& info);
 
-class JournalRowStore;
+}  // namespace evaluations
+namespace ui {
+template <typename Row>
+class CValueRowSource;
+}
+namespace evaluations {
+using JournalRowStore = ui::CValueRowSource<JournalRowValues>;
 
 class CJournalModel {
  public:
