@@ -10,6 +10,7 @@
 #include "app/look_settings.h"
 #include "app/page_registry.h"
 #include "data/book_file.h"
+#include "data/booking_lock.h"
 #include "data/booking_filter.h"
 #include "data/new_book.h"
 #include "foundation/program_settings.h"
@@ -109,6 +110,8 @@ int PageOfCommand(unsigned id) {
 }
 
 CMainFrame::CMainFrame(ui::IFrameApplication* app) : ui::CNewFrame(app) { m_nLeftBarSwitch = 0; }
+
+bool CMainFrame::HoldsTimeAcrossClockChanges() const { return data::BookUsesLocks(); }
 
 CMainFrame::~CMainFrame() { OnDestroy(); }
 

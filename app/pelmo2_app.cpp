@@ -12,11 +12,13 @@
 #include "app/look_settings.h"
 #include "app/main_frame.h"
 #include "data/book_backup.h"
+#include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "foundation/trusted_time.h"
 #include "ui/framework/look.h"
 
 namespace app {
@@ -74,6 +76,11 @@ bool Cpelmo2App::InitInstance() {
   SetMonthPeriod(foundation::GetSharedPeriod(), today);
 
   if (!OpenStartupBook(m_commandLine, settings).opened) return false;
+  // The locks of the book must not follow a clock that was turned back:
+  // while one is in use the program takes its time from the time service,
+  // and from then on holds it across changes of the system clock.
+  if (data::BookUsesLocks()) foundation::SyncTrustedTime();
+  MainFrame()->StartClockWatch();
 
   const int lastChild = ReadStartupSettings(settings).lastChild;
   MainFrame()->ShowPage(FirstPageFor(lastChild, values.fullscreen), false);

@@ -94,16 +94,17 @@ TEST_F(LanguageFileTest, FamilyNameTakesTheCodeOfTheLanguage) {
     EXPECT_EQ(LanguageFileNameFor(c.name, c.language), c.expected) << c.name << " " << c.language;
 }
 
-TEST_F(LanguageFileTest, PerLanguageFileIsFoundInTheWorkFolderThenTheProgramFolder) {
+TEST_F(LanguageFileTest, PerLanguageFileIsReadFromTheProgramFolderNeverTheCurrentFolder) {
   g_nLanguage = 2;
+  // A planted file in the current folder never replaces the program's texts.
+  Write("work", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (work)\n");
+  EXPECT_FALSE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
+  EXPECT_EQ(TranslateText("Abbrechen"), "Abbrechen");
+
   Write("program", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (program)\n");
   ASSERT_TRUE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
   EXPECT_EQ(GetLanguageTable().loaded(), 1);
   EXPECT_EQ(TranslateText("abbrechen"), "Cancel (program)");
-
-  Write("work", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (work)\n");
-  ASSERT_TRUE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
-  EXPECT_EQ(TranslateText("Abbrechen"), "Cancel (work)");
 
   g_nLanguage = 5;  // no Italian file anywhere
   EXPECT_FALSE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
