@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,7 +71,7 @@ inline void RunRawRead(benchmark::State& state, bool made, const std::string& fi
 // Makes the book `fileName` in a temporary folder with a small chart and
 // `count` bookings of account 1000 spread over 2023 and 2024, and loads it
 // as the open book. False when a step fails.
-inline bool MakeBookOfBookings(const std::string& fileName, int count) {
+inline bool WriteBookOfBookings(const std::string& fileName, int count) {
   const std::string path = BookPathOf(fileName);
   data::CVarBase& store = data::GetBookStore();
   store.SetFileName(path);
@@ -98,6 +99,15 @@ inline bool MakeBookOfBookings(const std::string& fileName, int count) {
     }
   }
   return data::LoadBook(path);
+}
+
+// WriteBookOfBookings once per file name: every benchmark of a file asks for
+// its book, the first one makes it.
+inline bool MakeBookOfBookings(const std::string& fileName, int count) {
+  static std::map<std::string, bool> made;
+  const auto it = made.find(fileName);
+  if (it != made.end()) return it->second;
+  return made[fileName] = WriteBookOfBookings(fileName, count);
 }
 
 }  // namespace bench

@@ -62,22 +62,37 @@ void ComputeNetAndVat(const CBuchung& booking, CBuchungInfo& entry) {
   entry.vat = static_cast<int32_t>(vat);
 }
 
+BookingAmountFields AmountFieldsOf(const CBuchung& booking) {
+  BookingAmountFields fields;
+  fields.date = booking.m_date;
+  fields.financeAccount = booking.m_financeAccount;
+  fields.bookingAccount = booking.m_bookingAccount;
+  fields.amount = booking.m_amount;
+  fields.vatRate = booking.m_vatRate;
+  fields.euCountry = booking.m_euCountry;
+  return fields;
+}
+
 void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo& entry) {
-  entry.date = booking.m_date;
   entry.text = booking.m_text;
   entry.documentNumber = booking.m_documentNumber;
-  entry.vatRate = booking.m_vatRate;
-  entry.gross = booking.m_amount;
-  entry.financeAccount = booking.m_financeAccount;
-  entry.bookingAccount = booking.m_bookingAccount;
+  FillBuchungAmounts(AmountFieldsOf(booking), viewAccount, entry);
+}
+
+void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
+                        CBuchungInfo& entry) {
+  entry.date = booking.date;
+  entry.vatRate = booking.vatRate;
+  entry.gross = booking.amount;
+  entry.financeAccount = booking.financeAccount;
+  entry.bookingAccount = booking.bookingAccount;
   entry.taxFreeEu = 0;
   entry.isPrivate = 0;
   entry.noFinance = 0;
 
-  const int32_t financeKind = GetBookingAccountKind(booking.m_financeAccount, 0);
-  int32_t bookingKind = GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount);
-  if (booking.m_bookingAccount == 0)
-    bookingKind = booking.m_amount < 0 ? kKindExpense : kKindIncome;
+  const int32_t financeKind = GetBookingAccountKind(booking.financeAccount, 0);
+  int32_t bookingKind = GetBookingAccountKind(booking.bookingAccount, booking.amount);
+  if (booking.bookingAccount == 0) bookingKind = booking.amount < 0 ? kKindExpense : kKindIncome;
 
   entry.noFinance = (financeKind != kKindFinance && bookingKind != kKindFinance) ? 1 : 0;
   entry.sameClass =
@@ -85,8 +100,8 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
   entry.kind = bookingKind;
 
   if (entry.sameClass) {
-    if (viewAccount > 0 && viewAccount == booking.m_bookingAccount) {
-      entry.bookingAccount = booking.m_financeAccount;
+    if (viewAccount > 0 && viewAccount == booking.bookingAccount) {
+      entry.bookingAccount = booking.financeAccount;
       entry.financeAccount = viewAccount;
       entry.gross = Negated(entry.gross);
       entry.net = Negated(entry.net);
@@ -101,10 +116,14 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
     entry.taxFreeEu = account.taxFreeEu;
     entry.isPrivate = account.isPrivate;
     entry.euCountryVat = account.euCountryVat;
-    if (account.euCountryVat) entry.euCountry = booking.m_euCountry;
+    if (account.euCountryVat) entry.euCountry = booking.euCountry;
   }
 
-  ComputeNetAndVat(booking, entry);
+  int64_t net = 0;
+  int64_t vat = 0;
+  SplitNetAndVat(entry.gross, booking.vatRate, entry.taxFreeEu != 0, net, vat);
+  entry.net = static_cast<int32_t>(net);
+  entry.vat = static_cast<int32_t>(vat);
 }
 
 }  // namespace data

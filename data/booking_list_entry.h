@@ -62,6 +62,22 @@ int32_t GetBookingAccountKind(int32_t number, int64_t amount);
 // round so the view account is the finance account. The amount is split.
 void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo& entry);
 
+// The fields of a booking that a row's date, accounts and amounts follow
+// from: enough for sums, without the booking's texts.
+struct BookingAmountFields {
+  foundation::CDate date;
+  int32_t financeAccount = 0;
+  int32_t bookingAccount = 0;
+  int32_t amount = 0;
+  int32_t vatRate = 0;
+  int32_t euCountry = -1;
+};
+BookingAmountFields AmountFieldsOf(const CBuchung& booking);
+// FillBuchungInfo from those fields; the entry's text and document number
+// stay as they are.
+void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
+                        CBuchungInfo& entry);
+
 // Splits entry.gross at the booking's VAT rate into entry.net and entry.vat
 // to the cent, half away from zero: rate <= 0 all net, rate 10000 all VAT; on
 // a tax-free EU account the net is the gross and the VAT is computed on top.

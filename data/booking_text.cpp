@@ -66,8 +66,10 @@ std::string AccountText(int32_t number, const std::string& name) {
 
 }  // namespace
 
-std::string GetDisplayText(const CBuchung& booking) {
-  std::string text = booking.m_text;
+std::string GetDisplayText(const CBuchung& booking) { return GetDisplayText(booking.m_text); }
+
+std::string GetDisplayText(const std::string& bookingText) {
+  std::string text = bookingText;
   ReplaceAll(text, "\n", " ");
   ReplaceAll(text, "ID:", "");
   ReplaceAll(text, "ID=", "");

@@ -15,6 +15,8 @@ class CBankingKonto;
 // The booking text with every "\n" replaced by a blank and every "ID:" and
 // "ID=" removed (exact case).
 std::string GetDisplayText(const CBuchung& booking);
+// The same for a booking's text.
+std::string GetDisplayText(const std::string& bookingText);
 
 // The reference of the last line that starts (after trimming) with "ID=" or
 // "ID:" in any case: the rest of that line without blanks, upper-cased, at

@@ -163,13 +163,15 @@ void CVarData::EndLoop(WalkEnd end) {
 
 void CVarData::ReleaseStore() { EndLoop(WalkEnd::kComplete); }
 
-bool CVarData::ReadNext() {
+bool CVarData::ReadNext() { return ReadNextWith(*this) != nullptr; }
+
+CVarData* CVarData::ReadNextWith(CVarData& other) {
   if (!cursor_) {
     CVarBase& store = GetStore();
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
     lastWalkEnd_ = WalkEnd::kFailed;
-    if (!store.Open()) return false;
+    if (!store.Open()) return nullptr;
     cursor->store = &store;
     cursor->endBlock = store.GetBlockCount();
     cursor->noted = cursor->endBlock;
@@ -179,7 +181,7 @@ bool CVarData::ReadNext() {
     cursor_ = std::move(cursor);
     if (cursor_->endBlock == 0) {
       EndLoop(WalkEnd::kComplete);
-      return false;
+      return nullptr;
     }
   }
   Cursor& c = *cursor_;
@@ -218,13 +220,13 @@ bool CVarData::ReadNext() {
     }
     if (!held(c.next, 1) && !fill(c.next)) {
       EndLoop(WalkEnd::kFailed);
-      return false;
+      return nullptr;
     }
     uint8_t* block = at(c.next);
     const bool stale = c.generation != store.writeGeneration_;
     if (stale && !refresh(c.next, 1)) {
       EndLoop(WalkEnd::kFailed);
-      return false;
+      return nullptr;
     }
     // A block whose header bytes are all out of range is the remains of a
     // damaged write; it is freed unless the next block continues it.
@@ -240,7 +242,7 @@ bool CVarData::ReadNext() {
     if (block[kIndexByte] == 0 && count > 1 && !held(c.next, count)) {
       if (!fill(c.next)) {
         EndLoop(WalkEnd::kFailed);
-        return false;
+        return nullptr;
       }
       block = at(c.next);
     }
@@ -251,7 +253,7 @@ bool CVarData::ReadNext() {
     if (stale && block[kIndexByte] == 0 && block[kCountByte] > 1 &&
         held(c.next, block[kCountByte]) && !refresh(c.next, block[kCountByte])) {
       EndLoop(WalkEnd::kFailed);
-      return false;
+      return nullptr;
     }
     const int32_t n = WholeRecordBlocks(block, c.windowFirst + c.windowCount - c.next);
     if (n == 0) {
@@ -265,7 +267,7 @@ bool CVarData::ReadNext() {
         c.next = start;
         if (!fill(start)) {
           EndLoop(WalkEnd::kFailed);
-          return false;
+          return nullptr;
         }
         continue;
       }
@@ -282,7 +284,11 @@ bool CVarData::ReadNext() {
     }
     const int32_t first = c.next;
     c.next += n;
-    if (block[kTypeByte] != static_cast<uint8_t>(recordType_)) continue;
+    const uint8_t type = block[kTypeByte];
+    CVarData* target = type == static_cast<uint8_t>(recordType_)         ? this
+                       : type == static_cast<uint8_t>(other.recordType_) ? &other
+                                                                         : nullptr;
+    if (!target) continue;
     const int32_t id = GetInt32(block + kIdOffset);
     if (first >= c.noted && id >= c.firstNewId) continue;
     if (!c.visited.Insert(id)) {
@@ -291,11 +297,11 @@ bool CVarData::ReadNext() {
       store.InvalidateTables();
       continue;
     }
-    LoadFromBlocks(block, n, first);
-    return true;
+    target->LoadFromBlocks(block, n, first);
+    return target;
   }
   EndLoop(WalkEnd::kComplete);
-  return false;
+  return nullptr;
 }
 
 }  // namespace data

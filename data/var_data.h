@@ -37,6 +37,10 @@ class CVarData {
   // the loop runs; records added during the loop after its end are not
   // visited.
   bool ReadNext();
+  // The same walk taking the records of `other`'s type as well, loaded into
+  // `other` (one pass over the file for two kinds of records): the object
+  // loaded, or null at the end. The loop belongs to this object.
+  CVarData* ReadNextWith(CVarData& other);
   // Ends a loop before ReadNext returned false: frees the cursor and closes
   // the store once.
   void ReleaseStore();

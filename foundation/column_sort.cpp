@@ -148,6 +148,11 @@ bool SortRowsByDateThenValue(const CStringArray& cells, CDWordArray& order, bool
   }
 }
 
+bool SortRowsByDateKeysThenValue(const std::vector<uint32_t>& keys, CDWordArray& order,
+                                 bool ascending, const ItemDataArray& itemData) {
+  return SortItems(keys, order, ascending, itemData);
+}
+
 bool SortRowsByTime(const CStringArray& cells, CDWordArray& order, bool ascending) {
   try {
     return SortByIntKeys(MakeTimeSortKeys(cells, false), order, ascending);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/column_sort_dates.h"
 #include "foundation/containers_dword.h"
@@ -47,6 +48,11 @@ bool SortRowsByNumberThenValue(const CStringArray& cells, CDWordArray& order, bo
 // Dates, then item data.
 bool SortRowsByDateThenValue(const CStringArray& cells, CDWordArray& order, bool ascending,
                              const ItemDataArray& itemData);
+
+// The same on date keys made beforehand (yyyymmdd, one per data row, as
+// MakeDateSortKeys makes them).
+bool SortRowsByDateKeysThenValue(const std::vector<uint32_t>& keys, CDWordArray& order,
+                                 bool ascending, const ItemDataArray& itemData);
 
 // Times of day; without item data an empty cell sorts with 00:00, with item
 // data before it.

@@ -11,6 +11,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/core/value_row_source.h"
 
 namespace bookings {
 namespace {
@@ -28,7 +29,70 @@ bool IsPlausibleDate(const foundation::CDate& date) {
 
 std::string Gray(const std::string& text) { return "<gray>" + text; }
 
+bool IsAmountColumn(int type) {
+  return type == kColIncome || type == kColExpense || type == kColOutputVat ||
+         type == kColInputVat || type == kColIncomeNet || type == kColExpenseNet;
+}
+
+std::string FormatCell(int type, const BookingRowValues& row, bool shortDate) {
+  const int64_t amount = BookingCellAmount(type, row);
+  switch (type) {
+    case kColDate:
+      return shortDate ? row.date.FormatDayMonth() : row.date.Format();
+    case kColDocument:
+      return row.documentNumber != 0 ? std::to_string(row.documentNumber) + " " : "";
+    // A booking of 0 shows no amount, only its text in green.
+    case kColIncome:
+    case kColExpense:
+    case kColIncomeNet:
+    case kColExpenseNet:
+      return amount != 0 ? foundation::FormatAmountGroupedRedIfNegative(amount) : "";
+    case kColVatRate: {
+      if (row.vatRate <= 0) return "";
+      const std::string rate = foundation::FormatAmountCompact(row.vatRate);
+      return (row.taxFreeEu ? Gray(rate) : rate) + "%";
+    }
+    case kColOutputVat:
+    case kColInputVat:
+      if (amount == 0) return "";
+      return row.taxFreeEu ? Gray(foundation::FormatAmountGrouped(amount))
+                           : foundation::FormatAmountGroupedRedIfNegative(amount);
+    case kColBalance:
+      return row.hasBalance ? foundation::FormatAmountGroupedRedIfNegative(row.balance) : "";
+    case kColAccount:
+      return row.bookingAccount > 0 ? data::FormatAccountNumber(row.bookingAccount) : "";
+    case kColText: {
+      const std::string text = data::GetDisplayText(row.text);
+      return row.gross == 0 ? "<green>" + text : text;
+    }
+    default:
+      return "";
+  }
+}
+
 }  // namespace
+
+int64_t BookingCellAmount(int type, const BookingRowValues& row) {
+  const bool income = row.kind == 1;
+  const bool expense = row.kind == 2;
+  switch (type) {
+    case kColIncome:
+      return income ? row.gross : 0;
+    case kColExpense:
+      return expense ? -int64_t{row.gross} : 0;
+    case kColOutputVat:
+    case kColInputVat:
+      if (row.taxFreeEu) return expense ? -int64_t{row.vat} : row.vat;
+      if (type == kColOutputVat) return income ? row.vat : 0;
+      return expense ? -int64_t{row.vat} : 0;
+    case kColIncomeNet:
+      return income ? row.net : 0;
+    case kColExpenseNet:
+      return expense ? -int64_t{row.net} : 0;
+    default:
+      return 0;
+  }
+}
 
 int BookingColumnAlignment(int type) {
   return type >= 0 && type < kBookingColumnTypes ? kAlignments[type] : 0;
@@ -131,6 +195,8 @@ void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
                           : 0;
 
   table.DeleteAllRows();
+  m_rows.reset();
+  RowsOf(table);
   table.AddRow("", -1, 0, 0, -1);
   const int text = TextColumn();
   if (text >= 0) {
@@ -169,85 +235,64 @@ void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
                       foundation::FormatAmountGroupedRedIfNegative(m_nCarriedBalance).c_str());
 }
 
-int CBookingsListModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
-                                    int row, int insertAt) const {
+BookingRowStore& CBookingsListModel::RowsOf(ui::CListDataTable& table) const {
+  const bool shortDate = m_settings.shortDate != 0;
+  if (!m_rows || m_rows->ShownColumns() != m_shownColumns || m_bRowsShortDate != shortDate) {
+    m_rows = std::make_shared<BookingRowStore>(
+        m_shownColumns,
+        [shortDate](int type, const BookingRowValues& row) {
+          return FormatCell(type, row, shortDate);
+        },
+        shortDate ? -1 : kColDate, &BookingRowValues::date);
+    m_bRowsShortDate = shortDate;
+  }
+  ui::AttachCellSource(table, m_rows);
+  return *m_rows;
+}
+
+BookingRowValues CBookingsListModel::RowValues(const data::CBuchung& booking, int* symbol) const {
   data::CBuchungInfo info;
   data::FillBuchungInfo(booking, m_nPageAccount, info);
-  const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
-  size_t firstCell = 0;
-  if (row < 0) {
-    const std::string first =
-        m_shownColumns.empty() ? std::string() : CellText(m_shownColumns[0], booking, &info);
-    row = table.AddRow(first.c_str(), info.symbol, id, 0, insertAt);
-    if (row < 0) return -1;
-    firstCell = 1;
-  } else {
-    table.SetRowImage(row, static_cast<uint32_t>(info.symbol + 1));
-    table.SetItemData64(row, id);
-  }
-  for (size_t position = firstCell; position < m_shownColumns.size(); ++position) {
-    const int type = m_shownColumns[position];
-    if (type == kColDocument) {
-      table.SetSecondImage(row, booking.m_documentName.empty() ? 0 : kDocumentImage + 1);
-    }
-    if (type == kColBalance || type == kColCost) {
-      table.SetCellText(row, static_cast<int>(position), "");
-      continue;
-    }
-    table.SetCellText(row, static_cast<int>(position), CellText(type, booking, &info).c_str());
-  }
-  table.SetSortValue(row,
-                     MakeBookingSortKey(booking.m_documentNumber, info.kind == 2, booking.m_date));
-  table.SetRowColor(row, foundation::GetMarkerColor(booking.m_marking));
+  if (symbol) *symbol = info.symbol;
+  BookingRowValues row;
+  row.date = booking.m_date;
+  row.documentNumber = booking.m_documentNumber;
+  row.vatRate = booking.m_vatRate;
+  row.bookingAccount = info.bookingAccount;
+  row.gross = info.gross;
+  row.net = info.net;
+  row.vat = info.vat;
+  row.kind = info.kind;
+  row.taxFreeEu = info.taxFreeEu != 0;
+  row.text = booking.m_text;
   return row;
 }
 
-std::string CBookingsListModel::CellText(int type, const data::CBuchung& booking,
-                                         const void* infoPointer) const {
-  const auto& info = *static_cast<const data::CBuchungInfo*>(infoPointer);
-  const bool income = info.kind == 1;
-  const bool expense = info.kind == 2;
-  switch (type) {
-    case kColDate:
-      return m_settings.shortDate ? booking.m_date.FormatDayMonth() : booking.m_date.Format();
-    case kColDocument:
-      return booking.m_documentNumber != 0 ? std::to_string(booking.m_documentNumber) + " " : "";
-    // A booking of 0 shows no amount, only its text in green.
-    case kColIncome:
-      return income && info.gross != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.gross)
-                                       : "";
-    case kColExpense:
-      return expense && info.gross != 0
-                 ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.gross})
-                 : "";
-    case kColVatRate: {
-      if (booking.m_vatRate <= 0) return "";
-      const std::string rate = foundation::FormatAmountCompact(booking.m_vatRate);
-      return (info.taxFreeEu ? Gray(rate) : rate) + "%";
-    }
-    case kColOutputVat:
-    case kColInputVat:
-      if (info.vat == 0) return "";
-      if (info.taxFreeEu)
-        return Gray(foundation::FormatAmountGrouped(expense ? -int64_t{info.vat} : info.vat));
-      if (type == kColOutputVat)
-        return income ? foundation::FormatAmountGroupedRedIfNegative(info.vat) : "";
-      return expense ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.vat}) : "";
-    case kColIncomeNet:
-      return income && info.net != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.net) : "";
-    case kColExpenseNet:
-      return expense && info.net != 0
-                 ? foundation::FormatAmountGroupedRedIfNegative(-int64_t{info.net})
-                 : "";
-    case kColAccount:
-      return info.bookingAccount > 0 ? data::FormatAccountNumber(info.bookingAccount) : "";
-    case kColText: {
-      const std::string text = data::GetDisplayText(booking);
-      return booking.m_amount == 0 ? "<green>" + text : text;
-    }
-    default:
-      return "";
+std::string CBookingsListModel::CellText(int type, const BookingRowValues& row) const {
+  return FormatCell(type, row, m_settings.shortDate != 0);
+}
+
+int CBookingsListModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
+                                    int row, int insertAt) const {
+  int symbol = -1;
+  BookingRowValues values = RowValues(booking, &symbol);
+  const bool expense = values.kind == 2;
+  BookingRowStore& rows = RowsOf(table);
+  const uint32_t index = rows.Add(std::move(values));
+  const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
+  if (row < 0) {
+    row = table.AddSourceRow(index, symbol, id, insertAt);
+    if (row < 0) return -1;
+  } else {
+    table.SetRowImage(row, static_cast<uint32_t>(symbol + 1));
+    table.SetItemData64(row, id);
+    if (!table.SetSourceRow(row, index)) return -1;
   }
+  if (PositionOf(kColDocument) >= 0)
+    table.SetSecondImage(row, booking.m_documentName.empty() ? 0 : kDocumentImage + 1);
+  table.SetSortValue(row, MakeBookingSortKey(booking.m_documentNumber, expense, booking.m_date));
+  table.SetRowColor(row, foundation::GetMarkerColor(booking.m_marking));
+  return row;
 }
 
 int CBookingsListModel::FindInsertPosition(const ui::CListDataTable& table,
@@ -282,10 +327,8 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
     int dataRow;
   };
   std::vector<Key> keys;
-  std::vector<uint32_t> rank;
   try {
     keys.reserve(static_cast<size_t>(rows));
-    rank.assign(static_cast<size_t>(rows), 0);
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -302,7 +345,7 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
     if (a.id != b.id) return a.id < b.id;
     return a.dataRow < b.dataRow;
   });
-  std::vector<Key> merged;
+  std::vector<uint32_t> merged;
   try {
     merged.reserve(keys.size());
   } catch (const std::bad_alloc&) {
@@ -317,18 +360,14 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
     size_t a = i, b = split;
     while (a < split || b < end) {
       if (b >= end || (a < split && keys[a].id < keys[b].id)) {
-        merged.push_back(keys[a++]);
+        merged.push_back(static_cast<uint32_t>(keys[a++].dataRow));
       } else {
-        merged.push_back(keys[b++]);
+        merged.push_back(static_cast<uint32_t>(keys[b++].dataRow));
       }
     }
     i = end;
   }
-  for (size_t position = 0; position < merged.size(); ++position)
-    rank[static_cast<size_t>(merged[position].dataRow)] = static_cast<uint32_t>(position);
-  table.SortRowsBy([&rank](int a, int b) {
-    return rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)];
-  });
+  table.SetVisibleOrder(merged);
 }
 
 std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& table) const {
@@ -336,21 +375,42 @@ std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& 
   const int incomeColumn = PositionOf(kColIncome);
   const int expenseColumn = PositionOf(kColExpense);
   const int rows = table.GetRowCount();
+  BookingRowStore* store = table.CellSource() == m_rows.get() ? m_rows.get() : nullptr;
+  // The values of a row's booking, or null for a row with texts of its own.
+  auto valuesOf = [&](int row) -> BookingRowValues* {
+    const uint32_t index = table.GetSourceRow(row);
+    return store && store->Holds(index) ? &store->At(index) : nullptr;
+  };
+  // What the cell of `position` reads as: the values' amount or the text's.
+  auto amountOf = [&](int row, int position, const BookingRowValues* values) -> int64_t {
+    if (position < 0) return 0;
+    if (values) return BookingCellAmount(m_shownColumns[static_cast<size_t>(position)], *values);
+    return ParseAmountCell(table.CellTextRef(row, position));
+  };
+
   int64_t balance = 0;
   if (rows > 0 && balanceColumn >= 0)
     balance = ParseAmountCell(table.CellTextRef(0, balanceColumn));
   if (rows > 0 && balanceColumn < 0) balance = m_nCarriedBalance;
   for (int row = 1; row < rows; ++row) {
-    const std::string& in = table.CellTextRef(row, incomeColumn);
-    if (!in.empty()) {
-      balance += ParseAmountCell(in);
+    BookingRowValues* values = valuesOf(row);
+    const int64_t in = amountOf(row, incomeColumn, values);
+    if (values ? in != 0 : !table.CellTextRef(row, incomeColumn).empty()) {
+      balance += in;
     } else {
-      balance -= ParseAmountCell(table.CellTextRef(row, expenseColumn));
+      balance -= amountOf(row, expenseColumn, values);
     }
-    if (balanceColumn >= 0)
+    if (balanceColumn < 0) continue;
+    if (values) {
+      values->balance = balance;
+      values->hasBalance = true;
+    } else {
       table.SetCellText(row, balanceColumn,
                         foundation::FormatAmountGroupedRedIfNegative(balance).c_str());
+    }
   }
+  // The balance texts made so far are out of date.
+  if (balanceColumn >= 0) table.InvalidateSourceColumn(balanceColumn);
 
   std::vector<std::string> totals(m_shownColumns.size());
   for (size_t position = 0; position < m_shownColumns.size(); ++position) {
@@ -359,11 +419,10 @@ std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& 
       totals[0] = "<b>" + foundation::ConstructTranslatedString(kIdsTotal);
     } else if (type == kColBalance) {
       totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(balance);
-    } else if (type == kColIncome || type == kColExpense || type == kColOutputVat ||
-               type == kColInputVat || type == kColIncomeNet || type == kColExpenseNet) {
+    } else if (IsAmountColumn(type)) {
       int64_t sum = 0;
       for (int row = 0; row < rows; ++row)
-        sum += ParseAmountCell(table.CellTextRef(row, static_cast<int>(position)));
+        sum += amountOf(row, static_cast<int>(position), valuesOf(row));
       if (sum != 0) totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(sum);
     }
   }

@@ -2,10 +2,13 @@
 // The list of the bookings page without its window: which bookings of the
 // page account belong into the shared period, the texts of their cells, the
 // carried balance before the period, the order of the rows, the running
-// balance and the totals line. The rows live in the list's own data table,
-// so one walk over the record store fills the list with no further copies.
+// balance and the totals line. One walk over the record store keeps what
+// each row shows as typed values; the list's data table makes a cell's text
+// only when it is read (the rows on screen), and the balances and totals are
+// summed from the values, never from texts.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,35 @@ uint64_t MakeBookingSortKey(int32_t documentNumber, bool expense, const foundati
 // optional "-" and the digits; 0 for anything else.
 int64_t ParseAmountCell(const std::string& cell);
 
+// What one booking row shows, as values: the booking seen from the page
+// account.
+struct BookingRowValues {
+  foundation::CDate date;
+  int32_t documentNumber = 0;
+  int32_t vatRate = 0;
+  int32_t bookingAccount = 0;
+  int32_t gross = 0;
+  int32_t net = 0;
+  int32_t vat = 0;
+  int32_t kind = 0;  // 1 income, 2 expense
+  bool taxFreeEu = false;
+  bool hasBalance = false;
+  int64_t balance = 0;  // running balance, once UpdateBalances set it
+  std::string text;     // the booking's own text
+};
+
+// The cents an amount column's cell of `row` shows (0 for an empty cell or
+// a column without amounts): what ParseAmountCell reads from its text.
+int64_t BookingCellAmount(int type, const BookingRowValues& row);
+
+}  // namespace bookings
+namespace ui {
+template <typename Row>
+class CValueRowSource;
+}
+namespace bookings {
+using BookingRowStore = ui::CValueRowSource<BookingRowValues>;
+
 class CBookingsListModel {
  public:
   // Page account, period and settings the next Rebuild uses.
@@ -112,13 +144,21 @@ class CBookingsListModel {
   // and returns the texts of the totals line, one per shown column.
   std::vector<std::string> UpdateBalances(ui::CListDataTable& table) const;
 
+  // The text of a cell of column type `type` for `row`.
+  std::string CellText(int type, const BookingRowValues& row) const;
+  // The values of the row of `booking` seen from the page account, with its
+  // symbol, or -1.
+  BookingRowValues RowValues(const data::CBuchung& booking, int* symbol = nullptr) const;
+
   int64_t CarriedBalance() const { return m_nCarriedBalance; }
   const foundation::CDate& OpeningBalanceDate() const { return m_openingBalanceDate; }
   // Start of the period minus one day (empty without a start).
   foundation::CDate DayBeforePeriod() const;
 
  private:
-  std::string CellText(int type, const data::CBuchung& booking, const void* info) const;
+  // The row store of `table`, made and attached when the table takes its
+  // texts from elsewhere.
+  BookingRowStore& RowsOf(ui::CListDataTable& table) const;
 
   int32_t m_nPageAccount = 0;
   foundation::CPeriod m_period;
@@ -126,6 +166,8 @@ class CBookingsListModel {
   std::vector<int> m_shownColumns;
   int64_t m_nCarriedBalance = 0;
   foundation::CDate m_openingBalanceDate;
+  mutable std::shared_ptr<BookingRowStore> m_rows;
+  mutable bool m_bRowsShortDate = false;
 };
 
 }  // namespace bookings

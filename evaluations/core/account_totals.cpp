@@ -1,6 +1,7 @@
 #include "evaluations/core/account_totals.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -45,16 +46,33 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
                                    const std::vector<int32_t>& excluded) {
   AccountTotals totals;
   totals.previousPeriod = TotalsPreviousYearPeriod(period);
+
+  // One walk gathers the accounts (into the cache, as CAccountCache::Load
+  // does) and the few fields of each booking that the sums need; the sums
+  // follow once every account is known.
   data::CAccountCache& cache = data::GetAccountCache();
-  cache.Load();
+  cache.RemoveAll();
+  std::vector<data::BookingAmountFields> bookings;
+  {
+    data::CBuchung booking;
+    data::CKonto konto;
+    while (data::CVarData* record = booking.ReadNextWith(konto)) {
+      if (record == &konto) {
+        cache.AddAccount(konto);
+      } else {
+        bookings.push_back(data::AmountFieldsOf(booking));
+      }
+    }
+  }
+  cache.SortByNumber();
   for (int i = 0; i < cache.GetCount(); ++i) {
     const data::CAccountCacheEntry& entry = cache.GetAt(i);
     totals.balance.Add(entry.number, entry.openingBalance);
   }
 
-  ForEachBooking([&](const data::CBuchung& booking) {
-    data::CBuchungInfo entry;
-    data::FillBuchungInfo(booking, account, entry);
+  data::CBuchungInfo entry;
+  for (const data::BookingAmountFields& booking : bookings) {
+    data::FillBuchungAmounts(booking, account, entry);
     const bool transfer = entry.sameClass != 0;
     const bool income = entry.kind == data::kKindIncome;
     const bool expense = entry.kind == data::kKindExpense;
@@ -69,7 +87,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
     if (!period.m_dateFrom.IsEmpty() && entry.date < period.m_dateFrom) {
       totals.balance.Add(entry.financeAccount, gross);
       if (transfer) totals.balance.Add(entry.bookingAccount, -gross);
-      if (!InPeriod(totals.previousPeriod, entry.date)) return;
+      if (!InPeriod(totals.previousPeriod, entry.date)) continue;
     } else if (InPeriod(period, entry.date)) {
       if (counts) {
         if (income) {
@@ -97,9 +115,9 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
         totals.outflows.Add(entry.financeAccount, -gross);
         if (transfer) totals.inflows.Add(entry.bookingAccount, -gross);
       }
-      return;
+      continue;
     }
-    if (!counts || !InPeriod(totals.previousPeriod, entry.date)) return;
+    if (!counts || !InPeriod(totals.previousPeriod, entry.date)) continue;
     if (income) {
       totals.previousIncome.Add(target, gross);
       totals.previousNetIncome.Add(target, net);
@@ -107,7 +125,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
       totals.previousExpenses.Add(target, -gross);
       totals.previousNetExpenses.Add(target, -net);
     }
-  });
+  }
 
   for (int i = 0; i < totals.balance.Count(); ++i) {
     const int32_t number = totals.balance.KeyAt(i);

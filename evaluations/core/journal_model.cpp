@@ -13,6 +13,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
+#include "ui/controls/core/value_row_source.h"
 
 namespace evaluations {
 namespace {
@@ -26,6 +27,21 @@ bool IsAmountColumn(int type) {
 }
 
 }  // namespace
+
+JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
+                                      const data::CBuchungInfo& info) {
+  JournalRowValues row;
+  row.date = booking.m_date;
+  row.documentNumber = booking.m_documentNumber;
+  row.financeAccount = booking.m_financeAccount;
+  row.bookingAccount = booking.m_bookingAccount;
+  row.amount = booking.m_amount;
+  row.vatRate = booking.m_vatRate;
+  row.net = info.net;
+  row.vat = info.vat;
+  row.text = booking.m_text;
+  return row;
+}
 
 int& JournalPageMode() {
   static int mode = kJournalModePeriod;
@@ -131,11 +147,21 @@ void CJournalModel::SetupTable(ui::CListDataTable& table) const {
 int CJournalModel::Rebuild(ui::CListDataTable& table) const {
   if (table.GetColumnCount() != static_cast<int>(m_shownColumns.size())) SetupTable(table);
   table.DeleteAllRows();
+  m_rows.reset();
+  RowsOf(table);
   data::CBuchung booking;
   while (booking.ReadNext()) {
     if (Accepts(booking)) SetRowTexts(table, booking, -1);
   }
   return table.GetRowCount();
+}
+
+JournalRowStore& CJournalModel::RowsOf(ui::CListDataTable& table) const {
+  if (!m_rows || m_rows->ShownColumns() != m_shownColumns)
+    m_rows = std::make_shared<JournalRowStore>(m_shownColumns, &CJournalModel::CellText,
+                                               kJournalColDate, &JournalRowValues::date);
+  ui::AttachCellSource(table, m_rows);
+  return *m_rows;
 }
 
 int CJournalModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
@@ -148,20 +174,14 @@ int CJournalModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& 
     const int index = cache.FindByNumber(booking.m_bookingAccount);
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
+  const uint32_t index = RowsOf(table).Add(MakeJournalRowValues(booking, info));
   const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
-  size_t firstCell = 0;
   if (row < 0) {
-    const std::string first =
-        m_shownColumns.empty() ? std::string() : CellText(m_shownColumns[0], booking, info);
-    row = table.AddRow(first.c_str(), symbol, id, 0, -1);
+    row = table.AddSourceRow(index, symbol, id, -1);
     if (row < 0) return -1;
-    firstCell = 1;
   } else {
     table.SetRowImage(row, static_cast<uint32_t>(symbol + 1));
-  }
-  for (size_t position = firstCell; position < m_shownColumns.size(); ++position) {
-    table.SetCellText(row, static_cast<int>(position),
-                      CellText(m_shownColumns[position], booking, info).c_str());
+    if (!table.SetSourceRow(row, index)) return -1;
   }
   table.SetSecondImage(
       row, booking.m_documentName.empty() ? 0u : static_cast<uint32_t>(kJournalDocumentImage + 1));
@@ -170,29 +190,27 @@ int CJournalModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& 
   return row;
 }
 
-std::string CJournalModel::CellText(int type, const data::CBuchung& booking,
-                                    const data::CBuchungInfo& info) const {
+std::string CJournalModel::CellText(int type, const JournalRowValues& row) {
   switch (type) {
     case kJournalColDate:
-      return booking.m_date.Format();
+      return row.date.Format();
     case kJournalColDocument:
-      return booking.m_documentNumber != 0 ? std::to_string(booking.m_documentNumber) + " " : "";
+      return row.documentNumber != 0 ? std::to_string(row.documentNumber) + " " : "";
     case kJournalColAccount:
-      return data::FormatAccountNumber(booking.m_financeAccount);
+      return data::FormatAccountNumber(row.financeAccount);
     case kJournalColContra:
-      return booking.m_bookingAccount >= 1 ? data::FormatAccountNumber(booking.m_bookingAccount)
-                                           : "";
+      return row.bookingAccount >= 1 ? data::FormatAccountNumber(row.bookingAccount) : "";
     case kJournalColAmount:
-      return foundation::FormatAmountGroupedRedIfNegative(booking.m_amount);
+      return foundation::FormatAmountGroupedRedIfNegative(row.amount);
     case kJournalColVatRate:
-      return booking.m_vatRate != 0 ? foundation::FormatAmountCompact(booking.m_vatRate) + "%" : "";
+      return row.vatRate != 0 ? foundation::FormatAmountCompact(row.vatRate) + "%" : "";
     case kJournalColNet:
-      return info.net != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.net) : "";
+      return row.net != 0 ? foundation::FormatAmountGroupedRedIfNegative(row.net) : "";
     case kJournalColVat:
-      return info.vat != 0 ? foundation::FormatAmountGroupedRedIfNegative(info.vat) : "";
+      return row.vat != 0 ? foundation::FormatAmountGroupedRedIfNegative(row.vat) : "";
     case kJournalColText: {
-      const std::string text = data::GetDisplayText(booking);
-      return booking.m_amount == 0 ? "<green>" + text : text;
+      const std::string text = data::GetDisplayText(row.text);
+      return row.amount == 0 ? "<green>" + text : text;
     }
     default:
       return "";

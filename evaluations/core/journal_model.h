@@ -2,11 +2,13 @@
 // The journal list without its window: which bookings a journal page lists
 // (the shared period, the search filter or the booking selection), the cell
 // texts of their rows, the totals line, the header markup and the title of
-// the printouts. One walk over the record store fills the list's own data
-// table, so 100,000 bookings need no further copies.
+// the printouts. One walk over the record store keeps what each row shows
+// as values; the list's data table makes a cell's text only when it is read
+// (the rows on screen) and sorts the date column on the dates.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,31 @@ int64_t ParseJournalAmount(const std::string& cell);
 // points followed by "..." when longer.
 std::string CutSearchDescription(const std::string& text);
 
+// What one journal row shows, as values.
+struct JournalRowValues {
+  foundation::CDate date;
+  int32_t documentNumber = 0;
+  int32_t financeAccount = 0;
+  int32_t bookingAccount = 0;
+  int32_t amount = 0;
+  int32_t vatRate = 0;
+  int32_t net = 0;
+  int32_t vat = 0;
+  std::string text;  // the booking's own text
+};
+
+// The values of the journal row of `booking`.
+JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
+                                      const data::CBuchungInfo& info);
+
+}  // namespace evaluations
+namespace ui {
+template <typename Row>
+class CValueRowSource;
+}
+namespace evaluations {
+using JournalRowStore = ui::CValueRowSource<JournalRowValues>;
+
 class CJournalModel {
  public:
   void SetMode(int mode) { m_nMode = mode; }
@@ -104,9 +131,8 @@ class CJournalModel {
   // Writes the cells and row data of `booking` into `row`, or appends a
   // row when row is -1. The row, -1 when it cannot be added.
   int SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking, int row) const;
-  // The text of one cell of `booking`.
-  std::string CellText(int type, const data::CBuchung& booking,
-                       const data::CBuchungInfo& info) const;
+  // The text of one cell of a row.
+  static std::string CellText(int type, const JournalRowValues& row);
 
   // The texts of the totals line, one per shown column. `sum` gives the sum
   // in cents of a display column over the selected rows (true) or all rows.
@@ -121,7 +147,12 @@ class CJournalModel {
  private:
   int m_nMode = kJournalModePeriod;
   foundation::CPeriod m_period;
+  // The row store of `table`, made and attached when the table takes its
+  // texts from elsewhere.
+  JournalRowStore& RowsOf(ui::CListDataTable& table) const;
+
   std::vector<int> m_shownColumns = ShownJournalColumns(true, true);
+  mutable std::shared_ptr<JournalRowStore> m_rows;
 };
 
 }  // namespace evaluations

@@ -151,5 +151,40 @@ TEST(JournalAmountCell, ReadsCentsFromFormattedCells) {
   for (const auto& c : cases) EXPECT_EQ(ParseJournalAmount(c.cell), c.cents) << c.cell;
 }
 
+
+// The date column sorts on the bookings' dates; the order must be the one
+// the column's texts give, ties broken by record id, across years.
+TEST_F(JournalModelTest, DateSortOnTheDatesOrdersAsTheTexts) {
+  int32_t amount = 1190;
+  for (const CDate& date : {CDate(20, 1, 2024), CDate(31, 12, 2023), CDate(5, 1, 2024),
+                            CDate(20, 1, 2024), CDate(31, 12, 2023), CDate(2, 1, 2025)}) {
+    Book(kCash, kOffice, amount, 1900, date, "Papier");
+    amount = -amount * 3;
+  }
+  model_.SetMode(kJournalModePeriod);
+  model_.SetPeriod(foundation::CPeriod(20230101u, 20251231u));
+  model_.Rebuild(table_);
+  for (const unsigned sortType : {2u, 6u}) {
+    ui::CListDataTable texts;
+    for (int c = 0; c < table_.GetColumnCount(); ++c) texts.AddColumn();
+    for (int row = 0; row < table_.GetRowCount(); ++row) {
+      texts.AddRow(table_.GetCellText(row, 0).c_str(), -1,
+                   static_cast<uint32_t>(table_.GetItemData64(row)), 0, -1);
+      for (int c = 1; c < table_.GetColumnCount(); ++c)
+        texts.SetCellText(row, c, table_.GetCellText(row, c).c_str());
+    }
+    ASSERT_TRUE(table_.SortRows(0, sortType, true));
+    ASSERT_TRUE(texts.SortRows(0, sortType, true));
+    ASSERT_EQ(table_.GetRowCount(), texts.GetRowCount());
+    for (int row = 0; row < table_.GetRowCount(); ++row) {
+      EXPECT_EQ(table_.GetItemData64(row), texts.GetItemData64(row)) << "row " << row;
+      for (int c = 0; c < table_.GetColumnCount(); ++c)
+        EXPECT_EQ(table_.GetCellText(row, c), texts.GetCellText(row, c));
+    }
+    // Back to data-row order for the next sort.
+    table_.SortRowsBy({});
+  }
+}
+
 }  // namespace
 }  // namespace evaluations

@@ -193,5 +193,73 @@ TEST(BookingColumns, SortKeyPacksNumberKindAndDate) {
   EXPECT_EQ(MakeBookingSortKey(0, false, CDate()), 0u);
 }
 
+
+// The balances and totals come from the rows' values; they must be what the
+// list's texts read as: the running balance of the income and expense cells
+// in display order, and each amount column's sum.
+TEST_F(BookingsListModelTest, BalancesAndTotalsFromValuesMatchTheTexts) {
+  data::GetAccountCache().GetByNumber(kCash).openingBalance = -2500;
+  Store(kCash, kRevenue, 119000, Date(31, 12, 2023), 4);
+  Store(kCash, kOffice, -11900, Date(31, 12, 2023));
+  Store(kCash, kOffice, -11900, Date(31, 12, 2023), 4);  // tie on date and number
+  Store(kCash, kRevenue, -5000, Date(2, 1, 2024));       // negative income
+  Store(kCash, kOffice, 700, Date(2, 1, 2024));          // positive expense
+  Store(kBank, kCash, 30000, Date(3, 1, 2024));          // transfer seen from the cash side
+  Store(kCash, kRevenue, 0, Date(4, 1, 2025));
+  Store(kCash, kOffice, -2000000001, Date(5, 1, 2025));
+  auto model = Model(foundation::CPeriod(20231231u, 20251231u));
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  const auto totals = model.UpdateBalances(table);
+  ASSERT_EQ(table.GetRowCount(), 9);
+
+  const int balance = model.PositionOf(kColBalance);
+  int64_t running = ParseAmountCell(table.GetCellText(0, balance));
+  EXPECT_EQ(running, -2500);
+  for (int row = 1; row < table.GetRowCount(); ++row) {
+    const std::string in = Cell(table, model, row, kColIncome);
+    running += in.empty() ? -ParseAmountCell(Cell(table, model, row, kColExpense))
+                          : ParseAmountCell(in);
+    EXPECT_EQ(Cell(table, model, row, kColBalance),
+              foundation::FormatAmountGroupedRedIfNegative(running))
+        << "row " << row;
+  }
+  for (const int type : {kColIncome, kColExpense, kColOutputVat, kColInputVat, kColIncomeNet,
+                         kColExpenseNet}) {
+    int64_t sum = 0;
+    for (int row = 0; row < table.GetRowCount(); ++row)
+      sum += ParseAmountCell(Cell(table, model, row, type));
+    EXPECT_EQ(totals[model.PositionOf(type)],
+              sum ? "<b>" + foundation::FormatAmountGroupedRedIfNegative(sum) : "")
+        << "column " << type;
+  }
+  EXPECT_EQ(totals[balance], "<b>" + foundation::FormatAmountGroupedRedIfNegative(running));
+}
+
+// Each amount cell shows exactly the cents that the sums take for it.
+TEST(BookingColumns, AmountCellsShowTheirValues) {
+  CBookingsListModel model;
+  model.SetSettings({});
+  for (const int kind : {1, 2}) {
+    for (const bool taxFreeEu : {false, true}) {
+      for (const int32_t gross : {0, 1, -1, 119000, -119000, INT32_MAX, INT32_MIN + 1}) {
+        BookingRowValues row;
+        row.kind = kind;
+        row.taxFreeEu = taxFreeEu;
+        row.gross = gross;
+        row.net = gross / 2;
+        row.vat = gross - gross / 2;
+        for (const int type : {kColIncome, kColExpense, kColOutputVat, kColInputVat,
+                               kColIncomeNet, kColExpenseNet}) {
+          const std::string text = model.CellText(type, row);
+          EXPECT_EQ(ParseAmountCell(text), BookingCellAmount(type, row))
+              << text << " kind " << kind << " type " << type;
+          EXPECT_EQ(text.empty(), BookingCellAmount(type, row) == 0) << text;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bookings

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
 
 namespace ui {
 namespace {
@@ -202,6 +204,87 @@ TEST(OwnerDataTable, DeleteAllRowsKeepsColumns) {
   table.DeleteAllColumns();
   EXPECT_EQ(table.GetColumnCount(), 0);
   EXPECT_EQ(table.GetRowCount(), 0);
+}
+
+
+// A source of two columns: a date and a text naming the row; it counts the
+// texts it makes.
+class DateSource : public CListCellSource {
+ public:
+  explicit DateSource(std::vector<foundation::CDate> dates) : dates_(std::move(dates)) {}
+  std::string CellText(uint32_t sourceRow, int column) const override {
+    ++made;
+    return column == 0 ? dates_[sourceRow].Format() : "row " + std::to_string(sourceRow);
+  }
+  bool CellDate(uint32_t sourceRow, int column, foundation::CDate& date) const override {
+    if (column != 0) return false;
+    date = dates_[sourceRow];
+    return true;
+  }
+  mutable int made = 0;
+
+ private:
+  std::vector<foundation::CDate> dates_;
+};
+
+std::vector<foundation::CDate> MixedDates() {
+  using foundation::CDate;
+  // Ties, years on both sides of a turn, an empty date (whose text does not
+  // parse and so sorts with the row above it) and a day beyond the month.
+  return {CDate(5, 3, 2024),  CDate(31, 12, 2023), CDate(), CDate(5, 3, 2024),
+          CDate(1, 1, 2024),  CDate(31, 2, 2023),  CDate(31, 12, 2023), CDate(5, 3, 2022),
+          CDate(28, 2, 2023), CDate()};
+}
+
+// A two-column table whose texts come from `source`, item data 10 - row.
+CListDataTable SourceTable(const std::shared_ptr<DateSource>& source, size_t rows) {
+  CListDataTable table;
+  table.AddColumn();
+  table.AddColumn();
+  table.SetCellSource(source, {0, 1});
+  for (uint32_t i = 0; i < rows; ++i) table.AddSourceRow(i, -1, 10 - i % 3, -1);
+  return table;
+}
+
+TEST(OwnerDataTableSource, MakesTextsWhenReadAndKeepsTextsSetIntoIt) {
+  auto source = std::make_shared<DateSource>(MixedDates());
+  CListDataTable table = SourceTable(source, 4);
+  EXPECT_EQ(source->made, 0);
+  EXPECT_EQ(table.GetCellText(1, 1), "row 1");
+  EXPECT_EQ(table.GetCellText(1, 1), "row 1");
+  EXPECT_EQ(source->made, 1);
+  table.SetCellText(2, 1, "own");
+  EXPECT_TRUE(table.DeleteRow(0));
+  EXPECT_EQ(Shown(table, 1), (std::vector<std::string>{"row 1", "own", "row 3"}));
+  EXPECT_EQ(table.GetSourceRow(2), 3u);
+  // A plain row among source rows shows only what is set into it.
+  EXPECT_EQ(table.AddRow("first", -1, 1, 0, 0), 0);
+  table.SetCellText(0, 1, "carried");
+  table.SetSourceRow(1, 0);
+  table.InvalidateSourceColumn(1);
+  EXPECT_EQ(Shown(table, 1), (std::vector<std::string>{"carried", "row 0", "row 2", "row 3"}));
+  EXPECT_EQ(table.ColumnTexts(0).size(), 4u);
+  EXPECT_EQ(table.GetCellText(0, 0), "first");
+}
+
+TEST(OwnerDataTableSource, DateSortOnTheDatesOrdersAsTheTexts) {
+  const auto dates = MixedDates();
+  for (const unsigned sortType : {2u, 6u}) {
+    auto source = std::make_shared<DateSource>(dates);
+    CListDataTable table = SourceTable(source, dates.size());
+    ASSERT_TRUE(table.SortRows(0, sortType, true));
+    EXPECT_LT(source->made, static_cast<int>(dates.size()));  // no text per row
+
+    // The same rows as plain texts sort on the texts.
+    CListDataTable texts;
+    texts.AddColumn();
+    for (size_t i = 0; i < dates.size(); ++i)
+      texts.AddRow(dates[i].Format().c_str(), -1, static_cast<uint32_t>(10 - i % 3), 0, -1);
+    ASSERT_TRUE(texts.SortRows(0, sortType, true));
+    EXPECT_EQ(std::vector<uint32_t>(table.VisibleOrder().begin(), table.VisibleOrder().end()),
+              std::vector<uint32_t>(texts.VisibleOrder().begin(), texts.VisibleOrder().end()))
+        << "sort type " << sortType;
+  }
 }
 
 }  // namespace
