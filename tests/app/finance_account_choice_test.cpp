@@ -15,7 +15,7 @@
 #include "ui/controls/control_library.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace app {

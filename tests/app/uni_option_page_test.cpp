@@ -19,7 +19,7 @@
 #include "ui/framework/page_history.h"
 #include "ui/framework/page_menus.h"
 #include "ui/framework/popup_menu.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app {
 namespace {

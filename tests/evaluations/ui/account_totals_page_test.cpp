@@ -17,7 +17,7 @@
 #include "tests/evaluations/report_test_support.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations::test {
