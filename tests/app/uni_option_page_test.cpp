@@ -49,7 +49,7 @@ class UniOptionPageTest : public ::testing::Test {
     return dynamic_cast<CUniOptionDlg*>(frame_->CurrentFramePage());
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   std::unique_ptr<Cpelmo2App> app_;
   CMainFrame* frame_ = nullptr;
 };
