@@ -4,6 +4,7 @@
 #include "banking/banking_account.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/file_import.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "onlinebanking/run/banking_run_job.h"
@@ -18,9 +19,9 @@ constexpr unsigned kTextMissingPaypal = 29134;
 constexpr unsigned kTextMissingStripe = 29253;
 constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kTextBankingError = 29085;
-constexpr unsigned kStyleExclamation = 0x30;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleError = 0x10;
+constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleError = foundation::kMbIconError;
 
 void Show(unsigned textId, unsigned style) {
   foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(textId), style);
@@ -32,9 +33,17 @@ void ShowBankingError(const std::string& accountName, int errorCode, const std::
   std::string page;
   foundation::FormatTranslatedString(page, kTextBankingError, accountName, errorCode);
   // The message box has no tab stops: the page's column tab becomes a blank.
-  for (size_t pos = page.find("<tab60>"); pos != std::string::npos; pos = page.find("<tab60>"))
-    page.replace(pos, 7, " ");
-  foundation::UserInterface().ShowMessage(page + errorText, kStyleError);
+  // (Built anew rather than replaced in place: GCC 12 misreads the in-place
+  // replace as an overlapping copy and warns.)
+  const std::string tab = "<tab60>";
+  std::string text;
+  size_t from = 0;
+  for (size_t pos = page.find(tab); pos != std::string::npos; pos = page.find(tab, from)) {
+    text.append(page, from, pos - from).append(" ");
+    from = pos + tab.size();
+  }
+  text.append(page, from, std::string::npos);
+  foundation::UserInterface().ShowMessage(text + errorText, kStyleError);
 }
 
 bool FetchAccountTransactions(banking::CBankingKonto& account, QWidget* parent) {
