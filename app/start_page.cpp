@@ -141,6 +141,10 @@ bool CHomeDlg::OnInitDialog() {
     setup(c);
     c->m_crText = light ? 0x464646 : 0xC8C8C8;
     c->m_lf = ui::GetDialogFontLogFont(ui::ScaleFontSizeForDpi(11, 10) * 10);
+    // The program's sign before the version text.
+    c->m_nSymbolBitmap = ui::kBmpProgramSign;
+    c->m_nSymbol = 0;
+    c->m_nSymbolSize = 32;
   }
   if (ui::CHtmlTextCtrl* c = html(kIdStartClock)) {
     setup(c);

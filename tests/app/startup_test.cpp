@@ -13,10 +13,12 @@
 #include "data/book_file.h"
 #include "data/new_book.h"
 #include "data/old_settings.h"
+#include "data/option_cache.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "platform/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/data/book_test_support.h"
 
 namespace app {
 namespace {
@@ -115,6 +117,27 @@ TEST_F(StartupTest, SplitModeStartsOnTheStoredPage) {
     app_->DestroyMainWindow();
     test::Pump();
   }
+}
+
+// A book behind a password opened on the settings page instead of the
+// page used last.
+TEST_F(StartupTest, APasswordProtectedBookOpensOnTheStoredPage) {
+  const std::string book = foundation::GetRootDirectory() + "geschuetzt.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(book, 1, 1, "", -1));
+  ASSERT_TRUE(data::GetOptionCache().SetBookPassword("geheim"));
+  foundation::CStammdaten settings;
+  settings.PutRecentFiles({book});
+  settings.PutGlobal("Fullscreen", "0");
+  settings.PutLocal("LastChild", "7");
+  data::ResetRecentBookFiles();
+
+  data::test::ScriptedBookDialogs passwords;
+  passwords.passwordEntries = {"falsch", "geheim"};
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(passwords.passwordDialogs, std::vector<std::string>{"geschuetzt.tdr"});
+  EXPECT_EQ(passwords.refusedEntries, 1);
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_EQ(app_->MainFrame()->CurrentPage(), 7);
 }
 
 TEST_F(StartupTest, CommandLineOpensTheNamedBookWithItsCase) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QVariant>
 
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
@@ -262,8 +263,10 @@ void CMetroMenu::RebuildIcons() {
   const bool haveImages = !m_bSwatchMode && m_nImageSetId != 0 &&
                           LoadThemedImageList(images, m_nImageSetId, GetSchemeColor(28), size);
   for (QAction* action : actions()) {
-    if (action->isSeparator()) continue;
-    const unsigned data = action->property(kItemDataProperty).toUInt();
+    // A submenu entry carries no item data and shows no picture.
+    const QVariant itemData = action->property(kItemDataProperty);
+    if (action->isSeparator() || !itemData.isValid()) continue;
+    const unsigned data = itemData.toUInt();
     const unsigned image = action->isChecked() ? kCheckMarkImage : MenuItemImage(data);
     if (image == kNoItemImage) continue;
     if (m_bSwatchMode) {
