@@ -11,26 +11,6 @@
 
 namespace app {
 
-void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text) {
-  if (QWidget* control = dialog.GetDlgItem(id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-std::string GetItemText(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  return control ? ui::GetWindowCaption(control) : std::string();
-}
-
-void ShowItem(ui::CNewDialog& dialog, int id, bool show) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setVisible(show);
-}
-
-void EnableItem(ui::CNewDialog& dialog, int id, bool enable) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(enable);
-}
-
 bool IsItemChecked(const ui::CNewDialog& dialog, int id) {
   auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
   return button && button->isChecked();

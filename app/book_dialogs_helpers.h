@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <string>
 
+#include "foundation/message_box_flags.h"
+#include "ui/framework/template_controls.h"
+
 namespace ui {
 class CNewDialog;
 }
@@ -13,17 +16,18 @@ class CNewDialog;
 namespace app {
 
 // Message-box flags used by these dialogs.
-inline constexpr unsigned kMbOkCancel = 0x1;
-inline constexpr unsigned kMbYesNo = 0x4;
-inline constexpr unsigned kMbIconQuestion = 0x20;
-inline constexpr unsigned kMbIconExclamation = 0x30;
-inline constexpr unsigned kMbIconInformation = 0x40;
-inline constexpr unsigned kMbDefButton2 = 0x100;
+using foundation::kMbDefaultButton2;
+using foundation::kMbIconInformation;
+using foundation::kMbIconQuestion;
+using foundation::kMbIconWarning;
+using foundation::kMbOkCancel;
+using foundation::kMbYesNo;
 
-void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text);
-std::string GetItemText(const ui::CNewDialog& dialog, int id);
-void ShowItem(ui::CNewDialog& dialog, int id, bool show);
-void EnableItem(ui::CNewDialog& dialog, int id, bool enable);
+// Captions, visibility and state of controls by id (ui/framework/template_controls.h).
+using ui::EnableItem;
+using ui::GetItemText;
+using ui::SetItemText;
+using ui::ShowItem;
 bool IsItemChecked(const ui::CNewDialog& dialog, int id);
 void SetItemChecked(ui::CNewDialog& dialog, int id, bool checked);
 // Gives control `id` the focus and selects an edit's text.

@@ -197,7 +197,7 @@ void COptionTdrDlg::OnChooseLogo() {
     logo = foundation::ReadFileAsBase64(scaled);
   }
   if (logo.size() > kMaxLogoBase64) {
-    if (ShowMessageId(kTextLogoTooLarge, kMbYesNo | kMbIconExclamation | kMbDefButton2) ==
+    if (ShowMessageId(kTextLogoTooLarge, kMbYesNo | kMbIconWarning | kMbDefaultButton2) ==
         ui::kIdYes) {
       m_settings.logo.clear();
     }
@@ -273,7 +273,7 @@ bool COptionTdrDlg::OnCommand(unsigned id) {
       ShowDailyLock();
       return true;
     case kIdBookDailyLockLink:
-      if (ShowMessageId(kTextStopDailyLock, kMbOkCancel | kMbIconQuestion | kMbDefButton2) ==
+      if (ShowMessageId(kTextStopDailyLock, kMbOkCancel | kMbIconQuestion | kMbDefaultButton2) ==
           ui::kIdOk) {
         m_settings.dailyLockStart.Clear();
         m_settings.dailyLockBox = 0;

@@ -19,9 +19,7 @@ namespace app {
 namespace {
 
 constexpr unsigned kTextColumnTitles = 433;
-constexpr unsigned kCmdFullScreen = 33016;
 constexpr unsigned kCmdPrint = 32777;
-constexpr unsigned kCmdAbout = 57664;
 constexpr int kColumnChars[] = {40, 12, 15, 15, 10};
 
 constexpr unsigned kFlagStrip = 243;
@@ -45,9 +43,7 @@ LaenderDlg::LaenderDlg(QWidget* parent) : CBasicDlg(kEuCountriesPage, parent) {
   AddBarButton(kCmdEditCountry, 2048, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdPrint, 2, 1);
-  AddBarButton(kCmdAbout, 2, 1);
+  AddRightBarButtons(kCmdPrint);
 }
 
 controls::CNewListCtrl2* LaenderDlg::List() const {

@@ -253,7 +253,7 @@ bool CMainFrame::HasCommandHandler(unsigned id) const {
     case kCmdStartPage:
     case kCmdSplitMode:
     case kCmdFullScreenMode:
-    case kCmdFullScreenBar:
+    case ui::kCmdFullScreen:
     case kCmdMailBook:
       return true;
     default:
@@ -322,7 +322,7 @@ bool CMainFrame::HandleCommand(unsigned id) {
     case kCmdFullScreenMode:
       SetMode(1);
       return true;
-    case kCmdFullScreenBar:
+    case ui::kCmdFullScreen:
       // The button itself switches between the two modes; its drop-down
       // offers both.
       SetMode(GetProgramValues().fullscreen != 0 ? 0 : 1);
@@ -344,7 +344,7 @@ bool CMainFrame::HandleCommandUpdate(ui::CCmdUI& ui) {
   const bool fullscreen = GetProgramValues().fullscreen != 0;
   switch (ui.m_nID) {
     case 32806:
-    case kCmdFullScreenBar:
+    case ui::kCmdFullScreen:
     case kCmdTabBar:
       ui.Enable(true);
       return true;

@@ -37,7 +37,6 @@ inline constexpr unsigned kCmdSaveAs = 32818;
 inline constexpr unsigned kCmdEuCountriesPage = 33003;
 inline constexpr unsigned kCmdBook = 33008;
 inline constexpr unsigned kCmdSystemJournalPage = 33012;
-inline constexpr unsigned kCmdFullScreenBar = 33016;
 inline constexpr unsigned kCmdTabBar = 33018;
 inline constexpr unsigned kCmdViewMenu = 33010;
 inline constexpr unsigned kCmdStartPage = 33020;

@@ -286,7 +286,7 @@ void CNeuDlg::OnOK() {
   const std::string fileName = NewBookFileName(m_strName);
   std::string path = NewBookPath(foundation::GetDataFilePath(""), m_strName);
   while (!data::CanOpenOrCreateFile(path)) {
-    ShowMessageId(kTextCannotCreate, kMbIconExclamation);
+    ShowMessageId(kTextCannotCreate, kMbIconWarning);
     path = data::AskSaveBookFileAs(fileName);
     if (path.empty()) return;
   }
@@ -301,7 +301,7 @@ void CNeuDlg::OnOK() {
     }
   }
   if (logo.size() > kMaxLogoBase64) {
-    if (ShowMessageId(kTextLogoTooLarge, kMbYesNo | kMbIconExclamation | kMbDefButton2) !=
+    if (ShowMessageId(kTextLogoTooLarge, kMbYesNo | kMbIconWarning | kMbDefaultButton2) !=
         ui::kIdYes) {
       return;
     }

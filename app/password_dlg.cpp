@@ -42,7 +42,7 @@ void CKennwortAbfrageDlg::OnOK() {
     EndDialog(ui::kIdOk);
     return;
   }
-  ShowMessageId(kTextWrongPassword, kMbIconExclamation);
+  ShowMessageId(kTextWrongPassword, kMbIconWarning);
   FocusItem(*this, kIdPassword);
 }
 

@@ -14,6 +14,8 @@
 #include "ui/controls/option_ctrl.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/new_frame.h"
+#include "ui/framework/page_menus.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace app {
@@ -31,8 +33,6 @@ constexpr unsigned kCmdBackup = 33041;
 constexpr unsigned kCmdShowAccountsPage = 32772;
 constexpr unsigned kCmdRunDiskSearch = 32915;
 constexpr unsigned kCmdShowEuCountriesPage = 33003;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAbout = 57664;
 constexpr unsigned kTextChooseFolder = 457;
 constexpr unsigned kTextBackupFileName = 493;
 
@@ -52,8 +52,8 @@ COptionDlg::COptionDlg(QWidget* parent) : CBasicDlg(kSettingsPage, parent) {
   m_nPageMenuId = ui::kNoPageMenu;
   AddStandardBarButtons();
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdAbout, 2, 1);
+  AddBarButton(ui::kCmdFullScreen, 2, 1);
+  AddBarButton(ui::kCmdAppAbout, 2, 1);
 }
 
 bool COptionDlg::OnInitDialog() {

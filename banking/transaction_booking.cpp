@@ -14,6 +14,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
@@ -28,9 +29,9 @@ constexpr unsigned kMsgRecognisedLocked = 369;
 constexpr unsigned kMsgCollectiveLocked = 371;
 constexpr unsigned kMsgBookingsFailed = 5700;
 
-constexpr unsigned kMbYesNo = 0x04;
-constexpr unsigned kMbIconExclamation = 0x30;
-constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
+using foundation::kMbIconWarning;
+using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
 
 constexpr size_t kPurposePatternLength = 54;
@@ -298,7 +299,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
 void ShowCollectiveBookingMessage(const BankBookingCount& count,
                                   const foundation::CDate& lockDate) {
   ShowFailedBookingMessage(count);
-  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconExclamation, lockDate);
+  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, lockDate);
 }
 
 // --- Booking recognised transactions --------------------------------------
@@ -388,7 +389,7 @@ void ShowFailedBookingMessage(const BankBookingCount& count) {
   if (count.failed <= 0) return;
   std::string text;
   foundation::FormatTranslatedString(text, kMsgBookingsFailed, count.failed);
-  foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 }  // namespace banking

@@ -12,13 +12,14 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "printing/core/print_documents.h"
-#include "printing/print_page.h"
+#include "printing/page_print_output.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
@@ -36,9 +37,7 @@ constexpr unsigned kTextNoBookingsChanged = 404;
 constexpr unsigned kTextBookingsChanged = 405;
 constexpr unsigned kTextChangeCashAccount = 406;
 constexpr unsigned kTextCashLocked = 506;
-constexpr unsigned kStyleWarningOk = 48;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kStyleWarningOk = foundation::kMbIconWarning;
 
 }  // namespace
 
@@ -50,42 +49,29 @@ CKontenDlg::CKontenDlg(QWidget* parent) : ui::CBasicDlg(kAccountsPageTemplate, p
   AddBarButton(kCmdAccountsEditMenu, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdAccountsPrint, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdAccountsPrint);
 
   std::vector<int> defaults;
-  for (const AccountColumn& column : AccountListColumns(m_bVatInUse))
+  std::vector<int> shown;
+  for (const AccountColumn& column : AccountListColumns(m_bVatInUse)) {
+    shown.push_back(static_cast<int>(defaults.size()));
     defaults.push_back(static_cast<int>(column.charWidth));
-  std::vector<int> widths;
-  foundation::CStammdaten().GetListColumnWidths(AccountListNumber(m_bVatInUse), widths, defaults);
-  widths.resize(defaults.size());
-  m_aWidths.assign(widths.begin(), widths.end());
+  }
+  m_widths.Load(AccountListNumber(m_bVatInUse), defaults, shown);
 }
 
 CKontenDlg::~CKontenDlg() {
   if (!m_pList) return;
-  const int list = AccountListNumber(m_bVatInUse);
-  std::vector<uint32_t> counts = m_aWidths;
-  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
-    foundation::CStammdaten().PutListColumnWidths(list,
-                                                  std::vector<int>(counts.begin(), counts.end()));
-  }
-  foundation::CStammdaten().PutListSortColumn(list, m_pList->GetSortColumn());
+  m_widths.Keep(*m_pList);
+  foundation::CStammdaten().PutListSortColumn(AccountListNumber(m_bVatInUse),
+                                              m_pList->GetSortColumn());
 }
 
 bool CKontenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdAccountsEditMenu, kMenuAccountsEdit);
 
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdAccountsList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdAccountsList, this)) m_pList->InitList(false);
-    m_pList->InitList(false);
-  }
-  m_pList->m_bColorTags = true;
-  m_pList->m_pCommandTarget = this;
+  m_pList = controls::SetUpPageList(this, kIdAccountsList, 0, 0).list;
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdEditAccount);
   m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteAccounts);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
@@ -97,7 +83,7 @@ bool CKontenDlg::OnInitDialog() {
     m_pList->SetColumnById(static_cast<int>(i), columns[i].titleId, columns[i].alignment,
                            columns[i].numeric ? 1u : 0u);
   }
-  m_pList->SetColumnCharWidthsFromArray(1, &m_aWidths);
+  m_pList->SetColumnCharWidths(1, m_widths.Shown().data());
   const int sortColumn =
       std::clamp(foundation::CStammdaten().GetListSortColumn(AccountListNumber(m_bVatInUse)), 0,
                  static_cast<int>(columns.size()) - 1);
@@ -279,18 +265,9 @@ void CKontenDlg::OnPrint() {
   std::string title;
   foundation::FormatTranslatedString(title, kTextChartOfAccounts);
   title += "  (" + data::GetBookFileTitle() + ")";
-  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
-  for (bool landscape : {false, true}) {
-    printing::CPrintDocument& document =
-        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
-    document.Clear();
-    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
-                             margins.top, margins.right, margins.bottom);
-  }
   // The chart of accounts fits a portrait page; it opens that way whatever
   // was shown last.
-  printing::GetPrintPageState().landscape = 0;
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  printing::PrintPageList(this, *m_pList, title, false);
 }
 
 ui::CMainChildDlg* BuildAccountsPage() { return new CKontenDlg(); }

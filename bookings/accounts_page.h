@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
 
 namespace data {
@@ -54,7 +55,7 @@ class CKontenDlg : public ui::CBasicDlg {
   std::vector<int> SelectedRows() const;
 
   bool m_bVatInUse = true;
-  std::vector<uint32_t> m_aWidths;
+  controls::PageColumnWidths m_widths;
   ui::CNewListCtrl6* m_pList = nullptr;
 };
 

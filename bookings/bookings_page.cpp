@@ -20,6 +20,7 @@
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/popup_menu.h"
@@ -51,9 +52,7 @@ CBuchenDlg::CBuchenDlg(QWidget* parent) : ui::CBasicDlg(kDlgBookingsPage, parent
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdViewMenu, ui::kBarButtonNoImage | 2, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdOutput, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdOutput);
 
   data::COptionCache& options = data::GetOptionCache();
   m_nUsesVat = options.GetInt(data::kOptUsesVat, 1);
@@ -71,14 +70,7 @@ CBuchenDlg::CBuchenDlg(QWidget* parent) : ui::CBasicDlg(kDlgBookingsPage, parent
 CBuchenDlg::~CBuchenDlg() {
   if (!m_bCreated) return;
   data::GetOptionCache().SetInt(data::kOptLastBankAccount, GetBookingsPageValues().lastBankAccount);
-  if (!m_pList) return;
-  std::vector<uint32_t> counts(m_aShownWidths.begin(), m_aShownWidths.end());
-  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
-    const auto& shown = m_model.ShownColumns();
-    for (size_t i = 0; i < shown.size() && i < counts.size(); ++i)
-      m_aStoredWidths[static_cast<size_t>(shown[i])] = static_cast<int>(counts[i]);
-    foundation::CStammdaten().PutListColumnWidths(kBookingsListWidthsId, m_aStoredWidths);
-  }
+  if (m_pList) m_widths.Keep(*m_pList);
 }
 
 BookingsViewSettings CBuchenDlg::Settings() const {
@@ -91,32 +83,16 @@ bool CBuchenDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdOutput, kMenuBookingsOutput);
   SetBarButtonMenu(kCmdViewMenu, kMenuBookingsView);
 
-  if (auto* period = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdPeriodHeader)))
-    period->m_bArrows = true;
+  SetCaptionArrows(kIdPeriodHeader, true);
   if (auto* account = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdAccountHeader)))
     account->m_nSymbolBitmap = kAccountSymbolsBitmap;
 
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdBookingsList));
-  if (!m_pList) {
-    // The template's list was not replaced by the skinning: put the
-    // owner-data list in its place here.
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdBookingsList, this)) m_pList->InitList(false);
-  }
-  m_pTotals = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
-  if (!m_pTotals) {
-    m_pTotals = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdTotalsPanel));
-    if (m_pTotals) {
-      m_pList->m_pColumnWnd = m_pTotals;
-      m_pTotals->AttachBelowList(m_pList);
-    }
-  }
-  m_pList->m_bColorTags = true;
+  const controls::PageList parts =
+      controls::SetUpPageList(this, kIdBookingsList, kIdTotalsPanel, kMenuBookingsList);
+  m_pList = parts.list;
+  m_pTotals = parts.band;
   // Same-day bookings keep their entry order under a date sort.
   m_pList->m_bTieBreak = true;
-  m_pList->m_nMenuId = kMenuBookingsList;
-  m_pList->m_bMenusThroughFrame = true;
-  m_pList->m_pCommandTarget = this;
   m_pList->m_nCopyCommand = kCmdCopyBookings;
   m_pList->m_nPasteCommand = kCmdPasteBookings;
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdEditBookings);
@@ -161,12 +137,8 @@ void CBuchenDlg::SelectPageAccount() {
 
 void CBuchenDlg::SetupColumns() {
   m_model.SetSettings(Settings());
-  const std::vector<int> defaults = DefaultBookingColumnWidths(m_nShortDate != 0);
-  foundation::CStammdaten().GetListColumnWidths(kBookingsListWidthsId, m_aStoredWidths, defaults);
-  if (m_aStoredWidths.size() < defaults.size()) m_aStoredWidths.resize(defaults.size(), 10);
   const auto& shown = m_model.ShownColumns();
-  m_aShownWidths.clear();
-  for (int type : shown) m_aShownWidths.push_back(m_aStoredWidths[static_cast<size_t>(type)]);
+  m_widths.Load(kBookingsListWidthsId, DefaultBookingColumnWidths(m_nShortDate != 0), shown);
   if (!m_pList) return;
   m_pList->SetColumnCount(static_cast<int>(shown.size()));
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -178,7 +150,7 @@ void CBuchenDlg::SetupColumns() {
 }
 
 void CBuchenDlg::ApplyColumnWidths() {
-  if (m_pList) m_pList->SetColumnCharWidths(m_model.TextColumn(), m_aShownWidths.data());
+  if (m_pList) m_pList->SetColumnCharWidths(m_model.TextColumn(), m_widths.Shown().data());
 }
 
 void CBuchenDlg::RebuildList() {
@@ -194,11 +166,7 @@ void CBuchenDlg::RebuildList() {
 void CBuchenDlg::UpdateBalancesAndTotals() {
   if (!m_pList) return;
   m_totals = m_model.UpdateBalances(m_pList->Table());
-  if (m_pTotals) {
-    for (size_t i = 0; i < m_totals.size(); ++i)
-      m_pTotals->SetText(static_cast<int>(i), m_totals[i]);
-    m_pTotals->repaint();
-  }
+  controls::ShowTotals(m_pTotals, m_totals);
   m_pList->viewport()->update();
 }
 
@@ -263,31 +231,11 @@ void CBuchenDlg::SelectBookingLater(int32_t recordId) {
   ui::PostCommand(this, kCmdSelectBooking);
 }
 
-std::vector<uint32_t> CBuchenDlg::SelectedIds() const {
-  std::vector<uint32_t> ids;
-  if (!m_pList) return ids;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) ids.push_back(m_pList->GetItemData(row));
-  }
-  return ids;
-}
+std::vector<uint32_t> CBuchenDlg::SelectedIds() const { return controls::SelectedIds(m_pList); }
 
-int CBuchenDlg::FirstSelectedRow() const {
-  if (!m_pList) return -1;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) return row;
-  }
-  return -1;
-}
+int CBuchenDlg::FirstSelectedRow() const { return controls::FirstSelectedRow(m_pList); }
 
-void CBuchenDlg::SelectOnly(int row) {
-  if (!m_pList) return;
-  for (int r = 0; r < m_pList->GetItemCount(); ++r) {
-    if (r != row && m_pList->IsRowSelected(r)) m_pList->SetRowSelected(r, false);
-  }
-  m_pList->EnsureRowVisible(row, true);
-  m_pList->SetRowSelected(row, true);
-}
+void CBuchenDlg::SelectOnly(int row) { controls::SelectOnly(m_pList, row); }
 
 void CBuchenDlg::AfterPeriodChange() {
   UpdatePeriodHeader();
@@ -302,16 +250,7 @@ void CBuchenDlg::OnChoosePeriod() {
 }
 
 void CBuchenDlg::OnPeriodHeaderClicked() {
-  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdPeriodHeader));
-  if (header && header->m_nArrowDown >= 0) {
-    const bool forward = header->m_nArrowDown == 1;
-    header->m_nArrowDown = -1;
-    if (foundation::GetSharedPeriod().Step(forward)) AfterPeriodChange();
-    return;
-  }
-  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-  if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y()))
-    AfterPeriodChange();
+  if (ChangePeriodByCaption(kIdPeriodHeader, foundation::GetSharedPeriod(), 3)) AfterPeriodChange();
 }
 
 bool CBuchenDlg::ChooseOtherAccountFromMenu(int32_t& account, const QPoint& point) {

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "bookings/core/bookings_list_model.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
 
 namespace data {
 class CBuchung;
-}
-namespace controls {
-class CColumnWnd;
 }
 namespace ui {
 class CNewListCtrl6;
@@ -59,13 +57,11 @@ enum BookingsPageCommand : unsigned {
   kCmdPrintWithDocuments = 32992,
   kCmdSelectBooking = 32995,
   kCmdReceiptReturned = 32997,
-  kCmdFullScreen = 33016,
   kCmdMarkBookings = 33037,
   kCmdShowBooking = 33039,
   kCmdStepPeriod = 33093,
   kCmdOpeningBalance = 33095,
   kCmdPrint = 32777,
-  kCmdAppInfo = 57664,
 };
 
 class CBuchenDlg : public ui::CBasicDlg {
@@ -137,8 +133,7 @@ class CBuchenDlg : public ui::CBasicDlg {
   int m_nShortDate = 1;
   int m_nShowText = 1;
   int m_nShowNet = 1;
-  std::vector<int> m_aStoredWidths;
-  std::vector<int> m_aShownWidths;
+  controls::PageColumnWidths m_widths;
   int32_t m_nRecordToSelect = 0;
   int32_t m_nReceiptBooking = 0;
 

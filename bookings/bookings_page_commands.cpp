@@ -27,10 +27,12 @@
 #include "data/receipt_handoff.h"
 #include "data/record_store.h"
 #include "foundation/file_helpers.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 
@@ -41,8 +43,9 @@ constexpr unsigned kIdsDeleteQuestion = 164;
 constexpr unsigned kIdsBankAccountName = 298;
 constexpr unsigned kIdsCreateFinanceAccount = 402;
 constexpr unsigned kIdsDocumentCaption = 428;
-constexpr unsigned kStyleOkCancelQuestion = 33;
-constexpr unsigned kStyleOkCancelWarningSecond = 305;
+constexpr unsigned kStyleOkCancelQuestion = foundation::kMbOkCancel | foundation::kMbIconQuestion;
+constexpr unsigned kStyleOkCancelWarningSecond =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
@@ -428,16 +431,9 @@ void CBuchenDlg::PrintList(bool withDocuments) {
   const int32_t page = PageAccount();
   const foundation::CPeriod& period = foundation::GetSharedPeriod();
   const std::string heading = PrintHeading(page, period, data::GetBookFileTitle());
-  std::vector<int32_t> margins =
-      data::GetOptionCache().GetIntList(data::kOptPrintMargins, {10, 10, 10, 10});
-  margins.resize(4, 10);
-  output->Clear();
   List()->m_strPrintNote = CashLockPrintNote(page, period);
-  for (bool landscape : {false, true}) {
-    if (controls::IPrintTarget* target = output->Target(landscape))
-      List()->PrintToDocument(target, heading.c_str(), 0, 0, m_model.TextColumn(), landscape,
-                              margins[0], margins[1], margins[2], margins[3]);
-  }
+  printing::LayOutListForPrint(*output, *List(), heading, m_model.TextColumn(),
+                               printing::ListPrintMargins());
   if (withDocuments) {
     std::vector<std::string> titles;
     std::vector<int> pages;
@@ -470,12 +466,7 @@ void CBuchenDlg::PrintList(bool withDocuments) {
 
 void CBuchenDlg::OnExportCsv() {
   if (!List()) return;
-  const std::string name = PageAccountName(PageAccount()) + ".csv";
-  const std::string path = foundation::AskCsvExportFileName(name, "");
-  if (path.empty()) return;
-  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
-  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
-  List()->ExportQuotedText(path.c_str(), 0, separator);
+  controls::ExportListAsCsv(*List(), PageAccountName(PageAccount()) + ".csv");
 }
 
 void CBuchenDlg::OnToggleColumn(unsigned command) {
@@ -498,11 +489,10 @@ void CBuchenDlg::OnToggleColumn(unsigned command) {
       m_nShortDate = !m_nShortDate;
       settings.PutGlobalInt("ShortDate", m_nShortDate);
       const int width = m_nShortDate ? 8 : 13;
-      if (!m_aStoredWidths.empty()) m_aStoredWidths[kColDate] = width;
-      if (!m_aShownWidths.empty()) m_aShownWidths[0] = width;
+      m_widths.SetWidth(kColDate, width);
       m_model.SetSettings(
           {m_nUsesVat, m_nCostColumn, m_nShowDocument, m_nShortDate, m_nShowText, m_nShowNet});
-      if (List()) List()->SetColumnCharWidths(m_model.TextColumn(), m_aShownWidths.data());
+      if (List()) List()->SetColumnCharWidths(m_model.TextColumn(), m_widths.Shown().data());
       RebuildList();
       UpdateBalancesAndTotals();
       return;

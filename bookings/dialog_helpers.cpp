@@ -22,26 +22,6 @@
 
 namespace bookings {
 
-void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text) {
-  if (QWidget* control = dialog.GetDlgItem(id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-std::string GetItemText(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  return control ? ui::GetWindowCaption(control) : std::string();
-}
-
-void ShowItem(ui::CNewDialog& dialog, int id, bool show) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setVisible(show);
-}
-
-void EnableItem(ui::CNewDialog& dialog, int id, bool enable) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(enable);
-}
-
 void FocusItem(ui::CNewDialog& dialog, int id) {
   QWidget* control = dialog.GetDlgItem(id);
   if (!control) return;

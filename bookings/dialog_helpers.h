@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/framework/template_controls.h"
+
 namespace ui {
 class CNewDialog;
 }
 
 namespace bookings {
 
-void SetItemText(ui::CNewDialog& dialog, int id, const std::string& text);
-std::string GetItemText(const ui::CNewDialog& dialog, int id);
-void ShowItem(ui::CNewDialog& dialog, int id, bool show);
-void EnableItem(ui::CNewDialog& dialog, int id, bool enable);
+// Captions, visibility and state of controls by id (ui/framework/template_controls.h).
+using ui::EnableItem;
+using ui::GetItemText;
+using ui::SetItemText;
+using ui::ShowItem;
 // Gives control `id` the focus and selects an edit's text.
 void FocusItem(ui::CNewDialog& dialog, int id);
 

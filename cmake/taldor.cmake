@@ -20,8 +20,23 @@ function(taldor_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(ARG_QT)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+    taldor_automoc(${target} ${sources} ${headers})
   endif()
+endfunction()
+
+# taldor_automoc(<target> <files...>)
+# Turns on moc/rcc for a target whose files are globbed. With Ninja, moc
+# reruns only when a file it scanned before or the folder's list files
+# change, so a new file with Q_OBJECT would go unseen. The target's file
+# list is therefore written (only when it changes) into a small list file
+# that the folder includes: a new or removed file makes moc rescan.
+function(taldor_automoc target)
+  list(JOIN ARGN "\n#   " files)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_files.cmake)
+  file(CONFIGURE OUTPUT ${list_file}
+    CONTENT "# Files of ${target} seen by moc (written by taldor_automoc):\n#   ${files}\n")
+  include(${list_file})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
 # taldor_test(<name> [QT] DEPS <targets...>)
@@ -45,7 +60,7 @@ function(taldor_test name)
   # expand to an if/else, which GCC reports as a dangling else.
   target_compile_options(${name} PRIVATE -Wno-dangling-else)
   if(ARG_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    taldor_automoc(${name} ${sources})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -12,6 +12,7 @@
 #include "data/book_file.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/file_replace.h"
@@ -28,8 +29,8 @@ constexpr unsigned kTextNoBookInContainer = 416;
 constexpr unsigned kTextCannotUnpackBook = 417;
 constexpr unsigned kTextTargetIsOpenBook = 30950;
 constexpr unsigned kTextReplaceExistingBook = 30951;
-constexpr unsigned kMbYesNo = 0x4;
-constexpr unsigned kMbIconQuestion = 0x20;
+using foundation::kMbIconQuestion;
+using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
 
 constexpr uint64_t kDefaultEntryLimit = uint64_t{2} << 30;  // 2 GiB

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/message_box_flags.h"
+
 namespace data {
 
 // Message-box flags used by this layer (the values of the message box).
-inline constexpr unsigned kMbOk = 0x0;
-inline constexpr unsigned kMbOkCancel = 0x1;
-inline constexpr unsigned kMbIconWarning = 0x30;
-inline constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
+using foundation::kMbIconWarning;
+using foundation::kMbOk;
+using foundation::kMbOkCancel;
 inline constexpr int kIdOk = 1;
 
 // What the new-book dialog chose.

@@ -6,6 +6,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
@@ -13,7 +14,7 @@ namespace data {
 namespace {
 
 constexpr unsigned kMsgPeriodLocked = 355;
-constexpr unsigned kMbIconExclamation = 0x30;
+using foundation::kMbIconWarning;
 
 bool TouchesAccount(const CBuchung& booking, int32_t account) {
   return booking.m_financeAccount == account || booking.m_bookingAccount == account;
@@ -26,7 +27,7 @@ bool NotAfter(const foundation::CDate& date, const foundation::CDate& limit) {
 void ShowLockMessage(const foundation::CDate& lockDate) {
   std::string text;
   foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
-  foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 // The period lock's date while the lock mode is on, else the empty date.

@@ -12,6 +12,7 @@
 #include "data/eu_country.h"
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 #include "foundation/user_interface.h"
@@ -22,7 +23,8 @@ namespace data {
 namespace {
 
 constexpr unsigned kMsgAccountNotFound = 153;
-constexpr unsigned kMbOkCancelQuestion = 0x21;  // MB_OKCANCEL | MB_ICONQUESTION
+constexpr unsigned kMbOkCancelQuestion =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion;  // MB_OKCANCEL | MB_ICONQUESTION
 constexpr int kButtonOk = 1;
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

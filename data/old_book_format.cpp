@@ -10,6 +10,7 @@
 
 #include "data/option_cache.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -43,7 +44,7 @@ struct SymbolIndex {
 constexpr SymbolIndex kIndex;
 
 const std::string kEmpty;
-constexpr unsigned kMbIconExclamation = 0x30;
+using foundation::kMbIconWarning;
 
 // What the cell setter stores for a value read from a file.
 std::string EscapeCell(std::string_view value) {
@@ -92,7 +93,7 @@ std::vector<std::string_view> SplitView(std::string_view text, char separator) {
 void ShowTooLarge(const std::string& path) {
   std::string text;
   foundation::FormatTranslatedString(text, kOldBookTooLargeMessage, path);
-  foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 // The day on which an old bank account's fetch date defaults, fixed at the

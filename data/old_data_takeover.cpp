@@ -11,6 +11,7 @@
 #include "foundation/amounts.h"
 #include "foundation/containers_small.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
@@ -18,7 +19,7 @@
 namespace data {
 namespace {
 
-constexpr unsigned kMbIconExclamation = 0x30;
+using foundation::kMbIconWarning;
 constexpr unsigned kTextAccountsDone = 186;
 constexpr unsigned kTextBookingsDone = 187;
 constexpr unsigned kTextTransactionsDone = 188;
@@ -371,7 +372,7 @@ int COldDataTakeover::Finish() {
   if (worker_.joinable()) worker_.join();
   if (flags_.rulesLeftOut.load() > 0) {
     foundation::UserInterface().ShowMessage(
-        foundation::ConstructTranslatedString(kRulesLeftOutMessage), kMbIconExclamation);
+        foundation::ConstructTranslatedString(kRulesLeftOutMessage), kMbIconWarning);
   }
   if (flags_.cancel.load() != 0 || flags_.failed.load() != 0) return kResultCancel;
   return kResultOk;

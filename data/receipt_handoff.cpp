@@ -8,6 +8,7 @@
 #include "data/booking.h"
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
@@ -19,7 +20,7 @@ namespace data {
 namespace {
 
 constexpr unsigned kMsgReceiptProgramMissing = 427;
-constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
 
 // The booking text on one line: "\r" removed, "\n" replaced by a blank.
 std::string OneLine(const std::string& text) {

@@ -16,10 +16,11 @@
 #include "evaluations/page_common.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/file_dialogs.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "platform/codepage.h"
 #include "printing/core/print_documents.h"
-#include "printing/print_page.h"
+#include "printing/page_print_output.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -38,9 +39,7 @@ constexpr unsigned kTextFirstTotalsTitle = 4228;  // "Kontensummen Einnahmen", t
 constexpr unsigned kTextCsvFiles = 136;
 constexpr unsigned kTextCsvWritten = 138;
 constexpr unsigned kTextTotalsFileName = 178;
-constexpr unsigned kStyleInformation = 64;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kCmdSearchResults = 32897;
 constexpr unsigned kAccountSymbolsBitmap = 162;
 constexpr unsigned kMenuShowBookings = 231;
@@ -71,9 +70,7 @@ CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, par
   AddBarButton(kCmdTotalsOptions, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdTotalsOutput, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdTotalsOutput);
   m_nPeriodKeys = 1;
 }
 
@@ -84,9 +81,7 @@ bool CSummenDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdTotalsOptions, kMenuTotalsOptions);
   SetBarButtonMenu(kCmdTotalsShowBookings, kMenuShowBookings);
   SetBarButtonMenu(kCmdTotalsOutput, kMenuOutput);
-  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsPeriod))) {
-    caption->m_bArrows = true;
-  }
+  SetCaptionArrows(kIdTotalsPeriod, true);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
   }
@@ -147,8 +142,8 @@ void CSummenDlg::SelectTab(int tab) {
     m_aExcluded = excluded;
     ComputeTotals();
   }
-  ShowPageControl(this, kIdTotalsAccount, state.tab != 3);
-  ShowPageControl(this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
+  ui::ShowItem(*this, kIdTotalsAccount, state.tab != 3);
+  ui::ShowItem(*this, kIdTotalsGrossNet, state.tab != 3 && m_bVat);
   BuildReport();
 }
 
@@ -184,8 +179,8 @@ std::string CSummenDlg::AccountName() const {
 }
 
 void CSummenDlg::UpdatePeriodCaption() {
-  SetPageText(
-      this, kIdTotalsPeriod,
+  ui::SetItemText(
+      *this, kIdTotalsPeriod,
       "<h1>" + AccountName() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
 }
 
@@ -200,7 +195,7 @@ void CSummenDlg::UpdateAccountCaption() {
            (index >= 0 ? cache.GetAt(index).name : std::string());
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetPageText(this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
+  ui::SetItemText(*this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -270,29 +265,25 @@ void CSummenDlg::OnPrint() {
   const std::string title = AccountName() + " " + foundation::GetSharedPeriod().Format() + "  (" +
                             data::GetBookFileTitle() + ")";
   const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
+  printing::IPagePrintOutput& output = *printing::GetPagePrintOutput();
+  output.Clear();
   printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
   printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
-  portrait.Clear();
-  landscape.Clear();
   m_pReport->LayoutPrintPages(portrait, false, title, margins.left, margins.top, margins.right,
                               margins.bottom);
   m_pReport->LayoutPrintPages(landscape, true, title, margins.left, margins.top, margins.right,
                               margins.bottom);
-  printing::PrintPageState& printState = printing::GetPrintPageState();
-  printState.landscape = 0;
-  printState.printAtOnce = 0;
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  output.ShowPrintPage(this, false);
 }
 
 void CSummenDlg::OnPeriodCaptionClicked() {
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsPeriod));
-  if (caption && caption->m_nArrowDown >= 0) {
-    m_nStepDirection = caption->m_nArrowDown;
-    caption->m_nArrowDown = -1;
+  QPoint point;
+  const int arrow = TakeCaptionArrow(kIdTotalsPeriod, point);
+  if (arrow >= 0) {
+    m_nStepDirection = arrow;
     StepPeriod();
     return;
   }
-  const QPoint point = caption ? caption->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
   if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y()))
     OnPeriodStepped();
 }

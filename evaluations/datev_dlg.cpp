@@ -7,6 +7,7 @@
 #include "evaluations/datev_dlg_options.h"
 #include "evaluations/datev_dlg_rules.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -27,7 +28,7 @@ constexpr unsigned kTextLock = 526;
 constexpr unsigned kTextTab = 4360;
 constexpr unsigned kTextSemicolon = 4361;
 constexpr unsigned kTextLengthBase = 4332;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr const char* kSeparatorSetting = "Trennzeichen";
 
 void SetText(ui::CNewDialog& dialog, int id, const std::string& text) {

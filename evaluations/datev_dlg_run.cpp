@@ -10,6 +10,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -24,8 +25,8 @@ constexpr unsigned kTextExported = 264;
 constexpr unsigned kTextMailSubject = 266;
 constexpr unsigned kTextRenamed = 463;
 constexpr unsigned kTextMailBody = 464;
-constexpr unsigned kStyleWarning = 0x30;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleWarning = foundation::kMbIconWarning;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 
 bool HasExtfPrefix(const std::string& fileName) {
   if (fileName.size() < 5) return false;

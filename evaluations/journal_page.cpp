@@ -1,6 +1,5 @@
 #include "evaluations/journal_page.h"
 
-#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -17,12 +16,14 @@
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "evaluations/datev_dlg_run.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/new_frame.h"
@@ -32,7 +33,8 @@ namespace evaluations {
 namespace {
 
 constexpr unsigned kIdsDeleteQuestion = 164;
-constexpr unsigned kStyleOkCancelWarningSecond = 305;
+constexpr unsigned kStyleOkCancelWarningSecond =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
@@ -88,21 +90,12 @@ CJournalDlg::CJournalDlg(QWidget* parent) : ui::CBasicDlg(kDlgJournalPage, paren
   AddBarButton(0, 0, 0);
   AddBarButton(kJournalCmdViewMenu, ui::kBarButtonNoImage | 2, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kJournalCmdFullScreen, 2, 1);
-  AddBarButton(kJournalCmdOutput, 2, 1);
-  AddBarButton(kJournalCmdAppInfo, 2, 1);
+  AddRightBarButtons(kJournalCmdOutput);
   m_nPeriodKeys = 1;
 }
 
 CJournalDlg::~CJournalDlg() {
-  if (!m_bCreated || !m_pList) return;
-  std::vector<uint32_t> counts(m_aShownWidths.begin(), m_aShownWidths.end());
-  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
-    const auto& shown = m_model.ShownColumns();
-    for (size_t i = 0; i < shown.size() && i < counts.size(); ++i)
-      m_aStoredWidths[static_cast<size_t>(shown[i])] = static_cast<int>(counts[i]);
-    foundation::CStammdaten().PutListColumnWidths(kJournalListWidthsId, m_aStoredWidths);
-  }
+  if (m_bCreated && m_pList) m_widths.Keep(*m_pList);
 }
 
 bool CJournalDlg::OnInitDialog() {
@@ -112,30 +105,17 @@ bool CJournalDlg::OnInitDialog() {
   SetBarButtonMenu(kJournalCmdOutput, kMenuJournalOutput);
   SetBarButtonMenu(kJournalCmdViewMenu, kMenuJournalView);
 
-  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdJournalHeader)))
-    header->m_bArrows = Mode() == kJournalModePeriod;
+  SetCaptionArrows(kIdJournalHeader, Mode() == kJournalModePeriod);
 
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdJournalList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdJournalList, this)) m_pList->InitList(false);
-  }
-  m_pTotals = dynamic_cast<controls::CColumnWnd*>(m_pList->m_pColumnWnd);
-  if (!m_pTotals) {
-    m_pTotals = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(kIdJournalTotals));
-    if (m_pTotals) {
-      m_pList->m_pColumnWnd = m_pTotals;
-      m_pTotals->AttachBelowList(m_pList);
-    }
-  }
-  m_pList->m_bColorTags = true;
-  // Same-day bookings keep their entry order under a date sort.
-  m_pList->m_bTieBreak = true;
   // DATEV is a German format: other languages get the text export in the
   // list's menu instead.
-  m_pList->m_nMenuId = foundation::g_nLanguage == 0 ? kMenuJournalListGerman : kMenuJournalList;
-  m_pList->m_bMenusThroughFrame = true;
-  m_pList->m_pCommandTarget = this;
+  const controls::PageList parts = controls::SetUpPageList(
+      this, kIdJournalList, kIdJournalTotals,
+      foundation::g_nLanguage == 0 ? kMenuJournalListGerman : kMenuJournalList);
+  m_pList = parts.list;
+  m_pTotals = parts.band;
+  // Same-day bookings keep their entry order under a date sort.
+  m_pList->m_bTieBreak = true;
   m_pList->SetKeyCommand(controls::kVkReturn, kJournalCmdEdit);
   m_pList->SetKeyCommand(controls::kVkDelete, kJournalCmdDelete);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
@@ -162,12 +142,8 @@ bool CJournalDlg::OnInitDialog() {
 
 void CJournalDlg::SetupColumns() {
   m_model.SetColumns(m_nUsesVat != 0, m_nUsesVat != 0 && m_nShowNet != 0);
-  const std::vector<int> defaults = DefaultJournalColumnWidths();
-  foundation::CStammdaten().GetListColumnWidths(kJournalListWidthsId, m_aStoredWidths, defaults);
-  if (m_aStoredWidths.size() < defaults.size()) m_aStoredWidths.resize(defaults.size(), 10);
   const auto& shown = m_model.ShownColumns();
-  m_aShownWidths.clear();
-  for (int type : shown) m_aShownWidths.push_back(m_aStoredWidths[static_cast<size_t>(type)]);
+  m_widths.Load(kJournalListWidthsId, DefaultJournalColumnWidths(), shown);
   if (!m_pList) return;
   m_pList->SetColumnCount(static_cast<int>(shown.size()));
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -176,7 +152,7 @@ void CJournalDlg::SetupColumns() {
                            kIdsJournalColumnTitleBase + static_cast<unsigned>(type),
                            JournalColumnAlignment(type), JournalColumnSortType(type));
   }
-  m_pList->SetColumnCharWidths(m_model.PositionOf(kJournalColText), m_aShownWidths.data());
+  m_pList->SetColumnCharWidths(m_model.PositionOf(kJournalColText), m_widths.Shown().data());
 }
 
 void CJournalDlg::FillList() {
@@ -201,26 +177,16 @@ int CJournalDlg::SetBookingRow(const data::CBuchung& booking, int row) {
 
 void CJournalDlg::UpdateTotals() {
   if (!m_pList) return;
-  int selected = 0;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) ++selected;
-  }
+  const int selected = static_cast<int>(controls::SelectedRows(m_pList).size());
   m_totals = m_model.Totals(m_pList->GetItemCount(), selected, [this](int column, bool only) {
     return m_pList->SumColumn(column, only);
   });
-  if (m_pTotals) {
-    for (size_t i = 0; i < m_totals.size(); ++i)
-      m_pTotals->SetText(static_cast<int>(i), m_totals[i]);
-    m_pTotals->repaint();
-  }
+  controls::ShowTotals(m_pTotals, m_totals);
 }
 
 void CJournalDlg::UpdateTitle() {
   m_model.SetPeriod(foundation::GetSharedPeriod());
-  if (QWidget* header = GetDlgItem(kIdJournalHeader)) {
-    ui::SetWindowCaption(header, m_model.HeaderMarkup());
-    header->update();
-  }
+  ui::SetItemText(*this, kIdJournalHeader, m_model.HeaderMarkup());
 }
 
 std::string CJournalDlg::GetPrintTitle() const {
@@ -229,22 +195,9 @@ std::string CJournalDlg::GetPrintTitle() const {
   return model.PrintTitle(data::GetBookFileTitle());
 }
 
-std::vector<uint32_t> CJournalDlg::SelectedIds() const {
-  std::vector<uint32_t> ids;
-  if (!m_pList) return ids;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) ids.push_back(m_pList->GetItemData(row));
-  }
-  return ids;
-}
+std::vector<uint32_t> CJournalDlg::SelectedIds() const { return controls::SelectedIds(m_pList); }
 
-int CJournalDlg::FirstSelectedRow() const {
-  if (!m_pList) return -1;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) return row;
-  }
-  return -1;
-}
+int CJournalDlg::FirstSelectedRow() const { return controls::FirstSelectedRow(m_pList); }
 
 void CJournalDlg::AfterPeriodChange() {
   UpdateTitle();
@@ -260,15 +213,7 @@ void CJournalDlg::OnHeaderClicked() {
     return;
   }
   if (Mode() != kJournalModePeriod) return;
-  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdJournalHeader));
-  if (header && header->m_nArrowDown >= 0) {
-    const bool forward = header->m_nArrowDown == 1;
-    header->m_nArrowDown = -1;
-    if (foundation::GetSharedPeriod().Step(forward)) AfterPeriodChange();
-    return;
-  }
-  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-  if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y()))
+  if (ChangePeriodByCaption(kIdJournalHeader, foundation::GetSharedPeriod(), 3))
     AfterPeriodChange();
 }
 
@@ -403,9 +348,8 @@ void CJournalDlg::OnBankItem() {
   if (booking.m_reserved != 0 || booking.m_bankItemId == 0) return;
   banking::CBankingItem item;
   if (!data::GetBookStore().LoadRecord(item, booking.m_bankItemId)) return;
-  QMessageBox::information(
-      this, QString(),
-      QString::fromStdString(item.GetCounterpartyName() + "\n" + item.GetPurpose()));
+  foundation::UserInterface().ShowMessage(item.GetCounterpartyName() + "<br>" + item.GetPurpose(),
+                                          foundation::kMbIconInformation);
 }
 
 bool CJournalDlg::OnCommand(unsigned id) {

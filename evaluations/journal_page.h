@@ -11,6 +11,7 @@
 
 #include "evaluations/core/journal_model.h"
 #include "evaluations/journal_output.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
 
 namespace data {
@@ -57,11 +58,9 @@ enum JournalPageCommand : unsigned {
   kJournalCmdViewMenu = 32961,
   kJournalCmdShowDocument = 32991,
   kJournalCmdPrintWithDocuments = 32992,
-  kJournalCmdFullScreen = 33016,
   kJournalCmdGdpduExport = 33035,
   kJournalCmdMark = 33037,
   kJournalCmdShow = 33039,
-  kJournalCmdAppInfo = 57664,
 };
 
 class CJournalDlg : public ui::CBasicDlg {
@@ -110,8 +109,7 @@ class CJournalDlg : public ui::CBasicDlg {
 
   int m_nUsesVat = 1;
   int m_nShowNet = 1;
-  std::vector<int> m_aStoredWidths;
-  std::vector<int> m_aShownWidths;
+  controls::PageColumnWidths m_widths;
 
  private:
   void AfterPeriodChange();

@@ -19,10 +19,12 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
+#include "printing/page_print_output.h"
 #include "ui/controls/core/owner_data_export.h"
 #include "ui/controls/owner_data_list.h"
 
@@ -33,9 +35,10 @@ constexpr unsigned kIdsDocumentCaption = 428;
 constexpr unsigned kIdsJournalFileName = 278;
 constexpr unsigned kIdsTextExportDone = 276;
 constexpr unsigned kIdsTextExportMailBody = 275;
-constexpr unsigned kStyleInformation = 64;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kIdsUnbookedBankItems = 368;
-constexpr unsigned kStyleOkCancelWarning = 305;
+constexpr unsigned kStyleOkCancelWarning =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kAnswerOk = 1;
 
 // The book's file name up to its first ".", followed by ".txt".
@@ -67,19 +70,11 @@ std::vector<int32_t> ListedIds(const ui::CNewListCtrl6& list) {
 }  // namespace
 
 void CJournalDlg::OnPrint(bool withDocuments) {
-  IJournalPrintOutput* output = GetJournalPrintOutput();
+  printing::IPagePrintOutput* output = printing::GetPagePrintOutput();
   if (!output || !List()) return;
-  const std::string title = GetPrintTitle();
-  std::vector<int32_t> margins =
-      data::GetOptionCache().GetIntList(data::kOptPrintMargins, {10, 10, 10, 10});
-  margins.resize(4, 10);
-  output->Clear();
   const int stretch = static_cast<int>(Model().ShownColumns().size()) - 1;
-  for (bool landscape : {false, true}) {
-    if (controls::IPrintTarget* target = output->Target(landscape))
-      List()->PrintToDocument(target, title.c_str(), 0, 0, stretch, landscape, margins[0],
-                              margins[1], margins[2], margins[3]);
-  }
+  printing::LayOutListForPrint(*output, *List(), GetPrintTitle(), stretch,
+                               printing::ListPrintMargins());
   if (withDocuments) {
     std::vector<std::string> titles;
     std::vector<int> pages;
@@ -102,7 +97,7 @@ void CJournalDlg::OnPrint(bool withDocuments) {
     }
     if (!titles.empty()) output->SetBookmarks(titles, pages);
   }
-  output->ShowPrintPage(this);
+  output->ShowPrintPage(this, false);
 }
 
 void CJournalDlg::OnListFileExport() {

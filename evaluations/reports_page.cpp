@@ -26,6 +26,7 @@
 #include "printing/print_page.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
@@ -33,6 +34,7 @@
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
 #include "ui/framework/new_frame.h"
+#include "ui/framework/page_menus.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
@@ -48,8 +50,6 @@ constexpr unsigned kTextProfitLoss = 396;
 constexpr unsigned kTextVat = 373;
 constexpr unsigned kTextGross = 516;
 constexpr unsigned kTextFirstTab = 4584;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuNetGross = 251;
 constexpr unsigned kMenuReportContext = 194;
@@ -103,9 +103,7 @@ CReportDlg::CReportDlg(QWidget* parent) : ui::CBasicDlg(kReportsPageTemplate, pa
     AddBarButton(0, 0, 0);
   }
   AddBarButton(kCmdChooseAccounts, 2, 1);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdReportPrint, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdReportPrint);
   m_nPeriodKeys = 1;
 }
 
@@ -117,8 +115,7 @@ bool CReportDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdNetGrossMenu, kMenuNetGross);
   SetBarButtonMenu(kCmdMonthsMenu, ui::kPageBuiltMenu);
 
-  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader)))
-    header->m_bArrows = true;
+  SetCaptionArrows(kIdReportHeader, true);
 
   std::string tabs;
   for (size_t i = 0; i < m_aTypes.size(); ++i) {
@@ -130,14 +127,10 @@ bool CReportDlg::OnInitDialog() {
     for (size_t i = 0; i < m_aTypes.size() && i < 30; ++i)
       strip->m_aTabColor[i] = kTabColors[m_aTypes[i]];
   } else {
-    SetPageText(this, kIdReportTabs, "<tab>" + tabs);
+    ui::SetItemText(*this, kIdReportTabs, "<tab>" + tabs);
   }
 
-  m_pMonths = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdMonthsTable));
-  if (!m_pMonths) {
-    m_pMonths = new ui::CNewListCtrl6(this);
-    if (!m_pMonths->SubclassDlgItem(kIdMonthsTable, this)) m_pMonths->InitList(false);
-  }
+  m_pMonths = controls::SetUpPageList(this, kIdMonthsTable, 0, ui::kAskParentMenu).list;
   if (!m_pMonths->m_pColumnWnd) {
     QWidget* item = GetDlgItem(kIdMonthsTotals);
     auto* totals = dynamic_cast<controls::CColumnWnd*>(item);
@@ -155,9 +148,6 @@ bool CReportDlg::OnInitDialog() {
       totals->AttachBelowList(m_pMonths);
     }
   }
-  m_pMonths->m_bColorTags = true;
-  m_pMonths->m_pCommandTarget = this;
-  m_pMonths->m_nMenuId = ui::kAskParentMenu;
   connect(m_pMonths, &ui::CNewListCtrl6::ContextMenuAsked, this,
           [this](int, QPoint point) { ShowMonthMenu(point.x(), point.y()); });
   connect(m_pMonths, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
@@ -204,11 +194,11 @@ void CReportDlg::SelectReportType(int type) {
   BuildReport();
   UpdateHeader();
   const bool months = type == kReportMonths;
-  ShowPageControl(this, kIdReportControl, !months);
-  ShowPageControl(this, kIdMonthsTable, months);
-  ShowPageControl(this, kIdMonthsTotals, months);
-  ShowPageControl(this, kIdReportAccount, IsBookingReport(type));
-  ShowPageControl(this, kIdIncomeExpense, months);
+  ui::ShowItem(*this, kIdReportControl, !months);
+  ui::ShowItem(*this, kIdMonthsTable, months);
+  ui::ShowItem(*this, kIdMonthsTotals, months);
+  ui::ShowItem(*this, kIdReportAccount, IsBookingReport(type));
+  ui::ShowItem(*this, kIdIncomeExpense, months);
   UpdateBarButtons();
 }
 
@@ -339,7 +329,7 @@ void CReportDlg::UpdateHeader() {
       }
       break;
   }
-  SetPageText(this, kIdReportHeader, "<h1>" + name + "   <link>" + link + "</link>");
+  ui::SetItemText(*this, kIdReportHeader, "<h1>" + name + "   <link>" + link + "</link>");
 }
 
 void CReportDlg::UpdateAccountCaption() {
@@ -353,7 +343,7 @@ void CReportDlg::UpdateAccountCaption() {
     text = data::FormatAccountNumber(account) + " " + name;
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetPageText(this, kIdReportAccount, "<h1><link>" + text + "</link>");
+  ui::SetItemText(*this, kIdReportAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -362,8 +352,8 @@ void CReportDlg::UpdateAccountCaption() {
 
 void CReportDlg::UpdateIncomeExpenseCaption() {
   const bool expenses = GetReportsPageState().monthsKind == 2;
-  SetPageText(
-      this, kIdIncomeExpense,
+  ui::SetItemText(
+      *this, kIdIncomeExpense,
       "<h1><link>" + (expenses ? ExpensesCaption() : ReportText(kTextIncomeCaption)) + "</link>");
 }
 
@@ -399,16 +389,15 @@ void CReportDlg::OnTabSelected() {
 }
 
 void CReportDlg::OnHeaderClicked() {
-  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdReportHeader));
-  if (header && header->m_nArrowDown >= 0) {
-    m_nStepDirection = header->m_nArrowDown;
-    header->m_nArrowDown = -1;
+  QPoint point;
+  const int arrow = TakeCaptionArrow(kIdReportHeader, point);
+  if (arrow >= 0) {
+    m_nStepDirection = arrow;
     ui::PostCommand(this, kCmdPeriodStep);
     return;
   }
   if (GetReportsPageState().type == kReportMonths) {
     ReportsPageState& state = GetReportsPageState();
-    const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
     ui::CPopupMenuBuilder menu;
     for (int year = state.monthsYear - 10; year <= state.monthsYear; ++year)
       menu.AddTextItem(std::to_string(year), -1, static_cast<unsigned>(year));
@@ -420,7 +409,6 @@ void CReportDlg::OnHeaderClicked() {
     }
     return;
   }
-  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
   if (foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y())) {
     BuildReport();
     UpdateHeader();

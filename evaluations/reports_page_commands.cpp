@@ -14,8 +14,10 @@
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "printing/core/print_documents.h"
+#include "printing/page_print_output.h"
 #include "printing/print_page.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -35,30 +37,24 @@ bool IsBookingReport(int type) { return type >= kReportIncome && type <= kReport
 
 void CReportDlg::OnPrint() {
   const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
-  printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
-  printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
-  portrait.Clear();
-  landscape.Clear();
-  printing::PrintPageState& printState = printing::GetPrintPageState();
-  if (GetReportsPageState().type == kReportMonths) {
+  printing::IPagePrintOutput& output = *printing::GetPagePrintOutput();
+  output.Clear();
+  const bool months = GetReportsPageState().type == kReportMonths;
+  if (months) {
     if (!m_pMonths) return;
     const std::string title = ui::GetWindowTextWithoutMarkup(GetDlgItem(kIdReportHeader));
-    for (bool turned : {false, true}) {
-      m_pMonths->PrintToDocument(turned ? &landscape : &portrait, title.c_str(), 0, 0, 1, turned,
-                                 margins.left, margins.top, margins.right, margins.bottom);
-    }
-    printState.landscape = 1;
-    printState.zoom = 0;
+    printing::LayOutListForPrint(output, *m_pMonths, title, 1, margins);
+    printing::GetPrintPageState().zoom = 0;
   } else {
     if (!m_pReport) return;
+    printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
+    printing::CPrintDocument& landscape = printing::GetLandscapePrintDocument();
     m_pReport->LayoutPrintPages(portrait, false, m_strPrintTitle, margins.left, margins.top,
                                 margins.right, margins.bottom);
     m_pReport->LayoutPrintPages(landscape, true, m_strPrintTitle, margins.left, margins.top,
                                 margins.right, margins.bottom);
-    printState.landscape = 0;
   }
-  printState.printAtOnce = 0;
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  output.ShowPrintPage(this, months);
 }
 
 void CReportDlg::OnSaveMossCsv() {
@@ -115,12 +111,7 @@ void CReportDlg::OnShowBookings(bool previousYear) {
   if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, command);
 }
 
-int CReportDlg::FirstMonthsRow() const {
-  if (!m_pMonths) return -1;
-  for (int row = 0; row < m_pMonths->GetItemCount(); ++row)
-    if (m_pMonths->IsRowSelected(row)) return row;
-  return -1;
-}
+int CReportDlg::FirstMonthsRow() const { return controls::FirstSelectedRow(m_pMonths); }
 
 void CReportDlg::OnShowMonthBookings() {
   if (GetReportsPageState().type != kReportMonths) return;

@@ -36,8 +36,6 @@ constexpr unsigned kTextAllAccounts = 171;
 constexpr unsigned kTextResultNote = 351;
 constexpr unsigned kTextAccountGroup = 456;
 constexpr unsigned kTextYearTotals = 517;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kCmdSearchResults = 32897;
 constexpr unsigned kCmdSelectionPage = 33012;
 constexpr unsigned kAccountSymbolsBitmap = 162;
@@ -81,9 +79,7 @@ CStatistikDlg::CStatistikDlg(QWidget* parent) : ui::CBasicDlg(kStatisticsPageTem
   AddBarButton(kCmdStatOptions, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdStatPrint, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdStatPrint);
   m_nPeriodKeys = 1;
 }
 
@@ -92,8 +88,7 @@ CStatistikDlg::~CStatistikDlg() = default;
 bool CStatistikDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdStatOptions, kMenuStatOptions);
-  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatCaption)))
-    caption->m_bArrows = true;
+  SetCaptionArrows(kIdStatCaption, true);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)))
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
   if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdStatTabs))) {
@@ -104,7 +99,7 @@ bool CStatistikDlg::OnInitDialog() {
     strip->m_bFlat = 1;
     strip->m_nSelected = m_bNet ? 1 : 0;
   }
-  ShowPageControl(this, kIdStatGrossNet, m_bVat);
+  ui::ShowItem(*this, kIdStatGrossNet, m_bVat);
   const platform::COLORREF back = m_crOuterBack;
   m_pLine = new CLineStatCtrl(this);
   m_pLine->SubclassDlgItem(kIdStatLineChart, this);
@@ -167,11 +162,11 @@ void CStatistikDlg::Recompute() {
   else
     BuildMonthlyCharts();
   const bool pie = IsDistribution(tab);
-  ShowPageControl(this, kIdStatLineChart, !pie);
-  ShowPageControl(this, kIdStatPie, pie);
-  ShowPageControl(this, kIdStatLegend, pie && !m_bNoData);
-  ShowPageControl(this, kIdStatNoData, pie && m_bNoData);
-  ShowPageControl(this, kIdStatNote, !pie);
+  ui::ShowItem(*this, kIdStatLineChart, !pie);
+  ui::ShowItem(*this, kIdStatPie, pie);
+  ui::ShowItem(*this, kIdStatLegend, pie && !m_bNoData);
+  ui::ShowItem(*this, kIdStatNoData, pie && m_bNoData);
+  ui::ShowItem(*this, kIdStatNote, !pie);
 }
 
 void CStatistikDlg::BuildMonthlyCharts() {
@@ -182,10 +177,10 @@ void CStatistikDlg::BuildMonthlyCharts() {
   m_pLine->ResetSeries();
   for (const CStatSeries& series : MonthlySeries(tab, figures, year, Note()))
     m_pLine->AddSeries(series);
-  SetPageText(this, kIdStatNote,
-              tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
-                                                          foundation::GetGlobalCurrency())
-                                 : Note());
+  ui::SetItemText(*this, kIdStatNote,
+                  tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
+                                                              foundation::GetGlobalCurrency())
+                                     : Note());
 }
 
 void CStatistikDlg::BuildYearsChart() {
@@ -193,7 +188,7 @@ void CStatistikDlg::BuildYearsChart() {
   m_pLine->ResetSeries();
   for (const CStatSeries& series : YearsSeries(Scope(), Today(), Note()))
     m_pLine->AddSeries(series);
-  SetPageText(this, kIdStatNote, Note());
+  ui::SetItemText(*this, kIdStatNote, Note());
 }
 
 void CStatistikDlg::BuildDistribution() {
@@ -210,18 +205,17 @@ void CStatistikDlg::BuildDistribution() {
 
 void CStatistikDlg::UpdatePeriodCaption() {
   const int tab = GetStatisticsPageState().tab;
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatCaption));
-  if (caption) caption->m_bArrows = tab != kStatYears;
+  SetCaptionArrows(kIdStatCaption, tab != kStatYears);
   if (tab == kStatYears) {
-    SetPageText(this, kIdStatCaption, "<h1>" + ReportText(kTextYearTotals));
+    ui::SetItemText(*this, kIdStatCaption, "<h1>" + ReportText(kTextYearTotals));
   } else if (IsDistribution(tab)) {
-    SetPageText(
-        this, kIdStatCaption,
+    ui::SetItemText(
+        *this, kIdStatCaption,
         "<h1>" + AccountLabel() + "   <link>" + foundation::GetSharedPeriod().Format() + "</link>");
   } else {
-    SetPageText(this, kIdStatCaption,
-                "<h1>" + AccountLabel() + "   <link>" +
-                    foundation::FormatText("%04d", StatisticsYear()) + "</link>");
+    ui::SetItemText(*this, kIdStatCaption,
+                    "<h1>" + AccountLabel() + "   <link>" +
+                        foundation::FormatText("%04d", StatisticsYear()) + "</link>");
   }
 }
 
@@ -236,7 +230,7 @@ void CStatistikDlg::UpdateAccountCaption() {
            (index >= 0 ? cache.GetAt(index).name : std::string());
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  SetPageText(this, kIdStatAccount, "<h1><link>" + text + "</link>");
+  ui::SetItemText(*this, kIdStatAccount, "<h1><link>" + text + "</link>");
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount))) {
     caption->m_nSymbol = symbol;
     caption->update();
@@ -315,16 +309,15 @@ void CStatistikDlg::OnShowBookings() {
 }
 
 void CStatistikDlg::OnCaptionClicked() {
-  auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatCaption));
-  if (caption && caption->m_nArrowDown >= 0) {
-    m_nStepDirection = caption->m_nArrowDown;
-    caption->m_nArrowDown = -1;
+  QPoint point;
+  const int arrow = TakeCaptionArrow(kIdStatCaption, point);
+  if (arrow >= 0) {
+    m_nStepDirection = arrow;
     ui::PostCommand(this, kCmdStatStep);
     return;
   }
   const int tab = GetStatisticsPageState().tab;
   if (tab == kStatYears) return;
-  const QPoint point = caption ? caption->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
   const bool changed =
       IsDistribution(tab)
           ? foundation::GetSharedPeriod().ChooseFromPopupMenu(this, 3, point.x(), point.y())

@@ -8,6 +8,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -15,7 +16,7 @@
 namespace app {
 namespace {
 
-constexpr unsigned kMbIconExclamation = 0x30;
+using foundation::kMbIconWarning;
 constexpr unsigned kIdsCannotOpenBook = 131;
 
 IBookCommandDialogs g_defaultDialogs;
@@ -43,7 +44,7 @@ bool OpenBookFromPath(const std::string& path) {
   if (!data::FileExistsByStatus(path)) {
     std::string text;
     foundation::FormatTranslatedString(text, kIdsCannotOpenBook, path);
-    foundation::UserInterface().ShowMessage(text, kMbIconExclamation);
+    foundation::UserInterface().ShowMessage(text, kMbIconWarning);
     return false;
   }
   std::string opened = path;

@@ -6,6 +6,7 @@
 #include "data/option_item.h"
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/trusted_time.h"
 #include "foundation/user_interface.h"
@@ -16,9 +17,9 @@ namespace {
 
 constexpr unsigned kTextCopy = 363;
 constexpr unsigned kTextSafetyCopyFailed = 30952;
-constexpr unsigned kMbYesNo = 0x4;
-constexpr unsigned kMbIconWarning = 0x30;
-constexpr unsigned kMbDefButton2 = 0x100;
+using foundation::kMbDefaultButton2;
+using foundation::kMbIconWarning;
+using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
 constexpr size_t kMaxLogo = 60000;
 
@@ -70,7 +71,7 @@ void WriteBookSettings(const BookSettings& s) {
       std::string question;
       foundation::FormatTranslatedString(question, kTextSafetyCopyFailed, copy);
       lockAllowed = foundation::UserInterface().ShowMessage(
-                        question, kMbYesNo | kMbIconWarning | kMbDefButton2) == kIdYes;
+                        question, kMbYesNo | kMbIconWarning | kMbDefaultButton2) == kIdYes;
     }
   }
 

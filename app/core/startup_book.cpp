@@ -10,6 +10,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
@@ -17,10 +18,10 @@
 namespace app {
 namespace {
 
-constexpr unsigned kMbOk = 0x0;
-constexpr unsigned kMbOkCancel = 0x1;
-constexpr unsigned kMbIconExclamation = 0x30;
-constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
+using foundation::kMbIconWarning;
+using foundation::kMbOk;
+using foundation::kMbOkCancel;
 constexpr int kIdOk = 1;
 constexpr unsigned kIdsCannotOpenBook = 131;
 constexpr unsigned kIdsProgramName = 133;
@@ -35,7 +36,7 @@ IStartupDialogs* g_dialogs = &g_defaultDialogs;
 bool ChooseOtherBook(std::string& path) {
   std::string text;
   foundation::FormatTranslatedString(text, kIdsCannotOpenBook, path);
-  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconExclamation);
+  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
   const std::string filter = foundation::ConstructTranslatedString(kIdsProgramName) +
                              "|*.tdr;*.tdrx;*.bhg|" +
                              foundation::ConstructTranslatedString(kIdsAllFiles) + " (*.*)|*.*||";
@@ -112,7 +113,7 @@ bool CreateDefaultBook(const std::string& name, const std::string& path) {
   if (data::CanOpenOrCreateFile(path) && data::CreateNewBookFile(path, -1, 1, "", -1)) return true;
   for (;;) {
     foundation::UserInterface().ShowMessage(
-        foundation::ConstructTranslatedString(kIdsCannotCreateBook), kMbOk | kMbIconExclamation);
+        foundation::ConstructTranslatedString(kIdsCannotCreateBook), kMbOk | kMbIconWarning);
     const std::string chosen = data::AskSaveBookFileAs(name);
     if (chosen.empty()) return false;
     if (data::CanOpenOrCreateFile(chosen) && data::CreateNewBookFile(chosen, -1, 1, "", -1)) {

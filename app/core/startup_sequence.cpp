@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
 namespace app {
 namespace {
 
-constexpr unsigned kMbYesNo = 0x4;
-constexpr unsigned kMbIconQuestion = 0x20;
+using foundation::kMbIconQuestion;
+using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
 constexpr int kDaysBetweenUpdateChecks = 3;
 

@@ -4,6 +4,7 @@
 
 #include "app/core/update_check.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/zip_archive.h"
@@ -11,12 +12,12 @@
 namespace app {
 namespace {
 
-constexpr unsigned kMbOk = 0x0;
-constexpr unsigned kMbOkCancel = 0x1;
-constexpr unsigned kMbYesNo = 0x4;
-constexpr unsigned kMbIconQuestion = 0x20;
-constexpr unsigned kMbIconInformation = 0x40;
-constexpr unsigned kMbDefButton2 = 0x100;
+using foundation::kMbDefaultButton2;
+using foundation::kMbIconInformation;
+using foundation::kMbIconQuestion;
+using foundation::kMbOk;
+using foundation::kMbOkCancel;
+using foundation::kMbYesNo;
 constexpr int kIdOk = 1;
 constexpr int kIdYes = 6;
 
@@ -61,7 +62,7 @@ bool RunAutomaticUpdateCheck(const std::string& updateFile, const std::string& p
     return false;
   if (server < 0) return false;
   if (ClassifyServerVersion(program.version, server) != UpdateVerdict::kNewRelease) return false;
-  if (ShowText(kMsgNewVersionFound, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) {
+  if (ShowText(kMsgNewVersionFound, kMbYesNo | kMbIconQuestion | kMbDefaultButton2) != kIdYes) {
     return false;
   }
   DownloadUpdateFile(updateFile, size, download);

@@ -4,6 +4,7 @@
 #include "banking/ui/booking_account_dlg.h"
 #include "data/book_file.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/dialog_results.h"
@@ -12,7 +13,7 @@ namespace banking {
 namespace {
 
 constexpr unsigned kTextAskSynchronize = 194;
-constexpr unsigned kStyleQuestionYesNo = 0x4 | 0x20;
+constexpr unsigned kStyleQuestionYesNo = foundation::kMbYesNo | foundation::kMbIconQuestion;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "banking/ui/fints_setup_dlg.h"
 #include "banking/ui/import_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "onlinebanking/fints_access.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr unsigned kTextPaypalMissing = 29134;
 constexpr unsigned kTextStripeMissing = 29253;
 constexpr unsigned kTextTanProcedureNumber = 29246;
-constexpr unsigned kStyleExclamation = 0x30;
+constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr int32_t kNewMt940Symbol = 5;
 constexpr int32_t kNewCsvSymbol = 57;
 

@@ -13,9 +13,11 @@
 #include "data/book_file.h"
 #include "data/record_store.h"
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/button_bar.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
@@ -28,9 +30,10 @@ constexpr unsigned kTextKindFirst = 4280;
 constexpr unsigned kTextAskDeleteAccounts = 197;
 constexpr unsigned kTextAskResync = 195;
 constexpr unsigned kTextSynchronized = 196;
-constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
-constexpr unsigned kStyleQuestionOkCancel = 0x1 | 0x20;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleWarnOkCancel =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
+constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr int kReplyOk = 1;
 
 }  // namespace
@@ -40,13 +43,7 @@ CBankKontenDlg::CBankKontenDlg(QWidget* parent)
 
 bool CBankKontenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdAccountsDlgList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdAccountsDlgList, this)) m_pList->InitList(false);
-  }
-  m_pList->m_bColorTags = true;
-  m_pList->m_pCommandTarget = this;
+  m_pList = controls::SetUpPageList(this, kIdAccountsDlgList, 0, 0).list;
   m_pList->SetColumnCount(4);
   const int formats[4] = {0, 0, 1, 2};
   const int widths[4] = {10, 20, 18, 10};
@@ -105,14 +102,7 @@ void CBankKontenDlg::FillList() {
   m_pList->SortByColumn(0);
 }
 
-std::vector<int> CBankKontenDlg::SelectedRows() const {
-  std::vector<int> rows;
-  if (!m_pList) return rows;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<int> CBankKontenDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
 
 void CBankKontenDlg::UpdateButtons() {
   const bool selected = !SelectedRows().empty();

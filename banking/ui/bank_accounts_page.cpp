@@ -11,7 +11,6 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/booking_account_dlg.h"
-#include "banking/ui/page_list_setup.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -19,13 +18,15 @@
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "printing/core/print_documents.h"
+#include "printing/page_print_output.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/new_frame.h"
@@ -39,15 +40,14 @@ constexpr unsigned kTextAccountDeactivated = 490;
 constexpr unsigned kTextOneAccount = 507;
 constexpr unsigned kTextAccounts = 508;
 constexpr unsigned kTextFirstColumn = 4568;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
 constexpr unsigned kTextAskResync = 195;
 constexpr unsigned kTextSynchronized = 196;
 constexpr unsigned kTextSyncNotNeeded = 512;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleExclamation = 0x30;
-constexpr unsigned kStyleQuestionOkCancel = 0x1 | 0x20;
-constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
+constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
+constexpr unsigned kStyleWarnOkCancel =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kReplyOk = 1;
 
 struct Column {
@@ -79,9 +79,7 @@ BankingKontenDlg::BankingKontenDlg(QWidget* parent)
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdRules, 0, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdPageOutput, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdPageOutput);
 }
 
 BankingKontenDlg::~BankingKontenDlg() { RememberSelection(); }
@@ -99,8 +97,8 @@ bool BankingKontenDlg::OnInitDialog() {
   SetBarButtonMenu(kCmdAccountEditMenu, kMenuBankAccountEdit);
   SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
 
-  const PageList parts =
-      SetUpPageList(this, kIdBankAccountsList, kIdBankAccountsBand, kMenuBankAccountsList);
+  const controls::PageList parts = controls::SetUpPageList(
+      this, kIdBankAccountsList, kIdBankAccountsBand, kMenuBankAccountsList);
   m_pList = parts.list;
   m_pBand = parts.band;
   m_pList->SetKeyCommand(controls::kVkReturn, kCmdShowAccountTransactions);
@@ -173,14 +171,7 @@ void BankingKontenDlg::UpdateBand() {
   m_pBand->update();
 }
 
-std::vector<int> BankingKontenDlg::SelectedRows() const {
-  std::vector<int> rows;
-  if (!m_pList) return rows;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<int> BankingKontenDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
 
 int BankingKontenDlg::RowOf(int32_t accountId) const {
   if (!m_pList || accountId == 0) return -1;
@@ -407,10 +398,7 @@ void BankingKontenDlg::OnUpdateAll() {
     CBankingKonto account;
     if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
     if (!IsFetchedByUpdateAll(account)) continue;
-    for (int other : SelectedRows()) {
-      if (other != row) m_pList->SetRowSelected(other, false);
-    }
-    m_pList->EnsureRowVisible(row, true);
+    SelectOnly(row);
     if (!fetch(account, this)) break;
     data::GetBookStore().UpdateRecord(account);
     CountNewTransactions(m_counts, id);
@@ -427,24 +415,11 @@ void BankingKontenDlg::OnPrint() {
   today.SetToday();
   const std::string title =
       StripMarkup(heading ? ui::GetWindowCaption(heading) : std::string()) + "  " + today.Format();
-  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
-  for (bool landscape : {false, true}) {
-    printing::CPrintDocument& document =
-        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
-    document.Clear();
-    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
-                             margins.top, margins.right, margins.bottom);
-  }
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
 }
 
 void BankingKontenDlg::OnCsvExport() {
-  if (!m_pList) return;
-  const std::string path = foundation::AskCsvExportFileName("Bankkonten.csv", "");
-  if (path.empty()) return;
-  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
-  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
-  m_pList->ExportQuotedText(path.c_str(), 0, separator);
+  if (m_pList) controls::ExportListAsCsv(*m_pList, "Bankkonten.csv");
 }
 
 ui::CMainChildDlg* BuildBankAccountsPage() { return new BankingKontenDlg(); }

@@ -11,7 +11,6 @@
 #include "banking/ui/banking_rows.h"
 #include "banking/ui/collective_booking_dlg.h"
 #include "banking/ui/details_dlg.h"
-#include "banking/ui/page_list_setup.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/booking.h"
@@ -19,13 +18,15 @@
 #include "data/option_cache.h"
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "printing/core/print_documents.h"
+#include "printing/page_print_output.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
@@ -55,10 +56,9 @@ constexpr unsigned kReasonDeactivated = 5705;
 constexpr unsigned kReasonNoFetch = 5706;
 constexpr unsigned kReasonBookedTabOnly = 5707;
 constexpr unsigned kBankSymbolsBitmap = 162;
-constexpr unsigned kCmdFullScreen = 33016;
-constexpr unsigned kCmdAppInfo = 57664;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20 | 0x100;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleAskOkCancel =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion | foundation::kMbDefaultButton2;
 constexpr int kReplyOk = 1;
 constexpr int kRowByRowLimit = 10;
 
@@ -71,13 +71,6 @@ constexpr Column kColumns[6] = {{0, 2, 14}, {0, 0, 25}, {0, 0, 25},
                                 {0, 0, 14}, {1, 1, 14}, {1, 1, 13}};
 
 std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
-
-void SetControlText(ui::CNewDialog& dialog, int id, const std::string& text) {
-  if (QWidget* control = dialog.GetDlgItem(id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
 
 bool LoadAccount(int32_t id, CBankingKonto& account) {
   return id != 0 && data::GetBookStore().LoadRecord(account, id);
@@ -96,9 +89,7 @@ CBankingDlg::CBankingDlg(QWidget* parent) : ui::CBasicDlg(kBankingPageTemplate, 
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdRules, 0x802, 0);
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdFullScreen, 2, 1);
-  AddBarButton(kCmdPageOutput, 2, 1);
-  AddBarButton(kCmdAppInfo, 2, 1);
+  AddRightBarButtons(kCmdPageOutput);
 }
 
 CBankingDlg::~CBankingDlg() = default;
@@ -115,7 +106,8 @@ bool CBankingDlg::OnInitDialog() {
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink)))
     link->m_nSymbolBitmap = kBankSymbolsBitmap;
 
-  const PageList parts = SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
+  const controls::PageList parts =
+      controls::SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
   m_pList = parts.list;
   m_pTotals = parts.band;
   // Payer and purpose share a cell: rows are two text lines high.
@@ -177,10 +169,7 @@ void CBankingDlg::ShowTab(int tab) {
   FillList();
   UpdateTotals();
   UpdateHeader();
-  if (auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingHeader))) {
-    header->m_bArrows = values.tab == 1;
-    header->update();
-  }
+  SetCaptionArrows(kIdBankingHeader, values.tab == 1);
 }
 
 void CBankingDlg::UpdateAccountLink() {
@@ -190,7 +179,7 @@ void CBankingDlg::UpdateAccountLink() {
   if (!entry) entry = &blank;
   const std::string text = entry->deactivated ? "<h1><link><gray>" + entry->name + "</gray></link>"
                                               : "<h1><link>" + entry->name + "</link>";
-  SetControlText(*this, kIdBankingAccountLink, text);
+  ui::SetItemText(*this, kIdBankingAccountLink, text);
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink))) {
     link->m_nSymbol = entry->symbol;
     link->setVisible(current != 0);
@@ -289,17 +278,10 @@ void CBankingDlg::UpdateHeader() {
   } else {
     text = Translated(kTextAddBankAccount);
   }
-  SetControlText(*this, kIdBankingHeader, text);
+  ui::SetItemText(*this, kIdBankingHeader, text);
 }
 
-std::vector<int> CBankingDlg::SelectedRows() const {
-  std::vector<int> rows;
-  if (!m_pList) return rows;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<int> CBankingDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
 
 bool CBankingDlg::OnCommand(unsigned id) {
   switch (id) {
@@ -425,17 +407,9 @@ void CBankingDlg::OnHeaderClicked() {
     return;
   }
   foundation::CPeriod& period = GetBankingPageValues().bookedPeriod;
-  auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingHeader));
-  if (header && header->m_nArrowDown >= 0) {
-    const bool forward = header->m_nArrowDown == 1;
-    header->m_nArrowDown = -1;
-    if (period.Step(forward)) AfterPeriodChange();
-    return;
-  }
-  const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-  if (period.ChooseFromPopupMenu(
-          this, foundation::kPeriodChoiceQuartersAndYears | foundation::kPeriodChoiceDialog,
-          point.x(), point.y())) {
+  if (ChangePeriodByCaption(
+          kIdBankingHeader, period,
+          foundation::kPeriodChoiceQuartersAndYears | foundation::kPeriodChoiceDialog)) {
     AfterPeriodChange();
   }
 }
@@ -649,24 +623,11 @@ void CBankingDlg::OnPrint() {
   const std::string which = CurrentTab() == 1 ? GetBankingPageValues().bookedPeriod.Format()
                                               : Translated(kTextNewTransactions);
   const std::string title = m_accountName + " " + which + "  (" + data::GetBookFileTitle() + ")";
-  const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();
-  for (bool landscape : {false, true}) {
-    printing::CPrintDocument& document =
-        landscape ? printing::GetLandscapePrintDocument() : printing::GetPortraitPrintDocument();
-    document.Clear();
-    m_pList->PrintToDocument(&document, title.c_str(), 0, 0, 1, landscape, margins.left,
-                             margins.top, margins.right, margins.bottom);
-  }
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
 }
 
 void CBankingDlg::OnCsvExport() {
-  if (!m_pList) return;
-  const std::string path = foundation::AskCsvExportFileName(m_accountName + ".csv", "");
-  if (path.empty()) return;
-  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
-  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
-  m_pList->ExportQuotedText(path.c_str(), 0, separator);
+  if (m_pList) controls::ExportListAsCsv(*m_pList, m_accountName + ".csv");
 }
 
 ui::CMainChildDlg* BuildBankingPage() { return new CBankingDlg(); }

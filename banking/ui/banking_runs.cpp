@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "banking/ui/banking_rows.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kTextPinPrompt = 29957;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleError = 0x10;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleError = foundation::kMbIconError;
 constexpr size_t kMinPinLength = 5;
 
 // Until the online-banking side is installed: a plain password prompt, and

@@ -13,6 +13,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -42,8 +43,8 @@ constexpr unsigned kTextNoFeeAccount = 231;
 constexpr unsigned kTextNoEuCountry = 437;
 constexpr unsigned kTextChooseEuCountry = 453;
 constexpr unsigned kSymbolStrip = 162;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleAskOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
 constexpr int kReplyOk = 1;
 constexpr int kIdHeading = 1001;
 constexpr int kIdPicture = 1011;

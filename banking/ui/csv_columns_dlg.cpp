@@ -10,6 +10,7 @@
 #include "bookings/dialog_helpers.h"
 #include "foundation/amounts.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/column_assign_list.h"
 #include "ui/controls/column_wnd.h"
@@ -24,7 +25,7 @@ using bookings::EnableItem;
 using bookings::SetItemText;
 using bookings::ShowItem;
 
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kTextNotAssigned = 29105;
 constexpr unsigned kTextLineNumber = 29108;
 constexpr unsigned kTextMissingData = 29109;

@@ -11,6 +11,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/pickers.h"
@@ -25,7 +26,7 @@ namespace {
 using bookings::EnableItem;
 using bookings::SetItemText;
 
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextNoSeparator = 29104;

@@ -4,6 +4,7 @@
 #include "banking/banking_account.h"
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page_state.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
@@ -11,7 +12,7 @@ namespace banking {
 namespace {
 
 constexpr unsigned kTextFetchUnavailable = 29284;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "banking/ui/bank_account_setup.h"
 #include "bookings/dialog_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
 #include "onlinebanking/fints_access.h"
@@ -28,7 +29,7 @@ using bookings::FocusItem;
 using bookings::SetItemText;
 using bookings::ShowItem;
 
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kTextHelpStart = 29087;
 constexpr unsigned kTextHelpBankCode = 29089;
 constexpr unsigned kTextName = 29090;

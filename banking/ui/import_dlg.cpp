@@ -8,6 +8,7 @@
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -23,9 +24,9 @@ constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextManyImported = 29124;
 constexpr unsigned kTextLinesNotRead = 29955;
-constexpr unsigned kStyleExclamation = 0x30;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleError = 0x10;
+constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleError = foundation::kMbIconError;
 
 void SetHtmlText(ui::CNewDialog& dialog, int id, const std::string& text) {
   if (auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id)))

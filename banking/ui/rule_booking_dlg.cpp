@@ -16,6 +16,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -40,7 +41,7 @@ constexpr unsigned kTextBookFees = 241;
 constexpr unsigned kTextBookRest = 242;
 constexpr unsigned kTextNoEuCountry = 437;
 constexpr unsigned kTextChooseEuCountry = 453;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr int kIdHeading1 = 1002;
 constexpr int kIdHeading2 = 1003;
 constexpr int kIdFixedLabel = 1133;

@@ -13,9 +13,11 @@
 #include "data/book_file.h"
 #include "data/record_store.h"
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -39,9 +41,11 @@ constexpr unsigned kTextAskDeleteRules = 250;
 constexpr unsigned kTextAllAccounts = 423;
 constexpr unsigned kTextMonths = 511;
 constexpr unsigned kAccountSymbolsBitmap = 162;
-constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleAskOkCancel = 0x1 | 0x20 | 0x100;
-constexpr unsigned kStyleWarnOkCancel = 0x1 | 0x30 | 0x100;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleAskOkCancel =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion | foundation::kMbDefaultButton2;
+constexpr unsigned kStyleWarnOkCancel =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kReplyOk = 1;
 constexpr int kIncomeKind = 1;
 constexpr int kExpenseKind = 2;
@@ -90,13 +94,7 @@ CRegelnDlg::CRegelnDlg(QWidget* parent) : ui::CNewDialog(kRuleListDialog, parent
 
 bool CRegelnDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  m_pList = dynamic_cast<ui::CNewListCtrl6*>(GetDlgItem(kIdRuleList));
-  if (!m_pList) {
-    m_pList = new ui::CNewListCtrl6(this);
-    if (!m_pList->SubclassDlgItem(kIdRuleList, this)) m_pList->InitList(false);
-  }
-  m_pList->m_bColorTags = true;
-  m_pList->m_pCommandTarget = this;
+  m_pList = controls::SetUpPageList(this, kIdRuleList, 0, 0).list;
   m_pList->m_nDefaultBitmapId = kAccountSymbolsBitmap;
   m_pList->SetColumnCount(3);
   const int widths[3] = {16, 24, 14};
@@ -129,13 +127,7 @@ int CRegelnDlg::SetRow(const CRegel& rule, int row) {
   return row;
 }
 
-std::vector<int> CRegelnDlg::SelectedRows() const {
-  std::vector<int> rows;
-  for (int row = 0; m_pList && row < m_pList->GetItemCount(); ++row) {
-    if (m_pList->IsRowSelected(row)) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<int> CRegelnDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
 
 void CRegelnDlg::UpdateButtons() {
   const bool selected = !SelectedRows().empty();

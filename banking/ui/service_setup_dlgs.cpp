@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "bookings/dialog_helpers.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
@@ -21,7 +22,7 @@ using bookings::FocusItem;
 using bookings::ShowItem;
 
 constexpr unsigned kSymbolStrip = 162;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kTextPaypalName = 29082;
 constexpr unsigned kTextPaypalEmail = 29083;
 constexpr unsigned kTextPaypalApiUser = 29131;

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "data/book_dialogs.h"
+#include "foundation/message_box_flags.h"
 
 namespace bookings {
 
 // Message-box styles of the account texts.
-inline constexpr unsigned kStyleYesNoCancel = 35;
-inline constexpr unsigned kStyleYesNo = 36;
-inline constexpr unsigned kStyleInfo = 64;
-inline constexpr unsigned kStyleOkCancelDefaultCancel = 289;
+inline constexpr unsigned kStyleYesNoCancel =
+    foundation::kMbYesNoCancel | foundation::kMbIconQuestion;
+inline constexpr unsigned kStyleYesNo = foundation::kMbYesNo | foundation::kMbIconQuestion;
+inline constexpr unsigned kStyleInfo = foundation::kMbIconInformation;
+inline constexpr unsigned kStyleOkCancelDefaultCancel =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion | foundation::kMbDefaultButton2;
 inline constexpr int kReplyOk = 1;
 inline constexpr int kReplyCancel = 2;
 inline constexpr int kReplyYes = 6;

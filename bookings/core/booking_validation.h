@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/date.h"
+#include "foundation/message_box_flags.h"
 
 namespace bookings {
 
@@ -25,11 +26,14 @@ inline constexpr int kIdBookingNumber = 1044;
 inline constexpr int kIdBookingAccount = 1049;
 
 // Message-box styles of the program's message box.
-inline constexpr unsigned kStyleOkCancelQuestion = 33;
-inline constexpr unsigned kStyleWarning = 48;
-inline constexpr unsigned kStyleInformation = 64;
-inline constexpr unsigned kStyleOkCancelInformation = 65;
-inline constexpr unsigned kStyleOkCancelWarningDefCancel = 305;
+inline constexpr unsigned kStyleOkCancelQuestion =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion;
+inline constexpr unsigned kStyleWarning = foundation::kMbIconWarning;
+inline constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+inline constexpr unsigned kStyleOkCancelInformation =
+    foundation::kMbOkCancel | foundation::kMbIconInformation;
+inline constexpr unsigned kStyleOkCancelWarningDefCancel =
+    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 
 // Answers of message boxes and dialogs.
 inline constexpr int kAnswerOk = 1;

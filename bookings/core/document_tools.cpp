@@ -4,13 +4,16 @@
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 
 namespace bookings {
 namespace {
 
-constexpr unsigned kStylePlain = 0x30;                 // OK, warning icon
-constexpr unsigned kStyleQuestionDefaultCancel = 289;  // OK/Cancel, question, Cancel default
+constexpr unsigned kStylePlain = foundation::kMbIconWarning;  // OK, warning icon
+constexpr unsigned kStyleQuestionDefaultCancel =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion |
+    foundation::kMbDefaultButton2;  // OK/Cancel, question, Cancel default
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

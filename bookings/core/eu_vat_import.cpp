@@ -12,6 +12,7 @@
 #include "data/booking_selection.h"
 #include "data/eu_country.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
@@ -19,9 +20,11 @@
 namespace bookings {
 namespace {
 
-constexpr unsigned kStylePlainMessage = 0x30;   // OK, warning icon
-constexpr unsigned kStyleImportQuestion = 289;  // OK/Cancel, question, Cancel default
-constexpr unsigned kStyleImportSummary = 64;    // OK, information icon
+constexpr unsigned kStylePlainMessage = foundation::kMbIconWarning;  // OK, warning icon
+constexpr unsigned kStyleImportQuestion =
+    foundation::kMbOkCancel | foundation::kMbIconQuestion |
+    foundation::kMbDefaultButton2;  // OK/Cancel, question, Cancel default
+constexpr unsigned kStyleImportSummary = foundation::kMbIconInformation;  // OK, information icon
 
 std::vector<std::string> SplitCells(const std::string& line) {
   std::vector<std::string> cells;

@@ -9,6 +9,7 @@
 #include "data/option_item.h"
 #include "evaluations/core/datev_export.h"
 #include "foundation/amounts.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr unsigned kTextCollectiveBooking = 265;
 constexpr unsigned kTextUntaxedBookings = 4396;
-constexpr unsigned kStyleWarning = 0x30;
+constexpr unsigned kStyleWarning = foundation::kMbIconWarning;
 
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();

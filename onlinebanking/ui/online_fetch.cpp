@@ -4,6 +4,7 @@
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_runs.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "onlinebanking/run/banking_run_job.h"
@@ -17,7 +18,7 @@ namespace onlinebanking {
 namespace {
 
 constexpr unsigned kTextFetchUnavailable = 29284;
-constexpr unsigned kStyleInformation = 0x40;
+constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 
 class COnlineBankingRuns final : public banking::IBankingRuns {
  public:

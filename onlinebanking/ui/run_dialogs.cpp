@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "onlinebanking/fints/fints_message.h"
@@ -22,7 +23,7 @@ constexpr unsigned kTextPinTooShort = 29100;
 constexpr unsigned kTextErrorPage = 29085;
 constexpr unsigned kTextMailSubject = 29096;
 constexpr unsigned kTextMailBody = 29097;
-constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
 constexpr size_t kMinPinLength = 5;
 
 void SetText(ui::CNewDialog& dialog, int id, const std::string& text) {

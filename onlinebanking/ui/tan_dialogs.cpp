@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "foundation/message_box_flags.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -25,8 +26,8 @@ constexpr unsigned kTextProcedureNumber = 29246;
 constexpr unsigned kTextChooseMedium = 29247;
 constexpr unsigned kTextPressF = 29249;
 constexpr unsigned kTextScanImage = 29252;
-constexpr unsigned kMbOkCancel = 0x1;
-constexpr unsigned kMbIconExclamation = 0x30;
+using foundation::kMbIconWarning;
+using foundation::kMbOkCancel;
 constexpr int kFlickerFrequency = 16;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
@@ -310,7 +311,7 @@ void UniTanDlg::OnShowQrCode() {
 
 void UniTanDlg::OnChangeProcedure() {
   if (foundation::UserInterface().ShowMessage(Text(kTextChangeProcedure),
-                                              kMbOkCancel | kMbIconExclamation) != ui::kIdOk) {
+                                              kMbOkCancel | kMbIconWarning) != ui::kIdOk) {
     return;
   }
   m_procedure = 999;

@@ -5,6 +5,7 @@
 
 #include "foundation/file_dialogs.h"
 #include "foundation/ini_settings.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/core/list_font_size.h"
@@ -19,7 +20,7 @@ namespace ui {
 
 namespace {
 
-constexpr unsigned kMbIconInformation = 0x40;
+using foundation::kMbIconInformation;
 
 QColor Qc(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 

@@ -6,7 +6,9 @@
 
 #include "foundation/period.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
+#include "ui/framework/new_frame.h"
 #include "ui/framework/page_menus.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/skin_controls.h"
@@ -66,11 +68,17 @@ void CBasicDlg::AddStandardBarButtons() {
   AddBarButton(0, 0, 0);
 }
 
+void CBasicDlg::AddRightBarButtons(unsigned outputCommand) {
+  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(outputCommand, 2, 1);
+  AddBarButton(kCmdAppAbout, 2, 1);
+}
+
 bool CBasicDlg::OnInitDialog() {
   CMainChildDlg::OnInitDialog();
   SetBarButtonMenu(kCmdBook, kPageBuiltMenu);
   SetBarButtonMenu(kCmdView, 235);
-  SetBarButtonMenu(kCmdViewExtra, 247);
+  SetBarButtonMenu(kCmdFullScreen, 247);
   if (auto* line = dynamic_cast<CLineCtrlBase*>(GetDlgItem(kIdTitleLine))) {
     line->m_nLineWidth = TitleLineWidth(m_nBaseUnitX);
     line->update();
@@ -131,6 +139,32 @@ bool CBasicDlg::StepPeriod() {
   if (!foundation::GetSharedPeriod().Step(m_nStepDirection == 1)) return false;
   OnPeriodStepped();
   return true;
+}
+
+void CBasicDlg::SetCaptionArrows(int captionId, bool arrows) {
+  if (auto* caption = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(captionId))) {
+    caption->m_bArrows = arrows;
+    caption->update();
+  }
+}
+
+int CBasicDlg::TakeCaptionArrow(int captionId, QPoint& menuPoint) {
+  auto* caption = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(captionId));
+  if (caption && caption->m_nArrowDown >= 0) {
+    const int arrow = caption->m_nArrowDown;
+    caption->m_nArrowDown = -1;
+    return arrow;
+  }
+  menuPoint = caption ? caption->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
+  return -1;
+}
+
+bool CBasicDlg::ChangePeriodByCaption(int captionId, foundation::CPeriod& period,
+                                      unsigned menuFlags) {
+  QPoint point;
+  const int arrow = TakeCaptionArrow(captionId, point);
+  if (arrow >= 0) return period.Step(arrow == 1);
+  return period.ChooseFromPopupMenu(this, menuFlags, point.x(), point.y());
 }
 
 bool CBasicDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,10 @@
 
 class QKeyEvent;
 
+namespace foundation {
+class CPeriod;
+}
+
 namespace ui {
 
 // The separator line under the page title.
@@ -35,6 +39,9 @@ class CBasicDlg : public CMainChildDlg {
 
   // Appends "Zurück", "Home", "Ansicht" and "Buchhaltung" with separators.
   void AddStandardBarButtons();
+  // Appends the right-hand buttons of a list page: full screen, the page's
+  // `outputCommand` (its print command or output menu) and the program info.
+  void AddRightBarButtons(unsigned outputCommand);
 
   // The page base's initialisation, the bar-button menus (32953 built by the
   // page, 33010 -> 235, 33016 -> 247) and the thickness of the title line.
@@ -57,6 +64,19 @@ class CBasicDlg : public CMainChildDlg {
   bool StepPeriod();
   // Called after the period was stepped; pages reload their lists.
   virtual void OnPeriodStepped() {}
+
+  // Shows or hides the step arrows of the caption `captionId` (an HTML text).
+  void SetCaptionArrows(int captionId, bool arrows);
+  // A click on the period caption `captionId` (an HTML text with arrows):
+  // the arrow clicked (0 back, 1 forward; the caption forgets it), or -1
+  // for a click elsewhere with `menuPoint` set to where a menu for the
+  // caption opens (below it, or the page's corner without the caption).
+  int TakeCaptionArrow(int captionId, QPoint& menuPoint);
+  // The usual click on a caption showing `period`: an arrow steps it, a
+  // click elsewhere opens the period menu with `menuFlags` (flags of
+  // CPeriod::ChooseFromPopupMenu) below the caption. True when the period
+  // changed.
+  bool ChangePeriodByCaption(int captionId, foundation::CPeriod& period, unsigned menuFlags);
 
   int m_nPeriodKeys = 0;      // 1 = the keys step the period
   int m_nStepDirection = -1;  // -1 none yet, 0 back, 1 forward

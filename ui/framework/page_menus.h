@@ -22,7 +22,7 @@ inline constexpr unsigned kCmdBack = 53262;
 inline constexpr unsigned kCmdHome = 33020;
 inline constexpr unsigned kCmdView = 33010;
 inline constexpr unsigned kCmdBook = 32953;
-inline constexpr unsigned kCmdViewExtra = 33016;
+inline constexpr unsigned kCmdFullScreen = 33016;
 
 // The ten years of the year popup, ascending, ending with `lastYear`; a
 // negative `lastYear` stands for `currentYear` + 1.

@@ -33,14 +33,6 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
   if (pos != std::string::npos) text.replace(pos, from.size(), to);
 }
 
-void ShowItem(CNewDialog& dialog, int id, bool show) {
-  if (QWidget* item = dialog.GetDlgItem(id)) item->setVisible(show);
-}
-
-void EnableItem(CNewDialog& dialog, int id, bool enable) {
-  if (QWidget* item = dialog.GetDlgItem(id)) item->setEnabled(enable);
-}
-
 }  // namespace
 
 void SetReceiptProgramWebAddress(std::function<std::string()> address) {

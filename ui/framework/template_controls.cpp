@@ -226,6 +226,26 @@ QWidget* GetDlgItem(const QWidget* parent, int id) {
   return nullptr;
 }
 
+void SetItemText(const QWidget& parent, int id, const std::string& text) {
+  if (QWidget* control = GetDlgItem(&parent, id)) {
+    SetWindowCaption(control, text);
+    control->update();
+  }
+}
+
+std::string GetItemText(const QWidget& parent, int id) {
+  QWidget* control = GetDlgItem(&parent, id);
+  return control ? GetWindowCaption(control) : std::string();
+}
+
+void ShowItem(const QWidget& parent, int id, bool show) {
+  if (QWidget* control = GetDlgItem(&parent, id)) control->setVisible(show);
+}
+
+void EnableItem(const QWidget& parent, int id, bool enable) {
+  if (QWidget* control = GetDlgItem(&parent, id)) control->setEnabled(enable);
+}
+
 void CopyTemplateState(const QWidget* from, QWidget* to) {
   if (!from || !to) return;
   SetWindowClassName(to, GetWindowClassName(from));

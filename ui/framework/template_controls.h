@@ -67,6 +67,13 @@ void SetWindowCaption(QWidget* control, const std::string& caption);
 // The direct child of `parent` with dialog id `id`; null when none.
 QWidget* GetDlgItem(const QWidget* parent, int id);
 
+// Control `id` of `parent` by id; each does nothing when there is no such
+// control. SetItemText sets the caption and repaints the control.
+void SetItemText(const QWidget& parent, int id, const std::string& text);
+std::string GetItemText(const QWidget& parent, int id);
+void ShowItem(const QWidget& parent, int id, bool show);
+void EnableItem(const QWidget& parent, int id, bool enable);
+
 // Copies class, style, id, caption, geometry, visibility and enabled state
 // from `from` to `to` (a new control that replaces `from`).
 void CopyTemplateState(const QWidget* from, QWidget* to);

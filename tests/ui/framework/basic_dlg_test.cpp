@@ -9,7 +9,9 @@
 #include "foundation/period.h"
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
+#include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_menus.h"
 #include "tests/support/scripted_answers.h"
@@ -204,6 +206,28 @@ TEST_F(BasicDlgTest, FilePopupWithoutRecentBooks) {
   EXPECT_EQ(bars, 9) << "six commands and four separators: " << shown;
   EXPECT_EQ(shown.rfind("Neue Buchhaltung...|Öffnen...|-|Speichern unter...", 0), 0u) << shown;
   EXPECT_TRUE(main_.received.empty());
+}
+
+TEST_F(BasicDlgTest, ClickOnACaptionArrowStepsThePeriodAndIsTakenOnce) {
+  ListPage page;
+  auto* caption = new CHtmlTextCtrl(&page);
+  SetDlgCtrlID(caption, 1032);
+  page.SetCaptionArrows(1032, true);
+  EXPECT_TRUE(caption->m_bArrows);
+
+  foundation::CPeriod& period = foundation::GetSharedPeriod();
+  caption->m_nArrowDown = 1;
+  EXPECT_TRUE(page.ChangePeriodByCaption(1032, period, 3));
+  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20160401);
+  EXPECT_EQ(caption->m_nArrowDown, -1);
+
+  caption->m_nArrowDown = 0;
+  QPoint point(-1, -1);
+  EXPECT_EQ(page.TakeCaptionArrow(1032, point), 0);
+  EXPECT_EQ(point, QPoint(-1, -1));
+  // Without an arrow the click opens a menu below the caption.
+  EXPECT_EQ(page.TakeCaptionArrow(1032, point), -1);
+  EXPECT_EQ(point, caption->GetMenuPoint(0, false));
 }
 
 }  // namespace

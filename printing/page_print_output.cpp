@@ -1,0 +1,83 @@
+#include "printing/page_print_output.h"
+
+#include "data/option_item.h"
+#include "printing/core/print_documents.h"
+#include "printing/core/print_item.h"
+#include "printing/print_page.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/new_frame.h"
+
+namespace printing {
+namespace {
+
+// The program-wide print documents and the main frame's print page.
+class ProgramPrintOutput final : public IPagePrintOutput {
+ public:
+  void Clear() override {
+    GetPortraitPrintDocument().Clear();
+    GetLandscapePrintDocument().Clear();
+  }
+  controls::IPrintTarget* Target(bool landscape) override { return &Document(landscape); }
+  data::IPrintDocument* Documents(bool landscape) override { return &Document(landscape); }
+  int PortraitPageBreaks() override {
+    int breaks = 0;
+    for (const auto& item : GetPortraitPrintDocument().Items()) {
+      if (item && item->m_nKind == kItemPageBreak) ++breaks;
+    }
+    return breaks;
+  }
+  void SetBookmarks(const std::vector<std::string>& titles,
+                    const std::vector<int>& pages) override {
+    CPrintDocument& document = GetPortraitPrintDocument();
+    document.m_bookmarkTitles = titles;
+    document.m_bookmarkPages.assign(pages.begin(), pages.end());
+  }
+  void ShowPrintPage(QWidget*, bool landscape) override {
+    PrintPageState& state = GetPrintPageState();
+    state.landscape = landscape ? 1 : 0;
+    state.printAtOnce = 0;
+    if (ui::CNewFrame* frame = ui::GetMainFrame()) frame->ShowPrintPage();
+  }
+
+ private:
+  static CPrintDocument& Document(bool landscape) {
+    return landscape ? GetLandscapePrintDocument() : GetPortraitPrintDocument();
+  }
+};
+
+ProgramPrintOutput g_programOutput;
+IPagePrintOutput* g_output = &g_programOutput;
+
+}  // namespace
+
+IPagePrintOutput* GetPagePrintOutput() { return g_output; }
+
+void SetPagePrintOutput(IPagePrintOutput* output) { g_output = output ? output : &g_programOutput; }
+
+data::PrintMargins ListPrintMargins() {
+  std::vector<int32_t> margins =
+      data::GetOptionCache().GetIntList(data::kOptPrintMargins, {10, 10, 10, 10});
+  margins.resize(4, 10);
+  return {margins[0], margins[1], margins[2], margins[3]};
+}
+
+void LayOutListForPrint(IPagePrintOutput& output, ui::CNewListCtrl6& list, const std::string& title,
+                        int stretchColumn, const data::PrintMargins& margins) {
+  output.Clear();
+  for (bool landscape : {false, true}) {
+    if (controls::IPrintTarget* target = output.Target(landscape))
+      list.PrintToDocument(target, title.c_str(), 0, 0, stretchColumn, landscape, margins.left,
+                           margins.top, margins.right, margins.bottom);
+  }
+}
+
+void PrintPageList(QWidget* page, ui::CNewListCtrl6& list, const std::string& title,
+                   bool landscape) {
+  IPagePrintOutput& output = *GetPagePrintOutput();
+  LayOutListForPrint(output, list, title, 1, data::GetOptionCache().GetPrintMargins());
+  output.ShowPrintPage(page, landscape);
+}
+
+bool PrintPageShowsLandscape() { return GetPrintPageState().landscape != 0; }
+
+}  // namespace printing

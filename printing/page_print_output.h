@@ -1,0 +1,68 @@
+#pragma once
+// What a page needs to print: the two program-wide print documents
+// (portrait and landscape) and the print page that shows them. By default
+// these are the print engine's two documents and the main frame's print
+// page; tests install a recorder. Every list page prints through this one
+// interface.
+
+#include <string>
+#include <vector>
+
+#include "data/option_cache.h"
+
+class QWidget;
+
+namespace controls {
+class IPrintTarget;
+}
+namespace data {
+class IPrintDocument;
+}
+namespace ui {
+class CNewListCtrl6;
+}
+
+namespace printing {
+
+class IPagePrintOutput {
+ public:
+  virtual ~IPagePrintOutput() = default;
+  // Empties both documents.
+  virtual void Clear() = 0;
+  // The document a list lays itself out into (landscape or portrait).
+  virtual controls::IPrintTarget* Target(bool landscape) = 0;
+  // The same document as the place a booking's document is appended to.
+  virtual data::IPrintDocument* Documents(bool landscape) = 0;
+  // Page-break items in the portrait document so far.
+  virtual int PortraitPageBreaks() = 0;
+  // Replaces the bookmark lists of the portrait document.
+  virtual void SetBookmarks(const std::vector<std::string>& titles,
+                            const std::vector<int>& pages) = 0;
+  // Shows the print page, not printing at once, with the landscape document
+  // when `landscape`, else with the portrait one.
+  virtual void ShowPrintPage(QWidget* page, bool landscape) = 0;
+};
+
+// The installed output; never null.
+IPagePrintOutput* GetPagePrintOutput();
+// Installs `output` (not owned; must outlive its use); null restores the
+// print engine's documents.
+void SetPagePrintOutput(IPagePrintOutput* output);
+
+// The book's print margins as the long lists read them: missing parts are 10.
+data::PrintMargins ListPrintMargins();
+
+// Empties both documents of `output` and lays `list` out into each under
+// `title` (column `stretchColumn` takes the width left) within `margins`.
+void LayOutListForPrint(IPagePrintOutput& output, ui::CNewListCtrl6& list, const std::string& title,
+                        int stretchColumn, const data::PrintMargins& margins);
+
+// A list page's plain printout: `list` under `title` with the book's print
+// margins, shown on the print page in landscape when `landscape`.
+void PrintPageList(QWidget* page, ui::CNewListCtrl6& list, const std::string& title,
+                   bool landscape);
+
+// Whether the print page last showed the landscape document.
+bool PrintPageShowsLandscape();
+
+}  // namespace printing

@@ -1,0 +1,81 @@
+#include "ui/controls/page_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "foundation/program_settings.h"
+#include "ui/controls/owner_data_list.h"
+#include "ui/framework/template_controls.h"
+
+namespace controls {
+namespace {
+
+constexpr int kListId = 1002;
+
+// A page whose template holds no list: SetUpPageList makes one.
+struct Page {
+  Page() {
+    widget.resize(600, 400);
+    const PageList parts = SetUpPageList(&widget, kListId, 1035, 147);
+    list = parts.list;
+    band = parts.band;
+    list->SetColumnCount(1);
+    list->SetColumn(0, "Name", ui::kLvcfmtLeft, 0);
+    for (uint32_t id : {11u, 12u, 13u, 14u}) list->Table().AddRow("row", -1, id, 0, -1);
+    list->SetItemCountEx(list->Table().GetRowCount());
+  }
+  QWidget widget;
+  ui::CNewListCtrl6* list = nullptr;
+  CColumnWnd* band = nullptr;
+};
+
+TEST(PageList, SetUpMakesAListThatSendsItsCommandsToThePage) {
+  Page page;
+  ASSERT_NE(page.list, nullptr);
+  EXPECT_EQ(page.list->m_pCommandTarget, &page.widget);
+  EXPECT_EQ(page.list->m_nMenuId, 147u);
+  EXPECT_TRUE(page.list->m_bColorTags);
+  // No band control on the page: none is attached.
+  EXPECT_EQ(page.band, nullptr);
+}
+
+TEST(PageList, SelectionHelpersReadAndKeepTheSelectionByRecordId) {
+  Page page;
+  EXPECT_EQ(FirstSelectedRow(page.list), -1);
+  page.list->SetRowSelected(2, true);
+  page.list->SetRowSelected(1, true);
+  EXPECT_EQ(SelectedRows(page.list), (std::vector<int>{1, 2}));
+  EXPECT_EQ(SelectedIds(page.list), (std::vector<uint32_t>{12, 13}));
+  EXPECT_EQ(FirstSelectedRow(page.list), 1);
+
+  SelectOnly(page.list, 3);
+  EXPECT_EQ(SelectedIds(page.list), (std::vector<uint32_t>{14}));
+
+  // A refill (here: the same rows again) keeps the selection by id.
+  const std::vector<uint32_t> kept = {11, 13};
+  EXPECT_EQ(SelectIds(page.list, kept), 0);
+  EXPECT_EQ(SelectedIds(page.list), kept);
+  EXPECT_EQ(SelectIds(page.list, {99}), -1);
+  EXPECT_TRUE(SelectedRows(page.list).empty());
+
+  EXPECT_TRUE(SelectedRows(nullptr).empty());
+  EXPECT_EQ(FirstSelectedRow(nullptr), -1);
+}
+
+TEST(PageList, ColumnWidthsAreStoredByTypeAndShownInThePageOrder) {
+  foundation::CStammdaten().PutListColumnWidths(77, {5, 6, 7, 8, 9});
+  PageColumnWidths widths;
+  // Fewer defaults than stored widths: the extra stored ones are dropped.
+  widths.Load(77, {1, 1, 1, 1}, {3, 0, 2});
+  EXPECT_EQ(widths.Shown(), (std::vector<int>{8, 5, 7}));
+  widths.SetWidth(0, 13);
+  EXPECT_EQ(widths.Shown(), (std::vector<int>{8, 13, 7}));
+
+  // Nothing stored: the defaults.
+  widths.Load(78, {4, 3, 2}, {2, 1});
+  EXPECT_EQ(widths.Shown(), (std::vector<int>{2, 3}));
+}
+
+}  // namespace
+}  // namespace controls

@@ -1,0 +1,75 @@
+#pragma once
+// What every list page of the main window does with its list the same way:
+// setting the list up from the page template, the column widths kept per
+// page, the selected rows, the totals band under the list and the CSV
+// export. A page keeps only its columns, rows and commands.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+class CNewListCtrl6;
+}
+
+namespace controls {
+
+class CColumnWnd;
+
+struct PageList {
+  ui::CNewListCtrl6* list = nullptr;
+  CColumnWnd* band = nullptr;  // nullptr when the page has no band below the list
+};
+
+// Finds the list control `listId` of `page` (creating it when the template has none) and the
+// band below it (the list's own, else control `bandId` attached below the list; none for
+// `bandId` 0), and sends the list's colour tags, context menu `menuId` and commands through the
+// frame to `page`.
+PageList SetUpPageList(QWidget* page, int listId, int bandId, unsigned menuId);
+
+// The selected rows of `list` in display order; none for a null list.
+std::vector<int> SelectedRows(const ui::CNewListCtrl6* list);
+// The item data (record ids) of the selected rows in display order.
+std::vector<uint32_t> SelectedIds(const ui::CNewListCtrl6* list);
+// The selected row with the smallest display position, -1 when none.
+int FirstSelectedRow(const ui::CNewListCtrl6* list);
+// Selects exactly `row` and scrolls it into view (nothing for a null list).
+void SelectOnly(ui::CNewListCtrl6* list, int row);
+// Selects exactly the rows whose item data is in `ids` (a selection kept across a refill or
+// a sort) and scrolls the first of them into view; the first such row, -1 when none.
+int SelectIds(ui::CNewListCtrl6* list, const std::vector<uint32_t>& ids);
+
+// Writes `texts` into the cells of the totals band, one per column from the first, and paints
+// the band at once; nothing without a band.
+void ShowTotals(CColumnWnd* band, const std::vector<std::string>& texts);
+
+// Asks for a CSV file (proposing `fileName`) and writes the rows of `list` into it, separated
+// as the program settings say ("Trennzeichen" 1: semicolon, else tab). False when the user
+// cancelled or the file could not be written.
+bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName);
+
+// The column widths of one list page, in characters, kept per page under a list number
+// ("ListWidth<n>" of the computer's settings). The stored widths are indexed by column type;
+// the page shows a subset of the types in its own order.
+class PageColumnWidths {
+ public:
+  // Reads the widths stored under `listNumber` (`defaults` where none is stored) and picks
+  // those of the column types in `shown`.
+  void Load(int listNumber, const std::vector<int>& defaults, const std::vector<int>& shown);
+  // The widths of the shown columns in their order.
+  const std::vector<int>& Shown() const { return shown_; }
+  // Sets the width of column type `type`, stored and shown.
+  void SetWidth(int type, int width);
+  // Stores the widths back when the user resized a column of `list`; true when stored.
+  bool Keep(ui::CNewListCtrl6& list);
+
+ private:
+  int list_ = 0;
+  std::vector<int> stored_;
+  std::vector<int> shownTypes_;
+  std::vector<int> shown_;
+};
+
+}  // namespace controls
