@@ -62,8 +62,7 @@ bool IsDuplicate(CFinTsStatementLine& line, const banking::CBankingItem& stored,
     return line.purpose == stored.m_purpose && line.counterpartyName == stored.m_counterpartyName;
   }
   const banking::CBankingItem item = StatementEntryToItem(line, account, currency);
-  return item.m_counterpartyName == stored.m_counterpartyName &&
-         item.m_purpose == stored.m_purpose;
+  return item.m_counterpartyName == stored.m_counterpartyName && item.m_purpose == stored.m_purpose;
 }
 
 void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {
@@ -159,10 +158,10 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     if (stored.m_date.GetYear() == 1921 && stored.m_date.GetMonth() == 1) {
       stored.m_date.Set(stored.m_date.GetDay(), 1, 2021);
       stored.m_flags[banking::kItemFlagNew] = 1;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
     } else if (stored.m_flags[banking::kItemFlagNew] != 0) {
       stored.m_flags[banking::kItemFlagNew] = 0;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
     }
     if (first.IsEmpty() || stored.m_date < first || stored.m_date > last) continue;
     for (CFinTsStatementLine& line : result.lines) {
@@ -177,7 +176,10 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
   for (const CFinTsStatementLine& line : result.lines) {
     if (!IsPendingTransaction(line)) continue;
     banking::CBankingItem item = StatementEntryToItem(line, account, access.m_currency);
-    if (!item.GetStore().InsertRecord(item)) continue;
+    if (!item.GetStore().InsertRecord(item)) {
+      result.storeFailed = true;
+      continue;
+    }
     AddCurrency(account, item.m_currency);
     ++stored_count;
   }
@@ -200,6 +202,10 @@ void CFinTsRunJob::Fetch(const RunContext& context) {
   m_strErrorText = result_.errorText;
 }
 
-int CFinTsRunJob::Store(banking::CBankingKonto& account) { return ApplyFinTsRun(account, result_); }
+int CFinTsRunJob::Store(banking::CBankingKonto& account) {
+  const int stored = ApplyFinTsRun(account, result_);
+  if (result_.storeFailed) SetStoreFailed();
+  return stored;
+}
 
 }  // namespace onlinebanking

@@ -16,13 +16,14 @@
 namespace onlinebanking {
 
 struct FinTsRunResult {
-  int errorCode = 0;       // 1 or more: failed
-  std::string errorText;   // "code,text" lines separated by "<br>"
-  bool cancelled = false;  // the user cancelled (a question or the run)
+  int errorCode = 0;          // 1 or more: failed
+  std::string errorText;      // "code,text" lines separated by "<br>"
+  bool cancelled = false;     // the user cancelled (a question or the run)
   bool synchronized = false;  // the access data changed by a synchronisation
   CFinTsAccess access;        // the access data after the run
   CFinTsStatementList lines;  // fetched lines (not when sync only)
   bool fetched = false;
+  bool storeFailed = false;  // ApplyFinTsRun could not write a transaction
 };
 
 // Heading steps the worker reports (string ids).
