@@ -98,8 +98,12 @@ class QtRecordDialogs : public data::IRecordDialogs {
         menu.AddTextItem(item.text, item.image, static_cast<unsigned>(item.command));
       }
     }
+    // The items' images are account symbols.
+    constexpr unsigned kAccountSymbolsBitmap = 162;
     unsigned chosen = 0;
-    if (!menu.TrackForChoice(chosen, QApplication::activeWindow(), false, 0, x, y)) return 0;
+    if (!menu.TrackForChoice(chosen, QApplication::activeWindow(), false, kAccountSymbolsBitmap, x,
+                             y))
+      return 0;
     return static_cast<int>(chosen);
   }
 };

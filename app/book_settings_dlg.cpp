@@ -7,6 +7,7 @@
 #include "app/book_dialogs_helpers.h"
 #include "app/core/new_book_dlg.h"
 #include "app/password_dlg.h"
+#include "bookings/lock_dialogs.h"
 #include "data/book_file.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
@@ -37,7 +38,6 @@ constexpr unsigned kTextChooseLogo = 523;
 constexpr unsigned kTextLogoTooLarge = 524;
 constexpr unsigned kTextContinuousNumbers = 4368;
 constexpr unsigned kTextClosingActive = 4536;  // + mode
-constexpr unsigned kTextNoClosing = 4552;      // + mode
 constexpr int kLogoSize = 250;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
@@ -153,28 +153,26 @@ bool COptionTdrDlg::ChooseFromMenu(int linkId,
 }
 
 void COptionTdrDlg::OnLockMode() {
+  // A closing mode cannot be switched off again: the link is inactive once
+  // one is chosen, and it is switched on only through the closing dialog
+  // and its warnings.
   if (m_settings.lockMode != 0) return;
-  unsigned choice = 0;
-  if (!ChooseFromMenu(kIdBookLockMode,
-                      {{Text(kTextNoClosing + 1), 1}, {Text(kTextNoClosing + 2), 2}}, choice) ||
-      choice == 0) {
-    return;
-  }
-  if (choice == 1) {
+  bookings::AbschlussDlg closing(this);
+  closing.m_bNewBook = false;
+  if (closing.DoModal() != ui::kIdOk || closing.m_nChoice == 0) return;
+  if (closing.m_nChoice == 1) {
     const foundation::CDate latest = LatestBookingDate();
     if (!latest.IsEmpty()) {
-      const foundation::CDate proposal = ProposedLockDate(latest);
-      const std::string text = Text(kTextExistingBookings) + "<br><br>" + LockedUntilText(proposal);
-      if (foundation::UserInterface().ShowMessage(text, kMbOkCancel | kMbIconQuestion) !=
-          ui::kIdOk) {
-        return;
-      }
-      m_settings.lockedUntil = proposal;
+      bookings::CFestschreibenDlg lock(this);
+      lock.m_lockDate = ProposedLockDate(latest);
+      lock.m_nExplanationId = kTextExistingBookings;
+      if (lock.DoModal() != ui::kIdOk) return;
+      m_settings.lockedUntil = lock.m_lockDate;
     }
   } else {
     m_settings.lockedUntil.Clear();
   }
-  m_settings.lockMode = static_cast<int>(choice);
+  m_settings.lockMode = closing.m_nChoice;
   ShowLinks();
 }
 

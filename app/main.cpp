@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
   evaluations::RegisterJournalPages(app::RegisterPageBuilder);
   // The DATEV export of the journal offers to lock the exported months.
   evaluations::GetJournalExportDialogs().monthLock = [](QWidget* parent, foundation::CDate& date) {
+    constexpr unsigned kTextLockBeforeDatevExport = 370;
     bookings::CFestschreibenDlg dialog(parent);
     dialog.m_lockDate = date;
+    dialog.m_nExplanationId = kTextLockBeforeDatevExport;
     if (dialog.DoModal() != 1) return false;
     date = dialog.m_lockDate;
     return true;

@@ -9,7 +9,9 @@
 #include "app/list_fontsize_dlg.h"
 #include "app/look_settings.h"
 #include "app/page_registry.h"
+#include "app/uni_option_page.h"
 #include "data/book_file.h"
+#include "data/booking_lock.h"
 #include "data/booking_filter.h"
 #include "data/new_book.h"
 #include "foundation/program_settings.h"
@@ -37,6 +39,7 @@ constexpr PageCommand kPageCommands[] = {
     {kCmdTotalsPage, 6},       {kCmdJournalPage, 7},        {kCmdSearchResultsPage, 8},
     {kCmdBankingPage, 9},      {kCmdStatisticsPage, 10},    {kCmdManualPage, 11},
     {kCmdEuCountriesPage, 12}, {kCmdSystemJournalPage, 13}, {kCmdBankAccountsPage, 14},
+    {kCmdShowProgramOptions, ui::kOptionsPage},
 };
 
 constexpr unsigned kNavigationCommands[] = {32782, 32783, 32785, 32790, 32791,
@@ -109,6 +112,8 @@ int PageOfCommand(unsigned id) {
 }
 
 CMainFrame::CMainFrame(ui::IFrameApplication* app) : ui::CNewFrame(app) { m_nLeftBarSwitch = 0; }
+
+bool CMainFrame::HoldsTimeAcrossClockChanges() const { return data::BookUsesLocks(); }
 
 CMainFrame::~CMainFrame() { OnDestroy(); }
 

@@ -73,6 +73,9 @@ class CMainFrame : public ui::CNewFrame {
   bool HandleCommand(unsigned id) override;
   bool HandleCommandUpdate(ui::CCmdUI& ui) override;
   bool HasCommandHandler(unsigned id) const override;
+  // While the open book locks bookings, its "today" does not follow the
+  // system clock.
+  bool HoldsTimeAcrossClockChanges() const override;
 
   // Shows the current page again (after the book or the look changed).
   void ShowCurrentPageAgain();

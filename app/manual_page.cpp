@@ -92,8 +92,13 @@ bool CHandbuchDlg::OnInitDialog() {
     auto* view = new QPlainTextEdit(this);
     ui::CopyTemplateState(plain, view);
     view->setReadOnly(true);
+    // A font given in pixels has no point size (-1): scale what it has.
     QFont font = view->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
+    if (font.pointSizeF() > 0) {
+      font.setPointSizeF(font.pointSizeF() * 1.2);
+    } else if (font.pixelSize() > 0) {
+      font.setPixelSize(font.pixelSize() * 6 / 5);
+    }
     view->setFont(font);
     delete plain;
     m_pUpdateView = view;

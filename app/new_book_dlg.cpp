@@ -6,7 +6,9 @@
 
 #include "app/book_dialogs_helpers.h"
 #include "app/core/new_book_dlg.h"
+#include "bookings/lock_dialogs.h"
 #include "data/book_file.h"
+#include "data/new_book.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
@@ -30,6 +32,8 @@ constexpr unsigned kTextInvalidRate = 354;
 constexpr unsigned kTextCannotCreate = 134;
 constexpr unsigned kTextLogoTooLarge = 524;
 constexpr unsigned kTextNoClosing = 4552;
+constexpr unsigned kTextConfirmMonthEndNewBook = 367;
+constexpr unsigned kTextConfirmDatev = 475;
 constexpr unsigned kTextRemoveLogo = 522;
 constexpr unsigned kTextChooseLogo = 523;
 constexpr int kChartCount = 8;
@@ -134,7 +138,7 @@ void CNeuDlg::ShowSourceLink() {
 }
 
 void CNeuDlg::ChooseSourceBook() {
-  const std::string path = data::OpenBookFileWithDialog();
+  const std::string path = data::ChooseChartSourceBook();
   if (!path.empty()) m_strSourcePath = path;
   ShowSourceLink();
 }
@@ -167,14 +171,30 @@ void CNeuDlg::ShowLockLink() {
 }
 
 void CNeuDlg::OnLockMode() {
+  if (m_nLockMode == 0) {
+    bookings::AbschlussDlg closing(this);
+    closing.m_bNewBook = true;
+    if (closing.DoModal() == ui::kIdOk && closing.m_nChoice != 0) {
+      m_nLockMode = closing.m_nChoice;
+      ShowLockLink();
+    }
+    return;
+  }
   ui::CPopupMenuBuilder menu;
   for (int mode = 0; mode < 3; ++mode) menu.AddItem(kTextNoClosing + mode, -1, unsigned(mode));
   unsigned value = static_cast<unsigned>(m_nLockMode);
   const QPoint at = MenuPointBelow(*this, kIdNewLockMode);
-  if (menu.TrackForChoice(value, this, false, 0xFFFF, at.x(), at.y())) {
-    m_nLockMode = static_cast<int>(value);
-    ShowLockLink();
+  if (!menu.TrackForChoice(value, this, false, 0xFFFF, at.x(), at.y())) return;
+  const int mode = static_cast<int>(value);
+  // Changing to the other closing mode asks that mode's own warning: it
+  // cannot be switched off once the book exists.
+  if (mode != 0 && mode != m_nLockMode &&
+      ShowMessageId(mode == 1 ? kTextConfirmMonthEndNewBook : kTextConfirmDatev,
+                    bookings::kStyleOkCancelWarningDefCancel) != ui::kIdOk) {
+    return;
   }
+  m_nLockMode = mode;
+  ShowLockLink();
 }
 
 void CNeuDlg::OnDailyLock() {

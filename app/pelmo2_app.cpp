@@ -1,5 +1,7 @@
 #include "app/pelmo2_app.h"
 
+#include "foundation/installation_key.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,11 +14,14 @@
 #include "app/look_settings.h"
 #include "app/main_frame.h"
 #include "data/book_backup.h"
+#include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
+#include "foundation/installation_key.h"
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "foundation/trusted_time.h"
 #include "ui/framework/look.h"
 
 namespace app {
@@ -68,12 +73,20 @@ bool Cpelmo2App::InitInstance() {
   ui::SetShowHelpPanel(startup.showHelp);
 
   if (!RunStartupSequence()) return false;
+  // Stored PINs and passwords need the installation's key; a lost key is
+  // reported (with what must be entered again) before anything is read.
+  if (!foundation::ReportLostInstallationKey()) return false;
 
   foundation::CDate today;
   today.SetToday();
   SetMonthPeriod(foundation::GetSharedPeriod(), today);
 
   if (!OpenStartupBook(m_commandLine, settings).opened) return false;
+  // The locks of the book must not follow a clock that was turned back:
+  // while one is in use the program takes its time from the time service,
+  // and from then on holds it across changes of the system clock.
+  if (data::BookUsesLocks()) foundation::SyncTrustedTime();
+  MainFrame()->StartClockWatch();
 
   const int lastChild = ReadStartupSettings(settings).lastChild;
   MainFrame()->ShowPage(FirstPageFor(lastChild, values.fullscreen), false);

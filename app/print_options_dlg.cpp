@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/book_dialogs_helpers.h"
+#include "bookings/account_choice.h"
 #include "data/account_cache.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/bitmap_combo.h"
@@ -16,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr unsigned kTextMillimetres = 288;
+constexpr unsigned kTextProfitLossTitle = 396;
 constexpr unsigned kTextAllAccounts = 399;
 constexpr unsigned kTextAccountsChosen = 400;
 constexpr unsigned kTextFirstSeparator = 4360;
@@ -158,7 +160,20 @@ void COptionGuVDlg::OnHeadings() {
   for (int i = 0; i < 6; ++i) m_options.headings[i] = HeadingFromEntry(i, dialog.m_strHeadings[i]);
 }
 
+void COptionGuVDlg::OnChooseAccounts() {
+  bookings::CKontenWaehlenDlg dialog(this);
+  dialog.m_strTitle = Text(kTextProfitLossTitle);
+  dialog.m_aExcluded.assign(m_options.excluded.begin(), m_options.excluded.end());
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_options.excluded.assign(dialog.m_aExcluded.begin(), dialog.m_aExcluded.end());
+  ShowAccountsLink();
+}
+
 bool COptionGuVDlg::OnCommand(unsigned id) {
+  if (id == unsigned(kIdPnlAccountsLink)) {
+    OnChooseAccounts();
+    return true;
+  }
   if (id == unsigned(kIdPnlChooseAccounts)) {
     UpdateData(true);
     EnableItem(*this, kIdPnlAccountsLink, m_options.accountsChosen != 0);

@@ -72,6 +72,8 @@ class COptionGuVDlg : public ui::CNewDialog {
  private:
   void ShowAccountsLink();
   void OnHeadings();
+  // The account link: the accounts to evaluate, in CKontenWaehlenDlg.
+  void OnChooseAccounts();
 };
 
 // Command 32904: the print options of the open book; true when confirmed.

@@ -173,7 +173,9 @@ void CMListCtrl::DrawRow(QPainter& painter, int index, const QRect& rect) {
                           : static_cast<int>(Qt::AlignLeft);
     for (size_t j = 0; j < lines.size(); ++j) {
       const QRect band(cell.left(), cell.top() + static_cast<int>(j) * h, cell.width(), h);
-      if (band.bottom() >= area.bottom()) break;
+      // A row is exactly as high as its lines: only a line that would
+      // reach past the row is left out.
+      if (band.bottom() > area.bottom()) break;
       LineColor color = TakeLineColor(lines[j]);
       COLORREF pen = text;
       if (!row.bSelected) {

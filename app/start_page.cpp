@@ -8,6 +8,7 @@
 #include "app/grid_layout_apply.h"
 #include "app/start_list.h"
 #include "app/tile_ctrl.h"
+#include "banking/ui/banking_page_state.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "foundation/date_time.h"
@@ -54,11 +55,6 @@ ui::CNewImageList& StartTileNormalIcons() {
 ui::CNewImageList& StartTileHoverIcons() {
   static ui::CNewImageList list;
   return list;
-}
-
-BankingPageRequest& GetBankingPageRequest() {
-  static BankingPageRequest request;
-  return request;
 }
 
 CHomeDlg::CHomeDlg(QWidget* parent)
@@ -141,6 +137,10 @@ bool CHomeDlg::OnInitDialog() {
     setup(c);
     c->m_crText = light ? 0x464646 : 0xC8C8C8;
     c->m_lf = ui::GetDialogFontLogFont(ui::ScaleFontSizeForDpi(11, 10) * 10);
+    // The program's sign before the version text.
+    c->m_nSymbolBitmap = ui::kBmpProgramSign;
+    c->m_nSymbol = 0;
+    c->m_nSymbolSize = 32;
   }
   if (ui::CHtmlTextCtrl* c = html(kIdStartClock)) {
     setup(c);
@@ -337,10 +337,14 @@ void CHomeDlg::OpenSelectedMessage() {
       ui::PostCommand(MainWindowTarget(), kCmdBookingsList);
       break;
     }
-    case StartMessageAction::BankAccount:
-      GetBankingPageRequest() = {0, action.nBankAccountId};
+    case StartMessageAction::BankAccount: {
+      // The banking page opens on that account's new transactions.
+      banking::BankingPageValues& values = banking::GetBankingPageValues();
+      values.tab = 0;
+      values.currentAccount = action.nBankAccountId;
       ui::PostCommand(MainWindowTarget(), kCmdOnlineBanking);
       break;
+    }
     case StartMessageAction::None:
       break;
   }
@@ -374,10 +378,13 @@ void CHomeDlg::ShowColorMenu() {
       builder.AddItem(item.nTextId, item.bMarked ? 27 : -1, item.nValue);
     }
   }
+  // The menu opens above the link, ending at its right edge.
   QPoint at = mapToGlobal(QPoint(0, 0));
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStartAdjust))) {
-    at = link->GetMenuPoint(0, true);
+    at = link->m_aLinks.empty() ? link->mapToGlobal(QPoint(0, 0))
+                                : link->mapToGlobal(link->m_aLinks.front().topRight());
   }
+  builder.SetAlignBottom(true);
   unsigned value = 0xFFFFFFFF;
   if (!builder.TrackForChoice(value, this, true, 65520, at.x(), at.y())) return;
   ApplyColorChoice(value);

@@ -27,16 +27,6 @@ class CMListCtrl;
 ui::CNewImageList& StartTileNormalIcons();
 ui::CNewImageList& StartTileHoverIcons();
 
-// What the start page asks of the banking page when a message about open
-// bank transactions is opened: the view mode (0 = the transactions of one
-// account) and that account's record id. The banking page reads them when
-// it is shown.
-struct BankingPageRequest {
-  int nViewMode = 0;
-  int nBankAccountId = 0;
-};
-BankingPageRequest& GetBankingPageRequest();
-
 class CHomeDlg : public ui::CMainChildDlg {
   Q_OBJECT
  public:

@@ -11,11 +11,13 @@
 #include "app/core/startup_sequence.h"
 #include "app/look_settings.h"
 #include "app/page_registry.h"
+#include "data/option_cache.h"
 #include "foundation/date.h"
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/language_file.h"
 #include "foundation/program_settings.h"
+#include "foundation/regional_defaults.h"
 #include "foundation/text_lookup.h"
 #include "platform/registry.h"
 #include "ui/controls/pickers.h"
@@ -60,6 +62,10 @@ bool CUniApp::InitInstance() {
   ui::SetUiStyle(0, info.dialogStyle);
   if (!info.languageFileName.empty()) foundation::LoadLanguageSettings(info.languageFileName);
   ApplyQtTranslation();
+  // Books without their own currency or separator follow the locale.
+  foundation::CRegionalSettings regional;
+  regional.ReadFromLocale();
+  data::GetOptionCache().SetRegionalDefaults(regional.currencyCode, regional.decimalSeparator);
   // The profile keeps the program's folder (the folder of its read-only
   // data, which on this system is where the executable lies).
   const std::string key = BuildRegistryKeyPath(foundation::kProductKey);

@@ -68,15 +68,27 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   ar.SerializeFlags8(&m_sandbox, &m_fetchByFile, &m_setupRequest, &m_ignoreFees, &m_deactivated,
                      &m_reservedFlag);
   ar.SerializeStringArray(m_finTsAccess);
+  if (!ar.IsStoring()) ResealFinTsPin();
   m_csv.Serialize(ar);
   ar.SerializeString(m_apiUserName);
-  SerializeCredential(ar, m_apiPassword);
-  SerializeCredential(ar, m_apiSignature);
+  const std::string service = m_kind == kBankKindStripe ? "Stripe" : "PayPal";
+  SerializeCredential(ar, m_apiPassword, service + "-API-Passwort " + m_name);
+  SerializeCredential(ar, m_apiSignature, service + "-API-Signatur " + m_name);
 }
 
-void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text) {
+void CBankingKonto::ResealFinTsPin() {
+  std::vector<std::string> list(m_finTsAccess.begin(), m_finTsAccess.end());
+  if (!onlinebanking::FinTsAccessNeedsReseal(list)) return;
+  onlinebanking::CFinTsAccess access;
+  if (!access.Load(list) || !access.Save(list)) return;
+  m_finTsAccess.assign(list.begin(), list.end());
+  m_legacyCredentials = 1;
+}
+
+void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text,
+                                        const std::string& name) {
   if (ar.IsStoring()) {
-    std::string sealed = foundation::SealSecretText(text);
+    std::string sealed = foundation::SealSecretText(text, {}, name);
     ar.SerializeString(sealed);
     return;
   }

@@ -78,14 +78,19 @@ class CBankingKonto : public data::CVarData {
   std::string m_sessionPin;                  // not stored
   CCsvImportSettings m_csv;
   int32_t m_setupRequest = 0;  // CSV settings must be set up before the next import
-  // Not stored: a credential was loaded in the scrambled form of earlier
-  // versions; storing the record again seals it.
+  // Not stored: a credential or the FinTS PIN was loaded in an older form
+  // (scrambled, or sealed under the earlier PIN key); storing the record
+  // again seals it in the current form.
   int32_t m_legacyCredentials = 0;
 
  private:
   // A credential sealed with the installation's key (foundation/
-  // secret_text.h); loading also reads the scrambled form of earlier data.
-  void SerializeCredential(data::CRecordArchive& ar, std::string& text);
+  // secret_text.h), known to the user as `name` should the key be lost;
+  // loading also reads the scrambled form of earlier data.
+  void SerializeCredential(data::CRecordArchive& ar, std::string& text, const std::string& name);
+  // After loading: a FinTS PIN in an older form is sealed anew in memory
+  // and the record marked for storing.
+  void ResealFinTsPin();
 };
 
 }  // namespace banking

@@ -38,6 +38,8 @@ bool BuchenShowDlg::OnInitDialog() {
   SetItemText(*this, kIdCardVat, texts.vat);
   SetItemText(*this, kIdCardNet, texts.net);
   SetItemText(*this, kIdCardBookingAccount, texts.bookingHeading);
+  ShowAccountSymbol(*this, kIdCardFinanceSymbol, m_info.financeAccount);
+  ShowAccountSymbol(*this, kIdCardBookingSymbol, m_info.bookingAccount);
   SetItemText(*this, kIdCardText, texts.body);
   m_strPrintText = texts.printText;
 

@@ -89,6 +89,7 @@ bool CBuchenEditDlg::OnInitDialog() {
   m_nOpenedNumber = m_values.documentNumber;
   const std::string heading = AccountComboText(m_values.financeAccount);
   SetItemText(*this, kIdBookingHeading, "<h1><b>" + heading);
+  ShowAccountSymbol(*this, kIdBookingSymbol, m_values.financeAccount);
   if (m_values.amount < 0) m_values.amount = -m_values.amount;
 
   FillAccountCombo(*this, kIdBookingAccount);

@@ -20,6 +20,7 @@ namespace bookings {
 inline constexpr unsigned kBookingDialog = 148;
 inline constexpr unsigned kSplitDialog = 189;
 inline constexpr int kIdBookingHeading = 1001;
+inline constexpr int kIdBookingSymbol = 1011;
 inline constexpr int kIdBookingTypeTab = 1038;
 inline constexpr int kIdAccountLink = 1017;
 inline constexpr int kIdVatLabel = 1013;

@@ -8,6 +8,8 @@
 #include "bookings/dialog_helpers.h"
 #include "bookings/document_tools.h"
 #include "data/account_cache.h"
+#include "data/account.h"
+#include "data/account_editing.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/option_cache.h"
@@ -312,32 +314,44 @@ void CBuchenDlg::OnPeriodHeaderClicked() {
     AfterPeriodChange();
 }
 
-void CBuchenDlg::OnAccountHeaderClicked() {
-  if (m_nMode == kModeCashBook) return;
+bool CBuchenDlg::ChooseOtherAccountFromMenu(int32_t& account, const QPoint& point) {
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   data::CAccountCache& cache = data::GetAccountCache();
   ui::CPopupMenuBuilder menu;
   std::vector<int32_t> numbers;
   for (int i = 0; i < cache.GetCount(); ++i) {
     const data::CAccountCacheEntry& entry = cache.GetAt(i);
-    if (entry.number == cash) continue;
-    if ((entry.kind == 0) != (m_nMode == kModeBankBook)) continue;
+    if (entry.number == cash || entry.kind == data::kKindFinance) continue;
     numbers.push_back(entry.number);
     menu.AddTextItem(data::FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
                      static_cast<unsigned>(numbers.size()));
   }
-  if (numbers.empty()) return;
-  BookingsPageValues& values = GetBookingsPageValues();
+  if (numbers.empty()) return false;
   unsigned choice = 0;
   for (size_t i = 0; i < numbers.size(); ++i) {
-    if (numbers[i] == values.pageAccount) choice = static_cast<unsigned>(i + 1);
+    if (numbers[i] == account) choice = static_cast<unsigned>(i + 1);
   }
+  if (!menu.TrackForChoice(choice, this, false, kAccountSymbolsBitmap, point.x(), point.y()))
+    return false;
+  if (choice < 1 || choice > numbers.size()) return false;
+  account = numbers[choice - 1];
+  return true;
+}
+
+void CBuchenDlg::OnAccountHeaderClicked() {
+  if (m_nMode == kModeCashBook) return;
+  BookingsPageValues& values = GetBookingsPageValues();
   auto* header = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdAccountHeader));
   const QPoint point = header ? header->GetMenuPoint(0, false) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, false, kAccountSymbolsBitmap, point.x(), point.y()))
+  int32_t chosen = values.pageAccount;
+  if (m_nMode == kModeBankBook) {
+    // The finance accounts but the cash account; more than 20 open the
+    // pick-one-account dialog.
+    if (!data::ChooseFinanceAccount(chosen, false, true, 0, point.x(), point.y())) return;
+  } else if (!ChooseOtherAccountFromMenu(chosen, point)) {
     return;
-  if (choice < 1 || choice > numbers.size()) return;
-  values.pageAccount = numbers[choice - 1];
+  }
+  values.pageAccount = chosen;
   if (m_nMode == kModeBankBook) values.lastBankAccount = values.pageAccount;
   if (m_nMode == kModeOtherBookings) values.lastOtherAccount = values.pageAccount;
   UpdateAccountHeader();

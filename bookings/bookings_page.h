@@ -148,6 +148,9 @@ class CBuchenDlg : public ui::CBasicDlg {
   void AfterPeriodChange();
   void OnPeriodHeaderClicked();
   void OnAccountHeaderClicked();
+  // The menu of the other-bookings page's accounts (not finance accounts);
+  // true with `account` set when the user chose one.
+  bool ChooseOtherAccountFromMenu(int32_t& account, const QPoint& point);
   // Shows a stored booking: renumbering rebuilds, a new booking or a
   // changed date is inserted at its place, else its row is rewritten.
   void ShowStoredBooking(const data::CBuchung& booking, bool isNew, int32_t oldYmd);

@@ -13,9 +13,11 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/autocomplete_combo.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/skin_controls.h"
 #include "ui/framework/template_controls.h"
 
 namespace bookings {
@@ -128,6 +130,13 @@ std::string AccountComboText(int32_t number) {
   const int index = cache.FindByNumber(number);
   if (index < 0) return data::FormatAccountNumber(number);
   return data::FormatAccountNumber(number) + " " + cache.GetAt(index).name;
+}
+
+void ShowAccountSymbol(ui::CNewDialog& dialog, int id, int32_t number) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  ui::ShowStripImage(dialog.GetDlgItem(id), ui::kBmpSymbols,
+                     index < 0 ? -1 : cache.GetAt(index).symbol);
 }
 
 bool PickBookingAccount(ui::CNewDialog& dialog, int32_t& number) {

@@ -42,6 +42,9 @@ bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker);
 void FillAccountCombo(ui::CNewDialog& dialog, int id);
 // "number name" of a known account, the padded number alone otherwise.
 std::string AccountComboText(int32_t number);
+// Shows the symbol of account `number` in the "<img>" picture `id`; an
+// account the cache does not know shows none.
+void ShowAccountSymbol(ui::CNewDialog& dialog, int id, int32_t number);
 
 // Runs the account choice dialog (209) over `dialog`; true with the chosen
 // account's number in `number`.

@@ -43,7 +43,7 @@ bool CFestschreibenDlg::OnInitDialog() {
   SetItemText(*this, kIdLockQuestion, text);
   if (m_nExplanationId != 0) {
     SetItemText(*this, kIdLockExplanation,
-                "<htext>" + foundation::ConstructTranslatedString(m_nExplanationId));
+                foundation::ConstructTranslatedString(m_nExplanationId));
   }
   return true;
 }

@@ -26,6 +26,7 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/skin_controls.h"
 
 namespace bookings {
 namespace {
@@ -35,6 +36,9 @@ constexpr unsigned kTextMixedAccounts = 489;
 constexpr unsigned kTextNoEuCountry = 437;
 constexpr unsigned kMenuWithDocument = 232;
 constexpr unsigned kMenuWithoutDocument = 233;
+// The warning sign of the command images (colour strip of UI style 2).
+constexpr unsigned kBmpCommandStrip = 24697;
+constexpr int kImageWarning = 30;
 
 bool IsForeignEuIncome(int32_t account) {
   if (account <= 0) return false;
@@ -58,6 +62,12 @@ bool BuchungMultiEditDlg::OnInitDialog() {
               "<h1>" + (m_values.financeAccount > 0
                             ? AccountComboText(m_values.financeAccount)
                             : foundation::ConstructTranslatedString(kTextMixedAccounts)));
+  ShowAccountSymbol(*this, kIdMultiFinanceSymbol, m_values.financeAccount);
+  // The warning sign on the red band: several bookings change at once.
+  if (auto* warning = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdMultiWarning))) {
+    warning->m_crBack = foundation::GetMarkerColor(1);
+    ui::ShowStripImage(warning, kBmpCommandStrip, kImageWarning);
+  }
   std::string dates = "-";
   if (!m_values.from.IsEmpty()) {
     foundation::CPeriod period;

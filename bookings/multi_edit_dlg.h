@@ -19,6 +19,8 @@ namespace bookings {
 inline constexpr unsigned kMultiEditDialog = 251;
 inline constexpr int kIdMultiHeading = 1341;
 inline constexpr int kIdMultiBand = 1340;
+inline constexpr int kIdMultiWarning = 1011;
+inline constexpr int kIdMultiFinanceSymbol = 1012;
 inline constexpr int kIdMultiFinance = 1001;
 inline constexpr int kIdMultiDates = 1060;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bookings/account_choice.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
 #include "data/booking_dialogs.h"
@@ -25,8 +26,17 @@ constexpr unsigned kIdsMarkerBase = 4520;
 constexpr unsigned kPeriodMenuWithEverything = 7;
 constexpr platform::COLORREF kAnyMarkingColor = 0xA0A0A0;
 
+// "Konto wählen...": the account choice dialog with its tabs by kind.
+bool ChooseAccountInPicker(QWidget* parent, int32_t& account) {
+  CKontenAuswahlDlg dialog(parent);
+  dialog.m_nAccount = account;
+  if (dialog.DoModal() != ui::kIdOk) return false;
+  account = dialog.m_nAccount;
+  return true;
+}
+
 SearchAccountChooser& AccountChooser() {
-  static SearchAccountChooser chooser;
+  static SearchAccountChooser chooser = ChooseAccountInPicker;
   return chooser;
 }
 
@@ -67,7 +77,7 @@ std::unique_ptr<SearchDialogs>& Installed() {
 }  // namespace
 
 void SetSearchAccountChooser(SearchAccountChooser chooser) {
-  AccountChooser() = std::move(chooser);
+  AccountChooser() = chooser ? std::move(chooser) : SearchAccountChooser(ChooseAccountInPicker);
 }
 
 std::string SearchPeriodText(int periodOn, const foundation::CPeriod& period) {

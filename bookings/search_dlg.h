@@ -23,7 +23,8 @@ inline constexpr int kIdSearchAccount = 1028;
 inline constexpr int kIdSearchMarker = 1054;
 
 // Opens the account choice for the search's account link; true on OK with
-// the chosen account number. Installed by the accounts' dialogs.
+// the chosen account number. The account choice dialog (209) unless
+// replaced; an empty chooser puts that back.
 using SearchAccountChooser = std::function<bool(QWidget* parent, int32_t& account)>;
 void SetSearchAccountChooser(SearchAccountChooser chooser);
 

@@ -71,7 +71,8 @@ void SetBookFileDialogs(IBookFileDialogs* dialogs);
 class IOldBookConverter {
  public:
   virtual ~IOldBookConverter() = default;
-  // Reads the old book file; false when it cannot be read.
+  // Reads the old book file; false when it cannot be read, after telling the
+  // user why (the caller adds no message of its own).
   virtual bool ReadOldBook(const std::string& oldPath) = 0;
   // Runs the takeover into the open (new) book; true when it ended with OK.
   virtual bool RunTakeover(const std::string& oldFileName) = 0;

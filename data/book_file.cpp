@@ -2,6 +2,8 @@
 
 #include "data/book_file.h"
 
+#include "data/old_book_format.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include "data/book_file_state.h"
 #include "data/book_password.h"
 #include "data/eu_country.h"
+#include "data/old_book_format.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -206,10 +209,13 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
   if (askFirst && answer != kIdOk) return false;
 
   IOldBookConverter* converter = OldBookConverter();
-  if (converter == nullptr || !converter->ReadOldBook(path)) {
-    foundation::ShowFileError(path, converter == nullptr ? ENOTSUP : EIO);
+  if (converter == nullptr) {
+    foundation::ShowFileError(path, ENOTSUP);
     return false;
   }
+  // The reader has said why the file cannot be read; a second box with a
+  // made-up reason would only confuse.
+  if (!converter->ReadOldBook(path)) return false;
   CVarBase creator;
   creator.SetFileName(newPath);
   if (!creator.CreateBook() || !LoadBook(newPath)) return false;
@@ -217,6 +223,8 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
     foundation::TryDeleteFile(newPath);
     return false;
   }
+  // The old file stays as "*.old", without the PINs it held.
+  RemovePinsFromOldBook(platform::ToSlashes(path));
   std::rename(platform::ToSlashes(path).c_str(), platform::ToSlashes(path + ".old").c_str());
   path = newPath;
   return true;

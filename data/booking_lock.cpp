@@ -52,6 +52,11 @@ foundation::CDate GetSettingYmdDate(int32_t key) {
   return date;
 }
 
+bool BookUsesLocks() {
+  return GetOptionCache().GetInt(kOptLockMode, 0) != 0 ||
+         !GetSettingYmdDate(kOptCashLockStart).IsEmpty();
+}
+
 foundation::CDate GetBookingLockDate(const CBuchung& booking) {
   const int32_t cashAccount = GetOptionCache().GetInt(kOptCashAccount, 0);
   const foundation::CDate cashLock = CashLockDate();

@@ -18,6 +18,10 @@ class CBuchung;
 // date when the key is missing or its day part is 0.
 foundation::CDate GetSettingYmdDate(int32_t key);
 
+// True while the open book locks bookings: a closing mode (setting 26) or
+// the daily cash lock (setting 46) is on.
+bool BookUsesLocks();
+
 // The date of the lock that holds `booking`, or the empty date when it is
 // not locked: the cash locked-until date when the daily cash lock runs, the
 // booking touches the cash account and lies on or before it; else the

@@ -339,8 +339,26 @@ std::vector<CKonto> BuildDefaultChart(int chartType, int32_t standardVatRate) {
   return accounts;
 }
 
-int ChartTypeForCountry(int countryIndex) {
+int ChartTypeForCountry(int countryIndex, int languageIndex) {
+  // Country indexes of the regional settings with a chart of their own.
+  constexpr int kNetherlands = 3;
+  constexpr int kGreatBritain = 17;
+  constexpr int kFrance = 19;
+  constexpr int kSpain = 29;
   switch (countryIndex) {
+    case kNetherlands:
+      return kChartNetherlands;
+    case kGreatBritain:
+      return kChartBritain;
+    case kFrance:
+      return kChartFrance;
+    case kSpain:
+      return kChartSpain;
+    default:
+      break;
+  }
+  // Language indexes: 1 Dutch, 2 English, 3 French, 4 Spanish.
+  switch (languageIndex) {
     case 1:
       return kChartNetherlands;
     case 2:

@@ -32,8 +32,12 @@ int32_t GetChartCashAccount(int chartType);
 // give the chart of type 0.
 std::vector<CKonto> BuildDefaultChart(int chartType, int32_t standardVatRate);
 
-// The chart type for a country of the regional settings: 1 Netherlands,
-// 2 Britain, 3 France, 4 Spain, any other the SKR03 chart.
-int ChartTypeForCountry(int countryIndex);
+// The chart type for the regional settings' country (`countryIndex`, the
+// numbering of foundation/regional_defaults.cpp) and language
+// (`languageIndex`, 0 German .. 6 Polish): the Netherlands, Great Britain,
+// France and Spain take their own charts; a country without a chart of its
+// own takes the chart of its language where the program has one (Dutch,
+// English, French, Spanish), else the SKR03 chart.
+int ChartTypeForCountry(int countryIndex, int languageIndex);
 
 }  // namespace data

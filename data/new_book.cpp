@@ -15,6 +15,7 @@
 #include "data/store_write_check.h"
 #include "foundation/date.h"
 #include "foundation/regional_defaults.h"
+#include "foundation/trusted_time.h"
 #include "platform/paths.h"
 
 namespace data {
@@ -56,7 +57,7 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
                        const std::string& sourcePath, int32_t standardVatRate) {
   foundation::CRegionalSettings regional;
   regional.ReadFromLocale();
-  if (chartType < 0) chartType = ChartTypeForCountry(regional.countryIndex);
+  if (chartType < 0) chartType = ChartTypeForCountry(regional.countryIndex, regional.languageIndex);
   if (standardVatRate < 0) standardVatRate = regional.standardVatRate;
 
   const std::string target = platform::ToSlashes(path);
@@ -77,6 +78,8 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
   CVarBase creator;
   creator.SetFileName(target);
   if (!creator.CreateBook()) return false;
+  // A new book speaks the locale's currency and decimal separator.
+  GetOptionCache().SetRegionalDefaults(regional.currencyCode, regional.decimalSeparator);
   if (!LoadBook(target)) return false;
 
   {
@@ -92,6 +95,9 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
     options.SetInt(kOptCashAccount, cashAccount);
     options.SetInt(kOptUsesVat, usesVat);
     options.SetString(kOptCurrency, regional.currencyCode);
+    // Stored so that the book keeps its separator on a computer set up
+    // for another region.
+    options.SetString(kOptDecimalSeparator, regional.decimalSeparator);
     options.GetCreationDate();
   }
 
@@ -100,6 +106,12 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
   LoadBook(target);
   AddRecentBookFile(target);
   return true;
+}
+
+std::string ChooseChartSourceBook() {
+  const std::string path = OpenBookFileWithDialog();
+  if (path.empty() || !AskBookPassword(path)) return {};
+  return path;
 }
 
 bool CreateBookWithDialog(std::string& path) {
@@ -112,9 +124,10 @@ bool CreateBookWithDialog(std::string& path) {
   COptionCache& options = GetOptionCache();
   if (choice.lockMode > 0) options.SetInt(kOptLockMode, choice.lockMode);
   if (choice.dailyCashLock) {
-    foundation::CDate today;
-    today.SetToday();
-    options.SetUInt(kOptCashLockStart, static_cast<uint32_t>(today.GetYmdValue()));
+    // The first locked day comes from the time service where it answers.
+    foundation::CDateTime now;
+    foundation::GetTrustedNow(now);
+    options.SetUInt(kOptCashLockStart, static_cast<uint32_t>(now.GetDate().GetYmdValue()));
   }
   if (!choice.logo.empty() && choice.logo.size() < kMaxStoredLogo) {
     options.SetString(kOptLogo, choice.logo);

@@ -8,14 +8,20 @@ namespace data {
 
 // Creates the book `path` with the accounts of `chartType` (0..7; below 0:
 // the chart of the regional settings' country), stores the cash account
-// (setting 4), the VAT flag (5), the regional currency (3) and the creation
-// date (42), loads it and puts it at the top of the recent books. Type 7
+// (setting 4), the VAT flag (5), the regional currency (3) and decimal
+// separator (22) and the creation date (42), loads it and puts it at the top of the recent books. Type 7
 // copies the accounts of the book `sourcePath` (read without opening it); an
 // empty or unreadable source gives the chart of type 0. A VAT rate below 0
 // means the regional normal rate. False, with nothing changed, when `path`
 // names an existing non-empty file or the book cannot be created.
 bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
                        const std::string& sourcePath, int32_t standardVatRate);
+
+// The book whose accounts a new book takes over (chart type 7), chosen with
+// the open dialog (OpenBookFileWithDialog). A book with a password is taken
+// only after its password was entered (AskBookPassword); empty when the
+// choice was cancelled or the password refused.
+std::string ChooseChartSourceBook();
 
 // The new-book dialog: on OK creates the chosen book, then stores the lock
 // mode (setting 26) when above 0, for the daily cash lock setting 46 =

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "data/option_cache.h"
 #include "foundation/folders.h"
@@ -194,6 +196,65 @@ void RegisterOldTables(CTextTableSet& set) {
            &option, &account, &booking, &bankAccount, &transaction, &rule}) {
     set.Add(record->GetRecordName(), record->CountCells());
   }
+}
+
+bool RemovePinsFromOldBook(const std::string& path) {
+  // The PIN is cell 10 of a bank-account line (id, picture, text, kind,
+  // then the texts from cell 4 on).
+  constexpr size_t kPinCell = 10;
+  foundation::CUniStdioFile in;
+  if (!in.Open(path, foundation::CUniStdioFile::modeRead | foundation::CUniStdioFile::typeBinary))
+    return false;
+  const int encoding = in.GetReadEncoding();
+  COldLineScrambler descrambler;
+  std::vector<std::string> plainLines;
+  bool changed = false;
+  std::string line;
+  while (in.ReadString(line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string plain = descrambler.Descramble(line);
+    const size_t equals = plain.find('=');
+    if (equals != std::string::npos &&
+        platform::EqualsNoCase(std::string_view(plain).substr(0, equals), "BANKKONTO")) {
+      // Find the cell's bounds between the separators after "=".
+      size_t start = equals + 1;
+      for (size_t cell = 0; cell < kPinCell && start != std::string::npos; ++cell) {
+        start = plain.find(';', start);
+        if (start != std::string::npos) ++start;
+      }
+      if (start != std::string::npos) {
+        const size_t end = std::min(plain.find(';', start), plain.size());
+        if (end > start) {
+          plain.erase(start, end - start);
+          changed = true;
+        }
+      }
+    }
+    plainLines.push_back(std::move(plain));
+  }
+  in.Close();
+  if (!changed) return true;
+
+  const std::string temporary = path + ".tmp";
+  foundation::CUniStdioFile out;
+  if (!out.Open(temporary, foundation::CUniStdioFile::modeWrite |
+                               foundation::CUniStdioFile::modeCreate |
+                               foundation::CUniStdioFile::typeBinary)) {
+    return false;
+  }
+  out.SetWriteEncoding(encoding);
+  COldLineScrambler scrambler;
+  bool written = true;
+  for (const std::string& plain : plainLines) {
+    written = out.WriteString(plain.empty() ? plain : scrambler.Scramble(plain)) && written;
+    written = out.WriteString("\r\n") && written;
+  }
+  written = out.Close() && written;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool ReadOldBookFile(const std::string& path, CTextTableSet& set) {

@@ -93,6 +93,12 @@ void RegisterOldTables(CTextTableSet& set = GetTextTableSet());
 // kOldBookTooLargeMessage and gives false with every table empty.
 bool ReadOldBookFile(const std::string& path, CTextTableSet& set = GetTextTableSet());
 
+// Rewrites the old book file `path` (in its own text encoding) with the
+// online-banking PIN of every bank-account line emptied, so that the old
+// file kept after a takeover holds no PIN. The other lines and cells stay as
+// they were. False (the file unchanged) when it cannot be read or written.
+bool RemovePinsFromOldBook(const std::string& path);
+
 // String-table id of the message shown for a file beyond the limits.
 inline constexpr unsigned kOldBookTooLargeMessage = 29560;
 

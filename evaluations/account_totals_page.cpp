@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bookings/account_choice.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -33,6 +34,7 @@ namespace evaluations {
 namespace {
 
 constexpr unsigned kTextAllAccounts = 171;
+constexpr unsigned kTextFirstTotalsTitle = 4228;  // "Kontensummen Einnahmen", then Ausgaben, Komplett
 constexpr unsigned kTextCsvFiles = 136;
 constexpr unsigned kTextCsvWritten = 138;
 constexpr unsigned kTextTotalsFileName = 178;
@@ -307,6 +309,21 @@ void CSummenDlg::OnAccountCaptionClicked() {
   UpdatePeriodCaption();
 }
 
+void CSummenDlg::OnChooseAccounts() {
+  const int tab = GetTotalsPageState().tab;
+  if (tab > 2) return;
+  const int32_t key = data::kOptTotalsAccounts0 + tab;
+  bookings::CKontenWaehlenDlg dialog(this);
+  dialog.m_strTitle = ReportText(kTextFirstTotalsTitle + static_cast<unsigned>(tab));
+  for (int32_t account : data::GetOptionCache().GetIntList(key))
+    dialog.m_aExcluded.push_back(static_cast<uint32_t>(account));
+  if (dialog.DoModal() != ui::kIdOk) return;
+  m_aExcluded.assign(dialog.m_aExcluded.begin(), dialog.m_aExcluded.end());
+  data::GetOptionCache().SetIntList(key, m_aExcluded);
+  ComputeTotals();
+  BuildReport();
+}
+
 bool CSummenDlg::OnCommand(unsigned id) {
   switch (id) {
     case kIdTotalsTabs:
@@ -322,6 +339,9 @@ bool CSummenDlg::OnCommand(unsigned id) {
       return true;
     case kIdTotalsAccount:
       OnAccountCaptionClicked();
+      return true;
+    case kCmdTotalsAccounts:
+      OnChooseAccounts();
       return true;
     case kCmdTotalsPeriod:
       if (foundation::GetSharedPeriod().EditInDialog(this)) OnPeriodStepped();
@@ -354,9 +374,7 @@ bool CSummenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const bool selected = m_pReport && m_pReport->GetSelection() >= 0;
   switch (cmd.m_nID) {
     case kCmdTotalsAccounts:
-      // Choosing the accounts of a tab needs the account choice dialog of
-      // the bookings pages, which this page does not link.
-      cmd.Enable(false);
+      cmd.Enable(tab <= 2);
       return true;
     case kCmdTotalsShowBookings:
       cmd.Enable(selected);

@@ -83,8 +83,9 @@ class CSummenDlg : public ui::CBasicDlg {
  private:
   void OnPeriodCaptionClicked();
   void OnAccountCaptionClicked();
-  void OnCsvExport();
+  // 32860 on tabs 0..2: the accounts the tab leaves out, in CKontenWaehlenDlg.
   void OnChooseAccounts();
+  void OnCsvExport();
   std::string AccountName() const;
 
   CReportCtrl* m_pReport = nullptr;

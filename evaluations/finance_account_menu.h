@@ -10,9 +10,10 @@ class CHtmlTextCtrl;
 
 namespace evaluations {
 
-// Shows the popup offering "all accounts" (number 0) and every finance account of the account
-// cache, with `current` marked, at the menu point of `caption` (or at `owner`'s corner without
-// one). Returns the chosen account number, or nothing when the menu was dismissed.
+// Lets the user choose "all accounts" (number 0) or a finance account of the book at the menu
+// point of `caption` (or at `owner`'s corner without one): a popup menu with up to 20 accounts,
+// else "Konto wählen..." that opens the pick-one-account dialog (data::ChooseFinanceAccount).
+// Returns the chosen account number, or nothing when the user cancelled.
 std::optional<int32_t> ChooseFinanceAccountFromMenu(QWidget* owner, ui::CHtmlTextCtrl* caption,
                                                     int32_t current);
 

@@ -1,5 +1,7 @@
 #include "foundation/clock.h"
 
+#include <time.h>
+
 #include <atomic>
 
 namespace foundation {
@@ -28,6 +30,14 @@ int64_t ClockNow() {
     return g_fixedSeconds.load(std::memory_order_acquire);
   }
   return static_cast<int64_t>(std::time(nullptr));
+}
+
+bool IsClockFixed() { return g_fixed.load(std::memory_order_acquire); }
+
+int64_t SteadyClockNow() {
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec);
 }
 
 int64_t TrustedClockNow() {

@@ -13,6 +13,11 @@ namespace foundation {
 // else the system clock. Safe on every thread.
 int64_t ClockNow();
 
+// Seconds of a monotonic clock that also counts the time the computer was
+// suspended and that setting the system clock does not move (CLOCK_BOOTTIME).
+// Only differences between two readings mean anything.
+int64_t SteadyClockNow();
+
 // The clock corrected by the trusted-time offset while the trusted time is
 // active (the moment "today" and "now" are read from).
 int64_t TrustedClockNow();
@@ -22,6 +27,9 @@ int64_t TrustedClockNow();
 bool IsTrustedTimeActive();
 int64_t GetTrustedTimeOffset();
 void SetTrustedTimeState(bool active, int64_t offsetSeconds);
+
+// True while a test has fixed the clock (ScopedFixedClock).
+bool IsClockFixed();
 
 // Fixes the clock at `seconds` (since 1970, UTC) until the object is
 // destroyed; the previous clock comes back then. For tests.

@@ -119,11 +119,12 @@ std::string FindLanguageFile(const std::string& fileName, int language) {
     names.push_back(fileName.substr(0, underscore + 1) + kIsoCodes[language] +
                     fileName.substr(dot));
   }
+  // A relative name is looked up in the program folder only: a file that
+  // happens to lie in the current folder must not replace the program's texts.
   for (const std::string& name : names) {
-    if (Exists(name)) return name;
-    if (name.empty() || name[0] == '/') continue;
-    const std::string inProgram = GetProgramFilePath(name);
-    if (Exists(inProgram)) return inProgram;
+    if (name.empty()) continue;
+    const std::string path = name[0] == '/' ? name : GetProgramFilePath(name);
+    if (Exists(path)) return path;
   }
   return {};
 }

@@ -39,8 +39,9 @@ std::string LanguageFileNameFor(const std::string& fileName, int language);
 
 // The path of the language file that LoadFile reads for `fileName` and
 // `language`: the name of LanguageFileNameFor, else the same with the
-// language's ISO code ("lang_x_en.ini" for "lang_x_com.ini"), each in the
-// current folder or else in the program folder. Empty when there is none.
+// language's ISO code ("lang_x_en.ini" for "lang_x_com.ini"); a relative
+// name in the program folder, never in the current folder. Empty when there
+// is none.
 std::string FindLanguageFile(const std::string& fileName, int language);
 
 }  // namespace foundation

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/byte_array.h"
@@ -23,23 +24,28 @@ bool KeyBytes(bool create, std::array<uint8_t, platform::kAes256KeySize>& key) {
   return true;
 }
 
+std::span<const uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 }  // namespace
 
 bool IsSealedSecretText(const std::string& stored) {
   return stored.compare(0, kPrefixLength, kPrefix) == 0;
 }
 
-std::string SealSecretText(const std::string& plain) {
+std::string SealSecretText(const std::string& plain, std::string_view binding,
+                           std::string_view name) {
   if (plain.empty()) return {};
   std::array<uint8_t, platform::kAes256KeySize> key{};
   if (!KeyBytes(true, key)) return {};
-  const auto sealed =
-      platform::Aes256GcmSeal(key, {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()});
+  const auto sealed = platform::Aes256GcmSeal(key, Bytes(plain), Bytes(binding));
   if (!sealed) return {};
+  NoteProtectedSecret(name);
   return kPrefix + ByteArray(*sealed).ToHex();
 }
 
-bool OpenSecretText(const std::string& stored, std::string& plain) {
+bool OpenSecretText(const std::string& stored, std::string& plain, std::string_view binding) {
   plain.clear();
   if (!IsSealedSecretText(stored)) return false;
   const std::string body = stored.substr(kPrefixLength);
@@ -52,7 +58,7 @@ bool OpenSecretText(const std::string& stored, std::string& plain) {
   if (!KeyBytes(false, key)) return false;
   ByteArray bytes;
   bytes.SetFromHex(body);
-  const auto opened = platform::Aes256GcmOpen(key, bytes.Bytes());
+  const auto opened = platform::Aes256GcmOpen(key, bytes.Bytes(), Bytes(binding));
   if (!opened) return false;
   plain.assign(opened->begin(), opened->end());
   return true;

@@ -1,24 +1,32 @@
 #pragma once
-// Secrets kept in stored data (the API password and signature of PayPal
-// accounts, the secret key of Stripe accounts): AES-256-GCM under the
-// installation's key (installation_key.h) with a fresh random nonce per
-// stored value, so a wrong key or a changed byte fails instead of giving a
+// Every secret kept in stored data (the FinTS PIN, the cloud password, the
+// API password and signature of PayPal accounts, the secret key of Stripe
+// accounts): AES-256-GCM under the installation's key (installation_key.h)
+// with a fresh random nonce per stored value, so two stores of the same
+// secret differ and a wrong key or a changed byte fails instead of giving a
 // wrong secret.
 
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
 // The stored form of `plain`: "gcm1:" followed by the nonce, the cipher text
-// and the tag (platform::Aes256GcmSeal) in hexadecimal. "" for an empty `plain`, and "" when no key can
-// be made or the cipher fails (nothing is stored rather than the clear text).
-std::string SealSecretText(const std::string& plain);
+// and the tag (platform::Aes256GcmSeal) in hexadecimal. `binding` (may be
+// empty) is authenticated with it: the value opens only with the same
+// binding (for example the record it belongs to). `name` (may be empty)
+// says to the user which secret this is, should the key ever be lost
+// (NoteProtectedSecret). "" for an empty `plain`, and "" when no key can be
+// had or the cipher fails (nothing is stored rather than the clear text).
+std::string SealSecretText(const std::string& plain, std::string_view binding = {},
+                           std::string_view name = {});
 
 // True when `stored` has the form SealSecretText gives.
 bool IsSealedSecretText(const std::string& stored);
 
-// The clear text of a value made by SealSecretText; false with `plain`
-// empty when it cannot be opened (another installation's key, damage).
-bool OpenSecretText(const std::string& stored, std::string& plain);
+// The clear text of a value made by SealSecretText with the same `binding`;
+// false with `plain` empty when it cannot be opened (another installation's
+// or a lost key, damage, another binding).
+bool OpenSecretText(const std::string& stored, std::string& plain, std::string_view binding = {});
 
 }  // namespace foundation

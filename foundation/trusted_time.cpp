@@ -74,8 +74,30 @@ bool SyncTrustedTime() {
   if (ParseTimeServiceReply(reply, kMinYearForOffset, time) && time.UtcToLocal() &&
       time.GetLocalClockValue(trusted)) {
     SetTrustedTimeState(true, trusted - now);
+  } else {
+    SetTrustedTimeState(false, 0);
   }
   return true;
+}
+
+void OnTimeChange(int64_t jumpSeconds) {
+  // The program's time before the change, as an offset to the new clock.
+  const int64_t held = (IsTrustedTimeActive() ? GetTrustedTimeOffset() : 0) - jumpSeconds;
+  SyncTrustedTime();
+  if (!IsTrustedTimeActive()) SetTrustedTimeState(true, held);
+}
+
+int64_t CClockJumpWatch::Check(int64_t wallSeconds, int64_t steadySeconds) {
+  const int64_t difference = wallSeconds - steadySeconds;
+  if (!m_bStarted) {
+    m_bStarted = true;
+    m_nDifference = difference;
+    return 0;
+  }
+  const int64_t jump = difference - m_nDifference;
+  if (jump >= -kClockJumpTolerance && jump <= kClockJumpTolerance) return 0;
+  m_nDifference = difference;
+  return jump;
 }
 
 bool GetTrustedNow(CDateTime& value) {

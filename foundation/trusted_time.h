@@ -6,6 +6,7 @@
 // (see kTimeServiceKeys); the second is asked only when the first gives no
 // answer at all.
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/date_time.h"
@@ -30,9 +31,34 @@ bool ParseTimeServiceReply(const std::string& reply, int minYear, CDateTime& utc
 // Asks the time service. When the reply holds a time from 2014 on, the
 // offset between that time and the clock (read before the request) becomes
 // the trusted-time offset and the trusted time is active. Otherwise the
-// trusted-time state stays as it was, so a failing network cannot switch
-// the correction off. Always true.
+// trusted time is inactive (offset 0): the plain clock counts. Always true.
 bool SyncTrustedTime();
+
+// The system clock was changed by `jumpSeconds` (the wall clock moved that
+// much against the monotonic clock; see CClockJumpWatch). The program's time
+// must not move with it, or the cash lock could be dodged by turning the
+// clock back: the time service is asked (SyncTrustedTime); when it gives no
+// time, the offset takes up the jump, so the program's time goes on as the
+// monotonic clock counts. Either way the trusted time is active afterwards.
+void OnTimeChange(int64_t jumpSeconds);
+
+// Notices changes of the system clock: the wall clock (seconds since 1970)
+// moving against a monotonic clock that counts suspended time too and that
+// nobody can set (SteadyClockNow). Changes up to kClockJumpTolerance seconds
+// are ignored (time synchronisation steps).
+class CClockJumpWatch {
+ public:
+  // The jump since the previous call: how much further the wall clock moved
+  // than the monotonic clock (negative when it was turned back); 0 when it
+  // stayed within the tolerance and on the first call.
+  int64_t Check(int64_t wallSeconds, int64_t steadySeconds);
+
+ private:
+  bool m_bStarted = false;
+  int64_t m_nDifference = 0;  // wall minus monotonic at the last call
+};
+
+inline constexpr int64_t kClockJumpTolerance = 10;
 
 // `value` = the current local date and time: from the time service when it
 // answers with a time from 2016 on (true), else from the clock corrected by

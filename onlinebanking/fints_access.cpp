@@ -91,7 +91,9 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
   list.push_back(Number(m_sepaState));
   list.push_back(m_tanMedium);
   list.push_back(m_tanProcedureName);
-  list.push_back(CryptFinTsPin(m_pin, m_userId, m_accountNumber));
+  const std::string& account = m_accountLabel.empty() ? m_accountNumber : m_accountLabel;
+  list.push_back(CryptFinTsPin(m_pin, m_userId, m_accountNumber,
+                               "FinTS-PIN " + account + " (BLZ " + m_bankCode + ")"));
   list.push_back(Number(m_strongAuthentication));
   list.push_back(m_tanProcedureId);
   return true;
@@ -129,6 +131,12 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
   if (n > 24) m_strongAuthentication = data::ParseLeadingInt(list[24]);
   if (n > 25) m_tanProcedureId = list[25];
   return true;
+}
+
+bool FinTsAccessNeedsReseal(const std::vector<std::string>& list) {
+  if (list.size() < static_cast<size_t>(kMinStoredEntries)) return false;
+  if (!list[5].empty()) return true;
+  return list.size() > 23 && IsLegacyFinTsPin(list[23], list[3], list[1]);
 }
 
 void CFinTsAccess::Assign(const CFinTsAccess& other) {

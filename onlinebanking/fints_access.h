@@ -88,15 +88,25 @@ std::string UnscrambleStoredPin(std::string_view scrambled);
 // the program never writes it).
 std::string ScrambleStoredPin(std::string_view pin);
 
-// The PIN sealed with AES-256-GCM under the installation's key, bound to the
-// user id and the account number ("gcm1:" and Base64); "" for an empty PIN
-// or when no key can be had (then no PIN is stored at all).
+// The PIN sealed like every stored secret (foundation/secret_text.h, a fresh
+// nonce per call) and bound to the user id and the account number; `name`
+// tells the user which PIN it is should the installation's key be lost. ""
+// for an empty PIN or when no key can be had (then no PIN is stored at all).
 std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
-                          std::string_view accountNumber);
-// The PIN back from CryptFinTsPin's text with the same user id and account;
-// "" for anything else (another key, another record, an older form, damage),
-// so the PIN is asked for again instead of sending garbage to the bank.
+                          std::string_view accountNumber, std::string_view name = {});
+// The PIN back from CryptFinTsPin's text (or the earlier sealed form) with
+// the same user id and account; "" for anything else (another or a lost
+// key, another record, damage), so the PIN is asked for again instead of
+// sending garbage to the bank.
 std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
                             std::string_view accountNumber);
+// True when `cipher` is a PIN in the earlier sealed form that still opens.
+bool IsLegacyFinTsPin(std::string_view cipher, std::string_view userId,
+                      std::string_view accountNumber);
+
+// True when the stored list `list` keeps its PIN in an older form (the
+// scrambled entry 5 or the earlier sealed form); CFinTsAccess::Load reads
+// it, and the next Save writes the current form.
+bool FinTsAccessNeedsReseal(const std::vector<std::string>& list);
 
 }  // namespace onlinebanking

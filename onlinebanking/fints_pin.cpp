@@ -1,7 +1,8 @@
-// The PIN of the FinTS access data at rest: AES-256-GCM under a key derived
-// from a secret of this installation and bound to the record's user id and
-// account number, so that a wrong or changed key fails instead of giving a
-// garbled PIN; and the scrambled form of older data.
+// The PIN of the FinTS access data at rest: sealed like every stored secret
+// (foundation/secret_text.h) and bound to the record's user id and account
+// number, so that a wrong or lost key fails instead of giving a garbled PIN.
+// Read as well, and re-sealed by the next save: the scrambled form of older
+// data and the earlier sealed form under a key file of its own.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,13 +12,14 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "foundation/byte_array.h"
-#include "platform/crypto.h"
 #include "foundation/folders.h"
+#include "foundation/secret_text.h"
 #include "onlinebanking/fints_access.h"
+#include "platform/crypto.h"
 #include "platform/password_hash.h"
 
 namespace onlinebanking {
@@ -45,41 +47,9 @@ std::string ReadSecretFile(const std::string& path) {
   return IsHexSecret(text) ? text : std::string();
 }
 
-// Writes a fresh secret into a new private file; "" when the file exists
-// already (another process was quicker) or cannot be written.
-std::string CreateSecretFile(const std::string& path) {
-  std::array<uint8_t, kSecretBytes> bytes{};
-  if (!platform::RandomBytes(bytes)) return {};
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (uint8_t b : bytes) {
-    text += kHex[b >> 4];
-    text += kHex[b & 15];
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (!written) {
-    ::unlink(path.c_str());
-    return {};
-  }
-  return text;
-}
-
-// The installation's secret (64 hex digits), made on first use and kept in a
-// 0600 file below the writable root; "" when none can be had, in which case
-// no PIN is stored at all.
-std::string GetInstallationSecret() {
-  static std::mutex mutex;
-  static std::string secret;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!secret.empty()) return secret;
-  const std::string path = foundation::GetRootDirectory() + kSecretFileName;
-  secret = ReadSecretFile(path);
-  if (secret.empty()) secret = CreateSecretFile(path);
-  if (secret.empty()) secret = ReadSecretFile(path);
-  return secret;
+// The key file of the earlier sealed form; read only, never made.
+std::string GetLegacySecret() {
+  return ReadSecretFile(foundation::GetRootDirectory() + kSecretFileName);
 }
 
 // The stored form's prefix; anything else is not a PIN this code wrote.
@@ -122,34 +92,48 @@ std::string ShiftPin(std::string_view text, int direction) {
   return out;
 }
 
-}  // namespace
-
-std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
-                          std::string_view accountNumber) {
-  if (pin.empty()) return {};
-  const std::string secret = GetInstallationSecret();
-  if (secret.empty()) return {};
-  const auto key = MakePinKey(secret);
-  if (!key) return {};
-  const std::string binding = Binding(userId, accountNumber);
-  const auto sealed = platform::Aes256GcmSeal(*key, AsBytes(pin), AsBytes(binding));
-  if (!sealed) return {};
-  return std::string(kSealedPrefix) + foundation::ByteArray(*sealed).ToBase64();
+std::string PinBinding(std::string_view userId, std::string_view accountNumber) {
+  return "FinTS-PIN\n" + Binding(userId, accountNumber);
 }
 
-std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
-                            std::string_view accountNumber) {
+// The earlier sealed form: "gcm1:" and Base64, under a key derived from the
+// separate key file "fints.key"; "" when it is not that form or does not
+// open.
+std::string OpenLegacyPin(std::string_view cipher, std::string_view userId,
+                          std::string_view accountNumber) {
   if (!cipher.starts_with(kSealedPrefix)) return {};
-  const std::string secret = GetInstallationSecret();
+  const std::string_view body = cipher.substr(kSealedPrefix.size());
+  // The current form is hexadecimal; Base64 of a sealed PIN never is.
+  if (body.find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos) return {};
+  const std::string secret = GetLegacySecret();
   if (secret.empty()) return {};
   const auto key = MakePinKey(secret);
   if (!key) return {};
   std::vector<uint8_t> sealed;
-  foundation::AppendBase64Decoded(cipher.substr(kSealedPrefix.size()), false, sealed);
-  const std::string binding = Binding(userId, accountNumber);
-  const auto plain = platform::Aes256GcmOpen(*key, sealed, AsBytes(binding));
+  foundation::AppendBase64Decoded(body, false, sealed);
+  const auto plain = platform::Aes256GcmOpen(*key, sealed, AsBytes(Binding(userId, accountNumber)));
   if (!plain) return {};
   return std::string(plain->begin(), plain->end());
+}
+
+}  // namespace
+
+std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
+                          std::string_view accountNumber, std::string_view name) {
+  return foundation::SealSecretText(std::string(pin), PinBinding(userId, accountNumber), name);
+}
+
+std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
+                            std::string_view accountNumber) {
+  std::string pin;
+  if (foundation::OpenSecretText(std::string(cipher), pin, PinBinding(userId, accountNumber)))
+    return pin;
+  return OpenLegacyPin(cipher, userId, accountNumber);
+}
+
+bool IsLegacyFinTsPin(std::string_view cipher, std::string_view userId,
+                      std::string_view accountNumber) {
+  return !OpenLegacyPin(cipher, userId, accountNumber).empty();
 }
 
 std::string UnscrambleStoredPin(std::string_view scrambled) { return ShiftPin(scrambled, -1); }

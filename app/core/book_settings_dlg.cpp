@@ -7,6 +7,7 @@
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
+#include "foundation/trusted_time.h"
 #include "foundation/user_interface.h"
 #include "platform/file_replace.h"
 
@@ -73,9 +74,12 @@ void WriteBookSettings(const BookSettings& s) {
     }
   }
 
-  if (lockAllowed || !lockSwitchedOn) {
+  // A closing mode, once on, is never switched off or changed here; the
+  // lock date then moves only through locking itself.
+  if (lockSwitchedOn && lockAllowed) {
     options.SetInt(data::kOptLockMode, s.lockMode);
-    options.SetUInt(27, s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
+    options.SetUInt(data::kOptLockedUntil,
+                    s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
   }
   if (lockAllowed || !dailySwitchedOn) {
     options.SetUInt(
@@ -127,9 +131,9 @@ std::string SeparatorSample(const std::string& separator, const std::string& cur
 }
 
 foundation::CDate TrustedToday() {
-  foundation::CDate today;
-  today.SetToday();
-  return today;
+  foundation::CDateTime now;
+  foundation::GetTrustedNow(now);
+  return now.GetDate();
 }
 
 }  // namespace app

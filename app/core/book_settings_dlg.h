@@ -33,7 +33,8 @@ BookSettings ReadBookSettings();
 // Writes `settings` into the open book in the order the dialog's caller
 // uses; makes the safety copy first when a closing mode or the daily lock
 // is switched on for the first time. When that copy fails the user is told
-// and the lock is switched on only when the user agrees.
+// and the lock is switched on only when the user agrees. A closing mode
+// already on is kept as stored, with its lock date.
 void WriteBookSettings(const BookSettings& settings);
 
 // The safety copy's path for `bookPath`: every ".tdr" removed, " " + text

@@ -1,32 +1,19 @@
 #include "app/core/cloud_secret.h"
 
-#include <array>
-#include <cstdint>
-#include <span>
-
 #include "foundation/cipher.h"
 #include "foundation/installation_key.h"
+#include "foundation/secret_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_scrambler.h"
-#include "platform/password_hash.h"
 
 namespace app {
 namespace {
 
+// The older counter-mode form, read only.
 constexpr char kPrefix[] = "aes1:";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+constexpr char kSecretName[] = "Cloud-Passwort";
 constexpr size_t kIvHexLength = 32;
-
-std::string ToHex(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (const uint8_t b : bytes) {
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
 
 bool IsHex(const std::string& text) {
   return text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
@@ -43,25 +30,20 @@ std::string HexToText(const std::string& hex) {
 
 }  // namespace
 
-bool IsProtectedSecret(const std::string& stored) {
-  return stored.compare(0, kPrefixLength, kPrefix) == 0;
-}
+bool IsProtectedSecret(const std::string& stored) { return foundation::IsSealedSecretText(stored); }
 
 std::string ProtectSecret(const std::string& plain) {
-  if (plain.empty()) return {};
-  const std::string key = foundation::GetInstallationKeyHex(true);
-  std::array<uint8_t, 16> iv{};
-  if (key.empty() || !platform::RandomBytes(iv)) return {};
-  const std::string ivHex = ToHex(iv);
-  const std::string cipher = foundation::AesCtrTransformHex(
-      ToHex({reinterpret_cast<const uint8_t*>(plain.data()), plain.size()}), key, ivHex);
-  if (cipher.empty()) return {};
-  return kPrefix + ivHex + cipher;
+  return foundation::SealSecretText(plain, kSecretName, kSecretName);
 }
 
 std::string UnprotectSecret(const std::string& stored) {
   if (stored.empty()) return {};
-  if (!IsProtectedSecret(stored)) {
+  if (IsProtectedSecret(stored)) {
+    std::string plain;
+    foundation::OpenSecretText(stored, plain, kSecretName);
+    return plain;
+  }
+  if (stored.compare(0, kPrefixLength, kPrefix) != 0) {
     std::string plain;
     foundation::UnscrambleString(stored, plain);
     return plain;

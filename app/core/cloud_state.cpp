@@ -48,7 +48,14 @@ void CloudSettings::Load() {
   const foundation::CUniStammdaten settings = SettingsOn(m_strSettingsFile);
   m_strUser.clear();
   foundation::UnscrambleString(settings.GetGlobal("clouduser", ""), m_strUser);
-  m_strPassword = UnprotectSecret(settings.GetGlobal("cloudpw", ""));
+  const std::string stored = settings.GetGlobal("cloudpw", "");
+  m_strPassword = UnprotectSecret(stored);
+  // An older form is read once and stored again sealed.
+  if (!m_strPassword.empty() && !IsProtectedSecret(stored)) {
+    foundation::CUniStammdaten writable = SettingsOn(m_strSettingsFile);
+    const std::string sealed = ProtectSecret(m_strPassword);
+    if (!sealed.empty()) writable.PutGlobal("cloudpw", sealed);
+  }
   m_nUseCloud = foundation::ReadLeadingInt(settings.GetGlobal("usecloud", "0")) != 0 ? 1 : 0;
 }
 

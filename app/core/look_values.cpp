@@ -19,6 +19,10 @@ constexpr CommandImage kProgramImages[] = {
     {32986, 17}, {32991, 18},  {32992, 79}, {33016, 116}, {32941, 13}, {32947, 75}, {32945, 63},
     {32943, 29}, {33030, 103}, {32887, 56}, {32889, 26},  {32891, 46}, {33022, 14}, {33045, 13},
     {33050, 8},  {33052, 29},  {33061, 59},
+    // Beyond the fixed table: the other finance accounts, the EU countries,
+    // Stripe and the marker, so every entry of the group list and the menus
+    // shows a picture.
+    {32784, 82}, {33003, 103}, {33023, 26},  {33037, 83},
 };
 
 constexpr CommandImage kFrameworkImages[] = {

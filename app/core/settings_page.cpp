@@ -12,6 +12,12 @@ const std::vector<SettingsTile>& SettingsTiles() {
   return tiles;
 }
 
+const std::vector<SettingsTile>& ProgramOptionTiles() {
+  static const std::vector<SettingsTile> tiles = {
+      {29051, 17, 53252}, {30910, 18, 32912}, {148, 15, 32828}, {30911, 34, 57664}};
+  return tiles;
+}
+
 void SplitTileText(const std::string& text, std::string& title, std::string& description,
                    std::string& link) {
   std::string* parts[] = {&title, &description, &link};

@@ -17,6 +17,9 @@ struct SettingsTile {
 };
 // The eleven tiles in display order.
 const std::vector<SettingsTile>& SettingsTiles();
+// The tiles of the program-wide options page: language, list font size,
+// internet update and the program information.
+const std::vector<SettingsTile>& ProgramOptionTiles();
 // The three parts of a tile text; missing parts are "".
 void SplitTileText(const std::string& text, std::string& title, std::string& description,
                    std::string& link);

@@ -193,12 +193,19 @@ bool Synchronize(CBankingKonto& account, QWidget* parent) {
   if (!EnsurePin(account, parent)) return false;
   onlinebanking::CFinTsAccess access;
   if (!account.GetFinTsAccess(access)) return false;
+  // A synchronisation that does not succeed leaves the stored access data
+  // (and its customer system id) as they were.
+  const std::vector<std::string> before(account.m_finTsAccess.begin(), account.m_finTsAccess.end());
   MarkFinTsUnsynchronized(access);
   access.m_balanceNotRequested = 0;
   SaveAccess(account, access);
   int errorCode = 0;
   std::string errorText;
-  return BankingRuns().RunBanking(parent, account, true, errorCode, errorText);
+  const bool ended = BankingRuns().RunBanking(parent, account, true, errorCode, errorText);
+  if (ended && errorCode < 1) return true;
+  account.m_finTsAccess.assign(before.begin(), before.end());
+  if (ended) BankingRuns().ShowBankingError(parent, account.m_name, errorCode, errorText);
+  return false;
 }
 
 bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent) {

@@ -25,8 +25,9 @@ bool EditStripeSetup(CBankingKonto& account, QWidget* parent);
 bool EnsurePin(CBankingKonto& account, QWidget* parent);
 
 // FinTS: resets the synchronisation (TAN procedure 999, no customer system
-// id) and runs the banking run in synchronise mode; true when it ended with
-// OK. Other kinds give true.
+// id) and runs the banking run in synchronise mode; true when it succeeded,
+// false when it was cancelled or failed (a failure is shown in the banking
+// error dialog). Other kinds give true.
 bool Synchronize(CBankingKonto& account, QWidget* parent);
 
 // FinTS: lets the bank offer its TAN procedures anew and saves the chosen

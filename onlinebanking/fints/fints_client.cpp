@@ -153,7 +153,8 @@ bool CFinApi::SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars) 
   }
   std::string answer;
   if (!Post(transport, request, answer, vars)) {
-    SetError(vars, transport.LastPostFoundNoServer() ? fints_errors::kConnect : fints_errors::kPost);
+    SetError(vars,
+             transport.LastPostFoundNoServer() ? fints_errors::kConnect : fints_errors::kPost);
     transport.Disconnect();
     transport.Close();
     return false;
@@ -496,10 +497,21 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     if (page >= kMaxPages) return fail(fints_errors::kEvaluate);
     // A page without HIKAZ must not add the previous page's data again.
     vars.Find("umsatz").SetBinary({});
-    if (!CFinTsBuilders::BuildStatements(vars, request)) return fail(fints_errors::kBuildStatements);
+    if (!CFinTsBuilders::BuildStatements(vars, request))
+      return fail(fints_errors::kBuildStatements);
     if (!Post(t, request, answer, vars)) return fail(fints_errors::kPost);
     vars.Find("nachrichtnr").AddInt(1);
     if (!EvaluateWithTan(&CFinTsResponse::EvaluateStatements, t, answer, vars)) {
+      // The user chose another procedure or medium in the TAN dialog: the
+      // fetch starts again with it, as after the balance.
+      if (vars.Int("changeitan") == 1 && depth < kMaxRestarts) {
+        t.Disconnect();
+        t.Close();
+        access.m_tanProcedure = static_cast<int32_t>(vars.Int("newitan"));
+        access.m_tanMedium = FinTsFromWire(vars.Text("tanmedium"));
+        lines.clear();
+        return FetchStatementsAt(access, lines, depth + 1);
+      }
       return fail(fints_errors::kEvaluate);
     }
     if (!CollectBankMessages(access, vars)) return fail(nullptr);
@@ -569,7 +581,8 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
   vars.Set("hktaninit", "HKIDN");
   FinTanArray procedures;
   procedures.LoadFromVariables(vars);
-  vars.Set("mediumklasse", GetTanMediumClass(procedures.GetById(static_cast<int32_t>(vars.Int("itan")))));
+  vars.Set("mediumklasse",
+           GetTanMediumClass(procedures.GetById(static_cast<int32_t>(vars.Int("itan")))));
   std::string request, answer;
   if (!CFinTsBuilders::BuildTanMedia(vars, request)) {
     SetError(vars, fints_errors::kBuildTab);

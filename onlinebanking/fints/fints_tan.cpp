@@ -9,7 +9,8 @@ namespace onlinebanking {
 void CTanChallenge::Set(std::string_view challengeText, std::string_view dataBase64) {
   text = challengeText;
   std::vector<uint8_t> bytes;
-  foundation::AppendBase64Decoded(dataBase64, false, bytes);
+  // Banks send the data in standard or URL-safe Base64 ("-" and "_").
+  foundation::AppendBase64Decoded(dataBase64, true, bytes);
   data.assign(bytes.begin(), bytes.end());
 }
 
@@ -97,7 +98,8 @@ bool ClassifyTanProcedure(const FinTanItem& item, int32_t& tanClass, int32_t& ve
     size_t pos = 3;
     version = ParseTanVersion(id, pos, true);
     tanClass = kTanClassHhd;
-    if (id.compare(pos, 3, "OPT") == 0 || id.compare(pos, 2, "UC") == 0) tanClass = kTanClassHhdOptic;
+    if (id.compare(pos, 3, "OPT") == 0 || id.compare(pos, 2, "UC") == 0)
+      tanClass = kTanClassHhdOptic;
   } else if (id.find("MOBILE") != std::string::npos) {
     tanClass = kTanClassMobile;
   } else if (id.find("BESTSIGN") != std::string::npos) {

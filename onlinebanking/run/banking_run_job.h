@@ -51,6 +51,11 @@ class CBankingRunJob {
   // stores it) and stores the new transactions. Returns how many were
   // stored.
   virtual int Store(banking::CBankingKonto& account) = 0;
+  // After a Fetch that failed (not cancelled), on the user-interface
+  // thread: takes into `account` in memory what stays valid although the
+  // run failed (a FinTS synchronisation that succeeded before the failing
+  // step). Stores no transaction.
+  virtual void KeepAfterFailure(banking::CBankingKonto& /*account*/) {}
 
   int m_nErrorCode = 0;        // 1 or more: the run failed
   std::string m_strErrorText;  // lines separated by "<br>"

@@ -130,6 +130,17 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
   return result;
 }
 
+void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunResult& result) {
+  if (!result.synchronized || NeedsSynchronization(result.access)) return;
+  CFinTsAccess access;
+  if (!account.GetFinTsAccess(access)) return;
+  const std::string pin = access.m_pin;
+  access.Assign(result.access);
+  access.m_pin = pin;
+  access.m_bankMessages.clear();
+  SaveAccess(account, access);
+}
+
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
   if (result.synchronized) SaveAccess(account, result.access);
   if (result.cancelled || result.errorCode > 0 || !result.fetched) return 0;
@@ -206,6 +217,10 @@ int CFinTsRunJob::Store(banking::CBankingKonto& account) {
   const int stored = ApplyFinTsRun(account, result_);
   if (result_.storeFailed) SetStoreFailed();
   return stored;
+}
+
+void CFinTsRunJob::KeepAfterFailure(banking::CBankingKonto& account) {
+  KeepFinTsSynchronization(account, result_);
 }
 
 }  // namespace onlinebanking

@@ -44,6 +44,12 @@ FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account);
 FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<bool()>& cancel,
                         const std::function<void(unsigned)>& step);
 
+// The UI half after a failed run: a synchronisation that succeeded before
+// the failing step (a customer system id was handed out) goes into
+// `account`; otherwise the account keeps its stored access data, so its
+// customer system id is never lost to a failed fetch.
+void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunResult& result);
+
 // The UI half: stores nothing when the run failed or was cancelled (the
 // synchronised access data is still taken into the account). Otherwise the
 // access data, balance, currency and fetch date go into `account`, stored
@@ -60,6 +66,11 @@ class CFinTsRunJob : public CBankingRunJob {
   CFinTsRunJob(const banking::CBankingKonto& account, bool synchronizeOnly, TanUiFactory makeUi);
   void Fetch(const RunContext& context) override;
   int Store(banking::CBankingKonto& account) override;
+  void KeepAfterFailure(banking::CBankingKonto& account) override;
+  // Makes the run the choice of a new TAN procedure (before Fetch).
+  void ChooseNewProcedure() { input_.chooseNewProcedure = true; }
+  // The network half's result (after Fetch).
+  const FinTsRunResult& Result() const { return result_; }
 
  private:
   FinTsRunInput input_;

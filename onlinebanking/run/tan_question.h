@@ -48,4 +48,34 @@ class CTanAnswerGuard {
   std::shared_ptr<CTanAnswerSlot> slot_;
 };
 
+// The same hand-over for a question with a number for an answer (the run
+// dialog's askUser): -1 stands for "cancelled".
+class CRunAnswerSlot {
+ public:
+  // The first answer counts; later ones are ignored.
+  void Answer(int value);
+  // Blocks until answered or until `stop` (polled every 100 ms) says so;
+  // -1 when stopped.
+  int Wait(const std::function<bool()>& stop);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  bool done_ = false;
+  int value_ = -1;
+};
+
+// Held by the queued call: answers -1 when destroyed unanswered.
+class CRunAnswerGuard {
+ public:
+  explicit CRunAnswerGuard(std::shared_ptr<CRunAnswerSlot> slot) : slot_(std::move(slot)) {}
+  CRunAnswerGuard(const CRunAnswerGuard&) = delete;
+  CRunAnswerGuard& operator=(const CRunAnswerGuard&) = delete;
+  ~CRunAnswerGuard() { slot_->Answer(-1); }
+  void Answer(int value) { slot_->Answer(value); }
+
+ private:
+  std::shared_ptr<CRunAnswerSlot> slot_;
+};
+
 }  // namespace onlinebanking

@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <future>
 
 #include "banking/banking_account.h"
 #include "foundation/text_lookup.h"
 #include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/run/tan_question.h"
 #include "onlinebanking/service_protocol.h"
 #include "onlinebanking/service_settings.h"
 #include "ui/controls/animate_ctrl.h"
@@ -49,23 +49,21 @@ void PostToDialog(const std::shared_ptr<RunState>& state, Call call) {
 }
 
 // askUser of the run context: the question runs on the user-interface
-// thread while the worker waits; -1 when the dialog is gone or the run was
-// cancelled.
+// thread while the worker waits; -1 when the dialog is gone, the run was
+// cancelled or the queued call was dropped unrun (the application quit).
 int AskUserOnDialog(const std::shared_ptr<RunState>& state, std::function<int()> question) {
-  auto answer = std::make_shared<std::promise<int>>();
-  std::future<int> result = answer->get_future();
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return -1;
+  if (!app || state->cancel) return -1;
+  auto slot = std::make_shared<CRunAnswerSlot>();
+  auto guard = std::make_shared<CRunAnswerGuard>(slot);
   QMetaObject::invokeMethod(
       app,
-      [state, answer, question] {
-        answer->set_value(state->dialog && !state->cancel ? question() : -1);
+      [state, guard, question = std::move(question)] {
+        guard->Answer(state->dialog && !state->cancel ? question() : -1);
       },
       Qt::QueuedConnection);
-  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-    if (state->cancel) return -1;
-  }
-  return result.get();
+  guard.reset();
+  return slot->Wait([&state] { return state->cancel.load(); });
 }
 
 void SetHtml(ui::CNewDialog& dialog, int id, const std::string& text) {
@@ -106,6 +104,10 @@ CUniBankingRunDlg::~CUniBankingRunDlg() {
 
 bool CUniBankingRunDlg::IsRunning() const { return m_state->running; }
 
+void CUniBankingRunDlg::SetJob(std::unique_ptr<CBankingRunJob> job) {
+  if (!m_state->running) m_state->job = std::move(job);
+}
+
 bool CUniBankingRunDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   if (auto* label = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRunCancelling)))
@@ -122,7 +124,7 @@ bool CUniBankingRunDlg::OnInitDialog() {
     if (!m_pAnimation->IsRunning()) m_pAnimation->Start();
   }
 
-  m_state->job = MakeBankingRunJob(m_account, m_bSynchronizeOnly != 0);
+  if (!m_state->job) m_state->job = MakeBankingRunJob(m_account, m_bSynchronizeOnly != 0);
   if (!m_state->job) {
     EndDialog(ui::kIdCancel);
     return true;
@@ -179,7 +181,11 @@ void CUniBankingRunDlg::OnRunEnded() {
     return;
   }
   CBankingRunJob& job = *m_state->job;
-  if (job.m_nErrorCode < 1) m_nStored = job.Store(m_account);
+  if (job.m_nErrorCode < 1) {
+    m_nStored = job.Store(m_account);
+  } else {
+    job.KeepAfterFailure(m_account);
+  }
   m_nErrorCode = job.m_nErrorCode;
   m_strErrorText = job.m_strErrorText;
   EndDialog(ui::kIdOk);

@@ -23,6 +23,8 @@ class CMyAnimateCtrl;
 
 namespace onlinebanking {
 
+class CBankingRunJob;
+
 inline constexpr unsigned kRunDlgTemplate = 24644;
 inline constexpr int kIdRunHeading = 49170;
 inline constexpr int kIdRunAccountName = 49159;
@@ -49,6 +51,9 @@ class CUniBankingRunDlg : public ui::CNewDialog {
   void OnCancel() override;
 
   bool IsRunning() const;
+  // Runs `job` in place of the account kind's own job (for example the
+  // FinTS choice of a new TAN procedure); call before DoModal.
+  void SetJob(std::unique_ptr<CBankingRunJob> job);
 
   int m_nErrorCode = 0;        // 1 or more after OK: the run failed
   std::string m_strErrorText;  // lines separated by "<br>"

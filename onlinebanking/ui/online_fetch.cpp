@@ -1,80 +1,108 @@
 #include "onlinebanking/ui/online_fetch.h"
 
-#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
+#include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page_state.h"
-#include "banking/ui/file_import.h"
+#include "banking/ui/banking_runs.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/run/fints_run.h"
 #include "onlinebanking/ui/banking_run_dlg.h"
 #include "onlinebanking/ui/qt_tan_ui.h"
+#include "onlinebanking/ui/run_dialogs.h"
 #include "ui/framework/dialog_results.h"
 
 namespace onlinebanking {
 namespace {
 
-constexpr unsigned kTextMissingPaypal = 29134;
-constexpr unsigned kTextMissingStripe = 29253;
 constexpr unsigned kTextFetchUnavailable = 29284;
-constexpr unsigned kTextBankingError = 29085;
-constexpr unsigned kStyleExclamation = 0x30;
 constexpr unsigned kStyleInformation = 0x40;
-constexpr unsigned kStyleError = 0x10;
 
-void Show(unsigned textId, unsigned style) {
-  foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(textId), style);
-}
+class COnlineBankingRuns final : public banking::IBankingRuns {
+ public:
+  bool AskPin(QWidget* parent, const std::string& accountName, std::string& pin) override {
+    return ShowPinDialog(parent, accountName, pin);
+  }
+
+  bool RunBanking(QWidget* parent, banking::CBankingKonto& account, bool synchronizeOnly,
+                  int& errorCode, std::string& errorText) override {
+    errorCode = 0;
+    errorText.clear();
+    if (!HasRunJob(account)) {
+      foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kTextFetchUnavailable), kStyleInformation);
+      return false;
+    }
+    CUniBankingRunDlg dialog(account, parent);
+    dialog.m_bSynchronizeOnly = synchronizeOnly ? 1 : 0;
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    errorCode = dialog.m_nErrorCode;
+    errorText = dialog.m_strErrorText;
+    return true;
+  }
+
+  // The choice runs as a synchronisation in the run dialog with an account
+  // that lives only for it; the caller keeps the access data.
+  bool ChooseNewTanProcedure(QWidget* parent, CFinTsAccess& access) override {
+    banking::CBankingKonto account;
+    account.m_kind = banking::kBankKindFinTs;
+    account.m_name = access.m_accountLabel.empty() ? access.m_accountNumber : access.m_accountLabel;
+    std::vector<std::string> list;
+    access.Save(list);
+    account.m_finTsAccess.assign(list.begin(), list.end());
+    account.SetSessionPin(access.m_runPin);
+    std::unique_ptr<CFinTsRunJob> job = MakeFinTsRunJob(account, true);
+    job->ChooseNewProcedure();
+    const CFinTsRunJob& run = *job;
+    CUniBankingRunDlg dialog(account, parent);
+    dialog.SetJob(std::move(job));
+    if (dialog.DoModal() != ui::kIdOk) return false;
+    const FinTsRunResult& result = run.Result();
+    if (result.errorCode < 1 && result.synchronized) {
+      const std::string runPin = access.m_runPin;
+      access.Assign(result.access);
+      access.m_runPin = runPin;
+      return true;
+    }
+    access.m_bankMessages = result.access.m_bankMessages;
+    // A run that failed before any bank answer (no connection, invalid
+    // access data) still reports its own code and text.
+    if (access.m_bankMessages.empty() && result.errorCode > 0)
+      access.m_bankMessages.push_back(std::to_string(result.errorCode) + "," +
+                                      FirstLine(result.errorText));
+    return false;
+  }
+
+  void ShowBankingError(QWidget* parent, const std::string& accountName, int code,
+                        const std::string& text) override {
+    onlinebanking::ShowBankingError(parent, accountName, code, text);
+  }
+
+ private:
+  // The first line of an error text ("code,text<br>..."), without its code.
+  static std::string FirstLine(const std::string& errorText) {
+    std::string line = errorText.substr(0, errorText.find("<br>"));
+    const size_t comma = line.find(',');
+    return comma == std::string::npos ? line : line.substr(comma + 1);
+  }
+};
 
 }  // namespace
 
-void ShowBankingError(const std::string& accountName, int errorCode, const std::string& errorText) {
-  std::string page;
-  foundation::FormatTranslatedString(page, kTextBankingError, accountName, errorCode);
-  // The message box has no tab stops: the page's column tab becomes a blank.
-  for (size_t pos = page.find("<tab60>"); pos != std::string::npos; pos = page.find("<tab60>"))
-    page.replace(pos, 7, " ");
-  foundation::UserInterface().ShowMessage(page + errorText, kStyleError);
-}
-
-bool FetchAccountTransactions(banking::CBankingKonto& account, QWidget* parent) {
-  switch (banking::GetFetchRoute(account)) {
-    case banking::kFetchFileImport:
-      return banking::FetchTransactionsFromFile(account, parent);
-    case banking::kFetchNothing:
-      return true;
-    case banking::kFetchMissingPaypal:
-      Show(kTextMissingPaypal, kStyleExclamation);
-      return false;
-    case banking::kFetchMissingStripe:
-      Show(kTextMissingStripe, kStyleExclamation);
-      return false;
-    case banking::kFetchRun:
-      break;
-  }
-  // A FinTS run without a stored PIN asks for one first; it is kept for
-  // this run only.
-  if (!banking::HasPinAtHand(account)) {
-    std::string pin;
-    if (!ShowPinDialog(parent, account.GetName(), pin)) return false;
-    account.SetSessionPin(pin);
-  }
-  if (!HasRunJob(account)) {
-    Show(kTextFetchUnavailable, kStyleInformation);
-    return false;
-  }
-  CUniBankingRunDlg dialog(account, parent);
-  if (dialog.DoModal() != ui::kIdOk) return false;
-  if (dialog.m_nErrorCode < 1) {
-    account.SetSessionPin({});
-    return true;
-  }
-  ShowBankingError(account.GetName(), dialog.m_nErrorCode, dialog.m_strErrorText);
-  return false;
+void ShowBankingError(QWidget* parent, const std::string& accountName, int errorCode,
+                      const std::string& errorText) {
+  CUniBankingErrorDlg dialog(parent);
+  dialog.m_accountName = accountName;
+  dialog.m_errorCode = errorCode;
+  dialog.m_errorText = errorText;
+  dialog.DoModal();
 }
 
 void InstallBankingRun() {
-  banking::SetBankFetchFunction(&FetchAccountTransactions);
+  static COnlineBankingRuns runs;
+  banking::SetBankingRuns(&runs);
+  banking::SetBankFetchFunction(&banking::FetchTransactions);
   InstallFinTsRunJob();
 }
 

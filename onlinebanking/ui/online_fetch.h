@@ -1,29 +1,23 @@
 #pragma once
-// The retrieval of new transactions that the banking pages call for one
-// account: accounts fed by files run the import dialog, PayPal and Stripe
-// accounts with complete credentials run the banking run dialog, and a
-// failed run is reported with its account, code and text.
+// The online-banking side of the bank-account operations: the PIN prompt
+// 24649, the banking run dialog 24644 for fetches and synchronisations, the
+// FinTS choice of a new TAN procedure run in that dialog (the network work on
+// its worker, the TAN dialogs on the user-interface thread) and the banking
+// error dialog 24646 for failed runs.
 
 #include <string>
 
 class QWidget;
 
-namespace banking {
-class CBankingKonto;
-}
-
 namespace onlinebanking {
 
-// Fetches the new transactions of `account` by its kind; the account object
-// is changed in memory (the caller stores it). True when new data may have
-// arrived.
-bool FetchAccountTransactions(banking::CBankingKonto& account, QWidget* parent);
-
-// Installs FetchAccountTransactions as the banking pages' fetch function.
+// Installs these as the bank-account operations' online side
+// (banking::SetBankingRuns), the banking pages' fetch function and the FinTS
+// job of the run dialog.
 void InstallBankingRun();
 
-// Reports a failed run: the account's name, the error code and the error
-// text (lines separated by "<br>").
-void ShowBankingError(const std::string& accountName, int errorCode, const std::string& errorText);
+// The banking error dialog for a failed run of `accountName`.
+void ShowBankingError(QWidget* parent, const std::string& accountName, int errorCode,
+                      const std::string& errorText);
 
 }  // namespace onlinebanking

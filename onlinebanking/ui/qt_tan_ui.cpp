@@ -152,9 +152,8 @@ bool CQtTanUi::AskTanProcedure(const std::string& accountName, CTanContext& stat
 
 bool CQtTanUi::AskTanMedium(const std::string& accountName, CTanContext& state) {
   QPointer<QWidget> parent = parent_;
-  return Ask(accountName, &state, nullptr, [parent](Question& q) {
-    return ShowTanMediumDialog(parent, q.accountName, q.state);
-  });
+  return Ask(accountName, &state, nullptr,
+             [parent](Question& q) { return ShowTanMediumDialog(parent, q.accountName, q.state); });
 }
 
 namespace {
@@ -202,14 +201,14 @@ class CRunDialogTanUi : public ITanUi {
 
 }  // namespace
 
-void InstallFinTsRunJob() {
-  SetRunJobFactory(0, [](const banking::CBankingKonto& account, bool synchronizeOnly) {
-    return std::make_unique<CFinTsRunJob>(
-        account, synchronizeOnly,
-        [](const RunContext& context) -> std::unique_ptr<ITanUi> {
-          return std::make_unique<CRunDialogTanUi>(context);
-        });
-  });
+std::unique_ptr<CFinTsRunJob> MakeFinTsRunJob(const banking::CBankingKonto& account,
+                                              bool synchronizeOnly) {
+  return std::make_unique<CFinTsRunJob>(account, synchronizeOnly,
+                                        [](const RunContext& context) -> std::unique_ptr<ITanUi> {
+                                          return std::make_unique<CRunDialogTanUi>(context);
+                                        });
 }
+
+void InstallFinTsRunJob() { SetRunJobFactory(banking::kBankKindFinTs, &MakeFinTsRunJob); }
 
 }  // namespace onlinebanking

@@ -16,7 +16,13 @@
 #include "onlinebanking/fints/fints_tan.h"
 #include "onlinebanking/run/tan_question.h"
 
+namespace banking {
+class CBankingKonto;
+}
+
 namespace onlinebanking {
+
+class CFinTsRunJob;
 
 class CQtTanUi : public ITanUi {
  public:
@@ -60,8 +66,12 @@ bool ShowTanDialog(QWidget* parent, const std::string& accountName, CTanContext&
 bool ShowTanProcedureDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
 bool ShowTanMediumDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
 
-// Installs the FinTS job (account kind 0) of the banking run dialog, whose
-// TAN questions are these dialogs.
+// The FinTS job of the banking run dialog for `account`, whose TAN
+// questions are these dialogs asked through the run's askUser.
+std::unique_ptr<CFinTsRunJob> MakeFinTsRunJob(const banking::CBankingKonto& account,
+                                              bool synchronizeOnly);
+
+// Installs MakeFinTsRunJob as the job of account kind 0.
 void InstallFinTsRunJob();
 
 }  // namespace onlinebanking

@@ -7,7 +7,7 @@
 #include "evaluations/account_export_dlg.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app::test {
 namespace {

@@ -1,35 +1,33 @@
 #pragma once
-// Helpers of the application tests: a user interface that records messages
-// and answers OK, and a pump for posted commands and deferred deletions.
+// Helpers of the application tests: the fake user interface and a pump for
+// posted commands and deferred deletions.
 
 #include <QApplication>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "foundation/user_interface.h"
+#include "app/page_registry.h"
+#include "tests/data/book_test_support.h"
+#include "ui/framework/page_history.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace app::test {
 
-class RecordingUi : public foundation::IUserInterface {
- public:
-  RecordingUi() { foundation::SetUserInterface(this); }
-  ~RecordingUi() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned) override {
-    messages.push_back(text);
-    return 1;
+using taldor::test::FakeUserInterface;
+
+// A test that starts the program: it begins as a fresh process would, with
+// no book open, the recent books read from the settings and no page
+// builders but those the start registers, whatever earlier tests of the
+// same process left behind.
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data::test::ForgetOpenBook();
+    for (int page = 0; page <= 15; ++page) RegisterPageBuilder(page, nullptr);
+    RegisterPageBuilder(ui::kOptionsPage, nullptr);
+    RegisterPageBuilder(ui::kPrintPage, nullptr);
   }
-  void ShowFileError(const std::string& path, int) override { fileErrors.push_back(path); }
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    fileDialogs.push_back(request.filter);
-    if (fileDialogAnswer.empty()) return false;
-    request.path = fileDialogAnswer;
-    return true;
-  }
-  std::vector<std::string> messages;
-  std::vector<std::string> fileDialogs;
-  std::string fileDialogAnswer;
-  std::vector<std::string> fileErrors;
 };
 
 // Runs posted commands and the deletion of replaced pages.

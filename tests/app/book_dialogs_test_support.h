@@ -23,7 +23,7 @@
 #include "ui/controls/pickers.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app::test {
 

@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "app/core/cloud_secret.h"
+#include "foundation/cipher.h"
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
+#include "foundation/installation_key.h"
+#include "foundation/text_scrambler.h"
 
 namespace app {
 namespace {
@@ -76,6 +79,27 @@ TEST(CloudSecret, EveryValueHasItsOwnCounterStartAndNeedsTheKey) {
   EXPECT_NE(UnprotectSecret(a), "pw") << "another installation's key";
   std::ofstream restore(keyFile, std::ios::binary | std::ios::trunc);
   restore << key;
+}
+
+TEST(CloudSettings, OlderFormsAreReadOnceAndStoredSealed) {
+  // The counter-mode form "aes1:" (counter start, then cipher text, in hex)
+  // under the installation's key, and the scrambled form without a prefix.
+  const std::string key = foundation::GetInstallationKeyHex(true);
+  ASSERT_EQ(key.size(), 64u);
+  const std::string iv = "000102030405060708090A0B0C0D0E0F";
+  const std::string counterForm =
+      "aes1:" + iv + foundation::AesCtrTransformHex("416E6E61", key, iv);  // "Anna"
+  const std::string file = foundation::GetDataFilePath("cloud3.ini");
+  for (const std::string& older : {counterForm, foundation::ScrambleString("Anna", 0)}) {
+    foundation::CUniStammdaten(file).PutGlobal("cloudpw", older);
+    CloudSettings loaded;
+    loaded.m_strSettingsFile = file;
+    loaded.Load();
+    EXPECT_EQ(loaded.m_strPassword, "Anna") << older;
+    const std::string resaved = foundation::CUniStammdaten(file).GetGlobal("cloudpw", "");
+    EXPECT_TRUE(IsProtectedSecret(resaved)) << resaved;
+    EXPECT_EQ(UnprotectSecret(resaved), "Anna");
+  }
 }
 
 TEST(CloudSettings, ReadsTheScrambledFormOfEarlierVersions) {

@@ -8,6 +8,7 @@
 #include "app/core/look_values.h"
 #include "app/core/start_page_model.h"
 #include "app/core/startup_settings.h"
+#include "foundation/resource_dialogs.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
 #include "ui/framework/image_table.h"
@@ -54,6 +55,14 @@ TEST_F(LookSettingsTest, EveryRegisteredImageAndTileHasAPicture) {
   for (int set : {0, 1}) {
     for (const StartTile& tile : StartTileSet(set)) {
       if (tile.nCommand != 0) EXPECT_TRUE(tiles.count(tile.nImage)) << tile.nCommand;
+    }
+  }
+  // The group list of the pages (menu 132): every entry shows a picture.
+  const foundation::MenuTemplate* groups = foundation::FindMenuTemplate(132);
+  ASSERT_NE(groups, nullptr);
+  for (const foundation::MenuItem& group : groups->items) {
+    for (const foundation::MenuItem& item : group.children) {
+      EXPECT_TRUE(drawn.count(ui::GetCommandImage(item.id))) << "group entry " << item.text;
     }
   }
 }

@@ -12,6 +12,11 @@
 #include "app/page_registry.h"
 #include "app/pelmo2_app.h"
 #include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "foundation/clock.h"
+#include "foundation/ini_settings.h"
+#include "foundation/trusted_time.h"
 #include "foundation/program_settings.h"
 #include "tests/app/app_test_support.h"
 #include "ui/controls/control_library.h"
@@ -22,9 +27,10 @@
 namespace app {
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public test::ProgramStartTest {
  protected:
   void SetUp() override {
+    ProgramStartTest::SetUp();
     // The program runs with the control library's controls.
     static const bool installed = (controls::InstallControlLibrary(), true);
     (void)installed;
@@ -49,10 +55,29 @@ class MainFrameTest : public ::testing::Test {
     test::Pump();
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   std::unique_ptr<Cpelmo2App> app_;
   CMainFrame* frame_ = nullptr;
 };
+
+// Regression: turning the system clock back moved the program's "today"
+// with it, so the daily cash lock could be dodged.
+TEST_F(MainFrameTest, WhileTheBookLocksAClockChangeDoesNotMoveToday) {
+  foundation::CUniStammdaten settings;
+  for (const char* key : foundation::kTimeServiceKeys) settings.PutGlobal(key, "");
+  foundation::SetTrustedTimeState(false, 0);
+  // The clock after the user turned it back by three days.
+  foundation::ScopedFixedClock clock(10, 5, 2024);
+  frame_->OnTimeChange(-3 * 86400);
+  EXPECT_FALSE(foundation::IsTrustedTimeActive()) << "without locks the clock counts";
+
+  ASSERT_TRUE(data::GetOptionCache().SetUInt(data::kOptCashLockStart, 20240501));
+  frame_->OnTimeChange(-3 * 86400);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(today, foundation::CDate(13, 5, 2024));
+  foundation::SetTrustedTimeState(false, 0);
+}
 
 TEST_F(MainFrameTest, PageCommandsShowTheirPages) {
   struct Case {

@@ -43,7 +43,7 @@ class ManualPageTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (program_ / "manual" / name).string(); }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   fs::path program_;
 };
 
@@ -148,6 +148,36 @@ TEST_F(ManualPageTest, WithoutAnyManualTheViewAndChaptersStayEmpty) {
   EXPECT_EQ(page.Viewer()->m_nPageCount, 0);
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_EQ(page.UpdateText(), "");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+std::vector<std::string>& CapturedWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+void CaptureWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+  CapturedWarnings().push_back(text.toStdString());
+}
+
+// Opening the manual page printed "QFont::setPointSizeF: Point size <= 0":
+// the update view's font is given in pixels.
+TEST_F(ManualPageTest, OpeningThePageGivesNoFontSizeWarning) {
+  Write("update_de.txt", "Neu in dieser Version");
+  CapturedWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(CaptureWarning);
+  {
+    CHandbuchDlg page;
+    page.Create();
+  }
+  qInstallMessageHandler(previous);
+  for (const std::string& warning : CapturedWarnings())
+    EXPECT_EQ(warning.find("Point size"), std::string::npos) << warning;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "app/core/new_book_dlg.h"
+#include "bookings/lock_dialogs.h"
 #include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -77,7 +78,11 @@ TEST_F(NewBookDialogTest, MonthClosingAndDailyLockAreStored) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "für die neue Buchhaltungsdatei aktiviert");
   answers.AnswerMessage(ui::kIdOk, "Kasse täglich festschreiben");
   std::string path;
   ASSERT_TRUE(data::CreateBookWithDialog(path));
@@ -85,6 +90,42 @@ TEST_F(NewBookDialogTest, MonthClosingAndDailyLockAreStored) {
   today.SetToday();
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 1);
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashLockStart, 0), today.GetYmdValue());
+  ExpectNoProblems(answers);
+}
+
+// Regression: the new-book dialog switched month or DATEV closing on from a
+// plain menu, without the warnings.
+TEST_F(NewBookDialogTest, ClosingModesAreChosenThroughTheirWarnings) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdNewName, "Verein");
+    for (int i = 0; i < 4; ++i) ui::ScriptedAnswers::ClickButton(dialog, kIdNewLockMode);
+    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(kIdNewLockMode)).find("Datevabschluss"),
+              std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  // 1: the month warning declined, the dialog left without a choice.
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdCancel, "für die neue Buchhaltungsdatei aktiviert");
+  // 2: month closing confirmed.
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "für die neue Buchhaltungsdatei aktiviert");
+  // 3: the change to DATEV closing asks its own warning; declined.
+  answers.ChooseMenuEntry("Datevabschluss aktivieren");
+  answers.AnswerMessage(ui::kIdCancel, "Datevabschluss wirklich aktivieren?");
+  // 4: asked again and confirmed.
+  answers.ChooseMenuEntry("Datevabschluss aktivieren");
+  answers.AnswerMessage(ui::kIdOk, "Datevabschluss wirklich aktivieren?");
+  std::string path;
+  ASSERT_TRUE(data::CreateBookWithDialog(path));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 2);
   ExpectNoProblems(answers);
 }
 

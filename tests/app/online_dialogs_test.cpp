@@ -27,8 +27,9 @@
 #include "tests/support/local_http_server.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace app {
 namespace {
@@ -272,21 +273,8 @@ TEST(AboutText, TitleVersionMakerYearAndAddress) {
 namespace app {
 namespace {
 
-// Records the pages handed to the desktop instead of opening them.
-class RecordingUi : public foundation::IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string&, int) override {}
-  bool OpenWithDesktop(const std::string& pathOrUrl) override {
-    opened.push_back(pathOrUrl);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
-
 TEST(NewsDialog, OnlyALinkInTheTextOpensTheNewsPage) {
-  RecordingUi recorder;
-  foundation::SetUserInterface(&recorder);
+  taldor::test::FakeUserInterface recorder;
   for (const auto& [text, opens] :
        {std::pair{"Ohne Verweis", false}, std::pair{"Mit <link>Verweis</link>", true}}) {
     GetServerNews() = ServerNews{text, "news.php", "", 0};

@@ -20,7 +20,7 @@ namespace {
 TEST(PrintPageFrame, ShowPrintPageShowsTheRegisteredPrintPage) {
   static const bool installed = (controls::InstallControlLibrary(), true);
   (void)installed;
-  test::RecordingUi ui;
+  test::FakeUserInterface ui;
   foundation::CStammdaten settings;
   settings.PutGlobal("Fullscreen", "0");
   settings.PutLocal("LastChild", "3");

@@ -7,11 +7,13 @@
 #include "app/password_dlg.h"
 #include "app/print_options_dlg.h"
 #include "app/settings_page.h"
+#include "bookings/lock_dialogs.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "ui/controls/option_ctrl.h"
 
@@ -126,7 +128,11 @@ TEST_F(SettingsDialogsTest, BookSettingsSeparatorAndDatevClosing) {
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("Punkt (34.56 EUR)");
-  answers.ChooseMenuEntry("Datevabschluss aktivieren");
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdDatevClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Datevabschluss wirklich aktivieren?");
   ASSERT_TRUE(RunBookSettings(nullptr));
   const data::COptionCache& options = data::GetOptionCache();
   EXPECT_EQ(options.GetDecimalSeparator(), ".");
@@ -137,6 +143,13 @@ TEST_F(SettingsDialogsTest, BookSettingsSeparatorAndDatevClosing) {
   ASSERT_GE(answers.Shown().size(), 2u);
   EXPECT_EQ(answers.Shown()[1].text, "Komma (34,56 EUR)|Punkt (34.56 EUR)");
   ExpectNoProblems(answers);
+
+  // The mode cannot be switched off again: the link does nothing now, and
+  // settings written with mode 0 keep it.
+  BookSettings off = ReadBookSettings();
+  off.lockMode = 0;
+  WriteBookSettings(off);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 2);
 
   // A second confirmation with the closing already on makes no further copy.
   ui::ScriptedAnswers again;
@@ -287,7 +300,11 @@ TEST_F(SettingsDialogsTest, MonthClosingWithoutBookingsSetsNoDate) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "für diese Buchhaltung aktiviert. Die Option kann NICHT");
   ASSERT_TRUE(RunBookSettings(nullptr));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockedUntil, -1), 0);
@@ -307,11 +324,63 @@ TEST_F(SettingsDialogsTest, MonthClosingLocksTheMonthsBeforeTheLatestBooking) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.ChooseMenuEntry("Monatsabschluss aktivieren");
-  answers.AnswerMessage(ui::kIdOk, "29.02.2024");
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Monatsabschluss wirklich aktivieren?");
+  answers.AnswerDialog(bookings::kLockMonthDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(1001)),
+              "<h1><blue>Monatsabschluss  Februar 2024");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(1002)),
+              foundation::ConstructTranslatedString(364));
+    return ui::kIdOk;
+  });
   ASSERT_TRUE(RunBookSettings(nullptr));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
   EXPECT_EQ(data::GetOptionCache().GetLockedUntilDate(), foundation::CDate(29, 2, 2024));
+  ExpectNoProblems(answers);
+}
+
+// Regression: month and DATEV closing were switched on from a plain menu,
+// without the warnings that they cannot be switched off again.
+TEST_F(SettingsDialogsTest, ClosingIsSwitchedOnOnlyThroughItsWarnings) {
+  MakeBook("vorsicht.tdr");
+  data::CBuchung booking;
+  booking.m_date = foundation::CDate(10, 3, 2024);
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    for (int i = 0; i < 3; ++i) ui::ScriptedAnswers::ClickButton(dialog, kIdBookLockMode);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  // 1: both warnings declined, then "Abbrechen".
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    EXPECT_FALSE(dialog.IsEnded()) << "a declined warning keeps the choice open";
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdDatevClosing);
+    EXPECT_FALSE(dialog.IsEnded());
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdCancel, "Die Option kann NICHT wieder deaktiviert werden");
+  answers.AnswerMessage(ui::kIdCancel, "Datevabschluss wirklich aktivieren?");
+  // 2: month closing confirmed, but the locking of the earlier months cancelled.
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Monatsabschluss wirklich aktivieren?");
+  answers.AnswerDialog(bookings::kLockMonthDialog,
+                       [](ui::CNewDialog&) { return ui::kIdCancel; });
+  // 3: closed without a choice.
+  answers.AnswerDialog(bookings::kClosingChoiceDialog,
+                       [](ui::CNewDialog&) { return ui::kIdCancel; });
+  ASSERT_TRUE(RunBookSettings(nullptr));
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 0);
+  EXPECT_TRUE(data::GetOptionCache().GetLockedUntilDate().IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(Home() + "vorsicht Kopie.tdr"));
   ExpectNoProblems(answers);
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/startup_settings.h"
 #include "app/core/wheel_stepper.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace app {
 namespace {
@@ -149,18 +150,6 @@ class FakeOnline : public IOnlineStartup {
   int opened = 0;
 };
 
-class Answers : public foundation::IUserInterface {
- public:
-  Answers() { foundation::SetUserInterface(this); }
-  ~Answers() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned) override {
-    shown.push_back(text);
-    return 6;  // Yes
-  }
-  void ShowFileError(const std::string&, int) override {}
-  std::vector<std::string> shown;
-};
-
 TEST(StartupSequence, UpdateCheckMovesTheDueDateOnByThreeDays) {
   FakeOnline online;
   foundation::CUniStammdaten settings;
@@ -187,7 +176,8 @@ TEST(StartupSequence, UpdateCheckMovesTheDueDateOnByThreeDays) {
 
 TEST(StartupSequence, CloudWarningAtEachNewTen) {
   FakeOnline online;
-  Answers answers;
+  taldor::test::FakeUserInterface answers;
+  answers.answer = 6;  // Yes
   foundation::CUniStammdaten settings;
   foundation::CDate today;
   today.Set(10, 3, 2026);
@@ -199,14 +189,14 @@ TEST(StartupSequence, CloudWarningAtEachNewTen) {
                {60, true, 70}, {100, true, 110}, {100, false, 110}};
   for (const Step& s : steps) {
     online.used = s.used;
-    const size_t before = answers.shown.size();
+    const size_t before = answers.messages.size();
     ASSERT_TRUE(RunStartupChecks(settings, today, 0, ""));
-    EXPECT_EQ(answers.shown.size() > before, s.warns) << s.used;
+    EXPECT_EQ(answers.messages.size() > before, s.warns) << s.used;
     EXPECT_EQ(settings.GetLocalInt("DriveUpgradeMessage", 0), s.mark) << s.used;
   }
-  ASSERT_FALSE(answers.shown.empty());
-  EXPECT_NE(answers.shown[0].find("57 %"), std::string::npos) << answers.shown[0];
-  EXPECT_EQ(answers.shown[0].find("[PROZ]"), std::string::npos) << answers.shown[0];
+  ASSERT_FALSE(answers.messages.empty());
+  EXPECT_NE(answers.messages[0].first.find("57 %"), std::string::npos) << answers.messages[0].first;
+  EXPECT_EQ(answers.messages[0].first.find("[PROZ]"), std::string::npos) << answers.messages[0].first;
   EXPECT_EQ(online.opened, 3);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/tile_ctrl.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/ui/banking_page_state.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_selection.h"
@@ -28,7 +31,7 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app {
 namespace {
@@ -38,9 +41,10 @@ using foundation::CDate;
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
 // A fresh empty book named after the running test.
-class StartBookTest : public ::testing::Test {
+class StartBookTest : public test::ProgramStartTest {
  protected:
   void SetUp() override {
+    ProgramStartTest::SetUp();
     path_ = std::string(std::getenv("TALDOR_HOME")) + "/" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tdr";
     std::remove(path_.c_str());
@@ -71,7 +75,7 @@ class StartBookTest : public ::testing::Test {
     ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   std::string path_;
 };
 
@@ -361,6 +365,75 @@ class MainWindowSink : public QWidget, public ui::ICommandTarget {
   std::vector<unsigned> commands;
 };
 
+// Double-clicking an open-transaction message left the banking page on
+// whatever account it showed before, and the message's second line (the
+// count) was never drawn.
+TEST_F(StartBookTest, DoubleClickOnAnOpenTransactionMessageOpensItsAccount) {
+  const int other = AddAccount("Sparkonto");
+  const int giro = AddAccount("Girokonto");
+  AddTransaction(giro, false);
+  AddTransaction(giro, false);
+  banking::GetBankingPageValues().currentAccount = other;
+  banking::GetBankingPageValues().tab = 1;
+  ASSERT_TRUE(data::GetOptionCache().SetInt(kOptionStartMessages, 1));
+  MainWindowSink main;
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  page.resize(1200, 800);
+  page.show();
+  page.ScaleLayout();
+  CMListCtrl* list = page.MessageList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Model().GetRowCount(), 1);
+  const QImage drawn = list->grab().toImage();
+  const int rowHeight = list->RowHeight();
+  ASSERT_GT(rowHeight, 0);
+  // Ink in the lower half of the row right of the marker box: the grey
+  // second line.
+  const QRgb background = drawn.pixel(drawn.width() - 2, rowHeight / 2);
+  int ink = 0;
+  for (int y = rowHeight / 2 + 1; y < rowHeight - 1 && y < drawn.height(); ++y)
+    for (int x = 16; x < drawn.width() / 2; ++x) ink += drawn.pixel(x, y) != background ? 1 : 0;
+  EXPECT_GT(ink, 20) << "second line not drawn";
+
+  QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(40, rowHeight / 2));
+  test::Pump();
+  EXPECT_EQ(main.commands, std::vector<unsigned>{kCmdOnlineBanking});
+  EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
+  EXPECT_EQ(banking::GetBankingPageValues().currentAccount, giro);
+  page.DestroyPage();
+  test::Pump();
+}
+
+// The colour menu opened over its link instead of above it.
+TEST_F(StartBookTest, ColourMenuOpensAboveItsLink) {
+  CHomeDlg& page = *new CHomeDlg;  // deleted by DestroyPage
+  ASSERT_TRUE(page.Create());
+  page.resize(760, 560);  // inside the offscreen screen, which clamps menus
+  page.show();
+  page.ScaleLayout();
+  auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(page.GetDlgItem(kIdStartAdjust));
+  ASSERT_NE(link, nullptr);
+  (void)link->grab();  // the links are measured when painted
+  ASSERT_FALSE(link->m_aLinks.empty());
+  const QRect linkRect(link->mapToGlobal(link->m_aLinks.front().topLeft()),
+                       link->m_aLinks.front().size());
+  QRect menuRect;
+  QTimer::singleShot(200, [&menuRect] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuRect = popup->geometry();
+      popup->close();
+    }
+  });
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->m_aLinks.front().center());
+  test::Pump();
+  ASSERT_FALSE(menuRect.isEmpty());
+  EXPECT_LE(menuRect.bottom(), linkRect.top() + 1);
+  EXPECT_NEAR(menuRect.right(), linkRect.right(), 2);
+  page.DestroyPage();
+  test::Pump();
+}
+
 TEST_F(StartBookTest, OpeningMessagesPostsTheirPages) {
   foundation::ScopedFixedClock clock(15, 6, 2026);
   AddBooking(CDate(1, 3, 2026), 2);
@@ -388,8 +461,8 @@ TEST_F(StartBookTest, OpeningMessagesPostsTheirPages) {
   page.OpenSelectedMessage();
   test::Pump();
   EXPECT_EQ(main.commands.back(), kCmdOnlineBanking);
-  EXPECT_EQ(GetBankingPageRequest().nViewMode, 0);
-  EXPECT_EQ(GetBankingPageRequest().nBankAccountId, giro);
+  EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
+  EXPECT_EQ(banking::GetBankingPageValues().currentAccount, giro);
 
   page.OnCommand(kIdStartVersion);
   test::Pump();

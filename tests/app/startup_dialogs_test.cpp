@@ -11,7 +11,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace app {

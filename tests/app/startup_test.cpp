@@ -13,10 +13,12 @@
 #include "data/book_file.h"
 #include "data/new_book.h"
 #include "data/old_settings.h"
+#include "data/option_cache.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "platform/registry.h"
 #include "tests/app/app_test_support.h"
+#include "tests/data/book_test_support.h"
 
 namespace app {
 namespace {
@@ -42,7 +44,7 @@ class ScriptedStartupDialogs : public IStartupDialogs {
   std::string replacement;
 };
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public test::ProgramStartTest {
  protected:
   void TearDown() override {
     if (app_) {
@@ -60,7 +62,7 @@ class StartupTest : public ::testing::Test {
     return page ? page->PageNumber() : -1;
   }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   ScriptedStartupDialogs dialogs_;
   std::unique_ptr<Cpelmo2App> app_;
 };
@@ -115,6 +117,27 @@ TEST_F(StartupTest, SplitModeStartsOnTheStoredPage) {
     app_->DestroyMainWindow();
     test::Pump();
   }
+}
+
+// A book behind a password opened on the settings page instead of the
+// page used last.
+TEST_F(StartupTest, APasswordProtectedBookOpensOnTheStoredPage) {
+  const std::string book = foundation::GetRootDirectory() + "geschuetzt.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(book, 1, 1, "", -1));
+  ASSERT_TRUE(data::GetOptionCache().SetBookPassword("geheim"));
+  foundation::CStammdaten settings;
+  settings.PutRecentFiles({book});
+  settings.PutGlobal("Fullscreen", "0");
+  settings.PutLocal("LastChild", "7");
+  data::ResetRecentBookFiles();
+
+  data::test::ScriptedBookDialogs passwords;
+  passwords.passwordEntries = {"falsch", "geheim"};
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(passwords.passwordDialogs, std::vector<std::string>{"geschuetzt.tdr"});
+  EXPECT_EQ(passwords.refusedEntries, 1);
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+  EXPECT_EQ(app_->MainFrame()->CurrentPage(), 7);
 }
 
 TEST_F(StartupTest, CommandLineOpensTheNamedBookWithItsCase) {
@@ -215,9 +238,9 @@ TEST_F(StartupTest, WithoutTheBookDialogsTheFileDialogChoosesAnotherBook) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(data::GetCurrentBookFilePath(), chosen);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_NE(ui_.messages[0].find(gone), std::string::npos);
+  EXPECT_NE(ui_.messages[0].first.find(gone), std::string::npos);
   ASSERT_EQ(ui_.fileDialogs.size(), 1u);
-  EXPECT_EQ(ui_.fileDialogs[0], "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui_.fileDialogs[0].filter, "Taldor|*.tdr;*.tdrx;*.bhg|Alle Dateien (*.*)|*.*||");
   SetStartupDialogs(&dialogs_);
 }
 
@@ -265,8 +288,10 @@ class RestartRecordingApp : public Cpelmo2App {
   int restarts = 0;
 };
 
-TEST(ExitTest, RestartOnlyWhenRequested) {
-  test::RecordingUi ui;
+using ExitTest = test::ProgramStartTest;
+
+TEST_F(ExitTest, RestartOnlyWhenRequested) {
+  test::FakeUserInterface ui;
   for (const bool requested : {false, true}) {
     RestartRecordingApp application;
     ASSERT_TRUE(application.InitInstance());

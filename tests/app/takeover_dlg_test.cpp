@@ -24,7 +24,7 @@
 #include "platform/registry.h"
 #include "tests/data/old_book_test_support.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace app {
@@ -162,8 +162,9 @@ TEST_F(TakeoverDialogTest, ClosingTheWindowWhileRunningCancelsLikeTheButton) {
 }
 
 TEST_F(TakeoverDialogTest, UnreadableOldBookIsReportedAndNothingIsCreated) {
+  // The question, then one file error that names the missing file's reason.
   ui::ScriptedAnswers answers;
-  answers.AnswerMessage(1, "fehlt.bhg").AnswerMessage(1, "fehlt.bhg");
+  answers.AnswerMessage(1, "fehlt.bhg").AnswerMessage(1, "No such file or directory");
   std::string path = Home() + "fehlt.bhg";
   EXPECT_FALSE(data::ConvertOldBookFile(path, false));
   EXPECT_FALSE(fs::exists(Home() + "fehlt.tdr"));

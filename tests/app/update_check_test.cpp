@@ -6,6 +6,7 @@
 #include "foundation/folders.h"
 #include "foundation/user_interface.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace app {
 namespace {
@@ -99,27 +100,6 @@ TEST(UpdateQuery, AsksTheScriptAndKeepsTheNews) {
   EXPECT_EQ(version, -1);
 }
 
-// Answers message boxes in order and records their texts.
-class ScriptedUi : public foundation::IUserInterface {
- public:
-  explicit ScriptedUi(std::vector<int> answers) : answers_(std::move(answers)) {
-    foundation::SetUserInterface(this);
-  }
-  ~ScriptedUi() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    shown.push_back(text);
-    styles.push_back(flags);
-    return next_ < answers_.size() ? answers_[next_++] : 2;
-  }
-  void ShowFileError(const std::string&, int) override {}
-  std::vector<std::string> shown;
-  std::vector<unsigned> styles;
-
- private:
-  std::vector<int> answers_;
-  size_t next_ = 0;
-};
-
 struct Download {
   std::vector<std::string> calls;
   bool result = true;
@@ -147,19 +127,23 @@ TEST(UpdateFlow, ManualCheckTellsEveryOutcome) {
   };
   for (const Case& c : cases) {
     server.Answer(c.status, c.answer);
-    ScriptedUi ui({1});
+    taldor::test::FakeUserInterface ui;
+    ui.answers = {1};
+    ui.answer = 2;
     Download download;
     EXPECT_FALSE(RunManualUpdateCheck("Taldor9.exe", program, download.Function())) << c.answer;
-    ASSERT_EQ(ui.shown.size(), 1u) << c.answer;
-    EXPECT_NE(ui.shown[0].find(c.message), std::string::npos) << c.answer;
-    EXPECT_EQ(ui.styles[0], 0x40u) << c.answer;
+    ASSERT_EQ(ui.messages.size(), 1u) << c.answer;
+    EXPECT_NE(ui.messages[0].first.find(c.message), std::string::npos) << c.answer;
+    EXPECT_EQ(ui.messages[0].second, 0x40u) << c.answer;
     EXPECT_TRUE(download.calls.empty()) << c.answer;
   }
   server.Answer(200, "version=1000");
-  ScriptedUi ui({1});
+  taldor::test::FakeUserInterface ui;
+  ui.answers = {1};
+  ui.answer = 2;
   Download download;
   RunManualUpdateCheck("Taldor9.exe", program, download.Function());
-  EXPECT_NE(ui.shown[0].find("Weitere Informationen unter https://www.example.de"),
+  EXPECT_NE(ui.messages[0].first.find("Weitere Informationen unter https://www.example.de"),
             std::string::npos);
 }
 
@@ -167,16 +151,18 @@ TEST(UpdateFlow, ANewReleaseIsDownloadedAndAnnouncedButNotStarted) {
   LocalHttpServer server;
   server.Answer(200, "version=921\nsize=5120");
   const UpdateProgram program{server.Url(""), "https://www.example.de", 12, 920};
-  ScriptedUi ui({1, 1});
+  taldor::test::FakeUserInterface ui;
+  ui.answers = {1, 1};
+  ui.answer = 2;
   Download download;
   EXPECT_FALSE(RunManualUpdateCheck("Taldor9.exe", program, download.Function()));
   const std::string target = foundation::GetRootDirectory() + "download/Taldor9.exe";
   ASSERT_EQ(download.calls.size(), 1u);
   EXPECT_EQ(download.calls[0], "download/Taldor9.exe|" + target + "|5120");
-  ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_NE(ui.shown[0].find("Neue Programmversion gefunden"), std::string::npos);
-  EXPECT_EQ(ui.styles[0], 0x21u);
-  EXPECT_NE(ui.shown[1].find(target), std::string::npos);
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_NE(ui.messages[0].first.find("Neue Programmversion gefunden"), std::string::npos);
+  EXPECT_EQ(ui.messages[0].second, 0x21u);
+  EXPECT_NE(ui.messages[1].first.find(target), std::string::npos);
 }
 
 TEST(UpdateFlow, CancelOrAFailedDownloadLeavesNothingAnnounced) {
@@ -184,21 +170,27 @@ TEST(UpdateFlow, CancelOrAFailedDownloadLeavesNothingAnnounced) {
   server.Answer(200, "version=921");
   const UpdateProgram program{server.Url(""), "", 12, 920};
   {
-    ScriptedUi ui({2});
+    taldor::test::FakeUserInterface ui;
+    ui.answers = {2};
+    ui.answer = 2;
     Download download;
     EXPECT_FALSE(RunManualUpdateCheck("Taldor9.exe", program, download.Function()));
     EXPECT_TRUE(download.calls.empty());
   }
   {
-    ScriptedUi ui({1});
+    taldor::test::FakeUserInterface ui;
+    ui.answers = {1};
+    ui.answer = 2;
     Download download;
     download.result = false;
     RunManualUpdateCheck("Taldor9.exe", program, download.Function());
     EXPECT_EQ(download.calls.size(), 1u);
-    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 1u);
   }
   {
-    ScriptedUi ui({1});
+    taldor::test::FakeUserInterface ui;
+    ui.answers = {1};
+    ui.answer = 2;
     Download download;
     RunManualUpdateCheck("../evil.exe", program, download.Function());
     EXPECT_TRUE(download.calls.empty()) << "a file name with a folder is refused";
@@ -210,22 +202,28 @@ TEST(UpdateFlow, AutomaticCheckIsSilentUnlessANewReleaseExists) {
   const UpdateProgram program{server.Url(""), "", 12, 920};
   for (const char* answer : {"version=920", "version=1005", "nothing", "version=919"}) {
     server.Answer(200, answer);
-    ScriptedUi ui({});
+    taldor::test::FakeUserInterface ui;
+    ui.answers = {};
+    ui.answer = 2;
     Download download;
     EXPECT_FALSE(
         RunAutomaticUpdateCheck("Taldor9.exe", "/opt/taldor/", program, download.Function()));
-    EXPECT_TRUE(ui.shown.empty()) << answer;
+    EXPECT_TRUE(ui.messages.empty()) << answer;
   }
   server.Answer(200, "version=921\nsize=9");
-  ScriptedUi ui({6, 1});
+  taldor::test::FakeUserInterface ui;
+  ui.answers = {6, 1};
+  ui.answer = 2;
   Download download;
   EXPECT_FALSE(
       RunAutomaticUpdateCheck("Taldor9.exe", "/opt/taldor/", program, download.Function()));
-  ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.styles[0], 0x124u);
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].second, 0x124u);
   EXPECT_EQ(download.calls.size(), 1u);
   const size_t requests = server.Requests().size();
-  ScriptedUi quiet({});
+  taldor::test::FakeUserInterface quiet;
+  quiet.answers = {};
+  quiet.answer = 2;
   EXPECT_FALSE(
       RunAutomaticUpdateCheck("Taldor9.exe", "\\\\server\\share\\", program, download.Function()));
   EXPECT_EQ(server.Requests().size(), requests) << "no query from a network share";

@@ -8,7 +8,7 @@
 #include "app/news_dialog.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace app {
 namespace {

@@ -106,6 +106,33 @@ TEST(BankingKonto, FlagsTravelInOneByte) {
   EXPECT_EQ(test::Store(onlyIgnoreFees)[flagOffset], 0x08);
 }
 
+// A FinTS PIN kept in an older form is sealed anew when the record loads,
+// and the record is marked to be stored again.
+TEST(BankingKonto, AnOlderFinTsPinIsSealedAnewOnLoad) {
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "12345678";
+  access.m_accountNumber = "42";
+  access.m_userId = "nutzer";
+  std::vector<std::string> list;
+  access.Save(list);
+  list.resize(18);
+  list[5] = onlinebanking::ScrambleStoredPin("geheim1");
+  CBankingKonto k;
+  k.m_finTsAccess.assign(list.begin(), list.end());
+  CBankingKonto loaded;
+  test::Load(loaded, test::Store(k));
+  EXPECT_EQ(loaded.m_legacyCredentials, 1);
+  ASSERT_GT(loaded.m_finTsAccess.size(), 23u);
+  EXPECT_EQ(loaded.m_finTsAccess[5], "");
+  EXPECT_TRUE(foundation::IsSealedSecretText(loaded.m_finTsAccess[23]));
+  onlinebanking::CFinTsAccess opened;
+  ASSERT_TRUE(loaded.GetFinTsAccess(opened));
+  EXPECT_EQ(opened.m_pin, "geheim1");
+  CBankingKonto again;
+  test::Load(again, test::Store(loaded));
+  EXPECT_EQ(again.m_legacyCredentials, 0);
+}
+
 // The credentials of an earlier version's record (scrambled) still load and
 // are sealed with AES-256-GCM at the next store; a sealed credential opened
 // with another installation's key loads empty rather than wrong.

@@ -113,7 +113,7 @@ class BankBooking : public data::test::BookStoreTest {
   }
 
   CBankingKonto bank_;
-  data::test::MessageRecorder messages_;
+  data::test::FakeUserInterface messages_;
   std::deque<Answer> answers_;
   std::vector<data::CBuchung> proposals_;
   std::vector<int32_t> bankEntryDuringDialog_;

@@ -98,6 +98,20 @@ TEST_F(AccountsPageTest, ThePageListsTheChartWithBalancesToTheCent) {
   EXPECT_EQ(data::GetAccountCache().GetCount(), 5);
 }
 
+// The list stayed a small box at the template's size: the page scaled the
+// template's list, which the subclassed list had replaced.
+TEST_F(AccountsPageTest, TheListFillsThePage) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.show();
+  for (const QSize size : {QSize(1600, 900), QSize(1000, 700)}) {
+    page.resize(size);
+    const QRect list = page.GetDlgItem(kIdAccountsList)->geometry();
+    EXPECT_GT(list.width(), size.width() * 9 / 10) << size.width();
+    EXPECT_GT(list.bottom(), size.height() * 9 / 10) << size.height();
+  }
+}
+
 TEST_F(AccountsPageTest, ThePageBuilderMakesTheAccountsPage) {
   std::unique_ptr<ui::CMainChildDlg> page(BuildAccountsPage());
   ASSERT_NE(dynamic_cast<CKontenDlg*>(page.get()), nullptr);

@@ -11,7 +11,7 @@
 #include "tests/data/booking_ops_support.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_dialog.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace bookings::test {
 

@@ -25,7 +25,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace bookings {
 namespace {
@@ -34,17 +34,6 @@ using data::test::kBank;
 using data::test::kCash;
 using data::test::kOffice;
 using data::test::kRevenue;
-
-// A user interface that also answers the save dialog with a fixed path.
-class SavingUi : public data::test::MessageUi {
- public:
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    if (savePath.empty()) return false;
-    request.path = savePath;
-    return true;
-  }
-  std::string savePath;
-};
 
 class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget {
  public:
@@ -521,13 +510,9 @@ TEST_F(BookingsPageTest, OpeningBalanceBeforeALockedMonthIsRefused) {
   ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
   ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
   OpenPage(3);
+  // The lock is reported before the dialog would open: no dialog is
+  // scripted, so one that opened would fail the test.
   ui::ScriptedAnswers answers;
-  answers.AnswerDialog(kOpeningBalanceDialog, [](ui::CNewDialog& dialog) {
-    static_cast<SaldoDlg&>(dialog).m_nBalance = 20000;
-    static_cast<SaldoDlg&>(dialog).UpdateData(false);
-    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    return 0;
-  });
   ui_.messages.clear();
   Select({0});
   page_->OnCommand(kCmdEditBookings);
@@ -567,11 +552,11 @@ TEST_F(BookingsPageTest, ColumnTogglesWriteTheSettingAndRebuild) {
 TEST_F(BookingsPageTest, ExportWritesTheListWithTheChosenSeparator) {
   Store(kCash, kRevenue, 500, Date(5, 1, 2024));
   OpenPage(3);
-  SavingUi saving;
-  saving.savePath = data::test::BookPath("export.csv");
+  data::test::FakeUserInterface saving;
+  saving.fileDialogAnswer = data::test::BookPath("export.csv");
   foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
   page_->OnCommand(kCmdExportCsv);
-  std::ifstream file(saving.savePath, std::ios::binary);
+  std::ifstream file(saving.fileDialogAnswer, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
   const std::string text = content.str();

@@ -22,16 +22,6 @@ namespace {
 using data::test::kCash;
 using data::test::kRevenue;
 
-class ToolsUi : public data::test::MessageUi {
- public:
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    if (chosen.empty()) return false;
-    request.path = chosen;
-    return true;
-  }
-  std::string chosen;
-};
-
 class BookingsToolsTest : public data::test::BookingBookTest {
  protected:
   void SetUp() override {
@@ -78,8 +68,8 @@ TEST_F(BookingsToolsTest, EuImportChangesTheBookingAndFillsTheSelection) {
   const std::string file = (folder / "orders.txt").string();
   std::ofstream(file, std::ios::binary) << "ID;USt;Land;Zahlung;Preis\r\n"
                                            "300001;2000;AT;03.01.2024;11900\r\n";
-  ToolsUi ui;
-  ui.chosen = file;
+  data::test::FakeUserInterface ui;
+  ui.fileDialogAnswer = file;
   CBuchenDlg& page = OpenCashBook();
   EXPECT_TRUE(page.OnCommand(kCmdImportEuPayments));
   EXPECT_EQ(Load(id).m_bookingAccount, kEuVatSalesAccount);

@@ -6,12 +6,16 @@
 
 #include <QLineEdit>
 
+#include "bookings/account_choice.h"
+#include "bookings/core/account_choice_rules.h"
+#include "data/account.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_filter.h"
 #include "tests/data/booking_ops_support.h"
+#include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace bookings {
 namespace {
@@ -125,6 +129,36 @@ TEST_F(SearchDialogTest, AccountAndMarkerRestrictTheSearch) {
   }));
   EXPECT_EQ(data::GetBookingSearchFilter().m_accountOn, 0);
   EXPECT_EQ(Matches(), (std::vector<int32_t>{bank}));
+}
+
+// "Konto wählen..." in the account link's menu did nothing: no chooser was
+// installed in the program.
+TEST_F(SearchDialogTest, ChooseAccountOpensTheAccountChoiceDialog) {
+  const int32_t cash = Store(kCash, kRevenue, 100, Date(3, 1, 2024)).GetRecordId();
+  Store(kBank, kRevenue, 100, Date(3, 1, 2024));
+  AccountPickerTab() = 0;  // the finance accounts
+  ASSERT_TRUE(Search([](CSuchenDlg& dialog) {
+    ui::ScriptedAnswers answers;
+    answers.ChooseMenuEntry("Konto wählen...");
+    answers.AnswerDialog(kAccountPickerDialog, [](ui::CNewDialog& d) {
+      auto& picker = static_cast<CKontenAuswahlDlg&>(d);
+      for (int row = 0; row < picker.List()->GetItemCount(); ++row) {
+        data::CKonto account;
+        if (data::GetBookStore().LoadRecord(account,
+                                            static_cast<int32_t>(picker.List()->GetItemData(row))) &&
+            account.m_number == kCash) {
+          picker.List()->SelectRow(row);
+        }
+      }
+      ui::ScriptedAnswers::ClickButton(d, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    ui::ScriptedAnswers::ClickButton(dialog, kIdSearchAccount);
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(dialog.m_nAccount, kCash);
+    EXPECT_NE(Link(dialog, kIdSearchAccount).find("Kasse"), std::string::npos);
+  }));
+  EXPECT_EQ(Matches(), (std::vector<int32_t>{cash}));
 }
 
 TEST_F(SearchDialogTest, EverythingSwitchesThePeriodOffAndKeepsItsDates) {

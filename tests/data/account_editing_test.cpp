@@ -95,7 +95,7 @@ class AccountEditingTest : public ::testing::Test {
     GetAccountCache().Load();
   }
 
-  MessageRecorder ui_;
+  FakeUserInterface ui_;
   ScriptedRecordDialogs dialogs_;
 };
 

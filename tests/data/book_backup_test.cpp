@@ -29,7 +29,7 @@ class BookBackupTest : public ::testing::Test {
     settings.PutLocal("AutoBackup", "1");
   }
 
-  MessageRecorder ui_;
+  FakeUserInterface ui_;
   std::string book_;
 };
 

@@ -59,7 +59,7 @@ class BookContainerTest : public ::testing::Test {
   }
   std::string DocumentFolder() const { return book_ + ".files/"; }
 
-  MessageRecorder ui_;
+  FakeUserInterface ui_;
   ScriptedBookDialogs dialogs_;
   std::string book_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "data/account.h"
 #include "data/book_password.h"
 #include "data/new_book.h"
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 class BookFileTest : public ::testing::Test {
  protected:
+  void SetUp() override { ForgetOpenBook(); }
   // A new book with the two accounts of the empty chart; it is left open.
   std::string MakeBook(const std::string& name) {
     const std::string path = Home() + name;
@@ -34,7 +37,7 @@ class BookFileTest : public ::testing::Test {
     ASSERT_TRUE(GetBookStore().InsertRecord(item));
   }
 
-  MessageRecorder ui_;
+  FakeUserInterface ui_;
   ScriptedBookDialogs dialogs_;
 };
 
@@ -270,8 +273,10 @@ class FakeConverter : public IOldBookConverter {
  public:
   FakeConverter() { SetOldBookConverter(this); }
   ~FakeConverter() override { SetOldBookConverter(nullptr); }
+  // Like the program's reader, it tells the user why a file is unreadable.
   bool ReadOldBook(const std::string& oldPath) override {
     read.push_back(oldPath);
+    if (!readable) foundation::ShowFileError(oldPath, EINVAL);
     return readable;
   }
   bool RunTakeover(const std::string& oldFileName) override {
@@ -327,11 +332,11 @@ TEST_F(BookFileTest, CancelledConversionReloadsThePreviousBook) {
   EXPECT_FALSE(OpenBookFile(path, true));
   EXPECT_TRUE(converter.read.empty());
 
-  // An unreadable old book shows the file error.
+  // An unreadable old book shows the reader's file error, and only that.
   converter.readable = false;
   EXPECT_FALSE(OpenBookFile(path, true));
   ASSERT_EQ(ui_.fileErrors.size(), 1u);
-  EXPECT_EQ(ui_.fileErrors[0].first, old);
+  EXPECT_EQ(ui_.fileErrors[0], std::make_pair(old, EINVAL));
   EXPECT_EQ(GetCurrentBookFilePath(), a);
 }
 

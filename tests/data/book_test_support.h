@@ -15,50 +15,25 @@
 #include <vector>
 
 #include "data/book_dialogs.h"
+#include "data/book_file.h"
+#include "data/book_file_state.h"
 #include "data/record_store.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace data::test {
 
-// Records every message and file error; answers messages from a script
-// (OK when the script is empty).
-class MessageRecorder : public foundation::IUserInterface {
- public:
-  MessageRecorder() { foundation::SetUserInterface(this); }
-  ~MessageRecorder() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    messages.emplace_back(text, flags);
-    if (answers.empty()) return 1;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    fileErrors.emplace_back(path, errorNumber);
-  }
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    fileDialogs.push_back(request);
-    if (fileDialogAnswer.empty()) return false;
-    request.path = fileDialogAnswer;
-    return true;
-  }
-  // True when a message shown so far starts like the string-table text `id`.
-  bool Showed(unsigned id) const {
-    std::string text = foundation::ConstructTranslatedString(id);
-    text = text.substr(0, text.find('%'));
-    for (const auto& m : messages) {
-      if (m.first.compare(0, text.size(), text) == 0) return true;
-    }
-    return false;
-  }
+using taldor::test::FakeUserInterface;
 
-  std::vector<std::pair<std::string, unsigned>> messages;
-  std::vector<std::pair<std::string, int>> fileErrors;
-  std::vector<foundation::FileDialogRequest> fileDialogs;
-  std::deque<int> answers;
-  std::string fileDialogAnswer;
-};
+// Forgets what earlier tests of the same process left of the open book: its
+// path and document folder, the changed flag, the recent books (read from
+// the settings again) and the store's file.
+inline void ForgetOpenBook() {
+  GetBookFileState() = BookFileState();
+  ResetRecentBookFiles();
+  GetBookStore().SetFileName("daten.vdt");
+}
 
 // Scripted book dialogs: each call takes the next answer of its queue; an
 // empty queue cancels.

@@ -26,8 +26,11 @@
 #include "data/record_store.h"
 #include "foundation/user_interface.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace data::test {
+
+using taldor::test::FakeUserInterface;
 
 // Chart of the test book.
 inline constexpr int32_t kCash = 1000;
@@ -35,22 +38,6 @@ inline constexpr int32_t kBank = 1200;
 inline constexpr int32_t kRevenue = 4400;
 inline constexpr int32_t kOffice = 4900;
 inline constexpr int32_t kEuRevenue = 4320;
-
-class MessageUi : public foundation::IUserInterface {
- public:
-  MessageUi() { foundation::SetUserInterface(this); }
-  ~MessageUi() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    messages.emplace_back(text, flags);
-    return answer;
-  }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    fileErrors.emplace_back(path, errorNumber);
-  }
-  int answer = 1;
-  std::vector<std::pair<std::string, unsigned>> messages;
-  std::vector<std::pair<std::string, int>> fileErrors;
-};
 
 class FakeMultiEdit : public IBookingMultiEditDialog {
  public:
@@ -213,7 +200,7 @@ class BookingBookTest : public ::testing::Test {
     return foundation::CDate(day, month, year);
   }
 
-  MessageUi ui_;
+  FakeUserInterface ui_;
   FakeDialogs dialogs_;
   FakeRecordDialogs records_;
   std::string path_;

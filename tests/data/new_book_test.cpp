@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "data/account.h"
@@ -35,7 +36,8 @@ const CKonto* FindNumber(const std::vector<CKonto>& accounts, int32_t number) {
 
 class NewBookTest : public ::testing::Test {
  protected:
-  MessageRecorder ui_;
+  void SetUp() override { ForgetOpenBook(); }
+  FakeUserInterface ui_;
 };
 
 TEST_F(NewBookTest, ChartsHaveTheirSizeAndCashAccount) {
@@ -187,7 +189,8 @@ TEST_F(NewBookTest, NegativeTypeAndRateFollowTheRegionalSettings) {
   regional.ReadFromLocale();
   ASSERT_TRUE(CreateNewBookFile(Home() + "default.tdr", -1, 1, "", -1));
   const std::vector<CKonto> expected =
-      BuildDefaultChart(ChartTypeForCountry(regional.countryIndex), regional.standardVatRate);
+      BuildDefaultChart(ChartTypeForCountry(regional.countryIndex, regional.languageIndex),
+                        regional.standardVatRate);
   const std::vector<CKonto> accounts = StoredAccounts();
   ASSERT_EQ(accounts.size(), expected.size());
   for (size_t i = 0; i < accounts.size(); ++i) {
@@ -197,11 +200,54 @@ TEST_F(NewBookTest, NegativeTypeAndRateFollowTheRegionalSettings) {
   EXPECT_EQ(GetOptionCache().GetString(kOptCurrency), regional.currencyCode);
 }
 
-TEST_F(NewBookTest, CountriesChooseTheirCharts) {
-  const int expected[] = {kChartSkr03,  kChartNetherlands, kChartBritain,
-                          kChartFrance, kChartSpain,       kChartSkr03};
-  for (int country = 0; country < 6; ++country) {
-    EXPECT_EQ(ChartTypeForCountry(country), expected[country]) << country;
+// Regression: a new book in an en_US session was forced to the "," separator.
+TEST_F(NewBookTest, NewBookTakesTheLocalesCurrencyAndSeparator) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  const struct {
+    const char* locale;
+    const char* currency;
+    const char* separator;
+  } cases[] = {{"en_US.UTF-8", "USD", "."}, {"de_DE.UTF-8", "EUR", ","}};
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    const std::string path = Home() + "regional-" + c.currency + ".tdr";
+    ASSERT_TRUE(CreateNewBookFile(path, kChartSkr03, 1, "", 1900)) << c.locale;
+    COptionCache& options = GetOptionCache();
+    EXPECT_EQ(options.GetCurrency(), c.currency) << c.locale;
+    EXPECT_EQ(options.GetDecimalSeparator(), c.separator) << c.locale;
+    EXPECT_EQ(options.GetString(kOptDecimalSeparator), c.separator) << c.locale;
+  }
+  if (old) {
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+  GetOptionCache().SetRegionalDefaults("EUR", ",");
+}
+
+// Regression: the Dutch locale got the French chart, Denmark the Dutch one.
+TEST_F(NewBookTest, LocalesChooseTheChartOfTheirCountryOrLanguage) {
+  const struct {
+    const char* locale;
+    int chart;
+  } cases[] = {
+      {"de_DE.UTF-8", kChartSkr03},       {"de_AT.UTF-8", kChartSkr03},
+      {"nl_NL.UTF-8", kChartNetherlands}, {"fy_NL.UTF-8", kChartNetherlands},
+      {"nl_BE.UTF-8", kChartNetherlands}, {"fr_BE.UTF-8", kChartFrance},
+      {"en_GB.UTF-8", kChartBritain},     {"en_US.UTF-8", kChartBritain},
+      {"en_AU.UTF-8", kChartBritain},     {"fr_FR.UTF-8", kChartFrance},
+      {"fr_CA.UTF-8", kChartFrance},      {"fr_CH.UTF-8", kChartFrance},
+      {"de_CH.UTF-8", kChartSkr03},       {"es_ES.UTF-8", kChartSpain},
+      {"da_DK.UTF-8", kChartSkr03},       {"it_IT.UTF-8", kChartSkr03},
+      {"pl_PL.UTF-8", kChartSkr03},       {"C", kChartSkr03},
+  };
+  for (const auto& c : cases) {
+    const platform::LocaleFacts facts = platform::FactsOfLocaleName(c.locale);
+    foundation::CRegionalSettings regional;
+    regional.ReadFromLocaleFacts(facts);
+    EXPECT_EQ(ChartTypeForCountry(regional.countryIndex, regional.languageIndex), c.chart)
+        << c.locale;
   }
 }
 
@@ -255,6 +301,34 @@ TEST_F(NewBookTest, NewBookDialogStoresTheLockSettings) {
   EXPECT_EQ(GetOptionCache().GetString(kOptLockMode, "absent"), "absent");
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockStart, "absent"), "absent");
   EXPECT_FALSE(CreateBookWithDialog(path));
+}
+
+// Regression: the accounts of a password-protected book could be copied
+// without its password.
+TEST_F(NewBookTest, ChartSourceWithPasswordIsTakenOnlyWithItsPassword) {
+  ScriptedBookDialogs dialogs;
+  const std::string locked = Home() + "locked-source.tdr";
+  const std::string open = Home() + "open-source.tdr";
+  ASSERT_TRUE(CreateNewBookFile(locked, kChartSkr04, 1, "", 1900));
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  ASSERT_TRUE(CreateNewBookFile(open, kChartSkr03, 1, "", 1900));
+
+  // Wrong entries, then cancel: refused.
+  dialogs.openAnswers = {locked};
+  dialogs.passwordEntries = {"falsch", "nein"};
+  EXPECT_EQ(ChooseChartSourceBook(), "");
+  EXPECT_EQ(dialogs.refusedEntries, 2);
+  EXPECT_EQ(dialogs.passwordDialogs, std::vector<std::string>{"locked-source.tdr"});
+
+  // The right password (in other case) takes the book.
+  dialogs.openAnswers = {locked};
+  dialogs.passwordEntries = {"GEHEIM"};
+  EXPECT_EQ(ChooseChartSourceBook(), locked);
+
+  // A book without a password is taken without asking.
+  dialogs.openAnswers = {open};
+  EXPECT_EQ(ChooseChartSourceBook(), open);
+  EXPECT_EQ(dialogs.passwordDialogs.size(), 2u);
 }
 
 TEST_F(NewBookTest, NewBookDialogStoresTheChosenLogoBelowTheLimit) {

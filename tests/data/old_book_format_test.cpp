@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -25,7 +26,7 @@ class OldBookFormat : public testing::Test {
   }
   void TearDown() override { foundation::g_nDateFormat = 0; }
 
-  test::RecordingUi ui_;
+  test::FakeUserInterface ui_;
   CTextTableSet set_;
 };
 
@@ -59,6 +60,32 @@ TEST(OldLineScrambler, RepeatedSymbolsComeOutDifferently) {
   const std::string out = s.Scramble("aaaa");
   EXPECT_NE(out[0], out[1]);
   EXPECT_NE(out[1], out[2]);
+}
+
+TEST_F(OldBookFormat, ThePinsOfTheOldFileAreRemovedAndEverythingElseKept) {
+  const std::vector<std::string> lines = {
+      "KONTO=1;-1;Bank;1200",
+      "BANKKONTO=1;-1;Giro;0;12345678;x;987654;GIRO;kunde;nutzer;Pin4711;https://bank;a;b;1", "",
+      "BANKKONTO=2;-1;Kasse;3;;;;;;;;", "UMSATZ=7;0;05.01.2024;-1234;Miete"};
+  const std::string path = test::WriteOldBook("pins", lines);
+  ASSERT_TRUE(RemovePinsFromOldBook(path));
+  ASSERT_TRUE(ReadOldBookFile(path, set_));
+  const CTextTable* banks = set_.Find("BANKKONTO");
+  ASSERT_NE(banks, nullptr);
+  ASSERT_EQ(banks->GetRowCount(), 2);
+  EXPECT_EQ(banks->GetCell(0, 10), "");
+  EXPECT_EQ(banks->GetCell(0, 9), "nutzer");
+  EXPECT_EQ(banks->GetCell(0, 11), "https://bank");
+  EXPECT_EQ(banks->GetCell(0, 14), "1");
+  EXPECT_EQ(set_.Find("UMSATZ")->GetCell(0, 4), "Miete") << "later lines read as before";
+  EXPECT_EQ(set_.Find("KONTO")->GetCell(0, 3), "1200");
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t lineEnds = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+    ++lineEnds;
+  EXPECT_EQ(lineEnds, lines.size()) << "every line, the empty one too, stays";
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(OldBookFormat, RegisteredTablesHaveTheRecordsColumnCounts) {

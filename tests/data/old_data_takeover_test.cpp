@@ -71,15 +71,6 @@ class FakeView : public IOldDataTakeoverView {
   std::condition_variable done;
 };
 
-class MessageUi : public test::RecordingUi {
- public:
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    messages.emplace_back(text, flags);
-    return 1;
-  }
-  std::vector<std::pair<std::string, unsigned>> messages;
-};
-
 class OldDataTakeover : public test::BookStoreTest {
  protected:
   void SetUp() override {
@@ -463,7 +454,7 @@ TEST_F(OldDataTakeover, TheWorkerOnlyConvertsAndWritesNothing) {
 
 class OldDataTakeoverDialog : public OldDataTakeover {
  protected:
-  MessageUi messageUi_;
+  test::FakeUserInterface messageUi_;
 };
 
 TEST_F(OldDataTakeoverDialog, RunsOnItsWorkerAndEndsWithOk) {

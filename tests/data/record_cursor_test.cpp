@@ -40,7 +40,7 @@ class RecordCursorTest : public ::testing::Test {
     WriteFileBytes(path_, bytes);
   }
 
-  RecordingUi ui_;
+  FakeUserInterface ui_;
   std::string path_;
   CVarBase store_;
 };

@@ -223,7 +223,7 @@ TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
   CVarBase store;
   store.SetFileName(path);
   ASSERT_TRUE(store.CreateBook());
-  RecordingUi ui;
+  FakeUserInterface ui;
   const int holder = ::open(path.c_str(), O_RDWR);
   ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
   TextRecord r(&store);

@@ -72,7 +72,7 @@ class RecordStoreDamageTest : public ::testing::Test {
     return true;
   }
 
-  RecordingUi ui_;
+  FakeUserInterface ui_;
   std::string path_;
   CVarBase store_;
 };

@@ -5,11 +5,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "tests/data/store_test_support.h"
 
 namespace data::test {
 namespace {
+
+// How many descriptors of this process have `path` open.
+size_t OpenDescriptorsOn(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(entry.path(), linkError) == target) ++count;
+  }
+  return count;
+}
 
 class RecordStoreTest : public ::testing::Test {
  protected:
@@ -41,7 +55,7 @@ class RecordStoreTest : public ::testing::Test {
     return !block.empty();
   }
 
-  RecordingUi ui_;
+  FakeUserInterface ui_;
   std::string path_;
   CVarBase store_;
 };
@@ -224,13 +238,17 @@ TEST_F(RecordStoreTest, NestedOpenNeedsAsManyCloses) {
   EXPECT_FALSE(store_.IsOpen());
   store_.Close();
   EXPECT_FALSE(store_.IsOpen());
+  // The destructor closes the file whatever the count: no descriptor of the
+  // book stays open.
+  const size_t before = OpenDescriptorsOn(path_);
   {
     CVarBase scoped;
     scoped.SetFileName(path_);
     ASSERT_TRUE(scoped.Open());
     ASSERT_TRUE(scoped.Open());
-  }  // the destructor closes the file whatever the count
-  SUCCEED();
+    EXPECT_EQ(OpenDescriptorsOn(path_), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptorsOn(path_), before);
 }
 
 TEST_F(RecordStoreTest, FileThatIsNotABookIsLeftUntouched) {

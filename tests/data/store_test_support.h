@@ -17,8 +17,11 @@
 #include "data/record_store.h"
 #include "data/var_data.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace data::test {
+
+using taldor::test::FakeUserInterface;
 
 // A record with one text and one integer; the text's length sets the image
 // length (text bytes + NUL + 4).
@@ -45,17 +48,6 @@ class TextRecord : public CVarData {
 
  private:
   CVarBase* store_;
-};
-
-class RecordingUi : public foundation::IUserInterface {
- public:
-  RecordingUi() { foundation::SetUserInterface(this); }
-  ~RecordingUi() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    fileErrors.emplace_back(path, errorNumber);
-  }
-  std::vector<std::pair<std::string, int>> fileErrors;
 };
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -86,7 +78,7 @@ class BookStoreTest : public ::testing::Test {
   }
   void TearDown() override { GetBookStore().SetFileName("daten.vdt"); }
 
-  RecordingUi ui_;
+  FakeUserInterface ui_;
   std::string path_;
 };
 

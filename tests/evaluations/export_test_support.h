@@ -21,6 +21,7 @@
 #include "foundation/amounts.h"
 #include "foundation/date.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace evaluations::test {
 
@@ -32,21 +33,6 @@ inline constexpr int32_t kEuRevenue = 8125;  // income, EU
 inline constexpr int32_t kAutomatic = 3400;  // DATEV automatic account
 inline constexpr int32_t kReplaced = 8300;   // written as 8301
 inline constexpr int32_t kMerged = 4910;     // merged into collective bookings
-
-class RecordingUi : public foundation::IUserInterface {
- public:
-  RecordingUi() { foundation::SetUserInterface(this); }
-  ~RecordingUi() override { foundation::SetUserInterface(nullptr); }
-  int ShowMessage(const std::string& text, unsigned flags) override {
-    messages.emplace_back(text, flags);
-    return 1;
-  }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    fileErrors.push_back(path);
-  }
-  std::vector<std::pair<std::string, unsigned>> messages;
-  std::vector<std::string> fileErrors;
-};
 
 inline std::string HomePath(const std::string& name) {
   return std::string(std::getenv("TALDOR_HOME")) + "/" + name;
@@ -147,7 +133,7 @@ class ExportBookTest : public ::testing::Test {
     return booking;
   }
 
-  RecordingUi ui_;
+  taldor::test::FakeUserInterface ui_;
   std::string path_;
 };
 

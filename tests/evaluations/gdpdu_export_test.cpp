@@ -304,7 +304,7 @@ TEST_F(GdpduExportTest, MissingFolderReportsIndexXmlAndWritesNothing) {
   options.folder = HomePath("fehlt");
   EXPECT_FALSE(RunGdpduExport(options));
   ASSERT_EQ(ui_.fileErrors.size(), 1u);
-  EXPECT_EQ(ui_.fileErrors[0], HomePath("fehlt/index.xml"));
+  EXPECT_EQ(ui_.fileErrors[0].first, HomePath("fehlt/index.xml"));
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(HomePath("fehlt")));
 }
@@ -314,7 +314,7 @@ TEST_F(GdpduExportTest, MissingDtdReportsTheTargetAndKeepsTheDataFiles) {
   std::filesystem::create_directories(HomePath("leer"));
   EXPECT_FALSE(RunGdpduExport(Options()));
   ASSERT_EQ(ui_.fileErrors.size(), 1u);
-  EXPECT_EQ(ui_.fileErrors[0], folder_ + "/gdpdu-01-08-2002.dtd");
+  EXPECT_EQ(ui_.fileErrors[0].first, folder_ + "/gdpdu-01-08-2002.dtd");
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/index.xml"));
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/Konten.csv"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,12 +44,10 @@ TEST(EnglishLanguageFile, TranslatesEveryStringTableText) {
     EXPECT_FALSE(found->second.empty()) << entry.id;
     EXPECT_TRUE(ConversionsMatch(entry.text, found->second)) << entry.id << " " << found->second;
   }
-  // The newest online-banking, set-up and rule texts still show in German
-  // (the program falls back to the German text). The backlog may only
-  // shrink: a new German text needs its English line.
-  constexpr size_t kUntranslatedBacklog = 160;
-  EXPECT_LE(untranslated.size(), kUntranslatedBacklog)
-      << "new texts without an English line; first: " << untranslated.back();
+  // Every text needs its English line: the program would show it in German.
+  std::string ids;
+  for (unsigned id : untranslated) ids += " " + std::to_string(id);
+  EXPECT_TRUE(untranslated.empty()) << "texts without an English line:" << ids;
 }
 
 }  // namespace

@@ -4,62 +4,34 @@
 
 #include "foundation/folders.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
 
-// Records the dialog it was asked for and answers with a scripted path.
-class DialogUi final : public IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string&, int) override {}
-  bool ShowFileDialog(FileDialogRequest& request) override {
-    seen = request;
-    ++calls;
-    if (answer.empty()) return false;
-    request.path = answer;
-    return true;
-  }
-  bool CopyTextToClipboard(const std::string& text) override {
-    clipboard = text;
-    return true;
-  }
-  bool OpenWithDesktop(const std::string& path) override {
-    opened = path;
-    return false;
-  }
-  FileDialogRequest seen;
-  int calls = 0;
-  std::string answer;
-  std::string clipboard;
-  std::string opened;
-};
-
 class FileDialogs : public testing::Test {
  protected:
-  void SetUp() override { SetUserInterface(&ui); }
-  void TearDown() override { SetUserInterface(nullptr); }
-  DialogUi ui;
+  taldor::test::FakeUserInterface ui;
 };
 
 TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
-  ui.answer = "/home/u/Belege/Rechnung 1.pdf";
+  ui.fileDialogAnswer = "/home/u/Belege/Rechnung 1.pdf";
   std::string path = "vorschlag.pdf", name = "unchanged";
   ASSERT_TRUE(ShowOpenPdfDialog("/home/u/Belege", path, name));
-  EXPECT_EQ(ui.seen.filter, "Pdf-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, "/home/u/Belege");
-  EXPECT_EQ(ui.seen.path, "vorschlag.pdf");
-  EXPECT_TRUE(ui.seen.fileMustExist);
-  EXPECT_FALSE(ui.seen.save);
+  EXPECT_EQ(ui.fileDialogs.back().filter, "Pdf-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui.fileDialogs.back().initialFolder, "/home/u/Belege");
+  EXPECT_EQ(ui.fileDialogs.back().path, "vorschlag.pdf");
+  EXPECT_TRUE(ui.fileDialogs.back().fileMustExist);
+  EXPECT_FALSE(ui.fileDialogs.back().save);
   EXPECT_EQ(path, "/home/u/Belege/Rechnung 1.pdf");
   EXPECT_EQ(name, "Rechnung 1.pdf");
 
   ASSERT_TRUE(ShowOpenPictureDialog(path, name));
   // PNG logos were not offered and the dialog did not start in the data folder.
-  EXPECT_EQ(ui.seen.filter,
+  EXPECT_EQ(ui.fileDialogs.back().filter,
             "Grafikdateien (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|"
             "Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));
+  EXPECT_EQ(ui.fileDialogs.back().initialFolder, GetDataFilePath(""));
 }
 
 TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {
@@ -73,17 +45,17 @@ TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {
 }
 
 TEST_F(FileDialogs, SaveDialogAsksBeforeOverwritingAndDropsDotsOfTheExtension) {
-  ui.answer = "/tmp/out.csv";
+  ui.fileDialogAnswer = "/tmp/out.csv";
   std::string path, name;
   ASSERT_TRUE(ShowSaveFileDialog("f", "/start", ".csv", path, name));
-  EXPECT_TRUE(ui.seen.save);
-  EXPECT_TRUE(ui.seen.overwritePrompt);
-  EXPECT_EQ(ui.seen.defaultExtension, "csv");
+  EXPECT_TRUE(ui.fileDialogs.back().save);
+  EXPECT_TRUE(ui.fileDialogs.back().overwritePrompt);
+  EXPECT_EQ(ui.fileDialogs.back().defaultExtension, "csv");
   EXPECT_EQ(name, "out.csv");
 }
 
 TEST_F(FileDialogs, SaveAsTakesTheLastDotTokenAsExtensionAndNoOverwritePrompt) {
-  ui.answer = "/x/y.tar.gz";
+  ui.fileDialogAnswer = "/x/y.tar.gz";
   const struct {
     const char* name;
     const char* extension;
@@ -93,10 +65,10 @@ TEST_F(FileDialogs, SaveAsTakesTheLastDotTokenAsExtensionAndNoOverwritePrompt) {
                {"Buch.", "", "Buch."}};
   for (const auto& c : cases) {
     EXPECT_EQ(ShowSaveAsDialogForFile(c.name), "/x/y.tar.gz") << c.name;
-    EXPECT_EQ(ui.seen.defaultExtension, c.extension) << c.name;
-    EXPECT_EQ(ui.seen.path, c.proposed) << c.name;
-    EXPECT_FALSE(ui.seen.overwritePrompt) << c.name;
-    EXPECT_EQ(ui.seen.filter, "Alle Dateien (*.*)|*.*||") << c.name;
+    EXPECT_EQ(ui.fileDialogs.back().defaultExtension, c.extension) << c.name;
+    EXPECT_EQ(ui.fileDialogs.back().path, c.proposed) << c.name;
+    EXPECT_FALSE(ui.fileDialogs.back().overwritePrompt) << c.name;
+    EXPECT_EQ(ui.fileDialogs.back().filter, "Alle Dateien (*.*)|*.*||") << c.name;
   }
 }
 
@@ -112,10 +84,10 @@ TEST_F(FileDialogs, ExportFilterFollowsTheExtension) {
       {"punkt.", "Alle Dateien (*.*)|*.*||"},
   };
   for (const auto& c : cases) EXPECT_EQ(BuildExportFilter(c.name), c.filter) << c.name;
-  ui.answer = "/x/liste.txt";
+  ui.fileDialogAnswer = "/x/liste.txt";
   EXPECT_EQ(ShowSaveExportDialog("liste.TXT"), "/x/liste.txt");
-  EXPECT_EQ(ui.seen.defaultExtension, "txt");
-  EXPECT_EQ(ui.seen.path, "liste.TXT");
+  EXPECT_EQ(ui.fileDialogs.back().defaultExtension, "txt");
+  EXPECT_EQ(ui.fileDialogs.back().path, "liste.TXT");
 }
 
 TEST_F(FileDialogs, ClipboardAndDesktopGoThroughTheUserInterface) {
@@ -123,8 +95,9 @@ TEST_F(FileDialogs, ClipboardAndDesktopGoThroughTheUserInterface) {
   EXPECT_EQ(ui.clipboard, "IBAN DE02");
   EXPECT_TRUE(CopyStringToClipboard("x"));
   EXPECT_EQ(ui.clipboard, "x");
+  ui.openSucceeds = false;
   EXPECT_TRUE(OpenFileWithShell("/home/u/a b.pdf"));  // true even when the desktop fails
-  EXPECT_EQ(ui.opened, "/home/u/a b.pdf");
+  EXPECT_EQ(ui.opened, std::vector<std::string>{"/home/u/a b.pdf"});
   SetUserInterface(nullptr);
   EXPECT_FALSE(CopyTextToClipboard("no clipboard without a user interface"));
 }

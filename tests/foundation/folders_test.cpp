@@ -13,6 +13,7 @@
 #include "foundation/user_interface.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
@@ -124,25 +125,11 @@ TEST(Folders, AnEmptyTaldorHomeGivesAnIsolatedWorkingSet) {
   SetRootDirectory("");
 }
 
-class RecordingUi final : public IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    shownPath = path;
-    shownError = errorNumber;
-  }
-  std::string shownPath;
-  int shownError = 0;
-};
-
 TEST(Folders, ShowFileErrorPassesPathAndErrnoToTheUserInterface) {
-  RecordingUi ui;
-  SetUserInterface(&ui);
+  taldor::test::FakeUserInterface ui;
   errno = ENOENT;
   ShowFileError("/x/y.tdr");
-  SetUserInterface(nullptr);
-  EXPECT_EQ(ui.shownPath, "/x/y.tdr");
-  EXPECT_EQ(ui.shownError, ENOENT);
+  EXPECT_EQ(ui.fileErrors, (std::vector<std::pair<std::string, int>>{{"/x/y.tdr", ENOENT}}));
 }
 
 }  // namespace

@@ -11,20 +11,12 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/registry.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingUi : public IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string& path, int errorNumber) override {
-    errors += path + ":" + std::to_string(errorNumber) + ";";
-  }
-  std::string errors;
-};
 
 // Every test gets a program folder, a work folder and a registry of its own
 // below the test's TALDOR_HOME, and starts German with an empty table.
@@ -73,7 +65,7 @@ class LanguageFileTest : public testing::Test {
 
   fs::path root_;
   fs::path oldFolder_;
-  RecordingUi ui_;
+  taldor::test::FakeUserInterface ui_;
 };
 
 TEST_F(LanguageFileTest, FamilyNameTakesTheCodeOfTheLanguage) {
@@ -94,21 +86,22 @@ TEST_F(LanguageFileTest, FamilyNameTakesTheCodeOfTheLanguage) {
     EXPECT_EQ(LanguageFileNameFor(c.name, c.language), c.expected) << c.name << " " << c.language;
 }
 
-TEST_F(LanguageFileTest, PerLanguageFileIsFoundInTheWorkFolderThenTheProgramFolder) {
+TEST_F(LanguageFileTest, PerLanguageFileIsReadFromTheProgramFolderNeverTheCurrentFolder) {
   g_nLanguage = 2;
+  // A planted file in the current folder never replaces the program's texts.
+  Write("work", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (work)\n");
+  EXPECT_FALSE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
+  EXPECT_EQ(TranslateText("Abbrechen"), "Abbrechen");
+
   Write("program", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (program)\n");
   ASSERT_TRUE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
   EXPECT_EQ(GetLanguageTable().loaded(), 1);
   EXPECT_EQ(TranslateText("abbrechen"), "Cancel (program)");
 
-  Write("work", "lang_pelmo9_com.ini", "item=Abbrechen\tCancel (work)\n");
-  ASSERT_TRUE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
-  EXPECT_EQ(TranslateText("Abbrechen"), "Cancel (work)");
-
   g_nLanguage = 5;  // no Italian file anywhere
   EXPECT_FALSE(GetLanguageTable().LoadFile("lang_pelmo9_de.ini"));
   EXPECT_EQ(GetLanguageTable().RowCount(), 0u);
-  EXPECT_EQ(ui_.errors, "");
+  EXPECT_TRUE(ui_.fileErrors.empty());
 }
 
 TEST_F(LanguageFileTest, PerLanguageItemLines) {
@@ -206,7 +199,8 @@ TEST_F(LanguageFileTest, FileThatCannotBeOpenedShowsTheFileError) {
   // A folder of the file's name is there but cannot be opened as a file.
   fs::create_directories(root_ / "program" / "lang_mylib.ini");
   EXPECT_FALSE(GetLanguageTable().LoadFile("lang_mylib.ini"));
-  EXPECT_EQ(ui_.errors, (root_ / "program" / "lang_mylib.ini").string() + ":21;");
+  EXPECT_EQ(ui_.fileErrors, (std::vector<std::pair<std::string, int>>{
+                                {(root_ / "program" / "lang_mylib.ini").string(), EISDIR}}));
   EXPECT_EQ(GetLanguageTable().loaded(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/user_interface.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
@@ -136,29 +137,17 @@ TEST_F(ProgramSettings, ReceiptProgramOptionsAreStoredOnOkOnly) {
   EXPECT_EQ(GetReceiptProgramPath(), "/home/u/rendavo/");
 }
 
-class SaveDialogUi final : public IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string&, int) override {}
-  bool ShowFileDialog(FileDialogRequest& request) override {
-    seen = request;
-    request.path = "/x/export.csv";
-    return true;
-  }
-  FileDialogRequest seen;
-};
-
 TEST_F(ProgramSettings, CsvExportDialog) {
-  SaveDialogUi ui;
-  SetUserInterface(&ui);
+  taldor::test::FakeUserInterface ui;
+  ui.fileDialogAnswer = "/x/export.csv";
   EXPECT_EQ(AskCsvExportFileName("konten.csv", ""), "/x/export.csv");
-  EXPECT_EQ(ui.seen.filter, "Text- und CSV-Dateien|*.csv;*.txt|Alle Dateien (*.*)|*.*||");
-  EXPECT_EQ(ui.seen.initialFolder, GetDataFilePath(""));
-  EXPECT_EQ(ui.seen.defaultExtension, "csv");
-  EXPECT_EQ(ui.seen.path, "konten.csv");
-  EXPECT_TRUE(ui.seen.save);
+  EXPECT_EQ(ui.fileDialogs.back().filter, "Text- und CSV-Dateien|*.csv;*.txt|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui.fileDialogs.back().initialFolder, GetDataFilePath(""));
+  EXPECT_EQ(ui.fileDialogs.back().defaultExtension, "csv");
+  EXPECT_EQ(ui.fileDialogs.back().path, "konten.csv");
+  EXPECT_TRUE(ui.fileDialogs.back().save);
   AskCsvExportFileName("k.csv", "/home/u");
-  EXPECT_EQ(ui.seen.initialFolder, "/home/u");
+  EXPECT_EQ(ui.fileDialogs.back().initialFolder, "/home/u");
   SetUserInterface(nullptr);
 }
 

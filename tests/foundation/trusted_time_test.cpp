@@ -77,7 +77,7 @@ TEST_F(TrustedTime, ShortlyBeforeLocalMidnightTheTrustedDayIsAlreadyTheNext) {
   EXPECT_EQ(today.FormatGerman(), "13.05.2016");
 }
 
-TEST_F(TrustedTime, RepliesThatDoNotCountLeaveTheStateAsItWas) {
+TEST_F(TrustedTime, RepliesThatDoNotCountSwitchTheTrustedTimeOff) {
   ScopedFixedClock clock(UtcSeconds(2016, 5, 12, 6, 8, 9));
   const struct {
     int status;
@@ -97,8 +97,8 @@ TEST_F(TrustedTime, RepliesThatDoNotCountLeaveTheStateAsItWas) {
       SetTrustedTimeState(active, active ? 42 : 0);
       main.Answer(c.status, c.body);
       EXPECT_TRUE(SyncTrustedTime());
-      EXPECT_EQ(IsTrustedTimeActive(), active) << c.status << " " << c.body;
-      EXPECT_EQ(GetTrustedTimeOffset(), active ? 42 : 0) << c.status << " " << c.body;
+      EXPECT_FALSE(IsTrustedTimeActive()) << c.status << " " << c.body;
+      EXPECT_EQ(GetTrustedTimeOffset(), 0) << c.status << " " << c.body;
     }
   }
   EXPECT_TRUE(second.Requests().empty()) << "an answer of the main server is used alone";
@@ -113,7 +113,7 @@ TEST_F(TrustedTime, AnEmptyMainReplyAsksTheSecondServerOnce) {
   EXPECT_EQ(GetTrustedTimeOffset(), 3600);
 }
 
-TEST_F(TrustedTime, WithoutAnyServerNothingChanges) {
+TEST_F(TrustedTime, WithoutAnyServerThePlainClockCounts) {
   const std::string closed =
       "http://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()) + "/getutctime.php";
   CUniStammdaten settings;
@@ -121,9 +121,67 @@ TEST_F(TrustedTime, WithoutAnyServerNothingChanges) {
   settings.PutGlobal(kTimeServiceKeys[1], closed);
   SetTrustedTimeState(true, -7);
   EXPECT_TRUE(SyncTrustedTime());
-  EXPECT_TRUE(IsTrustedTimeActive());
-  EXPECT_EQ(GetTrustedTimeOffset(), -7);
+  EXPECT_FALSE(IsTrustedTimeActive());
+  EXPECT_EQ(GetTrustedTimeOffset(), 0);
   EXPECT_EQ(FetchTimeServiceReply(), "");
+}
+
+TEST(ClockJumpWatch, ReportsOnlyJumpsOfTheWallClockAgainstTheMonotonicClock) {
+  CClockJumpWatch watch;
+  const struct {
+    int64_t wall;
+    int64_t steady;
+    int64_t jump;
+  } steps[] = {
+      {1'000'000, 50, 0},              // first reading
+      {1'000'005, 55, 0},              // both moved on
+      {1'000'013, 58, 0},              // a small synchronisation step (5 s)
+      {1'000'013 - 86'400, 60, -86'397},  // turned back a day
+      {1'000'013 - 86'400 + 5, 65, 0},
+      {1'003'600, 70, 89'977},         // set forward again
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(watch.Check(step.wall, step.steady), step.jump) << step.wall << " " << step.steady;
+  }
+}
+
+// Regression: turning the system clock back moved "today" back with it,
+// so bookings could be dated into a day the cash lock had closed.
+TEST_F(TrustedTime, TurningTheClockBackDoesNotMoveTheProgramsDay) {
+  const std::string closed =
+      "http://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()) + "/getutctime.php";
+  CUniStammdaten settings;
+  settings.PutGlobal(kTimeServiceKeys[0], closed);
+  settings.PutGlobal(kTimeServiceKeys[1], closed);
+  const int64_t start = UtcSeconds(2024, 5, 10, 12, 0, 0);
+  for (const bool wasActive : {false, true}) {
+    SetTrustedTimeState(wasActive, wasActive ? 30 : 0);
+    {
+      ScopedFixedClock clock(start);
+      // The user turns the clock back three days; the service cannot be reached.
+      CClockJumpWatch watch;
+      watch.Check(ClockNow(), 1000);
+      ScopedFixedClock turned(start - 3 * 86400 + 1);
+      const int64_t jump = watch.Check(ClockNow(), 1001);
+      ASSERT_EQ(jump, -3 * 86400);
+      OnTimeChange(jump);
+      EXPECT_TRUE(IsTrustedTimeActive()) << wasActive;
+      const int64_t expected = (wasActive ? 30 : 0) + start + 1;
+      EXPECT_EQ(TrustedClockNow(), expected) << wasActive;
+    }
+  }
+}
+
+TEST_F(TrustedTime, AfterAClockChangeTheServiceTimeCountsWhenItAnswers) {
+  ScopedFixedClock clock(UtcSeconds(2024, 5, 7, 12, 0, 0));
+  main.Answer(200, "2024-05-10 12:00:00");
+  SetTrustedTimeState(false, 0);
+  OnTimeChange(-3 * 86400);
+  EXPECT_TRUE(IsTrustedTimeActive());
+  EXPECT_EQ(GetTrustedTimeOffset(), 3 * 86400);
+  CDate today;
+  today.SetToday();
+  EXPECT_EQ(today, CDate(10, 5, 2024));
 }
 
 TEST_F(TrustedTime, A2015ReplyCountsForTheOffsetButNotForTheSingleFetch) {

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/byte_array.h"
 #include "foundation/folders.h"
+#include "foundation/installation_key.h"
+#include "platform/crypto.h"
 
 namespace onlinebanking {
 namespace {
@@ -168,11 +174,60 @@ TEST(FinTsAccess, AScrambledPinOfOlderDataIsRead) {
   EXPECT_EQ(a.m_pin, "Pin-4711");
 }
 
-TEST(FinTsAccess, TheKeyFileIsPrivate) {
-  CryptFinTsPin("12345", "u", "a");
+TEST(FinTsAccess, ThePinUsesTheSharedKeyWithAFreshNonceAndIsNamedForTheUser) {
+  const std::string a = CryptFinTsPin("12345", "u", "a", "FinTS-PIN Giro");
+  EXPECT_NE(a, CryptFinTsPin("12345", "u", "a"));
+  EXPECT_EQ(DecryptFinTsPin(a, "u", "a"), "12345");
   struct stat info {};
-  ASSERT_EQ(::stat((foundation::GetRootDirectory() + "fints.key").c_str(), &info), 0);
+  ASSERT_EQ(
+      ::stat((foundation::GetRootDirectory() + foundation::kInstallationKeyFile).c_str(), &info),
+      0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(foundation::GetRootDirectory() + "fints.key"));
+  std::vector<std::string> lost;
+  std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
+  ASSERT_EQ(foundation::CheckInstallationKey(lost), foundation::InstallationKeyState::kLost);
+  EXPECT_EQ(lost, std::vector<std::string>{"FinTS-PIN Giro"});
+  EXPECT_EQ(DecryptFinTsPin(a, "u", "a"), "") << "a lost key fails, it gives no garbage";
+  EXPECT_TRUE(foundation::ReplaceLostInstallationKey());
+}
+
+// The earlier sealed form: Base64 under a key derived from "fints.key".
+std::string LegacySealedPin(const std::string& pin, const std::string& user,
+                            const std::string& account) {
+  const std::string secret(64, 'C');
+  std::ofstream(foundation::GetRootDirectory() + "fints.key") << secret;
+  const std::string material = "FinTS-PIN|" + secret;
+  const auto key =
+      platform::Sha256({reinterpret_cast<const uint8_t*>(material.data()), material.size()});
+  const std::string binding = user + "\n" + account;
+  const auto sealed =
+      platform::Aes256GcmSeal(*key, {reinterpret_cast<const uint8_t*>(pin.data()), pin.size()},
+                              {reinterpret_cast<const uint8_t*>(binding.data()), binding.size()});
+  return "gcm1:" + foundation::ByteArray(*sealed).ToBase64();
+}
+
+TEST(FinTsAccess, OlderPinFormsAreReadOnceAndSavedInTheCurrentForm) {
+  std::vector<std::string> list;
+  Filled().Save(list);
+  EXPECT_FALSE(FinTsAccessNeedsReseal(list));
+  const std::vector<std::pair<int, std::string>> older = {
+      {23, LegacySealedPin("geheim1", "nutzer", "987654")}, {5, ScrambleStoredPin("geheim1")}};
+  for (const auto& [entry, value] : older) {
+    std::vector<std::string> old = list;
+    old[23].clear();
+    if (entry == 5) old.resize(18);  // data of that age had no entry 23
+    old[entry] = value;
+    ASSERT_TRUE(FinTsAccessNeedsReseal(old)) << entry;
+    CFinTsAccess a;
+    ASSERT_TRUE(a.Load(old));
+    EXPECT_EQ(a.m_pin, "geheim1") << entry;
+    std::vector<std::string> resaved;
+    a.Save(resaved);
+    EXPECT_FALSE(FinTsAccessNeedsReseal(resaved)) << entry;
+    EXPECT_EQ(resaved[5], "");
+    EXPECT_EQ(DecryptFinTsPin(resaved[23], "nutzer", "987654"), "geheim1");
+  }
 }
 
 TEST(FinTsAccess, AssignCopiesTheStoredFieldsRunPinAndDate) {

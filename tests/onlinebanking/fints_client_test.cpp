@@ -11,6 +11,8 @@
 
 #include "foundation/folders.h"
 #include "onlinebanking/fints/fints_client.h"
+#include "onlinebanking/tan/flicker_code.h"
+#include "onlinebanking/tan/photo_tan.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/support/local_https_server.h"
 
@@ -237,7 +239,8 @@ TEST(FinTsClient, StatementsWithBalanceContinuationAndATanOnHkkaz) {
   EXPECT_EQ(f.ui.tanQuestions, 1);
   EXPECT_EQ(f.ui.lastAccount, "GIROKONTO");  // the label as cleaned for the bank
   EXPECT_EQ(f.ui.lastChallenge.text, "Bitte geben Sie die TAN ein (Gerät)");
-  EXPECT_EQ(f.ui.lastChallenge.data, "0388A01239230520422C30000150000");
+  EXPECT_EQ(f.ui.lastChallenge.data, "033880187654321101234567890071234,56");
+  EXPECT_TRUE(HasFlickerCode(f.ui.lastChallenge)) << "a challenge the flicker display can show";
   EXPECT_EQ(f.Protocol().find("123456\r"), std::string::npos);
   EXPECT_NE(f.Protocol().find(":TTTTTT'"), std::string::npos);
 }
@@ -251,7 +254,10 @@ TEST(FinTsClient, ATwoStepTanOnLoginCarriesAPhotoTanImage) {
   ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
   EXPECT_EQ(f.ui.tanQuestions, 1);
   EXPECT_EQ(f.ui.lastProcedure, 921);
-  EXPECT_EQ(f.ui.lastChallenge.data, std::string("\x00\x09image/png\x89PNG'+:@?\x00\x01", 23));
+  CPhotoTanImage image;
+  ASSERT_TRUE(GetPhotoTanImage(f.ui.lastChallenge, image));
+  EXPECT_EQ(image.mimeType, "image/png");
+  EXPECT_EQ(image.image, taldor::test::FakePhotoTanPng());
   EXPECT_EQ(f.bank.Requests().front().tanSegmentCode, "HKIDN");
   EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
 
@@ -282,16 +288,22 @@ TEST(FinTsClient, AWrongTanOrACancelledTanDialogFails) {
 }
 
 TEST(FinTsClient, SwitchingTheProcedureInTheTanDialogStartsAnew) {
-  FakeBankConfig config;
-  config.tanOnLogin = true;
-  Fixture f(config);
-  f.Synchronised(942);
-  f.ui.switchProcedureTo = 921;
-  CFinTsStatementList lines;
-  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
-  EXPECT_EQ(f.access.m_tanProcedure, 921);
-  EXPECT_EQ(f.ui.tanQuestions, 2);
-  EXPECT_EQ(f.ui.lastProcedure, 921);
+  // The TAN asked at the login and the one asked for the statements.
+  for (const bool onLogin : {true, false}) {
+    FakeBankConfig config;
+    config.tanOnLogin = onLogin;
+    config.tanOnStatements = !onLogin;
+    config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+    Fixture f(config);
+    f.Synchronised(942);
+    f.ui.switchProcedureTo = 921;
+    CFinTsStatementList lines;
+    ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << onLogin << Messages(f.access);
+    EXPECT_EQ(f.access.m_tanProcedure, 921) << onLogin;
+    EXPECT_EQ(f.ui.tanQuestions, 2) << onLogin;
+    EXPECT_EQ(f.ui.lastProcedure, 921) << onLogin;
+    EXPECT_FALSE(lines.empty()) << onLogin;
+  }
 }
 
 TEST(FinTsClient, TanMediaAreListed) {
@@ -323,8 +335,7 @@ TEST(FinTsClient, AutomaticReactions) {
          EXPECT_EQ(f.access.m_customerSystemId, "SYSID4711");
          EXPECT_EQ(f.bank.Requests()[1].systemId, "0");
        }},
-      {"9210 medium required",
-       [](FakeBankConfig& c, CFinTsAccess&) { c.mediumRequired = true; },
+      {"9210 medium required", [](FakeBankConfig& c, CFinTsAccess&) { c.mediumRequired = true; },
        [](const Fixture& f) {
          EXPECT_EQ(f.access.m_tanMedium, "Handy");
          EXPECT_EQ(f.ui.mediumQuestions, 1);
@@ -431,7 +442,8 @@ TEST(FinTsClient, ATechnicalErrorOnTheBalanceLeavesTheBalanceOut) {
   unlisted.Synchronised(942);
   EXPECT_FALSE(unlisted.client.FetchStatements(unlisted.access, lines));
   EXPECT_EQ(unlisted.access.m_bankMessages.front(), "9050,Die Nachricht enthält Fehler.");
-  EXPECT_EQ(unlisted.access.m_bankMessages.back(), "9000,Technischer Fehler, bitte später versuchen.");
+  EXPECT_EQ(unlisted.access.m_bankMessages.back(),
+            "9000,Technischer Fehler, bitte später versuchen.");
 }
 
 TEST(FinTsClient, FailuresBeforeTheBankAreTheClientsOwn) {
@@ -490,8 +502,8 @@ TEST(FinTsClient, RunsOverHttpsWithTheCaOfTheSettingsOnly) {
   config.procedures = {};
   FakeFinTsBank bank(config);
   taldor::test::LocalHttpsServer server([&bank](const taldor::test::TestHttpRequest& request) {
-    return taldor::test::TestHttpResponse{200, "text/plain",
-                                          taldor::test::FakeBankHttpBody(bank, request.body), {}};
+    return taldor::test::TestHttpResponse{
+        200, "text/plain", taldor::test::FakeBankHttpBody(bank, request.body), {}};
   });
   CFinTsSettings settings;
   settings.transport.extraCaFile = server.CaFile();

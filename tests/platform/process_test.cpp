@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -77,14 +78,18 @@ TEST(Process, ACancelledWatchEndsSoonAndTellsNobody) {
   std::atomic<int> told{0};
   record.window = [&](int command) { told = command; };
   record.commandId = 7;
-  // The program would run a minute; the cancelled watch must end within the
-  // ten seconds WaitUntilDone gives it, long before the program does.
-  // (It lets go of the test's output, so the test runner does not wait for it.)
+  // The program would run a minute; the cancelled watch must end within a
+  // few of the watcher's polls, long before the program does. (It lets go of
+  // the test's output, so the test runner does not wait for it.)
   ASSERT_TRUE(StartProgramWithWatcher(
       "sh", "", {"-c", "exec sleep 60 </dev/null >/dev/null 2>&1"}, record));
+  const auto cancelled = std::chrono::steady_clock::now();
   record.cancel = 1;
   WaitUntilDone(record);
+  const auto took = std::chrono::steady_clock::now() - cancelled;
   EXPECT_EQ(record.running, 0) << "the cancelled watch is still waiting for the program";
+  // Generous for a loaded machine, yet far below the program's minute.
+  EXPECT_LT(took, std::chrono::seconds(5));
   EXPECT_EQ(told, 0);
 }
 

@@ -17,7 +17,7 @@
 #include "tests/printing/core/pdf_structure.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace printing {
 namespace {

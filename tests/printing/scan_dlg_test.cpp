@@ -13,7 +13,7 @@
 #include "printing/pdf_document.h"
 #include "printing/print_services.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace printing {
 namespace {

@@ -62,7 +62,7 @@ const std::vector<ImageEntry> kCommandImages = {
     {56, "theme:view-bank-add"},                      // new bank account
     {57, "theme:office-chart-bar"},                   // statistics
     {59, "theme:folder-sync"},                        // book automatically, synchronise
-    {61, "theme:gnumeric-autosum"},                   // account totals
+    {61, "own:calculator"},                           // calculator, account totals
     {63, "theme:view-financial-account-checking"},    // bank bookings
     {66, "theme:view-financial-account-cash"},        // cash bookings
     {73, "theme:dvipdf"},                             // choose a PDF
@@ -73,6 +73,8 @@ const std::vector<ImageEntry> kCommandImages = {
     {79, "theme:document-print-direct"},              // print with documents
     {80, "theme:document-export"},                    // DATEV export
     {81, "theme:view-pim-journal"},                   // journal, audit export
+    {82, "theme:wallet-open"},                        // other finance accounts
+    {83, "theme:flag"},                               // mark bookings
     {103, "theme:globe"},                             // EU VAT
     {116, "theme:view-fullscreen"},                   // full screen
 };
@@ -101,10 +103,12 @@ const std::vector<ImageEntry> kOptionImages = {
     {11, "theme:globe"},                   // EU countries
     {15, "theme:system-software-update"},  // internet update
     {17, "theme:set-language"},            // language
+    {18, "theme:preferences-desktop-font"},  // list font size
     {20, "theme:view-financial-list"},     // chart of accounts
     {25, "theme:accessories-calculator"},  // keypad
     {26, "theme:system-search"},           // search book files
     {31, "theme:document-save-all"},       // backup
+    {34, "theme:help-about"},              // program information
     {42, "theme:printer"},                 // receipt printer
 };
 
@@ -144,7 +148,7 @@ const std::vector<ImageEntry> kSymbols = {
     {30, "theme:view-certificate"},
     {31, "theme:document-sign"},
     {32, "theme:configure"},
-    {33, "theme:taxes-finances"},                     // taxes
+    {33, "own:tax-form"},                             // taxes, duties, fees
     {34, "theme:format-number-percent"},              // interest
     {35, "theme:tool-measure"},                       // mileage, insurance
     {36, "theme:view-calendar"},
@@ -224,6 +228,11 @@ const std::vector<ImageEntry> kLogo = {{0, "own:taldor-logo"}};
 const std::vector<ImageEntry> kCalendar = {{0, "theme:view-calendar"}};
 const std::vector<ImageEntry> kCalendarDay = {{0, "theme:view-calendar-day"}};
 const std::vector<ImageEntry> kChooseAccount = {{0, "theme:view-financial-list"}};
+const std::vector<ImageEntry> kCounterparty = {{0, "theme:im-user"}};
+const std::vector<ImageEntry> kCsvFile = {{0, "theme:text-csv"}};
+const std::vector<ImageEntry> kLock = {{0, "theme:object-locked"}};
+const std::vector<ImageEntry> kIdCard = {{0, "theme:view-certificate"}};
+const std::vector<ImageEntry> kOpeningBalance = {{0, "theme:view-financial-account"}};
 const std::vector<ImageEntry> kExport = {{0, "theme:document-export"}};
 const std::vector<ImageEntry> kImport = {{0, "theme:document-import"}};
 const std::vector<ImageEntry> kScan = {{0, "theme:document-scan"}};
@@ -266,7 +275,7 @@ const std::vector<BitmapEntry> kBitmaps = {
     {24678, 8, 2, true, 0, &kCalendarArrows},
     {24577, 16, 1, false, 0, &kMenuCheck},
     {257, kStripCell, 2, false, 0, &kBookFiles},
-    {256, kStripCell, 1, false, 0, &kLogo},
+    {kBmpProgramSign, kStripCell, 1, false, 0, &kLogo},
     {226, 64, 1, false, 0, &kLogo},
     {24589, 48, 1, false, 0, &kLogo},
     {24613, kStripCell, 1, false, 0, &kLogo},
@@ -276,6 +285,11 @@ const std::vector<BitmapEntry> kBitmaps = {
     {24620, 10, 1, false, 0, &kDropArrow},
     {158, kStripCell, 1, false, 0, &kChooseAccount},
     {168, kStripCell, 1, false, 0, &kChooseAccount},
+    {169, kStripCell, 1, false, 0, &kCounterparty},
+    {187, kStripCell, 1, false, 0, &kCsvFile},
+    {211, kStripCell, 1, false, 0, &kLock},
+    {214, kStripCell, 1, false, 0, &kIdCard},
+    {259, kStripCell, 1, false, 0, &kOpeningBalance},
     {182, kStripCell, 1, false, 0, &kExport},
     {24655, kStripCell, 1, false, 0, &kImport},
     {203, kStripCell, 1, false, 0, &kScan},

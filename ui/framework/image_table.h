@@ -27,6 +27,7 @@ inline constexpr unsigned kBmpSymbolsSmall = 163;      // account symbols, 16 pi
 inline constexpr unsigned kBmpEuFlags = 243;           // flags of the EU country list
 inline constexpr unsigned kBmpLanguageFlags = 24584;   // flags of languages and charts
 inline constexpr unsigned kBmpLineColours = 198;       // line colours of the print options
+inline constexpr unsigned kBmpProgramSign = 256;       // the program's sign, 32 pixels
 inline constexpr int kStripCell = 32;
 // Command images of the classic strips (64 + 17) and of the UI style 2
 // strips (64 + 64).

@@ -88,9 +88,11 @@ void CMainChildDlg::ScaleLayout() {
     const PageLayoutRecord& record = m_aLayout[i];
     // Each record moves the child it was taken from; several children may
     // share an id (the template's unnamed statics). A child that was
-    // replaced since is found again by its id.
+    // replaced since (a subclassed control takes over the id and the old
+    // widget stays hidden) is found again by its id.
     QWidget* child = m_aRecorded[i].data();
-    if (!child || child->parentWidget() != this) child = GetDlgItem(record.id);
+    if (!child || child->parentWidget() != this || GetDlgCtrlID(child) != record.id)
+      child = GetDlgItem(record.id);
     if (!child) continue;
     const ScaledRect r = ScaleLayoutRecord(record, factorX, factorY);
     child->setGeometry(r.x, r.y, r.width, r.height);

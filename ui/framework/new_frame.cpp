@@ -193,10 +193,30 @@ int CNewFrame::OnCloseRequest(unsigned wParam) {
   return 1;
 }
 
-void CNewFrame::OnTimeChange() {
-  if (foundation::IsTrustedTimeActive() && foundation::GetTrustedTimeOffset() != 0) {
+void CNewFrame::OnTimeChange(int64_t jumpSeconds) {
+  if (HoldsTimeAcrossClockChanges()) {
+    foundation::OnTimeChange(jumpSeconds);
+  } else if (foundation::IsTrustedTimeActive()) {
     foundation::SyncTrustedTime();
   }
+}
+
+void CNewFrame::StartClockWatch() {
+  constexpr int kClockWatchIntervalMs = 2000;
+  if (!foundation::IsClockFixed()) {
+    m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+  }
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this] {
+    // A fixed test clock is not the system clock: watch again once it is gone.
+    if (foundation::IsClockFixed()) {
+      m_clockWatch = foundation::CClockJumpWatch();
+      return;
+    }
+    const int64_t jump = m_clockWatch.Check(foundation::ClockNow(), foundation::SteadyClockNow());
+    if (jump != 0) OnTimeChange(jump);
+  });
+  timer->start(kClockWatchIntervalMs);
 }
 
 void CNewFrame::OnMetroBarDropDown(unsigned command) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/trusted_time.h"
 #include "ui/framework/command_router.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/main_child_frame.h"
@@ -132,9 +133,18 @@ class CNewFrame : public QMainWindow,
   // The close request of an installer: posts the exit when `wParam`
   // equals the product number. Always 1.
   int OnCloseRequest(unsigned wParam);
-  // The system clock was changed: fetches the trusted time again when it
-  // holds an offset.
-  void OnTimeChange();
+  // The system clock was changed by `jumpSeconds`. While
+  // HoldsTimeAcrossClockChanges the program's time is held
+  // (foundation::OnTimeChange); otherwise an active trusted time is fetched
+  // again.
+  void OnTimeChange(int64_t jumpSeconds);
+  // True when the program's time must not follow changes of the system
+  // clock (the open book's locks depend on it); false by default.
+  virtual bool HoldsTimeAcrossClockChanges() const { return false; }
+  // Starts watching the system clock for changes (every two seconds the
+  // wall clock is compared with the monotonic clock); a change runs
+  // OnTimeChange.
+  void StartClockWatch();
   // A Metro bar of the top bar asks for the drop-down of `command`.
   void OnMetroBarDropDown(unsigned command);
 
@@ -194,6 +204,7 @@ class CNewFrame : public QMainWindow,
   void ToggleStatusBar();
 
   IFrameApplication* m_pApp = nullptr;
+  foundation::CClockJumpWatch m_clockWatch;
   CMainChildFrame* m_pChildFrame = nullptr;
   CPageHistory m_history;
   CMetroTopBar* m_pTopBar = nullptr;

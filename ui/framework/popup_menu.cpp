@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QVariant>
 
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
@@ -165,7 +166,7 @@ QStyle* MetroStyle() {
 }
 
 // Index of the action chosen by the answerer or the user; -1 when dismissed.
-QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight) {
+QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight, bool alignBottom = false) {
   TrackingGuard guard(&menu);
   const QList<QAction*> actions = menu.actions();
   if (IModalAnswerer* answerer = GetModalAnswerer()) {
@@ -181,7 +182,10 @@ QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight) {
       return action->isSeparator() || !action->isEnabled() ? nullptr : action;
     }
   }
+  // The images change the items' size: build them before measuring.
+  if (alignRight || alignBottom) menu.RebuildIcons();
   if (alignRight) pos.rx() -= menu.sizeHint().width();
+  if (alignBottom) pos.ry() -= menu.sizeHint().height();
   return menu.exec(pos);
 }
 
@@ -262,8 +266,10 @@ void CMetroMenu::RebuildIcons() {
   const bool haveImages = !m_bSwatchMode && m_nImageSetId != 0 &&
                           LoadThemedImageList(images, m_nImageSetId, GetSchemeColor(28), size);
   for (QAction* action : actions()) {
-    if (action->isSeparator()) continue;
-    const unsigned data = action->property(kItemDataProperty).toUInt();
+    // A submenu entry carries no item data and shows no picture.
+    const QVariant itemData = action->property(kItemDataProperty);
+    if (action->isSeparator() || !itemData.isValid()) continue;
+    const unsigned data = itemData.toUInt();
     const unsigned image = action->isChecked() ? kCheckMarkImage : MenuItemImage(data);
     if (image == kNoItemImage) continue;
     if (m_bSwatchMode) {
@@ -331,7 +337,7 @@ bool CPopupMenuBuilder::TrackForChoice(unsigned& value, QWidget* owner, bool ali
     if (item.value == value && !defaultAction) defaultAction = action;
   }
   if (defaultAction) menu.setDefaultAction(defaultAction);
-  QAction* chosen = Track(menu, QPoint(x, y), alignRight);
+  QAction* chosen = Track(menu, QPoint(x, y), alignRight, alignBottom_);
   const unsigned command = CMetroMenu::CommandOf(chosen);
   if (command == 0) return false;
   value = command - 1;

@@ -45,7 +45,8 @@ class CMetroMenu : public QMenu {
   bool m_bSwatchMode = false;
   std::vector<COLORREF> m_aColors;
 
- private:
+  // Builds the items' images for the current image set (done when the
+  // menu is about to show; call it to measure the menu before).
   void RebuildIcons();
 };
 
@@ -76,12 +77,16 @@ class CPopupMenuBuilder {
   // target) as a command. Returns true.
   bool TrackForCommand(QWidget* owner, int x, int y);
 
+  // TrackForChoice puts the menu's bottom edge at the given y (the menu
+  // opens above the point).
+  void SetAlignBottom(bool bottom) { alignBottom_ = bottom; }
   const std::vector<PopupBuilderItem>& Items() const { return items_; }
   const std::vector<COLORREF>& Colors() const { return colors_; }
 
  private:
   std::vector<PopupBuilderItem> items_;
   std::vector<COLORREF> colors_;
+  bool alignBottom_ = false;
 };
 
 // Shows submenu 0 of menu resource `menuId` at (x, y); the chosen command is

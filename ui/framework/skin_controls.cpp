@@ -228,6 +228,14 @@ void CImagelistButtonBase::SetImageIndex(int index) {
   update();
 }
 
+bool ShowStripImage(QWidget* control, unsigned bitmapId, int image) {
+  auto* picture = dynamic_cast<CImagelistButtonBase*>(control);
+  if (!picture) return false;
+  picture->m_nBitmapId = bitmapId;
+  picture->SetImageIndex(image);
+  return true;
+}
+
 void CImagelistButtonBase::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) {
     PostCommandToParent(this, static_cast<unsigned>(GetDlgCtrlID(this)));

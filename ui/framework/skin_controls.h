@@ -174,6 +174,12 @@ class CImagelistButtonBase : public CSkinPanel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Shows image `image` (-1: none) of bitmap strip `bitmapId` in the "<img>"
+// picture `control`; call it before the picture is first painted when the
+// strip differs from the one the skinning gave it. False when `control` is
+// no such picture.
+bool ShowStripImage(QWidget* control, unsigned bitmapId, int image);
+
 class CNewCheckBox : public QCheckBox, public ISkinnable {
   Q_OBJECT
  public:

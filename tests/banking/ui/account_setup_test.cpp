@@ -20,7 +20,7 @@
 #include "tests/data/booking_ops_support.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace banking {
 namespace {

@@ -177,25 +177,15 @@ TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
 namespace bookings {
 namespace {
 
-// Answers the open dialog with a path and the messages from a list.
-class ImportUi : public data::test::MessageUi {
+// Answers the question whether to search and change accounts with
+// `questionAnswer`, everything else as the fake does.
+class ImportUi : public data::test::FakeUserInterface {
  public:
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    filter = request.filter;
-    if (chosen.empty()) return false;
-    request.path = chosen;
-    return true;
-  }
   int ShowMessage(const std::string& text, unsigned flags) override {
-    shown.emplace_back(text, flags);
-    return text.find("suchen und ändern?") != std::string::npos ? questionAnswer : 1;
+    const int answer = FakeUserInterface::ShowMessage(text, flags);
+    return text.find("suchen und ändern?") != std::string::npos ? questionAnswer : answer;
   }
-  void ShowFileError(const std::string& path, int) override { fileErrors.push_back(path); }
-  std::string chosen;
-  std::string filter;
   int questionAnswer = 1;
-  std::vector<std::pair<std::string, unsigned>> shown;
-  std::vector<std::string> fileErrors;
 };
 
 class EuVatImportRunTest : public data::test::BookingBookTest {
@@ -240,14 +230,14 @@ TEST_F(EuVatImportRunTest, TableOfRuns) {
     std::filesystem::remove(folder_ / kUnmatchedFileName);
     ImportUi ui;
     ui.questionAnswer = c.questionAnswer;
-    if (c.content) ui.chosen = Write(c.content);
+    if (c.content) ui.fileDialogAnswer = Write(c.content);
     EXPECT_EQ(RunEuVatPaymentImport(Today()), c.changed) << c.name;
     if (c.lastMessage) {
-      ASSERT_FALSE(ui.shown.empty()) << c.name;
-      EXPECT_NE(ui.shown.back().first.find(c.lastMessage), std::string::npos)
-          << c.name << ": " << ui.shown.back().first;
+      ASSERT_FALSE(ui.messages.empty()) << c.name;
+      EXPECT_NE(ui.messages.back().first.find(c.lastMessage), std::string::npos)
+          << c.name << ": " << ui.messages.back().first;
     } else {
-      EXPECT_TRUE(ui.shown.empty()) << c.name;
+      EXPECT_TRUE(ui.messages.empty()) << c.name;
     }
     EXPECT_EQ(Unmatched(), c.unmatchedFile) << c.name;
     EXPECT_EQ(Load(id).m_bookingAccount, c.changed ? kEuVatSalesAccount : kRevenue) << c.name;
@@ -256,10 +246,12 @@ TEST_F(EuVatImportRunTest, TableOfRuns) {
 
 TEST_F(EuVatImportRunTest, AMissingFileShowsTheFileError) {
   ImportUi ui;
-  ui.chosen = (folder_ / "fehlt.txt").string();
+  ui.fileDialogAnswer = (folder_ / "fehlt.txt").string();
   EXPECT_FALSE(RunEuVatPaymentImport(Today()));
-  EXPECT_EQ(ui.fileErrors, std::vector<std::string>{ui.chosen});
-  EXPECT_EQ(ui.filter, "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||");
+  ASSERT_EQ(ui.fileErrors.size(), 1u);
+  EXPECT_EQ(ui.fileErrors[0].first, ui.fileDialogAnswer);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].filter, "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*||");
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include "data/record_store.h"
 #include "evaluations/datev_dlg_options.h"
 #include "evaluations/datev_dlg_rules.h"
-#include "tests/evaluations/ui/export_dialogs_support.h"
+#include "tests/evaluations/export_test_support.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations {

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "bookings/account_choice.h"
 #include "data/booking_filter.h"
 #include "data/option_item.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations::test {
@@ -43,6 +47,34 @@ class TotalsPageTest : public ReportBookTest {
     return -1;
   }
 };
+
+// 32860 "Konten wählen" was always disabled on this page.
+TEST_F(TotalsPageTest, ChooseAccountsLeavesTheUntickedAccountsOutOfTheTab) {
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(3);
+  EXPECT_FALSE(Enabled(page, kCmdTotalsAccounts));
+  page.SelectTab(1);
+  ASSERT_TRUE(Enabled(page, kCmdTotalsAccounts));
+  ASSERT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(bookings::kChooseAccountsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(bookings::kIdChoiceTitle))
+                  .find("Kontensummen Ausgaben"),
+              std::string::npos);
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdChoiceNone);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdTotalsAccounts);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  const std::vector<int32_t> excluded =
+      data::GetOptionCache().GetIntList(data::kOptTotalsAccounts0 + 1);
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), kOffice), excluded.end());
+  EXPECT_EQ(Lines(page).find("4900 Bürobedarf"), std::string::npos) << Lines(page);
+  // The other tabs keep their own lists.
+  EXPECT_TRUE(data::GetOptionCache().GetIntList(data::kOptTotalsAccounts0).empty());
+}
 
 TEST_F(TotalsPageTest, TabsShowTheirFigures) {
   CSummenDlg page;

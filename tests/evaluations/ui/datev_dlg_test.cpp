@@ -14,10 +14,10 @@
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "platform/mail.h"
-#include "tests/evaluations/ui/export_dialogs_support.h"
+#include "tests/evaluations/export_test_support.h"
 #include "tests/support/fake_mail_program.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations {
@@ -58,9 +58,9 @@ class DatevDialogTest : public test::ExportBookTest {
 };
 
 TEST_F(DatevDialogTest, WritesTheFileOfTheListedBookingsAndStoresTheSettings) {
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   const std::string target = Folder() + "/EXTF_Januar_2024.csv";
-  files.answers.push_back(target);
+  files.fileDialogAnswers.push_back(target);
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
     EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><green>", 0), 0u);
@@ -72,8 +72,8 @@ TEST_F(DatevDialogTest, WritesTheFileOfTheListedBookingsAndStoresTheSettings) {
   EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_));
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
 
-  ASSERT_EQ(files.requests.size(), 1u);
-  EXPECT_EQ(files.requests[0].path, "EXTF_Januar_2024.csv");
+  ASSERT_EQ(files.fileDialogs.size(), 1u);
+  EXPECT_EQ(files.fileDialogs[0].path, "EXTF_Januar_2024.csv");
   const std::vector<std::string> lines = test::SplitCrLfLines(test::ReadFile(target));
   ASSERT_EQ(lines.size(), 4u) << target;
   EXPECT_NE(lines[0].find(";1234567;12345;"), std::string::npos) << lines[0];
@@ -101,7 +101,7 @@ TEST_F(DatevDialogTest, RefusesMissingAndMalformedNumbers) {
       {"1234", "1\"2", "Mandantennummer ist ungültig", kIdDatevClient},
   };
   for (const Case& c : cases) {
-    test::FileAnsweringUi files;
+    taldor::test::FakeUserInterface files;
     ui::ScriptedAnswers answers;
     bool stayedOpen = false;
     answers.AnswerDialog(kDatevExportDialog, [&](ui::CNewDialog& dialog) {
@@ -118,7 +118,7 @@ TEST_F(DatevDialogTest, RefusesMissingAndMalformedNumbers) {
     ASSERT_EQ(files.messages.size(), 1u) << c.consultant << "/" << c.client;
     EXPECT_NE(files.messages[0].first.find(c.message), std::string::npos)
         << c.consultant << "/" << c.client << ": " << files.messages[0].first;
-    EXPECT_TRUE(files.requests.empty()) << c.consultant << "/" << c.client;
+    EXPECT_TRUE(files.fileDialogs.empty()) << c.consultant << "/" << c.client;
     EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevConsultant, "<none>"), "<none>")
         << c.consultant << "/" << c.client;
   }
@@ -160,7 +160,7 @@ TEST_F(DatevDialogTest, CancelKeepsAChangedLockChoiceUnstored) {
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("Buchungen festschreiben");
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, period_));
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevLock, -1), 0);
@@ -177,8 +177,8 @@ TEST_F(DatevDialogTest, ChosenLengthAndLockAreStoredOnSave) {
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("6-stellig").ChooseMenuEntry("Buchungen festschreiben");
-  test::FileAnsweringUi files;
-  files.answers.push_back("");  // the save dialog is cancelled
+  taldor::test::FakeUserInterface files;
+  files.fileDialogAnswers.push_back("");  // the save dialog is cancelled
   EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, period_));
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptDatevNumberLength, 0), 6);
@@ -197,8 +197,8 @@ TEST_F(DatevDialogTest, TheMonthLockIsSetOnlyAfterTheFileWasWritten) {
       ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       return ui::kIdCancel;
     });
-    test::FileAnsweringUi files;
-    files.answers.push_back(saved ? Folder() + "/EXTF_Januar_2024.csv" : "");
+    taldor::test::FakeUserInterface files;
+    files.fileDialogAnswers.push_back(saved ? Folder() + "/EXTF_Januar_2024.csv" : "");
     int asked = 0;
     int committed = 0;
     DatevExportHooks hooks;
@@ -214,20 +214,20 @@ TEST_F(DatevDialogTest, TheMonthLockIsSetOnlyAfterTheFileWasWritten) {
 TEST_F(DatevDialogTest, ARenamedFileIsRefusedAndTheDialogAskedAgain) {
   data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
   data::GetOptionCache().SetString(data::kOptDatevClient, "1");
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   const std::string renamed = Folder() + "/januar.csv";
   const std::string target = Folder() + "/extf_januar.csv";
-  files.answers = {renamed, target};
+  files.fileDialogAnswers = {renamed, target};
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
   EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_));
-  ASSERT_EQ(files.requests.size(), 2u);
-  EXPECT_FALSE(files.requests[0].initialFolder.empty());
-  EXPECT_EQ(files.requests[1].initialFolder, "");
-  EXPECT_EQ(files.requests[1].path, "EXTF_Januar_2024.csv");
+  ASSERT_EQ(files.fileDialogs.size(), 2u);
+  EXPECT_FALSE(files.fileDialogs[0].initialFolder.empty());
+  EXPECT_EQ(files.fileDialogs[1].initialFolder, "");
+  EXPECT_EQ(files.fileDialogs[1].path, "EXTF_Januar_2024.csv");
   ASSERT_GE(files.messages.size(), 1u);
   EXPECT_NE(files.messages[0].first.find("EXTF_"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(renamed));
@@ -238,7 +238,7 @@ TEST_F(DatevDialogTest, MailWritesIntoTheDataFolderAndHandsTheMailOver) {
   data::GetOptionCache().SetString(data::kOptDatevConsultant, "1001");
   data::GetOptionCache().SetString(data::kOptDatevClient, "1");
   data::GetOptionCache().SetString(data::kOptMailRecipient, "berater@example.org");
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
     ui::ScriptedAnswers::ClickButton(dialog, kIdDatevMail);
@@ -251,7 +251,7 @@ TEST_F(DatevDialogTest, MailWritesIntoTheDataFolderAndHandsTheMailOver) {
     return true;
   };
   EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_, hooks));
-  EXPECT_TRUE(files.requests.empty());
+  EXPECT_TRUE(files.fileDialogs.empty());
   EXPECT_EQ(sent.recipient, "berater@example.org");
   EXPECT_EQ(sent.subject,
             "MailWritesIntoTheDataFolderAndHandsTheMailOver.tdr - Datevdateien Januar 2024");
@@ -269,7 +269,7 @@ TEST_F(DatevDialogTest, MailReachesTheMailProgramWithTheFileAttached) {
   const std::string out = std::string(std::getenv("TALDOR_HOME")) + "/mail-args.bin";
   platform::SetMailProgram(
       ::test::WriteFakeMailProgram(std::string(std::getenv("TALDOR_HOME")) + "/xdg-email", out));
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
     ui::ScriptedAnswers::ClickButton(dialog, kIdDatevMail);
@@ -300,7 +300,7 @@ TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("Semikolon-getrennt");
-  test::FileAnsweringUi files;
+  taldor::test::FakeUserInterface files;
   bool mail = true;
   EXPECT_TRUE(RunDatevSettingsDialog(nullptr, true, 0, mail));
   EXPECT_FALSE(mail);

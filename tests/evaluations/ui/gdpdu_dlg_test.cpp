@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "foundation/folders.h"
-#include "tests/evaluations/ui/export_dialogs_support.h"
+#include "tests/evaluations/export_test_support.h"
 
 namespace evaluations {
 namespace {
@@ -38,14 +38,14 @@ class GdpduDialogTest : public test::ExportBookTest {
 };
 
 TEST_F(GdpduDialogTest, WritesTheDataSetIntoTheChosenFolder) {
-  test::FileAnsweringUi files;
-  files.answers.push_back(folder_ + "/anderer_name.xml");
+  taldor::test::FakeUserInterface files;
+  files.fileDialogAnswers.push_back(folder_ + "/anderer_name.xml");
   EXPECT_TRUE(RunGdpduExportDialog(nullptr, ids_, period_));
 
-  ASSERT_EQ(files.requests.size(), 1u);
-  EXPECT_EQ(files.requests[0].path, "index.xml");
-  EXPECT_EQ(files.requests[0].initialFolder, "");
-  EXPECT_EQ(files.requests[0].filter, "XML-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||");
+  ASSERT_EQ(files.fileDialogs.size(), 1u);
+  EXPECT_EQ(files.fileDialogs[0].path, "index.xml");
+  EXPECT_EQ(files.fileDialogs[0].initialFolder, "");
+  EXPECT_EQ(files.fileDialogs[0].filter, "XML-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||");
   for (const char* name : {"index.xml", "Konten.csv", "Buchungen.csv", "gdpdu-01-08-2002.dtd"}) {
     EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + name)) << name;
   }
@@ -56,8 +56,8 @@ TEST_F(GdpduDialogTest, WritesTheDataSetIntoTheChosenFolder) {
 }
 
 TEST_F(GdpduDialogTest, CancelWritesNothing) {
-  test::FileAnsweringUi files;
-  files.answers.push_back("");
+  taldor::test::FakeUserInterface files;
+  files.fileDialogAnswers.push_back("");
   EXPECT_FALSE(RunGdpduExportDialog(nullptr, ids_, period_));
   EXPECT_TRUE(std::filesystem::is_empty(folder_));
   EXPECT_TRUE(files.messages.empty());

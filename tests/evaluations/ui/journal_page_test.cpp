@@ -21,7 +21,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace evaluations {
 namespace {
@@ -30,17 +30,6 @@ using data::test::kBank;
 using data::test::kCash;
 using data::test::kOffice;
 using data::test::kRevenue;
-
-// A user interface that also answers the save dialog with a fixed path.
-class SavingUi : public data::test::MessageUi {
- public:
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    if (savePath.empty()) return false;
-    request.path = savePath;
-    return true;
-  }
-  std::string savePath;
-};
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -215,22 +204,22 @@ TEST_F(JournalPageTest, ListFileIsQuotedCsvOrPlainTextInWindows1252) {
   foundation::CStammdaten().PutGlobalInt("ColNetto", 0);
   foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
   OpenPage(7);
-  SavingUi saving;
+  data::test::FakeUserInterface saving;
 
-  saving.savePath = data::test::BookPath("journal.csv");
+  saving.fileDialogAnswer = data::test::BookPath("journal.csv");
   page_->OnCommand(kJournalCmdListFile);
   const std::string date = Date(5, 1, 2024).Format();
   const std::string account = data::FormatAccountNumber(kCash);
   const std::string contra = data::FormatAccountNumber(kOffice);
-  EXPECT_EQ(ReadBytes(saving.savePath),
+  EXPECT_EQ(ReadBytes(saving.fileDialogAnswer),
             "\"Datum\";\"Beleg\";\"Konto\";\"Gegenkto.\";\"Betrag\";\"MwSt.\";\"Buchungstext\"\r\n"
             "\"" +
                 date + "\";\"\";\"" + account + "\";\"" + contra +
                 "\";\"-12,34\";\"\";\"B\xFCrobedarf; Papier\"\r\n");
 
-  saving.savePath = data::test::BookPath("journal.TXT");
+  saving.fileDialogAnswer = data::test::BookPath("journal.TXT");
   page_->OnCommand(kJournalCmdListFile);
-  EXPECT_EQ(ReadBytes(saving.savePath),
+  EXPECT_EQ(ReadBytes(saving.fileDialogAnswer),
             "Datum;Beleg;Konto;Gegenkto.;Betrag;MwSt.;Buchungstext\r\n" + date + ";;" + account +
                 ";" + contra + ";-12,34;;B\xFCrobedarf  Papier\r\n");
 }
@@ -257,9 +246,9 @@ TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
   Store(kCash, kOffice, -1234, Date(5, 1, 2024), 3);
   foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
   OpenPage(7);
-  SavingUi saving;
+  data::test::FakeUserInterface saving;
   std::filesystem::create_directories(data::test::BookPath("export"));
-  saving.savePath = data::test::BookPath("export/anders.csv");
+  saving.fileDialogAnswer = data::test::BookPath("export/anders.csv");
   {
     ui::ScriptedAnswers cancel;
     cancel.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
@@ -273,7 +262,7 @@ TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
   });
   page_->OnCommand(kJournalCmdTextExport);
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
-  const std::string written = ReadBytes(saving.savePath);
+  const std::string written = ReadBytes(saving.fileDialogAnswer);
   EXPECT_EQ(written.substr(0, written.find("\r\n")),
             "DATUM;BELEG;KONTO;GEGENKTO.;BETRAG;MWST.;BUCHUNGSTEXT");
   EXPECT_NE(written.find(";3;"), std::string::npos) << written;
@@ -281,7 +270,7 @@ TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
   ASSERT_FALSE(saving.messages.empty());
   EXPECT_EQ(saving.messages.back().second, 64u);
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
-            foundation::GetFolderFromPath(saving.savePath));
+            foundation::GetFolderFromPath(saving.fileDialogAnswer));
 }
 
 TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {

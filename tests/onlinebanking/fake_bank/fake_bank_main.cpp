@@ -5,6 +5,7 @@
 // the same TALDOR_HOME trusts it (verification stays on).
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -22,10 +23,24 @@ void OnSignal(int) { g_stop = 1; }
 
 }  // namespace
 
-int main() {
+// Arguments: the TAN procedures to offer, in order (default 942 921 946:
+// chipTAN optical, photoTAN, pushTAN); the first is the one offered first.
+int main(int argc, char** argv) {
   using namespace taldor::test;
   FakeBankConfig config;
-  config.procedures = {942, 921, 944};
+  config.procedures = {942, 921, 946};
+  if (argc > 1) {
+    config.procedures.clear();
+    for (int i = 1; i < argc; ++i) {
+      const int code = std::atoi(argv[i]);
+      if (code == 942 || code == 921 || code == 944 || code == 946)
+        config.procedures.push_back(code);
+    }
+    if (config.procedures.empty()) {
+      std::fprintf(stderr, "Verfahren: 942 (chipTAN), 921 (photoTAN), 944 (SMS), 946 (pushTAN)\n");
+      return 2;
+    }
+  }
   config.tanOnStatements = true;
   config.statementPages = {FakeMt940(1, "05", -1234, "Vermieter", "Miete Januar"),
                            FakeMt940(2, "06", 250000, "Arbeitgeber GmbH", "Lohn Januar")};

@@ -5,6 +5,50 @@
 #include "onlinebanking/fints/fints_variables.h"
 
 namespace taldor::test {
+
+std::string FakePhotoTanPng() {
+  static const char kPng[] =
+      "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00"
+      "\x64\x00\x00\x00\x64\x08\x02\x00\x00\x00\xFF\x80\x02\x03\x00\x00\x02\x8F\x49"
+      "\x44\x41\x54\x78\xDA\xED\xDC\xC1\x71\xAB\x40\x10\x45\x51\x45\x42\x24\x8E\xC4"
+      "\xD1\x39\x1C\x07\xE1\x5C\xE4\x9D\x6A\x58\x3C\xD7\x7D\x1A\xA8\x41\xF2\xA5\x58"
+      "\x51\x32\x1F\x0E\xBF\x9A\xEE\xE9\x19\x6E\xB7\x13\xB6\x9F\x6D\x7B\xEC\xE3\xF1"
+      "\xED\xF3\xFB\xB1\x8F\xBF\x19\xF7\xED\xEB\xE3\xB1\x8F\xC7\xEF\x61\xDB\x9D\x7F"
+      "\xF8\xDB\xDB\xAB\x6C\x62\x89\x25\xD6\xD3\xDB\x7D\x62\x4B\xE7\x49\xC7\x47\xB8"
+      "\x04\x3D\xFE\x66\xB7\x0F\x28\xBB\x73\x06\xAC\xA3\xEE\x4B\x2C\xB1\xC4\xBA\x2E"
+      "\x56\x1B\xE3\xD2\x0D\xA7\x9B\x49\x81\x3C\x41\xA4\xDF\xA4\xF3\x9C\x71\x5F\x62"
+      "\x89\x25\xD6\x7B\x62\xA5\x44\x94\x24\xAE\xE9\x78\x7C\x51\x8C\x5E\xE1\xDF\x12"
+      "\x4B\x2C\xB1\xC4\xFA\xEB\xF7\xE3\x45\xA7\x1B\x23\x89\x6B\x4A\x62\xC9\xF9\xC5"
+      "\x12\x4B\xAC\xFF\x85\x75\x54\x21\x4D\x12\xD7\x34\x28\x98\x12\x4E\xF2\x12\x78"
+      "\xC9\x51\x07\xB1\xC4\x12\xAB\xC2\x3A\x63\x2C\xBF\x4D\x50\x49\x81\xFD\xF2\x1D"
+      "\x1D\xB1\xC4\x12\xEB\xE9\x8D\x5C\x44\xDC\x41\x60\x6E\x5F\x08\x29\xE1\x24\x09"
+      "\x2A\x79\x00\xED\x00\xA4\x58\x62\x89\x75\x5D\x2C\xD2\xD4\x24\xC5\x70\x3C\x0F"
+      "\x28\x86\x49\x93\x22\x35\x44\x10\x56\xB8\x06\xD4\xEC\x10\x4B\x2C\xB1\xD6\x63"
+      "\x81\x09\x66\xA4\x81\x4A\x02\x3C\x79\x00\x6D\xC1\xDC\x0E\xF8\x45\x38\xF2\x1F"
+      "\x42\x2C\xB1\xC4\x5A\x8E\x45\x6E\x26\x0D\xD4\xA1\x26\x68\x08\xE4\x09\x85\x3C"
+      "\x0C\x12\xBC\xDB\x24\x96\x20\x8A\x25\x96\x58\xEB\xB1\x52\x80\x8F\x45\x6C\x19"
+      "\x50\x49\x02\x99\x2E\x1A\x4D\x8A\x23\x85\x37\x01\x05\x03\x04\x62\x89\x25\xD6"
+      "\x05\xB0\x42\x32\x86\x0A\x63\x30\x28\xD8\xC2\x91\x17\x4B\xDB\xA0\x25\x83\x9A"
+      "\x68\x82\x9C\x58\x62\x89\x75\x29\xAC\xB6\x51\x4A\x92\x43\x92\x4C\x92\xC1\x3F"
+      "\x02\x81\x5E\x50\xE9\x61\x93\x89\xC2\x62\x89\x25\xD6\x7A\xAC\xB2\xA9\xD9\x16"
+      "\xC3\x24\x18\x93\x05\x07\x71\x91\x3A\x08\xE4\x6D\x13\x37\xBE\x88\xC4\x12\x4B"
+      "\xAC\xE5\x58\x64\x90\x8C\x04\xC5\x76\x81\x12\x19\x78\x43\x85\x31\x48\x2C\x67"
+      "\x8A\xF9\x5D\xE0\x17\x4B\x2C\xB1\x96\x63\x91\x60\x4C\x2E\x82\x4C\xB4\x9D\x99"
+      "\xF4\xD1\x36\x62\x51\x51\x0D\x1E\xF6\xEE\xB8\x58\x62\x89\xB5\x1C\x8B\xDC\x00"
+      "\x59\xA0\xD4\x06\x4E\x52\xDC\x92\xA4\xB1\x2D\xF2\x49\x52\x1D\x93\x5E\xB1\xC4"
+      "\x12\x6B\x39\xD6\xD9\x0B\x9D\xDA\x85\xE0\xA4\x09\x42\x9A\x17\xED\x07\x80\xC8"
+      "\xF5\x88\x25\x96\x58\xD7\xC2\x3A\x63\xE1\x35\xF9\x28\xE2\xCC\x07\x31\x62\x33"
+      "\x98\x2C\x68\x9A\x48\xBC\xC5\x12\x4B\xAC\x6B\x61\x4D\x2D\x1C\x07\x93\x59\x5B"
+      "\x74\x32\x71\x36\x16\xE1\x65\x63\x95\x24\xC0\x62\x89\x25\xD6\x1B\x61\x1D\xB4"
+      "\xA0\x89\x4C\xF6\x47\xCD\xD1\xF2\xFA\xC9\x43\x12\x4B\x2C\xB1\xDE\x08\x0B\x14"
+      "\xB1\xED\x42\x24\x32\x69\xAD\xFE\x80\x46\xB9\x50\x5E\x2C\xB1\xC4\xBA\x2E\xD6"
+      "\x4C\x21\x4D\x02\x39\xB9\x50\xD2\x00\x3E\x2A\x89\xAD\x9B\x14\x62\x89\x25\xD6"
+      "\x72\xAC\xC3\xBE\x23\x08\x02\x2D\x69\x8E\x12\xA0\x76\xA2\x0A\x81\x9E\x79\xE9"
+      "\x89\x25\x96\x58\xA7\x62\xFD\x02\xDB\x16\x2F\xA2\xD1\x6F\x37\xC3\x00\x00\x00"
+      "\x00\x49\x45\x4E\x44\xAE\x42\x60\x82";
+  return std::string(kPng, sizeof kPng - 1);
+}
+
 namespace {
 
 using onlinebanking::CFinTsMessage;
@@ -38,12 +82,45 @@ std::string Text(const CFinTsSegment& segment, int n, int k) {
   return segment.GetElement(n, k).GetText();
 }
 
-// Challenge data: a flicker code for chipTAN optical, a small picture for
-// photoTAN (with bytes that are FinTS separators, which binary data must
-// carry unharmed).
+struct ProcedureNames {
+  const char* id;
+  const char* name;
+  const char* ask;  // the challenge text
+};
+
+ProcedureNames NamesOf(int procedure) {
+  switch (procedure) {
+    case 942:
+      return {"HHD1.4OPT", "chipTAN optisch", "Bitte geben Sie die TAN ein (Gerät)"};
+    case 921:
+      return {"MS1.0.0", "photoTAN", "Bitte scannen Sie die Grafik und geben Sie die TAN ein"};
+    case 946:
+      return {"pushTAN", "pushTAN",
+              "Bitte prüfen Sie den Auftrag in Ihrer TAN-App und geben Sie die dort "
+              "angezeigte TAN ein"};
+    default:
+      return {"mobileTAN", "smsTAN", "Bitte geben Sie die TAN ein (Gerät)"};
+  }
+}
+
+// Challenge data: a flicker code for chipTAN optical, the photoTAN container
+// (length and MIME type, length and picture) for photoTAN, nothing for the
+// procedures whose TAN comes by another road (SMS, an app).
 std::string ChallengeData(int procedure) {
-  if (procedure == 921) return std::string("\x00\x09image/png\x89PNG'+:@?\x00\x01", 23);
-  return "0388A01239230520422C30000150000";
+  if (procedure == 921) {
+    const std::string type = "image/png";
+    const std::string png = FakePhotoTanPng();
+    std::string data;
+    data += static_cast<char>(type.size() >> 8);
+    data += static_cast<char>(type.size() & 0xFF);
+    data += type;
+    data += static_cast<char>(png.size() >> 8);
+    data += static_cast<char>(png.size() & 0xFF);
+    return data + png;
+  }
+  // HHD 1.4: start code 87654321 with control byte 01, account and amount.
+  if (procedure == 942) return "033880187654321101234567890071234,56";
+  return {};
 }
 
 }  // namespace
@@ -106,10 +183,10 @@ void FakeFinTsBank::AddChallenge(Answer& answer, int hktanNumber, int procedure)
   answer.Add("HIRMS", 2, hktanNumber,
              Return("0030", "Auftrag empfangen - Sicherheitsfreigabe erforderlich"));
   const std::string data = ChallengeData(procedure);
-  answer.Add("HITAN", 6, hktanNumber,
-             "4++" + pendingReference_ + "+" +
-                 FinTsEscape(FinTsToWire("Bitte geben Sie die TAN ein (Gerät)")) + "+@" +
-                 std::to_string(data.size()) + "@" + data);
+  std::string body =
+      "4++" + pendingReference_ + "+" + FinTsEscape(FinTsToWire(NamesOf(procedure).ask));
+  if (!data.empty()) body += "+@" + std::to_string(data.size()) + "@" + data;
+  answer.Add("HITAN", 6, hktanNumber, body);
 }
 
 void FakeFinTsBank::AddParameterData(Answer& answer, int hkvvbNumber) {
@@ -139,9 +216,8 @@ void FakeFinTsBank::AddParameterData(Answer& answer, int hkvvbNumber) {
   };
   std::string groups;
   for (int code : config_.procedures) {
-    const std::string id = code == 942 ? "HHD1.4OPT" : code == 921 ? "MS1.0.0" : "mobileTAN";
-    const std::string name = code == 942 ? "chipTAN optisch" : code == 921 ? "photoTAN" : "smsTAN";
-    groups += ":" + group(code, id, name);
+    const ProcedureNames names = NamesOf(code);
+    groups += ":" + group(code, names.id, names.name);
   }
   const std::string oneStep = config_.allowOneStep ? "J" : "N";
   answer.Add("HITANS", 6, hkvvbNumber, "1+1+1+" + oneStep + ":N:0" + groups);
@@ -220,8 +296,7 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   }
 }
 
-void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& request,
-                             Answer& answer) {
+void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& request, Answer& answer) {
   const CFinTsSegment& business = inner.GetSegment(1);
   const std::string id = business.identifier;
   const int hktanIndex = inner.FindSegment("HKTAN");
@@ -312,7 +387,8 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
     answer.Fail("9120", "Geschäftsvorfall nicht unterstützt.", ref);
   }
   if (hktanIndex >= 0 && id != "HKKAZ") {
-    answer.Add("HIRMS", 2, hktan.number, Return("3076", "Keine starke Authentifizierung notwendig."));
+    answer.Add("HIRMS", 2, hktan.number,
+               Return("3076", "Keine starke Authentifizierung notwendig."));
   }
 }
 
@@ -328,7 +404,8 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
     return Wrap({"HIRMG:2:2+" + Return("9010", "Nachricht nicht lesbar.") + "'"}, 0);
   }
   const std::string length = Text(head, 2, 1);
-  if (length.size() != 12 || std::to_string(message.size()) != std::to_string(std::stoull(length))) {
+  if (length.size() != 12 ||
+      std::to_string(message.size()) != std::to_string(std::stoull(length))) {
     problem("HNHBK length " + length + " for " + std::to_string(message.size()) + " bytes");
   }
   request.dialogId = Text(head, 4, 1);
@@ -347,7 +424,8 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   if (innerParser.StoppedEarly()) problem("inner message damaged");
   for (int i = 0; i < inner.Count(); ++i) {
     request.segments.push_back(inner.GetSegment(i).identifier);
-    if (inner.GetSegment(i).number != i + 2) problem("segment number of " + request.segments.back());
+    if (inner.GetSegment(i).number != i + 2)
+      problem("segment number of " + request.segments.back());
   }
   if (hnhbs.number != inner.Count() + 2) problem("HNHBS segment number");
   const CFinTsSegment& hnshk = inner.GetSegment(0);
@@ -386,7 +464,11 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   if (hktan >= 0 && Int(inner.GetSegment(hktan), 2, 1) == 4) {
     const CFinTsSegment& segment = inner.GetSegment(hktan);
     request.tanSegmentCode = Text(segment, 3, 1);
-    request.tanMedium = Text(segment, segment.version == 4 ? 11 : segment.version == 5 ? 13 : 12, 1);
+    request.tanMedium = Text(segment,
+                             segment.version == 4   ? 11
+                             : segment.version == 5 ? 13
+                                                    : 12,
+                             1);
   }
   const int hkkaz = inner.FindSegment("HKKAZ");
   if (hkkaz >= 0) {

@@ -20,6 +20,11 @@
 
 namespace taldor::test {
 
+// The picture of the bank's photoTAN challenges: a 100 x 100 pixel mosaic
+// as a complete PNG file (it holds the FinTS separators ":", "@" and "?",
+// which binary data must carry unharmed).
+std::string FakePhotoTanPng();
+
 struct FakeBankConfig {
   std::string bankCode = "12345678";
   std::string userId = "user1";
@@ -29,7 +34,8 @@ struct FakeBankConfig {
   std::string bic = "TESTDEFFXXX";
   std::string systemId = "SYSID4711";  // handed out on synchronisation
   // Two-step procedures offered (security functions); 942 is chipTAN
-  // optical (HHD 1.4), 921 photoTAN (a matrix image), 944 SMS.
+  // optical (HHD 1.4), 921 photoTAN (a matrix image), 944 SMS, 946 pushTAN
+  // (the TAN comes from an app; the challenge has text only).
   std::vector<int> procedures = {942, 921};
   bool allowOneStep = true;  // 999 among the allowed procedures
   std::string tan = "123456";
@@ -60,8 +66,8 @@ struct FakeBankRequest {
   std::vector<std::string> segments;  // identifiers in order (inner message)
   int messageNumber = 0;
   std::string dialogId;
-  int securityFunction = 0;  // HNSHK's
-  std::string systemId;      // HKIDN's
+  int securityFunction = 0;    // HNSHK's
+  std::string systemId;        // HKIDN's
   std::string tanSegmentCode;  // HKTAN process 4's segment code ("" without)
   std::string tanMedium;
   std::string continuation;  // HKKAZ's

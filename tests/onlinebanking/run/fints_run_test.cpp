@@ -82,17 +82,18 @@ class FinTsRun : public data::test::BookStoreTest {
     ASSERT_TRUE(data::GetBookStore().InsertRecord(account_));
   }
 
-  FinTsRunResult Run(bool syncOnly = false) {
+  FinTsRunResult Run(bool syncOnly = false, bool chooseProcedure = false) {
     CFinApi api(CFinTsSettings{}, &ui_);
     api.SetTransportFactory([this] { return network_.NewTransport(); });
     FinTsRunInput input = PrepareFinTsRun(account_);
     input.synchronizeOnly = syncOnly;
+    input.chooseNewProcedure = chooseProcedure;
     std::vector<unsigned> steps;
     FinTsRunResult result;
     // On a thread of its own, as in the program.
     std::thread worker([&] {
-      result = RunFinTs(input, api, [this] { return cancel_.load(); },
-                        [&](unsigned id) { steps.push_back(id); });
+      result = RunFinTs(
+          input, api, [this] { return cancel_.load(); }, [&](unsigned id) { steps.push_back(id); });
     });
     worker.join();
     steps_ = steps;
@@ -183,6 +184,34 @@ TEST_F(FinTsRun, SynchronizeOnlyStopsAfterTheSynchronisation) {
   EXPECT_EQ(bank_->CountWith("HKKAZ"), 0);
 }
 
+TEST_F(FinTsRun, AFailedFetchKeepsTheCustomerSystemId) {
+  // First run: the synchronisation hands out an id, then the statements'
+  // TAN is cancelled; the id is kept, nothing is stored. Second run (now
+  // synchronised) fails the same way and the stored id stays.
+  ui_.cancelTan = true;
+  for (int run = 0; run < 2; ++run) {
+    FinTsRunResult result = Run();
+    EXPECT_GT(result.errorCode, 0) << run;
+    EXPECT_EQ(result.synchronized, run == 0);
+    KeepFinTsSynchronization(account_, result);
+    CFinTsAccess saved;
+    ASSERT_TRUE(account_.GetFinTsAccess(saved));
+    EXPECT_EQ(saved.m_customerSystemId, "SYSID4711") << run;
+    EXPECT_EQ(saved.m_pin, "") << "the session PIN is never stored";
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_balances.GetCount(), 0);
+  }
+}
+
+TEST_F(FinTsRun, ChoosingANewProcedureAsksAndKeepsTheChoice) {
+  FinTsRunResult result = Run(false, true);
+  ASSERT_EQ(result.errorCode, 0) << result.errorText;
+  EXPECT_TRUE(result.synchronized);
+  EXPECT_EQ(result.access.m_tanProcedure, 942);
+  EXPECT_EQ(result.access.m_customerSystemId, "SYSID4711");
+  EXPECT_EQ(bank_->CountWith("HKKAZ"), 0);
+}
+
 TEST_F(FinTsRun, InvalidAccessFailsWith10001) {
   account_.m_finTsAccess.clear();
   FinTsRunResult result = Run();
@@ -220,6 +249,22 @@ TEST(TanAnswer, ADroppedQuestionAnswersCancelledAndTheFirstAnswerCounts) {
   ui.join();
   confirmed->Answer(false);
   EXPECT_TRUE(confirmed->Wait());
+}
+
+TEST(RunAnswer, ADroppedOrStoppedQuestionAnswersCancelledAndTheFirstAnswerCounts) {
+  auto dropped = std::make_shared<CRunAnswerSlot>();
+  { CRunAnswerGuard guard(dropped); }
+  EXPECT_EQ(dropped->Wait({}), -1);
+
+  auto open = std::make_shared<CRunAnswerSlot>();
+  EXPECT_EQ(open->Wait([] { return true; }), -1) << "a cancelled run stops waiting";
+
+  auto answered = std::make_shared<CRunAnswerSlot>();
+  std::thread ui([guard = std::make_shared<CRunAnswerGuard>(answered)] { guard->Answer(3); });
+  EXPECT_EQ(answered->Wait({}), 3);
+  ui.join();
+  answered->Answer(0);
+  EXPECT_EQ(answered->Wait({}), 3);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ TEST(FlickerCode, RendersChallengesWithLengthBytesAndCheckDigits) {
       // HHD 1.4: BCD start code padded, BCD element, ASCII element (+0x40).
       {"0160312303456037,5", "0B02123F02456F43372C3557"},
       // A control byte keeps bit 7 of the start code's length byte.
-      {"0168301123" "0245", "078201123F014523"},
+      {"0168301123"
+       "0245",
+       "078201123F014523"},
       {"", ""},
       {"01", ""},
   };
@@ -36,10 +38,20 @@ TEST(FlickerCode, RendersChallengesWithLengthBytesAndCheckDigits) {
 TEST(FlickerCode, ControlBytesAreRefusedByHhd13AndCappedAtTen) {
   FlickerCode code;
   EXPECT_FALSE(code.Parse("0168301123", 0));
-  const std::string ten = "016" "83" "818181818181818181" "01" "123";
+  const std::string ten =
+      "016"
+      "83"
+      "818181818181818181"
+      "01"
+      "123";
   EXPECT_TRUE(code.Parse(ten, 1));
   EXPECT_EQ(code.startCode.controlBytes.size(), 10u);
-  const std::string eleven = "016" "83" "81818181818181818181" "01" "123";
+  const std::string eleven =
+      "016"
+      "83"
+      "81818181818181818181"
+      "01"
+      "123";
   EXPECT_FALSE(code.Parse(eleven, 1));
 }
 
@@ -47,7 +59,10 @@ TEST(FlickerCode, TooLongElementFallsBackToWiderLengthsThenHhd13) {
   FlickerCode code;
   // With 2-digit lengths "00" is an empty element and "34" is too long for
   // the rest; with 3-digit lengths "003" takes "456".
-  ASSERT_TRUE(code.Parse("01603123" "003456", 1));
+  ASSERT_TRUE(
+      code.Parse("01603123"
+                 "003456",
+                 1));
   EXPECT_EQ(code.elements[0].data, "456");
 }
 
@@ -61,8 +76,7 @@ TEST(FlickerCode, LuhnAndXorDigits) {
 }
 
 TEST(FlickerSequence, LowDigitFirstAfterTheStartPattern) {
-  EXPECT_EQ(FlickerSequence("1A2"),
-            (std::vector<uint8_t>{15, 0, 15, 15, 10, 1, 15, 2}));
+  EXPECT_EQ(FlickerSequence("1A2"), (std::vector<uint8_t>{15, 0, 15, 15, 10, 1, 15, 2}));
   EXPECT_EQ(FlickerSequence("1a2"), FlickerSequence("1A2"));
   EXPECT_TRUE(FlickerSequence("").empty());
   EXPECT_EQ(FlickerSequenceText(FlickerSequence("1A2")), "F0FFA1F2");
@@ -102,6 +116,16 @@ TEST(PhotoTan, ContainerIsSplitAndCheckedByType) {
   EXPECT_FALSE(HasPhotoTanImage(Challenge(Container("image/bmp", "BMxx", 4))));
   CPhotoTanImage bmp;
   EXPECT_TRUE(GetPhotoTanImage(Challenge(Container("image/bmp", "BMxx", 4)), bmp));
+}
+
+TEST(PhotoTan, ChallengeDataInStandardAndUrlSafeBase64) {
+  // Bytes 0xFB 0xFF 0xBF: "+/+/" in standard, "-_-_" in URL-safe Base64.
+  const std::string bytes = "\xFB\xFF\xBF\xFB\xFF\xBF";
+  for (const char* text : {"+/+/+/+/", "-_-_-_-_", "+/+/\r\n-_-_"}) {
+    CTanChallenge challenge;
+    challenge.Set("Text", text);
+    EXPECT_EQ(challenge.data, bytes) << text;
+  }
 }
 
 TEST(TanDisplayMode, FollowsTheProcedureClassThenTheData) {

@@ -17,7 +17,7 @@
 #include "onlinebanking/ui/run_dialogs.h"
 #include "onlinebanking/ui/tan_dialogs.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace onlinebanking {

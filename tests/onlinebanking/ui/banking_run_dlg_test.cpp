@@ -21,12 +21,13 @@
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
+#include "onlinebanking/ui/run_dialogs.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
 #include "ui/controls/animate_ctrl.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace onlinebanking {
@@ -161,16 +162,24 @@ TEST_F(BankingRunDialogTest, CancelDuringTheNetworkPartStoresNothing) {
   EXPECT_EQ(account.m_balances.GetCount(), 0);
 }
 
-TEST_F(BankingRunDialogTest, AFailedRunIsReportedWithItsCodeAndText) {
+TEST_F(BankingRunDialogTest, AFailedRunOpensTheBankingErrorDialog) {
   stripe_.failures["/v1/balance"] = {401, R"({"error":{"message":"Invalid API Key provided"}})"};
   CBankingKonto account = MakeAccount(banking::kBankKindStripe);
   ui::ScriptedAnswers answers;
-  EXPECT_FALSE(Fetch(account, answers, {}, "Invalid API Key provided"));
-  ASSERT_FALSE(answers.Shown().empty());
-  const std::string& text = answers.Shown().back().text;
-  EXPECT_NE(text.find("Fehler beim Banking"), std::string::npos);
-  EXPECT_NE(text.find("Stripe Shop"), std::string::npos);
-  EXPECT_NE(text.find("401"), std::string::npos);
+  answers.AnswerDialog(kRunDlgTemplate, [](ui::CNewDialog& dialog) {
+    WaitUntilEnded(dialog);
+    return dialog.Result();
+  });
+  std::string page;
+  answers.AnswerDialog(kBankingErrorDialog, [&](ui::CNewDialog& dialog) {
+    page = dynamic_cast<CUniBankingErrorDlg&>(dialog).PageText();
+    return ui::kIdOk;
+  });
+  EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_NE(page.find("Stripe Shop"), std::string::npos) << page;
+  EXPECT_NE(page.find("401"), std::string::npos) << page;
+  EXPECT_NE(page.find("Invalid API Key provided"), std::string::npos) << page;
   EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "printing/core/pdf_writer.h"
 #include "printing/core/print_document.h"
 #include "tests/printing/core/pdf_structure.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace printing {
 namespace {
@@ -136,37 +137,17 @@ TEST(SavePdf, LastFolderIsCutAfterTheLastSeparator) {
   EXPECT_FALSE(doc.SavePdfFile(test::TestHome() + "/missing/b.pdf"));
 }
 
-// Answers file dialogs with a scripted path, or cancels.
-class ScriptedDialogs : public foundation::IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string&, int) override {}
-  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
-    lastFilter = request.filter;
-    lastExtension = request.defaultExtension;
-    proposed = request.path;
-    if (answer.empty()) return false;
-    request.path = answer;
-    return true;
-  }
-  std::string answer;
-  std::string lastFilter;
-  std::string lastExtension;
-  std::string proposed;
-};
-
 TEST(SavePdf, AsksForTheTargetWhenToldOrWithoutPath) {
-  ScriptedDialogs dialogs;
-  foundation::SetUserInterface(&dialogs);
+  taldor::test::FakeUserInterface dialogs;
   CPrintDocument doc;
   doc.AddText("x", {0, 0, 100, 100}, 0, 10, 0);
   EXPECT_FALSE(doc.SavePdf(false, "proposed.pdf", true)) << "cancelled";
-  EXPECT_EQ(dialogs.lastFilter, "Pdf-Datei (*.pdf)|*.pdf||");
-  EXPECT_EQ(dialogs.lastExtension, "pdf");
-  EXPECT_EQ(dialogs.proposed, "proposed.pdf");
-  dialogs.answer = test::TestHome() + "/chosen.pdf";
+  EXPECT_EQ(dialogs.fileDialogs.back().filter, "Pdf-Datei (*.pdf)|*.pdf||");
+  EXPECT_EQ(dialogs.fileDialogs.back().defaultExtension, "pdf");
+  EXPECT_EQ(dialogs.fileDialogs.back().path, "proposed.pdf");
+  dialogs.fileDialogAnswer = test::TestHome() + "/chosen.pdf";
   EXPECT_TRUE(doc.SavePdf(false, "", false));
-  EXPECT_TRUE(test::CheckPdfStructure(test::ReadAll(dialogs.answer)).ok);
+  EXPECT_TRUE(test::CheckPdfStructure(test::ReadAll(dialogs.fileDialogAnswer)).ok);
   foundation::SetUserInterface(nullptr);
 }
 

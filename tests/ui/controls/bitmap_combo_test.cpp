@@ -10,7 +10,7 @@
 #include "ui/controls/language_dlg.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/data_exchange.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace controls {
 namespace {

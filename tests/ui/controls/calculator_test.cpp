@@ -6,7 +6,7 @@
 #include "ui/controls/control_library.h"
 #include "ui/controls/core/calculator_engine.h"
 #include "ui/controls/pickers.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace controls {

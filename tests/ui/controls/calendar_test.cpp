@@ -9,7 +9,7 @@
 #include "ui/controls/core/calendar_grid.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace controls {
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/text_lookup.h"
 #include "ui/controls/core/date_picker_keys.h"
 #include "ui/controls/pickers.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace controls {
 namespace {

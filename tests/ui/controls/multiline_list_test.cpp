@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +11,7 @@
 #include "foundation/user_interface.h"
 #include "recording_print_target.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace ui {
 namespace {
@@ -39,23 +40,45 @@ TEST(MultiListCtrl, RowColoursByItemData) {
   EXPECT_EQ(list->RowColorOf(8), 1u);
 }
 
+// Bands of rows of `area` in `image` that hold pixels other than the
+// area's own background (the colour at its top-left corner).
+int InkBands(const QImage& image, const QRect& area) {
+  const QRgb background = image.pixel(area.topLeft());
+  int bands = 0;
+  bool inBand = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    bool ink = false;
+    for (int x = area.left(); x <= area.right() && !ink; ++x) ink = image.pixel(x, y) != background;
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  return bands;
+}
+
 TEST(MultiListCtrl, PaintsMultiLineRows) {
   auto list = MakeList();
   list->SetRowColor(8, 0x00FF00);
   list->show();
-  QImage image(list->size(), QImage::Format_ARGB32);
+  QImage image(list->size(), QImage::Format_RGB32);
   image.fill(Qt::black);
   list->render(&image);
-  bool green = false;
-  for (int y = 0; y < image.height() && !green; ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixelColor(x, y) == QColor(0, 0xFF, 0)) {
-        green = true;
-        break;
-      }
+  const QPoint origin = list->viewport()->geometry().topLeft();
+  const int textLeft = list->IconSize() + 12;
+  for (int row : {0, 1}) {
+    const QRect bounds = list->visualItemRect(list->topLevelItem(row)).translated(origin);
+    // Both lines of the first cell are drawn, one under the other, inside
+    // the row (the separator line at the row's top left out).
+    const QRect firstCell(bounds.left() + textLeft, bounds.top() + 1,
+                          list->header()->sectionSize(0) - textLeft, bounds.height() - 1);
+    EXPECT_EQ(InkBands(image, firstCell), 2) << "row " << row;
+    // The row with a colour of its own is green from top to bottom, the
+    // other keeps the list's colour.
+    int green = 0;
+    for (int y = bounds.top() + 1; y <= bounds.bottom(); ++y) {
+      if (image.pixelColor(bounds.left() + 1, y) == QColor(0, 0xFF, 0)) ++green;
     }
+    EXPECT_EQ(green, row == 1 ? bounds.height() - 1 : 0) << "row " << row;
   }
-  EXPECT_TRUE(green);  // the row with a colour of its own
 }
 
 // The cells go through the tagged list's cell text: tags at a cell's start

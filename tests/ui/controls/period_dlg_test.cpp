@@ -13,7 +13,7 @@
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace controls {

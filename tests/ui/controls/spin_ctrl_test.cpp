@@ -8,7 +8,7 @@
 #include "ui/controls/animate_ctrl.h"
 #include "ui/controls/core/spin_ctrl_timing.h"
 #include "ui/controls/period_dlg.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace controls {
 namespace {

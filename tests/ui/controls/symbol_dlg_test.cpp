@@ -13,7 +13,7 @@
 #include "ui/controls/list_ctrl.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/image_table.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace controls {
 namespace {

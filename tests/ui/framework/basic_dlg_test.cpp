@@ -12,7 +12,7 @@
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_menus.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/skin_controls.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include "resources/embedded_resources.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {

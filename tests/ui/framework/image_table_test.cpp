@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "foundation/resource_dialogs.h"
 #include "ui/framework/image_list.h"
 
 namespace ui {
@@ -44,6 +45,64 @@ TEST(ImageTable, EveryPictureOfEveryBitmapIsDrawn) {
     }
   }
   EXPECT_TRUE(LoadBitmapResource(1).isNull());
+}
+
+// Every cell of bitmap `id` that is in `cells` shows a picture; the failure
+// names the bitmap and the cell.
+void ExpectCellsDrawn(unsigned id, std::initializer_list<int> cells) {
+  const BitmapEntry* entry = nullptr;
+  for (const BitmapEntry& bitmap : BitmapTable())
+    if (bitmap.id == id) entry = &bitmap;
+  ASSERT_NE(entry, nullptr) << "bitmap " << id << " is not in the table";
+  const QImage strip = LoadBitmapResource(id);
+  for (int cell : cells) {
+    EXPECT_GT(DrawnPixels(strip, cell, entry->cell, entry->glyph), entry->cell * entry->cell / 40)
+        << "bitmap " << id << " cell " << cell << " is empty";
+  }
+}
+
+// Dialogs, tiles and messages showed empty squares where a bitmap the
+// program asks for had no entry in the table.
+TEST(ImageTable, EveryBitmapTheProgramShowsHasItsPictures) {
+  // Single pictures: dialog titles and symbols, the "<bmp>" headings of the
+  // transaction details (168, 169), the program's sign on the start page.
+  for (unsigned id : {136u, 158u, 168u, 169u, 182u, 187u, 203u, 207u, 211u, 214u, 226u, 239u,
+                      240u, 256u, 259u, 24583u, 24585u, 24589u, 24593u, 24601u, 24613u, 24630u,
+                      24642u, 24643u, 24655u}) {
+    ExpectCellsDrawn(id, {0});
+  }
+  // Strips whose every cell is offered: the symbol picker, the EU and chart
+  // flags, the line colours.
+  std::initializer_list<int> symbols = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+      21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+      42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+  ExpectCellsDrawn(kBmpSymbols, symbols);
+  ExpectCellsDrawn(kBmpSymbolsSmall, symbols);
+  ExpectCellsDrawn(kBmpEuFlags, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27});
+  ExpectCellsDrawn(kBmpLanguageFlags, {0, 1, 2, 3, 4});
+  ExpectCellsDrawn(kBmpLineColours, {0, 1, 2, 3});
+  // Start-page tiles of both tile sets.
+  for (unsigned id : {kBmpTilesFramed, kBmpTilesGlyphs})
+    ExpectCellsDrawn(id, {1, 5, 6, 8, 12, 15, 18, 20, 21, 23, 27, 30});
+}
+
+// A picture static of a dialog ("#<id>", SS_BITMAP) whose bitmap is not in
+// the table stays empty.
+TEST(ImageTable, EveryPictureOfTheDialogsIsInTheTable) {
+  std::set<unsigned> table;
+  for (const BitmapEntry& bitmap : BitmapTable()) table.insert(bitmap.id);
+  int pictures = 0;
+  for (const foundation::DialogTemplate& dialog : foundation::GetResourceDialogs().dialogs) {
+    for (const foundation::DialogControl& control : dialog.controls) {
+      if (control.caption.size() < 2 || control.caption[0] != '#') continue;
+      ++pictures;
+      const unsigned id = static_cast<unsigned>(std::stoul(control.caption.substr(1)));
+      EXPECT_TRUE(table.count(id)) << "dialog " << dialog.id << " shows bitmap " << id;
+    }
+  }
+  EXPECT_GT(pictures, 20);
 }
 
 TEST(ImageTable, SourcesOfEveryKind) {

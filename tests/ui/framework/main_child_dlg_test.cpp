@@ -9,7 +9,7 @@
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
 #include "ui/framework/look.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace ui {
 namespace {

@@ -7,7 +7,7 @@
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_html_ctrl.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace ui {
@@ -170,7 +170,7 @@ TEST_F(MessageBoxTest, MissingStringShowsNoText) {
 TEST_F(MessageBoxTest, UnexpectedBoxesAreReportedAndCancelled) {
   ScriptedAnswers answers;
   EXPECT_EQ(ShowMessageText("Niemand fragt", 4), 2);
-  ASSERT_EQ(answers.Problems().size(), 1u);
+  EXPECT_EQ(answers.TakeProblems(), std::vector<std::string>{"unexpected message box: Niemand fragt"});
 }
 
 }  // namespace

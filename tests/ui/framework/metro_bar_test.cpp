@@ -10,7 +10,7 @@
 #include "resources/embedded_resources.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace ui {
 namespace {

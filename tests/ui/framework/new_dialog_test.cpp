@@ -17,7 +17,7 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/new_html_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/skinning.h"
 

@@ -20,6 +20,7 @@
 #include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace ui {
 namespace {
@@ -143,17 +144,6 @@ class TestFrame : public CNewFrame {
     if (page > 5) return nullptr;
     return new TestPage(page, kPageTemplate);
   }
-};
-
-class RecordingUi : public foundation::IUserInterface {
- public:
-  int ShowMessage(const std::string&, unsigned) override { return 1; }
-  void ShowFileError(const std::string&, int) override {}
-  bool OpenWithDesktop(const std::string& target) override {
-    opened.push_back(target);
-    return true;
-  }
-  std::vector<std::string> opened;
 };
 
 class NewFrameTest : public ::testing::Test {
@@ -418,8 +408,7 @@ TEST_F(NewFrameTest, PromptsInAnotherLanguage) {
 }
 
 TEST_F(NewFrameTest, ManualOpensTheFileOrPostsTheConfiguredCommand) {
-  RecordingUi ui;
-  foundation::SetUserInterface(&ui);
+  taldor::test::FakeUserInterface ui;
   frame->OnCommand(kCmdManual);
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_TRUE(ui.opened[0].ends_with("handbuch/index.htm")) << ui.opened[0];

@@ -16,7 +16,7 @@
 #include "ui/framework/popup_choice.h"
 #include "ui/framework/popup_menu_items.h"
 #include "ui/framework/qt_user_interface.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 
 namespace ui {
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/program_settings.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/receipt_program_dialog.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace ui {

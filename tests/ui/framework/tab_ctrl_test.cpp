@@ -10,7 +10,7 @@
 #include "ui/framework/button_bar.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_dialog.h"
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/skin_controls.h"
 
 namespace ui {

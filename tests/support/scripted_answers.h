@@ -2,7 +2,9 @@
 // Scripted answers for tests: the user's answers to message boxes, modal
 // dialogs and popup menus, given in advance and in order, with a record of
 // everything that was shown. While an instance lives it is the installed
-// modal answerer. A dialog's own handlers run: a message box is answered by
+// modal answerer. Whatever goes against the script (a box, dialog, menu or
+// file dialog nobody expected, a mismatch, an answer never asked for) fails
+// the running test when the instance ends. A dialog's own handlers run: a message box is answered by
 // clicking the button that gives the wanted result (or Escape, or its
 // countdown), a dialog by a driver function that works its controls.
 
@@ -60,6 +62,9 @@ class ScriptedAnswers : public IModalAnswerer {
   // What went against the script: unexpected or mismatched boxes, dialogs
   // and menus, and answers left unused. Empty when all went to plan.
   std::vector<std::string> Problems() const;
+  // The same, after which the script counts as fulfilled: for a test that
+  // goes against the script on purpose.
+  std::vector<std::string> TakeProblems();
 
   // What a click on control `id` of `dialog` does.
   static void ClickButton(CNewDialog& dialog, int id);

@@ -1,4 +1,6 @@
-#include "ui/framework/scripted_answers.h"
+#include "tests/support/scripted_answers.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -11,7 +13,10 @@ namespace ui {
 
 ScriptedAnswers::ScriptedAnswers() : previous_(GetModalAnswerer()) { SetModalAnswerer(this); }
 
-ScriptedAnswers::~ScriptedAnswers() { SetModalAnswerer(previous_); }
+ScriptedAnswers::~ScriptedAnswers() {
+  SetModalAnswerer(previous_);
+  for (const std::string& problem : Problems()) ADD_FAILURE() << "scripted answers: " << problem;
+}
 
 ScriptedAnswers& ScriptedAnswers::AnswerMessage(int result, const std::string& textPart) {
   script_.push_back({Step::kMessage, result, textPart, 0, nullptr});
@@ -48,6 +53,13 @@ std::vector<std::string> ScriptedAnswers::Problems() const {
   for (size_t i = next_; i < script_.size(); ++i) {
     problems.push_back("answer " + std::to_string(i + 1) + " was never asked for");
   }
+  return problems;
+}
+
+std::vector<std::string> ScriptedAnswers::TakeProblems() {
+  std::vector<std::string> problems = Problems();
+  problems_.clear();
+  next_ = script_.size();
   return problems;
 }
 

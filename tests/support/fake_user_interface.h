@@ -1,0 +1,93 @@
+#pragma once
+// The fake user of the core's questions (foundation::IUserInterface) for
+// every test: it installs itself while it lives, answers messages from a
+// queue of answers (then with `answer`), answers file dialogs from a queue
+// of paths (then with `fileDialogAnswer`; "" cancels), and records every message, file error,
+// file dialog, clipboard text and desktop hand-over.
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+
+namespace taldor::test {
+
+class FakeUserInterface : public foundation::IUserInterface {
+ public:
+  FakeUserInterface() : previous_(&foundation::UserInterface()) {
+    foundation::SetUserInterface(this);
+  }
+  ~FakeUserInterface() override {
+    if (&foundation::UserInterface() == this) foundation::SetUserInterface(previous_);
+  }
+  FakeUserInterface(const FakeUserInterface&) = delete;
+  FakeUserInterface& operator=(const FakeUserInterface&) = delete;
+
+  int ShowMessage(const std::string& text, unsigned flags) override {
+    messages.emplace_back(text, flags);
+    if (answers.empty()) return answer;
+    const int next = answers.front();
+    answers.pop_front();
+    return next;
+  }
+  void ShowFileError(const std::string& path, int errorNumber) override {
+    fileErrors.emplace_back(path, errorNumber);
+  }
+  bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    fileDialogs.push_back(request);
+    std::string chosen = fileDialogAnswer;
+    if (!fileDialogAnswers.empty()) {
+      chosen = fileDialogAnswers.front();
+      fileDialogAnswers.pop_front();
+    }
+    if (chosen.empty()) return false;
+    request.path = chosen;
+    return true;
+  }
+  bool CopyTextToClipboard(const std::string& text) override {
+    clipboard = text;
+    return true;
+  }
+  bool OpenWithDesktop(const std::string& pathOrUrl) override {
+    opened.push_back(pathOrUrl);
+    return openSucceeds;
+  }
+
+  // The texts of the messages shown so far, in order.
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& message : messages) texts.push_back(message.first);
+    return texts;
+  }
+  // True when a message shown so far starts like the string-table text `id`
+  // (up to its first placeholder).
+  bool Showed(unsigned id) const {
+    std::string text = foundation::ConstructTranslatedString(id);
+    text = text.substr(0, text.find('%'));
+    for (const auto& message : messages) {
+      if (message.first.compare(0, text.size(), text) == 0) return true;
+    }
+    return false;
+  }
+
+  // Answers to the next messages, in order; `answer` once they are used up.
+  std::deque<int> answers;
+  int answer = 1;
+  std::deque<std::string> fileDialogAnswers;
+  std::string fileDialogAnswer;
+  bool openSucceeds = true;
+
+  std::vector<std::pair<std::string, unsigned>> messages;  // text and flags
+  std::vector<std::pair<std::string, int>> fileErrors;     // path and errno
+  std::vector<foundation::FileDialogRequest> fileDialogs;
+  std::string clipboard;
+  std::vector<std::string> opened;
+
+ private:
+  foundation::IUserInterface* previous_;
+};
+
+}  // namespace taldor::test
