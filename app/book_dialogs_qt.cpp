@@ -1,4 +1,5 @@
 #include "app/book_dialogs_qt.h"
+#include "foundation/mail_handoff.h"
 
 #include <QApplication>
 
@@ -17,7 +18,6 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/account_export_dlg.h"
-#include "platform/mail.h"
 #include "printing/mail_send_dlg.h"
 #include "ui/framework/popup_menu.h"
 
@@ -126,8 +126,7 @@ class QtBookCommandDialogs : public IBookCommandDialogs {
   }
   bool SendMail(const std::string& recipient, const std::string& subject, const std::string& text,
                 const std::string& attachment) override {
-    int error = 0;
-    return platform::SendMailViaMapi(error, recipient, subject, text, attachment);
+    return foundation::HandOffMail(recipient, subject, text, attachment);
   }
 };
 

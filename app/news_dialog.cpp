@@ -1,7 +1,11 @@
 #include "app/news_dialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <cstdio>
+#include <thread>
 
 #include "app/core/app_info.h"
 #include "app/core/http_client.h"
@@ -52,14 +56,43 @@ bool UniNewsDlg::OnInitDialog() {
   return true;
 }
 
+UniNewsDlg::~UniNewsDlg() {
+  if (m_pictureCancel) *m_pictureCancel = true;
+}
+
 void UniNewsDlg::LoadPicture() {
   if (m_strPicture.empty() || !m_pPicture) return;
   const std::string name = foundation::GetFileNameFromPath(m_strPicture);
   if (!platform::IsPlainFileName(name)) return;
-  const std::string local = foundation::GetTmpFilePath(name);
-  if (!HttpDownloadUrlToFile(MakeServerUrl(m_strMaker, m_strPicture), local, nullptr)) return;
+  // A name of its own, so two dialogs (or two programs) never share a file.
+  const std::string local = foundation::MakeUniquePath(foundation::GetTmpFilePath(name));
+  const std::string url = MakeServerUrl(m_strMaker, m_strPicture);
+  m_pictureCancel = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> cancel = m_pictureCancel;
+  QPointer<UniNewsDlg> dialog(this);
+  std::thread([url, local, cancel, dialog] {
+    const bool fetched = HttpDownloadUrlToFile(url, local, cancel.get()) && !cancel->load();
+    // Told on the worker: the picture is shown on the UI thread, or the file
+    // is removed there when the dialog is gone.
+    QMetaObject::invokeMethod(
+        qApp,
+        [dialog, local, fetched] {
+          if (dialog) {
+            dialog->ShowPicture(local, fetched);
+          } else {
+            std::remove(local.c_str());
+          }
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+void UniNewsDlg::ShowPicture(const std::string& path, bool fetched) {
+  m_pictureCancel.reset();
   QPixmap pixmap;
-  if (!pixmap.load(QString::fromStdString(local))) return;
+  const bool loaded = fetched && pixmap.load(QString::fromStdString(path));
+  std::remove(path.c_str());
+  if (!loaded || !m_pPicture) return;
   m_pPicture->setPixmap(
       pixmap.scaled(m_pPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -3,6 +3,8 @@
 // along, with an optional picture from the maker's server, a link opened by
 // a click on the text, and optionally an offer to download a new version.
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "app/core/download_info.h"
@@ -34,6 +36,8 @@ class UniNewsDlg : public ui::CNewDialog {
   void OnOK() override;
 
   QLabel* Picture() const { return m_pPicture; }
+  // True while the picture is still being fetched.
+  bool IsFetchingPicture() const { return m_pictureCancel != nullptr; }
 
   std::string m_strLink;
   std::string m_strPicture;
@@ -43,10 +47,19 @@ class UniNewsDlg : public ui::CNewDialog {
   std::string m_strMaker;   // the maker's web address (picture and link)
 
  private:
+  // Fetches the picture on a worker thread; the dialog shows it when it
+  // arrives. Closing the dialog cancels the transfer.
   void LoadPicture();
+  void ShowPicture(const std::string& path, bool fetched);
   void FitTextHeight();
 
   QLabel* m_pPicture = nullptr;
+  // Set to cancel the picture's transfer; shared with the worker, which
+  // never waits for the dialog.
+  std::shared_ptr<std::atomic<bool>> m_pictureCancel;
+
+ public:
+  ~UniNewsDlg() override;
 };
 
 // Downloads the installer `info` names ("download/<file>" on the maker's

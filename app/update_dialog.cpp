@@ -31,8 +31,11 @@ bool ShowAutoUpdateDialog(QWidget* parent, const std::string& updateFile,
   CUniUpdateDlg dialog(parent);
   dialog.m_nAutoUpdate = stored != 0 ? 1 : 0;
   if (dialog.DoModal() != ui::kIdOk) return false;
-  if (dialog.m_nAutoUpdate != stored)
+  // The setting is written when the choice differs from the flag the program
+  // runs with (which follows the setting, or an earlier choice of this run).
+  if (dialog.m_nAutoUpdate != GetAppInfo().autoUpdateAllowed) {
     settings.PutGlobalInt("AutoUpdateService", dialog.m_nAutoUpdate);
+  }
   if (dialog.m_nCheckNow == 1) {
     if (updateFile.empty()) return false;
     return RunManualUpdateCheck(updateFile, program,

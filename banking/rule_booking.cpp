@@ -8,6 +8,7 @@
 #include "banking/rule.h"
 #include "data/booking.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 
 namespace banking {
 namespace {
@@ -134,9 +135,10 @@ bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingIte
     if (store.InsertRecord(bookings[i])) continue;
     // A transaction is booked by its rule completely or not at all: the
     // bookings already stored for it are taken back.
+    data::StoreWriteFailures failures(store);
     for (size_t k = 0; k < i; ++k) {
       bookings[k].SetInUse(false);
-      store.UpdateRecord(bookings[k]);
+      failures.Check(store.UpdateRecord(bookings[k]));
     }
     return false;
   }

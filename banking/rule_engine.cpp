@@ -7,6 +7,7 @@
 #include "banking/rule.h"
 #include "data/account_cache.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
 #include "platform/unicase.h"
@@ -171,6 +172,7 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
 
   bool changed = false;
   data::CVarBase& store = data::GetBookStore();
+  data::StoreWriteFailures failures(store);
   CBankingItem item;
   while (item.ReadNext()) {
     if (item.m_bankAccountId != bankAccountId || item.m_flags[kItemFlagBooked] != 0) continue;
@@ -183,8 +185,7 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
     }
     if (recognised != item.m_ruleId) {
       item.m_ruleId = recognised;
-      store.UpdateRecord(item);
-      changed = true;
+      if (failures.Check(store.UpdateRecord(item))) changed = true;
     }
   }
 
@@ -192,7 +193,7 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
     CRegel old;
     if (!store.LoadRecord(old, id) || old.GetRecordId() == 0) continue;
     old.SetInUse(false);
-    store.UpdateRecord(old);
+    failures.Check(store.UpdateRecord(old));
   }
   return changed;
 }

@@ -14,6 +14,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -275,9 +276,10 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
     if (!complete) {
       // The transaction is booked completely or not at all: what was stored
       // of it is taken back and it stays open for another try.
+      data::StoreWriteFailures failures(store);
       for (data::CBuchung& booking : stored) {
         booking.SetInUse(false);
-        store.UpdateRecord(booking);
+        failures.Check(store.UpdateRecord(booking));
       }
       item.m_bookingAccounts = accountsBefore;
       ++count.failed;
@@ -360,10 +362,11 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 
   foundation::CDate today;
   today.SetToday();
+  data::StoreWriteFailures ruleFailures(store);
   for (size_t i = 0; i < rules.size(); ++i) {
     if (!used[i]) continue;
     rules[i].SetLastUsedDate(today);
-    store.UpdateRecord(rules[i]);
+    ruleFailures.Check(store.UpdateRecord(rules[i]));
   }
   if (count.processed > 0) data::SetBookChanged();
   return count;

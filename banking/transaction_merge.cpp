@@ -36,7 +36,7 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
     }
     if (stored.m_flags[kItemFlagNew] != 0) {
       stored.m_flags[kItemFlagNew] = 0;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
     }
     if (stored.m_date.IsEmpty() || latest.IsEmpty()) continue;
     if (stored.m_date < earliest || stored.m_date > latest) continue;

@@ -10,6 +10,7 @@
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -248,7 +249,7 @@ void CKontenAuswahlDlg::OnAddAccount() {
   const int tab = AccountPickerTab();
   if (tab > 0) account.m_kind = tab - 1;
   if (!account.EditWithDialog()) return;
-  if (!data::GetBookStore().InsertRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return;
   data::GetAccountCache().AddAccount(account);
   if (tab == 0 || AccountBelongsToTab(account.m_kind, tab)) {
     if (!m_pList) return;
@@ -272,7 +273,7 @@ void CKontenAuswahlDlg::OnEditAccount() {
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
   const int32_t previous = account.m_number;
   if (!account.EditWithDialog()) return;
-  if (!data::GetBookStore().UpdateRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(previous);
   if (index >= 0) cache.GetAt(index).SetFromAccount(account);

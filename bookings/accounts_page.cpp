@@ -12,6 +12,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -161,7 +162,7 @@ bool CKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
 void CKontenDlg::OnNewAccount() {
   data::CKonto account;
   if (!account.EditWithDialog()) return;
-  if (!data::GetBookStore().InsertRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return;
   data::GetAccountCache().AddAccount(account);
   if (!m_pList) return;
   const int row = SetAccountRow(account, -1);
@@ -178,7 +179,7 @@ void CKontenDlg::OnEditAccount() {
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
   const int32_t previous = account.m_number;
   if (!account.EditWithDialog()) return;
-  if (!data::GetBookStore().UpdateRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
   SetAccountRow(account, row);
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(previous);

@@ -10,6 +10,7 @@
 #include "data/account_cache.h"
 #include "data/booking_text.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
@@ -120,7 +121,7 @@ void CKontoErsetzenDlg::OnOK() {
       FocusItem(*this, kIdReplaceNew);
       return;
     }
-    if (!data::GetBookStore().InsertRecord(account)) return;
+    if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return;
     data::GetAccountCache().AddAccount(account);
     m_nNewNumber = account.m_number;
     m_bCreated = true;

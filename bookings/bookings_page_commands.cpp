@@ -26,10 +26,13 @@
 #include "data/option_item.h"
 #include "data/receipt_handoff.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/unicase.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/controls/page_list.h"
@@ -115,7 +118,7 @@ bool CBuchenDlg::EnsureBankAccount() {
   account.m_kind = data::kKindFinance;
   account.m_kindFixed = 1;
   if (!account.EditWithDialog()) return false;
-  if (!data::GetBookStore().InsertRecord(account)) return false;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return false;
   data::GetAccountCache().AddAccount(account);
   SelectPageAccount();
   BookingsPageValues& values = GetBookingsPageValues();
@@ -141,7 +144,7 @@ void CBuchenDlg::OnNewBooking() {
   booking.m_financeAccount = page;
   while (data::EditWithDialog(booking, this, page)) {
     values.splitRemainder = booking.m_splitAmount;
-    if (!data::GetBookStore().InsertRecord(booking)) break;
+    if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(booking))) break;
     ShowStoredBooking(booking, true, 0);
 
     int32_t rest = booking.m_splitAmount;
@@ -182,7 +185,7 @@ void CBuchenDlg::OnEditBookings() {
     if (!LoadBooking(booking, ids[0])) return;
     const int32_t oldYmd = booking.m_date.GetYmdValue();
     if (!data::EditWithDialog(booking, this, PageAccount())) return;
-    data::GetBookStore().UpdateRecord(booking);
+    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
     ShowStoredBooking(booking, false, oldYmd);
     return;
   }
@@ -212,7 +215,7 @@ void CBuchenDlg::OnShowBooking() {
   if (!LoadBooking(booking, id)) return;
   const int32_t oldYmd = booking.m_date.GetYmdValue();
   if (!data::ShowWithDialog(booking, this, PageAccount())) return;
-  data::GetBookStore().UpdateRecord(booking);
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
   ShowStoredBooking(booking, false, oldYmd);
 }
 
@@ -228,8 +231,9 @@ void CBuchenDlg::OnDeleteBookings() {
       if (!List()->IsRowSelected(row)) continue;
       data::CBuchung booking;
       if (!LoadBooking(booking, List()->GetItemData(row))) continue;
-      // A booking the store refuses to delete keeps its row.
-      if (data::Delete(booking) == 0) continue;
+      // A booking the store refuses to delete keeps its row, and so do the
+      // rows after it (the refusal was shown once).
+      if (data::Delete(booking) == 0) break;
       List()->DeleteRow(row);
       --row;
     }
@@ -262,7 +266,7 @@ void CBuchenDlg::OnPasteBookings() {
   copy.m_date.SetToday();
   if (copy.m_documentNumber > 0) data::MakeDocumentNumberUnique(copy);
   if (!data::EditWithDialog(copy, this, 0)) return;
-  if (!data::GetBookStore().InsertRecord(copy)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(copy))) return;
   ShowStoredBooking(copy, true, 0);
 }
 
@@ -287,10 +291,11 @@ void CBuchenDlg::PasteSeveralBookings() {
   }
   // Copies are new bookings: none goes into a locked period.
   if (data::AnyLocked(copies)) return;
+  data::StoreWriteFailures failures;
   std::vector<int32_t> stored;
   std::vector<size_t> numbered;
   for (data::CBuchung& copy : copies) {
-    if (!data::GetBookStore().InsertRecord(copy)) continue;
+    if (!failures.Check(data::GetBookStore().InsertRecord(copy))) continue;
     stored.push_back(copy.GetRecordId());
     if (copy.m_documentNumber > 0) numbered.push_back(&copy - copies.data());
     InsertBookingRow(copy);
@@ -311,7 +316,7 @@ void CBuchenDlg::PasteSeveralBookings() {
     for (size_t index : numbered) {
       data::CBuchung& copy = copies[index];
       copy.m_documentNumber = next++;
-      data::GetBookStore().UpdateRecord(copy);
+      if (!failures.Check(data::GetBookStore().UpdateRecord(copy))) continue;
       const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(copy.GetRecordId()));
       if (row >= 0) SetRowTexts(copy, row);
     }
@@ -355,16 +360,17 @@ void CBuchenDlg::OnReceiptReturned() {
   const std::string name = foundation::GetFileNameFromPath(path);
   if (!data::IsPlainDocumentName(name)) return;
   const std::string target = foundation::MakeUniquePath(data::GetDocumentFilePath(name));
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
-  if (!std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing,
-                                  error))
-    return;
-  // The old document goes only when no other booking still names it.
-  if (!booking.m_documentName.empty())
-    data::DeleteDocumentIfUnused(booking, booking.m_documentName);
+  platform::EnsureFolder(std::filesystem::path(target).parent_path().string(), 0700);
+  if (platform::CopyFilePrivate(path, target, true) != 0) return;
+  const std::string oldDocument = booking.m_documentName;
   booking.m_documentName = foundation::GetFileNameFromPath(target);
-  data::GetBookStore().UpdateRecord(booking);
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) {
+    // The booking still names its old document; the copy is not needed.
+    foundation::TryDeleteFile(target);
+    return;
+  }
+  // The old document goes only when no other booking still names it.
+  if (!oldDocument.empty()) data::DeleteDocumentIfUnused(booking, oldDocument);
   const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
   if (row >= 0) SetRowTexts(booking, row);
 }
@@ -386,12 +392,13 @@ void CBuchenDlg::OnMarkBookings() {
   }
   if (!any) return;
   bool changed = false;
+  data::StoreWriteFailures failures;
   for (int row = 0; row < List()->GetItemCount(); ++row) {
     if (!List()->IsRowSelected(row)) continue;
     data::CBuchung booking;
     if (!LoadBooking(booking, List()->GetItemData(row))) continue;
     if (!data::MarkByAccountKind(booking, on)) continue;
-    data::GetBookStore().UpdateRecord(booking);
+    if (!failures.Check(data::GetBookStore().UpdateRecord(booking))) continue;
     SetRowTexts(booking, row);
     changed = true;
   }
@@ -418,7 +425,7 @@ void CBuchenDlg::OnOpeningBalance() {
   if (!data::GetBookStore().LoadRecord(account, recordId)) return;
   if (dialog.m_nBalance == account.m_openingBalance) return;
   account.m_openingBalance = dialog.m_nBalance;
-  if (!data::GetBookStore().UpdateRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
   const int again = cache.FindByNumber(page);
   if (again >= 0) cache.GetAt(again).openingBalance = dialog.m_nBalance;
   RebuildList();

@@ -181,7 +181,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const std::string documentFolder = target + ".files/";
     if (!MayWriteBookTo(target)) continue;
     if (!platform::IsPlainFileName(bookName) ||
-        (::mkdir(documentFolder.c_str(), 0777) != 0 &&
+        (::mkdir(documentFolder.c_str(), 0700) != 0 &&
          (errno != EEXIST || !platform::FolderExists(documentFolder)))) {
       ShowWarning(kTextCannotCreateFolder);
       continue;
@@ -232,7 +232,7 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
   const std::string sourceFolder = DocumentFolderOf(book);
   if (platform::FolderExists(sourceFolder)) {
     const std::string targetFolder = DocumentFolderOf(target);
-    if (::mkdir(targetFolder.c_str(), 0777) != 0 &&
+    if (::mkdir(targetFolder.c_str(), 0700) != 0 &&
         (errno != EEXIST || !platform::FolderExists(targetFolder))) {
       return false;
     }

@@ -161,7 +161,7 @@ bool FileExistsByStatus(const std::string& path) {
 
 bool CanOpenOrCreateFile(const std::string& path) {
   if (path.empty()) return false;
-  const int fd = ::open(platform::ToSlashes(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(platform::ToSlashes(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   ::close(fd);
   return true;

@@ -7,6 +7,7 @@
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "platform/unicase.h"
 
@@ -40,7 +41,7 @@ int Delete(CBuchung& booking) {
   // The document goes only once the store has taken the delete: a refused
   // delete keeps the booking and so must keep its document.
   booking.SetInUse(false);
-  if (!booking.GetStore().UpdateRecord(booking)) {
+  if (!CheckStoreWrite(booking.GetStore().UpdateRecord(booking), booking.GetStore())) {
     booking.SetInUse(true);
     return 0;
   }
@@ -53,13 +54,14 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
   if (CheckBookingsLocked(ids)) return 0;
   std::vector<std::string> candidates;
   std::set<std::string> stillUsed;
+  StoreWriteFailures failures;
   CBuchung booking;
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) {
       const std::string name = booking.m_documentName;
       booking.SetInUse(false);
       // A booking the store refused to delete still names its document.
-      if (!booking.GetStore().UpdateRecord(booking)) {
+      if (!failures.Check(booking.GetStore().UpdateRecord(booking))) {
         if (!name.empty()) stillUsed.insert(name);
       } else if (!name.empty()) {
         candidates.push_back(name);

@@ -21,12 +21,13 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
 // document (unless another booking names it). A booking in a locked period
 // is refused (message 355, 0). 0 for a booking that was never stored (its
 // document is still given up), else the result of the store update; when
-// the store refuses, the booking and its document stay.
+// the store refuses, the booking and its document stay and the refusal is
+// shown (store_write_check.h).
 int Delete(CBuchung& booking);
 
 // Deletes every booking of `ids`, then the document files none of the
 // remaining bookings names (names compared exactly); a booking the store
-// refuses to delete keeps its document. 0,
+// refuses to delete keeps its document (the refusal is shown once). 0,
 // after message 355, when one of them lies in a locked period; else 1.
 int DeleteBookingsById(const foundation::CMyDWordArray& ids);
 

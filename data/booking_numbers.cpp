@@ -1,4 +1,5 @@
 #include "data/booking_numbers.h"
+#include "data/store_write_check.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,8 +48,9 @@ int IncrementLaterDocumentNumbers(int32_t recordId) {
   // Every number or none: a locked booking keeps its number.
   if (AnyLocked(changes)) return 0;
   int count = 0;
+  StoreWriteFailures failures;
   for (CBuchung& change : changes) {
-    if (change.GetStore().UpdateRecord(change)) ++count;
+    if (failures.Check(change.GetStore().UpdateRecord(change))) ++count;
   }
   if (count > 0) SetBookChanged();
   return count;

@@ -1,4 +1,5 @@
 #include "data/booking_operations.h"
+#include "data/store_write_check.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include "data/record_store.h"
 #include "foundation/file_helpers.h"
 #include "foundation/user_interface.h"
+#include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -33,16 +36,9 @@ std::string DocumentPathOf(const CBuchung& booking) {
 // Copies `source` into the document folder as `name`, never over an
 // existing file. 0 on success, else the system's error number.
 int CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
-  std::error_code error;
-  const std::filesystem::path folder(GetDocumentFolderPath());
-  std::filesystem::create_directories(folder, error);
-  error.clear();
-  if (std::filesystem::copy_file(source, folder / name, std::filesystem::copy_options::none,
-                                 error) &&
-      !error) {
-    return 0;
-  }
-  return error ? error.value() : EIO;
+  const std::string folder = GetDocumentFolderPath();
+  platform::EnsureFolder(folder, 0700);
+  return platform::CopyFilePrivate(source, platform::ToSlashes(folder + "/" + name), false);
 }
 
 // The document part of confirming the booking dialog: copies a newly
@@ -250,9 +246,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   }
   if (!dialog->Run()) return false;
   bool any = false;
+  StoreWriteFailures failures;
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
-    if (dialog->ApplyToBooking(booking) && booking.GetStore().UpdateRecord(booking)) any = true;
+    if (dialog->ApplyToBooking(booking) && failures.Check(booking.GetStore().UpdateRecord(booking)))
+      any = true;
   }
   if (any) SetBookChanged();
   return any;

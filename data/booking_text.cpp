@@ -1,4 +1,5 @@
 #include "data/booking_text.h"
+#include "data/store_write_check.h"
 
 #include <string_view>
 #include <vector>
@@ -176,7 +177,7 @@ bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t ki
   account.m_name = name;
   account.m_kind = kind;
   if (!account.EditWithDialog()) return false;
-  if (!GetBookStore().InsertRecord(account)) return false;
+  if (!CheckStoreWrite(GetBookStore().InsertRecord(account))) return false;
   cache.AddAccount(account);
   SetBookChanged();
   text = AccountText(account.m_number, account.m_name);

@@ -12,6 +12,7 @@
 #include "data/option_item.h"
 #include "data/record_blob.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/date.h"
 #include "foundation/regional_defaults.h"
 #include "foundation/trusted_time.h"
@@ -87,7 +88,8 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
     StoreOperation operation(store);
     for (size_t i = 0; i < blobs.size(); ++i) {
       CKonto account;
-      if (LoadRecordBlobAt(blobs, static_cast<int>(i), account)) store.InsertRecord(account);
+      if (!LoadRecordBlobAt(blobs, static_cast<int>(i), account)) continue;
+      if (!CheckStoreWrite(store.InsertRecord(account), store)) return false;
     }
     COptionCache& options = GetOptionCache();
     options.SetInt(kOptCashAccount, cashAccount);

@@ -143,17 +143,13 @@ const std::string& CTextTable::GetCell(int row, int column) const {
 }
 
 CTextTable* CTextTableSet::Find(std::string_view name) {
-  for (CTextTable& table : tables_) {
-    if (platform::EqualsNoCase(table.name, name)) return &table;
-  }
-  return nullptr;
+  const auto it = index_.find(platform::ToLowerUtf8(name));
+  return it == index_.end() ? nullptr : &tables_[it->second];
 }
 
 const CTextTable* CTextTableSet::Find(std::string_view name) const {
-  for (const CTextTable& table : tables_) {
-    if (platform::EqualsNoCase(table.name, name)) return &table;
-  }
-  return nullptr;
+  const auto it = index_.find(platform::ToLowerUtf8(name));
+  return it == index_.end() ? nullptr : &tables_[it->second];
 }
 
 CTextTable& CTextTableSet::Add(std::string_view name, int columns) {
@@ -161,6 +157,7 @@ CTextTable& CTextTableSet::Add(std::string_view name, int columns) {
   CTextTable table;
   table.name = std::string(name);
   table.columns = columns < 1 ? 1 : columns;
+  index_.emplace(platform::ToLowerUtf8(name), tables_.size());
   tables_.push_back(std::move(table));
   return tables_.back();
 }
@@ -174,6 +171,7 @@ void CTextTableSet::ClearRows() {
 
 void CTextTableSet::Clear() {
   tables_.clear();
+  index_.clear();
   m_fileName.clear();
   m_modified = 0;
 }

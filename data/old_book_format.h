@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/date.h"
@@ -65,6 +66,9 @@ class CTextTableSet {
 
  private:
   std::vector<CTextTable> tables_;
+  // Table index by lower-case name, so that a file with many tables is read
+  // in linear time.
+  std::unordered_map<std::string, size_t> index_;
 };
 
 // The program-wide table set.

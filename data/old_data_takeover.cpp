@@ -8,6 +8,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/containers_small.h"
 #include "foundation/ini_settings.h"
@@ -47,12 +48,9 @@ int32_t ClampToInt32(int64_t value) {
 class Worker {
  public:
   explicit Worker(const OldDataTakeoverContext& context)
-      : ctx_(context), tables_(*context.tables), flags_(*context.flags) {}
+      : ctx_(context), tables_(*context.tables), flags_(*context.flags), out_(*context.result) {}
 
   void Run() {
-    // One sync for the whole takeover, before the dialog hears of its end.
-    StoreOperation operation(GetBookStore());
-    operation_ = &operation;
     counter_ = 0;
     shownPosition_ = 0;
     const int rows = tables_.GetRowCount("KONTO") + tables_.GetRowCount("BUCHUNG") +
@@ -68,7 +66,6 @@ class Worker {
     ctx_.view->SetStatusText(ctx_.textBookingsDone);
     if (!TakeBookings()) return;
     if (!TakeRules()) return;
-    operation.Finish();
     ctx_.view->PostFinished();
     flags_.running = 0;
   }
@@ -83,7 +80,6 @@ class Worker {
       ctx_.view->SetProgressPosition(shownPosition_);
     }
     if (flags_.stop.load() != 0) {
-      operation_->Finish();
       flags_.running = 0;
       return false;
     }
@@ -94,27 +90,26 @@ class Worker {
     return true;
   }
 
-  // A record could not be stored: the takeover ends as failed.
-  bool Failed() {
-    flags_.failed = 1;
-    EndEarly();
-    return false;
-  }
-
   void EndEarly() {
-    operation_->Finish();
     if (flags_.stop.load() == 0) ctx_.view->PostFinished();
     flags_.running = 0;
   }
 
   void TakeSettings() {
-    COptionCache& options = GetOptionCache();
-    options.SetInt(kOptCashAccount, 1000);
     currency_ = ctx_.currency;
     COptionItem1 row(tables_);
     while (row.ReadNext()) {
-      const std::string& key = row.m_text;
-      const std::string& value = row.m_value;
+      out_.settings.emplace_back(row.m_text, row.m_value);
+      if (platform::EqualsNoCase(row.m_text, "WAEHRUNG")) currency_ = row.m_value;
+    }
+  }
+
+ public:
+  // Writes the settings of the old rows.
+  static void WriteSettings(const std::vector<std::pair<std::string, std::string>>& settings) {
+    COptionCache& options = GetOptionCache();
+    options.SetInt(kOptCashAccount, 1000);
+    for (const auto& [key, value] : settings) {
       const int32_t number = ParseLeadingInt(value);
       if (platform::EqualsNoCase(key, "MWSTANZEIGEN")) {
         options.SetInt(kOptUsesVat, number == 1 ? 1 : 0);
@@ -124,7 +119,6 @@ class Worker {
         options.SetString(kOptPassword, value);
       } else if (platform::EqualsNoCase(key, "WAEHRUNG")) {
         options.SetString(kOptCurrency, value);
-        currency_ = value;
       } else if (platform::EqualsNoCase(key, "ZIFFERNBLOCK")) {
         if (number == 1) foundation::CUniStammdaten().PutGlobal("Ziffernblock", "1");
       } else if (platform::EqualsNoCase(key, "DATEVKONTENLAENGE")) {
@@ -139,6 +133,7 @@ class Worker {
     }
   }
 
+ private:
   bool TakeBankAccounts() {
     CBankKonto1 row(tables_);
     while (row.ReadNext()) {
@@ -164,10 +159,8 @@ class Worker {
         default:
           continue;
       }
-      const int32_t id = ctx_.sink->InsertBankAccount(account);
-      if (id == 0) return Failed();
-      bankIds_.Add(row.m_id, id);
       bankKinds_.Add(row.m_id, account.kind);
+      out_.bankAccounts.emplace_back(row.m_id, std::move(account));
     }
     return true;
   }
@@ -191,7 +184,7 @@ class Worker {
     while (row.ReadNext()) {
       OldTransactionValues item;
       item.sourceKind = bankKinds_.Lookup(row.m_bankAccountId);
-      item.bankAccountId = bankIds_.Lookup(row.m_bankAccountId);
+      item.bankAccountId = row.m_bankAccountId;  // the new id is set when written
       item.date = row.m_date;
       item.amount = row.m_amount;
       item.businessCode = row.m_cell3;
@@ -206,9 +199,7 @@ class Worker {
       item.bookingAccounts = row.m_cell17;
       item.currency = row.TextCell(12).empty() ? currency_ : row.TextCell(12);
       item.booked = row.m_flags[2] != 0 ? 1 : row.m_flags[1];
-      const int32_t id = ctx_.sink->InsertTransaction(item);
-      if (id == 0) return Failed();
-      transactionIds_.Add(row.m_id, id);
+      out_.transactions.emplace_back(row.m_id, std::move(item));
       if (!Step()) return false;
     }
     return true;
@@ -231,7 +222,7 @@ class Worker {
       account.m_replacementNumber = row.m_flags[3] != 0 ? row.m_replacementNumber : 0;
       account.m_standardText = row.m_standardText;
       account.m_symbol = MapOldSymbol(row.m_image);
-      if (!GetBookStore().InsertRecord(account)) return Failed();
+      out_.accounts.push_back(std::move(account));
       if (!Step()) return false;
     }
     return true;
@@ -249,8 +240,8 @@ class Worker {
       booking.m_documentNumber = row.m_documentNumber;
       booking.m_amount = row.m_amount;
       booking.m_vatRate = row.m_vatRate;
-      booking.m_bankItemId = transactionIds_.Lookup(row.m_transactionId);
-      if (!GetBookStore().InsertRecord(booking)) return Failed();
+      booking.m_bankItemId = row.m_transactionId;  // the new id is set when written
+      out_.bookings.push_back(std::move(booking));
       if (!Step()) return false;
     }
     return true;
@@ -267,7 +258,7 @@ class Worker {
       }
       OldRuleValues rule;
       rule.name = row.m_text;
-      rule.bankAccountId = bankIds_.Lookup(row.m_bankAccountId);
+      rule.bankAccountId = row.m_bankAccountId;  // the new id is set when written
       rule.purposeOn = f[3];
       rule.purposePattern = row.TextCell(8);
       rule.payerOn = f[4];
@@ -291,19 +282,17 @@ class Worker {
         rule.bookingAccount2 = row.m_cell14;
         rule.vatRate2 = row.m_cell18;
       }
-      if (ctx_.sink->InsertRule(rule) == 0) return Failed();
+      out_.rules.push_back(std::move(rule));
     }
     return true;
   }
 
   const OldDataTakeoverContext& ctx_;
-  StoreOperation* operation_ = nullptr;
   const CTextTableSet& tables_;
   OldDataTakeoverFlags& flags_;
+  OldDataTakeoverResult& out_;
   std::string currency_;
-  foundation::CIntMap bankIds_;
   foundation::CIntMap bankKinds_;
-  foundation::CIntMap transactionIds_;
   int counter_ = 0;
   int shownPosition_ = 0;
 };
@@ -336,6 +325,42 @@ void ConvertOldDataWorker(const OldDataTakeoverContext& context) {
   worker.Run();
 }
 
+bool WriteOldDataTakeover(const OldDataTakeoverResult& result, IOldBankingSink& sink) {
+  // One sync for the whole takeover.
+  StoreOperation operation(GetBookStore());
+  StoreWriteFailures failures;
+  Worker::WriteSettings(result.settings);
+  foundation::CIntMap bankIds;
+  for (const auto& [oldId, values] : result.bankAccounts) {
+    const int32_t id = sink.InsertBankAccount(values);
+    if (id == 0) return failures.Check(false);  // the sink's store write failed
+    bankIds.Add(oldId, id);
+  }
+  foundation::CIntMap transactionIds;
+  for (const auto& [oldId, values] : result.transactions) {
+    OldTransactionValues item = values;
+    item.bankAccountId = bankIds.Lookup(values.bankAccountId);
+    const int32_t id = sink.InsertTransaction(item);
+    if (id == 0) return failures.Check(false);  // the sink's store write failed
+    transactionIds.Add(oldId, id);
+  }
+  for (const CKonto& converted : result.accounts) {
+    CKonto account = converted;
+    if (!failures.Check(GetBookStore().InsertRecord(account))) return false;
+  }
+  for (const CBuchung& converted : result.bookings) {
+    CBuchung booking = converted;
+    booking.m_bankItemId = transactionIds.Lookup(converted.m_bankItemId);
+    if (!failures.Check(GetBookStore().InsertRecord(booking))) return false;
+  }
+  for (const OldRuleValues& values : result.rules) {
+    OldRuleValues rule = values;
+    rule.bankAccountId = bankIds.Lookup(values.bankAccountId);
+    if (sink.InsertRule(rule) == 0) return failures.Check(false);
+  }
+  return operation.Finish();
+}
+
 COldDataTakeover::COldDataTakeover(const CTextTableSet& tables, IOldBankingSink& sink,
                                    IOldDataTakeoverView& view)
     : tables_(tables), sink_(sink), view_(view) {}
@@ -348,6 +373,7 @@ bool COldDataTakeover::Start() {
   context_.sink = &sink_;
   context_.view = &view_;
   context_.flags = &flags_;
+  context_.result = &result_;
   context_.currency = foundation::GetGlobalCurrency();
   context_.textTransactionsDone = foundation::ConstructTranslatedString(kTextTransactionsDone);
   context_.textAccountsDone = foundation::ConstructTranslatedString(kTextAccountsDone);
@@ -355,6 +381,7 @@ bool COldDataTakeover::Start() {
   flags_.running = 1;
   try {
     worker_ = std::jthread([this] { ConvertOldDataWorker(context_); });
+    worker_started_ = true;
   } catch (const std::system_error&) {
     flags_.running = 0;
     return false;
@@ -368,8 +395,16 @@ bool COldDataTakeover::Cancel() {
   return false;
 }
 
+void COldDataTakeover::WriteResult() {
+  if (written_) return;
+  written_ = true;
+  if (!WriteOldDataTakeover(result_, sink_)) flags_.failed = 1;
+  result_ = OldDataTakeoverResult();
+}
+
 int COldDataTakeover::Finish() {
   if (worker_.joinable()) worker_.join();
+  WriteResult();
   if (flags_.rulesLeftOut.load() > 0) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kRulesLeftOutMessage), kMbIconWarning);
@@ -381,6 +416,7 @@ int COldDataTakeover::Finish() {
 void COldDataTakeover::Destroy() {
   flags_.stop = 1;
   if (worker_.joinable()) worker_.join();
+  if (worker_started_) WriteResult();
 }
 
 }  // namespace data

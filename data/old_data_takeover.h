@@ -3,16 +3,17 @@
 // open book: per-book settings, bank accounts with their access data, bank
 // transactions, accounts, bookings and recognition rules.
 //
-// Threads: the work runs on one worker thread (COldDataTakeover). While it
-// runs, the worker alone writes the book store, the setting cache and the
-// settings file; the user-interface thread waits in its modal dialog and
-// touches none of them until Finish() or Destroy() has returned (both join
-// the worker). The worker never touches a widget: it reports through
-// IOldDataTakeoverView, whose implementation hands every call on to the
-// user-interface thread (queued) and never blocks on it.
+// Threads: the conversion runs on one worker thread (COldDataTakeover). It
+// only reads the old tables and collects the converted values
+// (OldDataTakeoverResult); it writes neither the book store nor a setting.
+// The user-interface thread writes the result (Finish() or Destroy(), after
+// joining the worker), as every worker hands its results over. The worker
+// never touches a widget: it reports through IOldDataTakeoverView, whose
+// implementation hands every call on to the user-interface thread (queued)
+// and never blocks on it.
 //
 // The bank records belong to the banking library, which sits above this
-// one: the worker hands the converted values to an IOldBankingSink that
+// one: the write hands the converted values to an IOldBankingSink that
 // builds and stores those records.
 
 #include <array>
@@ -20,7 +21,11 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "data/account.h"
+#include "data/booking.h"
 #include "data/old_book_format.h"
 #include "foundation/date.h"
 
@@ -99,7 +104,7 @@ struct OldRuleValues {
   int32_t vatRate2 = 0;
 };
 
-// Builds and stores the bank records; called on the worker thread.
+// Builds and stores the bank records; called on the user-interface thread.
 class IOldBankingSink {
  public:
   virtual ~IOldBankingSink() = default;
@@ -131,6 +136,18 @@ struct OldDataTakeoverFlags {
   std::atomic<int> rulesLeftOut{0};
 };
 
+// What the conversion collected, in phase order. Ids that refer to other old
+// rows (a transaction's or rule's bank account, a booking's transaction) still
+// hold the old ids; the write maps them to the new record ids.
+struct OldDataTakeoverResult {
+  std::vector<std::pair<std::string, std::string>> settings;           // key, value
+  std::vector<std::pair<int32_t, OldBankAccountValues>> bankAccounts;  // by old id
+  std::vector<std::pair<int32_t, OldTransactionValues>> transactions;  // by old id
+  std::vector<CKonto> accounts;
+  std::vector<CBuchung> bookings;
+  std::vector<OldRuleValues> rules;
+};
+
 // Everything the worker works with; the texts and the currency are taken on
 // the user-interface thread before the worker starts.
 struct OldDataTakeoverContext {
@@ -138,10 +155,11 @@ struct OldDataTakeoverContext {
   IOldBankingSink* sink = nullptr;
   IOldDataTakeoverView* view = nullptr;
   OldDataTakeoverFlags* flags = nullptr;
-  std::string currency;              // the program's currency until "WAEHRUNG" replaces it
-  std::string textTransactionsDone;  // string 188
-  std::string textAccountsDone;      // string 186
-  std::string textBookingsDone;      // string 187
+  OldDataTakeoverResult* result = nullptr;  // filled by the worker
+  std::string currency;                     // the program's currency until "WAEHRUNG" replaces it
+  std::string textTransactionsDone;         // string 188
+  std::string textAccountsDone;             // string 186
+  std::string textBookingsDone;             // string 187
 };
 
 // The new symbol number of an old picture number; -1 for unknown numbers.
@@ -151,11 +169,16 @@ int32_t MapOldSymbol(int32_t oldImage);
 // "<a>" (payer) and "<v>" (purpose) removed.
 int32_t OldRuleTextMode(const std::string& text, std::string& cleaned);
 
-// The whole takeover in phase order, on the calling thread. Ends early
-// (running flag cleared) on the stop flag, on the cancel flag (after
-// PostFinished) and when a record cannot be stored (failed flag set, after
-// PostFinished).
+// The conversion in phase order, on the calling thread, into
+// `context.result`. Ends early (running flag cleared, what was converted
+// kept) on the stop flag and on the cancel flag (after PostFinished).
 void ConvertOldDataWorker(const OldDataTakeoverContext& context);
+
+// Writes a conversion's result into the open book (settings, bank accounts,
+// transactions, accounts, bookings, rules) with one sync at the end; on the
+// user-interface thread. False when a record could not be stored (the
+// store's refusal was shown); the records before it stay.
+bool WriteOldDataTakeover(const OldDataTakeoverResult& result, IOldBankingSink& sink);
 
 // The dialog's side of the takeover: starts the worker and turns its end
 // into the dialog's result.
@@ -177,11 +200,13 @@ class COldDataTakeover {
   // (the worker is not running); otherwise sets the cancel flag and gives
   // false (the caller disables the button and waits for PostFinished).
   bool Cancel();
-  // After PostFinished: waits for the worker's last step, shows message 253
+  // After PostFinished: waits for the worker's last step, writes what it
+  // converted, shows message 253
   // when rules were left out and gives the dialog's result: kResultCancel
   // when cancelled or a record could not be stored, else kResultOk.
   int Finish();
-  // The dialog is destroyed: sets the stop flag and waits for the worker.
+  // The dialog is destroyed: sets the stop flag, waits for the worker and
+  // writes what it converted (unless Finish did).
   void Destroy();
 
   bool IsRunning() const { return flags_.running.load() != 0; }
@@ -193,7 +218,12 @@ class COldDataTakeover {
   IOldDataTakeoverView& view_;
   OldDataTakeoverFlags flags_;
   OldDataTakeoverContext context_;
+  OldDataTakeoverResult result_;
+  bool worker_started_ = false;
+  bool written_ = false;
   std::jthread worker_;
+
+  void WriteResult();
 };
 
 // String-table id of the message on rules that were left out.

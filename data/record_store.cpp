@@ -128,7 +128,7 @@ bool CVarBase::CreateBook() {
   lastError_ = Error::kNone;
   struct stat st {};
   if (::stat(fileName_.c_str(), &st) == 0 && st.st_size > 0) return false;
-  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     FileError(errno);
     return false;

@@ -65,17 +65,21 @@ class CVarBase {
   // Creates a new, empty book: the file with only its header (next id 1),
   // synced with its folder. Fails (without a message) when the file exists
   // already and is not empty; shows the file error when it cannot be made.
-  bool CreateBook();
+  [[nodiscard]] bool CreateBook();
 
   // Closes the file whatever the open count (syncing it), forgets the block
   // tables and points the store at `path`.
   void SetFileName(const std::string& path);
 
+  // The writing operations are [[nodiscard]]: a caller that ignores a
+  // failure would show an edit that was never stored (store_write_check.h
+  // tells the user).
+
   // Stores a new record: takes a new id from the header (at least one above
   // every stored id) when `takeNewId`, writes the image into the first
   // fitting run of free blocks (or appends it) and sets the record's id,
   // first block, block count and in-use flag.
-  bool InsertRecord(CVarData& record, bool takeNewId = true);
+  [[nodiscard]] bool InsertRecord(CVarData& record, bool takeNewId = true);
 
   // Writes a changed record back (in place, or in new blocks after its old
   // place when it grew), or deletes it (all its blocks zeroed) when its
@@ -83,7 +87,7 @@ class CVarBase {
   // block with index 0 and the record's block count, every block carrying
   // its id and type, and no newer copy of it known. Otherwise nothing is
   // written and LastError() is kConflict (the caller reloads the record).
-  bool UpdateRecord(CVarData& record);
+  [[nodiscard]] bool UpdateRecord(CVarData& record);
 
   // Loads the record with `id` and the object's record type into `record`.
   // Only a whole record is loaded; a miss rebuilds the tables and looks

@@ -2,6 +2,7 @@
 
 #include "data/account.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "evaluations/datev_dlg_rules.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/owner_data_list.h"
@@ -83,7 +84,7 @@ void CExportOptionDlg::OnEdit() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
   if (!account.EditExportOptions()) return;
-  if (!data::GetBookStore().UpdateRecord(account)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
   SetAccountRow(row, account);
   m_pList->viewport()->update();
 }

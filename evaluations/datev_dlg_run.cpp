@@ -1,4 +1,5 @@
 #include "evaluations/datev_dlg_run.h"
+#include "foundation/mail_handoff.h"
 
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -14,7 +15,6 @@
 #include "foundation/safe_format.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "platform/mail.h"
 #include "ui/framework/dialog_results.h"
 
 namespace evaluations {
@@ -81,9 +81,7 @@ DatevMail BuildMail(const std::string& path, const std::string& defaultName,
 }  // namespace
 
 bool SendExportMail(const DatevMail& mail) {
-  int error = 0;
-  return platform::SendMailViaMapi(error, mail.recipient, mail.subject, mail.body,
-                                   mail.attachmentPath);
+  return foundation::HandOffMail(mail.recipient, mail.subject, mail.body, mail.attachmentPath);
 }
 
 bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,

@@ -15,6 +15,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "evaluations/datev_dlg_run.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
@@ -257,7 +258,7 @@ void CJournalDlg::OnEdit(bool show) {
     const bool changed =
         show ? data::ShowWithDialog(booking, this, 0) : data::EditWithDialog(booking, this, 0);
     if (!changed) return;
-    data::GetBookStore().UpdateRecord(booking);
+    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
     AfterBookingChanged(booking);
     return;
   }
@@ -290,8 +291,9 @@ void CJournalDlg::OnDelete() {
       if (!m_pList->IsRowSelected(row)) continue;
       data::CBuchung booking;
       if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
-      // A booking the store refuses to delete keeps its row.
-      if (data::Delete(booking) == 0) continue;
+      // A booking the store refuses to delete keeps its row, and so do the
+      // rows after it (the refusal was shown once).
+      if (data::Delete(booking) == 0) break;
       m_pList->DeleteRow(row);
       --row;
     }
@@ -313,13 +315,14 @@ void CJournalDlg::OnMark() {
     if (m_pList->Table().GetRowColor(row) == kWhite) mark = true;
   }
   if (!any) return;
+  data::StoreWriteFailures failures;
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     if (!m_pList->IsRowSelected(row)) continue;
     data::CBuchung booking;
     if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
     if (!data::MarkByAccountKind(booking, mark)) continue;
     booking.m_marking = mark ? 1 : 0;
-    data::GetBookStore().UpdateRecord(booking);
+    if (!failures.Check(data::GetBookStore().UpdateRecord(booking))) continue;
     SetBookingRow(booking, row);
   }
 }

@@ -1,8 +1,10 @@
 #include "foundation/folders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "foundation/text_lookup.h"
@@ -66,6 +68,34 @@ std::string GetTmpFilePath(const std::string& fileName) {
   const std::string folder = SubFolder("tmp");
   platform::EnsurePrivateFolder(folder);
   return folder + fileName;
+}
+
+std::string MakeTmpWorkFolder(const std::string& prefix) {
+  std::string pattern = GetTmpFilePath(prefix + "XXXXXX");
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern + "/";
+}
+
+void RemoveTmpFolder(const std::string& folder) {
+  const std::string tmp = GetTmpFilePath("");
+  if (folder.size() <= tmp.size() || folder.compare(0, tmp.size(), tmp) != 0) return;
+  if (folder.find("..") != std::string::npos) return;
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+void RemoveOldTmpFolders(const std::string& prefix, long ageSeconds) {
+  const std::string tmp = GetTmpFilePath("");
+  std::error_code error;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+    const auto changed = entry.last_write_time(error);
+    if (error || now - changed < std::chrono::seconds(ageSeconds)) continue;
+    RemoveTmpFolder(tmp + name);
+  }
 }
 
 std::string GetDefaultBackupFolder() {

@@ -26,6 +26,20 @@ std::string GetDataFilePath(const std::string& fileName);
 // tmp folder is created private (0700) when missing.
 std::string GetTmpFilePath(const std::string& fileName);
 
+// A new folder of its own below the tmp folder ("<prefix>" plus six random
+// characters, created 0700), ending in "/"; "" when it cannot be made. Files
+// that must not meet those of another dialog or program go there; the
+// caller removes it with RemoveTmpFolder after use.
+std::string MakeTmpWorkFolder(const std::string& prefix);
+
+// Removes `folder` and everything in it when it lies inside the tmp folder
+// (anything else is left alone).
+void RemoveTmpFolder(const std::string& folder);
+
+// Removes the work folders of `prefix` below the tmp folder that were last
+// changed more than `ageSeconds` ago (left behind by an earlier hand-off).
+void RemoveOldTmpFolders(const std::string& prefix, long ageSeconds);
+
 // The folder "backup/" below the root (created when missing).
 std::string GetDefaultBackupFolder();
 

@@ -18,7 +18,8 @@ CBufferedFileWriter::CBufferedFileWriter(IByteSink* file)
 
 bool CBufferedFileWriter::Write(const void* data, size_t count) {
   if (!buffer_) return false;
-  if (count > capacity_ - used_) Flush();
+  // A failed flush lost the waiting bytes: the file is incomplete.
+  if (count > capacity_ - used_ && !Flush()) return false;
   if (count <= capacity_ - used_) {
     if (count > 0) std::memcpy(buffer_.get() + used_, data, count);
     used_ += count;

@@ -37,7 +37,8 @@ class CBufferedFileWriter {
 
   // Buffers `count` bytes, flushing first when they do not fit behind the
   // bytes waiting; data larger than the whole buffer goes straight to the
-  // file. False without a buffer or when a direct write failed.
+  // file. False without a buffer, when that flush failed (the waiting bytes
+  // are lost, so nothing more is taken) or when a direct write failed.
   bool Write(const void* data, size_t count);
 
   // Writes the waiting bytes. They are dropped also when the write fails,

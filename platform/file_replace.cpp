@@ -53,7 +53,7 @@ bool ReplacingFile::Begin(const std::string& targetPath) {
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
     std::string candidate = folder + "." + name + suffix;
     const int fd =
-        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = std::move(candidate);
@@ -75,8 +75,9 @@ bool ReplacingFile::Commit() {
   CloseDescriptor();
   // The content may have been written by path (a library that replaces the
   // file itself), so the sync goes through a fresh descriptor.
+  // The file is private to the user whatever the umask (and whoever wrote it).
   const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   ok = ok && ::rename(tempPath_.c_str(), target_.c_str()) == 0;
   if (!ok) {
@@ -116,6 +117,36 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   }
   ::close(in);
   return ok && out.Commit();
+}
+
+int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat info {};
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return EINVAL;
+  }
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (overwrite ? O_TRUNC : O_EXCL);
+  const int out = ::open(target.c_str(), flags, 0600);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = ::fchmod(out, 0600) == 0 ? 0 : errno;
+  char buffer[65536];
+  while (error == 0) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) error = errno != 0 ? errno : EIO;
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(target.c_str());
+  return error;
 }
 
 }  // namespace platform

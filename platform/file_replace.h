@@ -38,4 +38,9 @@ class ReplacingFile {
 // replaced only when the whole copy was written. False on any failure.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
+// Copies `source` to `target` as a file private to the user (0600, whatever
+// the umask). Without `overwrite` an existing target is an error (EEXIST).
+// 0 on success, else the system's error number; a partial target is removed.
+int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -223,7 +224,9 @@ HttpResponse HttpGet(const std::string& url, const HttpRequestOptions& options) 
 HttpDownloadResult HttpDownloadFile(const std::string& url, const std::string& path,
                                     const HttpRequestOptions& options) {
   HttpDownloadResult result;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A file that existed already becomes private as well.
+  if (fd >= 0) fchmod(fd, 0600);
   if (fd < 0) {
     result.fileFailed = true;
     result.error = std::strerror(errno);

@@ -28,9 +28,10 @@ struct HttpRequestOptions {
   // read fails the request.
   std::string extraCaFile;
   // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is
-  // abandoned; 0 in either switches the check off.
-  long lowSpeedBytesPerSecond = 0;
-  long lowSpeedSeconds = 0;
+  // abandoned (besides the total time-out), so a stalled server cannot hold
+  // a transfer for its whole time-out; 0 in either switches the check off.
+  long lowSpeedBytesPerSecond = 1;
+  long lowSpeedSeconds = 30;
 };
 
 // Why a request got no complete answer.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -60,17 +61,32 @@ std::vector<std::string> BuildMailArguments(const std::string& address, const st
     args.push_back("--body");
     args.push_back(body);
   }
-  int attached = 0;
-  size_t start = 0;
-  while (start <= attachments.size() && attached < kMaxMailAttachments) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0; start <= attachments.size();) {
     size_t end = attachments.find(';', start);
     if (end == std::string::npos) end = attachments.size();
-    if (end > start) {
-      args.push_back("--attach");
-      args.push_back(attachments.substr(start, end - start));
-      ++attached;
-    }
+    pieces.push_back(attachments.substr(start, end - start));
     start = end + 1;
+  }
+  // A ";" inside a file name is not a separator: from each piece on, the
+  // longest run of pieces that names an existing file is one path.
+  int attached = 0;
+  for (size_t i = 0; i < pieces.size() && attached < kMaxMailAttachments;) {
+    size_t last = i;
+    std::string path = pieces[i];
+    std::string joined = pieces[i];
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      joined += ";" + pieces[j];
+      if (FileExists(joined)) {
+        last = j;
+        path = joined;
+      }
+    }
+    i = last + 1;
+    if (path.empty()) continue;
+    args.push_back("--attach");
+    args.push_back(path);
+    ++attached;
   }
   if (!address.empty() && address.front() != '-') args.push_back(address);
   return args;

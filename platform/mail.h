@@ -27,7 +27,8 @@ std::string MailProgram();
 
 // The argument vector for one mail: the subject (left out when empty) cut to its first 255 code
 // points, the body (left out when empty), the first five of the ";"-separated
-// attachment paths (empty pieces skipped), then the recipient when it is not
+// attachment paths (empty pieces skipped; pieces that only joined with their
+// ";" name an existing file are one path), then the recipient when it is not
 // empty. An address that starts with "-" is left out so that it can never be
 // read as an option; the mail program then asks for a recipient.
 std::vector<std::string> BuildMailArguments(const std::string& address, const std::string& subject,

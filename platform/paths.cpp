@@ -62,13 +62,15 @@ bool EnsureFolder(const std::string& folder, mode_t mode) {
   // Create the parents first, one level at a time.
   for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
     const std::string parent = path.substr(0, pos);
-    if (!FolderExists(parent) && mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (!FolderExists(parent) && mkdir(parent.c_str(), mode) != 0 && errno != EEXIST) {
       return false;
     }
   }
   if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return false;
   return FolderExists(path);
 }
+
+bool MakeFilePrivate(const std::string& path) { return chmod(path.c_str(), 0600) == 0; }
 
 bool EnsurePrivateFolder(const std::string& folder) {
   if (!EnsureFolder(folder, 0700)) return false;

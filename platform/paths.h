@@ -23,8 +23,14 @@ std::string ExecutableFolder();
 std::string ExecutablePath();
 
 // Creates `folder` and its missing parents. New folders get `mode` (less the
-// umask). True when the folder exists afterwards.
-bool EnsureFolder(const std::string& folder, mode_t mode = 0777);
+// umask; by default private to the user). True when the folder exists
+// afterwards.
+bool EnsureFolder(const std::string& folder, mode_t mode = 0700);
+
+// Makes the file `path` readable and writable by its owner only (0600).
+// Files the program creates with the user's data (books, containers,
+// backups, documents, downloads) are private whatever the umask.
+bool MakeFilePrivate(const std::string& path);
 
 // Creates `folder` (and parents) and makes sure the folder itself is private
 // (0700), also when it already existed. True when it exists and is private.

@@ -92,35 +92,56 @@ bool UsesFeeder(SANE_Handle handle) {
   return false;
 }
 
-// Converts one frame as SANE delivers it into 8-bit pixels. Lineart (1 bit,
-// 1 = black) and 16-bit samples (big or native endian: the high byte is
-// taken after a native read) are narrowed to 8 bits.
+// Converts one frame as SANE delivers it.
 bool ConvertFrame(const SANE_Parameters& params, const std::vector<uint8_t>& raw, int lines,
                   ScannedPage& page) {
-  int channels = 0;
+  ScanFrameLayout layout;
   if (params.format == SANE_FRAME_GRAY) {
-    channels = 1;
+    layout.channels = 1;
   } else if (params.format == SANE_FRAME_RGB) {
-    channels = 3;
+    layout.channels = 3;
   } else {
     return false;  // separate colour frames are not supported
   }
-  const int width = params.pixels_per_line;
-  if (width <= 0 || lines <= 0 || params.bytes_per_line <= 0) return false;
+  layout.depth = params.depth;
+  layout.pixelsPerLine = params.pixels_per_line;
+  layout.bytesPerLine = params.bytes_per_line;
+  return ConvertScanFrame(layout, raw, lines, page);
+}
+
+}  // namespace
+
+// Lineart (1 bit, 1 = black) and 16-bit samples (big or native endian: the
+// high byte is taken after a native read) are narrowed to 8 bits.
+bool ConvertScanFrame(const ScanFrameLayout& layout, const std::vector<uint8_t>& raw, int lines,
+                      ScannedPage& page) {
+  const int channels = layout.channels;
+  const int width = layout.pixelsPerLine;
+  if ((channels != 1 && channels != 3) || width <= 0 || lines <= 0 || layout.bytesPerLine <= 0) {
+    return false;
+  }
+  if (layout.depth != 1 && layout.depth != 8 && layout.depth != 16) return false;
+  // The bytes one row reads must lie inside the row the driver announced,
+  // and every row inside the buffer.
+  const uint64_t samples = static_cast<uint64_t>(width) * static_cast<uint64_t>(channels);
+  const uint64_t needed = layout.depth == 1 ? (samples + 7) / 8 : samples * (layout.depth / 8);
+  const uint64_t rowBytes = static_cast<uint64_t>(layout.bytesPerLine);
+  if (needed > rowBytes) return false;
+  if (rowBytes * static_cast<uint64_t>(lines) > raw.size()) return false;
+  if (samples * static_cast<uint64_t>(lines) > kMaxScanFrameBytes) return false;
   page.width = width;
   page.height = lines;
   page.channels = channels;
-  page.pixels.assign(static_cast<size_t>(width) * lines * channels, 0);
-  const size_t rowBytes = static_cast<size_t>(params.bytes_per_line);
+  page.pixels.assign(static_cast<size_t>(samples) * lines, 0);
   for (int y = 0; y < lines; ++y) {
-    const uint8_t* row = raw.data() + rowBytes * y;
-    uint8_t* outRow = page.pixels.data() + static_cast<size_t>(width) * channels * y;
-    for (int x = 0; x < width * channels; ++x) {
+    const uint8_t* row = raw.data() + rowBytes * static_cast<uint64_t>(y);
+    uint8_t* outRow = page.pixels.data() + static_cast<size_t>(samples) * y;
+    for (size_t x = 0; x < samples; ++x) {
       uint8_t v = 0;
-      if (params.depth == 1) {
+      if (layout.depth == 1) {
         const bool black = (row[x / 8] >> (7 - x % 8)) & 1;
         v = black ? 0 : 255;
-      } else if (params.depth == 16) {
+      } else if (layout.depth == 16) {
         uint16_t sample = 0;
         std::memcpy(&sample, row + 2 * x, 2);
         v = static_cast<uint8_t>(sample >> 8);
@@ -132,8 +153,6 @@ bool ConvertFrame(const SANE_Parameters& params, const std::vector<uint8_t>& raw
   }
   return true;
 }
-
-}  // namespace
 
 ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
                                        const std::atomic<int>& cancel) {
@@ -173,9 +192,11 @@ ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
       break;
     }
     std::vector<uint8_t> raw;
-    if (params.lines > 0 && params.bytes_per_line > 0) {
-      raw.reserve(static_cast<size_t>(params.lines) * params.bytes_per_line);
-    }
+    const uint64_t announced =
+        params.lines > 0 && params.bytes_per_line > 0
+            ? static_cast<uint64_t>(params.lines) * static_cast<uint64_t>(params.bytes_per_line)
+            : 0;
+    if (announced > 0 && announced <= kMaxScanFrameBytes) raw.reserve(announced);
     for (;;) {
       if (cancel.load() != 0) {
         sane_cancel(handle);
@@ -185,6 +206,13 @@ ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
       SANE_Int length = 0;
       status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
       if (status != SANE_STATUS_GOOD) break;
+      // A driver that reports more than it was given room for, or a frame
+      // beyond the limit, ends the scan as failed.
+      if (length < 0 || static_cast<size_t>(length) > buffer.size() ||
+          raw.size() + static_cast<size_t>(length) > kMaxScanFrameBytes) {
+        status = SANE_STATUS_NO_MEM;
+        break;
+      }
       raw.insert(raw.end(), buffer.begin(), buffer.begin() + length);
       if (progress && params.lines > 0) {
         const size_t total = static_cast<size_t>(params.lines) * params.bytes_per_line;

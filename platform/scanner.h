@@ -23,6 +23,24 @@ struct ScannedPage {
   std::vector<uint8_t> pixels;
 };
 
+// One frame as the scanner driver describes it.
+struct ScanFrameLayout {
+  int channels = 1;  // 1 grey, 3 RGB
+  int depth = 8;     // bits per sample: 1, 8 or 16
+  int pixelsPerLine = 0;
+  int bytesPerLine = 0;
+};
+
+// The largest frame taken from a driver (raw bytes and converted pixels).
+inline constexpr size_t kMaxScanFrameBytes = size_t{512} * 1024 * 1024;
+
+// Converts `lines` rows of `raw` into 8-bit pixels in `page` (lineart and
+// 16-bit samples narrowed). False, with `page` untouched, when the driver's
+// sizes do not fit together: a row needs more bytes than bytesPerLine, the
+// buffer holds fewer than lines rows, or the frame is beyond the limit.
+bool ConvertScanFrame(const ScanFrameLayout& layout, const std::vector<uint8_t>& raw, int lines,
+                      ScannedPage& page);
+
 enum class ScanStatus {
   kOk,         // zero or more pages delivered
   kNoScanner,  // no device was found

@@ -1,4 +1,5 @@
 #include "printing/preview_dlg.h"
+#include "foundation/mail_handoff.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -7,7 +8,6 @@
 
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
-#include "platform/mail.h"
 #include "printing/pdf_view_ctrl.h"
 #include "ui/framework/button_bar.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -158,8 +158,7 @@ bool CPreviewDlg::OnCommand(unsigned id) {
       return true;
     case kCmdPreviewSend: {
       const std::string name = foundation::GetFileNameFromPath(m_strPdfPath);
-      int error = 0;
-      platform::SendMailViaMapi(error, std::string(), name, name, m_strPdfPath);
+      foundation::HandOffMail(std::string(), name, name, m_strPdfPath);
       return true;
     }
     default:

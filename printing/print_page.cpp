@@ -1,13 +1,14 @@
 #include "printing/print_page.h"
+#include "foundation/mail_handoff.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "data/book_dialogs.h"
+#include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
-#include "platform/mail.h"
 #include "printing/core/print_documents.h"
 #include "printing/preview_ctrl.h"
 #include "printing/print_output.h"
@@ -197,18 +198,21 @@ bool CUniDruckenDlg::OnPdf() {
 
 bool CUniDruckenDlg::OnPdfMail() {
   const std::string name = PdfFileName();
-  // The tmp folder is created on demand; the data folder is the fallback.
-  std::string target = foundation::GetTmpFilePath(name);
-  std::error_code error;
-  if (!std::filesystem::is_directory(foundation::GetTmpFilePath(""), error)) {
-    target = foundation::GetDataFilePath(name);
-  }
+  // The mail program may read the attachment after the hand-off returns, so
+  // each mail's PDF gets a folder of its own (the attachment keeps its
+  // name); folders of mails handed off a day ago and more are removed.
+  constexpr long kOneDay = 24L * 60L * 60L;
+  foundation::RemoveOldTmpFolders("mail-", kOneDay);
+  const std::string folder = foundation::MakeTmpWorkFolder("mail-");
+  // Without a tmp folder the data folder is the fallback.
+  std::string target = folder.empty()
+                           ? foundation::MakeUniquePath(foundation::GetDataFilePath(name))
+                           : folder + name;
   if (!ShownDocument().SavePdf(GetPrintPageState().landscape != 0, target, false)) {
     ui::ShowMessageById(kIdsPdfCreateFailed, data::kMbIconInformation);
     return false;
   }
-  platform::SendPdfMail(name, target, std::string());
-  return true;
+  return foundation::HandOffMail(std::string(), name, std::string(), target);
 }
 
 bool CUniDruckenDlg::OnCommand(unsigned id) {

@@ -65,15 +65,24 @@ void EnableItem(QWidget* dialog, int id, bool enable) {
   }
 }
 
+// A folder of the dialog's own for its page images; the tmp folder itself
+// when none can be made.
+std::string ScanPageFolder() {
+  const std::string folder = foundation::MakeTmpWorkFolder("scan-");
+  return folder.empty() ? foundation::GetTmpFilePath("") : folder;
+}
+
 }  // namespace
 
 CUniScanDlg::CUniScanDlg(const std::string& pdfPath, QWidget* parent)
     : CNewDialog(kDlgScan, parent),
       m_strPdfPath(pdfPath),
-      m_strFolder(foundation::GetTmpFilePath("")),
+      m_strFolder(ScanPageFolder()),
       m_aResolutions(kMaxScanResolutions, 100) {}
 
-CUniScanDlg::~CUniScanDlg() = default;
+// The page images live in a folder of this dialog only; they are not needed
+// once the dialog has built its PDF (or was cancelled).
+CUniScanDlg::~CUniScanDlg() { foundation::RemoveTmpFolder(m_strFolder); }
 
 bool CUniScanDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
@@ -271,8 +280,7 @@ void CUniScanDlg::OnOK() {
 std::string ScanDocumentToPdf(QWidget* parent) {
   const std::string name =
       foundation::MakeAsciiFileName(foundation::GetComputerNameText()) + "_tmp.pdf";
-  CUniScanDlg dialog(foundation::GetTmpFilePath(name), parent);
-  dialog.m_strFolder = foundation::GetTmpFilePath("");
+  CUniScanDlg dialog(foundation::MakeUniquePath(foundation::GetTmpFilePath(name)), parent);
   if (dialog.DoModal() != ui::kIdOk) return {};
   return dialog.m_strPdfPath;
 }

@@ -2,6 +2,7 @@
 
 #include "data/eu_country.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 
 namespace app {
@@ -45,7 +46,7 @@ bool EditEuCountry(int id) {
   if (!record.RunEditDialog()) return false;
   const bool stored =
       record.GetRecordId() != 0 ? store.UpdateRecord(record) : store.InsertRecord(record);
-  if (!stored) return false;
+  if (!data::CheckStoreWrite(stored, store)) return false;
   item.recordId = record.GetRecordId();
   item.normalRate = record.m_normalRate;
   item.reducedRate = record.m_reducedRate;

@@ -27,11 +27,9 @@ void ForEachAnswerPair(
     std::string line = body.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t eq = line.find('=');
-    if (eq != std::string::npos) {
-      const size_t next = line.find('=', eq + 1);
-      onPair(line.substr(0, eq),
-             line.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1));
-    }
+    // The value is everything after the first "=" (a URL's query keeps its
+    // own "=").
+    if (eq != std::string::npos) onPair(line.substr(0, eq), line.substr(eq + 1));
     start = end + 1;
   }
 }

@@ -13,8 +13,8 @@ namespace app {
 std::string ExtractAnswerBody(const std::string& text);
 
 // Calls `onPair` for every line of `body` that holds a "=": the key is the
-// text before the first "=", the value the text up to the next "=" (or the
-// line end; a CR before the line end is not part of it). Keys are handed
+// text before the first "=", the value the rest of the line (further "="
+// included; a CR before the line end is not part of it). Keys are handed
 // over as written; callers compare them ignoring case.
 void ForEachAnswerPair(
     const std::string& body,

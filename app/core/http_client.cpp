@@ -29,6 +29,19 @@ platform::HttpRequestOptions DownloadOptions(const std::atomic<bool>* cancel) {
   return options;
 }
 
+// A download counts only when the whole file arrived with a success status:
+// a redirect (3xx, not followed) or an answer shorter than its announced
+// length is a failure, and its file is removed.
+bool DownloadSucceeded(const platform::HttpDownloadResult& result, const std::atomic<bool>* cancel,
+                       const std::string& file) {
+  const bool cancelled = result.cancelled || (cancel && cancel->load());
+  const bool shortFile = result.contentLength >= 0 && result.bytes < result.contentLength;
+  const bool success = result.status >= 200 && result.status < 300;
+  if (result.transferred && !cancelled && !shortFile && success) return true;
+  std::remove(file.c_str());
+  return false;
+}
+
 int Kilobytes(int64_t bytes) {
   const int64_t kb = bytes / 1024;
   return kb > INT32_MAX ? INT32_MAX : static_cast<int>(kb);
@@ -40,7 +53,7 @@ bool GetFiltered(const std::string& server, const std::string& path, std::string
   if (!response.transferred) return false;
   for (const char c : response.body) {
     const auto byte = static_cast<unsigned char>(c);
-    if (plainOnly ? (byte >= 10 && byte <= 127) : byte != 0) out += c;
+    if (plainOnly ? byte >= 10 : byte != 0) out += c;
   }
   return true;
 }
@@ -118,7 +131,10 @@ bool MyHttp::Request(const std::string& body, std::string& response) {
   request.verb = m_strVerb;
   request.url = RequestUrl();
   request.body = body;
-  request.headers.push_back("Content-type: " + m_strContentType);
+  // A content type describes a body: a request without one sends none.
+  if (!body.empty() && !m_strContentType.empty()) {
+    request.headers.push_back("Content-type: " + m_strContentType);
+  }
   if (!m_strExtraHeaders.empty()) request.headers.push_back(m_strExtraHeaders);
   const platform::HttpResponse answer = platform::HttpSend(request);
   m_nElapsed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -176,8 +192,7 @@ bool HttpDownloadToFile(const std::string& server, const std::string& path, cons
   if (progress && progress->setRange) progress->setRange(range);
   const platform::HttpDownloadResult result =
       platform::HttpDownloadFile(MakeServerUrl(server, path), file, options);
-  const bool cancelled = result.cancelled || (cancel && cancel->load());
-  return result.transferred && !cancelled && result.status < 400;
+  return DownloadSucceeded(result, cancel, file);
 }
 
 bool HttpDownloadUrlToFile(const std::string& url, const std::string& file,
@@ -209,13 +224,7 @@ bool HttpDownloadSecureToFile(const std::string& url, const std::string& file,
   }
   const std::string target = HasScheme(url) ? url : "https://" + url;
   const platform::HttpDownloadResult result = platform::HttpDownloadFile(target, file, options);
-  const bool cancelled = result.cancelled || (cancel && cancel->load());
-  const bool shortFile = result.contentLength >= 0 && result.bytes < result.contentLength;
-  if (!result.transferred || cancelled || shortFile || result.status >= 400) {
-    std::remove(file.c_str());
-    return false;
-  }
-  return true;
+  return DownloadSucceeded(result, cancel, file);
 }
 
 }  // namespace app

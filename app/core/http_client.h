@@ -62,7 +62,7 @@ class MyHttp {
   uint32_t m_nElapsed = 0;     // milliseconds of the last request
   int m_nSecure = 0;
   int m_nKeepAlive = 0;
-  std::string m_strContentType = "text/html charset=utf-8";
+  std::string m_strContentType = "text/html; charset=utf-8";
   std::string m_strVerb = "POST";
   std::string m_strExtraHeaders;
   std::string m_strResponse;
@@ -86,8 +86,9 @@ std::string MakeServerUrl(const std::string& server, const std::string& path);
 std::string WithoutTrailingSlash(std::string address);
 
 // GET of `path` on `server` (see MakeServerUrl); appends the answer's bytes
-// from 10 to 127 to `out` (TAB and bytes from 128 are dropped). The status
-// is not examined. False when no answer arrived.
+// from 10 up to `out` (control bytes below 10, TAB among them, are dropped;
+// bytes from 128 stay, so UTF-8 text arrives whole). The status is not
+// examined. False when no answer arrived.
 bool HttpGetText(const std::string& server, const std::string& path, std::string& out);
 // The same, appending every byte except NUL.
 bool HttpGetRawText(const std::string& server, const std::string& path, std::string& out);
@@ -103,8 +104,9 @@ struct DownloadProgress {
 // Download of `path` on `server` into `file` (created or truncated first;
 // false before any request when that fails). A set `cancel` stops the
 // transfer after the current chunk. True when the whole answer arrived,
-// nothing cancelled it and its status is below 400; a failed or cancelled
-// download leaves the partial file (an error page stays as the file).
+// nothing cancelled it, its status is 2xx and it is not shorter than its
+// announced length; otherwise the file is deleted (a redirect or an error
+// page is never taken as the download).
 bool HttpDownloadToFile(const std::string& server, const std::string& path, const std::string& file,
                         const DownloadProgress* progress, int range,
                         const std::atomic<bool>* cancel);
@@ -112,8 +114,8 @@ bool HttpDownloadToFile(const std::string& server, const std::string& path, cons
 bool HttpDownloadUrlToFile(const std::string& url, const std::string& file,
                            const std::atomic<bool>* cancel);
 // Download of `url` into `file` checked against the announced length: the
-// range is the announced length in kilobytes. A cancelled, failed or short
-// download deletes the file and gives false; without an announced length
+// range is the announced length in kilobytes. A cancelled, failed, short or
+// redirected download deletes the file and gives false; without an announced length
 // whatever arrived counts.
 bool HttpDownloadSecureToFile(const std::string& url, const std::string& file,
                               const std::atomic<bool>* cancel, const DownloadProgress* progress);

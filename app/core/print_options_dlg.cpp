@@ -8,7 +8,6 @@
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
-#include "platform/unicase.h"
 
 namespace app {
 namespace {
@@ -74,7 +73,8 @@ std::string DefaultProfitLossHeading(int i) {
 }
 
 std::string HeadingFromEntry(int i, const std::string& entered) {
-  return platform::EqualsNoCase(entered, DefaultProfitLossHeading(i)) ? std::string() : entered;
+  // Only the default itself stands for the default: a change of case is kept.
+  return entered == DefaultProfitLossHeading(i) ? std::string() : entered;
 }
 
 ProfitLossOptions ReadProfitLossOptions() {
@@ -99,7 +99,7 @@ void WriteProfitLossOptions(ProfitLossOptions p) {
   if (!p.accountsChosen) p.excluded.clear();
   options.SetIntList(data::kOptPnlAccounts, p.excluded);
   for (int i = 0; i < 6; ++i) {
-    if (!platform::EqualsNoCase(p.headings[i], GetProfitLossHeading(i))) {
+    if (p.headings[i] != GetProfitLossHeading(i)) {
       options.SetString(data::kOptPnlHeading0 + i, p.headings[i]);
     }
   }

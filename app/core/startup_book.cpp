@@ -13,6 +13,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/file_replace.h"
 #include "platform/unicase.h"
 
 namespace app {
@@ -55,8 +56,7 @@ bool ChooseOtherBook(std::string& path) {
 
 // Copies `from` to `to`; false when `to` exists or the copy fails.
 bool CopyWithoutOverwrite(const std::string& from, const std::string& to) {
-  std::error_code error;
-  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, error) && !error;
+  return platform::CopyFilePrivate(from, to, false) == 0;
 }
 
 // Takes over the recent books of the newest installed numbered generation;

@@ -7,6 +7,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/paths.h"
 #include "platform/zip_archive.h"
 
 namespace app {
@@ -33,8 +34,7 @@ bool RunsFromNetworkShare(const std::string& folder) {
 
 std::string GetInstallerDownloadFolder() {
   const std::string folder = foundation::GetRootDirectory() + "download/";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  platform::EnsureFolder(folder, 0700);
   return folder;
 }
 

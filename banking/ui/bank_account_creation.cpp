@@ -4,6 +4,7 @@
 #include "banking/ui/booking_account_dlg.h"
 #include "data/book_file.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -22,7 +23,7 @@ bool CreateBankAccount(CBankingKonto& account, int kind, QWidget* parent) {
   account.m_kind = kind;
   account.m_csv.m_characterSet = kind == kBankKindMt940 ? 1 : 0;
   if (!ChooseBankBookingAccount(account, parent)) return false;
-  if (!data::GetBookStore().InsertRecord(account)) return false;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return false;
   data::SetBookChanged();
   return true;
 }
@@ -35,7 +36,7 @@ bool AskSynchronizeNewAccount() {
 
 void ResealLegacyCredentials(CBankingKonto& account) {
   if (account.m_legacyCredentials == 0 || account.GetRecordId() == 0) return;
-  if (data::GetBookStore().UpdateRecord(account)) {
+  if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
     account.m_legacyCredentials = 0;
     data::SetBookChanged();
   }

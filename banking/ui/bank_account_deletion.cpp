@@ -5,16 +5,18 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 
 namespace banking {
 
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
   std::vector<int32_t> deleted;
+  data::StoreWriteFailures failures;
   for (int32_t id : ids) {
     CBankingKonto account;
     if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
     account.SetInUse(false);
-    if (data::GetBookStore().UpdateRecord(account)) deleted.push_back(id);
+    if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(id);
   }
   if (deleted.empty()) return deleted;
   // Collected first, deleted afterwards: the walk over the store is not
@@ -27,7 +29,7 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
   }
   for (CBankingItem& gone : items) {
     gone.SetInUse(false);
-    data::GetBookStore().UpdateRecord(gone);
+    failures.Check(data::GetBookStore().UpdateRecord(gone));
   }
   return deleted;
 }

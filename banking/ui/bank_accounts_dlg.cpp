@@ -12,6 +12,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
@@ -172,8 +173,7 @@ void CBankKontenDlg::OnNew(unsigned command) {
   m_bChanged = 1;
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
     Synchronize(account, this);
-    data::GetBookStore().UpdateRecord(account);
-    data::SetBookChanged();
+    if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
   }
   FillList();
   SelectAccount(account.GetRecordId());
@@ -183,8 +183,8 @@ void CBankKontenDlg::OnNew(unsigned command) {
 void CBankKontenDlg::OnEdit() {
   CBankingKonto account;
   if (!LoadFirstSelected(account)) return;
-  if (ChooseBankBookingAccount(account, this)) {
-    data::GetBookStore().UpdateRecord(account);
+  if (ChooseBankBookingAccount(account, this) &&
+      data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
     m_bChanged = 1;
     FillList();
     SelectAccount(account.GetRecordId());
@@ -201,8 +201,7 @@ void CBankKontenDlg::OnSynchronize() {
     return;
   }
   const bool done = Synchronize(account, this);
-  data::GetBookStore().UpdateRecord(account);
-  data::SetBookChanged();
+  if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
   m_bChanged = 1;
   FillList();
   SelectAccount(account.GetRecordId());

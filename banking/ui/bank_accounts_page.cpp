@@ -15,6 +15,7 @@
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/ini_settings.h"
@@ -293,8 +294,7 @@ void BankingKontenDlg::OnNewAccount(int kind) {
   UpdateBand();
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
     Synchronize(account, this);
-    data::GetBookStore().UpdateRecord(account);
-    data::SetBookChanged();
+    if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
     if (row >= 0) SetRow(account, row);
     UpdateBand();
   }
@@ -306,8 +306,8 @@ void BankingKontenDlg::OnEditAccount() {
   CBankingKonto account;
   const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
-  if (ChooseBankBookingAccount(account, this)) {
-    data::GetBookStore().UpdateRecord(account);
+  if (ChooseBankBookingAccount(account, this) &&
+      data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
     SetRow(account, rows.front());
   }
   UpdateBand();
@@ -329,8 +329,7 @@ void BankingKontenDlg::OnSynchronize() {
     return;
   }
   const bool done = Synchronize(account, this);
-  data::GetBookStore().UpdateRecord(account);
-  data::SetBookChanged();
+  if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
   SetRow(account, rows.front());
   UpdateBand();
   if (done)
@@ -380,7 +379,8 @@ void BankingKontenDlg::OnFetch() {
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch) return;
   const bool fetched = fetch(account, this);
-  data::GetBookStore().UpdateRecord(account);
+  // The fetched transactions are stored even when the account is not.
+  data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
   if (fetched) {
     CountNewTransactions(m_counts);
     data::SetBookChanged();
@@ -400,7 +400,7 @@ void BankingKontenDlg::OnUpdateAll() {
     if (!IsFetchedByUpdateAll(account)) continue;
     SelectOnly(row);
     if (!fetch(account, this)) break;
-    data::GetBookStore().UpdateRecord(account);
+    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) break;
     CountNewTransactions(m_counts, id);
     SetRow(account, row);
     data::SetBookChanged();

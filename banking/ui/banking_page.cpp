@@ -17,6 +17,7 @@
 #include "data/booking_operations.h"
 #include "data/option_cache.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/ini_settings.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
@@ -223,7 +224,8 @@ void CBankingDlg::FillList() {
     }
     if (ShowsOnTab(item, tab, period)) shown.push_back(item);
   }
-  for (CBankingItem& parsed : toParse) data::GetBookStore().UpdateRecord(parsed);
+  data::StoreWriteFailures failures;
+  for (CBankingItem& parsed : toParse) failures.Check(data::GetBookStore().UpdateRecord(parsed));
   for (const CBankingItem& row : shown) SetRow(row, -1);
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   m_pList->SortByColumn(0);
@@ -465,7 +467,8 @@ void CBankingDlg::OnFetchTransactions() {
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch) return;
   const bool fetched = fetch(account, this);
-  data::GetBookStore().UpdateRecord(account);
+  // The fetched transactions are stored even when the account is not.
+  data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
   if (fetched) {
     ShowTab(CurrentTab());
     data::SetBookChanged();
@@ -530,7 +533,7 @@ void CBankingDlg::OnShowTransaction() {
     ui::PostCommand(this, kCmdBookManually);
     return;
   }
-  if (dialog.m_bChanged && data::GetBookStore().UpdateRecord(item)) {
+  if (dialog.m_bChanged && data::CheckStoreWrite(data::GetBookStore().UpdateRecord(item))) {
     data::SetBookChanged();
     SetRow(item, row);
     m_pList->viewport()->update();
@@ -554,7 +557,7 @@ void CBankingDlg::OnNewRuleFromTransaction() {
 
 void CBankingDlg::ProposeRule(CRegel rule) {
   if (!rule.EditWithDialog(this)) return;
-  if (!data::GetBookStore().InsertRecord(rule)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule))) return;
   AfterRulesChanged(false);
 }
 

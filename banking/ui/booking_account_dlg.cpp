@@ -11,6 +11,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -129,7 +130,8 @@ void CBankBuchungskontoDlg::OnAccountChanged() {
     data::CKonto account;
     account.m_kind = data::kKindFinance;
     m_nBookingAccount = remembered;
-    if (account.EditWithDialog() && data::GetBookStore().InsertRecord(account)) {
+    if (account.EditWithDialog() &&
+        data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) {
       data::GetAccountCache().AddAccount(account);
       data::SetBookChanged();
       FillAccountCombo();

@@ -14,6 +14,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/file_replace.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -112,11 +113,9 @@ bool CUniCsvEditDlg::TakeSampleFile(const std::string& path) {
   std::string title;
   const std::string copyName = MakeSampleCopyName(foundation::GetFileNameFromPath(path), title);
   if (m_strName.empty()) m_strName = title;
-  std::error_code error;
-  std::filesystem::copy_file(path, foundation::GetDataFilePath(copyName),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) {
-    foundation::UserInterface().ShowFileError(path, error.value());
+  const int error = platform::CopyFilePrivate(path, foundation::GetDataFilePath(copyName), true);
+  if (error != 0) {
+    foundation::UserInterface().ShowFileError(path, error);
     return false;
   }
   m_strLastImportPath = path;

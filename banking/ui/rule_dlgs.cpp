@@ -12,6 +12,7 @@
 #include "bookings/dialog_helpers.h"
 #include "data/book_file.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
@@ -157,7 +158,7 @@ bool CRegelnDlg::OnCommand(unsigned id) {
 void CRegelnDlg::OnNew() {
   CRegel rule;
   if (!rule.EditWithDialog(this)) return;
-  if (!data::GetBookStore().InsertRecord(rule)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule))) return;
   const int row = SetRow(rule, -1);
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   if (row >= 0) {
@@ -175,7 +176,7 @@ void CRegelnDlg::OnEdit() {
   const auto id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) return;
   if (!rule.EditWithDialog(this)) return;
-  if (!data::GetBookStore().UpdateRecord(rule)) return;
+  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(rule))) return;
   SetRow(rule, rows.front());
   m_pList->viewport()->update();
   m_bChanged = 1;
@@ -185,12 +186,13 @@ void CRegelnDlg::OnDelete() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   if (ShowMessageId(kTextAskDeleteRules, kStyleAskOkCancel) != kReplyOk) return;
+  data::StoreWriteFailures failures;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     CRegel rule;
     const auto id = static_cast<int32_t>(m_pList->GetItemData(*it));
     if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) continue;
     rule.SetInUse(false);
-    if (data::GetBookStore().UpdateRecord(rule)) m_pList->DeleteRow(*it);
+    if (failures.Check(data::GetBookStore().UpdateRecord(rule))) m_pList->DeleteRow(*it);
   }
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   m_bChanged = 1;

@@ -8,6 +8,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
@@ -59,11 +60,12 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
   if (answer == kReplyCancel) return false;
   if (answer != kReplyYes) return true;
   data::CAccountCache& cache = data::GetAccountCache();
+  data::StoreWriteFailures failures;
   for (int32_t id : members) {
     data::CKonto account;
     if (!data::GetBookStore().LoadRecord(account, id)) continue;
     account.m_groupName = newGroup;
-    if (!data::GetBookStore().UpdateRecord(account)) continue;
+    if (!failures.Check(data::GetBookStore().UpdateRecord(account))) continue;
     const int index = cache.FindByRecordId(id);
     if (index >= 0) cache.GetAt(index).SetFromAccount(account);
   }
@@ -143,7 +145,8 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
       const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
       if (answer == kReplyCancel) return -1;
       // A locked booking keeps its account: the number stays as it was.
-      if (answer == kReplyYes && RenumberAccountInBookings(start.previousNumber, values.number) < 0) {
+      if (answer == kReplyYes &&
+          RenumberAccountInBookings(start.previousNumber, values.number) < 0) {
         return -1;
       }
     }
@@ -174,10 +177,11 @@ int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber) {
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {
   int changed = 0;
   banking::CBankingKonto bankAccount;
+  data::StoreWriteFailures failures;
   while (bankAccount.ReadNext()) {
     if (bankAccount.m_bookingAccount != oldNumber) continue;
     bankAccount.m_bookingAccount = newNumber;
-    if (data::GetBookStore().UpdateRecord(bankAccount)) ++changed;
+    if (failures.Check(data::GetBookStore().UpdateRecord(bankAccount))) ++changed;
   }
   return changed;
 }

@@ -10,6 +10,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
 
@@ -105,15 +106,17 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   if (data::AnyLocked(stored) || data::AnyLocked(changes)) return {};
 
   std::vector<int32_t> deleted;
+  data::StoreWriteFailures failures;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   for (const AccountToDelete& a : accounts) {
     data::CKonto account;
     if (!data::GetBookStore().LoadRecord(account, a.recordId)) continue;
     if (cash > 0 && account.m_number == cash) continue;
     account.SetInUse(false);
-    if (data::GetBookStore().UpdateRecord(account)) deleted.push_back(a.recordId);
+    if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(a.recordId);
   }
-  for (data::CBuchung& changed : changes) data::GetBookStore().UpdateRecord(changed);
+  for (data::CBuchung& changed : changes)
+    failures.Check(data::GetBookStore().UpdateRecord(changed));
   if (!deleted.empty()) data::SetBookChanged();
   ReloadAccounts();
   return deleted;
@@ -141,8 +144,9 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   // Every booking or none: a locked one stops the replacement.
   if (data::AnyLocked(stored) || data::AnyLocked(changes)) return -1;
   int changed = 0;
+  data::StoreWriteFailures failures;
   for (data::CBuchung& update : changes) {
-    if (data::GetBookStore().UpdateRecord(update)) ++changed;
+    if (failures.Check(data::GetBookStore().UpdateRecord(update))) ++changed;
   }
   if (changed > 0) data::SetBookChanged();
   return changed;

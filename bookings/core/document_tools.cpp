@@ -4,6 +4,7 @@
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 
@@ -92,8 +93,9 @@ DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& 
     result.locked = true;
     return result;
   }
+  data::StoreWriteFailures failures;
   for (data::CBuchung& booking : changes) {
-    if (data::GetBookStore().UpdateRecord(booking)) ++result.found;
+    if (failures.Check(data::GetBookStore().UpdateRecord(booking))) ++result.found;
   }
   return result;
 }
@@ -112,8 +114,9 @@ int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
   }
   if (data::AnyLocked(changes)) return 0;
   int changed = 0;
+  data::StoreWriteFailures failures;
   for (data::CBuchung& booking : changes) {
-    if (data::GetBookStore().UpdateRecord(booking)) ++changed;
+    if (failures.Check(data::GetBookStore().UpdateRecord(booking))) ++changed;
   }
   return changed;
 }

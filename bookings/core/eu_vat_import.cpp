@@ -12,6 +12,7 @@
 #include "data/booking_selection.h"
 #include "data/eu_country.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
@@ -217,8 +218,9 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     orders = allOrders;
     return refused;
   }
+  data::StoreWriteFailures failures;
   for (data::CBuchung& changed : changes) {
-    if (!data::GetBookStore().UpdateRecord(changed)) continue;
+    if (!failures.Check(data::GetBookStore().UpdateRecord(changed))) continue;
     ++result.changed;
     result.changedIds.push_back(changed.GetRecordId());
   }

@@ -14,6 +14,8 @@
 #include "data/option_item.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
+#include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/unicase.h"
 
 namespace bookings {
@@ -143,12 +145,10 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
       if (!data::IsPlainDocumentName(name)) return changed;
       if (!platform::EqualsNoCase(data::GetDocumentFilePath(name), documentPath)) {
         const std::string folder = data::GetDocumentFolderPath();
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        platform::EnsureFolder(folder, 0700);
         name = foundation::MakeUniqueFileName(folder, name);
-        std::filesystem::copy_file(documentPath, std::filesystem::path(folder) / name,
-                                   std::filesystem::copy_options::none, error);
-        if (error) return changed;
+        const std::string copy = (std::filesystem::path(folder) / name).string();
+        if (platform::CopyFilePrivate(documentPath, copy, false) != 0) return changed;
         // Every later booking of the run shares this copy.
         documentPath = data::GetDocumentFilePath(name);
       }

@@ -169,10 +169,10 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     if (stored.m_date.GetYear() == 1921 && stored.m_date.GetMonth() == 1) {
       stored.m_date.Set(stored.m_date.GetDay(), 1, 2021);
       stored.m_flags[banking::kItemFlagNew] = 1;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
     } else if (stored.m_flags[banking::kItemFlagNew] != 0) {
       stored.m_flags[banking::kItemFlagNew] = 0;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
     }
     if (first.IsEmpty() || stored.m_date < first || stored.m_date > last) continue;
     for (CFinTsStatementLine& line : result.lines) {
@@ -187,7 +187,10 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
   for (const CFinTsStatementLine& line : result.lines) {
     if (!IsPendingTransaction(line)) continue;
     banking::CBankingItem item = StatementEntryToItem(line, account, access.m_currency);
-    if (!item.GetStore().InsertRecord(item)) continue;
+    if (!item.GetStore().InsertRecord(item)) {
+      result.storeFailed = true;
+      continue;
+    }
     AddCurrency(account, item.m_currency);
     ++stored_count;
   }
@@ -210,7 +213,11 @@ void CFinTsRunJob::Fetch(const RunContext& context) {
   m_strErrorText = result_.errorText;
 }
 
-int CFinTsRunJob::Store(banking::CBankingKonto& account) { return ApplyFinTsRun(account, result_); }
+int CFinTsRunJob::Store(banking::CBankingKonto& account) {
+  const int stored = ApplyFinTsRun(account, result_);
+  if (result_.storeFailed) SetStoreFailed();
+  return stored;
+}
 
 void CFinTsRunJob::KeepAfterFailure(banking::CBankingKonto& account) {
   KeepFinTsSynchronization(account, result_);

@@ -23,6 +23,7 @@ struct FinTsRunResult {
   CFinTsAccess access;        // the access data after the run
   CFinTsStatementList lines;  // fetched lines (not when sync only)
   bool fetched = false;
+  bool storeFailed = false;  // ApplyFinTsRun could not write a transaction
 };
 
 // Heading steps the worker reports (string ids).

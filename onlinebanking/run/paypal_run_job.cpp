@@ -106,7 +106,7 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
       continue;
     if (stored.m_flags[banking::kItemFlagNew] != 0) {
       stored.m_flags[banking::kItemFlagNew] = 0;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) SetStoreFailed();
     }
     if (stored.m_date.IsEmpty() || !period.Contains(stored.m_date)) continue;
     for (auto it = fresh.begin(); it != fresh.end(); ++it) {

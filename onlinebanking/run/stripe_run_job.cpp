@@ -152,7 +152,7 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
         stored.m_bankAccountId == account.GetRecordId() &&
         stored.m_flags[banking::kItemFlagNew] != 0) {
       stored.m_flags[banking::kItemFlagNew] = 0;
-      stored.GetStore().UpdateRecord(stored);
+      if (!stored.GetStore().UpdateRecord(stored)) SetStoreFailed();
     }
   }
 

@@ -1,4 +1,5 @@
 #include "onlinebanking/ui/run_dialogs.h"
+#include "foundation/mail_handoff.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include "onlinebanking/fints/fints_message.h"
 #include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/run/banking_error_text.h"
-#include "platform/mail.h"
 #include "platform/registry.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/template_controls.h"
@@ -45,9 +45,7 @@ std::string BankingSupportAddress() {
   return platform::ReadRegistryString(kFinTsSettingsKey, "SupportMail");
 }
 
-std::string BankingProtocolPath() {
-  return foundation::GetRootDirectory() + kFinTsProtocolFile;
-}
+std::string BankingProtocolPath() { return foundation::GetRootDirectory() + kFinTsProtocolFile; }
 
 CUniPinDlg::CUniPinDlg(QWidget* parent) : CNewDialog(kPinDialog, parent) {}
 
@@ -98,11 +96,9 @@ bool CUniBankingErrorDlg::OnCommand(unsigned id) {
   if (id == kIdMailProtocol) {
     // The protocol file holds PIN and TAN only masked; it is the one
     // attachment.
-    int error = 0;
-    platform::SendMailViaMapi(error, BankingSupportAddress(),
-                              foundation::ConstructTranslatedString(kTextMailSubject),
-                              foundation::ConstructTranslatedString(kTextMailBody),
-                              BankingProtocolPath());
+    foundation::HandOffMail(
+        BankingSupportAddress(), foundation::ConstructTranslatedString(kTextMailSubject),
+        foundation::ConstructTranslatedString(kTextMailBody), BankingProtocolPath());
     return true;
   }
   return CNewDialog::OnCommand(id);

@@ -21,11 +21,14 @@ TEST(DownloadInfo, ReadsTheRecordFromTheBody) {
   EXPECT_EQ(info.size, 5120);
 }
 
-TEST(DownloadInfo, AValueEndsAtTheNextEqualsSignAndMissingKeysStayReset) {
+// Regression: a value ended at its next "=", so a download URL with a query
+// lost its parameters.
+TEST(DownloadInfo, AValueKeepsItsEqualsSignsAndMissingKeysStayReset) {
   DownloadInfo info;
   info.file = "old";
-  ParseDownloadInfo("name=a=b\n", 7, info);
-  EXPECT_EQ(info.name, "a");
+  ParseDownloadInfo("name=a=b\nurl=https://h.example/get?f=1&v=2\r\n", 7, info);
+  EXPECT_EQ(info.name, "a=b");
+  EXPECT_EQ(info.url, "https://h.example/get?f=1&v=2");
   EXPECT_EQ(info.file, "");
   EXPECT_EQ(info.size, 0);
   EXPECT_EQ(info.product, 7);

@@ -140,7 +140,7 @@ TEST(MyHttp, RequestSendsVerbContentTypeExtraHeaderAndBody) {
   EXPECT_EQ(http.m_nStatusCode, 200u);
   EXPECT_EQ(server.Requests().back(), "POST /v1/items HTTP/1.1");
   const std::string head = server.LastHead();
-  EXPECT_NE(head.find("Content-type: text/html charset=utf-8\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("Content-type: text/html; charset=utf-8\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("Authorization: Bearer abc\r\n"), std::string::npos) << head;
 }
 
@@ -159,16 +159,18 @@ TEST(MyHttp, StatusDecidesTheResultAndTheErrorPageIsKept) {
   EXPECT_EQ(http.m_strResponse, "not here");
   server.Answer(302, "moved");
   EXPECT_TRUE(http.GetJson(server.Url("/x"), ""));
-  EXPECT_NE(server.LastHead().find("Content-type: application/json\r\n"), std::string::npos);
+  // A GET has no body, so it names no content type.
+  EXPECT_EQ(server.LastHead().find("Content-type"), std::string::npos) << server.LastHead();
   EXPECT_EQ(server.Requests().back(), "GET /x HTTP/1.1");
 }
 
-TEST(HttpGetText, FiltersBytesAndRawTextKeepsThem) {
+// Regression: bytes from 128 were dropped, so UTF-8 text lost its umlauts.
+TEST(HttpGetText, FiltersControlBytesKeepsUtf8AndRawTextKeepsAll) {
   LocalHttpServer server;
   server.Answer(200, "a\tb\r\nM\xC3\xBCller\n");
   std::string text;
   ASSERT_TRUE(HttpGetText(server.Url(""), "scripts/get.php?q=1", text));
-  EXPECT_EQ(text, "ab\r\nMller\n");
+  EXPECT_EQ(text, "ab\r\nM\xC3\xBCller\n");
   EXPECT_EQ(server.Requests().back(), "GET /scripts/get.php?q=1 HTTP/1.1");
   std::string raw;
   ASSERT_TRUE(HttpGetRawText(server.Url(""), "x", raw));
@@ -204,12 +206,19 @@ TEST(HttpDownload, WritesTheFileAndReportsProgressInKilobytes) {
   EXPECT_EQ(server.Requests().back(), "GET /download/a.exe HTTP/1.1");
 }
 
-TEST(HttpDownload, ErrorStatusFailsAndLeavesTheErrorPage) {
+// Regression: a redirect's page (3xx, not followed) was kept as the
+// downloaded file and reported as a success.
+TEST(HttpDownload, ErrorStatusOrRedirectFailsAndLeavesNoFile) {
   LocalHttpServer server;
-  server.Answer(404, "<html>404</html>");
   const std::string file = foundation::GetTmpFilePath("dl2.bin");
-  EXPECT_FALSE(HttpDownloadToFile(server.Url(""), "missing.exe", file, nullptr, 0, nullptr));
-  EXPECT_EQ(ReadFile(file), "<html>404</html>");
+  for (const int status : {404, 302, 301, 500}) {
+    server.Answer(status, "<html>page</html>");
+    EXPECT_FALSE(HttpDownloadToFile(server.Url(""), "missing.exe", file, nullptr, 0, nullptr))
+        << status;
+    EXPECT_FALSE(std::filesystem::exists(file)) << status;
+    EXPECT_FALSE(HttpDownloadSecureToFile(server.Url("/missing.exe"), file, nullptr, nullptr))
+        << status;
+  }
   EXPECT_FALSE(HttpDownloadUrlToFile(server.Url("/missing.exe"), file, nullptr));
   EXPECT_EQ(server.Requests().back(), "GET /missing.exe HTTP/1.1");
 }
@@ -230,7 +239,7 @@ TEST(HttpDownload, CancelStopsTheTransfer) {
   DownloadProgress progress{nullptr, [&](int) { cancel = true; }};
   const std::string plain = foundation::GetTmpFilePath("dl3.bin");
   EXPECT_FALSE(HttpDownloadToFile(server.Url(""), "big", plain, &progress, 0, &cancel));
-  EXPECT_LT(std::filesystem::file_size(plain), 8u * 1024u * 1024u);  // the partial file stays
+  EXPECT_FALSE(std::filesystem::exists(plain)) << "no partial file is left";
   cancel = false;
   const std::string secure = foundation::GetTmpFilePath("dl4.bin");
   EXPECT_FALSE(HttpDownloadSecureToFile(server.Url("/big"), secure, &cancel, &progress));
@@ -263,7 +272,7 @@ TEST(HttpDownload, SecureDownloadDeletesAFileShorterThanAnnounced) {
   {
     RawOnceServer server("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'h'));
     EXPECT_FALSE(HttpDownloadToFile(server.Url(""), "f", file, nullptr, 0, nullptr));
-    EXPECT_EQ(std::filesystem::file_size(file), 500u) << "the plain download keeps the part";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a short download leaves nothing";
   }
   {
     RawOnceServer server("HTTP/1.0 200 OK\r\n\r\n" + std::string(700, 'n'));

@@ -86,7 +86,7 @@ TEST_F(OnlineDialogsTest, DownloadStartsByItselfAndEndsWithOkWhenTheFileArrived)
   EXPECT_TRUE(answers.Problems().empty());
 }
 
-TEST_F(OnlineDialogsTest, DownloadOf404EndsWithCancelAndLeavesTheErrorPage) {
+TEST_F(OnlineDialogsTest, DownloadOf404EndsWithCancelAndLeavesNoFile) {
   LocalHttpServer server;
   server.Answer(404, "<html>fehlt</html>");
   const std::string target = foundation::GetTmpFilePath("missing.bin");
@@ -102,7 +102,7 @@ TEST_F(OnlineDialogsTest, DownloadOf404EndsWithCancelAndLeavesTheErrorPage) {
   dialog.m_strTarget = target;
   dialog.m_strInfoText = "Download Taldor";
   EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
-  EXPECT_EQ(ReadFile(target), "<html>fehlt</html>");
+  EXPECT_FALSE(std::filesystem::exists(target)) << "an error page is not kept as the download";
   EXPECT_EQ(line, "Download Taldor");
 }
 
@@ -134,6 +134,8 @@ TEST_F(OnlineDialogsTest, CheckNowIgnoresTheCheckBoxAndRunsTheManualCheck) {
   server.Answer(200, "version=920");
   foundation::CUniStammdaten settings;
   settings.PutGlobal("AutoUpdateService", "");
+  // The program runs with the setting's value; the box is compared with it.
+  GetAppInfo().autoUpdateAllowed = 1;
   ScriptedAnswers answers;
   answers.AnswerDialog(kUpdateDialog, [](CNewDialog& dialog) {
     ScriptedAnswers::ClickButton(dialog, kIdAutoUpdateCheck);
@@ -358,7 +360,7 @@ TEST(DownloadDialog, ClosingDuringATransferCancelsTheWorker) {
     while (!server.Accepted() && timer.elapsed() < 10000) QThread::msleep(10);
     EXPECT_TRUE(dialog.IsRunning());
   }  // the dialog goes while its worker waits for data
-  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(target)) << "the cancelled download leaves no file";
 }
 
 }  // namespace

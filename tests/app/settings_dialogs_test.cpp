@@ -230,7 +230,8 @@ TEST(BookSettingsRules, SafetyCopyNameIsUnique) {
 
 TEST_F(SettingsDialogsTest, ProfitLossHeadingsAndAccounts) {
   MakeBook("guv.tdr");
-  EXPECT_EQ(HeadingFromEntry(1, "betriebsausgaben"), "");
+  EXPECT_EQ(HeadingFromEntry(1, "Betriebsausgaben"), "");
+  EXPECT_EQ(HeadingFromEntry(1, "betriebsausgaben"), "betriebsausgaben") << "case is kept";
   EXPECT_EQ(HeadingFromEntry(1, "Kosten"), "Kosten");
   ProfitLossOptions options = ReadProfitLossOptions();
   EXPECT_EQ(options.vatIncluded, 1);
@@ -240,11 +241,12 @@ TEST_F(SettingsDialogsTest, ProfitLossHeadingsAndAccounts) {
   WriteProfitLossOptions(options);
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptPnlAccounts), "1000,1200,4400");
   EXPECT_EQ(GetProfitLossHeading(2), "Ergebnis");
-  // Only the case differs: not stored again; unchecked accounts: list emptied.
+  // Regression: a change of case alone was not stored. Unchecked accounts:
+  // list emptied.
   options.headings[2] = "ERGEBNIS";
   options.accountsChosen = 0;
   WriteProfitLossOptions(options);
-  EXPECT_EQ(GetProfitLossHeading(2), "Ergebnis");
+  EXPECT_EQ(GetProfitLossHeading(2), "ERGEBNIS");
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptPnlAccounts, "?"), "");
 
   ui::ScriptedAnswers answers;
@@ -256,7 +258,7 @@ TEST_F(SettingsDialogsTest, ProfitLossHeadingsAndAccounts) {
   });
   answers.AnswerDialog(kHeadingsDialog, [](ui::CNewDialog& dialog) {
     EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdFirstHeading)), "Betriebseinnahmen");
-    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdFirstHeading + 2)), "Ergebnis");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdFirstHeading + 2)), "ERGEBNIS");
     ui::ScriptedAnswers::TypeText(dialog, kIdFirstHeading + 1, "betriebsausgaben");
     ui::ScriptedAnswers::TypeText(dialog, kIdFirstHeading + 3, "Private Einnahmen");
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
@@ -264,7 +266,7 @@ TEST_F(SettingsDialogsTest, ProfitLossHeadingsAndAccounts) {
   });
   COptionGuVDlg dialog;
   ASSERT_EQ(dialog.DoModal(), ui::kIdOk);
-  EXPECT_EQ(GetProfitLossHeading(1), "");
+  EXPECT_EQ(GetProfitLossHeading(1), "betriebsausgaben") << "a change of case is stored";
   EXPECT_EQ(GetProfitLossHeading(3), "Private Einnahmen");
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptPnlVat, -1), 0);
   ExpectNoProblems(answers);

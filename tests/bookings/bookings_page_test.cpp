@@ -4,7 +4,10 @@
 // the column settings, printing and the CSV export.
 #include "bookings/bookings_page.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -70,6 +73,54 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
   bool landscape = false;
   std::vector<std::string> texts;
   std::vector<std::string> titles;
+};
+
+// Another process that holds a write lock over the whole book file until
+// it is destroyed.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const std::string& path) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls in the child; it keeps only its own
+      // pipe ends, so the parent's close ends its wait.
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+      char byte = 0;
+      if (::write(ready[1], &ok, 1) == 1) {
+        while (::read(release[0], &byte, 1) < 0) {
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 0;
+    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
+    ::close(ready[0]);
+  }
+  ~ForeignLock() { Release(); }
+  void Release() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool Locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
 };
 
 class BookingsPageTest : public data::test::BookingBookTest {
@@ -296,6 +347,50 @@ TEST_F(BookingsPageTest, EditRewritesTheRowAndTheTotals) {
   EXPECT_EQ(Load(id).m_amount, -800);
   EXPECT_EQ(Cell(RowOf(id), kColExpense), "8,00");
   EXPECT_EQ(Total(kColBalance), "<b><red>-8,00");
+}
+
+// Regression: a store write refused because another process held the book
+// was ignored, so the page showed an edit or a new booking that was never
+// stored, and the user was not told.
+TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomRow) {
+  const int32_t id = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  std::unique_ptr<ForeignLock> foreign;
+  const std::string book = data::GetBookStore().GetFileName();
+  // The other process takes the book while the dialog is open.
+  int runs = 0;
+  dialogs_.booking = [&](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    foreign = std::make_unique<ForeignLock>(book);
+    values.amount = 800;
+    values.date = foundation::CDate(10, 1, 2024);
+    values.bookingAccount = kOffice;
+    return true;
+  };
+  data::SetEntryDirectionFlag(1);
+  Select({RowOf(id)});
+  ui_.messages.clear();
+  page_->OnCommand(kCmdEditBookings);
+  ASSERT_TRUE(foreign && foreign->Locked());
+  foreign->Release();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos);
+  EXPECT_NE(ui_.messages[0].first.find("gesperrt"), std::string::npos) << "says why";
+  EXPECT_EQ(Cell(RowOf(id), kColExpense), "5,00") << "the row keeps what is stored";
+  EXPECT_EQ(Load(id).m_amount, -500);
+
+  const int rows = List().GetItemCount();
+  runs = 0;
+  ui_.messages.clear();
+  page_->OnCommand(kCmdNewBooking);
+  ASSERT_TRUE(foreign->Locked());
+  foreign->Release();
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(List().GetItemCount(), rows) << "no row for a booking that was not stored";
+  int stored = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) ++stored;
+  EXPECT_EQ(stored, 1);
 }
 
 TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {

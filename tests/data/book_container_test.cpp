@@ -7,10 +7,12 @@
 #include <zip.h>
 
 #include "data/account.h"
+#include "data/book_backup.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/paths.h"
 #include "platform/zip_archive.h"
 #include "tests/data/book_test_support.h"
 
@@ -70,6 +72,45 @@ TEST_F(BookContainerTest, PacksTheBookAndItsPdfDocumentsOnly) {
   const std::string target = Home() + "firma.tdrx";
   ASSERT_TRUE(PackBookFile(book_, target));
   EXPECT_EQ(EntryNames(target), (std::vector<std::string>{"a.pdf", "b.PDF", "firma.tdr"}));
+}
+
+// Regression: books, containers, unpacked documents and backups took the
+// umask's permissions, so with umask 0 every user could read them.
+TEST(PrivateFiles, BooksContainersBackupsAndDocumentsArePrivateWhateverTheUmask) {
+  MessageRecorder ui;
+  ScriptedBookDialogs dialogs;
+  const mode_t saved = ::umask(0);
+  const std::string book = Home() + "privat/firma.tdr";
+  ASSERT_TRUE(platform::EnsureFolder(Home() + "privat"));
+  ASSERT_TRUE(CreateNewBookFile(book, 1, 1, "", 1900));
+  WriteText(book + ".files/r1.pdf", "1");
+  const std::string container = Home() + "privat/firma.tdrx";
+  ASSERT_TRUE(PackBookFile(book, container));
+  ASSERT_TRUE(platform::EnsureFolder(Home() + "privat/neu"));
+  const std::string unpacked = Home() + "privat/neu/kunde.tdr";
+  dialogs.containerTargets = {unpacked};
+  ASSERT_EQ(UnpackBookFile(container), unpacked);
+  foundation::CStammdaten settings;
+  settings.PutLocal("backup", Home() + "privat/sicherung");
+  settings.PutLocal("AutoBackup", "1");
+  ASSERT_TRUE(platform::EnsureFolder(Home() + "privat/sicherung"));
+  std::string path = book;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  SetBookChanged();
+  ASSERT_TRUE(BackupBookOnExit());
+  ::umask(saved);
+
+  const auto mode = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  for (const std::string& file : {book, container, unpacked, unpacked + ".files/r1.pdf",
+                                  Home() + "privat/sicherung/firma.tdrx"}) {
+    EXPECT_EQ(mode(file), 0600) << file;
+  }
+  for (const std::string& folder : {Home() + "privat/sicherung", unpacked + ".files"}) {
+    EXPECT_EQ(mode(folder), 0700) << folder;
+  }
 }
 
 TEST_F(BookContainerTest, PacksABookWithoutDocumentFolder) {

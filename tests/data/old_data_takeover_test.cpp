@@ -96,7 +96,10 @@ class OldDataTakeover : public test::BookStoreTest {
     context.textTransactionsDone = "188";
     context.textAccountsDone = "186";
     context.textBookingsDone = "187";
+    OldDataTakeoverResult result;
+    context.result = &result;
     ConvertOldDataWorker(context);
+    if (!WriteOldDataTakeover(result, sink_)) flags_.failed = 1;
   }
 
   static std::vector<CKonto> StoredAccounts() {
@@ -418,6 +421,35 @@ TEST_F(OldDataTakeover, ARecordThatCannotBeStoredEndsTheTakeoverAsFailed) {
   EXPECT_EQ(flags_.failed.load(), 1);
   EXPECT_EQ(view_.finished, 1);
   EXPECT_TRUE(StoredAccounts().empty());
+}
+
+TEST_F(OldDataTakeover, TheWorkerOnlyConvertsAndWritesNothing) {
+  // Regression: the worker thread wrote the book store and the settings
+  // while the user-interface thread could read them.
+  Read({"OPTION=1;-1;WAEHRUNG;CHF", "BANKKONTO=1;-1;Giro;0", "UMSATZ=1;-1;;1;1.1.2010;1;0",
+        "KONTO=1;-1;Kasse;1000", "BUCHUNG=1;-1;a;1.1.2010;1000;0;0;0;0;1"});
+  OldDataTakeoverContext context;
+  context.tables = &set_;
+  context.sink = &sink_;
+  context.view = &view_;
+  context.flags = &flags_;
+  context.currency = "EUR";
+  OldDataTakeoverResult result;
+  context.result = &result;
+  ConvertOldDataWorker(context);
+  EXPECT_TRUE(StoredAccounts().empty());
+  EXPECT_TRUE(StoredBookings().empty());
+  EXPECT_TRUE(sink_.accounts.empty());
+  EXPECT_TRUE(sink_.transactions.empty());
+  EXPECT_NE(GetOptionCache().GetString(kOptCurrency, ""), "CHF");
+  ASSERT_EQ(result.transactions.size(), 1u);
+  EXPECT_EQ(result.transactions[0].second.currency, "CHF") << "the old currency still applies";
+
+  ASSERT_TRUE(WriteOldDataTakeover(result, sink_));
+  EXPECT_EQ(StoredAccounts().size(), 1u);
+  ASSERT_EQ(StoredBookings().size(), 1u);
+  EXPECT_EQ(GetOptionCache().GetString(kOptCurrency, ""), "CHF");
+  ASSERT_EQ(sink_.transactions.size(), 1u);
 }
 
 class OldDataTakeoverDialog : public OldDataTakeover {

@@ -411,6 +411,18 @@ TEST(CBufferedFileWriter, FailedFlushDropsTheBytesAndSaysSo) {
   EXPECT_EQ(writer.GetCapacity(), 0u);
 }
 
+// Regression: a write that had to flush first ignored the failed flush and
+// reported success, though the waiting bytes were lost.
+TEST(CBufferedFileWriter, AWriteWhoseFlushFailsFails) {
+  RecordingSink sink;
+  CBufferedFileWriter writer(&sink);
+  const std::string first(200000, 'a');
+  ASSERT_TRUE(writer.Write(first.data(), first.size()));
+  sink.fail = true;
+  const std::string second(200000, 'b');
+  EXPECT_FALSE(writer.Write(second.data(), second.size()));
+}
+
 TEST(CBufferedFileWriter, WritesThroughAFileDescriptor) {
   const std::string path = PathInHome("buffered.bin");
   std::FILE* f = std::fopen(path.c_str(), "wb");

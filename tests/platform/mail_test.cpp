@@ -79,6 +79,20 @@ TEST_F(MailTest, ArgumentTable) {
   EXPECT_EQ(args[2].size(), 510u) << "umlaut subject";
 }
 
+// Regression: a path with ";" in its file name was cut into two attachments.
+TEST_F(MailTest, AnExistingPathWithASemicolonStaysWhole) {
+  const std::string folder = Home() + "mail;semi/";
+  ::mkdir(folder.c_str(), 0700);
+  const std::string odd = folder + "Rechnung;2026.pdf";
+  std::ofstream(odd) << "pdf";
+  const std::string plain = Home() + "plain.pdf";
+  std::ofstream(plain) << "pdf";
+  EXPECT_EQ(BuildMailArguments("", "", "", odd + ";" + plain),
+            (std::vector<std::string>{"--utf8", "--attach", odd, "--attach", plain}));
+  EXPECT_EQ(BuildMailArguments("", "", "", plain + ";" + odd),
+            (std::vector<std::string>{"--utf8", "--attach", plain, "--attach", odd}));
+}
+
 TEST_F(MailTest, FailuresGiveErrorCodes) {
   const std::string out = Home() + "mail-fail.bin";
   struct Case {

@@ -32,5 +32,39 @@ TEST(Scanner, InstalledBackendReplacesSane) {
   EXPECT_NE(dynamic_cast<SaneScannerBackend*>(&ScannerBackend()), nullptr);
 }
 
+// Regression: the driver's frame sizes were trusted, so a row wider than the
+// announced bytes per line (or a buffer with too few rows) was read past its
+// end.
+TEST(Scanner, FrameSizesAreCheckedAgainstTheBuffer) {
+  struct Case {
+    const char* name;
+    ScanFrameLayout layout;
+    size_t rawBytes;
+    int lines;
+    bool ok;
+  } cases[] = {
+      {"grey 8 bit fits", {1, 8, 4, 4}, 8, 2, true},
+      {"rgb 16 bit fits", {3, 16, 2, 12}, 24, 2, true},
+      {"lineart fits in one byte", {1, 1, 8, 1}, 2, 2, true},
+      {"rgb row wider than the line", {3, 8, 4, 4}, 8, 2, false},
+      {"16 bit row wider than the line", {1, 16, 4, 4}, 8, 2, false},
+      {"fewer rows than lines", {1, 8, 4, 4}, 7, 2, false},
+      {"unknown depth", {1, 4, 4, 4}, 8, 2, false},
+      {"no width", {1, 8, 0, 4}, 8, 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> raw(c.rawBytes, 0x80);
+    ScannedPage page;
+    EXPECT_EQ(ConvertScanFrame(c.layout, raw, c.lines, page), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(page.pixels.size(),
+                static_cast<size_t>(c.layout.pixelsPerLine) * c.layout.channels * c.lines)
+          << c.name;
+    } else {
+      EXPECT_TRUE(page.pixels.empty()) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 // mail program that records its arguments instead of sending anything.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,10 +50,26 @@ TEST_F(MailCommandsTest, PrintPageMailsTheShownDocumentAsPdf) {
   EXPECT_TRUE(cmd.m_bEnabled);
   ASSERT_TRUE(page.OnCommand(kCmdPdfMail));
 
-  const std::string target = foundation::GetTmpFilePath("dokument.pdf");
+  // Each mail's PDF lies in a tmp folder of its own, under its own name, so
+  // a second mail never overwrites the attachment of the first.
+  const std::vector<std::string> first = ReadMailArguments(out);
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first[2], "dokument.pdf");
+  const std::string target = first[4];
+  EXPECT_EQ(target.rfind(foundation::GetTmpFilePath("mail-"), 0), 0u) << target;
+  EXPECT_EQ(std::filesystem::path(target).filename(), "dokument.pdf");
   EXPECT_TRUE(std::filesystem::exists(target));
-  EXPECT_EQ(ReadMailArguments(out),
-            (std::vector<std::string>{"--utf8", "--subject", "dokument.pdf", "--attach", target}));
+  ASSERT_TRUE(page.OnCommand(kCmdPdfMail));
+  const std::string second = ReadMailArguments(out)[4];
+  EXPECT_NE(second, target);
+  EXPECT_TRUE(std::filesystem::exists(target)) << "the first attachment stays for its mail";
+
+  // Folders of mails handed off long ago are removed with the next mail.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(std::filesystem::path(target).parent_path(), old);
+  ASSERT_TRUE(page.OnCommand(kCmdPdfMail));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(std::filesystem::exists(second));
 }
 
 TEST_F(MailCommandsTest, PreviewSendsTheShownFile) {

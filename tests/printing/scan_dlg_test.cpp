@@ -1,5 +1,6 @@
 // The scan dialog with a stand-in scanner that delivers made-up pages.
 #include "printing/scan_dlg.h"
+#include "foundation/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,24 @@ TEST_F(ScanDlgTest, FlatbedPagesAfterYesYesNoGiveAThreePagePdf) {
   answers.AnswerMessage(ui::kIdYes, "Weitere Seite scannen?");
   answers.AnswerMessage(ui::kIdYes, "Weitere Seite scannen?");
   answers.AnswerMessage(ui::kIdNo, "Weitere Seite scannen?");
-  CUniScanDlg dialog(pdf);
-  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
-  EXPECT_TRUE(answers.Problems().empty()) << answers.Problems().front();
-  EXPECT_EQ(scanner.passes, 3);
-  EXPECT_EQ(PdfPages(pdf), 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(std::filesystem::exists(ScanPageFilePath(dialog.m_strFolder, i))) << i;
+  std::string folder;
+  {
+    CUniScanDlg dialog(pdf);
+    EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+    EXPECT_TRUE(answers.Problems().empty()) << answers.Problems().front();
+    EXPECT_EQ(scanner.passes, 3);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(std::filesystem::exists(ScanPageFilePath(dialog.m_strFolder, i))) << i;
+    }
+    folder = dialog.m_strFolder;
+    // The pages lie in a folder of this dialog's own below the tmp folder.
+    EXPECT_NE(folder, foundation::GetTmpFilePath(""));
+    EXPECT_EQ(folder.rfind(foundation::GetTmpFilePath("scan-"), 0), 0u) << folder;
   }
+  // Regression: the page images stayed in the tmp folder after use.
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 TEST_F(ScanDlgTest, FeederPassAsksNothing) {

@@ -548,8 +548,8 @@ void CNewListCtrl2::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   QWidget* target = m_pCommandTarget ? m_pCommandTarget : parentWidget();
-  ui::TrackMetroMenuResource(m_nContextMenuId, target, event->globalPos().x(),
-                             event->globalPos().y());
+  ui::TrackListMenuResource(m_nContextMenuId, target, event->globalPos().x(),
+                            event->globalPos().y());
 }
 
 void CNewListCtrl2::scrollContentsBy(int dx, int dy) {

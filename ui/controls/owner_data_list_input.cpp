@@ -202,7 +202,7 @@ void CNewListCtrl6::ShowContextMenu(const QPoint& globalPos) {
     return;
   }
   QWidget* owner = m_pCommandTarget ? m_pCommandTarget : parentWidget();
-  TrackMetroMenuResource(m_nMenuId, owner, globalPos.x(), globalPos.y());
+  TrackListMenuResource(m_nMenuId, owner, globalPos.x(), globalPos.y());
 }
 
 }  // namespace ui

@@ -391,11 +391,13 @@ void AppendMenuItems(CMetroMenu& menu, QMenu& into,
 
 namespace {
 
-bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight, int fontSize) {
+bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight, int fontSize,
+                   bool withImages = true) {
   const foundation::MenuTemplate* resource = foundation::FindMenuTemplate(menuId);
   if (!resource || resource->items.empty() || !resource->items[0].popup) return false;
   CMetroMenu menu(owner);
   menu.SetFontSize(fontSize);
+  if (!withImages) menu.m_nImageSetId = 0;
   AppendMenuItems(menu, menu, resource->items[0].children);
   UpdateCmdUI(menu, CommandUpdaterOf(owner));
   QAction* chosen = Track(menu, pos, alignRight);
@@ -407,6 +409,10 @@ bool TrackResource(unsigned menuId, QWidget* owner, QPoint pos, bool alignRight,
 
 bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
   return TrackResource(menuId, owner, QPoint(x, y), false, 100);
+}
+
+bool TrackListMenuResource(unsigned menuId, QWidget* owner, int x, int y) {
+  return TrackResource(menuId, owner, QPoint(x, y), false, 90, false);
 }
 
 void InstallMetroLinkMenus() {

@@ -93,6 +93,11 @@ class CPopupMenuBuilder {
 // posted to `owner`. False when the menu resource does not exist.
 bool TrackMetroMenuResource(unsigned menuId, QWidget* owner, int x, int y);
 
+// The context menu of a list: submenu 0 of menu resource `menuId` at (x, y)
+// with the 9-point font, 16 x 16 image cells and no images; the chosen
+// command is posted to `owner`. False when the menu resource does not exist.
+bool TrackListMenuResource(unsigned menuId, QWidget* owner, int x, int y);
+
 // Makes the link menus of the rich-text labels flat menus of this kind
 // (9-point font), tracked until a choice is made.
 void InstallMetroLinkMenus();

@@ -12,6 +12,7 @@
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
+#include "ui/framework/modal_answerer.h"
 #include "ui/framework/popup_choice.h"
 #include "ui/framework/popup_menu_items.h"
 #include "ui/framework/qt_user_interface.h"
@@ -156,6 +157,36 @@ TEST_F(PopupMenuTest, MenuResourceGoesToTheOwner) {
   ScriptedAnswers::RunPostedCommands();
   EXPECT_EQ(owner.commands, std::vector<unsigned>{53286});
   EXPECT_FALSE(TrackMetroMenuResource(65002, &owner, 0, 0));
+}
+
+// Notes the look of the menu being tracked and dismisses it.
+class MenuLookAnswerer : public IModalAnswerer {
+ public:
+  MenuLookAnswerer() { SetModalAnswerer(this); }
+  ~MenuLookAnswerer() override { SetModalAnswerer(nullptr); }
+  bool AnswerDialog(CNewDialog&, int&) override { return false; }
+  bool AnswerMenu(const std::vector<MenuEntryShown>&, int& chosen) override {
+    if (const CMetroMenu* menu = GetTrackedMetroMenu()) {
+      fontSize = menu->m_nFontSize;
+      imageSize = menu->m_nImageWidth;
+      imageSet = menu->m_nImageSetId;
+    }
+    chosen = -1;
+    return true;
+  }
+  int fontSize = 0;
+  int imageSize = 0;
+  unsigned imageSet = 1;
+};
+
+TEST_F(PopupMenuTest, ListContextMenusUseTheNinePointFontWithoutImages) {
+  CommandRecorder owner;
+  MenuLookAnswerer look;
+  EXPECT_TRUE(TrackListMenuResource(24640, &owner, 0, 0));
+  EXPECT_EQ(look.fontSize, 90);
+  EXPECT_EQ(look.imageSize, 16);
+  EXPECT_EQ(look.imageSet, 0u);
+  EXPECT_FALSE(TrackListMenuResource(65002, &owner, 0, 0));
 }
 
 // An owner that also answers command states: it disables what it lists.

@@ -1,0 +1,52 @@
+#pragma once
+// Telling the user that a write to the record store did not happen. Every
+// caller of a store write checks its result; a failure is shown with a text
+// that says why (another program holds the book, the record was changed
+// meanwhile, ...), so no page ever shows an edit that was never stored.
+
+#include "data/record_store.h"
+
+namespace data {
+
+// String-table ids of the messages, by the store's last error.
+inline constexpr unsigned kStoreWriteLockedMessage = 29970;
+inline constexpr unsigned kStoreWriteConflictMessage = 29971;
+inline constexpr unsigned kStoreWriteTooLargeMessage = 29972;
+inline constexpr unsigned kStoreWriteFailedMessage = 29973;
+
+// The message id for the last error of `store`; 0 when the store has shown
+// its own message already (a file error).
+unsigned StoreWriteMessageId(const CVarBase& store);
+
+// Shows why the last write of `store` failed (nothing more for a file
+// error, whose message the store showed itself).
+void ShowStoreWriteFailure(const CVarBase& store);
+
+// Returns `written`; when false, shows the failure of `store` first. For
+// one write whose failure ends the user's operation.
+bool CheckStoreWrite(bool written, const CVarBase& store = GetBookStore());
+
+// Counts the failed writes of a loop and shows the first failure once when
+// the loop is done (at Show() or destruction), so a hundred failed rows give
+// one message.
+class StoreWriteFailures {
+ public:
+  explicit StoreWriteFailures(const CVarBase& store = GetBookStore()) : store_(store) {}
+  ~StoreWriteFailures() { Show(); }
+  StoreWriteFailures(const StoreWriteFailures&) = delete;
+  StoreWriteFailures& operator=(const StoreWriteFailures&) = delete;
+
+  // Returns `written`; notes the first failure's message.
+  bool Check(bool written);
+  int Count() const { return count_; }
+  // Shows the noted failure (once).
+  void Show();
+
+ private:
+  const CVarBase& store_;
+  int count_ = 0;
+  unsigned messageId_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace data
