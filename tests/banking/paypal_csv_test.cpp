@@ -61,7 +61,7 @@ TEST_F(PaypalImport, RowsOfAnExportInEitherEncoding) {
                                    "\xEF\xBB\xBF" + std::string(kExport)}) {
     for (CBankingItem item : Stored()) {
       item.SetInUse(false);
-      data::GetBookStore().UpdateRecord(item);
+      EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
     }
     const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("paypal.csv", bytes));
     ASSERT_EQ(result.status, kImportDone) << bytes.size();

@@ -175,7 +175,7 @@ TEST_F(FileImport, Mt940OfOtherEncodings) {
     SCOPED_TRACE(bytes.size());
     for (CBankingItem item : Stored()) {
       item.SetInUse(false);
-      data::GetBookStore().UpdateRecord(item);
+      EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
     }
     ASSERT_EQ(ImportMt940File(account_, WriteFile("k.sta", bytes)).imported, 2);
     EXPECT_EQ(Stored()[0].m_purpose, "Strom März\r\nAbschlag");

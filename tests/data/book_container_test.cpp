@@ -77,7 +77,7 @@ TEST_F(BookContainerTest, PacksTheBookAndItsPdfDocumentsOnly) {
 // Regression: books, containers, unpacked documents and backups took the
 // umask's permissions, so with umask 0 every user could read them.
 TEST(PrivateFiles, BooksContainersBackupsAndDocumentsArePrivateWhateverTheUmask) {
-  MessageRecorder ui;
+  FakeUserInterface ui;
   ScriptedBookDialogs dialogs;
   const mode_t saved = ::umask(0);
   const std::string book = Home() + "privat/firma.tdr";
@@ -99,6 +99,7 @@ TEST(PrivateFiles, BooksContainersBackupsAndDocumentsArePrivateWhateverTheUmask)
   SetBookChanged();
   ASSERT_TRUE(BackupBookOnExit());
   ::umask(saved);
+  ForgetOpenBook();
 
   const auto mode = [](const std::string& p) {
     struct stat st {};

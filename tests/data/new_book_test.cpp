@@ -169,7 +169,7 @@ TEST_F(NewBookTest, CopyFromABookWithoutCashSettingUses1000) {
   while (item.ReadNext()) {
     if (item.GetKey() == kOptCashAccount) {
       item.SetInUse(false);
-      GetBookStore().UpdateRecord(item);
+      EXPECT_TRUE(GetBookStore().UpdateRecord(item));
     }
   }
   const std::string copy = Home() + "copy.tdr";

@@ -351,7 +351,7 @@ TEST_F(BankingPagesTest, RemovingOnTheNewTabKeepsTheRecordsAsBooked) {
     if (ItemExists(id)) {
       CBankingItem item = LoadItem(id);
       item.SetInUse(false);
-      data::GetBookStore().UpdateRecord(item);
+      EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
     }
   }
 }

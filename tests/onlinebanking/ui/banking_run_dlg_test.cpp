@@ -134,7 +134,7 @@ TEST_F(BankingRunDialogTest, PaypalAndStripeAccountsStoreTheirTransactionsOnce) 
     for (int round = 0; round < 2; ++round) {
       ui::ScriptedAnswers answers;
       EXPECT_TRUE(Fetch(account, answers));
-      data::GetBookStore().UpdateRecord(account);
+      EXPECT_TRUE(data::GetBookStore().UpdateRecord(account));
       EXPECT_EQ(StoredCount(account.GetRecordId()), c.count) << "round " << round;
       EXPECT_NE(lastHeading_.find("Umsätze werden abgerufen"), std::string::npos);
     }

@@ -265,6 +265,10 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
     answers.AnswerDialog(kTanDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
     EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr));
     EXPECT_FALSE(runStillWorking_);
+    // The cancel can come before the bank asks for a TAN; then only the TAN
+    // answer stays unused, and nothing else may have gone against the script.
+    for (const std::string& problem : answers.TakeProblems())
+      EXPECT_NE(problem.find("answer 2 was never asked for"), std::string::npos) << problem;
   }
   EXPECT_EQ(StoredItems(), 0);
   EXPECT_EQ(account_.m_balances.GetCount(), 0);
