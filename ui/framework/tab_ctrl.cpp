@@ -177,6 +177,9 @@ void CMyTabCtrl::PaintOutlined(QPainter& painter, const QFont& normal, const QFo
         painter.drawLine(r.left, r.bottom - 3, r.left, r.top + 1);
       }
     }
+    // A tab of its own colour takes the text colour that reads on it: white
+    // on the dark report tabs, dark on the light ones.
+    if (m_aTabColor[i] != 0) textColor = FlatTabTextOn(m_aTabColor[i]);
     painter.setFont(selected ? bold : normal);
     painter.setPen(ToQColor(textColor));
     const QRect text(r.left + margin / 2, r.top, r.Width() - margin / 2, r.Height() - raise);

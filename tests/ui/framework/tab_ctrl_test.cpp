@@ -159,6 +159,33 @@ TEST_F(BarsTest, FlatRightAlignedTabsPaint) {
   EXPECT_EQ(tabs->m_nHot, 2);
 }
 
+// The report tabs are dark red, green, grey, blue and purple: their captions
+// must be light to be read, a light tab keeps a dark caption.
+TEST_F(BarsTest, ColouredTabsDrawTheirCaptionInAColourThatReadsOnThem) {
+  BarsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  auto* tabs = dynamic_cast<CMyTabCtrl*>(dialog.GetDlgItem(kIdTabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->m_bFlat = 0;
+  tabs->m_crGradient = 0;
+  tabs->m_aTabColor[0] = 0x1E1E8C;  // dark red (BGR)
+  tabs->m_aTabColor[1] = 0x96F0F0;  // light yellow
+  tabs->m_nSelected = 2;
+  tabs->m_bLayoutNeeded = 1;
+  const QImage image = tabs->grab().toImage();
+  const auto count = [&image](const BarRect& r, auto test) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (test(image.pixelColor(x, y))) ++n;
+    return n;
+  };
+  const auto light = [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+  const auto dark = [](const QColor& c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+  EXPECT_GT(count(tabs->TabRect(0), light), 5);
+  EXPECT_GT(count(tabs->TabRect(1), dark), 5);
+}
+
 TEST_F(BarsTest, ButtonBarPostsCommandsOfEnabledButtons) {
   BarsDialog dialog;
   ASSERT_TRUE(dialog.Create());
