@@ -74,6 +74,8 @@ class PaypalDouble {
   std::string ack = "Success";
   // Milliseconds every answer waits before it is sent.
   std::atomic<int> delayMs{0};
+  // Requests that reached the double, counted before the delay.
+  std::atomic<int> arrived{0};
 
   struct Seen {
     std::string target;
@@ -86,6 +88,7 @@ class PaypalDouble {
 
  private:
   taldor::test::TestHttpResponse Answer(const taldor::test::TestHttpRequest& request) {
+    ++arrived;
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
     std::lock_guard lock(mutex_);
     const std::map<std::string, std::string> form = ParseForm(request.body);

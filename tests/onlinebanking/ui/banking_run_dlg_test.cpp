@@ -149,7 +149,15 @@ TEST_F(BankingRunDialogTest, CancelDuringTheNetworkPartStoresNothing) {
   CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
   const foundation::CDate before = account.m_fetchDate;
   ui::ScriptedAnswers answers;
-  EXPECT_FALSE(Fetch(account, answers, [](CUniBankingRunDlg& dialog) {
+  EXPECT_FALSE(Fetch(account, answers, [this](CUniBankingRunDlg& dialog) {
+    // Cancel only once the worker waits on the bank's answer: a cancel seen
+    // before the first request ends the run at once, which is not the case
+    // this test is about.
+    QElapsedTimer timer;
+    timer.start();
+    while (paypal_.arrived == 0 && timer.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(paypal_.arrived, 0) << "the run never reached the bank";
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
     EXPECT_TRUE(dialog.IsRunning());
     EXPECT_FALSE(dialog.GetDlgItem(ui::kIdCancel)->isEnabled());
