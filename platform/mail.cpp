@@ -68,8 +68,8 @@ std::vector<std::string> BuildMailArguments(const std::string& address, const st
     pieces.push_back(attachments.substr(start, end - start));
     start = end + 1;
   }
-  // A ";" inside a file name is not a separator: from each piece on, the
-  // longest run of pieces that names an existing file is one path.
+  // A ";" inside a file name is not a separator: from each segment on, the
+  // longest run of segments that names an existing file is one path.
   int attached = 0;
   for (size_t i = 0; i < pieces.size() && attached < kMaxMailAttachments;) {
     size_t last = i;
