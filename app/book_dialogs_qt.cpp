@@ -65,6 +65,7 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
     choice.usesVat = dialog.m_nWithVat;
     choice.sourcePath = dialog.m_strSourcePath;
     choice.standardVatRate = dialog.m_nStandardRate;
+    choice.reducedVatRate = dialog.m_nReducedRate;
     choice.lockMode = dialog.m_nLockMode;
     choice.dailyCashLock = dialog.m_nDailyLock != 0;
     choice.logo = dialog.m_strLogo;

@@ -27,6 +27,7 @@ struct NewBookChoice {
   int usesVat = 1;
   std::string sourcePath;  // chart type 7
   int standardVatRate = -1;
+  int reducedVatRate = -1;
   int lockMode = 0;            // setting 26 when above 0
   bool dailyCashLock = false;  // setting 46 = today
   std::string logo;            // Base64; setting 49 when not empty

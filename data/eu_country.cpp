@@ -47,6 +47,19 @@ void EuLand::Serialize(CRecordArchive& ar) {
   ar.SerializeInt(m_reducedRate);
 }
 
+int EuCountryOfRegion(int countryIndex) {
+  // Regional country index → list index (texts 4400 + index).
+  static constexpr struct {
+    int region;
+    int eu;
+  } kMap[] = {{0, 3},   {1, 2},  {2, 0},  {3, 15},  {9, 8},   {17, 26}, {19, 6}, {20, 13},
+              {22, 16}, {24, 7}, {25, 9}, {27, 17}, {28, 5},  {29, 23}, {30, 20}};
+  for (const auto& entry : kMap) {
+    if (entry.region == countryIndex) return entry.eu;
+  }
+  return -1;
+}
+
 int32_t BuiltInNormalRate(int index) {
   return index >= 0 && index < kEuCountryCount ? kRates[index].normal : 0;
 }

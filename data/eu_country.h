@@ -60,6 +60,11 @@ EuLandArray& GetEuLandArray();
 // translated text 437 "Kein EU-Land" for any other index.
 std::string FormatEuCountryName(int index);
 
+// The list index of the EU country of the regional settings' country
+// (`countryIndex`, the numbering of foundation/regional_defaults.cpp); -1
+// for a country outside the list.
+int EuCountryOfRegion(int countryIndex);
+
 // Built-in normal and reduced rate of country `index` (0 for others).
 int32_t BuiltInNormalRate(int index);
 int32_t BuiltInReducedRate(int index);

@@ -8,6 +8,7 @@
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
 #include "data/default_charts.h"
+#include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_blob.h"
@@ -54,11 +55,13 @@ bool IsExistingNonEmptyFile(const std::string& path) {
 }  // namespace
 
 bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
-                       const std::string& sourcePath, int32_t standardVatRate) {
+                       const std::string& sourcePath, int32_t standardVatRate,
+                       int32_t reducedVatRate) {
   foundation::CRegionalSettings regional;
   regional.ReadFromLocale();
   if (chartType < 0) chartType = ChartTypeForCountry(regional.countryIndex, regional.languageIndex);
   if (standardVatRate < 0) standardVatRate = regional.standardVatRate;
+  if (reducedVatRate < 0) reducedVatRate = regional.reducedVatRate;
 
   const std::string target = platform::ToSlashes(path);
   if (target.empty() || IsExistingNonEmptyFile(target)) return false;
@@ -91,6 +94,17 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
       if (!LoadRecordBlobAt(blobs, static_cast<int>(i), account)) continue;
       if (!CheckStoreWrite(store.InsertRecord(account), store)) return false;
     }
+    // The home country's rates, as entered, are the book's rates of that
+    // country in the EU list: the reduced rate has its place there.
+    const int home = EuCountryOfRegion(regional.countryIndex);
+    if (usesVat && home >= 0 &&
+        (standardVatRate != BuiltInNormalRate(home) || reducedVatRate != BuiltInReducedRate(home))) {
+      EuLand country;
+      country.m_countryIndex = home;
+      country.m_normalRate = standardVatRate;
+      country.m_reducedRate = reducedVatRate;
+      if (!CheckStoreWrite(store.InsertRecord(country), store)) return false;
+    }
     COptionCache& options = GetOptionCache();
     options.SetInt(kOptCashAccount, cashAccount);
     options.SetInt(kOptUsesVat, usesVat);
@@ -118,7 +132,7 @@ bool CreateBookWithDialog(std::string& path) {
   NewBookChoice choice;
   if (!BookFileDialogs().RunNewBookDialog(choice)) return false;
   if (!CreateNewBookFile(choice.path, choice.chartType, choice.usesVat, choice.sourcePath,
-                         choice.standardVatRate)) {
+                         choice.standardVatRate, choice.reducedVatRate)) {
     return false;
   }
   COptionCache& options = GetOptionCache();

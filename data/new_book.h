@@ -12,10 +12,14 @@ namespace data {
 // separator (22) and the creation date (42), loads it and puts it at the top of the recent books. Type 7
 // copies the accounts of the book `sourcePath` (read without opening it); an
 // empty or unreadable source gives the chart of type 0. A VAT rate below 0
-// means the regional normal rate. False, with nothing changed, when `path`
-// names an existing non-empty file or the book cannot be created.
+// means the regional normal rate. A book with VAT whose regional country is
+// in the EU list keeps both rates as that country's rates (an EuLand record)
+// when they differ from the built-in ones; a reduced rate below 0 means the
+// regional reduced rate. False, with nothing changed, when `path` names an
+// existing non-empty file or the book cannot be created.
 bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
-                       const std::string& sourcePath, int32_t standardVatRate);
+                       const std::string& sourcePath, int32_t standardVatRate,
+                       int32_t reducedVatRate = -1);
 
 // The book whose accounts a new book takes over (chart type 7), chosen with
 // the open dialog (OpenBookFileWithDialog). A book with a password is taken

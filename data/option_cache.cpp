@@ -6,6 +6,7 @@
 #include "data/block_layout.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/folders.h"
 #include "platform/codepage.h"
 
@@ -120,6 +121,16 @@ bool COptionCache::WriteRecord(int index, const std::string& value) {
     written = store.UpdateRecord(item);
   }
   values_[i] = value;
+  return ReportWrite(written, store);
+}
+
+bool COptionCache::ReportWrite(bool written, const CVarBase& store) {
+  if (written) {
+    failureShown_ = false;
+  } else if (!failureShown_) {
+    failureShown_ = true;
+    ShowStoreWriteFailure(store);
+  }
   return written;
 }
 
@@ -137,13 +148,19 @@ bool COptionCache::SetString(int32_t key, const std::string& value) {
     Load();  // another process may have added the key
     i = Find(key);
   }
-  if (i >= 0) return WriteRecord(i, stored);
+  if (i >= 0 && recordIds_[static_cast<size_t>(i)] != 0) return WriteRecord(i, stored);
+  // A new key, or one whose first insert failed: insert it (again).
   COptionItem item(key, stored);
   const bool written = item.GetStore().InsertRecord(item);
-  recordIds_.push_back(item.GetRecordId());
-  keys_.push_back(key);
-  values_.push_back(stored);
-  return written;
+  if (i < 0) {
+    recordIds_.push_back(item.GetRecordId());
+    keys_.push_back(key);
+    values_.push_back(stored);
+  } else {
+    recordIds_[static_cast<size_t>(i)] = written ? item.GetRecordId() : 0;
+    values_[static_cast<size_t>(i)] = stored;
+  }
+  return ReportWrite(written, item.GetStore());
 }
 
 bool COptionCache::SetInt(int32_t key, int32_t value) {

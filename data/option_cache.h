@@ -42,7 +42,9 @@ class COptionCache {
   // Writes `value` under `key`: rewrites the key's record, or inserts one
   // when the key is new to the book (after reloading the cache, as another
   // process may have added it). The cache takes the value even when the book
-  // cannot be written; the result tells whether it was. A value whose record
+  // cannot be written; the result tells whether it was, and the user is told
+  // why (once for a run of failed writes: a dialog that stores twenty
+  // settings into a locked book shows one message). A value whose record
   // would be too large to store is refused: false, nothing changes. A value
   // for key 1 that is not already a password hash is hashed first.
   bool SetString(int32_t key, const std::string& value);
@@ -84,12 +86,16 @@ class COptionCache {
  private:
   int Find(int32_t key) const;
   bool WriteRecord(int index, const std::string& value);
+  // Shows the first failure of a run of failed writes; a write that
+  // succeeds ends the run.
+  bool ReportWrite(bool written, const CVarBase& store);
 
   std::vector<int32_t> recordIds_;
   std::vector<int32_t> keys_;
   std::vector<std::string> values_;
   std::string regionalCurrency_ = "EUR";
   std::string regionalSeparator_ = ",";
+  bool failureShown_ = false;
 };
 
 // The program-wide cache, created on first use.

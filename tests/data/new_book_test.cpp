@@ -11,6 +11,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/default_charts.h"
+#include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/regional_defaults.h"
@@ -33,6 +34,29 @@ const CKonto* FindNumber(const std::vector<CKonto>& accounts, int32_t number) {
   }
   return nullptr;
 }
+
+// Sets LC_ALL for the scope and restores it afterwards.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* locale) {
+    const char* old = std::getenv("LC_ALL");
+    had_ = old != nullptr;
+    if (old) saved_ = old;
+    ::setenv("LC_ALL", locale, 1);
+  }
+  ~ScopedLocale() {
+    if (had_) {
+      ::setenv("LC_ALL", saved_.c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+    GetOptionCache().SetRegionalDefaults("EUR", ",");
+  }
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
 
 class NewBookTest : public ::testing::Test {
  protected:
@@ -202,15 +226,13 @@ TEST_F(NewBookTest, NegativeTypeAndRateFollowTheRegionalSettings) {
 
 // Regression: a new book in an en_US session was forced to the "," separator.
 TEST_F(NewBookTest, NewBookTakesTheLocalesCurrencyAndSeparator) {
-  const char* old = std::getenv("LC_ALL");
-  const std::string saved = old ? old : "";
   const struct {
     const char* locale;
     const char* currency;
     const char* separator;
   } cases[] = {{"en_US.UTF-8", "USD", "."}, {"de_DE.UTF-8", "EUR", ","}};
   for (const auto& c : cases) {
-    ::setenv("LC_ALL", c.locale, 1);
+    ScopedLocale locale(c.locale);
     const std::string path = Home() + "regional-" + c.currency + ".tdr";
     ASSERT_TRUE(CreateNewBookFile(path, kChartSkr03, 1, "", 1900)) << c.locale;
     COptionCache& options = GetOptionCache();
@@ -218,12 +240,29 @@ TEST_F(NewBookTest, NewBookTakesTheLocalesCurrencyAndSeparator) {
     EXPECT_EQ(options.GetDecimalSeparator(), c.separator) << c.locale;
     EXPECT_EQ(options.GetString(kOptDecimalSeparator), c.separator) << c.locale;
   }
-  if (old) {
-    ::setenv("LC_ALL", saved.c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+}
+
+// The reduced rate entered for a new book was dropped: it is now kept as the
+// home country's rates in the EU list, where the book keeps reduced rates.
+TEST_F(NewBookTest, EnteredRatesBecomeTheHomeCountrysRates) {
+  ScopedLocale locale("de_DE.UTF-8");
+  const struct {
+    int usesVat;
+    int32_t standard;
+    int32_t reduced;
+    bool stored;
+  } cases[] = {{1, 1600, 500, true}, {1, 1900, 700, false}, {0, 1600, 500, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = Home() + "rates" + std::to_string(n++) + ".tdr";
+    ASSERT_TRUE(CreateNewBookFile(path, kChartSkr03, c.usesVat, "", c.standard, c.reduced));
+    GetEuLandArray().Load();
+    const EuItem& germany = GetEuLandArray().GetById(3);
+    EXPECT_EQ(germany.recordId != 0, c.stored) << c.standard;
+    EXPECT_EQ(germany.normalRate, c.stored ? c.standard : 1900) << c.standard;
+    EXPECT_EQ(germany.reducedRate, c.stored ? c.reduced : 700) << c.standard;
   }
-  GetOptionCache().SetRegionalDefaults("EUR", ",");
+  GetEuLandArray().RemoveAll();
 }
 
 // Regression: the Dutch locale got the French chart, Denmark the Dutch one.

@@ -1,9 +1,14 @@
 // Per-book settings: the records, the cache and its typed access.
 #include "data/option_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "data/option_item.h"
+#include "data/store_write_check.h"
+#include "foundation/text_lookup.h"
+#include "platform/file_lock.h"
 #include "tests/data/store_test_support.h"
 
 namespace data::test {
@@ -23,6 +28,24 @@ class OptionCacheTest : public BookStoreTest {
   }
   COptionCache& cache_ = GetOptionCache();
 };
+
+// A settings write into a book another program holds locked is reported
+// (once for a run of failures), and a key whose insert failed is inserted
+// when the book can be written again.
+TEST_F(OptionCacheTest, FailedWritesAreReportedOnceAndRetried) {
+  const int holder = ::open(path_.c_str(), O_RDWR);
+  ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
+  EXPECT_FALSE(cache_.SetInt(kOptCashAccount, 1600));
+  EXPECT_FALSE(cache_.SetInt(kOptUsesVat, 1));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].first,
+            foundation::ConstructTranslatedString(kStoreWriteLockedMessage));
+  ::close(holder);
+  EXPECT_TRUE(cache_.SetInt(kOptCashAccount, 1600));
+  cache_.Load();
+  EXPECT_EQ(cache_.GetInt(kOptCashAccount, 0), 1600);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
 
 TEST_F(OptionCacheTest, MarginsRoundTripAndMalformedGiveDefaults) {
   ASSERT_TRUE(cache_.SetPrintMargins(15, 20, 25, 30));
