@@ -33,7 +33,6 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/new_frame.h"
-#include "ui/framework/popup_menu.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -76,6 +75,9 @@ std::string Translated(unsigned id) { return foundation::ConstructTranslatedStri
 bool LoadAccount(int32_t id, CBankingKonto& account) {
   return id != 0 && data::GetBookStore().LoadRecord(account, id);
 }
+
+// The account list keeps an account's deactivated flag as its entry's text.
+bool IsDeactivatedEntry(const ui::CPopupItem& entry) { return entry.text == "1"; }
 
 }  // namespace
 
@@ -126,25 +128,22 @@ bool CBankingDlg::OnInitDialog() {
 }
 
 void CBankingDlg::RebuildAccountList() {
-  m_accounts.clear();
+  m_accounts.RemoveAll();
+  int32_t first = 0;
   CBankingKonto account;
   while (account.ReadNext()) {
-    m_accounts.push_back(
-        {account.m_name, account.GetRecordId(), account.m_symbol, account.m_deactivated != 0});
+    if (first == 0) first = account.GetRecordId();
+    m_accounts.Add(account.m_name, account.GetRecordId(), account.m_symbol,
+                   account.m_deactivated != 0 ? "1" : "0");
   }
-  const std::vector<AccountEntry> storeOrder = m_accounts;
-  std::stable_sort(m_accounts.begin(), m_accounts.end(),
-                   [](const AccountEntry& a, const AccountEntry& b) { return a.name < b.name; });
+  m_accounts.SortByName();
   int32_t& current = GetBankingPageValues().currentAccount;
-  if (current == 0 || !FindAccountEntry(current))
-    current = storeOrder.empty() ? 0 : storeOrder.front().id;
+  if (current == 0 || !FindAccountEntry(current)) current = first;
 }
 
-const CBankingDlg::AccountEntry* CBankingDlg::FindAccountEntry(int32_t id) const {
-  for (const AccountEntry& entry : m_accounts) {
-    if (entry.id == id) return &entry;
-  }
-  return nullptr;
+const ui::CPopupItem* CBankingDlg::FindAccountEntry(int32_t id) const {
+  const int index = m_accounts.FindById(id);
+  return index < 0 ? nullptr : &m_accounts.GetAt(index);
 }
 
 void CBankingDlg::RunRules() { RunRecognitionRules(CurrentAccount(), m_ruleNames, m_ruleSymbols); }
@@ -175,14 +174,13 @@ void CBankingDlg::ShowTab(int tab) {
 
 void CBankingDlg::UpdateAccountLink() {
   const int32_t current = CurrentAccount();
-  const AccountEntry* entry = FindAccountEntry(current);
-  const AccountEntry blank;
-  if (!entry) entry = &blank;
-  const std::string text = entry->deactivated ? "<h1><link><gray>" + entry->name + "</gray></link>"
-                                              : "<h1><link>" + entry->name + "</link>";
+  const ui::CPopupItem& entry = m_accounts.GetAt(m_accounts.FindById(current));
+  const std::string text = IsDeactivatedEntry(entry)
+                               ? "<h1><link><gray>" + entry.name + "</gray></link>"
+                               : "<h1><link>" + entry.name + "</link>";
   ui::SetItemText(*this, kIdBankingAccountLink, text);
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink))) {
-    link->m_nSymbol = entry->symbol;
+    link->m_nSymbol = entry.image;
     link->setVisible(current != 0);
   }
 }
@@ -270,8 +268,8 @@ void CBankingDlg::UpdateHeader() {
   if (values.tab == 1) {
     text = "<h1>" + m_accountName + "   <link>" + values.bookedPeriod.Format() + "</link>";
   } else if (values.currentAccount != 0) {
-    const AccountEntry* entry = FindAccountEntry(values.currentAccount);
-    if (entry && entry->deactivated) {
+    const ui::CPopupItem* entry = FindAccountEntry(values.currentAccount);
+    if (entry && IsDeactivatedEntry(*entry)) {
       text = "<h1><gray>" + m_accountName + " (" + Translated(kTextDeactivated) + ")   " +
              Translated(kTextNewTransactions);
     } else {
@@ -339,7 +337,7 @@ bool CBankingDlg::OnCommand(unsigned id) {
 bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const bool selected = !SelectedRows().empty();
   const bool newTab = CurrentTab() == 0;
-  const AccountEntry* account = FindAccountEntry(CurrentAccount());
+  const ui::CPopupItem* account = FindAccountEntry(CurrentAccount());
   // Enables `cmd` when `ok`, else disables it with the reason `textId`.
   auto enableOr = [&cmd](bool ok, unsigned textId) {
     if (ok) {
@@ -354,7 +352,7 @@ bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
         cmd.Disable(Translated(kReasonNoAccount));
       } else if (!newTab) {
         cmd.Disable(Translated(kReasonNewTabOnly));
-      } else if (account->deactivated) {
+      } else if (IsDeactivatedEntry(*account)) {
         cmd.Disable(Translated(kReasonDeactivated));
       } else {
         enableOr(static_cast<bool>(GetBankFetchFunction()), kReasonNoFetch);
@@ -422,18 +420,11 @@ void CBankingDlg::OnChoosePeriod() {
 }
 
 void CBankingDlg::OnAccountLinkClicked() {
-  if (m_accounts.empty()) return;
-  ui::CPopupMenuBuilder menu;
-  unsigned choice = 0;
-  for (size_t i = 0; i < m_accounts.size(); ++i) {
-    menu.AddTextItem(m_accounts[i].name, m_accounts[i].symbol, static_cast<unsigned>(i + 1));
-    if (m_accounts[i].id == CurrentAccount()) choice = static_cast<unsigned>(i + 1);
-  }
   auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink));
   const QPoint point = link ? link->GetMenuPoint(0, true) : mapToGlobal(QPoint(0, 0));
-  if (!menu.TrackForChoice(choice, this, true, kBankSymbolsBitmap, point.x(), point.y())) return;
-  if (choice < 1 || choice > m_accounts.size()) return;
-  GetBankingPageValues().currentAccount = m_accounts[choice - 1].id;
+  int choice = CurrentAccount();
+  if (!m_accounts.ShowPopupMenu(choice, this, 0, point.x(), point.y())) return;
+  GetBankingPageValues().currentAccount = choice;
   ShowTab(CurrentTab());
 }
 

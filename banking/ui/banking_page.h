@@ -13,6 +13,7 @@
 #include "banking/rule_engine.h"
 #include "foundation/containers_small.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/popup_choice.h"
 
 namespace ui {
 class CNewListCtrl6;
@@ -104,13 +105,6 @@ class CBankingDlg : public ui::CBasicDlg {
   const foundation::CIdStringList& RuleNames() const { return m_ruleNames; }
 
  private:
-  struct AccountEntry {
-    std::string name;
-    int32_t id = 0;
-    int symbol = -1;
-    bool deactivated = false;
-  };
-
   void SetupColumns();
   void RunRules();
   // Shows `rule` in the rule dialog; on OK stores it and runs the rules.
@@ -119,14 +113,17 @@ class CBankingDlg : public ui::CBasicDlg {
   // `always`).
   void AfterRulesChanged(bool always);
   void AfterPeriodChange();
-  const AccountEntry* FindAccountEntry(int32_t id) const;
+  // The account list's entry of account `id`; null when it is not there.
+  const ui::CPopupItem* FindAccountEntry(int32_t id) const;
   std::vector<int> SelectedRows() const;
 
   ui::CNewListCtrl6* m_pList = nullptr;
   controls::CColumnWnd* m_pTotals = nullptr;
   foundation::CIdStringList m_ruleNames;
   RuleSymbols m_ruleSymbols;
-  std::vector<AccountEntry> m_accounts;
+  // One entry per stored bank account: name, record id, symbol, and the
+  // deactivated flag as text "0" or "1".
+  ui::CPopupItemList m_accounts;
   std::string m_accountName;
   bool m_bChooseAccount = false;
 };

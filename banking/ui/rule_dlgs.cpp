@@ -23,7 +23,7 @@
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
-#include "ui/framework/popup_menu.h"
+#include "ui/framework/html_text_ctrl.h"
 
 namespace banking {
 namespace {
@@ -258,10 +258,10 @@ CRegelEditDlg::CRegelEditDlg(QWidget* parent) : ui::CNewDialog(kRuleDialog, pare
 bool CRegelEditDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   CBankingKonto account;
+  m_banks.RemoveAll();
   while (account.ReadNext())
-    m_banks.push_back({account.m_name, account.GetRecordId(), account.m_symbol});
-  std::stable_sort(m_banks.begin(), m_banks.end(),
-                   [](const BankEntry& a, const BankEntry& b) { return a.name < b.name; });
+    m_banks.Add(account.m_name, account.GetRecordId(), account.m_symbol, "");
+  m_banks.SortByName();
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdRuleSign))) {
     combo->clear();
     for (unsigned i = 0; i < 3; ++i)
@@ -286,10 +286,7 @@ void CRegelEditDlg::DoDataExchange(ui::CDataExchange* dx) {
 }
 
 void CRegelEditDlg::DrawSummaries() {
-  std::string bankName;
-  for (const BankEntry& bank : m_banks) {
-    if (bank.id == m_rule.m_bankAccountId) bankName = bank.name;
-  }
+  const std::string bankName = m_banks.GetAt(m_banks.FindById(m_rule.m_bankAccountId)).name;
   SetItemText(*this, kIdRuleBankLink, BuildRuleBankSummary(m_rule, bankName));
   SetItemText(*this, kIdRuleCriteriaLink, BuildRuleCriteriaSummary(m_rule));
   SetItemText(*this, kIdRuleBookingLink, BuildRuleBookingSummary(m_rule));
@@ -314,20 +311,12 @@ bool CRegelEditDlg::OnCommand(unsigned id) {
 }
 
 void CRegelEditDlg::ChooseBankAccount() {
-  ui::CPopupMenuBuilder menu;
-  menu.AddItem(kTextAllAccounts, -1, 1);
-  for (size_t i = 0; i < m_banks.size(); ++i)
-    menu.AddTextItem(m_banks[i].name, m_banks[i].symbol, static_cast<unsigned>(i + 2));
-  unsigned choice = 1;
-  for (size_t i = 0; i < m_banks.size(); ++i) {
-    if (m_rule.m_bankAccountOn != 0 && m_banks[i].id == m_rule.m_bankAccountId)
-      choice = static_cast<unsigned>(i + 2);
-  }
-  const QPoint point = MenuPointBelow(*this, kIdRuleBankLink);
-  if (!menu.TrackForChoice(choice, this, false, kAccountSymbolsBitmap, point.x(), point.y()))
-    return;
-  m_rule.m_bankAccountId = choice >= 2 ? m_banks[choice - 2].id : 0;
-  m_rule.m_bankAccountOn = m_rule.m_bankAccountId != 0 ? 1 : 0;
+  int choice = m_rule.m_bankAccountOn != 0 ? m_rule.m_bankAccountId : 0;
+  auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRuleBankLink));
+  const QPoint point = link ? link->GetMenuPoint(0, true) : MenuPointBelow(*this, kIdRuleBankLink);
+  if (!m_banks.ShowPopupMenu(choice, this, kTextAllAccounts, point.x(), point.y())) return;
+  m_rule.m_bankAccountId = choice;
+  m_rule.m_bankAccountOn = choice != 0 ? 1 : 0;
   DrawSummaries();
 }
 

@@ -10,6 +10,7 @@
 
 #include "banking/rule.h"
 #include "ui/framework/new_dialog.h"
+#include "ui/framework/popup_choice.h"
 
 namespace ui {
 class CNewListCtrl6;
@@ -103,14 +104,10 @@ class CRegelEditDlg : public ui::CNewDialog {
   CRegel m_rule;  // the working copy
 
  private:
-  struct BankEntry {
-    std::string name;
-    int32_t id = 0;
-    int symbol = -1;
-  };
   void DrawSummaries();
 
-  std::vector<BankEntry> m_banks;
+  // The bank accounts offered by the bank-account link, sorted by name.
+  ui::CPopupItemList m_banks;
 };
 
 class RegelErkennungDlg : public ui::CNewDialog {

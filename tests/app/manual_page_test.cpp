@@ -16,6 +16,7 @@
 #include "tests/app/app_test_support.h"
 #include "ui/controls/control_library.h"
 #include "ui/controls/core/list_font_size.h"
+#include "ui/controls/line_ctrl.h"
 #include "ui/controls/list_ctrl.h"
 
 namespace app {
@@ -84,6 +85,8 @@ TEST_F(ManualPageTest, PageShowsTheUpdateTextAndKeepsTheTab) {
     test::Pump();  // the posted load
     EXPECT_EQ(page.UpdateText(), "Version 9\nNeu: Startänderung\n");
     EXPECT_TRUE(page.IsManualViewShown());
+    // The separator under the tabs is a line, not the text "<line>".
+    EXPECT_NE(dynamic_cast<ui::CLineCtrl*>(page.GetDlgItem(1340)), nullptr);
     EXPECT_EQ(controls::GetListFontSize(), 120);
     page.SetTab(1);
     EXPECT_FALSE(page.IsManualViewShown());

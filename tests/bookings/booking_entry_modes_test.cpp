@@ -14,6 +14,7 @@
 #include "foundation/ini_settings.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
 
 namespace bookings::test {
 namespace {
@@ -203,6 +204,9 @@ TEST_F(BookingDialogTest, TheVatIdDialogTakesAnIdOrNone) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kVatIdDialog, [](ui::CNewDialog& dialog) {
     EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    // The label before the edit shows its text in bold, not its markup.
+    const auto* label = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(1241));
+    EXPECT_NE(label, nullptr);
     ScriptedAnswers::TypeText(dialog, kIdVatIdEdit, "DE123456789");
     EXPECT_TRUE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
     ScriptedAnswers::ClickButton(dialog, ui::kIdOk);

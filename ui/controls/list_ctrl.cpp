@@ -18,6 +18,7 @@
 #include "ui/controls/core/list_text_rows.h"
 #include "ui/controls/core/owner_data_export.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/popup_menu.h"
 
 namespace controls {
@@ -411,10 +412,31 @@ bool CNewListCtrl2::LoadSmallImageList(unsigned bitmapId) {
   bool loaded = true;
   if (bitmapId != 0) loaded = ui::LoadThemedImageList(m_imageList, bitmapId, 0xFFFFFF, 16);
   if (!loaded) m_imageList.DeleteImageList();
+  UpdateRowIcons();
+  return loaded;
+}
+
+bool CNewListCtrl2::LoadNormalImageList(unsigned bitmapId, int cx, int cy) {
+  m_imageList.DeleteImageList();
+  QImage strip = ui::LoadBitmapResource(bitmapId);
+  const bool loaded = !strip.isNull() && strip.height() > 0 && cx > 0 && cy > 0;
+  if (loaded) {
+    if (strip.height() != cy) {
+      strip = strip.scaled(std::max(1, strip.width() * cy / strip.height()), cy,
+                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    m_imageList.Create(cx, cy);
+    m_imageList.AddMasked(strip, 0x800080);
+    setIconSize(QSize(cx, cy));
+  }
+  UpdateRowIcons();
+  return loaded;
+}
+
+void CNewListCtrl2::UpdateRowIcons() {
   for (int r = 0; r < topLevelItemCount(); ++r) {
     for (int c = 0; c < columnCount(); ++c) UpdateRowIcon(topLevelItem(r), c);
   }
-  return loaded;
 }
 
 void CNewListCtrl2::EnableFullRowSelect() {

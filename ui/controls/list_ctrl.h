@@ -105,6 +105,10 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   // --- Images and style
   // Small 16 x 16 images from bitmap `bitmapId`; 0 removes them.
   bool LoadSmallImageList(unsigned bitmapId);
+  // cx x cy images from bitmap `bitmapId` for the icon view; a bitmap of
+  // another height is first stretched to height cy, keeping its aspect
+  // ratio. False, and no images, when the bitmap cannot be loaded.
+  bool LoadNormalImageList(unsigned bitmapId, int cx, int cy);
   void EnableFullRowSelect();
 
   // --- Cells as subclasses see them
@@ -168,6 +172,7 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   void AfterLaidOut();
   bool HitsDivider(int x) const;
   void UpdateRowIcon(QTreeWidgetItem* item, int column);
+  void UpdateRowIcons();
 
   bool m_bCheckBoxes = false;
   bool m_bTracking = false;

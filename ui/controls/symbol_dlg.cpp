@@ -36,12 +36,7 @@ bool CUniSymbolWaehlenDlg::OnInitDialog() {
   if (listCtrl) {
     listCtrl->SetColumnCount(1);
     listCtrl->EnableFullRowSelect();
-    listCtrl->m_imageList.Create(size, size);
-    if (!strip.isNull() && strip.height() > 0) {
-      listCtrl->m_imageList.AddMasked(strip.scaled(strip.width() * size / strip.height(), size,
-                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                                      0x800080);
-    }
+    listCtrl->LoadNormalImageList(m_nStripId, size, size);
   } else {
     pictures = LoadImageStripPictures(m_nStripId, size);
   }
@@ -81,7 +76,15 @@ bool CUniSymbolWaehlenDlg::OnCommand(unsigned id) {
 // The symbols are pictures first: an icon view takes the list's place and
 // keeps its selection in step with the list, which stays the dialog's model.
 void CUniSymbolWaehlenDlg::ShowAsIcons(int size) {
-  const std::vector<QPixmap> pictures = LoadImageStripPictures(m_nStripId, size);
+  // The pictures are the list's own images when it holds them.
+  std::vector<QPixmap> pictures;
+  const auto* listCtrl = dynamic_cast<const CNewListCtrl2*>(m_pList);
+  if (listCtrl && listCtrl->m_imageList.Exists()) {
+    for (int i = 0; i < listCtrl->m_imageList.GetImageCount(); ++i)
+      pictures.push_back(QPixmap::fromImage(listCtrl->m_imageList.GetImage(i)));
+  } else {
+    pictures = LoadImageStripPictures(m_nStripId, size);
+  }
   m_pIcons = new QListWidget(this);
   m_pIcons->setGeometry(m_pList->geometry());
   m_pIcons->setViewMode(QListView::IconMode);

@@ -23,10 +23,10 @@
 #include "foundation/folders.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -539,8 +539,15 @@ TEST_F(BankingPagesTest, TheTabStripAndTheAccountLinkSwitchTheList) {
   EXPECT_EQ(page.CurrentTab(), 0);
 
   ui::ScriptedAnswers answers;
-  answers.ChooseMenuEntry("Zweitkonto");
+  answers.ChooseMenuEntry("Zweitkonto").ChooseMenuEntry("");
   page.OnCommand(kIdBankingAccountLink);
+  ASSERT_EQ(answers.Shown().size(), 1u);
+  EXPECT_EQ(answers.Shown()[0].text, "Girokonto|Zweitkonto");  // by name, no heading
+  EXPECT_EQ(answers.Shown()[0].defaultButton, 0);              // the current account
+  EXPECT_EQ(page.CurrentAccount(), second);
+  page.OnCommand(kIdBankingAccountLink);  // dismissed: the account stays
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_EQ(answers.Shown()[1].defaultButton, 1);
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_EQ(page.CurrentAccount(), second);
   ASSERT_EQ(page.List()->GetItemCount(), 1);

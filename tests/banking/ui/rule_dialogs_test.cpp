@@ -24,10 +24,10 @@
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/new_html_ctrl.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace banking {
@@ -259,6 +259,38 @@ TEST_F(BankingDialogsTest, TheRuleDialogRefusesAnIncompleteRule) {
     const std::string shown = ui_.messages.empty() ? "" : ui_.messages.back().first;
     EXPECT_NE(shown.find(c.message), std::string::npos) << c.message << ": " << shown;
   }
+}
+
+TEST_F(BankingDialogsTest, TheRuleDialogOffersAllBankAccountsThenEachByName) {
+  CBankingKonto cash;
+  cash.m_name = "Barkasse";
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(cash));
+  ui::ScriptedAnswers answers;
+  answers.ChooseMenuEntry("Alle Bankkonten").ChooseMenuEntry("Barkasse").ChooseMenuEntry("");
+  CRegelEditDlg dialog;
+  dialog.m_rule.m_bankAccountOn = 1;
+  dialog.m_rule.m_bankAccountId = giro_;
+  ASSERT_TRUE(dialog.Create());
+  auto summary = [&] { return ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleBankLink)); };
+  EXPECT_NE(summary().find("<link>Girokonto</link>"), std::string::npos) << summary();
+
+  dialog.OnCommand(kIdRuleBankLink);
+  ASSERT_EQ(answers.Shown().size(), 1u);
+  EXPECT_EQ(answers.Shown()[0].text, "Alle Bankkonten|Barkasse|Girokonto");
+  EXPECT_EQ(answers.Shown()[0].defaultButton, 2);  // the restricting account
+  EXPECT_EQ(dialog.m_rule.m_bankAccountOn, 0);
+  EXPECT_EQ(dialog.m_rule.m_bankAccountId, 0);
+  EXPECT_NE(summary().find("alle Bankkonten"), std::string::npos) << summary();
+
+  dialog.OnCommand(kIdRuleBankLink);
+  EXPECT_EQ(answers.Shown()[1].defaultButton, 0);  // no restriction: "Alle Bankkonten"
+  EXPECT_EQ(dialog.m_rule.m_bankAccountOn, 1);
+  EXPECT_EQ(dialog.m_rule.m_bankAccountId, cash.GetRecordId());
+  EXPECT_NE(summary().find("<link>Barkasse</link>"), std::string::npos) << summary();
+
+  dialog.OnCommand(kIdRuleBankLink);  // dismissed: the choice stays
+  EXPECT_EQ(dialog.m_rule.m_bankAccountId, cash.GetRecordId());
+  Fail(answers);
 }
 
 TEST_F(BankingDialogsTest, ForgettingIsSetInTheRuleListAndDropsUnusedRules) {

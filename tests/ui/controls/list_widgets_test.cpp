@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/controls/recording_print_target.h"
@@ -17,6 +19,7 @@
 #include "ui/controls/list_skin_factory.h"
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
@@ -482,6 +485,205 @@ TEST(ListWidgets, PanelShiftsCellsByTheOffsetAndPaintsEmptyWithoutCells) {
   image = panel.grab().toImage();
   EXPECT_EQ(image.pixelColor(10, 12), QColor(0, 0, 255));  // cell 1 shifted left by 150
   EXPECT_EQ(image.pixelColor(100, 12), ui::ToQColor(panel.m_crBack));
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+// The pixels of a painted tagged list, row by row.
+class PaintedList {
+ public:
+  explicit PaintedList(CNewListCtrl3& list) : list_(list) {
+    list.show();
+    QApplication::processEvents();
+    image_ = list.viewport()->grab().toImage();
+  }
+  QRect Row(int row) const { return list_.visualItemRect(list_.topLevelItem(row)); }
+  // The text rectangle of column `column` (> 0) of `row`.
+  QRect TextRect(int row, int column) const {
+    const QRect r = Row(row);
+    return QRect(list_.header()->sectionViewportPosition(column) + 3, r.top(),
+                 list_.header()->sectionSize(column) - 6, r.height());
+  }
+  QColor At(int x, int y) const { return image_.pixelColor(x, y); }
+  // Number of pixels of `color` in a run from (x, y) to the right.
+  int RunOf(QColor color, int x, int y) const {
+    int n = 0;
+    while (x + n < image_.width() && At(x + n, y) == color) ++n;
+    return n;
+  }
+  // The rightmost x left of `limit` in row `row` whose pixel is not `back`.
+  int RightmostInk(int row, QColor back, int limit) const {
+    const QRect r = Row(row);
+    int right = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = 0; x < limit; ++x) {
+        if (At(x, y) != back) right = std::max(right, x);
+      }
+    }
+    return right;
+  }
+
+ private:
+  CNewListCtrl3& list_;
+  QImage image_;
+};
+
+TEST(ListWidgets, RowTagsIconRepeatsAndPercentBarsPaintAsMarkupNotText) {
+  CNewListCtrl3 list(nullptr);
+  list.resize(420, 320);
+  list.SetColumnCount(3);
+  list.m_aColumnWidths = {120, 120, 120};
+  list.ApplyColumnWidths(-1, -1);
+  QImage strip(48, 16, QImage::Format_RGB32);  // images 0, 1, 2: red, green, blue
+  for (int i = 0; i < 3; ++i) {
+    const QRgb color = i == 0 ? 0xFF0000 : i == 1 ? 0x00FF00 : 0x0000FF;
+    QPainter(&strip).fillRect(16 * i, 0, 16, 16, QColor::fromRgb(color));
+  }
+  list.m_imageList.Create(16, 16);
+  ASSERT_EQ(list.m_imageList.AddMasked(strip, 0x800080), 3);
+  list.m_bRowColors = 1;
+  list.m_anRowColorKeys = {7};
+  list.m_anRowColorIndices = {1};  // 0xFFCCAA
+
+  const char* rows[][3] = {{"<line>", "XXXXXXXX", "XXXXXXXX"},
+                           {"<subgroup>Teil", "XXXXXXXX", "XXXXXXXX"},
+                           {"Symbole", "", "<icon>3"},
+                           {"Voll", "<proz>150", "<proz>0"},
+                           {"Minus", "<proz>-40", "<proz>40"}};
+  for (const auto& row : rows) {
+    const int r = list.AddItem(row[0], -1);
+    list.SetCellText(r, 1, row[1]);
+    list.SetCellText(r, 2, row[2]);
+  }
+  list.SetItemData(1, 7);
+  list.SetSubItemImage(2, 2, 2);
+  const QColor white = ui::ToQColor(0xFFFFFF);
+  const PaintedList painted(list);
+
+  // Separator: one line in the group colour across the row at its middle,
+  // nothing else (the other cells' texts are not drawn).
+  const QRect line = painted.Row(0);
+  const int middle = (line.top() + line.bottom()) / 2;
+  const QColor group = ui::ToQColor(list.m_crGroupBack);
+  EXPECT_EQ(painted.At(200, middle), group);
+  EXPECT_EQ(painted.RunOf(group, 17, middle),
+            list.header()->sectionViewportPosition(2) + list.header()->sectionSize(2) - 17);
+  int ink = 0;
+  for (int y = line.top(); y <= line.bottom(); ++y) {
+    for (int x = 0; x < 400; ++x) ink += y != middle && painted.At(x, y) != white ? 1 : 0;
+  }
+  EXPECT_EQ(ink, 0);
+
+  // Subgroup: the row in its row colour, the heading without its tag.
+  const QColor shade = ui::ToQColor(0xFFCCAA);
+  const QRect sub = painted.Row(1);
+  EXPECT_EQ(painted.At(list.header()->sectionViewportPosition(2) + 60, sub.center().y()), shade);
+  const int textLeft = 16;  // after the icon column
+  const int headingWidth = list.fontMetrics().horizontalAdvance(" Teil ");
+  const int tagged = list.fontMetrics().horizontalAdvance(" <subgroup>Teil ");
+  const int rowEnd = list.header()->sectionViewportPosition(2) + list.header()->sectionSize(2);
+  const int right = painted.RightmostInk(1, shade, rowEnd);
+  EXPECT_GT(right, textLeft);
+  EXPECT_LE(right, textLeft + headingWidth + 2);
+  EXPECT_LT(right, textLeft + tagged / 2);
+
+  // "<icon>3": image 2 three times, 16 pixels apart, and no text.
+  const QRect icons = painted.TextRect(2, 2);
+  const QColor blue = QColor(0, 0, 255);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(painted.At(icons.left() + 16 * i + 8, icons.top() + 4), blue) << i;
+  EXPECT_EQ(painted.RunOf(blue, icons.left(), icons.top() + 4), 48);
+  EXPECT_EQ(painted.At(icons.left() + 16 * 3 + 8, icons.top() + 4), white);
+
+  // Percentage bars: 150 stops 2 pixels short of the cell, 0 gives 5
+  // pixels, a negative value a red bar as long as its positive twin.
+  const QColor plus = ui::ToQColor(0x64E032);
+  const QColor minus = ui::ToQColor(0x5050E0);
+  const QRect full = painted.TextRect(3, 1);
+  EXPECT_EQ(painted.RunOf(plus, full.left(), full.center().y()), full.width() - 2);
+  const QRect zero = painted.TextRect(3, 2);
+  EXPECT_EQ(painted.RunOf(plus, zero.left(), zero.center().y()), 5);
+  const QRect negative = painted.TextRect(4, 1);
+  const QRect positive = painted.TextRect(4, 2);
+  EXPECT_EQ(painted.RunOf(minus, negative.left(), negative.center().y()),
+            40 * negative.width() / 100);
+  EXPECT_EQ(painted.RunOf(plus, positive.left(), positive.center().y()),
+            40 * positive.width() / 100);
+  EXPECT_EQ(painted.At(full.left() + 2, full.top() + 1), white);  // 2 pixels free above the bar
+}
+
+TEST(ListWidgets, MeasuringSummingAndExportSeeCellsWithoutTags) {
+  CNewListCtrl3 list(nullptr);
+  list.SetColumnCount(2);
+  list.SetColumn(0, "Posten", kLvcfmtLeftFormat, 0);
+  list.SetColumn(1, "Betrag", kLvcfmtRightFormat, 1);
+  const char* rows[][2] = {{"<group>Eine sehr lange Gruppenüberschrift", "<b>1.000,00"},
+                           {"<subgroup>Noch eine lange Zwischenüberschrift", "<red>-250,00"},
+                           {"<line>", "<proz>80"},
+                           {"<b><tab>Miete", "<icon>5"},
+                           {"<blue>Zins", "<green>12,50"}};
+  for (const auto& row : rows) list.SetCellText(list.AddItem(row[0], -1), 1, row[1]);
+
+  EXPECT_EQ(list.SumColumn(1), 100000 - 25000 + 5 + 1250);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(list.GetCellTextWidth(r, 0), 1) << r;
+  QFont bold = list.font();
+  bold.setBold(true);
+  EXPECT_EQ(list.GetCellTextWidth(3, 0), QFontMetrics(bold).horizontalAdvance("Miete") + 1);
+  EXPECT_EQ(list.GetTextLines(";", false),
+            (std::vector<std::string>{
+                "Posten;Betrag", "Eine sehr lange Gruppenüberschrift;1.000,00",
+                "Noch eine lange Zwischenüberschrift;-250,00", ";", "Miete;5", "Zins;12,50"}));
+  list.SortByColumn(0);  // text: the separator's empty text first
+  EXPECT_EQ(list.QueryItemText(0, 0), "<line>");
+  EXPECT_EQ(list.QueryItemText(4, 0), "<blue>Zins");
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(ListWidgets, NormalImageListStretchesTheStripToTheImageHeight) {
+  const unsigned id = ui::kBmpSymbols;
+  const QImage strip = ui::LoadBitmapResource(id);
+  ASSERT_FALSE(strip.isNull());
+  const int height = strip.height();
+  CNewListCtrl3 list(nullptr);
+  list.SetColumnCount(1);
+  list.AddItem("Symbol", 1);
+  for (int size : {height, height / 2, height * 2}) {
+    ASSERT_TRUE(list.LoadNormalImageList(id, size, size)) << size;
+    EXPECT_EQ(list.m_imageList.ImageSize(), QSize(size, size));
+    EXPECT_EQ(list.m_imageList.GetImageCount(), strip.width() * size / height / size) << size;
+    EXPECT_EQ(list.iconSize(), QSize(size, size));
+    EXPECT_FALSE(list.topLevelItem(0)->icon(0).isNull()) << size;
+  }
+  // At the strip's own height the images are its cells, the key colour
+  // made transparent.
+  ASSERT_TRUE(list.LoadNormalImageList(id, height, height));
+  const QImage second = list.m_imageList.GetImage(1);
+  int compared = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < height; ++x) {
+      const QColor source = strip.pixelColor(height + x, y);
+      if (source == ui::ToQColor(platform::kKeyColor)) {
+        EXPECT_EQ(second.pixelColor(x, y).alpha(), 0);
+      } else {
+        EXPECT_EQ(second.pixelColor(x, y), source);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+
+  EXPECT_FALSE(list.LoadNormalImageList(0xFFF0u, 32, 32));  // no such bitmap
+  EXPECT_FALSE(list.m_imageList.Exists());
+  EXPECT_TRUE(list.topLevelItem(0)->icon(0).isNull());
 }
 
 }  // namespace

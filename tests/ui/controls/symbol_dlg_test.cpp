@@ -8,12 +8,13 @@
 #include "foundation/language_file.h"
 #include "foundation/text_lookup.h"
 #include "platform/registry.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/control_library.h"
 #include "ui/controls/language_dlg.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/image_table.h"
-#include "tests/support/scripted_answers.h"
+#include "ui/framework/ui_metrics.h"
 
 namespace controls {
 namespace {
@@ -103,6 +104,12 @@ TEST(SymbolDialog, WorksOnTheLibrarysList) {
     if (!list) return ui::kIdCancel;
     EXPECT_EQ(list->GetItemCount(), symbols.m_nSymbolCount);
     EXPECT_EQ(list->QueryItemText(0, 0), "Symbol 1");
+    if (!ui::LoadBitmapResource(symbols.m_nStripId).isNull()) {
+      // The list holds the strip's pictures at the dialog's symbol size.
+      const int size = ui::ScaleForHighDpi(32);
+      EXPECT_EQ(list->m_imageList.GetImageCount(), symbols.m_nSymbolCount);
+      EXPECT_EQ(list->m_imageList.ImageSize(), QSize(size, size));
+    }
     EXPECT_EQ(list->GetNextSelected(nullptr), symbols.m_nSymbolCount > 1 ? 1 : -1);
     list->SelectOnlyItem(0);
     ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
