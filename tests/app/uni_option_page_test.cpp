@@ -24,9 +24,10 @@
 namespace app {
 namespace {
 
-class UniOptionPageTest : public ::testing::Test {
+class UniOptionPageTest : public test::ProgramStartTest {
  protected:
   void SetUp() override {
+    ProgramStartTest::SetUp();
     static const bool installed = (controls::InstallControlLibrary(), true);
     (void)installed;
     foundation::CStammdaten settings;
