@@ -29,7 +29,6 @@ namespace banking {
 namespace {
 
 using bookings::EnableItem;
-using bookings::MenuPointBelow;
 using bookings::SetItemText;
 using bookings::ShowItem;
 using bookings::ShowMessageId;
@@ -323,7 +322,7 @@ void CRegelEditDlg::ChooseBankAccount() {
     if (m_rule.m_bankAccountOn != 0 && m_banks[i].id == m_rule.m_bankAccountId)
       choice = static_cast<unsigned>(i + 2);
   }
-  const QPoint point = MenuPointBelow(*this, kIdRuleBankLink);
+  const QPoint point = ui::PointBelowItem(*this, kIdRuleBankLink);
   if (!menu.TrackForChoice(choice, this, false, kAccountSymbolsBitmap, point.x(), point.y()))
     return;
   m_rule.m_bankAccountId = choice >= 2 ? m_banks[choice - 2].id : 0;

@@ -23,10 +23,10 @@
 #include "foundation/folders.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -492,13 +492,13 @@ TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {
   AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
   CBankingDlg banking;
   ASSERT_TRUE(banking.Create());
-  banking.OnCommand(kCmdPagePrint);
+  banking.OnCommand(ui::kCmdPrint);
   EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
   EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
   printing::GetPortraitPrintDocument().Clear();
   BankingKontenDlg accounts;
   ASSERT_TRUE(accounts.Create());
-  accounts.OnCommand(kCmdPagePrint);
+  accounts.OnCommand(ui::kCmdPrint);
   EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
 }
 
