@@ -22,22 +22,9 @@ void SetItemChecked(ui::CNewDialog& dialog, int id, bool checked) {
   }
 }
 
-void FocusItem(ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return;
-  control->setFocus();
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
-}
-
 int ShowMessageId(unsigned textId, unsigned flags) {
   return foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(textId),
                                                  flags);
-}
-
-QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
-  return control->mapToGlobal(QPoint(0, control->height() + 4));
 }
 
 std::string LinkText(const std::string& text) { return foundation::MakeLinkMarkup(text); }

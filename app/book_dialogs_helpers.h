@@ -25,19 +25,15 @@ using foundation::kMbYesNo;
 
 // Captions, visibility and state of controls by id (ui/framework/template_controls.h).
 using ui::EnableItem;
+using ui::FocusItem;
 using ui::GetItemText;
 using ui::SetItemText;
 using ui::ShowItem;
 bool IsItemChecked(const ui::CNewDialog& dialog, int id);
 void SetItemChecked(ui::CNewDialog& dialog, int id, bool checked);
-// Gives control `id` the focus and selects an edit's text.
-void FocusItem(ui::CNewDialog& dialog, int id);
 
 // Shows text `textId` with `flags`; returns the answer.
 int ShowMessageId(unsigned textId, unsigned flags);
-
-// The screen point 4 pixels below the bottom left corner of control `id`.
-QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id);
 
 // "<link>text</link>".
 std::string LinkText(const std::string& text);

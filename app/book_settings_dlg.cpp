@@ -148,7 +148,7 @@ bool COptionTdrDlg::ChooseFromMenu(int linkId,
                                    unsigned& value) {
   ui::CPopupMenuBuilder menu;
   for (const auto& [text, entryValue] : entries) menu.AddTextItem(text, -1, entryValue);
-  const QPoint at = MenuPointBelow(*this, linkId);
+  const QPoint at = ui::PointBelowItem(*this, linkId);
   return menu.TrackForChoice(value, this, false, 0xFFFF, at.x(), at.y());
 }
 

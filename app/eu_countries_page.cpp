@@ -10,6 +10,7 @@
 #include "ui/controls/checkbox_list.h"
 #include "ui/controls/imagelist_button.h"
 #include "ui/controls/list_ctrl.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/skinning.h"
@@ -19,7 +20,6 @@ namespace app {
 namespace {
 
 constexpr unsigned kTextColumnTitles = 433;
-constexpr unsigned kCmdPrint = 32777;
 constexpr int kColumnChars[] = {40, 12, 15, 15, 10};
 
 constexpr unsigned kFlagStrip = 243;
@@ -43,7 +43,7 @@ LaenderDlg::LaenderDlg(QWidget* parent) : CBasicDlg(kEuCountriesPage, parent) {
   AddBarButton(kCmdEditCountry, 2048, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdPrint);
+  AddRightBarButtons(ui::kCmdPrint);
 }
 
 controls::CNewListCtrl2* LaenderDlg::List() const {

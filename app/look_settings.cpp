@@ -4,6 +4,7 @@
 #include "app/core/startup_settings.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_frame.h"
 #include "ui/framework/tab_ctrl.h"
@@ -11,8 +12,6 @@
 namespace app {
 namespace {
 
-constexpr unsigned kCmdManualPage = 32920;
-constexpr unsigned kCmdPrint = 53288;
 constexpr int kClassicPrintImage = 32;
 
 void SetColors(std::span<const SchemeColor> colors) {
@@ -37,8 +36,8 @@ void ApplyMetroColorScheme() {
 void ApplyStartupLook() {
   SetLanguageAvailable(3, 1);
   SetLanguageAvailable(4, 1);
-  ui::SetUiResourceId(14, static_cast<int>(kCmdManualPage));
-  ui::SetFrameworkManualCommand(kCmdManualPage);
+  ui::SetUiResourceId(14, static_cast<int>(ui::kCmdManualPage));
+  ui::SetFrameworkManualCommand(ui::kCmdManualPage);
   ui::SetUiStyle(1, 2);
   ui::SetUiStyle(2, 120);
   ui::SetUiStyle(3, 1);
@@ -67,7 +66,7 @@ void ApplyListFontSize(int fontSize, bool withSpacing) {
 void RegisterFrameworkCommandImages() { SetImages(FrameworkCommandImages()); }
 
 void RegisterMetroCommandImages() {
-  if (ui::GetUiStyle(6) > 0 && ui::GetCommandImage(kCmdPrint) == kClassicPrintImage) {
+  if (ui::GetUiStyle(6) > 0 && ui::GetCommandImage(ui::kCmdPrintNow) == kClassicPrintImage) {
     SetImages(MetroCommandImages());
   }
 }

@@ -87,7 +87,7 @@ bool CMyDlgBar::OnInitDialog() {
 
 bool CMyDlgBar::OnCommand(unsigned id) {
   if (id == static_cast<unsigned>(kIdBookName)) {
-    PostToMainFrame(kCmdOpenBook);
+    PostToMainFrame(ui::kCmdOpenBook);
     return true;
   }
   return ForwardCommand(this, id);

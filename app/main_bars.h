@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <vector>
 
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_bar.h"
 
@@ -26,7 +27,6 @@ inline constexpr int kIdNavigationBar = 59422;
 inline constexpr int kIdNavigationTabs = 33018;
 
 // Command of the main frame that opens a book.
-inline constexpr unsigned kCmdOpenBook = 32804;
 
 class CMyDlgBar : public ui::CNewDialogBar, public ui::ICommandTarget {
   Q_OBJECT

@@ -11,8 +11,8 @@
 #include "app/page_registry.h"
 #include "app/uni_option_page.h"
 #include "data/book_file.h"
-#include "data/booking_lock.h"
 #include "data/booking_filter.h"
+#include "data/booking_lock.h"
 #include "data/new_book.h"
 #include "foundation/program_settings.h"
 #include "foundation/resource_dialogs.h"
@@ -34,11 +34,21 @@ struct PageCommand {
   int page;
 };
 constexpr PageCommand kPageCommands[] = {
-    {kCmdAccountsPage, 0},     {kCmdSettingsPage, 1},       {kCmdBankPage, 2},
-    {kCmdCashPage, 3},         {kCmdOtherBookingsPage, 4},  {kCmdReportPage, 5},
-    {kCmdTotalsPage, 6},       {kCmdJournalPage, 7},        {kCmdSearchResultsPage, 8},
-    {kCmdBankingPage, 9},      {kCmdStatisticsPage, 10},    {kCmdManualPage, 11},
-    {kCmdEuCountriesPage, 12}, {kCmdSystemJournalPage, 13}, {kCmdBankAccountsPage, 14},
+    {ui::kCmdAccountsPage, 0},
+    {kCmdSettingsPage, 1},
+    {kCmdBankPage, 2},
+    {kCmdCashPage, 3},
+    {kCmdOtherBookingsPage, 4},
+    {kCmdReportPage, 5},
+    {kCmdTotalsPage, 6},
+    {kCmdJournalPage, 7},
+    {ui::kCmdSearchResultsPage, 8},
+    {ui::kCmdBankingPage, 9},
+    {kCmdStatisticsPage, 10},
+    {ui::kCmdManualPage, 11},
+    {ui::kCmdEuCountriesPage, 12},
+    {ui::kCmdJournalSelection, 13},
+    {kCmdBankAccountsPage, 14},
     {kCmdShowProgramOptions, ui::kOptionsPage},
 };
 
@@ -74,7 +84,7 @@ void SetPageMode(int page) {
 
 int RecentIndexOf(unsigned id) {
   for (int i = 0; i < 5; ++i) {
-    if (kCmdRecentFile[i] == id) return i + 1;
+    if (ui::kCmdRecentFiles[i] == id) return i + 1;
   }
   return 0;
 }
@@ -242,19 +252,19 @@ void CMainFrame::RunListFontSizeDialog() {
 bool CMainFrame::HasCommandHandler(unsigned id) const {
   if (PageOfCommand(id) >= 0 || RecentIndexOf(id) > 0) return true;
   switch (id) {
-    case kCmdOpenBook:
-    case kCmdNewBook:
-    case kCmdBookingSearch:
+    case ui::kCmdOpenBook:
+    case ui::kCmdNewBook:
+    case ui::kCmdBookingSearch:
     case kCmdListFontSize:
-    case kCmdDiskSearch:
-    case kCmdSaveCopy:
-    case kCmdSaveAs:
-    case kCmdBook:
-    case kCmdStartPage:
+    case ui::kCmdDiskSearch:
+    case ui::kCmdSaveBookCopy:
+    case ui::kCmdSaveBookAs:
+    case kCmdEnterBookings:
+    case ui::kCmdHome:
     case kCmdSplitMode:
     case kCmdFullScreenMode:
     case ui::kCmdFullScreen:
-    case kCmdMailBook:
+    case ui::kCmdMailBook:
       return true;
     default:
       return ui::CNewFrame::HasCommandHandler(id);
@@ -272,12 +282,12 @@ bool CMainFrame::HandleCommand(unsigned id) {
     return true;
   }
   switch (id) {
-    case kCmdOpenBook: {
+    case ui::kCmdOpenBook: {
       const std::string path = data::OpenBookFileWithDialog();
       if (!path.empty()) OpenBookAndRefresh(path);
       return true;
     }
-    case kCmdNewBook: {
+    case ui::kCmdNewBook: {
       std::string path;
       if (data::CreateBookWithDialog(path)) {
         ShowCurrentPageAgain();
@@ -285,31 +295,31 @@ bool CMainFrame::HandleCommand(unsigned id) {
       }
       return true;
     }
-    case kCmdBookingSearch:
+    case ui::kCmdBookingSearch:
       if (data::GetBookingSearchFilter().EditWithSearchDialog(this))
         ShowPage(kPageSearchResults, false);
       return true;
     case kCmdListFontSize:
       RunListFontSizeDialog();
       return true;
-    case kCmdDiskSearch: {
+    case ui::kCmdDiskSearch: {
       std::string path;
       if (BookCommandDialogs().RunDiskSearchDialog(path)) OpenBookAndRefresh(path);
       return true;
     }
-    case kCmdSaveCopy:
+    case ui::kCmdSaveBookCopy:
       SaveBookCopy();
       return true;
-    case kCmdSaveAs:
+    case ui::kCmdSaveBookAs:
       if (SaveBookAs()) {
         ShowCurrentPageAgain();
         if (m_pFileBar) m_pFileBar->RefreshBookName();
       }
       return true;
-    case kCmdBook:
+    case kCmdEnterBookings:
       ui::PostCommand(this, kCmdBankPage);
       return true;
-    case kCmdStartPage: {
+    case ui::kCmdHome: {
       int page = 0;
       while (MutableHistory().TakeBack(page)) {
       }
@@ -327,7 +337,7 @@ bool CMainFrame::HandleCommand(unsigned id) {
       // offers both.
       SetMode(GetProgramValues().fullscreen != 0 ? 0 : 1);
       return true;
-    case kCmdMailBook:
+    case ui::kCmdMailBook:
       SendBookByMail();
       return true;
     case ui::kCmdLanguageChanged:
@@ -343,13 +353,13 @@ bool CMainFrame::HandleCommand(unsigned id) {
 bool CMainFrame::HandleCommandUpdate(ui::CCmdUI& ui) {
   const bool fullscreen = GetProgramValues().fullscreen != 0;
   switch (ui.m_nID) {
-    case 32806:
+    case ui::kCmdRecentFiles[0]:
     case ui::kCmdFullScreen:
-    case kCmdTabBar:
+    case static_cast<unsigned>(kIdNavigationTabs):
       ui.Enable(true);
       return true;
-    case kCmdViewMenu:
-    case kCmdStartPage:
+    case ui::kCmdView:
+    case ui::kCmdHome:
       if (ui::CMetroBarCtrl* bar = MetroBarControl()) bar->SetButtonVisible(ui.m_nID, !fullscreen);
       return false;
     case kCmdSplitMode:

@@ -10,14 +10,12 @@
 #include <QToolBar>
 
 #include "app/main_bars.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/new_frame.h"
 
 namespace app {
 
 // Commands of the main frame.
-inline constexpr unsigned kCmdAccountsPage = 32772;
-inline constexpr unsigned kCmdRecentFile[5] = {32806, 32808, 32810, 32812, 32813};
-inline constexpr unsigned kCmdNewBook = 32815;
 inline constexpr unsigned kCmdSettingsPage = 32800;
 inline constexpr unsigned kCmdCashPage = 32782;
 inline constexpr unsigned kCmdBankPage = 32783;
@@ -25,25 +23,12 @@ inline constexpr unsigned kCmdOtherBookingsPage = 32784;
 inline constexpr unsigned kCmdReportPage = 32792;
 inline constexpr unsigned kCmdTotalsPage = 32791;
 inline constexpr unsigned kCmdJournalPage = 32790;
-inline constexpr unsigned kCmdBankingPage = 32785;
-inline constexpr unsigned kCmdBookingSearch = 32893;
-inline constexpr unsigned kCmdSearchResultsPage = 32897;
 inline constexpr unsigned kCmdListFontSize = 32912;
-inline constexpr unsigned kCmdDiskSearch = 32915;
 inline constexpr unsigned kCmdStatisticsPage = 32793;
-inline constexpr unsigned kCmdManualPage = 32920;
-inline constexpr unsigned kCmdSaveCopy = 32819;
-inline constexpr unsigned kCmdSaveAs = 32818;
-inline constexpr unsigned kCmdEuCountriesPage = 33003;
-inline constexpr unsigned kCmdBook = 33008;
-inline constexpr unsigned kCmdSystemJournalPage = 33012;
-inline constexpr unsigned kCmdTabBar = 33018;
-inline constexpr unsigned kCmdViewMenu = 33010;
-inline constexpr unsigned kCmdStartPage = 33020;
+inline constexpr unsigned kCmdEnterBookings = 33008;
 inline constexpr unsigned kCmdSplitMode = 33025;
 inline constexpr unsigned kCmdFullScreenMode = 33026;
 inline constexpr unsigned kCmdBankAccountsPage = 33047;
-inline constexpr unsigned kCmdMailBook = 33086;
 
 inline constexpr unsigned kIdsMainTitle = 128;
 inline constexpr unsigned kAccelMainFrame = 128;

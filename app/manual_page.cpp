@@ -55,7 +55,7 @@ CHandbuchDlg::CHandbuchDlg(QWidget* parent) : ui::CBasicDlg(kDlgManualPage, pare
   m_nPageMenuId = ui::kNoPageMenu;
   AddStandardBarButtons();
   AddBarButton(0, 2, 0);
-  AddBarButton(kCmdManualPrint, 2, 1);
+  AddBarButton(ui::kCmdPrint, 2, 1);
   AddBarButton(57664, 2, 1);
   m_nSavedListFontSize = controls::GetListFontSize();
 }
@@ -243,7 +243,7 @@ bool CHandbuchDlg::OnCommand(unsigned id) {
         if (tabs->m_nSelected != GetManualPageState().nTab) SetTab(tabs->m_nSelected);
       }
       return true;
-    case kCmdManualPrint:
+    case ui::kCmdPrint:
       Print();
       return true;
     case kIdManualUpdateView:

@@ -12,6 +12,7 @@
 
 #include "app/core/manual_page_files.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 class QPlainTextEdit;
 
@@ -34,7 +35,6 @@ inline constexpr int kIdManualChapters = 1002;
 inline constexpr int kIdManualUpdateView = 1225;
 inline constexpr unsigned kCmdManualLoad = 1254;
 inline constexpr unsigned kCmdManualSizeColumns = 1255;
-inline constexpr unsigned kCmdManualPrint = 32777;
 
 class CHandbuchDlg : public ui::CBasicDlg {
   Q_OBJECT

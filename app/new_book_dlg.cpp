@@ -14,10 +14,10 @@
 #include "foundation/folders.h"
 #include "foundation/regional_defaults.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/bitmap_combo.h"
 #include "ui/controls/pickers.h"
 #include "ui/controls/picture_ctrl.h"
 #include "ui/framework/command_target.h"
-#include "ui/controls/bitmap_combo.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/new_image.h"
@@ -183,7 +183,7 @@ void CNeuDlg::OnLockMode() {
   ui::CPopupMenuBuilder menu;
   for (int mode = 0; mode < 3; ++mode) menu.AddItem(kTextNoClosing + mode, -1, unsigned(mode));
   unsigned value = static_cast<unsigned>(m_nLockMode);
-  const QPoint at = MenuPointBelow(*this, kIdNewLockMode);
+  const QPoint at = ui::PointBelowItem(*this, kIdNewLockMode);
   if (!menu.TrackForChoice(value, this, false, 0xFFFF, at.x(), at.y())) return;
   const int mode = static_cast<int>(value);
   // Changing to the other closing mode asks that mode's own warning: it

@@ -98,7 +98,7 @@ bool COptionDruckenDlg::OnCommand(unsigned id) {
     menu.AddItem(kTextFirstSeparator, -1, 0);
     menu.AddItem(kTextFirstSeparator + 1, -1, 1);
     unsigned value = static_cast<unsigned>(m_options.csvSeparator);
-    const QPoint at = MenuPointBelow(*this, kIdPrintCsv);
+    const QPoint at = ui::PointBelowItem(*this, kIdPrintCsv);
     if (menu.TrackForChoice(value, this, false, 0xFFFF, at.x(), at.y())) {
       m_options.csvSeparator = static_cast<int>(value);
       ShowCsvLink();

@@ -12,6 +12,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/option_ctrl.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/new_frame.h"
@@ -22,7 +23,6 @@ namespace app {
 namespace {
 
 constexpr unsigned kCmdAccounts = 32825;
-constexpr unsigned kCmdInternetUpdate = 32828;
 constexpr unsigned kCmdBookSettings = 32902;
 constexpr unsigned kCmdPrintOptions = 32904;
 constexpr unsigned kCmdKeypad = 32906;
@@ -30,9 +30,6 @@ constexpr unsigned kCmdFindFiles = 32910;
 constexpr unsigned kCmdReceiptProgram = 32999;
 constexpr unsigned kCmdEuCountries = 33001;
 constexpr unsigned kCmdBackup = 33041;
-constexpr unsigned kCmdShowAccountsPage = 32772;
-constexpr unsigned kCmdRunDiskSearch = 32915;
-constexpr unsigned kCmdShowEuCountriesPage = 33003;
 constexpr unsigned kTextChooseFolder = 457;
 constexpr unsigned kTextBackupFileName = 493;
 
@@ -91,13 +88,13 @@ bool COptionDlg::OnInitDialog() {
 bool COptionDlg::OnCommand(unsigned id) {
   switch (id) {
     case kCmdAccounts:
-      PostToMainWindow(this, kCmdShowAccountsPage);
+      PostToMainWindow(this, ui::kCmdAccountsPage);
       return true;
     case kCmdFindFiles:
-      PostToMainWindow(this, kCmdRunDiskSearch);
+      PostToMainWindow(this, ui::kCmdDiskSearch);
       return true;
     case kCmdEuCountries:
-      PostToMainWindow(this, kCmdShowEuCountriesPage);
+      PostToMainWindow(this, ui::kCmdEuCountriesPage);
       return true;
     case kCmdBookSettings:
       RunBookSettings(this);
@@ -111,7 +108,7 @@ bool COptionDlg::OnCommand(unsigned id) {
     case kCmdBackup:
       RunBackupSettings(this);
       return true;
-    case kCmdInternetUpdate:
+    case ui::kCmdInternetUpdate:
       ShowAutoUpdateDialog(this);
       return true;
     case kCmdReceiptProgram:

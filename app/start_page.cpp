@@ -334,7 +334,7 @@ void CHomeDlg::OpenSelectedMessage() {
       foundation::CDate today;
       today.SetToday();
       PrepareBookingSelection(action, today);
-      ui::PostCommand(MainWindowTarget(), kCmdBookingsList);
+      ui::PostCommand(MainWindowTarget(), ui::kCmdJournalSelection);
       break;
     }
     case StartMessageAction::BankAccount: {
@@ -342,7 +342,7 @@ void CHomeDlg::OpenSelectedMessage() {
       banking::BankingPageValues& values = banking::GetBankingPageValues();
       values.tab = 0;
       values.currentAccount = action.nBankAccountId;
-      ui::PostCommand(MainWindowTarget(), kCmdOnlineBanking);
+      ui::PostCommand(MainWindowTarget(), ui::kCmdBankingPage);
       break;
     }
     case StartMessageAction::None:
@@ -402,7 +402,7 @@ void CHomeDlg::ApplyColorChoice(unsigned value) {
     StartTileNormalIcons().DeleteImageList();
     StartTileHoverIcons().DeleteImageList();
   }
-  if (choice.bRebuild) ui::PostCommand(MainWindowTarget(), kCmdStartHome);
+  if (choice.bRebuild) ui::PostCommand(MainWindowTarget(), ui::kCmdHome);
 }
 
 bool CHomeDlg::OnCommand(unsigned id) {
@@ -411,7 +411,7 @@ bool CHomeDlg::OnCommand(unsigned id) {
       ShowFileMenu();
       return true;
     case kIdStartVersion:
-      ui::PostCommand(MainWindowTarget(), kCmdStartAbout);
+      ui::PostCommand(MainWindowTarget(), ui::kCmdAppAbout);
       return true;
     case kIdStartAdjust:
       ShowColorMenu();

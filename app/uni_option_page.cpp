@@ -4,6 +4,7 @@
 #include "app/update_dialog.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/option_ctrl.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_history.h"
@@ -13,7 +14,6 @@
 namespace app {
 namespace {
 
-constexpr unsigned kCmdInternetUpdate = 32828;
 // Index of the option control's picture strip in the look's resource table.
 constexpr unsigned kLookOptionStrip = 13;
 
@@ -49,7 +49,7 @@ bool CUniOptionDlg::OnInitDialog() {
 
 bool CUniOptionDlg::OnCommand(unsigned id) {
   // Language, font size and the information go on to the frame.
-  if (id == kCmdInternetUpdate) {
+  if (id == ui::kCmdInternetUpdate) {
     ShowAutoUpdateDialog(this);
     return true;
   }

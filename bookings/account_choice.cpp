@@ -107,24 +107,18 @@ void CSelectKontoDlg::OnOK() {
 
 CKontenAuswahlDlg::CKontenAuswahlDlg(QWidget* parent) : CNewDialog(kAccountPickerDialog, parent) {
   m_bVatInUse = IsVatInUse();
-  const std::vector<int> defaults =
-      m_bVatInUse ? std::vector<int>{8, 20, 9, 15} : std::vector<int>{8, 20, 15};
-  std::vector<int> widths;
-  foundation::CStammdaten().GetListColumnWidths(
-      m_bVatInUse ? kPickerListWithVat : kPickerListWithoutVat, widths, defaults);
-  widths.resize(defaults.size());
-  m_aWidths.assign(widths.begin(), widths.end());
+  if (m_bVatInUse) {
+    m_widths.Load(kPickerListWithVat, {8, 20, 9, 15}, {0, 1, 2, 3});
+  } else {
+    m_widths.Load(kPickerListWithoutVat, {8, 20, 15}, {0, 1, 2});
+  }
 }
 
 CKontenAuswahlDlg::~CKontenAuswahlDlg() {
   if (!m_pList) return;
-  const int list = m_bVatInUse ? kPickerListWithVat : kPickerListWithoutVat;
-  std::vector<uint32_t> counts = m_aWidths;
-  if (m_pList->ScaleCharWidthsByUserResize(0, &counts)) {
-    foundation::CStammdaten().PutListColumnWidths(list,
-                                                  std::vector<int>(counts.begin(), counts.end()));
-  }
-  foundation::CStammdaten().PutListSortColumn(list, m_pList->GetSortColumn());
+  m_widths.Keep(*m_pList);
+  foundation::CStammdaten().PutListSortColumn(
+      m_bVatInUse ? kPickerListWithVat : kPickerListWithoutVat, m_pList->GetSortColumn());
 }
 
 bool CKontenAuswahlDlg::OnInitDialog() {
@@ -144,7 +138,7 @@ bool CKontenAuswahlDlg::OnInitDialog() {
       const bool numeric = c == 0 || (m_bVatInUse && c == 2);
       m_pList->SetColumnById(c, title, m_bVatInUse && c == 2 ? 2 : 0, numeric ? 1u : 0u);
     }
-    m_pList->SetColumnCharWidthsFromArray(1, &m_aWidths);
+    m_pList->SetColumnCharWidths(1, m_widths.Shown().data());
     const int sortColumn = std::clamp(foundation::CStammdaten().GetListSortColumn(
                                           m_bVatInUse ? kPickerListWithVat : kPickerListWithoutVat),
                                       0, columns - 1);

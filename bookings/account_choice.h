@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls/page_list.h"
 #include "ui/framework/new_dialog.h"
 
 namespace ui {
@@ -68,7 +69,7 @@ class CKontenAuswahlDlg : public ui::CNewDialog {
   void SelectRecord(int32_t recordId);
 
   bool m_bVatInUse = true;
-  std::vector<uint32_t> m_aWidths;
+  controls::PageColumnWidths m_widths;
   ui::CNewListCtrl6* m_pList = nullptr;
 };
 

@@ -107,7 +107,8 @@ void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
 void CKontoEditDlg::UpdateLayout() {
   const AccountDialogLayout layout = ComputeAccountDialogLayout(
       m_values.kind, m_bVatInUse, m_values.kindFixed != 0, m_nEuVat != 0);
-  for (int id : {kIdAccountOpeningLabel, kIdAccountOpeningBalance, kIdAccountCalculator})
+  for (int id :
+       {kIdAccountOpeningLabel, kIdAccountOpeningBalance, static_cast<int>(ui::kCmdCalculator)})
     ShowItem(*this, id, layout.openingBalance);
   ShowItem(*this, kIdAccountVatLabel, layout.vatRate);
   ShowItem(*this, kIdAccountVatRate, layout.vatRate);
@@ -141,7 +142,7 @@ bool CKontoEditDlg::OnCommand(unsigned id) {
     case kIdAccountEuVatText:
       OnChooseEuRate();
       return true;
-    case kIdAccountCalculator:
+    case ui::kCmdCalculator:
       OnCalculator();
       return true;
     case kIdAccountExtended:
@@ -169,7 +170,7 @@ void CKontoEditDlg::OnChooseEuRate() {
   menu.AddItem(kTextNormalRate, -1, 1);
   menu.AddItem(kTextReducedRate, -1, 2);
   unsigned value = static_cast<unsigned>(m_values.euRateChoice + 1);
-  const QPoint point = MenuPointBelow(*this, kIdAccountEuVatText);
+  const QPoint point = ui::PointBelowItem(*this, kIdAccountEuVatText);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
   if (value < 1 || value > 2) return;
   m_values.euRateChoice = static_cast<int32_t>(value) - 1;

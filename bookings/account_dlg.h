@@ -6,6 +6,7 @@
 
 #include "bookings/core/account_dlg_rules.h"
 #include "data/book_dialogs.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/new_dialog.h"
 
 namespace bookings {
@@ -25,7 +26,6 @@ inline constexpr int kIdAccountGroup = 1014;
 inline constexpr int kIdAccountExtended = 1236;
 inline constexpr int kIdAccountEuVat = 1308;
 inline constexpr int kIdAccountEuVatText = 1309;
-inline constexpr int kIdAccountCalculator = 32857;
 
 class CKontoEditDlg : public ui::CNewDialog {
   Q_OBJECT

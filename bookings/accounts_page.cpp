@@ -50,7 +50,7 @@ CKontenDlg::CKontenDlg(QWidget* parent) : ui::CBasicDlg(kAccountsPageTemplate, p
   AddBarButton(kCmdAccountsEditMenu, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdAccountsPrint);
+  AddRightBarButtons(ui::kCmdPrint);
 
   std::vector<int> defaults;
   std::vector<int> shown;
@@ -140,7 +140,7 @@ bool CKontenDlg::OnCommand(unsigned id) {
     case kCmdReplaceAccount:
       OnReplaceAccount();
       return true;
-    case kCmdAccountsPrint:
+    case ui::kCmdPrint:
       OnPrint();
       return true;
     default:

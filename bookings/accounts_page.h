@@ -9,6 +9,7 @@
 
 #include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace data {
 class CKonto;
@@ -28,7 +29,6 @@ inline constexpr unsigned kCmdEditAccount = 32821;
 inline constexpr unsigned kCmdDeleteAccounts = 32823;
 inline constexpr unsigned kCmdReplaceAccount = 32939;
 inline constexpr unsigned kCmdAccountsEditMenu = 32968;
-inline constexpr unsigned kCmdAccountsPrint = 32777;
 
 class CKontenDlg : public ui::CBasicDlg {
   Q_OBJECT

@@ -82,7 +82,7 @@ bool BuchenShowDlg::OnCommand(unsigned id) {
       menu.AddSeparator();
       menu.AddItem(kTextReceipt, -1, 2);
       unsigned choice = 0;
-      const QPoint point = MenuPointBelow(*this, kIdCardPrint);
+      const QPoint point = ui::PointBelowItem(*this, kIdCardPrint);
       if (!menu.TrackForChoice(choice, this, false, 0, point.x(), point.y())) return true;
       if (choice == 2) {
         data::CBuchung receipt;

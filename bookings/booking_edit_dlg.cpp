@@ -30,6 +30,7 @@
 #include "foundation/text_lookup.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/data_exchange_text.h"
@@ -47,8 +48,6 @@ constexpr unsigned kTextSplit = 280;
 constexpr unsigned kTextPositiveTotal = 281;
 constexpr unsigned kTextNoEuCountry = 437;
 constexpr unsigned kTextForeignVatHelp = 454;
-constexpr unsigned kMenuWithDocument = 232;
-constexpr unsigned kMenuWithoutDocument = 233;
 constexpr int kIdSplitRemainderLabel = 1177;
 constexpr int kIdSplitRemainder = 1175;
 constexpr int kIdSplitTotalLabel = 1178;
@@ -338,7 +337,7 @@ void CBuchenEditDlg::ChooseCountry() {
                      static_cast<unsigned>(item->m_nId + 2));
   }
   unsigned value = static_cast<unsigned>(m_values.euCountry + 2);
-  const QPoint point = MenuPointBelow(*this, kIdCountryLink);
+  const QPoint point = ui::PointBelowItem(*this, kIdCountryLink);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
   UpdateData(true);
   if (value == 1) {
@@ -410,10 +409,10 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       RunSplit();
       return true;
     case kIdDocumentLink: {
-      const QPoint point = MenuPointBelow(*this, kIdDocumentLink);
+      const QPoint point = ui::PointBelowItem(*this, kIdDocumentLink);
       ui::TrackMetroMenuResource(
-          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this, point.x(),
-          point.y());
+          m_values.documentPath.empty() ? ui::kMenuWithoutDocument : ui::kMenuWithDocument, this,
+          point.x(), point.y());
       return true;
     }
     case kCmdChoosePdf:
@@ -428,7 +427,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       }
       return true;
     }
-    case kCmdCalculator: {
+    case ui::kCmdCalculator: {
       UpdateData(true);
       int cents = m_values.amount;
       if (controls::PickAmountWithCalculator(cents, this)) {
@@ -440,7 +439,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
     case kIdReceipt:
       StartReceipt();
       return true;
-    case kCmdReceiptEnded:
+    case data::kReceiptProgramEndedCommand:
       ReceiptEnded();
       return true;
     case kCmdRemoveDocument:

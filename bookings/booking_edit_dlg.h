@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/booking_dialogs.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/new_dialog.h"
 
 namespace printing {
@@ -35,8 +36,6 @@ inline constexpr int kIdSwitchType = 1051;
 inline constexpr int kCmdChoosePdf = 32984;
 inline constexpr int kCmdRemoveDocument = 32986;
 inline constexpr int kCmdCalendar = 32855;
-inline constexpr int kCmdCalculator = 32857;
-inline constexpr int kCmdReceiptEnded = 32997;
 inline constexpr int kIdSplitTotal = 1025;
 inline constexpr int kIdSplitEnd = 1176;
 

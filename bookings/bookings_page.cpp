@@ -7,13 +7,14 @@
 #include "bookings/core/bookings_page_state.h"
 #include "bookings/dialog_helpers.h"
 #include "bookings/document_tools.h"
-#include "data/account_cache.h"
 #include "data/account.h"
+#include "data/account_cache.h"
 #include "data/account_editing.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/receipt_handoff.h"
 #include "foundation/amounts.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -44,15 +45,15 @@ CBuchenDlg::CBuchenDlg(QWidget* parent) : ui::CBasicDlg(kDlgBookingsPage, parent
   m_nMode = BookingsPageMode();
   m_nStepDirection = -1;
   AddStandardBarButtons();
-  AddBarButton(kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdNewBooking, 0, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdEditMenu, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdEditMenu, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdViewMenu, ui::kBarButtonNoImage | 2, 0);
+  AddBarButton(ui::kCmdListViewMenu, ui::kBarButtonNoImage | 2, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdOutput);
+  AddRightBarButtons(ui::kCmdPrintOutput);
 
   data::COptionCache& options = data::GetOptionCache();
   m_nUsesVat = options.GetInt(data::kOptUsesVat, 1);
@@ -79,9 +80,9 @@ BookingsViewSettings CBuchenDlg::Settings() const {
 
 bool CBuchenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
-  SetBarButtonMenu(kCmdEditMenu, kMenuBookingsEdit);
-  SetBarButtonMenu(kCmdOutput, kMenuBookingsOutput);
-  SetBarButtonMenu(kCmdViewMenu, kMenuBookingsView);
+  SetBarButtonMenu(ui::kCmdEditMenu, kMenuBookingsEdit);
+  SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuListOutput);
+  SetBarButtonMenu(ui::kCmdListViewMenu, kMenuBookingsView);
 
   SetCaptionArrows(kIdPeriodHeader, true);
   if (auto* account = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdAccountHeader)))
@@ -95,10 +96,10 @@ bool CBuchenDlg::OnInitDialog() {
   m_pList->m_bTieBreak = true;
   m_pList->m_nCopyCommand = kCmdCopyBookings;
   m_pList->m_nPasteCommand = kCmdPasteBookings;
-  m_pList->SetKeyCommand(controls::kVkReturn, kCmdEditBookings);
-  m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteBookings);
+  m_pList->SetKeyCommand(controls::kVkReturn, ui::kCmdEditBookings);
+  m_pList->SetKeyCommand(controls::kVkDelete, ui::kCmdDeleteBookings);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
-          [this](int, int) { ui::PostCommand(this, kCmdShowBooking); });
+          [this](int, int) { ui::PostCommand(this, ui::kCmdShowBooking); });
   // The list may have taken the template item's place after the layout was
   // recorded; record it again so the list scales with the page.
   RecordLayout(TemplateId());
@@ -319,13 +320,13 @@ bool CBuchenDlg::OnCommand(unsigned id) {
     case kCmdNewBooking:
       OnNewBooking();
       return true;
-    case kCmdEditBookings:
+    case ui::kCmdEditBookings:
       OnEditBookings();
       return true;
-    case kCmdShowBooking:
+    case ui::kCmdShowBooking:
       OnShowBooking();
       return true;
-    case kCmdDeleteBookings:
+    case ui::kCmdDeleteBookings:
       OnDeleteBookings();
       return true;
     case kCmdCopyBookings:
@@ -337,32 +338,23 @@ bool CBuchenDlg::OnCommand(unsigned id) {
     case kCmdPrintReceipt:
       OnPrintReceipt();
       return true;
-    case kCmdReceiptReturned:
+    case data::kReceiptProgramEndedCommand:
       OnReceiptReturned();
       return true;
-    case kCmdShowDocument:
+    case ui::kCmdShowBookingDocument:
       OnShowDocument();
       return true;
-    case kCmdMarkBookings:
+    case ui::kCmdMarkBookings:
       OnMarkBookings();
       return true;
     case kCmdOpeningBalance:
       OnOpeningBalance();
       return true;
-    case kCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
       OnChoosePeriod();
       return true;
-    case kCmdPrint:
-      PrintList(false);
-      return true;
-    case kCmdPrintWithDocuments:
-      PrintList(true);
-      return true;
-    case kCmdExportCsv:
-      OnExportCsv();
-      return true;
     case kCmdToggleDocumentColumn:
-    case kCmdToggleNetColumns:
+    case ui::kCmdToggleNetColumns:
     case kCmdToggleTextColumn:
     case kCmdToggleShortDate:
       OnToggleColumn(id);
@@ -380,10 +372,10 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int first = FirstSelectedRow();
   const bool bookingRow = first >= 0 && m_pList && m_pList->GetItemData(first) != 0;
   switch (cmd.m_nID) {
-    case kCmdEditBookings:
+    case ui::kCmdEditBookings:
       cmd.Enable(first >= 0);
       return true;
-    case kCmdDeleteBookings:
+    case ui::kCmdDeleteBookings:
     case kCmdCopyBookings:
     case kCmdPrintReceipt:
       cmd.Enable(bookingRow);
@@ -391,10 +383,10 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     case kCmdPasteBookings:
       cmd.Enable(foundation::CopiedBookingIds().GetCount() > 0);
       return true;
-    case kCmdShowDocument:
+    case ui::kCmdShowBookingDocument:
       cmd.Enable(bookingRow && m_pList->Table().GetSecondImage(first) == kDocumentImage + 1);
       return true;
-    case kCmdMarkBookings: {
+    case ui::kCmdMarkBookings: {
       cmd.Enable(first >= 0);
       bool all = first >= 0;
       for (int row = 0; m_pList && row < m_pList->GetItemCount(); ++row) {
@@ -408,7 +400,7 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.Enable(true);
       cmd.SetCheck(m_nShowDocument != 0);
       return true;
-    case kCmdToggleNetColumns:
+    case ui::kCmdToggleNetColumns:
       cmd.Enable(m_nUsesVat != 0);
       cmd.SetCheck(m_nUsesVat != 0 && m_nShowNet != 0);
       return true;
@@ -421,11 +413,8 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.SetCheck(m_nShortDate != 0);
       return true;
     case kCmdNewBooking:
-    case kCmdShowBooking:
-    case kCmdChoosePeriod:
-    case kCmdPrint:
-    case kCmdPrintWithDocuments:
-    case kCmdExportCsv:
+    case ui::kCmdShowBooking:
+    case ui::kCmdChoosePeriod:
       cmd.Enable(true);
       return true;
     default:

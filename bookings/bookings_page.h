@@ -12,6 +12,7 @@
 #include "bookings/core/bookings_list_model.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace data {
 class CBuchung;
@@ -27,7 +28,6 @@ inline constexpr unsigned kDlgBookingsPage = 147;
 inline constexpr unsigned kMenuBookingsList = 147;
 inline constexpr unsigned kMenuBookingsEdit = 226;
 inline constexpr unsigned kMenuBookingsView = 227;
-inline constexpr unsigned kMenuBookingsOutput = 234;
 inline constexpr int kIdBookingsList = 1002;
 inline constexpr int kIdPeriodHeader = 1032;
 inline constexpr int kIdAccountHeader = 1028;
@@ -39,29 +39,14 @@ inline constexpr int kBookingsListWidthsId = 2;
 // Commands of the page.
 enum BookingsPageCommand : unsigned {
   kCmdNewBooking = 32829,
-  kCmdEditBookings = 32831,
-  kCmdDeleteBookings = 32833,
   kCmdCopyBookings = 32835,
   kCmdPasteBookings = 32837,
   kCmdPrintReceipt = 32839,
   kCmdToggleDocumentColumn = 32844,
-  kCmdToggleNetColumns = 32845,
   kCmdToggleTextColumn = 32846,
   kCmdToggleShortDate = 32847,
-  kCmdChoosePeriod = 32849,
-  kCmdExportCsv = 32851,
-  kCmdOutput = 32853,
-  kCmdEditMenu = 32957,
-  kCmdViewMenu = 32961,
-  kCmdShowDocument = 32991,
-  kCmdPrintWithDocuments = 32992,
   kCmdSelectBooking = 32995,
-  kCmdReceiptReturned = 32997,
-  kCmdMarkBookings = 33037,
-  kCmdShowBooking = 33039,
-  kCmdStepPeriod = 33093,
   kCmdOpeningBalance = 33095,
-  kCmdPrint = 32777,
 };
 
 class CBuchenDlg : public ui::CBasicDlg {
@@ -122,8 +107,11 @@ class CBuchenDlg : public ui::CBasicDlg {
   void OnMarkBookings();
   void OnOpeningBalance();
   void OnChoosePeriod();
-  void PrintList(bool withDocuments);
-  void OnExportCsv();
+  unsigned PageOutputs() const override {
+    return kOutputPrint | kOutputPrintWithDocuments | kOutputCsv;
+  }
+  void PrintPage(bool withDocuments) override;
+  void ExportPage() override;
   void OnToggleColumn(unsigned command);
   void OnSelectBooking();
 

@@ -45,7 +45,6 @@ namespace {
 constexpr unsigned kIdsDeleteQuestion = 164;
 constexpr unsigned kIdsBankAccountName = 298;
 constexpr unsigned kIdsCreateFinanceAccount = 402;
-constexpr unsigned kIdsDocumentCaption = 428;
 constexpr unsigned kStyleOkCancelQuestion = foundation::kMbOkCancel | foundation::kMbIconQuestion;
 constexpr unsigned kStyleOkCancelWarningSecond =
     foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
@@ -81,16 +80,7 @@ void TurnToPageSide(data::CBuchung& copy, const data::CBuchung& source, int32_t 
 
 void CBuchenDlg::ShowStoredBooking(const data::CBuchung& booking, bool isNew, int32_t oldYmd) {
   if (booking.m_renumber && data::IncrementLaterDocumentNumbers(booking.GetRecordId()) > 0) {
-    foundation::CPeriod& period = foundation::GetSharedPeriod();
-    if (!period.Contains(booking.m_date) && !booking.m_date.IsEmpty()) {
-      foundation::CDate from = booking.m_date;
-      from.SetDay(1);
-      foundation::CDate to = from;
-      to.SetDay(from.GetDaysInMonth());
-      period.m_dateFrom = from;
-      period.SetTo(to);
-      UpdatePeriodHeader();
-    }
+    if (controls::MovePeriodToMonthOf(booking.m_date)) UpdatePeriodHeader();
     RebuildList();
     UpdateBalancesAndTotals();
     SelectBookingLater(booking.GetRecordId());
@@ -193,14 +183,10 @@ void CBuchenDlg::OnEditBookings() {
   if (!data::EditSeveralBookings(unique, this)) return;
   RebuildList();
   UpdateBalancesAndTotals();
-  int first = -1;
-  for (int row = 0; row < List()->GetItemCount(); ++row) {
-    const uint32_t id = List()->GetItemData(row);
-    const bool selected = id != 0 && unique.Find(id) >= 0;
-    List()->SetRowSelected(row, selected);
-    if (selected && first < 0) first = row;
-  }
-  if (first >= 0) List()->EnsureRowVisible(first, false);
+  // The opening-balance row (id 0) stays unselected.
+  foundation::CMyDWordArray bookingIds = unique;
+  bookingIds.RemoveValue(0);
+  controls::SelectIds(List(), bookingIds);
 }
 
 void CBuchenDlg::OnShowBooking() {
@@ -323,14 +309,11 @@ void CBuchenDlg::PasteSeveralBookings() {
   }
 
   UpdateBalancesAndTotals();
-  int first = -1;
-  for (int row = 0; row < List()->GetItemCount(); ++row) {
-    const int32_t id = static_cast<int32_t>(List()->GetItemData(row));
-    const bool selected = id != 0 && std::find(stored.begin(), stored.end(), id) != stored.end();
-    List()->SetRowSelected(row, selected);
-    if (selected && first < 0) first = row;
+  std::vector<uint32_t> storedIds;
+  for (int32_t id : stored) {
+    if (id != 0) storedIds.push_back(static_cast<uint32_t>(id));
   }
-  if (first >= 0) List()->EnsureRowVisible(first, false);
+  controls::SelectIds(List(), storedIds);
 }
 
 void CBuchenDlg::OnPrintReceipt() {
@@ -432,7 +415,7 @@ void CBuchenDlg::OnOpeningBalance() {
   UpdateBalancesAndTotals();
 }
 
-void CBuchenDlg::PrintList(bool withDocuments) {
+void CBuchenDlg::PrintPage(bool withDocuments) {
   IBookingsPrintOutput* output = GetBookingsPrintOutput();
   if (!output || !List()) return;
   const int32_t page = PageAccount();
@@ -441,37 +424,11 @@ void CBuchenDlg::PrintList(bool withDocuments) {
   List()->m_strPrintNote = CashLockPrintNote(page, period);
   printing::LayOutListForPrint(*output, *List(), heading, m_model.TextColumn(),
                                printing::ListPrintMargins());
-  if (withDocuments) {
-    std::vector<std::string> titles;
-    std::vector<int> pages;
-    std::vector<std::string> taken;
-    for (int row = 0; row < List()->GetItemCount(); ++row) {
-      data::CBuchung booking;
-      if (!LoadBooking(booking, List()->GetItemData(row))) continue;
-      if (booking.m_documentName.empty()) continue;
-      const bool seen = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
-        return platform::EqualsNoCase(name, booking.m_documentName);
-      });
-      if (seen) continue;
-      std::string caption;
-      foundation::FormatTranslatedString(caption, kIdsDocumentCaption,
-                                         booking.m_documentNumber != 0
-                                             ? std::to_string(booking.m_documentNumber)
-                                             : booking.m_documentName);
-      titles.push_back(caption);
-      pages.push_back(output->PortraitPageBreaks() + 2);
-      for (bool landscape : {false, true}) {
-        if (data::IPrintDocument* document = output->Documents(landscape))
-          data::AddDocumentToPrintout(booking, *document);
-      }
-      taken.push_back(booking.m_documentName);
-    }
-    if (!titles.empty()) output->SetBookmarks(titles, pages);
-  }
+  if (withDocuments) printing::AddBookingDocuments(*output, controls::ListedIds(List()), true);
   output->ShowPrintPage(this, List()->PrintNarrowedInPortrait());
 }
 
-void CBuchenDlg::OnExportCsv() {
+void CBuchenDlg::ExportPage() {
   if (!List()) return;
   controls::ExportListAsCsv(*List(), PageAccountName(PageAccount()) + ".csv");
 }
@@ -483,7 +440,7 @@ void CBuchenDlg::OnToggleColumn(unsigned command) {
       m_nShowDocument = !m_nShowDocument;
       settings.PutGlobalInt("ColBeleg", m_nShowDocument);
       break;
-    case kCmdToggleNetColumns:
+    case ui::kCmdToggleNetColumns:
       if (!m_nUsesVat) return;
       m_nShowNet = !m_nShowNet;
       settings.PutGlobalInt("ColNetto", m_nShowNet);

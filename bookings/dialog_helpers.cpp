@@ -22,28 +22,12 @@
 
 namespace bookings {
 
-void FocusItem(ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return;
-  control->setFocus();
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
-  if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    if (combo->lineEdit()) combo->lineEdit()->selectAll();
-  }
-}
-
 int ShowMessageId(unsigned textId, unsigned style) {
   return ShowMessageText(foundation::ConstructTranslatedString(textId), style);
 }
 
 int ShowMessageText(const std::string& text, unsigned style) {
   return foundation::UserInterface().ShowMessage(text, style);
-}
-
-QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
-  return control->mapToGlobal(QPoint(0, control->height() + 4));
 }
 
 void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker) {
@@ -67,7 +51,7 @@ bool ChooseEuCountry(ui::CNewDialog& dialog, int id, int32_t& country) {
   for (int32_t c = 0; c < data::kEuCountryCount; ++c)
     menu.AddTextItem(data::FormatEuCountryName(c), -1, static_cast<unsigned>(c + 2));
   unsigned value = country >= 0 ? static_cast<unsigned>(country + 2) : 1u;
-  const QPoint point = MenuPointBelow(dialog, id);
+  const QPoint point = ui::PointBelowItem(dialog, id);
   if (!menu.TrackForChoice(value, &dialog, false, 0, point.x(), point.y())) return false;
   if (value < 1) return false;
   country = value == 1 ? -1 : static_cast<int32_t>(value) - 2;
@@ -81,7 +65,7 @@ bool ChooseMarker(ui::CNewDialog& dialog, int id, int32_t& marker) {
   for (unsigned i = 1; i <= 4; ++i)
     menu.AddColorItem(4520 + i, foundation::GetMarkerColor(i), i + 1);
   unsigned value = static_cast<unsigned>(marker + 1);
-  const QPoint point = MenuPointBelow(dialog, id);
+  const QPoint point = ui::PointBelowItem(dialog, id);
   if (!menu.TrackForChoice(value, &dialog, false, 0, point.x(), point.y())) return false;
   if (value < 1 || value > 5) return false;
   marker = static_cast<int32_t>(value) - 1;

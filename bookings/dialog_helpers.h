@@ -17,19 +17,15 @@ namespace bookings {
 
 // Captions, visibility and state of controls by id (ui/framework/template_controls.h).
 using ui::EnableItem;
+using ui::FocusItem;
 using ui::GetItemText;
 using ui::SetItemText;
 using ui::ShowItem;
-// Gives control `id` the focus and selects an edit's text.
-void FocusItem(ui::CNewDialog& dialog, int id);
 
 // Shows text `textId` with message-box style `style`; returns the answer.
 int ShowMessageId(unsigned textId, unsigned style);
 // Shows `text` (already formatted) with `style`.
 int ShowMessageText(const std::string& text, unsigned style);
-
-// The screen point 4 pixels below the bottom left corner of control `id`.
-QPoint MenuPointBelow(const ui::CNewDialog& dialog, int id);
 
 // The EU-country menu under control `id` ("Kein EU-Land", then every
 // country); true with the chosen country, -1 for none.

@@ -53,7 +53,7 @@ bool HandleDocumentCommand(QWidget* dialog, unsigned id, std::string& path, bool
     case kCmdShowDocument:
       if (!path.empty()) data::BookingDialogs().ShowDocumentPreview(dialog, path);
       return true;
-    case kCmdPrintDocument:
+    case ui::kCmdPrint:
       if (!path.empty()) printing::PrintPdfFile(path, dialog);
       return true;
     default:

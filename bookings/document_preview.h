@@ -4,6 +4,8 @@
 // attached file: scan a new one (32982), show it in the preview dialog
 // (32988) and print it (32777).
 
+#include "ui/framework/command_ids.h"
+
 #include <functional>
 #include <string>
 
@@ -22,7 +24,6 @@ namespace bookings {
 inline constexpr int kIdDocumentPreview = 1224;
 inline constexpr unsigned kCmdScanDocument = 32982;
 inline constexpr unsigned kCmdShowDocument = 32988;
-inline constexpr unsigned kCmdPrintDocument = 32777;
 
 // Puts a PDF view with a vertical scroll bar in place of control 1224 of
 // `dialog`; `onActivate` runs on a double click (`onClick` on a single

@@ -39,7 +39,7 @@ bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id) {
     case kCmdClearDocumentNumbers:
       if (RunClearDocumentNumbers(RowIds(page))) Refresh(page);
       return true;
-    case kCmdShowBankPurpose: {
+    case ui::kCmdShowBankPurpose: {
       const int row = page.FirstSelectedRow();
       if (row >= 0 && page.List())
         RunShowBankPurpose(static_cast<int32_t>(page.List()->GetItemData(row)));
@@ -56,7 +56,7 @@ bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id) {
       if (!RunEuVatPaymentImport(today)) return true;
       Refresh(page);
       if (ui::CNewFrame* frame = ui::GetMainFrame())
-        ui::PostCommand(frame, kCmdShowBookingSelection);
+        ui::PostCommand(frame, ui::kCmdJournalSelection);
       return true;
     }
     default:

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/framework/command_ids.h"
 // The tools of the bookings page on document numbers, bank links and EU VAT
 // payments, as commands of the page: take document numbers from the bank
 // purpose texts (32941), set all numbers to 0 (32943), show the bank purpose
@@ -11,10 +13,8 @@ class CBuchenDlg;
 
 inline constexpr unsigned kCmdFindDocumentNumbers = 32941;
 inline constexpr unsigned kCmdClearDocumentNumbers = 32943;
-inline constexpr unsigned kCmdShowBankPurpose = 32945;
 inline constexpr unsigned kCmdNextWithoutDocumentNumber = 32947;
 inline constexpr unsigned kCmdImportEuPayments = 33030;
-inline constexpr unsigned kCmdShowBookingSelection = 33012;
 inline constexpr unsigned kMenuBookingsTools = 248;
 
 // Runs tool command `id` on `page`; false for other commands. After a change

@@ -21,6 +21,7 @@
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr unsigned kTextEditing = 487;
 constexpr unsigned kTextMixedAccounts = 489;
 constexpr unsigned kTextNoEuCountry = 437;
-constexpr unsigned kMenuWithDocument = 232;
-constexpr unsigned kMenuWithoutDocument = 233;
 // The warning sign of the command images (colour strip of UI style 2).
 constexpr unsigned kBmpCommandStrip = 24697;
 constexpr int kImageWarning = 30;
@@ -176,10 +175,10 @@ bool BuchungMultiEditDlg::OnCommand(unsigned id) {
       }
       return true;
     case kIdDocumentLink: {
-      const QPoint point = MenuPointBelow(*this, kIdDocumentLink);
+      const QPoint point = ui::PointBelowItem(*this, kIdDocumentLink);
       ui::TrackMetroMenuResource(
-          m_values.documentPath.empty() ? kMenuWithoutDocument : kMenuWithDocument, this, point.x(),
-          point.y());
+          m_values.documentPath.empty() ? ui::kMenuWithoutDocument : ui::kMenuWithDocument, this,
+          point.x(), point.y());
       return true;
     }
     case kCmdChoosePdf: {

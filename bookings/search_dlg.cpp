@@ -186,7 +186,7 @@ void CSuchenDlg::ApplyMarkerChoice(unsigned value) {
 
 void CSuchenDlg::OnPeriodLink() {
   const foundation::CPeriod before = m_period;
-  const QPoint point = MenuPointBelow(*this, kIdSearchPeriod);
+  const QPoint point = ui::PointBelowItem(*this, kIdSearchPeriod);
   if (m_period.ChooseFromPopupMenu(this, kPeriodMenuWithEverything, point.x(), point.y()))
     ApplyPeriodChoice(before);
 }
@@ -198,7 +198,7 @@ void CSuchenDlg::OnAccountLink() {
   menu.AddItem(kIdsWithoutAccount, -1, 2);
   menu.AddItem(kIdsChooseAccount, -1, 3);
   unsigned value = m_nAccountOn ? (m_nAccount == 0 ? 2 : 3) : 1;
-  const QPoint point = MenuPointBelow(*this, kIdSearchAccount);
+  const QPoint point = ui::PointBelowItem(*this, kIdSearchAccount);
   if (!menu.TrackForChoice(value, this, false, 0xFFFF, point.x(), point.y())) return;
   if (value >= 1) ApplyAccountChoice(value - 1);
 }
@@ -211,7 +211,7 @@ void CSuchenDlg::OnMarkerLink() {
     menu.AddColorItem(kIdsMarkerBase + marker, foundation::GetMarkerColor(static_cast<int>(marker)),
                       marker + 2);
   unsigned value = static_cast<unsigned>(m_nMarker + 2);
-  const QPoint point = MenuPointBelow(*this, kIdSearchMarker);
+  const QPoint point = ui::PointBelowItem(*this, kIdSearchMarker);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
   if (value >= 1) ApplyMarkerChoice(value - 1);
 }

@@ -22,6 +22,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/page_print_output.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/message_box.h"
@@ -34,17 +35,14 @@
 namespace evaluations {
 namespace {
 
-constexpr unsigned kTextAllAccounts = 171;
-constexpr unsigned kTextFirstTotalsTitle = 4228;  // "Kontensummen Einnahmen", then Ausgaben, Komplett
+constexpr unsigned kTextFirstTotalsTitle =
+    4228;  // "Kontensummen Einnahmen", then Ausgaben, Komplett
 constexpr unsigned kTextCsvFiles = 136;
 constexpr unsigned kTextCsvWritten = 138;
 constexpr unsigned kTextTotalsFileName = 178;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
-constexpr unsigned kCmdSearchResults = 32897;
 constexpr unsigned kAccountSymbolsBitmap = 162;
-constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuTotalsOptions = 228;
-constexpr unsigned kMenuOutput = 146;
 
 const COLORREF kTabColors[4] = {0x3CA028, 0x3232A0, 0x78F0F0, 0x8C6450};
 const COLORREF kSelectionBorders[4] = {0xB4EBB4, 0xB4B4EB, 0x96EBEB, 0xEBBEA0};
@@ -63,14 +61,14 @@ CSummenDlg::CSummenDlg(QWidget* parent) : ui::CBasicDlg(kTotalsPageTemplate, par
   m_bComparison = options.GetInt(data::kOptPreviousYear, 1) != 0;
   m_bNet = m_bVat && NetAmountsRemembered();
   AddStandardBarButtons();
-  AddBarButton(kCmdTotalsPeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdTotalsShowBookings, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdShowBookings, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdTotalsOptions, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdTotalsOutput);
+  AddRightBarButtons(ui::kCmdPrintOutput);
   m_nPeriodKeys = 1;
 }
 
@@ -79,8 +77,8 @@ CSummenDlg::~CSummenDlg() = default;
 bool CSummenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdTotalsOptions, kMenuTotalsOptions);
-  SetBarButtonMenu(kCmdTotalsShowBookings, kMenuShowBookings);
-  SetBarButtonMenu(kCmdTotalsOutput, kMenuOutput);
+  SetBarButtonMenu(ui::kCmdShowBookings, ui::kMenuShowBookings);
+  SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuPageOutput);
   SetCaptionArrows(kIdTotalsPeriod, true);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
@@ -97,13 +95,13 @@ bool CSummenDlg::OnInitDialog() {
   m_pReport->SubclassDlgItem(kIdTotalsReport, this);
   m_pReport->m_nMinFillPercent = width() < 850 ? 100 : 80;
   connect(m_pReport, &CReportCtrl::doubleClicked, this,
-          [this] { ui::PostCommand(this, kCmdTotalsShowBookings); });
+          [this] { ui::PostCommand(this, ui::kCmdShowBookings); });
   connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
     ui::CPopupMenuBuilder menu;
-    menu.AddCommand(kCmdTotalsShowBookings);
-    menu.AddCommand(kCmdTotalsPreviousYear);
-    menu.AddCommand(kCmdTotalsAccounts);
-    menu.AddCommand(kCmdTotalsPrint);
+    menu.AddCommand(ui::kCmdShowBookings);
+    menu.AddCommand(ui::kCmdShowPreviousYear);
+    menu.AddCommand(ui::kCmdChooseAccounts);
+    menu.AddCommand(ui::kCmdPrint);
     menu.TrackForCommand(this, point.x(), point.y());
   });
   RecordLayout(TemplateId());
@@ -172,10 +170,7 @@ void CSummenDlg::BuildReport() {
 }
 
 std::string CSummenDlg::AccountName() const {
-  const int32_t account = GetTotalsPageState().account;
-  if (account == 0) return ReportText(kTextAllAccounts);
-  const int index = data::GetAccountCache().FindByNumber(account);
-  return index >= 0 ? data::GetAccountCache().GetAt(index).name : std::string();
+  return PageAccountName(GetTotalsPageState().account);
 }
 
 void CSummenDlg::UpdatePeriodCaption() {
@@ -185,21 +180,7 @@ void CSummenDlg::UpdatePeriodCaption() {
 }
 
 void CSummenDlg::UpdateAccountCaption() {
-  const int32_t account = GetTotalsPageState().account;
-  std::string text = ReportText(kTextAllAccounts);
-  int symbol = -1;
-  if (account != 0) {
-    data::CAccountCache& cache = data::GetAccountCache();
-    const int index = cache.FindByNumber(account);
-    text = data::FormatAccountNumber(account) + " " +
-           (index >= 0 ? cache.GetAt(index).name : std::string());
-    if (index >= 0) symbol = cache.GetAt(index).symbol;
-  }
-  ui::SetItemText(*this, kIdTotalsAccount, "<h1><link>" + text + "</link>");
-  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
-    caption->m_nSymbol = symbol;
-    caption->update();
-  }
+  ShowAccountCaption(*this, kIdTotalsAccount, GetTotalsPageState().account);
 }
 
 void CSummenDlg::SetNet(bool net) {
@@ -237,7 +218,7 @@ void CSummenDlg::ShowBookings(bool previousYear) {
   filter.m_secondAccount = previousYear ? 0 : GetTotalsPageState().account;
   filter.m_periodOn = 1;
   filter.m_period = previousYear ? m_totals.previousPeriod : foundation::GetSharedPeriod();
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdSearchResults);
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, ui::kCmdSearchResultsPage);
 }
 
 bool CSummenDlg::WriteCsv(const std::string& path) const {
@@ -251,7 +232,7 @@ bool CSummenDlg::WriteCsv(const std::string& path) const {
   return std::fclose(file) == 0 && ok;
 }
 
-void CSummenDlg::OnCsvExport() {
+void CSummenDlg::ExportPage() {
   const std::string filter = ReportText(kTextCsvFiles) + " (*.csv)|*.csv||";
   std::string path;
   std::string fileName = ReportText(kTextTotalsFileName) + ".csv";
@@ -260,7 +241,7 @@ void CSummenDlg::OnCsvExport() {
   ui::ShowMessageById(kTextCsvWritten, kStyleInformation);
 }
 
-void CSummenDlg::OnPrint() {
+void CSummenDlg::PrintPage(bool) {
   if (!m_pReport) return;
   const std::string title = AccountName() + " " + foundation::GetSharedPeriod().Format() + "  (" +
                             data::GetBookFileTitle() + ")";
@@ -331,29 +312,23 @@ bool CSummenDlg::OnCommand(unsigned id) {
     case kIdTotalsAccount:
       OnAccountCaptionClicked();
       return true;
-    case kCmdTotalsAccounts:
+    case ui::kCmdChooseAccounts:
       OnChooseAccounts();
       return true;
-    case kCmdTotalsPeriod:
+    case ui::kCmdChoosePeriod:
       if (foundation::GetSharedPeriod().EditInDialog(this)) OnPeriodStepped();
       return true;
-    case kCmdTotalsPeriodStep:
+    case ui::kCmdPeriodStep:
       StepPeriod();
       return true;
     case kCmdTotalsComparison:
       ToggleComparison();
       return true;
-    case kCmdTotalsShowBookings:
+    case ui::kCmdShowBookings:
       ShowBookings(false);
       return true;
-    case kCmdTotalsPreviousYear:
+    case ui::kCmdShowPreviousYear:
       ShowBookings(true);
-      return true;
-    case kCmdTotalsPrint:
-      OnPrint();
-      return true;
-    case kCmdTotalsCsv:
-      OnCsvExport();
       return true;
     default:
       return CBasicDlg::OnCommand(id);
@@ -364,23 +339,21 @@ bool CSummenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int tab = GetTotalsPageState().tab;
   const bool selected = m_pReport && m_pReport->GetSelection() >= 0;
   switch (cmd.m_nID) {
-    case kCmdTotalsAccounts:
+    case ui::kCmdChooseAccounts:
       cmd.Enable(tab <= 2);
       return true;
-    case kCmdTotalsShowBookings:
+    case ui::kCmdShowBookings:
       cmd.Enable(selected);
       return true;
-    case kCmdTotalsPreviousYear:
+    case ui::kCmdShowPreviousYear:
       cmd.Enable(tab <= 1 && selected);
       return true;
     case kCmdTotalsComparison:
       cmd.Enable(tab <= 1);
       cmd.SetCheck(m_bComparison ? 1 : 0);
       return true;
-    case kCmdTotalsPeriod:
-    case kCmdTotalsCsv:
-    case kCmdTotalsPrint:
-    case kCmdTotalsOutput:
+    case ui::kCmdChoosePeriod:
+    case ui::kCmdPrintOutput:
       cmd.Enable(true);
       return true;
     default:

@@ -12,6 +12,7 @@
 #include "evaluations/core/account_totals.h"
 #include "evaluations/core/account_totals_report.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace evaluations {
 
@@ -26,16 +27,8 @@ inline constexpr int kIdTotalsAccount = 1028;
 inline constexpr int kIdTotalsTabs = 1038;
 inline constexpr int kIdTotalsGrossNet = 1039;
 
-inline constexpr unsigned kCmdTotalsPrint = 32777;
-inline constexpr unsigned kCmdTotalsPeriod = 32849;
-inline constexpr unsigned kCmdTotalsCsv = 32851;
-inline constexpr unsigned kCmdTotalsOutput = 32853;
-inline constexpr unsigned kCmdTotalsAccounts = 32860;
-inline constexpr unsigned kCmdTotalsShowBookings = 32862;
-inline constexpr unsigned kCmdTotalsPreviousYear = 32899;
 inline constexpr unsigned kCmdTotalsComparison = 32978;
 inline constexpr unsigned kCmdTotalsOptions = 32980;
-inline constexpr unsigned kCmdTotalsPeriodStep = 33093;
 
 // What the page keeps for the rest of the program run.
 struct TotalsPageState {
@@ -68,7 +61,9 @@ class CSummenDlg : public ui::CBasicDlg {
   void ShowBookings(bool previousYear);
   // Writes the CSV lines to `path`; false when the file cannot be created.
   bool WriteCsv(const std::string& path) const;
-  void OnPrint();
+  unsigned PageOutputs() const override { return kOutputPrint | kOutputCsv; }
+  void PrintPage(bool withDocuments) override;
+  void ExportPage() override;
 
   CReportCtrl* Report() const { return m_pReport; }
   const AccountTotals& Totals() const { return m_totals; }
@@ -85,7 +80,6 @@ class CSummenDlg : public ui::CBasicDlg {
   void OnAccountCaptionClicked();
   // 32860 on tabs 0..2: the accounts the tab leaves out, in CKontenWaehlenDlg.
   void OnChooseAccounts();
-  void OnCsvExport();
   std::string AccountName() const;
 
   CReportCtrl* m_pReport = nullptr;

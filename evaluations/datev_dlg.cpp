@@ -31,36 +31,6 @@ constexpr unsigned kTextLengthBase = 4332;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr const char* kSeparatorSetting = "Trennzeichen";
 
-void SetText(ui::CNewDialog& dialog, int id, const std::string& text) {
-  if (QWidget* control = dialog.GetDlgItem(id)) {
-    ui::SetWindowCaption(control, text);
-    control->update();
-  }
-}
-
-std::string GetText(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  return control ? ui::GetWindowCaption(control) : std::string();
-}
-
-void Show(ui::CNewDialog& dialog, int id, bool show) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setVisible(show);
-}
-
-void Focus(ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return;
-  control->setFocus();
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
-}
-
-// The point just below control `id`, in screen coordinates.
-QPoint BelowItem(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
-  return control->mapToGlobal(QPoint(0, control->height()));
-}
-
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -84,19 +54,22 @@ CDatevExportDlg::CDatevExportDlg(QWidget* parent) : CNewDialog(kDatevExportDialo
 
 bool CDatevExportDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  SetText(*this, kIdDatevHelp, GetText(*this, kIdDatevHelp) + GetText(*this, kIdDatevHelpTail));
-  SetText(*this, kIdDatevPeriod, "<b>" + foundation::GetSharedPeriod().Format());
-  SetText(*this, kIdDatevCount, BookingCountText(m_nBookings));
+  ui::SetItemText(*this, kIdDatevHelp,
+                  ui::GetItemText(*this, kIdDatevHelp) + ui::GetItemText(*this, kIdDatevHelpTail));
+  ui::SetItemText(*this, kIdDatevPeriod, "<b>" + foundation::GetSharedPeriod().Format());
+  ui::SetItemText(*this, kIdDatevCount, BookingCountText(m_nBookings));
   if (m_nMode == 1) {
-    SetText(*this, kIdDatevTitle,
-            "<h1><blue>" + foundation::ConstructTranslatedString(kTextCsvTitle));
-    SetText(*this, kIdDatevExplanation, foundation::ConstructTranslatedString(kTextCsvExplanation));
-    Show(*this, kIdDatevSeparatorLabel, true);
+    ui::SetItemText(*this, kIdDatevTitle,
+                    "<h1><blue>" + foundation::ConstructTranslatedString(kTextCsvTitle));
+    ui::SetItemText(*this, kIdDatevExplanation,
+                    foundation::ConstructTranslatedString(kTextCsvExplanation));
+    ui::ShowItem(*this, kIdDatevSeparatorLabel, true);
     for (int id : {kIdDatevConsultantLabel, kIdDatevClientLabel, kIdDatevConsultant, kIdDatevClient,
                    kIdDatevLockLabel, kIdDatevLock}) {
-      Show(*this, id, false);
+      ui::ShowItem(*this, id, false);
     }
-    SetText(*this, kIdDatevLengthLabel, foundation::ConstructTranslatedString(kTextSeparatorLabel));
+    ui::SetItemText(*this, kIdDatevLengthLabel,
+                    foundation::ConstructTranslatedString(kTextSeparatorLabel));
   }
   UpdateData(false);
   ShowChoiceLinks();
@@ -112,8 +85,8 @@ void CDatevExportDlg::DoDataExchange(ui::CDataExchange* dx) {
 void CDatevExportDlg::ShowChoiceLinks() {
   const std::string choice =
       m_nMode == 1 ? SeparatorText(m_nSeparator) : DatevLengthText(m_nLength);
-  SetText(*this, kIdDatevLength, "<link>" + choice + "</link>");
-  SetText(*this, kIdDatevLock, "<link>" + LockChoiceText(m_nLock) + "</link>");
+  ui::SetItemText(*this, kIdDatevLength, "<link>" + choice + "</link>");
+  ui::SetItemText(*this, kIdDatevLock, "<link>" + LockChoiceText(m_nLock) + "</link>");
 }
 
 bool CDatevExportDlg::OnCommand(unsigned id) {
@@ -147,7 +120,7 @@ void CDatevExportDlg::OnChooseLength() {
       menu.AddItem(kTextLengthBase + length, -1, length);
   }
   unsigned value = 0;
-  const QPoint point = BelowItem(*this, kIdDatevLength);
+  const QPoint point = ui::PointBelowItem(*this, kIdDatevLength, 0);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
   if (m_nMode == 1) {
     if (value < 1 || value > 2) return;
@@ -165,7 +138,7 @@ void CDatevExportDlg::OnChooseLock() {
   menu.AddSeparator();
   menu.AddItem(kTextLock, -1, 2);
   unsigned value = 0;
-  const QPoint point = BelowItem(*this, kIdDatevLock);
+  const QPoint point = ui::PointBelowItem(*this, kIdDatevLock, 0);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
   if (value < 1 || value > 2) return;
   m_nLock = static_cast<int>(value) - 1;
@@ -185,7 +158,7 @@ bool CDatevExportDlg::SaveSettings() {
   if (refusal != 0) {
     foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(refusal),
                                             kStyleInformation);
-    Focus(*this, focus);
+    ui::FocusItem(*this, focus);
     return false;
   }
   data::COptionCache& options = data::GetOptionCache();

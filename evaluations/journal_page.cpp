@@ -73,25 +73,25 @@ CJournalDlg::CJournalDlg(QWidget* parent) : ui::CBasicDlg(kDlgJournalPage, paren
   AddStandardBarButtons();
   switch (Mode()) {
     case kJournalModePeriod:
-      AddBarButton(kJournalCmdChoosePeriod, ui::kBarButtonNoImage, 0);
+      AddBarButton(ui::kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
       AddBarButton(0, 0, 0);
       AddBarButton(kJournalCmdExportMenu, 0, 0);
       AddBarButton(0, 0, 0);
-      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      AddBarButton(ui::kCmdEditMenu, ui::kBarButtonNoImage, 0);
       break;
     case kJournalModeSearch:
-      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      AddBarButton(ui::kCmdEditMenu, ui::kBarButtonNoImage, 0);
       AddBarButton(0, 0, 0);
       AddBarButton(kJournalCmdNewSearch, 0, 0);
       break;
     default:
-      AddBarButton(kJournalCmdEditMenu, ui::kBarButtonNoImage, 0);
+      AddBarButton(ui::kCmdEditMenu, ui::kBarButtonNoImage, 0);
       break;
   }
   AddBarButton(0, 0, 0);
-  AddBarButton(kJournalCmdViewMenu, ui::kBarButtonNoImage | 2, 0);
+  AddBarButton(ui::kCmdListViewMenu, ui::kBarButtonNoImage | 2, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kJournalCmdOutput);
+  AddRightBarButtons(ui::kCmdPrintOutput);
   m_nPeriodKeys = 1;
 }
 
@@ -102,9 +102,9 @@ CJournalDlg::~CJournalDlg() {
 bool CJournalDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kJournalCmdExportMenu, kMenuJournalExport);
-  SetBarButtonMenu(kJournalCmdEditMenu, kMenuJournalEdit);
-  SetBarButtonMenu(kJournalCmdOutput, kMenuJournalOutput);
-  SetBarButtonMenu(kJournalCmdViewMenu, kMenuJournalView);
+  SetBarButtonMenu(ui::kCmdEditMenu, kMenuJournalEdit);
+  SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuListOutput);
+  SetBarButtonMenu(ui::kCmdListViewMenu, kMenuJournalView);
 
   SetCaptionArrows(kIdJournalHeader, Mode() == kJournalModePeriod);
 
@@ -117,10 +117,10 @@ bool CJournalDlg::OnInitDialog() {
   m_pTotals = parts.band;
   // Same-day bookings keep their entry order under a date sort.
   m_pList->m_bTieBreak = true;
-  m_pList->SetKeyCommand(controls::kVkReturn, kJournalCmdEdit);
-  m_pList->SetKeyCommand(controls::kVkDelete, kJournalCmdDelete);
+  m_pList->SetKeyCommand(controls::kVkReturn, ui::kCmdEditBookings);
+  m_pList->SetKeyCommand(controls::kVkDelete, ui::kCmdDeleteBookings);
   connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
-          [this](int, int) { ui::PostCommand(this, kJournalCmdShow); });
+          [this](int, int) { ui::PostCommand(this, ui::kCmdShowBooking); });
   connect(m_pList, &ui::CNewListCtrl6::RowSelectionChanged, this, [this](int, int) {
     // One selection change can touch many rows: the totals are
     // rewritten once after the burst.
@@ -210,7 +210,7 @@ void CJournalDlg::OnPeriodStepped() { AfterPeriodChange(); }
 
 void CJournalDlg::OnHeaderClicked() {
   if (Mode() == kJournalModeSearch) {
-    PostToMainFrame(kJournalCmdSearch);
+    PostToMainFrame(ui::kCmdBookingSearch);
     return;
   }
   if (Mode() != kJournalModePeriod) return;
@@ -224,14 +224,7 @@ void CJournalDlg::AfterBookingChanged(const data::CBuchung& booking) {
       booking.m_renumber && data::IncrementLaterDocumentNumbers(booking.GetRecordId()) > 0;
   const int row = m_pList->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
   if (renumbered || !period.Contains(booking.m_date) || row < 0) {
-    if (!booking.m_date.IsEmpty() && !period.Contains(booking.m_date)) {
-      foundation::CDate from = booking.m_date;
-      from.SetDay(1);
-      foundation::CDate to = from;
-      to.SetDay(from.GetDaysInMonth());
-      period.m_dateFrom = from;
-      period.SetTo(to);
-    }
+    controls::MovePeriodToMonthOf(booking.m_date);
     FillList();
     UpdateTotals();
     UpdateTitle();
@@ -240,12 +233,7 @@ void CJournalDlg::AfterBookingChanged(const data::CBuchung& booking) {
     m_pList->SortByColumn(m_pList->GetSortColumn());
     UpdateTotals();
   }
-  const int again =
-      m_pList->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
-  if (again >= 0) {
-    for (int r = 0; r < m_pList->GetItemCount(); ++r) m_pList->SetRowSelected(r, r == again);
-    m_pList->EnsureRowVisible(again, false);
-  }
+  controls::SelectIds(m_pList, {static_cast<uint32_t>(booking.GetRecordId())});
 }
 
 void CJournalDlg::OnEdit(bool show) {
@@ -266,13 +254,7 @@ void CJournalDlg::OnEdit(bool show) {
   if (!data::EditSeveralBookings(unique, this)) return;
   FillList();
   UpdateTotals();
-  int first = -1;
-  for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-    const bool selected = unique.Find(m_pList->GetItemData(row)) >= 0;
-    m_pList->SetRowSelected(row, selected);
-    if (selected && first < 0) first = row;
-  }
-  if (first >= 0) m_pList->EnsureRowVisible(first, false);
+  controls::SelectIds(m_pList, unique);
   m_pList->viewport()->update();
 }
 
@@ -360,41 +342,32 @@ bool CJournalDlg::OnCommand(unsigned id) {
     case kIdJournalHeader:
       OnHeaderClicked();
       return true;
-    case kJournalCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
       if (foundation::GetSharedPeriod().EditInDialog(this)) AfterPeriodChange();
       return true;
-    case kJournalCmdEdit:
+    case ui::kCmdEditBookings:
       OnEdit(false);
       return true;
-    case kJournalCmdShow:
+    case ui::kCmdShowBooking:
       OnEdit(true);
       return true;
-    case kJournalCmdDelete:
+    case ui::kCmdDeleteBookings:
       OnDelete();
       return true;
-    case kJournalCmdMark:
+    case ui::kCmdMarkBookings:
       OnMark();
       return true;
-    case kJournalCmdShowDocument:
+    case ui::kCmdShowBookingDocument:
       OnShowDocument();
       return true;
-    case kJournalCmdBankItem:
+    case ui::kCmdShowBankPurpose:
       OnBankItem();
       return true;
-    case kJournalCmdToggleNet:
+    case ui::kCmdToggleNetColumns:
       OnToggleNetColumns();
       return true;
     case kJournalCmdNewSearch:
-      PostToMainFrame(kJournalCmdSearch);
-      return true;
-    case kJournalCmdPrint:
-      OnPrint(false);
-      return true;
-    case kJournalCmdPrintWithDocuments:
-      OnPrint(true);
-      return true;
-    case kJournalCmdListFile:
-      OnListFileExport();
+      PostToMainFrame(ui::kCmdBookingSearch);
       return true;
     case kJournalCmdTextExport:
       OnTextExport();
@@ -417,18 +390,18 @@ bool CJournalDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int first = FirstSelectedRow();
   const bool journal = Mode() == kJournalModePeriod;
   switch (cmd.m_nID) {
-    case kJournalCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
     case kJournalCmdExportMenu:
     case kJournalCmdDatevExport:
     case kJournalCmdTextExport:
       cmd.Enable(journal);
       return true;
-    case kJournalCmdEdit:
-    case kJournalCmdShow:
-    case kJournalCmdDelete:
+    case ui::kCmdEditBookings:
+    case ui::kCmdShowBooking:
+    case ui::kCmdDeleteBookings:
       cmd.Enable(first >= 0);
       return true;
-    case kJournalCmdMark: {
+    case ui::kCmdMarkBookings: {
       cmd.Enable(first >= 0);
       bool all = first >= 0;
       for (int row = 0; m_pList && row < m_pList->GetItemCount(); ++row) {
@@ -437,21 +410,18 @@ bool CJournalDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.SetCheck(all ? 1 : 0);
       return true;
     }
-    case kJournalCmdShowDocument:
+    case ui::kCmdShowBookingDocument:
       cmd.Enable(first >= 0 && m_pList->Table().GetSecondImage(first) ==
                                    static_cast<uint32_t>(kJournalDocumentImage + 1));
       return true;
-    case kJournalCmdToggleNet:
+    case ui::kCmdToggleNetColumns:
       cmd.Enable(m_nUsesVat != 0);
       cmd.SetCheck(m_nUsesVat != 0 && m_nShowNet != 0);
       return true;
-    case kJournalCmdBankItem:
+    case ui::kCmdShowBankPurpose:
     case kJournalCmdNewSearch:
     case kJournalCmdExportOptions:
     case kJournalCmdGdpduExport:
-    case kJournalCmdPrint:
-    case kJournalCmdPrintWithDocuments:
-    case kJournalCmdListFile:
       cmd.Enable(true);
       return true;
     default:

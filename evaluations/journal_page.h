@@ -13,6 +13,7 @@
 #include "evaluations/journal_output.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace data {
 class CBuchung;
@@ -31,7 +32,6 @@ inline constexpr unsigned kMenuJournalListGerman = 188;
 inline constexpr unsigned kMenuJournalList = 189;
 inline constexpr unsigned kMenuJournalExport = 224;
 inline constexpr unsigned kMenuJournalEdit = 225;
-inline constexpr unsigned kMenuJournalOutput = 234;
 inline constexpr unsigned kMenuJournalView = 236;
 inline constexpr int kIdJournalList = 1002;
 inline constexpr int kIdJournalHeader = 1032;
@@ -40,27 +40,12 @@ inline constexpr int kIdJournalTotals = 1035;
 inline constexpr int kJournalListWidthsId = 7;
 
 enum JournalPageCommand : unsigned {
-  kJournalCmdPrint = 32777,
-  kJournalCmdEdit = 32831,
-  kJournalCmdDelete = 32833,
-  kJournalCmdToggleNet = 32845,
-  kJournalCmdChoosePeriod = 32849,
-  kJournalCmdListFile = 32851,
-  kJournalCmdOutput = 32853,
   kJournalCmdExportOptions = 32865,
   kJournalCmdDatevExport = 32868,
   kJournalCmdTextExport = 32869,
-  kJournalCmdSearch = 32893,
   kJournalCmdNewSearch = 32895,
-  kJournalCmdBankItem = 32945,
   kJournalCmdExportMenu = 32955,
-  kJournalCmdEditMenu = 32957,
-  kJournalCmdViewMenu = 32961,
-  kJournalCmdShowDocument = 32991,
-  kJournalCmdPrintWithDocuments = 32992,
   kJournalCmdGdpduExport = 33035,
-  kJournalCmdMark = 33037,
-  kJournalCmdShow = 33039,
 };
 
 class CJournalDlg : public ui::CBasicDlg {
@@ -101,8 +86,11 @@ class CJournalDlg : public ui::CBasicDlg {
   void OnShowDocument();
   void OnBankItem();
   // Printouts and exports (journal_page_output.cpp).
-  void OnPrint(bool withDocuments);
-  void OnListFileExport();
+  unsigned PageOutputs() const override {
+    return kOutputPrint | kOutputPrintWithDocuments | kOutputCsv;
+  }
+  void PrintPage(bool withDocuments) override;
+  void ExportPage() override;
   void OnTextExport();
   void OnDatevExport();
   void OnGdpduExport();

@@ -27,11 +27,11 @@
 #include "printing/page_print_output.h"
 #include "ui/controls/core/owner_data_export.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/controls/page_list.h"
 
 namespace evaluations {
 namespace {
 
-constexpr unsigned kIdsDocumentCaption = 428;
 constexpr unsigned kIdsJournalFileName = 278;
 constexpr unsigned kIdsTextExportDone = 276;
 constexpr unsigned kIdsTextExportMailBody = 275;
@@ -58,49 +58,25 @@ bool EndsWithTxt(const std::string& path) {
   return path.size() >= 4 && platform::EqualsNoCase(path.substr(path.size() - 4), ".txt");
 }
 
-// The record ids of the list rows in display order.
-std::vector<int32_t> ListedIds(const ui::CNewListCtrl6& list) {
-  std::vector<int32_t> ids;
-  ids.reserve(static_cast<size_t>(list.GetItemCount()));
-  for (int row = 0; row < list.GetItemCount(); ++row)
-    ids.push_back(static_cast<int32_t>(list.GetItemData(row)));
-  return ids;
+// The record ids of the list rows in display order, as the exports take them.
+std::vector<int32_t> ListedBookingIds(const ui::CNewListCtrl6* list) {
+  const std::vector<uint32_t> ids = controls::ListedIds(list);
+  return {ids.begin(), ids.end()};
 }
 
 }  // namespace
 
-void CJournalDlg::OnPrint(bool withDocuments) {
+void CJournalDlg::PrintPage(bool withDocuments) {
   printing::IPagePrintOutput* output = printing::GetPagePrintOutput();
   if (!output || !List()) return;
   const int stretch = static_cast<int>(Model().ShownColumns().size()) - 1;
   printing::LayOutListForPrint(*output, *List(), GetPrintTitle(), stretch,
                                printing::ListPrintMargins());
-  if (withDocuments) {
-    std::vector<std::string> titles;
-    std::vector<int> pages;
-    for (int row = 0; row < List()->GetItemCount(); ++row) {
-      data::CBuchung booking;
-      const uint32_t id = List()->GetItemData(row);
-      if (id == 0 || !data::GetBookStore().LoadRecord(booking, static_cast<int32_t>(id))) continue;
-      if (booking.m_documentName.empty()) continue;
-      std::string label;
-      foundation::FormatTranslatedString(label, kIdsDocumentCaption,
-                                         booking.m_documentNumber != 0
-                                             ? std::to_string(booking.m_documentNumber)
-                                             : booking.m_documentName);
-      titles.push_back(label);
-      pages.push_back(output->PortraitPageBreaks() + 2);
-      for (bool landscape : {false, true}) {
-        if (data::IPrintDocument* document = output->Documents(landscape))
-          data::AddDocumentToPrintout(booking, *document);
-      }
-    }
-    if (!titles.empty()) output->SetBookmarks(titles, pages);
-  }
+  if (withDocuments) printing::AddBookingDocuments(*output, controls::ListedIds(List()), false);
   output->ShowPrintPage(this, false);
 }
 
-void CJournalDlg::OnListFileExport() {
+void CJournalDlg::ExportPage() {
   if (!List()) return;
   const std::string path = foundation::AskCsvExportFileName(
       foundation::ConstructTranslatedString(kIdsJournalFileName), "");
@@ -138,8 +114,8 @@ void CJournalDlg::OnTextExport() {
       LoadPeriodBookings(foundation::GetSharedPeriod());
   std::vector<const data::CBuchung*> rows;
   rows.reserve(static_cast<size_t>(List()->GetItemCount()));
-  for (int32_t id : ListedIds(*List())) {
-    const auto it = period.find(id);
+  for (uint32_t id : controls::ListedIds(List())) {
+    const auto it = period.find(static_cast<int32_t>(id));
     rows.push_back(it == period.end() ? nullptr : &it->second);
   }
   if (!WriteJournalAnsiLines(path, BuildJournalTextExport(rows, accounts, JournalCsvSeparator())))
@@ -189,14 +165,15 @@ void CJournalDlg::OnDatevExport() {
     return true;
   };
   hooks.commitLock = [lockDate] {
-    if (!lockDate->IsEmpty()) data::GetOptionCache().SetUInt(data::kOptLockedUntil, lockDate->GetPacked());
+    if (!lockDate->IsEmpty())
+      data::GetOptionCache().SetUInt(data::kOptLockedUntil, lockDate->GetPacked());
   };
-  RunDatevExportDialog(this, ListedIds(*List()), foundation::GetSharedPeriod(), hooks);
+  RunDatevExportDialog(this, ListedBookingIds(List()), foundation::GetSharedPeriod(), hooks);
 }
 
 void CJournalDlg::OnGdpduExport() {
   if (!List()) return;
-  RunGdpduExportDialog(this, ListedIds(*List()), foundation::GetSharedPeriod());
+  RunGdpduExportDialog(this, ListedBookingIds(List()), foundation::GetSharedPeriod());
 }
 
 }  // namespace evaluations

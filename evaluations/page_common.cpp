@@ -2,9 +2,18 @@
 
 #include <cstdlib>
 
+#include "data/account_cache.h"
+#include "evaluations/core/report_common.h"
 #include "foundation/program_settings.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/template_controls.h"
 
 namespace evaluations {
+namespace {
+
+constexpr unsigned kTextAllAccounts = 171;
+
+}  // namespace
 
 bool NetAmountsRemembered() {
   return std::atoi(foundation::CStammdaten().GetGlobal("SummenNetto", "").c_str()) != 0;
@@ -12,6 +21,29 @@ bool NetAmountsRemembered() {
 
 void RememberNetAmounts(bool net) {
   foundation::CStammdaten().PutGlobalInt("SummenNetto", net ? 1 : 0);
+}
+
+std::string PageAccountName(int32_t account) {
+  if (account == 0) return ReportText(kTextAllAccounts);
+  const int index = data::GetAccountCache().FindByNumber(account);
+  return index >= 0 ? data::GetAccountCache().GetAt(index).name : std::string();
+}
+
+void ShowAccountCaption(QWidget& page, int captionId, int32_t account) {
+  std::string text = ReportText(kTextAllAccounts);
+  int symbol = -1;
+  if (account != 0) {
+    data::CAccountCache& cache = data::GetAccountCache();
+    const int index = cache.FindByNumber(account);
+    text = data::FormatAccountNumber(account) + " " +
+           (index >= 0 ? cache.GetAt(index).name : std::string());
+    if (index >= 0) symbol = cache.GetAt(index).symbol;
+  }
+  ui::SetItemText(page, captionId, "<h1><link>" + text + "</link>");
+  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(ui::GetDlgItem(&page, captionId))) {
+    caption->m_nSymbol = symbol;
+    caption->update();
+  }
 }
 
 }  // namespace evaluations

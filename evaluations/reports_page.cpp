@@ -28,6 +28,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -50,7 +51,6 @@ constexpr unsigned kTextProfitLoss = 396;
 constexpr unsigned kTextVat = 373;
 constexpr unsigned kTextGross = 516;
 constexpr unsigned kTextFirstTab = 4584;
-constexpr unsigned kMenuShowBookings = 231;
 constexpr unsigned kMenuNetGross = 251;
 constexpr unsigned kMenuReportContext = 194;
 
@@ -89,9 +89,9 @@ CReportDlg::CReportDlg(QWidget* parent) : ui::CBasicDlg(kReportsPageTemplate, pa
     state.monthsYear = today.GetYear();
   }
   AddStandardBarButtons();
-  AddBarButton(kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdShowBookings, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdShowBookings, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdMonthsMenu, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
@@ -102,8 +102,8 @@ CReportDlg::CReportDlg(QWidget* parent) : ui::CBasicDlg(kReportsPageTemplate, pa
     AddBarButton(kCmdNetGrossMenu, 2, 1);
     AddBarButton(0, 0, 0);
   }
-  AddBarButton(kCmdChooseAccounts, 2, 1);
-  AddRightBarButtons(kCmdReportPrint);
+  AddBarButton(ui::kCmdChooseAccounts, 2, 1);
+  AddRightBarButtons(ui::kCmdPrint);
   m_nPeriodKeys = 1;
 }
 
@@ -111,7 +111,7 @@ CReportDlg::~CReportDlg() = default;
 
 bool CReportDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
-  SetBarButtonMenu(kCmdShowBookings, kMenuShowBookings);
+  SetBarButtonMenu(ui::kCmdShowBookings, ui::kMenuShowBookings);
   SetBarButtonMenu(kCmdNetGrossMenu, kMenuNetGross);
   SetBarButtonMenu(kCmdMonthsMenu, ui::kPageBuiltMenu);
 
@@ -130,7 +130,7 @@ bool CReportDlg::OnInitDialog() {
     ui::SetItemText(*this, kIdReportTabs, "<tab>" + tabs);
   }
 
-  m_pMonths = controls::SetUpPageList(this, kIdMonthsTable, 0, ui::kAskParentMenu).list;
+  m_pMonths = controls::SetUpPageList(this, kIdMonthsTable, 0, ui::kPageBuiltMenu).list;
   if (!m_pMonths->m_pColumnWnd) {
     QWidget* item = GetDlgItem(kIdMonthsTotals);
     auto* totals = dynamic_cast<controls::CColumnWnd*>(item);
@@ -159,7 +159,7 @@ bool CReportDlg::OnInitDialog() {
   m_pReport->SubclassDlgItem(kIdReportControl, this);
   m_pReport->m_nStretchColumn = 2;
   connect(m_pReport, &CReportCtrl::doubleClicked, this,
-          [this] { ui::PostCommand(this, kCmdShowBookings); });
+          [this] { ui::PostCommand(this, ui::kCmdShowBookings); });
   connect(m_pReport, &CReportCtrl::contextMenuRequested, this, [this](const QPoint& point) {
     ui::TrackMetroMenuResource(kMenuReportContext, this, point.x(), point.y());
   });
@@ -211,12 +211,12 @@ void CReportDlg::UpdateBarButtons() {
   for (ui::CMetroBarCtrl* bar :
        {frame->MetroTopBar()->MainBar(), frame->MetroTopBar()->RightBar()}) {
     if (!bar) continue;
-    bar->SetButtonVisible(kCmdChoosePeriod, months ? 0 : 1);
-    bar->SetButtonVisible(kCmdShowBookings, lines ? 1 : 0);
+    bar->SetButtonVisible(ui::kCmdChoosePeriod, months ? 0 : 1);
+    bar->SetButtonVisible(ui::kCmdShowBookings, lines ? 1 : 0);
     bar->SetButtonVisible(kCmdMonthsMenu, months ? 1 : 0);
     bar->SetButtonVisible(kCmdSaveMossCsv, type == kReportEuCountries ? 1 : 0);
     bar->SetButtonVisible(kCmdNetGrossMenu, months ? 1 : 0);
-    bar->SetButtonVisible(kCmdChooseAccounts, months ? 0 : 1);
+    bar->SetButtonVisible(ui::kCmdChooseAccounts, months ? 0 : 1);
   }
 }
 
@@ -393,7 +393,7 @@ void CReportDlg::OnHeaderClicked() {
   const int arrow = TakeCaptionArrow(kIdReportHeader, point);
   if (arrow >= 0) {
     m_nStepDirection = arrow;
-    ui::PostCommand(this, kCmdPeriodStep);
+    ui::PostCommand(this, ui::kCmdPeriodStep);
     return;
   }
   if (GetReportsPageState().type == kReportMonths) {
@@ -429,29 +429,29 @@ bool CReportDlg::OnCommand(unsigned id) {
     case kIdIncomeExpense:
       OnIncomeExpenseCaptionClicked();
       return true;
-    case kCmdPeriodStep:
+    case ui::kCmdPeriodStep:
       OnPeriodStep();
       return true;
-    case kCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
       if (GetReportsPageState().type != kReportMonths &&
           foundation::GetSharedPeriod().EditInDialog(this)) {
         BuildReport();
         UpdateHeader();
       }
       return true;
-    case kCmdChooseAccounts:
+    case ui::kCmdChooseAccounts:
       OnChooseAccounts();
       return true;
-    case kCmdReportPrint:
+    case ui::kCmdPrint:
       OnPrint();
       return true;
     case kCmdSaveMossCsv:
       OnSaveMossCsv();
       return true;
-    case kCmdShowBookings:
+    case ui::kCmdShowBookings:
       OnShowBookings(false);
       return true;
-    case kCmdShowPreviousYear:
+    case ui::kCmdShowPreviousYear:
       OnShowBookings(true);
       return true;
     case kCmdShowMonthBookings:
@@ -471,18 +471,18 @@ bool CReportDlg::OnCommand(unsigned id) {
 bool CReportDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int type = GetReportsPageState().type;
   switch (cmd.m_nID) {
-    case kCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
     case kCmdSaveMossCsv:
       cmd.Enable(true);
       return true;
-    case kCmdChooseAccounts:
+    case ui::kCmdChooseAccounts:
       cmd.Enable(type <= kReportProfitLoss);
       return true;
-    case kCmdShowBookings:
+    case ui::kCmdShowBookings:
       cmd.Enable(type >= kReportProfitLoss && type <= kReportEuCountries && m_pReport &&
                  m_pReport->GetSelection() >= 0);
       return true;
-    case kCmdShowPreviousYear:
+    case ui::kCmdShowPreviousYear:
       cmd.Enable(type == kReportProfitLoss && m_pReport && m_pReport->GetSelection() >= 0);
       return true;
     case kCmdMonthsMenu:

@@ -13,6 +13,7 @@
 
 #include "foundation/period.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace ui {
 class CNewListCtrl6;
@@ -37,17 +38,11 @@ inline constexpr int kIdMonthsTable = 1002;
 inline constexpr int kIdMonthsTotals = 1035;
 
 // Commands of the page.
-inline constexpr unsigned kCmdReportPrint = 32777;
-inline constexpr unsigned kCmdChoosePeriod = 32849;
-inline constexpr unsigned kCmdChooseAccounts = 32860;
-inline constexpr unsigned kCmdShowBookings = 32862;
-inline constexpr unsigned kCmdShowPreviousYear = 32899;
 inline constexpr unsigned kCmdMonthsMenu = 32971;
 inline constexpr unsigned kCmdShowNet = 33076;
 inline constexpr unsigned kCmdNetGrossMenu = 33077;
 inline constexpr unsigned kCmdShowGross = 33078;
 inline constexpr unsigned kCmdSaveMossCsv = 33084;
-inline constexpr unsigned kCmdPeriodStep = 33093;
 inline constexpr unsigned kCmdShowMonthBookings = 33067;
 
 // Report types in the order of their tab texts (string 4584 + type).

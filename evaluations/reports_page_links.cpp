@@ -47,7 +47,7 @@ unsigned ProfitLossLine(uint32_t link, const foundation::CPeriod& period) {
     filter.m_account = account;
     filter.m_periodOn = 1;
     filter.m_period = period;
-    return kCmdJournalSearchResults;
+    return ui::kCmdSearchResultsPage;
   }
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(account);
@@ -60,7 +60,7 @@ unsigned ProfitLossLine(uint32_t link, const foundation::CPeriod& period) {
   });
   selection.m_title =
       "<h1>" + ReportText(kTextAccountGroup) + " '" + group + "'  " + period.Format();
-  return kCmdJournalSelection;
+  return ui::kCmdJournalSelection;
 }
 
 unsigned VatLine(uint32_t link, const foundation::CPeriod& period) {
@@ -79,13 +79,13 @@ unsigned VatLine(uint32_t link, const foundation::CPeriod& period) {
       AddAccounts(selection.m_includedAccounts, taxFree);
       selection.m_title = ReportText(kind == 1 ? kTextTaxFreeEuIncome : kTextEuAcquisition);
       if (rate != 0) selection.m_title += " " + RateText(rate);
-      return kCmdJournalSelection;
+      return ui::kCmdJournalSelection;
     case 2:
       selection.m_euCountry = -2;
       selection.m_vatRate = -1;
       AddAccounts(selection.m_includedAccounts, otherEu);
       selection.m_title = ReportText(kTextOtherEuIncome);
-      return kCmdJournalSelection;
+      return ui::kCmdJournalSelection;
     case 3:
       selection.m_vatRate = rate;
       selection.m_euCountry = -1;
@@ -93,7 +93,7 @@ unsigned VatLine(uint32_t link, const foundation::CPeriod& period) {
       AddAccounts(selection.m_excludedAccounts, otherEu);
       selection.m_title =
           ReportText(kind == 1 ? kTextIncome : kTextExpenses) + " " + RateText(rate);
-      return kCmdJournalSelection;
+      return ui::kCmdJournalSelection;
     default:
       selection.Reset();
       return 0;
@@ -116,7 +116,7 @@ unsigned EuLine(uint32_t link, const foundation::CPeriod& period) {
   else
     selection.m_title = ReportText(kTextAllEuCountries);
   if (rate != kAllRates) selection.m_title += " " + RateText(rate);
-  return kCmdJournalSelection;
+  return ui::kCmdJournalSelection;
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ unsigned FillBookingsOfMonthsRow(int32_t account, int kind, int month, int year,
   char text[16];
   std::snprintf(text, sizeof text, " %04d", year);
   selection.m_title = label + text;
-  return kCmdJournalSelection;
+  return ui::kCmdJournalSelection;
 }
 
 }  // namespace evaluations

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "foundation/period.h"
+#include "ui/framework/command_ids.h"
 
 namespace evaluations {
 
 // Main-window commands that open the journal page.
-inline constexpr unsigned kCmdJournalSearchResults = 32897;  // page 8
-inline constexpr unsigned kCmdJournalSelection = 33012;      // page 13
 
 // Fills the search filter or the booking selection for the line with link
 // value `link` of report `type` (3 profit and loss, 4 VAT, 5 EU countries)

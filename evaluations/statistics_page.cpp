@@ -22,6 +22,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/safe_format.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/new_frame.h"
@@ -32,12 +33,9 @@
 namespace evaluations {
 namespace {
 
-constexpr unsigned kTextAllAccounts = 171;
 constexpr unsigned kTextResultNote = 351;
 constexpr unsigned kTextAccountGroup = 456;
 constexpr unsigned kTextYearTotals = 517;
-constexpr unsigned kCmdSearchResults = 32897;
-constexpr unsigned kCmdSelectionPage = 33012;
 constexpr unsigned kAccountSymbolsBitmap = 162;
 constexpr unsigned kMenuStatOptions = 237;
 constexpr int kFirstYear = 1990;
@@ -74,12 +72,12 @@ CStatistikDlg::CStatistikDlg(QWidget* parent) : ui::CBasicDlg(kStatisticsPageTem
   m_bNet = m_bVat && NetAmountsRemembered();
   StatisticsYear();
   AddStandardBarButtons();
-  AddBarButton(kCmdStatPeriod, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdChoosePeriod, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdStatOptions, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdChooseAccounts, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdStatPrint);
+  AddRightBarButtons(ui::kCmdPrint);
   m_nPeriodKeys = 1;
 }
 
@@ -87,7 +85,7 @@ CStatistikDlg::~CStatistikDlg() = default;
 
 bool CStatistikDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
-  SetBarButtonMenu(kCmdStatOptions, kMenuStatOptions);
+  SetBarButtonMenu(ui::kCmdChooseAccounts, kMenuStatOptions);
   SetCaptionArrows(kIdStatCaption, true);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)))
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
@@ -129,10 +127,7 @@ StatisticsScope CStatistikDlg::Scope() const {
 }
 
 std::string CStatistikDlg::AccountLabel() const {
-  const int32_t account = GetStatisticsPageState().account;
-  if (account == 0) return ReportText(kTextAllAccounts);
-  const int index = data::GetAccountCache().FindByNumber(account);
-  return index >= 0 ? data::GetAccountCache().GetAt(index).name : std::string();
+  return PageAccountName(GetStatisticsPageState().account);
 }
 
 std::string CStatistikDlg::Note() const {
@@ -220,21 +215,7 @@ void CStatistikDlg::UpdatePeriodCaption() {
 }
 
 void CStatistikDlg::UpdateAccountCaption() {
-  const int32_t account = GetStatisticsPageState().account;
-  std::string text = ReportText(kTextAllAccounts);
-  int symbol = -1;
-  if (account != 0) {
-    data::CAccountCache& cache = data::GetAccountCache();
-    const int index = cache.FindByNumber(account);
-    text = data::FormatAccountNumber(account) + " " +
-           (index >= 0 ? cache.GetAt(index).name : std::string());
-    if (index >= 0) symbol = cache.GetAt(index).symbol;
-  }
-  ui::SetItemText(*this, kIdStatAccount, "<h1><link>" + text + "</link>");
-  if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount))) {
-    caption->m_nSymbol = symbol;
-    caption->update();
-  }
+  ShowAccountCaption(*this, kIdStatAccount, GetStatisticsPageState().account);
 }
 
 void CStatistikDlg::OnPeriodSpin() {
@@ -287,7 +268,8 @@ void CStatistikDlg::OnShowBookings() {
     filter.m_secondAccount = GetStatisticsPageState().account;
     filter.m_periodOn = 1;
     filter.m_period = period;
-    if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdSearchResults);
+    if (ui::CNewFrame* frame = ui::GetMainFrame())
+      ui::PostCommand(frame, ui::kCmdSearchResultsPage);
     return;
   }
   data::CBookingSelection& selection = data::GetBookingSelection();
@@ -305,7 +287,7 @@ void CStatistikDlg::OnShowBookings() {
   }
   selection.m_title = foundation::FormatText("<h1>%s '%s'  %s", ReportText(kTextAccountGroup),
                                              group.groupName, period.Format());
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdSelectionPage);
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, ui::kCmdJournalSelection);
 }
 
 void CStatistikDlg::OnCaptionClicked() {
@@ -313,7 +295,7 @@ void CStatistikDlg::OnCaptionClicked() {
   const int arrow = TakeCaptionArrow(kIdStatCaption, point);
   if (arrow >= 0) {
     m_nStepDirection = arrow;
-    ui::PostCommand(this, kCmdStatStep);
+    ui::PostCommand(this, ui::kCmdPeriodStep);
     return;
   }
   const int tab = GetStatisticsPageState().tab;
@@ -354,10 +336,10 @@ bool CStatistikDlg::OnCommand(unsigned id) {
     case kIdStatAccount:
       OnAccountCaptionClicked();
       return true;
-    case kCmdStatStep:
+    case ui::kCmdPeriodStep:
       OnPeriodSpin();
       return true;
-    case kCmdStatPeriod: {
+    case ui::kCmdChoosePeriod: {
       const int tab = GetStatisticsPageState().tab;
       bool changed = false;
       if (IsDistribution(tab)) {
@@ -377,9 +359,6 @@ bool CStatistikDlg::OnCommand(unsigned id) {
       return true;
     case kCmdStatShowBookings:
       OnShowBookings();
-      return true;
-    case kCmdStatPrint:
-      OnPrint();
       return true;
     default:
       for (int tab = 0; tab < 5; ++tab) {
@@ -402,18 +381,15 @@ bool CStatistikDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     }
   }
   switch (cmd.m_nID) {
-    case kCmdStatOptions:
+    case ui::kCmdChooseAccounts:
       cmd.Enable(IsDistribution(tab));
       return true;
     case kCmdStatGroups:
       cmd.Enable(true);
       cmd.SetCheck(m_bGroups ? 1 : 0);
       return true;
-    case kCmdStatPeriod:
+    case ui::kCmdChoosePeriod:
       cmd.Enable(tab != kStatYears);
-      return true;
-    case kCmdStatPrint:
-      cmd.Enable(true);
       return true;
     case kCmdStatShowBookings:
       cmd.Enable(IsDistribution(tab) && m_pLegend && m_pLegend->GetSelection() >= 0);
@@ -431,7 +407,7 @@ std::string CStatistikDlg::PrintTitle() const {
   return what + "  (" + data::GetBookFileTitle() + ")";
 }
 
-void CStatistikDlg::OnPrint() {
+void CStatistikDlg::PrintPage(bool) {
   const std::string title = PrintTitle();
   if (!IsDistribution(GetStatisticsPageState().tab)) {
     if (m_pLine) PrintChart(m_pLine->Series(), title, this);

@@ -11,6 +11,7 @@
 
 #include "evaluations/core/statistics.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace evaluations {
 
@@ -31,9 +32,6 @@ inline constexpr int kIdStatLegend = 1002;
 inline constexpr int kIdStatNoData = 1225;
 inline constexpr int kIdStatNote = 1035;
 
-inline constexpr unsigned kCmdStatPrint = 32777;
-inline constexpr unsigned kCmdStatPeriod = 32849;
-inline constexpr unsigned kCmdStatOptions = 32860;
 inline constexpr unsigned kCmdStatAssets = 32917;
 inline constexpr unsigned kCmdStatSales = 32925;
 inline constexpr unsigned kCmdStatIncome = 32926;
@@ -41,7 +39,6 @@ inline constexpr unsigned kCmdStatExpenses = 32927;
 inline constexpr unsigned kCmdStatResult = 32928;
 inline constexpr unsigned kCmdStatShowBookings = 32931;
 inline constexpr unsigned kCmdStatGroups = 33014;
-inline constexpr unsigned kCmdStatStep = 33093;
 
 // What the page keeps for the rest of the program run; the year is the
 // program-wide statistics year of the page base.
@@ -75,7 +72,8 @@ class CStatistikDlg : public ui::CBasicDlg {
   // "<account> <year or period>  (<book>)" of the printouts.
   std::string PrintTitle() const;
   // Prints the chart, or the pie beside its legend, after the print dialog.
-  void OnPrint();
+  unsigned PageOutputs() const override { return kOutputPrint; }
+  void PrintPage(bool withDocuments) override;
 
   CLineStatCtrl* LineChart() const { return m_pLine; }
   C3DStatCtrl* Pie() const { return m_pPie; }

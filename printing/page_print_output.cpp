@@ -1,6 +1,13 @@
 #include "printing/page_print_output.h"
 
+#include <algorithm>
+
+#include "data/booking.h"
+#include "data/booking_operations.h"
 #include "data/option_item.h"
+#include "data/record_store.h"
+#include "foundation/text_lookup.h"
+#include "platform/unicase.h"
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "printing/print_page.h"
@@ -53,6 +60,38 @@ IPagePrintOutput* g_output = &g_programOutput;
 IPagePrintOutput* GetPagePrintOutput() { return g_output; }
 
 void SetPagePrintOutput(IPagePrintOutput* output) { g_output = output ? output : &g_programOutput; }
+
+void AddBookingDocuments(IPagePrintOutput& output, const std::vector<uint32_t>& ids,
+                         bool onceEach) {
+  constexpr unsigned kIdsDocumentCaption = 428;
+  std::vector<std::string> titles;
+  std::vector<int> pages;
+  std::vector<std::string> taken;
+  for (uint32_t id : ids) {
+    data::CBuchung booking;
+    if (id == 0 || !data::GetBookStore().LoadRecord(booking, static_cast<int32_t>(id))) continue;
+    if (booking.m_documentName.empty()) continue;
+    if (onceEach) {
+      const bool seen = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
+        return platform::EqualsNoCase(name, booking.m_documentName);
+      });
+      if (seen) continue;
+      taken.push_back(booking.m_documentName);
+    }
+    std::string caption;
+    foundation::FormatTranslatedString(caption, kIdsDocumentCaption,
+                                       booking.m_documentNumber != 0
+                                           ? std::to_string(booking.m_documentNumber)
+                                           : booking.m_documentName);
+    titles.push_back(caption);
+    pages.push_back(output.PortraitPageBreaks() + 2);
+    for (bool landscape : {false, true}) {
+      if (data::IPrintDocument* document = output.Documents(landscape))
+        data::AddDocumentToPrintout(booking, *document);
+    }
+  }
+  if (!titles.empty()) output.SetBookmarks(titles, pages);
+}
 
 data::PrintMargins ListPrintMargins() {
   std::vector<int32_t> margins =

@@ -5,6 +5,7 @@
 // page; tests install a recorder. Every list page prints through this one
 // interface.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ void LayOutListForPrint(IPagePrintOutput& output, ui::CNewListCtrl6& list, const
 // margins, shown on the print page in landscape when `landscape`.
 void PrintPageList(QWidget* page, ui::CNewListCtrl6& list, const std::string& title,
                    bool landscape);
+
+// Appends the document of each booking of `ids` (record ids; 0 and bookings
+// without a document are passed over) to both documents of `output`, with a
+// bookmark "Beleg <number or file name>" at the portrait page it starts on.
+// With `onceEach` a document several bookings share is appended once.
+void AddBookingDocuments(IPagePrintOutput& output, const std::vector<uint32_t>& ids, bool onceEach);
 
 // Whether the print page last showed the landscape document.
 bool PrintPageShowsLandscape();

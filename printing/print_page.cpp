@@ -52,7 +52,7 @@ void SetPrintPagePrinter(PrintPagePrinter printer) { Printer() = std::move(print
 CUniDruckenDlg::CUniDruckenDlg() : ui::CMainChildDlg(kDlgPrintPage) {
   m_nPageMenuId = ui::kNoPageMenu;
   AddBarButton(ui::kCmdBack, 0, 1);
-  AddBarButton(kCmdPrint, ui::kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdPrintNow, ui::kBarButtonNoImage, 0);
   AddBarButton(kCmdPdf, ui::kBarButtonNoImage, 0);
   AddBarButton(kCmdPdfMail, ui::kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
@@ -100,7 +100,7 @@ bool CUniDruckenDlg::OnInitDialog() {
   UpdateHeading();
   if (state.printAtOnce) {
     state.printAtOnce = 0;
-    ui::PostCommand(this, kCmdPrint);
+    ui::PostCommand(this, ui::kCmdPrintNow);
   }
   return result;
 }
@@ -217,7 +217,7 @@ bool CUniDruckenDlg::OnPdfMail() {
 
 bool CUniDruckenDlg::OnCommand(unsigned id) {
   switch (id) {
-    case kCmdPrint:
+    case ui::kCmdPrintNow:
       OnPrint();
       return true;
     case kCmdPdf:
@@ -243,7 +243,7 @@ bool CUniDruckenDlg::OnCommand(unsigned id) {
 bool CUniDruckenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const PrintPageState& state = GetPrintPageState();
   switch (cmd.m_nID) {
-    case kCmdPrint:
+    case ui::kCmdPrintNow:
     case kCmdPdf:
     case kCmdPdfMail:
       // The program's own PDF writer is always at hand.

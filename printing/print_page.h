@@ -33,7 +33,6 @@ inline constexpr unsigned kDlgPrintPage = 24658;
 inline constexpr int kIdPortraitPreview = 49318;  // -16218 as a 16-bit id
 inline constexpr int kIdLandscapePreview = 49319;
 inline constexpr int kIdPageHeading = 49170;
-inline constexpr unsigned kCmdPrint = 53288;
 inline constexpr unsigned kCmdPdf = 53290;
 inline constexpr unsigned kCmdPdfMail = 53292;
 inline constexpr unsigned kCmdZoom = 53294;

@@ -6,18 +6,13 @@
 #include "foundation/file_helpers.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/framework/command_ids.h"
 
 namespace app {
 
 namespace {
 
 // The menu commands of the file menu and the recent books.
-constexpr unsigned kCmdNewBookFile = 32815;
-constexpr unsigned kCmdOpenBookFile = 32804;
-constexpr unsigned kCmdSaveBookAs = 32818;
-constexpr unsigned kCmdSaveBookCopy = 32819;
-constexpr unsigned kCmdSendBookFile = 33086;
-constexpr unsigned kCmdRecentBooks[5] = {32806, 32808, 32810, 32812, 32813};
 
 std::string Text(unsigned id) {
   std::string text;
@@ -173,19 +168,19 @@ std::vector<StartMenuEntry> StartFileMenu(const std::vector<std::string>& recent
   std::vector<StartMenuEntry> out;
   auto command = [&out](unsigned id) { out.push_back({false, id, {}}); };
   auto separator = [&out] { out.push_back({true, 0, {}}); };
-  command(kCmdNewBookFile);
+  command(ui::kCmdNewBook);
   separator();
-  command(kCmdOpenBookFile);
+  command(ui::kCmdOpenBook);
   separator();
-  command(kCmdSaveBookAs);
-  command(kCmdSaveBookCopy);
+  command(ui::kCmdSaveBookAs);
+  command(ui::kCmdSaveBookCopy);
   separator();
-  command(kCmdSendBookFile);
+  command(ui::kCmdMailBook);
   separator();
   for (size_t i = 0; i < recent.size() && i < 5; ++i) {
     const std::string name = foundation::GetFileNameFromPath(recent[i]);
     if (name.empty()) continue;
-    out.push_back({false, kCmdRecentBooks[i], name});
+    out.push_back({false, ui::kCmdRecentFiles[i], name});
   }
   return out;
 }

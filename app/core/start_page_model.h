@@ -8,6 +8,7 @@
 
 #include "foundation/date.h"
 #include "platform/colorref.h"
+#include "ui/framework/command_ids.h"
 
 namespace app {
 
@@ -25,10 +26,6 @@ inline constexpr int kIdStartTiles = 1315;
 inline constexpr int kIdStartAdjust = 1326;
 inline constexpr unsigned kCmdTilesBack = 33080;
 inline constexpr unsigned kCmdTilesEvaluations = 33082;
-inline constexpr unsigned kCmdStartHome = 33020;
-inline constexpr unsigned kCmdStartAbout = 57664;
-inline constexpr unsigned kCmdBookingsList = 33012;
-inline constexpr unsigned kCmdOnlineBanking = 32785;
 inline constexpr int kStartClockTimer = 89;
 inline constexpr int kStartClockInterval = 15000;
 // Per-book options: messages shown (non-zero), logo picture (Base64 text).

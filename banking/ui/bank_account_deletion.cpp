@@ -6,6 +6,10 @@
 #include "banking/banking_item.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "ui/controls/owner_data_list.h"
 
 namespace banking {
 
@@ -31,6 +35,26 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
     gone.SetInUse(false);
     failures.Check(data::GetBookStore().UpdateRecord(gone));
   }
+  return deleted;
+}
+
+std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::vector<int>& rows) {
+  constexpr unsigned kTextAskDeleteAccounts = 197;
+  constexpr unsigned kStyle =
+      foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
+  constexpr int kReplyOk = 1;
+  if (foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kTextAskDeleteAccounts), kStyle) != kReplyOk) {
+    return {};
+  }
+  std::vector<int32_t> ids;
+  for (int row : rows) ids.push_back(static_cast<int32_t>(list.GetItemData(row)));
+  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int32_t id = static_cast<int32_t>(list.GetItemData(*it));
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) list.DeleteRow(*it);
+  }
+  list.SetItemCountEx(list.Table().GetRowCount());
   return deleted;
 }
 

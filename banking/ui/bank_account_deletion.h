@@ -5,10 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+namespace ui {
+class CNewListCtrl6;
+}
+
 namespace banking {
 
 // Deletes each bank account of `ids` that loads, then every stored
 // transaction of a deleted account. Returns the ids actually deleted.
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids);
+
+// Asks whether to delete the accounts of the rows `rows` of `list` (their
+// item data are the account ids); on OK deletes them and removes the rows of
+// the accounts deleted. Returns the ids deleted, none when the user declined.
+std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::vector<int>& rows);
 
 }  // namespace banking

@@ -28,11 +28,8 @@ namespace {
 
 constexpr unsigned kTextFirstColumn = 4272;
 constexpr unsigned kTextKindFirst = 4280;
-constexpr unsigned kTextAskDeleteAccounts = 197;
 constexpr unsigned kTextAskResync = 195;
 constexpr unsigned kTextSynchronized = 196;
-constexpr unsigned kStyleWarnOkCancel =
-    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr int kReplyOk = 1;
@@ -145,19 +142,7 @@ bool CBankKontenDlg::OnCommand(unsigned id) {
 void CBankKontenDlg::OnDelete() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
-  if (foundation::UserInterface().ShowMessage(
-          foundation::ConstructTranslatedString(kTextAskDeleteAccounts), kStyleWarnOkCancel) !=
-      kReplyOk) {
-    return;
-  }
-  std::vector<int32_t> ids;
-  for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
-  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
-    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(*it);
-  }
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  const std::vector<int32_t> deleted = DeleteBankAccountRows(*m_pList, rows);
   if (!deleted.empty()) m_bChanged = 1;
   UpdateButtons();
 }

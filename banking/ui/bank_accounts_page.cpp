@@ -36,8 +36,6 @@
 namespace banking {
 namespace {
 
-constexpr unsigned kTextAskDeleteAccounts = 197;
-constexpr unsigned kTextAccountDeactivated = 490;
 constexpr unsigned kTextOneAccount = 507;
 constexpr unsigned kTextAccounts = 508;
 constexpr unsigned kTextFirstColumn = 4568;
@@ -47,8 +45,6 @@ constexpr unsigned kTextSyncNotNeeded = 512;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
-constexpr unsigned kStyleWarnOkCancel =
-    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kReplyOk = 1;
 
 struct Column {
@@ -74,13 +70,13 @@ BankingKontenDlg::BankingKontenDlg(QWidget* parent)
   AddStandardBarButtons();
   AddBarButton(kCmdNewAccountMenu, 0, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdAccountEditMenu, 0, 0);
+  AddBarButton(ui::kCmdEditMenu, 0, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdUpdateAllAccounts, 0, 0);
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdRules, 0, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdPageOutput);
+  AddRightBarButtons(ui::kCmdPrintOutput);
 }
 
 BankingKontenDlg::~BankingKontenDlg() { RememberSelection(); }
@@ -95,8 +91,8 @@ void BankingKontenDlg::RememberSelection() {
 bool BankingKontenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdNewAccountMenu, kMenuNewBankAccount);
-  SetBarButtonMenu(kCmdAccountEditMenu, kMenuBankAccountEdit);
-  SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
+  SetBarButtonMenu(ui::kCmdEditMenu, kMenuBankAccountEdit);
+  SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuPageOutput);
 
   const controls::PageList parts = controls::SetUpPageList(
       this, kIdBankAccountsList, kIdBankAccountsBand, kMenuBankAccountsList);
@@ -164,12 +160,10 @@ void BankingKontenDlg::UpdateBand() {
   } else {
     foundation::FormatTranslatedString(count, kTextAccounts, rows);
   }
-  m_pBand->SetText(0, count);
-  m_pBand->SetText(2, foundation::FormatAmountGrouped(m_pList->SumColumn(2, false),
-                                                      foundation::GetGlobalCurrency()));
+  const std::string balance = foundation::FormatAmountGrouped(m_pList->SumColumn(2, false),
+                                                              foundation::GetGlobalCurrency());
   const int64_t fresh = m_pList->SumColumn(4, false);
-  m_pBand->SetText(4, std::to_string(fresh));
-  m_pBand->update();
+  controls::ShowTotals(m_pBand, {count, "", balance, "", std::to_string(fresh)});
 }
 
 std::vector<int> BankingKontenDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
@@ -195,12 +189,6 @@ bool BankingKontenDlg::OnCommand(unsigned id) {
       return true;
     case kCmdUpdateAllAccounts:
       OnUpdateAll();
-      return true;
-    case kCmdPagePrint:
-      OnPrint();
-      return true;
-    case kCmdPageCsvExport:
-      OnCsvExport();
       return true;
     case kCmdSelectRememberedAccount: {
       int32_t& remembered = GetBankingPageValues().rememberedAccount;
@@ -243,7 +231,7 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   switch (cmd.m_nID) {
     case kCmdShowAccountTransactions:
     case kCmdDeleteBankAccounts:
-    case kCmdAccountEditMenu:
+    case ui::kCmdEditMenu:
       cmd.Enable(selected);
       return true;
     case kCmdFetchTransactions:
@@ -268,20 +256,9 @@ bool BankingKontenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.Enable(true);
       return true;
     case kCmdNewAccountMenu:
-    case kCmdPagePrint:
-    case kCmdPageCsvExport:
-      cmd.Enable(true);
-      return true;
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
-}
-
-void BankingKontenDlg::SelectOnly(int row) {
-  for (int other : SelectedRows()) {
-    if (other != row) m_pList->SetRowSelected(other, false);
-  }
-  m_pList->EnsureRowVisible(row, true);
 }
 
 void BankingKontenDlg::OnNewAccount(int kind) {
@@ -290,7 +267,7 @@ void BankingKontenDlg::OnNewAccount(int kind) {
   if (!CreateBankAccount(account, kind, this)) return;
   const int row = SetRow(account, -1);
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
-  if (row >= 0) SelectOnly(row);
+  if (row >= 0) controls::SelectOnly(m_pList, row);
   UpdateBand();
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
     Synchronize(account, this);
@@ -342,24 +319,13 @@ void BankingKontenDlg::OnShowTransactions() {
   BankingPageValues& values = GetBankingPageValues();
   values.currentAccount = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   values.tab = 0;
-  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, kCmdOpenBankingPage);
+  if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, ui::kCmdBankingPage);
 }
 
 void BankingKontenDlg::OnDeleteAccounts() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
-  if (foundation::UserInterface().ShowMessage(Translated(kTextAskDeleteAccounts),
-                                              kStyleWarnOkCancel) != kReplyOk) {
-    return;
-  }
-  std::vector<int32_t> ids;
-  for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
-  const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
-    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(*it);
-  }
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  const std::vector<int32_t> deleted = DeleteBankAccountRows(*m_pList, rows);
   for (int32_t id : deleted) m_counts.erase(id);
   if (!deleted.empty()) data::SetBookChanged();
   UpdateBand();
@@ -372,16 +338,7 @@ void BankingKontenDlg::OnFetch() {
   CBankingKonto account;
   const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
   if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
-  if (account.m_deactivated != 0) {
-    foundation::UserInterface().ShowMessage(Translated(kTextAccountDeactivated), kStyleInformation);
-    return;
-  }
-  const BankFetchFunction& fetch = GetBankFetchFunction();
-  if (!fetch) return;
-  const bool fetched = fetch(account, this);
-  // The fetched transactions are stored even when the account is not.
-  data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
-  if (fetched) {
+  if (FetchAccountTransactions(account, this)) {
     CountNewTransactions(m_counts);
     data::SetBookChanged();
   }
@@ -398,7 +355,7 @@ void BankingKontenDlg::OnUpdateAll() {
     CBankingKonto account;
     if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
     if (!IsFetchedByUpdateAll(account)) continue;
-    SelectOnly(row);
+    controls::SelectOnly(m_pList, row);
     if (!fetch(account, this)) break;
     if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) break;
     CountNewTransactions(m_counts, id);
@@ -408,7 +365,7 @@ void BankingKontenDlg::OnUpdateAll() {
   UpdateBand();
 }
 
-void BankingKontenDlg::OnPrint() {
+void BankingKontenDlg::PrintPage(bool) {
   if (!m_pList) return;
   QWidget* heading = GetDlgItem(kIdBankAccountsHeading);
   foundation::CDate today;
@@ -418,7 +375,7 @@ void BankingKontenDlg::OnPrint() {
   printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
 }
 
-void BankingKontenDlg::OnCsvExport() {
+void BankingKontenDlg::ExportPage() {
   if (m_pList) controls::ExportListAsCsv(*m_pList, "Bankkonten.csv");
 }
 

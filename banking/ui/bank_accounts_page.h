@@ -11,6 +11,7 @@
 
 #include "banking/ui/banking_rows.h"
 #include "ui/framework/basic_dlg.h"
+#include "ui/framework/command_ids.h"
 
 namespace ui {
 class CNewListCtrl6;
@@ -39,14 +40,12 @@ inline constexpr unsigned kCmdNewMt940Account = 33022;
 // exists, could never be created.
 inline constexpr unsigned kCmdNewStripeAccount = 33023;
 inline constexpr unsigned kCmdNewAccountMenu = 33054;
-inline constexpr unsigned kCmdAccountEditMenu = 32957;
 inline constexpr unsigned kCmdShowAccountTransactions = 33045;
 inline constexpr unsigned kCmdEditBankAccount = 33050;
 inline constexpr unsigned kCmdDeleteBankAccounts = 33052;
 inline constexpr unsigned kCmdUpdateAllAccounts = 33057;
 inline constexpr unsigned kCmdSelectRememberedAccount = 33059;
 inline constexpr unsigned kCmdSynchronizeAccount = 33061;
-inline constexpr unsigned kCmdOpenBankingPage = 32785;
 
 class BankingKontenDlg : public ui::CBasicDlg {
   Q_OBJECT
@@ -76,8 +75,9 @@ class BankingKontenDlg : public ui::CBasicDlg {
   void OnDeleteAccounts();
   void OnFetch();
   void OnUpdateAll();
-  void OnPrint();
-  void OnCsvExport();
+  unsigned PageOutputs() const override { return kOutputPrint | kOutputCsv; }
+  void PrintPage(bool withDocuments) override;
+  void ExportPage() override;
 
   ui::CNewListCtrl6* List() const { return m_pList; }
 
@@ -85,7 +85,6 @@ class BankingKontenDlg : public ui::CBasicDlg {
   std::vector<int> SelectedRows() const;
   int RowOf(int32_t accountId) const;
   void RememberSelection();
-  void SelectOnly(int row);
 
   ui::CNewListCtrl6* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;

@@ -46,7 +46,6 @@ constexpr unsigned kTextAskDelete = 199;
 constexpr unsigned kTextAddBankAccount = 218;
 constexpr unsigned kTextFirstColumn = 4256;
 constexpr unsigned kTextRecognitionColumn = 4259;
-constexpr unsigned kTextAccountDeactivated = 490;
 constexpr unsigned kTextDeactivated = 491;
 constexpr unsigned kReasonNoSelection = 5701;
 constexpr unsigned kReasonBookedTab = 5702;
@@ -56,7 +55,6 @@ constexpr unsigned kReasonDeactivated = 5705;
 constexpr unsigned kReasonNoFetch = 5706;
 constexpr unsigned kReasonBookedTabOnly = 5707;
 constexpr unsigned kBankSymbolsBitmap = 162;
-constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleAskOkCancel =
     foundation::kMbOkCancel | foundation::kMbIconQuestion | foundation::kMbDefaultButton2;
 constexpr int kReplyOk = 1;
@@ -92,7 +90,7 @@ CBankingDlg::CBankingDlg(QWidget* parent) : ui::CBasicDlg(kBankingPageTemplate, 
   AddBarButton(0, 0, 0);
   AddBarButton(kCmdRules, 0x802, 0);
   AddBarButton(0, 2, 0);
-  AddRightBarButtons(kCmdPageOutput);
+  AddRightBarButtons(ui::kCmdPrintOutput);
 }
 
 CBankingDlg::~CBankingDlg() = default;
@@ -104,7 +102,7 @@ int32_t CBankingDlg::CurrentAccount() const { return GetBankingPageValues().curr
 bool CBankingDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdTransactionMenu, kMenuTransactionDropDown);
-  SetBarButtonMenu(kCmdPageOutput, kMenuPageOutput);
+  SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuPageOutput);
 
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink)))
     link->m_nSymbolBitmap = kBankSymbolsBitmap;
@@ -254,12 +252,9 @@ void CBankingDlg::UpdateTotals() {
     rows.push_back(std::move(cells));
   }
   const TransactionTotals totals = BuildTransactionTotals(rows);
-  if (!m_pTotals) return;
-  m_pTotals->SetText(0, totals.recognised);
-  m_pTotals->SetText(4, totals.amount);
-  if (m_pList->GetColumnCount() > 5) m_pTotals->SetText(5, totals.fee);
-  m_pTotals->SetText(2, totals.count);
-  m_pTotals->update();
+  std::vector<std::string> texts = {totals.recognised, "", totals.count, "", totals.amount};
+  if (m_pList->GetColumnCount() > 5) texts.push_back(totals.fee);
+  controls::ShowTotals(m_pTotals, texts);
 }
 
 void CBankingDlg::UpdateHeader() {
@@ -296,7 +291,7 @@ bool CBankingDlg::OnCommand(unsigned id) {
     case kIdBankingHeader:
       OnHeaderClicked();
       return true;
-    case kCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
       OnChoosePeriod();
       return true;
     case kCmdBankAccounts:
@@ -313,12 +308,6 @@ bool CBankingDlg::OnCommand(unsigned id) {
       return true;
     case kCmdDeleteTransactions:
       OnDeleteTransactions();
-      return true;
-    case kCmdPagePrint:
-      OnPrint();
-      return true;
-    case kCmdPageCsvExport:
-      OnCsvExport();
       return true;
     case kCmdShowTransaction:
       OnShowTransaction();
@@ -378,15 +367,11 @@ bool CBankingDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
         enableOr(account != nullptr, kReasonNoAccount);
       }
       return true;
-    case kCmdChoosePeriod:
+    case ui::kCmdChoosePeriod:
       enableOr(!newTab, kReasonBookedTabOnly);
       return true;
     case kCmdRules:
     case kCmdBankAccounts:
-    case kCmdPagePrint:
-    case kCmdPageCsvExport:
-      cmd.Enable(true);
-      return true;
     default:
       return CBasicDlg::OnUpdateCommand(cmd);
   }
@@ -451,16 +436,7 @@ void CBankingDlg::OnBankAccounts() {
 void CBankingDlg::OnFetchTransactions() {
   CBankingKonto account;
   if (!LoadAccount(CurrentAccount(), account)) return;
-  if (account.m_deactivated != 0) {
-    foundation::UserInterface().ShowMessage(Translated(kTextAccountDeactivated), kStyleInformation);
-    return;
-  }
-  const BankFetchFunction& fetch = GetBankFetchFunction();
-  if (!fetch) return;
-  const bool fetched = fetch(account, this);
-  // The fetched transactions are stored even when the account is not.
-  data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
-  if (fetched) {
+  if (FetchAccountTransactions(account, this)) {
     ShowTab(CurrentTab());
     data::SetBookChanged();
   }
@@ -612,7 +588,7 @@ void CBankingDlg::OnDeleteTransactions() {
   data::SetBookChanged();
 }
 
-void CBankingDlg::OnPrint() {
+void CBankingDlg::PrintPage(bool) {
   if (!m_pList) return;
   const std::string which = CurrentTab() == 1 ? GetBankingPageValues().bookedPeriod.Format()
                                               : Translated(kTextNewTransactions);
@@ -620,7 +596,7 @@ void CBankingDlg::OnPrint() {
   printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
 }
 
-void CBankingDlg::OnCsvExport() {
+void CBankingDlg::ExportPage() {
   if (m_pList) controls::ExportListAsCsv(*m_pList, m_accountName + ".csv");
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/containers_small.h"
 #include "ui/framework/basic_dlg.h"
 #include "ui/framework/popup_choice.h"
+#include "ui/framework/command_ids.h"
 
 namespace ui {
 class CNewListCtrl6;
@@ -36,10 +37,8 @@ inline constexpr int kIdBankingAccountLink = 1028;
 inline constexpr int kIdBankingTabs = 1038;
 
 inline constexpr unsigned kMenuTransactionDropDown = 229;
-inline constexpr unsigned kMenuPageOutput = 146;
 inline constexpr unsigned kMenuBankingList = 191;
 
-inline constexpr unsigned kCmdChoosePeriod = 32849;
 inline constexpr unsigned kCmdBankAccounts = 32878;
 inline constexpr unsigned kCmdFetchTransactions = 32879;
 inline constexpr unsigned kCmdShowTransaction = 32880;
@@ -49,9 +48,6 @@ inline constexpr unsigned kCmdNewRuleFromTransaction = 32883;
 inline constexpr unsigned kCmdBookRecognised = 32884;
 inline constexpr unsigned kCmdDeleteTransactions = 32885;
 inline constexpr unsigned kCmdTransactionMenu = 32965;
-inline constexpr unsigned kCmdPagePrint = 32777;
-inline constexpr unsigned kCmdPageCsvExport = 32851;
-inline constexpr unsigned kCmdPageOutput = 32853;
 
 class CBankingDlg : public ui::CBasicDlg {
   Q_OBJECT
@@ -93,8 +89,9 @@ class CBankingDlg : public ui::CBasicDlg {
   void OnNewRuleFromTransaction();
   void OnBookRecognised();
   void OnDeleteTransactions();
-  void OnPrint();
-  void OnCsvExport();
+  unsigned PageOutputs() const override { return kOutputPrint | kOutputCsv; }
+  void PrintPage(bool withDocuments) override;
+  void ExportPage() override;
   void OnHeaderClicked();
   void OnAccountLinkClicked();
   void OnChoosePeriod();

@@ -34,4 +34,10 @@ using BankFetchFunction = std::function<bool(CBankingKonto& account, QWidget* pa
 void SetBankFetchFunction(BankFetchFunction fetch);
 const BankFetchFunction& GetBankFetchFunction();
 
+// Fetches new transactions of `account` through the installed retrieval and
+// stores the account (the fetched transactions are stored even when the
+// account is not). A deactivated account is not fetched: the user is told
+// so. True when transactions were fetched.
+bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent);
+
 }  // namespace banking

@@ -198,7 +198,7 @@ void CUniHbciKontoDlg::OnSymbolLink() {
     menu.AddItem(kTextChooseSymbol, -1, 1);
     menu.AddItem(kTextRemove, -1, 2);
     unsigned value = 0;
-    const QPoint point = bookings::MenuPointBelow(*this, kIdSetupChooseSymbol);
+    const QPoint point = ui::PointBelowItem(*this, kIdSetupChooseSymbol);
     if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
     if (value == 2) {
       m_nSymbol = -1;
@@ -218,7 +218,7 @@ void CUniHbciKontoDlg::OnCopy(int id, const std::string& text) {
   ui::CPopupMenuBuilder menu;
   menu.AddItem(kTextCopy, -1, 1);
   unsigned value = 0;
-  const QPoint point = bookings::MenuPointBelow(*this, id);
+  const QPoint point = ui::PointBelowItem(*this, id);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y()) || value != 1) return;
   QApplication::clipboard()->setText(QString::fromStdString(text));
 }

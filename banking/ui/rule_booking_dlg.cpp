@@ -28,7 +28,6 @@ namespace {
 
 using bookings::AccountComboText;
 using bookings::GetItemText;
-using bookings::MenuPointBelow;
 using bookings::SetItemText;
 using bookings::ShowItem;
 

@@ -24,12 +24,12 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/template_controls.h"
 
 namespace banking {
 namespace {
 
 using bookings::EnableItem;
-using bookings::MenuPointBelow;
 using bookings::SetItemText;
 using bookings::ShowItem;
 using bookings::ShowMessageId;
@@ -313,7 +313,7 @@ bool CRegelEditDlg::OnCommand(unsigned id) {
 void CRegelEditDlg::ChooseBankAccount() {
   int choice = m_rule.m_bankAccountOn != 0 ? m_rule.m_bankAccountId : 0;
   auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRuleBankLink));
-  const QPoint point = link ? link->GetMenuPoint(0, true) : MenuPointBelow(*this, kIdRuleBankLink);
+  const QPoint point = link ? link->GetMenuPoint(0, true) : ui::PointBelowItem(*this, kIdRuleBankLink);
   if (!m_banks.ShowPopupMenu(choice, this, kTextAllAccounts, point.x(), point.y())) return;
   m_rule.m_bankAccountId = choice;
   m_rule.m_bankAccountOn = choice != 0 ? 1 : 0;

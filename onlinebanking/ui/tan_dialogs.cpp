@@ -56,12 +56,6 @@ std::string ProcedureName(const FinTanArray& procedures, int32_t code) {
   return text;
 }
 
-QPoint BelowControl(const ui::CNewDialog& dialog, int id) {
-  QWidget* control = dialog.GetDlgItem(id);
-  if (!control) return dialog.mapToGlobal(QPoint(0, 0));
-  return control->mapToGlobal(QPoint(0, control->height() + 4));
-}
-
 }  // namespace
 
 QImage LoadPhotoTanImage(const CTanChallenge& challenge) {
@@ -112,7 +106,8 @@ bool UniTanDlg::OnInitDialog() {
   }
   UpdateProcedureText();
   SetupDisplay();
-  QMetaObject::invokeMethod(this, [this] { OnCommand(kIdTanStart); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { OnCommand(kIdTanStart); }, Qt::QueuedConnection);
   if (QWidget* edit = GetDlgItem(kIdTanEdit)) edit->setFocus();
   return false;
 }
@@ -243,7 +238,8 @@ void UniTanDlg::LayoutControls() {
     if (QWidget* button = GetDlgItem(id)) button->move(button->x() + shift, button->y());
   }
   for (int id : {kIdTanSeparator, ui::kIdButtonBand}) {
-    if (QWidget* line = GetDlgItem(id)) line->resize(newWidth - line->x() - (id == ui::kIdButtonBand ? 0 : DuX(10)), line->height());
+    if (QWidget* line = GetDlgItem(id))
+      line->resize(newWidth - line->x() - (id == ui::kIdButtonBand ? 0 : DuX(10)), line->height());
   }
   if (QWidget* link = GetDlgItem(kIdTanProcedureLink)) {
     link->resize(newWidth - link->x() - DuX(15), link->height());
@@ -321,14 +317,29 @@ void UniTanDlg::OnChangeProcedure() {
 
 bool UniTanDlg::OnCommand(unsigned id) {
   switch (id) {
-    case kIdTanProcedureLink: OnChangeProcedure(); return true;
-    case kCmdZoomIn: OnZoomIn(); return true;
-    case kCmdZoomOut: OnZoomOut(); return true;
-    case kCmdZoomMenu: OnZoomMenu(); return true;
-    case kCmdShowFlicker: OnShowFlicker(); return true;
-    case kCmdShowQrCode: OnShowQrCode(); return true;
-    case kIdTanStart: OnStartDisplay(); return true;
-    default: return CNewDialog::OnCommand(id);
+    case kIdTanProcedureLink:
+      OnChangeProcedure();
+      return true;
+    case kCmdZoomIn:
+      OnZoomIn();
+      return true;
+    case kCmdZoomOut:
+      OnZoomOut();
+      return true;
+    case kCmdZoomMenu:
+      OnZoomMenu();
+      return true;
+    case kCmdShowFlicker:
+      OnShowFlicker();
+      return true;
+    case kCmdShowQrCode:
+      OnShowQrCode();
+      return true;
+    case kIdTanStart:
+      OnStartDisplay();
+      return true;
+    default:
+      return CNewDialog::OnCommand(id);
   }
 }
 
@@ -374,7 +385,7 @@ bool UniSelectiTanDlg::OnCommand(unsigned id) {
                      static_cast<unsigned>(item.code));
   }
   unsigned value = static_cast<unsigned>(m_procedure);
-  const QPoint at = BelowControl(*this, kIdTanInstruction);
+  const QPoint at = ui::PointBelowItem(*this, kIdTanInstruction);
   if (menu.TrackForChoice(value, this, false, 0, at.x(), at.y())) {
     ChooseProcedure(static_cast<int32_t>(value));
   }
@@ -417,7 +428,7 @@ bool UniSelectMediumDlg::OnCommand(unsigned id) {
     menu.AddTextItem(m_media[i].name, -1, static_cast<unsigned>(i));
   }
   unsigned value = 0xFFFFFFFF;
-  const QPoint at = BelowControl(*this, kIdTanMediumLink);
+  const QPoint at = ui::PointBelowItem(*this, kIdTanMediumLink);
   if (menu.TrackForChoice(value, this, false, 0, at.x(), at.y()) && value < m_media.size()) {
     ChooseMedium(m_media[value].name);
   }
@@ -431,7 +442,8 @@ UniTanShowDlg::UniTanShowDlg(QWidget* parent) : CNewDialog(kTanShowDialog, paren
 bool UniTanShowDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   SetText(*this, kIdTanProcedureLink, "<b>" + m_procedureText);
-  SetText(*this, kIdTanMediumLink, "<b>" + (m_mediumText.empty() ? std::string("-") : m_mediumText));
+  SetText(*this, kIdTanMediumLink,
+          "<b>" + (m_mediumText.empty() ? std::string("-") : m_mediumText));
   return true;
 }
 

@@ -28,10 +28,10 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
-#include "tests/support/scripted_answers.h"
 
 namespace app {
 namespace {
@@ -398,7 +398,7 @@ TEST_F(StartBookTest, DoubleClickOnAnOpenTransactionMessageOpensItsAccount) {
 
   QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(40, rowHeight / 2));
   test::Pump();
-  EXPECT_EQ(main.commands, std::vector<unsigned>{kCmdOnlineBanking});
+  EXPECT_EQ(main.commands, std::vector<unsigned>{ui::kCmdBankingPage});
   EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
   EXPECT_EQ(banking::GetBankingPageValues().currentAccount, giro);
   page.DestroyPage();
@@ -454,19 +454,19 @@ TEST_F(StartBookTest, OpeningMessagesPostsTheirPages) {
   list->SelectRange(0, 0);
   page.OpenSelectedMessage();
   test::Pump();
-  EXPECT_EQ(main.commands, std::vector<unsigned>{kCmdBookingsList});
+  EXPECT_EQ(main.commands, std::vector<unsigned>{ui::kCmdJournalSelection});
   EXPECT_EQ(data::GetBookingSelection().m_marking, 5);
 
   list->SelectRange(1, 1);
   page.OpenSelectedMessage();
   test::Pump();
-  EXPECT_EQ(main.commands.back(), kCmdOnlineBanking);
+  EXPECT_EQ(main.commands.back(), ui::kCmdBankingPage);
   EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
   EXPECT_EQ(banking::GetBankingPageValues().currentAccount, giro);
 
   page.OnCommand(kIdStartVersion);
   test::Pump();
-  EXPECT_EQ(main.commands.back(), kCmdStartAbout);
+  EXPECT_EQ(main.commands.back(), ui::kCmdAppAbout);
   page.DestroyPage();
   test::Pump();
 }
@@ -489,7 +489,7 @@ TEST_F(StartBookTest, MenusOfTheBookLinkAndTheColourLink) {
     EXPECT_NE(answers.Shown()[0].text.find("eins.tdr"), std::string::npos);
     EXPECT_NE(answers.Shown()[1].text.find("Meldungen anzeigen"), std::string::npos);
   }
-  EXPECT_EQ(main.commands, (std::vector<unsigned>{32808, kCmdStartHome}));
+  EXPECT_EQ(main.commands, (std::vector<unsigned>{32808, ui::kCmdHome}));
   EXPECT_EQ(foundation::CStammdaten().GetGlobal("HomeColor", ""), "3");
   GetProgramValues().homeColor = 1;
   data::ResetRecentBookFiles();

@@ -21,11 +21,11 @@
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "tests/support/scripted_answers.h"
 
 namespace bookings {
 namespace {
@@ -326,7 +326,7 @@ TEST_F(BookingsPageTest, EditOnTheBalanceRowChangesTheOpeningBalance) {
     return 0;
   });
   Select({0});
-  page_->OnCommand(kCmdEditBookings);
+  page_->OnCommand(ui::kCmdEditBookings);
   ui::ScriptedAnswers::RunPostedCommands();
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 20000);
@@ -343,7 +343,7 @@ TEST_F(BookingsPageTest, EditRewritesTheRowAndTheTotals) {
     return true;
   };
   data::SetEntryDirectionFlag(1);
-  page_->OnCommand(kCmdEditBookings);
+  page_->OnCommand(ui::kCmdEditBookings);
   EXPECT_EQ(Load(id).m_amount, -800);
   EXPECT_EQ(Cell(RowOf(id), kColExpense), "8,00");
   EXPECT_EQ(Total(kColBalance), "<b><red>-8,00");
@@ -370,7 +370,7 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
   data::SetEntryDirectionFlag(1);
   Select({RowOf(id)});
   ui_.messages.clear();
-  page_->OnCommand(kCmdEditBookings);
+  page_->OnCommand(ui::kCmdEditBookings);
   ASSERT_TRUE(foreign && foreign->Locked());
   foreign->Release();
   ASSERT_EQ(ui_.messages.size(), 1u);
@@ -401,7 +401,7 @@ TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {
   OpenPage(3);
   Select({RowOf(locked), RowOf(open)});
   ui_.messages.clear();
-  page_->OnCommand(kCmdDeleteBookings);
+  page_->OnCommand(ui::kCmdDeleteBookings);
   EXPECT_TRUE(Exists(locked));
   EXPECT_TRUE(Exists(open));
   EXPECT_EQ(List().GetItemCount(), 3);
@@ -410,7 +410,7 @@ TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {
 
   Select({RowOf(open)});
   ui_.answer = 1;
-  page_->OnCommand(kCmdDeleteBookings);
+  page_->OnCommand(ui::kCmdDeleteBookings);
   EXPECT_FALSE(Exists(open));
   EXPECT_EQ(List().GetItemCount(), 2);
   EXPECT_EQ(Total(kColBalance), "<b><red>-5,00");
@@ -425,7 +425,7 @@ TEST_F(BookingsPageTest, DeletingElevenOrMoreRebuildsTheList) {
   for (int rows : {11, 1}) {
     Select({});
     for (int row = 1; row <= rows; ++row) List().SetRowSelected(row, true);
-    page_->OnCommand(kCmdDeleteBookings);
+    page_->OnCommand(ui::kCmdDeleteBookings);
   }
   for (int32_t id : ids) EXPECT_FALSE(Exists(id)) << id;
   EXPECT_EQ(List().GetItemCount(), 1);
@@ -438,7 +438,7 @@ TEST_F(BookingsPageTest, DeleteAsksAndCancelKeepsTheBookings) {
   OpenPage(3);
   Select({RowOf(id)});
   ui_.answer = 2;
-  page_->OnCommand(kCmdDeleteBookings);
+  page_->OnCommand(ui::kCmdDeleteBookings);
   EXPECT_TRUE(Exists(id));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].second, 305u);
@@ -452,11 +452,11 @@ TEST_F(BookingsPageTest, MarkingAMixedSelectionMarksAllThenUnmarks) {
   ASSERT_TRUE(data::GetBookStore().UpdateRecord(marked));
   OpenPage(3);
   Select({RowOf(income), RowOf(expense)});
-  page_->OnCommand(kCmdMarkBookings);
+  page_->OnCommand(ui::kCmdMarkBookings);
   EXPECT_EQ(Load(income).m_marking, data::kMarkingGreen);
   EXPECT_NE(Load(expense).m_marking, data::kMarkingNone);
   EXPECT_EQ(List().Table().GetRowColor(RowOf(income)), foundation::GetMarkerColor(3));
-  page_->OnCommand(kCmdMarkBookings);
+  page_->OnCommand(ui::kCmdMarkBookings);
   EXPECT_EQ(Load(income).m_marking, data::kMarkingNone);
   EXPECT_EQ(Load(expense).m_marking, data::kMarkingNone);
 }
@@ -515,7 +515,7 @@ TEST_F(BookingsPageTest, OpeningBalanceBeforeALockedMonthIsRefused) {
   ui::ScriptedAnswers answers;
   ui_.messages.clear();
   Select({0});
-  page_->OnCommand(kCmdEditBookings);
+  page_->OnCommand(ui::kCmdEditBookings);
   ui::ScriptedAnswers::RunPostedCommands();
   EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 0);
   EXPECT_EQ(ui_.messages.size(), 1u) << "the lock is reported";
@@ -555,7 +555,7 @@ TEST_F(BookingsPageTest, ExportWritesTheListWithTheChosenSeparator) {
   data::test::FakeUserInterface saving;
   saving.fileDialogAnswer = data::test::BookPath("export.csv");
   foundation::CStammdaten().PutGlobalInt("Trennzeichen", 1);
-  page_->OnCommand(kCmdExportCsv);
+  page_->OnCommand(ui::kCmdExportCsv);
   std::ifstream file(saving.fileDialogAnswer, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
@@ -569,7 +569,7 @@ TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
   Store(kCash, kRevenue, 500, Date(5, 1, 2024));
   OpenPage(3);
   PrintRecorder recorder;
-  page_->OnCommand(kCmdPrint);
+  page_->OnCommand(ui::kCmdPrint);
   EXPECT_EQ(recorder.cleared, 1);
   EXPECT_EQ(recorder.shown, 1);
   EXPECT_FALSE(recorder.landscape) << "a list that fits is previewed upright";
@@ -581,7 +581,7 @@ TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
 TEST_F(BookingsPageTest, PrintGoesIntoBothProgramDocumentsByDefault) {
   Store(kCash, kRevenue, 500, Date(5, 1, 2024));
   OpenPage(3);
-  page_->OnCommand(kCmdPrint);
+  page_->OnCommand(ui::kCmdPrint);
   EXPECT_FALSE(printing::GetPortraitPrintDocument().Items().empty());
   EXPECT_FALSE(printing::GetLandscapePrintDocument().Items().empty());
   printing::GetPortraitPrintDocument().Clear();

@@ -15,9 +15,9 @@
 #include "printing/preview_ctrl.h"
 #include "printing/print_services.h"
 #include "tests/printing/core/pdf_structure.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 
 namespace printing {
 namespace {
@@ -185,7 +185,7 @@ TEST_F(PrintPageTest, LandscapeSwitchesPreviewAndTurnsZoomOff) {
   CommandEnabled(*page, kCmdLandscape, &check);
   EXPECT_EQ(check, 1);
 
-  page->OnCommand(kCmdPrint);
+  page->OnCommand(ui::kCmdPrintNow);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].doc, &GetLandscapePrintDocument());
   EXPECT_TRUE(printed[0].landscape);
@@ -195,7 +195,7 @@ TEST_F(PrintPageTest, LandscapeIsDisabledWithoutLandscapeItems) {
   GetLandscapePrintDocument().Clear();
   auto page = OpenPage();
   EXPECT_FALSE(CommandEnabled(*page, kCmdLandscape));
-  EXPECT_TRUE(CommandEnabled(*page, kCmdPrint));
+  EXPECT_TRUE(CommandEnabled(*page, ui::kCmdPrintNow));
   EXPECT_TRUE(CommandEnabled(*page, kCmdPdf));
   EXPECT_TRUE(CommandEnabled(*page, kCmdPdfMail));
 }

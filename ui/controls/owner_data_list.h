@@ -18,6 +18,7 @@
 #include "foundation/containers_small.h"
 #include "ui/controls/core/owner_data_table.h"
 #include "ui/controls/core/print_target.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/xfont.h"
@@ -33,7 +34,6 @@ inline constexpr int kLvcfmtLeft = 0;
 inline constexpr int kLvcfmtRight = 1;
 inline constexpr int kLvcfmtCenter = 2;
 // Menu id that hands a right click to the parent instead of a menu.
-inline constexpr unsigned kAskParentMenu = 0xFFFE;
 
 class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   Q_OBJECT
@@ -175,7 +175,7 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void RowSelectionChanged(int row, int id);
   // Some state of a row changed (selection: as above, else the row).
   void RowStateChanged(int row, int id);
-  // A right click with the menu id kAskParentMenu, at `globalPos`.
+  // A right click with the menu id ui::kPageBuiltMenu, at `globalPos`.
   void ContextMenuAsked(int id, QPoint globalPos);
   // A row was double-clicked.
   void RowDoubleClicked(int row, int id);

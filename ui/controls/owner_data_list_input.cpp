@@ -197,7 +197,7 @@ void CNewListCtrl6::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CNewListCtrl6::ShowContextMenu(const QPoint& globalPos) {
   if (m_nMenuId == 0) return;
-  if (m_nMenuId == kAskParentMenu) {
+  if (m_nMenuId == ui::kPageBuiltMenu) {
     emit ContextMenuAsked(GetDlgCtrlID(this), globalPos);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
@@ -42,6 +43,14 @@ std::vector<int> SelectedRows(const ui::CNewListCtrl6* list) {
   return rows;
 }
 
+std::vector<uint32_t> ListedIds(const ui::CNewListCtrl6* list) {
+  std::vector<uint32_t> ids;
+  if (!list) return ids;
+  ids.reserve(static_cast<size_t>(list->GetItemCount()));
+  for (int row = 0; row < list->GetItemCount(); ++row) ids.push_back(list->GetItemData(row));
+  return ids;
+}
+
 std::vector<uint32_t> SelectedIds(const ui::CNewListCtrl6* list) {
   std::vector<uint32_t> ids;
   for (int row : SelectedRows(list)) ids.push_back(list->GetItemData(row));
@@ -76,6 +85,18 @@ int SelectIds(ui::CNewListCtrl6* list, const std::vector<uint32_t>& ids) {
   }
   if (first >= 0) list->EnsureRowVisible(first, false);
   return first;
+}
+
+bool MovePeriodToMonthOf(const foundation::CDate& date) {
+  foundation::CPeriod& period = foundation::GetSharedPeriod();
+  if (date.IsEmpty() || period.Contains(date)) return false;
+  foundation::CDate from = date;
+  from.SetDay(1);
+  foundation::CDate to = from;
+  to.SetDay(from.GetDaysInMonth());
+  period.m_dateFrom = from;
+  period.SetTo(to);
+  return true;
 }
 
 void ShowTotals(CColumnWnd* band, const std::vector<std::string>& texts) {

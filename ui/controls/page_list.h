@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace foundation {
+class CDate;
+}
+
 namespace ui {
 class CNewListCtrl6;
 }
@@ -31,6 +35,8 @@ PageList SetUpPageList(QWidget* page, int listId, int bandId, unsigned menuId);
 
 // The selected rows of `list` in display order; none for a null list.
 std::vector<int> SelectedRows(const ui::CNewListCtrl6* list);
+// The item data (record ids) of all rows in display order; none for a null list.
+std::vector<uint32_t> ListedIds(const ui::CNewListCtrl6* list);
 // The item data (record ids) of the selected rows in display order.
 std::vector<uint32_t> SelectedIds(const ui::CNewListCtrl6* list);
 // The selected row with the smallest display position, -1 when none.
@@ -40,6 +46,11 @@ void SelectOnly(ui::CNewListCtrl6* list, int row);
 // Selects exactly the rows whose item data is in `ids` (a selection kept across a refill or
 // a sort) and scrolls the first of them into view; the first such row, -1 when none.
 int SelectIds(ui::CNewListCtrl6* list, const std::vector<uint32_t>& ids);
+
+// Moves the shared period to the month of `date` when `date` is set and lies
+// outside the period (a booking stored outside the period the page shows);
+// true when the period moved.
+bool MovePeriodToMonthOf(const foundation::CDate& date);
 
 // Writes `texts` into the cells of the totals band, one per column from the first, and paints
 // the band at once; nothing without a band.

@@ -58,27 +58,27 @@ CBasicDlg::~CBasicDlg() {
 }
 
 void CBasicDlg::AddStandardBarButtons() {
-  AddBarButton(kCmdBack, 0, 1);
+  AddBarButton(ui::kCmdBack, 0, 1);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdHome, kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdHome, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdView, kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdView, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
-  AddBarButton(kCmdBook, kBarButtonNoImage, 0);
+  AddBarButton(ui::kCmdBook, kBarButtonNoImage, 0);
   AddBarButton(0, 0, 0);
 }
 
 void CBasicDlg::AddRightBarButtons(unsigned outputCommand) {
-  AddBarButton(kCmdFullScreen, 2, 1);
+  AddBarButton(ui::kCmdFullScreen, 2, 1);
   AddBarButton(outputCommand, 2, 1);
-  AddBarButton(kCmdAppAbout, 2, 1);
+  AddBarButton(ui::kCmdAppAbout, 2, 1);
 }
 
 bool CBasicDlg::OnInitDialog() {
   CMainChildDlg::OnInitDialog();
-  SetBarButtonMenu(kCmdBook, kPageBuiltMenu);
-  SetBarButtonMenu(kCmdView, 235);
-  SetBarButtonMenu(kCmdFullScreen, 247);
+  SetBarButtonMenu(ui::kCmdBook, ui::kPageBuiltMenu);
+  SetBarButtonMenu(ui::kCmdView, 235);
+  SetBarButtonMenu(ui::kCmdFullScreen, 247);
   if (auto* line = dynamic_cast<CLineCtrlBase*>(GetDlgItem(kIdTitleLine))) {
     line->m_nLineWidth = TitleLineWidth(m_nBaseUnitX);
     line->update();
@@ -104,12 +104,39 @@ void CBasicDlg::OnBarButtonDropDown(int x, int y, QWidget*, QWidget*) {
   builder.TrackForCommand(owner, x, y);
 }
 
-bool CBasicDlg::OnCommand(unsigned id) {
+namespace {
+
+// The output flag of command `id`; 0 for any other command.
+unsigned OutputOfCommand(unsigned id) {
   switch (id) {
-    case kCmdSendBook:
-      if (QWidget* main = GetOverlayMainWindow()) PostCommand(main, kCmdMailBook);
+    case ui::kCmdPrint:
+      return CBasicDlg::kOutputPrint;
+    case ui::kCmdPrintWithDocuments:
+      return CBasicDlg::kOutputPrintWithDocuments;
+    case ui::kCmdExportCsv:
+      return CBasicDlg::kOutputCsv;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool CBasicDlg::OnCommand(unsigned id) {
+  const unsigned output = OutputOfCommand(id) & PageOutputs();
+  if (output == kOutputCsv) {
+    ExportPage();
+    return true;
+  }
+  if (output != 0) {
+    PrintPage(output == kOutputPrintWithDocuments);
+    return true;
+  }
+  switch (id) {
+    case ui::kCmdSendBook:
+      if (QWidget* main = GetOverlayMainWindow()) PostCommand(main, ui::kCmdMailBook);
       return true;
-    case kCmdSpinPeriod:
+    case ui::kCmdPeriodStep:
       StepPeriod();
       return true;
     default:
@@ -118,7 +145,7 @@ bool CBasicDlg::OnCommand(unsigned id) {
 }
 
 bool CBasicDlg::OnUpdateCommand(CCmdUI& cmd) {
-  if (cmd.m_nID == kCmdPrintOutput) {
+  if (cmd.m_nID == ui::kCmdPrintOutput || (OutputOfCommand(cmd.m_nID) & PageOutputs()) != 0) {
     cmd.Enable(true);
     return true;
   }
@@ -130,7 +157,7 @@ bool CBasicDlg::PreTranslateKey(int virtualKey) {
   const int direction = PeriodKeyDirection(virtualKey);
   if (direction < 0) return false;
   m_nStepDirection = direction;
-  PostCommand(this, kCmdSpinPeriod);
+  PostCommand(this, ui::kCmdPeriodStep);
   return true;
 }
 

@@ -78,6 +78,18 @@ class CBasicDlg : public CMainChildDlg {
   // changed.
   bool ChangePeriodByCaption(int captionId, foundation::CPeriod& period, unsigned menuFlags);
 
+  // The output commands a list page offers, as flags: print (32777), print
+  // with the bookings' documents (32992), CSV export (32851). The page base
+  // enables the offered ones and hands them to PrintPage and ExportPage.
+  enum PageOutput : unsigned {
+    kOutputPrint = 1,
+    kOutputPrintWithDocuments = 2,
+    kOutputCsv = 4,
+  };
+  virtual unsigned PageOutputs() const { return 0; }
+  virtual void PrintPage(bool withDocuments) {}
+  virtual void ExportPage() {}
+
   int m_nPeriodKeys = 0;      // 1 = the keys step the period
   int m_nStepDirection = -1;  // -1 none yet, 0 back, 1 forward
 

@@ -214,7 +214,7 @@ void CNewDialogBar::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && !m_rcLogo.isEmpty() &&
       m_rcLogo.contains(event->position().toPoint())) {
     const int entry = GetUiResourceId(11);
-    const unsigned command = entry != 0 ? static_cast<unsigned>(entry) : kCmdLogoDefault;
+    const unsigned command = entry != 0 ? static_cast<unsigned>(entry) : ui::kCmdHomePage;
     if (QWidget* main = GetOverlayMainWindow()) PostCommand(main, command);
     return;
   }

@@ -12,6 +12,7 @@
 
 #include "platform/colorref.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/group_ctrl2.h"
 #include "ui/framework/new_bitmap.h"
@@ -27,7 +28,6 @@ inline constexpr int kIdBarFrameBox = 20480;
 inline constexpr int kIdBarFrameBox2 = 49201;
 inline constexpr int kIdBarTopBand = 49320;
 // Command of a click on the logo when the resource-id table names none.
-inline constexpr unsigned kCmdLogoDefault = 53265;
 
 // The application's edition number (0 for the standard edition), which picks
 // the edition's logo. Stand-in until the application information lands.

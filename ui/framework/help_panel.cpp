@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
@@ -13,8 +14,6 @@
 
 namespace ui {
 namespace {
-
-constexpr int kCmdHelpPanelClick = 49321;
 
 QFont HelpFontOf(const HelpFont& f, int normalTenths, int headingTenths) {
   CXFont font;
@@ -138,7 +137,7 @@ void CNewHelpCtrl::mousePressEvent(QMouseEvent* event) {
 void CNewHelpCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (m_nClickedRegion >= 0 || m_aRegions.empty()) {
-    PostCommandToParent(this, kCmdHelpPanelClick);
+    PostCommandToParent(this, ui::kCmdToggleHelp);
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "foundation/containers_dword.h"
 #include "ui/framework/cmd_ui.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/page_layout.h"
 
@@ -28,7 +29,6 @@ namespace ui {
 // Page menu id of a page that installs no page menu.
 inline constexpr unsigned kNoPageMenu = 0xFFFF;
 // Menu id of a bar button whose drop-down the page builds itself.
-inline constexpr unsigned kPageBuiltMenu = 0xFFFE;
 // Style word of a bar button shown without an image (the Metro bar's 0x800).
 inline constexpr unsigned kBarButtonNoImage = 0x800;
 // The placeholder that marks where the rounded panel lies.

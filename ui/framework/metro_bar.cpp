@@ -291,7 +291,7 @@ void CMetroBarCtrl::DropDown(unsigned command, QWidget* owner) {
   const QPoint corner =
       mapToGlobal(QPoint(right ? button.rect.right : button.rect.left, button.rect.bottom));
   QPointer<CMetroBarCtrl> self(this);
-  if (button.menu == kPageBuiltMenu) {
+  if (button.menu == ui::kPageBuiltMenu) {
     CNewFrame* frame = GetMainFrame();
     if (CMainChildDlg* page = frame ? frame->CurrentFramePage() : nullptr) {
       m_nPageButton = command;

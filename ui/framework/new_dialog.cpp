@@ -198,7 +198,7 @@ bool CNewDialog::OnCommand(unsigned id) {
     case kIdCancel:
       OnCancel();
       return true;
-    case kCmdToggleHelp:
+    case ui::kCmdToggleHelp:
       SetShowHelpPanel(GetShowHelpPanel() ? 0 : 1);
       LayoutHelpPanel();
       return true;

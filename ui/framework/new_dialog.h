@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/colorref.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
@@ -31,7 +32,6 @@ class CDataExchange;
 class CNewHelpCtrl;
 
 // Commands of every dialog.
-inline constexpr int kCmdToggleHelp = 49321;
 // Template controls with a role in the base.
 inline constexpr int kIdInnerFrame = 20480;
 inline constexpr int kIdButtonBand = 49238;

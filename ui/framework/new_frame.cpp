@@ -258,13 +258,13 @@ bool CNewFrame::HasCommandHandler(unsigned id) const {
   switch (id) {
     case kCmdChooseLanguage:
     case kCmdLanguageChanged:
-    case kCmdExit:
+    case ui::kCmdExit:
     case kCmdRestart:
-    case kCmdAppAbout:
+    case ui::kCmdAppAbout:
     case kCmdAbout:
-    case kCmdHomePage:
+    case ui::kCmdHomePage:
     case kCmdManual:
-    case kCmdBack:
+    case ui::kCmdBack:
     case kCmdToggleToolBar:
     case kCmdToggleStatusBar:
     case kCmdAppExit:
@@ -289,7 +289,7 @@ bool CNewFrame::HandleCommand(unsigned id) {
       if (m_pNavigationBar) m_pNavigationBar->OnLanguageChanged();
       SetAppTitle();
       return true;
-    case kCmdExit:
+    case ui::kCmdExit:
       PostCommand(this, kCmdAppExit);
       return true;
     case kCmdRestart:
@@ -297,7 +297,7 @@ bool CNewFrame::HandleCommand(unsigned id) {
       SetRestartRequested(true);
       PostCommand(this, kCmdAppExit);
       return true;
-    case kCmdAppAbout:
+    case ui::kCmdAppAbout:
       if (m_pApp) {
         m_pApp->ShowAboutDialog(this);
       } else {
@@ -305,9 +305,9 @@ bool CNewFrame::HandleCommand(unsigned id) {
       }
       return true;
     case kCmdAbout:
-      PostCommand(this, kCmdAppAbout);
+      PostCommand(this, ui::kCmdAppAbout);
       return true;
-    case kCmdHomePage:
+    case ui::kCmdHomePage:
       if (m_pApp && !m_pApp->WebAddress().empty()) {
         foundation::UserInterface().OpenWithDesktop(m_pApp->WebAddress());
       }
@@ -319,7 +319,7 @@ bool CNewFrame::HandleCommand(unsigned id) {
         PostCommand(this, GetFrameworkManualCommand());
       }
       return true;
-    case kCmdBack:
+    case ui::kCmdBack:
       OnBack();
       return true;
     case kCmdToggleToolBar:
@@ -346,7 +346,7 @@ bool CNewFrame::HandleCommand(unsigned id) {
 
 bool CNewFrame::HandleCommandUpdate(CCmdUI& ui) {
   switch (ui.m_nID) {
-    case kCmdBack:
+    case ui::kCmdBack:
       ui.Enable(!m_history.IsEmpty());
       return true;
     case kCmdToggleToolBar:

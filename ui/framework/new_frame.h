@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/trusted_time.h"
+#include "ui/framework/command_ids.h"
 #include "ui/framework/command_router.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/main_child_frame.h"
@@ -33,9 +34,7 @@ class CNewDialogBar;
 inline constexpr unsigned kCmdChooseLanguage = 53252;
 inline constexpr unsigned kCmdLanguageChanged = 53260;
 inline constexpr unsigned kCmdRestart = 53333;
-inline constexpr unsigned kCmdAppAbout = 57664;  // ID_APP_ABOUT
 inline constexpr unsigned kCmdAbout = 53301;
-inline constexpr unsigned kCmdHomePage = 53265;
 inline constexpr unsigned kCmdManual = 53258;
 inline constexpr unsigned kCmdToggleToolBar = 53302;
 inline constexpr unsigned kCmdToggleStatusBar = 53304;

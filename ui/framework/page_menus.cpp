@@ -15,20 +15,20 @@ std::vector<FilePopupEntry> FilePopupEntries(const std::vector<std::string>& rec
   std::vector<FilePopupEntry> out;
   auto command = [&out](unsigned id) { out.push_back({false, id, {}}); };
   auto separator = [&out] { out.push_back({true, 0, {}}); };
-  command(kCmdNewBook);
-  command(kCmdOpenBook);
+  command(ui::kCmdNewBook);
+  command(ui::kCmdOpenBook);
   separator();
-  command(kCmdSaveBookAs);
-  command(kCmdSaveBookCopy);
+  command(ui::kCmdSaveBookAs);
+  command(ui::kCmdSaveBookCopy);
   separator();
-  command(kCmdSendBook);
+  command(ui::kCmdSendBook);
   separator();
   for (size_t i = 0; i < recent.size() && i < 5; ++i) {
     if (recent[i].empty()) continue;
-    out.push_back({false, kCmdRecentFiles[i], foundation::GetFileNameFromPath(recent[i])});
+    out.push_back({false, ui::kCmdRecentFiles[i], foundation::GetFileNameFromPath(recent[i])});
   }
   separator();
-  command(kCmdExit);
+  command(ui::kCmdExit);
   return out;
 }
 

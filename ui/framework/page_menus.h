@@ -2,27 +2,14 @@
 // The entries of the page bases' popups and the keys that step a page's
 // period, decided without Qt.
 
+#include "ui/framework/command_ids.h"
+
 #include <string>
 #include <vector>
 
 namespace ui {
 
 // Commands of the page bases.
-inline constexpr unsigned kCmdNewBook = 32815;
-inline constexpr unsigned kCmdOpenBook = 32804;
-inline constexpr unsigned kCmdSaveBookAs = 32818;
-inline constexpr unsigned kCmdSaveBookCopy = 32819;
-inline constexpr unsigned kCmdSendBook = 32908;
-inline constexpr unsigned kCmdMailBook = 33086;
-inline constexpr unsigned kCmdExit = 53256;
-inline constexpr unsigned kCmdRecentFiles[5] = {32806, 32808, 32810, 32812, 32813};
-inline constexpr unsigned kCmdSpinPeriod = 33093;
-inline constexpr unsigned kCmdPrintOutput = 32853;
-inline constexpr unsigned kCmdBack = 53262;
-inline constexpr unsigned kCmdHome = 33020;
-inline constexpr unsigned kCmdView = 33010;
-inline constexpr unsigned kCmdBook = 32953;
-inline constexpr unsigned kCmdFullScreen = 33016;
 
 // The ten years of the year popup, ascending, ending with `lastYear`; a
 // negative `lastYear` stands for `currentYear` + 1.

@@ -3,17 +3,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <algorithm>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVariant>
+#include <algorithm>
 
 #include "platform/unicase.h"
 #include "ui/framework/command_target.h"
@@ -85,8 +85,8 @@ void ShowStaticBitmap(QLabel* label, const std::string& caption, const QSize& si
   const QImage bitmap = ok ? LoadBitmapResource(id) : QImage();
   if (bitmap.isNull() || size.isEmpty()) return;
   const QImage picture = KeyedToAlpha(bitmap, platform::kKeyColor);
-  label->setPixmap(QPixmap::fromImage(
-      picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  label->setPixmap(
+      QPixmap::fromImage(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   label->setAlignment(Qt::AlignCenter);
 }
 
@@ -244,6 +244,22 @@ void ShowItem(const QWidget& parent, int id, bool show) {
 
 void EnableItem(const QWidget& parent, int id, bool enable) {
   if (QWidget* control = GetDlgItem(&parent, id)) control->setEnabled(enable);
+}
+
+void FocusItem(const QWidget& parent, int id) {
+  QWidget* control = GetDlgItem(&parent, id);
+  if (!control) return;
+  control->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (combo->lineEdit()) combo->lineEdit()->selectAll();
+  }
+}
+
+QPoint PointBelowItem(const QWidget& parent, int id, int gap) {
+  QWidget* control = GetDlgItem(&parent, id);
+  if (!control) return parent.mapToGlobal(QPoint(0, 0));
+  return control->mapToGlobal(QPoint(0, control->height() + gap));
 }
 
 void CopyTemplateState(const QWidget* from, QWidget* to) {

@@ -73,6 +73,13 @@ void SetItemText(const QWidget& parent, int id, const std::string& text);
 std::string GetItemText(const QWidget& parent, int id);
 void ShowItem(const QWidget& parent, int id, bool show);
 void EnableItem(const QWidget& parent, int id, bool enable);
+// Gives control `id` the focus and selects the text of an edit or of an
+// editable combo box.
+void FocusItem(const QWidget& parent, int id);
+// The screen point `gap` pixels below the bottom left corner of control `id`
+// (where a choice menu for it opens); `parent`'s top left corner when there
+// is no such control.
+QPoint PointBelowItem(const QWidget& parent, int id, int gap = 4);
 
 // Copies class, style, id, caption, geometry, visibility and enabled state
 // from `from` to `to` (a new control that replaces `from`).

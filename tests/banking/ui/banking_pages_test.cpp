@@ -492,13 +492,13 @@ TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {
   AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
   CBankingDlg banking;
   ASSERT_TRUE(banking.Create());
-  banking.OnCommand(kCmdPagePrint);
+  banking.OnCommand(ui::kCmdPrint);
   EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
   EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
   printing::GetPortraitPrintDocument().Clear();
   BankingKontenDlg accounts;
   ASSERT_TRUE(accounts.Create());
-  accounts.OnCommand(kCmdPagePrint);
+  accounts.OnCommand(ui::kCmdPrint);
   EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
 }
 

@@ -15,9 +15,9 @@
 #include "evaluations/report_ctrl.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations::test {
@@ -53,9 +53,9 @@ TEST_F(TotalsPageTest, ChooseAccountsLeavesTheUntickedAccountsOutOfTheTab) {
   CSummenDlg page;
   ASSERT_TRUE(page.Create());
   page.SelectTab(3);
-  EXPECT_FALSE(Enabled(page, kCmdTotalsAccounts));
+  EXPECT_FALSE(Enabled(page, ui::kCmdChooseAccounts));
   page.SelectTab(1);
-  ASSERT_TRUE(Enabled(page, kCmdTotalsAccounts));
+  ASSERT_TRUE(Enabled(page, ui::kCmdChooseAccounts));
   ASSERT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos);
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(bookings::kChooseAccountsDialog, [](ui::CNewDialog& dialog) {
@@ -66,7 +66,7 @@ TEST_F(TotalsPageTest, ChooseAccountsLeavesTheUntickedAccountsOutOfTheTab) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  page.OnCommand(kCmdTotalsAccounts);
+  page.OnCommand(ui::kCmdChooseAccounts);
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   const std::vector<int32_t> excluded =
       data::GetOptionCache().GetIntList(data::kOptTotalsAccounts0 + 1);
@@ -117,11 +117,11 @@ TEST_F(TotalsPageTest, CommandStatesFollowTabAndSelection) {
   CSummenDlg page;
   ASSERT_TRUE(page.Create());
   page.SelectTab(0);
-  EXPECT_FALSE(Enabled(page, kCmdTotalsShowBookings)) << "no selection";
+  EXPECT_FALSE(Enabled(page, ui::kCmdShowBookings)) << "no selection";
   EXPECT_TRUE(Enabled(page, kCmdTotalsComparison));
   page.Report()->m_nSelected = LineWithLink(page, kSales);
-  EXPECT_TRUE(Enabled(page, kCmdTotalsShowBookings));
-  EXPECT_TRUE(Enabled(page, kCmdTotalsPreviousYear));
+  EXPECT_TRUE(Enabled(page, ui::kCmdShowBookings));
+  EXPECT_TRUE(Enabled(page, ui::kCmdShowPreviousYear));
   page.SelectTab(3);
   EXPECT_FALSE(Enabled(page, kCmdTotalsComparison));
 }

@@ -18,10 +18,10 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
-#include "tests/support/scripted_answers.h"
 
 namespace evaluations {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(JournalPageTest, EditMovingTheBookingOutOfThePeriodSwitchesToItsMonth) {
     return true;
   };
   Select({0});
-  page_->OnCommand(kJournalCmdEdit);
+  page_->OnCommand(ui::kCmdEditBookings);
   const foundation::CPeriod& period = foundation::GetSharedPeriod();
   EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20240201);
   EXPECT_EQ(period.m_dateTo.GetYmdValue(), 20240229) << "leap year";
@@ -144,10 +144,10 @@ TEST_F(JournalPageTest, DeleteAsksAndRemovesTheSelectedRows) {
   OpenPage(7);
   Select({1});
   ui_.answer = 2;
-  page_->OnCommand(kJournalCmdDelete);
+  page_->OnCommand(ui::kCmdDeleteBookings);
   EXPECT_EQ(List().GetItemCount(), 2) << "cancelled";
   ui_.answer = 1;
-  page_->OnCommand(kJournalCmdDelete);
+  page_->OnCommand(ui::kCmdDeleteBookings);
   EXPECT_EQ(List().GetItemCount(), 1);
   EXPECT_FALSE(Exists(second.GetRecordId()));
   EXPECT_EQ(Total(kJournalColText), "1 Buchung");
@@ -158,11 +158,11 @@ TEST_F(JournalPageTest, MarkingMarksAllSelectedThenUnmarks) {
   const auto b = Store(kCash, kOffice, -200, Date(6, 1, 2024));
   OpenPage(7);
   Select({0, 1});
-  page_->OnCommand(kJournalCmdMark);
+  page_->OnCommand(ui::kCmdMarkBookings);
   EXPECT_NE(Load(a.GetRecordId()).m_marking, 0);
   EXPECT_NE(Load(b.GetRecordId()).m_marking, 0);
   EXPECT_NE(List().Table().GetRowColor(0), 0xFFFFFFu);
-  page_->OnCommand(kJournalCmdMark);
+  page_->OnCommand(ui::kCmdMarkBookings);
   EXPECT_EQ(Load(a.GetRecordId()).m_marking, 0);
   EXPECT_EQ(Load(b.GetRecordId()).m_marking, 0);
 }
@@ -170,7 +170,7 @@ TEST_F(JournalPageTest, MarkingMarksAllSelectedThenUnmarks) {
 TEST_F(JournalPageTest, PrintFillsBothPrintDocumentsWithTheTitleAndRows) {
   Store(kCash, kRevenue, 4711, Date(5, 1, 2024));
   OpenPage(7);
-  page_->OnCommand(kJournalCmdPrint);
+  page_->OnCommand(ui::kCmdPrint);
   const std::string title = page_->GetPrintTitle();
   EXPECT_EQ(title.rfind("Journal ", 0), 0u) << title;
   for (bool landscape : {false, true}) {
@@ -207,7 +207,7 @@ TEST_F(JournalPageTest, ListFileIsQuotedCsvOrPlainTextInWindows1252) {
   data::test::FakeUserInterface saving;
 
   saving.fileDialogAnswer = data::test::BookPath("journal.csv");
-  page_->OnCommand(kJournalCmdListFile);
+  page_->OnCommand(ui::kCmdExportCsv);
   const std::string date = Date(5, 1, 2024).Format();
   const std::string account = data::FormatAccountNumber(kCash);
   const std::string contra = data::FormatAccountNumber(kOffice);
@@ -218,7 +218,7 @@ TEST_F(JournalPageTest, ListFileIsQuotedCsvOrPlainTextInWindows1252) {
                 "\";\"-12,34\";\"\";\"B\xFCrobedarf; Papier\"\r\n");
 
   saving.fileDialogAnswer = data::test::BookPath("journal.TXT");
-  page_->OnCommand(kJournalCmdListFile);
+  page_->OnCommand(ui::kCmdExportCsv);
   EXPECT_EQ(ReadBytes(saving.fileDialogAnswer),
             "Datum;Beleg;Konto;Gegenkto.;Betrag;MwSt.;Buchungstext\r\n" + date + ";;" + account +
                 ";" + contra + ";-12,34;;B\xFCrobedarf  Papier\r\n");
@@ -231,7 +231,7 @@ TEST_F(JournalPageTest, PrintWithDocumentsSetsBookmarksPerDocument) {
   Store(kCash, kRevenue, 200, Date(6, 1, 2024), 0, "quittung.pdf");
   Store(kCash, kRevenue, 300, Date(7, 1, 2024));
   OpenPage(7);
-  page_->OnCommand(kJournalCmdPrintWithDocuments);
+  page_->OnCommand(ui::kCmdPrintWithDocuments);
   const printing::CPrintDocument& portrait = printing::GetPortraitPrintDocument();
   EXPECT_EQ(portrait.m_bookmarkTitles,
             (std::vector<std::string>{"Beleg 12", "Beleg quittung.pdf"}));
@@ -278,7 +278,7 @@ TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {
   foundation::CStammdaten().PutGlobalInt("ColNetto", 1);
   OpenPage(7);
   const size_t withNet = page_->Model().ShownColumns().size();
-  page_->OnCommand(kJournalCmdToggleNet);
+  page_->OnCommand(ui::kCmdToggleNetColumns);
   EXPECT_EQ(page_->Model().ShownColumns().size(), withNet - 2);
   EXPECT_EQ(List().GetColumnCount(), static_cast<int>(withNet - 2));
 }

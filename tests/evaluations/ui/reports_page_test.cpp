@@ -19,11 +19,11 @@
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
@@ -122,7 +122,7 @@ TEST_F(ReportsPageTest, PeriodStepsMoveThePeriodAndTheMonthsYear) {
   CReportDlg page;
   ASSERT_TRUE(page.Create());
   page.m_nStepDirection = 1;
-  page.OnCommand(kCmdPeriodStep);
+  page.OnCommand(ui::kCmdPeriodStep);
   EXPECT_EQ(foundation::GetSharedPeriod().Format(), "2025");
   EXPECT_EQ(Caption(page, kIdReportHeader), "<h1>Gewinnermittlung   <link>2025</link>");
   EXPECT_NE(Lines(page).find("2024"), std::string::npos) << "the comparison shows the last year";
@@ -130,13 +130,13 @@ TEST_F(ReportsPageTest, PeriodStepsMoveThePeriodAndTheMonthsYear) {
   GetReportsPageState().monthsYear = 2024;
   page.SelectReportType(kReportMonths);
   page.m_nStepDirection = 0;
-  page.OnCommand(kCmdPeriodStep);
+  page.OnCommand(ui::kCmdPeriodStep);
   EXPECT_EQ(GetReportsPageState().monthsYear, 2023);
   EXPECT_EQ(foundation::GetSharedPeriod().Format(), "2025") << "the months table keeps the period";
   EXPECT_NE(Caption(page, kIdReportHeader).find("<link>2023</link>"), std::string::npos);
 
   page.m_nStepDirection = -1;
-  page.OnCommand(kCmdPeriodStep);
+  page.OnCommand(ui::kCmdPeriodStep);
   EXPECT_EQ(GetReportsPageState().monthsYear, 2023) << "no direction, no step";
 }
 
@@ -162,7 +162,7 @@ TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
   CReportDlg page;
   ASSERT_TRUE(page.Create());
   page.SelectReportType(kReportVat);
-  page.OnCommand(kCmdReportPrint);
+  page.OnCommand(ui::kCmdPrint);
   for (printing::CPrintDocument* document :
        {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
     int texts = 0;
@@ -231,32 +231,34 @@ class ReportLinksTest : public ReportBookTest {
 TEST_F(ReportLinksTest, ReportLinesFillTheSelectionOrTheSearchFilter) {
   const foundation::CPeriod year = Year2024();
   // Profit and loss account line: the search filter.
-  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2, year), kCmdJournalSearchResults);
+  EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2, year), ui::kCmdSearchResultsPage);
   EXPECT_EQ(data::GetBookingSearchFilter().m_account, kOffice);
   EXPECT_EQ(data::GetBookingSearchFilter().m_accountOn, 1);
   EXPECT_EQ(data::GetBookingSearchFilter().m_periodOn, 1);
   // Group line: every account of the group and kind.
-  EXPECT_EQ(FillBookingsOfReportLine(3, kSales * 2 + 1, year), kCmdJournalSelection);
+  EXPECT_EQ(FillBookingsOfReportLine(3, kSales * 2 + 1, year), ui::kCmdJournalSelection);
   const data::CBookingSelection& selection = data::GetBookingSelection();
   EXPECT_EQ(selection.m_includedAccounts.GetSize(), 2);
   EXPECT_NE(selection.m_title.find("'Erlöse'  2024"), std::string::npos) << selection.m_title;
   // A group line of an account without group opens nothing.
   EXPECT_EQ(FillBookingsOfReportLine(3, kOffice * 2 + 1, year), 0u);
   // VAT category 3, income at 19 %: outside the EU accounts and without EU country.
-  EXPECT_EQ(FillBookingsOfReportLine(4, 1900u * 65536 + 3 * 256 + 1, year), kCmdJournalSelection);
+  EXPECT_EQ(FillBookingsOfReportLine(4, 1900u * 65536 + 3 * 256 + 1, year),
+            ui::kCmdJournalSelection);
   EXPECT_EQ(selection.m_title, "Einnahmen " + foundation::FormatAmountCompact(1900, "%"));
   EXPECT_EQ(selection.m_euCountry, -1);
   EXPECT_EQ(selection.m_vatRate, 1900);
   EXPECT_EQ(selection.m_excludedAccounts.GetSize(), 3);
   EXPECT_EQ(selection.m_kind, 1);
   // The EU total line: every account with another country's VAT, all rates.
-  EXPECT_EQ(FillBookingsOfReportLine(5, 11111, year), kCmdJournalSelection);
+  EXPECT_EQ(FillBookingsOfReportLine(5, 11111, year), ui::kCmdJournalSelection);
   EXPECT_EQ(selection.m_title, "Alle EU-Länder");
   EXPECT_EQ(selection.m_euCountry, -2);
   EXPECT_EQ(selection.m_vatRate, -1);
   EXPECT_EQ(selection.m_includedAccounts.GetSize(), 1);
   // One country and rate: the country's name and the rate.
-  EXPECT_EQ(FillBookingsOfReportLine(5, (kAustria + 2) * 16384 + 2000, year), kCmdJournalSelection);
+  EXPECT_EQ(FillBookingsOfReportLine(5, (kAustria + 2) * 16384 + 2000, year),
+            ui::kCmdJournalSelection);
   EXPECT_EQ(selection.m_euCountry, kAustria);
   EXPECT_EQ(selection.m_vatRate, 2000);
   // No link, or a booking report: nothing.
@@ -265,7 +267,8 @@ TEST_F(ReportLinksTest, ReportLinesFillTheSelectionOrTheSearchFilter) {
 }
 
 TEST_F(ReportLinksTest, MonthsRowsOpenTheMonthOrTheYear) {
-  EXPECT_EQ(FillBookingsOfMonthsRow(kOffice, 2, 2, 2024, "4900 Bürobedarf"), kCmdJournalSelection);
+  EXPECT_EQ(FillBookingsOfMonthsRow(kOffice, 2, 2, 2024, "4900 Bürobedarf"),
+            ui::kCmdJournalSelection);
   const data::CBookingSelection& selection = data::GetBookingSelection();
   EXPECT_EQ(selection.m_title, "4900 Bürobedarf 2024");
   EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
@@ -306,11 +309,11 @@ TEST_F(ReportsPageTest, ASelectedLineOpensItsBookings) {
   for (int i = 0; i < report->LineCount(); ++i)
     if (report->m_aLinks[i] == 11111) total = i;
   ASSERT_GE(total, 0);
-  page.OnCommand(kCmdShowBookings);
+  page.OnCommand(ui::kCmdShowBookings);
   EXPECT_EQ(page.LastPostedCommand(), 0u) << "no selection, nothing";
   report->m_nSelected = total;
-  page.OnCommand(kCmdShowBookings);
-  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  page.OnCommand(ui::kCmdShowBookings);
+  EXPECT_EQ(page.LastPostedCommand(), ui::kCmdJournalSelection);
   EXPECT_EQ(data::GetBookingSelection().m_title, "Alle EU-Länder");
 }
 
@@ -331,7 +334,7 @@ TEST_F(ReportsPageTest, ExcludedAccountsOfABookingReportAreLeftOutAndKept) {
   {
     ui::ScriptedAnswers answers;
     answers.AnswerDialog(157, [](ui::CNewDialog&) { return ui::kIdOk; });
-    page.OnCommand(kCmdChooseAccounts);
+    page.OnCommand(ui::kCmdChooseAccounts);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   }
   EXPECT_EQ(data::GetOptionCache().GetIntList(data::kOptReportAccounts0),
@@ -346,7 +349,7 @@ TEST_F(ReportsPageTest, ProfitLossOptionsComeFromTheInstalledEditor) {
   ASSERT_NE(Lines(page).find("4900 Bürobedarf"), std::string::npos);
   SetProfitLossOptionsEditor(
       [](QWidget*) { return data::GetOptionCache().SetIntList(data::kOptPnlAccounts, {kOffice}); });
-  page.OnCommand(kCmdChooseAccounts);
+  page.OnCommand(ui::kCmdChooseAccounts);
   SetProfitLossOptionsEditor({});
   EXPECT_EQ(Lines(page).find("4900 Bürobedarf"), std::string::npos) << Lines(page);
 }
@@ -376,7 +379,7 @@ TEST_F(ReportsPageTest, TheMonthMenuOpensTheChosenMonthOfTheSelectedRow) {
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   }
   EXPECT_EQ(page.m_nChosenMonth, 2);
-  EXPECT_EQ(page.LastPostedCommand(), kCmdJournalSelection);
+  EXPECT_EQ(page.LastPostedCommand(), ui::kCmdJournalSelection);
   const data::CBookingSelection& selection = data::GetBookingSelection();
   EXPECT_EQ(selection.m_period.Format(), "Februar 2024");
   EXPECT_EQ(selection.m_kind, 2);

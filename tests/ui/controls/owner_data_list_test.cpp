@@ -101,7 +101,7 @@ TEST(OwnerDataList, HeaderClickSortsByTheColumnSortTypeTheSameWayEachTime) {
 TEST(OwnerDataList, SortKeepsTheSelectionAndFocusOnTheirRows) {
   auto list = MakeList();
   Fill(*list, {{"b", "10", "02.01.2024"}, {"a", "-3", "01.01.2024"}, {"c", "9", "03.01.2024"}});
-  list->SelectRow(0);  // "b"
+  list->SelectRow(0);             // "b"
   list->SetRowSelected(2, true);  // "c"
   list->SortByFirstColumn();
   std::vector<std::string> selected;
@@ -320,7 +320,7 @@ TEST(OwnerDataList, KeysPostTheirCommandsToThePage) {
 TEST(OwnerDataList, RightClickAsksTheParentWithMenuFFFE) {
   auto list = MakeList();
   Fill(*list, {{"a"}, {"b"}});
-  list->m_nMenuId = kAskParentMenu;
+  list->m_nMenuId = ui::kPageBuiltMenu;
   list->show();
   int asked = 0;
   QObject::connect(list.get(), &CNewListCtrl6::ContextMenuAsked, [&](int, QPoint) { ++asked; });

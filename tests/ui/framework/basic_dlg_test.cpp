@@ -9,12 +9,12 @@
 #include "foundation/period.h"
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_menus.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/skin_controls.h"
 
 namespace ui {
@@ -83,7 +83,7 @@ TEST_F(BasicDlgTest, StandardBarButtons) {
 TEST_F(BasicDlgTest, InitialisationSetsTheBarMenusAndTheTitleLine) {
   ListPage page;
   ASSERT_TRUE(page.Create());
-  EXPECT_EQ(page.GetBarButtonMenu(32953), kPageBuiltMenu);
+  EXPECT_EQ(page.GetBarButtonMenu(32953), ui::kPageBuiltMenu);
   EXPECT_EQ(page.GetBarButtonMenu(33010), 235u);
   EXPECT_EQ(page.GetBarButtonMenu(33016), 247u);
   EXPECT_GT(page.m_nLayoutCount, 1);
@@ -151,7 +151,7 @@ TEST_F(BasicDlgTest, PeriodKeysStepThePeriodAndAreConsumed) {
 TEST_F(BasicDlgTest, SpinWithoutDirectionDoesNothing) {
   ListPage page;
   ASSERT_TRUE(page.Create());
-  EXPECT_TRUE(page.OnCommand(kCmdSpinPeriod));
+  EXPECT_TRUE(page.OnCommand(ui::kCmdPeriodStep));
   EXPECT_EQ(page.stepped, 0);
   EXPECT_EQ(foundation::GetSharedPeriod().m_dateFrom.GetMonth(), 3);
 }
@@ -159,15 +159,15 @@ TEST_F(BasicDlgTest, SpinWithoutDirectionDoesNothing) {
 TEST_F(BasicDlgTest, SendingTheBookGoesToTheMainWindow) {
   ListPage page;
   ASSERT_TRUE(page.Create());
-  EXPECT_TRUE(page.OnCommand(kCmdSendBook));
+  EXPECT_TRUE(page.OnCommand(ui::kCmdSendBook));
   EXPECT_TRUE(main_.received.empty()) << "posted";
   ScriptedAnswers::RunPostedCommands();
-  EXPECT_EQ(main_.received, std::vector<unsigned>{kCmdMailBook});
+  EXPECT_EQ(main_.received, std::vector<unsigned>{ui::kCmdMailBook});
 }
 
 TEST_F(BasicDlgTest, PrintOutputIsAlwaysEnabled) {
   ListPage page;
-  CCmdUI print(kCmdPrintOutput);
+  CCmdUI print(ui::kCmdPrintOutput);
   EXPECT_TRUE(page.OnUpdateCommand(print));
   EXPECT_TRUE(print.m_bEnableSet);
   EXPECT_TRUE(print.m_bEnabled);

@@ -7,9 +7,9 @@
 
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/look.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -211,11 +211,11 @@ TEST_F(DialogBarTest, LogoIsSqueezedAndActsAsAButton) {
   EXPECT_TRUE(frame_.received.empty()) << "beside the logo";
   Press(bar, bar->m_rcLogo.center());
   ScriptedAnswers::RunPostedCommands();
-  EXPECT_EQ(frame_.received, std::vector<unsigned>{kCmdLogoDefault});
+  EXPECT_EQ(frame_.received, std::vector<unsigned>{ui::kCmdHomePage});
   SetUiResourceId(11, 40200);
   Press(bar, bar->m_rcLogo.center());
   ScriptedAnswers::RunPostedCommands();
-  EXPECT_EQ(frame_.received, (std::vector<unsigned>{kCmdLogoDefault, 40200}));
+  EXPECT_EQ(frame_.received, (std::vector<unsigned>{ui::kCmdHomePage, 40200}));
 }
 
 }  // namespace

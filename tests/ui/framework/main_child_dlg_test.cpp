@@ -8,8 +8,8 @@
 
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
-#include "ui/framework/look.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/look.h"
 
 namespace ui {
 namespace {
@@ -234,10 +234,10 @@ TEST_F(MainChildDlgTest, CommandsAndTheirStates) {
 TEST_F(MainChildDlgTest, BarButtonMenusAreReplacedOrAppended) {
   TestPage page;
   page.SetBarButtonMenu(33010, 235);
-  page.SetBarButtonMenu(32953, kPageBuiltMenu);
+  page.SetBarButtonMenu(32953, ui::kPageBuiltMenu);
   page.SetBarButtonMenu(33010, 240);
   EXPECT_EQ(page.m_aBarMenuCommands, (std::vector<unsigned>{33010, 32953}));
-  EXPECT_EQ(page.m_aBarMenuIds, (std::vector<unsigned>{240, kPageBuiltMenu}));
+  EXPECT_EQ(page.m_aBarMenuIds, (std::vector<unsigned>{240, ui::kPageBuiltMenu}));
   EXPECT_EQ(page.GetBarButtonMenu(33010), 240u);
   EXPECT_EQ(page.GetBarButtonMenu(1), 0u);
 }

@@ -10,6 +10,7 @@
 #include "foundation/resource_dialogs.h"
 #include "foundation/text_lookup.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -17,7 +18,6 @@
 #include "ui/framework/message_box.h"
 #include "ui/framework/new_html_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/skinning.h"
 
@@ -257,10 +257,10 @@ TEST_F(NewDialogTest, CollapsingAndExpandingTheHelpPanelGivesTheWidthsBack) {
   const int dialogWidth = dialog.width();
   const int panelWidth = dialog.m_pHelpPanel->width();
   for (int round = 0; round < 2; ++round) {
-    dialog.OnCommand(kCmdToggleHelp);
+    dialog.OnCommand(ui::kCmdToggleHelp);
     EXPECT_EQ(dialog.m_pHelpPanel->width(), 20) << round;
     EXPECT_EQ(dialog.width(), dialogWidth - panelWidth + 20) << round;
-    dialog.OnCommand(kCmdToggleHelp);
+    dialog.OnCommand(ui::kCmdToggleHelp);
     EXPECT_EQ(dialog.m_pHelpPanel->width(), panelWidth) << round;
     EXPECT_EQ(dialog.width(), dialogWidth) << round;
   }

@@ -14,13 +14,13 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/fake_user_interface.h"
 #include "ui/framework/dialog_bar.h"
 #include "ui/framework/frame_menus.h"
 #include "ui/framework/look.h"
 #include "ui/framework/main_child_dlg.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
-#include "tests/support/fake_user_interface.h"
 
 namespace ui {
 namespace {
@@ -84,7 +84,7 @@ class TestPage : public CMainChildDlg {
  public:
   TestPage(int number, unsigned templateId) : CMainChildDlg(templateId), number(number) {
     if (number != kBarlessPage) {
-      AddBarButton(kCmdBack, 0, 1);
+      AddBarButton(ui::kCmdBack, 0, 1);
       AddBarButton(0, 0, 0);
       AddBarButton(kCmdPageOwn, 0, 0);
     }
@@ -224,23 +224,23 @@ TEST_F(NewFrameTest, CommandStatesFollowTheRouting) {
 }
 
 TEST_F(NewFrameTest, PageSwitchesAndBack) {
-  EXPECT_FALSE(Update(kCmdBack).m_bEnabled);  // empty history: back is disabled
+  EXPECT_FALSE(Update(ui::kCmdBack).m_bEnabled);  // empty history: back is disabled
   Log().clear();
-  frame->OnCommand(kCmdBack);  // and does nothing
+  frame->OnCommand(ui::kCmdBack);  // and does nothing
   EXPECT_EQ(frame->CurrentPage(), 0);
 
   ASSERT_TRUE(frame->ShowPage(1, false));
   ASSERT_TRUE(frame->ShowPage(3, false));
   EXPECT_EQ(frame->History().Entries(), (std::vector<int>{0, 1}));
-  EXPECT_TRUE(Update(kCmdBack).m_bEnabled);
+  EXPECT_TRUE(Update(ui::kCmdBack).m_bEnabled);
 
-  frame->OnCommand(kCmdBack);
+  frame->OnCommand(ui::kCmdBack);
   EXPECT_EQ(frame->CurrentPage(), 1);
   EXPECT_EQ(Page()->number, 1);
-  frame->OnCommand(kCmdBack);
+  frame->OnCommand(ui::kCmdBack);
   EXPECT_EQ(frame->CurrentPage(), 0);
   EXPECT_TRUE(frame->History().Entries().empty());
-  EXPECT_FALSE(Update(kCmdBack).m_bEnabled);
+  EXPECT_FALSE(Update(ui::kCmdBack).m_bEnabled);
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Taldor"));
 }
 
@@ -273,13 +273,13 @@ TEST_F(NewFrameTest, PrintPageAndBack) {
   ASSERT_TRUE(frame->ShowPrintPage());  // the print page itself goes on no history
   ASSERT_TRUE(frame->ShowPage(2, false));
   EXPECT_EQ(frame->History().Entries(), (std::vector<int>{0, 1, kPrintPage}));
-  frame->OnCommand(kCmdBack);
+  frame->OnCommand(ui::kCmdBack);
   EXPECT_EQ(frame->CurrentPage(), kPrintPage);
 
   // A frame that cannot show page 101 drops the entry and shows nothing.
   app.withPrintPage = false;
   ASSERT_TRUE(frame->ShowPage(3, false));
-  frame->OnCommand(kCmdBack);
+  frame->OnCommand(ui::kCmdBack);
   EXPECT_EQ(frame->CurrentPage(), 3);
   EXPECT_EQ(frame->History().Entries(), (std::vector<int>{0, 1}));
 }
@@ -290,7 +290,7 @@ TEST_F(NewFrameTest, MetroBarFollowsThePagesButtons) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(frame->IsMetroBarShown());
   ASSERT_EQ(bar->Model().Buttons().size(), 3u);
-  EXPECT_EQ(bar->Model().Buttons()[0].command, kCmdBack);
+  EXPECT_EQ(bar->Model().Buttons()[0].command, ui::kCmdBack);
   EXPECT_EQ(bar->Model().Buttons()[0].text, "");  // text-less
 
   ASSERT_TRUE(frame->ShowPage(kBarlessPage, false));
@@ -371,7 +371,7 @@ TEST_F(NewFrameTest, RestartIsRequestedBeforeTheExit) {
 
 TEST_F(NewFrameTest, ExitAndAboutArePosted) {
   Log().clear();
-  frame->OnCommand(kCmdExit);
+  frame->OnCommand(ui::kCmdExit);
   Pump();
   EXPECT_EQ(Joined(), "app:53256 app:57665");
 }
@@ -388,7 +388,7 @@ TEST_F(NewFrameTest, OnlinePaneFollowsTheCloudDrive) {
 }
 
 TEST_F(NewFrameTest, PromptsAreTheFirstLine) {
-  EXPECT_EQ(frame->GetMessageString(kCmdBack), "Zurück");
+  EXPECT_EQ(frame->GetMessageString(ui::kCmdBack), "Zurück");
   EXPECT_EQ(frame->GetMessageString(kCmdToggleStatusBar), "Blendet die Statusleiste ein oder aus.");
   EXPECT_EQ(frame->GetMessageString(kCmdOnlinePane), "  Online  ");
   EXPECT_EQ(frame->GetMessageString(4), "");
@@ -399,10 +399,10 @@ TEST_F(NewFrameTest, PromptsInAnotherLanguage) {
   foundation::GetLanguageTable().AppendRow({"Sprache wählen\nSprache", "", "", "", "", "", ""});
   foundation::GetLanguageTable().SetLoaded(1);
   foundation::g_nLanguage = 2;
-  EXPECT_EQ(frame->GetMessageString(kCmdBack), "Back");
+  EXPECT_EQ(frame->GetMessageString(ui::kCmdBack), "Back");
   EXPECT_EQ(frame->GetMessageString(kCmdChooseLanguage), "Sprache wählen");  // no translation
   foundation::g_nLanguage = 0;
-  EXPECT_EQ(frame->GetMessageString(kCmdBack), "Zurück");
+  EXPECT_EQ(frame->GetMessageString(ui::kCmdBack), "Zurück");
   foundation::GetLanguageTable().Clear();
   foundation::GetLanguageTable().SetLoaded(0);
 }
@@ -412,7 +412,7 @@ TEST_F(NewFrameTest, ManualOpensTheFileOrPostsTheConfiguredCommand) {
   frame->OnCommand(kCmdManual);
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_TRUE(ui.opened[0].ends_with("handbuch/index.htm")) << ui.opened[0];
-  frame->OnCommand(kCmdHomePage);
+  frame->OnCommand(ui::kCmdHomePage);
   ASSERT_EQ(ui.opened.size(), 2u);
   EXPECT_EQ(ui.opened[1], "https://www.example.org/");
   foundation::SetUserInterface(nullptr);
