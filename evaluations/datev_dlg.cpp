@@ -30,6 +30,7 @@ constexpr unsigned kTextSemicolon = 4361;
 constexpr unsigned kTextLengthBase = 4332;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr const char* kSeparatorSetting = "Trennzeichen";
+constexpr unsigned kBitmapCsvFile = 187;
 
 void SetText(ui::CNewDialog& dialog, int id, const std::string& text) {
   if (QWidget* control = dialog.GetDlgItem(id)) {
@@ -88,9 +89,13 @@ bool CDatevExportDlg::OnInitDialog() {
   SetText(*this, kIdDatevPeriod, "<b>" + foundation::GetSharedPeriod().Format());
   SetText(*this, kIdDatevCount, BookingCountText(m_nBookings));
   if (m_nMode == 1) {
-    SetText(*this, kIdDatevTitle,
-            "<h1><blue>" + foundation::ConstructTranslatedString(kTextCsvTitle));
+    const std::string title = foundation::ConstructTranslatedString(kTextCsvTitle);
+    setWindowTitle(QString::fromStdString(title));
+    SetText(*this, kIdDatevTitle, "<h1><blue>" + title);
+    ui::SetStaticBitmap(GetDlgItem(kIdDatevPicture), kBitmapCsvFile);
     SetText(*this, kIdDatevExplanation, foundation::ConstructTranslatedString(kTextCsvExplanation));
+    // The text/CSV explanation is longer than the DATEV one.
+    GrowToFitText(kIdDatevExplanation);
     Show(*this, kIdDatevSeparatorLabel, true);
     for (int id : {kIdDatevConsultantLabel, kIdDatevClientLabel, kIdDatevConsultant, kIdDatevClient,
                    kIdDatevLockLabel, kIdDatevLock}) {
