@@ -101,7 +101,10 @@ class QtRecordDialogs : public data::IRecordDialogs {
     }
     // The items' images are account symbols.
     constexpr unsigned kAccountSymbolsBitmap = 162;
+    // The default item is the one whose value comes in as the current choice.
     unsigned chosen = 0;
+    for (const data::PopupMenuItem& item : items)
+      if (item.isDefault) chosen = static_cast<unsigned>(item.command);
     if (!menu.TrackForChoice(chosen, QApplication::activeWindow(), false, kAccountSymbolsBitmap, x,
                              y))
       return 0;

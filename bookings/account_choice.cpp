@@ -287,7 +287,7 @@ CKontenWaehlenDlg::CKontenWaehlenDlg(QWidget* parent) : CNewDialog(kChooseAccoun
 
 bool CKontenWaehlenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
-  SetItemText(*this, kIdChoiceTitle, "<htext><h1><blue>" + m_strTitle);
+  SetItemText(*this, kIdChoiceTitle, "<h1><blue>" + m_strTitle);
   m_pList = AttachList(*this, kIdChoiceList, true);
   if (!m_pList) return true;
   m_pList->SetColumnCount(2);

@@ -120,7 +120,7 @@ void CKontoEditDlg::UpdateLayout() {
 }
 
 void CKontoEditDlg::ShowEuRateText() {
-  SetItemText(*this, kIdAccountEuVatText, "<htext>" + EuRateText(m_values.euRateChoice));
+  SetItemText(*this, kIdAccountEuVatText, EuRateText(m_values.euRateChoice));
 }
 
 void CKontoEditDlg::ShowSymbol() {

@@ -36,7 +36,7 @@ bool CKontoLoeschenDlg::OnInitDialog() {
   data::CAccountCache& cache = data::GetAccountCache();
   const data::CAccountCacheEntry deleted = cache.GetByRecordId(m_nRecordId);
   SetItemText(*this, kIdDeleteTitle,
-              "<htext><h1><red>" + std::to_string(deleted.number) + " " + deleted.name);
+              "<h1><red>" + std::to_string(deleted.number) + " " + deleted.name);
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdDeleteSymbol))) {
     picture->m_nBitmapId = kSymbolStrip;
     picture->SetImageIndex(deleted.symbol);

@@ -140,7 +140,7 @@ void BuchungMultiEditDlg::UpdateCountryLink() {
       m_values.euCountry >= 0 && m_values.euCountry < data::kEuCountryCount
           ? data::FormatEuCountryName(m_values.euCountry)
           : "<red>" + foundation::ConstructTranslatedString(kTextNoEuCountry) + "</red>";
-  SetItemText(*this, kIdCountryLink, "<htext><link>" + name + "</link>");
+  SetItemText(*this, kIdCountryLink, "<link>" + name + "</link>");
 }
 
 void BuchungMultiEditDlg::ChooseCountry() {

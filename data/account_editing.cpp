@@ -105,8 +105,12 @@ bool EuLand::RunEditDialog() {
   return true;
 }
 
-bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
-                          unsigned firstItemTextId, int x, int y) {
+namespace {
+
+// The finance-account choice; `markCurrent` makes the current number's item
+// the menu's default.
+bool ChooseFromFinanceAccounts(int32_t& number, bool includeCash, bool includeOthers,
+                               unsigned firstItemTextId, int x, int y, bool markCurrent) {
   const int32_t cashAccount = GetOptionCache().GetInt(kOptCashAccount, 0);
   CAccountCache& cache = GetAccountCache();
   std::vector<int> candidates;
@@ -119,7 +123,8 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
 
   std::vector<PopupMenuItem> items;
   if (firstItemTextId != 0) {
-    items.push_back({kCommandFirstItem, foundation::ConstructTranslatedString(firstItemTextId)});
+    items.push_back({kCommandFirstItem, foundation::ConstructTranslatedString(firstItemTextId), -1,
+                     markCurrent && number == 0});
     items.push_back({});
   }
   const auto runDialog = [&]() {
@@ -143,7 +148,8 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
   for (size_t k = 0; k < candidates.size(); ++k) {
     const CAccountCacheEntry& entry = cache.GetAt(candidates[k]);
     items.push_back({kCommandAccount0 + static_cast<int>(k),
-                     FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol});
+                     FormatAccountNumber(entry.number) + " " + entry.name, entry.symbol,
+                     markCurrent && entry.number == number});
   }
   const int command = RecordDialogs().TrackPopupMenu(items, x, y);
   if (command == kCommandFirstItem && firstItemTextId != 0) {
@@ -154,6 +160,20 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
   if (k < 0 || k >= static_cast<int>(candidates.size())) return false;
   number = cache.GetAt(candidates[static_cast<size_t>(k)]).number;
   return true;
+}
+
+}  // namespace
+
+bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
+                          unsigned firstItemTextId, int x, int y) {
+  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y,
+                                   false);
+}
+
+bool ChooseAccountFromMenu(int32_t& number, bool includeCash, bool includeOthers,
+                           unsigned firstItemTextId, int x, int y) {
+  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y,
+                                   true);
 }
 
 }  // namespace data

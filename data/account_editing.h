@@ -18,4 +18,10 @@ namespace data {
 bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
                           unsigned firstItemTextId, int x, int y);
 
+// As ChooseFinanceAccount, with the item of the current `number` (the first
+// item for 0) as the menu's default item: the account menus of the pages
+// that show the account they evaluate.
+bool ChooseAccountFromMenu(int32_t& number, bool includeCash, bool includeOthers,
+                           unsigned firstItemTextId, int x, int y);
+
 }  // namespace data

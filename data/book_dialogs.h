@@ -126,6 +126,7 @@ struct PopupMenuItem {
   int command = 0;
   std::string text;
   int32_t image = -1;
+  bool isDefault = false;  // drawn bold as the menu's default item
 };
 
 // The dialogs and menus of the account and country editing.

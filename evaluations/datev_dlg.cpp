@@ -30,6 +30,7 @@ constexpr unsigned kTextSemicolon = 4361;
 constexpr unsigned kTextLengthBase = 4332;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr const char* kSeparatorSetting = "Trennzeichen";
+constexpr unsigned kBitmapCsvFile = 187;
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -59,10 +60,14 @@ bool CDatevExportDlg::OnInitDialog() {
   ui::SetItemText(*this, kIdDatevPeriod, "<b>" + foundation::GetSharedPeriod().Format());
   ui::SetItemText(*this, kIdDatevCount, BookingCountText(m_nBookings));
   if (m_nMode == 1) {
-    ui::SetItemText(*this, kIdDatevTitle,
-                    "<h1><blue>" + foundation::ConstructTranslatedString(kTextCsvTitle));
+    const std::string title = foundation::ConstructTranslatedString(kTextCsvTitle);
+    setWindowTitle(QString::fromStdString(title));
+    ui::SetItemText(*this, kIdDatevTitle, "<h1><blue>" + title);
+    ui::SetStaticBitmap(GetDlgItem(kIdDatevPicture), kBitmapCsvFile);
     ui::SetItemText(*this, kIdDatevExplanation,
                     foundation::ConstructTranslatedString(kTextCsvExplanation));
+    // The text/CSV explanation is longer than the DATEV one.
+    GrowToFitText(kIdDatevExplanation);
     ui::ShowItem(*this, kIdDatevSeparatorLabel, true);
     for (int id : {kIdDatevConsultantLabel, kIdDatevClientLabel, kIdDatevConsultant, kIdDatevClient,
                    kIdDatevLockLabel, kIdDatevLock}) {

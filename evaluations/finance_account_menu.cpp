@@ -16,7 +16,7 @@ std::optional<int32_t> ChooseFinanceAccountFromMenu(QWidget* owner, ui::CHtmlTex
                                                     int32_t current) {
   const QPoint point = caption ? caption->GetMenuPoint(0, false) : owner->mapToGlobal(QPoint(0, 0));
   int32_t number = current;
-  if (!data::ChooseFinanceAccount(number, true, true, kTextAllAccounts, point.x(), point.y()))
+  if (!data::ChooseAccountFromMenu(number, true, true, kTextAllAccounts, point.x(), point.y()))
     return std::nullopt;
   return number;
 }

@@ -16,6 +16,9 @@
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/skin_controls.h"
+#include "ui/framework/template_controls.h"
 
 namespace bookings::test {
 namespace {
@@ -312,6 +315,14 @@ TEST_F(AccountsPageTest, DeletingAskedAccountsWithAReplacement) {
   list->SetRowSelected(RowOf(*list, kEuRevenue), true);
   ScriptedAnswers answers;
   answers.AnswerDialog(kDeleteAccountDialog, [](ui::CNewDialog& dialog) {
+    // The heading is drawn markup, beside the account's symbol.
+    auto* title = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(kIdDeleteTitle));
+    auto* symbol = dynamic_cast<ui::CImagelistButtonBase*>(dialog.GetDlgItem(1011));
+    EXPECT_TRUE(title && symbol);
+    if (title && symbol) {
+      EXPECT_EQ(ui::GetWindowCaption(title), "<h1><red>4900 Bürobedarf");
+      EXPECT_FALSE(symbol->geometry().intersects(title->geometry()));
+    }
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdDeleteCombo));
     EXPECT_EQ(combo->itemText(0).toStdString(), "Nicht ersetzen");
     EXPECT_EQ(combo->findText("4900 Bürobedarf"), -1) << "the deleted account is not offered";

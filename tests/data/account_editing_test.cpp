@@ -271,6 +271,30 @@ TEST_F(AccountEditingTest, FirstItemGivesZeroAndCancelKeepsTheNumber) {
   EXPECT_EQ(number, 1200);
 }
 
+TEST_F(AccountEditingTest, TheAccountMenuMarksTheCurrentAccountAsDefault) {
+  // The current number's item is the default; 0 marks the first item.
+  const struct {
+    int32_t current;
+    std::string marked;
+  } cases[] = {{1200, "1200 Bank"}, {0, "Konto wählen..."}, {4711, ""}};
+  for (const auto& c : cases) {
+    dialogs_.menus.clear();
+    int32_t number = c.current;
+    EXPECT_FALSE(ChooseAccountFromMenu(number, true, true, 431, 0, 0));
+    ASSERT_EQ(dialogs_.menus.size(), 1u);
+    std::string marked;
+    for (const PopupMenuItem& item : dialogs_.menus[0])
+      if (item.isDefault) marked += item.text;
+    EXPECT_EQ(marked, c.marked) << c.current;
+  }
+  // The plain choice marks nothing.
+  dialogs_.menus.clear();
+  int32_t number = 1200;
+  EXPECT_FALSE(ChooseFinanceAccount(number, true, true, 431, 0, 0));
+  ASSERT_EQ(dialogs_.menus.size(), 1u);
+  for (const PopupMenuItem& item : dialogs_.menus[0]) EXPECT_FALSE(item.isDefault) << item.text;
+}
+
 TEST_F(AccountEditingTest, ManyAccountsUseThePickDialog) {
   AddFinanceAccounts(20);  // 23 finance accounts
   int32_t number = 1200;

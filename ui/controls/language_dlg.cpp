@@ -45,6 +45,7 @@ bool CUniSpracheWaehlenDlg::OnInitDialog() {
       }
     }
   }
+  for (int id : {20481, 20482}) GrowToFitText(id);
   if (auto* languages = qobject_cast<QComboBox*>(GetDlgItem(kIdLanguageList))) {
     languages->clear();
     if (auto* combo = dynamic_cast<CBitmapCombo*>(languages)) combo->LoadImageStrip(24584, 16);

@@ -16,6 +16,7 @@
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_units.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/modal_answerer.h"
 #include "ui/framework/qt_color.h"
@@ -271,6 +272,43 @@ bool CNewDialog::OnInitDialog() {
   if (m_bHasHelpPanel) LayoutHelpPanel();
   if (m_bOverlayPushed) raise();
   return true;
+}
+
+void CNewDialog::GrowToFitText(int id) {
+  QWidget* label = GetDlgItem(id);
+  if (!label) return;
+  // Rich-text labels lay their markup out themselves; the owner-drawn
+  // statics are drawn by DrawStatic with the dialog's font.
+  auto* html = qobject_cast<CHtmlTextCtrl*>(label);
+  const int needed =
+      html ? html->CalcTextHeight(std::string())
+           : MarkupTextHeight(GetWindowCaption(label), label->width(), &m_lfInUse, logicalDpiY());
+  const int delta = needed - label->height();
+  if (delta <= 0) return;
+  const int below = label->geometry().bottom();
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && !widget->isWindow() && widget != label && widget->y() > below)
+      widget->move(widget->x(), widget->y() + delta);
+  }
+  label->resize(label->width(), label->height() + delta);
+  const auto follow = [&](QRect& frame) {
+    if (frame.isEmpty()) return;
+    if (frame.top() > below) {
+      frame.translate(0, delta);
+    } else if (frame.bottom() >= below) {
+      frame.setBottom(frame.bottom() + delta);
+    }
+  };
+  follow(m_rcInnerFrame);
+  follow(m_rcButtonBand);
+  for (QRect& box : m_aFrameBoxes) follow(box);
+  if (m_bPage) {
+    resize(width(), height() + delta);
+  } else {
+    setFixedSize(width(), height() + delta);
+  }
+  update();
 }
 
 void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight,

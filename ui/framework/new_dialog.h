@@ -88,6 +88,11 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // Lets a dialog choose the help text of control `id` by its state.
   virtual void AdjustHelpText(int id, std::string& text);
 
+  // Grows the rich-text label or text static `id` to the height its text needs in its
+  // width (fonts wider than the template's wrap into more lines); whatever
+  // stands below it moves down and the dialog and its frames grow with it.
+  void GrowToFitText(int id);
+
   // True when the point (client coordinates) lies on the outer background.
   bool IsOnOuterBackground(int x, int y) const;
   // Collapses or expands the help panel by the program-wide flag.

@@ -96,46 +96,68 @@ QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent) {
   return CreatePlainSkinControl(kind, parent);
 }
 
-void DrawMarkupText(QPainter& painter, const std::string& input, const QRect& rect, COLORREF back,
-                    COLORREF textColor, const LogFont* lf, int leftInset, int defaultFormat) {
-  const MarkupText markup = ParseMarkupText(input, defaultFormat, leftInset);
-  painter.save();
-  if (back != platform::kTransparentBack) painter.fillRect(rect, Color(back));
-  QFont font = FontOf(lf, 90, markup.bold);
-  if (markup.big) {
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    font.setPixelSize(std::max(1, (10 * dpi + 36) / 72));
-  }
-  painter.setFont(font);
-  painter.setPen(Color(textColor));
-  const QRect area = rect.adjusted(markup.indent, 0, 0, 0);
-  QString shown = ToQt(markup.text);
-  shown.remove(QLatin1Char('\r'));
-  const int width = QFontMetrics(font).horizontalAdvance(shown);
-  const int format = MarkupDrawFormat(markup, width, area.width());
+namespace {
+
+// The font, text, area and Qt flags DrawMarkupText draws `input` with.
+struct LaidMarkup {
+  QFont font;
+  QString shown;
+  QRect area;
   int flags = 0;
+};
+
+LaidMarkup LayMarkup(const std::string& input, const QRect& rect, const LogFont* lf,
+                     int leftInset, int defaultFormat, int dpi) {
+  const MarkupText markup = ParseMarkupText(input, defaultFormat, leftInset);
+  LaidMarkup laid;
+  laid.font = FontOf(lf, 90, markup.bold);
+  if (markup.big) laid.font.setPixelSize(std::max(1, (10 * dpi + 36) / 72));
+  laid.area = rect.adjusted(markup.indent, 0, 0, 0);
+  laid.shown = ToQt(markup.text);
+  laid.shown.remove(QLatin1Char('\r'));
+  const int width = QFontMetrics(laid.font).horizontalAdvance(laid.shown);
+  const int format = MarkupDrawFormat(markup, width, laid.area.width());
   if (format & kDtCenter) {
-    flags |= Qt::AlignHCenter;
+    laid.flags |= Qt::AlignHCenter;
   } else if (format & kDtRight) {
-    flags |= Qt::AlignRight;
+    laid.flags |= Qt::AlignRight;
   } else {
-    flags |= Qt::AlignLeft;
+    laid.flags |= Qt::AlignLeft;
   }
   if (format & kDtSingleLine) {
-    flags |= Qt::TextSingleLine;
+    laid.flags |= Qt::TextSingleLine;
     if (format & kDtVCenter) {
-      flags |= Qt::AlignVCenter;
+      laid.flags |= Qt::AlignVCenter;
     } else if (format & kDtBottom) {
-      flags |= Qt::AlignBottom;
+      laid.flags |= Qt::AlignBottom;
     } else {
-      flags |= Qt::AlignTop;
+      laid.flags |= Qt::AlignTop;
     }
   } else {
     // Word-wrapped text starts at the top, whatever the vertical flags say.
-    flags |= Qt::AlignTop | Qt::TextWordWrap;
+    laid.flags |= Qt::AlignTop | Qt::TextWordWrap;
   }
-  painter.drawText(area, flags, shown);
+  return laid;
+}
+
+}  // namespace
+
+void DrawMarkupText(QPainter& painter, const std::string& input, const QRect& rect, COLORREF back,
+                    COLORREF textColor, const LogFont* lf, int leftInset, int defaultFormat) {
+  const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+  const LaidMarkup laid = LayMarkup(input, rect, lf, leftInset, defaultFormat, dpi);
+  painter.save();
+  if (back != platform::kTransparentBack) painter.fillRect(rect, Color(back));
+  painter.setFont(laid.font);
+  painter.setPen(Color(textColor));
+  painter.drawText(laid.area, laid.flags, laid.shown);
   painter.restore();
+}
+
+int MarkupTextHeight(const std::string& text, int width, const LogFont* font, int dpi) {
+  const LaidMarkup laid = LayMarkup(text, QRect(0, 0, width, 1 << 20), font, 0, 0, dpi);
+  QFontMetrics metrics(laid.font);
+  return metrics.boundingRect(laid.area, laid.flags, laid.shown).height();
 }
 
 CSkinPanel::CSkinPanel(QWidget* parent) : QWidget(parent) {}

@@ -71,6 +71,9 @@ QWidget* CreateSkinControl(SkinKind kind, QWidget* plain, QWidget* parent);
 // without face name means 9 points of the dialog face.
 void DrawMarkupText(QPainter& painter, const std::string& text, const QRect& rect, COLORREF back,
                     COLORREF textColor, const LogFont* font, int leftInset, int defaultFormat = 0);
+// The height DrawMarkupText needs for `text` in `width` pixels (`dpi` sizes
+// "<big>").
+int MarkupTextHeight(const std::string& text, int width, const LogFont* font, int dpi);
 
 // A painted control with a caption, background and text colour: the base of
 // the stand-ins below.

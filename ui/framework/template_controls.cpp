@@ -201,7 +201,12 @@ void SetWindowCaption(QWidget* control, const std::string& caption) {
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(ToQt(caption));
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(ToQt(caption));
+    // A picture static's caption names its bitmap ("#id"); it is no text.
+    if ((GetWindowStyle(control) & win::kSsTypeMask) == win::kSsBitmap) {
+      ShowStaticBitmap(label, caption, label->size());
+    } else {
+      label->setText(ToQt(caption));
+    }
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setText(ToQt(caption));
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
@@ -212,6 +217,10 @@ void SetWindowCaption(QWidget* control, const std::string& caption) {
     combo->setEditText(ToQt(caption));
   }
   control->update();
+}
+
+void SetStaticBitmap(QWidget* control, unsigned bitmapId) {
+  if (qobject_cast<QLabel*>(control)) SetWindowCaption(control, "#" + std::to_string(bitmapId));
 }
 
 QWidget* GetDlgItem(const QWidget* parent, int id) {

@@ -64,6 +64,10 @@ std::string GetWindowCaption(const QWidget* control);
 // edit text, rich-text controls' markup).
 void SetWindowCaption(QWidget* control, const std::string& caption);
 
+// Shows bitmap `bitmapId` in the picture static `control` (SS_BITMAP), as
+// the template's "#id" caption does.
+void SetStaticBitmap(QWidget* control, unsigned bitmapId);
+
 // The direct child of `parent` with dialog id `id`; null when none.
 QWidget* GetDlgItem(const QWidget* parent, int id);
 

@@ -17,6 +17,7 @@
 #include "tests/evaluations/export_test_support.h"
 #include "tests/support/fake_mail_program.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/skin_controls.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
@@ -294,6 +295,18 @@ TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
     EXPECT_FALSE(Visible(dialog, kIdDatevConsultant));
     EXPECT_FALSE(Visible(dialog, kIdDatevLock));
     EXPECT_TRUE(Visible(dialog, kIdDatevSeparatorLabel));
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Text/CSV-Export");
+    EXPECT_EQ(Caption(dialog, kIdDatevPicture), "#187");
+    // The whole explanation shows, above the separator question.
+    QWidget* intro = dialog.GetDlgItem(kIdDatevExplanation);
+    QWidget* question = dialog.GetDlgItem(kIdDatevSeparatorLabel);
+    EXPECT_TRUE(intro && question);
+    if (intro && question) {
+      EXPECT_GE(intro->height(),
+                ui::MarkupTextHeight(Caption(dialog, kIdDatevExplanation), intro->width(),
+                                     nullptr, dialog.logicalDpiY()));
+      EXPECT_GT(question->y(), intro->geometry().bottom());
+    }
     EXPECT_EQ(Caption(dialog, kIdDatevLength), "<link>TAB-getrennt</link>");
     ui::ScriptedAnswers::ClickButton(dialog, kIdDatevLength);
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);

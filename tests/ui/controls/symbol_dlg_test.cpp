@@ -13,6 +13,8 @@
 #include "ui/controls/language_dlg.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/controls/pickers.h"
+#include "ui/framework/dialog_results.h"
+#include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/ui_metrics.h"
 
@@ -79,6 +81,17 @@ TEST(LanguageChoice, StoresTheChoiceInTheProfile) {
   answers.AnswerDialog(kDlgLanguage, [](ui::CNewDialog& dialog) {
     auto& choice = static_cast<CUniSpracheWaehlenDlg&>(dialog);
     EXPECT_EQ(choice.m_aOffered[4], 0) << "Spanish is not offered at first";
+    // Each heading shows its whole text, above the choice it explains.
+    const std::pair<int, int> headings[] = {{20481, kIdLanguageList}, {20482, kIdDateFormatList}};
+    for (const auto& [heading, combo] : headings) {
+      auto* label = qobject_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(heading));
+      QWidget* below = dialog.GetDlgItem(combo);
+      EXPECT_TRUE(label && below) << heading;
+      if (!label || !below) continue;
+      EXPECT_LE(label->CalcTextHeight(std::string()), label->height()) << heading;
+      EXPECT_GT(below->y(), label->geometry().bottom()) << heading;
+      EXPECT_LE(dialog.GetDlgItem(ui::kIdOk)->geometry().bottom(), dialog.height());
+    }
     auto* formats = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdDateFormatList));
     formats->setCurrentIndex(2);
     ScriptedAnswers::ClickButton(dialog, ui::kIdOk);

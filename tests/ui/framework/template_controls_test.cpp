@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace ui {
 namespace {
@@ -29,6 +30,26 @@ TEST(TemplateControls, DropDownComboIsAsHighAsItsFontNeeds) {
     }
     delete combo;
   }
+}
+
+// A picture's caption names its bitmap: setting it again (as the
+// translation of a dialog's captions does) keeps the picture, not the name.
+TEST(TemplateControls, APictureKeepsItsBitmapWhenItsCaptionIsSetAgain) {
+  QWidget parent;
+  foundation::DialogControl item;
+  item.className = "Static";
+  item.id = 101;
+  item.caption = "#187";
+  item.style = win::kSsBitmap | win::kWsVisible;
+  auto* picture = qobject_cast<QLabel*>(CreateTemplateControl(&parent, item, QRect(0, 0, 32, 32)));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_FALSE(picture->pixmap().isNull());
+  SetWindowCaption(picture, "#187");
+  EXPECT_TRUE(picture->text().isEmpty());
+  EXPECT_FALSE(picture->pixmap().isNull());
+  SetStaticBitmap(picture, 182);
+  EXPECT_EQ(GetWindowCaption(picture), "#182");
+  EXPECT_FALSE(picture->pixmap().isNull());
 }
 
 }  // namespace
