@@ -380,6 +380,9 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int first = FirstSelectedRow();
   const bool bookingRow = first >= 0 && m_pList && m_pList->GetItemData(first) != 0;
   switch (cmd.m_nID) {
+    // Showing, like editing, needs a selected row; without one it would do
+    // nothing.
+    case kCmdShowBooking:
     case kCmdEditBookings:
       cmd.Enable(first >= 0);
       return true;
@@ -421,7 +424,6 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.SetCheck(m_nShortDate != 0);
       return true;
     case kCmdNewBooking:
-    case kCmdShowBooking:
     case kCmdChoosePeriod:
     case kCmdPrint:
     case kCmdPrintWithDocuments:
@@ -429,6 +431,7 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.Enable(true);
       return true;
     default:
+      if (UpdateBookingsToolCommand(*this, cmd)) return true;
       return CBasicDlg::OnUpdateCommand(cmd);
   }
 }
