@@ -173,7 +173,8 @@ QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight, bool alignBottom =
     std::vector<MenuEntryShown> entries;
     for (QAction* action : actions) {
       entries.push_back({action->isSeparator() ? std::string() : action->text().toStdString(),
-                         action->isSeparator(), menu.defaultAction() == action});
+                         action->isSeparator(), menu.defaultAction() == action,
+                         action->isEnabled(), action->isChecked()});
     }
     int chosen = -1;
     if (answerer->AnswerMenu(entries, chosen)) {
