@@ -115,6 +115,11 @@ bool LaenderDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     cmd.Enable(list && list->GetNextSelected(nullptr) >= 0);
     return true;
   }
+  // The page has no printout: its print button stays greyed.
+  if (cmd.m_nID == kCmdPrint) {
+    cmd.Enable(false);
+    return true;
+  }
   return CBasicDlg::OnUpdateCommand(cmd);
 }
 

@@ -253,6 +253,12 @@ bool CHandbuchDlg::OnCommand(unsigned id) {
   }
 }
 
+bool CHandbuchDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
+  if (cmd.m_nID != kCmdManualPrint) return ui::CBasicDlg::OnUpdateCommand(cmd);
+  cmd.Enable(GetManualPageState().nTab != 0 || (m_pViewer && !m_pViewer->m_strPdfPath.empty()));
+  return true;
+}
+
 ui::CMainChildDlg* CreateManualPage() { return new CHandbuchDlg(); }
 
 }  // namespace app

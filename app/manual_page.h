@@ -44,6 +44,8 @@ class CHandbuchDlg : public ui::CBasicDlg {
 
   bool OnInitDialog() override;
   bool OnCommand(unsigned id) override;
+  // "Drucken" is greyed while the manual tab shows no manual file.
+  bool OnUpdateCommand(ui::CCmdUI& cmd) override;
 
   // Shows tab 0 (manual) or 1 (update information) and keeps it for the run.
   void SetTab(int tab);

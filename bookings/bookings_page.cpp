@@ -372,6 +372,9 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
   const int first = FirstSelectedRow();
   const bool bookingRow = first >= 0 && m_pList && m_pList->GetItemData(first) != 0;
   switch (cmd.m_nID) {
+    // Showing, like editing, needs a selected row; without one it would do
+    // nothing.
+    case ui::kCmdShowBooking:
     case ui::kCmdEditBookings:
       cmd.Enable(first >= 0);
       return true;
@@ -413,11 +416,11 @@ bool CBuchenDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
       cmd.SetCheck(m_nShortDate != 0);
       return true;
     case kCmdNewBooking:
-    case ui::kCmdShowBooking:
     case ui::kCmdChoosePeriod:
       cmd.Enable(true);
       return true;
     default:
+      if (UpdateBookingsToolCommand(*this, cmd)) return true;
       return CBasicDlg::OnUpdateCommand(cmd);
   }
 }

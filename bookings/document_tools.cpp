@@ -1,12 +1,14 @@
 #include "bookings/document_tools.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bookings/bookings_page.h"
 #include "bookings/core/document_tools.h"
 #include "bookings/core/eu_vat_import.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/new_frame.h"
 
@@ -62,6 +64,15 @@ bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id) {
     default:
       return false;
   }
+}
+
+bool UpdateBookingsToolCommand(CBuchenDlg& page, ui::CCmdUI& cmd) {
+  if (cmd.m_nID != kCmdShowBankPurpose) return false;
+  const int row = page.FirstSelectedRow();
+  std::string purpose;
+  cmd.Enable(row >= 0 && page.List() &&
+             GetBankPurposeOfBooking(static_cast<int32_t>(page.List()->GetItemData(row)), purpose));
+  return true;
 }
 
 }  // namespace bookings

@@ -7,6 +7,10 @@
 // (32945), go to the next income booking without a number (32947) and
 // import EU VAT payments (33030). Their texts are in menu 248.
 
+namespace ui {
+class CCmdUI;
+}
+
 namespace bookings {
 
 class CBuchenDlg;
@@ -21,5 +25,9 @@ inline constexpr unsigned kMenuBookingsTools = 248;
 // the page's list and balances are rebuilt; after the EU import changed
 // bookings, the main window is asked to show the booking selection.
 bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id);
+// The state of tool command `cmd.m_nID` on `page`: showing the bank purpose
+// is greyed unless the first selected booking has a bank transaction, so the
+// command never does nothing. False for the other commands.
+bool UpdateBookingsToolCommand(CBuchenDlg& page, ui::CCmdUI& cmd);
 
 }  // namespace bookings

@@ -180,7 +180,12 @@ bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) shown.text += "|";
     shown.text += entries[i].separator ? "-" : entries[i].text;
-    if (entries[i].isDefault) shown.defaultButton = static_cast<int>(i);
+    if (entries[i].isDefault) {
+      shown.defaultButton = static_cast<int>(i);
+      shown.hasDefault = true;
+    }
+    if (!entries[i].enabled) shown.disabledEntries.push_back(static_cast<int>(i));
+    if (entries[i].checked) shown.checkedEntries.push_back(static_cast<int>(i));
   }
   chosen = -1;
   if (next_ >= script_.size() || script_[next_].step != Step::kMenu) {

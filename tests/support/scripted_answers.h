@@ -30,6 +30,9 @@ struct ShownModal {
   std::vector<std::string> buttons;  // captions of the visible buttons, in order
   int defaultButton = 0;             // dialog id of the default button
   int result = 0;                    // the answer (menus: the chosen index, -1 none)
+  std::vector<int> disabledEntries;  // menus: indexes of the greyed entries
+  std::vector<int> checkedEntries;   // menus: indexes of the checked entries
+  bool hasDefault = false;           // menus: one entry is the default (defaultButton)
 };
 
 class ScriptedAnswers : public IModalAnswerer {

@@ -18,6 +18,8 @@ struct MenuEntryShown {
   std::string text;  // "" for a separator
   bool separator = false;
   bool isDefault = false;
+  bool enabled = true;  // false for a greyed entry, which cannot be chosen
+  bool checked = false;
 };
 
 class IModalAnswerer {

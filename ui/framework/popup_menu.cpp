@@ -173,7 +173,8 @@ QAction* Track(CMetroMenu& menu, QPoint pos, bool alignRight, bool alignBottom =
     std::vector<MenuEntryShown> entries;
     for (QAction* action : actions) {
       entries.push_back({action->isSeparator() ? std::string() : action->text().toStdString(),
-                         action->isSeparator(), menu.defaultAction() == action});
+                         action->isSeparator(), menu.defaultAction() == action,
+                         action->isEnabled(), action->isChecked()});
     }
     int chosen = -1;
     if (answerer->AnswerMenu(entries, chosen)) {
@@ -241,12 +242,16 @@ unsigned CMetroMenu::CommandOf(const QAction* action) {
 namespace {
 
 // CMetroMenu::UpdateCmdUI: asks `target` for the state of every command item
-// of `menu` (enabled, checked, text); items it does not answer keep their
-// state, and a null target changes nothing.
-void UpdateCmdUI(CMetroMenu& menu, ICommandUpdater* target) {
+// of `menu` and of its submenus (enabled, checked, text); items it does not
+// answer keep their state, and a null target changes nothing.
+void UpdateCmdUI(QMenu& menu, ICommandUpdater* target) {
   if (!target) return;
   for (QAction* action : menu.actions()) {
-    const unsigned id = action->menu() ? 0 : CMetroMenu::CommandOf(action);
+    if (QMenu* submenu = action->menu()) {
+      UpdateCmdUI(*submenu, target);
+      continue;
+    }
+    const unsigned id = CMetroMenu::CommandOf(action);
     if (id == 0) continue;
     CCmdUI ui(id);
     if (target->OnUpdateCommand(ui)) ApplyCommandState(action, ui);
