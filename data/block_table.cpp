@@ -106,7 +106,8 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
   const int32_t blocks = GetBlockCount();
   tableIds_.assign(RoundUpToStep(static_cast<size_t>(blocks)), 0);
   tableTypes_.assign(tableIds_.size(), 0);
-  std::vector<uint8_t> window(static_cast<size_t>(kBuildWindow) * kBlockSize);
+  // No larger than the file: a small book is scanned without a megabyte to clear.
+  std::vector<uint8_t> window(static_cast<size_t>(std::min(kBuildWindow, blocks)) * kBlockSize);
   int32_t k = 1;
   while (k < blocks) {
     const int32_t first = k;

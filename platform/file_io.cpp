@@ -32,17 +32,25 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     ::close(fd);
     return EISDIR;
   }
+  // The first read asks for one byte more than the file's size, so a file
+  // that keeps its size is read in one go, and a small read confirms its
+  // end: no buffer larger than the file is cleared (settings files are read
+  // often). A file that grows meanwhile, or one the system gives no size
+  // (those in /proc), is read on in chunks to its real end.
   constexpr size_t kChunk = 64 * 1024;
+  constexpr size_t kProbe = 4096;
+  size_t want = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : kChunk;
   int error = 0;
   try {
     for (;;) {
       const size_t old = bytes.size();
-      bytes.resize(old + kChunk);
-      const ssize_t got = ::read(fd, bytes.data() + old, kChunk);
+      bytes.resize(old + want);
+      const ssize_t got = ::read(fd, bytes.data() + old, want);
       bytes.resize(old + (got > 0 ? static_cast<size_t>(got) : 0));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error = errno;
       if (got <= 0) break;
+      want = static_cast<size_t>(got) < want ? kProbe : kChunk;
     }
   } catch (const std::bad_alloc&) {
     bytes.clear();

@@ -35,13 +35,14 @@ inline void WriteFile(const std::string& path, size_t size) {
 }
 
 // Runs queued calls until `done` holds (the worker's reports arrive as
-// queued calls).
+// queued calls); fails the test after some 30 seconds rather than hanging it.
 inline void RunUntil(const std::function<bool()>& done) {
-  while (!done()) {
+  for (int i = 0; i < 15000 && !done(); ++i) {
     ui::ScriptedAnswers::RunPostedCommands();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ui::ScriptedAnswers::RunPostedCommands();
+  EXPECT_TRUE(done()) << "what the test waits for did not happen within 30 s";
 }
 
 class BookDialogsTest : public ::testing::Test {

@@ -55,6 +55,18 @@ TEST(OldLineScrambler, OtherCharactersPassAndLeaveTheCounter) {
   EXPECT_EQ(withOthers.back(), plain[1]);
 }
 
+// Old books on disk depend on these exact bytes: a change of either
+// alphabet or of the running counter must fail here, not only in round trips
+// (the test books are written with the reader's own scrambler).
+TEST(OldLineScrambler, KnownScrambledLines) {
+  COldLineScrambler scramble;
+  EXPECT_EQ(scramble.Scramble("KONTO=1;-1;Kasse;1000"), "uWWi7;Vq-4xa3gbjKqqTx");
+  EXPECT_EQ(scramble.Scramble("BUCHUNG=2;3;Miete M\xC3\xA4rz"), "XwtQT8lSjNGZTWYoA 3\xC3\xA4P8");
+  COldLineScrambler descramble;
+  EXPECT_EQ(descramble.Descramble("uWWi7;Vq-4xa3gbjKqqTx"), "KONTO=1;-1;Kasse;1000");
+  EXPECT_EQ(descramble.Descramble("XwtQT8lSjNGZTWYoA 3\xC3\xA4P8"), "BUCHUNG=2;3;Miete M\xC3\xA4rz");
+}
+
 TEST(OldLineScrambler, RepeatedSymbolsComeOutDifferently) {
   COldLineScrambler s;
   const std::string out = s.Scramble("aaaa");

@@ -85,6 +85,9 @@ TEST(ScrambledFieldTest, ScrambledTextFoldsCaseAndKeepsOtherCharacters) {
   ASSERT_EQ(image.size(), 11u);
   EXPECT_EQ(image[5], ' ');
   EXPECT_NE(std::string(image.begin(), image.begin() + 5), "konto");
+  // The stored bytes themselves, so a change of the scrambler's alphabet
+  // fails here and not only in books written and read by this program.
+  EXPECT_EQ(std::string(image.begin(), image.end()), std::string("c55hy m0sm\0", 11));
 }
 
 TEST(ScrambledFieldTest, EncodedTextRoundTrips) {
@@ -95,6 +98,12 @@ TEST(ScrambledFieldTest, EncodedTextRoundTrips) {
     EXPECT_EQ(RoundTrip(text, true, &image), text) << text;
     EXPECT_EQ(image.back(), 0) << text;
   }
+  // A stored encoded text of known bytes reads back as its text.
+  const std::string stored("x44evj88a8lhzs\0", 15);
+  auto in = CRecordArchive::ForImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+  std::string back;
+  in.SerializeEncodedString(back);
+  EXPECT_EQ(back, "Geheim");
 }
 
 }  // namespace

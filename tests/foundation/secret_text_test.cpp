@@ -12,23 +12,12 @@
 
 #include "foundation/folders.h"
 #include "foundation/installation_key.h"
-#include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace foundation {
 namespace {
 
 std::string KeyFile() { return GetRootDirectory() + kInstallationKeyFile; }
-
-class AnsweringUi : public IUserInterface {
- public:
-  int ShowMessage(const std::string& text, unsigned) override {
-    shown.push_back(text);
-    return answer;
-  }
-  void ShowFileError(const std::string&, int) override {}
-  std::vector<std::string> shown;
-  int answer = 1;
-};
 
 TEST(SecretText, RoundTripWithAFreshNonceAndAPrivateKeyFile) {
   const std::string a = SealSecretText("geheim1", "bank 1");
@@ -75,17 +64,19 @@ TEST(InstallationKey, ALostKeyIsReportedWithItsSecretsAndNotReplacedSilently) {
   ASSERT_EQ(CheckInstallationKey(lost), InstallationKeyState::kLost);
   EXPECT_EQ(lost, (std::vector<std::string>{"Cloud-Passwort", "FinTS-PIN Giro (BLZ 12345678)"}));
 
-  AnsweringUi ui;
-  SetUserInterface(&ui);
-  ui.answer = 2;  // Cancel: the program ends and nothing changes
-  EXPECT_FALSE(ReportLostInstallationKey());
-  EXPECT_EQ(CheckInstallationKey(lost), InstallationKeyState::kLost);
-  ui.answer = 1;
-  EXPECT_TRUE(ReportLostInstallationKey());
-  SetUserInterface(nullptr);
-  ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_NE(ui.shown[1].find("FinTS-PIN Giro (BLZ 12345678)"), std::string::npos) << ui.shown[1];
-  EXPECT_NE(ui.shown[1].find("Cloud-Passwort"), std::string::npos);
+  std::vector<std::string> shown;
+  {
+    taldor::test::FakeUserInterface ui;
+    ui.answer = 2;  // Cancel: the program ends and nothing changes
+    EXPECT_FALSE(ReportLostInstallationKey());
+    EXPECT_EQ(CheckInstallationKey(lost), InstallationKeyState::kLost);
+    ui.answer = 1;
+    EXPECT_TRUE(ReportLostInstallationKey());
+    shown = ui.MessageTexts();
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].find("FinTS-PIN Giro (BLZ 12345678)"), std::string::npos) << shown[1];
+  EXPECT_NE(shown[1].find("Cloud-Passwort"), std::string::npos);
 
   EXPECT_EQ(CheckInstallationKey(lost), InstallationKeyState::kUsable);
   const std::string again = SealSecretText("pw", {}, "Cloud-Passwort");

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace platform {
@@ -41,6 +43,16 @@ TEST(FileIo, ReadsWhatWasWrittenOrSaysWhyNot) {
     EXPECT_EQ(ReadWholeFile(c.path, bytes), c.error) << c.path;
     EXPECT_EQ(bytes, c.bytes) << c.path;
   }
+}
+
+// Files the system gives no size are read to their real end all the same.
+TEST(FileIo, ReadsAFileWithoutASize) {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(expected.size(), 0u);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile("/proc/self/cmdline", bytes), 0);
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST(FileIo, WriteAllToAClosedDescriptorFails) { EXPECT_FALSE(WriteAll(-1, "x", 1)); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -83,6 +84,10 @@ TEST(Process, ACancelledWatchEndsSoonAndTellsNobody) {
   // the test's output, so the test runner does not wait for it.)
   ASSERT_TRUE(StartProgramWithWatcher(
       "sh", "", {"-c", "exec sleep 60 </dev/null >/dev/null 2>&1"}, record));
+  // The cancel comes while the watcher is already polling the program, not
+  // before its first look.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(record.running, 1);
   const auto cancelled = std::chrono::steady_clock::now();
   record.cancel = 1;
   WaitUntilDone(record);

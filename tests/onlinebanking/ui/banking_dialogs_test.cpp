@@ -251,6 +251,21 @@ TEST_F(BankingDialogs, ErrorPageMovesCodesBehindTheirText) {
   EXPECT_NE(page.find("Fehler beim Übermitteln. (10004)"), std::string::npos);
 }
 
+// Runs the events of the UI thread until the worker's question has its
+// answer. After some 30 seconds the test fails and the question is
+// cancelled, so the worker ends instead of hanging the test.
+bool WaitForAnswer(std::future<bool>& answer, CQtTanUi& tanUi) {
+  for (int i = 0; i < 6000; ++i) {
+    if (answer.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready) {
+      return answer.get();
+    }
+    QApplication::processEvents();
+  }
+  ADD_FAILURE() << "the worker's question got no answer within 30 s";
+  tanUi.Close();
+  return answer.get();
+}
+
 // The worker's side of a question, run on a thread of its own.
 TEST_F(BankingDialogs, WorkerQuestionIsAnsweredByTheDialogOnTheUiThread) {
   QWidget parent;
@@ -266,10 +281,7 @@ TEST_F(BankingDialogs, WorkerQuestionIsAnsweredByTheDialogOnTheUiThread) {
   state.procedure = 942;
   state.challenge = CTanChallenge{"TAN?", kHhdChallenge};
   auto answer = std::async(std::launch::async, [&] { return tanUi.AskTan("Giro", state); });
-  while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-    QApplication::processEvents();
-  }
-  EXPECT_TRUE(answer.get());
+  EXPECT_TRUE(WaitForAnswer(answer, tanUi));
   EXPECT_EQ(state.tan, "654321");
 }
 
@@ -297,10 +309,7 @@ TEST_F(BankingDialogs, QuestionsOfAClosedRunOrAGoneWindowAreCancelled) {
     CTanContext state;
     auto answer =
         std::async(std::launch::async, [&] { return tanUi.AskTanProcedure("Giro", state); });
-    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-      QApplication::processEvents();
-    }
-    EXPECT_FALSE(answer.get());
+    EXPECT_FALSE(WaitForAnswer(answer, tanUi));
     EXPECT_TRUE(answers.Shown().empty());
   }
 }

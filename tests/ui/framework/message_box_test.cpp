@@ -1,5 +1,6 @@
 #include "ui/framework/message_box.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -171,6 +172,31 @@ TEST_F(MessageBoxTest, UnexpectedBoxesAreReportedAndCancelled) {
   ScriptedAnswers answers;
   EXPECT_EQ(ShowMessageText("Niemand fragt", 4), 2);
   EXPECT_EQ(answers.TakeProblems(), std::vector<std::string>{"unexpected message box: Niemand fragt"});
+}
+
+// Whatever goes against the script fails the running test when the script
+// ends, without a look at Problems(): a box nobody expected, a box without
+// the expected text, and an answer (here for a dialog) that was never asked for.
+TEST_F(MessageBoxTest, TheScriptFailsTheTestOnAnythingUnscripted) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedAnswers answers;
+        ShowMessageText("Niemand fragt", 4);
+      },
+      "unexpected message box: Niemand fragt");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedAnswers answers;
+        answers.AnswerMessage(1, "Speichern");
+        ShowMessageText("Löschen?", 0);
+      },
+      "message box without \"Speichern\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedAnswers answers;
+        answers.AnswerDialog(kMessageBoxTemplate, [](CNewDialog&) { return 1; });
+      },
+      "answer 1 was never asked for");
 }
 
 }  // namespace
