@@ -116,7 +116,7 @@ bool LaenderDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
     return true;
   }
   // The page has no printout: its print button stays greyed.
-  if (cmd.m_nID == kCmdPrint) {
+  if (cmd.m_nID == ui::kCmdPrint) {
     cmd.Enable(false);
     return true;
   }

@@ -254,7 +254,7 @@ bool CHandbuchDlg::OnCommand(unsigned id) {
 }
 
 bool CHandbuchDlg::OnUpdateCommand(ui::CCmdUI& cmd) {
-  if (cmd.m_nID != kCmdManualPrint) return ui::CBasicDlg::OnUpdateCommand(cmd);
+  if (cmd.m_nID != ui::kCmdPrint) return ui::CBasicDlg::OnUpdateCommand(cmd);
   cmd.Enable(GetManualPageState().nTab != 0 || (m_pViewer && !m_pViewer->m_strPdfPath.empty()));
   return true;
 }

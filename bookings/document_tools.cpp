@@ -67,7 +67,7 @@ bool HandleBookingsToolCommand(CBuchenDlg& page, unsigned id) {
 }
 
 bool UpdateBookingsToolCommand(CBuchenDlg& page, ui::CCmdUI& cmd) {
-  if (cmd.m_nID != kCmdShowBankPurpose) return false;
+  if (cmd.m_nID != ui::kCmdShowBankPurpose) return false;
   const int row = page.FirstSelectedRow();
   std::string purpose;
   cmd.Enable(row >= 0 && page.List() &&
