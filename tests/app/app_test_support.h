@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/page_registry.h"
+#include "bookings/lock_dialogs.h"
 #include "tests/data/book_test_support.h"
-#include "ui/framework/page_history.h"
 #include "tests/support/fake_user_interface.h"
+#include "tests/support/scripted_answers.h"
+#include "ui/framework/page_history.h"
 
 namespace app::test {
 
@@ -29,6 +31,18 @@ class ProgramStartTest : public ::testing::Test {
     RegisterPageBuilder(ui::kPrintPage, nullptr);
   }
 };
+
+// Scripts the closing choice (dialog 249): `button` (month-end or DATEV
+// closing) is clicked, and the warning it asks, a message containing
+// `warning`, is answered with `answer`.
+inline void ChooseClosing(ui::ScriptedAnswers& answers, int button, int answer,
+                          const std::string& warning) {
+  answers.AnswerDialog(bookings::kClosingChoiceDialog, [button](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, button);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(answer, warning);
+}
 
 // Runs posted commands and the deletion of replaced pages.
 inline void Pump() {

@@ -9,6 +9,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/text_lookup.h"
+#include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
 
 namespace app::test {
@@ -78,11 +79,8 @@ TEST_F(NewBookDialogTest, MonthClosingAndDailyLockAreStored) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "für die neue Buchhaltungsdatei aktiviert");
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdOk,
+                "für die neue Buchhaltungsdatei aktiviert");
   answers.AnswerMessage(ui::kIdOk, "Kasse täglich festschreiben");
   std::string path;
   ASSERT_TRUE(data::CreateBookWithDialog(path));
@@ -106,17 +104,11 @@ TEST_F(NewBookDialogTest, ClosingModesAreChosenThroughTheirWarnings) {
     return ui::kIdCancel;
   });
   // 1: the month warning declined, the dialog left without a choice.
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdCancel, "für die neue Buchhaltungsdatei aktiviert");
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdCancel,
+                "für die neue Buchhaltungsdatei aktiviert");
   // 2: month closing confirmed.
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "für die neue Buchhaltungsdatei aktiviert");
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdOk,
+                "für die neue Buchhaltungsdatei aktiviert");
   // 3: the change to DATEV closing asks its own warning; declined.
   answers.ChooseMenuEntry("Datevabschluss aktivieren");
   answers.AnswerMessage(ui::kIdCancel, "Datevabschluss wirklich aktivieren?");

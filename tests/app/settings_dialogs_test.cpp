@@ -14,6 +14,7 @@
 #include "data/record_store.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "ui/controls/option_ctrl.h"
 
@@ -128,11 +129,8 @@ TEST_F(SettingsDialogsTest, BookSettingsSeparatorAndDatevClosing) {
     return ui::kIdCancel;
   });
   answers.ChooseMenuEntry("Punkt (34.56 EUR)");
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdDatevClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "Datevabschluss wirklich aktivieren?");
+  ChooseClosing(answers, bookings::kIdDatevClosing, ui::kIdOk,
+                "Datevabschluss wirklich aktivieren?");
   ASSERT_TRUE(RunBookSettings(nullptr));
   const data::COptionCache& options = data::GetOptionCache();
   EXPECT_EQ(options.GetDecimalSeparator(), ".");
@@ -300,11 +298,8 @@ TEST_F(SettingsDialogsTest, MonthClosingWithoutBookingsSetsNoDate) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "für diese Buchhaltung aktiviert. Die Option kann NICHT");
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdOk,
+                "für diese Buchhaltung aktiviert. Die Option kann NICHT");
   ASSERT_TRUE(RunBookSettings(nullptr));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, -1), 1);
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptLockedUntil, -1), 0);
@@ -324,11 +319,8 @@ TEST_F(SettingsDialogsTest, MonthClosingLocksTheMonthsBeforeTheLatestBooking) {
     ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdCancel;
   });
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "Monatsabschluss wirklich aktivieren?");
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdOk,
+                "Monatsabschluss wirklich aktivieren?");
   answers.AnswerDialog(bookings::kLockMonthDialog, [](ui::CNewDialog& dialog) {
     EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(1001)),
               "<h1><blue>Monatsabschluss  Februar 2024");
@@ -367,13 +359,9 @@ TEST_F(SettingsDialogsTest, ClosingIsSwitchedOnOnlyThroughItsWarnings) {
   answers.AnswerMessage(ui::kIdCancel, "Die Option kann NICHT wieder deaktiviert werden");
   answers.AnswerMessage(ui::kIdCancel, "Datevabschluss wirklich aktivieren?");
   // 2: month closing confirmed, but the locking of the earlier months cancelled.
-  answers.AnswerDialog(bookings::kClosingChoiceDialog, [](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdMonthEndClosing);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(ui::kIdOk, "Monatsabschluss wirklich aktivieren?");
-  answers.AnswerDialog(bookings::kLockMonthDialog,
-                       [](ui::CNewDialog&) { return ui::kIdCancel; });
+  ChooseClosing(answers, bookings::kIdMonthEndClosing, ui::kIdOk,
+                "Monatsabschluss wirklich aktivieren?");
+  answers.AnswerDialog(bookings::kLockMonthDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
   // 3: closed without a choice.
   answers.AnswerDialog(bookings::kClosingChoiceDialog,
                        [](ui::CNewDialog&) { return ui::kIdCancel; });
