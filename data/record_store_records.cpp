@@ -259,7 +259,7 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
     Close();
     return false;
   }
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
     const int32_t block = FindRecordBlock(id, record.recordType_);
     if (block > 0) {
       const ReadResult result = ReadRecordAt(record, block, id);
@@ -271,11 +271,13 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
         Close();
         return false;
       }
+    } else if (attempt > 0) {
+      break;  // fresh tables do not know the id: the record is gone
     }
-    // The tables miss the record or are older than the file: one rebuild
-    // (under the header lock, so no record moves meanwhile) and one more
-    // look.
-    if (attempt == 0 && !BuildBlockTable()) break;
+    // The tables miss the record or are older than the file, or another
+    // process rewrote the record between the table and the read: a rebuild
+    // (under the header lock, so no record moves meanwhile) and another look.
+    if (attempt == 3 || !BuildBlockTable()) break;
   }
   Close();
   return false;

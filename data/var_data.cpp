@@ -140,16 +140,25 @@ RecordSource RecordImages::Source() const {
 }
 
 int32_t CVarData::CurrentRecordStart(CVarBase& store, int32_t k) {
-  uint8_t block[kBlockSize];
-  if (!store.ReadBlocks(k, 1, block)) return 0;
+  // One read of every block a record covering `k` can span (a record has at
+  // most 255 blocks), taken under one lock: another process's write is then
+  // wholly in it or not at all, so a record rewritten or moved between two
+  // reads is never taken for damage.
+  constexpr int32_t kMaxRecordBlocks = 255;
+  const int32_t from = std::max<int32_t>(1, k - (kMaxRecordBlocks - 1));
+  const int32_t count = k - from + kMaxRecordBlocks;
+  std::vector<uint8_t> span(static_cast<size_t>(count) * kBlockSize);
+  int32_t present = 0;
+  if (!store.ReadBlocks(from, count, span.data(), &present) || present <= k - from) return 0;
+  const uint8_t* block = span.data() + static_cast<size_t>(k - from) * kBlockSize;
   if (block[kInUseByte] == 0) return -1;
   const int32_t index = block[kIndexByte];
-  const int32_t count = block[kCountByte];
-  if (index >= count || index >= k) return 0;
+  const int32_t blocks = block[kCountByte];
+  if (index >= blocks || index >= k) return 0;
   const int32_t start = k - index;
-  std::vector<uint8_t> run(static_cast<size_t>(count) * kBlockSize);
-  if (!store.ReadBlocks(start, count, run.data())) return 0;
-  return WholeRecordBlocks(run.data(), count) == count ? start : 0;
+  if (start - from + blocks > present) return 0;
+  const uint8_t* run = span.data() + static_cast<size_t>(start - from) * kBlockSize;
+  return WholeRecordBlocks(run, blocks) == blocks ? start : 0;
 }
 
 void CVarData::EndLoop(WalkEnd end) {
