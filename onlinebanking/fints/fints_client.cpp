@@ -6,6 +6,7 @@
 #include "banking/mt940_parser.h"
 #include "onlinebanking/fints/fints_request.h"
 #include "onlinebanking/fints/fints_response.h"
+#include "platform/codepage.h"
 
 namespace onlinebanking {
 namespace {
@@ -42,6 +43,16 @@ std::string Ymd(int year, int month, int day) {
 
 }  // namespace
 
+std::string FinTsPinProblem(const CFinTsAccess& access) {
+  const int32_t minimum = access.m_furtherNumber1 >= 1 && access.m_furtherNumber1 <= 99
+                              ? access.m_furtherNumber1
+                              : kFinTsDefaultMinPinLength;
+  const std::string& pin = access.m_pin.empty() ? access.m_runPin : access.m_pin;
+  if (platform::CountCodePoints(pin) >= static_cast<size_t>(minimum)) return {};
+  return "10001,Die PIN fehlt oder ist zu kurz: die Bank verlangt mindestens " +
+         std::to_string(minimum) + " Zeichen.";
+}
+
 CFinApi::CFinApi(CFinTsSettings settings, ITanUi* ui) : settings_(std::move(settings)), ui_(ui) {
   tan_.Reset();
 }
@@ -62,9 +73,21 @@ bool CFinApi::ServerListed(const std::vector<std::string>& list, const std::stri
 
 bool CFinApi::Post(IFinTsTransport& transport, const std::string& request, std::string& answer,
                    CFinTsVariables& vars) {
-  (void)vars;
   answer.clear();
-  return transport.Post(request, answer);
+  if (transport.Post(request, answer)) return true;
+  // The server is out of reach: a dialog end could not reach it either.
+  vars.SetInt("dialogoffen", 0);
+  return false;
+}
+
+void CFinApi::EndDialog(IFinTsTransport& transport, CFinTsVariables& vars) {
+  if (vars.Int("dialogoffen") == 1) {
+    CFinTsVariables scratch = vars;
+    CloseBankDialog(transport, scratch);
+    vars.SetInt("dialogoffen", 0);
+  }
+  transport.Disconnect();
+  transport.Close();
 }
 
 bool CFinApi::SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars) {
@@ -84,7 +107,6 @@ bool CFinApi::SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars) {
   vars.Set("benutzerkennung", W(access.m_userId));
   const std::string pin = W(access.m_pin.empty() ? access.m_runPin : access.m_pin);
   vars.Set("pin", pin);
-  protocol_.SetSecrets(pin, {});
   vars.Set("kundensystemid", W(access.m_customerSystemId));
   if (vars.Text("kundensystemid").empty()) vars.SetInt("kundensystemid", 0);
   vars.SetInt("hikazs", 4);
@@ -114,7 +136,9 @@ bool CFinApi::SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars) {
   vars.Set("iban", W(access.m_iban));
   vars.Set("bic", W(access.m_bic));
   vars.SetInt("hktan6", access.m_strongAuthentication != 0 ? 1 : 0);
-  vars.SetInt("hitans", 6);
+  // HKTAN of the initialisation: a version the bank announced when its
+  // parameter data are known, else 6.
+  vars.SetInt("hitans", announcedTanVersion_ > 0 ? announcedTanVersion_ : 6);
   vars.SetInt("changeitan", 0);
   vars.Set("hktaninit", "HKIDN");
   vars.Set("itanname", W(access.m_tanProcedureName));
@@ -169,23 +193,27 @@ bool CFinApi::SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars) 
     transport.Close();
     return false;
   }
-  if (vars.Int("tanerforderlich") == 1) {
+  // The bank accepted the message: a dialog exists until HKEND ends it.
+  if (vars.Int("hirmg") < 9000) vars.SetInt("dialogoffen", 1);
+  if (vars.Int("bpdhitans") > 0) announcedTanVersion_ = vars.Int("bpdhitans");
+  // No TAN is asked for an access the bank has locked.
+  if (vars.Int("tanerforderlich") == 1 && vars.Text("zugang").empty()) {
     if (!ProcessTanChallenge(transport, answer, vars)) {
-      transport.Disconnect();
-      transport.Close();
+      EndDialog(transport, vars);
       return false;
     }
     if (!CFinTsResponse::EvaluateInit(answer, vars)) {
       SetError(vars, fints_errors::kEvaluateLogin);
-      transport.Disconnect();
-      transport.Close();
+      EndDialog(transport, vars);
       return false;
     }
   }
-  return vars.Int("hirmg") < 9000;
+  return vars.Int("hirmg") < 9000 && vars.Text("zugang").empty() &&
+         vars.Text("auftragsfehler").empty();
 }
 
 bool CFinApi::RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars) {
+  EndDialog(transport, vars);
   SetDialogVariables(access, vars);
   vars.SetInt("hibpa", 0);
   return SendDialogInit(transport, vars);
@@ -203,6 +231,12 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     const std::string name = access.m_accountLabel.empty() ? access.m_iban : access.m_accountLabel;
     if (ui_->AskPin(name, pin)) access.m_runPin = pin;
   }
+  // A PIN the bank would refuse is not sent (each refusal counts towards
+  // locking the access).
+  if (const std::string problem = FinTsPinProblem(access); !problem.empty()) {
+    access.m_bankMessages.insert(access.m_bankMessages.begin(), problem);
+    return false;
+  }
   if (!access.Validate()) return false;
   accountName_ = access.m_accountLabel.empty() ? access.m_iban : access.m_accountLabel;
   access.m_changed = 0;
@@ -210,7 +244,16 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     if (depth >= kMaxRestarts) return false;
     return OpenBankDialogAt(access, transport, vars, depth + 1);
   };
+  // A locked access or a refused PIN: no automatic reaction may send the
+  // PIN again, and nothing of the dialog (no customer system id) is kept.
+  const auto locked = [&]() {
+    if (vars.Text("zugang").empty()) return false;
+    CollectBankMessages(access, vars);
+    EndDialog(transport, vars);
+    return true;
+  };
   bool result = RetryInit(access, transport, vars);
+  if (locked()) return false;
   if (!result) {
     // a: the user picked another procedure or medium while a TAN was asked.
     if (vars.Int("changeitan") == 1) {
@@ -227,36 +270,43 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     if (Unsynchronised(access.m_customerSystemId) && vars.Text("kundensystemid").size() > 1) {
       access.m_customerSystemId = FinTsFromWire(vars.Text("kundensystemid"));
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     }
     // d: the stored customer system id is no longer valid.
     if (vars.Int("9210") == 1 && access.m_customerSystemId.size() > 1) {
       access.m_customerSystemId.clear();
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     }
     // e: the bank names another server.
     const std::string hikom = FinTsFromWire(vars.Text("hikom"));
     if (!result && !hikom.empty() && hikom != access.m_serverAddress) {
       access.m_serverAddress = hikom;
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     }
     // f: the server wants HKTAN with the one-step procedure too.
     if (vars.Int("psd999") == 1) {
+      EndDialog(transport, vars);
       SetDialogVariables(access, vars);
       vars.SetInt("hibpa", 0);
       vars.SetInt("psd999", 1);
       Log("\n\nAutoCorrect: PSD2-999 enabled\n");
       result = SendDialogInit(transport, vars);
+      if (locked()) return false;
     }
     // g: strong customer authentication refused or demanded.
     if (vars.Int("9180") == 1 && vars.Int("hktan6") == 1) {
       access.m_strongAuthentication = 0;
       Log("\n\nAutoCorrect: PSD2 disabled\n");
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     } else if (vars.Int("9075") == 1) {
       access.m_strongAuthentication = 1;
       if (access.m_hbciVersion < 300) access.m_hbciVersion = 300;
       Log("\n\nAutoCorrect: PSD2 enabled\n");
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     }
     // h: the chosen two-step procedure is not allowed.
     if (vars.Int("9200") == 1 && vars.Int("itan") != 999 && vars.Int(vars.Text("itan")) == 0) {
@@ -273,6 +323,7 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
         return false;
       }
       result = RetryInit(access, transport, vars);
+      if (locked()) return false;
     }
     // j: the bank allows another procedure than the chosen one.
     const int64_t newitan = vars.Int("newitan");
@@ -285,10 +336,14 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     }
   }
   CollectBankMessages(access, vars);
-  if (!result) return false;
+  if (!result) {
+    EndDialog(transport, vars);
+    return false;
+  }
 
   access.m_bankMessages.clear();
   access.m_bpdVersion = static_cast<int32_t>(vars.Int("hibpa"));
+  if (vars.Int("pinmin") > 0) access.m_furtherNumber1 = static_cast<int32_t>(vars.Int("pinmin"));
   const int32_t hiupa = static_cast<int32_t>(vars.Int("hiupa"));
   if (access.m_updVersion < hiupa) access.m_sepaState = 0;
   access.m_updVersion = hiupa;
@@ -327,9 +382,13 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
 
 bool CFinApi::CloseBankDialog(IFinTsTransport& transport, CFinTsVariables& vars) {
   std::string request, answer;
-  bool ok = CFinTsBuilders::BuildEnd(vars, request);
+  // Only a dialog the bank accepted is ended; nothing is logged as sent
+  // that never left.
+  bool ok = vars.Int("dialogoffen") == 1;
+  if (ok) ok = CFinTsBuilders::BuildEnd(vars, request);
   if (ok) ok = Post(transport, request, answer, vars);
   if (ok) ok = CFinTsResponse::EvaluateEnd(answer, vars);
+  vars.SetInt("dialogoffen", 0);
   transport.Disconnect();
   transport.Close();
   return ok;
@@ -337,13 +396,27 @@ bool CFinApi::CloseBankDialog(IFinTsTransport& transport, CFinTsVariables& vars)
 
 bool CFinApi::CollectBankMessages(CFinTsAccess& access, CFinTsVariables& vars) {
   access.m_bankMessages.clear();
-  access.m_bankMessages.push_back(FinTsFromWire(vars.Text("hirmg")));
+  // The deciding message first: the message-level error, else a locked
+  // access, else the bank's refusal of the job (both may come under a
+  // message-level 0010, 0020 or 3060).
+  const bool refused = vars.Int("hirmg") >= 9000;
+  std::string first = vars.Text("hirmg");
+  if (!refused && !vars.Text("zugang").empty()) {
+    first = vars.Text("zugang");
+  } else if (!refused && !vars.Text("auftragsfehler").empty()) {
+    first = vars.Text("auftragsfehler");
+  }
+  access.m_bankMessages.push_back(FinTsFromWire(first));
+  if (vars.Int("produktfehler") == 1 && settings_.productId.empty()) {
+    access.m_bankMessages.push_back(FinTsProductIdHint());
+  }
   const bool marking = vars.Int("hirmg") == 9050 &&
                        ServerListed(settings_.technicalErrorServers, access.m_serverAddress);
   vars.SetInt("pb_technikerror", 0);
   const int64_t count = vars.Int("hirmscount");
   for (int64_t i = 0; i < count && i < 99; ++i) {
     CFinTsVariable& message = vars.Find("hirms" + std::to_string(i));
+    if (!refused && message.GetText() == first) continue;
     access.m_bankMessages.push_back(FinTsFromWire(message.GetText()));
     if (marking && message.GetInt() == 9000) vars.SetInt("pb_technikerror", 1);
   }
@@ -354,7 +427,7 @@ bool CFinApi::CollectBankMessages(CFinTsAccess& access, CFinTsVariables& vars) {
       access.m_furtherAccounts.push_back(FinTsFromWire(account));
     }
   }
-  return vars.Int("hirmg") < 9000;
+  return !refused && vars.Text("zugang").empty() && vars.Text("auftragsfehler").empty();
 }
 
 bool CFinApi::EvaluateWithTan(bool (*evaluate)(std::string_view, CFinTsVariables&),
@@ -370,8 +443,7 @@ bool CFinApi::FetchSepaAccounts(CFinTsAccess& access, IFinTsTransport& transport
                                 CFinTsVariables& vars) {
   std::string request, answer;
   if (!CFinTsBuilders::BuildSepaInfo(vars, request) || !Post(transport, request, answer, vars)) {
-    transport.Disconnect();
-    transport.Close();
+    EndDialog(transport, vars);
     return false;
   }
   vars.Find("nachrichtnr").AddInt(1);
@@ -380,8 +452,13 @@ bool CFinApi::FetchSepaAccounts(CFinTsAccess& access, IFinTsTransport& transport
       access.m_tanProcedure = static_cast<int32_t>(vars.Int("newitan"));
       access.m_tanMedium = FinTsFromWire(vars.Text("tanmedium"));
     }
-    transport.Disconnect();
-    transport.Close();
+    EndDialog(transport, vars);
+    return false;
+  }
+  // A refused request says nothing about the accounts: the SEPA state stays
+  // unknown, so that a later run asks again.
+  if (!CollectBankMessages(access, vars)) {
+    EndDialog(transport, vars);
     return false;
   }
   if (vars.Int("sepa") == 1) {
@@ -419,7 +496,9 @@ bool CFinApi::SyncRun(CFinTsAccess& access, bool chooseProcedure) {
     return false;
   }
   if (FetchSepaAccounts(access, *transport, vars)) CloseBankDialog(*transport, vars);
-  return true;
+  // A locked access fails the synchronisation; other failures of the SEPA
+  // request leave it to a later run.
+  return vars.Text("zugang").empty();
 }
 
 bool CFinApi::Synchronize(CFinTsAccess& access) { return SyncRun(access, false); }
@@ -437,9 +516,9 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   std::unique_ptr<IFinTsTransport> transport = NewTransport();
   IFinTsTransport& t = *transport;
   auto fail = [&](const char* message) {
-    if (message) access.m_bankMessages.push_back(message);
-    t.Disconnect();
-    t.Close();
+    // The client's own failure decides: it goes before what the bank said.
+    if (message) access.m_bankMessages.insert(access.m_bankMessages.begin(), message);
+    EndDialog(t, vars);
     return false;
   };
   if (!OpenBankDialog(access, t, vars)) return fail(nullptr);
@@ -458,8 +537,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     if (!Post(t, request, answer, vars)) return fail(fints_errors::kPost);
     vars.Find("nachrichtnr").AddInt(1);
     if (!EvaluateWithTan(&CFinTsResponse::EvaluateBalance, t, answer, vars)) {
-      t.Disconnect();
-      t.Close();
+      EndDialog(t, vars);
       if (vars.Int("changeitan") == 1 && depth < kMaxRestarts) {
         access.m_tanProcedure = static_cast<int32_t>(vars.Int("newitan"));
         access.m_tanMedium = FinTsFromWire(vars.Text("tanmedium"));
@@ -469,8 +547,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
       return false;
     }
     if (!CollectBankMessages(access, vars)) {
-      t.Disconnect();
-      t.Close();
+      EndDialog(t, vars);
       if (vars.Int("pb_technikerror") == 1 && depth < kMaxRestarts) {
         access.m_balanceNotRequested = 1;
         return FetchStatementsAt(access, lines, depth + 1);
@@ -505,8 +582,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
       // The user chose another procedure or medium in the TAN dialog: the
       // fetch starts again with it, as after the balance.
       if (vars.Int("changeitan") == 1 && depth < kMaxRestarts) {
-        t.Disconnect();
-        t.Close();
+        EndDialog(t, vars);
         access.m_tanProcedure = static_cast<int32_t>(vars.Int("newitan"));
         access.m_tanMedium = FinTsFromWire(vars.Text("tanmedium"));
         lines.clear();
@@ -557,6 +633,7 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
   std::unique_ptr<IFinTsTransport> transport = NewTransport();
   IFinTsTransport& t = *transport;
   auto init = [&] {
+    EndDialog(t, vars);
     SetDialogVariables(access, vars);
     vars.SetInt("hibpa", 0);
     vars.Set("hktaninit", "HKTAB");
@@ -578,6 +655,11 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
     }
     if (again) init();
   }
+  if (!vars.Text("zugang").empty()) {
+    CollectBankMessages(access, vars);
+    EndDialog(t, vars);
+    return false;
+  }
   vars.Set("hktaninit", "HKIDN");
   FinTanArray procedures;
   procedures.LoadFromVariables(vars);
@@ -587,7 +669,7 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
   if (!CFinTsBuilders::BuildTanMedia(vars, request)) {
     SetError(vars, fints_errors::kBuildTab);
     access.m_bankMessages.push_back(fints_errors::kBuildTab);
-    t.Close();
+    EndDialog(t, vars);
     return false;
   }
   if (!Post(t, request, answer, vars)) {
@@ -607,8 +689,7 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
     }
   }
   if (!CollectBankMessages(access, vars)) {
-    t.Disconnect();
-    t.Close();
+    EndDialog(t, vars);
     return false;
   }
   CloseBankDialog(t, vars);
@@ -679,27 +760,19 @@ bool CFinApi::ProcessTanChallenge(IFinTsTransport& transport, std::string& answe
   tan_.procedure = procedure;
   tan_.procedures.LoadFromVariables(vars);
   if (ui_ && ui_->AskTan(accountName_, tan_)) {
-    const std::string tan = W(tan_.tan);
-    protocol_.SetTan(tan);
-    vars.Set("tan", tan);
+    vars.Set("tan", W(tan_.tan));
     std::string request;
     const bool built = CFinTsBuilders::BuildTanSubmit(vars, request);
     vars.Set("tan", "");
     tan_.tan.clear();
-    if (!built) {
-      transport.Disconnect();
-      transport.Close();
-      return false;
-    }
-    if (!Post(transport, request, answer, vars)) {
-      transport.Disconnect();
-      transport.Close();
+    if (!built || !Post(transport, request, answer, vars)) {
+      EndDialog(transport, vars);
       return false;
     }
     vars.Find("nachrichtnr").AddInt(1);
     return true;
   }
-  CloseBankDialog(transport, vars);
+  EndDialog(transport, vars);
   if (vars.Int("itan") != tan_.procedure || vars.Text("tanmedium") != W(tan_.medium)) {
     vars.SetInt("newitan", tan_.procedure);
     vars.Set("tanmedium", W(tan_.medium));

@@ -24,8 +24,8 @@ namespace onlinebanking {
 
 // One line of fetched statement data.
 struct CFinTsStatementLine {
-  int32_t kind = 0;        // 1 balance, 2 transaction
-  int32_t creditMark = 1;  // 1 credit or its reversal, 0 debit or its reversal
+  int32_t kind = 0;         // 1 balance, 2 transaction
+  int32_t creditMark = 1;   // 1 credit or its reversal, 0 debit or its reversal
   std::string bookingDate;  // CDate::Format
   int32_t amount = 0;       // cents, negative for money going out
   int32_t balance = 0;      // running balance in cents
@@ -59,6 +59,15 @@ inline constexpr char kEvaluate[] =
     "aufgetreten. Vorgang wird abgebrochen.";
 }  // namespace fints_errors
 
+// The smallest PIN length of a bank that named none.
+inline constexpr int32_t kFinTsDefaultMinPinLength = 5;
+
+// The record keeps the bank's minimum PIN length (from its HIPINS) in its
+// first further number. When the PIN the record would send (PIN, else run
+// PIN) is missing or shorter than that minimum: the message that says so
+// ("10001,..."), else "".
+std::string FinTsPinProblem(const CFinTsAccess& access);
+
 class CFinApi {
  public:
   using TransportFactory = std::function<std::unique_ptr<IFinTsTransport>()>;
@@ -84,7 +93,12 @@ class CFinApi {
   bool SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars);
   bool SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars);
   bool OpenBankDialog(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
+  // Sends HKEND when a dialog is open and evaluates its answer; closes the
+  // connection in every case. True when HKEND was posted and answered.
   bool CloseBankDialog(IFinTsTransport& transport, CFinTsVariables& vars);
+  // The bank's messages into the record, the deciding one first. True when
+  // the answer was accepted: no message-level error, no access code and no
+  // refusal of the job.
   bool CollectBankMessages(CFinTsAccess& access, CFinTsVariables& vars);
   bool FetchSepaAccounts(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
   bool SelectiTan(CFinTsAccess& access, CFinTsVariables& vars);
@@ -109,6 +123,10 @@ class CFinApi {
                        IFinTsTransport& transport, std::string& answer, CFinTsVariables& vars);
   bool Post(IFinTsTransport& transport, const std::string& request, std::string& answer,
             CFinTsVariables& vars);
+  // Ends the dialog with HKEND when the bank accepted one that was not
+  // ended yet (the answer is evaluated apart, so the verdict of the failed
+  // step stays in `vars`), then closes the connection.
+  void EndDialog(IFinTsTransport& transport, CFinTsVariables& vars);
   void Log(const std::string& text);
   bool ServerListed(const std::vector<std::string>& list, const std::string& url) const;
   std::unique_ptr<IFinTsTransport> NewTransport();
@@ -119,6 +137,9 @@ class CFinApi {
   CFinTsProtocol protocol_;
   std::string accountName_;
   CTanContext tan_;
+  // The highest HITANS version of the last bank parameter data received
+  // (0: none yet); the next dialog initialisation's HKTAN uses it.
+  int64_t announcedTanVersion_ = 0;
 };
 
 }  // namespace onlinebanking

@@ -19,39 +19,56 @@ std::string Format(const char* format, auto... args) {
   return buffer;
 }
 
-void ReplaceEvery(std::string& text, std::string_view what, std::string_view with) {
-  if (what.empty()) return;
-  for (size_t pos = 0; (pos = text.find(what, pos)) != std::string::npos; pos += with.size()) {
-    text.replace(pos, what.size(), with);
-  }
-}
-
 }  // namespace
 
 CFinTsProtocol::CFinTsProtocol() : path_(foundation::GetRootDirectory() + kFinTsProtocolFile) {}
 
-void CFinTsProtocol::SetSecrets(std::string pin, std::string tan) {
-  pin_ = std::move(pin);
-  tan_ = std::move(tan);
-}
-
-std::string CFinTsProtocol::Mask(std::string text) const {
-  // Longer forms first, so that a PIN that is part of the TAN (or the plain
-  // part of an escaped form) cannot leave the rest of the other in view.
-  std::vector<std::pair<std::string, std::string>> forms;
-  if (!pin_.empty()) {
-    const std::string escaped = FinTsEscape(pin_);
-    forms.emplace_back(escaped, std::string(escaped.size(), 'P'));
-    forms.emplace_back(pin_, std::string(pin_.size(), 'P'));
+std::string CFinTsProtocol::MaskSignature(std::string message) {
+  // HNSHA is the last segment of the signed message: the one after the
+  // last segment end that starts with its identifier.
+  const size_t at = message.rfind("'HNSHA:");
+  if (at == std::string::npos) return message;
+  size_t pos = at + 1;
+  // Over the header and data elements 2 and 3 to data element 4.
+  for (int separators = 0; separators < 3; ++pos) {
+    if (pos >= message.size() || message[pos] == '\'') return message;
+    if (message[pos] == '?') {
+      ++pos;
+    } else if (message[pos] == '+') {
+      ++separators;
+    }
   }
-  if (!tan_.empty()) {
-    forms.emplace_back(FinTsEscape(tan_), "TTTTTT");
-    forms.emplace_back(tan_, "TTTTTT");
+  std::string out = message.substr(0, pos);
+  int component = 1;
+  size_t start = pos;
+  auto flush = [&](size_t end) {
+    const size_t length = end - start;
+    if (component == 1) {
+      out.append(length, 'P');
+    } else if (component == 2 && length > 0) {
+      out += "TTTTTT";
+    } else {
+      out.append(message, start, length);
+    }
+  };
+  for (; pos < message.size(); ++pos) {
+    const char c = message[pos];
+    if (c == '?') {
+      ++pos;
+      continue;
+    }
+    if (c == '+' || c == '\'') break;
+    if (c == ':') {
+      flush(pos);
+      out += ':';
+      ++component;
+      start = pos + 1;
+    }
   }
-  std::stable_sort(forms.begin(), forms.end(),
-                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  for (const auto& [form, mask] : forms) ReplaceEvery(text, form, mask);
-  return text;
+  pos = std::min(pos, message.size());
+  flush(pos);
+  out.append(message, pos, std::string::npos);
+  return out;
 }
 
 void CFinTsProtocol::Append(std::string_view text) {
@@ -74,12 +91,11 @@ void CFinTsProtocol::Append(std::string_view text) {
   ::close(fd);
 }
 
-void CFinTsProtocol::Text(std::string_view text) { Append(Mask(std::string(text)) + "\n"); }
+void CFinTsProtocol::Text(std::string_view text) { Append(std::string(text) + "\n"); }
 
 void CFinTsProtocol::Message(std::string_view heading, std::string_view bytes) {
-  std::string dump = Mask(std::string(bytes));
   std::string out(heading);
-  for (char c : dump) {
+  for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     out += (byte < 32 || byte >= 128) ? '.' : c;
     if (c == '\'') out += '\n';
@@ -116,15 +132,16 @@ bool CFinTsRequest::SignAndWrap(const std::vector<std::string>& segments, CFinTs
 }
 
 std::string CFinTsRequest::BuildEnvelope(std::string_view signedMessage, CFinTsVariables& vars) {
-  const std::string end = Format("HNHBS:%lld:1+%lld'", static_cast<long long>(vars.Int("segmentnr")),
-                                 static_cast<long long>(vars.Int("nachrichtnr")));
+  const std::string end =
+      Format("HNHBS:%lld:1+%lld'", static_cast<long long>(vars.Int("segmentnr")),
+             static_cast<long long>(vars.Int("nachrichtnr")));
   const std::string systemId = FinTsEscape(vars.Text("kundensystemid"));
   const std::string date = vars.Text("datum");
   const std::string time = vars.Text("uhrzeit");
   std::string work;
   if (vars.Int("hbciversion") == 300) {
-    work = "HNVSK:998:3+PIN:" + std::to_string(vars.Int("sicherheitsverfahren")) + "+998+1+1::" +
-           systemId + "+1:" + date + ":" + time + "+2:2:13:@8@";
+    work = "HNVSK:998:3+PIN:" + std::to_string(vars.Int("sicherheitsverfahren")) +
+           "+998+1+1::" + systemId + "+1:" + date + ":" + time + "+2:2:13:@8@";
   } else {
     work = "HNVSK:998:2+998+1+1::" + systemId + "+1:" + date + ":" + time + "+2:2:13:@8@";
   }
@@ -135,13 +152,15 @@ std::string CFinTsRequest::BuildEnvelope(std::string_view signedMessage, CFinTsV
   work += signedMessage;
   work += "'";
   auto head = [&](size_t total) {
-    return Format("HNHBK:1:3+%012zu+%lld+", total, static_cast<long long>(vars.Int("hbciversion"))) +
+    return Format("HNHBK:1:3+%012zu+%lld+", total,
+                  static_cast<long long>(vars.Int("hbciversion"))) +
            FinTsEscape(vars.Text("dialogid")) + "+" + std::to_string(vars.Int("nachrichtnr")) + "'";
   };
   const size_t headLength = head(1).size();
   std::string message = head(headLength + work.size() + end.size()) + work + end;
   if (vars.protocol) {
-    vars.protocol->Message("\n\nNACHRICHT AN BANK\n--------------------\n", message);
+    vars.protocol->Message("\n\nNACHRICHT AN BANK\n--------------------\n",
+                           CFinTsProtocol::MaskSignature(message));
   }
   return message;
 }

@@ -14,15 +14,13 @@ namespace onlinebanking {
 
 // Appends to "protokoll.txt" below the writable root (or the file given),
 // created 0600, line ends written as CR LF. Best effort: a file that cannot
-// be written loses the entry. The PIN and the TAN of the run are masked in
-// everything written, in plain and escaped form.
+// be written loses the entry. Requests are written with PIN and TAN masked
+// where they stand (MaskSignature), so no other field is touched.
 class CFinTsProtocol {
  public:
   CFinTsProtocol();
   explicit CFinTsProtocol(std::string path) : path_(std::move(path)) {}
 
-  void SetSecrets(std::string pin, std::string tan);
-  void SetTan(std::string tan) { tan_ = std::move(tan); }
   // The text and a line break.
   void Text(std::string_view text);
   // The heading and the message dump: bytes below 32 and from 128 up as
@@ -30,14 +28,15 @@ class CFinTsProtocol {
   void Message(std::string_view heading, std::string_view bytes);
   const std::string& Path() const { return path_; }
 
-  // `text` with the PIN masked as "P"s and the TAN as "TTTTTT".
-  std::string Mask(std::string text) const;
+  // `message` with the PIN and the TAN of its signature trailer (HNSHA,
+  // data element 4) replaced: the PIN by as many "P" as its escaped form
+  // has characters, a TAN by "TTTTTT". A message without HNSHA is returned
+  // as it is.
+  static std::string MaskSignature(std::string message);
 
  private:
   void Append(std::string_view text);
   std::string path_;
-  std::string pin_;
-  std::string tan_;
 };
 
 // The protocol file's name below the writable root.

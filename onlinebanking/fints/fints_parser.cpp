@@ -129,8 +129,9 @@ bool CFinTsParser::ParseSegment(CFinTsSegment& segment) {
           digits += c;
         }
         if (!IsDigits(digits)) return false;
+        // "@0@" is an empty binary element (a statement without bookings).
         const size_t length = static_cast<size_t>(FinTsLeadingNumber(digits));
-        if (length == 0 || length > bytes_.size() - pos_) return false;
+        if (length > bytes_.size() - pos_) return false;
         CFinTsVariable component;
         component.element = element;
         component.SetBinary(bytes_.substr(pos_, length));
@@ -159,6 +160,7 @@ bool CFinTsParser::ParseMessage(CFinTsMessage& message) {
   pos_ = 0;
   stoppedEarly_ = false;
   error_.clear();
+  size_t components = 0;
   while (pos_ < bytes_.size()) {
     const size_t start = pos_;
     CFinTsSegment segment;
@@ -167,7 +169,8 @@ bool CFinTsParser::ParseMessage(CFinTsMessage& message) {
       stoppedEarly_ = bytes_.find_first_not_of("\r\n", start) != std::string_view::npos;
       break;
     }
-    if (message.segments.size() >= kMaxSegments) {
+    components += segment.Components().size();
+    if (message.segments.size() >= kMaxSegments || components > kMaxMessageComponents) {
       message.segments.clear();
       error_ = "too many segments";
       return false;

@@ -16,7 +16,10 @@ namespace onlinebanking {
 
 class CFinTsSegment {
  public:
-  static constexpr size_t kMaxComponents = 500;
+  // A user parameter segment (HIUPD) lists up to 999 allowed business
+  // transactions of up to six components each, plus the account data and
+  // its extension; a segment beyond this keeps its first components.
+  static constexpr size_t kMaxComponents = 8192;
 
   void Reset();
   // Component k (from 1) of data element n (the header is element 1), or
@@ -52,8 +55,10 @@ class CFinTsMessage {
 
 class CFinTsParser {
  public:
-  // No answer holds anywhere near this many segments.
+  // No answer holds anywhere near this many segments or components; the
+  // caps keep a hostile answer from taking the memory of the program.
   static constexpr size_t kMaxSegments = 2000;
+  static constexpr size_t kMaxMessageComponents = 262144;
 
   explicit CFinTsParser(std::string_view bytes) : bytes_(bytes) {}
 
@@ -62,7 +67,7 @@ class CFinTsParser {
   bool ParseSegment(CFinTsSegment& segment);
   // Parses every segment up to the first malformed one into `message`.
   // False (message emptied, reason in Error) when the data hold more than
-  // kMaxSegments segments.
+  // kMaxSegments segments or kMaxMessageComponents components.
   bool ParseMessage(CFinTsMessage& message);
   // True when the last ParseMessage stopped at damaged data rather than at
   // the end.

@@ -63,7 +63,10 @@ void EvaluateReturn(const CFinTsSegment& segment, int element, CFinTsVariables& 
     return;
   }
   if (code == 9210) {
-    if ((Contains(text, "ung\xfcltig") || Contains(text, "ungueltig")) && Contains(text, "id")) {
+    // ISO-8859-1 as FinTS has it, UTF-8 as some servers send it.
+    const bool invalid = Contains(text, "ung\xfcltig") || Contains(text, "ungueltig") ||
+                         Contains(text, "ung\xc3\xbcltig") || Contains(text, "ung\xc3\x9cltig");
+    if (invalid && Contains(text, "id")) {
       vars.SetInt("9210", 1);
     }
     if (refersToTan && Contains(text, "tan-medium") && Contains(text, "erforderlich")) {
@@ -104,6 +107,39 @@ std::string ReturnText(const CFinTsSegment& segment, int element) {
   return segment.GetElement(element, 1).GetText() + "," + segment.GetElement(element, 3).GetText();
 }
 
+// "%04d,text" of a return message, as the client lists the bank's messages.
+std::string ListedReturn(const CFinTsSegment& segment, int element) {
+  char line[16];
+  std::snprintf(line, sizeof line, "%04lld,",
+                static_cast<long long>(segment.GetElement(element, 1).GetInt() % 100000));
+  return line + segment.GetElement(element, 3).GetText();
+}
+
+// Codes by which banks lock or refuse the access itself (wrong PIN, PIN or
+// access locked). Banks send some of them as warnings under a message-level
+// 0020 or 3060; whatever the level, the dialog has failed.
+bool IsAccessCode(int64_t code) {
+  switch (code) {
+    case 3931:  // access temporarily locked
+    case 3938:  // access temporarily locked, PIN lock to be lifted
+    case 9930:  // access locked
+    case 9931:  // locked after too many failed attempts
+    case 9938:  // access locked
+    case 9942:  // PIN wrong
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A refusal that names the product registration (banks refuse clients
+// without a registered product id in these words).
+bool NamesProductRegistration(int64_t code, std::string text) {
+  if (code < 9000) return false;
+  text = Lower(text);
+  return Contains(text, "produkt") || Contains(text, "registrier");
+}
+
 // The layout of the procedure groups in HITANS data element 5 by version.
 struct TanLayout {
   int start, step, id, name, length, back, medium, count;
@@ -116,7 +152,7 @@ TanLayout LayoutOf(int version) {
     case 2:
       return {4, 15, 2, 3, 4, 6, -1, -1};
     case 3:
-      return {4, 19, 2, 3, 4, 6, 16, 17};
+      return {4, 18, 2, 3, 4, 6, 16, 17};
     case 4:
     case 5:
       return {4, 22, 2, 5, 6, 8, 20, 21};
@@ -136,6 +172,45 @@ std::string TrimAccount(std::string text) {
   const size_t last = text.find_last_not_of(' ');
   text.erase(last == std::string::npos ? 0 : last + 1);
   return text;
+}
+
+// What the bank said about one job: the return messages of the HIRMS
+// segments that refer to the job's request segment `job` or to the TAN
+// segment that went with it (or, in the answer to a TAN, carried it). The
+// first refusal (9000 and above) becomes "auftragsfehler", whatever the
+// message-level code was.
+struct JobReturns {
+  std::string continuation;  // parameter of 3040
+  bool noEntries = false;    // 3010
+};
+
+JobReturns ReadJobReturns(const CFinTsMessage& message, int job, CFinTsVariables& vars) {
+  JobReturns result;
+  const int64_t hktan = vars.Int("hktan");
+  for (const CFinTsSegment& segment : message.segments) {
+    const std::string id = FinTsUpper(segment.identifier);
+    const bool own = id == "HIRMS" && segment.reference > 0 &&
+                     (segment.reference == job || segment.reference == hktan);
+    if (!own && id != "HIRMG") continue;
+    for (int e = kFirstReturn; e <= kLastReturn && segment.HasElement(e, 1); ++e) {
+      const int64_t code = segment.GetElement(e, 1).GetInt();
+      if (code == 3010) result.noEntries = true;
+      if (!own) continue;
+      if (code == 3040 && result.continuation.empty()) {
+        result.continuation = segment.GetElement(e, 4).GetText();
+      }
+      if (code >= 9000 && vars.Text("auftragsfehler").empty()) {
+        vars.Set("auftragsfehler", ListedReturn(segment, e));
+      }
+    }
+  }
+  return result;
+}
+
+// True when the answer's verdict is already a failure the client reports
+// from the bank's messages: a refused message or a locked access.
+bool AnswerRefused(CFinTsVariables& vars) {
+  return vars.Int("hirmg") >= 9000 || !vars.Text("zugang").empty();
 }
 
 }  // namespace
@@ -158,15 +233,26 @@ bool CFinTsResponse::Evaluate(std::string_view answer, CFinTsMessage& message,
       }
     }
   }
-  for (const char* flag : {"tanerforderlich", "tanprozess", "9180", "9200", "9210", "9210_medium"}) {
+  for (const char* flag :
+       {"tanerforderlich", "tanprozess", "9180", "9200", "9210", "9210_medium"}) {
     vars.SetInt(flag, 0);
   }
-  for (const char* text : {"referenz", "challenge", "challenge_uc"}) vars.Set(text, "");
+  for (const char* text : {"referenz", "challenge", "challenge_uc", "zugang", "auftragsfehler"}) {
+    vars.Set(text, "");
+  }
+  vars.SetInt("produktfehler", 0);
   for (const CFinTsSegment& segment : message.segments) {
     const std::string id = FinTsUpper(segment.identifier);
     if (id == "HIRMS" || id == "HIRMG") {
       for (int e = kFirstReturn; e <= kLastReturn && segment.HasElement(e, 1); ++e) {
         EvaluateReturn(segment, e, vars);
+        const int64_t code = segment.GetElement(e, 1).GetInt();
+        if (IsAccessCode(code) && vars.Text("zugang").empty()) {
+          vars.Set("zugang", ListedReturn(segment, e));
+        }
+        if (NamesProductRegistration(code, segment.GetElement(e, 3).GetText())) {
+          vars.SetInt("produktfehler", 1);
+        }
       }
     } else if (id == "HITAN") {
       vars.Set("tanprozess", segment.GetElement(2, 1).GetText());
@@ -179,21 +265,24 @@ bool CFinTsResponse::Evaluate(std::string_view answer, CFinTsMessage& message,
   if (vars.Int("tanprozess") == 2 && vars.protocol) {
     vars.protocol->Text("\n\nChallangeUC: " + vars.Text("challenge_uc") + "\n\n");
   }
-  if (vars.Int("hirmg") >= 9000) {
-    int count = 0;
-    auto collect = [&](const CFinTsSegment& segment) {
-      for (int e = kFirstReturn; e <= kLastReturn && segment.HasElement(e, 1) && count < 99; ++e) {
-        char line[16];
-        std::snprintf(line, sizeof line, "%04lld,",
-                      static_cast<long long>(segment.GetElement(e, 1).GetInt() % 100000));
-        vars.Set("hirms" + std::to_string(count++), line + segment.GetElement(e, 3).GetText());
-      }
-    };
-    collect(hirmg);
-    for (const CFinTsSegment& segment : message.segments) {
-      if (FinTsUpper(segment.identifier) == "HIRMS") collect(segment);
+  // The bank's messages the user sees: all of them when the message was
+  // refused; otherwise every refusal of a single segment (9000 and above)
+  // and every access code, whatever the message-level code says.
+  const bool refused = vars.Int("hirmg") >= 9000;
+  int count = 0;
+  auto collect = [&](const CFinTsSegment& segment) {
+    for (int e = kFirstReturn; e <= kLastReturn && segment.HasElement(e, 1) && count < 99; ++e) {
+      const int64_t code = segment.GetElement(e, 1).GetInt();
+      if (!refused && code < 9000 && !IsAccessCode(code)) continue;
+      vars.Set("hirms" + std::to_string(count++), ListedReturn(segment, e));
     }
-    vars.SetInt("hirmscount", count);
+  };
+  collect(hirmg);
+  for (const CFinTsSegment& segment : message.segments) {
+    if (FinTsUpper(segment.identifier) == "HIRMS") collect(segment);
+  }
+  vars.SetInt("hirmscount", count);
+  if (refused) {
     const int hikom = message.FindSegment("HIKOM");
     if (hikom >= 0 && message.GetSegment(hikom).GetElement(4, 1).GetInt() == 3) {
       vars.Set("hikom", message.GetSegment(hikom).GetElement(4, 2).GetText());
@@ -289,6 +378,11 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
       if (oneStep) oneStep = FinTsUpper(segment.GetElement(5, 1).GetText()) == "J";
       if (oneStep && itan == 999) vars.SetInt("999", 1);
     } else if (id == "HIPINS" && v == 1) {
+      // Minimum and maximum PIN length, then the pairs.
+      const int64_t minimum = segment.GetElement(5, 1).GetInt();
+      if (minimum > 0 && minimum <= 99) vars.SetInt("pinmin", minimum);
+      const int64_t maximum = segment.GetElement(5, 2).GetInt();
+      if (maximum > 0 && maximum <= 99) vars.SetInt("pinmax", maximum);
       std::vector<std::string> codes;
       for (int k = 6; segment.HasElement(5, k); k += 2) {
         if (FinTsUpper(segment.GetElement(5, k + 1).GetText()) == "J") {
@@ -298,7 +392,12 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
       vars.Set("hipins", Join(codes, ","));
     }
   }
-  if (tanVersion > 0) vars.SetInt("hitans", tanVersion);
+  if (tanVersion > 0) {
+    vars.SetInt("hitans", tanVersion);
+    vars.SetInt("bpdhitans", tanVersion);
+  }
+  // A refused TAN (also under a message-level 0010) fails the login.
+  ReadJobReturns(message, 0, vars);
   const int hisyn = message.FindSegment("HISYN");
   if (vars.Int("hirmg") < 9000) {
     if (hisyn >= 0) {
@@ -347,8 +446,11 @@ bool CFinTsResponse::ParseAmount(std::string_view mark, std::string_view amount,
 bool CFinTsResponse::EvaluateBalance(std::string_view answer, CFinTsVariables& vars) {
   CFinTsMessage message;
   if (!Evaluate(answer, message, vars)) return false;
-  if (vars.Int("hirmg") >= 9000) return true;
-  const int index = message.FindSegment("HISAL", static_cast<int>(vars.Int("hksal")));
+  if (AnswerRefused(vars)) return true;
+  const int hksal = static_cast<int>(vars.Int("hksal"));
+  ReadJobReturns(message, hksal, vars);
+  if (!vars.Text("auftragsfehler").empty()) return true;
+  const int index = message.FindSegment("HISAL", hksal);
   if (index < 0) return false;
   const CFinTsSegment& hisal = message.GetSegment(index);
   int32_t cents = 0;
@@ -363,23 +465,35 @@ bool CFinTsResponse::EvaluateBalance(std::string_view answer, CFinTsVariables& v
 bool CFinTsResponse::EvaluateSepaInfo(std::string_view answer, CFinTsVariables& vars) {
   CFinTsMessage message;
   if (!Evaluate(answer, message, vars)) return false;
-  if (vars.Int("hirmg") >= 9000) return true;
-  const int index = message.FindSegment("HISPA", static_cast<int>(vars.Int("hkspa")));
-  if (index < 0) return false;
+  if (AnswerRefused(vars)) return true;
+  const int hkspa = static_cast<int>(vars.Int("hkspa"));
+  const JobReturns job = ReadJobReturns(message, hkspa, vars);
+  if (!vars.Text("auftragsfehler").empty()) return true;
+  const int index = message.FindSegment("HISPA", hkspa);
+  if (index < 0) {
+    // "No entries": the user has no SEPA account at this bank.
+    if (!job.noEntries) return false;
+    vars.SetInt("sepa", 0);
+    return true;
+  }
   const CFinTsSegment& hispa = message.GetSegment(index);
   const std::string iban = FinTsUpper(vars.Text("iban"));
-  const std::string account = FinTsUpper(vars.Text("kontonummer"));
+  // Account numbers compare as the user parameter data are read: without
+  // leading zeros ("1" and "00001" are one account).
+  const std::string account = FinTsUpper(TrimAccount(vars.Text("kontonummer")));
   bool sepa = false;
   for (int e = 2; hispa.HasElement(e, 1); ++e) {
     const bool byIban = hispa.HasElement(e, 2) && !iban.empty() &&
                         FinTsUpper(hispa.GetElement(e, 2).GetText()) == iban;
     const bool byAccount = hispa.HasElement(e, 4) && !account.empty() &&
-                           FinTsUpper(hispa.GetElement(e, 4).GetText()) == account;
+                           FinTsUpper(TrimAccount(hispa.GetElement(e, 4).GetText())) == account;
     if (!byIban && !byAccount) continue;
     sepa = FinTsUpper(hispa.GetElement(e, 1).GetText()) == "J";
     if (sepa) {
-      if (!hispa.GetElement(e, 2).GetText().empty()) vars.Set("iban", hispa.GetElement(e, 2).GetText());
-      if (!hispa.GetElement(e, 3).GetText().empty()) vars.Set("bic", hispa.GetElement(e, 3).GetText());
+      if (!hispa.GetElement(e, 2).GetText().empty())
+        vars.Set("iban", hispa.GetElement(e, 2).GetText());
+      if (!hispa.GetElement(e, 3).GetText().empty())
+        vars.Set("bic", hispa.GetElement(e, 3).GetText());
     }
     break;
   }
@@ -390,11 +504,16 @@ bool CFinTsResponse::EvaluateSepaInfo(std::string_view answer, CFinTsVariables& 
 bool CFinTsResponse::EvaluateTanMedia(std::string_view answer, CFinTsVariables& vars) {
   CFinTsMessage message;
   if (!Evaluate(answer, message, vars)) return false;
-  if (vars.Int("hirmg") >= 9000) return false;
-  const int index = message.FindSegment("HITAB", static_cast<int>(vars.Int("hktab")));
+  if (AnswerRefused(vars)) return false;
+  const int hktab = static_cast<int>(vars.Int("hktab"));
+  ReadJobReturns(message, hktab, vars);
+  if (!vars.Text("auftragsfehler").empty()) return false;
+  const int index = message.FindSegment("HITAB", hktab);
   if (index < 0) return false;
   const CFinTsSegment& hitab = message.GetSegment(index);
-  const int nameComponent = hitab.version == 4 ? 13 : 15;
+  // The medium name is component 13 of a version 4 medium and 14 of a
+  // version 5 medium, which adds the security function as component 3.
+  const int nameComponent = hitab.version == 4 ? 13 : 14;
   std::vector<std::string> entries;
   for (int e = 3; hitab.HasElement(e, 1); ++e) {
     const std::string mediumClass = hitab.GetElement(e, 1).GetText();
@@ -409,18 +528,13 @@ bool CFinTsResponse::EvaluateStatements(std::string_view answer, CFinTsVariables
   CFinTsMessage message;
   vars.Set("aufsetzpunkt", "");
   if (!Evaluate(answer, message, vars)) return false;
-  if (vars.Int("hirmg") >= 9000) return true;
+  if (AnswerRefused(vars)) return true;
   const int hkkaz = static_cast<int>(vars.Int("hkkaz"));
-  if (vars.Text("hirmg").starts_with("3")) {
-    const int hirms = message.FindSegment("HIRMS", hkkaz);
-    const CFinTsSegment& segment = message.GetSegment(hirms);
-    for (int e = 2; hirms >= 0 && segment.HasElement(e, 1); ++e) {
-      if (segment.GetElement(e, 1).GetInt() == 3040) {
-        vars.Set("aufsetzpunkt", segment.GetElement(e, 4).GetText());
-        break;
-      }
-    }
-  }
+  // The continuation point stands in the job's own HIRMS; servers send it
+  // under a message-level 0010 as well as under 3060.
+  const JobReturns job = ReadJobReturns(message, hkkaz, vars);
+  vars.Set("aufsetzpunkt", job.continuation);
+  if (!vars.Text("auftragsfehler").empty()) return true;
   const int hikaz = message.FindSegment("HIKAZ", hkkaz);
   if (hikaz >= 0) {
     const CFinTsVariable& booked = message.GetSegment(hikaz).GetElement(2, 1);
@@ -428,7 +542,9 @@ bool CFinTsResponse::EvaluateStatements(std::string_view answer, CFinTsVariables
     target.SetBinary(booked.kind == kFinTsBinary ? booked.data : booked.value);
     return true;
   }
-  return message.FindSegment("HITAN") < 0 || vars.Int("tanerforderlich") == 0;
+  // Without statement data only "no entries" is an answer; anything else
+  // (a TAN still to give, or nothing at all) is not a fetched page.
+  return job.noEntries;
 }
 
 }  // namespace onlinebanking

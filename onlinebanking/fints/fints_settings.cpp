@@ -48,4 +48,10 @@ CFinTsSettings LoadFinTsSettings() {
   return settings;
 }
 
+std::string FinTsProductIdHint() {
+  return "Die Bank verlangt eine registrierte Produkt-ID: bitte unter [" +
+         std::string(kFinTsSettingsKey) + "] den Schlüssel \"ProductId\" in " +
+         platform::RegistryFilePath() + " eintragen.";
+}
+
 }  // namespace onlinebanking

@@ -37,4 +37,8 @@ inline constexpr char kFinTsSettingsKey[] = "HKEY_CURRENT_USER/Software/Morvane/
 // "Hkkaz6Servers" (parts separated by ";").
 CFinTsSettings LoadFinTsSettings();
 
+// The line added to a bank's refusal that names the product registration
+// while no "ProductId" is set: where the setting lives.
+std::string FinTsProductIdHint();
+
 }  // namespace onlinebanking

@@ -80,7 +80,12 @@ std::string FinTsToWire(std::string_view utf8) {
   return out;
 }
 
-std::string FinTsFromWire(std::string_view bytes) { return platform::Cp1252ToUtf8(bytes); }
+std::string FinTsFromWire(std::string_view bytes) {
+  // Some servers send UTF-8 although FinTS speaks ISO-8859-1; Latin-1 text
+  // practically never forms valid multi-byte UTF-8 sequences.
+  if (platform::IsMultiByteUtf8(bytes)) return std::string(bytes);
+  return platform::Cp1252ToUtf8(bytes);
+}
 
 void CFinTsVariable::Clear() {
   element = 0;

@@ -59,7 +59,9 @@ std::string FinTsUpper(std::string_view text);
 // Equal when compared without regard to the case of ASCII letters.
 bool FinTsSameName(std::string_view a, std::string_view b);
 // UTF-8 to ISO-8859-1 ("?" for what does not fit) and back (read as
-// Windows-1252, so a bank's typographic quotes survive).
+// Windows-1252, so a bank's typographic quotes survive; bytes that are
+// valid UTF-8 with multi-byte sequences are taken as UTF-8, as some servers
+// send it).
 std::string FinTsToWire(std::string_view utf8);
 std::string FinTsFromWire(std::string_view bytes);
 

@@ -465,6 +465,253 @@ TEST(FinTsClient, FailuresBeforeTheBankAreTheClientsOwn) {
   EXPECT_EQ(noPin.ui.pinQuestions, 1);
 }
 
+std::vector<int32_t> Amounts(const CFinTsStatementList& lines) {
+  std::vector<int32_t> amounts;
+  for (const CFinTsStatementLine& line : lines) {
+    if (line.kind == 2) amounts.push_back(line.amount);
+  }
+  return amounts;
+}
+
+// Pages after the first were lost when a server gave the continuation
+// point in the job's HIRMS under a message-level 0010, and an empty "@0@"
+// statement cut the answer off before its continuation point.
+TEST(FinTsClient, EveryPageArrivesHoweverTheServerContinues) {
+  using taldor::test::FakeMt940;
+  struct Case {
+    const char* name;
+    bool under0010;
+    std::vector<std::string> pages;
+    std::vector<int32_t> amounts;
+  };
+  const std::vector<Case> cases = {
+      {"0010, three pages",
+       true,
+       {FakeMt940(1, "05", -100, "A", "a"), FakeMt940(2, "06", -200, "B", "b"),
+        FakeMt940(3, "07", -300, "C", "c")},
+       {-100, -200, -300}},
+      {"3060, three pages",
+       false,
+       {FakeMt940(1, "05", -100, "A", "a"), FakeMt940(2, "06", -200, "B", "b"),
+        FakeMt940(3, "07", -300, "C", "c")},
+       {-100, -200, -300}},
+      {"empty first page", true, {"", FakeMt940(2, "06", -200, "B", "b")}, {-200}},
+      {"one empty page", false, {""}, {}},
+      {"no entries (3010)", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    FakeBankConfig config;
+    config.pagingUnder0010 = c.under0010;
+    config.statementPages = c.pages;
+    Fixture f(config);
+    f.Synchronised(942);
+    CFinTsStatementList lines;
+    ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << c.name << Messages(f.access);
+    EXPECT_EQ(Amounts(lines), c.amounts) << c.name;
+    EXPECT_EQ(f.bank.CountWith("HKKAZ"), std::max<int>(1, static_cast<int>(c.pages.size())))
+        << c.name;
+    EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << c.name;
+    for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << c.name << problem;
+  }
+}
+
+// A job is done only when the bank says so for it: a wrong TAN answered
+// 9941 under 0010 and a statements answer without data came out as
+// "success, 0 lines"; the dialog was left without HKEND.
+TEST(FinTsClient, AJobTheBankDidNotDoFailsWithTheBanksText) {
+  struct Case {
+    const char* name;
+    void (*script)(FakeBankConfig&, ScriptedTanUi&);
+    const char* first;
+  };
+  const std::vector<Case> cases = {
+      {"wrong TAN under 0010",
+       [](FakeBankConfig& c, ScriptedTanUi& ui) {
+         c.tanOnStatements = true;
+         c.wrongTanUnder0010 = true;
+         ui.tan = "000000";
+       },
+       "9941,TAN ungültig."},
+      {"wrong TAN in UTF-8",
+       [](FakeBankConfig& c, ScriptedTanUi& ui) {
+         c.tanOnStatements = true;
+         c.wrongTanUnder0010 = true;
+         c.utf8Texts = true;
+         ui.tan = "000000";
+       },
+       "9941,TAN ungültig."},
+      {"no HIKAZ", [](FakeBankConfig& c, ScriptedTanUi&) { c.statementsWithoutHikaz = true; },
+       fints_errors::kEvaluate},
+  };
+  for (const Case& c : cases) {
+    FakeBankConfig config;
+    config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+    Fixture f(config);
+    c.script(f.bank.Config(), f.ui);
+    f.Synchronised(942);
+    CFinTsStatementList lines;
+    EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << c.name;
+    EXPECT_TRUE(lines.empty()) << c.name;
+    ASSERT_FALSE(f.access.m_bankMessages.empty()) << c.name;
+    const std::string messages = Messages(f.access);
+    EXPECT_NE(messages.find(c.first), std::string::npos) << c.name << "\n" << messages;
+    EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << c.name;
+  }
+}
+
+// A locked access (3931, 3938) came as a warning under 0020 or 3060 and the
+// run went on as if nothing had happened, keeping the customer system id.
+TEST(FinTsClient, ALockedAccessFailsAndKeepsNothing) {
+  for (const int code : {3931, 3938}) {
+    for (const char* global : {"0020", "3060"}) {
+      const std::string name = std::to_string(code) + " under " + global;
+      FakeBankConfig config;
+      config.accessCode = code;
+      config.accessGlobal = global;
+      config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+      Fixture f(config);
+      f.Synchronised(942);
+      CFinTsStatementList lines;
+      EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << name;
+      ASSERT_FALSE(f.access.m_bankMessages.empty()) << name;
+      EXPECT_TRUE(f.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
+          << name << Messages(f.access);
+      EXPECT_EQ(f.bank.CountWith("HKKAZ") + f.bank.CountWith("HKSAL"), 0) << name;
+      EXPECT_EQ(f.bank.Requests().size(), 2u) << name;  // the login and its HKEND, no retry
+      EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << name;
+
+      Fixture sync(config);
+      EXPECT_FALSE(sync.client.Synchronize(sync.access)) << name;
+      EXPECT_EQ(sync.access.m_customerSystemId, "") << name;
+      EXPECT_TRUE(sync.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
+          << name;
+    }
+  }
+}
+
+// SEPA account data as other servers give them: "no entries" (3010) without
+// HISPA ended the dialog unended and left the state unknown; an account
+// number with leading zeros was never matched, so no IBAN was found.
+TEST(FinTsClient, SepaAccountDataOfOtherServers) {
+  FakeBankConfig none;
+  none.procedures = {};
+  none.sepaNoEntries = true;
+  Fixture f(none);
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_sepaState, 2);
+  EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+
+  FakeBankConfig padded;
+  padded.procedures = {};
+  padded.hispaPadded = true;
+  padded.accountNumber = "1";
+  Fixture g(padded);
+  ASSERT_TRUE(g.client.Synchronize(g.access)) << Messages(g.access);
+  EXPECT_EQ(g.access.m_sepaState, 1);
+  EXPECT_EQ(g.access.m_iban, padded.iban);
+  EXPECT_TRUE(g.bank.Problems().empty()) << g.bank.Problems().front();
+}
+
+// HITAB version 5 names its media in component 14; they were read from 15
+// and came out nameless, so no medium was listed.
+TEST(FinTsClient, TanMediaOfHitabVersion5) {
+  FakeBankConfig v5;
+  v5.hitabVersion = 5;
+  Fixture f(v5);
+  f.Synchronised(942);
+  std::vector<FinTanMediumItem> media;
+  ASSERT_TRUE(f.client.FetchTanMedia(f.access, media)) << Messages(f.access);
+  ASSERT_EQ(media.size(), 2u);
+  EXPECT_EQ(media[1].name, "Handy");
+  EXPECT_TRUE(f.bank.Problems().empty()) << f.bank.Problems().front();
+}
+
+// HITANS versions 1 and 3 of an older bank offer 910, 911 and 912; groups
+// of version 3 were read 19 components apart, so only 910 was offered.
+TEST(FinTsClient, OldTanParameterVersionsOfferEveryProcedure) {
+  FakeBankConfig old;
+  old.tanVersions = {1, 3};
+  old.procedures = {910, 911, 912};
+  old.allowOneStep = false;
+  Fixture g(old);
+  g.access.m_hbciVersion = 220;
+  g.access.m_strongAuthentication = 0;
+  g.ui.chooseProcedure = 912;
+  ASSERT_TRUE(g.client.Synchronize(g.access)) << Messages(g.access);
+  EXPECT_EQ(g.ui.offered, (std::vector<int32_t>{910, 911, 912}));
+  EXPECT_EQ(g.access.m_tanProcedure, 912);
+}
+
+// The login's HKTAN was always version 6, also in the later dialogs of a run
+// with a bank that announced only version 5.
+TEST(FinTsClient, TheLoginUsesAnAnnouncedHktanVersion) {
+  FakeBankConfig config;
+  config.tanVersions = {5};
+  config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+  Fixture f(config);
+  f.Synchronised(942);
+  f.access.m_sepaState = 0;  // one dialog more: the SEPA data
+  CFinTsStatementList lines;
+  ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
+  EXPECT_EQ(f.bank.CountWith("HKIDN"), 2);
+  for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+}
+
+// The protocol masked the PIN's digits wherever they stood, so a bank code
+// holding them read "280:PPPPP678".
+TEST(FinTsClient, TheProtocolMasksThePinOnlyWhereItStands) {
+  FakeBankConfig config;
+  config.procedures = {};
+  config.pin = "12345";
+  Fixture f(config);
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  const std::string protocol = f.Protocol();
+  EXPECT_NE(protocol.find("HKIDN:3:2+280:12345678+"), std::string::npos);
+  EXPECT_NE(protocol.find("+1++PPPPP'"), std::string::npos);
+  EXPECT_EQ(protocol.find("PPPPP678"), std::string::npos);
+}
+
+// A bank that refuses clients without a registered product: the user sees
+// the bank's text and where the setting lives.
+TEST(FinTsClient, AMissingProductIdIsNamedWithItsSetting) {
+  FakeBankConfig config;
+  config.procedures = {};
+  config.requireProductId = true;
+  Fixture f(config);
+  EXPECT_FALSE(f.client.Synchronize(f.access));
+  const std::string messages = Messages(f.access);
+  EXPECT_NE(messages.find("9078,Produkt nicht registriert"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("\"ProductId\""), std::string::npos) << messages;
+  EXPECT_NE(messages.find("registry.ini"), std::string::npos) << messages;
+
+  CFinTsSettings settings;
+  settings.productId = "0123456789ABCDEF012345678";
+  Fixture registered(config, settings);
+  EXPECT_TRUE(registered.client.Synchronize(registered.access)) << Messages(registered.access);
+}
+
+// The minimum PIN length of the bank's HIPINS was ignored: a PIN it would
+// refuse was sent (each refusal counts towards locking the access), and the
+// failure did not name the PIN.
+TEST(FinTsClient, APinShorterThanTheBanksMinimumIsNotSent) {
+  FakeBankConfig config;
+  config.procedures = {};
+  config.minPinLength = 6;
+  config.pin = "123456";
+  Fixture f(config);
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_furtherNumber1, 6);
+  const size_t sent = f.bank.Requests().size();
+  f.access.m_pin = "12345";
+  CFinTsStatementList lines;
+  EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
+  EXPECT_EQ(f.bank.Requests().size(), sent);
+  ASSERT_FALSE(f.access.m_bankMessages.empty());
+  EXPECT_EQ(f.access.m_bankMessages.front(),
+            "10001,Die PIN fehlt oder ist zu kurz: die Bank verlangt mindestens 6 Zeichen.");
+}
+
 // A transport whose bank answers with whatever the test gives.
 class CannedTransport : public IFinTsTransport {
  public:

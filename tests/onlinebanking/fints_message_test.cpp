@@ -59,8 +59,12 @@ TEST(FinTsVariables, TextBinaryAndBase64) {
   v.SetBinary("12345678");
   EXPECT_TRUE(v.WriteBinary(out));
   EXPECT_EQ(out, "@8@12345678");
-  EXPECT_EQ(FinTsToWire("Grüße €"), "Gr\xfc\xdf" "e ?");
-  EXPECT_EQ(FinTsFromWire("Gr\xfc\xdf" "e"), "Grüße");
+  EXPECT_EQ(FinTsToWire("Grüße €"),
+            "Gr\xfc\xdf"
+            "e ?");
+  EXPECT_EQ(FinTsFromWire("Gr\xfc\xdf"
+                          "e"),
+            "Grüße");
 }
 
 TEST(FinTsVariables, TemplatesFillEscapedValuesAndStopOnAMissingName) {
@@ -96,6 +100,29 @@ TEST(FinTsParser, ElementsComponentsEscapesAndReferences) {
   EXPECT_EQ(m.GetSegment(-1).identifier, "");
 }
 
+// An empty binary element "@0@" (a statement answer without bookings) was
+// refused, and the segment and everything after it were lost.
+TEST(FinTsParser, AnEmptyBinaryElementIsValid) {
+  const CFinTsMessage m = Parse("HIKAZ:4:5:3+@0@'HIRMS:5:2:3+3040::Weitere:P2'");
+  ASSERT_EQ(m.Count(), 2);
+  EXPECT_EQ(m.GetSegment(0).GetElement(2, 1).kind, kFinTsBinary);
+  EXPECT_EQ(m.GetSegment(0).GetElement(2, 1).data, "");
+  EXPECT_EQ(m.GetSegment(1).GetElement(2, 4).GetText(), "P2");
+}
+
+// A real HIUPD (999 allowed jobs and the account extension, more than 1,000
+// data elements) was cut off at 500 components.
+TEST(FinTsParser, HoldsAFullUserParameterSegment) {
+  std::string hiupd = "HIUPD:5:6:4+1234567890::280:12345678+DE02123456781234567890+u++EUR+Kunde";
+  for (int i = 0; i < 999; ++i) hiupd += "+HK" + std::to_string(100 + i) + ":1:Z:1000,:EUR:7";
+  hiupd += "+{\"umsltzt\":\"2024-01-01\"}'HIRMG:6:2+0010::ok'";
+  const CFinTsMessage m = Parse(hiupd);
+  ASSERT_EQ(m.Count(), 2);
+  EXPECT_EQ(m.GetSegment(0).GetElement(1006, 1).GetText(), "HK1098");
+  EXPECT_EQ(m.GetSegment(0).GetElement(1006, 6).GetText(), "7");
+  EXPECT_EQ(m.GetSegment(0).GetElement(1007, 1).GetText(), "{\"umsltzt\"");
+}
+
 TEST(FinTsParser, BinaryDataMayHoldSeparators) {
   const CFinTsMessage m = Parse("HIKAZ:5:5:3+@5@a'+:@+x'HNHBS:6:1+1'");
   ASSERT_EQ(m.Count(), 2);
@@ -112,9 +139,8 @@ TEST(FinTsParser, DamagedOrHostileDataAreCutOffWithoutHarm) {
   };
   const std::vector<Case> cases = {
       {"HIRMG:2:2+a'HIKAZ:3:5+@99@short'", 1},  // length past the end
-      {"HIRMG:2:2+a'HIKAZ:3:5+@0@'", 1},        // zero length
       {"HIRMG:2:2+a'HIKAZ:3:5+@-1@x'", 1},      // no number
-      {"HIRMG:2:2+a'X:3:5+ends with?", 1},     // escape at the end
+      {"HIRMG:2:2+a'X:3:5+ends with?", 1},      // escape at the end
       {"HIRMG:2:2+a'B::1+x'", 1},               // empty number
       {"HIRMG:2:2+a'B:x:1+x'", 1},              // no number
       {"HIRMG", 0},
@@ -134,7 +160,7 @@ TEST(FinTsParser, DamagedOrHostileDataAreCutOffWithoutHarm) {
   EXPECT_FALSE(parser.ParseMessage(m));
   EXPECT_EQ(m.Count(), 0);
   std::string wide = "HIX:2:1+";
-  for (int i = 0; i < 700; ++i) wide += "a:";
+  for (size_t i = 0; i < CFinTsSegment::kMaxComponents + 200; ++i) wide += "a:";
   wide += "b'HIY:3:1+c'";
   const CFinTsMessage w = Parse(wide);
   ASSERT_EQ(w.Count(), 2);
@@ -190,9 +216,9 @@ TEST(FinTsBuilders, InitialisationNumbersItsSegmentsWithAndWithoutHktan) {
   CFinTsVariables vars;
   std::string message;
   ASSERT_TRUE(CFinTsBuilders::BuildInit(Prepared(vars), message));
-  EXPECT_EQ(InnerSegments(message, vars),
-            (std::vector<std::string>{"HNSHK:2", "HKIDN:3", "HKVVB:4", "HKTAN:5", "HKSYN:6",
-                                      "HNSHA:7"}));
+  EXPECT_EQ(
+      InnerSegments(message, vars),
+      (std::vector<std::string>{"HNSHK:2", "HKIDN:3", "HKVVB:4", "HKTAN:5", "HKSYN:6", "HNSHA:7"}));
   EXPECT_EQ(vars.Int("hktan"), 5);
   const CFinTsMessage outer = Parse(message);
   EXPECT_EQ(outer.GetSegment(0).GetElement(2, 1).GetText(),
@@ -216,9 +242,11 @@ TEST(FinTsBuilders, InitialisationNumbersItsSegmentsWithAndWithoutHktan) {
 TEST(FinTsBuilders, TanSegmentRulesAndPlaces) {
   CFinTsVariables vars;
   Prepared(vars).Set("tanmedium", "Karte");
-  EXPECT_EQ(CFinTsBuilders::BuildTanSegment(4, "HKKAZ", vars), "HKTAN:4:6+4+HKKAZ+++++++++<tanmedium>'");
+  EXPECT_EQ(CFinTsBuilders::BuildTanSegment(4, "HKKAZ", vars),
+            "HKTAN:4:6+4+HKKAZ+++++++++<tanmedium>'");
   vars.Set("hitans", "4");
-  EXPECT_EQ(CFinTsBuilders::BuildTanSegment(4, "HKKAZ", vars), "HKTAN:4:4+4+HKKAZ++++++++<tanmedium>'");
+  EXPECT_EQ(CFinTsBuilders::BuildTanSegment(4, "HKKAZ", vars),
+            "HKTAN:4:4+4+HKKAZ++++++++<tanmedium>'");
   vars.Set("hitans", "7");
   vars.Set("tanmedium", "");
   EXPECT_EQ(CFinTsBuilders::BuildTanSegment(4, "HKKAZ", vars), "HKTAN:4:6+4+HKKAZ'");
@@ -275,13 +303,13 @@ TEST(FinTsResponse, ReturnCodesFlagsAndMessages) {
   vars.Set("itan", "944");
   vars.SetInt("hktan", 5);
   CFinTsMessage m;
-  ASSERT_TRUE(CFinTsResponse::Evaluate(
-      Answer("HIRMG:2:2+0010::ok+9050::Teilweise fehlerhaft+9800::Ende'"
-             "HIRMS:3:2:4+3920::Verfahren:942:944:921'"
-             "HIRMS:4:2:5+9210::TAN-Medium erforderlich+9110::x'"
-             "HIRMS:5:2:2+9200::Zwei-Schritt-Verfahren nicht zugelassen'"
-             "HIKOM:6:4+280:1+1+2:other+3:https?://new.test'"),
-      m, vars));
+  ASSERT_TRUE(
+      CFinTsResponse::Evaluate(Answer("HIRMG:2:2+0010::ok+9050::Teilweise fehlerhaft+9800::Ende'"
+                                      "HIRMS:3:2:4+3920::Verfahren:942:944:921'"
+                                      "HIRMS:4:2:5+9210::TAN-Medium erforderlich+9110::x'"
+                                      "HIRMS:5:2:2+9200::Zwei-Schritt-Verfahren nicht zugelassen'"
+                                      "HIKOM:6:4+280:1+1+2:other+3:https?://new.test'"),
+                               m, vars));
   EXPECT_EQ(vars.Text("hirmg"), "9050,Teilweise fehlerhaft");
   EXPECT_EQ(vars.Text("3920"), "942,944,921");
   EXPECT_EQ(vars.Int("newitan"), 942);
@@ -303,10 +331,10 @@ TEST(FinTsResponse, AmountsAreCentsOrRefused) {
     bool ok;
     int32_t cents;
   };
-  for (const Case& c : {Case{"C", "1,5", true, 150}, Case{"D", "0,07", true, -7},
-                        Case{"C", "2", true, 200}, Case{"C", "1,234", false, 0},
-                        Case{"c", "1.234,56", true, 123456}, Case{"CD", "1", false, 0},
-                        Case{"X", "1", false, 0}, Case{"C", "99999999999", false, 0}}) {
+  for (const Case& c :
+       {Case{"C", "1,5", true, 150}, Case{"D", "0,07", true, -7}, Case{"C", "2", true, 200},
+        Case{"C", "1,234", false, 0}, Case{"c", "1.234,56", true, 123456},
+        Case{"CD", "1", false, 0}, Case{"X", "1", false, 0}, Case{"C", "99999999999", false, 0}}) {
     int32_t cents = 0;
     EXPECT_EQ(CFinTsResponse::ParseAmount(c.mark, c.amount, cents), c.ok) << c.amount;
     if (c.ok) EXPECT_EQ(cents, c.cents) << c.amount;
@@ -323,7 +351,9 @@ TEST(FinTsResponse, ParameterDataChooseVersionsAndProcedures) {
   std::string group942 = "942:2:HHD1.4OPT:::chipTAN optisch:6:1:::::::::::2::3";
   ASSERT_TRUE(CFinTsResponse::EvaluateInit(
       Answer("HIRMG:2:2+0010::ok'HIKAZS:3:5+1'HIKAZS:4:6+1'HIKAZS:5:7+1'HISALS:6:3+1'"
-             "HITABS:7:4+1'HITABS:8:6+1'HITANS:9:6+1+1+1+N:N:0:" + group942 + "'"
+             "HITABS:7:4+1'HITABS:8:6+1'HITANS:9:6+1+1+1+N:N:0:" +
+             group942 +
+             "'"
              "HITANS:10:7+1+1+1+N:N:0:943:2:X:::Neu'"
              "HIPINS:11:1+1+1+0+5:20:6:U:K:HKKAZ:J:HKSAL:N:HKTAN:j'"
              "HIUPD:12:6+  00123::280:1'HIUPD:13:6+987 ::280:1'HISYN:14:4+NEWID'"),
@@ -340,6 +370,150 @@ TEST(FinTsResponse, ParameterDataChooseVersionsAndProcedures) {
   EXPECT_EQ(vars.Text("hipins"), "HKKAZ,HKTAN");
   EXPECT_EQ(vars.Text("weiterekonten"), "123,987");
   EXPECT_EQ(vars.Text("kundensystemid"), "NEWID");
+}
+
+// Statement answers as servers give them: the continuation point was read
+// only under a message-level 3xxx, a refusal of the job under 0010 counted
+// as success, and an answer without data as "no transactions".
+TEST(FinTsResponse, StatementAnswersAreJudgedByTheJobsOwnReturnMessages) {
+  struct Case {
+    const char* name;
+    std::string segments;
+    bool result;
+    const char* continuation;
+    const char* jobError;
+    const char* data;
+  };
+  const std::vector<Case> cases = {
+      {"3040 under 0010", "HIRMG:2:2+0010::ok'HIKAZ:3:5:3+@2@ab'HIRMS:4:2:3+3040::mehr:P2'", true,
+       "P2", "", "ab"},
+      {"3040 under 3060", "HIRMG:2:2+3060::W'HIRMS:3:2:3+3040::mehr:P3'HIKAZ:4:5:3+@1@c'", true,
+       "P3", "", "c"},
+      {"3040 of another segment", "HIRMG:2:2+0010::ok'HIRMS:3:2:5+3040::x:P9'HIKAZ:4:5:3+@1@c'",
+       true, "", "", "c"},
+      {"9941 under 0010", "HIRMG:2:2+0010::ok'HIRMS:3:2:3+9941::TAN falsch'", true, "",
+       "9941,TAN falsch", ""},
+      {"9xxx on the TAN segment", "HIRMG:2:2+3060::W'HIRMS:3:2:4+9955::abgelehnt'", true, "",
+       "9955,abgelehnt", ""},
+      {"no entries", "HIRMG:2:2+3060::W'HIRMS:3:2:3+3010::Keine Umsätze'", true, "", "", "old"},
+      {"nothing at all", "HIRMG:2:2+0010::ok'HIRMS:3:2:3+0020::ausgeführt'", false, "", "", ""},
+      {"empty statement", "HIRMG:2:2+0010::ok'HIKAZ:3:5:3+@0@'", true, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    CFinTsVariables vars;
+    vars.SetInt("hkkaz", 3);
+    vars.SetInt("hktan", 4);
+    vars.Find("umsatz").SetBinary("old");
+    EXPECT_EQ(CFinTsResponse::EvaluateStatements(Answer(c.segments), vars), c.result) << c.name;
+    EXPECT_EQ(vars.Text("aufsetzpunkt"), c.continuation) << c.name;
+    EXPECT_EQ(vars.Text("auftragsfehler"), c.jobError) << c.name;
+    if (c.result && !*c.jobError) EXPECT_EQ(vars.Find("umsatz").data, c.data) << c.name;
+  }
+}
+
+// Access codes came under a message-level 3060 or 0020 and went unnoticed;
+// refusals of single segments were collected only under a message-level
+// error.
+TEST(FinTsResponse, AccessCodesAndSegmentRefusalsAreKeptWhateverTheMessageLevel) {
+  CFinTsVariables vars;
+  CFinTsMessage m;
+  ASSERT_TRUE(
+      CFinTsResponse::Evaluate(Answer("HIRMG:2:2+3060::Warnungen'HIRMS:3:2:3+3938::Zugang gesperrt'"
+                                      "HIRMS:4:2:4+0020::ok+9120::nicht erlaubt'"),
+                               m, vars));
+  EXPECT_EQ(vars.Int("hirmg"), 3060);
+  EXPECT_EQ(vars.Text("zugang"), "3938,Zugang gesperrt");
+  EXPECT_EQ(vars.Int("hirmscount"), 2);
+  EXPECT_EQ(vars.Text("hirms0"), "3938,Zugang gesperrt");
+  EXPECT_EQ(vars.Text("hirms1"), "9120,nicht erlaubt");
+  ASSERT_TRUE(
+      CFinTsResponse::Evaluate(Answer("HIRMG:2:2+0020::ok'HIRMS:3:2:3+3931::gesperrt'"), m, vars));
+  EXPECT_EQ(vars.Text("zugang"), "3931,gesperrt");
+  ASSERT_TRUE(CFinTsResponse::Evaluate(Answer("HIRMG:2:2+0010::ok'"), m, vars));
+  EXPECT_EQ(vars.Text("zugang"), "");
+  EXPECT_EQ(vars.Int("hirmscount"), 0);
+}
+
+// HISPA numbers accounts with leading zeros where the user parameter data
+// have none; a SEPA request answered "no entries" carries no HISPA.
+TEST(FinTsResponse, SepaAccountsMatchWithoutLeadingZerosAndMayBeNone) {
+  CFinTsVariables vars;
+  vars.SetInt("hkspa", 3);
+  vars.Set("kontonummer", "1");
+  ASSERT_TRUE(CFinTsResponse::EvaluateSepaInfo(
+      Answer("HIRMG:2:2+0010::ok'HISPA:3:1:3+J:DE1:BIC1:00001::280:12345678'"), vars));
+  EXPECT_EQ(vars.Int("sepa"), 1);
+  EXPECT_EQ(vars.Text("iban"), "DE1");
+  ASSERT_TRUE(CFinTsResponse::EvaluateSepaInfo(
+      Answer("HIRMG:2:2+3060::W'HIRMS:3:2:3+3010::Keine Einträge'"), vars));
+  EXPECT_EQ(vars.Int("sepa"), 0);
+  EXPECT_FALSE(CFinTsResponse::EvaluateSepaInfo(Answer("HIRMG:2:2+0010::ok'"), vars));
+}
+
+// The TAN medium name of HITAB version 5 stands in component 14 (version
+// 4: 13): a security function precedes the card data.
+TEST(FinTsResponse, TanMediaNamesByHitabVersion) {
+  for (const auto& [version, name] : std::vector<std::pair<int, int>>{{4, 13}, {5, 14}}) {
+    std::vector<std::string> c(name, "");
+    c[0] = "G";
+    c[1] = "1";
+    c[name - 1] = "Karte";
+    std::string medium;
+    for (size_t i = 0; i < c.size(); ++i) medium += (i ? ":" : "") + c[i];
+    CFinTsVariables vars;
+    vars.SetInt("hktab", 3);
+    ASSERT_TRUE(CFinTsResponse::EvaluateTanMedia(
+        Answer("HIRMG:2:2+0010::ok'HITAB:3:" + std::to_string(version) + ":3+0+" + medium + "'"),
+        vars))
+        << version;
+    EXPECT_EQ(vars.Text("tabs"), "Karte=G") << version;
+  }
+}
+
+// HITANS version 3 groups hold 18 components; with 19 only the first of
+// 910, 911 and 912 was kept.
+TEST(FinTsResponse, OldTanParameterVersionsKeepEveryProcedure) {
+  auto groups = [](size_t size, int nameAt, std::vector<int> codes) {
+    std::string out;
+    for (int code : codes) {
+      std::vector<std::string> c(size, "");
+      c[0] = std::to_string(code);
+      c[1] = "2";
+      c[2] = "HHD1.3.0";
+      c[static_cast<size_t>(nameAt)] = "chipTAN " + std::to_string(code);
+      for (const std::string& part : c) out += ":" + part;
+    }
+    return out;
+  };
+  CFinTsVariables vars;
+  vars.SetInt("itan", 999);
+  vars.Set("kundensystemid", "ID");
+  ASSERT_TRUE(CFinTsResponse::EvaluateInit(
+      Answer("HIRMG:2:2+0010::ok'HITANS:3:1+1+1+1+N:N:0:0" + groups(11, 3, {910}) +
+             "'HITANS:4:3+1+1+1+N:N:0" + groups(18, 3, {910, 911, 912}) + "'"),
+      vars));
+  EXPECT_EQ(vars.Int("hitans"), 3);
+  for (const char* code : {"910", "911", "912"}) {
+    EXPECT_EQ(vars.Text(std::string("hitans") + code + "_name"), std::string("chipTAN ") + code);
+  }
+}
+
+// The protocol masked every occurrence of the PIN's digits, garbling bank
+// code and IBAN ("280:PPPPP678"); it masks PIN and TAN where they stand.
+TEST(FinTsProtocol, MasksPinAndTanInTheSignatureTrailerOnly) {
+  const std::string message =
+      "HNHBK:1:3+000000000100+300+0+1'HNVSD:999:1+@90@HNSHK:2:4+280:12345678:u'"
+      "HKIDN:3:2+280:12345678+12345'HNSHA:4:2+1++12?+45:123456''HNHBS:5:1+1'";
+  EXPECT_EQ(CFinTsProtocol::MaskSignature(message),
+            "HNHBK:1:3+000000000100+300+0+1'HNVSD:999:1+@90@HNSHK:2:4+280:12345678:u'"
+            "HKIDN:3:2+280:12345678+12345'HNSHA:4:2+1++PPPPPP:TTTTTT''HNHBS:5:1+1'");
+  EXPECT_EQ(CFinTsProtocol::MaskSignature("x'HNSHA:4:1+1++p?'n'"), "x'HNSHA:4:1+1++PPPP'");
+}
+
+// A bank text in UTF-8 was read as ISO-8859-1 ("Pin ungÃ¼ltig").
+TEST(FinTsVariables, BankTextsInUtf8StayUtf8) {
+  EXPECT_EQ(FinTsFromWire("Pin ung\xc3\xbcltig"), "Pin ungültig");
+  EXPECT_EQ(FinTsFromWire("Pin ung\xfcltig"), "Pin ungültig");
 }
 
 TEST(FinTsResponse, AnEnvelopeWithoutHnhbkOrWithDamagedPartsIsRefused) {

@@ -5,10 +5,12 @@
 // the same TALDOR_HOME trusts it (verification stays on).
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "onlinebanking/fints/fints_settings.h"
 #include "platform/registry.h"
@@ -25,25 +27,47 @@ void OnSignal(int) { g_stop = 1; }
 
 // Arguments: the TAN procedures to offer, in order (default 942 921 946:
 // chipTAN optical, photoTAN, pushTAN); the first is the one offered first.
+// "--pages N" serves the statements in N pages (1 to 9), continued the way
+// many servers do it: 3040 in the job's HIRMS under a message-level 0010.
 int main(int argc, char** argv) {
   using namespace taldor::test;
   FakeBankConfig config;
   config.procedures = {942, 921, 946};
-  if (argc > 1) {
-    config.procedures.clear();
-    for (int i = 1; i < argc; ++i) {
-      const int code = std::atoi(argv[i]);
-      if (code == 942 || code == 921 || code == 944 || code == 946)
-        config.procedures.push_back(code);
+  int pages = 0;
+  std::vector<int> procedures;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--pages" && i + 1 < argc) {
+      pages = std::atoi(argv[++i]);
+      if (pages < 1 || pages > 9) {
+        std::fprintf(stderr, "--pages: 1 bis 9\n");
+        return 2;
+      }
+      continue;
     }
-    if (config.procedures.empty()) {
+    const int code = std::atoi(argv[i]);
+    if (code == 942 || code == 921 || code == 944 || code == 946) {
+      procedures.push_back(code);
+    } else {
       std::fprintf(stderr, "Verfahren: 942 (chipTAN), 921 (photoTAN), 944 (SMS), 946 (pushTAN)\n");
       return 2;
     }
   }
+  if (!procedures.empty()) config.procedures = procedures;
   config.tanOnStatements = true;
   config.statementPages = {FakeMt940(1, "05", -1234, "Vermieter", "Miete Januar"),
                            FakeMt940(2, "06", 250000, "Arbeitgeber GmbH", "Lohn Januar")};
+  if (pages > 0) {
+    static const char* const kNames[] = {"Vermieter",    "Arbeitgeber GmbH", "Stadtwerke",
+                                         "Versicherung", "Buchhandlung",     "Baumarkt",
+                                         "Tankstelle",   "Telefon AG",       "Bäckerei"};
+    config.statementPages.clear();
+    for (int page = 0; page < pages; ++page) {
+      const std::string day = (page + 5 < 10 ? "0" : "") + std::to_string(page + 5);
+      config.statementPages.push_back(FakeMt940(page + 1, day, -(1000 + 111 * page), kNames[page],
+                                                "Seite " + std::to_string(page + 1)));
+    }
+    config.pagingUnder0010 = true;
+  }
   FakeFinTsBank bank(config);
   std::mutex mutex;
   LocalHttpsServer server([&](const TestHttpRequest& request) {

@@ -1,6 +1,10 @@
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "onlinebanking/fints/fints_variables.h"
 
@@ -66,10 +70,14 @@ std::string Join(const std::vector<std::string>& parts, char separator) {
   return out;
 }
 
-// A return message "code::text[:parameter...]" with the text in ISO-8859-1.
+// Whether the bank answering on this thread writes its texts in UTF-8, as
+// some servers do, rather than ISO-8859-1.
+thread_local bool t_utf8Texts = false;
+
+// A return message "code::text[:parameter...]".
 std::string Return(const std::string& code, const std::string& text,
                    const std::vector<std::string>& parameters = {}) {
-  std::string out = code + "::" + FinTsEscape(FinTsToWire(text));
+  std::string out = code + "::" + FinTsEscape(t_utf8Texts ? text : FinTsToWire(text));
   for (const std::string& p : parameters) out += ":" + FinTsEscape(p);
   return out;
 }
@@ -199,40 +207,90 @@ void FakeFinTsBank::AddParameterData(Answer& answer, int hkvvbNumber) {
   answer.Add("HIBPA", 3, hkvvbNumber, "78+280:" + config_.bankCode + "+Testbank+0+1+300+500");
   answer.Add("HIKOM", 4, hkvvbNumber, "280:" + config_.bankCode + "+1+3:fints?:?/?/bank.test");
   answer.Add("HIPINS", 1, hkvvbNumber,
-             "1+1+0+5:20:6:Benutzerkennung:Kunden-ID:HKKAZ:J:HKSAL:J:HKSPA:N:HKTAB:N:HKTAN:N");
-  // Procedure groups of HITANS version 6 (21 components each).
-  auto group = [](int code, const std::string& id, const std::string& name) {
-    std::vector<std::string> c(21);
-    c[0] = std::to_string(code);
-    c[1] = "2";
-    c[2] = id;
-    c[5] = FinTsEscape(FinTsToWire(name));
-    c[6] = "6";
-    c[7] = "1";
-    c[8] = "TAN";
-    c[18] = "2";
-    c[20] = "1";
-    return Join(c, ':');
+             "1+1+0+" + std::to_string(config_.minPinLength) +
+                 ":20:6:Benutzerkennung:Kunden-ID:HKKAZ:J:HKSAL:J:HKSPA:N:HKTAB:N:HKTAN:N");
+  // Procedure groups in the layout of each HITANS version (FinTS PIN/TAN
+  // formals): group size and the places of name, length, back name,
+  // medium required and number of media.
+  struct Layout {
+    size_t size;
+    int name, length, back, medium, count;
   };
-  std::string groups;
-  for (int code : config_.procedures) {
-    const ProcedureNames names = NamesOf(code);
-    groups += ":" + group(code, names.id, names.name);
-  }
+  auto layoutOf = [](int version) -> Layout {
+    switch (version) {
+      case 1:
+        return {11, 3, 4, 6, -1, -1};
+      case 2:
+        return {15, 3, 4, 6, -1, -1};
+      case 3:
+        return {18, 3, 4, 6, 16, 17};
+      case 4:
+      case 5:
+        return {22, 5, 6, 8, 20, 21};
+      default:
+        return {21, 5, 6, 8, 18, 20};
+    }
+  };
   const std::string oneStep = config_.allowOneStep ? "J" : "N";
-  answer.Add("HITANS", 6, hkvvbNumber, "1+1+1+" + oneStep + ":N:0" + groups);
-  // A version the client does not read procedures from, and an older one.
-  answer.Add("HITANS", 7, hkvvbNumber, "1+1+1+" + oneStep + ":N:0:999:2:X:::Neu");
-  answer.Add("HITANS", 5, hkvvbNumber, "1+1+1+" + oneStep + ":N:0");
+  for (int version : config_.tanVersions) {
+    if (version >= 7) {
+      // A version the client reads no procedures from.
+      answer.Add("HITANS", version, hkvvbNumber, "1+1+1+" + oneStep + ":N:0:999:2:X:::Neu");
+      continue;
+    }
+    const Layout layout = layoutOf(version);
+    std::string groups;
+    for (int code : config_.procedures) {
+      // Version 1 knows only the first procedure; the others came later.
+      if (version == 1 && code != config_.procedures.front()) continue;
+      const ProcedureNames names = NamesOf(code);
+      std::vector<std::string> c(layout.size);
+      c[0] = std::to_string(code);
+      c[1] = "2";
+      c[2] = names.id;
+      c[layout.name] = FinTsEscape(FinTsToWire(names.name));
+      c[layout.length] = "6";
+      c[layout.back] = "TAN";
+      if (layout.medium > 0) c[layout.medium] = "2";
+      if (layout.count > 0) c[layout.count] = "1";
+      groups += ":" + Join(c, ':');
+    }
+    // Version 1 has the bank signature's security profile before the groups.
+    answer.Add("HITANS", version, hkvvbNumber,
+               "1+1+1+" + oneStep + ":N:0" + (version == 1 ? ":0" : "") + groups);
+  }
   for (int v : {5, 6, 7}) answer.Add("HIKAZS", v, hkvvbNumber, "1+1+1+90:N:N");
   for (int v : {5, 6, 7}) answer.Add("HISALS", v, hkvvbNumber, "1+1+1");
   answer.Add("HISPAS", 1, hkvvbNumber, "1+1+1+J:N:N:sepade?:xsd?:pain.001.001.03.xsd");
-  answer.Add("HITABS", 4, hkvvbNumber, "1+1+1");
+  answer.Add("HITABS", config_.hitabVersion, hkvvbNumber, "1+1+1");
   answer.Add("HIUPA", 4, hkvvbNumber, FinTsEscape(config_.userId) + "+3+0");
   answer.Add("HIUPD", 6, hkvvbNumber,
              "  00" + config_.accountNumber + "::280:" + config_.bankCode + "+" + config_.iban +
                  "+" + FinTsEscape(config_.userId) + "++EUR+Kunde");
   answer.Add("HIUPD", 6, hkvvbNumber, "987 ::280:" + config_.bankCode + "++user++EUR+Kunde");
+  bpdGiven_ = true;
+}
+
+bool FakeFinTsBank::Announced(const CFinTsSegment& segment) const {
+  const std::string& id = segment.identifier;
+  const int v = segment.version;
+  if (id == "HKKAZ" || id == "HKSAL") return v >= 5 && v <= 7;
+  if (id == "HKSPA") return v == 1;
+  if (id == "HKTAB") return v == config_.hitabVersion;
+  if (id == "HKTAN") {
+    return std::find(config_.tanVersions.begin(), config_.tanVersions.end(), v) !=
+           config_.tanVersions.end();
+  }
+  return true;
+}
+
+bool FakeFinTsBank::Stall(const std::atomic<bool>* cancel) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(config_.stallMs);
+  while (std::chrono::steady_clock::now() < until) {
+    if (cancel && cancel->load()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !(cancel && cancel->load());
 }
 
 void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, Answer& answer) {
@@ -243,7 +301,18 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   const CFinTsSegment& hktan = inner.GetSegment(hktanIndex);
   const int itan = request.securityFunction;
   const bool withTan = hktanIndex >= 0;
-  (void)hkidn;
+  // A client that got this bank's parameter data in an earlier dialog knows
+  // its HKTAN versions.
+  if (withTan && bpdGiven_ && !Announced(hktan)) {
+    problems_.push_back("HKTAN version " + std::to_string(hktan.version) + " not announced");
+  }
+  if (config_.requireProductId && Text(inner.GetSegment(hkvvbIndex), 5, 1).empty()) {
+    answer.Fail("9078",
+                "Produkt nicht registriert. Bitte verwenden Sie eine registrierte "
+                "Produktbezeichnung.",
+                hkvvb);
+    return;
+  }
   if (!config_.redirectTo.empty()) {
     answer.Fail("9010", "Bitte nutzen Sie den neuen Server.", 0);
     answer.Add("HIKOM", 4, 0,
@@ -285,6 +354,20 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   if (hksyn >= 0) {
     answer.Add("HISYN", 4, inner.GetSegment(hksyn).number, FinTsEscape(config_.systemId));
   }
+  if (config_.accessCode) {
+    // Locked access as some banks report it: a warning under an accepted
+    // message, with the parameter data and the customer system id.
+    answer.global = {Return(config_.accessGlobal, config_.accessGlobal == "0020"
+                                                      ? "Der Auftrag wurde ausgeführt."
+                                                      : "Bitte beachten Sie die enthaltenen "
+                                                        "Warnungen/Hinweise.")};
+    answer.Add("HIRMS", 2, inner.GetSegment(hkidn).number,
+               Return(std::to_string(config_.accessCode),
+                      config_.accessCode == 3938
+                          ? "Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben."
+                          : "Zugang vorläufig gesperrt."));
+    return;
+  }
   if (config_.tanOnLogin && withTan && itan != 999) {
     if (config_.scaExempt) {
       answer.Add("HIRMS", 2, hktan.number,
@@ -306,9 +389,17 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
     dialogId_.clear();
     return;
   }
+  for (const CFinTsSegment& segment : inner.segments) {
+    if (!Announced(segment)) {
+      answer.Fail("9010", "Segmentversion wird nicht unterstützt.", segment.number);
+      return;
+    }
+  }
   if (id == "HKTAN" && Int(business, 2, 1) == 2) {
     const std::string reference = Text(business, business.version == 4 ? 4 : 6, 1);
-    if (!request.carriedTan) {
+    if (!request.carriedTan && config_.wrongTanUnder0010) {
+      answer.Add("HIRMS", 2, business.number, Return("9941", "TAN ungültig."));
+    } else if (!request.carriedTan) {
       answer.Fail("9941", "TAN ungültig.", business.number);
     } else if (reference != pendingReference_) {
       answer.Fail("9999", "Auftragsreferenz unbekannt.", business.number);
@@ -343,31 +434,48 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
                config_.accountNumber + "::280:" + config_.bankCode + "+Girokonto+EUR+" +
                    config_.balanceMark + ":" + config_.balanceAmount + ":EUR:20240131");
   } else if (id == "HKSPA") {
-    answer.Add("HISPA", 1, ref,
-               "N:DE99999:XBIC:55::280:" + config_.bankCode + "+" +
-                   (config_.sepaAccount ? "J:" : "N:") + config_.iban + ":" + config_.bic + ":" +
-                   config_.accountNumber + "::280:" + config_.bankCode);
+    if (config_.sepaNoEntries) {
+      answer.global = {Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.")};
+      answer.Add("HIRMS", 2, ref, Return("3010", "Keine Einträge vorhanden."));
+    } else {
+      answer.Add("HISPA", 1, ref,
+                 "N:DE99999:XBIC:55::280:" + config_.bankCode + "+" +
+                     (config_.sepaAccount ? "J:" : "N:") + config_.iban + ":" + config_.bic + ":" +
+                     (config_.hispaPadded ? "0000" : "") + config_.accountNumber +
+                     "::280:" + config_.bankCode);
+    }
   } else if (id == "HKTAB") {
+    // A medium: class, status, (version 5: security function,) card number,
+    // sequence number, card type, account (4 components), valid from and
+    // until, list number, name.
+    const size_t name = config_.hitabVersion == 5 ? 13 : 12;
     std::vector<std::string> elements = {"0"};
     for (const std::string& medium : config_.media) {
-      std::vector<std::string> c(13);
+      std::vector<std::string> c(name + 1);
       c[0] = "G";
       c[1] = "1";
-      c[12] = FinTsEscape(FinTsToWire(medium));
+      c[name] = FinTsEscape(FinTsToWire(medium));
       elements.push_back(Join(c, ':'));
     }
-    answer.Add("HITAB", 4, ref, Join(elements, '+'));
+    answer.Add("HITAB", config_.hitabVersion, ref, Join(elements, '+'));
   } else if (id == "HKKAZ") {
     const std::string& token = request.continuation;
     const size_t page = token.empty() ? 0 : static_cast<size_t>(std::stoul(token.substr(4)));
     std::vector<std::string> segments;
     std::string global;
-    if (page < config_.statementPages.size()) {
+    if (config_.statementsWithoutHikaz) {
+      segments.push_back("HIRMS:0:2+" + Return("0020", "Der Auftrag wurde ausgeführt."));
+    } else if (page < config_.statementPages.size()) {
       const std::string& data = config_.statementPages[page];
       segments.push_back("HIKAZ:0:5+@" + std::to_string(data.size()) + "@" + data);
-    }
-    if (page + 1 < config_.statementPages.size()) {
+    } else {
       global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
+      segments.push_back("HIRMS:0:2+" + Return("3010", "Keine Umsätze gefunden."));
+    }
+    if (page + 1 < config_.statementPages.size() && !config_.statementsWithoutHikaz) {
+      if (!config_.pagingUnder0010) {
+        global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
+      }
       segments.push_back("HIRMS:0:2+" + Return("3040", "Es liegen weitere Informationen vor.",
                                                {"PAGE" + std::to_string(page + 1)}));
     }
@@ -393,6 +501,7 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
 }
 
 std::string FakeFinTsBank::Handle(std::string_view message) {
+  t_utf8Texts = config_.utf8Texts;
   FakeBankRequest request;
   auto problem = [&](const std::string& text) { problems_.push_back(text); };
   CFinTsMessage outer;
@@ -445,7 +554,10 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   const std::string pin = Text(hnsha, 4, 1);
   request.carriedTan = hnsha.HasElement(4, 2) && Text(hnsha, 4, 2) == config_.tan;
   const int hkidn = inner.FindSegment("HKIDN");
+  bool wrongNumber = false;
   if (hkidn >= 0) {
+    if (dialogOpen_) ++unended_;
+    dialogOpen_ = false;
     request.systemId = Text(inner.GetSegment(hkidn), 4, 1);
     if (request.messageNumber != 1) problem("initialisation is not message 1");
     if (request.dialogId != "0") problem("initialisation with dialog id " + request.dialogId);
@@ -457,6 +569,7 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
     if (request.messageNumber != nextMessage_) {
       problem("message number " + std::to_string(request.messageNumber) + ", expected " +
               std::to_string(nextMessage_));
+      wrongNumber = true;
     }
     ++nextMessage_;
   }
@@ -482,10 +595,16 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   Answer answer;
   if (pin != config_.pin) {
     answer.Fail("9942", "PIN falsch.", 0);
+  } else if (wrongNumber) {
+    // The bank ends a dialog whose messages come out of order.
+    answer.global = {Return("9800", "Dialog abgebrochen - Nachrichtennummer ungültig.")};
+    dialogOpen_ = false;
   } else if (hkidn >= 0) {
     Init(inner, request, answer);
+    dialogOpen_ = std::atoi(answer.global.front().c_str()) < 9000;
   } else {
     Business(inner, request, answer);
+    if (request.segments.size() > 1 && request.segments[1] == "HKEND") dialogOpen_ = false;
   }
   std::vector<std::string> segments = {"HIRMG:2:2+" + Join(answer.global, '+') + "'"};
   int number = 3;
@@ -520,6 +639,7 @@ class FakeTransport : public onlinebanking::IFinTsTransport {
   }
   bool Post(std::string_view request, std::string& answer) override {
     if (!bank_) return false;
+    if (!bank_->Stall(network_.cancel)) return false;
     // The wire form both ways, as the HTTPS transport sends it.
     const std::string body = onlinebanking::EncodeFinTsBody(request);
     answer = onlinebanking::DecodeFinTsBody(
@@ -547,6 +667,7 @@ std::unique_ptr<onlinebanking::IFinTsTransport> FakeBankNetwork::NewTransport() 
 }
 
 std::string FakeBankHttpBody(FakeFinTsBank& bank, std::string_view body) {
+  bank.Stall(nullptr);
   return onlinebanking::EncodeFinTsBody(bank.Handle(onlinebanking::DecodeFinTsBody(body)));
 }
 

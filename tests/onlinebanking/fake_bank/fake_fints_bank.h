@@ -5,9 +5,13 @@
 // media, the two-step TAN (process 4 and 2) and dialog end, can be scripted
 // to give the return codes banks use to steer a client, and checks what the
 // client sends (lengths, message and segment numbers, dialog id, signature
-// head, escaping of user id and PIN). Its transport adapters serve it
+// head, escaping of user id and PIN). Like a real server it refuses
+// segment versions it did not announce and wrong message numbers, and it
+// counts dialogs that were left without HKEND. Switches make it answer in
+// the other ways real servers answer. Its transport adapters serve it
 // directly behind IFinTsTransport or as an HTTPS handler.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +33,7 @@ struct FakeBankConfig {
   std::string bankCode = "12345678";
   std::string userId = "user1";
   std::string pin = "12345";
+  int minPinLength = 5;  // announced in HIPINS
   std::string accountNumber = "1234567890";
   std::string iban = "DE02123456781234567890";
   std::string bic = "TESTDEFFXXX";
@@ -45,9 +50,27 @@ struct FakeBankConfig {
   std::vector<std::string> media = {"Karte 1", "Handy"};
   std::string balanceMark = "C";
   std::string balanceAmount = "1234,56";
-  // Pages of MT940 data; every page but the last ends with 3040.
+  // Pages of MT940 data; every page but the last ends with 3040. No pages:
+  // the statements are answered 3010 ("no entries"); an empty page is sent
+  // as the empty binary element "@0@".
   std::vector<std::string> statementPages;
   bool sepaAccount = true;
+  // Versions of HITANS announced (groups in each version's layout; 7 names
+  // no procedure the client reads), and of HITABS.
+  std::vector<int> tanVersions = {6, 7, 5};
+  int hitabVersion = 4;
+
+  // Answers as other servers give them.
+  bool pagingUnder0010 = false;         // 3040 in HIRMS under a message-level 0010
+  bool statementsWithoutHikaz = false;  // HKKAZ answered 0020 with no HIKAZ
+  int accessCode = 0;                   // 3931 or 3938 in the login's HIRMS, with HISYN
+  std::string accessGlobal = "3060";    // the message-level code with it ("0020", "3060")
+  bool sepaNoEntries = false;           // HKSPA answered 3010 without HISPA
+  bool hispaPadded = false;             // HISPA gives the account number with leading zeros
+  bool wrongTanUnder0010 = false;       // a wrong TAN answered 9941 in HIRMS under 0010
+  bool utf8Texts = false;               // return texts in UTF-8 instead of ISO-8859-1
+  bool requireProductId = false;        // a login without product id is refused (9078)
+  int stallMs = 0;                      // every answer comes this many ms late
 
   // Scripted reactions.
   std::set<std::string> staleSystemIds;  // 9210 "Kundensystem-ID ungültig"
@@ -90,6 +113,12 @@ class FakeFinTsBank {
   // Requests whose inner message holds `identifier`.
   int CountWith(std::string_view identifier) const;
   int TanQuestions() const { return tanQuestions_; }
+  // Dialogs the bank accepted that were never ended with HKEND (a new login
+  // while one was open, or one still open now).
+  int DialogsWithoutEnd() const { return unended_ + (dialogOpen_ ? 1 : 0); }
+  // Waits config.stallMs; false when `cancel` was set meanwhile (the client
+  // gave up the transfer).
+  bool Stall(const std::atomic<bool>* cancel) const;
 
  private:
   struct Answer;
@@ -99,6 +128,9 @@ class FakeFinTsBank {
                 Answer& answer);
   void AddChallenge(Answer& answer, int hktanNumber, int procedure);
   void AddParameterData(Answer& answer, int hkvvbNumber);
+  // True when the bank announced the version of business segment `segment`
+  // in its parameter data.
+  bool Announced(const onlinebanking::CFinTsSegment& segment) const;
 
   FakeBankConfig config_;
   std::vector<std::string> problems_;
@@ -108,6 +140,9 @@ class FakeFinTsBank {
   int nextMessage_ = 0;
   int tanQuestions_ = 0;
   bool notScaGiven_ = false;
+  bool dialogOpen_ = false;
+  bool bpdGiven_ = false;
+  int unended_ = 0;
   bool statementsTanGiven_ = false;
   // The business answer waiting for the TAN of process 2.
   std::vector<std::string> pendingSegments_;
@@ -124,6 +159,8 @@ class FakeBankNetwork {
   std::unique_ptr<onlinebanking::IFinTsTransport> NewTransport();
   // Addresses the client connected to, in order.
   std::vector<std::string> connects;
+  // Set by a test to abandon a stalled transfer, as the HTTPS transport does.
+  const std::atomic<bool>* cancel = nullptr;
 
  private:
   std::map<std::string, FakeFinTsBank*> banks_;
