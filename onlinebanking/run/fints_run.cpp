@@ -90,7 +90,10 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
   result.access = std::move(input.access);
   if (!input.accessValid) {
     result.errorCode = kRunErrorInvalidAccess;
-    result.errorText = foundation::ConstructTranslatedString(kTextInvalidAccess);
+    // A PIN the bank would refuse is named as such.
+    const std::string pin = FinTsPinProblem(result.access);
+    result.errorText = pin.empty() ? foundation::ConstructTranslatedString(kTextInvalidAccess)
+                                   : pin.substr(pin.find(',') + 1);
     return result;
   }
   auto cancelled = [&] {

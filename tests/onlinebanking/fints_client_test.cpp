@@ -11,6 +11,7 @@
 
 #include "foundation/folders.h"
 #include "onlinebanking/fints/fints_client.h"
+#include "onlinebanking/run/fints_run.h"
 #include "onlinebanking/tan/flicker_code.h"
 #include "onlinebanking/tan/photo_tan.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
@@ -710,6 +711,22 @@ TEST(FinTsClient, APinShorterThanTheBanksMinimumIsNotSent) {
   ASSERT_FALSE(f.access.m_bankMessages.empty());
   EXPECT_EQ(f.access.m_bankMessages.front(),
             "10001,Die PIN fehlt oder ist zu kurz: die Bank verlangt mindestens 6 Zeichen.");
+}
+
+// A stored PIN too short for any bank gave the generic "Die Kontodaten sind
+// nicht vollständig" without naming the PIN.
+TEST(FinTsClient, ARunRefusingTheAccessDataNamesAShortPin) {
+  Fixture f;
+  FinTsRunInput input;
+  input.access = f.access;
+  input.access.m_pin = "1234";
+  input.accessValid = input.access.Validate();
+  ASSERT_FALSE(input.accessValid);
+  const FinTsRunResult result = RunFinTs(std::move(input), f.client, nullptr, nullptr);
+  EXPECT_EQ(result.errorCode, 10001);
+  EXPECT_EQ(result.errorText,
+            "Die PIN fehlt oder ist zu kurz: die Bank verlangt mindestens 5 Zeichen.");
+  EXPECT_TRUE(f.bank.Requests().empty());
 }
 
 // A transport whose bank answers with whatever the test gives.
