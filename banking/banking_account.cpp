@@ -71,9 +71,8 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   if (!ar.IsStoring()) ResealFinTsPin();
   m_csv.Serialize(ar);
   ar.SerializeString(m_apiUserName);
-  const std::string service = m_kind == kBankKindStripe ? "Stripe" : "PayPal";
-  SerializeCredential(ar, m_apiPassword, service + "-API-Passwort " + m_name);
-  SerializeCredential(ar, m_apiSignature, service + "-API-Signatur " + m_name);
+  SerializeCredential(ar, m_apiPassword, "API-Passwort");
+  SerializeCredential(ar, m_apiSignature, "API-Signatur");
 }
 
 void CBankingKonto::ResealFinTsPin() {
@@ -85,10 +84,20 @@ void CBankingKonto::ResealFinTsPin() {
   m_legacyCredentials = 1;
 }
 
+std::string CBankingKonto::CredentialBinding(const std::string& field) const {
+  return "Bankkonto\n" + std::to_string(m_kind) + '\n' + field + '\n' + m_name + '\n' +
+         m_apiUserName;
+}
+
 void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text,
-                                        const std::string& name) {
+                                        const std::string& field) {
+  const std::string service = m_kind == kBankKindStripe ? "Stripe" : "PayPal";
+  // Kind, name and API user name are serialised before the credentials, so
+  // loading binds with the values they were sealed with.
+  const std::string binding = CredentialBinding(field);
   if (ar.IsStoring()) {
-    std::string sealed = foundation::SealSecretText(text, {}, name);
+    std::string sealed =
+        foundation::SealSecretText(text, binding, service + "-" + field + " " + m_name);
     ar.SerializeString(sealed);
     return;
   }
@@ -96,8 +105,12 @@ void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& t
   ar.SerializeString(stored);
   if (foundation::IsSealedSecretText(stored)) {
     // A credential that cannot be opened (another installation's key, a
-    // damaged record) loads empty: the fetch then asks for the access data.
-    foundation::OpenSecretText(stored, text);
+    // damaged record, one moved to another record or field) loads empty:
+    // the fetch then asks for the access data.
+    if (foundation::OpenSecretText(stored, text, binding)) return;
+    // Sealed before credentials were bound to their record and field: read
+    // once, bound by the next store.
+    if (foundation::OpenSecretText(stored, text) && !text.empty()) m_legacyCredentials = 1;
     return;
   }
   // The scrambled form of earlier versions; the next store seals it.

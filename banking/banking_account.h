@@ -79,15 +79,20 @@ class CBankingKonto : public data::CVarData {
   CCsvImportSettings m_csv;
   int32_t m_setupRequest = 0;  // CSV settings must be set up before the next import
   // Not stored: a credential or the FinTS PIN was loaded in an older form
-  // (scrambled, or sealed under the earlier PIN key); storing the record
-  // again seals it in the current form.
+  // (scrambled, sealed under the earlier PIN key, or sealed without its
+  // present binding); storing the record again seals it in the current form.
   int32_t m_legacyCredentials = 0;
 
  private:
+  // The associated data a credential is sealed with: the record's kind,
+  // name and API user name and the credential's `field`, so that a sealed
+  // value copied into another account or field does not open.
+  std::string CredentialBinding(const std::string& field) const;
   // A credential sealed with the installation's key (foundation/
-  // secret_text.h), known to the user as `name` should the key be lost;
-  // loading also reads the scrambled form of earlier data.
-  void SerializeCredential(data::CRecordArchive& ar, std::string& text, const std::string& name);
+  // secret_text.h) and bound by CredentialBinding(`field`); loading also
+  // reads the scrambled form of earlier data and values sealed before they
+  // were bound (both marked for sealing anew).
+  void SerializeCredential(data::CRecordArchive& ar, std::string& text, const std::string& field);
   // After loading: a FinTS PIN in an older form is sealed anew in memory
   // and the record marked for storing.
   void ResealFinTsPin();

@@ -92,7 +92,7 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
   list.push_back(m_tanMedium);
   list.push_back(m_tanProcedureName);
   const std::string& account = m_accountLabel.empty() ? m_accountNumber : m_accountLabel;
-  list.push_back(CryptFinTsPin(m_pin, m_userId, m_accountNumber,
+  list.push_back(CryptFinTsPin(m_pin, {m_bankCode, m_serverAddress, m_userId, m_accountNumber},
                                "FinTS-PIN " + account + " (BLZ " + m_bankCode + ")"));
   list.push_back(Number(m_strongAuthentication));
   list.push_back(m_tanProcedureId);
@@ -127,7 +127,8 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
   if (n > 20) m_sepaState = data::ParseLeadingInt(list[20]);
   if (n > 21) m_tanMedium = list[21];
   if (n > 22) m_tanProcedureName = list[22];
-  if (n > 23) m_pin = DecryptFinTsPin(list[23], m_userId, m_accountNumber);
+  if (n > 23)
+    m_pin = DecryptFinTsPin(list[23], {m_bankCode, m_serverAddress, m_userId, m_accountNumber});
   if (n > 24) m_strongAuthentication = data::ParseLeadingInt(list[24]);
   if (n > 25) m_tanProcedureId = list[25];
   return true;
@@ -136,7 +137,7 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
 bool FinTsAccessNeedsReseal(const std::vector<std::string>& list) {
   if (list.size() < static_cast<size_t>(kMinStoredEntries)) return false;
   if (!list[5].empty()) return true;
-  return list.size() > 23 && IsLegacyFinTsPin(list[23], list[3], list[1]);
+  return list.size() > 23 && IsLegacyFinTsPin(list[23], {list[0], list[6], list[3], list[1]});
 }
 
 void CFinTsAccess::Assign(const CFinTsAccess& other) {

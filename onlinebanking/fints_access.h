@@ -88,21 +88,36 @@ std::string UnscrambleStoredPin(std::string_view scrambled);
 // the program never writes it).
 std::string ScrambleStoredPin(std::string_view pin);
 
+// The host of a FinTS server address, as the transport reaches it:
+// "https://" and "http://" removed, the text up to the first "/", blanks
+// trimmed, in lower case; "" when the address names none.
+std::string FinTsServerHost(std::string_view address);
+
+// Whose PIN a sealed PIN is: it opens only for the same bank code, server
+// host (FinTsServerHost of the address), user id and account number, so a
+// PIN never goes to a server it was not stored for.
+struct FinTsPinOwner {
+  std::string_view bankCode;
+  std::string_view serverAddress;
+  std::string_view userId;
+  std::string_view accountNumber;
+};
+
 // The PIN sealed like every stored secret (foundation/secret_text.h, a fresh
-// nonce per call) and bound to the user id and the account number; `name`
-// tells the user which PIN it is should the installation's key be lost. ""
-// for an empty PIN or when no key can be had (then no PIN is stored at all).
-std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
-                          std::string_view accountNumber, std::string_view name = {});
-// The PIN back from CryptFinTsPin's text (or the earlier sealed form) with
-// the same user id and account; "" for anything else (another or a lost
-// key, another record, damage), so the PIN is asked for again instead of
-// sending garbage to the bank.
-std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
-                            std::string_view accountNumber);
-// True when `cipher` is a PIN in the earlier sealed form that still opens.
-bool IsLegacyFinTsPin(std::string_view cipher, std::string_view userId,
-                      std::string_view accountNumber);
+// nonce per call) and bound to `owner`; `name` tells the user which PIN it
+// is should the installation's key be lost. "" for an empty PIN or when no
+// key can be had (then no PIN is stored at all).
+std::string CryptFinTsPin(std::string_view pin, const FinTsPinOwner& owner,
+                          std::string_view name = {});
+// The PIN back from CryptFinTsPin's text for the same owner, or from an
+// earlier sealed form that still opens (IsLegacyFinTsPin); "" for anything
+// else (another or a lost key, another owner, damage), so the PIN is asked
+// for again instead of going to the wrong server or garbage to the bank.
+std::string DecryptFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
+// True when `cipher` is a PIN in an earlier sealed form that still opens:
+// bound to user id and account number only, or under the earlier key file.
+// Such a PIN is read once and sealed for its whole owner by the next save.
+bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
 
 // True when the stored list `list` keeps its PIN in an older form (the
 // scrambled entry 5 or the earlier sealed form); CFinTsAccess::Load reads

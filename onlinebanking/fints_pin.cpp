@@ -1,8 +1,10 @@
 // The PIN of the FinTS access data at rest: sealed like every stored secret
-// (foundation/secret_text.h) and bound to the record's user id and account
-// number, so that a wrong or lost key fails instead of giving a garbled PIN.
-// Read as well, and re-sealed by the next save: the scrambled form of older
-// data and the earlier sealed form under a key file of its own.
+// (foundation/secret_text.h) and bound to the record's bank code, server
+// host, user id and account number, so that a wrong or lost key fails
+// instead of giving a garbled PIN, and a changed server address does not
+// open it. Read as well, and re-sealed by the next save: the scrambled form
+// of older data, the earlier sealed form under a key file of its own and
+// the earlier binding to user id and account number only.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,15 +94,28 @@ std::string ShiftPin(std::string_view text, int direction) {
   return out;
 }
 
-std::string PinBinding(std::string_view userId, std::string_view accountNumber) {
-  return "FinTS-PIN\n" + Binding(userId, accountNumber);
+// The associated data of the current form.
+std::string PinBinding(const FinTsPinOwner& owner) {
+  return "FinTS-PIN\n" + std::string(owner.bankCode) + '\n' + FinTsServerHost(owner.serverAddress) +
+         '\n' + Binding(owner.userId, owner.accountNumber);
+}
+
+// The associated data of the earlier form, which named user and account only.
+std::string EarlierPinBinding(const FinTsPinOwner& owner) {
+  return "FinTS-PIN\n" + Binding(owner.userId, owner.accountNumber);
+}
+
+std::string OpenSealedPin(std::string_view cipher, const std::string& binding) {
+  std::string pin;
+  foundation::OpenSecretText(std::string(cipher), pin, binding);
+  return pin;
 }
 
 // The earlier sealed form: "gcm1:" and Base64, under a key derived from the
 // separate key file "fints.key"; "" when it is not that form or does not
 // open.
-std::string OpenLegacyPin(std::string_view cipher, std::string_view userId,
-                          std::string_view accountNumber) {
+std::string OpenKeyFilePin(std::string_view cipher, std::string_view userId,
+                           std::string_view accountNumber) {
   if (!cipher.starts_with(kSealedPrefix)) return {};
   const std::string_view body = cipher.substr(kSealedPrefix.size());
   // The current form is hexadecimal; Base64 of a sealed PIN never is.
@@ -116,24 +131,43 @@ std::string OpenLegacyPin(std::string_view cipher, std::string_view userId,
   return std::string(plain->begin(), plain->end());
 }
 
+// A PIN in one of the earlier sealed forms; "" when it is none of them.
+std::string OpenEarlierPin(std::string_view cipher, const FinTsPinOwner& owner) {
+  std::string pin = OpenSealedPin(cipher, EarlierPinBinding(owner));
+  if (pin.empty()) pin = OpenKeyFilePin(cipher, owner.userId, owner.accountNumber);
+  return pin;
+}
+
 }  // namespace
 
-std::string CryptFinTsPin(std::string_view pin, std::string_view userId,
-                          std::string_view accountNumber, std::string_view name) {
-  return foundation::SealSecretText(std::string(pin), PinBinding(userId, accountNumber), name);
+std::string FinTsServerHost(std::string_view address) {
+  // Host names compare without case.
+  std::string rest(address);
+  for (char& c : rest) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const std::string prefix : {"https://", "http://"}) {
+    for (size_t pos; (pos = rest.find(prefix)) != std::string::npos;)
+      rest.erase(pos, prefix.size());
+  }
+  rest = rest.substr(0, rest.find('/'));
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
 }
 
-std::string DecryptFinTsPin(std::string_view cipher, std::string_view userId,
-                            std::string_view accountNumber) {
-  std::string pin;
-  if (foundation::OpenSecretText(std::string(cipher), pin, PinBinding(userId, accountNumber)))
-    return pin;
-  return OpenLegacyPin(cipher, userId, accountNumber);
+std::string CryptFinTsPin(std::string_view pin, const FinTsPinOwner& owner, std::string_view name) {
+  return foundation::SealSecretText(std::string(pin), PinBinding(owner), name);
 }
 
-bool IsLegacyFinTsPin(std::string_view cipher, std::string_view userId,
-                      std::string_view accountNumber) {
-  return !OpenLegacyPin(cipher, userId, accountNumber).empty();
+std::string DecryptFinTsPin(std::string_view cipher, const FinTsPinOwner& owner) {
+  std::string pin = OpenSealedPin(cipher, PinBinding(owner));
+  return pin.empty() ? OpenEarlierPin(cipher, owner) : pin;
+}
+
+bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner) {
+  if (cipher.empty() || !OpenSealedPin(cipher, PinBinding(owner)).empty()) return false;
+  return !OpenEarlierPin(cipher, owner).empty();
 }
 
 std::string UnscrambleStoredPin(std::string_view scrambled) { return ShiftPin(scrambled, -1); }

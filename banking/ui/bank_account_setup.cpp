@@ -184,7 +184,10 @@ bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
 bool EnsurePin(CBankingKonto& account, QWidget* parent) {
   if (HasPinAtHand(account)) return true;
   std::string pin;
-  if (!BankingRuns().AskPin(parent, account.m_name, pin)) return false;
+  onlinebanking::CFinTsAccess access;
+  account.GetFinTsAccess(access);
+  const std::string host = onlinebanking::FinTsServerHost(access.m_serverAddress);
+  if (!BankingRuns().AskPin(parent, account.m_name, host, pin)) return false;
   account.SetSessionPin(pin);
   return true;
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr unsigned kTextFetchUnavailable = 29284;
 constexpr unsigned kTextPinPrompt = 29957;
+constexpr unsigned kTextPinServer = 29101;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
 constexpr size_t kMinPinLength = 5;
@@ -21,9 +22,15 @@ constexpr size_t kMinPinLength = 5;
 // runs that say they are not available in this version.
 class BuiltInRuns final : public IBankingRuns {
  public:
-  bool AskPin(QWidget* parent, const std::string& accountName, std::string& pin) override {
+  bool AskPin(QWidget* parent, const std::string& accountName, const std::string& serverHost,
+              std::string& pin) override {
     std::string prompt;
     foundation::FormatTranslatedString(prompt, kTextPinPrompt, accountName);
+    if (!serverHost.empty()) {
+      std::string server;
+      foundation::FormatTranslatedString(server, kTextPinServer, serverHost);
+      prompt += "<br>" + server;
+    }
     for (;;) {
       bool ok = false;
       const QString typed = QInputDialog::getText(parent, QStringLiteral("PIN"),

@@ -21,9 +21,11 @@ class CBankingKonto;
 class IBankingRuns {
  public:
   virtual ~IBankingRuns() = default;
-  // Asks for the PIN of the account named `accountName`; true on OK with a
-  // PIN of at least five characters in `pin`.
-  virtual bool AskPin(QWidget* parent, const std::string& accountName, std::string& pin) = 0;
+  // Asks for the PIN of the account named `accountName` whose bank server is
+  // `serverHost` (named in the prompt, so a changed server is seen); true on
+  // OK with a PIN of at least five characters in `pin`.
+  virtual bool AskPin(QWidget* parent, const std::string& accountName,
+                      const std::string& serverHost, std::string& pin) = 0;
   // The banking run dialog for `account` (only the synchronisation when
   // `synchronizeOnly`); true when it ended with OK, with the run's error
   // code (0 = none) and error text. The run stores its transactions and

@@ -572,6 +572,8 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   constexpr int kMaxPages = 1000;
   for (int page = 0;; ++page) {
     if (page >= kMaxPages) return fail(fints_errors::kEvaluate);
+    // A cancelled run asks for no further page (and sends no dialog end).
+    if (settings_.transport.cancel && settings_.transport.cancel->load()) return fail(nullptr);
     // A page without HIKAZ must not add the previous page's data again.
     vars.Find("umsatz").SetBinary({});
     if (!CFinTsBuilders::BuildStatements(vars, request))

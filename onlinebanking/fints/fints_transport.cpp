@@ -32,7 +32,8 @@ std::string DecodeFinTsBody(std::string_view text) {
 std::string CFinTsTransport::NormalizeUrl(const std::string& address) {
   std::string rest = address;
   for (const std::string prefix : {"https://", "http://"}) {
-    for (size_t pos; (pos = rest.find(prefix)) != std::string::npos;) rest.erase(pos, prefix.size());
+    for (size_t pos; (pos = rest.find(prefix)) != std::string::npos;)
+      rest.erase(pos, prefix.size());
   }
   const size_t first = rest.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -59,6 +60,11 @@ bool CFinTsTransport::Connect(const std::string& url) {
 bool CFinTsTransport::Post(std::string_view request, std::string& answer) {
   if (url_.empty()) {
     lastError_ = "not connected";
+    return false;
+  }
+  // A cancelled run sends nothing more, not even the dialog's end.
+  if (options_.cancel && options_.cancel->load()) {
+    lastError_ = "cancelled";
     return false;
   }
   platform::HttpRequest http;

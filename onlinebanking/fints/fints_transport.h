@@ -38,7 +38,8 @@ struct CFinTsTransportOptions {
   long connectTimeoutMs = 20000;
   long totalTimeoutMs = 120000;
   size_t maxAnswerBytes = 32u * 1024u * 1024u;
-  // Set from another thread to abandon the transfer under way.
+  // Set from another thread to abandon the transfer under way; once set,
+  // Post sends nothing more.
   const std::atomic<bool>* cancel = nullptr;
 };
 

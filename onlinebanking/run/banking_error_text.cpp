@@ -24,6 +24,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
+bool IsAccessLockCode(int code) { return code == 3931 || code == 3938; }
+
 int GetFinTsErrorText(const std::vector<std::string>& bankMessages, std::string& text) {
   text.clear();
   for (const std::string& line : bankMessages) text += line + kBreak;
@@ -31,7 +33,18 @@ int GetFinTsErrorText(const std::vector<std::string>& bankMessages, std::string&
     text = foundation::ConstructTranslatedString(kTextNoConnection);
     return kRunErrorNoMessage;
   }
-  return static_cast<int>(std::atol(bankMessages.front().c_str()));
+  // A refusal stands behind the message-level code when the bank answers
+  // "0010" or "3060" at the top (a locked access often comes so).
+  int lock = 0;
+  for (const std::string& line : bankMessages) {
+    const int code = static_cast<int>(std::atol(line.c_str()));
+    if (code >= 9000) return code;
+    if (lock == 0 && IsAccessLockCode(code)) lock = code;
+  }
+  if (lock != 0) return lock;
+  const int first = static_cast<int>(std::atol(bankMessages.front().c_str()));
+  // A failed run is never taken for a success, whatever its first line.
+  return first > 0 ? first : kRunErrorNoMessage;
 }
 
 std::string FormatBankingErrorLines(const std::string& errorText) {

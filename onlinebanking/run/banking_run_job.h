@@ -6,6 +6,7 @@
 // account object. A cancelled or failed Fetch is never followed by Store, so
 // it changes nothing.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ namespace onlinebanking {
 struct RunContext {
   // True once the user cancelled the run.
   std::function<bool()> cancelled;
+  // The same cancel as a flag (may be null), for transports that poll it
+  // during a transfer; it outlives the Fetch it is given to.
+  const std::atomic<bool>* cancelFlag = nullptr;
   // Shows the string `textId` as the run dialog's heading.
   std::function<void(unsigned textId)> setHeading;
   // Runs `question` on the user-interface thread and waits for its answer;

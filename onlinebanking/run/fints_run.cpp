@@ -76,11 +76,23 @@ void SaveAccess(banking::CBankingKonto& account, const CFinTsAccess& access) {
   if (access.Save(list)) account.m_finTsAccess.assign(list.begin(), list.end());
 }
 
+bool HoldsFetchedTransactions(const banking::CBankingKonto& account) {
+  banking::CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_sourceKind == kSourceFinTs && stored.m_bankAccountId == account.GetRecordId())
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account) {
   FinTsRunInput input;
   input.accessValid = account.GetFinTsAccess(input.access) && input.access.Validate();
+  foundation::CDate& from = input.access.m_statementsFrom;
+  if (!from.IsEmpty() && account.GetRecordId() != 0 && HoldsFetchedTransactions(account))
+    from.SubtractDays(kFetchOverlapDays);
   return input;
 }
 
@@ -107,6 +119,7 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
       return result;
     }
     result.synchronized = true;
+    result.synchronizedAccess = result.access;
     cancelled();
     return result;
   }
@@ -117,6 +130,7 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
       return result;
     }
     result.synchronized = true;
+    result.synchronizedAccess = result.access;
   }
   if (input.synchronizeOnly || cancelled()) return result;
   if (step) step(kTextStepFetch);
@@ -134,25 +148,26 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
 }
 
 void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunResult& result) {
-  if (!result.synchronized || NeedsSynchronization(result.access)) return;
+  if (!result.synchronized || NeedsSynchronization(result.synchronizedAccess)) return;
   CFinTsAccess access;
   if (!account.GetFinTsAccess(access)) return;
   const std::string pin = access.m_pin;
-  access.Assign(result.access);
+  access.Assign(result.synchronizedAccess);
   access.m_pin = pin;
   access.m_bankMessages.clear();
   SaveAccess(account, access);
 }
 
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
-  if (result.synchronized) SaveAccess(account, result.access);
-  if (result.cancelled || result.errorCode > 0 || !result.fetched) return 0;
+  if (result.cancelled || result.errorCode > 0 || !result.fetched) {
+    KeepFinTsSynchronization(account, result);
+    return 0;
+  }
   CFinTsAccess& access = result.access;
   SaveAccess(account, access);
   account.m_balances = foundation::CStringIntTable();
   account.m_balances.SetValue(access.m_currency, access.m_balance);
   AddCurrency(account, access.m_currency);
-  account.m_fetchDate.SetToday();
 
   foundation::CDate first;
   foundation::CDate last;
@@ -197,6 +212,8 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     AddCurrency(account, item.m_currency);
     ++stored_count;
   }
+  // What could not be stored must come again with the next fetch.
+  if (!result.storeFailed) account.m_fetchDate.SetToday();
   return stored_count;
 }
 
@@ -208,7 +225,11 @@ CFinTsRunJob::CFinTsRunJob(const banking::CBankingKonto& account, bool synchroni
 
 void CFinTsRunJob::Fetch(const RunContext& context) {
   std::unique_ptr<ITanUi> tanUi = makeUi_ ? makeUi_(context) : nullptr;
-  CFinApi api(LoadFinTsSettings(), tanUi.get());
+  CFinTsSettings settings = LoadFinTsSettings();
+  // The cancel reaches the transfer under way and keeps further messages
+  // from leaving.
+  settings.transport.cancel = context.cancelFlag;
+  CFinApi api(std::move(settings), tanUi.get());
   if (!context.protocolPath.empty()) api.SetProtocolPath(context.protocolPath);
   result_ = RunFinTs(std::move(input_), api, context.cancelled,
                      [&context](unsigned id) { context.SetHeading(id); });

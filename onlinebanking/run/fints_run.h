@@ -16,12 +16,13 @@
 namespace onlinebanking {
 
 struct FinTsRunResult {
-  int errorCode = 0;          // 1 or more: failed
-  std::string errorText;      // "code,text" lines separated by "<br>"
-  bool cancelled = false;     // the user cancelled (a question or the run)
-  bool synchronized = false;  // the access data changed by a synchronisation
-  CFinTsAccess access;        // the access data after the run
-  CFinTsStatementList lines;  // fetched lines (not when sync only)
+  int errorCode = 0;                // 1 or more: failed
+  std::string errorText;            // "code,text" lines separated by "<br>"
+  bool cancelled = false;           // the user cancelled (a question or the run)
+  bool synchronized = false;        // a synchronisation of this run succeeded
+  CFinTsAccess synchronizedAccess;  // the access data as that synchronisation left them
+  CFinTsAccess access;              // the access data after the run
+  CFinTsStatementList lines;        // fetched lines (not when sync only)
   bool fetched = false;
   bool storeFailed = false;  // ApplyFinTsRun could not write a transaction
 };
@@ -30,6 +31,14 @@ struct FinTsRunResult {
 inline constexpr unsigned kTextStepSynchronize = 29099;
 inline constexpr unsigned kTextStepFetch = 29098;
 
+// Days before the stored fetch date at which the next statements start,
+// once the account holds fetched transactions. The stored date is the day of
+// the last complete fetch, and banks book some postings (card payments,
+// direct debits over a weekend or holiday) days later with an earlier
+// booking date; a week covers a long weekend with room to spare, and the
+// merge drops the lines of the overlap that are stored already.
+inline constexpr int kFetchOverlapDays = 7;
+
 // What the network half needs, copied from the account on the UI thread.
 struct FinTsRunInput {
   CFinTsAccess access;
@@ -37,6 +46,10 @@ struct FinTsRunInput {
   bool synchronizeOnly = false;
   bool chooseNewProcedure = false;  // a new TAN procedure instead of a fetch
 };
+// The access data of `account` with its statements-from date:
+// kFetchOverlapDays before the fetch date when the account holds fetched
+// transactions already, else the fetch date itself (the date the user chose
+// for the first fetch).
 FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account);
 
 // The worker half. `step` (may be empty) is called with the string id of
@@ -46,16 +59,21 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
 
 // The UI half after a failed run: a synchronisation that succeeded before
 // the failing step (a customer system id was handed out) goes into
-// `account`; otherwise the account keeps its stored access data, so its
-// customer system id is never lost to a failed fetch.
+// `account` as that synchronisation left it; nothing of the dialog that
+// failed is kept (a locked access or a refused PIN leaves no customer
+// system id behind). Otherwise the account keeps its stored access data, so
+// its customer system id is never lost to a failed fetch.
 void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunResult& result);
 
-// The UI half: stores nothing when the run failed or was cancelled (the
-// synchronised access data is still taken into the account). Otherwise the
-// access data, balance, currency and fetch date go into `account`, stored
-// transactions of this account lose their new flag (and a year 1921 is
-// repaired), fetched lines equal to a stored transaction are dropped and
-// the rest are stored as new transactions. Returns the number stored.
+// The UI half: stores nothing when the run failed or was cancelled (as
+// KeepFinTsSynchronization, a synchronisation that succeeded is still taken
+// into the account). Otherwise the access data, balance and currency go into
+// `account`, stored transactions of this account lose their new flag (and a
+// year 1921 is repaired), fetched lines equal to a stored transaction are
+// dropped and the rest are stored as new transactions. The fetch date moves
+// to today only when every write succeeded (`storeFailed` stays false);
+// otherwise the next fetch starts where this one did. Returns the number
+// stored.
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
 
 // The FinTS job of the banking run dialog. `makeUi` gives the user's side of

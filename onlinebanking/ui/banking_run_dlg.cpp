@@ -83,22 +83,22 @@ CUniBankingRunDlg::CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* p
 CUniBankingRunDlg::~CUniBankingRunDlg() {
   m_state->dialog = nullptr;
   if (m_state->running) {
+    // Every wait of a worker ends on the cancel (its transfers abort in
+    // their progress callback, its questions answer "cancelled"), so the
+    // wait is short; the events keep flowing meanwhile.
     m_state->cancel = true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
       if (!m_state->running) loop.quit();
     });
-    poll.start(50);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    poll.start(20);
     loop.exec();
   }
+  // No worker outlives its dialog.
   if (m_worker.joinable()) {
-    if (m_state->running) {
-      m_worker.detach();
-    } else {
-      m_worker.join();
-    }
+    m_worker.request_stop();
+    m_worker.join();
   }
 }
 
@@ -133,6 +133,7 @@ bool CUniBankingRunDlg::OnInitDialog() {
   RunContext context;
   const std::shared_ptr<RunState> state = m_state;
   context.cancelled = [state] { return state->cancel.load(); };
+  context.cancelFlag = &state->cancel;
   context.setHeading = [state](unsigned textId) {
     PostToDialog(state, [textId](CUniBankingRunDlg& dialog) { dialog.SetHeading(textId); });
   };
@@ -145,7 +146,8 @@ bool CUniBankingRunDlg::OnInitDialog() {
 
   m_state->running = true;
   try {
-    m_worker = std::jthread([state, context] {
+    m_worker = std::jthread([state, context](std::stop_token stop) {
+      const std::stop_callback onStop(stop, [&state] { state->cancel = true; });
       state->job->Fetch(context);
       state->running = false;
       PostToDialog(state, [](CUniBankingRunDlg& dialog) { dialog.OnRunEnded(); });

@@ -36,9 +36,9 @@ class CUniBankingRunDlg : public ui::CNewDialog {
  public:
   // The run for `account` (not owned; changed in memory by the merge).
   CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* parent = nullptr);
-  // A dialog destroyed while its worker still runs cancels the run and
-  // waits for it at most 5 seconds in a local event loop; a worker still
-  // running then is left to end on its own (it holds its own run state).
+  // A dialog destroyed while its worker still runs cancels the run, waits
+  // for the worker's end in a local event loop and joins it: every wait of
+  // the worker (transfers, questions to the user) ends on the cancel.
   ~CUniBankingRunDlg() override;
 
   // Shows the account, starts the animation and the worker. A kind without

@@ -22,8 +22,9 @@ constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 
 class COnlineBankingRuns final : public banking::IBankingRuns {
  public:
-  bool AskPin(QWidget* parent, const std::string& accountName, std::string& pin) override {
-    return ShowPinDialog(parent, accountName, pin);
+  bool AskPin(QWidget* parent, const std::string& accountName, const std::string& serverHost,
+              std::string& pin) override {
+    return ShowPinDialog(parent, accountName, pin, serverHost);
   }
 
   bool RunBanking(QWidget* parent, banking::CBankingKonto& account, bool synchronizeOnly,

@@ -79,9 +79,11 @@ bool CQtTanUi::Ask(const std::string& accountName, CTanContext* state, std::stri
   return confirmed;
 }
 
-bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin) {
+bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin,
+                   const std::string& serverHost) {
   CUniPinDlg dialog(parent);
   dialog.m_accountName = accountName;
+  dialog.m_serverHost = serverHost;
   if (dialog.DoModal() != ui::kIdOk) return false;
   pin = dialog.m_pin;
   return true;

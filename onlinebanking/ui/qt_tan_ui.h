@@ -61,7 +61,9 @@ class CQtTanUi : public ITanUi {
 
 // The TAN dialogs run modally for one question; false = cancelled (a
 // cancelled TAN dialog may still carry a new procedure choice in `state`).
-bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin);
+// The PIN dialog names `serverHost` when it is not empty.
+bool ShowPinDialog(QWidget* parent, const std::string& accountName, std::string& pin,
+                   const std::string& serverHost = {});
 bool ShowTanDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
 bool ShowTanProcedureDialog(QWidget* parent, const std::string& accountName, CTanContext& state);
 bool ShowTanMediumDialog(QWidget* parent, const std::string& accountName, CTanContext& state);

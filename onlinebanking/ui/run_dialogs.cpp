@@ -20,6 +20,7 @@ namespace onlinebanking {
 namespace {
 
 constexpr unsigned kTextPinTooShort = 29100;
+constexpr unsigned kTextPinServer = 29101;
 constexpr unsigned kTextErrorPage = 29085;
 constexpr unsigned kTextMailSubject = 29096;
 constexpr unsigned kTextMailBody = 29097;
@@ -52,6 +53,13 @@ CUniPinDlg::CUniPinDlg(QWidget* parent) : CNewDialog(kPinDialog, parent) {}
 bool CUniPinDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   SetText(*this, 49170, "<h1><blue><b>" + m_accountName);
+  if (QWidget* server = GetDlgItem(kIdPinServer)) {
+    std::string text;
+    if (!m_serverHost.empty())
+      foundation::FormatTranslatedString(text, kTextPinServer, m_serverHost);
+    ui::SetWindowCaption(server, text);
+    server->setVisible(!m_serverHost.empty());
+  }
   if (QWidget* edit = GetDlgItem(kIdPinEdit)) edit->setFocus();
   return false;
 }

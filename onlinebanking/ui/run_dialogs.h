@@ -11,6 +11,7 @@ namespace onlinebanking {
 inline constexpr unsigned kPinDialog = 24649;
 inline constexpr unsigned kBankingErrorDialog = 24646;
 inline constexpr int kIdPinEdit = 49267;
+inline constexpr int kIdPinServer = 49272;
 inline constexpr int kIdErrorPage = 49261;
 inline constexpr int kIdShowProtocol = 3;
 inline constexpr int kIdMailProtocol = 4;
@@ -26,6 +27,7 @@ class CUniPinDlg : public ui::CNewDialog {
   void OnOK() override;
 
   std::string m_accountName;
+  std::string m_serverHost;  // the bank server the PIN goes to ("" = not shown)
   std::string m_pin;
 };
 

@@ -29,6 +29,18 @@ CDate Today() {
 
 // --- CBankingKonto ----------------------------------------------------------
 
+// The image of an account whose two credentials are empty (they end the
+// record) with `stored` in their place, as another version wrote them.
+std::vector<uint8_t> WithStoredCredentials(std::vector<uint8_t> image,
+                                           const std::vector<std::string>& stored) {
+  image.resize(image.size() - 2);
+  for (const std::string& text : stored) {
+    image.insert(image.end(), text.begin(), text.end());
+    image.push_back(0);
+  }
+  return image;
+}
+
 TEST(BankingKonto, FreshRecordHasItsDefaults) {
   CBankingKonto k;
   EXPECT_EQ(k.GetRecordType(), 101);
@@ -157,13 +169,9 @@ TEST(BankingKonto, CredentialsAreSealedAndOldScrambledOnesRead) {
   }
   // The same record as an earlier version wrote it: the two empty
   // credential texts at the end replaced by scrambled ones.
-  std::vector<uint8_t> old(ar.Image(), ar.Image() + ar.GetPosition());
-  old.resize(old.size() - 2);
-  for (const char* secret : {"sk_live_geheim", "unterschrift"}) {
-    const std::string scrambled = foundation::ScrambleString(secret);
-    old.insert(old.end(), scrambled.begin(), scrambled.end());
-    old.push_back(0);
-  }
+  const std::vector<uint8_t> old = WithStoredCredentials(
+      std::vector<uint8_t>(ar.Image(), ar.Image() + ar.GetPosition()),
+      {foundation::ScrambleString("sk_live_geheim"), foundation::ScrambleString("unterschrift")});
   CBankingKonto legacy;
   test::Load(legacy, old);
   EXPECT_EQ(legacy.m_apiPassword, "sk_live_geheim");
@@ -184,6 +192,55 @@ TEST(BankingKonto, CredentialsAreSealedAndOldScrambledOnesRead) {
   test::Load(foreign, sealedImage);
   EXPECT_EQ(foreign.m_apiPassword, "");
   EXPECT_EQ(foreign.m_apiSignature, "");
+}
+
+// A sealed API password or signature opened in whatever record or field it
+// was put: one copied into another account's record, or into the other
+// field, was sent to that account's service.
+TEST(BankingKonto, CredentialsAreBoundToTheirRecordAndField) {
+  CBankingKonto k;
+  k.m_kind = kBankKindPaypal;
+  k.m_name = "Shop A";
+  k.m_apiUserName = "api-user";
+  k.m_apiPassword = "pw-11111";
+  k.m_apiSignature = "sg-22222";
+  const std::vector<uint8_t> image = test::Store(k);
+  std::string bytes(image.begin(), image.end());
+  const size_t password = bytes.find("gcm1:");
+  const size_t signature = bytes.find("gcm1:", password + 1);
+  ASSERT_NE(signature, std::string::npos);
+  const size_t length = bytes.find('\0', password) - password;
+  ASSERT_EQ(bytes.find('\0', signature) - signature, length);
+
+  const auto load = [](const std::string& changed) {
+    CBankingKonto loaded;
+    test::Load(loaded, std::vector<uint8_t>(changed.begin(), changed.end()));
+    return loaded.m_apiPassword + "|" + loaded.m_apiSignature;
+  };
+  EXPECT_EQ(load(bytes), "pw-11111|sg-22222");
+  std::string swapped = bytes;
+  swapped.replace(password, length, bytes, signature, length);
+  swapped.replace(signature, length, bytes, password, length);
+  EXPECT_EQ(load(swapped), "|") << "a credential moved to the other field";
+  std::string otherRecord = bytes;
+  otherRecord.replace(otherRecord.find("Shop A"), 6, "Shop B");
+  EXPECT_EQ(load(otherRecord), "|") << "a credential moved to another account";
+
+  // Sealed before credentials were bound: read, and marked to be sealed anew.
+  CBankingKonto older = k;
+  older.m_apiPassword.clear();
+  older.m_apiSignature.clear();
+  CBankingKonto migrated;
+  test::Load(migrated,
+             WithStoredCredentials(test::Store(older), {foundation::SealSecretText("pw-11111"),
+                                                        foundation::SealSecretText("sg-22222")}));
+  EXPECT_EQ(migrated.m_apiPassword, "pw-11111");
+  EXPECT_EQ(migrated.m_apiSignature, "sg-22222");
+  EXPECT_EQ(migrated.m_legacyCredentials, 1);
+  CBankingKonto resealed;
+  test::Load(resealed, test::Store(migrated));
+  EXPECT_EQ(resealed.m_apiPassword, "pw-11111");
+  EXPECT_EQ(resealed.m_legacyCredentials, 0);
 }
 
 TEST(BankingKonto, EveryFieldRoundTripsButTheEnteredPin) {

@@ -10,6 +10,7 @@
 #include "foundation/byte_array.h"
 #include "foundation/folders.h"
 #include "foundation/installation_key.h"
+#include "foundation/secret_text.h"
 #include "platform/crypto.h"
 
 namespace onlinebanking {
@@ -131,27 +132,76 @@ TEST(FinTsAccess, ShortListsLoadWhatTheyHave) {
   EXPECT_EQ(a.m_pin, "");
 }
 
-TEST(FinTsAccess, ThePinIsBoundToUserAndAccount) {
+// The owner of Filled()'s PIN.
+constexpr FinTsPinOwner kOwner{"12345678", "https://bank.example", "nutzer", "987654"};
+
+// A PIN sealed for one bank server must not go to another: changing the
+// server address (or bank code, user, account) in the stored data made the
+// PIN open for the new server.
+TEST(FinTsAccess, ThePinIsBoundToBankCodeServerHostUserAndAccount) {
   std::vector<std::string> list;
   Filled().Save(list);
-  list[3] = "anderer";
+  const struct {
+    int entry;
+    const char* value;
+  } changes[] = {{0, "87654321"},
+                 {6, "https://other.example/fints"},
+                 {6, "bank.example.evil"},
+                 {3, "anderer"},
+                 {1, "987655"}};
+  for (const auto& change : changes) {
+    std::vector<std::string> changed = list;
+    changed[change.entry] = change.value;
+    CFinTsAccess a;
+    ASSERT_TRUE(a.Load(changed));
+    EXPECT_EQ(a.m_pin, "") << change.entry << " " << change.value;
+    EXPECT_FALSE(FinTsAccessNeedsReseal(changed)) << change.value;
+  }
+  // The same host written another way still opens it.
+  for (const char* same : {"bank.example", "HTTPS://Bank.Example/", "http://bank.example/pintan"}) {
+    std::vector<std::string> changed = list;
+    changed[6] = same;
+    CFinTsAccess a;
+    ASSERT_TRUE(a.Load(changed));
+    EXPECT_EQ(a.m_pin, "geheim1") << same;
+  }
+  EXPECT_EQ(FinTsServerHost(" https://fints.bank.de:443/cgi-bin/hbciservlet "),
+            "fints.bank.de:443");
+  EXPECT_EQ(FinTsServerHost("/pfad"), "");
+}
+
+// A PIN sealed before it was bound to bank code and server (user and
+// account only) is read once and sealed for its whole owner by the next
+// save; the stored PIN is not lost with the update.
+TEST(FinTsAccess, APinOfTheEarlierBindingIsReadOnceAndSealedAnew) {
+  std::vector<std::string> list;
+  Filled().Save(list);
+  list[23] = foundation::SealSecretText("geheim1", "FinTS-PIN\nnutzer\n987654");
+  ASSERT_TRUE(FinTsAccessNeedsReseal(list));
   CFinTsAccess a;
   ASSERT_TRUE(a.Load(list));
-  EXPECT_NE(a.m_pin, "geheim1");
+  EXPECT_EQ(a.m_pin, "geheim1");
+  std::vector<std::string> resaved;
+  a.Save(resaved);
+  EXPECT_FALSE(FinTsAccessNeedsReseal(resaved));
+  EXPECT_EQ(DecryptFinTsPin(resaved[23], kOwner), "geheim1");
+  resaved[6] = "https://other.example";
+  EXPECT_EQ(DecryptFinTsPin(resaved[23], {"12345678", resaved[6], "nutzer", "987654"}), "");
 }
 
 TEST(FinTsAccess, ADamagedForeignOrOlderPinEntryIsAskedForAgain) {
   std::vector<std::string> list;
   Filled().Save(list);
   ASSERT_TRUE(list[23].starts_with("gcm1:"));
-  EXPECT_EQ(DecryptFinTsPin(list[23], "nutzer", "987654"), "geheim1");
+  EXPECT_EQ(DecryptFinTsPin(list[23], kOwner), "geheim1");
   std::string tampered = list[23];
   tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
   for (const std::string& entry :
        {tampered, std::string("gcm1:"), std::string("gcm1:AAAA"), std::string("c2VjcmV0")}) {
-    EXPECT_EQ(DecryptFinTsPin(entry, "nutzer", "987654"), "") << entry;
+    EXPECT_EQ(DecryptFinTsPin(entry, kOwner), "") << entry;
   }
-  EXPECT_EQ(DecryptFinTsPin(list[23], "nutzer", "987655"), "");
+  EXPECT_EQ(DecryptFinTsPin(list[23], {"12345678", "https://bank.example", "nutzer", "987655"}),
+            "");
 }
 
 TEST(FinTsAccess, AnEmptyPinIsAnEmptyEntry) {
@@ -175,9 +225,10 @@ TEST(FinTsAccess, AScrambledPinOfOlderDataIsRead) {
 }
 
 TEST(FinTsAccess, ThePinUsesTheSharedKeyWithAFreshNonceAndIsNamedForTheUser) {
-  const std::string a = CryptFinTsPin("12345", "u", "a", "FinTS-PIN Giro");
-  EXPECT_NE(a, CryptFinTsPin("12345", "u", "a"));
-  EXPECT_EQ(DecryptFinTsPin(a, "u", "a"), "12345");
+  const FinTsPinOwner owner{"12345678", "bank.test", "u", "a"};
+  const std::string a = CryptFinTsPin("12345", owner, "FinTS-PIN Giro");
+  EXPECT_NE(a, CryptFinTsPin("12345", owner));
+  EXPECT_EQ(DecryptFinTsPin(a, owner), "12345");
   struct stat info {};
   ASSERT_EQ(
       ::stat((foundation::GetRootDirectory() + foundation::kInstallationKeyFile).c_str(), &info),
@@ -188,7 +239,7 @@ TEST(FinTsAccess, ThePinUsesTheSharedKeyWithAFreshNonceAndIsNamedForTheUser) {
   std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
   ASSERT_EQ(foundation::CheckInstallationKey(lost), foundation::InstallationKeyState::kLost);
   EXPECT_EQ(lost, std::vector<std::string>{"FinTS-PIN Giro"});
-  EXPECT_EQ(DecryptFinTsPin(a, "u", "a"), "") << "a lost key fails, it gives no garbage";
+  EXPECT_EQ(DecryptFinTsPin(a, owner), "") << "a lost key fails, it gives no garbage";
   EXPECT_TRUE(foundation::ReplaceLostInstallationKey());
 }
 
@@ -226,7 +277,7 @@ TEST(FinTsAccess, OlderPinFormsAreReadOnceAndSavedInTheCurrentForm) {
     a.Save(resaved);
     EXPECT_FALSE(FinTsAccessNeedsReseal(resaved)) << entry;
     EXPECT_EQ(resaved[5], "");
-    EXPECT_EQ(DecryptFinTsPin(resaved[23], "nutzer", "987654"), "geheim1");
+    EXPECT_EQ(DecryptFinTsPin(resaved[23], kOwner), "geheim1");
   }
 }
 

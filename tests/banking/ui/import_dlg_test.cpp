@@ -184,7 +184,7 @@ TEST_F(ImportDialogTest, AMissingFileKeepsImportDisabled) {
 // FinTS), and a successful run forgets the entered PIN.
 class RecordingRuns final : public IBankingRuns {
  public:
-  bool AskPin(QWidget*, const std::string&, std::string& pin) override {
+  bool AskPin(QWidget*, const std::string&, const std::string&, std::string& pin) override {
     ++pinPrompts;
     pin = "12345";
     return true;

@@ -3,15 +3,24 @@
 #include "onlinebanking/run/fints_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "banking/banking_item.h"
 #include "data/record_store.h"
+#include "onlinebanking/fints/fints_settings.h"
+#include "onlinebanking/fints/fints_variables.h"
 #include "onlinebanking/run/banking_error_text.h"
 #include "onlinebanking/run/tan_question.h"
+#include "platform/registry.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
+#include "tests/onlinebanking/run/stalling_bank_server.h"
 
 namespace onlinebanking {
 namespace {
@@ -56,6 +65,44 @@ std::vector<banking::CBankingItem> Stored() {
   return out;
 }
 
+// The bank's answer message around the return segments `inner`, as a
+// PIN/TAN server frames it (head with length, envelope, end).
+std::string BankAnswer(const std::string& inner) {
+  const std::string work = "HNVSK:998:3+PIN:1+998+1+2::0+1:20240101:120000+2:2:13:@8@" +
+                           std::string(8, '\0') + ":5:1+280:12345678:user1:V:0:0+0'HNVSD:999:1+@" +
+                           std::to_string(inner.size()) + "@" + inner + "'";
+  const std::string end = "HNHBS:5:1+1'";
+  const std::string tail = "+300+DLG+1+DLG:1'";
+  const size_t total =
+      std::string("HNHBK:1:3+").size() + 12 + tail.size() + work.size() + end.size();
+  char length[16];
+  std::snprintf(length, sizeof length, "%012zu", total);
+  return "HNHBK:1:3+" + std::string(length) + tail + work + end;
+}
+
+// A transport in front of another that answers some messages itself: a
+// refusal of the bank, or a connection that breaks.
+class InterceptingTransport : public IFinTsTransport {
+ public:
+  // `answer` gets each request; it returns false to pass the request on,
+  // or true with `reply` set ("" = the connection broke).
+  using Answer = std::function<bool(std::string_view request, std::string& reply)>;
+  InterceptingTransport(std::unique_ptr<IFinTsTransport> next, Answer answer)
+      : next_(std::move(next)), answer_(std::move(answer)) {}
+  bool Open() override { return next_->Open(); }
+  bool Connect(const std::string& url) override { return next_->Connect(url); }
+  bool Post(std::string_view request, std::string& reply) override {
+    if (!answer_(request, reply)) return next_->Post(request, reply);
+    return !reply.empty();
+  }
+  void Disconnect() override { next_->Disconnect(); }
+  void Close() override { next_->Close(); }
+
+ private:
+  std::unique_ptr<IFinTsTransport> next_;
+  Answer answer_;
+};
+
 class FinTsRun : public data::test::BookStoreTest {
  protected:
   void SetUp() override {
@@ -84,7 +131,10 @@ class FinTsRun : public data::test::BookStoreTest {
 
   FinTsRunResult Run(bool syncOnly = false, bool chooseProcedure = false) {
     CFinApi api(CFinTsSettings{}, &ui_);
-    api.SetTransportFactory([this] { return network_.NewTransport(); });
+    api.SetTransportFactory([this]() -> std::unique_ptr<IFinTsTransport> {
+      if (!intercept_) return network_.NewTransport();
+      return std::make_unique<InterceptingTransport>(network_.NewTransport(), intercept_);
+    });
     FinTsRunInput input = PrepareFinTsRun(account_);
     input.synchronizeOnly = syncOnly;
     input.chooseNewProcedure = chooseProcedure;
@@ -100,9 +150,20 @@ class FinTsRun : public data::test::BookStoreTest {
     return result;
   }
 
+  // The statements-from dates of the fetches the bank saw, in order.
+  std::vector<std::string> FromDates() const {
+    std::vector<std::string> dates;
+    for (const taldor::test::FakeBankRequest& request : bank_->Requests()) {
+      if (!request.fromDate.empty() && request.continuation.empty())
+        dates.push_back(request.fromDate);
+    }
+    return dates;
+  }
+
   FakeBankConfig config_;
   std::unique_ptr<FakeFinTsBank> bank_;
   FakeBankNetwork network_;
+  InterceptingTransport::Answer intercept_;
   ScriptedUi ui_;
   std::atomic<bool> cancel_{false};
   banking::CBankingKonto account_;
@@ -131,6 +192,190 @@ TEST_F(FinTsRun, FetchStoresTransactionsBalanceAndSecondFetchNothingNew) {
   items = Stored();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].m_flags[banking::kItemFlagNew], 0);  // only the last fetch is new
+}
+
+// Every page of a paged fetch is stored once; the fetch date moves to today;
+// the next fetch starts a week before it, and the lines of that overlap that
+// are stored already are dropped (the amount belongs to what makes a line a
+// duplicate). Before, the next fetch started at the stored date itself, so a
+// posting booked later with an earlier date was never fetched.
+TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
+  config_.statementPages.push_back(taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
+  bank_ = std::make_unique<FakeFinTsBank>(config_);
+  network_.Add(kUrl, bank_.get());
+  FinTsRunResult result = Run();
+  ASSERT_EQ(result.errorCode, 0) << result.errorText;
+  EXPECT_EQ(ApplyFinTsRun(account_, result), 3);
+  EXPECT_EQ(bank_->CountWith("HKKAZ"), 3);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(account_.m_fetchDate, today);
+
+  // The same pages again, and a posting that differs from the first page's
+  // only in its amount.
+  bank_->Config().statementPages.push_back(
+      taldor::test::FakeMt940(4, "05", -1235, "Vermieter", "Miete"));
+  FinTsRunResult again = Run();
+  ASSERT_EQ(again.errorCode, 0) << again.errorText;
+  EXPECT_EQ(ApplyFinTsRun(account_, again), 1);
+  std::vector<int32_t> amounts;
+  for (const banking::CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000, 777, -1235}));
+
+  foundation::CDate weekBefore = today;
+  weekBefore.SubtractDays(kFetchOverlapDays);
+  char ymd[16];
+  std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", weekBefore.GetYear(), weekBefore.GetMonth(),
+                weekBefore.GetDay());
+  EXPECT_EQ(FromDates(), (std::vector<std::string>{"20240101", ymd}))
+      << "the first fetch starts at the date the user chose";
+  EXPECT_TRUE(bank_->Problems().empty()) << bank_->Problems().front();
+}
+
+TEST_F(FinTsRun, AFailedLaterPageKeepsTheDateAndStoresNothing) {
+  // The connection breaks on the second page, or the bank refuses it.
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"connection lost", ""},
+      {"refused", BankAnswer(FinTsToWire("HIRMG:2:2+9050::Die Nachricht enthält Fehler.'"
+                                         "HIRMS:3:2:3+9010::Verarbeitung nicht möglich.'"))}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pages = 0;
+    intercept_ = [&](std::string_view request, std::string& reply) {
+      if (request.find("HKKAZ") == std::string_view::npos || ++pages < 2) return false;
+      reply = c.reply;
+      return true;
+    };
+    FinTsRunResult result = Run();
+    EXPECT_GT(result.errorCode, 0);
+    EXPECT_FALSE(result.errorText.empty());
+    EXPECT_EQ(ApplyFinTsRun(account_, result), 0);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+    EXPECT_EQ(account_.m_balances.GetCount(), 0);
+  }
+}
+
+// A transaction that could not be written must come again: the fetch date
+// moved to today although the book did not take every fetched line.
+TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
+  FinTsRunResult first = Run();
+  ASSERT_EQ(first.errorCode, 0) << first.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, first), 2);
+  account_.m_fetchDate = foundation::CDate(1, 1, 2024);
+  bank_->Config().statementPages.push_back(
+      taldor::test::FakeMt940(3, "08", 4200, "Kunde", "Rechnung"));
+  FinTsRunResult second = Run();
+  ASSERT_EQ(second.errorCode, 0) << second.errorText;
+  // The book cannot grow: the new transaction's write fails.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit full = before;
+  full.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path_));
+  setrlimit(RLIMIT_FSIZE, &full);
+  const int stored = ApplyFinTsRun(account_, second);
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(stored, 0);
+  EXPECT_TRUE(second.storeFailed);
+  EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
+// A locked access (3938) or a refused PIN: the run fails with the bank's
+// text, stores nothing and keeps no customer system id from that dialog.
+TEST_F(FinTsRun, ALockedAccessOrRefusedPinStoresNothingAndShowsTheBanksText) {
+  const struct {
+    const char* name;
+    bool wrongPin;
+    const char* shown;
+  } cases[] = {
+      {"locked", false, "Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben. (3938)"},
+      {"PIN", true, "PIN falsch. (9942)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_.SetSessionPin(c.wrongPin ? "54321" : config_.pin);
+    intercept_ = [&](std::string_view request, std::string& reply) {
+      if (c.wrongPin || request.find("HKIDN") == std::string_view::npos) return false;
+      reply = BankAnswer(FinTsToWire(
+          "HIRMG:2:2+9050::Die Nachricht enthält Fehler.+9800::Dialog abgebrochen.'"
+          "HIRMS:3:2:3+3938::Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben.'"
+          "HISYN:4:4:5+LOCKED4711'"));
+      return true;
+    };
+    FinTsRunResult result = Run();
+    EXPECT_GT(result.errorCode, 0);
+    EXPECT_NE(FormatBankingErrorLines(result.errorText).find(c.shown), std::string::npos)
+        << result.errorText;
+    EXPECT_EQ(ApplyFinTsRun(account_, result), 0);
+    KeepFinTsSynchronization(account_, result);
+    CFinTsAccess saved;
+    ASSERT_TRUE(account_.GetFinTsAccess(saved));
+    EXPECT_EQ(saved.m_customerSystemId, "0");
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+    EXPECT_EQ(bank_->CountWith("HKKAZ"), 0);
+  }
+}
+
+// After a failed run the account takes the access data as the run's
+// synchronisation left them, not as the failing dialog left them.
+TEST_F(FinTsRun, AFailedRunKeepsOnlyWhatItsSynchronisationGave) {
+  FinTsRunResult result;
+  result.errorCode = 3938;
+  result.synchronized = true;
+  ASSERT_TRUE(account_.GetFinTsAccess(result.synchronizedAccess));
+  result.synchronizedAccess.m_customerSystemId = "SYNC1";
+  result.access = result.synchronizedAccess;
+  result.access.m_customerSystemId = "FROMFAILEDDIALOG";
+  result.access.m_serverAddress = "https://elsewhere.test/fints";
+  EXPECT_EQ(ApplyFinTsRun(account_, result), 0);
+  CFinTsAccess saved;
+  ASSERT_TRUE(account_.GetFinTsAccess(saved));
+  EXPECT_EQ(saved.m_customerSystemId, "SYNC1");
+  EXPECT_EQ(saved.m_serverAddress, kUrl);
+}
+
+// A cancel while the bank holds back a page: the run's cancel reached
+// neither the transfer nor the page loop, so the run waited for the bank
+// (minutes) and the dialog could not close.
+TEST_F(FinTsRun, ACancelEndsTheRunWithinTwoSecondsStoresNothingAndSendsNothingMore) {
+  taldor::test::StallingBankServer stalling(*bank_, [](const std::string& message) {
+    return message.find("HKKAZ") != std::string::npos && message.find("PAGE1") != std::string::npos;
+  });
+  platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
+  CFinTsAccess access;
+  ASSERT_TRUE(account_.GetFinTsAccess(access));
+  access.m_serverAddress = stalling.Server().Url("/fints");
+  std::vector<std::string> list;
+  access.Save(list);
+  account_.m_finTsAccess.assign(list.begin(), list.end());
+
+  CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
+    return std::make_unique<ScriptedUi>();
+  });
+  RunContext context;
+  context.cancelled = [this] { return cancel_.load(); };
+  context.cancelFlag = &cancel_;
+  std::thread worker([&] { job.Fetch(context); });
+  ASSERT_TRUE(stalling.WaitForStall());
+  const int requests = stalling.Server().RequestCount();
+  const auto cancelledAt = std::chrono::steady_clock::now();
+  cancel_ = true;
+  worker.join();
+  const auto took = std::chrono::steady_clock::now() - cancelledAt;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(job.Result().cancelled);
+  EXPECT_FALSE(job.Result().fetched);
+  EXPECT_EQ(job.Store(account_), 0);
+  stalling.Release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(stalling.Server().RequestCount(), requests) << "nothing was sent after the cancel";
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
 }
 
 TEST_F(FinTsRun, CancelAtEveryQuestionStoresNothing) {
@@ -225,6 +470,17 @@ TEST(BankingErrorText, CodesOfTheFirstMessageAndLinesForThePage) {
   EXPECT_EQ(text, "9942,PIN falsch.<br>3920,Hinweis<br>");
   EXPECT_EQ(GetFinTsErrorText({}, text), kRunErrorNoMessage);
   EXPECT_NE(text.find("Bankcomputer"), std::string::npos);
+  // A refusal behind a message-level note gives the code: a locked access
+  // under 3060 was reported as error 3060, and a failure whose first line
+  // has no code as error 0 (no error at all).
+  const struct {
+    std::vector<std::string> lines;
+    int code;
+  } codes[] = {{{"3060,Bitte beachten Sie die Hinweise.", "3938,Zugang vorläufig gesperrt."}, 3938},
+               {{"0020,Auftrag ausgeführt.", "3931,Zugang gesperrt."}, 3931},
+               {{"0010,Nachricht entgegengenommen.", "9941,TAN ungültig."}, 9941},
+               {{"Verbindung unterbrochen"}, kRunErrorNoMessage}};
+  for (const auto& c : codes) EXPECT_EQ(GetFinTsErrorText(c.lines, text), c.code) << c.lines.back();
 
   struct Case {
     const char* in;

@@ -2,6 +2,7 @@
 // the hand-over of a worker's questions to the UI thread.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -16,8 +17,8 @@
 #include "onlinebanking/ui/qt_tan_ui.h"
 #include "onlinebanking/ui/run_dialogs.h"
 #include "onlinebanking/ui/tan_dialogs.h"
-#include "ui/framework/qt_user_interface.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/qt_user_interface.h"
 #include "ui/framework/template_controls.h"
 
 namespace onlinebanking {
@@ -94,7 +95,7 @@ TEST_F(BankingDialogs, FlickerGraphicPaintsBarsOfTheNibble) {
   // Position 0 shows nibble 15 with the clock on: all five bars white.
   for (int x : {16, 32, 48, 64, 80}) EXPECT_EQ(image.pixelColor(x, 30), Qt::white) << x;
   EXPECT_EQ(image.pixelColor(24, 30), Qt::black);  // between two bars
-  flicker.Step();  // clock off, still nibble 15
+  flicker.Step();                                  // clock off, still nibble 15
   QImage second(100, 60, QImage::Format_RGB32);
   QPainter p2(&second);
   flicker.Draw(p2, second.rect());
@@ -130,8 +131,7 @@ TEST_F(BankingDialogs, TanDialogShowsFlickerAndSwitchesToQr) {
   EXPECT_EQ(dialog.DisplayMode(), kTanDisplayFlicker);
   ASSERT_NE(dialog.Flicker(), nullptr);
   EXPECT_TRUE(dialog.Flicker()->IsRunning());
-  EXPECT_NE(Caption(dialog, kIdTanHeading).find("Girokonto - TAN erforderlich"),
-            std::string::npos);
+  EXPECT_NE(Caption(dialog, kIdTanHeading).find("Girokonto - TAN erforderlich"), std::string::npos);
   const QSize flat = dialog.Flicker()->size();
   EXPECT_EQ(flat.height(), flat.width() * 35 / 62);
   dialog.OnShowQrCode();
@@ -240,6 +240,21 @@ TEST_F(BankingDialogs, PinNeedsFiveCharacters) {
   EXPECT_TRUE(answers.Problems().empty());
 }
 
+// The PIN prompt names the bank server the PIN goes to, so a changed server
+// address is seen before the PIN leaves.
+TEST_F(BankingDialogs, PinPromptNamesTheServer) {
+  for (const std::string host : {"fints.neue-bank.example", ""}) {
+    CUniPinDlg dialog;
+    dialog.m_accountName = "Girokonto";
+    dialog.m_serverHost = host;
+    ASSERT_TRUE(dialog.Create());
+    QWidget* server = dialog.GetDlgItem(kIdPinServer);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->isVisibleTo(&dialog), !host.empty());
+    if (!host.empty()) EXPECT_EQ(ui::GetWindowCaption(server), "Bankrechner: " + host);
+  }
+}
+
 TEST_F(BankingDialogs, ErrorPageMovesCodesBehindTheirText) {
   CUniBankingErrorDlg dialog;
   dialog.m_accountName = "Girokonto";
@@ -249,6 +264,26 @@ TEST_F(BankingDialogs, ErrorPageMovesCodesBehindTheirText) {
   EXPECT_NE(page.find("<b>Girokonto</b>"), std::string::npos);
   EXPECT_NE(page.find("<b>10004</b>"), std::string::npos);
   EXPECT_NE(page.find("Fehler beim Übermitteln. (10004)"), std::string::npos);
+}
+
+// A long refusal of the bank (what is wrong and where the setting lives)
+// reaches the page whole; the page scrolls when it is longer than the view.
+TEST_F(BankingDialogs, ErrorPageShowsEveryLineOfALongText) {
+  CUniBankingErrorDlg dialog;
+  dialog.m_accountName = "Girokonto";
+  dialog.m_errorCode = 9050;
+  dialog.m_errorText = "9050,Die Nachricht enthält Fehler.<br>";
+  for (int i = 0; i < 12; ++i)
+    dialog.m_errorText += "9078,Produkt nicht registriert, Hinweis " + std::to_string(i) + ".<br>";
+  ASSERT_TRUE(dialog.Create());
+  auto* page = qobject_cast<QAbstractScrollArea*>(dialog.GetDlgItem(kIdErrorPage));
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const std::string text = dialog.PageText();
+  for (int i = 0; i < 12; ++i) {
+    const std::string line = "Produkt nicht registriert, Hinweis " + std::to_string(i) + ". (9078)";
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
 }
 
 // Runs the events of the UI thread until the worker's question has its

@@ -18,16 +18,20 @@
 #include "banking/ui/banking_page_state.h"
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
+#include "onlinebanking/fints/fints_settings.h"
+#include "onlinebanking/fints_access.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
 #include "onlinebanking/ui/run_dialogs.h"
+#include "platform/registry.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
+#include "tests/onlinebanking/run/stalling_bank_server.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/animate_ctrl.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace onlinebanking {
@@ -222,6 +226,54 @@ TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideCancelsAndWaitsForItsWorker
   EXPECT_LT(timer.elapsed(), 5000);
   QCoreApplication::processEvents();
   EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+}
+
+// A cancelled FinTS run waited for the bank's answer (its cancel never
+// reached the transfer), so the dialog stayed open for minutes; a dialog
+// closed from outside waited 5 seconds and left its worker running.
+TEST_F(BankingRunDialogTest, AFinTsRunEndsWithinTwoSecondsOfACancelOrClose) {
+  for (const bool closedFromOutside : {false, true}) {
+    SCOPED_TRACE(closedFromOutside ? "closed from outside" : "cancel button");
+    taldor::test::FakeFinTsBank bank;
+    taldor::test::StallingBankServer stalling(bank, [](const std::string&) { return true; });
+    platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
+    const taldor::test::FakeBankConfig& config = bank.Config();
+    CFinTsAccess access;
+    access.m_bankCode = config.bankCode;
+    access.m_accountNumber = config.accountNumber;
+    access.m_userId = config.userId;
+    access.m_serverAddress = stalling.Server().Url("/fints");
+    access.m_hbciVersion = 300;
+    std::vector<std::string> list;
+    access.Save(list);
+    CBankingKonto account;
+    account.m_name = "Girokonto";
+    account.m_finTsAccess.assign(list.begin(), list.end());
+    account.m_fetchDate = foundation::CDate(1, 3, 2024);
+    account.SetSessionPin(config.pin);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+
+    QElapsedTimer timer;
+    {
+      CUniBankingRunDlg dialog(account);
+      ASSERT_TRUE(dialog.Create());
+      ASSERT_TRUE(stalling.WaitForStall()) << "the run never reached the bank";
+      timer.start();
+      if (!closedFromOutside) {
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+        WaitUntilEnded(dialog);
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_EQ(dialog.Result(), ui::kIdCancel);
+      }
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+    const int requests = stalling.Server().RequestCount();
+    stalling.Release();
+    QThread::msleep(300);
+    EXPECT_EQ(stalling.Server().RequestCount(), requests) << "nothing was sent after the cancel";
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+    EXPECT_EQ(account.m_fetchDate, foundation::CDate(1, 3, 2024));
+  }
 }
 
 // A job that asks the user once, as the FinTS client asks for a TAN.
