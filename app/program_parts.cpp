@@ -6,6 +6,7 @@
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "banking/bank_transactions_for_bookings.h"
 #include "banking/ui/banking_pages.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page.h"
@@ -32,6 +33,7 @@ void InstallProgramParts() {
   bookings::InstallBookingDialogs();
   bookings::InstallSearchDialog();
   bookings::InstallAccountDialogs();
+  banking::InstallBankTransactionsForBookings();
   RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   RegisterProgramPages();
   bookings::RegisterBookingsPages(RegisterPageBuilder);

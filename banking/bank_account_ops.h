@@ -7,7 +7,7 @@
 #include <string>
 
 #include "banking/banking_account.h"
-#include "onlinebanking/fints_access.h"
+#include "banking/fints_access.h"
 
 namespace banking {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "banking/fints_access.h"
 #include "data/block_layout.h"
 #include "data/record_archive.h"
 #include "foundation/secret_text.h"
 #include "foundation/text_scrambler.h"
-#include "onlinebanking/fints_access.h"
 
 namespace banking {
 

@@ -2,9 +2,9 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/rule.h"
 #include "data/record_store.h"
-#include "onlinebanking/fints_access.h"
 
 namespace banking {
 namespace {

@@ -7,8 +7,8 @@
 #include "banking/paypal_csv.h"
 #include "banking/transaction_merge.h"
 #include "foundation/amounts.h"
+#include "foundation/text_file_memory.h"
 #include "platform/codepage.h"
-#include "platform/file_io.h"
 
 namespace banking {
 namespace {
@@ -27,20 +27,19 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The file's bytes as single-byte text for the MT940 parser: a UTF-16 file
-// becomes UTF-8, a UTF-8 mark goes.
-std::string StatementBytes(const std::string& raw) {
-  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
-      static_cast<unsigned char>(raw[1]) == 0xFE) {
-    std::u16string units;
-    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
-      units += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                     (static_cast<unsigned char>(raw[i + 1]) << 8));
-    }
-    return platform::Utf16ToUtf8(units);
+// The statement file's content as single-byte text for the MT940 parser:
+// the file class has left out the byte-order mark; UTF-16 content becomes
+// UTF-8.
+std::string StatementBytes(const foundation::CUniStdioFile2& file) {
+  const std::string& content = file.GetContent();
+  if (file.GetEncoding() != foundation::kEncodingUtf16Le) return content;
+  std::u16string units;
+  units.reserve(content.size() / 2);
+  for (size_t i = 0; i + 1 < content.size(); i += 2) {
+    units += static_cast<char16_t>(static_cast<unsigned char>(content[i]) |
+                                   (static_cast<unsigned char>(content[i + 1]) << 8));
   }
-  if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
-  return raw;
+  return platform::Utf16ToUtf8(units);
 }
 
 // Text of the statement file as the program's text: UTF-8 stays when it is
@@ -163,10 +162,11 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
 
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
-  std::string raw;
-  if (platform::ReadWholeFile(path, raw) != 0) return Failure(kImportOpenFailed, 29120);
+  foundation::CUniStdioFile2 file;
+  file.SetEncoding(foundation::kEncodingAnsi);
+  if (!file.Open(path)) return Failure(kImportOpenFailed, 29120);
 
-  CMt940Parser parser(StatementBytes(raw));
+  CMt940Parser parser(StatementBytes(file));
   std::vector<CMt940Entry> entries;
   parser.Parse(entries);
   if (parser.AmountTooLarge()) return Failure(kImportAmountTooLarge, 29160);

@@ -1,18 +1,22 @@
 // Reading an old book file whose lines name many different tables: the
 // table lookup per line must not grow with the number of tables, so the read
 // stays linear in the file (a crafted file once took half a minute).
+// Beside it, the same files' bytes read once.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench/bench_book.h"
 #include "data/old_book_format.h"
 
 namespace {
 
+// The old book whose lines name `tables` tables, written once into the
+// benchmarks' temporary folder.
 std::string WriteManyTables(int tables) {
-  const std::string path = "/tmp/taldor-old-book-bench-" + std::to_string(tables) + ".bhg";
+  const std::string path = bench::BookPathOf("old-book-" + std::to_string(tables) + ".bhg");
+  if (std::filesystem::exists(path)) return path;
   data::COldLineScrambler scrambler;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   // Two rounds over all tables, so every line after the first round looks up
@@ -33,8 +37,13 @@ void BM_ReadOldBookWithManyTables(benchmark::State& state) {
     benchmark::DoNotOptimize(data::ReadOldBookFile(path, set));
   }
   state.SetComplexityN(tables);
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadOldBookWithManyTables)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+
+void BM_ReadFileBytesOnce(benchmark::State& state) {
+  const std::string path = WriteManyTables(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadFileOnce(path));
+}
+BENCHMARK(BM_ReadFileBytesOnce)->RangeMultiplier(4)->Range(256, 16384);
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
 #include "foundation/folders.h"
+#include "foundation/text_file_buffered_writer.h"
 #include "platform/zip_archive.h"
 
 namespace app {
@@ -84,15 +85,15 @@ void CloudTable::AddColumn(const std::string& name, int type, int size, const st
   m_aColumnDefaults.push_back(def);
 }
 
-std::string CloudTable::BuildCacheImage() const {
-  std::string image;
+bool CloudTable::WriteCacheImage(foundation::CBufferedFileWriter& writer) const {
+  std::string head;
   const bool stamped = !m_stamp.IsEmpty();
-  AppendInt(image, stamped ? static_cast<uint32_t>(m_stamp.m_year * 65536 + m_stamp.m_month * 256 +
-                                                   m_stamp.m_day)
-                           : 0);
-  AppendInt(image, stamped ? static_cast<uint32_t>(m_stamp.m_second * 65536 +
-                                                   m_stamp.m_minute * 256 + m_stamp.m_hour)
-                           : 0);
+  AppendInt(head, stamped ? static_cast<uint32_t>(m_stamp.m_year * 65536 + m_stamp.m_month * 256 +
+                                                  m_stamp.m_day)
+                          : 0);
+  AppendInt(head, stamped ? static_cast<uint32_t>(m_stamp.m_second * 65536 +
+                                                  m_stamp.m_minute * 256 + m_stamp.m_hour)
+                          : 0);
   std::string columns;
   if (!m_rows.empty()) {
     AppendInt(columns, static_cast<uint32_t>(m_rows.front().size()));
@@ -100,19 +101,25 @@ std::string CloudTable::BuildCacheImage() const {
   } else {
     AppendInt(columns, 0);
   }
-  AppendInt(image, static_cast<uint32_t>(columns.size()));
-  image += columns;
+  AppendInt(head, static_cast<uint32_t>(columns.size()));
+  head += columns;
+  if (!writer.Write(head.data(), head.size())) return false;
+  // Each row goes to the writer as its own small record; the writer hands
+  // them to the file in large blocks.
+  std::string record;
   for (const CloudRow& row : m_rows) {
-    std::string record;
+    record.assign(4, '\0');
     for (const auto& field : row) {
       record += field.second;
       record += '\0';
     }
-    if (record.size() >= kMaxRecordBytes) continue;
-    AppendInt(image, static_cast<uint32_t>(record.size()));
-    image += record;
+    const size_t size = record.size() - 4;
+    if (size >= kMaxRecordBytes) continue;
+    for (int i = 0; i < 4; ++i)
+      record[static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    if (!writer.Write(record.data(), record.size())) return false;
   }
-  return image;
+  return writer.Flush();
 }
 
 bool CloudTable::WriteCache() const {
@@ -126,12 +133,20 @@ bool CloudTable::WriteCache() const {
   for (const CloudRow& row : m_rows) {
     if (row.size() != m_rows.front().size()) return true;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const std::string image = BuildCacheImage();
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = false;
+  {
+    foundation::FdByteSink sink(fd);
+    foundation::CBufferedFileWriter writer(&sink);
+    written = WriteCacheImage(writer);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    // A cache cut short would be read back as a table with rows missing.
+    RemoveFile(path);
+    return false;
+  }
   if (m_stamp.m_day != 0) SetFileTime(path, m_stamp);
   return true;
 }

@@ -10,6 +10,10 @@
 
 #include "foundation/date_time.h"
 
+namespace foundation {
+class CBufferedFileWriter;
+}
+
 namespace app {
 
 // One row: field name -> text, in ascending byte order of the names.
@@ -37,9 +41,6 @@ class CloudTable {
   // field count than the first leave the cache as it is. The file's time
   // becomes the stamp when it is set. False when the file cannot be written.
   bool WriteCache() const;
-  // The cache's bytes (head, column block, row records) as WriteCache
-  // writes them.
-  std::string BuildCacheImage() const;
 
   std::string m_strName;
   std::vector<std::string> m_aColumnNames;
@@ -57,6 +58,11 @@ class CloudTable {
   int m_nCounters[4] = {0, 0, 0, 0};
   int m_nClean = 1;
   std::vector<CloudRow> m_rows;
+
+ private:
+  // Writes the cache's head, column block and row records through `writer`
+  // and flushes it; false when a write failed.
+  bool WriteCacheImage(foundation::CBufferedFileWriter& writer) const;
 };
 
 class CloudTableSet {

@@ -4,6 +4,7 @@
 
 #include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
+#include "banking/fints_access.h"
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/csv_setup_dlg.h"
 #include "banking/ui/fints_setup_dlg.h"
@@ -12,7 +13,6 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "onlinebanking/fints_access.h"
 #include "ui/framework/dialog_results.h"
 
 namespace banking {

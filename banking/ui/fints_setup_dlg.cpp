@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "banking/banking_account.h"
+#include "banking/fints_access.h"
 #include "banking/fints_bank_list.h"
 #include "banking/ui/bank_account_setup.h"
 #include "bookings/dialog_helpers.h"
@@ -13,7 +14,6 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
-#include "onlinebanking/fints_access.h"
 #include "platform/unicase.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"

@@ -1,6 +1,7 @@
 #include "bookings/core/account_dlg_rules.h"
 
-#include "banking/banking_account.h"
+#include "bookings/core/bank_transactions.h"
+
 #include "bookings/core/accounts_page_ops.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -175,15 +176,7 @@ int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber) {
 }
 
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {
-  int changed = 0;
-  banking::CBankingKonto bankAccount;
-  data::StoreWriteFailures failures;
-  while (bankAccount.ReadNext()) {
-    if (bankAccount.m_bookingAccount != oldNumber) continue;
-    bankAccount.m_bookingAccount = newNumber;
-    if (failures.Check(data::GetBookStore().UpdateRecord(bankAccount))) ++changed;
-  }
-  return changed;
+  return BankTransactions().RenumberBookingAccount(oldNumber, newNumber);
 }
 
 std::string EuRateText(int32_t choice) {

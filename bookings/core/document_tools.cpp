@@ -1,6 +1,7 @@
 #include "bookings/core/document_tools.h"
 
-#include "banking/banking_item.h"
+#include "bookings/core/bank_transactions.h"
+
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/record_store.h"
@@ -79,9 +80,9 @@ DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& 
     data::CBuchung booking;
     if (!LoadBooking(id, booking)) continue;
     if (booking.m_documentNumber != 0 || !HasBankLink(booking) || booking.m_amount <= 0) continue;
-    banking::CBankingItem item;
-    if (!data::GetBookStore().LoadRecord(item, booking.m_bankItemId)) continue;
-    const int32_t number = FindDocumentNumberInPurpose(item.GetPurpose());
+    std::string purpose;
+    if (!BankTransactions().LoadPurpose(booking.m_bankItemId, purpose)) continue;
+    const int32_t number = FindDocumentNumberInPurpose(purpose);
     if (number == 0) {
       ++result.notFound;
       continue;
@@ -124,10 +125,7 @@ int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
 bool GetBankPurposeOfBooking(int32_t recordId, std::string& purpose) {
   data::CBuchung booking;
   if (!LoadBooking(recordId, booking) || !HasBankLink(booking)) return false;
-  banking::CBankingItem item;
-  if (!data::GetBookStore().LoadRecord(item, booking.m_bankItemId)) return false;
-  purpose = item.GetPurpose();
-  return true;
+  return BankTransactions().LoadPurpose(booking.m_bankItemId, purpose);
 }
 
 int FindNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int start) {

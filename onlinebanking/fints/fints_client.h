@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "banking/fints_access.h"
 #include "onlinebanking/fints/fints_message.h"
 #include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/fints/fints_tan.h"
 #include "onlinebanking/fints/fints_transport.h"
 #include "onlinebanking/fints/fints_variables.h"
-#include "onlinebanking/fints_access.h"
 
 namespace onlinebanking {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "banking/banking_account.h"
+#include "banking/fints_access.h"
 #include "onlinebanking/fints/fints_client.h"
-#include "onlinebanking/fints_access.h"
 #include "onlinebanking/run/banking_run_job.h"
 
 namespace onlinebanking {

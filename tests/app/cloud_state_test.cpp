@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -154,7 +155,9 @@ TEST(CloudTables, CacheImageHoldsStampColumnsAndRows) {
   table.m_rows.push_back({{"name", "a.pdf"}, {"id", "1"}});
   table.m_rows.push_back({{"name", std::string(60000, 'x')}, {"id", "2"}});
   table.m_rows.push_back({{"name", "c.pdf"}, {"id", "3"}});
-  const std::string image = table.BuildCacheImage();
+  ASSERT_TRUE(table.WriteCache());
+  const std::string path = foundation::GetDataFilePath("filesv2.cache");
+  const std::string image = ReadFile(path);
   EXPECT_EQ(IntAt(image, 0), 2015u * 65536 + 6 * 256 + 7);
   EXPECT_EQ(IntAt(image, 4), 56u * 65536 + 34 * 256 + 12);
   const std::string columns = std::string("\2\0\0\0id\0name\0", 12);
@@ -167,10 +170,6 @@ TEST(CloudTables, CacheImageHoldsStampColumnsAndRows) {
       "3\0c.pdf\0",
       24);
   EXPECT_EQ(image.substr(12 + columns.size()), rows) << "the oversized row is left out";
-
-  ASSERT_TRUE(table.WriteCache());
-  const std::string path = foundation::GetDataFilePath("filesv2.cache");
-  EXPECT_EQ(ReadFile(path), image);
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   std::tm local{};
@@ -179,6 +178,33 @@ TEST(CloudTables, CacheImageHoldsStampColumnsAndRows) {
   EXPECT_EQ(local.tm_year + 1900, 2015);
   EXPECT_EQ(local.tm_hour, 12);
   EXPECT_EQ(local.tm_sec, 56);
+}
+
+TEST(CloudTables, ACacheLargerThanTheWriteBufferIsWrittenWhole) {
+  CloudTable table;
+  table.m_strName = "big";
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string id = std::to_string(i);
+    table.m_rows.push_back({{"id", id}, {"name", std::string(20, 'n')}});
+    expected += std::string(1, static_cast<char>(id.size() + 22)) + std::string("\0\0\0", 3) + id +
+                '\0' + std::string(20, 'n') + '\0';
+  }
+  ASSERT_TRUE(table.WriteCache());
+  const std::string image = ReadFile(foundation::GetDataFilePath("bigv2.cache"));
+  ASSERT_GT(image.size(), 300000u);
+  EXPECT_EQ(image.substr(image.size() - expected.size()), expected);
+}
+
+// Regression: a cache the disk had no room for stayed behind cut short.
+TEST(CloudTables, AFullDiskFailsTheCacheAndLeavesNoneBehind) {
+  const std::string path = foundation::GetDataFilePath("fullv2.cache");
+  ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+  CloudTable table;
+  table.m_strName = "full";
+  table.m_rows.push_back({{"id", "1"}});
+  EXPECT_FALSE(table.WriteCache());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
 }
 
 TEST(CloudTables, AnEmptyTableDeletesBothCacheFiles) {

@@ -6,13 +6,13 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/csv_import_settings.h"
+#include "banking/fints_access.h"
 #include "banking/rule.h"
 #include "foundation/amounts.h"
 #include "foundation/folders.h"
 #include "foundation/installation_key.h"
 #include "foundation/secret_text.h"
 #include "foundation/text_scrambler.h"
-#include "onlinebanking/fints_access.h"
 #include "tests/banking/record_bytes.h"
 
 namespace banking {

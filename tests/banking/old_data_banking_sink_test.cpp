@@ -8,10 +8,10 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/rule.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
-#include "onlinebanking/fints_access.h"
 #include "tests/data/old_book_test_support.h"
 #include "tests/data/store_test_support.h"
 

@@ -1,6 +1,7 @@
 // The file import dialog of bank accounts and the fetch function that runs
 // it: choosing the file, importing CSV and MT940 files into an account of a
 // test book, repeated imports and damaged files.
+#include "banking/fints_access.h"
 #include "banking/ui/import_dlg.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/file_import.h"
 #include "data/record_store.h"
-#include "onlinebanking/fints_access.h"
 #include "tests/data/booking_ops_support.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"

@@ -13,12 +13,12 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_runs.h"
 #include "data/record_store.h"
 #include "onlinebanking/fints/fints_settings.h"
-#include "onlinebanking/fints_access.h"
 #include "onlinebanking/tan/photo_tan.h"
 #include "onlinebanking/ui/banking_run_dlg.h"
 #include "onlinebanking/ui/online_fetch.h"

@@ -1,4 +1,4 @@
-#include "onlinebanking/fints_access.h"
+#include "banking/fints_access.h"
 
 #include <cstdio>
 

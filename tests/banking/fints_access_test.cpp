@@ -1,5 +1,5 @@
 // The FinTS access data: its stored list, the PIN at rest and validation.
-#include "onlinebanking/fints_access.h"
+#include "banking/fints_access.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

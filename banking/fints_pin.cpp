@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "banking/fints_access.h"
 #include "foundation/byte_array.h"
 #include "foundation/folders.h"
 #include "foundation/secret_text.h"
-#include "onlinebanking/fints_access.h"
 #include "platform/crypto.h"
 #include "platform/password_hash.h"
 
