@@ -37,6 +37,13 @@ class IBankingRuns {
   // then hold the procedure). On failure the bank's messages stay in
   // `access`.
   virtual bool ChooseNewTanProcedure(QWidget* parent, onlinebanking::CFinTsAccess& access) = 0;
+  // Shows the TAN procedure `procedure` and the TAN medium `medium` (empty:
+  // none) in use; true when the user asks to choose a new procedure. Where
+  // nothing can be shown, the choice goes on at once.
+  virtual bool ShowTanProcedure(QWidget* /*parent*/, const std::string& /*procedure*/,
+                                const std::string& /*medium*/) {
+    return true;
+  }
   // The banking error dialog for `accountName` with `code` and `text`
   // (lines of code and text separated by "<br>").
   virtual void ShowBankingError(QWidget* parent, const std::string& accountName, int code,

@@ -3,23 +3,28 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 #include "banking/banking_account.h"
 #include "banking/fints_access.h"
 #include "banking/fints_bank_list.h"
 #include "banking/ui/bank_account_setup.h"
+#include "banking/ui/banking_runs.h"
 #include "bookings/dialog_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
+#include "platform/colorref.h"
 #include "platform/unicase.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/popup_menu.h"
+#include "ui/framework/qt_color.h"
 
 namespace banking {
 namespace {
@@ -51,6 +56,12 @@ constexpr int kIdBic = 49378;
 constexpr int kIdIbanLabel = 49379;
 constexpr int kIdBicLabel = 49380;
 constexpr int kIdIbanNote = 49381;
+constexpr int kBankCodeLength = 8;
+constexpr int kAccountNumberLength = 10;
+// The line between the fields and the help panel: light grey, eight pixels
+// left of the panel.
+constexpr platform::COLORREF kSeparatorColor = platform::MakeRgb(223, 223, 223);
+constexpr int kSeparatorGap = 8;
 
 std::string WithoutBlanks(const std::string& text) {
   std::string out;
@@ -58,6 +69,13 @@ std::string WithoutBlanks(const std::string& text) {
     if (c != ' ') out += c;
   }
   return out;
+}
+
+// Lets the edit `id` take at most `limit` characters; a longer value already
+// in it stays whole, so opening and closing the dialog changes nothing.
+void LimitEdit(ui::CNewDialog& dialog, int id, int limit) {
+  auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+  if (edit) edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
 }
 
 }  // namespace
@@ -73,6 +91,8 @@ bool CUniHbciKontoDlg::OnInitDialog() {
   CAccountSetupDlgBase::OnInitDialog();
   FillComboFromStrings(*this, kIdFinTsVersion, kTextHbci22, 2);
   UpdateData(false);
+  LimitEdit(*this, kIdFinTsBankCode, kBankCodeLength);
+  LimitEdit(*this, kIdFinTsAccountNumber, kAccountNumberLength);
   m_strBankCodeShown = m_strBankCode;
   m_strAccountNumberShown = m_strAccountNumber;
   EnableItem(*this, kIdFinTsTanLink, IsSynchronized());
@@ -144,6 +164,21 @@ void CUniHbciKontoDlg::ShowIbanArea() {
   }
 }
 
+void CUniHbciKontoDlg::PaintBackground(QPainter& painter, const QRect& clip) {
+  CAccountSetupDlgBase::PaintBackground(painter, clip);
+  const QWidget* help = GetDlgItem(kIdFinTsHelp);
+  if (!help) return;
+  const int x = help->x() - kSeparatorGap;
+  painter.setPen(ui::ToQColor(kSeparatorColor));
+  painter.drawLine(x, 0, x, height() - 1);
+}
+
+std::string CUniHbciKontoDlg::TanProcedureText() const {
+  std::string text = m_strTanProcedureName;
+  if (text.empty()) foundation::FormatTranslatedString(text, kTextTanNumber, m_nTanProcedure);
+  return text;
+}
+
 void CUniHbciKontoDlg::ShowTanLink() {
   std::string text;
   if (!IsSynchronized()) {
@@ -151,8 +186,7 @@ void CUniHbciKontoDlg::ShowTanLink() {
   } else if (m_nTanProcedure == 999) {
     text = foundation::ConstructTranslatedString(kTextChooseTan);
   } else {
-    text = m_strTanProcedureName;
-    if (text.empty()) foundation::FormatTranslatedString(text, kTextTanNumber, m_nTanProcedure);
+    text = TanProcedureText();
     if (!m_strTanMedium.empty()) text += "  (" + m_strTanMedium + ")";
   }
   SetItemText(*this, kIdFinTsTanLink, foundation::MakeLinkMarkup(text));
@@ -225,6 +259,11 @@ void CUniHbciKontoDlg::OnCopy(int id, const std::string& text) {
 
 void CUniHbciKontoDlg::OnChooseTanProcedure() {
   if (!UpdateData(true)) return;
+  // With a procedure in use the user first sees it and may keep it.
+  if (m_nTanProcedure != 999 &&
+      !BankingRuns().ShowTanProcedure(this, TanProcedureText(), m_strTanMedium)) {
+    return;
+  }
   const auto refuse = [this](unsigned text, int id) {
     bookings::ShowMessageId(text, kStyleInformation);
     FocusItem(*this, id);

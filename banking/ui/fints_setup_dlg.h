@@ -32,6 +32,7 @@ class CUniHbciKontoDlg : public CAccountSetupDlgBase {
   void DoDataExchange(ui::CDataExchange* dx) override;
   bool OnCommand(unsigned id) override;
   void OnOK() override;
+  void PaintBackground(QPainter& painter, const QRect& clip) override;
 
   std::string m_strHelp;
   std::string m_strServer;
@@ -55,6 +56,8 @@ class CUniHbciKontoDlg : public CAccountSetupDlgBase {
   void ShowHelp();
   void LoadHelp(const std::string& instituteName);
   void ShowIbanArea();
+  // The TAN procedure's name, or its number when it has none.
+  std::string TanProcedureText() const;
   void ShowTanLink();
   void OnBankCodeLeft();
   void OnAccountNumberLeft();

@@ -2,17 +2,9 @@
 
 #include <vector>
 
-#include "foundation/byte_array.h"
 #include "onlinebanking/fints/fints_variables.h"
 
 namespace onlinebanking {
-void CTanChallenge::Set(std::string_view challengeText, std::string_view dataBase64) {
-  text = challengeText;
-  std::vector<uint8_t> bytes;
-  // Banks send the data in standard or URL-safe Base64 ("-" and "_").
-  foundation::AppendBase64Decoded(dataBase64, true, bytes);
-  data.assign(bytes.begin(), bytes.end());
-}
 
 void CTanContext::Reset() {
   challenge.Clear();

@@ -7,22 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "onlinebanking/fints/tan_challenge.h"
+
 namespace onlinebanking {
 
 class CFinTsVariables;
-
-// The bank's TAN challenge: its text and, for optical procedures, the
-// challenge data (HHD_UC bytes: a flicker code or a photoTAN image).
-struct CTanChallenge {
-  void Clear() {
-    text.clear();
-    data.clear();
-  }
-  // Text as it came (UTF-8), data from the Base64 text of "challenge_uc".
-  void Set(std::string_view challengeText, std::string_view dataBase64);
-  std::string text;
-  std::string data;
-};
 
 struct FinTanItem {
   int32_t code = 0;         // security function, 900..998 for two-step procedures

@@ -170,15 +170,28 @@ std::string FlickerCode::LuhnChecksum(std::string_view hex) {
   return FormatHexDigit(rest == 0 ? 0 : 10 - rest);
 }
 
+namespace {
+
+// The challenge data as HHD text: up to its first zero byte, so binary data
+// such as a photoTAN container (whose type length starts with one) is none.
+std::string_view HhdText(const CTanChallenge& challenge) {
+  const std::string_view data = challenge.data;
+  return data.substr(0, data.find('\0'));
+}
+
+}  // namespace
+
 std::string GetFlickerCode(const CTanChallenge& challenge) {
   FlickerCode code;
-  if (challenge.data.empty() || !code.Parse(challenge.data, -1)) return {};
+  const std::string_view text = HhdText(challenge);
+  if (text.empty() || !code.Parse(text, -1)) return {};
   return code.Render();
 }
 
 bool HasFlickerCode(const CTanChallenge& challenge) {
   FlickerCode code;
-  return !challenge.data.empty() && code.Parse(challenge.data, -1);
+  const std::string_view text = HhdText(challenge);
+  return !text.empty() && code.Parse(text, -1);
 }
 
 std::vector<uint8_t> FlickerSequence(std::string_view code) {

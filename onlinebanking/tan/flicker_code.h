@@ -64,8 +64,8 @@ uint8_t HexByteValue(std::string_view text);
 std::string FormatHexByte(uint8_t value);
 std::string AsciiToHex(std::string_view text);
 
-// The flicker code of the challenge's data (the unpacked HHD text), empty
-// when it is no HHD challenge.
+// The flicker code of the challenge's data (the unpacked HHD text, read up
+// to its first zero byte), empty when it is no HHD challenge.
 std::string GetFlickerCode(const CTanChallenge& challenge);
 bool HasFlickerCode(const CTanChallenge& challenge);
 

@@ -1,9 +1,13 @@
 #include "onlinebanking/tan/photo_tan.h"
 
+#include <atomic>
+
 #include "onlinebanking/tan/flicker_code.h"
 
 namespace onlinebanking {
 namespace {
+
+std::atomic<PictureReader> g_reader{nullptr};
 
 size_t BigEndian16(std::string_view data, size_t at) {
   return static_cast<size_t>(static_cast<uint8_t>(data[at])) * 256 +
@@ -19,6 +23,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+void SetPictureReader(PictureReader reader) { g_reader = reader; }
+
 bool CPhotoTanImage::Decode(std::string_view data) {
   *this = CPhotoTanImage();
   if (data.size() < 2) return false;
@@ -31,6 +37,11 @@ bool CPhotoTanImage::Decode(std::string_view data) {
   if (rest < imageLength) return false;
   mimeType = Lower(std::string(type));
   image = data.substr(typeLength + 4);
+  const PictureReader reader = g_reader;
+  if (!reader || !reader(image, width, height) || width <= 0 || height <= 0) {
+    width = height = 0;
+    return false;
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "onlinebanking/ui/banking_run_dlg.h"
 #include "onlinebanking/ui/qt_tan_ui.h"
 #include "onlinebanking/ui/run_dialogs.h"
+#include "onlinebanking/ui/tan_dialogs.h"
 #include "ui/framework/dialog_results.h"
 
 namespace onlinebanking {
@@ -76,6 +77,14 @@ class COnlineBankingRuns final : public banking::IBankingRuns {
     return false;
   }
 
+  bool ShowTanProcedure(QWidget* parent, const std::string& procedure,
+                        const std::string& medium) override {
+    UniTanShowDlg dialog(parent);
+    dialog.m_procedureText = procedure;
+    dialog.m_mediumText = medium;
+    return dialog.DoModal() == ui::kIdOk;
+  }
+
   void ShowBankingError(QWidget* parent, const std::string& accountName, int code,
                         const std::string& text) override {
     onlinebanking::ShowBankingError(parent, accountName, code, text);
@@ -106,6 +115,7 @@ void InstallBankingRun() {
   banking::SetBankingRuns(&runs);
   banking::SetBankFetchFunction(&banking::FetchTransactions);
   InstallFinTsRunJob();
+  InstallPhotoTanPictureReader();
 }
 
 }  // namespace onlinebanking

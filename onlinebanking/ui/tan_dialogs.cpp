@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 #include "foundation/message_box_flags.h"
 #include "foundation/text_helpers.h"
@@ -56,7 +57,18 @@ std::string ProcedureName(const FinTanArray& procedures, int32_t code) {
   return text;
 }
 
+bool ReadPicture(std::string_view bytes, int& width, int& height) {
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                          static_cast<int>(bytes.size()));
+  width = picture.width();
+  height = picture.height();
+  return !picture.isNull();
+}
+
 }  // namespace
+
+void InstallPhotoTanPictureReader() { SetPictureReader(&ReadPicture); }
 
 QImage LoadPhotoTanImage(const CTanChallenge& challenge) {
   CPhotoTanImage image;
@@ -82,7 +94,10 @@ void PhotoTanView::paintEvent(QPaintEvent*) {
 
 // --- UniTanDlg ---------------------------------------------------------------
 
-UniTanDlg::UniTanDlg(QWidget* parent) : CNewDialog(kTanDialog, parent) {}
+UniTanDlg::UniTanDlg(QWidget* parent) : CNewDialog(kTanDialog, parent) {
+  // The display mode depends on whether the challenge's picture loads.
+  InstallPhotoTanPictureReader();
+}
 
 UniTanDlg::~UniTanDlg() {
   if (flicker_) flicker_->Stop();

@@ -167,5 +167,7 @@ class PhotoTanView : public QWidget {
 // Loads the challenge's photoTAN picture (PNG, JPEG, GIF; TIFF where Qt's
 // image plug-ins read it); a null image when there is none.
 QImage LoadPhotoTanImage(const CTanChallenge& challenge);
+// Lets CPhotoTanImage::Decode load pictures with Qt's image readers.
+void InstallPhotoTanPictureReader();
 
 }  // namespace onlinebanking

@@ -256,7 +256,14 @@ TEST(FinTsClient, ATwoStepTanOnLoginCarriesAPhotoTanImage) {
   EXPECT_EQ(f.ui.tanQuestions, 1);
   EXPECT_EQ(f.ui.lastProcedure, 921);
   CPhotoTanImage image;
-  ASSERT_TRUE(GetPhotoTanImage(f.ui.lastChallenge, image));
+  // Stands for the display's image readers, which load the fake bank's picture.
+  SetPictureReader([](std::string_view bytes, int& width, int& height) {
+    width = height = 1;
+    return bytes == taldor::test::FakePhotoTanPng();
+  });
+  const bool decoded = GetPhotoTanImage(f.ui.lastChallenge, image);
+  SetPictureReader(nullptr);
+  ASSERT_TRUE(decoded);
   EXPECT_EQ(image.mimeType, "image/png");
   EXPECT_EQ(image.image, taldor::test::FakePhotoTanPng());
   EXPECT_EQ(f.bank.Requests().front().tanSegmentCode, "HKIDN");

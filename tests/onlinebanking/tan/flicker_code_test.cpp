@@ -104,21 +104,54 @@ std::string Container(const std::string& type, const std::string& image, size_t 
   return data + image;
 }
 
-TEST(PhotoTan, ContainerIsSplitAndCheckedByType) {
+// Stands for the display's image readers: a picture file is one that starts
+// with the PNG signature; it is 40 x 20 pixels.
+bool ReadPngSignature(std::string_view bytes, int& width, int& height) {
+  if (!bytes.starts_with("\x89PNG")) return false;
+  width = 40;
+  height = 20;
+  return true;
+}
+
+class PhotoTan : public ::testing::Test {
+ protected:
+  void SetUp() override { SetPictureReader(&ReadPngSignature); }
+  void TearDown() override { SetPictureReader(nullptr); }
+};
+
+TEST_F(PhotoTan, ContainerIsSplitAndCheckedByType) {
   CPhotoTanImage image;
   ASSERT_TRUE(image.Decode(Container("Image/PNG", "\x89PNG....", 4)));
   EXPECT_EQ(image.mimeType, "image/png");
   EXPECT_EQ(image.image, "\x89PNG....");  // all remaining bytes, not only 4
+  EXPECT_EQ(image.width, 40);
+  EXPECT_EQ(image.height, 20);
   EXPECT_TRUE(image.HasSupportedType());
 
   EXPECT_FALSE(image.Decode(Container("image/png", "abc", 4)));  // cut short
   EXPECT_FALSE(image.Decode("\x00"));
-  EXPECT_FALSE(HasPhotoTanImage(Challenge(Container("image/bmp", "BMxx", 4))));
+  EXPECT_FALSE(HasPhotoTanImage(Challenge(Container("image/bmp", "\x89PNG", 4))));
   CPhotoTanImage bmp;
-  EXPECT_TRUE(GetPhotoTanImage(Challenge(Container("image/bmp", "BMxx", 4)), bmp));
+  EXPECT_TRUE(GetPhotoTanImage(Challenge(Container("image/bmp", "\x89PNG", 4)), bmp));
 }
 
-TEST(PhotoTan, ChallengeDataInStandardAndUrlSafeBase64) {
+// A picture that does not load is no image: its container used to count as
+// one, so the TAN dialog chose image mode and showed an empty picture.
+TEST_F(PhotoTan, APictureThatDoesNotLoadIsNoImage) {
+  const CTanChallenge unreadable = Challenge(Container("image/png", "PNG?garbage", 4));
+  CPhotoTanImage image;
+  EXPECT_FALSE(image.Decode(unreadable.data));
+  EXPECT_EQ(image.width, 0);
+  EXPECT_FALSE(GetPhotoTanImage(unreadable, image));
+  EXPECT_FALSE(HasPhotoTanImage(unreadable));
+  // Nor is the binary container read as a flicker code.
+  EXPECT_FALSE(HasFlickerCode(unreadable));
+  EXPECT_EQ(ChooseTanDisplayMode(kTanClassMobile, unreadable), kTanDisplayNone);
+  SetPictureReader(nullptr);  // no reader installed: nothing loads
+  EXPECT_FALSE(HasPhotoTanImage(Challenge(Container("image/png", "\x89PNG", 4))));
+}
+
+TEST_F(PhotoTan, ChallengeDataInStandardAndUrlSafeBase64) {
   // Bytes 0xFB 0xFF 0xBF: "+/+/" in standard, "-_-_" in URL-safe Base64.
   const std::string bytes = "\xFB\xFF\xBF\xFB\xFF\xBF";
   for (const char* text : {"+/+/+/+/", "-_-_-_-_", "+/+/\r\n-_-_"}) {
@@ -128,9 +161,9 @@ TEST(PhotoTan, ChallengeDataInStandardAndUrlSafeBase64) {
   }
 }
 
-TEST(TanDisplayMode, FollowsTheProcedureClassThenTheData) {
+TEST_F(PhotoTan, DisplayModeFollowsTheProcedureClassThenTheData) {
   const CTanChallenge flicker = Challenge("0160312303456037,5");
-  const CTanChallenge photo = Challenge(Container("image/png", "PNGDATA", 7));
+  const CTanChallenge photo = Challenge(Container("image/png", "\x89PNGDATA", 7));
   EXPECT_EQ(ChooseTanDisplayMode(kTanClassHhdOptic, flicker), kTanDisplayFlicker);
   EXPECT_EQ(ChooseTanDisplayMode(kTanClassHhdOptic, CTanChallenge()), kTanDisplayNone);
   EXPECT_EQ(ChooseTanDisplayMode(kTanClassMatrix, photo), kTanDisplayImage);

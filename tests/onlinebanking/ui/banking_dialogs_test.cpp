@@ -40,13 +40,16 @@ FinTanArray Procedures() {
   return procedures;
 }
 
-std::string PngContainer() {
+// A photoTAN container with a red 40 x 20 PNG; with `keep`, only its first
+// `keep` bytes (a picture that does not load).
+std::string PngContainer(int keep = -1) {
   QImage image(40, 20, QImage::Format_RGB32);
   image.fill(Qt::red);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
+  if (keep >= 0) bytes.truncate(keep);
   const std::string type = "image/png";
   std::string data;
   data += '\0';
@@ -163,6 +166,33 @@ TEST_F(BankingDialogs, TanDialogShowsThePhotoTanImage) {
   ASSERT_NE(dialog.Photo(), nullptr);
   EXPECT_EQ(dialog.Photo()->Image().size(), QSize(40, 20));
   EXPECT_EQ(dialog.CalcDisplaySize(), QSize(40, 20));
+}
+
+// A container whose picture does not load chose image mode under any
+// procedure and showed an empty picture; now only the photoTAN procedures
+// show its (empty) place, the others show the text alone.
+TEST_F(BankingDialogs, TanDialogShowsAPictureOnlyWhenItLoads) {
+  struct Case {
+    int32_t procedure;
+    int keep;
+    TanDisplayMode mode;
+    bool picture;
+  } cases[] = {
+      {944, -1, kTanDisplayImage, true},   // mobile TAN with a picture
+      {944, 30, kTanDisplayNone, false},   // mobile TAN, the picture cut short
+      {921, 30, kTanDisplayImage, false},  // photoTAN: its place stays empty
+  };
+  for (const Case& c : cases) {
+    UniTanDlg dialog;
+    dialog.m_procedures = Procedures();
+    dialog.m_procedure = c.procedure;
+    dialog.m_challenge = CTanChallenge{"Scannen", PngContainer(c.keep)};
+    ASSERT_TRUE(dialog.Create());
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.DisplayMode(), c.mode) << c.procedure << " " << c.keep;
+    EXPECT_EQ(dialog.Photo() && !dialog.Photo()->Image().isNull(), c.picture)
+        << c.procedure << " " << c.keep;
+  }
 }
 
 TEST_F(BankingDialogs, TanDialogWithoutChallengeHasNoDisplay) {
