@@ -19,7 +19,7 @@
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
 #include "onlinebanking/fints/fints_settings.h"
-#include "onlinebanking/fints_access.h"
+#include "banking/fints_access.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
