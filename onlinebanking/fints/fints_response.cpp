@@ -137,7 +137,9 @@ bool IsAccessCode(int64_t code) {
 bool NamesProductRegistration(int64_t code, std::string text) {
   if (code < 9000) return false;
   text = Lower(text);
-  return Contains(text, "produkt") || Contains(text, "registrier");
+  if (Contains(text, "produkt")) return true;
+  return Contains(text, "registrier") &&
+         (Contains(text, "software") || Contains(text, "client") || Contains(text, "anwendung"));
 }
 
 // The layout of the procedure groups in HITANS data element 5 by version.

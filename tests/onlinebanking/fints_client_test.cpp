@@ -491,6 +491,7 @@ TEST(FinTsClient, EveryPageArrivesHoweverTheServerContinues) {
     bool under0010;
     std::vector<std::string> pages;
     std::vector<int32_t> amounts;
+    bool tan = false;  // the first page only after a TAN
   };
   const std::vector<Case> cases = {
       {"0010, three pages",
@@ -503,6 +504,12 @@ TEST(FinTsClient, EveryPageArrivesHoweverTheServerContinues) {
        {FakeMt940(1, "05", -100, "A", "a"), FakeMt940(2, "06", -200, "B", "b"),
         FakeMt940(3, "07", -300, "C", "c")},
        {-100, -200, -300}},
+      {"0010, three pages, TAN first",
+       true,
+       {FakeMt940(1, "05", -100, "A", "a"), FakeMt940(2, "06", -200, "B", "b"),
+        FakeMt940(3, "07", -300, "C", "c")},
+       {-100, -200, -300},
+       true},
       {"empty first page", true, {"", FakeMt940(2, "06", -200, "B", "b")}, {-200}},
       {"one empty page", false, {""}, {}},
       {"no entries (3010)", false, {}, {}},
@@ -511,6 +518,7 @@ TEST(FinTsClient, EveryPageArrivesHoweverTheServerContinues) {
     FakeBankConfig config;
     config.pagingUnder0010 = c.under0010;
     config.statementPages = c.pages;
+    config.tanOnStatements = c.tan;
     Fixture f(config);
     f.Synchronised(942);
     CFinTsStatementList lines;
