@@ -20,6 +20,11 @@ inline constexpr size_t kCountByte = 2;
 inline constexpr size_t kTypeByte = 3;
 inline constexpr size_t kIdOffset = 4;
 
+// The in-use byte a block gets when the file ended inside it (a write cut
+// short by a crash): the block stays in use, so it is never reused, but it
+// belongs to no whole record, since its lost bytes cannot be known.
+inline constexpr uint8_t kCutBlockMark = 2;
+
 // Offsets inside the header block (block 0).
 inline constexpr size_t kHeaderNextIdOffset = 4;
 inline constexpr uint8_t kHeaderMarker = 1;

@@ -34,6 +34,7 @@ void CVarBase::InvalidateTables() {
   tableTypes_.clear();
   firstBlockById_.clear();
   firstBlockByLargeId_.clear();
+  idClashes_.clear();
   firstFreeHint_ = 1;
   maxId_ = 0;
 }
@@ -63,6 +64,34 @@ void CVarBase::SetFirstBlockOf(int32_t id, int32_t block) {
   }
 }
 
+int32_t CVarBase::FirstBlockOf(int32_t id, int32_t type) const {
+  const int32_t k = FirstBlockOf(id);
+  if (k > 0 && static_cast<size_t>(k) < tableIds_.size() && tableIds_[k] == id &&
+      tableTypes_[k] == static_cast<uint8_t>(type))
+    return k;
+  for (const IdClash& clash : idClashes_)
+    if (clash.id == id && clash.type == type) return clash.first;
+  return 0;
+}
+
+void CVarBase::NoteFirstBlock(int32_t id, int32_t type, int32_t block) {
+  for (IdClash& clash : idClashes_) {
+    if (clash.id == id && clash.type == type) {
+      clash.first = block;
+      return;
+    }
+  }
+  // Only a record of the same type is a copy of the noted one; a record of
+  // another type with the same id is kept beside it.
+  const int32_t noted = FirstBlockOf(id);
+  if (noted > 0 && noted != block && static_cast<size_t>(noted) < tableIds_.size() &&
+      tableIds_[noted] == id && tableTypes_[noted] != static_cast<uint8_t>(type)) {
+    idClashes_.push_back({id, type, block});
+    return;
+  }
+  SetFirstBlockOf(id, block);
+}
+
 bool CVarBase::BuildBlockTable(RecordImages* images) {
   InvalidateTables();
   damagedBlocks_ = 0;
@@ -84,6 +113,7 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   bool ok = ScanBlocks(leftovers, images);
   if (ok) {
     tablesValid_ = true;
+    if (damagedBlocks_ > 0 || !idClashes_.empty()) damageSeen_ = true;
     // Grows and inserts wait for the header lock held here, so a copy below
     // the kept one that still holds the whole record is older.
     for (const auto& [first, id] : leftovers) ClearOlderCopy(first, id, tableTypes_[first]);
@@ -94,7 +124,9 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
     InvalidateTables();
     return false;
   }
-  if (images) images->KeepOnly([this](int32_t id) { return FirstBlockOf(id); });
+  if (images) {
+    images->KeepOnly([this](int32_t id, int32_t type) { return FirstBlockOf(id, type); });
+  }
   firstFreeHint_ = 1;
   while (static_cast<size_t>(firstFreeHint_) < tableIds_.size() && tableIds_[firstFreeHint_] != 0)
     ++firstFreeHint_;
@@ -137,11 +169,12 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
         continue;
       }
       const int32_t id = GetInt32(block + kIdOffset);
-      const int32_t older = FirstBlockOf(id);
+      const int32_t type = block[kTypeByte];
+      const int32_t older = FirstBlockOf(id, type);
       if (older != 0) leftovers.emplace_back(older, id);
       std::fill_n(tableIds_.begin() + k, count, id);
       std::fill_n(tableTypes_.begin() + k, count, block[kTypeByte]);
-      SetFirstBlockOf(id, k);
+      NoteFirstBlock(id, type, k);
       maxId_ = std::max(maxId_, id);
       if (images && images->Wants(block[kTypeByte])) images->Add(block[kTypeByte], k, block, count);
       k += count;
@@ -160,13 +193,14 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
   if (id == 0) {
     const int32_t held = tableIds_[first];
     if (held > 0 && FirstBlockOf(held) == first) SetFirstBlockOf(held, 0);
+    std::erase_if(idClashes_, [first](const IdClash& clash) { return clash.first == first; });
   }
   for (size_t k = static_cast<size_t>(first); k < end; ++k) {
     tableIds_[k] = id;
     tableTypes_[k] = static_cast<uint8_t>(id != 0 ? type : 0);
   }
   if (id != 0) {
-    SetFirstBlockOf(id, first);
+    NoteFirstBlock(id, type, first);
     maxId_ = std::max(maxId_, id);
     if (first == firstFreeHint_) {
       while (static_cast<size_t>(firstFreeHint_) < tableIds_.size() &&
@@ -179,7 +213,7 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
 }
 
 int32_t CVarBase::FindRecordBlock(int32_t id, int32_t type) {
-  const int32_t k = FirstBlockOf(id);
+  const int32_t k = FirstBlockOf(id, type);
   if (k > 0 && static_cast<size_t>(k) < tableIds_.size() && tableIds_[k] == id &&
       tableTypes_[k] == static_cast<uint8_t>(type))
     return k;

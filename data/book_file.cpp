@@ -25,6 +25,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/paths.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr unsigned kTextCannotOpenBook = 131;
 constexpr unsigned kTextProgramName = 133;
 constexpr unsigned kTextConvertOldBook = 185;
+constexpr unsigned kTextBookDamaged = 5790;
 constexpr unsigned kTextAllFiles = 29081;
 constexpr unsigned kTextOldPasswordUnverifiable = 29300;
 
@@ -85,22 +87,35 @@ void ReplaceUnverifiablePassword(const std::string& path) {
 
 }  // namespace
 
+void ShowBookDamage(const std::string& path) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextBookDamaged, foundation::GetFileNameFromPath(path),
+                                     foundation::CStammdaten().GetBackupFolder());
+  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
+}
+
 bool LoadBook(const std::string& path) {
   BackupBookOnExit();
   BookFileState& state = GetBookFileState();
   CVarBase& store = GetBookStore();
   const std::string previousStoreFile = store.GetFileName();
   store.SetFileName(path);
-  // One pass over the file builds the block tables (clearing leftover
-  // copies) and gathers the settings, EU countries and accounts that
-  // opening needs.
-  RecordImages opening({kTypeOption, kTypeEuCountry, kTypeAccount});
   if (!store.Open()) {
     store.SetFileName(previousStoreFile);
     return false;
   }
-  const bool scanned = store.BuildBlockTable(&opening);
   store.Close();
+  // Held while it is open, so that other processes know; a book that no
+  // other process has open and that is mostly free blocks is compacted
+  // before any of its records is loaded.
+  if (store.HoldBook()) store.CompactWhenAlone();
+  // One pass over the file builds the block tables (clearing leftover
+  // copies) and gathers the settings, EU countries and accounts that
+  // opening needs. The store stays open until they are loaded, so that
+  // damage found on the way is shown (once) with the book loaded.
+  RecordImages opening({kTypeOption, kTypeEuCountry, kTypeAccount});
+  const bool open = store.Open();
+  const bool scanned = store.BuildBlockTable(&opening);
   state.currentPath = path;
 
   state.documentFolder = DocumentFolderOf(path);
@@ -127,6 +142,7 @@ bool LoadBook(const std::string& path) {
   } else {
     GetAccountCache().Load();
   }
+  if (open) store.Close();
   state.changed = false;
   return true;
 }

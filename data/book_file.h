@@ -11,6 +11,11 @@
 
 namespace data {
 
+// Tells the user that parts of the book at `path` cannot be read, so that
+// records may be missing from lists and totals, and names the backup folder.
+// The book store runs it once per loaded book, when damage is first met.
+void ShowBookDamage(const std::string& path);
+
 // The open book's path; "" until a book is loaded.
 std::string GetCurrentBookFilePath();
 

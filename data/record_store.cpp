@@ -32,6 +32,19 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+// True when `fd` is the file that `path` names now (a compaction of another
+// process may have renamed a new file over it).
+bool IsFileAtPath(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A descriptor of a file is opened again this often when the name turns
+// out to point at a new file after the presence lock was taken.
+constexpr int kOpenAttempts = 3;
+
 }  // namespace
 
 CVarBase::CVarBase() : fileName_("daten.vdt") {}
@@ -41,6 +54,7 @@ CVarBase::~CVarBase() {
     if (unsynced_) ::fdatasync(fd_);
     ::close(fd_);
   }
+  if (holderFd_ >= 0) ::close(holderFd_);
 }
 
 void CVarBase::FileError(int errorNumber) {
@@ -53,10 +67,28 @@ bool CVarBase::Open() {
     ++openCount_;
     return true;
   }
-  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    FileError(errno);
-    return false;
+  // A store that holds no book shows its presence for as long as it is open;
+  // when a compaction renamed a new file over the book meanwhile, the name
+  // is opened again.
+  int fd = -1;
+  for (int attempt = 1;; ++attempt) {
+    fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      FileError(errno);
+      return false;
+    }
+    if (holderFd_ >= 0) break;
+    const int err = LockPresence(fd, false);
+    if (err == 0 && IsFileAtPath(fd, fileName_)) break;
+    ::close(fd);
+    if (err != 0 && err != EAGAIN) {
+      FileError(err);
+      return false;
+    }
+    if (err == EAGAIN || attempt == kOpenAttempts) {
+      lastError_ = Error::kLockBusy;
+      return false;
+    }
   }
   // Nothing is ever written to a file that is not a book: an empty file (a
   // new book) or a header block followed by whole blocks. A last block cut
@@ -102,7 +134,14 @@ bool CVarBase::CloseSynced() {
   headerLockCount_ = 0;  // closing the file releases every lock it held
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  ReportDamage();
   return synced;
+}
+
+void CVarBase::ReportDamage() {
+  if (openCount_ > 0 || !damageSeen_ || damageReported_ || !damageObserver_) return;
+  damageReported_ = true;
+  damageObserver_(fileName_);
 }
 
 bool CVarBase::Sync() {
@@ -158,9 +197,70 @@ void CVarBase::SetFileName(const std::string& path) {
     openCount_ = 1;
     Close();
   }
+  if (holderFd_ >= 0) ::close(holderFd_);
+  holderFd_ = -1;
+  alone_ = false;
   InvalidateTables();
   typeMismatch_ = false;
+  damageSeen_ = false;
+  damageReported_ = false;
   fileName_ = path;
+}
+
+int CVarBase::LockPresence(int fd, bool alone) {
+  return alone ? platform::TryLockFileRange(fd, kPresenceOffset, 1)
+               : platform::LockFileRange(fd, kPresenceOffset, 1, kLockTimeoutMs, true);
+}
+
+bool CVarBase::HoldBook() {
+  if (holderFd_ >= 0) return true;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    const int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int err = LockPresence(fd, false);
+    if (err == 0 && IsFileAtPath(fd, fileName_)) {
+      holderFd_ = fd;
+      return true;
+    }
+    ::close(fd);
+    if (err != 0) return false;
+  }
+  return false;
+}
+
+bool CVarBase::TakeBookAlone() {
+  if (holderFd_ < 0 || activeWalks_ > 0 || alone_) return false;
+  alone_ = LockPresence(holderFd_, true) == 0;
+  return alone_;
+}
+
+void CVarBase::LeaveBookAlone() {
+  if (!alone_) return;
+  alone_ = false;
+  // Making the own exclusive lock shared conflicts with nobody; should it
+  // fail all the same, the store lets go of the book rather than keep it
+  // from others.
+  if (platform::TryLockFileRange(holderFd_, kPresenceOffset, 1, true) != 0) {
+    ::close(holderFd_);
+    holderFd_ = -1;
+  }
+}
+
+bool CVarBase::SealCutLastBlock() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    FileError(errno);
+    return false;
+  }
+  if (st.st_size % static_cast<off_t>(kBlockSize) == 0) return true;
+  const auto last = static_cast<int32_t>(st.st_size / static_cast<off_t>(kBlockSize));
+  if (!LockBlocks(last, 1)) return false;
+  // The read gives the block its mark; written back whole, it keeps it.
+  uint8_t block[kBlockSize];
+  const uint64_t offset = static_cast<uint64_t>(last) * kBlockSize;
+  bool ok = RawRead(offset, block, kBlockSize, nullptr) && RawWrite(offset, block, kBlockSize);
+  ok = UnlockBlocks(last, 1) && ok;
+  return ok;
 }
 
 bool CVarBase::LockBlocks(int32_t first, int32_t count) {
@@ -209,6 +309,13 @@ bool CVarBase::RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* 
     done += static_cast<size_t>(n);
   }
   std::memset(buffer + done, 0, length - done);
+  // The file ended inside a block: the bytes a crash cut off read as zero,
+  // so the block could pass for a whole record that it no longer is.
+  const size_t cut = static_cast<size_t>((offset + done) % kBlockSize);
+  if (done < length && cut != 0 && done >= cut) {
+    uint8_t* block = buffer + done - cut;
+    if (block[kInUseByte] != 0) block[kInUseByte] = kCutBlockMark;
+  }
   if (got) *got = done;
   return true;
 }
@@ -410,7 +517,8 @@ CVarBase& GetBookStore() {
   // Every write to the open book (a booking, a marker, a setting, the
   // password) is a change that the exit backup saves.
   static CVarBase store;
-  static const bool observed = (store.SetWriteObserver([] { SetBookChanged(); }), true);
+  static const bool observed = (store.SetWriteObserver([] { SetBookChanged(); }),
+                                store.SetDamageObserver(ShowBookDamage), true);
   (void)observed;
   return store;
 }

@@ -67,9 +67,26 @@ class CVarBase {
   // already and is not empty; shows the file error when it cannot be made.
   [[nodiscard]] bool CreateBook();
 
-  // Closes the file whatever the open count (syncing it), forgets the block
-  // tables and points the store at `path`.
+  // Closes the file whatever the open count (syncing it), lets go of the
+  // book (HoldBook), forgets the block tables and points the store at `path`.
   void SetFileName(const std::string& path);
+
+  // Holds the book for this process until the store is pointed elsewhere:
+  // a second descriptor of the file keeps a shared lock on the presence
+  // byte (kPresenceOffset), which every process has while it has the book
+  // open. A store that holds no book takes that lock for each open instead.
+  // Only a process that can take the byte alone knows that no other one
+  // has the book open. False when the file cannot be opened or the lock
+  // stays busy; the store then works as before, only never alone.
+  bool HoldBook();
+  // Rewrites the held book without its free blocks when no other process
+  // has it open, the store is closed, the book has no damage and more than
+  // half of it is free: the whole records are copied in their order into a
+  // new file beside it, which is synced and then renamed over the book, so
+  // a crash leaves either the old file or the new one, both whole. True
+  // when the book was rewritten (the block tables are then rebuilt on next
+  // use, and records loaded before name old places).
+  bool CompactWhenAlone();
 
   // The writing operations are [[nodiscard]]: a caller that ignores a
   // failure would show an edit that was never stored (store_write_check.h
@@ -104,10 +121,26 @@ class CVarBase {
   bool BuildBlockTable(RecordImages* images = nullptr);
   // Blocks that the last table build found in use but in no whole record.
   int32_t DamagedBlockCount() const { return damagedBlocks_; }
+  // Whole records that the tables know whose id a record of another type
+  // holds too (a damaged id field): both are kept, neither is a copy of the
+  // other.
+  int32_t IdClashCount() const { return static_cast<int32_t>(idClashes_.size()); }
+  // `observer` runs once for the file the store points at (again after
+  // SetFileName), at the end of the first operation that found damage: a
+  // table build with damaged blocks or an id clash, or a walk that stepped
+  // over damaged blocks. It runs after the file is closed, so no lock is
+  // held while the user reads about it.
+  void SetDamageObserver(void (*observer)(const std::string& fileName)) {
+    damageObserver_ = observer;
+  }
 
   // Syncs what was written since the last sync to the disk; true when
   // nothing was pending or the sync worked (else the file error is shown).
   bool Sync();
+  // The byte whose lock tells that a process has the book open (far past
+  // every block, so no block lock covers it).
+  static constexpr uint64_t kPresenceOffset = uint64_t{1} << 40;
+
   // How many syncs reached the disk since the store was made.
   int SyncCount() const { return syncCount_; }
 
@@ -144,10 +177,25 @@ class CVarBase {
   // `id` of `type` in the file now (read without locking).
   bool PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type);
 
-  // The unlocked primitives under ReadBlocks and WriteBlocks.
+  // The unlocked primitives under ReadBlocks and WriteBlocks. A read that
+  // ends inside a block (the file's last block was cut short) gives that
+  // block the in-use byte kCutBlockMark when it is in use.
   bool RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* got);
   bool RawWrite(uint64_t offset, const uint8_t* buffer, size_t length);
   void FileError(int errorNumber);
+
+  // Completes a last block that a crash cut short, with kCutBlockMark as
+  // its in-use byte, before the file grows past it: padded with zeros by
+  // an append it would read as a whole record again. The header lock is
+  // held.
+  bool SealCutLastBlock();
+  // Takes the presence byte for `fd`: shared (waiting up to five seconds)
+  // or alone (without waiting). 0 or the errno value.
+  static int LockPresence(int fd, bool alone);
+  // True while this process may move records backward: it holds the book
+  // alone (the holder's shared lock became exclusive) and walks none.
+  bool TakeBookAlone();
+  void LeaveBookAlone();
 
   // The table build's pass over the file; the header lock is held.
   bool ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers, RecordImages* images);
@@ -163,6 +211,13 @@ class CVarBase {
   // notes one.
   int32_t FirstBlockOf(int32_t id) const;
   void SetFirstBlockOf(int32_t id, int32_t block);
+  // The kept first block of the record `id` of `type` (0 when none), and
+  // noting one: a record whose id a record of another type holds already
+  // is noted among the id clashes.
+  int32_t FirstBlockOf(int32_t id, int32_t type) const;
+  void NoteFirstBlock(int32_t id, int32_t type, int32_t block);
+  // Runs the damage observer once the last open ended, when damage was met.
+  void ReportDamage();
   // Frees block `k` when it still looks like the remains of a damaged write
   // and block k + 1 does not continue it; `cached` (the cursor's copy of the
   // block) is brought up to date with the file.
@@ -209,6 +264,24 @@ class CVarBase {
   // damaged file go into the map).
   std::vector<int32_t> firstBlockById_;
   std::unordered_map<int32_t, int32_t> firstBlockByLargeId_;
+  // Whole records whose id the first block noted above belongs to a record
+  // of another type (only in damaged files).
+  struct IdClash {
+    int32_t id, type, first;
+  };
+  std::vector<IdClash> idClashes_;
+
+  // Damage met since the file was named, and whether the observer ran.
+  bool damageSeen_ = false;
+  bool damageReported_ = false;
+  void (*damageObserver_)(const std::string& fileName) = nullptr;
+
+  // The descriptor that holds the book (HoldBook), or -1; it has the
+  // presence byte shared, or alone while `alone_`.
+  int holderFd_ = -1;
+  bool alone_ = false;
+  // Walks of this store that have not ended.
+  int activeWalks_ = 0;
 
   int headerLockCount_ = 0;
   uint8_t header_[kBlockSize] = {};

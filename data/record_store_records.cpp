@@ -68,7 +68,7 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
                             int32_t from) {
   uint8_t header[kBlockSize];
   if (!LockHeader(header)) return false;
-  if (!tablesValid_ && !BuildBlockTable()) {
+  if ((!tablesValid_ && !BuildBlockTable()) || !SealCutLastBlock()) {
     UnlockHeader(header, false);
     return false;
   }
@@ -147,6 +147,11 @@ void CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type) {
 // the old place is cleared, all under the header lock and the old place's
 // range lock: a walk or a table build going forward meets the record in one
 // of its places, and of two copies left by a crash the higher is the newer.
+// While this process holds the book alone and walks none of its records, no
+// walk can miss the record or meet it twice, so it takes the first free
+// blocks anywhere (else a book edited often would only grow); a crash
+// between the two writes then keeps the copy in the higher blocks, the
+// record as it was before the unfinished change.
 bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
   const int32_t oldFirst = record.firstBlock_;
   const int32_t oldCount = record.blockCount_;
@@ -160,7 +165,8 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
   } else {
-    ok = InsertLocked(record, image, false, oldFirst + oldCount);
+    const bool alone = TakeBookAlone();
+    ok = InsertLocked(record, image, false, alone ? 1 : oldFirst + oldCount);
   }
   if (ok) {
     const std::vector<uint8_t> zeros(static_cast<size_t>(oldCount) * kBlockSize, 0);
@@ -170,6 +176,7 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
       ok = false;
     }
   }
+  LeaveBookAlone();
   ok = UnlockBlocks(oldFirst, oldCount) && ok;
   ok = UnlockHeader(header, false) && ok;
   return ok;

@@ -65,9 +65,11 @@ struct CVarData::Cursor {
   // The last block read again because the window showed no whole record
   // there; each block is read again at most once per loop.
   int32_t rechecked = 0;
-  // Ids already returned in this loop: a record that grows moves to new
-  // blocks after its old place and must not come back.
-  VisitedIds visited;
+  // Ids already returned in this loop, for the object's type and the other
+  // type: a record that grows moves to new blocks after its old place and
+  // must not come back. A record of the other type with the same id (a
+  // damaged id field) is no copy and is returned as well.
+  VisitedIds visited[2];
 };
 
 CVarData::CVarData(int32_t recordType) : recordType_(recordType) {}
@@ -122,8 +124,8 @@ void RecordImages::Add(int32_t type, int32_t first, const uint8_t* blocks, int32
                       std::vector<uint8_t>(blocks, blocks + static_cast<size_t>(n) * kBlockSize)});
 }
 
-void RecordImages::KeepOnly(const std::function<int32_t(int32_t)>& firstBlockOf) {
-  std::erase_if(entries_, [&](const Entry& e) { return firstBlockOf(e.id) != e.first; });
+void RecordImages::KeepOnly(const std::function<int32_t(int32_t, int32_t)>& firstBlockOf) {
+  std::erase_if(entries_, [&](const Entry& e) { return firstBlockOf(e.id, e.type) != e.first; });
 }
 
 RecordSource RecordImages::Source() const {
@@ -167,6 +169,8 @@ void CVarData::EndLoop(WalkEnd end) {
   if (end == WalkEnd::kComplete && cursor_->damaged) end = WalkEnd::kDamaged;
   lastWalkEnd_ = end;
   cursor_.reset();
+  --store->activeWalks_;
+  if (end == WalkEnd::kDamaged) store->damageSeen_ = true;
   store->Close();
 }
 
@@ -182,6 +186,7 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
     lastWalkEnd_ = WalkEnd::kFailed;
     if (!store.Open()) return nullptr;
     cursor->store = &store;
+    ++store.activeWalks_;
     cursor->endBlock = store.GetBlockCount();
     cursor->noted = cursor->endBlock;
     uint8_t header[kBlockSize];
@@ -300,7 +305,7 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
     if (!target) continue;
     const int32_t id = GetInt32(block + kIdOffset);
     if (first >= c.noted && id >= c.firstNewId) continue;
-    if (!c.visited.Insert(id)) {
+    if (!c.visited[target == this ? 0 : 1].Insert(id)) {
       // A second copy: the record moved during the loop, or a leftover
       // copy that the next table build clears.
       store.InvalidateTables();

@@ -98,8 +98,9 @@ class RecordImages {
   explicit RecordImages(std::vector<int32_t> types) : types_(std::move(types)) {}
   bool Wants(int32_t type) const;
   void Add(int32_t type, int32_t first, const uint8_t* blocks, int32_t n);
-  // Drops the entries whose first block is not `keep(id)`'s (older copies).
-  void KeepOnly(const std::function<int32_t(int32_t)>& firstBlockOf);
+  // Drops the entries whose first block is not `firstBlockOf(id, type)`
+  // (older copies).
+  void KeepOnly(const std::function<int32_t(int32_t, int32_t)>& firstBlockOf);
   // A source that returns the gathered records of the object's type in
   // file order.
   RecordSource Source() const;

@@ -27,17 +27,17 @@ int SetRangeLock(int fd, short type, uint64_t offset, uint64_t length) {
 
 }  // namespace
 
-int TryLockFileRange(int fd, uint64_t offset, uint64_t length) {
-  return SetRangeLock(fd, F_WRLCK, offset, length);
+int TryLockFileRange(int fd, uint64_t offset, uint64_t length, bool shared) {
+  return SetRangeLock(fd, shared ? F_RDLCK : F_WRLCK, offset, length);
 }
 
-int LockFileRange(int fd, uint64_t offset, uint64_t length, int timeoutMs) {
+int LockFileRange(int fd, uint64_t offset, uint64_t length, int timeoutMs, bool shared) {
   // Short pauses first: most holders keep a range for well under a
   // millisecond, so a fixed long pause would only slow concurrent writers.
   const auto start = std::chrono::steady_clock::now();
   int pauseMs = 1;
   for (;;) {
-    const int err = TryLockFileRange(fd, offset, length);
+    const int err = TryLockFileRange(fd, offset, length, shared);
     if (err != EAGAIN) return err;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)

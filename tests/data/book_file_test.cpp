@@ -16,6 +16,7 @@
 #include "foundation/program_settings.h"
 #include "platform/paths.h"
 #include "tests/data/book_test_support.h"
+#include "tests/data/store_test_support.h"
 
 namespace data::test {
 namespace {
@@ -347,6 +348,48 @@ TEST_F(BookFileTest, WithoutConverterOldBooksAreRefused) {
   EXPECT_FALSE(ConvertOldBookFile(path, false));
   EXPECT_EQ(ui_.fileErrors.size(), 1u);
   EXPECT_EQ(ReadText(old), "old format");
+}
+
+TEST_F(BookFileTest, DamagedBookIsReportedOncePerOpenWithTheBackupFolder) {
+  // Regression: damaged blocks were found (a booking hidden, every total
+  // wrong) but the book opened without a word.
+  constexpr unsigned kTextBookDamaged = 5790;
+  const auto reports = [this] {
+    int n = 0;
+    const std::string head = foundation::ConstructTranslatedString(kTextBookDamaged).substr(0, 20);
+    for (const std::string& text : ui_.MessageTexts()) n += text.rfind(head, 0) == 0;
+    return n;
+  };
+  const auto walk = [] {
+    TextRecord r(&GetBookStore());
+    while (r.ReadNext()) {
+    }
+  };
+  const std::string path = MakeBook("damaged.tdr");
+  TextRecord booking(&GetBookStore());
+  booking.SetImageLength(600);
+  ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  const int middle = booking.GetFirstBlock() + 1;
+
+  ASSERT_TRUE(LoadBook(path));
+  walk();
+  EXPECT_EQ(reports(), 0) << "a whole book is not reported";
+
+  // Damage that a walk meets after the book was opened is reported once.
+  auto file = ReadFileBytes(path);
+  file[static_cast<size_t>(middle) * kBlockSize + kIndexByte] = 7;
+  WriteFileBytes(path, file);
+  walk();
+  walk();
+  EXPECT_EQ(reports(), 1);
+
+  // Opening the damaged book reports it once more, with the backup folder.
+  ASSERT_TRUE(LoadBook(path));
+  walk();
+  EXPECT_EQ(reports(), 2);
+  const std::string text = ui_.MessageTexts().back();
+  EXPECT_NE(text.find("damaged.tdr"), std::string::npos) << text;
+  EXPECT_NE(text.find(foundation::CStammdaten().GetBackupFolder()), std::string::npos) << text;
 }
 
 }  // namespace

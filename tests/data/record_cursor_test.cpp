@@ -9,15 +9,8 @@
 namespace data::test {
 namespace {
 
-class RecordCursorTest : public ::testing::Test {
+class RecordCursorTest : public OwnStoreTest {
  protected:
-  void SetUp() override {
-    path_ = BookPath(::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                     std::string(".tdr"));
-    std::remove(path_.c_str());
-    store_.SetFileName(path_);
-    ASSERT_TRUE(store_.CreateBook());
-  }
   TextRecord Insert(size_t length, int32_t value, int32_t type = kTypeBooking) {
     TextRecord r(&store_, type);
     r.SetImageLength(length);
@@ -39,10 +32,6 @@ class RecordCursorTest : public ::testing::Test {
     for (size_t i = 0; i < head.size(); ++i) bytes[k * kBlockSize + i] = head[i];
     WriteFileBytes(path_, bytes);
   }
-
-  FakeUserInterface ui_;
-  std::string path_;
-  CVarBase store_;
 };
 
 TEST_F(RecordCursorTest, HeaderOnlyFileEndsAtOnce) {

@@ -97,10 +97,14 @@ std::string GrowingText(size_t length) {
 // Walks and rewrites the records with values 0 .. count - 1 until
 // `seconds` have passed: each walk must return every record once and whole;
 // every few records one grows or shrinks (reloaded and tried again after a
-// conflict). Returns a description of the first fault, or "".
-std::string GrowAndWalk(const std::string& path, int count, int seconds, unsigned seed) {
+// conflict). With `hold` the store holds the book, so that its records move
+// back into free blocks whenever the other process has the book closed.
+// Returns a description of the first fault, or "".
+std::string GrowAndWalk(const std::string& path, int count, int seconds, unsigned seed,
+                        bool hold = false) {
   CVarBase store;
   store.SetFileName(path);
+  if (hold && !store.HoldBook()) return "book not held";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     std::vector<int> seen(static_cast<size_t>(count), 0);
@@ -134,7 +138,7 @@ std::string GrowAndWalk(const std::string& path, int count, int seconds, unsigne
   return "";
 }
 
-TEST(RecordStoreConcurrencyTest, TwoProcessesGrowingAndWalkingKeepEveryRecordWhole) {
+void GrowAndWalkInTwoProcesses(bool firstHolds) {
   const std::string path = BookPath("growing.tdr");
   std::remove(path.c_str());
   CVarBase store;
@@ -158,7 +162,7 @@ TEST(RecordStoreConcurrencyTest, TwoProcessesGrowingAndWalkingKeepEveryRecordWho
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
       ::close(report[0]);
-      const std::string fault = GrowAndWalk(path, kRecords, 3, 17u + c);
+      const std::string fault = GrowAndWalk(path, kRecords, 3, 17u + c, firstHolds && c == 0);
       if (!fault.empty()) {
         const std::string line = "child " + std::to_string(c) + ": " + fault + "\n";
         (void)!::write(report[1], line.data(), line.size());
@@ -189,6 +193,15 @@ TEST(RecordStoreConcurrencyTest, TwoProcessesGrowingAndWalkingKeepEveryRecordWho
   while (r.ReadNext()) ++count;
   EXPECT_EQ(count, kRecords);
   EXPECT_EQ(r.LastWalkEnd(), TextRecord::WalkEnd::kComplete);
+}
+
+TEST(RecordStoreConcurrencyTest, TwoProcessesGrowingAndWalkingKeepEveryRecordWhole) {
+  // The second time the first process holds the book, and the other one
+  // opens it only for each walk and edit.
+  for (const bool firstHolds : {false, true}) {
+    SCOPED_TRACE(firstHolds ? "first process holds the book" : "neither holds the book");
+    GrowAndWalkInTwoProcesses(firstHolds);
+  }
 }
 
 TEST(RecordStoreConcurrencyTest, SecondStoreOnSameBookKeepsFirstStoresLocks) {

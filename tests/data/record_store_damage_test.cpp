@@ -277,15 +277,120 @@ TEST_F(RecordStoreDamageTest, LeftoverCopyIsClearedAndNeverComesBack) {
 }
 
 TEST_F(RecordStoreDamageTest, LowNextIdInTheHeaderGivesNoIdTwice) {
-  Insert(20, 1);
-  Insert(20, 2);
-  Insert(20, 3);
-  Patch(0, kHeaderNextIdOffset, {2, 0, 0, 0});
-  store_.SetFileName(path_);
-  TextRecord r = Insert(20, 4);
-  EXPECT_EQ(r.GetRecordId(), 4);
-  EXPECT_EQ(GetInt32(Bytes().data() + kHeaderNextIdOffset), 5);
-  EXPECT_EQ(Load(2), "2@2");
+  // Guards against an id given twice by a damaged header whose counter
+  // names a stored id, the highest one too: after reopening, the table
+  // build would take the two records for copies and drop one.
+  for (const uint8_t next : {2, 3}) {
+    Fresh();
+    Insert(20, 1);
+    Insert(20, 2);
+    Insert(20, 3);
+    Patch(0, kHeaderNextIdOffset, {next, 0, 0, 0});
+    store_.SetFileName(path_);
+    TextRecord r = Insert(20, 4);
+    EXPECT_EQ(r.GetRecordId(), 4) << "next id " << int{next};
+    EXPECT_EQ(GetInt32(Bytes().data() + kHeaderNextIdOffset), 5) << "next id " << int{next};
+    store_.SetFileName(path_);  // reopened
+    EXPECT_EQ(Load(2), "2@2") << "next id " << int{next};
+    EXPECT_EQ(Load(3), "3@3") << "next id " << int{next};
+    EXPECT_EQ(Load(4), "4@4") << "next id " << int{next};
+    EXPECT_EQ(Walk(), "1@1 2@2 3@3 4@4 complete") << "next id " << int{next};
+  }
+}
+
+TEST_F(RecordStoreDamageTest, IdClashBetweenTypesKeepsBothRecords) {
+  // Regression: one damaged id field gave an account the id of a booking;
+  // the table build took them for two copies of one record and zeroed the
+  // lower one, an intact record of the other type.
+  struct Case {
+    const char* name;
+    int block;  // the record whose id field is damaged
+    int32_t id;
+  } cases[] = {{"an account takes a later booking's id", 2, 3},
+               {"a booking takes an earlier account's id", 3, 2}};
+  for (const auto& c : cases) {
+    Fresh();
+    Insert(20, 1);                // booking 1 at block 1
+    Insert(20, 2, kTypeAccount);  // account 2 at block 2
+    Insert(20, 3);                // booking 3 at block 3
+    auto file = Bytes();
+    PutInt32(file.data() + c.block * kBlockSize + kIdOffset, c.id);
+    WriteFileBytes(path_, file);
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.BuildBlockTable()) << c.name;
+    EXPECT_EQ(store_.IdClashCount(), 1) << c.name;
+    EXPECT_EQ(Bytes(), file) << c.name << ": nothing zeroed";
+
+    TextRecord account(&store_, kTypeAccount);
+    ASSERT_TRUE(store_.LoadRecord(account, c.id)) << c.name;
+    EXPECT_EQ(account.value, 2) << c.name;
+    TextRecord booking(&store_);
+    ASSERT_TRUE(store_.LoadRecord(booking, c.id)) << c.name;
+    EXPECT_EQ(booking.value, 3) << c.name;
+    // A walk of both types returns both, and either can still be changed.
+    TextRecord walkBooking(&store_);
+    TextRecord walkAccount(&store_, kTypeAccount);
+    std::string walked;
+    while (CVarData* r = walkBooking.ReadNextWith(walkAccount))
+      walked += std::to_string(static_cast<TextRecord*>(r)->value) + " ";
+    EXPECT_EQ(walked, "1 2 3 ") << c.name;
+    account.value = 22;
+    account.SetImageLength(600);
+    ASSERT_TRUE(store_.UpdateRecord(account)) << c.name;
+    booking.value = 33;
+    ASSERT_TRUE(store_.UpdateRecord(booking)) << c.name;
+    store_.SetFileName(path_);
+    EXPECT_EQ(Walk(), "1@1 33@3 complete") << c.name;
+    TextRecord reloaded(&store_, kTypeAccount);
+    ASSERT_TRUE(store_.LoadRecord(reloaded, account.GetRecordId())) << c.name;
+    EXPECT_EQ(reloaded.value, 22) << c.name;
+  }
+}
+
+TEST_F(RecordStoreDamageTest, LastBlockCutShortKeepsEveryWholeRecord) {
+  // Regression: a crash that cut the file inside its last block left a
+  // record whose lost bytes read as zeros: it was returned as a whole
+  // record (half a booking), and as the newer copy of a grown record it
+  // made the table build clear the intact older copy.
+  struct Case {
+    const char* name;
+    bool grownCopy;    // the cut record is a grow's new place of record 2
+    size_t keptBytes;  // of the last block
+    const char* walk;
+    int next;               // where the next record (value 9) goes
+    const char* walkAfter;  // after it was written and the book reopened
+  } cases[] = {
+      {"last record cut in its payload", false, 100, "1@1 3@5", 2, "1@1 9@2 3@5"},
+      {"last record cut in its block header", false, 3, "1@1 3@5", 2, "1@1 9@2 3@5"},
+      {"grown copy cut in its payload", true, 100, "1@1 2@2 3@5", 9, "1@1 2@2 3@5 9@9"},
+      {"grown copy cut in its block header", true, 5, "1@1 2@2 3@5", 9, "1@1 2@2 3@5 9@9"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Insert(20, 1);                  // block 1
+    TextRecord r = Insert(600, 2);  // blocks 2..4
+    Insert(20, 3);                  // block 5
+    // Record 2 grew into blocks 6..8 (with its old place cleared, or, cut
+    // short by the crash, not yet), and the file ends inside block 8.
+    CopyBlocks(2, 6, 3);
+    if (!c.grownCopy) Patch(2, 0, std::vector<uint8_t>(3 * kBlockSize, 0));
+    const int end = 9;
+    auto file = Bytes();
+    file.resize((end - 1) * kBlockSize + c.keptBytes);
+    WriteFileBytes(path_, file);
+    store_.SetFileName(path_);
+    const std::string load2 = c.grownCopy ? "2@2" : "missing";
+    EXPECT_EQ(Walk(), std::string(c.walk) + " damaged") << c.name;
+    EXPECT_EQ(Load(r.GetRecordId()), load2) << c.name;
+    if (c.grownCopy) EXPECT_FALSE(BlocksAreZero(2, 3)) << c.name << ": older copy kept";
+
+    TextRecord next = Insert(20, 9);
+    EXPECT_EQ(next.GetFirstBlock(), c.next) << c.name;
+    store_.SetFileName(path_);  // reopened
+    EXPECT_EQ(Walk(), std::string(c.walkAfter) + " damaged") << c.name;
+    EXPECT_EQ(Load(r.GetRecordId()), load2) << c.name;
+    EXPECT_EQ(Load(next.GetRecordId()), "9@" + std::to_string(c.next)) << c.name;
+  }
 }
 
 TEST_F(RecordStoreDamageTest, FilesThatAreNoBookAreNeverWritten) {

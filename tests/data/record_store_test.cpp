@@ -25,16 +25,8 @@ size_t OpenDescriptorsOn(const std::string& path) {
   return count;
 }
 
-class RecordStoreTest : public ::testing::Test {
+class RecordStoreTest : public OwnStoreTest {
  protected:
-  void SetUp() override {
-    path_ = BookPath(::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                     std::string(".tdr"));
-    std::remove(path_.c_str());
-    store_.SetFileName(path_);
-    ASSERT_TRUE(store_.CreateBook());
-  }
-
   std::vector<uint8_t> Bytes() const { return ReadFileBytes(path_); }
   std::vector<uint8_t> Block(int k) const {
     const auto bytes = Bytes();
@@ -54,10 +46,6 @@ class RecordStoreTest : public ::testing::Test {
       if (b) return false;
     return !block.empty();
   }
-
-  FakeUserInterface ui_;
-  std::string path_;
-  CVarBase store_;
 };
 
 TEST_F(RecordStoreTest, NewBookIsOneHeaderBlock) {

@@ -82,4 +82,20 @@ class BookStoreTest : public ::testing::Test {
   std::string path_;
 };
 
+// A store of its own on a fresh, empty book named after the running test.
+class OwnStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = BookPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".tdr");
+    std::remove(path_.c_str());
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.CreateBook());
+  }
+
+  FakeUserInterface ui_;
+  std::string path_;
+  CVarBase store_;
+};
+
 }  // namespace data::test

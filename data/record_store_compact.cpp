@@ -1,0 +1,90 @@
+// Compacting a book that this process holds alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "data/record_store.h"
+#include "platform/file_io.h"
+#include "platform/file_replace.h"
+
+namespace data {
+namespace {
+
+// A book is compacted only when at least this many of its blocks are free
+// (and more than are held), so a small book is never rewritten for a few.
+constexpr int32_t kMinFreeBlocksToCompact = 64;
+// The new file is written in pieces of this size.
+constexpr size_t kCompactWriteSize = size_t{1} << 20;
+
+}  // namespace
+
+bool CVarBase::CompactWhenAlone() {
+  if (openCount_ > 0 || !TakeBookAlone()) return false;
+  if (!Open()) {
+    LeaveBookAlone();
+    return false;
+  }
+  // No other process has the book open, and none can open it until the
+  // presence byte is shared again: the tables built now stay true.
+  bool ok = BuildBlockTable() && damagedBlocks_ == 0 && idClashes_.empty();
+  const int32_t blocks = ok ? GetBlockCount() : 0;
+  int32_t held = 0;
+  for (int32_t k = 1; k < blocks && static_cast<size_t>(k) < tableIds_.size(); ++k)
+    if (tableIds_[k] != 0) ++held;
+  const int32_t free = blocks - 1 - held;
+  struct stat st {};
+  // A linked book would lose its other names to the rename.
+  ok = ok && free >= kMinFreeBlocksToCompact && free > held &&
+       ::lstat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  platform::ReplacingFile replacement;
+  ok = ok && replacement.Begin(fileName_);
+  // The header as it is, then every whole record in its order, each in the
+  // blocks right after the one before.
+  std::vector<uint8_t> pending(kBlockSize);
+  ok = ok && RawRead(0, pending.data(), kBlockSize, nullptr) && IsBookHeader(pending.data());
+  for (int32_t k = 1; ok && k < blocks;) {
+    const int32_t id = tableIds_[k];
+    const uint8_t type = tableTypes_[k];
+    if (id <= 0) {
+      ++k;
+      continue;
+    }
+    int32_t n = 1;
+    while (k + n < blocks && n < 255 && tableIds_[k + n] == id && tableTypes_[k + n] == type) ++n;
+    const size_t at = pending.size();
+    pending.resize(at + static_cast<size_t>(n) * kBlockSize);
+    ok = RawRead(static_cast<uint64_t>(k) * kBlockSize, pending.data() + at,
+                 static_cast<size_t>(n) * kBlockSize, nullptr) &&
+         WholeRecordBlocks(pending.data() + at, n) == n;
+    if (ok && pending.size() >= kCompactWriteSize) {
+      ok = platform::WriteAll(replacement.Descriptor(), pending.data(), pending.size());
+      pending.clear();
+    }
+    k += n;
+  }
+  ok = ok && platform::WriteAll(replacement.Descriptor(), pending.data(), pending.size());
+  // Until the rename the book is untouched; after it the new file, synced
+  // whole, is the book.
+  ok = ok && replacement.Commit();
+  if (ok) {
+    InvalidateTables();
+    // The holder still has the old file, alone: the new one is held
+    // shared, then the old one let go, and whoever waited for it opens the
+    // name anew.
+    const int old = holderFd_;
+    holderFd_ = -1;
+    alone_ = false;
+    HoldBook();
+    ::close(old);
+  } else {
+    LeaveBookAlone();
+  }
+  // Closed only now, so that damage found on the way is reported once the
+  // book is shared again.
+  Close();
+  return ok;
+}
+
+}  // namespace data
