@@ -134,7 +134,7 @@ void CBuchenDlg::OnNewBooking() {
   booking.m_financeAccount = page;
   while (data::EditWithDialog(booking, this, page)) {
     values.splitRemainder = booking.m_splitAmount;
-    if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(booking))) break;
+    if (!data::StoreEditedBooking(booking)) break;
     ShowStoredBooking(booking, true, 0);
 
     int32_t rest = booking.m_splitAmount;
@@ -175,7 +175,7 @@ void CBuchenDlg::OnEditBookings() {
     if (!LoadBooking(booking, ids[0])) return;
     const int32_t oldYmd = booking.m_date.GetYmdValue();
     if (!data::EditWithDialog(booking, this, PageAccount())) return;
-    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
+    if (!data::StoreEditedBooking(booking)) return;
     ShowStoredBooking(booking, false, oldYmd);
     return;
   }
@@ -201,7 +201,7 @@ void CBuchenDlg::OnShowBooking() {
   if (!LoadBooking(booking, id)) return;
   const int32_t oldYmd = booking.m_date.GetYmdValue();
   if (!data::ShowWithDialog(booking, this, PageAccount())) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
+  if (!data::StoreEditedBooking(booking)) return;
   ShowStoredBooking(booking, false, oldYmd);
 }
 
@@ -252,7 +252,7 @@ void CBuchenDlg::OnPasteBookings() {
   copy.m_date.SetToday();
   if (copy.m_documentNumber > 0) data::MakeDocumentNumberUnique(copy);
   if (!data::EditWithDialog(copy, this, 0)) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(copy))) return;
+  if (!data::StoreEditedBooking(copy)) return;
   ShowStoredBooking(copy, true, 0);
 }
 
@@ -340,20 +340,11 @@ void CBuchenDlg::OnReceiptReturned() {
   if (path.empty()) return;
   data::CBuchung booking;
   if (!LoadBooking(booking, static_cast<uint32_t>(m_nReceiptBooking))) return;
-  const std::string name = foundation::GetFileNameFromPath(path);
-  if (!data::IsPlainDocumentName(name)) return;
-  const std::string target = foundation::MakeUniquePath(data::GetDocumentFilePath(name));
-  platform::EnsureFolder(std::filesystem::path(target).parent_path().string(), 0700);
-  if (platform::CopyFilePrivate(path, target, true) != 0) return;
-  const std::string oldDocument = booking.m_documentName;
-  booking.m_documentName = foundation::GetFileNameFromPath(target);
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) {
-    // The booking still names its old document; the copy is not needed.
-    foundation::TryDeleteFile(target);
-    return;
-  }
-  // The old document goes only when no other booking still names it.
-  if (!oldDocument.empty()) data::DeleteDocumentIfUnused(booking, oldDocument);
+  if (!data::IsPlainDocumentName(foundation::GetFileNameFromPath(path))) return;
+  // The same road as the booking dialog: the old document goes only once
+  // the booking names the new one in the book.
+  if (!data::ChangeDocument(booking, path) || !booking.m_documentChange.pending) return;
+  if (!data::StoreEditedBooking(booking)) return;
   const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(booking.GetRecordId()));
   if (row >= 0) SetRowTexts(booking, row);
 }

@@ -1,31 +1,60 @@
 #include "data/book_backup.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/book_container.h"
 #include "data/book_file.h"
+#include "data/booking.h"
+#include "data/booking_documents.h"
 #include "foundation/file_helpers.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
 
 namespace data {
+namespace {
 
-bool BackupBookOnExit() {
-  if (!IsBookChanged() || !IsAutoBackupEnabled()) return true;
-  SetBookChanged(false);
-  const std::string book = GetCurrentBookFilePath();
-  if (book.empty()) return true;
+constexpr unsigned kTextBackupFailed = 30960;
+// The local setting that names a book whose last backup failed, so that the
+// backup is tried again when that book is next left, also in a later run.
+constexpr char kPendingBackupKey[] = "BackupPending";
 
-  std::string target = platform::ToSlashes(foundation::CStammdaten().GetBackupFolder());
-  foundation::AppendBackslashIfMissing(target);
-  target += foundation::GetFileNameFromPath(book);
+// The documents the bookings of the open book name, each once.
+std::vector<std::string> NamedDocuments() {
+  std::set<std::string> names;
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    if (IsPlainDocumentName(booking.m_documentName)) names.insert(booking.m_documentName);
+  }
+  return {names.begin(), names.end()};
+}
 
-  std::vector<std::string> documents;
-  foundation::FindFilesByPattern(GetDocumentFolderPath() + "*.pdf", documents);
-  if (documents.empty()) {
+// True when the book has a document to pack: a "*.pdf" in its document
+// folder or an existing file one of `named`.
+bool HasDocuments(const std::string& book, const std::vector<std::string>& named) {
+  const std::string folder = DocumentFolderOf(book);
+  std::vector<std::string> pdfs;
+  foundation::FindFilesByPattern(folder + "*.pdf", pdfs);
+  if (!pdfs.empty()) return true;
+  for (const std::string& name : named) {
+    if (platform::FileExists(folder + name)) return true;
+  }
+  return false;
+}
+
+// Writes the backup of `book` into `folder` (ending in "/"): a copy of the
+// book, or a container with its documents. False when it failed or would
+// be the book itself.
+bool WriteBackup(const std::string& book, const std::string& folder) {
+  std::string target = folder + foundation::GetFileNameFromPath(book);
+  const std::vector<std::string> named = NamedDocuments();
+  if (!HasDocuments(book, named)) {
     if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
     return platform::CopyFileReplacing(book, target);
   }
@@ -35,7 +64,33 @@ bool BackupBookOnExit() {
       platform::EqualsNoCase(std::string_view(target).substr(target.size() - 4), ".tdr")) {
     target.resize(target.size() - 4);
   }
-  return PackBookFile(book, target + ".tdrx");
+  return PackBookFile(book, target + ".tdrx", named);
+}
+
+}  // namespace
+
+bool BackupBookOnExit() {
+  const std::string book = platform::ToSlashes(GetCurrentBookFilePath());
+  if (book.empty() || !IsAutoBackupEnabled()) return true;
+  foundation::CStammdaten settings;
+  const bool pending = platform::EqualsNoCase(settings.GetLocal(kPendingBackupKey, ""), book);
+  if (!IsBookChanged() && !pending) return true;
+
+  std::string folder = platform::ToSlashes(settings.GetBackupFolder());
+  foundation::AppendBackslashIfMissing(folder);
+  folder = platform::ToSlashes(folder);
+  if (WriteBackup(book, folder)) {
+    SetBookChanged(false);
+    if (pending) settings.PutLocal(kPendingBackupKey, "");
+    return true;
+  }
+  // The book stays changed and the failure is noted: the next time this
+  // book is left the backup is tried again.
+  settings.PutLocal(kPendingBackupKey, book);
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextBackupFailed, folder);
+  foundation::UserInterface().ShowMessage(text, foundation::kMbOk | foundation::kMbIconWarning);
+  return false;
 }
 
 }  // namespace data

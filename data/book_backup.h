@@ -3,12 +3,15 @@
 
 namespace data {
 
-// When the book changed and the local setting "AutoBackup" is on: clears
-// the changed flag and copies the book into the backup folder, or, when its
-// document folder holds PDF documents, packs both into "<name>.tdrx" there.
-// True when it worked or nothing had to be done; false when the copy or the
-// packing failed (the old backup then stays as it was) or the backup would
-// be the book itself.
+// When the local setting "AutoBackup" is on and the book changed (or its
+// last backup failed): copies the book into the backup folder, or, when it
+// has documents (a "*.pdf" in its document folder or a file a booking
+// names), packs the book with them into "<name>.tdrx" there. The changed
+// flag is cleared only when that worked. A failure keeps the old backup as
+// it was, is shown naming the backup folder, and is noted in the local
+// setting "BackupPending", so the next time this book is left (also in a
+// later run) the backup is tried again. True when it worked or nothing had
+// to be done; false when it failed or the backup would be the book itself.
 bool BackupBookOnExit();
 
 }  // namespace data

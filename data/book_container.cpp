@@ -155,7 +155,8 @@ void SetContainerTotalLimits(uint64_t bytes, size_t entries) {
   g_entryCountLimit = entries ? entries : kDefaultEntryCountLimit;
 }
 
-bool PackBookFile(const std::string& bookPath, const std::string& targetPath) {
+bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
+                  const std::vector<std::string>& named) {
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
   // Packing a book over itself would replace it by the archive.
@@ -164,7 +165,14 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath) {
   if (!zip.Create(target)) return false;
   if (!zip.AddFile(book, foundation::GetFileNameFromPath(book))) return false;
   const std::string folder = DocumentFolderOf(book);
-  for (const std::string& name : DocumentNames(book)) {
+  std::vector<std::string> names = DocumentNames(book);
+  for (const std::string& name : named) {
+    if (platform::IsPlainFileName(name) && platform::FileExists(folder + name) &&
+        std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+  for (const std::string& name : names) {
     if (!zip.AddFile(folder + name, name)) return false;
   }
   return zip.Commit();
@@ -200,8 +208,10 @@ std::string UnpackBookFile(const std::string& containerPath) {
     // it declares, so each gets at most what is left of the total.
     uint64_t left = g_totalLimit;
     auto limitFor = [&] { return std::min(g_entryLimit, left); };
+    // Every entry but a book is a document: a backup holds every file its
+    // bookings name, not only PDF files.
     for (size_t i = 0; i < entries.size(); ++i) {
-      if (!platform::MatchesFilePattern(entries[i].name, "*.pdf")) continue;
+      if (platform::MatchesFilePattern(entries[i].name, "*.tdr")) continue;
       const std::string name = ExtractionName(entries[i].name);
       if (name.empty()) continue;
       if (zip.ExtractTo(static_cast<int>(i), documentFolder, name, limitFor())) {

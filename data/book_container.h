@@ -1,16 +1,21 @@
 #pragma once
-// The book container ".tdrx": a ZIP archive of a book file and the PDF
-// documents of its document folder, all under their bare file names.
+// The book container ".tdrx": a ZIP archive of a book file and the
+// documents of its document folder (its PDF files and any other files its
+// bookings name), all under their bare file names.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace data {
 
-// Packs the book at `bookPath` and every "*.pdf" directly in its document
-// folder into the archive `targetPath`; an existing target is replaced only
-// when the new archive was written completely. True when it was.
-bool PackBookFile(const std::string& bookPath, const std::string& targetPath);
+// Packs the book at `bookPath`, every "*.pdf" directly in its document
+// folder and the further documents `named` (plain names of files in that
+// folder; missing ones are left out) into the archive `targetPath`; an
+// existing target is replaced only when the new archive was written
+// completely. True when it was.
+bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
+                  const std::vector<std::string>& named = {});
 
 // Asks where the book of the container is to be saved (the dialog, repeated
 // after messages 414 and 415), extracts the container's PDF documents into

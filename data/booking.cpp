@@ -28,6 +28,7 @@ void CBuchung::Reset() {
   m_createRule = 0;
   m_splitAmount = 0;
   m_renumber = 0;
+  m_documentChange = {};
 }
 
 void CBuchung::Serialize(CRecordArchive& ar) {

@@ -19,6 +19,17 @@ enum BookingMarking : int32_t {
   kMarkingBlue = 4,
 };
 
+// A change of a booking's document that waits for the booking's write
+// (ChangeDocument and SettleDocumentChange, booking_operations.h): the old
+// file goes only once the booking is stored, a new copy only when the write
+// failed.
+struct PendingDocumentChange {
+  bool pending = false;
+  bool givesUpPrevious = false;  // the booking was stored: its old file may go
+  std::string previous;          // the document named before the change
+  std::string copy;              // the file copied into the folder for it; "" = none
+};
+
 class CBuchung : public CVarData {
  public:
   // Record type 11 with the values of Reset.
@@ -55,6 +66,7 @@ class CBuchung : public CVarData {
   int32_t m_createRule = 0;
   int32_t m_splitAmount = 0;
   int32_t m_renumber = 0;
+  PendingDocumentChange m_documentChange;
 };
 
 }  // namespace data

@@ -28,6 +28,8 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
       return 1;
     }
   }
+  // A walk that ended early may have missed the booking that names it.
+  if (other.LastWalkEnd() == CVarData::WalkEnd::kFailed) return 1;
   return foundation::TryDeleteFile(GetDocumentFilePath(name)) ? 1 : 0;
 }
 
@@ -71,6 +73,8 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
     }
   }
   SetBookChanged();
+  // A walk that ended early may have missed bookings that still name them.
+  if (booking.LastWalkEnd() == CVarData::WalkEnd::kFailed) return 1;
   std::set<std::string> deleted;
   for (const std::string& name : candidates) {
     if (stillUsed.count(name) || !deleted.insert(name).second) continue;

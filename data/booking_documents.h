@@ -13,8 +13,9 @@ class CBuchung;
 
 // Deletes the document file `name` unless another booking (another record
 // id than `booking`'s) names it, ignoring case. 1 when the file was kept for
-// that reason, else whether the file was deleted. A name that is not a plain
-// file name is never deleted (0).
+// that reason (or because the walk over the bookings failed), else whether
+// the file was deleted. A name that is not a plain file name is never
+// deleted (0).
 int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
 
 // Deletes `booking` from the book and marks the book changed; then its

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "data/account.h"
 #include "data/book_file.h"
@@ -31,47 +32,6 @@ namespace {
 std::string DocumentPathOf(const CBuchung& booking) {
   return booking.m_documentName.empty() ? std::string()
                                         : GetDocumentFilePath(booking.m_documentName);
-}
-
-// Copies `source` into the document folder as `name`, never over an
-// existing file. 0 on success, else the system's error number.
-int CopyIntoDocumentFolder(const std::string& source, const std::string& name) {
-  const std::string folder = GetDocumentFolderPath();
-  platform::EnsureFolder(folder, 0700);
-  return platform::CopyFilePrivate(source, platform::ToSlashes(folder + "/" + name), false);
-}
-
-// The document part of confirming the booking dialog: copies a newly
-// chosen file into the document folder under a free name, names it in the
-// booking and then gives up the old document when it was removed or
-// replaced. A failed copy is reported and keeps the old document.
-void TakeDocument(CBuchung& booking, const std::string& dialogPath) {
-  std::string name =
-      dialogPath.empty() ? std::string() : foundation::GetFileNameFromPath(dialogPath);
-  // A path without a file name at its end names no document.
-  if (!IsPlainDocumentName(name)) name.clear();
-  const bool keepsOld = !booking.m_documentName.empty() && !dialogPath.empty() &&
-                        platform::EqualsNoCase(dialogPath, DocumentPathOf(booking));
-  if (keepsOld) return;
-  // A file that already lies in the document folder is named, not copied.
-  if (!name.empty() && !platform::EqualsNoCase(dialogPath, GetDocumentFilePath(name))) {
-    const std::string folder = GetDocumentFolderPath();
-    std::error_code error;
-    if (std::filesystem::exists(folder + name, error)) {
-      name = foundation::MakeUniqueFileName(folder, name);
-    }
-    if (const int failure = CopyIntoDocumentFolder(dialogPath, name); failure != 0) {
-      foundation::UserInterface().ShowFileError(dialogPath, failure);
-      return;
-    }
-  }
-  const std::string old = booking.m_documentName;
-  booking.m_documentName = name;
-  if (!old.empty() && booking.GetRecordId() != 0) {
-    // The booking no longer names the old file; the record in the store
-    // still does until it is rewritten, which the check skips.
-    DeleteDocumentIfUnused(booking, old);
-  }
 }
 
 template <typename T>
@@ -107,6 +67,75 @@ void MoveCashLock(const CBuchung& booking) {
 }
 
 }  // namespace
+
+bool ChangeDocument(CBuchung& booking, const std::string& path) {
+  if (!booking.m_documentName.empty() && !path.empty() &&
+      platform::EqualsNoCase(path, DocumentPathOf(booking))) {
+    return true;
+  }
+  std::string name = path.empty() ? std::string() : foundation::GetFileNameFromPath(path);
+  // A path without a file name at its end names no document.
+  if (!IsPlainDocumentName(name)) name.clear();
+  if (name.empty() && booking.m_documentName.empty()) return true;
+  std::string copy;
+  // A file that already lies in the document folder is named, not copied.
+  if (!name.empty() && !platform::EqualsNoCase(path, GetDocumentFilePath(name))) {
+    const std::string folder = GetDocumentFolderPath();
+    platform::EnsureFolder(folder, 0700);
+    std::error_code error;
+    if (std::filesystem::exists(folder + name, error)) {
+      name = foundation::MakeUniqueFileName(folder, name);
+    }
+    const int failure = platform::CopyFilePrivate(path, platform::ToSlashes(folder + name), false);
+    if (failure != 0) {
+      foundation::UserInterface().ShowFileError(path, failure);
+      return false;
+    }
+    copy = name;
+  }
+  PendingDocumentChange& change = booking.m_documentChange;
+  if (!change.pending) {
+    change.pending = true;
+    change.givesUpPrevious = booking.GetRecordId() != 0;
+    change.previous = booking.m_documentName;
+  } else if (!change.copy.empty()) {
+    // A second change before the write: the first one's copy is not needed
+    // unless it is chosen again.
+    if (platform::EqualsNoCase(change.copy, name)) {
+      copy = change.copy;
+    } else {
+      foundation::TryDeleteFile(GetDocumentFilePath(change.copy));
+    }
+  }
+  change.copy = copy;
+  booking.m_documentName = name;
+  return true;
+}
+
+void SettleDocumentChange(CBuchung& booking, bool written) {
+  const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
+  if (!change.pending) return;
+  if (written) {
+    if (change.givesUpPrevious && !change.previous.empty() &&
+        !platform::EqualsNoCase(change.previous, booking.m_documentName)) {
+      DeleteDocumentIfUnused(booking, change.previous);
+    }
+    return;
+  }
+  booking.m_documentName = change.previous;
+  // The copy was made under a free name for this booking alone, and its
+  // write failed: no booking names it. (A walk to make sure would fail too
+  // while another process holds the book.)
+  if (!change.copy.empty()) foundation::TryDeleteFile(GetDocumentFilePath(change.copy));
+}
+
+bool StoreEditedBooking(CBuchung& booking) {
+  CVarBase& store = booking.GetStore();
+  const bool written =
+      booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+  SettleDocumentChange(booking, written);
+  return CheckStoreWrite(written, store);
+}
 
 uint32_t GetDocumentCaptionColor(int32_t index) {
   switch (index) {
@@ -160,7 +189,8 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
     return false;
   }
 
-  TakeDocument(booking, values.documentPath);
+  // A failed copy was shown and keeps the old document.
+  ChangeDocument(booking, values.documentPath);
   booking.m_splitAmount = values.splitAmount;
   booking.m_createRule = values.createRule;
 
@@ -246,11 +276,27 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   }
   if (!dialog->Run()) return false;
   bool any = false;
+  // A new document is copied in once and shared by the whole run: it goes
+  // after the run when no booking could be stored with it.
+  std::string sharedCopy;
+  bool copyStored = false;
   StoreWriteFailures failures;
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
-    if (dialog->ApplyToBooking(booking) && failures.Check(booking.GetStore().UpdateRecord(booking)))
-      any = true;
+    if (!dialog->ApplyToBooking(booking)) continue;
+    if (!booking.m_documentChange.copy.empty()) {
+      sharedCopy = std::exchange(booking.m_documentChange.copy, {});
+    }
+    const bool written = failures.Check(booking.GetStore().UpdateRecord(booking));
+    if (written && !sharedCopy.empty() && booking.m_documentName == sharedCopy) copyStored = true;
+    SettleDocumentChange(booking, written);
+    any = any || written;
+  }
+  // A walk that ended early left the rest of the bookings unchanged: that
+  // is told like a refused write.
+  if (booking.LastWalkEnd() == CVarData::WalkEnd::kFailed) failures.Check(false);
+  if (!sharedCopy.empty() && !copyStored) {
+    foundation::TryDeleteFile(GetDocumentFilePath(sharedCopy));
   }
   if (any) SetBookChanged();
   return any;

@@ -3,9 +3,11 @@
 // ids: run the booking dialog around a booking and take its result back,
 // show a booking read-only, show or print its document, copy a booking as
 // the template of a new one and edit several bookings at once. The booking
-// that EditWithDialog returns is stored by the calling page (insert for a
-// new booking, update for a changed one). Deleting bookings and their
-// documents: booking_documents.h; document numbers: booking_numbers.h.
+// that EditWithDialog returns is stored by the calling page with
+// StoreEditedBooking, which settles its document change: a replaced document
+// is deleted only after the booking was stored, a new copy only when the
+// write failed. Deleting bookings and their documents: booking_documents.h;
+// document numbers: booking_numbers.h.
 
 #include <cstdint>
 #include <string>
@@ -44,9 +46,32 @@ int AddDocumentToPrintout(const CBuchung& booking, IPrintDocument& document);
 void CopyAsTemplate(CBuchung& target, const CBuchung& source);
 
 // Runs the multi-edit dialog on the bookings of `ids` and rewrites each one
-// the dialog changed. False for no ids, locked bookings or Cancel; true when
-// at least one booking was rewritten.
+// the dialog changed, settling each one's document change after its write
+// (refused writes are shown once). False for no ids, locked bookings or
+// Cancel; true when at least one booking was rewritten.
 bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
+
+// Lets `booking` name the document at `path` ("" or a path without a plain
+// file name: none) and notes the change in `m_documentChange`. A file in the
+// document folder is named as it is; another is copied in under its file
+// name, made free (MakeUniqueFileName) when taken, never over a file. Nothing
+// is deleted here. False, after the file error was shown, when the copy
+// failed: the booking keeps its document. True when it changed or nothing
+// had to change.
+bool ChangeDocument(CBuchung& booking, const std::string& path);
+
+// Ends the noted document change of `booking` after its write: when
+// `written`, the document a stored booking gave up is deleted unless another
+// booking names it; otherwise the copy made for the change is deleted and
+// the booking names its old document again.
+// Nothing happens without a noted change.
+void SettleDocumentChange(CBuchung& booking, bool written);
+
+// Stores a booking that EditWithDialog, ShowWithDialog or ChangeDocument
+// changed: inserts it (new record id) when it has none, else rewrites it;
+// then settles its document change and shows a refused write. True when it
+// was stored.
+bool StoreEditedBooking(CBuchung& booking);
 
 // The caption colour (0x00BBGGRR) of printed documents for setting 24.
 uint32_t GetDocumentCaptionColor(int32_t index);

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "data/account.h"
+#include "data/block_layout.h"
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
 #include "data/default_charts.h"
@@ -13,10 +16,13 @@
 #include "data/option_item.h"
 #include "data/record_blob.h"
 #include "data/record_store.h"
-#include "data/store_write_check.h"
 #include "foundation/date.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/regional_defaults.h"
+#include "foundation/text_lookup.h"
 #include "foundation/trusted_time.h"
+#include "foundation/user_interface.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace data {
@@ -52,11 +58,42 @@ bool IsExistingNonEmptyFile(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
 }
 
-}  // namespace
+constexpr unsigned kTextBookNotCreated = 30961;
 
-bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
-                       const std::string& sourcePath, int32_t standardVatRate,
-                       int32_t reducedVatRate) {
+// Settings of a new book, by key, in the form COptionCache stores them.
+using NewBookSettings = std::vector<std::pair<int32_t, std::string>>;
+
+// Writes the accounts of `blobs`, the home country's rates (`country`, when
+// given) and `settings` into the new book behind `store`, synced once.
+// False at the first write the store refused.
+bool FillNewBook(CVarBase& store, const RecordBlobArray& blobs, const EuLand* country,
+                 const NewBookSettings& settings) {
+  StoreOperation operation(store);
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    CKonto account;
+    if (!LoadRecordBlobAt(blobs, static_cast<int>(i), account)) continue;
+    if (!store.InsertRecord(account)) return false;
+  }
+  if (country) {
+    EuLand copy = *country;
+    if (!store.InsertRecord(copy)) return false;
+  }
+  for (const auto& [key, value] : settings) {
+    COptionItem item(key, value);
+    if (!store.InsertRecord(item)) return false;
+  }
+  return operation.Finish();
+}
+
+// Creates the book of CreateNewBookFile with the further `extra` settings.
+// The book is filled completely before it is loaded, so a refused write
+// leaves the previous book open and no half-filled file: the new file is
+// removed again. `told` says whether the user was shown why already (a file
+// error of the store).
+bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
+                      const std::string& sourcePath, int32_t standardVatRate,
+                      int32_t reducedVatRate, const NewBookSettings& extra, bool& told) {
+  told = false;
   foundation::CRegionalSettings regional;
   regional.ReadFromLocale();
   if (chartType < 0) chartType = ChartTypeForCountry(regional.countryIndex, regional.languageIndex);
@@ -78,48 +115,63 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
     cashAccount = GetChartCashAccount(type);
   }
 
+  // The home country's rates, as entered, are the book's rates of that
+  // country in the EU list: the reduced rate has its place there.
+  const int home = EuCountryOfRegion(regional.countryIndex);
+  EuLand country;
+  const bool ownRates =
+      usesVat && home >= 0 &&
+      (standardVatRate != BuiltInNormalRate(home) || reducedVatRate != BuiltInReducedRate(home));
+  if (ownRates) {
+    country.m_countryIndex = home;
+    country.m_normalRate = standardVatRate;
+    country.m_reducedRate = reducedVatRate;
+  }
+  foundation::CDate today;
+  today.SetToday();
+  NewBookSettings settings = {
+      {kOptCashAccount, std::to_string(cashAccount)},
+      {kOptUsesVat, std::to_string(usesVat)},
+      {kOptCurrency, regional.currencyCode},
+      // Stored so that the book keeps its separator on a computer set up
+      // for another region.
+      {kOptDecimalSeparator, regional.decimalSeparator},
+      {kOptCreationDate, std::to_string(static_cast<uint32_t>(today.GetYmdValue()))}};
+  settings.insert(settings.end(), extra.begin(), extra.end());
+
   CVarBase creator;
   creator.SetFileName(target);
-  if (!creator.CreateBook()) return false;
+  if (!creator.CreateBook()) {
+    told = creator.LastError() == CVarBase::Error::kFile;
+    return false;
+  }
+  if (!FillNewBook(creator, blobs, ownRates ? &country : nullptr, settings)) {
+    told = creator.LastError() == CVarBase::Error::kFile;
+    creator.SetFileName({});
+    std::remove(target.c_str());
+    return false;
+  }
+  creator.SetFileName({});
+
   // A new book speaks the locale's currency and decimal separator.
   GetOptionCache().SetRegionalDefaults(regional.currencyCode, regional.decimalSeparator);
-  if (!LoadBook(target)) return false;
-
-  {
-    // The chart and the first settings reach the disk with one sync.
-    CVarBase& store = GetBookStore();
-    StoreOperation operation(store);
-    for (size_t i = 0; i < blobs.size(); ++i) {
-      CKonto account;
-      if (!LoadRecordBlobAt(blobs, static_cast<int>(i), account)) continue;
-      if (!CheckStoreWrite(store.InsertRecord(account), store)) return false;
-    }
-    // The home country's rates, as entered, are the book's rates of that
-    // country in the EU list: the reduced rate has its place there.
-    const int home = EuCountryOfRegion(regional.countryIndex);
-    if (usesVat && home >= 0 &&
-        (standardVatRate != BuiltInNormalRate(home) || reducedVatRate != BuiltInReducedRate(home))) {
-      EuLand country;
-      country.m_countryIndex = home;
-      country.m_normalRate = standardVatRate;
-      country.m_reducedRate = reducedVatRate;
-      if (!CheckStoreWrite(store.InsertRecord(country), store)) return false;
-    }
-    COptionCache& options = GetOptionCache();
-    options.SetInt(kOptCashAccount, cashAccount);
-    options.SetInt(kOptUsesVat, usesVat);
-    options.SetString(kOptCurrency, regional.currencyCode);
-    // Stored so that the book keeps its separator on a computer set up
-    // for another region.
-    options.SetString(kOptDecimalSeparator, regional.decimalSeparator);
-    options.GetCreationDate();
+  if (!LoadBook(target)) {
+    told = GetBookStore().LastError() == CVarBase::Error::kFile;
+    std::remove(target.c_str());
+    return false;
   }
-
-  // Filling the new book is not a change of a book in use: nothing to back up.
-  SetBookChanged(false);
-  LoadBook(target);
   AddRecentBookFile(target);
   return true;
+}
+
+}  // namespace
+
+bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
+                       const std::string& sourcePath, int32_t standardVatRate,
+                       int32_t reducedVatRate) {
+  bool told = false;
+  return CreateFilledBook(path, chartType, usesVat, sourcePath, standardVatRate, reducedVatRate, {},
+                          told);
 }
 
 std::string ChooseChartSourceBook() {
@@ -131,20 +183,31 @@ std::string ChooseChartSourceBook() {
 bool CreateBookWithDialog(std::string& path) {
   NewBookChoice choice;
   if (!BookFileDialogs().RunNewBookDialog(choice)) return false;
-  if (!CreateNewBookFile(choice.path, choice.chartType, choice.usesVat, choice.sourcePath,
-                         choice.standardVatRate, choice.reducedVatRate)) {
-    return false;
-  }
-  COptionCache& options = GetOptionCache();
-  if (choice.lockMode > 0) options.SetInt(kOptLockMode, choice.lockMode);
+  NewBookSettings extra;
+  if (choice.lockMode > 0) extra.emplace_back(kOptLockMode, std::to_string(choice.lockMode));
   if (choice.dailyCashLock) {
     // The first locked day comes from the time service where it answers.
     foundation::CDateTime now;
     foundation::GetTrustedNow(now);
-    options.SetUInt(kOptCashLockStart, static_cast<uint32_t>(now.GetDate().GetYmdValue()));
+    extra.emplace_back(kOptCashLockStart,
+                       std::to_string(static_cast<uint32_t>(now.GetDate().GetYmdValue())));
   }
-  if (!choice.logo.empty() && choice.logo.size() < kMaxStoredLogo) {
-    options.SetString(kOptLogo, choice.logo);
+  // A logo whose record would not fit into the book is left out, as the
+  // settings page does.
+  if (!choice.logo.empty() && choice.logo.size() < kMaxStoredLogo &&
+      4 + platform::EncodeStoredText(choice.logo).size() + 1 <= kMaxImageSize) {
+    extra.emplace_back(kOptLogo, choice.logo);
+  }
+  bool told = false;
+  if (!CreateFilledBook(choice.path, choice.chartType, choice.usesVat, choice.sourcePath,
+                        choice.standardVatRate, choice.reducedVatRate, extra, told)) {
+    if (!told) {
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextBookNotCreated,
+                                         platform::ToSlashes(choice.path));
+      foundation::UserInterface().ShowMessage(text, foundation::kMbOk | foundation::kMbIconWarning);
+    }
+    return false;
   }
   path = platform::ToSlashes(choice.path);
   return true;

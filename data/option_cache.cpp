@@ -152,12 +152,15 @@ bool COptionCache::SetString(int32_t key, const std::string& value) {
   // A new key, or one whose first insert failed: insert it (again).
   COptionItem item(key, stored);
   const bool written = item.GetStore().InsertRecord(item);
+  // A refused insert may have taken an id all the same; no record has it,
+  // so the next write of the key inserts again.
+  const int32_t id = written ? item.GetRecordId() : 0;
   if (i < 0) {
-    recordIds_.push_back(item.GetRecordId());
+    recordIds_.push_back(id);
     keys_.push_back(key);
     values_.push_back(stored);
   } else {
-    recordIds_[static_cast<size_t>(i)] = written ? item.GetRecordId() : 0;
+    recordIds_[static_cast<size_t>(i)] = id;
     values_[static_cast<size_t>(i)] = stored;
   }
   return ReportWrite(written, item.GetStore());

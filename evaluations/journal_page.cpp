@@ -246,7 +246,7 @@ void CJournalDlg::OnEdit(bool show) {
     const bool changed =
         show ? data::ShowWithDialog(booking, this, 0) : data::EditWithDialog(booking, this, 0);
     if (!changed) return;
-    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(booking))) return;
+    if (!data::StoreEditedBooking(booking)) return;
     AfterBookingChanged(booking);
     return;
   }

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
-#include <filesystem>
-
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
+#include "data/booking_operations.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
-#include "platform/file_replace.h"
-#include "platform/paths.h"
 #include "platform/unicase.h"
 
 namespace bookings {
@@ -136,27 +133,24 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
     booking.m_marking = marker;
     changed = true;
   }
-  if (!documentsDiffer && !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
-    std::string name;
-    if (!documentPath.empty()) {
-      name = foundation::GetFileNameFromPath(documentPath);
-      // A path that names no file, or a file that cannot be copied into the
-      // document folder, leaves the booking's document as it is.
-      if (!data::IsPlainDocumentName(name)) return changed;
-      if (!platform::EqualsNoCase(data::GetDocumentFilePath(name), documentPath)) {
-        const std::string folder = data::GetDocumentFolderPath();
-        platform::EnsureFolder(folder, 0700);
-        name = foundation::MakeUniqueFileName(folder, name);
-        const std::string copy = (std::filesystem::path(folder) / name).string();
-        if (platform::CopyFilePrivate(documentPath, copy, false) != 0) return changed;
-        // Every later booking of the run shares this copy.
-        documentPath = data::GetDocumentFilePath(name);
-      }
+  if (!documentsDiffer && !copyFailed_ &&
+      !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
+    // A path that names no file leaves the booking's document as it is.
+    if (!documentPath.empty() &&
+        !data::IsPlainDocumentName(foundation::GetFileNameFromPath(documentPath))) {
+      return changed;
     }
+    // The old document stays until the booking is stored (the caller
+    // settles the change after its write).
+    if (!data::ChangeDocument(booking, documentPath)) {
+      // Shown once; the rest of the run keeps its documents.
+      copyFailed_ = true;
+      return changed;
+    }
+    // Every later booking of the run shares the copy.
     if (!booking.m_documentName.empty()) {
-      data::DeleteDocumentIfUnused(booking, booking.m_documentName);
+      documentPath = data::GetDocumentFilePath(booking.m_documentName);
     }
-    booking.m_documentName = name;
     changed = true;
   }
   return changed;

@@ -30,7 +30,9 @@ class MultiEditValues {
 
   // Writes the chosen values into `booking`; true when it changed. A new
   // document outside the document folder is copied in once (under a free
-  // name) and shared by every later booking of the run.
+  // name) and shared by every later booking of the run; a copy that fails is
+  // shown once and the run keeps its documents. The document change waits
+  // in `booking` for its write (data::SettleDocumentChange).
   bool ApplyToBooking(data::CBuchung& booking);
 
   int count = 0;
@@ -48,6 +50,9 @@ class MultiEditValues {
   int32_t kind = -1;       // proposed kind of a created account; -1 mixed
   std::string documentPath;
   bool documentsDiffer = false;
+
+ private:
+  bool copyFailed_ = false;
 };
 
 }  // namespace bookings

@@ -275,6 +275,38 @@ TEST_F(StartupTest, ExitBacksUpTheChangedBookWhenAutoBackupIsOn) {
   }
 }
 
+// Regression: the exit dropped the backup's result, so a backup that could
+// not be written was never mentioned and, with the changed flag gone, not
+// tried again.
+TEST_F(StartupTest, AFailedExitBackupIsShownAndMadeAtTheNextExit) {
+  foundation::CStammdaten().PutLocal("AutoBackup", "1");
+  const std::string folder = foundation::GetDefaultBackupFolder();
+  const std::string backup = folder + "meinbuch.tdr";
+  // A folder in the backup's place: the copy cannot replace it.
+  std::filesystem::create_directories(backup);
+  ASSERT_TRUE(Start());
+  data::SetBookChanged();
+  app_->DestroyMainWindow();
+  ui_.messages.clear();
+  app_->ExitInstance();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find(folder), std::string::npos) << ui_.messages[0].first;
+  app_.reset();
+  test::Pump();
+
+  // The next run changes nothing; its exit makes the backup all the same.
+  std::filesystem::remove(backup);
+  data::test::ForgetOpenBook();
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(test::Exists(backup)) << "not made by the start";
+  EXPECT_FALSE(data::IsBookChanged());
+  app_->DestroyMainWindow();
+  ui_.messages.clear();
+  app_->ExitInstance();
+  EXPECT_TRUE(std::filesystem::is_regular_file(backup));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 }  // namespace
 }  // namespace app
 

@@ -4,11 +4,9 @@
 // the column settings, printing and the CSV export.
 #include "bookings/bookings_page.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,9 +16,13 @@
 #include "bookings/core/bookings_page_state.h"
 #include "bookings/opening_balance_dlg.h"
 #include "data/account.h"
+#include "data/block_layout.h"
+#include "data/receipt_handoff.h"
+#include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
@@ -75,53 +77,7 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
   std::vector<std::string> titles;
 };
 
-// Another process that holds a write lock over the whole book file until
-// it is destroyed.
-class ForeignLock {
- public:
-  explicit ForeignLock(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls in the child; it keeps only its own
-      // pipe ends, so the parent's close ends its wait.
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
-      char byte = 0;
-      if (::write(ready[1], &ok, 1) == 1) {
-        while (::read(release[0], &byte, 1) < 0) {
-        }
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 0;
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
-    ::close(ready[0]);
-  }
-  ~ForeignLock() { Release(); }
-  void Release() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
+using taldor::test::ForeignLock;
 
 class BookingsPageTest : public data::test::BookingBookTest {
  protected:
@@ -393,6 +349,37 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
   EXPECT_EQ(stored, 1);
 }
 
+// The receipt program's PDF takes the booking's document the same way as
+// the booking dialog: when another process holds the book's header while the
+// grown booking needs new blocks, the write is refused, the booking keeps its
+// old document, which stays, and the copy goes.
+TEST_F(BookingsPageTest, AReceiptRefusedByAnotherProcessKeepsTheOldDocument) {
+  const int32_t id = Store(kCash, kOffice, -500, Date(5, 1, 2024), 0, "alt.pdf").GetRecordId();
+  MakeDocument("alt.pdf");
+  // A long name makes the booking outgrow its block.
+  const std::string name = "quittung-" + std::string(200, 'q') + ".pdf";
+  const std::string receipt = MakeDocument(data::test::BookPath("rendavo/" + name), "neu");
+  std::ofstream(foundation::GetDataFilePath(data::kReceiptHandOffFile))
+      << "PDF=" << receipt << "\n";
+  OpenPage(3);
+  page_->m_nReceiptBooking = id;
+  ForeignLock foreign(data::GetBookStore().GetFileName(), 0, data::kBlockSize);
+  ASSERT_TRUE(foreign.Locked());
+  ui_.messages.clear();
+  page_->OnReceiptReturned();
+  foreign.Release();
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_EQ(Load(id).m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+  EXPECT_FALSE(DocumentExists(name));
+
+  // Once the book is free again the receipt replaces the old document.
+  page_->OnReceiptReturned();
+  EXPECT_EQ(Load(id).m_documentName, name);
+  EXPECT_FALSE(DocumentExists("alt.pdf"));
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
 TEST_F(BookingsPageTest, DeleteRefusesALockedBookingAndKeepsEveryRow) {
   const int32_t locked = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
   const int32_t open = Store(kCash, kOffice, -700, Date(20, 1, 2024)).GetRecordId();
@@ -562,6 +549,28 @@ TEST_F(BookingsPageTest, ExportWritesTheListWithTheChosenSeparator) {
   const std::string text = content.str();
   EXPECT_EQ(text.rfind("\"Datum\";\"Beleg\";", 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\"\";"), std::string::npos) << "the carried-balance row follows";
+  foundation::SetUserInterface(&ui_);
+}
+
+// Regression: an export that could not be written (a full disk) ended
+// without a word.
+TEST_F(BookingsPageTest, AnExportThatCannotBeWrittenIsShown) {
+  Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  OpenPage(3);
+  data::test::FakeUserInterface saving;
+  saving.fileDialogAnswer = "/dev/full";
+  page_->OnCommand(ui::kCmdExportCsv);
+  ASSERT_EQ(saving.fileErrors.size(), 1u);
+  EXPECT_EQ(saving.fileErrors[0].first, "/dev/full");
+  EXPECT_EQ(saving.fileErrors[0].second, ENOSPC);
+  EXPECT_TRUE(saving.messages.empty());
+
+  // A written export is not confirmed by this page.
+  saving.fileErrors.clear();
+  saving.fileDialogAnswer = data::test::BookPath("export.csv");
+  page_->OnCommand(ui::kCmdExportCsv);
+  EXPECT_TRUE(saving.fileErrors.empty());
+  EXPECT_TRUE(saving.messages.empty());
   foundation::SetUserInterface(&ui_);
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/new_book.h"
@@ -89,8 +93,9 @@ TEST_F(BookBackupTest, BackupOntoTheBookItselfFails) {
   const std::string before = ReadText(book_);
   SetBookChanged();
   EXPECT_FALSE(BackupBookOnExit());
-  EXPECT_FALSE(IsBookChanged());
+  EXPECT_TRUE(IsBookChanged()) << "left for the next backup";
   EXPECT_EQ(ReadText(book_), before);
+  EXPECT_EQ(ui_.messages.size(), 1u);
 }
 
 TEST_F(BookBackupTest, LoadingAnotherBookBacksUpTheChangedOne) {
@@ -111,6 +116,58 @@ TEST_F(BookBackupTest, FailedBackupLeavesThePreviousBackup) {
   EXPECT_FALSE(BackupBookOnExit());
   EXPECT_EQ(ReadText(Home() + "sicherung/a.tdr"), "previous backup");
   EXPECT_EQ(FilesBelow(Home() + "sicherung"), std::vector<std::string>{"a.tdr"});
+}
+
+// Regression: the changed flag was cleared before the copy and nobody
+// looked at the result, so a failed backup was silent and never tried again.
+TEST_F(BookBackupTest, AFailedBackupIsShownOnceAndTriedAgainNextTime) {
+  struct Case {
+    const char* name;
+    bool documents;
+    const char* blocked;  // the target, taken by a folder, cannot be replaced
+  } cases[] = {{"copy", false, "sicherung/a.tdr"}, {"container", true, "sicherung/a.tdrx"}};
+  for (const Case& c : cases) {
+    if (c.documents) WriteText(book_ + ".files/r1.pdf", "1");
+    fs::create_directories(Home() + c.blocked);
+    ui_.messages.clear();
+    SetBookChanged();
+    EXPECT_FALSE(BackupBookOnExit()) << c.name;
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.name;
+    EXPECT_NE(ui_.messages[0].first.find(Home() + "sicherung/"), std::string::npos)
+        << c.name << ": names the backup folder: " << ui_.messages[0].first;
+    EXPECT_TRUE(IsBookChanged()) << c.name;
+
+    // The next time the book is left (also after a restart, which forgets
+    // the changed flag) the backup is made.
+    fs::remove(Home() + c.blocked);
+    SetBookChanged(false);
+    ui_.messages.clear();
+    EXPECT_TRUE(BackupBookOnExit()) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(Home() + c.blocked)) << c.name;
+    EXPECT_TRUE(ui_.messages.empty()) << c.name;
+    fs::remove(Home() + c.blocked);
+    EXPECT_TRUE(BackupBookOnExit()) << c.name << ": done once";
+    EXPECT_FALSE(fs::exists(Home() + c.blocked)) << c.name;
+  }
+}
+
+// Regression: only "*.pdf" files went into the backup container, although
+// a booking may name any file as its document.
+TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {
+  WriteText(book_ + ".files/scan.jpg", "jpg");
+  WriteText(book_ + ".files/liegt.txt", "named by nobody");
+  CBuchung booking;
+  booking.m_documentName = "scan.jpg";
+  ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  SetBookChanged();
+  ASSERT_TRUE(BackupBookOnExit());
+  const std::string container = Home() + "sicherung/a.tdrx";
+  platform::ZipReader reader;
+  ASSERT_TRUE(reader.Open(container));
+  std::vector<std::string> names;
+  for (const auto& entry : reader.Entries()) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "scan.jpg"}));
 }
 
 }  // namespace

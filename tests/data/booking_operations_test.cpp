@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "data/booking_lock.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace data::test {
 namespace {
+
+using taldor::test::ForeignLock;
 
 class BookingOperationsTest : public BookingBookTest {};
 
@@ -133,8 +138,38 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   EXPECT_EQ(booking.m_documentName, "rechnung2.pdf");
   EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
   EXPECT_TRUE(DocumentExists("rechnung.pdf"));
-  EXPECT_FALSE(DocumentExists("alt.pdf"));
+  EXPECT_TRUE(DocumentExists("alt.pdf")) << "kept until the booking is stored";
   EXPECT_TRUE(IsBookChanged()) << "the booking names another document";
+  ASSERT_TRUE(StoreEditedBooking(booking));
+  EXPECT_EQ(Load(booking.GetRecordId()).m_documentName, "rechnung2.pdf");
+  EXPECT_FALSE(DocumentExists("alt.pdf"));
+  EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
+}
+
+// Regression: the old receipt was deleted when the dialog was confirmed, so
+// a write refused by another process holding the book left the stored
+// booking naming a file that was gone.
+TEST_F(BookingOperationsTest, ARefusedWriteKeepsTheOldDocumentAndDropsTheNewCopy) {
+  MakeDocument("alt.pdf");
+  const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "new");
+  CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+  std::unique_ptr<ForeignLock> foreign;
+  dialogs_.booking = [&](BookingDialogValues& v) {
+    v.documentPath = chosen;
+    // The other process takes the book while the dialog is open.
+    foreign = std::make_unique<ForeignLock>(GetBookStore().GetFileName());
+    return true;
+  };
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_FALSE(StoreEditedBooking(booking));
+  foreign->Release();
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_EQ(Load(booking.GetRecordId()).m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+  EXPECT_FALSE(DocumentExists("neu.pdf")) << "the copy for the refused write is gone";
+  EXPECT_EQ(booking.m_documentName, "alt.pdf");
+  EXPECT_TRUE(std::filesystem::exists(chosen)) << "the user's own file stays";
 }
 
 // Regression: the old receipt was deleted before the new one was copied, so
@@ -165,6 +200,7 @@ TEST_F(BookingOperationsTest, OldDocumentStaysWhileAnotherBookingNamesIt) {
     return true;
   };
   ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(booking));
   EXPECT_EQ(booking.m_documentName, "");
   EXPECT_TRUE(DocumentExists("geteilt.pdf"));
 }
@@ -178,6 +214,8 @@ TEST_F(BookingOperationsTest, RemovedDocumentIsDeleted) {
   };
   ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
   EXPECT_EQ(booking.m_documentName, "");
+  EXPECT_TRUE(DocumentExists("weg.pdf")) << "kept until the booking is stored";
+  ASSERT_TRUE(StoreEditedBooking(booking));
   EXPECT_FALSE(DocumentExists("weg.pdf"));
 }
 

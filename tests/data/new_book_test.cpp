@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "data/account.h"
@@ -212,9 +216,8 @@ TEST_F(NewBookTest, NegativeTypeAndRateFollowTheRegionalSettings) {
   foundation::CRegionalSettings regional;
   regional.ReadFromLocale();
   ASSERT_TRUE(CreateNewBookFile(Home() + "default.tdr", -1, 1, "", -1));
-  const std::vector<CKonto> expected =
-      BuildDefaultChart(ChartTypeForCountry(regional.countryIndex, regional.languageIndex),
-                        regional.standardVatRate);
+  const std::vector<CKonto> expected = BuildDefaultChart(
+      ChartTypeForCountry(regional.countryIndex, regional.languageIndex), regional.standardVatRate);
   const std::vector<CKonto> accounts = StoredAccounts();
   ASSERT_EQ(accounts.size(), expected.size());
   for (size_t i = 0; i < accounts.size(); ++i) {
@@ -384,6 +387,68 @@ TEST_F(NewBookTest, NewBookDialogStoresTheChosenLogoBelowTheLimit) {
   EXPECT_EQ(GetOptionCache().GetString(kOptLogo, "absent"), "iVBORw0KGgo=");
   ASSERT_TRUE(CreateBookWithDialog(path));
   EXPECT_EQ(GetOptionCache().GetString(kOptLogo, "absent"), "absent");
+}
+
+// Regression: a new book refused after the dialog had closed was not
+// mentioned at all.
+TEST_F(NewBookTest, ACreationRefusedAfterTheDialogIsShownAndKeepsTheOpenBook) {
+  const std::string previous = Home() + "bisher.tdr";
+  ASSERT_TRUE(CreateNewBookFile(previous, kChartSkr03, 1, "", 1900));
+  ScriptedBookDialogs dialogs;
+  NewBookChoice choice;
+  // Another program wrote the chosen file after the dialog had closed.
+  choice.path = Home() + "inzwischen.tdr";
+  WriteText(choice.path, "fremd");
+  dialogs.newBookChoices.push_back(choice);
+  std::string path;
+  EXPECT_FALSE(CreateBookWithDialog(path));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find(choice.path), std::string::npos) << ui_.messages[0].first;
+  EXPECT_EQ(ReadText(choice.path), "fremd");
+  EXPECT_EQ(GetCurrentBookFilePath(), previous);
+}
+
+// Lets the files this process writes grow to `bytes` only, as a full disk
+// does; writes beyond fail with EFBIG instead of a signal.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// Regression: a write refused while the new book was filled left the new,
+// half-filled book open while the window still showed the previous one.
+TEST_F(NewBookTest, ABookThatCannotBeFilledLeavesThePreviousBookOpen) {
+  const std::string previous = Home() + "bisher.tdr";
+  ASSERT_TRUE(CreateNewBookFile(previous, kChartEmpty, 1, "", 1900));
+  ScriptedBookDialogs dialogs;
+  NewBookChoice choice;
+  choice.path = Home() + "neu.tdr";
+  choice.chartType = kChartSkr03;
+  dialogs.newBookChoices.push_back(choice);
+  std::string path;
+  {
+    ScopedFileSizeLimit full(4 * 256);
+    EXPECT_FALSE(CreateBookWithDialog(path));
+  }
+  EXPECT_EQ(ui_.fileErrors.size() + ui_.messages.size(), 1u) << "told once";
+  EXPECT_FALSE(std::filesystem::exists(choice.path)) << "no half-filled book is left";
+  EXPECT_EQ(GetCurrentBookFilePath(), previous);
+  EXPECT_EQ(StoredAccounts().size(), 2u) << "the previous book's accounts";
+  EXPECT_EQ(GetRecentBookFiles().front(), previous);
 }
 
 }  // namespace

@@ -38,12 +38,27 @@ TEST_F(OptionCacheTest, FailedWritesAreReportedOnceAndRetried) {
   EXPECT_FALSE(cache_.SetInt(kOptCashAccount, 1600));
   EXPECT_FALSE(cache_.SetInt(kOptUsesVat, 1));
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].first,
-            foundation::ConstructTranslatedString(kStoreWriteLockedMessage));
+  EXPECT_EQ(ui_.messages[0].first, foundation::ConstructTranslatedString(kStoreWriteLockedMessage));
   ::close(holder);
   EXPECT_TRUE(cache_.SetInt(kOptCashAccount, 1600));
   cache_.Load();
   EXPECT_EQ(cache_.GetInt(kOptCashAccount, 0), 1600);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
+// Regression: a setting whose first insert was refused after the store had
+// taken its id kept that id in the cache, so every later write of the
+// setting failed for the rest of the session.
+TEST_F(OptionCacheTest, ASettingWhoseInsertFailedAfterTakingAnIdIsWrittenLater) {
+  const int holder = ::open(path_.c_str(), O_RDWR);
+  // The header stays free: the insert takes its id, then its blocks are refused.
+  ASSERT_EQ(platform::TryLockFileRange(holder, 256, uint64_t{1} << 30), 0);
+  EXPECT_FALSE(cache_.SetInt(kOptDatevClient, 4711));
+  ::close(holder);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(cache_.SetInt(kOptDatevClient, 4712));
+  cache_.Load();
+  EXPECT_EQ(cache_.GetInt(kOptDatevClient, 0), 4712);
   EXPECT_EQ(ui_.messages.size(), 1u);
 }
 

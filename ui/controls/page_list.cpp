@@ -1,14 +1,23 @@
 #include "ui/controls/page_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "foundation/message_box_flags.h"
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/template_controls.h"
 
 namespace controls {
+namespace {
+
+constexpr unsigned kTextCsvWritten = 138;
+
+}  // namespace
 
 PageList SetUpPageList(QWidget* page, int listId, int bandId, unsigned menuId) {
   PageList result;
@@ -105,12 +114,28 @@ void ShowTotals(CColumnWnd* band, const std::vector<std::string>& texts) {
   band->repaint();
 }
 
-bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName) {
+bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName, bool confirmSuccess) {
   const std::string path = foundation::AskCsvExportFileName(fileName, "");
   if (path.empty()) return false;
   const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
   const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
-  return list.ExportQuotedText(path.c_str(), 0, separator);
+  return ExportCsvAndReport(
+      path, [&] { return list.ExportQuotedText(path.c_str(), 0, separator); }, confirmSuccess);
+}
+
+bool ExportCsvAndReport(const std::string& path, const std::function<bool()>& write,
+                        bool confirmSuccess) {
+  errno = 0;
+  if (!write()) {
+    const int error = errno != 0 ? errno : EIO;
+    foundation::UserInterface().ShowFileError(path, error);
+    return false;
+  }
+  if (confirmSuccess) {
+    foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(kTextCsvWritten),
+                                            foundation::kMbIconInformation);
+  }
+  return true;
 }
 
 void PageColumnWidths::Load(int listNumber, const std::vector<int>& defaults,

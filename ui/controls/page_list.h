@@ -5,6 +5,7 @@
 // export. A page keeps only its columns, rows and commands.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,17 @@ bool MovePeriodToMonthOf(const foundation::CDate& date);
 void ShowTotals(CColumnWnd* band, const std::vector<std::string>& texts);
 
 // Asks for a CSV file (proposing `fileName`) and writes the rows of `list` into it, separated
-// as the program settings say ("Trennzeichen" 1: semicolon, else tab). False when the user
-// cancelled or the file could not be written.
-bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName);
+// as the program settings say ("Trennzeichen" 1: semicolon, else tab); the end is reported by
+// ExportCsvAndReport. False when the user cancelled or the file could not be written.
+bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName,
+                     bool confirmSuccess = false);
+
+// Runs `write`, the export of a list into the file `path`, and tells the user how it ended:
+// a failure as the file error of `path` with the system's reason (errno as `write` left it, an
+// input/output error when it left none); a written file with message 138 "CSV-Datei wurde
+// erfolgreich erstellt" when `confirmSuccess`. True when the file was written.
+bool ExportCsvAndReport(const std::string& path, const std::function<bool()>& write,
+                        bool confirmSuccess);
 
 // The column widths of one list page, in characters, kept per page under a list number
 // ("ListWidth<n>" of the computer's settings). The stored widths are indexed by column type;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "data/block_layout.h"
 #include "data/book_file.h"
+#include "data/booking_operations.h"
 #include "tests/bookings/core/validation_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace bookings::test {
 namespace {
@@ -41,7 +45,10 @@ class MultiEditTest : public data::test::BookingBookTest {
   }
 
   ScriptedQuestions questions_;
+  std::unique_ptr<taldor::test::ForeignLock> foreign_;
 };
+
+using taldor::test::ForeignLock;
 
 TEST_F(MultiEditTest, MergesTheCommonValues) {
   const std::vector<data::CBuchung> bookings = ThreeBookings();
@@ -120,7 +127,8 @@ TEST_F(MultiEditTest, RefusalsOfOk) {
   // With mixed finance accounts the contra account was not checked at all,
   // so a bank booking could be booked against the bank itself.
   for (const int32_t finance : {kBank, kCash}) {
-    MultiEditValues mixed = Merged({ThreeBookings()[0], Store(kCash, kOffice, -500, CDate(2, 6, 2024))});
+    MultiEditValues mixed =
+        Merged({ThreeBookings()[0], Store(kCash, kOffice, -500, CDate(2, 6, 2024))});
     mixed.accountText = std::to_string(finance);
     const ValidationResult result = mixed.Validate(questions_);
     EXPECT_FALSE(result.accepted) << finance;
@@ -155,6 +163,7 @@ TEST_F(MultiEditTest, DifferentDocumentsStayUntilANewOneIsChosen) {
     EXPECT_TRUE(values.ApplyToBooking(booking));
     EXPECT_EQ(booking.m_documentName, "Beleg2.pdf");
     ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+    data::SettleDocumentChange(booking, true);
   }
   EXPECT_TRUE(DocumentExists("Beleg2.pdf"));
   EXPECT_FALSE(DocumentExists("Beleg3.pdf"));
@@ -170,12 +179,77 @@ TEST_F(MultiEditTest, AFileThatCannotBeCopiedKeepsTheDocument) {
   EXPECT_FALSE(values.ApplyToBooking(booking));
   EXPECT_EQ(booking.m_documentName, "alt.pdf");
   EXPECT_TRUE(DocumentExists("alt.pdf"));
+  EXPECT_EQ(ui_.fileErrors.size(), 1u) << "the failed copy is shown";
+  EXPECT_FALSE(values.ApplyToBooking(booking)) << "and not tried again in the same run";
+  EXPECT_EQ(ui_.fileErrors.size(), 1u);
 
-  // Removing the document frees the booking of it.
-  values.documentPath.clear();
-  EXPECT_TRUE(values.ApplyToBooking(booking));
+  // Removing the document frees the booking of it once it is stored.
+  MultiEditValues removing = Merged({booking});
+  removing.documentPath.clear();
+  EXPECT_TRUE(removing.ApplyToBooking(booking));
   EXPECT_TRUE(booking.m_documentName.empty());
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+  ASSERT_TRUE(data::StoreEditedBooking(booking));
   EXPECT_FALSE(DocumentExists("alt.pdf"));
+}
+
+// Regression: the multi-edit deleted a replaced document before the
+// booking was written; when another process refused the write of the last
+// booking naming it, that booking was left naming a file that was gone.
+TEST_F(MultiEditTest, ARefusedWriteKeepsTheDocumentItsBookingStillNames) {
+  MakeDocument("alt.pdf");
+  const data::CBuchung first = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "alt.pdf");
+  const data::CBuchung second = Store(kBank, kRevenue, 2000, CDate(4, 6, 2024), 0, "alt.pdf");
+  const std::string outside = std::string(std::getenv("TALDOR_HOME")) + "/neu.pdf";
+  MakeDocument(outside, "neu");
+  MultiEditValues values = Merged({first, second});
+  values.documentPath = outside;
+  dialogs_.multiApply = [&](data::CBuchung& booking) {
+    if (booking.GetRecordId() == second.GetRecordId()) {
+      // Another process takes the second booking's blocks once the first
+      // one is stored: its write is refused.
+      foreign_ = std::make_unique<ForeignLock>(
+          data::GetBookStore().GetFileName(),
+          static_cast<off_t>(second.GetFirstBlock()) * static_cast<off_t>(data::kBlockSize),
+          static_cast<off_t>(second.GetBlockCount()) * static_cast<off_t>(data::kBlockSize));
+    }
+    return values.ApplyToBooking(booking);
+  };
+  ui_.messages.clear();
+  EXPECT_TRUE(data::EditSeveralBookings(
+      {static_cast<uint32_t>(first.GetRecordId()), static_cast<uint32_t>(second.GetRecordId())},
+      nullptr));
+  ASSERT_TRUE(foreign_ && foreign_->Locked());
+  foreign_->Release();
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_EQ(Load(first.GetRecordId()).m_documentName, "neu.pdf");
+  EXPECT_EQ(Load(second.GetRecordId()).m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf")) << "the second booking still names it";
+  EXPECT_TRUE(DocumentExists("neu.pdf")) << "the first booking names the copy";
+}
+
+// With every write refused, the copy made for the run goes and the old
+// document stays.
+TEST_F(MultiEditTest, ARunWhoseWritesAreAllRefusedLeavesNoCopy) {
+  MakeDocument("alt.pdf");
+  const data::CBuchung booking = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "alt.pdf");
+  const std::string outside = std::string(std::getenv("TALDOR_HOME")) + "/neu.pdf";
+  MakeDocument(outside, "neu");
+  MultiEditValues values = Merged({booking});
+  values.documentPath = outside;
+  dialogs_.multiApply = [&](data::CBuchung& edited) {
+    // Another process takes the book while the run writes.
+    foreign_ = std::make_unique<ForeignLock>(data::GetBookStore().GetFileName());
+    return values.ApplyToBooking(edited);
+  };
+  ui_.messages.clear();
+  EXPECT_FALSE(data::EditSeveralBookings({static_cast<uint32_t>(booking.GetRecordId())}, nullptr));
+  ASSERT_TRUE(foreign_ && foreign_->Locked());
+  foreign_->Release();
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(Load(booking.GetRecordId()).m_documentName, "alt.pdf");
+  EXPECT_TRUE(DocumentExists("alt.pdf"));
+  EXPECT_FALSE(DocumentExists("neu.pdf"));
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 
 #include <QWidget>
 
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/program_settings.h"
+#include "foundation/text_lookup.h"
+#include "tests/support/fake_user_interface.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/template_controls.h"
 
@@ -75,6 +82,35 @@ TEST(PageList, ColumnWidthsAreStoredByTypeAndShownInThePageOrder) {
   // Nothing stored: the defaults.
   widths.Load(78, {4, 3, 2}, {2, 1});
   EXPECT_EQ(widths.Shown(), (std::vector<int>{2, 3}));
+}
+
+// The end of an export reaches the user once: the file error of a write
+// that failed (a full disk), message 138 for a written file where the page
+// confirms it.
+TEST(PageList, AnExportTellsHowItEnded) {
+  taldor::test::FakeUserInterface ui;
+  Page page;
+  EXPECT_FALSE(ExportCsvAndReport(
+      "/dev/full", [&] { return page.list->ExportQuotedText("/dev/full", 0, ";"); }, true));
+  ASSERT_EQ(ui.fileErrors.size(), 1u);
+  EXPECT_EQ(ui.fileErrors[0], std::make_pair(std::string("/dev/full"), ENOSPC));
+  EXPECT_TRUE(ui.messages.empty());
+
+  // A writer that fails without a system reason is still shown.
+  EXPECT_FALSE(ExportCsvAndReport(
+      "x.csv", [] { return false; }, false));
+  ASSERT_EQ(ui.fileErrors.size(), 2u);
+  EXPECT_EQ(ui.fileErrors[1].second, EIO);
+
+  ui.fileErrors.clear();
+  EXPECT_TRUE(ExportCsvAndReport(
+      "ok.csv", [] { return true; }, false));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ExportCsvAndReport(
+      "ok.csv", [] { return true; }, true));
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::string>{foundation::ConstructTranslatedString(138)});
+  EXPECT_TRUE(ui.fileErrors.empty());
 }
 
 }  // namespace
