@@ -4,10 +4,7 @@
 // the column settings, printing and the CSV export.
 #include "bookings/bookings_page.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -21,6 +18,7 @@
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
@@ -75,53 +73,7 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
   std::vector<std::string> titles;
 };
 
-// Another process that holds a write lock over the whole book file until
-// it is destroyed.
-class ForeignLock {
- public:
-  explicit ForeignLock(const std::string& path) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls in the child; it keeps only its own
-      // pipe ends, so the parent's close ends its wait.
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
-      char byte = 0;
-      if (::write(ready[1], &ok, 1) == 1) {
-        while (::read(release[0], &byte, 1) < 0) {
-        }
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 0;
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
-    ::close(ready[0]);
-  }
-  ~ForeignLock() { Release(); }
-  void Release() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
+using taldor::test::ForeignLock;
 
 class BookingsPageTest : public data::test::BookingBookTest {
  protected:
