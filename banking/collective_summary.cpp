@@ -6,6 +6,29 @@
 #include "banking/banking_item.h"
 
 namespace banking {
+namespace {
+
+// True when `part` lies between 0 and `whole` (inclusive).
+bool Within(int64_t whole, int64_t part) {
+  return whole >= 0 ? part >= 0 && part <= whole : part <= 0 && part >= whole;
+}
+
+}  // namespace
+
+CollectiveParts OpenCollectiveParts(const CBankingItem& item) {
+  CollectiveParts parts{item.m_amount, item.m_fee};
+  if (parts.amount < 0 && item.m_compensationAmount != 0) {
+    parts.amount = -std::abs(int64_t{item.m_originalAmount});
+    parts.fee = -std::abs(int64_t{item.m_compensationAmount});
+  }
+  const int64_t booked = item.m_bookedSum;
+  if (booked == 0) return parts;
+  const int64_t total = parts.amount + parts.fee;
+  if (Within(parts.amount, booked)) return {parts.amount - booked, parts.fee};
+  if (Within(parts.fee, booked - parts.amount)) return {0, total - booked};
+  if (std::abs(booked) > std::max(std::abs(parts.amount), std::abs(total))) return {};
+  return {total - booked, 0};
+}
 
 CollectiveSummary SummariseMarkedTransactions(int32_t bankAccountId,
                                               const std::vector<int32_t>& ids) {
@@ -17,15 +40,10 @@ CollectiveSummary SummariseMarkedTransactions(int32_t bankAccountId,
     if (std::find(ids.begin(), ids.end(), item.GetRecordId()) == ids.end()) continue;
     if (summary.from.IsEmpty() || item.m_date < summary.from) summary.from = item.m_date;
     if (summary.to.IsEmpty() || item.m_date > summary.to) summary.to = item.m_date;
-    int64_t amount = item.m_amount;
-    int64_t fee = item.m_fee;
-    if (amount < 0 && item.m_compensationAmount != 0) {
-      amount = -std::abs(int64_t{item.m_originalAmount});
-      fee = -std::abs(int64_t{item.m_compensationAmount});
-    }
-    summary.amountTotal += amount;
-    summary.feeTotal += fee;
-    if (fee != 0) summary.hasFees = true;
+    const CollectiveParts open = OpenCollectiveParts(item);
+    summary.amountTotal += open.amount;
+    summary.feeTotal += open.fee;
+    if (open.fee != 0) summary.hasFees = true;
     if (item.m_amount >= 0) {
       ++summary.incomes;
     } else {

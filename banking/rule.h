@@ -82,8 +82,9 @@ class CRegel : public data::CVarData {
   std::vector<data::CBuchung> BuildBookings(const CBankingItem& item) const;
   // Stores BuildBookings on the bank account's booking account. False when
   // a booking could not be stored; then the ones stored before it are
-  // deleted again, so the transaction has no rule booking at all. On
-  // success `stored` (when given) receives the stored bookings.
+  // deleted again, so the transaction has no rule booking at all. `stored`
+  // (when given) receives the stored bookings: on failure those that could
+  // not be deleted again.
   bool BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
                        std::vector<data::CBuchung>* stored = nullptr) const;
 

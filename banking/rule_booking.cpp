@@ -8,7 +8,6 @@
 #include "banking/rule.h"
 #include "data/booking.h"
 #include "data/record_store.h"
-#include "data/store_write_check.h"
 
 namespace banking {
 namespace {
@@ -126,6 +125,18 @@ std::vector<data::CBuchung> CRegel::BuildBookings(const CBankingItem& item) cons
   return bookings;
 }
 
+std::vector<data::CBuchung> TakeBackBookings(std::vector<data::CBuchung> bookings) {
+  data::CVarBase& store = data::GetBookStore();
+  std::vector<data::CBuchung> kept;
+  for (data::CBuchung& booking : bookings) {
+    booking.SetInUse(false);
+    if (store.UpdateRecord(booking)) continue;
+    booking.SetInUse(true);
+    kept.push_back(booking);
+  }
+  return kept;
+}
+
 bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
                              std::vector<data::CBuchung>* stored) const {
   data::CVarBase& store = data::GetBookStore();
@@ -135,11 +146,9 @@ bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingIte
     if (store.InsertRecord(bookings[i])) continue;
     // A transaction is booked by its rule completely or not at all: the
     // bookings already stored for it are taken back.
-    data::StoreWriteFailures failures(store);
-    for (size_t k = 0; k < i; ++k) {
-      bookings[k].SetInUse(false);
-      failures.Check(store.UpdateRecord(bookings[k]));
-    }
+    bookings.resize(i);
+    std::vector<data::CBuchung> kept = TakeBackBookings(std::move(bookings));
+    if (stored) *stored = std::move(kept);
     return false;
   }
   if (stored) *stored = std::move(bookings);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace data {
 class CBuchung;
@@ -26,5 +27,10 @@ std::string BuildRuleBookingText(const CBankingItem& item, const std::string& fi
 // its text (BuildRuleBookingText); the other fields stay.
 void FillRuleBooking(const CBankingItem& item, data::CBuchung& booking, int32_t bookingAccount,
                      const std::string& fixedText, int32_t textMode, int32_t vatRate);
+
+// Deletes `bookings` from the book again: the bookings stored for a
+// transaction that could not be booked whole. Returns those that could not
+// be deleted (still stored; the caller tells the user).
+std::vector<data::CBuchung> TakeBackBookings(std::vector<data::CBuchung> bookings);
 
 }  // namespace banking

@@ -5,6 +5,8 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/collective_summary.h"
+#include "banking/rule_booking.h"
 #include "banking/rule_engine.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -29,6 +31,7 @@ constexpr unsigned kMsgNothingRecognised = 252;
 constexpr unsigned kMsgRecognisedLocked = 369;
 constexpr unsigned kMsgCollectiveLocked = 371;
 constexpr unsigned kMsgBookingsFailed = 5700;
+constexpr unsigned kMsgBookingsKept = 5708;
 
 using foundation::kMbIconInformation;
 using foundation::kMbIconWarning;
@@ -49,6 +52,37 @@ void AppendBookingAccount(CBankingItem& item, int32_t account) {
 
 // Booked sums are 32-bit cents; a sum beyond that range cannot be kept.
 bool FitsCents(int64_t amount) { return amount >= INT32_MIN && amount <= INT32_MAX; }
+
+int32_t ToCents(int64_t amount) {
+  return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
+}
+
+// True, after telling the user why, when the walk of `record` that just
+// ended could not read the whole book (another program held it).
+bool WalkFailed(const data::CVarData& record) {
+  if (record.LastWalkEnd() != data::CVarData::WalkEnd::kFailed) return false;
+  data::ShowStoreWriteFailure(data::GetBookStore());
+  return true;
+}
+
+// Message 5708 for `count` bookings that stayed stored although their
+// transaction stays open.
+void ShowKeptBookingsMessage(int count) {
+  if (count <= 0) return;
+  std::string text;
+  foundation::FormatTranslatedString(text, kMsgBookingsKept, count);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+}
+
+// Writes `item` with the bookings `stored` for it counted in. When the
+// transaction cannot be written, the bookings are taken back (it would not
+// count them, and the next booking of it would book its amount again);
+// those that cannot be taken back are added to `kept`.
+bool UpdateBookedTransaction(CBankingItem& item, std::vector<data::CBuchung>& stored, int& kept) {
+  if (data::GetBookStore().UpdateRecord(item)) return true;
+  kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
+  return false;
+}
 
 // The payer and the purpose of a collective booking as chosen.
 std::string CollectiveText(const CBankingItem& item, const CollectiveBookingChoice& choice) {
@@ -134,14 +168,32 @@ bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& bo
 
 bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
   if (booking.m_amount == 0) return false;
+  data::CVarBase& store = data::GetBookStore();
+  // Notes why a write failed and tells the user once, on leaving.
+  data::StoreWriteFailures failure(store);
   const int64_t bookedSum = int64_t{item.m_bookedSum} + booking.m_amount;
-  if (!FitsCents(bookedSum)) return false;
-  if (!InsertBooking(booking)) return false;
+  if (!FitsCents(bookedSum)) {
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(data::kStoreWriteFailedMessage), kMbIconWarning);
+    return false;
+  }
+  if (!failure.Check(InsertBooking(booking))) return false;
+  const CBankingItem before = item;
   item.m_bookedSum = static_cast<int32_t>(bookedSum);
   AppendBookingAccount(item, booking.m_bookingAccount);
   if (bookedSum == int64_t{item.m_amount} + item.m_fee) item.m_flags[kItemFlagBooked] = 1;
-  data::SetBookChanged();
-  return data::GetBookStore().UpdateRecord(item);
+  if (failure.Check(store.UpdateRecord(item))) {
+    data::SetBookChanged();
+    return true;
+  }
+  // The transaction stays as stored, and so must its bookings: it would not
+  // count this one, and its next booking would book the amount again.
+  item = before;
+  const std::vector<data::CBuchung> kept = TakeBackBookings({booking});
+  if (!kept.empty()) data::SetBookChanged();
+  failure.Show();
+  ShowKeptBookingsMessage(static_cast<int>(kept.size()));
+  return false;
 }
 
 ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
@@ -236,26 +288,21 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const CollectiveBookingChoice& choice,
                                               const foundation::CDate& lockDate) {
   BankBookingCount count;
-  data::CVarBase& store = data::GetBookStore();
   CBankingItem item;
   while (item.ReadNext()) {
-    if (item.m_bankAccountId != bankAccount.GetRecordId()) continue;
+    if (item.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(item)) continue;
     if (std::find(ids.begin(), ids.end(), item.GetRecordId()) == ids.end()) continue;
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
       continue;
     }
-    int32_t fee = item.m_fee;
-    int32_t amount = item.m_amount;
-    if (amount < 0 && item.m_compensationAmount != 0) {
-      fee = static_cast<int32_t>(-Magnitude(item.m_compensationAmount));
-      amount = static_cast<int32_t>(-Magnitude(item.m_originalAmount));
-    }
+    // What the hand bookings of the transaction left open; the rest of a
+    // partly booked one is booked, never its whole amount again.
+    const CollectiveParts open = OpenCollectiveParts(item);
     std::vector<data::CBuchung> stored;
-    const std::string accountsBefore = item.m_bookingAccounts;
     bool complete = true;
     for (const bool isFee : {false, true}) {
-      const int32_t part = isFee ? fee : amount;
+      const int32_t part = ToCents(isFee ? open.fee : open.amount);
       if (part == 0) continue;
       data::CBuchung booking;
       booking.m_financeAccount = bankAccount.m_bookingAccount;
@@ -271,30 +318,27 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
         break;
       }
       stored.push_back(booking);
-      AppendBookingAccount(item, booking.m_bookingAccount);
     }
-    if (!complete) {
+    if (complete) {
+      for (const data::CBuchung& booking : stored) {
+        AppendBookingAccount(item, booking.m_bookingAccount);
+      }
+      item.m_flags[kItemFlagBooked] = 1;
+      item.m_bookedSum = ToCents(int64_t{item.m_bookedSum} + open.amount + open.fee);
+      complete = UpdateBookedTransaction(item, stored, count.kept);
+    } else {
       // The transaction is booked completely or not at all: what was stored
       // of it is taken back and it stays open for another try.
-      data::StoreWriteFailures failures(store);
-      for (data::CBuchung& booking : stored) {
-        booking.SetInUse(false);
-        failures.Check(store.UpdateRecord(booking));
-      }
-      item.m_bookingAccounts = accountsBefore;
-      ++count.failed;
-      continue;
+      count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
     }
-    item.m_flags[kItemFlagBooked] = 1;
-    item.m_bookedSum =
-        static_cast<int32_t>(std::clamp<int64_t>(int64_t{amount} + fee, INT32_MIN, INT32_MAX));
-    if (store.UpdateRecord(item)) {
+    if (complete) {
       ++count.processed;
+      data::SetBookChanged();
     } else {
       ++count.failed;
     }
-    data::SetBookChanged();
   }
+  count.readFailed = WalkFailed(item);
   return count;
 }
 
@@ -313,6 +357,10 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   std::vector<CRegel> rules;
   CRegel rule;
   while (rule.ReadNext()) rules.push_back(rule);
+  if (WalkFailed(rule)) {
+    count.readFailed = true;
+    return count;
+  }
   std::vector<bool> used(rules.size(), false);
 
   CBankingItem item;
@@ -333,6 +381,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     if (!byRule.BookTransaction(bankAccount, item, &stored)) {
       // No booking of it is kept: the transaction stays open instead of
       // being shown as booked without (or with half of) its bookings.
+      count.kept += static_cast<int>(stored.size());
       ++count.failed;
       continue;
     }
@@ -350,15 +399,16 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
         AppendBookingAccount(item, byRule.m_bookingAccount2);
       }
     }
-    item.m_bookedSum = static_cast<int32_t>(std::clamp<int64_t>(bookedSum, INT32_MIN, INT32_MAX));
+    item.m_bookedSum = ToCents(bookedSum);
     item.m_flags[kItemFlagBooked] = 1;
-    if (!store.UpdateRecord(item)) {
+    if (!UpdateBookedTransaction(item, stored, count.kept)) {
       ++count.failed;
       continue;
     }
     ++count.processed;
     used[static_cast<size_t>(found - rules.begin())] = true;
   }
+  count.readFailed = WalkFailed(item);
 
   foundation::CDate today;
   today.SetToday();
@@ -374,7 +424,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate) {
-  if (count.processed == 0 && count.skipped == 0 && count.failed == 0) {
+  if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
     return;
@@ -389,10 +439,12 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
 }
 
 void ShowFailedBookingMessage(const BankBookingCount& count) {
-  if (count.failed <= 0) return;
-  std::string text;
-  foundation::FormatTranslatedString(text, kMsgBookingsFailed, count.failed);
-  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+  if (count.failed > 0) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kMsgBookingsFailed, count.failed);
+    foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+  }
+  ShowKeptBookingsMessage(count.kept);
 }
 
 }  // namespace banking

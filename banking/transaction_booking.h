@@ -64,7 +64,9 @@ bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& bo
 // Stores a confirmed booking of a pass (not for amount 0: false, nothing
 // stored), adds it to the booked sum and the booking accounts, sets the
 // booked flag once amount plus fee is reached and rewrites the transaction.
-// False when the booking or the transaction cannot be written.
+// Both are written or neither: when the transaction cannot be written, the
+// booking is deleted again and `item` keeps its stored values. A failure is
+// shown to the user (once) and gives false.
 bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking);
 
 // Runs the booking dialog for the booking of one pass (true on OK with the
@@ -74,7 +76,8 @@ using EditBookingFunction = std::function<bool(data::CBuchung&)>;
 enum class ManualBookingResult {
   kBooked,     // the transaction is fully booked
   kCancelled,  // the user cancelled; earlier passes stay stored
-  kFailed,     // a booking or the transaction could not be written
+  kFailed,     // a booking or the transaction could not be written (the
+               // user was told); earlier passes stay stored
 };
 
 // Books `item` pass by pass until its booked flag is set, with the booking
@@ -112,21 +115,30 @@ struct CollectiveBookingChoice {
 };
 
 struct BankBookingCount {
-  int processed = 0;  // transactions booked
-  int skipped = 0;    // transactions in the locked period
-  int failed = 0;     // transactions whose bookings could not be stored
+  int processed = 0;        // transactions booked
+  int skipped = 0;          // transactions in the locked period
+  int failed = 0;           // transactions left open: a booking or the transaction
+                            // itself could not be stored
+  int kept = 0;             // bookings of failed transactions that could not be
+                            // deleted again
+  bool readFailed = false;  // the book could not be read to its end (the
+                            // user was told why); the rest stays open
 };
 
-// Books every stored transaction of `bankAccount` whose record id is in
-// `ids` with the chosen accounts, skipping those not later than `lockDate`;
-// each booked transaction gets its booked flag, booked sum and accounts.
+// Books every open stored transaction of `bankAccount` whose record id is
+// in `ids` with the chosen accounts, skipping those not later than
+// `lockDate`: what hand bookings left open of its amount and fee
+// (OpenCollectiveParts). Each booked transaction gets its booked flag, booked
+// sum and accounts; one whose bookings or own update cannot be written is
+// left open without bookings (counted failed).
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
                                               const CollectiveBookingChoice& choice,
                                               const foundation::CDate& lockDate);
 
 // Message 5700 with the number of transactions whose bookings could not be
-// stored; nothing when there are none.
+// stored, and message 5708 with the number of their bookings that stayed;
+// nothing when there are none.
 void ShowFailedBookingMessage(const BankBookingCount& count);
 
 // Messages 5700 (failures) and 371 (skipped transactions).
@@ -138,7 +150,8 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundatio
 // that rule, skipping those not later than `lockDate`; sets their booked
 // flag, booked sum and booking accounts and stamps today as last-use date
 // on every rule used. A transaction whose rule is gone stays untouched, and
-// so does one whose rule bookings could not all be stored (counted failed).
+// so does one whose rule bookings or own update could not all be stored
+// (counted failed; its bookings are taken back).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const foundation::CDate& lockDate);
 

@@ -6,6 +6,7 @@
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 
 namespace banking {
@@ -74,13 +75,16 @@ std::string Colored(const std::string& text, bool red, bool bold) {
 }  // namespace
 
 std::string RenderTransactionDetails(const CBankingItem& item) {
+  // Every text of the transaction came from the bank, PayPal, Stripe or a
+  // file: escaped, it shows as it reads instead of acting as markup.
+  const auto outside = [](const std::string& text) { return foundation::EscapeMarkup(text); };
   const bool sepa = HasSepaPurpose(item);
-  const std::string& currency = item.m_currency;
+  const std::string currency = outside(item.m_currency);
   std::string card = Heading(kDetailsPictureTransaction, kTextDetails);
   card += Pair(Text(kTextDate), "<b>" + item.m_date.Format() + "</b>") + "<br><newline1>";
 
   const std::vector<std::string> purpose =
-      SplitAtLineFeeds(sepa ? item.m_sepaPurpose : item.m_purpose);
+      SplitAtLineFeeds(outside(sepa ? item.m_sepaPurpose : item.m_purpose));
   card += Line(kTextPurpose, purpose.front());
   for (size_t i = 1; i < purpose.size(); ++i) {
     card += Tab(kDetailsValuePosition) + purpose[i] + "<br>";
@@ -105,39 +109,41 @@ std::string RenderTransactionDetails(const CBankingItem& item) {
   if (item.m_businessCode >= 1) {
     char code[16];
     std::snprintf(code, sizeof code, " (%04d)", item.m_businessCode);
-    card += Line(kTextBookingText, item.m_bookingText + code);
+    card += Line(kTextBookingText, outside(item.m_bookingText) + code);
   } else if (!item.m_bookingText.empty()) {
-    card += Line(kTextBookingText, item.m_bookingText);
+    card += Line(kTextBookingText, outside(item.m_bookingText));
   }
 
   if (sepa && (!item.m_mandateReference.empty() || !item.m_endToEndReference.empty())) {
     card += "<newline1>";
     if (!item.m_mandateReference.empty())
-      card += LineWithGap(kTextMandate, item.m_mandateReference);
+      card += LineWithGap(kTextMandate, outside(item.m_mandateReference));
     if (!item.m_endToEndReference.empty()) {
-      card += LineWithGap(kTextEndToEnd, item.m_endToEndReference);
+      card += LineWithGap(kTextEndToEnd, outside(item.m_endToEndReference));
     }
   }
 
   card += "<newline15>" + Heading(kDetailsPictureCounterparty, kTextCounterparty);
-  if (sepa && !item.m_creditorId.empty()) card += LineWithGap(kTextCreditorId, item.m_creditorId);
-  card += LineWithGap(kTextName, item.m_counterpartyName);
+  if (sepa && !item.m_creditorId.empty()) {
+    card += LineWithGap(kTextCreditorId, outside(item.m_creditorId));
+  }
+  card += LineWithGap(kTextName, outside(item.m_counterpartyName));
   if (item.m_sourceKind == kSourcePaypal) {
-    card += Line(kTextMail, item.m_counterpartyAccount);
+    card += Line(kTextMail, outside(item.m_counterpartyAccount));
   } else {
     if (!item.m_counterpartyAccount.empty()) {
-      card += Line(kTextAccount, item.m_counterpartyAccount);
+      card += Line(kTextAccount, outside(item.m_counterpartyAccount));
       if (!item.m_counterpartyBank.empty()) card += "<newline1>";
     }
     if (!item.m_counterpartyBank.empty()) {
-      card += sepa ? Pair(Text(kTextBank) + ":", item.m_counterpartyBank) + "<br>"
-                   : Line(kTextBankCode, item.m_counterpartyBank);
+      card += sepa ? Pair(Text(kTextBank) + ":", outside(item.m_counterpartyBank)) + "<br>"
+                   : Line(kTextBankCode, outside(item.m_counterpartyBank));
     }
   }
 
   if (item.m_flags[kItemFlagBooked] != 0 && !item.m_bookingAccounts.empty()) {
     card += "<newline15>" + Heading(kDetailsPictureTransaction, kTextBookingAccount);
-    card += Line(kTextAccounts, "<green>" + item.m_bookingAccounts);
+    card += Line(kTextAccounts, "<green>" + outside(item.m_bookingAccounts));
   }
   return card;
 }

@@ -19,7 +19,8 @@ inline constexpr int kDetailsPictureCounterparty = 169;
 
 // The markup of the card of `item` ("<bmp", "<tab" and "<newline" tags with
 // their numbers, "<br>" line ends). A transaction with a SEPA purpose shows
-// that purpose, its references and its bank as "Bank".
+// that purpose, its references and its bank as "Bank". The transaction's
+// texts are escaped (foundation::EscapeMarkup): they never act as markup.
 std::string RenderTransactionDetails(const CBankingItem& item);
 
 }  // namespace banking

@@ -559,6 +559,7 @@ void CBuchenEditDlg::OnOK() {
   m_values.text = entry.text;
   m_values.euCountry = entry.euCountry;
   m_values.renumber = entry.renumber ? 1 : 0;
+  m_values.cashLockUntil = entry.cashLockUntil;
   UpdateData(false);
   UpdateCountryLink();
   if (!result.accepted) {

@@ -38,6 +38,8 @@ struct BookingDialogValues {
   int32_t splitAmount = 0;
   std::string documentPath;  // full path of the document, "" = none
   int32_t renumber = 0;      // out: raise the later document numbers
+  // out: the cash lock date the booking moves to once confirmed (empty: none)
+  foundation::CDate cashLockUntil;
 };
 
 // The values of the search dialog.

@@ -51,19 +51,24 @@ void StartPeriodLock(const CBuchung& booking) {
   options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
 }
 
+// Moves the cash lock forward to `date` (never back).
+void MoveCashLockTo(const foundation::CDate& date) {
+  if (date.IsEmpty()) return;
+  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
+  if (current.IsEmpty() || date > current) {
+    GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue());
+  }
+}
+
 // While the daily cash lock runs, a confirmed cash booking locks the cash
 // book up to the day before it.
 void MoveCashLock(const CBuchung& booking) {
-  COptionCache& options = GetOptionCache();
   if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return;
-  if (booking.m_financeAccount != options.GetInt(kOptCashAccount, 0)) return;
+  if (booking.m_financeAccount != GetOptionCache().GetInt(kOptCashAccount, 0)) return;
   if (booking.m_date.IsEmpty()) return;
   foundation::CDate dayBefore = booking.m_date;
   dayBefore.AddDays(-1);
-  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
-  if (current.IsEmpty() || dayBefore > current) {
-    options.SetInt(kOptCashLockedUntil, dayBefore.GetYmdValue());
-  }
+  MoveCashLockTo(dayBefore);
 }
 
 }  // namespace
@@ -209,6 +214,8 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
 
   StartPeriodLock(booking);
   MoveCashLock(booking);
+  // The move the checks noted for a booking on the cash account.
+  MoveCashLockTo(values.cashLockUntil);
 
   booking.m_renumber = values.renumber;
   if (changed) {

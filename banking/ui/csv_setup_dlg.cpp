@@ -1,5 +1,6 @@
 #include "banking/ui/csv_setup_dlg.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -113,10 +114,16 @@ bool CUniCsvEditDlg::TakeSampleFile(const std::string& path) {
   std::string title;
   const std::string copyName = MakeSampleCopyName(foundation::GetFileNameFromPath(path), title);
   if (m_strName.empty()) m_strName = title;
-  const int error = platform::CopyFilePrivate(path, foundation::GetDataFilePath(copyName), true);
-  if (error != 0) {
-    foundation::UserInterface().ShowFileError(path, error);
-    return false;
+  const std::string copyPath = foundation::GetDataFilePath(copyName);
+  // The sample copy itself may be picked again: it stays as it is. Any other
+  // file replaces the copy only once it was copied whole.
+  std::error_code sameError;
+  if (!std::filesystem::equivalent(path, copyPath, sameError)) {
+    errno = 0;
+    if (!platform::CopyFileReplacing(path, copyPath)) {
+      foundation::UserInterface().ShowFileError(path, errno != 0 ? errno : EIO);
+      return false;
+    }
   }
   m_strLastImportPath = path;
   m_settings.m_lastImportPath = path;

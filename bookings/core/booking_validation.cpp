@@ -70,10 +70,9 @@ int32_t TypedAccountNumber(const BookingEntry& entry) {
 
 // The lock step: refuses a booking on or before its lock date; in month-end
 // closing mode a booking two or more months after the lock date first asks
-// to lock the previous month; a booking on the cash account moves the cash
-// lock date while the daily cash lock runs.
-bool CheckLocks(const BookingEntry& entry, IValidationQuestions& questions,
-                ValidationResult& refusal) {
+// to lock the previous month; a booking on the cash account notes the moved
+// cash lock date in `entry` while the daily cash lock runs.
+bool CheckLocks(BookingEntry& entry, IValidationQuestions& questions, ValidationResult& refusal) {
   if (entry.date.IsEmpty()) return true;
   data::COptionCache& options = data::GetOptionCache();
   const int32_t bookingAccount = TypedAccountNumber(entry);
@@ -104,9 +103,7 @@ bool CheckLocks(const BookingEntry& entry, IValidationQuestions& questions,
     foundation::CDate dayBefore = entry.date;
     dayBefore.AddDays(-1);
     const foundation::CDate current = data::GetSettingYmdDate(data::kOptCashLockedUntil);
-    if (current.IsEmpty() || dayBefore > current) {
-      options.SetInt(data::kOptCashLockedUntil, dayBefore.GetYmdValue());
-    }
+    if (current.IsEmpty() || dayBefore > current) entry.cashLockUntil = dayBefore;
   }
   return true;
 }
@@ -154,6 +151,7 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
                                  const foundation::CDate& today) {
   data::COptionCache& options = data::GetOptionCache();
   ValidationResult refusal;
+  entry.cashLockUntil = foundation::CDate();
   if (!CheckLocks(entry, questions, refusal)) return refusal;
 
   // The booking account, found or created.

@@ -54,6 +54,9 @@ struct BookingEntry {
   int32_t euCountry = -1;
   int32_t splitRemainder = 0;
   bool renumber = false;  // out: raise the later document numbers
+  // out: the cash lock date to store together with the booking (empty: the
+  // lock stays); only an accepted booking moves it.
+  foundation::CDate cashLockUntil;
 };
 
 // What the checks ask the user. The Qt layer shows message boxes and the
@@ -92,7 +95,9 @@ struct ValidationResult {
 // Runs the checks in their order on `entry`, changing it where a check
 // settles a value (account, VAT rate, text with the VAT id, country,
 // renumber flag). `today` is the date a cash booking may not pass while the
-// daily cash lock runs. Lock dates and created accounts are stored at once.
+// daily cash lock runs. A confirmed month lock and created accounts are
+// stored at once; the moved cash lock is only handed out (`cashLockUntil`),
+// so a booking refused later, or never stored, leaves it as it was.
 ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& questions,
                                  const foundation::CDate& today);
 

@@ -6,6 +6,7 @@
 #include "data/booking_lock.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 
@@ -154,10 +155,27 @@ bool RunClearDocumentNumbers(const std::vector<int32_t>& rows) {
   return true;
 }
 
+std::string BankPurposeMarkup(const std::string& purpose) {
+  std::string text = foundation::EscapeMarkup(purpose);
+  std::string markup;
+  markup.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      markup += "<br>";
+    } else if (text[i] == '\n') {
+      markup += "<br>";
+    } else {
+      markup += text[i];
+    }
+  }
+  return markup;
+}
+
 void RunShowBankPurpose(int32_t recordId) {
   std::string purpose;
   if (GetBankPurposeOfBooking(recordId, purpose)) {
-    foundation::UserInterface().ShowMessage(purpose, kStylePlain);
+    foundation::UserInterface().ShowMessage(BankPurposeMarkup(purpose), kStylePlain);
   }
 }
 

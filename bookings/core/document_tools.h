@@ -50,6 +50,10 @@ int FindNextWithoutDocumentNumber(const std::vector<int32_t>& rows, int start);
 bool RunFindDocumentNumbers(const std::vector<int32_t>& rows);
 // Asks first (OK/Cancel, Cancel as default); false when cancelled.
 bool RunClearDocumentNumbers(const std::vector<int32_t>& rows);
+// The message-box markup of a bank purpose text: escaped (it came from the
+// bank and never acts as markup), its line ends as "<br>".
+std::string BankPurposeMarkup(const std::string& purpose);
+
 // Shows the purpose text of the booking's bank transaction, when it has one.
 void RunShowBankPurpose(int32_t recordId);
 // The row to select next, or -1 after the message "Keine weiteren Buchungen

@@ -1,5 +1,7 @@
 #include "bookings/core/eu_vat_import.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
+#include "platform/file_replace.h"
 #include "platform/unicase.h"
 
 namespace bookings {
@@ -163,22 +166,25 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
 
   data::EuLandArray& countries = data::GetEuLandArray();
   if (countries.GetCount() == 0) countries.Load();
-  std::vector<EuVatOrder>& orders = payments.orders;
-  const std::vector<EuVatOrder> allOrders = orders;
+  const std::vector<EuVatOrder> allOrders = std::move(payments.orders);
+  payments.orders.clear();
+  // Positions in `allOrders` of the orders not matched yet, in file order.
+  std::vector<size_t> open(allOrders.size());
+  for (size_t i = 0; i < open.size(); ++i) open[i] = i;
   std::vector<data::CBuchung> changes;
+  std::vector<size_t> changeOrders;  // the order of each change
 
   data::CBuchung booking;
   while (booking.ReadNext()) {
-    if (orders.empty()) {
+    if (open.empty()) {
       booking.ReleaseStore();
       break;
     }
     if (booking.m_date < start || booking.m_documentNumber <= kShopOrderNumbersAbove) continue;
-    auto it = std::find_if(orders.begin(), orders.end(), [&](const EuVatOrder& order) {
-      return order.id == booking.m_documentNumber;
-    });
-    if (it == orders.end()) continue;
-    const EuVatOrder& order = *it;
+    auto it = std::find_if(open.begin(), open.end(),
+                           [&](size_t i) { return allOrders[i].id == booking.m_documentNumber; });
+    if (it == open.end()) continue;
+    const EuVatOrder& order = allOrders[*it];
 
     int32_t targetAccount = kTaxFreeSalesAccount;
     int32_t targetCountry = -1;
@@ -200,7 +206,7 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     }
     if (correct) {
       ++result.correct;
-      orders.erase(it);
+      open.erase(it);
       continue;
     }
     if (booking.m_amount != order.price) continue;
@@ -209,32 +215,47 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     changed.m_euCountry = targetCountry;
     changed.m_vatRate = order.vatRate;
     changes.push_back(changed);
-    orders.erase(it);
+    changeOrders.push_back(*it);
+    open.erase(it);
   }
   // Every change or none: a locked booking stops the whole import.
   if (data::AnyLocked(changes)) {
     EuVatImportResult refused;
     refused.locked = true;
-    orders = allOrders;
+    payments.orders = allOrders;
     return refused;
   }
   data::StoreWriteFailures failures;
-  for (data::CBuchung& changed : changes) {
-    if (!failures.Check(data::GetBookStore().UpdateRecord(changed))) continue;
+  for (size_t k = 0; k < changes.size(); ++k) {
+    if (!failures.Check(data::GetBookStore().UpdateRecord(changes[k]))) {
+      // The booking keeps its old values, so its order stays among those
+      // not found, for the next import.
+      open.push_back(changeOrders[k]);
+      continue;
+    }
     ++result.changed;
-    result.changedIds.push_back(changed.GetRecordId());
+    result.changedIds.push_back(changes[k].GetRecordId());
   }
   std::sort(result.changedIds.begin(), result.changedIds.end());
+  std::sort(open.begin(), open.end());
+  for (size_t i : open) payments.orders.push_back(allOrders[i]);
   return result;
 }
 
 bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
   std::string text = payments.header + "\r\n";
   for (const EuVatOrder& order : payments.orders) text += order.line + "\r\n";
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  // The file of an earlier import is replaced only by a whole new one.
+  platform::ReplacingFile file;
+  if (!file.Begin(path)) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(file.Descriptor(), text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return file.Commit();
 }
 
 std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayments& payments,
@@ -244,7 +265,8 @@ std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayme
                      std::to_string(result.correct) + " Buchungen schon korrekt vorhanden";
   if (!payments.orders.empty()) {
     text += "<br><br><red>" + std::to_string(payments.orders.size()) +
-            " Bestellungen nicht gefunden</red><br><br>Gespeichert in:<br>" + unmatchedPath;
+            " Bestellungen nicht gefunden</red>";
+    if (!unmatchedPath.empty()) text += "<br><br>Gespeichert in:<br>" + unmatchedPath;
   }
   return text;
 }
@@ -288,8 +310,11 @@ bool RunEuVatPaymentImport(const foundation::CDate& today) {
   if (result.locked) return false;
   const size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string unmatchedPath = folder + kUnmatchedFileName;
-  if (!payments.orders.empty()) WriteUnmatchedOrders(unmatchedPath, payments);
+  std::string unmatchedPath = folder + kUnmatchedFileName;
+  if (!payments.orders.empty() && !WriteUnmatchedOrders(unmatchedPath, payments)) {
+    ui.ShowFileError(unmatchedPath, errno != 0 ? errno : EIO);
+    unmatchedPath.clear();
+  }
   ui.ShowMessage(EuVatImportSummary(result, payments, unmatchedPath), kStyleImportSummary);
   if (result.changed == 0) return false;
   SelectChangedEuBookings(result, payments);

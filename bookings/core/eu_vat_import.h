@@ -56,19 +56,23 @@ struct EuVatImportResult {
   int changed = 0;
   int correct = 0;
   std::vector<int32_t> changedIds;  // ascending
-  bool locked = false;  // a booking to change is locked: nothing was changed
+  bool locked = false;              // a booking to change is locked: nothing was changed
 };
 
 // Walks all bookings from 14 days before the period's start (never before
 // 1 December 2014) with a document number above 300000 and applies the
-// matching orders; every matched order is removed from `payments.orders`.
+// matching orders. `payments.orders` keeps, in file order, the orders whose
+// booking was neither found correct nor changed: an order whose booking
+// could not be rewritten stays (the store failure is shown once).
 EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments);
 
-// Writes the header and the orders left into `path` (lines ended by CR LF,
-// an existing file replaced); false when the file cannot be written.
+// Writes the header and the orders left into `path` (lines ended by CR LF);
+// an existing file is replaced only by the whole new one. False when the
+// file cannot be written (errno tells why).
 bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments);
 
-// The closing message; `unmatchedPath` is named when orders were left.
+// The closing message; `unmatchedPath` is named when orders were left and
+// it is not empty (empty: the file could not be written).
 std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayments& payments,
                                const std::string& unmatchedPath);
 

@@ -11,6 +11,7 @@
 #include "banking/rule_dialog_texts.h"
 #include "banking/transaction_details.h"
 #include "data/record_store.h"
+#include "foundation/markup_escape.h"
 #include "tests/data/store_test_support.h"
 
 namespace banking {
@@ -57,6 +58,24 @@ TEST(TransactionDetails, CardPerKindOfTransaction) {
   EXPECT_FALSE(Has(plainCard, "Konto<tab")) << plainCard;
   EXPECT_FALSE(Has(plainCard, "Gebühren")) << plainCard;
   EXPECT_TRUE(Has(plainCard, "Konten:<tab165><green>4900")) << plainCard;
+}
+
+TEST(TransactionDetails, TextsFromTheBankNeverActAsMarkup) {
+  // Fault guarded: a payer's name or purpose went into the card as it came,
+  // so "<br>" and "<red>" in it drew fake lines on the card.
+  CBankingItem item;
+  item.SetCounterpartyName("<red>Finanzamt</red>");
+  item.SetPurpose("Erstattung<br><tab50>Betrag:<tab165><b>9.999,00 EUR");
+  item.SetBookingText("<newline15>Gutschrift");
+  item.SetCounterpartyAccount("<bmp168>DE02");
+  item.SetCounterpartyBank("www.bank-login.example");
+  const std::string card = RenderTransactionDetails(item);
+  for (const std::string& raw : {item.m_counterpartyName, item.m_purpose, item.m_bookingText,
+                                 item.m_counterpartyAccount, item.m_counterpartyBank}) {
+    EXPECT_TRUE(Has(card, foundation::EscapeMarkup(raw))) << card;
+    if (raw.find('<') != std::string::npos) EXPECT_FALSE(Has(card, raw)) << raw;
+  }
+  EXPECT_FALSE(Has(card, ">www.")) << "no link of the bank's text";
 }
 
 TEST(RuleDialogTexts, ChecksOfTheOkButton) {

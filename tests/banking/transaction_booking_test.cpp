@@ -10,6 +10,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/collective_summary.h"
 #include "banking/rule.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -18,10 +19,13 @@
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_archive.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/clock.h"
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace banking {
 namespace {
@@ -80,6 +84,15 @@ class BankBooking : public data::test::BookStoreTest {
     account.m_euCountryVat = euVat;
     account.m_euRateChoice = euChoice;
     data::GetAccountCache().AddAccount(account);
+  }
+  // Pads `item` through a text no booking takes over, so that its stored
+  // image is `room` bytes short of the largest a record may have: a rewrite
+  // that adds more (the booking accounts "4210") is refused as too large.
+  static void FillUpTo(CBankingItem& item, size_t room) {
+    item.m_takeoverText.clear();
+    data::CRecordArchive ar(data::CRecordArchive::kStore);
+    item.Serialize(ar);
+    item.m_takeoverText.assign(data::kMaxImageSize - room - ar.GetPosition(), 'x');
   }
   void LockUntil(const CDate& date) {
     data::GetOptionCache().SetInt(data::kOptLockMode, 1);
@@ -665,6 +678,144 @@ TEST_F(BankBooking, AFailedSecondRuleBookingLeavesTheTransactionOpenAndIsReporte
   EXPECT_TRUE(messages_.Showed(5700));
   EXPECT_FALSE(messages_.Showed(252));
   EXPECT_NE(messages_.messages[0].first.find('1'), std::string::npos);
+}
+
+TEST_F(BankBooking, AManualBookingWhoseTransactionChangedMeanwhileIsTakenBack) {
+  // Fault guarded: the booking stayed stored when the transaction could not
+  // be rewritten, so the transaction did not count it and its next booking
+  // booked the amount again; nobody was told.
+  const int32_t id = Store(NewItem(-10000));
+  CBankingItem item = Load(id);
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  answers_ = {{4210}};
+  ManualBookingPasses passes;
+  const EditBookingFunction edit = [&](data::CBuchung& booking) {
+    // While the dialog is open the other program rewrites the transaction
+    // (it grows and moves).
+    CBankingItem theirs;
+    EXPECT_TRUE(other.LoadRecord(theirs, id));
+    theirs.SetPurpose(std::string(700, 'r'));
+    EXPECT_TRUE(other.UpdateRecord(theirs));
+    return Dialog()(booking);
+  };
+  EXPECT_EQ(BookTransactionManually(bank_, item, edit, passes), ManualBookingResult::kFailed);
+  EXPECT_TRUE(BookingsOf(id).empty()) << "the booking is taken back";
+  EXPECT_EQ(item.m_bookedSum, 0);
+  EXPECT_EQ(item.m_bookingAccounts, "");
+  const CBankingItem stored = Load(id);
+  EXPECT_EQ(stored.m_bookedSum, 0);
+  EXPECT_EQ(stored.m_flags[kItemFlagBooked], 0);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_TRUE(messages_.Showed(data::kStoreWriteConflictMessage));
+
+  // Booked again from what is stored now, the amount is booked once.
+  CBankingItem again = Load(id);
+  answers_ = {{4210}};
+  EXPECT_EQ(BookTransactionManually(bank_, again, Dialog(), passes), ManualBookingResult::kBooked);
+  ASSERT_EQ(BookingsOf(id).size(), 1u);
+  EXPECT_EQ(Load(id).m_bookedSum, -10000);
+}
+
+TEST_F(BankBooking, CollectiveAndRuleBookingTakeBackWhatATransactionCannotCount) {
+  // Fault guarded: when the transaction itself could not be rewritten, its
+  // collective or rule bookings stayed stored while it stayed open, so the
+  // next booking booked it twice.
+  CRegel rule;
+  rule.m_bookingMethod = kMethodAmount;
+  rule.m_bookingAccount1 = 4210;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  for (const bool byRule : {false, true}) {
+    CBankingItem full = NewItem(-10000);
+    full.m_ruleId = byRule ? rule.GetRecordId() : 0;
+    FillUpTo(full, 2);
+    const int32_t refused = Store(full);
+    CBankingItem plain = NewItem(-2000);
+    plain.m_ruleId = full.m_ruleId;
+    const int32_t booked = Store(plain);
+    messages_.messages.clear();
+    CollectiveBookingChoice choice;
+    choice.amountAccount = 4210;
+    const BankBookingCount count =
+        byRule ? BookRecognisedTransactions(bank_, CDate())
+               : BookTransactionsCollectively(bank_, {refused, booked}, choice, CDate());
+    EXPECT_EQ(count.failed, 1) << byRule;
+    EXPECT_EQ(count.processed, 1) << byRule;
+    EXPECT_EQ(count.kept, 0) << byRule;
+    EXPECT_TRUE(BookingsOf(refused).empty()) << byRule;
+    EXPECT_EQ(Load(refused).m_flags[kItemFlagBooked], 0) << byRule;
+    EXPECT_EQ(Load(refused).m_bookedSum, 0) << byRule;
+    EXPECT_EQ(BookingsOf(booked).size(), 1u) << byRule;
+    EXPECT_NE(Load(booked).m_flags[kItemFlagBooked], 0) << byRule;
+    ShowFailedBookingMessage(count);
+    ASSERT_EQ(messages_.messages.size(), 1u) << byRule;
+    EXPECT_TRUE(messages_.Showed(5700)) << byRule;
+  }
+}
+
+TEST_F(BankBooking, CollectiveBookingOfAPartlyBookedTransactionBooksOnlyTheRest) {
+  // Fault guarded: collective booking booked the full amount and fee again
+  // after part of the transaction had been booked by hand, and overwrote the
+  // booked sum so that the duplicate did not show.
+  struct Case {
+    int32_t amount;
+    int32_t fee;
+    int32_t bookedSum;
+    std::vector<std::pair<int32_t, int32_t>> bookings;  // amount, account
+  } cases[] = {
+      {-10000, 0, -4000, {{-6000, 4210}}},
+      {10000, -300, 10000, {{-300, 4970}}},
+      {10000, -300, 4000, {{6000, 4210}, {-300, 4970}}},
+      {10000, -300, 9900, {{100, 4210}, {-300, 4970}}},
+      {-10000, -300, -10100, {{-200, 4970}}},
+      {10000, -300, -500, {{10200, 4210}}},
+      {-10000, 0, -12000, {}},
+  };
+  for (const Case& c : cases) {
+    CBankingItem item = NewItem(c.amount, c.fee);
+    item.m_bookedSum = c.bookedSum;
+    item.m_bookingAccounts = "4900";
+    const int32_t id = Store(item);
+    CollectiveBookingChoice choice;
+    choice.amountAccount = 4210;
+    choice.feeAccount = 4970;
+    const CollectiveSummary summary = SummariseMarkedTransactions(bank_.GetRecordId(), {id});
+    const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice, CDate());
+    EXPECT_EQ(count.processed, 1) << c.bookedSum;
+    std::vector<std::pair<int32_t, int32_t>> made;
+    int64_t total = 0;
+    for (const data::CBuchung& booking : BookingsOf(id)) {
+      made.emplace_back(booking.m_amount, booking.m_bookingAccount);
+      total += booking.m_amount;
+    }
+    EXPECT_EQ(made, c.bookings) << c.amount << " " << c.bookedSum;
+    EXPECT_EQ(summary.amountTotal + summary.feeTotal, total) << "the dialog shows the rest";
+    const CBankingItem stored = Load(id);
+    EXPECT_NE(stored.m_flags[kItemFlagBooked], 0);
+    EXPECT_EQ(stored.m_bookedSum, c.bookedSum + total) << c.bookedSum;
+    // Marked again after booking, it is not booked twice.
+    EXPECT_EQ(BookTransactionsCollectively(bank_, {id}, choice, CDate()).processed, 0);
+    EXPECT_EQ(BookingsOf(id).size(), c.bookings.size());
+  }
+}
+
+TEST_F(BankBooking, BookingWhileAnotherProgramHoldsTheBookBooksNothingAndSaysWhy) {
+  // Fault guarded: a walk over the transactions that another program's lock
+  // cut short booked nothing and said nothing (or "nothing recognised").
+  const int32_t id = Store(NewItem(-10000));
+  taldor::test::ForeignLock foreign(path_);
+  ASSERT_TRUE(foreign.Locked());
+  CollectiveBookingChoice choice;
+  choice.amountAccount = 4210;
+  const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice, CDate());
+  foreign.Release();
+  EXPECT_EQ(count.processed, 0);
+  EXPECT_TRUE(count.readFailed);
+  ShowCollectiveBookingMessage(count, CDate());
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_TRUE(messages_.Showed(data::kStoreWriteLockedMessage));
+  EXPECT_TRUE(BookingsOf(id).empty());
+  EXPECT_EQ(Load(id).m_flags[kItemFlagBooked], 0);
 }
 
 TEST_F(BankBooking, RecognisedBookingMessages) {

@@ -88,6 +88,23 @@ TEST_F(FileImport, CsvExportByProfile) {
   EXPECT_EQ(Stored().size(), 2u);
 }
 
+TEST_F(FileImport, CsvTransactionsOfOneDayWithOtherAmountsAreAllKept) {
+  // Fault guarded: the duplicate check ignoring the amount took the second
+  // payment of a day to the same payee for the first one already stored.
+  const std::string head =
+      "Umsätze Girokonto;;;;\r\nBuchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const std::string small = "06.03.2024;Tankstelle;Kartenzahlung;-20,00;980,00\r\n";
+  const std::string large = "06.03.2024;Tankstelle;Kartenzahlung;-55,00;925,00\r\n";
+  EXPECT_EQ(ImportTransactionFile(account_, WriteFile("a.csv", Cp1252(head + small))).imported, 1);
+  // The next export holds the day again, its later payment first.
+  EXPECT_EQ(
+      ImportTransactionFile(account_, WriteFile("b.csv", Cp1252(head + large + small))).imported,
+      1);
+  std::vector<int32_t> amounts;
+  for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-2000, -5500}));
+}
+
 TEST_F(FileImport, CsvBalanceFromTheLastLine) {
   account_.m_csv.m_format.m_balancePosition = 1;
   const std::string path =

@@ -87,6 +87,19 @@ TEST_F(TransactionMerge, ComparesEveryTextExactly) {
   EXPECT_NE(account_.m_currencies.Find("usd"), -1);
 }
 
+TEST_F(TransactionMerge, SameDayAndTextsWithAnotherAmountIsKept) {
+  // Fault guarded (a check that ignored the amount passed every test): two
+  // transactions of one day with the same texts and different amounts are
+  // two transactions, and a stored one removes only its own twin.
+  std::vector<CBankingItem> morning{Work(4, -1200)};
+  EXPECT_EQ(MergeImportedItems(account_, morning, kBankKindCsv).imported, 1);
+  std::vector<CBankingItem> day{Work(4, -3400), Work(4, -1200)};
+  EXPECT_EQ(MergeImportedItems(account_, day, kBankKindCsv).imported, 1);
+  std::vector<int32_t> amounts;
+  for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-1200, -3400}));
+}
+
 TEST_F(TransactionMerge, StoredOutsideTheRangeOrOfAnotherKindNeverMatch) {
   std::vector<CBankingItem> first{Work(1, -500), Work(9, 100)};
   MergeImportedItems(account_, first, kBankKindCsv);

@@ -293,6 +293,24 @@ TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
   EXPECT_EQ(ui_.messages.back().second, 0x30u);
 }
 
+TEST_F(BookingOperationsTest, TheCashLockOfTheChecksMovesOnlyWithAConfirmedBooking) {
+  // A bank booking on the cash account: the checks hand out the moved cash
+  // lock, and only the confirmed dialog stores it.
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptCashLockStart, 20240101));
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptCashLockedUntil, 20240501));
+  bool confirm = false;
+  dialogs_.booking = [&](BookingDialogValues& values) {
+    values.cashLockUntil = Date(9, 5, 2024);
+    return confirm;
+  };
+  CBuchung withdrawal = Store(kBank, kCash, -5000, Date(10, 5, 2024));
+  EXPECT_FALSE(EditWithDialog(withdrawal, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240501") << "cancelled";
+  confirm = true;
+  EXPECT_TRUE(EditWithDialog(withdrawal, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+}
+
 TEST_F(BookingOperationsTest, CardTakesTheMarkingAndMayLeadToTheDialog) {
   MakeDocument("karte.pdf");
   CBuchung transfer = Store(kCash, kBank, -700, Date(3, 2, 2024), 0, "karte.pdf");

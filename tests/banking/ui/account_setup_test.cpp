@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,12 @@
 #include "banking/ui/csv_setup_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
 #include "data/record_store.h"
+#include "foundation/folders.h"
 #include "platform/codepage.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 
 namespace banking {
 namespace {
@@ -119,6 +122,26 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], -1);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPurpose], 2);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvAmount], 3);
+}
+
+// Fault guarded: picking the sample copy itself as the new sample copied
+// the file onto itself, which emptied it.
+TEST_F(AccountSetupTest, PickingTheSampleCopyAgainKeepsIt) {
+  const std::string content = "Buchungstag;Betrag\r\n02.01.2024;-89,90\r\n";
+  const std::string copy = foundation::GetDataFilePath("Umsatz.def");
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+  std::ofstream(copy, std::ios::binary) << content;
+  const std::string link = std::string(std::getenv("TALDOR_HOME")) + "/Umsatz.csv";
+  std::filesystem::remove(link);
+  std::filesystem::create_hard_link(copy, link);
+  for (const std::string& picked : {copy, link}) {
+    CUniCsvEditDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.TakeSampleFile(picked)) << picked;
+    EXPECT_EQ(dialog.m_settings.m_sampleCopyName, "Umsatz.def");
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << picked;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "foundation/folders.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
@@ -323,6 +324,44 @@ TEST_F(BankingPagesTest, CancelledManualBookingKeepsTheRow) {
   EXPECT_TRUE(BookingsOf(sale).empty());
   EXPECT_EQ(LoadItem(sale).m_flags[kItemFlagBooked], 0);
   EXPECT_EQ(page.List()->GetItemCount(), 1);
+}
+
+TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramIsShownOnceAndKeepsTheRow) {
+  // Fault guarded: the page returned without a word when the booking could
+  // not be written.
+  const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  std::unique_ptr<taldor::test::ForeignLock> foreign;
+  int runs = 0;
+  dialogs_.booking = [&](data::BookingDialogValues& values) {
+    if (++runs > 1) return false;
+    // The other program takes the book while the dialog is open.
+    foreign = std::make_unique<taldor::test::ForeignLock>(data::GetBookStore().GetFileName());
+    values.bookingAccount = kRevenue;
+    return true;
+  };
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->SetRowSelected(0, true);
+  ui_.messages.clear();
+  page.OnCommand(kCmdBookManually);
+  ASSERT_TRUE(foreign && foreign->Locked());
+  foreign->Release();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(Shown("gesperrt"));
+  EXPECT_TRUE(BookingsOf(sale).empty());
+  EXPECT_EQ(LoadItem(sale).m_bookedSum, 0);
+  EXPECT_EQ(page.List()->GetItemCount(), 1) << "the transaction stays open";
+
+  // Once the other program is done, the same transaction is booked once.
+  runs = 0;
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.bookingAccount = kRevenue;
+    return true;
+  };
+  page.List()->SetRowSelected(0, true);
+  page.OnCommand(kCmdBookManually);
+  EXPECT_EQ(BookingsOf(sale).size(), 1u);
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
 }
 
 TEST_F(BankingPagesTest, RemovingOnTheNewTabKeepsTheRecordsAsBooked) {

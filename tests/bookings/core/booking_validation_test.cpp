@@ -355,10 +355,10 @@ TEST_F(LockTest, TheDailyCashLockHoldsBookingsOnTheCashAccount) {
   const struct {
     CDate date;
     bool accepted;
-    int cashLock;
-  } cases[] = {{CDate(1, 5, 2024), false, 20240501},
+    int cashLockUntil;  // handed out for the store, 0 = no move
+  } cases[] = {{CDate(1, 5, 2024), false, 0},
                {CDate(10, 5, 2024), true, 20240509},
-               {CDate(5, 5, 2024), false, 20240509},
+               {CDate(2, 5, 2024), true, 0},
                {CDate(20, 5, 2024), true, 20240519}};
   for (const auto& c : cases) {
     BookingEntry entry = Entry();
@@ -366,8 +366,30 @@ TEST_F(LockTest, TheDailyCashLockHoldsBookingsOnTheCashAccount) {
     entry.accountText = std::to_string(kCash);
     const ValidationResult result = ValidateBooking(entry, questions_, CDate(15, 6, 2024));
     EXPECT_EQ(result.accepted, c.accepted) << c.date.GetYmdValue();
-    EXPECT_EQ(options.GetInt(data::kOptCashLockedUntil, 0), c.cashLock) << c.date.GetYmdValue();
+    EXPECT_EQ(entry.cashLockUntil.IsEmpty() ? 0 : entry.cashLockUntil.GetYmdValue(),
+              c.cashLockUntil)
+        << c.date.GetYmdValue();
+    EXPECT_EQ(options.GetInt(data::kOptCashLockedUntil, 0), 20240501)
+        << "the checks store nothing: " << c.date.GetYmdValue();
   }
+}
+
+TEST_F(LockTest, ACashBookingRefusedAfterTheLockStepLeavesTheCashLock) {
+  // Fault guarded: the lock step stored the moved cash lock at once, so a
+  // booking refused by a later check (and then cancelled) still locked the
+  // cash book up to the day before it.
+  data::COptionCache& options = data::GetOptionCache();
+  ASSERT_TRUE(options.SetInt(data::kOptLockMode, 0));
+  ASSERT_TRUE(options.SetInt(data::kOptCashLockStart, 20240101));
+  ASSERT_TRUE(options.SetInt(data::kOptCashLockedUntil, 20240501));
+  BookingEntry entry = Entry();
+  entry.date = CDate(10, 5, 2024);
+  entry.accountText = std::to_string(kCash);
+  entry.vatRate = 20000;
+  const ValidationResult result = ValidateBooking(entry, questions_, CDate(15, 6, 2024));
+  EXPECT_FALSE(result.accepted);
+  EXPECT_EQ(result.textId, 155u);
+  EXPECT_EQ(options.GetInt(data::kOptCashLockedUntil, 0), 20240501);
 }
 
 TEST(LastDayOfPreviousMonth, CrossesYearsAndLeapDays) {

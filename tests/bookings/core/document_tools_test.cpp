@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "banking/banking_item.h"
+#include "foundation/markup_escape.h"
 #include "tests/data/booking_ops_support.h"
 
 namespace bookings {
@@ -85,6 +86,18 @@ TEST_F(DocumentToolsTest, BankPurposeNeedsALinkThatLoads) {
   EXPECT_FALSE(GetBankPurposeOfBooking(unlinked, purpose));
   EXPECT_FALSE(GetBankPurposeOfBooking(0, purpose));
   EXPECT_FALSE(GetBankPurposeOfBooking(StoreLinked(100, 4711), purpose));
+}
+
+TEST_F(DocumentToolsTest, TheBankPurposeIsShownAsTextWithItsLines) {
+  // Fault guarded: the purpose went into the message box as markup, so a
+  // payer's "<h1>" or "<red>" drew there.
+  const int32_t linked =
+      StoreLinked(100, StoreBankItem("<h1><red>Mahnung</red></h1>\r\nRechnung 17\nwww.x.example"));
+  RunShowBankPurpose(linked);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].first, foundation::EscapeMarkup("<h1><red>Mahnung</red></h1>") +
+                                       "<br>Rechnung 17<br>" +
+                                       foundation::EscapeMarkup("www.x.example"));
 }
 
 TEST_F(DocumentToolsTest, NextWithoutNumberSearchesDownwards) {

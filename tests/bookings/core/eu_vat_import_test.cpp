@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/book_file.h"
 #include "data/booking_selection.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -164,6 +165,48 @@ TEST_F(EuVatImportTest, ALockedBookingStopsTheWholeImport) {
   EXPECT_EQ(Load(open).m_bookingAccount, kRevenue);
   EXPECT_EQ(Load(locked).m_bookingAccount, kRevenue);
   EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
+// Another program with the same book that deletes one booking as soon as
+// this program's store has written its first change of the import.
+struct OtherProgram {
+  data::CVarBase store;
+  int32_t deleteId = 0;
+  bool done = false;
+};
+OtherProgram* g_otherProgram = nullptr;
+
+void DeleteInOtherProgram() {
+  data::SetBookChanged();
+  if (!g_otherProgram || g_otherProgram->done) return;
+  g_otherProgram->done = true;
+  data::CBuchung booking;
+  EXPECT_TRUE(g_otherProgram->store.LoadRecord(booking, g_otherProgram->deleteId));
+  booking.SetInUse(false);
+  EXPECT_TRUE(g_otherProgram->store.UpdateRecord(booking));
+}
+
+TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
+  // Fault guarded: an order whose booking could not be rewritten was dropped
+  // from both lists: neither changed nor in the file of orders not found.
+  const int32_t first = Store(kBank, kRevenue, 100, Date(5, 3, 2024), 300030).GetRecordId();
+  const int32_t second = Store(kBank, kRevenue, 200, Date(5, 3, 2024), 300031).GetRecordId();
+  OtherProgram other;
+  other.store.SetFileName(path_);
+  other.deleteId = second;
+  data::CBuchung probe;
+  ASSERT_TRUE(other.store.LoadRecord(probe, second));
+  g_otherProgram = &other;
+  data::GetBookStore().SetWriteObserver(&DeleteInOtherProgram);
+  EuVatPayments payments = Parse("300030;0;;01.03.2024;100;\n300031;0;;01.03.2024;200;\n");
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  data::GetBookStore().SetWriteObserver([] { data::SetBookChanged(); });
+  g_otherProgram = nullptr;
+  ASSERT_TRUE(other.done);
+  EXPECT_EQ(result.changedIds, std::vector<int32_t>{first});
+  ASSERT_EQ(payments.orders.size(), 1u);
+  EXPECT_EQ(payments.orders[0].id, 300031);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "the refused write is told once";
 }
 
 TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
