@@ -70,16 +70,15 @@ bool CVarBase::Open() {
   // A store that holds no book shows its presence for as long as it is open;
   // when a compaction renamed a new file over the book meanwhile, the name
   // is opened again.
-  int fd = -1;
   for (int attempt = 1;; ++attempt) {
-    fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-      FileError(errno);
-      return false;
+    const int fd = OpenBookDescriptor();
+    if (fd < 0) return false;
+    const int err = holderFd_ >= 0 ? 0 : LockPresence(fd, false);
+    if (err == 0 && (holderFd_ >= 0 || IsFileAtPath(fd, fileName_))) {
+      fd_ = fd;
+      openCount_ = 1;
+      return true;
     }
-    if (holderFd_ >= 0) break;
-    const int err = LockPresence(fd, false);
-    if (err == 0 && IsFileAtPath(fd, fileName_)) break;
     ::close(fd);
     if (err != 0 && err != EAGAIN) {
       FileError(err);
@@ -90,6 +89,14 @@ bool CVarBase::Open() {
       return false;
     }
   }
+}
+
+int CVarBase::OpenBookDescriptor() {
+  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    FileError(errno);
+    return -1;
+  }
   // Nothing is ever written to a file that is not a book: an empty file (a
   // new book) or a header block followed by whole blocks. A last block cut
   // short by a crash is kept (it reads as damage), but a file shorter than
@@ -99,7 +106,7 @@ bool CVarBase::Open() {
     const int err = errno;
     ::close(fd);
     FileError(err);
-    return false;
+    return -1;
   }
   bool book =
       S_ISREG(st.st_mode) && (st.st_size == 0 || st.st_size >= static_cast<off_t>(kBlockSize));
@@ -110,18 +117,16 @@ bool CVarBase::Open() {
       const int err = errno;
       ::close(fd);
       FileError(err);
-      return false;
+      return -1;
     }
     book = got == static_cast<ssize_t>(kBlockSize) && IsBookHeader(head);
   }
   if (!book) {
     ::close(fd);
     lastError_ = Error::kNotABook;
-    return false;
+    return -1;
   }
-  fd_ = fd;
-  openCount_ = 1;
-  return true;
+  return fd;
 }
 
 void CVarBase::Close() { CloseSynced(); }
@@ -215,7 +220,7 @@ int CVarBase::LockPresence(int fd, bool alone) {
 bool CVarBase::HoldBook() {
   if (holderFd_ >= 0) return true;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    const int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = OpenBookDescriptor();
     if (fd < 0) return false;
     const int err = LockPresence(fd, false);
     if (err == 0 && IsFileAtPath(fd, fileName_)) {

@@ -189,6 +189,9 @@ class CVarBase {
   // an append it would read as a whole record again. The header lock is
   // held.
   bool SealCutLastBlock();
+  // Opens the file for reading and writing when it is a book (else shows
+  // the file error, or sets kNotABook); the descriptor or -1.
+  int OpenBookDescriptor();
   // Takes the presence byte for `fd`: shared (waiting up to five seconds)
   // or alone (without waiting). 0 or the errno value.
   static int LockPresence(int fd, bool alone);

@@ -116,7 +116,7 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
 
 bool CVarBase::FindOlderCopy(const CVarData& record, int32_t& olderCopy) {
   olderCopy = 0;
-  const int32_t known = tablesValid_ ? FirstBlockOf(record.recordId_) : 0;
+  const int32_t known = tablesValid_ ? FirstBlockOf(record.recordId_, record.recordType_) : 0;
   if (known == 0 || known == record.firstBlock_) return true;
   int32_t count = 0;
   while (static_cast<size_t>(known + count) < tableIds_.size() &&
