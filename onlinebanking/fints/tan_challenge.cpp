@@ -86,11 +86,11 @@ std::string CleanLines(const std::string& text) {
 }  // namespace
 
 void CTanChallenge::Set(std::string_view challengeText, std::string_view dataBase64) {
-  Clear();
-  text = challengeText;
+  // Both views may point into this challenge: read them before replacing.
   std::vector<uint8_t> bytes;
   // Banks send the data in standard or URL-safe Base64 ("-" and "_").
   foundation::AppendBase64Decoded(dataBase64, true, bytes);
+  text.assign(challengeText);
   data.assign(bytes.begin(), bytes.end());
   ExtractEmbeddedCode();
   text = CleanLines(text);
