@@ -19,7 +19,7 @@
 #include "foundation/user_interface.h"
 #include "printing/page_print_output.h"
 #include "ui/controls/core/list_key_commands.h"
-#include "ui/controls/owner_data_list.h"
+#include "ui/controls/list_tagged_ctrl.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
@@ -65,24 +65,25 @@ CKontenDlg::~CKontenDlg() {
   if (!m_pList) return;
   m_widths.Keep(*m_pList);
   foundation::CStammdaten().PutListSortColumn(AccountListNumber(m_bVatInUse),
-                                              m_pList->GetSortColumn());
+                                              m_pList->m_nSortColumn);
 }
 
 bool CKontenDlg::OnInitDialog() {
   CBasicDlg::OnInitDialog();
   SetBarButtonMenu(kCmdAccountsEditMenu, kMenuAccountsEdit);
 
-  m_pList = controls::SetUpPageList(this, kIdAccountsList, 0, 0).list;
-  m_pList->SetKeyCommand(controls::kVkReturn, kCmdEditAccount);
-  m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteAccounts);
-  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
-          [this](int, int) { ui::PostCommand(this, kCmdEditAccount); });
+  m_pList = controls::SetUpPageTaggedList(this, kIdAccountsList, 0);
+  m_pList->m_keys.enterCommand = kCmdEditAccount;
+  m_pList->m_keys.deleteCommand = kCmdDeleteAccounts;
+  connect(m_pList, &QTreeWidget::itemDoubleClicked, this,
+          [this] { ui::PostCommand(this, kCmdEditAccount); });
 
   const std::vector<AccountColumn> columns = AccountListColumns(m_bVatInUse);
   m_pList->SetColumnCount(static_cast<int>(columns.size()));
   for (size_t i = 0; i < columns.size(); ++i) {
-    m_pList->SetColumnById(static_cast<int>(i), columns[i].titleId, columns[i].alignment,
-                           columns[i].numeric ? 1u : 0u);
+    m_pList->SetColumn(static_cast<int>(i),
+                       foundation::ConstructTranslatedString(columns[i].titleId),
+                       columns[i].alignment, columns[i].numeric ? 1 : 0);
   }
   m_pList->SetColumnCharWidths(1, m_widths.Shown().data());
   const int sortColumn =
@@ -94,36 +95,27 @@ bool CKontenDlg::OnInitDialog() {
 }
 
 int CKontenDlg::SetAccountRow(const data::CKonto& account, int row) {
-  ui::CListDataTable& table = m_pList->Table();
   if (row < 0) {
-    row = table.AddRow("", -1, static_cast<uint32_t>(account.GetRecordId()), 0, -1);
+    row = m_pList->AddItem("", account.m_symbol);
     if (row < 0) return -1;
+    m_pList->SetItemData(row, static_cast<uint32_t>(account.GetRecordId()));
   }
   const std::vector<std::string> cells = AccountRowCells(account, m_bVatInUse);
   for (size_t c = 0; c < cells.size(); ++c)
-    table.SetCellText(row, static_cast<int>(c), cells[c].c_str());
-  table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
+    m_pList->SetCellText(row, static_cast<int>(c), cells[c]);
+  m_pList->SetSubItemImage(row, 0, account.m_symbol);
   return row;
 }
 
 void CKontenDlg::FillAccountList() {
   if (!m_pList) return;
-  m_pList->Table().DeleteAllRows();
+  m_pList->DeleteAllItems();
   for (const data::CKonto& account : ReloadAccounts()) SetAccountRow(account, -1);
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
-  m_pList->SortByColumn(m_pList->GetSortColumn());
+  m_pList->SortByColumn(m_pList->m_nSortColumn);
 }
 
 std::vector<int> CKontenDlg::SelectedRows() const {
-  std::vector<int> rows;
-  if (!m_pList) return rows;
-  int position = -1;
-  for (int row = m_pList->GetNextSelected(&position); row >= 0;
-       row = m_pList->GetNextSelected(&position)) {
-    rows.push_back(row);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  return m_pList ? m_pList->GetSelectedRows() : std::vector<int>();
 }
 
 bool CKontenDlg::OnCommand(unsigned id) {
@@ -166,8 +158,7 @@ void CKontenDlg::OnNewAccount() {
   data::GetAccountCache().AddAccount(account);
   if (!m_pList) return;
   const int row = SetAccountRow(account, -1);
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
-  if (row >= 0) m_pList->EnsureRowVisible(row, true);
+  if (row >= 0) m_pList->SelectAndShowItem(row);
 }
 
 void CKontenDlg::OnEditAccount() {
@@ -222,9 +213,8 @@ void CKontenDlg::OnDeleteAccounts() {
   for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
     const int row = rows[static_cast<size_t>(i)];
     const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
-    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteRow(row);
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) m_pList->DeleteItem(row);
   }
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
 }
 
 void CKontenDlg::OnReplaceAccount() {
@@ -266,9 +256,7 @@ void CKontenDlg::OnPrint() {
   std::string title;
   foundation::FormatTranslatedString(title, kTextChartOfAccounts);
   title += "  (" + data::GetBookFileTitle() + ")";
-  // The chart of accounts fits a portrait page; it opens that way whatever
-  // was shown last.
-  printing::PrintPageList(this, *m_pList, title, false);
+  printing::PrintPageList(this, *m_pList, title);
 }
 
 ui::CMainChildDlg* BuildAccountsPage() { return new CKontenDlg(); }

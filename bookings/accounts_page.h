@@ -14,8 +14,8 @@
 namespace data {
 class CKonto;
 }
-namespace ui {
-class CNewListCtrl6;
+namespace controls {
+class CNewListCtrl3;
 }
 
 namespace bookings {
@@ -48,7 +48,7 @@ class CKontenDlg : public ui::CBasicDlg {
   // Lays the list out into both print documents and shows the print page.
   void OnPrint();
 
-  ui::CNewListCtrl6* List() const { return m_pList; }
+  controls::CNewListCtrl3* List() const { return m_pList; }
 
  private:
   int SetAccountRow(const data::CKonto& account, int row);
@@ -56,7 +56,7 @@ class CKontenDlg : public ui::CBasicDlg {
 
   bool m_bVatInUse = true;
   controls::PageColumnWidths m_widths;
-  ui::CNewListCtrl6* m_pList = nullptr;
+  controls::CNewListCtrl3* m_pList = nullptr;
 };
 
 // A new accounts page: the builder of page 0 in the main frame's page

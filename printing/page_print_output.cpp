@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_operations.h"
 #include "data/option_item.h"
@@ -11,6 +12,8 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "printing/print_page.h"
+#include "ui/controls/list_tagged_ctrl.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/new_frame.h"
 
@@ -110,13 +113,29 @@ void LayOutListForPrint(IPagePrintOutput& output, ui::CNewListCtrl6& list, const
   }
 }
 
-void PrintPageList(QWidget* page, ui::CNewListCtrl6& list, const std::string& title,
-                   bool landscape) {
+void PrintPageList(QWidget* page, ui::CMultiListCtrl& list, const std::string& title) {
   IPagePrintOutput& output = *GetPagePrintOutput();
-  LayOutListForPrint(output, list, title, 1, data::GetOptionCache().GetPrintMargins());
-  output.ShowPrintPage(page, landscape);
+  const data::PrintMargins margins = ListPrintMargins();
+  output.Clear();
+  for (bool landscape : {false, true}) {
+    list.PrintToDocument(output.Target(landscape), title.c_str(), landscape, margins.left,
+                         margins.top, margins.right, margins.bottom);
+  }
+  output.ShowPrintPage(page, false);
 }
 
-bool PrintPageShowsLandscape() { return GetPrintPageState().landscape != 0; }
+void PrintPageList(QWidget* page, controls::CNewListCtrl3& list, const std::string& title) {
+  IPagePrintOutput& output = *GetPagePrintOutput();
+  const data::PrintMargins margins = ListPrintMargins();
+  const data::BookPrintValues& values = data::GetBookPrintValues();
+  output.Clear();
+  for (bool landscape : {false, true}) {
+    if (controls::IPrintTarget* target = output.Target(landscape)) {
+      list.PrintToDocument(*target, title, 0, 0, 0, landscape, margins.left, margins.top,
+                           margins.right, margins.bottom, values.minFontSize, values.lineColour);
+    }
+  }
+  output.ShowPrintPage(page, false);
+}
 
 }  // namespace printing

@@ -14,14 +14,16 @@
 class QWidget;
 
 namespace controls {
+class CNewListCtrl3;
 class IPrintTarget;
-}
+}  // namespace controls
 namespace data {
 class IPrintDocument;
 }
 namespace ui {
+class CMultiListCtrl;
 class CNewListCtrl6;
-}
+}  // namespace ui
 
 namespace printing {
 
@@ -58,18 +60,17 @@ data::PrintMargins ListPrintMargins();
 void LayOutListForPrint(IPagePrintOutput& output, ui::CNewListCtrl6& list, const std::string& title,
                         int stretchColumn, const data::PrintMargins& margins);
 
-// A list page's plain printout: `list` under `title` with the book's print
-// margins, shown on the print page in landscape when `landscape`.
-void PrintPageList(QWidget* page, ui::CNewListCtrl6& list, const std::string& title,
-                   bool landscape);
+// A list page's plain printout: `list` laid out under `title` into both
+// documents with the book's print margins (and, for the tagged list, its
+// minimum print font size and rule colour), shown on the print page with
+// the portrait document, not printed at once.
+void PrintPageList(QWidget* page, ui::CMultiListCtrl& list, const std::string& title);
+void PrintPageList(QWidget* page, controls::CNewListCtrl3& list, const std::string& title);
 
 // Appends the document of each booking of `ids` (record ids; 0 and bookings
 // without a document are passed over) to both documents of `output`, with a
 // bookmark "Beleg <number or file name>" at the portrait page it starts on.
 // With `onceEach` a document several bookings share is appended once.
 void AddBookingDocuments(IPagePrintOutput& output, const std::vector<uint32_t>& ids, bool onceEach);
-
-// Whether the print page last showed the landscape document.
-bool PrintPageShowsLandscape();
 
 }  // namespace printing

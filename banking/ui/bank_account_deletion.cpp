@@ -9,6 +9,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 
 namespace banking {
@@ -38,7 +39,13 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
   return deleted;
 }
 
-std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::vector<int>& rows) {
+namespace {
+
+// Asks, deletes the accounts of `rows` (item data of `list`) and removes
+// the rows of those deleted through `deleteRow`, bottom up.
+template <typename List, typename DeleteRow>
+std::vector<int32_t> AskAndDeleteRows(List& list, const std::vector<int>& rows,
+                                      DeleteRow deleteRow) {
   constexpr unsigned kTextAskDeleteAccounts = 197;
   constexpr unsigned kStyle =
       foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
@@ -52,10 +59,22 @@ std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::v
   const std::vector<int32_t> deleted = DeleteBankAccounts(ids);
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const int32_t id = static_cast<int32_t>(list.GetItemData(*it));
-    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) list.DeleteRow(*it);
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) deleteRow(*it);
   }
+  return deleted;
+}
+
+}  // namespace
+
+std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::vector<int>& rows) {
+  const std::vector<int32_t> deleted =
+      AskAndDeleteRows(list, rows, [&list](int row) { list.DeleteRow(row); });
   list.SetItemCountEx(list.Table().GetRowCount());
   return deleted;
+}
+
+std::vector<int32_t> DeleteBankAccountRows(ui::CMultiListCtrl& list, const std::vector<int>& rows) {
+  return AskAndDeleteRows(list, rows, [&list](int row) { list.DeleteItem(row); });
 }
 
 }  // namespace banking

@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace ui {
+class CMultiListCtrl;
 class CNewListCtrl6;
-}
+}  // namespace ui
 
 namespace banking {
 
@@ -19,5 +20,6 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids);
 // item data are the account ids); on OK deletes them and removes the rows of
 // the accounts deleted. Returns the ids deleted, none when the user declined.
 std::vector<int32_t> DeleteBankAccountRows(ui::CNewListCtrl6& list, const std::vector<int>& rows);
+std::vector<int32_t> DeleteBankAccountRows(ui::CMultiListCtrl& list, const std::vector<int>& rows);
 
 }  // namespace banking

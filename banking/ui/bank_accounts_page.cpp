@@ -11,6 +11,7 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/booking_account_dlg.h"
+#include "banking/ui/list_export_report.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -26,7 +27,7 @@
 #include "printing/page_print_output.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
-#include "ui/controls/owner_data_list.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
@@ -46,6 +47,8 @@ constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
 constexpr int kReplyOk = 1;
+// The page's grey text (deactivated accounts), lighter than the list's own.
+constexpr platform::COLORREF kGrayText = 0x787878;
 
 struct Column {
   int format;  // 0 left, 1 right, 2 centred
@@ -94,20 +97,19 @@ bool BankingKontenDlg::OnInitDialog() {
   SetBarButtonMenu(ui::kCmdEditMenu, kMenuBankAccountEdit);
   SetBarButtonMenu(ui::kCmdPrintOutput, ui::kMenuPageOutput);
 
-  const controls::PageList parts = controls::SetUpPageList(
-      this, kIdBankAccountsList, kIdBankAccountsBand, kMenuBankAccountsList);
-  m_pList = parts.list;
-  m_pBand = parts.band;
-  m_pList->SetKeyCommand(controls::kVkReturn, kCmdShowAccountTransactions);
-  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this,
-          [this](int, int) { ui::PostCommand(this, kCmdShowAccountTransactions); });
+  m_pList = ui::SetUpPageMultiList(this, kIdBankAccountsList, kIdBankAccountsBand,
+                                   kMenuBankAccountsList, &m_pBand);
+  m_pList->m_colors.gray = kGrayText;
+  m_pList->m_keys.enterCommand = kCmdShowAccountTransactions;
+  connect(m_pList, &QTreeWidget::itemDoubleClicked, this,
+          [this] { ui::PostCommand(this, kCmdShowAccountTransactions); });
   RecordLayout(TemplateId());
 
   m_pList->SetColumnCount(6);
   std::vector<int> widths;
   for (int c = 0; c < 6; ++c) {
-    m_pList->SetColumnById(c, kTextFirstColumn + static_cast<unsigned>(c), kColumns[c].format,
-                           kColumns[c].sortType);
+    m_pList->SetColumn(c, Translated(kTextFirstColumn + static_cast<unsigned>(c)),
+                       kColumns[c].format, kColumns[c].sortType);
     widths.push_back(kColumns[c].chars);
   }
   m_pList->SetColumnCharWidths(0, widths.data());
@@ -119,7 +121,7 @@ bool BankingKontenDlg::OnInitDialog() {
 
 void BankingKontenDlg::FillList() {
   if (!m_pList) return;
-  m_pList->Table().DeleteAllRows();
+  m_pList->DeleteAllItems();
   CountNewTransactions(m_counts);
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
@@ -128,7 +130,6 @@ void BankingKontenDlg::FillList() {
     ResealLegacyCredentials(a);
     SetRow(a, -1);
   }
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   UpdateBand();
 }
 
@@ -139,14 +140,13 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   const auto count = m_counts.find(account.GetRecordId());
   const std::vector<std::string> cells =
       BuildBankAccountRow(account, count == m_counts.end() ? 0 : count->second, today);
-  ui::CListDataTable& table = m_pList->Table();
   if (row < 0) {
-    row = table.AddRow("", account.m_symbol, static_cast<uint32_t>(account.GetRecordId()), 0, -1);
+    row = m_pList->AddItem(cells[0], account.m_symbol);
     if (row < 0) return -1;
+    m_pList->SetItemData(row, static_cast<uint32_t>(account.GetRecordId()));
   }
-  for (int c = 0; c < 6; ++c) table.SetCellText(row, c, cells[static_cast<size_t>(c)].c_str());
-  table.SetRowImage(row, static_cast<uint32_t>(account.m_symbol + 1));
-  // The list draws from the table; a changed row must be drawn again.
+  for (int c = 0; c < 6; ++c) m_pList->SetCellText(row, c, cells[static_cast<size_t>(c)]);
+  m_pList->SetSubItemImage(row, 0, account.m_symbol);
   m_pList->viewport()->update();
   return row;
 }
@@ -160,13 +160,15 @@ void BankingKontenDlg::UpdateBand() {
   } else {
     foundation::FormatTranslatedString(count, kTextAccounts, rows);
   }
-  const std::string balance = foundation::FormatAmountGrouped(m_pList->SumColumn(2, false),
-                                                              foundation::GetGlobalCurrency());
-  const int64_t fresh = m_pList->SumColumn(4, false);
+  const std::string balance =
+      foundation::FormatAmountGrouped(m_pList->SumColumn(2), foundation::GetGlobalCurrency());
+  const int64_t fresh = m_pList->SumColumn(4);
   controls::ShowTotals(m_pBand, {count, "", balance, "", std::to_string(fresh)});
 }
 
-std::vector<int> BankingKontenDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
+std::vector<int> BankingKontenDlg::SelectedRows() const {
+  return m_pList ? m_pList->GetSelectedRows() : std::vector<int>();
+}
 
 int BankingKontenDlg::RowOf(int32_t accountId) const {
   if (!m_pList || accountId == 0) return -1;
@@ -193,7 +195,7 @@ bool BankingKontenDlg::OnCommand(unsigned id) {
     case kCmdSelectRememberedAccount: {
       int32_t& remembered = GetBankingPageValues().rememberedAccount;
       const int row = RowOf(remembered);
-      if (row >= 0) m_pList->EnsureRowVisible(row, true);
+      if (row >= 0) m_pList->SelectAndShowItem(row);
       remembered = 0;
       return true;
     }
@@ -266,8 +268,7 @@ void BankingKontenDlg::OnNewAccount(int kind) {
   CBankingKonto account;
   if (!CreateBankAccount(account, kind, this)) return;
   const int row = SetRow(account, -1);
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
-  if (row >= 0) controls::SelectOnly(m_pList, row);
+  if (row >= 0) m_pList->SelectAndShowItem(row);
   UpdateBand();
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
     Synchronize(account, this);
@@ -355,7 +356,7 @@ void BankingKontenDlg::OnUpdateAll() {
     CBankingKonto account;
     if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
     if (!IsFetchedByUpdateAll(account)) continue;
-    controls::SelectOnly(m_pList, row);
+    m_pList->SelectAndShowItem(row);
     if (!fetch(account, this)) break;
     if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) break;
     CountNewTransactions(m_counts, id);
@@ -372,11 +373,11 @@ void BankingKontenDlg::PrintPage(bool) {
   today.SetToday();
   const std::string title =
       StripMarkup(heading ? ui::GetWindowCaption(heading) : std::string()) + "  " + today.Format();
-  printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
+  printing::PrintPageList(this, *m_pList, title);
 }
 
 void BankingKontenDlg::ExportPage() {
-  if (m_pList) controls::ExportListAsCsv(*m_pList, "Bankkonten.csv");
+  if (m_pList) ReportCsvExport(m_pList->ExportCsv());
 }
 
 ui::CMainChildDlg* BuildBankAccountsPage() { return new BankingKontenDlg(); }

@@ -14,7 +14,7 @@
 #include "ui/framework/command_ids.h"
 
 namespace ui {
-class CNewListCtrl6;
+class CMultiListCtrl;
 }
 namespace controls {
 class CColumnWnd;
@@ -79,14 +79,14 @@ class BankingKontenDlg : public ui::CBasicDlg {
   void PrintPage(bool withDocuments) override;
   void ExportPage() override;
 
-  ui::CNewListCtrl6* List() const { return m_pList; }
+  ui::CMultiListCtrl* List() const { return m_pList; }
 
  private:
   std::vector<int> SelectedRows() const;
   int RowOf(int32_t accountId) const;
   void RememberSelection();
 
-  ui::CNewListCtrl6* m_pList = nullptr;
+  ui::CMultiListCtrl* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;
   NewTransactionCounts m_counts;
 };

@@ -11,6 +11,7 @@
 #include "banking/ui/banking_rows.h"
 #include "banking/ui/collective_booking_dlg.h"
 #include "banking/ui/details_dlg.h"
+#include "banking/ui/list_export_report.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/booking.h"
@@ -26,7 +27,7 @@
 #include "printing/page_print_output.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_key_commands.h"
-#include "ui/controls/owner_data_list.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/command_target.h"
@@ -107,15 +108,12 @@ bool CBankingDlg::OnInitDialog() {
   if (auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdBankingAccountLink)))
     link->m_nSymbolBitmap = kBankSymbolsBitmap;
 
-  const controls::PageList parts =
-      controls::SetUpPageList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList);
-  m_pList = parts.list;
-  m_pTotals = parts.band;
-  // Payer and purpose share a cell: rows are two text lines high.
-  m_pList->SetTextLines(2);
-  m_pList->SetKeyCommand(controls::kVkDelete, kCmdDeleteTransactions);
-  m_pList->SetKeyCommand(controls::kVkReturn, kCmdBookManually);
-  connect(m_pList, &ui::CNewListCtrl6::RowDoubleClicked, this, [this](int, int) {
+  // Payer and purpose share a cell: the rows are two text lines high.
+  m_pList =
+      ui::SetUpPageMultiList(this, kIdBankingList, kIdBankingTotals, kMenuBankingList, &m_pTotals);
+  m_pList->m_keys.deleteCommand = kCmdDeleteTransactions;
+  m_pList->m_keys.enterCommand = kCmdBookManually;
+  connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] {
     ui::PostCommand(this, CurrentTab() == 1 ? kCmdShowTransaction : kCmdBookManually);
   });
   RecordLayout(TemplateId());
@@ -150,8 +148,7 @@ void CBankingDlg::ShowTab(int tab) {
   BankingPageValues& values = GetBankingPageValues();
   values.tab = tab == 1 ? 1 : 0;
   if (m_pList)
-    m_pList->SetKeyCommand(controls::kVkReturn,
-                           values.tab == 0 ? kCmdBookManually : kCmdShowTransaction);
+    m_pList->m_keys.enterCommand = values.tab == 0 ? kCmdBookManually : kCmdShowTransaction;
   if (auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdBankingTabs))) {
     if (tabs->m_nSelected != values.tab) {
       tabs->m_nSelected = values.tab;
@@ -189,23 +186,22 @@ void CBankingDlg::SetupColumns() {
   std::vector<int> widths;
   for (int c = 0; c < 6; ++c) {
     const Column& column = kColumns[c];
-    m_pList->SetColumnById(c, kTextFirstColumn + static_cast<unsigned>(c), column.format,
-                           column.sortType);
+    m_pList->SetColumn(c, Translated(kTextFirstColumn + static_cast<unsigned>(c)), column.format,
+                       column.sortType);
     widths.push_back(column.chars);
   }
   if (CurrentTab() == 1) {
     const std::string title = Translated(kTextBookingAccount);
-    m_pList->SetColumn(3, title.c_str(), 0, 0);
+    m_pList->SetColumn(3, title, 0, 0);
   } else {
-    m_pList->SetColumnById(3, kTextRecognitionColumn, 0, 0);
+    m_pList->SetColumn(3, Translated(kTextRecognitionColumn), 0, 0);
   }
-  m_pList->m_arSortTypes.assign({2, 0, 0, 0, 1, 1});
   m_pList->SetColumnCharWidths(2, widths.data());
 }
 
 void CBankingDlg::FillList() {
   if (!m_pList) return;
-  m_pList->Table().DeleteAllRows();
+  m_pList->DeleteAllItems();
   const int32_t accountId = CurrentAccount();
   const int tab = CurrentTab();
   const foundation::CPeriod& period = GetBankingPageValues().bookedPeriod;
@@ -223,22 +219,19 @@ void CBankingDlg::FillList() {
   data::StoreWriteFailures failures;
   for (CBankingItem& parsed : toParse) failures.Check(data::GetBookStore().UpdateRecord(parsed));
   for (const CBankingItem& row : shown) SetRow(row, -1);
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   m_pList->SortByColumn(0);
 }
 
 int CBankingDlg::SetRow(const CBankingItem& item, int row) {
   if (!m_pList) return -1;
   const TransactionRow cells = BuildTransactionRow(item, CurrentTab(), m_ruleNames, m_ruleSymbols);
-  ui::CListDataTable& table = m_pList->Table();
   if (row < 0) {
-    row = table.AddRow(cells.cells[0].c_str(), cells.image,
-                       static_cast<uint32_t>(item.GetRecordId()), 0, -1);
+    row = m_pList->AddItem(cells.cells[0], cells.image);
     if (row < 0) return -1;
+    m_pList->SetItemData(row, static_cast<uint32_t>(item.GetRecordId()));
   }
-  for (int c = 0; c < 6; ++c)
-    table.SetCellText(row, c, cells.cells[static_cast<size_t>(c)].c_str());
-  table.SetRowImage(row, static_cast<uint32_t>(cells.image + 1));
+  for (int c = 0; c < 6; ++c) m_pList->SetCellText(row, c, cells.cells[static_cast<size_t>(c)]);
+  m_pList->SetSubItemImage(row, 0, cells.image);
   return row;
 }
 
@@ -248,7 +241,7 @@ void CBankingDlg::UpdateTotals() {
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     std::vector<std::string> cells;
     for (int c = 0; c < m_pList->GetColumnCount(); ++c)
-      cells.push_back(m_pList->Table().GetCellText(row, c));
+      cells.push_back(m_pList->QueryItemText(row, c));
     rows.push_back(std::move(cells));
   }
   const TransactionTotals totals = BuildTransactionTotals(rows);
@@ -276,7 +269,9 @@ void CBankingDlg::UpdateHeader() {
   ui::SetItemText(*this, kIdBankingHeader, text);
 }
 
-std::vector<int> CBankingDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }
+std::vector<int> CBankingDlg::SelectedRows() const {
+  return m_pList ? m_pList->GetSelectedRows() : std::vector<int>();
+}
 
 bool CBankingDlg::OnCommand(unsigned id) {
   switch (id) {
@@ -464,8 +459,7 @@ void CBankingDlg::OnBookManually() {
       [this](data::CBuchung& booking) { return data::EditWithDialog(booking, this, 0); }, passes);
   if (result != ManualBookingResult::kCancelled) data::SetBookChanged();
   if (result != ManualBookingResult::kBooked) return;
-  m_pList->DeleteRow(rows.front());
-  m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
+  m_pList->DeleteItem(rows.front());
   UpdateTotals();
   if (passes.recognise != 0) ProposeRule(BuildRuleAfterManualBooking(item, passes));
 }
@@ -569,9 +563,8 @@ void CBankingDlg::OnDeleteTransactions() {
       CBankingItem item;
       const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
       if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) continue;
-      if (act(item)) m_pList->DeleteRow(*it);
+      if (act(item)) m_pList->DeleteItem(*it);
     }
-    m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   } else {
     std::vector<int32_t> ids;
     for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
@@ -593,11 +586,11 @@ void CBankingDlg::PrintPage(bool) {
   const std::string which = CurrentTab() == 1 ? GetBankingPageValues().bookedPeriod.Format()
                                               : Translated(kTextNewTransactions);
   const std::string title = m_accountName + " " + which + "  (" + data::GetBookFileTitle() + ")";
-  printing::PrintPageList(this, *m_pList, title, printing::PrintPageShowsLandscape());
+  printing::PrintPageList(this, *m_pList, title);
 }
 
 void CBankingDlg::ExportPage() {
-  if (m_pList) controls::ExportListAsCsv(*m_pList, m_accountName + ".csv");
+  if (m_pList) ReportCsvExport(m_pList->ExportCsv());
 }
 
 ui::CMainChildDlg* BuildBankingPage() { return new CBankingDlg(); }

@@ -13,11 +13,11 @@
 #include "banking/rule_engine.h"
 #include "foundation/containers_small.h"
 #include "ui/framework/basic_dlg.h"
-#include "ui/framework/popup_choice.h"
 #include "ui/framework/command_ids.h"
+#include "ui/framework/popup_choice.h"
 
 namespace ui {
-class CNewListCtrl6;
+class CMultiListCtrl;
 }
 namespace controls {
 class CColumnWnd;
@@ -96,7 +96,7 @@ class CBankingDlg : public ui::CBasicDlg {
   void OnAccountLinkClicked();
   void OnChoosePeriod();
 
-  ui::CNewListCtrl6* List() const { return m_pList; }
+  ui::CMultiListCtrl* List() const { return m_pList; }
   int CurrentTab() const;
   int32_t CurrentAccount() const;
   const foundation::CIdStringList& RuleNames() const { return m_ruleNames; }
@@ -114,7 +114,7 @@ class CBankingDlg : public ui::CBasicDlg {
   const ui::CPopupItem* FindAccountEntry(int32_t id) const;
   std::vector<int> SelectedRows() const;
 
-  ui::CNewListCtrl6* m_pList = nullptr;
+  ui::CMultiListCtrl* m_pList = nullptr;
   controls::CColumnWnd* m_pTotals = nullptr;
   foundation::CIdStringList m_ruleNames;
   RuleSymbols m_ruleSymbols;

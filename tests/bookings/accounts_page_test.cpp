@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
 #include <memory>
 
 #include "bookings/account_choice.h"
@@ -12,8 +13,10 @@
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "printing/core/print_documents.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
+#include "ui/controls/list_tagged_ctrl.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -71,7 +74,7 @@ class AccountsPageTest : public BookingDialogTest {
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdAccountKind));
     return combo ? combo->currentText().toStdString() : std::string();
   }
-  static int RowOf(ui::CNewListCtrl6& list, int32_t number) {
+  static int RowOf(controls::CNewListCtrl3& list, int32_t number) {
     for (int row = 0; row < list.GetItemCount(); ++row) {
       if (list.GetCellText(row, 0) == data::FormatAccountNumber(number)) return row;
     }
@@ -85,7 +88,7 @@ TEST_F(AccountsPageTest, ThePageListsTheChartWithBalancesToTheCent) {
   ASSERT_TRUE(data::GetBookStore().UpdateRecord(bank));
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
+  controls::CNewListCtrl3* list = page.List();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->GetItemCount(), 5);
   ASSERT_EQ(list->GetColumnCount(), 5);
@@ -125,8 +128,22 @@ TEST_F(AccountsPageTest, PrintingLaysTheChartIntoBothDocuments) {
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
   page.OnPrint();
-  EXPECT_GE(printing::GetPortraitPrintDocument().GetPageCount(), 1);
-  EXPECT_GE(printing::GetLandscapePrintDocument().GetPageCount(), 1);
+  for (const printing::CPrintDocument* document :
+       {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+    EXPECT_GE(document->GetPageCount(), 1);
+    std::vector<std::string> texts;
+    for (const auto& item : document->Items()) texts.push_back(item->m_strText);
+    const auto has = [&texts](const std::string& text) {
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // The tagged list's printout: the title, the page label with the page
+    // count, the column titles and the rows.
+    EXPECT_TRUE(has("Kontenplan  (" + data::GetBookFileTitle() + ")"));
+    EXPECT_TRUE(has("Seite 1 von 1"));
+    EXPECT_TRUE(has("Bezeichnung"));
+    EXPECT_TRUE(has("Bank"));
+    EXPECT_TRUE(has("Finanzkonto"));
+  }
 }
 
 TEST_F(AccountsPageTest, WithoutVatThePageHasFourColumns) {
@@ -158,7 +175,7 @@ TEST_F(AccountsPageTest, CreatingAnAccountAddsTheLastRowAndTheCacheEntry) {
   EXPECT_EQ(created.m_name, "Provisionen");
   EXPECT_EQ(created.m_kind, data::kKindIncome);
   EXPECT_EQ(created.m_vatRate, 700);
-  ui::CNewListCtrl6* list = page.List();
+  controls::CNewListCtrl3* list = page.List();
   ASSERT_EQ(list->GetItemCount(), 6);
   EXPECT_EQ(list->GetCellText(5, 1), "Provisionen");
   EXPECT_TRUE(list->IsRowSelected(5));
@@ -290,8 +307,8 @@ TEST_F(AccountsPageTest, PrivateIncomeIsStoredAndShownAgain) {
 TEST_F(AccountsPageTest, EditingRewritesTheRowAndTheCache) {
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
-  list->SelectRow(RowOf(*list, kOffice));
+  controls::CNewListCtrl3* list = page.List();
+  list->SelectOnlyItem(RowOf(*list, kOffice));
   ScriptedAnswers answers;
   answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
     ScriptedAnswers::TypeText(dialog, kIdAccountName, "Büro");
@@ -309,10 +326,10 @@ TEST_F(AccountsPageTest, DeletingAskedAccountsWithAReplacement) {
   const int32_t booking = Store(kBank, kOffice, -500, CDate(1, 3, 2024)).GetRecordId();
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
-  list->SetRowSelected(RowOf(*list, kOffice), true);
-  list->SetRowSelected(RowOf(*list, kCash), true);
-  list->SetRowSelected(RowOf(*list, kEuRevenue), true);
+  controls::CNewListCtrl3* list = page.List();
+  list->topLevelItem(RowOf(*list, kOffice))->setSelected(true);
+  list->topLevelItem(RowOf(*list, kCash))->setSelected(true);
+  list->topLevelItem(RowOf(*list, kEuRevenue))->setSelected(true);
   ScriptedAnswers answers;
   answers.AnswerDialog(kDeleteAccountDialog, [](ui::CNewDialog& dialog) {
     // The heading is drawn markup, beside the account's symbol.
@@ -347,8 +364,8 @@ TEST_F(AccountsPageTest, CancelInTheReplacementDialogChangesNothing) {
   const int32_t booking = Store(kBank, kOffice, -500, CDate(1, 3, 2024)).GetRecordId();
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
-  list->SelectRow(RowOf(*list, kOffice));
+  controls::CNewListCtrl3* list = page.List();
+  list->SelectOnlyItem(RowOf(*list, kOffice));
   ScriptedAnswers answers;
   answers.AnswerDialog(kDeleteAccountDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
   page.OnDeleteAccounts();
@@ -361,7 +378,7 @@ TEST_F(AccountsPageTest, CancelInTheReplacementDialogChangesNothing) {
 TEST_F(AccountsPageTest, CancelledDeleteQuestionKeepsEverything) {
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SelectRow(RowOf(*page.List(), kOffice));
+  page.List()->SelectOnlyItem(RowOf(*page.List(), kOffice));
   ui_.answer = ui::kIdCancel;
   page.OnDeleteAccounts();
   EXPECT_EQ(page.List()->GetItemCount(), 5);
@@ -371,7 +388,7 @@ TEST_F(AccountsPageTest, ReplacingTheCashAccountAsksToMoveTheCashAccount) {
   const int32_t booking = Store(kCash, kRevenue, 500, CDate(1, 3, 2024)).GetRecordId();
   CKontenDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SelectRow(RowOf(*page.List(), kCash));
+  page.List()->SelectOnlyItem(RowOf(*page.List(), kCash));
   ScriptedAnswers answers;
   answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
     EXPECT_EQ(GetItemText(dialog, kIdReplaceOld), "1000 Kasse");

@@ -20,6 +20,8 @@
 #include "ui/framework/command_target.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/popup_menu.h"
+#include "ui/framework/skinning.h"
+#include "ui/framework/template_controls.h"
 
 namespace controls {
 
@@ -361,6 +363,14 @@ bool CNewListCtrl2::IsRowSelected(int row) const {
   return item && item->isSelected();
 }
 
+std::vector<int> CNewListCtrl2::GetSelectedRows() const {
+  std::vector<int> rows;
+  for (int r = 0; r < topLevelItemCount(); ++r) {
+    if (IsRowSelected(r)) rows.push_back(r);
+  }
+  return rows;
+}
+
 int CNewListCtrl2::GetNextSelected(int* position) const {
   const int count = topLevelItemCount();
   const int start = position ? *position + 1 : 0;
@@ -609,6 +619,29 @@ bool CNewListCtrl2::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return ui::CNewListCtrl::eventFilter(watched, event);
+}
+
+void PutListInPlace(QWidget* page, int listId, CNewListCtrl2* list, unsigned menuId) {
+  if (QWidget* standIn = ui::GetDlgItem(page, listId); standIn && standIn != list) {
+    if (auto* skinned = dynamic_cast<ui::CNewListCtrl*>(standIn)) {
+      list->m_pColumnWnd = skinned->m_pColumnWnd;
+      list->m_bPage = skinned->m_bPage;
+    }
+    ui::CopyTemplateState(standIn, list);
+    list->stackUnder(standIn);
+    ui::SetDlgCtrlID(standIn, 0);
+    standIn->hide();
+    standIn->setParent(nullptr);  // gone from the page at once, deleted later
+    standIn->deleteLater();
+  } else if (!standIn) {
+    ui::SetDlgCtrlID(list, listId);
+  }
+  list->EnableFullRowSelect();
+  ui::SetFlatBorder(list, true);
+  list->m_bFrameMenu = 1;
+  list->m_nContextMenuId = menuId;
+  list->m_pCommandTarget = page;
+  list->show();
 }
 
 }  // namespace controls

@@ -44,6 +44,7 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   // Titles from the translated strings firstId + i; a missing string keeps
   // the column as it is.
   void SetColumnTitlesFromStrings(unsigned firstId);
+  int GetColumnCount() const { return m_nColumnCount; }
   std::string GetColumnTitle(int column) const;
   int GetColumnFormat(int column) const;
   int GetSortType(int column) const;
@@ -87,6 +88,8 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   bool DeleteItem(int row);
   void DeleteAllItems();
   bool IsRowSelected(int row) const;
+  // The selected rows, top to bottom.
+  std::vector<int> GetSelectedRows() const;
   // The first selected row after *position (from row 0 when `position` is
   // null); stored through `position`; -1 when none.
   int GetNextSelected(int* position) const;
@@ -178,5 +181,12 @@ class CNewListCtrl2 : public ui::CNewListCtrl {
   bool m_bTracking = false;
   bool m_bSorting = false;
 };
+
+// Puts `list` in the place of control `listId` of `page`: the template's
+// control (a stand-in list made by the skinning, or any other) goes, and
+// `list` takes over its id, geometry, totals panel and page flag; without
+// such a control `list` only gets the id. Sends the list's context menu
+// `menuId` as the frame's menu and its commands to `page`.
+void PutListInPlace(QWidget* page, int listId, CNewListCtrl2* list, unsigned menuId);
 
 }  // namespace controls

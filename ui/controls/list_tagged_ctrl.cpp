@@ -13,6 +13,7 @@
 #include "ui/controls/list_check_images.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace controls {
@@ -293,6 +294,13 @@ void CNewListCtrl3::OnEndColumnTrack() {
   std::vector<int> widths;
   for (int c = 0; c < m_nColumnCount; ++c) widths.push_back(GetColumnWidth(c));
   CopyWidthsToPanel(widths, true);
+}
+
+CNewListCtrl3* SetUpPageTaggedList(QWidget* page, int listId, unsigned menuId) {
+  auto* list = dynamic_cast<CNewListCtrl3*>(ui::GetDlgItem(page, listId));
+  if (!list) list = new CNewListCtrl3(page);
+  PutListInPlace(page, listId, list, menuId);
+  return list;
 }
 
 }  // namespace controls

@@ -76,4 +76,10 @@ class CNewListCtrl3 : public CNewListCtrl2 {
   void EnsureFonts() const;
 };
 
+// The tagged list of control `listId` of `page`: the one the skinning put in
+// the template's place, else a new one in that place. Its context menu
+// `menuId` (0: none) is shown as the frame's menu, its commands go to
+// `page`.
+CNewListCtrl3* SetUpPageTaggedList(QWidget* page, int listId, unsigned menuId);
+
 }  // namespace controls

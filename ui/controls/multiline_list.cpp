@@ -2,17 +2,20 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <cerrno>
 
 #include "foundation/file_dialogs.h"
 #include "foundation/ini_settings.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_export.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
-#include "ui/framework/message_box.h"
+#include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 #include "ui/framework/xfont.h"
 
@@ -20,17 +23,32 @@ namespace ui {
 
 namespace {
 
-using foundation::kMbIconInformation;
-
 QColor Qc(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString ToQt(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
+// Gives every row the two-line height; the list paints the rows itself.
+class TwoLineRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit TwoLineRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(GetMultiListItemHeight());
+    return size;
+  }
+};
+
 }  // namespace
 
+int GetMultiListItemHeight() {
+  const TextMetric tm = GetFontTextMetrics(controls::GetListFontSize(), GetDialogFontName());
+  return ScaleForHighDpi(12) + 2 * tm.height + 2 * tm.externalLeading;
+}
+
 CMultiListCtrl::CMultiListCtrl(QWidget* parent) : controls::CNewListCtrl3(parent) {
+  setItemDelegate(new TwoLineRowDelegate(this));
   m_colors.even = GetSchemeColor(65);
   m_colors.odd = GetSchemeColor(65);
   m_colors.text = 0x1E1E1E;
@@ -149,17 +167,39 @@ std::vector<std::string> CMultiListCtrl::CsvLines(const std::string& separator) 
   return MultiLineCsvLines(titles, rows, separator);
 }
 
-bool CMultiListCtrl::ExportCsv() {
+CsvExport CMultiListCtrl::ExportCsv() {
+  CsvExport done;
   foundation::CStammdaten settings;
   const std::string separator = settings.GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
   std::string description;
   foundation::LoadTranslatedString(description, 136);
   const std::string filter = description + " (*.csv)|*.csv||";
-  std::string path, fileName;
-  if (!foundation::ShowSaveFileDialog(filter, "", "csv", path, fileName)) return false;
-  if (!WriteExportLines(path, CsvLines(separator))) return false;
-  ShowMessageById(138, kMbIconInformation);
-  return true;
+  std::string fileName;
+  if (!foundation::ShowSaveFileDialog(filter, "", "csv", done.path, fileName)) return done;
+  errno = 0;
+  if (WriteExportLines(done.path, CsvLines(separator))) {
+    done.result = CsvExportResult::kWritten;
+  } else {
+    done.result = CsvExportResult::kFailed;
+    done.error = errno != 0 ? errno : EIO;
+  }
+  return done;
+}
+
+CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsigned menuId,
+                                   controls::CColumnWnd** band) {
+  auto* list = new CMultiListCtrl(page);
+  controls::PutListInPlace(page, listId, list, menuId);
+  controls::CColumnWnd* panel = list->Panel();
+  if (!panel && bandId != 0) {
+    panel = dynamic_cast<controls::CColumnWnd*>(GetDlgItem(page, bandId));
+    if (panel) {
+      list->m_pColumnWnd = panel;
+      panel->AttachBelowList(list);
+    }
+  }
+  if (band) *band = panel;
+  return list;
 }
 
 }  // namespace ui

@@ -14,7 +14,25 @@
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/framework/image_list.h"
 
+namespace controls {
+class CColumnWnd;
+}
+
 namespace ui {
+
+// The row height of the two-line lists: 12 pixels scaled for the screen
+// plus twice the text height and external leading of the dialog font at the
+// list font size.
+int GetMultiListItemHeight();
+
+// What a CSV export came to; `path` is the file chosen, `error` the
+// system's error number of a failed write.
+enum class CsvExportResult { kCancelled, kWritten, kFailed };
+struct CsvExport {
+  CsvExportResult result = CsvExportResult::kCancelled;
+  std::string path;
+  int error = 0;
+};
 
 class CMultiListCtrl : public controls::CNewListCtrl3 {
   Q_OBJECT
@@ -25,11 +43,14 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   // millimetres).
   void PrintToDocument(controls::IPrintTarget* document, const char* title, bool landscape,
                        int left, int top, int right, int bottom);
-  // Asks for a file, writes the CSV file and confirms with message 138;
-  // false when cancelled or the file cannot be created.
-  bool ExportCsv();
+  // Asks for a file and writes the CSV file into it. The caller reports the
+  // result: message 138 when written, the file error when not.
+  CsvExport ExportCsv();
   // The CSV lines with `separator` (what ExportCsv writes).
   std::vector<std::string> CsvLines(const std::string& separator) const;
+
+  // Rows of two text lines (GetMultiListItemHeight) instead of one.
+  void SetTwoLineRows(bool on);
 
   // The row colour of `itemData`; 1 = none of its own.
   unsigned long RowColorOf(uint64_t itemData) const;
@@ -54,5 +75,13 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   mutable int m_nIconPixels = 16;
   std::map<uint64_t, unsigned long> m_rowColors;
 };
+
+// Puts a multi-line list in the place of list control `listId` of `page`
+// (the template's control goes), with the totals band below it (the one the
+// template links with the list, else control `bandId`; none for 0), context
+// menu `menuId` drawn as the frame's menu, and its commands sent to `page`.
+// `band` receives the band when not null.
+CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsigned menuId,
+                                   controls::CColumnWnd** band);
 
 }  // namespace ui

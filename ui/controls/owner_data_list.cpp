@@ -567,17 +567,6 @@ int CNewListCtrl6::GetRowHeight() {
                       {tm.height, tm.externalLeading, tm.aveCharWidth});
 }
 
-int GetMultiListItemHeight() {
-  const TextMetric tm = GetFontTextMetrics(ListFontSize(), GetDialogFontName());
-  return ScaleForHighDpi(12) + 2 * tm.height + 2 * tm.externalLeading;
-}
-
-void CNewListCtrl6::SetTextLines(int lines) {
-  m_nTextLines = lines > 1 ? 2 : 1;
-  m_nRowHeight = m_nTextLines > 1 ? GetMultiListItemHeight() : GetRowHeight();
-  Refresh();
-}
-
 int CNewListCtrl6::UpdateIconSize() {
   const TextMetric tm = GetFontTextMetrics(ListFontSize(), GetDialogFontName());
   m_nIconSize = IconSizeFor(ListFontSize(), tm.height);

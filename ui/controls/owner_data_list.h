@@ -123,11 +123,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
 
   // Row metrics (program-wide list style).
   static int GetRowHeight();
-  // Rows of `lines` text lines (1 or 2): a cell's text after a line feed is
-  // drawn on the second line, one point smaller; two-line rows are
-  // GetMultiListItemHeight high.
-  void SetTextLines(int lines);
-  int TextLines() const { return m_nTextLines; }
   int RowHeight() const { return m_nRowHeight; }
   int UpdateIconSize();
   void ReloadImageLists();
@@ -228,7 +223,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   int m_nAnchor = -1;
   int m_nSelectionMark = -1;
   int m_nRowHeight = 20;
-  int m_nTextLines = 1;
   int m_nIconSize = 16;
   int m_nCheckSize = 16;
   CNewImageList m_iconCountImages;
@@ -240,10 +234,6 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   std::string m_strTyped;
   QElapsedTimer m_typedTimer;
 };
-
-// The height of a two-line row: 12 pixels scaled for the screen plus twice
-// the text height and twice the external leading of the list font.
-int GetMultiListItemHeight();
 
 // Puts an owner-data list in place of every skinned stand-in of one among
 // `dialog`'s children, taking over its id, geometry, style, totals panel

@@ -2,9 +2,9 @@
 // and one row at a time, only the rows in view.
 
 #include <QPaintEvent>
-#include <algorithm>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
@@ -175,10 +175,6 @@ class OwnerDataRowPainter {
                                                              : Qt::AlignLeft) |
                                   Qt::AlignVCenter;
       p_.setPen(Color(text));
-      if (l_.m_nTextLines > 1) {
-        DrawTwoLines(cell, textRect, align);
-        continue;
-      }
       const QString shown =
           p_.fontMetrics().elidedText(ToQt(cell), Qt::ElideRight, textRect.width());
       p_.drawText(textRect, static_cast<int>(align) | Qt::TextSingleLine, shown);
@@ -186,36 +182,6 @@ class OwnerDataRowPainter {
   }
 
  private:
-  // The cell's first line in the upper half of the row, the text after its
-  // first line feed (line feeds as blanks) one point smaller below it; a
-  // cell of one line is centred.
-  void DrawTwoLines(const std::string& cell, const QRect& rect, Qt::Alignment align) {
-    const size_t feed = cell.find('\n');
-    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
-    if (feed == std::string::npos) {
-      const QString shown = p_.fontMetrics().elidedText(ToQt(cell), Qt::ElideRight, rect.width());
-      p_.drawText(rect, static_cast<int>(align) | Qt::TextSingleLine, shown);
-      return;
-    }
-    std::string first = cell.substr(0, feed);
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    std::string second = cell.substr(feed + 1);
-    std::replace(second.begin(), second.end(), '\n', ' ');
-    second.erase(std::remove(second.begin(), second.end(), '\r'), second.end());
-    const int half = rect.height() / 2;
-    const QRect upper(rect.left(), rect.top(), rect.width(), half);
-    const QRect lower(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
-    p_.drawText(upper, static_cast<int>(horizontal | Qt::AlignBottom) | Qt::TextSingleLine,
-                p_.fontMetrics().elidedText(ToQt(first), Qt::ElideRight, upper.width()));
-    const QFont before = p_.font();
-    QFont smaller = before;
-    if (smaller.pointSizeF() > 2) smaller.setPointSizeF(smaller.pointSizeF() - 1);
-    p_.setFont(smaller);
-    p_.drawText(lower, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextSingleLine,
-                p_.fontMetrics().elidedText(ToQt(second), Qt::ElideRight, lower.width()));
-    p_.setFont(before);
-  }
-
   void DrawImage(const CNewImageList& images, int index, COLORREF back, const QRect& box,
                  bool blend) {
     if (index < 0 || index >= images.GetImageCount()) return;
@@ -245,7 +211,7 @@ void CNewListCtrl6::paintEvent(QPaintEvent* event) {
     x += w;
   }
   if (GetListStyle().averageCharWidth < 0) {
-    m_nRowHeight = m_nTextLines > 1 ? GetMultiListItemHeight() : GetRowHeight();
+    m_nRowHeight = GetRowHeight();
   }
   OwnerDataRowPainter rows(*this, painter);
   const int first = GetTopIndex();

@@ -9,6 +9,7 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/column_wnd.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/template_controls.h"
 
@@ -162,9 +163,19 @@ void PageColumnWidths::SetWidth(int type, int width) {
 bool PageColumnWidths::Keep(ui::CNewListCtrl6& list) {
   std::vector<uint32_t> counts(shown_.begin(), shown_.end());
   if (!list.ScaleCharWidthsByUserResize(0, &counts)) return false;
+  return Store(std::vector<int>(counts.begin(), counts.end()));
+}
+
+bool PageColumnWidths::Keep(CNewListCtrl2& list) {
+  std::vector<int> counts = shown_;
+  if (!list.ScaleCharWidthsByUserResize(0, counts)) return false;
+  return Store(counts);
+}
+
+bool PageColumnWidths::Store(const std::vector<int>& counts) {
   for (size_t i = 0; i < shownTypes_.size() && i < counts.size(); ++i) {
     const auto index = static_cast<size_t>(shownTypes_[i]);
-    if (index < stored_.size()) stored_[index] = static_cast<int>(counts[i]);
+    if (index < stored_.size()) stored_[index] = counts[i];
   }
   return foundation::CStammdaten().PutListColumnWidths(list_, stored_);
 }

@@ -22,6 +22,7 @@ class CNewListCtrl6;
 namespace controls {
 
 class CColumnWnd;
+class CNewListCtrl2;
 
 struct PageList {
   ui::CNewListCtrl6* list = nullptr;
@@ -84,8 +85,12 @@ class PageColumnWidths {
   void SetWidth(int type, int width);
   // Stores the widths back when the user resized a column of `list`; true when stored.
   bool Keep(ui::CNewListCtrl6& list);
+  bool Keep(CNewListCtrl2& list);
 
  private:
+  // Stores `counts`, the new widths of the shown columns.
+  bool Store(const std::vector<int>& counts);
+
   int list_ = 0;
   std::vector<int> stored_;
   std::vector<int> shownTypes_;

@@ -4,10 +4,12 @@
 // with deleting and fetching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
@@ -101,7 +104,8 @@ class BankingPagesTest : public data::test::BookingBookTest {
     }
     return out;
   }
-  static int RowOfData(ui::CNewListCtrl6& list, int32_t id) {
+  template <typename List>
+  static int RowOfData(List& list, int32_t id) {
     for (int row = 0; row < list.GetItemCount(); ++row) {
       if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
     }
@@ -132,7 +136,7 @@ TEST_F(BankingPagesTest, TheNewTabListsTheOpenTransactionsOfTheCurrentAccount) {
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
   EXPECT_EQ(page.CurrentAccount(), giro_);
-  ui::CNewListCtrl6* list = page.List();
+  ui::CMultiListCtrl* list = page.List();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->GetItemCount(), 2);
   ASSERT_EQ(list->GetColumnCount(), 6);
@@ -152,7 +156,7 @@ TEST_F(BankingPagesTest, TheNewTabListsTheOpenTransactionsOfTheCurrentAccount) {
   EXPECT_FALSE(Enabled(page, kCmdNewRuleFromTransaction)) << "no row selected";
   EXPECT_FALSE(Enabled(page, kCmdFetchTransactions)) << "no retrieval installed";
   EXPECT_FALSE(Enabled(page, kCmdDeleteTransactions)) << "no row selected";
-  list->SetRowSelected(row, true);
+  list->topLevelItem(row)->setSelected(true);
   EXPECT_TRUE(Enabled(page, kCmdDeleteTransactions));
   EXPECT_TRUE(Enabled(page, kCmdBookManually));
   EXPECT_TRUE(Enabled(page, kCmdShowTransaction));
@@ -262,13 +266,13 @@ TEST_F(BankingPagesTest, RulesRecogniseTransactionsAndBookingByRuleCreatesBookin
 
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
+  ui::CMultiListCtrl* list = page.List();
   EXPECT_EQ(LoadItem(rent).m_ruleId, rentRule);
   EXPECT_EQ(LoadItem(sale).m_ruleId, 0);
   const int rentRow = RowOfData(*list, rent);
   ASSERT_GE(rentRow, 0);
-  EXPECT_EQ(list->GetRawCellText(rentRow, 3), "<green>Miete");
-  EXPECT_EQ(list->GetRawCellText(RowOfData(*list, sale), 3), "");
+  EXPECT_EQ(list->QueryItemText(rentRow, 3), "<green>Miete");
+  EXPECT_EQ(list->QueryItemText(RowOfData(*list, sale), 3), "");
 
   page.OnCommand(kCmdBookRecognised);
   const std::vector<data::CBuchung> bookings = BookingsOf(rent);
@@ -302,7 +306,7 @@ TEST_F(BankingPagesTest, ManualBookingGoesThroughTheBookingDialog) {
   };
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   page.OnCommand(kCmdBookManually);
   EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
   EXPECT_EQ(dialogs_.seen.amount, 12345);
@@ -318,7 +322,7 @@ TEST_F(BankingPagesTest, CancelledManualBookingKeepsTheRow) {
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   page.OnCommand(kCmdBookManually);
   EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
   EXPECT_TRUE(BookingsOf(sale).empty());
@@ -381,7 +385,7 @@ TEST_F(BankingPagesTest, RemovingOnTheNewTabKeepsTheRecordsAsBooked) {
     ASSERT_TRUE(page.Create());
     const int row = RowOfData(*page.List(), id);
     ASSERT_GE(row, 0) << c.tab;
-    page.List()->SetRowSelected(row, true);
+    page.List()->topLevelItem(row)->setSelected(true);
     ui_.answer = c.answer;
     page.OnCommand(kCmdDeleteTransactions);
     EXPECT_EQ(RowOfData(*page.List(), id) >= 0, c.rowLeft) << c.tab << "/" << c.answer;
@@ -401,7 +405,7 @@ TEST_F(BankingPagesTest, RemovingMoreThanTenRowsGoesThroughTheStore) {
   const int32_t kept = AddItem(giro_, "Bleibt", 1, CDate(2, 6, 2024));
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  for (int32_t id : ids) page.List()->SetRowSelected(RowOfData(*page.List(), id), true);
+  for (int32_t id : ids) page.List()->topLevelItem(RowOfData(*page.List(), id))->setSelected(true);
   page.OnCommand(kCmdDeleteTransactions);
   ASSERT_EQ(page.List()->GetItemCount(), 1);
   EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(kept));
@@ -434,19 +438,19 @@ TEST_F(BankingPagesTest, TheBankAccountsPageListsAndDeletesAccounts) {
 
   BankingKontenDlg page;
   ASSERT_TRUE(page.Create());
-  ui::CNewListCtrl6* list = page.List();
+  ui::CMultiListCtrl* list = page.List();
   ASSERT_EQ(list->GetItemCount(), 2);
   ASSERT_EQ(list->GetColumnCount(), 6);
   const int giroRow = RowOfData(*list, giro_);
   ASSERT_GE(giroRow, 0);
-  EXPECT_NE(list->GetRawCellText(giroRow, 0).find("Girokonto"), std::string::npos);
-  EXPECT_NE(list->GetRawCellText(giroRow, 0).find("HBCI-Konto"), std::string::npos);
-  EXPECT_EQ(list->GetRawCellText(giroRow, 4), "<gray>1") << "not synchronised: grey";
-  EXPECT_EQ(list->GetRawCellText(RowOfData(*list, paypal), 4), "1");
+  EXPECT_NE(list->QueryItemText(giroRow, 0).find("Girokonto"), std::string::npos);
+  EXPECT_NE(list->QueryItemText(giroRow, 0).find("HBCI-Konto"), std::string::npos);
+  EXPECT_EQ(list->QueryItemText(giroRow, 4), "<gray>1") << "not synchronised: grey";
+  EXPECT_EQ(list->QueryItemText(RowOfData(*list, paypal), 4), "1");
   EXPECT_FALSE(Enabled(page, kCmdDeleteBankAccounts));
   EXPECT_FALSE(Enabled(page, kCmdEditBankAccount));
 
-  list->SetRowSelected(giroRow, true);
+  list->topLevelItem(giroRow)->setSelected(true);
   EXPECT_TRUE(Enabled(page, kCmdDeleteBankAccounts));
   ui_.answer = 1;
   page.OnCommand(kCmdDeleteBankAccounts);
@@ -462,7 +466,7 @@ TEST_F(BankingPagesTest, TheBankAccountsPageListsAndDeletesAccounts) {
 TEST_F(BankingPagesTest, CancelledDeleteKeepsTheAccount) {
   BankingKontenDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   ui_.answer = 2;
   page.OnCommand(kCmdDeleteBankAccounts);
   EXPECT_EQ(page.List()->GetItemCount(), 1);
@@ -506,7 +510,7 @@ TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage)
   GetBankingPageValues().tab = 1;
   BankingKontenDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(RowOfData(*page.List(), second), true);
+  page.List()->topLevelItem(RowOfData(*page.List(), second))->setSelected(true);
   page.OnCommand(kCmdShowAccountTransactions);
   EXPECT_EQ(GetBankingPageValues().currentAccount, second);
   EXPECT_EQ(GetBankingPageValues().tab, 0);
@@ -546,7 +550,7 @@ TEST_F(BankingPagesTest, TheBankAccountsPageReselectsTheAccountSelectedWhenItWas
   {
     BankingKontenDlg page;
     ASSERT_TRUE(page.Create());
-    page.List()->SetRowSelected(RowOfData(*page.List(), second), true);
+    page.List()->topLevelItem(RowOfData(*page.List(), second))->setSelected(true);
   }
   EXPECT_EQ(GetBankingPageValues().rememberedAccount, second);
   BankingKontenDlg page;
@@ -603,6 +607,64 @@ TEST_F(BankingPagesTest, RegistrationNamesPagesNineAndFourteen) {
   EXPECT_NE(dynamic_cast<CBankingDlg*>(banking.get()), nullptr);
   std::unique_ptr<ui::CMainChildDlg> accounts(builders.at(14)());
   EXPECT_NE(dynamic_cast<BankingKontenDlg*>(accounts.get()), nullptr);
+}
+
+// Both banking pages print and export through the multi-line list: one
+// printed line per text line under "Seite 1" in both documents; in the CSV
+// file the two lines of a cell on one line. Regression: a CSV file the page
+// could not write was not reported; now the file error shows, and message
+// 138 only when the file was written.
+TEST_F(BankingPagesTest, BothPagesPrintAndExportTheirTwoLineRows) {
+  AddItem(giro_, "Vermieter", -80000, CDate(3, 6, 2024));
+  CBankingDlg banking;
+  ASSERT_TRUE(banking.Create());
+  BankingKontenDlg accounts;
+  ASSERT_TRUE(accounts.Create());
+  const std::string home = std::getenv("TALDOR_HOME");
+  const struct {
+    ui::CBasicDlg* page;
+    const char* firstLine;
+    const char* secondLine;
+    const char* expected;
+  } cases[] = {
+      {&banking, "Vermieter", "Rechnung Vermieter", "Vermieter Rechnung Vermieter"},
+      {&accounts, "Girokonto", "HBCI-Konto", "Girokonto HBCI-Konto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    c.page->PrintPage(false);
+    for (const printing::CPrintDocument* document :
+         {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+      std::vector<std::string> texts;
+      for (const auto& item : document->Items()) texts.push_back(item->m_strText);
+      const auto has = [&texts](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+      };
+      EXPECT_TRUE(has("Seite 1"));
+      EXPECT_TRUE(has(c.firstLine));
+      EXPECT_TRUE(has(c.secondLine));
+    }
+
+    ui_.messages.clear();
+    ui_.fileErrors.clear();
+    const std::string path = home + "/liste.csv";
+    ui_.fileDialogAnswers.push_back(path);
+    c.page->ExportPage();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_NE(bytes.str().find(c.expected), std::string::npos) << bytes.str();
+    EXPECT_TRUE(Shown("CSV-Datei wurde erfolgreich erstellt"));
+    EXPECT_TRUE(ui_.fileErrors.empty());
+
+    ui_.messages.clear();
+    const std::string unwritable = home + "/fehlt/liste.csv";
+    ui_.fileDialogAnswers.push_back(unwritable);
+    c.page->ExportPage();
+    EXPECT_FALSE(Shown("CSV-Datei wurde erfolgreich erstellt"));
+    ASSERT_EQ(ui_.fileErrors.size(), 1u);
+    EXPECT_EQ(ui_.fileErrors[0].first, unwritable);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "foundation/program_settings.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/new_html_ctrl.h"
@@ -81,7 +82,7 @@ class BankingDialogsTest : public data::test::BookingBookTest {
     }
     return out;
   }
-  static int RowOf(ui::CNewListCtrl6& list, int32_t id) {
+  static int RowOf(ui::CMultiListCtrl& list, int32_t id) {
     for (int row = 0; row < list.GetItemCount(); ++row) {
       if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
     }
@@ -156,7 +157,7 @@ TEST_F(BankingDialogsTest, ARuleFromAManualBookingBooksTheNextMatchingTransactio
   };
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
 
   ui::ScriptedAnswers answers;
   std::string criteriaShown;
@@ -184,7 +185,7 @@ TEST_F(BankingDialogsTest, ARuleFromAManualBookingBooksTheNextMatchingTransactio
   const int32_t june = Transaction("Telekom", "Rechnung Juni", -4199, CDate(3, 6, 2024));
   page.ShowTab(0);
   ASSERT_EQ(page.List()->GetItemCount(), 1);
-  EXPECT_EQ(page.List()->GetRawCellText(0, 3), "<green>Telefon");
+  EXPECT_EQ(page.List()->QueryItemText(0, 3), "<green>Telefon");
   page.OnCommand(kCmdBookRecognised);
   const std::vector<data::CBuchung> bookings = BookingsOf(june);
   ASSERT_EQ(bookings.size(), 1u);
@@ -346,7 +347,7 @@ TEST_F(BankingDialogsTest, ThreeMarkedTransactionsAreBookedCollectively) {
   const int32_t left = Transaction("Andere", "Bleibt", 500, CDate(9, 6, 2024));
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  for (int32_t id : ids) page.List()->SetRowSelected(RowOf(*page.List(), id), true);
+  for (int32_t id : ids) page.List()->topLevelItem(RowOf(*page.List(), id))->setSelected(true);
 
   ui::ScriptedAnswers answers;
   std::string count, sum;

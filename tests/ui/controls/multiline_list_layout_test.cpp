@@ -88,6 +88,21 @@ TEST(MultiLineListLayout, CsvLinesJoinCellLinesWithABlank) {
             (std::vector<std::string>{"A;B", "x y;\"1;2\"", "z;"}));
 }
 
+// Regression: the tags of a grey row (a bank account not yet synchronised)
+// were printed and exported as text ("<gray>Girokonto").
+TEST(MultiLineListLayout, TagsOfEveryLineStayOutOfPrintAndCsv) {
+  const MultiLinePrintSource source =
+      Source({{"<gray>Girokonto\n<gray>HBCI-Konto", "<blue>1\n<b>2"}});
+  const auto lines = MultiLinePrintedLines(source);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "Girokonto\t1");
+  EXPECT_EQ(lines[1].text, "HBCI-Konto\t<b>2") << "bold stays for the print";
+  int widest = 0;
+  EXPECT_EQ(MultiLineCharWidths(source, &widest)[0], 12);
+  EXPECT_EQ(MultiLineCsvLines({"A", "B"}, source.rows, ";"),
+            (std::vector<std::string>{"A;B", "Girokonto HBCI-Konto;1 2"}));
+}
+
 }  // namespace
 }  // namespace ui
 

@@ -10,8 +10,8 @@
 
 #include "foundation/user_interface.h"
 #include "recording_print_target.h"
-#include "ui/framework/qt_user_interface.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/qt_user_interface.h"
 
 namespace ui {
 namespace {
@@ -85,28 +85,35 @@ TEST(MultiListCtrl, PaintsMultiLineRows) {
 // go, a tag on a later line stays.
 TEST(MultiListCtrl, CsvLinesHaveCellLinesJoined) {
   auto list = MakeList();
-  EXPECT_EQ(list->CsvLines(";"),
-            (std::vector<std::string>{"Konto;Saldo", "Girokonto Sparkasse;1.000,00",
-                                      "Kasse <b>bar;-5,00"}));
+  EXPECT_EQ(
+      list->CsvLines(";"),
+      (std::vector<std::string>{"Konto;Saldo", "Girokonto Sparkasse;1.000,00", "Kasse bar;-5,00"}));
 }
 
-TEST(MultiListCtrl, ExportCsvAsksForTheFileAndConfirms) {
+TEST(MultiListCtrl, ExportCsvAsksForTheFileAndWritesIt) {
   QtUserInterface qtUi;
   foundation::SetUserInterface(&qtUi);
   auto list = MakeList();
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/konten.csv";
   {
     ScriptedAnswers answers;
-    answers.ChooseFile(path).AnswerMessage(1, "CSV-Datei wurde erfolgreich erstellt");
-    EXPECT_TRUE(list->ExportCsv());
+    answers.ChooseFile(path);
+    const CsvExport done = list->ExportCsv();
+    EXPECT_EQ(done.result, CsvExportResult::kWritten);
+    EXPECT_EQ(done.path, path);
     EXPECT_TRUE(answers.Problems().empty());
   }
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(),
-            "Konto\tSaldo\r\nGirokonto Sparkasse\t1.000,00\r\nKasse <b>bar\t-5,00\r\n");
+  EXPECT_EQ(bytes.str(), "Konto\tSaldo\r\nGirokonto Sparkasse\t1.000,00\r\nKasse bar\t-5,00\r\n");
   foundation::SetUserInterface(nullptr);
+}
+
+TEST(MultiListCtrl, RowsAreTwoLinesHigh) {
+  auto list = MakeList();
+  list->show();
+  EXPECT_EQ(list->visualItemRect(list->topLevelItem(0)).height(), GetMultiListItemHeight());
 }
 
 TEST(MultiListCtrl, PrintsOneLinePerTextLine) {

@@ -48,7 +48,8 @@ std::vector<int> MultiLineCharWidths(const MultiLinePrintSource& source, int* wi
   for (const std::string& title : source.titles) widths.push_back(Chars(title));
   for (const auto& row : source.rows) {
     for (size_t c = 0; c < widths.size() && c < row.size(); ++c) {
-      for (const std::string& line : Split(Removed(row[c], {"<b>", "<green>", "<red>"}), '\n')) {
+      for (const std::string& line :
+           Split(Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>"}), '\n')) {
         widths[c] = std::max(widths[c], Chars(line) + 2);
       }
     }
@@ -70,7 +71,10 @@ std::vector<PrintedLine> MultiLinePrintedLines(const MultiLinePrintSource& sourc
     size_t lines = 0;
     for (size_t c = 0; c < columns; ++c) {
       const std::string text = c < source.rows[r].size() ? source.rows[r][c] : std::string();
-      for (std::string& line : Split(Removed(text, {"<green>", "<red>"}), '\n')) {
+      // The colour tags go (the printout is black); "<b>" stays for the bold
+      // print of the line.
+      for (std::string& line :
+           Split(Removed(text, {"<green>", "<red>", "<gray>", "<blue>"}), '\n')) {
         if (!cells[c].empty() && Chars(line) <= 2) {
           cells[c].back() += line;
         } else {
@@ -235,9 +239,10 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
     for (size_t c = 0; c < titles.size(); ++c) {
       if (c > 0) line += separator;
       if (c < row.size()) {
-        // The lines of a cell are joined with a blank; the cell is then
-        // quoted when it holds the separator or a quote.
-        std::string cell = row[c];
+        // The lines of a cell are joined with a blank, without the tags of
+        // any line; the cell is then quoted when it holds the separator or
+        // a quote.
+        std::string cell = Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>"});
         std::replace(cell.begin(), cell.end(), '\n', ' ');
         line += foundation::CsvCell(cell, separator);
       }

@@ -33,10 +33,11 @@ struct PrintedLine {
 };
 
 // Column widths in characters: the title's length, raised by each cell's
-// longest line (without "<b>", "<green>", "<red>") plus 2. `widest` gets the
+// longest line (without "<b>" and the colour tags) plus 2. `widest` gets the
 // first of the widest columns.
 std::vector<int> MultiLineCharWidths(const MultiLinePrintSource& source, int* widest);
-// The printed lines of the rows (tags "<green>" and "<red>" removed).
+// The printed lines of the rows (the colour tags "<green>", "<red>",
+// "<gray>" and "<blue>" removed; the printout is black).
 std::vector<PrintedLine> MultiLinePrintedLines(const MultiLinePrintSource& source);
 // Takes `excess` off the widths: off the widest column while it keeps ten
 // characters, else that column down to ten characters and then one
@@ -58,8 +59,8 @@ MultiLinePrintLayout PrintMultiLineList(controls::IPrintTarget& target,
 // Average character width at `points` as the target measures it.
 int AverageCharWidthOf(controls::IPrintTarget& target, int points);
 
-// CSV lines: the titles, then each row's cells with "\n" as a blank, joined
-// by `separator`, no quotes.
+// CSV lines: the titles, then each row's cells with "\n" as a blank and
+// without tags, joined by `separator`, quoted only where the cell needs it.
 std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& titles,
                                            const std::vector<std::vector<std::string>>& rows,
                                            const std::string& separator);
