@@ -2,8 +2,12 @@
 // book; error texts; the hand-over of answers from the UI.
 #include "onlinebanking/run/fints_run.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -376,6 +380,45 @@ TEST_F(FinTsRun, ACancelEndsTheRunWithinTwoSecondsStoresNothingAndSendsNothingMo
   EXPECT_EQ(stalling.Server().RequestCount(), requests) << "nothing was sent after the cancel";
   EXPECT_TRUE(Stored().empty());
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+}
+
+// A server that takes the connection and never answers, not even the TLS
+// handshake: the cancel still ends the run within two seconds.
+TEST_F(FinTsRun, ACancelEndsTheRunAlsoWhileTheServerNeverAnswers) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // the kernel accepts; nobody answers
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  CFinTsAccess access;
+  ASSERT_TRUE(account_.GetFinTsAccess(access));
+  access.m_serverAddress =
+      "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/fints";
+  std::vector<std::string> list;
+  access.Save(list);
+  account_.m_finTsAccess.assign(list.begin(), list.end());
+  for (const int waitMs : {300, 1200}) {
+    cancel_ = false;
+    CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
+      return std::make_unique<ScriptedUi>();
+    });
+    RunContext context;
+    context.cancelled = [this] { return cancel_.load(); };
+    context.cancelFlag = &cancel_;
+    std::thread worker([&] { job.Fetch(context); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    cancel_ = true;
+    worker.join();
+    const auto took = std::chrono::steady_clock::now() - cancelledAt;
+    EXPECT_LT(took, std::chrono::seconds(2)) << waitMs;
+    EXPECT_TRUE(job.Result().cancelled) << waitMs;
+  }
+  ::close(listener);
 }
 
 TEST_F(FinTsRun, CancelAtEveryQuestionStoresNothing) {
