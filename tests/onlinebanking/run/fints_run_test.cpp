@@ -154,6 +154,32 @@ class FinTsRun : public data::test::BookStoreTest {
     return result;
   }
 
+  // Points the account's access data at the server `address`.
+  void UseServer(const std::string& address) {
+    CFinTsAccess access;
+    ASSERT_TRUE(account_.GetFinTsAccess(access));
+    access.m_serverAddress = address;
+    std::vector<std::string> list;
+    access.Save(list);
+    account_.m_finTsAccess.assign(list.begin(), list.end());
+  }
+
+  // Runs `job` as the run dialog does, on a worker thread; cancels it once
+  // `untilCancel` returned and gives the time the run took to end after.
+  std::chrono::steady_clock::duration CancelJob(CFinTsRunJob& job,
+                                                const std::function<void()>& untilCancel) {
+    cancel_ = false;
+    RunContext context;
+    context.cancelled = [this] { return cancel_.load(); };
+    context.cancelFlag = &cancel_;
+    std::thread worker([&] { job.Fetch(context); });
+    untilCancel();
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    cancel_ = true;
+    worker.join();
+    return std::chrono::steady_clock::now() - cancelledAt;
+  }
+
   // The statements-from dates of the fetches the bank saw, in order.
   std::vector<std::string> FromDates() const {
     std::vector<std::string> dates;
@@ -351,26 +377,15 @@ TEST_F(FinTsRun, ACancelEndsTheRunWithinTwoSecondsStoresNothingAndSendsNothingMo
     return message.find("HKKAZ") != std::string::npos && message.find("PAGE1") != std::string::npos;
   });
   platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
-  CFinTsAccess access;
-  ASSERT_TRUE(account_.GetFinTsAccess(access));
-  access.m_serverAddress = stalling.Server().Url("/fints");
-  std::vector<std::string> list;
-  access.Save(list);
-  account_.m_finTsAccess.assign(list.begin(), list.end());
-
+  UseServer(stalling.Server().Url("/fints"));
   CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
     return std::make_unique<ScriptedUi>();
   });
-  RunContext context;
-  context.cancelled = [this] { return cancel_.load(); };
-  context.cancelFlag = &cancel_;
-  std::thread worker([&] { job.Fetch(context); });
-  ASSERT_TRUE(stalling.WaitForStall());
-  const int requests = stalling.Server().RequestCount();
-  const auto cancelledAt = std::chrono::steady_clock::now();
-  cancel_ = true;
-  worker.join();
-  const auto took = std::chrono::steady_clock::now() - cancelledAt;
+  int requests = 0;
+  const auto took = CancelJob(job, [&] {
+    ASSERT_TRUE(stalling.WaitForStall());
+    requests = stalling.Server().RequestCount();
+  });
   EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_TRUE(job.Result().cancelled);
   EXPECT_FALSE(job.Result().fetched);
@@ -394,27 +409,13 @@ TEST_F(FinTsRun, ACancelEndsTheRunAlsoWhileTheServerNeverAnswers) {
   ASSERT_EQ(::listen(listener, 4), 0);  // the kernel accepts; nobody answers
   socklen_t length = sizeof address;
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  CFinTsAccess access;
-  ASSERT_TRUE(account_.GetFinTsAccess(access));
-  access.m_serverAddress =
-      "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/fints";
-  std::vector<std::string> list;
-  access.Save(list);
-  account_.m_finTsAccess.assign(list.begin(), list.end());
+  UseServer("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/fints");
   for (const int waitMs : {300, 1200}) {
-    cancel_ = false;
     CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
       return std::make_unique<ScriptedUi>();
     });
-    RunContext context;
-    context.cancelled = [this] { return cancel_.load(); };
-    context.cancelFlag = &cancel_;
-    std::thread worker([&] { job.Fetch(context); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    const auto cancelledAt = std::chrono::steady_clock::now();
-    cancel_ = true;
-    worker.join();
-    const auto took = std::chrono::steady_clock::now() - cancelledAt;
+    const auto took =
+        CancelJob(job, [&] { std::this_thread::sleep_for(std::chrono::milliseconds(waitMs)); });
     EXPECT_LT(took, std::chrono::seconds(2)) << waitMs;
     EXPECT_TRUE(job.Result().cancelled) << waitMs;
   }
