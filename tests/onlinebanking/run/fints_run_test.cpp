@@ -2,8 +2,12 @@
 // book; error texts; the hand-over of answers from the UI.
 #include "onlinebanking/run/fints_run.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -148,6 +152,32 @@ class FinTsRun : public data::test::BookStoreTest {
     worker.join();
     steps_ = steps;
     return result;
+  }
+
+  // Points the account's access data at the server `address`.
+  void UseServer(const std::string& address) {
+    CFinTsAccess access;
+    ASSERT_TRUE(account_.GetFinTsAccess(access));
+    access.m_serverAddress = address;
+    std::vector<std::string> list;
+    access.Save(list);
+    account_.m_finTsAccess.assign(list.begin(), list.end());
+  }
+
+  // Runs `job` as the run dialog does, on a worker thread; cancels it once
+  // `untilCancel` returned and gives the time the run took to end after.
+  std::chrono::steady_clock::duration CancelJob(CFinTsRunJob& job,
+                                                const std::function<void()>& untilCancel) {
+    cancel_ = false;
+    RunContext context;
+    context.cancelled = [this] { return cancel_.load(); };
+    context.cancelFlag = &cancel_;
+    std::thread worker([&] { job.Fetch(context); });
+    untilCancel();
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    cancel_ = true;
+    worker.join();
+    return std::chrono::steady_clock::now() - cancelledAt;
   }
 
   // The statements-from dates of the fetches the bank saw, in order.
@@ -347,26 +377,15 @@ TEST_F(FinTsRun, ACancelEndsTheRunWithinTwoSecondsStoresNothingAndSendsNothingMo
     return message.find("HKKAZ") != std::string::npos && message.find("PAGE1") != std::string::npos;
   });
   platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
-  CFinTsAccess access;
-  ASSERT_TRUE(account_.GetFinTsAccess(access));
-  access.m_serverAddress = stalling.Server().Url("/fints");
-  std::vector<std::string> list;
-  access.Save(list);
-  account_.m_finTsAccess.assign(list.begin(), list.end());
-
+  UseServer(stalling.Server().Url("/fints"));
   CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
     return std::make_unique<ScriptedUi>();
   });
-  RunContext context;
-  context.cancelled = [this] { return cancel_.load(); };
-  context.cancelFlag = &cancel_;
-  std::thread worker([&] { job.Fetch(context); });
-  ASSERT_TRUE(stalling.WaitForStall());
-  const int requests = stalling.Server().RequestCount();
-  const auto cancelledAt = std::chrono::steady_clock::now();
-  cancel_ = true;
-  worker.join();
-  const auto took = std::chrono::steady_clock::now() - cancelledAt;
+  int requests = 0;
+  const auto took = CancelJob(job, [&] {
+    ASSERT_TRUE(stalling.WaitForStall());
+    requests = stalling.Server().RequestCount();
+  });
   EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_TRUE(job.Result().cancelled);
   EXPECT_FALSE(job.Result().fetched);
@@ -376,6 +395,31 @@ TEST_F(FinTsRun, ACancelEndsTheRunWithinTwoSecondsStoresNothingAndSendsNothingMo
   EXPECT_EQ(stalling.Server().RequestCount(), requests) << "nothing was sent after the cancel";
   EXPECT_TRUE(Stored().empty());
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+}
+
+// A server that takes the connection and never answers, not even the TLS
+// handshake: the cancel still ends the run within two seconds.
+TEST_F(FinTsRun, ACancelEndsTheRunAlsoWhileTheServerNeverAnswers) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // the kernel accepts; nobody answers
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  UseServer("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/fints");
+  for (const int waitMs : {300, 1200}) {
+    CFinTsRunJob job(account_, false, [](const RunContext&) -> std::unique_ptr<ITanUi> {
+      return std::make_unique<ScriptedUi>();
+    });
+    const auto took =
+        CancelJob(job, [&] { std::this_thread::sleep_for(std::chrono::milliseconds(waitMs)); });
+    EXPECT_LT(took, std::chrono::seconds(2)) << waitMs;
+    EXPECT_TRUE(job.Result().cancelled) << waitMs;
+  }
+  ::close(listener);
 }
 
 TEST_F(FinTsRun, CancelAtEveryQuestionStoresNothing) {
