@@ -11,7 +11,6 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/booking_account_dlg.h"
-#include "banking/ui/list_export_report.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
@@ -377,7 +376,7 @@ void BankingKontenDlg::PrintPage(bool) {
 }
 
 void BankingKontenDlg::ExportPage() {
-  if (m_pList) ReportCsvExport(m_pList->ExportCsv());
+  if (m_pList) m_pList->ExportCsv();
 }
 
 ui::CMainChildDlg* BuildBankAccountsPage() { return new BankingKontenDlg(); }

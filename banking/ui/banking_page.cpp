@@ -11,7 +11,6 @@
 #include "banking/ui/banking_rows.h"
 #include "banking/ui/collective_booking_dlg.h"
 #include "banking/ui/details_dlg.h"
-#include "banking/ui/list_export_report.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
 #include "data/booking.h"
@@ -590,7 +589,7 @@ void CBankingDlg::PrintPage(bool) {
 }
 
 void CBankingDlg::ExportPage() {
-  if (m_pList) ReportCsvExport(m_pList->ExportCsv());
+  if (m_pList) m_pList->ExportCsv();
 }
 
 ui::CMainChildDlg* BuildBankingPage() { return new CBankingDlg(); }

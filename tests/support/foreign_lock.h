@@ -12,12 +12,17 @@
 
 #include <string>
 
+#include "data/record_store.h"
+
 namespace taldor::test {
 
 class ForeignLock {
  public:
-  // Locks `length` bytes of `path` from `offset` (0 = to the end and beyond).
+  // Locks `length` bytes of `path` from `offset` (0 = every block from
+  // `offset` on). The byte far past the blocks that marks an open book is
+  // left alone: a second program holds it shared while it has the book.
   explicit ForeignLock(const std::string& path, off_t offset = 0, off_t length = 0) {
+    if (length == 0) length = data::CVarBase::kPresenceOffset - offset;
     int ready[2];
     int release[2];
     if (::pipe(ready) != 0) return;

@@ -13,6 +13,7 @@
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_export.h"
+#include "ui/controls/page_list.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/template_controls.h"
@@ -176,13 +177,20 @@ CsvExport CMultiListCtrl::ExportCsv() {
   const std::string filter = description + " (*.csv)|*.csv||";
   std::string fileName;
   if (!foundation::ShowSaveFileDialog(filter, "", "csv", done.path, fileName)) return done;
-  errno = 0;
-  if (WriteExportLines(done.path, CsvLines(separator))) {
-    done.result = CsvExportResult::kWritten;
-  } else {
-    done.result = CsvExportResult::kFailed;
-    done.error = errno != 0 ? errno : EIO;
-  }
+  // The user learns the outcome here: message 138 when written, the file
+  // error when not.
+  int error = 0;
+  const bool written = controls::ExportCsvAndReport(
+      done.path,
+      [&] {
+        errno = 0;
+        if (WriteExportLines(done.path, CsvLines(separator))) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+      },
+      true);
+  done.result = written ? CsvExportResult::kWritten : CsvExportResult::kFailed;
+  done.error = error;
   return done;
 }
 

@@ -43,8 +43,8 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   // millimetres).
   void PrintToDocument(controls::IPrintTarget* document, const char* title, bool landscape,
                        int left, int top, int right, int bottom);
-  // Asks for a file and writes the CSV file into it. The caller reports the
-  // result: message 138 when written, the file error when not.
+  // Asks for a file and writes the CSV file into it, then shows message 138
+  // when it was written or the file error when not.
   CsvExport ExportCsv();
   // The CSV lines with `separator` (what ExportCsv writes).
   std::vector<std::string> CsvLines(const std::string& separator) const;

@@ -345,7 +345,7 @@ TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramIsShownOnceAndKeep
   };
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   ui_.messages.clear();
   page.OnCommand(kCmdBookManually);
   ASSERT_TRUE(foreign && foreign->Locked());
@@ -362,7 +362,7 @@ TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramIsShownOnceAndKeep
     values.bookingAccount = kRevenue;
     return true;
   };
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   page.OnCommand(kCmdBookManually);
   EXPECT_EQ(BookingsOf(sale).size(), 1u);
   EXPECT_EQ(page.List()->GetItemCount(), 0);

@@ -11,6 +11,7 @@
 #include "foundation/user_interface.h"
 #include "recording_print_target.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
 
 namespace ui {
@@ -98,6 +99,7 @@ TEST(MultiListCtrl, ExportCsvAsksForTheFileAndWritesIt) {
   {
     ScriptedAnswers answers;
     answers.ChooseFile(path);
+    answers.AnswerMessage(ui::kIdOk, "erfolgreich");
     const CsvExport done = list->ExportCsv();
     EXPECT_EQ(done.result, CsvExportResult::kWritten);
     EXPECT_EQ(done.path, path);
