@@ -12,6 +12,7 @@
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_dialogs.h"
+#include "data/booking_operations.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -173,16 +174,23 @@ bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
   data::StoreWriteFailures failure(store);
   const int64_t bookedSum = int64_t{item.m_bookedSum} + booking.m_amount;
   if (!FitsCents(bookedSum)) {
+    data::SettleDocumentChange(booking, false);
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(data::kStoreWriteFailedMessage), kMbIconWarning);
     return false;
   }
-  if (!failure.Check(InsertBooking(booking))) return false;
+  // The dialog's document and cash-lock changes follow the booking: kept
+  // when it stays stored, undone when it does not.
+  if (!failure.Check(InsertBooking(booking))) {
+    data::SettleDocumentChange(booking, false);
+    return false;
+  }
   const CBankingItem before = item;
   item.m_bookedSum = static_cast<int32_t>(bookedSum);
   AppendBookingAccount(item, booking.m_bookingAccount);
   if (bookedSum == int64_t{item.m_amount} + item.m_fee) item.m_flags[kItemFlagBooked] = 1;
   if (failure.Check(store.UpdateRecord(item))) {
+    data::SettleDocumentChange(booking, true);
     data::SetBookChanged();
     return true;
   }
@@ -190,6 +198,7 @@ bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
   // count this one, and its next booking would book the amount again.
   item = before;
   const std::vector<data::CBuchung> kept = TakeBackBookings({booking});
+  data::SettleDocumentChange(booking, !kept.empty());
   if (!kept.empty()) data::SetBookChanged();
   failure.Show();
   ShowKeptBookingsMessage(static_cast<int>(kept.size()));

@@ -67,6 +67,9 @@ class CBuchung : public CVarData {
   int32_t m_splitAmount = 0;
   int32_t m_renumber = 0;
   PendingDocumentChange m_documentChange;
+  // The day the daily cash lock moves to once the booking is stored; empty
+  // = no move.
+  foundation::CDate m_pendingCashLock;
 };
 
 }  // namespace data

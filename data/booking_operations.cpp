@@ -62,13 +62,15 @@ void MoveCashLockTo(const foundation::CDate& date) {
 
 // While the daily cash lock runs, a confirmed cash booking locks the cash
 // book up to the day before it.
-void MoveCashLock(const CBuchung& booking) {
-  if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return;
-  if (booking.m_financeAccount != GetOptionCache().GetInt(kOptCashAccount, 0)) return;
-  if (booking.m_date.IsEmpty()) return;
+// The day before a cash booking's date, where the daily cash lock moves
+// when it is stored; empty when it moves nothing.
+foundation::CDate CashLockFor(const CBuchung& booking) {
+  if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return {};
+  if (booking.m_financeAccount != GetOptionCache().GetInt(kOptCashAccount, 0)) return {};
+  if (booking.m_date.IsEmpty()) return {};
   foundation::CDate dayBefore = booking.m_date;
   dayBefore.AddDays(-1);
-  MoveCashLockTo(dayBefore);
+  return dayBefore;
 }
 
 }  // namespace
@@ -118,6 +120,8 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 }
 
 void SettleDocumentChange(CBuchung& booking, bool written) {
+  const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
+  if (written) MoveCashLockTo(cashLock);
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
   if (written) {
@@ -213,9 +217,12 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   booking.m_marking = values.marking;
 
   StartPeriodLock(booking);
-  MoveCashLock(booking);
-  // The move the checks noted for a booking on the cash account.
-  MoveCashLockTo(values.cashLockUntil);
+  // The cash lock moves (to the later of the booking's day before and the
+  // move the checks noted) only once the booking is stored: a refused write
+  // leaves it where it was.
+  foundation::CDate cashLock = CashLockFor(booking);
+  if (cashLock.IsEmpty() || values.cashLockUntil > cashLock) cashLock = values.cashLockUntil;
+  booking.m_pendingCashLock = cashLock;
 
   booking.m_renumber = values.renumber;
   if (changed) {

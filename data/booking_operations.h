@@ -60,11 +60,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
 // had to change.
 bool ChangeDocument(CBuchung& booking, const std::string& path);
 
-// Ends the noted document change of `booking` after its write: when
-// `written`, the document a stored booking gave up is deleted unless another
-// booking names it; otherwise the copy made for the change is deleted and
-// the booking names its old document again.
-// Nothing happens without a noted change.
+// Ends the noted changes of `booking` after its write: when `written`, the
+// daily cash lock moves as EditWithDialog noted and the document a stored
+// booking gave up is deleted unless another booking names it; otherwise the
+// cash lock stays, the copy made for the change is deleted and the booking
+// names its old document again. Nothing happens without a noted change.
 void SettleDocumentChange(CBuchung& booking, bool written);
 
 // Stores a booking that EditWithDialog, ShowWithDialog or ChangeDocument

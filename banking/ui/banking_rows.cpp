@@ -6,6 +6,7 @@
 #include "banking/sepa_purpose.h"
 #include "data/account_cache.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
 
@@ -76,12 +77,15 @@ TransactionRow BuildTransactionRow(const CBankingItem& item, int tab,
   row.cells.resize(6);
   if (tab == 0 && item.m_ruleId != 0) row.image = ruleSymbols.GetSymbol(item.m_ruleId);
   row.cells[0] = item.m_date.Format();
-  row.cells[1] = item.m_bookingText;
+  // Texts from the bank stand in the list's colour markup: escaped, a
+  // payer's "<red>" shows as written and colours nothing.
+  row.cells[1] = foundation::EscapeMarkup(item.m_bookingText);
 
   const std::string& purpose = HasSepaPurpose(item) ? item.m_sepaPurpose : item.m_purpose;
-  const std::vector<std::string> pieces = SplitLines(purpose);
+  std::vector<std::string> pieces = SplitLines(purpose);
+  for (std::string& piece : pieces) piece = foundation::EscapeMarkup(piece);
   if (!item.m_counterpartyName.empty()) {
-    row.cells[2] = item.m_counterpartyName + "\n" + pieces[0];
+    row.cells[2] = foundation::EscapeMarkup(item.m_counterpartyName) + "\n" + pieces[0];
   } else {
     row.cells[2] = pieces[0];
     if (pieces.size() >= 2) row.cells[2] += pieces[1];

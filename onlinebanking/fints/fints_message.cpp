@@ -122,7 +122,10 @@ bool CFinTsRequest::SignAndWrap(const std::vector<std::string>& segments, CFinTs
     tmpl += vars.Text("tan").empty() ? Format("HNSHA:%d:2+1++<pin>'", n + 3)
                                      : Format("HNSHA:%d:2+1++<pin>:<tan>'", n + 3);
   } else {
-    tmpl += Format("HNSHA:%d:1+1++<pin>'", n + 3);
+    // The TAN of a two-step procedure travels beside the PIN in HBCI 2.2 as
+    // well: without it the bank can only answer "TAN ungültig".
+    tmpl += vars.Text("tan").empty() ? Format("HNSHA:%d:1+1++<pin>'", n + 3)
+                                     : Format("HNSHA:%d:1+1++<pin>:<tan>'", n + 3);
   }
   vars.SetInt("segmentnr", n + 4);
   std::string signedMessage;

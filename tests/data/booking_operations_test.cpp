@@ -271,18 +271,21 @@ TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
   dialogs_.booking = [](BookingDialogValues&) { return true; };
   CBuchung may = Store(kCash, kRevenue, 100, Date(10, 5, 2024));
   ASSERT_TRUE(EditWithDialog(may, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(may));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
 
   CBuchung earlier;  // an earlier cash booking does not move it back
   earlier.m_financeAccount = kCash;
   earlier.m_date = Date(1, 5, 2024);
   ASSERT_TRUE(EditWithDialog(earlier, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(earlier));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
 
   CBuchung bank;  // a bank booking does not move it
   bank.m_financeAccount = kBank;
   bank.m_date = Date(1, 7, 2024);
   ASSERT_TRUE(EditWithDialog(bank, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(bank));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
 
   CBuchung ninth = Store(kCash, kRevenue, 100, Date(9, 5, 2024));
@@ -308,7 +311,28 @@ TEST_F(BookingOperationsTest, TheCashLockOfTheChecksMovesOnlyWithAConfirmedBooki
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240501") << "cancelled";
   confirm = true;
   EXPECT_TRUE(EditWithDialog(withdrawal, nullptr, 0));
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240501") << "not yet stored";
+  ASSERT_TRUE(StoreEditedBooking(withdrawal));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+}
+
+// Regression: a confirmed cash booking whose write another process refused
+// still moved the daily cash lock, so the day stayed locked although nothing
+// of it was stored.
+TEST_F(BookingOperationsTest, ARefusedCashBookingLeavesTheCashLock) {
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptCashLockStart, 20240101));
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptCashLockedUntil, 20240501));
+  std::unique_ptr<ForeignLock> foreign;
+  dialogs_.booking = [&](BookingDialogValues&) {
+    foreign = std::make_unique<ForeignLock>(GetBookStore().GetFileName());
+    return true;
+  };
+  CBuchung may = Store(kCash, kRevenue, 100, Date(10, 5, 2024));
+  ASSERT_TRUE(EditWithDialog(may, nullptr, 0));
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_FALSE(StoreEditedBooking(may));
+  foreign->Release();
+  EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240501");
 }
 
 TEST_F(BookingOperationsTest, CardTakesTheMarkingAndMayLeadToTheDialog) {

@@ -296,6 +296,11 @@ TEST(FinTsBuilders, PinAndTanTravelEscapedInTheTrailer) {
   std::string message;
   ASSERT_TRUE(CFinTsBuilders::BuildTanSubmit(vars, message));
   EXPECT_NE(message.find("HKTAN:3:6+2++++R1+N'HNSHA:4:2+1++pin???+1:12?:34'"), std::string::npos);
+  // Regression: an HBCI 2.2 account (the default of a new one) sent its TAN
+  // without the TAN, so every two-step fetch ended in "TAN ungültig".
+  vars.SetInt("hbciversion", 220);
+  ASSERT_TRUE(CFinTsBuilders::BuildTanSubmit(vars, message));
+  EXPECT_NE(message.find("HNSHA:4:1+1++pin???+1:12?:34'"), std::string::npos) << message;
 }
 
 TEST(FinTsResponse, ReturnCodesFlagsAndMessages) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/amounts.h"
+#include "ui/controls/core/multiline_list_layout.h"
 
 namespace banking {
 namespace {
@@ -43,6 +44,29 @@ TEST(BankingRows, PayerAndPurposeCell) {
     const TransactionRow row = BuildTransactionRow(item, 0, {}, {});
     EXPECT_EQ(row.cells[2], c.expected) << c.name << "/" << c.purpose;
   }
+}
+
+// A payer's text held the list's colour tags: "Mahnung<red>" drew the line
+// red and dropped the tag. It shows as written, on screen and in the file.
+TEST(BankingRows, APayersTagsShowAsWrittenAndColourNothing) {
+  CBankingItem item = Item(-100);
+  item.SetCounterpartyName("Mahnung<red>");
+  item.SetPurpose("<b>Konto<green>");
+  item.m_bookingText = "<gray>Lastschrift";
+  const TransactionRow row = BuildTransactionRow(item, 0, {}, {});
+  ui::MultiLineColors colors;
+  colors.text = 1;
+  colors.red = 2;
+  colors.green = 3;
+  colors.gray = 4;
+  for (const std::string& cell : {row.cells[1], row.cells[2]}) {
+    for (const ui::MultiLineTextLine& line : ui::MultiLineCellLines(cell, colors, false)) {
+      EXPECT_EQ(line.color, 1u) << cell;
+      EXPECT_FALSE(line.bold) << cell;
+    }
+  }
+  EXPECT_EQ(ui::MultiLineCsvLines({"Text", "Zahler"}, {{row.cells[1], row.cells[2]}}, ";")[1],
+            "<gray>Lastschrift;Mahnung<red> <b>Konto<green>");
 }
 
 TEST(BankingRows, ReturnDebitShowsOriginalAmountAndCompensationAsFee) {

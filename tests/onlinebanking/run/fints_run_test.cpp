@@ -262,6 +262,43 @@ TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
   EXPECT_TRUE(bank_->Problems().empty()) << bank_->Problems().front();
 }
 
+// Servers that answer a paged fetch with 0010 at message level put the 3040
+// into the job's own answer: every page after the first was lost, and the
+// run still counted as complete and moved the fetch date.
+TEST_F(FinTsRun, PagesAnnouncedOnlyInTheJobsAnswerAreAllStored) {
+  config_.pagingUnder0010 = true;
+  config_.statementPages.push_back(taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
+  bank_ = std::make_unique<FakeFinTsBank>(config_);
+  network_.Add(kUrl, bank_.get());
+  FinTsRunResult result = Run();
+  ASSERT_EQ(result.errorCode, 0) << result.errorText;
+  EXPECT_EQ(ApplyFinTsRun(account_, result), 3);
+  EXPECT_EQ(bank_->CountWith("HKKAZ"), 3);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(account_.m_fetchDate, today);
+}
+
+// A locked access that real banks answer under 3060 or 0020 at message level
+// stores nothing and keeps the fetch date.
+TEST_F(FinTsRun, AnAccessLockedUnderAWarningStoresNothing) {
+  for (const char* global : {"3060", "0020"}) {
+    for (const int code : {3931, 3938}) {
+      SCOPED_TRACE(std::string(global) + "/" + std::to_string(code));
+      config_.accessCode = code;
+      config_.accessGlobal = global;
+      bank_ = std::make_unique<FakeFinTsBank>(config_);
+      network_.Add(kUrl, bank_.get());
+      FinTsRunResult result = Run();
+      EXPECT_EQ(result.errorCode, code) << result.errorText;
+      EXPECT_EQ(ApplyFinTsRun(account_, result), 0);
+      EXPECT_TRUE(Stored().empty());
+      EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+      EXPECT_EQ(bank_->CountWith("HKKAZ"), 0);
+    }
+  }
+}
+
 TEST_F(FinTsRun, AFailedLaterPageKeepsTheDateAndStoresNothing) {
   // The connection breaks on the second page, or the bank refuses it.
   const struct {

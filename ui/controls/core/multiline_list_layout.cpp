@@ -12,6 +12,11 @@ namespace {
 
 using controls::PrintRect;
 
+// The invisible word joiner that keeps outside text from forming a tag on
+// screen (foundation::EscapeMarkup); a printout or a file has no markup and
+// takes the text without it, once the tags are gone.
+constexpr char kWordJoiner[] = "\xE2\x81\xA0";
+
 std::string Removed(std::string text, std::initializer_list<const char*> tags) {
   for (std::string_view tag : tags) {
     for (size_t pos = text.find(tag); pos != std::string::npos; pos = text.find(tag, pos)) {
@@ -49,7 +54,8 @@ std::vector<int> MultiLineCharWidths(const MultiLinePrintSource& source, int* wi
   for (const auto& row : source.rows) {
     for (size_t c = 0; c < widths.size() && c < row.size(); ++c) {
       for (const std::string& line :
-           Split(Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>"}), '\n')) {
+           Split(Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>", kWordJoiner}),
+                 '\n')) {
         widths[c] = std::max(widths[c], Chars(line) + 2);
       }
     }
@@ -212,7 +218,7 @@ MultiLinePrintLayout PrintMultiLineList(controls::IPrintTarget& target,
     for (size_t c = 0; c < widths.size() && c < parts.size(); ++c) {
       std::string text = parts[c];
       const bool bold = text.find("<b>") != std::string::npos;
-      text = Removed(text, {"<b>"});
+      text = Removed(text, {"<b>", kWordJoiner});
       if (text.empty()) continue;
       const int format = c < source.formats.size() ? source.formats[c] : 0;
       target.AddText(columnRect(c, y), text,
@@ -242,7 +248,8 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
         // The lines of a cell are joined with a blank, without the tags of
         // any line; the cell is then quoted when it holds the separator or
         // a quote.
-        std::string cell = Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>"});
+        std::string cell =
+            Removed(row[c], {"<b>", "<green>", "<red>", "<gray>", "<blue>", kWordJoiner});
         std::replace(cell.begin(), cell.end(), '\n', ' ');
         line += foundation::CsvCell(cell, separator);
       }
