@@ -74,6 +74,12 @@ bool LoadAccount(int32_t id, CBankingKonto& account) {
   return id != 0 && data::GetBookStore().LoadRecord(account, id);
 }
 
+// Loads record `id` for a booking. When it cannot be read (another program
+// holds the book), tells the user so: the booking is not stored.
+bool LoadForBooking(int32_t id, data::CVarData& record) {
+  return id != 0 && data::CheckStoreWrite(data::GetBookStore().LoadRecord(record, id));
+}
+
 // The account list keeps an account's deactivated flag as its entry's text.
 bool IsDeactivatedEntry(const ui::CPopupItem& entry) { return entry.text == "1"; }
 
@@ -448,10 +454,9 @@ void CBankingDlg::OnBookManually() {
     return;
   }
   CBankingKonto account;
-  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (!LoadForBooking(CurrentAccount(), account)) return;
   CBankingItem item;
-  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
-  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  if (!LoadForBooking(static_cast<int32_t>(m_pList->GetItemData(rows.front())), item)) return;
   ManualBookingPasses passes;
   const ManualBookingResult result = BookTransactionManually(
       account, item,
@@ -465,7 +470,7 @@ void CBankingDlg::OnBookManually() {
 
 void CBankingDlg::BookSelectedCollectively() {
   CBankingKonto account;
-  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (!LoadForBooking(CurrentAccount(), account)) return;
   CMultiEditDlg dialog(this);
   dialog.m_nBankAccountId = account.GetRecordId();
   dialog.m_nFinanceAccount = account.m_bookingAccount;
