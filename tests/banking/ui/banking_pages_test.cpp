@@ -374,7 +374,7 @@ TEST_F(BankingPagesTest, AManualBookingWhileAnotherProgramHoldsTheBookIsShownOnc
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->SetRowSelected(0, true);
+  page.List()->topLevelItem(0)->setSelected(true);
   ui_.messages.clear();
   taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
   ASSERT_TRUE(foreign.Locked());
