@@ -74,9 +74,10 @@ bool LoadAccount(int32_t id, CBankingKonto& account) {
   return id != 0 && data::GetBookStore().LoadRecord(account, id);
 }
 
-// Loads record `id` for a booking. When it cannot be read (another program
-// holds the book), tells the user so: the booking is not stored.
-bool LoadForBooking(int32_t id, data::CVarData& record) {
+// Loads record `id` for a command that changes the book (a booking, a
+// fetch, a rule). When it cannot be read (another program holds the book),
+// tells the user so: the change is not made.
+bool LoadForChange(int32_t id, data::CVarData& record) {
   return id != 0 && data::CheckStoreWrite(data::GetBookStore().LoadRecord(record, id));
 }
 
@@ -435,7 +436,7 @@ void CBankingDlg::OnBankAccounts() {
 
 void CBankingDlg::OnFetchTransactions() {
   CBankingKonto account;
-  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (!LoadForChange(CurrentAccount(), account)) return;
   if (FetchAccountTransactions(account, this)) {
     ShowTab(CurrentTab());
     data::SetBookChanged();
@@ -454,9 +455,9 @@ void CBankingDlg::OnBookManually() {
     return;
   }
   CBankingKonto account;
-  if (!LoadForBooking(CurrentAccount(), account)) return;
+  if (!LoadForChange(CurrentAccount(), account)) return;
   CBankingItem item;
-  if (!LoadForBooking(static_cast<int32_t>(m_pList->GetItemData(rows.front())), item)) return;
+  if (!LoadForChange(static_cast<int32_t>(m_pList->GetItemData(rows.front())), item)) return;
   ManualBookingPasses passes;
   const ManualBookingResult result = BookTransactionManually(
       account, item,
@@ -470,7 +471,7 @@ void CBankingDlg::OnBookManually() {
 
 void CBankingDlg::BookSelectedCollectively() {
   CBankingKonto account;
-  if (!LoadForBooking(CurrentAccount(), account)) return;
+  if (!LoadForChange(CurrentAccount(), account)) return;
   CMultiEditDlg dialog(this);
   dialog.m_nBankAccountId = account.GetRecordId();
   dialog.m_nFinanceAccount = account.m_bookingAccount;
@@ -511,12 +512,12 @@ void CBankingDlg::OnRules() {
 
 void CBankingDlg::OnNewRuleFromTransaction() {
   CBankingKonto account;
-  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (!LoadForChange(CurrentAccount(), account)) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   CBankingItem item;
   const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
-  if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) return;
+  if (!LoadForChange(id, item)) return;
   ProposeRule(BuildRuleFromTransaction(item));
 }
 
@@ -535,7 +536,7 @@ void CBankingDlg::AfterRulesChanged(bool always) {
 
 void CBankingDlg::OnBookRecognised() {
   CBankingKonto account;
-  if (!LoadAccount(CurrentAccount(), account)) return;
+  if (!LoadForChange(CurrentAccount(), account)) return;
   const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate());
   if (count.processed > 0) {
     FillList();

@@ -368,23 +368,27 @@ TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramIsShownOnceAndKeep
   EXPECT_EQ(page.List()->GetItemCount(), 0);
 }
 
-TEST_F(BankingPagesTest, AManualBookingWhileAnotherProgramHoldsTheBookIsShownOnce) {
+TEST_F(BankingPagesTest, ACommandWhileAnotherProgramHoldsTheBookIsShownOnce) {
   // Fault guarded: with the book locked before the command, reading the
   // account and the transaction failed and the page returned without a word.
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
-  CBankingDlg page;
-  ASSERT_TRUE(page.Create());
-  page.List()->topLevelItem(0)->setSelected(true);
-  ui_.messages.clear();
-  taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
-  ASSERT_TRUE(foreign.Locked());
-  page.OnCommand(kCmdBookManually);
-  foreign.Release();
-  EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_TRUE(Shown("gesperrt"));
-  EXPECT_TRUE(BookingsOf(sale).empty());
-  EXPECT_EQ(page.List()->GetItemCount(), 1) << "the transaction stays open";
+  for (const unsigned command : {kCmdBookManually, kCmdFetchTransactions,
+                                 kCmdNewRuleFromTransaction, kCmdBookRecognised}) {
+    SCOPED_TRACE(command);
+    CBankingDlg page;
+    ASSERT_TRUE(page.Create());
+    page.List()->topLevelItem(0)->setSelected(true);
+    ui_.messages.clear();
+    taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
+    ASSERT_TRUE(foreign.Locked());
+    page.OnCommand(command);
+    foreign.Release();
+    EXPECT_EQ(dialogs_.bookingDialogRuns, 0);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(Shown("gesperrt"));
+    EXPECT_TRUE(BookingsOf(sale).empty());
+    EXPECT_EQ(page.List()->GetItemCount(), 1) << "the transaction stays open";
+  }
 }
 
 TEST_F(BankingPagesTest, RemovingOnTheNewTabKeepsTheRecordsAsBooked) {
