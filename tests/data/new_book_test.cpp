@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,6 +17,7 @@
 #include "data/option_item.h"
 #include "foundation/regional_defaults.h"
 #include "tests/data/book_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace data::test {
 namespace {
@@ -408,27 +406,6 @@ TEST_F(NewBookTest, ACreationRefusedAfterTheDialogIsShownAndKeepsTheOpenBook) {
   EXPECT_EQ(GetCurrentBookFilePath(), previous);
 }
 
-// Lets the files this process writes grow to `bytes` only, as a full disk
-// does; writes beyond fail with EFBIG instead of a signal.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 // Regression: a write refused while the new book was filled left the new,
 // half-filled book open while the window still showed the previous one.
 TEST_F(NewBookTest, ABookThatCannotBeFilledLeavesThePreviousBookOpen) {
@@ -441,7 +418,7 @@ TEST_F(NewBookTest, ABookThatCannotBeFilledLeavesThePreviousBookOpen) {
   dialogs.newBookChoices.push_back(choice);
   std::string path;
   {
-    ScopedFileSizeLimit full(4 * 256);
+    taldor::test::ScopedFileSizeLimit full(4 * 256);
     EXPECT_FALSE(CreateBookWithDialog(path));
   }
   EXPECT_EQ(ui_.fileErrors.size() + ui_.messages.size(), 1u) << "told once";

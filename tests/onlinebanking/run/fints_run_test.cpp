@@ -5,12 +5,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -25,6 +23,7 @@
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/onlinebanking/run/stalling_bank_server.h"
+#include "tests/support/file_size_limit.h"
 
 namespace onlinebanking {
 namespace {
@@ -154,6 +153,23 @@ class FinTsRun : public data::test::BookStoreTest {
     return result;
   }
 
+  // Serves the two pages of SetUp and a third through a bank made anew from
+  // `config_`, fetches them and checks that all three are stored once and
+  // that the fetch date moved to today.
+  void FetchThreePages() {
+    config_.statementPages.push_back(
+        taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
+    bank_ = std::make_unique<FakeFinTsBank>(config_);
+    network_.Add(kUrl, bank_.get());
+    FinTsRunResult result = Run();
+    ASSERT_EQ(result.errorCode, 0) << result.errorText;
+    EXPECT_EQ(ApplyFinTsRun(account_, result), 3);
+    EXPECT_EQ(bank_->CountWith("HKKAZ"), 3);
+    foundation::CDate today;
+    today.SetToday();
+    EXPECT_EQ(account_.m_fetchDate, today);
+  }
+
   // Points the account's access data at the server `address`.
   void UseServer(const std::string& address) {
     CFinTsAccess access;
@@ -230,16 +246,9 @@ TEST_F(FinTsRun, FetchStoresTransactionsBalanceAndSecondFetchNothingNew) {
 // duplicate). Before, the next fetch started at the stored date itself, so a
 // posting booked later with an earlier date was never fetched.
 TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
-  config_.statementPages.push_back(taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
-  bank_ = std::make_unique<FakeFinTsBank>(config_);
-  network_.Add(kUrl, bank_.get());
-  FinTsRunResult result = Run();
-  ASSERT_EQ(result.errorCode, 0) << result.errorText;
-  EXPECT_EQ(ApplyFinTsRun(account_, result), 3);
-  EXPECT_EQ(bank_->CountWith("HKKAZ"), 3);
+  FetchThreePages();
   foundation::CDate today;
   today.SetToday();
-  EXPECT_EQ(account_.m_fetchDate, today);
 
   // The same pages again, and a posting that differs from the first page's
   // only in its amount.
@@ -267,16 +276,7 @@ TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
 // run still counted as complete and moved the fetch date.
 TEST_F(FinTsRun, PagesAnnouncedOnlyInTheJobsAnswerAreAllStored) {
   config_.pagingUnder0010 = true;
-  config_.statementPages.push_back(taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
-  bank_ = std::make_unique<FakeFinTsBank>(config_);
-  network_.Add(kUrl, bank_.get());
-  FinTsRunResult result = Run();
-  ASSERT_EQ(result.errorCode, 0) << result.errorText;
-  EXPECT_EQ(ApplyFinTsRun(account_, result), 3);
-  EXPECT_EQ(bank_->CountWith("HKKAZ"), 3);
-  foundation::CDate today;
-  today.SetToday();
-  EXPECT_EQ(account_.m_fetchDate, today);
+  FetchThreePages();
 }
 
 // A locked access that real banks answer under 3060 or 0020 at message level
@@ -338,14 +338,12 @@ TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
   FinTsRunResult second = Run();
   ASSERT_EQ(second.errorCode, 0) << second.errorText;
   // The book cannot grow: the new transaction's write fails.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  rlimit full = before;
-  full.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path_));
-  setrlimit(RLIMIT_FSIZE, &full);
-  const int stored = ApplyFinTsRun(account_, second);
-  setrlimit(RLIMIT_FSIZE, &before);
+  int stored = 0;
+  {
+    taldor::test::ScopedFileSizeLimit full(
+        static_cast<rlim_t>(std::filesystem::file_size(path_)));
+    stored = ApplyFinTsRun(account_, second);
+  }
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(second.storeFailed);
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
