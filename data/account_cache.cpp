@@ -37,7 +37,24 @@ bool CAccountCache::AddAccount(const CKonto& account) {
 }
 
 int CAccountCache::FindByNumber(int32_t number) const {
+  if (indexValid_) {
+    for (const RecentHit& hit : recent_)
+      if (hit.index >= 0 && hit.number == number &&
+          static_cast<size_t>(hit.index) < entries_.size() &&
+          entries_[static_cast<size_t>(hit.index)]->number == number)
+        return hit.index;
+  }
+  const int index = LookUpNumber(number);
+  if (index >= 0) {
+    recent_[nextRecent_] = {number, index};
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  }
+  return index;
+}
+
+int CAccountCache::LookUpNumber(int32_t number) const {
   if (!indexValid_) {
+    recent_.fill({});
     indexByNumber_.clear();
     for (size_t i = 0; i < entries_.size(); ++i)
       indexByNumber_.try_emplace(entries_[i]->number, static_cast<int>(i));

@@ -3,6 +3,7 @@
 // dialogs and reports find an account's name, kind or VAT rate by number,
 // plus the formatting of account numbers to a common width.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,11 +65,22 @@ class CAccountCache {
   int GetNumberWidth() const { return numberWidth_; }
 
  private:
+  // FindByNumber without the recent hits.
+  int LookUpNumber(int32_t number) const;
+
   std::vector<std::unique_ptr<CAccountCacheEntry>> entries_;
   // The first index of each number, built on first use after a change of
   // the list (every booking of a list or a sum looks up its accounts).
   mutable std::unordered_map<int32_t, int> indexByNumber_;
   mutable bool indexValid_ = false;
+  // The last numbers found and their indexes: a walk looks up the same few
+  // accounts again and again. Checked against the entry before use.
+  struct RecentHit {
+    int32_t number = 0;
+    int index = -1;
+  };
+  mutable std::array<RecentHit, 4> recent_{};
+  mutable size_t nextRecent_ = 0;
   CAccountCacheEntry fallback_;
   int numberWidth_ = 3;
 };

@@ -27,38 +27,35 @@ void ApplyPermutation(const std::vector<int>& perm, CDWordArray& order, bool asc
   }
 }
 
-// Sorts rows by (key, item data) with the standard unstable sort and reads
-// the items forwards or backwards. A row whose item cannot be allocated is
-// left out of the order.
+// Sorts rows by (key, item data), equal pairs by row, and reads the rows
+// forwards or backwards. The items lie in one array, so a sort of many rows
+// neither allocates per row nor chases pointers; without memory for it the
+// data-row order stays.
 template <typename K>
 bool SortItems(const std::vector<K>& keys, CDWordArray& order, bool ascending,
                const ItemDataArray& itemData) {
   const size_t n = keys.size();
   order.clear();
   try {
-    FastSortArray<K> items;
-    items.Items().reserve(n);
+    std::vector<FastSortItem<K>> items(n);
     for (size_t row = 0; row < n; ++row) {
-      auto* item = new (std::nothrow) FastSortItem<K>;
-      if (item == nullptr) continue;
-      item->key = keys[row];
-      item->itemData = itemData.GetAt(static_cast<int>(row));
-      item->row = static_cast<int>(row);
-      items.Add(item);
+      FastSortItem<K>& item = items[row];
+      item.key = keys[row];
+      item.itemData = itemData.GetAt(static_cast<int>(row));
+      item.row = static_cast<int>(row);
     }
-    auto& v = items.Items();
-    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-      if (a->key < b->key) return true;
-      if (b->key < a->key) return false;
-      return a->itemData < b->itemData;
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+      if (a.key < b.key) return true;
+      if (b.key < a.key) return false;
+      if (a.itemData != b.itemData) return a.itemData < b.itemData;
+      return a.row < b.row;
     });
-    order.reserve(v.size());
+    order.reserve(n);
     if (ascending) {
-      for (const auto& item : v) order.push_back(static_cast<uint32_t>(item->row));
+      for (const auto& item : items) order.push_back(static_cast<uint32_t>(item.row));
     } else {
-      for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        order.push_back(static_cast<uint32_t>((*it)->row));
-      }
+      for (auto it = items.rbegin(); it != items.rend(); ++it)
+        order.push_back(static_cast<uint32_t>(it->row));
     }
   } catch (const std::bad_alloc&) {
     FillIdentity(order, n);

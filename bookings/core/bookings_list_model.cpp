@@ -195,7 +195,12 @@ void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
                           : 0;
 
   table.DeleteAllRows();
-  m_rows.reset();
+  // The rows' store is emptied and used again when only this table shows
+  // it (its memory is warm); otherwise a fresh one takes its place.
+  if (m_rows && table.CellSource() == m_rows.get() && m_rows.use_count() == 2)
+    m_rows->Clear();
+  else
+    m_rows.reset();
   RowsOf(table);
   table.AddRow("", -1, 0, 0, -1);
   const int text = TextColumn();
@@ -251,10 +256,16 @@ BookingRowStore& CBookingsListModel::RowsOf(ui::CListDataTable& table) const {
 }
 
 BookingRowValues CBookingsListModel::RowValues(const data::CBuchung& booking, int* symbol) const {
-  data::CBuchungInfo info;
-  data::FillBuchungInfo(booking, m_nPageAccount, info);
-  if (symbol) *symbol = info.symbol;
   BookingRowValues row;
+  FillRowValues(booking, symbol, row);
+  return row;
+}
+
+void CBookingsListModel::FillRowValues(const data::CBuchung& booking, int* symbol,
+                                       BookingRowValues& row) const {
+  data::CBuchungInfo info;
+  data::FillBuchungAmounts(data::AmountFieldsOf(booking), m_nPageAccount, info);
+  if (symbol) *symbol = info.symbol;
   row.date = booking.m_date;
   row.documentNumber = booking.m_documentNumber;
   row.vatRate = booking.m_vatRate;
@@ -264,8 +275,9 @@ BookingRowValues CBookingsListModel::RowValues(const data::CBuchung& booking, in
   row.vat = info.vat;
   row.kind = info.kind;
   row.taxFreeEu = info.taxFreeEu != 0;
-  row.text = booking.m_text;
-  return row;
+  row.hasBalance = false;
+  row.balance = 0;
+  row.text.assign(booking.m_text);
 }
 
 std::string CBookingsListModel::CellText(int type, const BookingRowValues& row) const {
@@ -275,10 +287,10 @@ std::string CBookingsListModel::CellText(int type, const BookingRowValues& row) 
 int CBookingsListModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
                                     int row, int insertAt) const {
   int symbol = -1;
-  BookingRowValues values = RowValues(booking, &symbol);
+  uint32_t index = 0;
+  BookingRowValues& values = RowsOf(table).Append(index);
+  FillRowValues(booking, &symbol, values);
   const bool expense = values.kind == 2;
-  BookingRowStore& rows = RowsOf(table);
-  const uint32_t index = rows.Add(std::move(values));
   const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
   if (row < 0) {
     row = table.AddSourceRow(index, symbol, id, insertAt);
@@ -388,12 +400,26 @@ std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& 
     return ParseAmountCell(table.CellTextRef(row, position));
   };
 
+  // The amount columns' sums and the running balance in one pass over the
+  // rows, so each row's values are fetched once.
+  std::vector<size_t> amountPositions;
+  for (size_t position = 1; position < m_shownColumns.size(); ++position)
+    if (m_shownColumns[position] != kColBalance && IsAmountColumn(m_shownColumns[position]))
+      amountPositions.push_back(position);
+  std::vector<int64_t> sums(m_shownColumns.size(), 0);
+  auto addToSums = [&](int row, const BookingRowValues* values) {
+    for (const size_t position : amountPositions)
+      sums[position] += amountOf(row, static_cast<int>(position), values);
+  };
+
   int64_t balance = 0;
+  if (rows > 0) addToSums(0, valuesOf(0));
   if (rows > 0 && balanceColumn >= 0)
     balance = ParseAmountCell(table.CellTextRef(0, balanceColumn));
   if (rows > 0 && balanceColumn < 0) balance = m_nCarriedBalance;
   for (int row = 1; row < rows; ++row) {
     BookingRowValues* values = valuesOf(row);
+    addToSums(row, values);
     const int64_t in = amountOf(row, incomeColumn, values);
     if (values ? in != 0 : !table.CellTextRef(row, incomeColumn).empty()) {
       balance += in;
@@ -419,11 +445,8 @@ std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& 
       totals[0] = "<b>" + foundation::ConstructTranslatedString(kIdsTotal);
     } else if (type == kColBalance) {
       totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(balance);
-    } else if (IsAmountColumn(type)) {
-      int64_t sum = 0;
-      for (int row = 0; row < rows; ++row)
-        sum += amountOf(row, static_cast<int>(position), valuesOf(row));
-      if (sum != 0) totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(sum);
+    } else if (IsAmountColumn(type) && sums[position] != 0) {
+      totals[position] = "<b>" + foundation::FormatAmountGroupedRedIfNegative(sums[position]);
     }
   }
   return totals;

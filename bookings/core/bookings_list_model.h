@@ -159,6 +159,8 @@ class CBookingsListModel {
   // The row store of `table`, made and attached when the table takes its
   // texts from elsewhere.
   BookingRowStore& RowsOf(ui::CListDataTable& table) const;
+  // Every field of `row` from the booking seen from the page's account.
+  void FillRowValues(const data::CBuchung& booking, int* symbol, BookingRowValues& row) const;
 
   int32_t m_nPageAccount = 0;
   foundation::CPeriod m_period;

@@ -20,12 +20,136 @@ foundation::CDate YearEarlier(const foundation::CDate& date) {
   return moved;
 }
 
-// Within a period: not before its start, not after its end unless open.
-bool InPeriod(const foundation::CPeriod& period, const foundation::CDate& date) {
-  if (date.IsEmpty()) return false;
-  if (!period.m_dateFrom.IsEmpty() && date < period.m_dateFrom) return false;
-  if (!period.m_bOpenEnd && !period.m_dateTo.IsEmpty() && date > period.m_dateTo) return false;
-  return true;
+// A date as (year, month, valid day), compared in that order as CDate
+// compares; the day limited to its month once per booking rather than in
+// every comparison.
+struct DateKey {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+DateKey KeyOf(const foundation::CDate& date) {
+  return {date.GetYear(), date.GetMonth(), date.GetValidDay()};
+}
+
+bool Earlier(const DateKey& a, const DateKey& b) {
+  if (a.year != b.year) return a.year < b.year;
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
+}
+
+// A period's bounds as keys: within it means not before its start and not
+// after its end unless the end is open (an empty bound does not limit).
+struct PeriodBounds {
+  explicit PeriodBounds(const foundation::CPeriod& period)
+      : hasFrom(!period.m_dateFrom.IsEmpty()),
+        hasTo(!period.m_bOpenEnd && !period.m_dateTo.IsEmpty()),
+        from(KeyOf(period.m_dateFrom)),
+        to(KeyOf(period.m_dateTo)) {}
+
+  bool BeforeStart(const DateKey& date) const { return hasFrom && Earlier(date, from); }
+  bool Holds(const DateKey& date) const {
+    return !BeforeStart(date) && !(hasTo && Earlier(to, date));
+  }
+
+  bool hasFrom;
+  bool hasTo;
+  DateKey from;
+  DateKey to;
+};
+
+// Sums one booking into the totals. The sums of every account start with the
+// opening balances in `openingBalance`, which the caller adds afterwards, so
+// a booking can be summed as soon as its accounts are in the cache.
+class TotalsSummer {
+ public:
+  TotalsSummer(AccountTotals& totals, const foundation::CPeriod& period, int32_t account,
+               const std::vector<int32_t>& excluded)
+      : totals_(totals),
+        period_(period),
+        previous_(totals.previousPeriod),
+        account_(account),
+        excluded_(excluded) {}
+
+  void Add(const data::BookingAmountFields& booking);
+  // Balances before the period, in the order their accounts first came.
+  ReportSums& EarlierBalance() { return earlierBalance_; }
+
+ private:
+  AccountTotals& totals_;
+  PeriodBounds period_;
+  PeriodBounds previous_;
+  int32_t account_;
+  const std::vector<int32_t>& excluded_;
+  ReportSums earlierBalance_;
+  data::CBuchungInfo entry_;
+};
+
+void TotalsSummer::Add(const data::BookingAmountFields& booking) {
+  if (booking.date.IsEmpty()) return;
+  data::CBuchungInfo& entry = entry_;
+  data::FillBuchungAmounts(booking, account_, entry);
+  const DateKey date = KeyOf(booking.date);
+  const bool transfer = entry.sameClass != 0;
+  const bool income = entry.kind == data::kKindIncome;
+  const bool expense = entry.kind == data::kKindExpense;
+  const int64_t gross = entry.gross;
+  const int64_t net = entry.net;
+  const int64_t vat = entry.vat;
+  const bool counts =
+      (account_ == 0 || entry.financeAccount == account_ || entry.bookingAccount == account_) &&
+      !ListHoldsAccount(excluded_, entry.bookingAccount) && (!transfer || account_ != 0);
+  const int32_t target = entry.bookingAccount;
+
+  if (period_.BeforeStart(date)) {
+    earlierBalance_.Add(entry.financeAccount, gross);
+    if (transfer) earlierBalance_.Add(entry.bookingAccount, -gross);
+  } else if (period_.Holds(date)) {
+    if (counts) {
+      if (income) {
+        totals_.income.Add(target, gross);
+        totals_.outputVat.Add(target, vat);
+        totals_.netIncome.Add(target, net);
+        if (entry.taxFreeEu) {
+          totals_.inputVat.Add(target, vat);
+          totals_.expenses.Add(target, 0);
+        }
+      } else if (expense) {
+        totals_.expenses.Add(target, -gross);
+        totals_.inputVat.Add(target, -vat);
+        totals_.netExpenses.Add(target, -net);
+        if (entry.taxFreeEu) {
+          totals_.outputVat.Add(target, -vat);
+          totals_.income.Add(target, 0);
+        }
+      }
+    }
+    if (income) {
+      totals_.inflows.Add(entry.financeAccount, gross);
+      if (transfer) totals_.outflows.Add(entry.bookingAccount, gross);
+    } else if (expense) {
+      totals_.outflows.Add(entry.financeAccount, -gross);
+      if (transfer) totals_.inflows.Add(entry.bookingAccount, -gross);
+    }
+    return;
+  }
+  if (!counts || !previous_.Holds(date)) return;
+  if (income) {
+    totals_.previousIncome.Add(target, gross);
+    totals_.previousNetIncome.Add(target, net);
+  } else if (expense) {
+    totals_.previousExpenses.Add(target, -gross);
+    totals_.previousNetExpenses.Add(target, -net);
+  }
+}
+
+// A booking can be summed during the walk once the accounts it names are in
+// the cache (accounts are mostly stored before their bookings); the kinds of
+// accounts still unknown would be guessed from the amount.
+bool AccountsKnown(const data::CAccountCache& cache, const data::BookingAmountFields& booking) {
+  return cache.FindByNumber(booking.financeAccount) >= 0 &&
+         (booking.bookingAccount == 0 || cache.FindByNumber(booking.bookingAccount) >= 0);
 }
 
 }  // namespace
@@ -47,86 +171,41 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
   AccountTotals totals;
   totals.previousPeriod = TotalsPreviousYearPeriod(period);
 
-  // One walk gathers the accounts (into the cache, as CAccountCache::Load
-  // does) and the few fields of each booking that the sums need; the sums
-  // follow once every account is known.
+  // One walk fills the account cache (as CAccountCache::Load does) and
+  // sums each booking as it comes. A booking read before one of its
+  // accounts waits until the walk has ended; those are few, so the walk
+  // keeps no list the size of the book.
   data::CAccountCache& cache = data::GetAccountCache();
   cache.RemoveAll();
-  std::vector<data::BookingAmountFields> bookings;
+  TotalsSummer summer(totals, period, account, excluded);
+  std::vector<data::BookingAmountFields> waiting;
   {
     data::CBuchung booking;
     data::CKonto konto;
     while (data::CVarData* record = booking.ReadNextWith(konto)) {
       if (record == &konto) {
         cache.AddAccount(konto);
-      } else {
-        bookings.push_back(data::AmountFieldsOf(booking));
+        continue;
       }
+      const data::BookingAmountFields fields = data::AmountFieldsOf(booking);
+      if (AccountsKnown(cache, fields))
+        summer.Add(fields);
+      else
+        waiting.push_back(fields);
     }
   }
   cache.SortByNumber();
+  for (const data::BookingAmountFields& fields : waiting) summer.Add(fields);
+
+  // Opening balances first, in account order, then what came before the
+  // period and what flowed during it.
   for (int i = 0; i < cache.GetCount(); ++i) {
     const data::CAccountCacheEntry& entry = cache.GetAt(i);
     totals.balance.Add(entry.number, entry.openingBalance);
   }
-
-  data::CBuchungInfo entry;
-  for (const data::BookingAmountFields& booking : bookings) {
-    data::FillBuchungAmounts(booking, account, entry);
-    const bool transfer = entry.sameClass != 0;
-    const bool income = entry.kind == data::kKindIncome;
-    const bool expense = entry.kind == data::kKindExpense;
-    const int64_t gross = entry.gross;
-    const int64_t net = entry.net;
-    const int64_t vat = entry.vat;
-    const bool counts =
-        (account == 0 || entry.financeAccount == account || entry.bookingAccount == account) &&
-        !ListHoldsAccount(excluded, entry.bookingAccount) && (!transfer || account != 0);
-    const int32_t target = entry.bookingAccount;
-
-    if (!period.m_dateFrom.IsEmpty() && entry.date < period.m_dateFrom) {
-      totals.balance.Add(entry.financeAccount, gross);
-      if (transfer) totals.balance.Add(entry.bookingAccount, -gross);
-      if (!InPeriod(totals.previousPeriod, entry.date)) continue;
-    } else if (InPeriod(period, entry.date)) {
-      if (counts) {
-        if (income) {
-          totals.income.Add(target, gross);
-          totals.outputVat.Add(target, vat);
-          totals.netIncome.Add(target, net);
-          if (entry.taxFreeEu) {
-            totals.inputVat.Add(target, vat);
-            totals.expenses.Add(target, 0);
-          }
-        } else if (expense) {
-          totals.expenses.Add(target, -gross);
-          totals.inputVat.Add(target, -vat);
-          totals.netExpenses.Add(target, -net);
-          if (entry.taxFreeEu) {
-            totals.outputVat.Add(target, -vat);
-            totals.income.Add(target, 0);
-          }
-        }
-      }
-      if (income) {
-        totals.inflows.Add(entry.financeAccount, gross);
-        if (transfer) totals.outflows.Add(entry.bookingAccount, gross);
-      } else if (expense) {
-        totals.outflows.Add(entry.financeAccount, -gross);
-        if (transfer) totals.inflows.Add(entry.bookingAccount, -gross);
-      }
-      continue;
-    }
-    if (!counts || !InPeriod(totals.previousPeriod, entry.date)) continue;
-    if (income) {
-      totals.previousIncome.Add(target, gross);
-      totals.previousNetIncome.Add(target, net);
-    } else if (expense) {
-      totals.previousExpenses.Add(target, -gross);
-      totals.previousNetExpenses.Add(target, -net);
-    }
-  }
-
+  const ReportSums& earlier = summer.EarlierBalance();
+  for (int i = 0; i < earlier.Count(); ++i)
+    totals.balance.Add(earlier.KeyAt(i), earlier.ValueAt(i));
   for (int i = 0; i < totals.balance.Count(); ++i) {
     const int32_t number = totals.balance.KeyAt(i);
     totals.balance.Add(number, totals.inflows.Lookup(number) - totals.outflows.Lookup(number));

@@ -31,6 +31,12 @@ bool IsAmountColumn(int type) {
 JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
                                       const data::CBuchungInfo& info) {
   JournalRowValues row;
+  FillJournalRowValues(booking, info, row);
+  return row;
+}
+
+void FillJournalRowValues(const data::CBuchung& booking, const data::CBuchungInfo& info,
+                          JournalRowValues& row) {
   row.date = booking.m_date;
   row.documentNumber = booking.m_documentNumber;
   row.financeAccount = booking.m_financeAccount;
@@ -39,8 +45,7 @@ JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
   row.vatRate = booking.m_vatRate;
   row.net = info.net;
   row.vat = info.vat;
-  row.text = booking.m_text;
-  return row;
+  row.text.assign(booking.m_text);
 }
 
 int& JournalPageMode() {
@@ -147,7 +152,12 @@ void CJournalModel::SetupTable(ui::CListDataTable& table) const {
 int CJournalModel::Rebuild(ui::CListDataTable& table) const {
   if (table.GetColumnCount() != static_cast<int>(m_shownColumns.size())) SetupTable(table);
   table.DeleteAllRows();
-  m_rows.reset();
+  // The rows' store is emptied and used again when only this table shows
+  // it (its memory is warm); otherwise a fresh one takes its place.
+  if (m_rows && table.CellSource() == m_rows.get() && m_rows.use_count() == 2)
+    m_rows->Clear();
+  else
+    m_rows.reset();
   RowsOf(table);
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -167,14 +177,15 @@ JournalRowStore& CJournalModel::RowsOf(ui::CListDataTable& table) const {
 int CJournalModel::SetRowTexts(ui::CListDataTable& table, const data::CBuchung& booking,
                                int row) const {
   data::CBuchungInfo info;
-  data::FillBuchungInfo(booking, 0, info);
+  data::FillBuchungAmounts(data::AmountFieldsOf(booking), 0, info);
   int symbol = -1;
   if (booking.m_bookingAccount != 0) {
     data::CAccountCache& cache = data::GetAccountCache();
     const int index = cache.FindByNumber(booking.m_bookingAccount);
     if (index >= 0) symbol = cache.GetAt(index).symbol;
   }
-  const uint32_t index = RowsOf(table).Add(MakeJournalRowValues(booking, info));
+  uint32_t index = 0;
+  FillJournalRowValues(booking, info, RowsOf(table).Append(index));
   const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
   if (row < 0) {
     row = table.AddSourceRow(index, symbol, id, -1);

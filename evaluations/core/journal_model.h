@@ -97,6 +97,9 @@ struct JournalRowValues {
 // The values of the journal row of `booking`.
 JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
                                       const data::CBuchungInfo& info);
+// The same into `row`, every field set (its string's memory serves again).
+void FillJournalRowValues(const data::CBuchung& booking, const data::CBuchungInfo& info,
+                          JournalRowValues& row);
 
 }  // namespace evaluations
 namespace ui {

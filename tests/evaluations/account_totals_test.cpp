@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <vector>
+
 #include "evaluations/core/account_totals_report.h"
 #include "tests/evaluations/report_test_support.h"
 
@@ -58,6 +62,109 @@ TEST_F(AccountTotalsTest, ExcludedAccountsAreLeftOut) {
   const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {kSales});
   EXPECT_FALSE(totals.income.Contains(kSales));
   EXPECT_EQ(totals.inflows.Lookup(kCash), 11900) << "money still flows";
+}
+
+// A transfer before the period moves money between two finance accounts:
+// the account it names as its contra account gains what the other one lost.
+TEST_F(AccountTotalsTest, TransferBeforeThePeriodMovesBothBalances) {
+  Book(kCash, kBank, -10000, 0, foundation::CDate(5, 7, 2023), "Geldtransit");
+  Book(kBank, kCash, -2500, 0, foundation::CDate(6, 7, 2023), "Wechselgeld");
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+  EXPECT_EQ(totals.balance.Lookup(kCash), -10000 + 2500);
+  EXPECT_EQ(totals.balance.Lookup(kBank), 10000 - 2500);
+  EXPECT_EQ(totals.inflows.Lookup(kBank), 0) << "not a flow of the period";
+}
+
+// The totals are summed while the book is read, a booking as soon as its
+// accounts are known. A book that stores its bookings before their accounts
+// makes every booking wait for the end of the walk; both books must give
+// the same figures to the cent.
+TEST_F(AccountTotalsTest, BookingsBeforeTheirAccountsGiveTheSameTotals) {
+  std::mt19937 random(20240229);
+  auto pick = [&random](std::initializer_list<int32_t> values) {
+    return *(values.begin() + std::uniform_int_distribution<size_t>(0, values.size() - 1)(random));
+  };
+  struct Stored {
+    int32_t finance, contra, amount, rate, euCountry;
+    foundation::CDate date;
+  };
+  std::vector<Stored> bookings;
+  for (int i = 0; i < 400; ++i) {
+    Stored b{};
+    b.finance = pick({kCash, kBank, kSales});
+    b.contra = pick({kCash, kBank, kPrivateExpense, kPrivateIncome, kTaxFreeEuSales, kReducedSales,
+                     kEuCountrySales, kSales, kEuAcquisition, kOffice, 0, 9999});
+    b.amount = std::uniform_int_distribution<int32_t>(-500000, 500000)(random);
+    b.rate = pick({0, 700, 1900, 2000});
+    b.euCountry = pick({-1, kDenmark, kFrance, kAustria});
+    const int day = std::uniform_int_distribution<int>(1, 31)(random);
+    const int month = std::uniform_int_distribution<int>(1, 12)(random);
+    const int year = pick({2022, 2023, 2024, 2025});
+    if (i % 50 != 7) b.date = foundation::CDate(day, month, year);
+    bookings.push_back(b);
+  }
+  auto storeBookings = [&bookings] {
+    for (const Stored& b : bookings)
+      Book(b.finance, b.contra, b.amount, b.rate, b.date, "Zufall", 0, b.euCountry);
+  };
+
+  struct Query {
+    foundation::CPeriod period;
+    int32_t account;
+    std::vector<int32_t> excluded;
+  };
+  foundation::CPeriod openEnd(1, 3, 2024, 31, 5, 2024);
+  openEnd.m_bOpenEnd = 1;
+  const std::vector<Query> queries = {{Year2024(), 0, {}},
+                                      {Year2024(), kCash, {}},
+                                      {Year2024(), kBank, {kSales}},
+                                      {openEnd, 0, {kOffice}},
+                                      {foundation::CPeriod(), 0, {}}};
+  auto figures = [&queries] {
+    std::vector<std::vector<int64_t>> all;
+    for (const Query& query : queries) {
+      const AccountTotals t = ComputeAccountTotals(query.period, query.account, query.excluded);
+      const ReportSums* sums[] = {&t.income,
+                                  &t.expenses,
+                                  &t.outputVat,
+                                  &t.inputVat,
+                                  &t.netIncome,
+                                  &t.netExpenses,
+                                  &t.balance,
+                                  &t.previousIncome,
+                                  &t.previousExpenses,
+                                  &t.previousNetIncome,
+                                  &t.previousNetExpenses,
+                                  &t.inflows,
+                                  &t.outflows};
+      for (const ReportSums* s : sums) {
+        std::set<int32_t> keys;
+        for (int i = 0; i < s->Count(); ++i) keys.insert(s->KeyAt(i));
+        std::vector<int64_t> values;
+        for (const int32_t key : keys) {
+          values.push_back(key);
+          values.push_back(s->Lookup(key));
+        }
+        all.push_back(values);
+      }
+    }
+    return all;
+  };
+
+  storeBookings();
+  const auto accountsFirst = figures();
+
+  data::GetBookStore().SetFileName(path_ + ".later.tdr");
+  ASSERT_TRUE(data::GetBookStore().CreateBook());
+  storeBookings();
+  AddChart();
+  ASSERT_TRUE(data::LoadBook(path_ + ".later.tdr"));
+  const auto accountsLast = figures();
+
+  ASSERT_EQ(accountsFirst.size(), accountsLast.size());
+  for (size_t i = 0; i < accountsFirst.size(); ++i)
+    EXPECT_EQ(accountsFirst[i], accountsLast[i]) << "query " << i / 13 << ", sums " << i % 13;
+  EXPECT_GT(accountsFirst[0].size(), 8u) << "the book has income";
 }
 
 TEST(TotalsPreviousYearPeriodTest, MovesBothDatesAYearBack) {

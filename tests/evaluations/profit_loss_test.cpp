@@ -205,6 +205,17 @@ TEST_F(ProfitLossTest, PeriodAcrossYearsSplitsTheHeaderAtTheDash) {
   EXPECT_EQ(report.model.lines[2].text, "\t<fill>-30.06.2024\t\t-30.06.2023");
 }
 
+// Tax-free EU income booked with a VAT rate is a reverse charge: its VAT is
+// owed and deducted alike, so it shows on both VAT lines.
+TEST_F(ProfitLossTest, TaxFreeEuIncomeWithARateShowsItsVatOnBothSides) {
+  Book(kBank, kTaxFreeEuSales, 10000, 1900, foundation::CDate(2, 7, 2024), "Lieferung Belgien");
+  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  EXPECT_EQ(report.current.income, 10000 + 1900);
+  EXPECT_EQ(report.current.collectedVat, 1900);
+  EXPECT_EQ(report.current.paidVat, 1900);
+  EXPECT_EQ(report.current.result, 10000);
+}
+
 TEST(ProfitLossChangeTest, PercentInHundredths) {
   struct Case {
     int64_t current, previous, change;

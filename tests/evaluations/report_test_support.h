@@ -44,23 +44,7 @@ class ReportBookTest : public ::testing::Test {
     std::remove(path_.c_str());
     data::GetBookStore().SetFileName(path_);
     ASSERT_TRUE(data::GetBookStore().CreateBook());
-    AddAccount(kCash, data::kKindFinance, "Kasse");
-    AddAccount(kBank, data::kKindFinance, "Bank");
-    AddAccount(kPrivateExpense, data::kKindExpense, "Privatentnahmen",
-               [](data::CKonto& a) { a.m_private = 1; });
-    AddAccount(kPrivateIncome, data::kKindIncome, "Privateinlagen",
-               [](data::CKonto& a) { a.m_private = 1; });
-    AddAccount(kTaxFreeEuSales, data::kKindIncome, "Steuerfreie EU-Lieferungen",
-               [](data::CKonto& a) { a.m_taxFreeEu = 1; });
-    AddAccount(kReducedSales, data::kKindIncome, "Erlöse 7 %",
-               [](data::CKonto& a) { a.m_groupName = "Erlöse"; });
-    AddAccount(kEuCountrySales, data::kKindIncome, "Erlöse EU-Land",
-               [](data::CKonto& a) { a.m_euCountryVat = 1; });
-    AddAccount(kSales, data::kKindIncome, "Erlöse 19 %",
-               [](data::CKonto& a) { a.m_groupName = "Erlöse"; });
-    AddAccount(kEuAcquisition, data::kKindExpense, "Innergem. Erwerb",
-               [](data::CKonto& a) { a.m_taxFreeEu = 1; });
-    AddAccount(kOffice, data::kKindExpense, "Bürobedarf");
+    AddChart();
     ASSERT_TRUE(data::LoadBook(path_));
   }
 
@@ -80,6 +64,27 @@ class ReportBookTest : public ::testing::Test {
   }
   static void AddAccount(int32_t number, int32_t kind, const std::string& name) {
     AddAccount(number, kind, name, [](data::CKonto&) {});
+  }
+
+  // Stores the accounts of the test book's chart.
+  static void AddChart() {
+    AddAccount(kCash, data::kKindFinance, "Kasse");
+    AddAccount(kBank, data::kKindFinance, "Bank");
+    AddAccount(kPrivateExpense, data::kKindExpense, "Privatentnahmen",
+               [](data::CKonto& a) { a.m_private = 1; });
+    AddAccount(kPrivateIncome, data::kKindIncome, "Privateinlagen",
+               [](data::CKonto& a) { a.m_private = 1; });
+    AddAccount(kTaxFreeEuSales, data::kKindIncome, "Steuerfreie EU-Lieferungen",
+               [](data::CKonto& a) { a.m_taxFreeEu = 1; });
+    AddAccount(kReducedSales, data::kKindIncome, "Erlöse 7 %",
+               [](data::CKonto& a) { a.m_groupName = "Erlöse"; });
+    AddAccount(kEuCountrySales, data::kKindIncome, "Erlöse EU-Land",
+               [](data::CKonto& a) { a.m_euCountryVat = 1; });
+    AddAccount(kSales, data::kKindIncome, "Erlöse 19 %",
+               [](data::CKonto& a) { a.m_groupName = "Erlöse"; });
+    AddAccount(kEuAcquisition, data::kKindExpense, "Innergem. Erwerb",
+               [](data::CKonto& a) { a.m_taxFreeEu = 1; });
+    AddAccount(kOffice, data::kKindExpense, "Bürobedarf");
   }
 
   // Stores one booking.

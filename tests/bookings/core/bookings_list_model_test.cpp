@@ -78,6 +78,29 @@ TEST_F(BookingsListModelTest, ListsThePeriodWithCarriedBalanceAndTotals) {
   EXPECT_EQ(totals[model.PositionOf(kColText)], "");
 }
 
+// A second build on the same table hands out the rows of the first again:
+// none of their old values (a longer text, a running balance) may show.
+TEST_F(BookingsListModelTest, ASecondBuildShowsOnlyTheNewValues) {
+  auto booking = Store(kCash, kRevenue, 119000, Date(1, 1, 2024), 1);
+  booking.m_text = "Eine lange Buchungsbeschreibung aus dem ersten Aufbau";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  model.UpdateBalances(table);
+  ASSERT_EQ(Cell(table, model, 1, kColBalance), "1.190,00");
+
+  booking.m_text = "kurz";
+  booking.m_amount = 5000;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  model.Rebuild(table);
+  ASSERT_EQ(table.GetRowCount(), 2);
+  EXPECT_EQ(Cell(table, model, 1, kColText), "kurz");
+  EXPECT_EQ(Cell(table, model, 1, kColIncome), "50,00");
+  EXPECT_EQ(Cell(table, model, 1, kColBalance), "") << "no balance until it is worked out";
+  EXPECT_EQ(model.UpdateBalances(table)[model.PositionOf(kColBalance)], "<b>50,00");
+}
+
 TEST_F(BookingsListModelTest, SumsBeyondTheRangeOfOneRecordToTheCent) {
   for (int i = 0; i < 3; ++i) Store(kCash, kRevenue, 2000000001, Date(10 + i, 1, 2024));
   auto model = Model(January());
@@ -193,7 +216,6 @@ TEST(BookingColumns, SortKeyPacksNumberKindAndDate) {
   EXPECT_EQ(MakeBookingSortKey(0, false, CDate()), 0u);
 }
 
-
 // The balances and totals come from the rows' values; they must be what the
 // list's texts read as: the running balance of the income and expense cells
 // in display order, and each amount column's sum.
@@ -218,14 +240,14 @@ TEST_F(BookingsListModelTest, BalancesAndTotalsFromValuesMatchTheTexts) {
   EXPECT_EQ(running, -2500);
   for (int row = 1; row < table.GetRowCount(); ++row) {
     const std::string in = Cell(table, model, row, kColIncome);
-    running += in.empty() ? -ParseAmountCell(Cell(table, model, row, kColExpense))
-                          : ParseAmountCell(in);
+    running +=
+        in.empty() ? -ParseAmountCell(Cell(table, model, row, kColExpense)) : ParseAmountCell(in);
     EXPECT_EQ(Cell(table, model, row, kColBalance),
               foundation::FormatAmountGroupedRedIfNegative(running))
         << "row " << row;
   }
-  for (const int type : {kColIncome, kColExpense, kColOutputVat, kColInputVat, kColIncomeNet,
-                         kColExpenseNet}) {
+  for (const int type :
+       {kColIncome, kColExpense, kColOutputVat, kColInputVat, kColIncomeNet, kColExpenseNet}) {
     int64_t sum = 0;
     for (int row = 0; row < table.GetRowCount(); ++row)
       sum += ParseAmountCell(Cell(table, model, row, type));
@@ -249,8 +271,8 @@ TEST(BookingColumns, AmountCellsShowTheirValues) {
         row.gross = gross;
         row.net = gross / 2;
         row.vat = gross - gross / 2;
-        for (const int type : {kColIncome, kColExpense, kColOutputVat, kColInputVat,
-                               kColIncomeNet, kColExpenseNet}) {
+        for (const int type : {kColIncome, kColExpense, kColOutputVat, kColInputVat, kColIncomeNet,
+                               kColExpenseNet}) {
           const std::string text = model.CellText(type, row);
           EXPECT_EQ(ParseAmountCell(text), BookingCellAmount(type, row))
               << text << " kind " << kind << " type " << type;

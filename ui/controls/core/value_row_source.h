@@ -6,7 +6,6 @@
 // appended, so a row's index stays its own while the list lives.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,22 +31,39 @@ class CValueRowSource : public CListCellSource {
         m_date(date) {}
 
   uint32_t Add(Row row) {
-    m_rows.push_back(std::move(row));
-    return static_cast<uint32_t>(m_rows.size() - 1);
+    uint32_t index = 0;
+    Append(index) = std::move(row);
+    return index;
   }
-  bool Holds(uint32_t index) const { return index < m_rows.size(); }
-  Row& At(uint32_t index) { return m_rows[index]; }
+  // A new row at the end, its index in `index`, for the caller to fill in
+  // whole: after Clear the rows of before are handed out again with their
+  // old values, so their memory (strings too) serves once more.
+  Row& Append(uint32_t& index) {
+    const size_t chunk = m_size / kChunkRows;
+    const size_t slot = m_size % kChunkRows;
+    if (chunk == m_chunks.size()) {
+      m_chunks.emplace_back();
+      m_chunks.back().reserve(kChunkRows);
+    }
+    std::vector<Row>& rows = m_chunks[chunk];
+    if (slot == rows.size()) rows.emplace_back();
+    index = static_cast<uint32_t>(m_size++);
+    return rows[slot];
+  }
+  // Empties the list; the rows' memory stays for the next Append calls.
+  void Clear() { m_size = 0; }
+  bool Holds(uint32_t index) const { return index < m_size; }
+  Row& At(uint32_t index) { return m_chunks[index / kChunkRows][index % kChunkRows]; }
+  const Row& At(uint32_t index) const { return m_chunks[index / kChunkRows][index % kChunkRows]; }
   const std::vector<int>& ShownColumns() const { return m_shownColumns; }
 
   std::string CellText(uint32_t sourceRow, int column) const override {
     const int type = TypeOf(column);
-    return sourceRow < m_rows.size() && type >= 0 ? m_format(type, m_rows[sourceRow])
-                                                  : std::string();
+    return sourceRow < m_size && type >= 0 ? m_format(type, At(sourceRow)) : std::string();
   }
   bool CellDate(uint32_t sourceRow, int column, foundation::CDate& date) const override {
-    if (sourceRow >= m_rows.size() || m_nDateType < 0 || TypeOf(column) != m_nDateType)
-      return false;
-    date = m_rows[sourceRow].*m_date;
+    if (sourceRow >= m_size || m_nDateType < 0 || TypeOf(column) != m_nDateType) return false;
+    date = At(sourceRow).*m_date;
     return true;
   }
 
@@ -62,7 +78,11 @@ class CValueRowSource : public CListCellSource {
   Formatter m_format;
   int m_nDateType;
   foundation::CDate Row::*m_date;
-  std::deque<Row> m_rows;  // appending moves no row
+  // Rows in chunks of a fixed size, each reserved whole: appending moves no
+  // row and costs one allocation per chunk rather than per few rows.
+  static constexpr size_t kChunkRows = 4096;
+  std::vector<std::vector<Row>> m_chunks;
+  size_t m_size = 0;
 };
 
 // Makes `source` the cell source of every column of `table` unless it is
