@@ -26,6 +26,7 @@ constexpr unsigned kTextMandate = 451;
 constexpr unsigned kTextExclusion = 452;
 constexpr unsigned kTextForgetOff = 509;
 constexpr unsigned kTextForgetAfter = 510;
+constexpr unsigned kTextForgetAfterOneMonth = 514;
 constexpr int kForgetProposal = 13;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
@@ -63,7 +64,8 @@ RuleListRow BuildRuleListRow(const CRegel& rule) {
 std::string BuildForgetLabel(int months) {
   if (months <= 0) return Text(kTextForgetOff);
   std::string text;
-  foundation::FormatTranslatedString(text, kTextForgetAfter, months);
+  foundation::FormatTranslatedString(
+      text, months == 1 ? kTextForgetAfterOneMonth : kTextForgetAfter, months);
   return text;
 }
 

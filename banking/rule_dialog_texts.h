@@ -21,8 +21,8 @@ struct RuleListRow {
 };
 RuleListRow BuildRuleListRow(const CRegel& rule);
 
-// "'Vergessen' nach %d Monaten" for months above 0, else "'Vergessen'
-// deaktiviert".
+// "'Vergessen' nach %d Monaten" for months above 0 ("nach 1 Monat" for one),
+// else "'Vergessen' deaktiviert".
 std::string BuildForgetLabel(int months);
 // The months the forget dialog proposes: the current ones, or 13 when
 // forgetting is off.

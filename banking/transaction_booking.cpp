@@ -33,6 +33,9 @@ constexpr unsigned kMsgRecognisedLocked = 369;
 constexpr unsigned kMsgCollectiveLocked = 371;
 constexpr unsigned kMsgBookingsFailed = 5700;
 constexpr unsigned kMsgBookingsKept = 5708;
+constexpr unsigned kMsgOneBookedByRule = 5721;
+constexpr unsigned kMsgOneBookingFailed = 5722;
+constexpr unsigned kMsgOneBookingKept = 5723;
 
 using foundation::kMbIconInformation;
 using foundation::kMbIconWarning;
@@ -71,7 +74,8 @@ bool WalkFailed(const data::CVarData& record) {
 void ShowKeptBookingsMessage(int count) {
   if (count <= 0) return;
   std::string text;
-  foundation::FormatTranslatedString(text, kMsgBookingsKept, count);
+  foundation::FormatTranslatedString(text, count == 1 ? kMsgOneBookingKept : kMsgBookingsKept,
+                                     count);
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
@@ -440,7 +444,8 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
   }
   if (count.processed > 0) {
     std::string text;
-    foundation::FormatTranslatedString(text, kMsgBookedByRules, count.processed);
+    foundation::FormatTranslatedString(
+        text, count.processed == 1 ? kMsgOneBookedByRule : kMsgBookedByRules, count.processed);
     foundation::UserInterface().ShowMessage(text, kMbIconInformation);
   }
   ShowFailedBookingMessage(count);
@@ -450,7 +455,8 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
 void ShowFailedBookingMessage(const BankBookingCount& count) {
   if (count.failed > 0) {
     std::string text;
-    foundation::FormatTranslatedString(text, kMsgBookingsFailed, count.failed);
+    foundation::FormatTranslatedString(
+        text, count.failed == 1 ? kMsgOneBookingFailed : kMsgBookingsFailed, count.failed);
     foundation::UserInterface().ShowMessage(text, kMbIconWarning);
   }
   ShowKeptBookingsMessage(count.kept);

@@ -36,6 +36,7 @@ constexpr unsigned kTextDeleteSeveral = 145;
 constexpr unsigned kTextCashNotDeletable = 254;
 constexpr unsigned kTextNoBookingsChanged = 404;
 constexpr unsigned kTextBookingsChanged = 405;
+constexpr unsigned kTextOneBookingChanged = 407;
 constexpr unsigned kTextChangeCashAccount = 406;
 constexpr unsigned kTextCashLocked = 506;
 constexpr unsigned kStyleWarningOk = foundation::kMbIconWarning;
@@ -239,7 +240,8 @@ void CKontenDlg::OnReplaceAccount() {
   if (changed < 0) return;
   if (changed > 0) {
     std::string text;
-    foundation::FormatTranslatedString(text, kTextBookingsChanged, changed);
+    foundation::FormatTranslatedString(
+        text, changed == 1 ? kTextOneBookingChanged : kTextBookingsChanged, changed);
     foundation::UserInterface().ShowMessage(text, kStyleInfo);
   } else {
     AskText(kTextNoBookingsChanged, kStyleInfo);

@@ -24,6 +24,7 @@ constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextManyImported = 29124;
 constexpr unsigned kTextLinesNotRead = 29955;
+constexpr unsigned kTextLineNotRead = 29958;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
@@ -119,8 +120,9 @@ bool CUniCsvImportDlg::ImportFile() {
     foundation::UserInterface().ShowMessage(text, done ? kStyleInformation : kStyleError);
   if (done && result.skippedLines > 0) {
     std::string skipped;
-    foundation::FormatTranslatedString(skipped, kTextLinesNotRead, result.skippedLines,
-                                       result.skippedLineList);
+    foundation::FormatTranslatedString(
+        skipped, result.skippedLines == 1 ? kTextLineNotRead : kTextLinesNotRead,
+        result.skippedLines, result.skippedLineList);
     foundation::UserInterface().ShowMessage(skipped, kStyleExclamation);
   }
   return done;

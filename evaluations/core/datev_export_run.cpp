@@ -19,6 +19,7 @@ namespace {
 
 constexpr unsigned kTextCollectiveBooking = 265;
 constexpr unsigned kTextUntaxedBookings = 4396;
+constexpr unsigned kTextOneUntaxedBooking = 4397;
 constexpr unsigned kStyleWarning = foundation::kMbIconWarning;
 
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
@@ -148,8 +149,9 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
       rates += foundation::FormatAmount(rate, "%");
     }
     std::string text;
-    foundation::FormatTranslatedString(text, kTextUntaxedBookings, writer.m_nUntaxedBookings,
-                                       rates);
+    foundation::FormatTranslatedString(
+        text, writer.m_nUntaxedBookings == 1 ? kTextOneUntaxedBooking : kTextUntaxedBookings,
+        writer.m_nUntaxedBookings, rates);
     foundation::UserInterface().ShowMessage(text, kStyleWarning);
   }
   return written && ended;

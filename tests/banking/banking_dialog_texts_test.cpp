@@ -128,6 +128,8 @@ TEST(RuleDialogTexts, Summaries) {
   EXPECT_TRUE(Has(BuildRuleBookingSummary(rule), "Wählen Sie Konto und Buchungstext"));
   EXPECT_EQ(BuildForgetLabel(0), "'Vergessen' deaktiviert");
   EXPECT_EQ(BuildForgetLabel(6), "'Vergessen' nach 6 Monaten");
+  // One month is no plural.
+  EXPECT_EQ(BuildForgetLabel(1), "'Vergessen' nach 1 Monat");
   EXPECT_EQ(ProposedForgetMonths(0), 13);
   EXPECT_EQ(ProposedForgetMonths(1), 1);
 }

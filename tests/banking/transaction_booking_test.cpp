@@ -599,6 +599,24 @@ TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
   EXPECT_NE(messages_.messages[1].first.find(" 2024 "), std::string::npos);
 }
 
+TEST_F(BankBooking, ACountOfOneReadsInTheSingular) {
+  // Fault guarded: one booked, failed or kept transaction was reported as
+  // "1 Umsätze" and "1 Buchungen".
+  BankBookingCount count;
+  count.processed = 1;
+  count.failed = 1;
+  count.kept = 1;
+  ShowRecognisedBookingMessages(count, CDate(31, 5, 2024));
+  ASSERT_EQ(messages_.messages.size(), 3u);
+  EXPECT_EQ(messages_.messages[0].first.rfind("<h1>1 Umsatz wurde automatisch gebucht", 0), 0u)
+      << messages_.messages[0].first;
+  EXPECT_NE(messages_.messages[1].first.find("1 Umsatz konnte nicht gebucht werden"),
+            std::string::npos)
+      << messages_.messages[1].first;
+  EXPECT_NE(messages_.messages[2].first.find("1 Buchung aus einem Bankumsatz"), std::string::npos)
+      << messages_.messages[2].first;
+}
+
 TEST_F(BankBooking, RecognisedBookingOfAPartlyBookedTransactionBooksOnlyTheRest) {
   // Fault guarded: booking by rule booked the full amount again after part
   // of the transaction had been booked by hand.
@@ -675,7 +693,7 @@ TEST_F(BankBooking, AFailedSecondRuleBookingLeavesTheTransactionOpenAndIsReporte
 
   ShowRecognisedBookingMessages(count, CDate());
   ASSERT_EQ(messages_.messages.size(), 1u);
-  EXPECT_TRUE(messages_.Showed(5700));
+  EXPECT_TRUE(messages_.Showed(5722));
   EXPECT_FALSE(messages_.Showed(252));
   EXPECT_NE(messages_.messages[0].first.find('1'), std::string::npos);
 }
@@ -749,7 +767,7 @@ TEST_F(BankBooking, CollectiveAndRuleBookingTakeBackWhatATransactionCannotCount)
     EXPECT_NE(Load(booked).m_flags[kItemFlagBooked], 0) << byRule;
     ShowFailedBookingMessage(count);
     ASSERT_EQ(messages_.messages.size(), 1u) << byRule;
-    EXPECT_TRUE(messages_.Showed(5700)) << byRule;
+    EXPECT_TRUE(messages_.Showed(5722)) << byRule;
   }
 }
 

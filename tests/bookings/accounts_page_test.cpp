@@ -400,7 +400,7 @@ TEST_F(AccountsPageTest, ReplacingTheCashAccountAsksToMoveTheCashAccount) {
   page.OnReplaceAccount();
   ExpectNoProblems(answers);
   EXPECT_EQ(Load(booking).m_financeAccount, kBank);
-  EXPECT_TRUE(Shown("Es wurden 1 Buchungen erfolgreich geändert"));
+  EXPECT_TRUE(Shown("Es wurde 1 Buchung erfolgreich geändert"));
   EXPECT_TRUE(Shown("Wollen Sie das Kassenkonto ändern?"));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), kBank);
 }
