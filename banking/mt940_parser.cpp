@@ -64,47 +64,89 @@ CMt940Parser::CMt940Parser(std::string_view bytes) {
   }
 }
 
+bool CMt940Parser::SeparatorAt(size_t pos) const {
+  return pos + 1 < bytes_.size() && bytes_[pos] == separator_[0] &&
+         bytes_[pos + 1] == separator_[1];
+}
+
+bool CMt940Parser::TrailerAt(size_t lineStart) const {
+  const size_t next = lineStart + 1;
+  return lineStart < bytes_.size() && bytes_[lineStart] == '-' &&
+         (next >= bytes_.size() || SeparatorAt(next) || bytes_[next] == '}');
+}
+
+bool CMt940Parser::FieldStartsAt(size_t lineStart, std::string& tag, size_t& valueStart) const {
+  const size_t size = bytes_.size();
+  const auto skipControls = [this, size](size_t p) {
+    while (p < size && static_cast<unsigned char>(bytes_[p]) < 0x20 && bytes_[p] != separator_[0])
+      ++p;
+    return p;
+  };
+  size_t p = skipControls(lineStart);
+  // The envelope's basic, application and user header blocks ("{1:...}",
+  // "{2:...}", "{3:{...}}") come before the text block "{4:".
+  while (p + 2 < size && bytes_[p] == '{' && IsDigit(bytes_[p + 1]) && bytes_[p + 2] == ':') {
+    if (bytes_[p + 1] == '4') {
+      p = skipControls(p + 3);
+      break;
+    }
+    int depth = 0;
+    size_t q = p;
+    for (; q < size && !SeparatorAt(q); ++q) {
+      if (bytes_[q] == '{') ++depth;
+      if (bytes_[q] == '}' && --depth == 0) break;
+    }
+    if (q >= size || bytes_[q] != '}') return false;
+    p = q + 1;
+  }
+  if (p >= size || bytes_[p] != ':') return false;
+  tag.assign(1, ':');
+  bool wrapped = false;
+  for (++p; p < size && tag.size() < 5;) {
+    if (SeparatorAt(p)) {
+      if (wrapped) break;
+      wrapped = true;
+      p += 2;
+      continue;
+    }
+    tag += bytes_[p++];
+    if (tag.back() == ':') break;
+  }
+  if (!IsTag(tag)) return false;
+  valueStart = p;
+  return true;
+}
+
 bool CMt940Parser::ReadLogicalLine(std::string& text) {
   text.clear();
   const size_t size = bytes_.size();
-  bool readAny = false;
-  while (pos_ < size) {
-    const char c = bytes_[pos_++];
-    readAny = true;
-    if (c != separator_[0]) {
-      text += c;
-      continue;
-    }
-    if (pos_ >= size || bytes_[pos_] != separator_[1]) {
-      // A lone first separator byte stays, with the byte after it.
-      text += c;
-      if (pos_ < size) text += bytes_[pos_++];
-      continue;
-    }
-    ++pos_;
-    const size_t lineStart = pos_;
-    if (pos_ >= size) return true;
-    if (bytes_[pos_] == ':') {
-      std::string looked(1, ':');
-      ++pos_;
-      for (int i = 0; i < 4 && pos_ < size; ++i) {
-        const char d = bytes_[pos_++];
-        looked += d;
-        if (d == ':') break;
-      }
-      if (IsTag(looked)) {
-        pos_ = lineStart;
-        return true;
-      }
-      text += looked;
-      continue;
-    }
-    if (bytes_[pos_] == '-' && (pos_ + 1 >= size || bytes_[pos_ + 1] == separator_[0])) {
-      pos_ = lineStart;
-      return true;
-    }
+  if (pos_ >= size) return false;
+  // A message's trailer is a line of its own, so that the envelope lines
+  // after it never hide the next statement's first field.
+  if (TrailerAt(pos_)) {
+    while (pos_ < size && !SeparatorAt(pos_)) text += bytes_[pos_++];
+    if (pos_ < size) pos_ += 2;
+    return true;
   }
-  return readAny;
+  std::string tag;
+  size_t valueStart = 0;
+  if (FieldStartsAt(pos_, tag, valueStart)) {
+    text = tag;
+    pos_ = valueStart;
+  }
+  while (pos_ < size) {
+    if (!SeparatorAt(pos_)) {
+      // The bytes up to the next possible separator in one piece.
+      size_t end = bytes_.find(separator_[0], pos_ + 1);
+      if (end == std::string::npos) end = size;
+      text.append(bytes_, pos_, end - pos_);
+      pos_ = end;
+      continue;
+    }
+    pos_ += 2;
+    if (pos_ >= size || TrailerAt(pos_) || FieldStartsAt(pos_, tag, valueStart)) return true;
+  }
+  return true;
 }
 
 CMt940Parser::ReadResult CMt940Parser::ReadNextField(int& tagNumber, std::string& tag,
@@ -112,9 +154,12 @@ CMt940Parser::ReadResult CMt940Parser::ReadNextField(int& tagNumber, std::string
   std::string line;
   do {
     if (!ReadLogicalLine(line)) return kReadEnd;
-  } while (line.empty() || line == "-");
+  } while (line.empty() || line == "-" || line.rfind("-}", 0) == 0);
   const size_t second = line.size() > 1 ? line.find(':', 1) : std::string::npos;
-  if (line.front() != ':' || second == std::string::npos || second < 2) return kReadNotAField;
+  if (line.front() != ':' || second == std::string::npos || second < 2) {
+    value = line;
+    return kReadNotAField;
+  }
   tag = line.substr(1, second - 1);
   tagNumber = LeadingNumber(tag);
   // An empty value (":86:" with nothing after it) is a field all the same.
@@ -244,7 +289,10 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
   }
   if (amountEnd == 0 || amountEnd >= rest.size()) return false;
   const char type = rest[amountEnd];
-  if (type != 'N' && type != 'F' && type != 'n' && type != 'f') return false;
+  const bool swiftType = (type == 'S' || type == 's') && amountEnd + 3 < rest.size() &&
+                         IsDigit(rest[amountEnd + 1]) && IsDigit(rest[amountEnd + 2]) &&
+                         IsDigit(rest[amountEnd + 3]);
+  if (!swiftType && type != 'N' && type != 'F' && type != 'n' && type != 'f') return false;
   int32_t cents = 0;
   if (!ParseAmount(rest.substr(0, amountEnd), cents)) {
     amountTooLarge_ = true;
@@ -256,23 +304,24 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
   return true;
 }
 
-bool CMt940Parser::TakeSubfield(std::string& remaining, int& code, std::string& value) {
+bool CMt940Parser::TakeSubfield(std::string_view text, size_t& offset, int& code,
+                                std::string& value) {
   code = 0;
   value.clear();
-  if (remaining.size() <= 3) return false;
-  if (remaining.front() != '?') {
-    value = remaining;
-    remaining.clear();
+  if (offset >= text.size() || text.size() - offset <= 3) return false;
+  if (text[offset] != '?') {
+    value = std::string(text.substr(offset));
+    offset = text.size();
     return false;
   }
-  code = LeadingNumber(std::string_view(remaining).substr(1, 2));
-  const size_t next = remaining.find('?', 3);
-  if (next != std::string::npos && next + 1 < remaining.size()) {
-    value = remaining.substr(3, next - 3);
-    remaining.erase(0, next);
+  code = LeadingNumber(text.substr(offset + 1, 2));
+  const size_t next = text.find('?', offset + 3);
+  if (next != std::string_view::npos && next + 1 < text.size()) {
+    value = std::string(text.substr(offset + 3, next - offset - 3));
+    offset = next;
   } else {
-    value = remaining.substr(3);
-    remaining.clear();
+    value = std::string(text.substr(offset + 3));
+    offset = text.size();
   }
   return true;
 }
@@ -280,14 +329,17 @@ bool CMt940Parser::TakeSubfield(std::string& remaining, int& code, std::string& 
 bool CMt940Parser::ParseInformation(std::string_view value, CMt940Entry& entry) {
   if (value.size() < 3) return false;
   entry.businessCode = LeadingNumber(value.substr(0, 3));
-  std::string remaining(value.substr(3));
-  if (remaining.empty() || remaining.front() != '?') {
-    entry.purpose = WithoutBytes(remaining, "\r");
+  const std::string_view subfields = value.substr(3);
+  if (subfields.empty() || subfields.front() != '?') {
+    entry.purpose = WithoutBytes(subfields, "\r");
     return true;
   }
+  // The subfields are walked with an offset: a field of any length is read
+  // in one pass.
+  size_t offset = 0;
   int code = 0;
   std::string text;
-  while (TakeSubfield(remaining, code, text)) {
+  while (TakeSubfield(subfields, offset, code, text)) {
     text = WithoutBytes(text, "\r\n");
     if (code == 0) {
       entry.bookingText = text;
@@ -310,6 +362,10 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   entries.clear();
   amountTooLarge_ = false;
   malformed_ = false;
+  interimReport_ = false;
+  findings_.clear();
+  refusedField_.clear();
+  refusedStatement_ = Mt940StatementName();
   if (bytes_.empty()) return 0;
 
   int tagNumber = 0;
@@ -324,19 +380,68 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   // Index of the transaction whose :61: came last and still waits for its
   // :86:; an information field without one makes its own transaction.
   size_t open = SIZE_MAX;
-  const auto fail = [&entries]() {
+
+  // The statement being read, checked against its closing balance when the
+  // next one begins and at the end of the text.
+  struct Statement {
+    bool begun = false;
+    bool hasOpening = false;
+    bool hasClosing = false;
+    Mt940StatementName name;
+    std::string currency;
+    int64_t opening = 0;
+    int64_t transactions = 0;
+    int64_t closing = 0;
+  } statement;
+  const auto finishStatement = [this, &statement]() {
+    Mt940Finding finding;
+    finding.statement = statement.name;
+    finding.currency = statement.currency;
+    finding.opening = statement.opening;
+    finding.transactions = statement.transactions;
+    finding.closing = statement.closing;
+    if (statement.begun && !statement.hasClosing) {
+      finding.kind = Mt940Finding::kNoClosingBalance;
+      findings_.push_back(finding);
+    } else if (statement.hasOpening && statement.hasClosing &&
+               statement.opening + statement.transactions != statement.closing) {
+      finding.kind = Mt940Finding::kSumsDisagree;
+      findings_.push_back(finding);
+    }
+    statement = Statement();
+  };
+  const auto refuse = [&]() {
+    if (amountTooLarge_) {
+      constexpr size_t kShownField = 60;
+      refusedField_ = ":" + tag + ":" + value.substr(0, kShownField);
+      if (value.size() > kShownField) refusedField_ += "...";
+      refusedStatement_ = statement.name;
+    } else {
+      malformed_ = true;
+    }
     entries.clear();
+    findings_.clear();
     return 0;
   };
   while (true) {
     const ReadResult read = ReadNextField(tagNumber, tag, value);
     if (read == kReadEnd) break;
     if (read == kReadNotAField) {
-      // Text outside of any field: before the first field the file is no
-      // statement; between statements (after "-") envelope lines are skipped.
-      if (entries.empty() && bankCode.empty() && currency.empty()) return 0;
+      // Text outside of any field (a bank's header lines, the envelope
+      // between statements) is skipped. A field cut short within its tag is
+      // the end of a cut file: a statement was begun there.
+      if (!value.empty() && value.front() == ':') {
+        if (statement.hasClosing) finishStatement();
+        statement.begun = true;
+      }
       continue;
     }
+    if (tag == "13D" || tag == "34F" || tag == "90C" || tag == "90D") interimReport_ = true;
+    if (tagNumber == 20 || (tagNumber == 60 && statement.hasClosing)) {
+      if (statement.begun) finishStatement();
+      if (tagNumber == 20) statement.name.reference = value;
+    }
+    statement.begun = true;
     switch (tagNumber) {
       case 20:
         open = SIZE_MAX;
@@ -346,20 +451,27 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         break;
       case 28:
         statementNumber = LeadingNumber(value);
+        statement.name.number = value;
         break;
       case 60:
       case 62: {
         open = SIZE_MAX;
         CMt940Entry entry;
-        if (!ParseBalance(value, entry)) {
-          if (amountTooLarge_) return fail();
-          malformed_ = true;
-          return fail();
-        }
+        if (!ParseBalance(value, entry)) return refuse();
         entry.bankCode = bankCode;
         entry.accountNumber = accountNumber;
         entry.statementNumber = statementNumber;
-        if (tagNumber == 60) currency = entry.currency;
+        entry.closingBalance = tagNumber == 62;
+        if (tagNumber == 60) {
+          currency = entry.currency;
+          statement.hasOpening = true;
+          statement.opening = entry.balance;
+          statement.currency = entry.currency;
+          statement.name.date = entry.date;
+        } else {
+          statement.hasClosing = true;
+          statement.closing = entry.balance;
+        }
         runningBalance = entry.balance;
         entries.push_back(entry);
         break;
@@ -373,11 +485,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         }
         if (tagNumber == 86 && value.empty()) break;
         CMt940Entry entry;
-        if (tagNumber == 61 && !ParseStatementLine(value, entry)) {
-          if (amountTooLarge_) return fail();
-          malformed_ = true;
-          return fail();
-        }
+        if (tagNumber == 61 && !ParseStatementLine(value, entry)) return refuse();
         if (tagNumber == 86) ParseInformation(value, entry);
         entry.kind = kMt940Transaction;
         entry.bankCode = bankCode;
@@ -388,10 +496,11 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         if (balance < std::numeric_limits<int32_t>::min() ||
             balance > std::numeric_limits<int32_t>::max()) {
           amountTooLarge_ = true;
-          return fail();
+          return refuse();
         }
         entry.balance = static_cast<int32_t>(balance);
         runningBalance = balance;
+        statement.transactions += entry.amount;
         entries.push_back(entry);
         open = tagNumber == 61 ? entries.size() - 1 : SIZE_MAX;
         break;
@@ -400,6 +509,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         break;
     }
   }
+  finishStatement();
   return static_cast<int>(entries.size());
 }
 

@@ -3,7 +3,12 @@
 // statement format into a flat list of entries, one per balance field
 // (:60F:/:60M:, :62F:/:62M:) and one per transaction (a :61: statement line
 // completed by its :86: information field). It works on the file's bytes
-// and converts no character set.
+// and converts no character set. Lines outside the fields (a bank's header
+// lines, control characters, the SWIFT envelope "{1:...}{2:...}{4:" ...
+// "-}") are skipped. Beside the entries it tells what the caller must decide
+// on: statements whose balances do not agree with their transactions (a cut
+// or damaged file), an amount too large for the book, an MT942 interim
+// report.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +32,7 @@ struct CMt940Entry {
 
   int32_t kind = kMt940None;
   int32_t markLetterCredit = 1;  // transactions: 1 for the marks C and RC, 0 for D and RD
+  bool closingBalance = false;   // balances: true for :62x:, false for :60x:
   foundation::CDate date;        // balance date; booking date, else value date
   int32_t amount = 0;            // cents; negative for D and RC
   int32_t balance = 0;           // the balance; for transactions the running balance
@@ -42,6 +48,29 @@ struct CMt940Entry {
   std::string bookingText;          // ?00
 };
 
+// What names a statement in a message: its reference (:20:), its number
+// (:28C: as written) and the date of its opening balance; each may be empty.
+struct Mt940StatementName {
+  std::string reference;
+  std::string number;
+  foundation::CDate date;
+};
+
+// A statement whose balances do not agree with its transactions: the file
+// was cut or damaged and a part of the statement may be missing.
+struct Mt940Finding {
+  enum Kind {
+    kNoClosingBalance,  // the statement ends without :62x:
+    kSumsDisagree,      // opening balance + transactions != closing balance
+  };
+  Kind kind = kNoClosingBalance;
+  Mt940StatementName statement;
+  std::string currency;      // of the opening balance
+  int64_t opening = 0;       // cents; 0 without an opening balance
+  int64_t transactions = 0;  // cents, the sum of the statement's transactions
+  int64_t closing = 0;       // cents; kSumsDisagree only
+};
+
 class CMt940Parser {
  public:
   // Takes a copy of the file's bytes. The line separator is CR LF, or two
@@ -52,20 +81,32 @@ class CMt940Parser {
   // Replaces `entries` with the balance and transaction entries of the file
   // in file order and returns their number. A :61: without :86: is a
   // transaction with an empty purpose; an empty :86: ends only its own
-  // purpose. A first line that is not a field gives no entries. Gives 0
-  // entries, with AmountTooLarge set, when an amount or a running balance
-  // does not fit into 32-bit cents, and with Malformed set when a balance or
-  // statement line cannot be read (never a part of the file).
+  // purpose. Text outside the fields is skipped. Gives 0 entries, with
+  // AmountTooLarge set, when an amount or a running balance does not fit
+  // into 32-bit cents, and with Malformed set when a balance or statement
+  // line cannot be read (never a part of the file). Each statement (from
+  // :20: on) is checked against its closing balance; see Findings.
   int Parse(std::vector<CMt940Entry>& entries);
   bool AmountTooLarge() const { return amountTooLarge_; }
   bool Malformed() const { return malformed_; }
+  // The statements of the last Parse whose balances disagree or that end
+  // without a closing balance, in file order.
+  const std::vector<Mt940Finding>& Findings() const { return findings_; }
+  // With AmountTooLarge: the field that holds the amount (tag and value,
+  // shortened) and its statement.
+  const std::string& RefusedField() const { return refusedField_; }
+  const Mt940StatementName& RefusedStatement() const { return refusedStatement_; }
+  // The text holds fields of an MT942 interim report (:13D:, :34F:, :90C:,
+  // :90D:): transactions noted but not yet booked.
+  bool InterimReport() const { return interimReport_; }
 
   // The next field: tag number (28 for 28C), tag text between the colons
   // and the value after them (continuation lines joined without separator).
   // False at the end of the fields.
   bool ReadField(int& tagNumber, std::string& tag, std::string& value);
   enum ReadResult { kReadEnd, kReadField, kReadNotAField };
-  // Like ReadField, but tells a line that is not a field from the end.
+  // Like ReadField, but tells a line that is not a field (given whole in
+  // `value`) from the end.
   ReadResult ReadNextField(int& tagNumber, std::string& tag, std::string& value);
   // One field's text across physical lines; false when nothing was read.
   bool ReadLogicalLine(std::string& text);
@@ -81,19 +122,36 @@ class CMt940Parser {
   // shorter than 3 characters or the amount does not fit.
   bool ParseBalance(std::string_view value, CMt940Entry& entry);
   // Value of :61:: value date, optional MMDD entry date (or blanks), mark,
-  // amount up to the transaction type "N..." or "F...". False when malformed.
+  // amount up to the transaction type "N..." or "F..." or "S" with a
+  // three-digit SWIFT message type. False when malformed.
   bool ParseStatementLine(std::string_view value, CMt940Entry& entry);
   // Value of :86:: business code, then ?xx subfields or a plain text.
   static bool ParseInformation(std::string_view value, CMt940Entry& entry);
-  // Takes the next "?xx" subfield off `remaining`. False when none is left.
-  static bool TakeSubfield(std::string& remaining, int& code, std::string& value);
+  // Takes the "?xx" subfield of `text` that starts at `offset` and moves
+  // `offset` to the next one (to the end after the last). False when none is
+  // left; text that does not begin with "?" is then the value as a whole.
+  static bool TakeSubfield(std::string_view text, size_t& offset, int& code, std::string& value);
 
  private:
+  // Whether a field starts on the physical line at `lineStart`: past control
+  // characters and the envelope's header blocks, a tag, which a bank's line
+  // wrapping may have cut after its first colon (":" and "86:..."). Gives
+  // the tag as ":86:" and the position of its value.
+  bool FieldStartsAt(size_t lineStart, std::string& tag, size_t& valueStart) const;
+  // Whether the physical line at `lineStart` ends a message: "-" alone, or
+  // "-}" with the envelope's trailer.
+  bool TrailerAt(size_t lineStart) const;
+  bool SeparatorAt(size_t pos) const;
+
   std::string bytes_;
   size_t pos_ = 0;
   char separator_[2] = {'\r', '\n'};
   bool amountTooLarge_ = false;
   bool malformed_ = false;
+  bool interimReport_ = false;
+  std::vector<Mt940Finding> findings_;
+  std::string refusedField_;
+  Mt940StatementName refusedStatement_;
 };
 
 }  // namespace banking

@@ -40,14 +40,16 @@ bool IsIdentifierKeyword(std::string_view keyword) {
 // Banks cut the purpose into subfields of 27 characters, so a keyword may
 // start at the end of one line and end at the start of the next ("S" and
 // "VWZ+..."). Such a keyword start is moved to the next line, where the
-// line walk finds it.
+// line walk finds it. A stored purpose ends its lines with CR LF; the CR
+// goes, so that the end of a line is its last character.
 std::vector<std::string> SplitPurposeLines(const std::string& purpose) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= purpose.size()) {
     size_t end = purpose.find('\n', start);
     if (end == std::string::npos) end = purpose.size();
-    lines.push_back(purpose.substr(start, end - start));
+    const size_t length = end > start && purpose[end - 1] == '\r' ? end - start - 1 : end - start;
+    lines.push_back(purpose.substr(start, length));
     start = end + 1;
   }
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -114,6 +116,8 @@ void ParseSepaPurpose(CBankingItem& item) {
     }
     if (isKeywordLine || current.empty()) continue;
     const std::string piece = Trim(line);
+    // A line emptied by a keyword start moved off it adds nothing.
+    if (piece.empty()) continue;
     std::string& text = texts[current];
     if (!text.empty()) {
       if (current == "SVWZ+") {

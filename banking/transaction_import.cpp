@@ -1,5 +1,10 @@
 #include "banking/transaction_import.h"
 
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "banking/csv_line_parser.h"
@@ -7,7 +12,9 @@
 #include "banking/paypal_csv.h"
 #include "banking/transaction_merge.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_file_memory.h"
+#include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 
 namespace banking {
@@ -78,13 +85,14 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
-ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path) {
+ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
+                                   bool keepIncomplete) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
   ImportResult result;
   if (account.m_fetchByFile != 0) {
     result = ImportPaypalCsvFile(account, path);
   } else if (account.m_kind == kBankKindMt940) {
-    result = ImportMt940File(account, path);
+    result = ImportMt940File(account, path, keepIncomplete);
   } else {
     result = ImportCsvFile(account, path);
   }
@@ -160,34 +168,96 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   return result;
 }
 
-ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
+namespace {
+
+constexpr unsigned kTextNoClosingBalance = 29223;
+constexpr unsigned kTextSumsDisagree = 29224;
+constexpr unsigned kTextStatementIncomplete = 29225;
+constexpr unsigned kTextStatementField = 29226;
+constexpr unsigned kTextStatementAmountTooLarge = 29227;
+constexpr unsigned kTextInterimReport = 29228;
+constexpr unsigned kTextStatementFileTooLarge = 29229;
+// Statements listed by name in the question about incomplete ones.
+constexpr size_t kListedFindings = 5;
+
+// A statement as the user finds it on paper: its number, then its
+// reference and the date of its opening balance.
+std::string StatementLabel(const Mt940StatementName& name) {
+  std::string details = name.reference;
+  if (!name.date.IsEmpty()) details += (details.empty() ? "" : ", ") + name.date.Format();
+  std::string label = name.number.empty() ? details : name.number;
+  if (!name.number.empty() && !details.empty()) label += " (" + details + ")";
+  return foundation::EscapeMarkup(ProgramText(label.empty() ? "?" : label));
+}
+
+std::string FindingText(const Mt940Finding& finding) {
+  const std::string label = StatementLabel(finding.statement);
+  std::string text;
+  if (finding.kind == Mt940Finding::kNoClosingBalance) {
+    foundation::FormatTranslatedString(text, kTextNoClosingBalance, label);
+    return text;
+  }
+  const std::string unit = foundation::EscapeMarkup(ProgramText(finding.currency));
+  const auto amount = [&unit](int64_t cents) {
+    return foundation::FormatAmountGrouped(cents, unit);
+  };
+  foundation::FormatTranslatedString(
+      text, kTextSumsDisagree, label, amount(finding.opening), amount(finding.transactions),
+      amount(finding.opening + finding.transactions), amount(finding.closing));
+  return text;
+}
+
+// The balance of one currency after the newest statement read so far.
+struct NewestBalance {
+  foundation::CDate date;
+  int32_t balance = 0;
+};
+
+}  // namespace
+
+ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
+  // A statement file is small; a huge one is refused before it is read.
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  ImportResult tooLarge = Failure(kImportFileTooLarge, kTextStatementFileTooLarge);
+  tooLarge.argument = foundation::FormatPackSize(kMaxStatementFileBytes);
+  if (!sizeError && size > kMaxStatementFileBytes) return tooLarge;
   foundation::CUniStdioFile2 file;
   file.SetEncoding(foundation::kEncodingAnsi);
   if (!file.Open(path)) return Failure(kImportOpenFailed, 29120);
+  if (file.GetContent().size() > kMaxStatementFileBytes) return tooLarge;
 
   CMt940Parser parser(StatementBytes(file));
   std::vector<CMt940Entry> entries;
   parser.Parse(entries);
-  if (parser.AmountTooLarge()) return Failure(kImportAmountTooLarge, 29160);
-  if (parser.Malformed()) return Failure(kImportNoTransactions, 29121);
-
-  size_t transactions = 0;
-  for (const CMt940Entry& entry : entries) {
-    if (entry.kind == kMt940Transaction) ++transactions;
+  if (parser.AmountTooLarge()) {
+    ImportResult result = Failure(kImportAmountTooLarge, kTextStatementAmountTooLarge);
+    foundation::FormatTranslatedString(
+        result.argument, kTextStatementField, StatementLabel(parser.RefusedStatement()),
+        foundation::EscapeMarkup(ProgramText(parser.RefusedField())));
+    return result;
   }
-  if (transactions == 0) return Failure(kImportNoTransactions, 29121);
+  if (parser.Malformed()) return Failure(kImportNoTransactions, 29121);
+  if (parser.InterimReport()) return Failure(kImportInterimReport, kTextInterimReport);
 
   const std::string programCurrency = foundation::GetGlobalCurrency();
-  CBankingKonto changed = account;
-  changed.m_balances = foundation::CStringIntTable();
   std::vector<CBankingItem> work;
   int undated = 0;
-  size_t filled = 0;
-  for (size_t i = 0; i < entries.size() && filled < transactions; ++i) {
-    const CMt940Entry& entry = entries[i];
+  // Per currency the balance after the newest statement: a closing balance,
+  // or the balance after the last transaction of a statement without one
+  // (dated by its opening balance). Of two on the same date the later in
+  // the file wins.
+  std::map<std::string, NewestBalance> newest;
+  const auto offer = [&newest](const std::string& currency, const foundation::CDate& date,
+                               int32_t balance) {
+    const auto found = newest.find(currency);
+    if (found == newest.end() || !(date < found->second.date)) newest[currency] = {date, balance};
+  };
+  std::optional<std::pair<std::string, NewestBalance>> unclosed;
+  for (const CMt940Entry& entry : entries) {
     if (entry.kind == kMt940Transaction) {
-      ++filled;
+      if (unclosed) unclosed->second.balance = entry.balance;
       // A statement line that could not be read leaves a transaction
       // without date; it is not imported.
       if (entry.date.IsEmpty()) {
@@ -210,11 +280,34 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path) {
       work.push_back(item);
     } else if (entry.kind == kMt940Balance) {
       const std::string currency = ProgramText(entry.currency);
-      SetAccountBalance(changed, currency.empty() ? programCurrency : currency, entry.balance);
+      const std::string key = currency.empty() ? programCurrency : currency;
+      if (entry.closingBalance) {
+        unclosed.reset();
+        offer(key, entry.date, entry.balance);
+        continue;
+      }
+      if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
+      unclosed.emplace(key, NewestBalance{entry.date, entry.balance});
     }
   }
+  if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
   if (work.empty()) return Failure(kImportNoTransactions, 29121);
 
+  if (!parser.Findings().empty() && !keepIncomplete) {
+    ImportResult result = Failure(kImportStatementIncomplete, kTextStatementIncomplete);
+    for (size_t i = 0; i < parser.Findings().size() && i < kListedFindings; ++i) {
+      if (i > 0) result.argument += "<br>";
+      result.argument += FindingText(parser.Findings()[i]);
+    }
+    if (parser.Findings().size() > kListedFindings) result.argument += "<br>...";
+    return result;
+  }
+
+  CBankingKonto changed = account;
+  changed.m_balances = foundation::CStringIntTable();
+  for (const auto& [currency, balance] : newest) {
+    SetAccountBalance(changed, currency, balance.balance);
+  }
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindMt940);

@@ -20,7 +20,16 @@ enum ImportStatus : int {
   kImportPaypalEmpty = 4,       // 29127
   kImportPaypalMissingColumns,  // 29128 with the list of missing columns
   kImportStoreFailed,           // 29161: a transaction could not be stored
+  // MT940: a statement ends without its closing balance or does not add up
+  // to it (a cut or damaged file); nothing is imported unless the user
+  // agrees (29225 with the statements; ImportMt940File with keepIncomplete).
+  kImportStatementIncomplete,
+  kImportInterimReport,  // 29228: an MT942 interim report, not a statement
+  kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
 };
+
+// The largest statement file the MT940 import reads.
+inline constexpr uint64_t kMaxStatementFileBytes = 8 * 1024 * 1024;
 
 struct ImportResult {
   ImportStatus status = kImportOpenFailed;
@@ -38,7 +47,9 @@ struct ImportResult {
 // for an account fed by files, the MT940 import for kind 3, else the CSV
 // import. On kImportDone the path becomes the account's last import path.
 // An empty path gives kImportOpenFailed.
-ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path);
+// `keepIncomplete` is handed to the MT940 import.
+ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
+                                   bool keepIncomplete = false);
 
 // Reads the records from the profile's first data line on, one transaction
 // per record the column format accepts (records that hold text but no
@@ -47,9 +58,16 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with
-// mark); undated transactions are dropped, the balances up to the last
-// transaction fill the account's balance table. Source kind 3.
-ImportResult ImportMt940File(CBankingKonto& account, const std::string& path);
+// mark) of at most kMaxStatementFileBytes; undated transactions are
+// dropped. The account's balance table gets, per currency, the balance
+// after the newest statement: its closing balance, or after its last
+// transaction when it has none. A statement that is cut or does not add up
+// to its closing balance gives kImportStatementIncomplete without any
+// change, unless `keepIncomplete` (the user agreed to keep what was read).
+// An amount too large for the book and an MT942 interim report are refused,
+// each with its own message. Source kind 3.
+ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
+                             bool keepIncomplete = false);
 
 // The ImportResult of a finished merge of `imported` transactions.
 ImportResult MakeMergedResult(int imported, bool storeFailed);

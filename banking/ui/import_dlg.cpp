@@ -11,7 +11,9 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/template_controls.h"
 
 namespace banking {
 namespace {
@@ -22,12 +24,16 @@ constexpr unsigned kTextFileNotFound = 29117;
 constexpr unsigned kTextLastChanged = 29118;
 constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
+constexpr unsigned kTextFilterMt940 = 29230;
+constexpr unsigned kTextInstructionMt940 = 29231;
 constexpr unsigned kTextManyImported = 29124;
 constexpr unsigned kTextLinesNotRead = 29955;
 constexpr unsigned kTextLineNotRead = 29958;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
+constexpr unsigned kStyleIncomplete =
+    foundation::kMbYesNo | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 
 void SetHtmlText(ui::CNewDialog& dialog, int id, const std::string& text) {
   if (auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id)))
@@ -57,6 +63,10 @@ CUniCsvImportDlg::CUniCsvImportDlg(CBankingKonto& account, QWidget* parent)
 bool CUniCsvImportDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   SetHtmlText(*this, kIdImportHeading, "<h1><blue>" + m_account.GetName());
+  if (m_account.m_kind == kBankKindMt940) {
+    ui::SetItemText(*this, kIdImportInstruction,
+                    foundation::ConstructTranslatedString(kTextInstructionMt940));
+  }
   UpdateFileInfo();
   EnableImport();
   return true;
@@ -98,9 +108,12 @@ void CUniCsvImportDlg::UpdateFileInfo() {
 }
 
 void CUniCsvImportDlg::OnChooseFile() {
-  const std::string filter = foundation::ConstructTranslatedString(kTextFilterCsv) +
-                             "|*.txt;*.csv|" +
-                             foundation::ConstructTranslatedString(kTextFilterAll) + "|*.*||";
+  // Banks name MT940 files ".sta" (or ".mt940", ".txt"); they come first.
+  const bool mt940 = m_account.m_kind == kBankKindMt940;
+  const std::string filter =
+      foundation::ConstructTranslatedString(mt940 ? kTextFilterMt940 : kTextFilterCsv) +
+      (mt940 ? "|*.sta;*.mt940;*.txt|" : "|*.txt;*.csv|") +
+      foundation::ConstructTranslatedString(kTextFilterAll) + "|*.*||";
   std::string path;
   std::string name;
   if (!foundation::ShowOpenFileDialog(filter, {}, path, name)) return;
@@ -112,7 +125,14 @@ void CUniCsvImportDlg::OnChooseFile() {
 bool CUniCsvImportDlg::ImportFile() {
   m_nImported = 0;
   if (m_strPath.empty()) return false;
-  const ImportResult result = ImportTransactionFile(m_account, m_strPath);
+  ImportResult result = ImportTransactionFile(m_account, m_strPath);
+  if (result.status == kImportStatementIncomplete) {
+    // A cut statement is kept only when the user says so.
+    if (foundation::UserInterface().ShowMessage(ResultMessage(result), kStyleIncomplete) !=
+        ui::kIdYes)
+      return false;
+    result = ImportTransactionFile(m_account, m_strPath, true);
+  }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;
   const std::string text = ResultMessage(result);

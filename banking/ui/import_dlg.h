@@ -16,6 +16,7 @@ inline constexpr unsigned kImportDlgTemplate = 24657;
 inline constexpr int kIdImportHeading = 49170;
 inline constexpr int kIdImportFileInfo = 49259;
 inline constexpr int kIdImportChooseFile = 49247;
+inline constexpr int kIdImportInstruction = 49258;
 
 class CUniCsvImportDlg : public ui::CNewDialog {
   Q_OBJECT

@@ -200,7 +200,6 @@ TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
     bool tooLarge;
   } cases[] = {
       {"empty", "", 0, false},
-      {"header line first", "{1:F01BANK}\r\n:60F:C140101EUR1,00\r\n", 0, false},
       {"statement line without info", ":20:X\r\n:61:140101C1,00NTRF\r\n", 1, false},
       {"only colons", ":::::::::", 0, false},
       {"unterminated", ":86:", 0, false},
@@ -255,21 +254,186 @@ TEST(Mt940Parser, EmptyOrMissingInformationKeepsEveryTransaction) {
   EXPECT_TRUE(broken.Malformed());
 }
 
+// The amounts, balances and texts of two entry lists agree.
+void ExpectSameEntries(const std::vector<CMt940Entry>& e,
+                       const std::vector<CMt940Entry>& reference) {
+  ASSERT_EQ(e.size(), reference.size());
+  for (size_t i = 0; i < e.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e[i].kind, reference[i].kind);
+    EXPECT_EQ(e[i].amount, reference[i].amount);
+    EXPECT_EQ(e[i].balance, reference[i].balance);
+    EXPECT_EQ(e[i].date, reference[i].date);
+    EXPECT_EQ(e[i].purpose, reference[i].purpose);
+    EXPECT_EQ(e[i].counterpartyName, reference[i].counterpartyName);
+  }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Regression: files were refused as a whole for lines before the first
+// field, the SWIFT envelope, ":61:" with a SWIFT message type ("S202"), and
+// lost the purpose when a line wrapping cut ":86:" after its first colon.
+TEST(Mt940Parser, FilesAsBanksWriteThemGiveTheSameEntries) {
+  const std::string plain = kStatement;
+  const std::string envelope =
+      "{1:F01BANKDEFFAXXX0000000000}{2:O9401200240105BANKDEFFAXXX00000000002401051200N}"
+      "{3:{108:MT940}}{4:\r\n";
+  const std::string trailer = "-}{5:{CHK:123456789ABC}}\r\n";
+  const std::string enveloped = envelope + Replaced(plain, "-\r\n", trailer);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"bank header lines", "ABNANL2A\r\n940\r\nABNANL2A\r\n" + plain},
+      {"start of heading", "\x01" + plain},
+      {"envelope", enveloped},
+      {"envelope and control characters around it", "\x01" + enveloped + "\x03\r\n"},
+      {"envelope on the first field's line", Replaced(enveloped, "{4:\r\n:20:", "{4::20:")},
+      {"swift message type", Replaced(plain, "DR12,50NDDTNONREF", "DR12,50S202NONREF")},
+      {"tag cut by the line wrapping", Replaced(plain, "\r\n:86:166", "\r\n:\r\n86:166")},
+  };
+  const std::vector<CMt940Entry> reference = ParseText(plain);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMt940Parser parser(c.text);
+    std::vector<CMt940Entry> e;
+    parser.Parse(e);
+    EXPECT_FALSE(parser.Malformed());
+    EXPECT_TRUE(parser.Findings().empty());
+    ExpectSameEntries(e, reference);
+  }
+  // Two statements in envelopes, with control characters between them.
+  const std::string twice = "\x01" + enveloped + "\x03\x01" + enveloped + "\x03";
+  CMt940Parser parser(twice);
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 10);
+  EXPECT_TRUE(parser.Findings().empty());
+  EXPECT_EQ(e[9].balance, 248700);
+}
+
+// Regression: a file cut anywhere imported the part before the cut as if it
+// were the whole. Cut at every byte, a file of two statements either gives
+// the entries of its complete statements, or is refused, or tells which
+// statement is incomplete.
+TEST(Mt940Parser, ACutFileNeverPassesForTheWhole) {
+  const std::string whole = std::string(kStatement) + kStatement;
+  const std::vector<CMt940Entry> all = ParseText(whole);
+  const std::vector<CMt940Entry> first = ParseText(kStatement);
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    CMt940Parser parser(whole.substr(0, cut));
+    std::vector<CMt940Entry> e;
+    parser.Parse(e);
+    bool anyTransaction = false;
+    for (const CMt940Entry& entry : e) anyTransaction |= entry.kind == kMt940Transaction;
+    if (parser.Malformed() || !anyTransaction || !parser.Findings().empty()) continue;
+    ExpectSameEntries(e, e.size() == first.size() ? first : all);
+  }
+}
+
+TEST(Mt940Parser, FindingsNameTheStatement) {
+  const std::string second = Replaced(Replaced(kStatement, ":20:STARTUMSE", ":20:ZWEI"),
+                                      ":28C:00042/001", ":28C:00043/001");
+  const struct {
+    const char* name;
+    std::string text;
+    Mt940Finding::Kind kind;
+    const char* reference;
+    int64_t closing;
+  } cases[] = {
+      {"no closing balance", Replaced(kStatement, ":62F:C240104EUR2487,00\r\n", ""),
+       Mt940Finding::kNoClosingBalance, "STARTUMSE", 0},
+      {"closing balance disagrees", Replaced(kStatement, "EUR2487,00", "EUR2487,10"),
+       Mt940Finding::kSumsDisagree, "STARTUMSE", 248710},
+      {"second statement cut after its opening balance",
+       std::string(kStatement) + second.substr(0, second.find(":61:")),
+       Mt940Finding::kNoClosingBalance, "ZWEI", 0},
+      {"cut within the next statement's first tag", std::string(kStatement) + ":2",
+       Mt940Finding::kNoClosingBalance, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMt940Parser parser(c.text);
+    std::vector<CMt940Entry> e;
+    parser.Parse(e);
+    ASSERT_EQ(parser.Findings().size(), 1u);
+    const Mt940Finding& f = parser.Findings()[0];
+    EXPECT_EQ(f.kind, c.kind);
+    EXPECT_EQ(f.statement.reference, c.reference);
+    EXPECT_EQ(f.closing, c.closing);
+  }
+  CMt940Parser parser(Replaced(kStatement, "EUR2487,00", "EUR2487,10"));
+  std::vector<CMt940Entry> e;
+  parser.Parse(e);
+  ASSERT_EQ(parser.Findings().size(), 1u);
+  const Mt940Finding& f = parser.Findings()[0];
+  EXPECT_EQ(f.statement.number, "00042/001");
+  EXPECT_EQ(f.statement.date, CDate(29, 12, 2023));
+  EXPECT_EQ(f.currency, "EUR");
+  EXPECT_EQ(f.opening, 100000);
+  EXPECT_EQ(f.transactions, 148700);
+}
+
+TEST(Mt940Parser, RefusalsSayWhatTheyRefuse) {
+  CMt940Parser large(Replaced(kStatement, "CR1500,NTRF", "CR99999999,NTRF"));
+  std::vector<CMt940Entry> e;
+  EXPECT_EQ(large.Parse(e), 0);
+  EXPECT_TRUE(large.AmountTooLarge());
+  EXPECT_EQ(large.RefusedField(), ":61:2401030103CR99999999,NTRFNONREF//B4");
+  EXPECT_EQ(large.RefusedStatement().number, "00042/001");
+
+  const char kInterim[] =
+      ":20:VORMERK\r\n:25:10020030/1234567\r\n:28C:1\r\n:34F:EURD0,\r\n"
+      ":13D:2401051200+0100\r\n:61:240105D12,50NDDTNONREF\r\n:86:105?20Strom\r\n"
+      ":90D:1EUR12,50\r\n-\r\n";
+  CMt940Parser interim(kInterim);
+  EXPECT_EQ(interim.Parse(e), 1);
+  EXPECT_TRUE(interim.InterimReport());
+  CMt940Parser statement(kStatement);
+  statement.Parse(e);
+  EXPECT_FALSE(statement.InterimReport());
+}
+
+// Regression: each subfield was erased from the front of the rest of the
+// field, so a 16 MB ":86:" took hours; it is read in one pass now.
+TEST(Mt940Parser, AHugeInformationFieldIsReadInOnePass) {
+  constexpr size_t kSubfields = 4 * 1024 * 1024;
+  std::string field = ":86:166";
+  field.reserve(field.size() + kSubfields * 4 + 2);
+  for (size_t i = 0; i < kSubfields; ++i) field += "?20a";
+  const std::string text = ":20:X\r\n:60F:C240101EUR0,\r\n:61:240102C1,NTRF\r\n" + field +
+                           "\r\n:62F:C240102EUR1,\r\n-\r\n";
+  CMt940Parser parser(text);
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 3);
+  EXPECT_EQ(e[1].purpose.size(), kSubfields * 2 - 1);
+  EXPECT_TRUE(parser.Findings().empty());
+}
+
 TEST(Mt940Parser, Subfields) {
-  std::string remaining = "?20a?21?22b?";
+  const std::string text = "?20a?21?22b?";
+  size_t offset = 0;
   int code = 0;
   std::string value;
-  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(text, offset, code, value));
   EXPECT_EQ(code, 20);
   EXPECT_EQ(value, "a");
-  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(text, offset, code, value));
   EXPECT_EQ(code, 21);
   EXPECT_EQ(value, "");
-  ASSERT_TRUE(CMt940Parser::TakeSubfield(remaining, code, value));
+  ASSERT_TRUE(CMt940Parser::TakeSubfield(text, offset, code, value));
   EXPECT_EQ(value, "b?");
-  EXPECT_TRUE(remaining.empty());
-  remaining = "?20";
-  EXPECT_FALSE(CMt940Parser::TakeSubfield(remaining, code, value));
+  EXPECT_EQ(offset, text.size());
+  EXPECT_FALSE(CMt940Parser::TakeSubfield(text, offset, code, value));
+  offset = 0;
+  EXPECT_FALSE(CMt940Parser::TakeSubfield("?20", offset, code, value));
+  EXPECT_FALSE(CMt940Parser::TakeSubfield("frei", offset, code, value));
+  EXPECT_EQ(value, "frei");
 }
 
 }  // namespace

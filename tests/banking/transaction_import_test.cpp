@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banking/banking_item.h"
+#include "banking/sepa_purpose.h"
 #include "data/record_store.h"
 #include "platform/codepage.h"
 #include "tests/data/store_test_support.h"
@@ -158,8 +159,7 @@ TEST_F(FileImport, Mt940Statement) {
   const ImportResult result = ImportTransactionFile(account_, path);
   EXPECT_EQ(result.status, kImportDone);
   EXPECT_EQ(result.imported, 2);
-  // The closing balance follows the last transaction and is not read.
-  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10000);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10750);
   EXPECT_EQ(account_.m_fetchDate, CDate(5, 3, 2024));
 
   const std::vector<CBankingItem> stored = Stored();
@@ -175,7 +175,7 @@ TEST_F(FileImport, Mt940Statement) {
 
   account_.m_balances.SetValue("EUR", 1);
   EXPECT_EQ(ImportTransactionFile(account_, path).messageId, 29122u);
-  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10000);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10750);
 }
 
 TEST_F(FileImport, Mt940OfOtherEncodings) {
@@ -209,7 +209,7 @@ TEST_F(FileImport, Mt940TransactionsCarryTheStatementCurrency) {
   }
   ASSERT_EQ(ImportTransactionFile(account_, WriteFile("chf.sta", text)).imported, 2);
   for (const CBankingItem& item : Stored()) EXPECT_EQ(item.m_currency, "CHF");
-  EXPECT_EQ(account_.m_balances.GetValue("CHF"), 10000);
+  EXPECT_EQ(account_.m_balances.GetValue("CHF"), 10750);
 }
 
 TEST_F(FileImport, Mt940Failures) {
@@ -242,6 +242,140 @@ TEST_F(FileImport, Mt940Failures) {
   }
   EXPECT_EQ(ImportTransactionFile(account_, "/nonexistent/x.sta").status, kImportOpenFailed);
   EXPECT_TRUE(Stored().empty());
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Forgets the stored transactions, so that the next import stores again.
+void ForgetStored() {
+  for (CBankingItem item : Stored()) {
+    item.SetInUse(false);
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
+  }
+}
+
+// Regression: a statement file cut after a transaction was imported as far
+// as it went, with the normal success message.
+TEST_F(FileImport, Mt940IncompleteStatementIsKeptOnlyWhenTheUserAgrees) {
+  account_.m_kind = kBankKindMt940;
+  const std::string whole = kMt940;
+  const struct {
+    const char* name;
+    std::string text;
+    const char* told;
+    int imported;
+    int32_t balance;  // after keeping what was read
+  } cases[] = {
+      {"cut after a transaction", whole.substr(0, whole.find(":61:2403050305")),
+       "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.", 1, 8750},
+      {"closing balance disagrees", Replaced(whole, "EUR107,50", "EUR107,00"),
+       "Auszug 1/1 (STARTUMSE, 01.03.2024): Anfangssaldo 100,00 EUR und Umsätze 7,50 EUR ergeben "
+       "107,50 EUR, der Schlusssaldo ist aber 107,00 EUR.",
+       2, 10700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetStored();
+    account_.m_balances.SetValue("EUR", 555);
+    account_.m_csv.m_lastImportPath.clear();
+    const std::string path = WriteFile("cut.sta", c.text);
+    const ImportResult refused = ImportTransactionFile(account_, path);
+    EXPECT_EQ(refused.status, kImportStatementIncomplete);
+    EXPECT_EQ(refused.messageId, 29225u);
+    EXPECT_EQ(refused.argument, c.told);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+    EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
+
+    const ImportResult kept = ImportTransactionFile(account_, path, true);
+    EXPECT_EQ(kept.status, kImportDone);
+    EXPECT_EQ(kept.imported, c.imported);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), c.balance);
+  }
+}
+
+// Regression: the account showed the opening balance of the last statement
+// (0,00 after a file whose closing balance is 50,05).
+TEST_F(FileImport, Mt940BalanceIsTheClosingBalanceOfTheNewestStatement) {
+  account_.m_kind = kBankKindMt940;
+  const std::string march =
+      ":20:M\r\n:60F:C240301EUR0,00\r\n:61:240304C50,05NTRF\r\n:86:166?20Miete\r\n"
+      ":62F:C240304EUR50,05\r\n-\r\n";
+  const std::string april =
+      ":20:A\r\n:60F:C240401EUR50,05\r\n:61:240402D10,00NTRF\r\n:86:105?20Strom\r\n"
+      ":62F:C240402EUR40,05\r\n-\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* currency;
+    int32_t balance;
+  } cases[] = {
+      {"one statement", march, "EUR", 5005},
+      {"oldest first", march + april, "EUR", 4005},
+      {"newest first", april + march, "EUR", 4005},
+      {"each currency its own", Replaced(april, "EUR", "USD") + march, "USD", 4005},
+      {"each currency its own", Replaced(april, "EUR", "USD") + march, "EUR", 5005},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ImportTransactionFile(account_, WriteFile("k.sta", c.text)).status, kImportDone);
+    EXPECT_EQ(account_.m_balances.GetValue(c.currency), c.balance);
+  }
+}
+
+// Regression: a 16 MB ":86:" field was parsed for hours (each subfield was
+// erased from the front of the rest), and statement files had no size limit.
+TEST_F(FileImport, Mt940RefusalsSayWhatIsRefused) {
+  account_.m_kind = kBankKindMt940;
+  std::string hugeField = "?20SVWZ+";
+  while (hugeField.size() < 16 * 1000 * 1000) hugeField += "?21a";
+  const struct {
+    const char* name;
+    std::string text;
+    ImportStatus status;
+    unsigned messageId;
+    const char* argument;
+  } cases[] = {
+      {"amount past the book's cents", Replaced(kMt940, "CR20,N", "CR21474836,48N"),
+       kImportAmountTooLarge, 29227,
+       "Auszug 1/1 (STARTUMSE, 01.03.2024), Feld :61:2403050305CR21474836,48NTRFNONREF"},
+      {"interim report",
+       ":20:VORMERK\r\n:25:10020030/1234567\r\n:28C:1\r\n:34F:EURD0,\r\n"
+       ":13D:2403051200+0100\r\n:61:240305D12,50NDDTNONREF\r\n:86:105?20Strom\r\n"
+       ":90D:1EUR12,50\r\n-\r\n",
+       kImportInterimReport, 29228, ""},
+      {"16 MB purpose", Replaced(kMt940, "?20Rechnung", hugeField), kImportFileTooLarge, 29229,
+       "8 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("k.sta", c.text));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.messageId, c.messageId);
+    EXPECT_EQ(result.argument, c.argument);
+  }
+  EXPECT_TRUE(Stored().empty());
+}
+
+// Regression: a SEPA keyword cut at a subfield border ("?24ERE" "?25F+")
+// was not found in an imported transaction.
+TEST_F(FileImport, Mt940SepaKeywordsAcrossSubfields) {
+  account_.m_kind = kBankKindMt940;
+  for (const char* subfields :
+       {"?20SVWZ+Rechnung?24EREF+12?25345", "?20SVWZ+Rechnung?24ERE?25F+12345"}) {
+    SCOPED_TRACE(subfields);
+    ForgetStored();
+    const std::string text = Replaced(kMt940, "?20Rechnung", subfields);
+    ASSERT_EQ(ImportTransactionFile(account_, WriteFile("k.sta", text)).imported, 2);
+    CBankingItem item = Stored()[1];
+    ParseSepaPurpose(item);
+    EXPECT_EQ(item.m_sepaPurpose, "Rechnung");
+    EXPECT_EQ(item.m_endToEndReference, "12345");
+  }
 }
 
 }  // namespace

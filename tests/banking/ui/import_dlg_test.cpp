@@ -21,6 +21,7 @@
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
+#include "ui/framework/template_controls.h"
 #include "tests/support/scripted_answers.h"
 
 namespace banking {
@@ -176,6 +177,77 @@ TEST_F(ImportDialogTest, AMissingFileKeepsImportDisabled) {
   ASSERT_TRUE(empty.Create());
   EXPECT_NE(HtmlText(empty, kIdImportFileInfo).find("MT940-Datei"), std::string::npos);
   EXPECT_FALSE(Enabled(empty, ui::kIdOk));
+}
+
+// Regression: a statement file cut after a transaction was imported with
+// the normal success message. Now the user is asked: "Nein" imports nothing
+// and keeps the dialog open, "Ja" keeps what was read.
+TEST_F(ImportDialogTest, ACutStatementIsKeptOnlyWhenTheUserAgrees) {
+  CBankingKonto account = MakeAccount(kBankKindMt940);
+  const std::string whole = kMt940;
+  const std::string path = WriteFile("cut.sta", whole.substr(0, whole.find(":61:2403050305")));
+  const struct {
+    const char* name;
+    int answer;
+    const char* result;
+    bool fetched;
+    int stored;
+  } cases[] = {
+      {"no", ui::kIdNo, nullptr, false, 0},
+      {"yes", ui::kIdYes, "Es wurde 1 neuer Umsatz", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
+    answers.AnswerMessage(c.answer, "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.");
+    if (c.result) answers.AnswerMessage(ui::kIdOk, c.result);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(StoredCount(account.GetRecordId()), c.stored);
+  }
+  EXPECT_EQ(account.m_balances.GetValue("EUR"), 8750);
+}
+
+// Regression: the MT940 account's file dialog hid ".sta" files and its
+// instruction asked for a text or CSV file.
+TEST_F(ImportDialogTest, EachAccountKindAsksForItsOwnFiles) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* instruction;
+    const char* filter;
+  } cases[] = {
+      {"mt940", kBankKindMt940, "Bitte wählen Sie die MT940-Datei (.sta)",
+       "MT940-Datei|*.sta;*.mt940;*.txt|Alle Dateien|*.*||"},
+      {"csv", kBankKindCsv, "Bitte wählen Sie die Text- oder CSV-Datei",
+       "CSV- oder Textdatei|*.txt;*.csv|Alle Dateien|*.*||"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = MakeAccount(c.kind);
+    std::string instruction;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      instruction = ui::GetItemText(dialog, kIdImportInstruction);
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile("");
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(instruction.rfind(c.instruction, 0), 0u) << instruction;
+    std::string filter;
+    for (const ui::ShownModal& shown : answers.Shown()) {
+      if (shown.kind == ui::ShownModal::Kind::kFileDialog) filter = shown.text;
+    }
+    EXPECT_EQ(filter, c.filter);
+  }
 }
 
 // The online kinds: missing access data are reported before any run; a
