@@ -8,6 +8,7 @@
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -23,7 +24,10 @@ constexpr unsigned kTextLastChanged = 29118;
 constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextManyImported = 29124;
-constexpr unsigned kTextLinesNotRead = 29955;
+constexpr unsigned kTextLineNotRead = 29960;
+constexpr unsigned kTextLinesNotRead = 29961;
+constexpr unsigned kTextBalanceLine = 29962;
+constexpr unsigned kTextBalanceLines = 29963;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
@@ -38,12 +42,29 @@ std::string ResultMessage(const ImportResult& result) {
   std::string text;
   if (result.messageId == kTextManyImported) {
     foundation::FormatTranslatedString(text, result.messageId, result.imported);
+  } else if (!result.secondArgument.empty()) {
+    foundation::FormatTranslatedString(text, result.messageId,
+                                       foundation::EscapeMarkup(result.argument),
+                                       foundation::EscapeMarkup(result.secondArgument));
   } else if (!result.argument.empty()) {
     foundation::FormatTranslatedString(text, result.messageId, result.argument);
   } else {
     text = foundation::ConstructTranslatedString(result.messageId);
   }
   return text;
+}
+
+// One paragraph of the summary about `count` lines (`one` for a single
+// line, `many` with the count) and their numbers.
+std::string LinesNote(int count, const std::string& list, unsigned one, unsigned many) {
+  if (count <= 0) return {};
+  std::string note;
+  if (count == 1) {
+    foundation::FormatTranslatedString(note, one, list);
+  } else {
+    foundation::FormatTranslatedString(note, many, count, list);
+  }
+  return "<br><br>" + note;
 }
 
 }  // namespace
@@ -114,15 +135,18 @@ bool CUniCsvImportDlg::ImportFile() {
   const ImportResult result = ImportTransactionFile(m_account, m_strPath);
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;
-  const std::string text = ResultMessage(result);
-  if (!text.empty())
-    foundation::UserInterface().ShowMessage(text, done ? kStyleInformation : kStyleError);
-  if (done && result.skippedLines > 0) {
-    std::string skipped;
-    foundation::FormatTranslatedString(skipped, kTextLinesNotRead, result.skippedLines,
-                                       result.skippedLineList);
-    foundation::UserInterface().ShowMessage(skipped, kStyleExclamation);
+  std::string text = ResultMessage(result);
+  unsigned style = done ? kStyleInformation : kStyleError;
+  // The summary names the lines that were not taken over, in the same box
+  // as the count.
+  if (done) {
+    text +=
+        LinesNote(result.balanceLines, result.balanceLineList, kTextBalanceLine, kTextBalanceLines);
+    text +=
+        LinesNote(result.skippedLines, result.skippedLineList, kTextLineNotRead, kTextLinesNotRead);
+    if (result.skippedLines > 0) style = kStyleExclamation;
   }
+  if (!text.empty()) foundation::UserInterface().ShowMessage(text, style);
   return done;
 }
 

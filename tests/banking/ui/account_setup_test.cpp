@@ -119,9 +119,10 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   EXPECT_EQ(dialog.m_settings.m_separator, ";");
   EXPECT_EQ(dialog.m_settings.m_firstDataLine, 3);
   EXPECT_TRUE(HasRequiredCsvFields(dialog.m_settings.m_format));
-  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], -1);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], 1);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPurpose], 2);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvAmount], 3);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvBalance], 4);
 }
 
 // Fault guarded: picking the sample copy itself as the new sample copied
