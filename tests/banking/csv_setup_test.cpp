@@ -226,6 +226,38 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
   }
 }
 
+// Faults guarded: a word containing "betrag" won over the whole word, a
+// time column became the date, and debit and credit columns were unknown.
+TEST(CsvSetupRules, WholeHeaderWordsDebitAndCreditColumns) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* profile;
+  } cases[] = {
+      {{"Buchungstag;Verwendungszweck;Lastschrift Ursprungsbetrag;Betrag", "01.02.2024;a;;1,00"},
+       "; 1 Datum=0/0 Betrag=3 Verwendung=1"},
+      {{"Uhrzeit;Buchungstag;Name;Betrag", "09:17:45;01.02.2024;a;1,00"},
+       "; 1 Datum=1/0 Betrag=3 Name=2"},
+      {{"Buchungstag;Name;Umsatz Soll;Umsatz Haben", "01.02.2024;a;1,00;"},
+       "; 1 Datum=0/0 Soll=2 Haben=3 Name=1"},
+      {{"Datum;Buchungstext;Belastung;Gutschrift", "01.02.2024;a;;1,00"},
+       "; 1 Datum=0/0 Soll=2 Haben=3 Verwendung=1"},
+      {{"Buchungstag;Name;Betrag;Soll/Haben", "01.02.2024;a;1,00;S"},
+       "; 1 Datum=0/0 Betrag=2 Kz=3/SH Name=1"},
+      // A debit column without a credit column is left to the user.
+      {{"Buchungstag;Name;Soll;Betrag", "01.02.2024;a;1,00;1,00"},
+       "; 1 Datum=0/0 Betrag=3 Name=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    CCsvImportSettings settings;
+    settings.m_separator = ";";
+    settings.m_firstDataLine = 1;
+    settings.m_columnCount = GetMaxFieldCount(c.lines, ";");
+    DetectCsvColumns(c.lines, settings);
+    EXPECT_EQ(Describe(settings), c.profile);
+  }
+}
+
 TEST(CsvSetupRules, SampleNamesAndColumnMapping) {
   std::string title;
   EXPECT_EQ(MakeSampleCopyName("Umsatz.2024.csv", title), "Umsatz.def");
