@@ -117,6 +117,17 @@ std::string FileColumnLine(const std::vector<std::string>& lines, const std::str
   return lines.front();
 }
 
+// A column line as the message shows it: its column names without quotes,
+// between " | ", so that a long line can wrap.
+std::string ShownColumnLine(const std::string& line, const CCsvImportSettings& settings) {
+  std::string shown;
+  for (const std::string& field : SplitCsvLine(line, settings.m_separator)) {
+    if (!shown.empty()) shown += " | ";
+    shown += TrimBlanks(field);
+  }
+  return TrimBlanks(shown);
+}
+
 bool IsEmptyRecord(const std::vector<std::string>& fields) {
   for (const std::string& field : fields) {
     if (!TrimBlanks(field).empty()) return false;
@@ -176,8 +187,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     const int at = FindColumnLine(lines, columnLine, settings.m_separator, first - 1);
     if (at < 0) {
       ImportResult refused = Failure(kImportOtherColumns, 29964);
-      refused.argument = FileColumnLine(lines, settings.m_separator, first - 1);
-      refused.secondArgument = columnLine;
+      refused.argument =
+          ShownColumnLine(FileColumnLine(lines, settings.m_separator, first - 1), settings);
+      refused.secondArgument = ShownColumnLine(columnLine, settings);
       return refused;
     }
     first = at + 1;

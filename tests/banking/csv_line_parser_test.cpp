@@ -312,8 +312,8 @@ TEST(CsvLines, BalanceLinesAreNoTransactions) {
 TEST(CsvLines, RecordsKeepTheFileLineTheyStartOn) {
   std::vector<std::string> lines;
   std::vector<size_t> numbers;
-  ASSERT_TRUE(LoadTextLines(
-      lines, WriteFile("breaks.csv", "a;b\r\n1;\"x\r\ny\r\nz\"\r\n2;c\r\n"), 0, &numbers));
+  ASSERT_TRUE(LoadTextLines(lines, WriteFile("breaks.csv", "a;b\r\n1;\"x\r\ny\r\nz\"\r\n2;c\r\n"),
+                            0, &numbers));
   EXPECT_EQ(lines, (std::vector<std::string>{"a;b", "1;\"x\ny\nz\"", "2;c"}));
   EXPECT_EQ(numbers, (std::vector<size_t>{1, 2, 5}));
 }

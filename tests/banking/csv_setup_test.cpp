@@ -244,8 +244,7 @@ TEST(CsvSetupRules, WholeHeaderWordsDebitAndCreditColumns) {
       {{"Buchungstag;Name;Betrag;Soll/Haben", "01.02.2024;a;1,00;S"},
        "; 1 Datum=0/0 Betrag=2 Kz=3/SH Name=1"},
       // A debit column without a credit column is left to the user.
-      {{"Buchungstag;Name;Soll;Betrag", "01.02.2024;a;1,00;1,00"},
-       "; 1 Datum=0/0 Betrag=3 Name=1"},
+      {{"Buchungstag;Name;Soll;Betrag", "01.02.2024;a;1,00;1,00"}, "; 1 Datum=0/0 Betrag=3 Name=1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);

@@ -160,8 +160,9 @@ TEST_F(FileImport, CsvFileNamingOtherColumnsIsRefusedNamingBoth) {
         ImportTransactionFile(account_, WriteFile("other.csv", Cp1252(other)));
     EXPECT_EQ(result.status, kImportOtherColumns);
     EXPECT_EQ(result.messageId, 29964u);
-    EXPECT_EQ(result.argument, otherLine);
-    EXPECT_EQ(result.secondArgument, profileLine);
+    EXPECT_EQ(result.argument, "Datum | Verwendungszweck | Empfänger | Betrag | Saldo");
+    EXPECT_EQ(result.secondArgument,
+              "Buchungstag | Auftraggeber | Verwendungszweck | Betrag | Saldo");
     EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
     EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
     EXPECT_TRUE(Stored().empty());

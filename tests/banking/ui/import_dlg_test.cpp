@@ -1,8 +1,8 @@
 // The file import dialog of bank accounts and the fetch function that runs
 // it: choosing the file, importing CSV and MT940 files into an account of a
 // test book, repeated imports and damaged files.
-#include "banking/fints_access.h"
 #include "banking/ui/import_dlg.h"
+#include "banking/fints_access.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 #include "data/record_store.h"
 #include "foundation/message_box_flags.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 
 namespace banking {
 namespace {
@@ -191,8 +191,8 @@ TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefus
       {"other bank",
        other,
        false,
-       {"Datei passt nicht zum Konto", "Datum;Verwendungszweck;Empfänger;Betrag",
-        "Buchungstag;Auftraggeber;Verwendungszweck;Betrag"},
+       {"Datei passt nicht zum Konto", "Datum | Verwendungszweck | Empfänger | Betrag",
+        "Buchungstag | Auftraggeber | Verwendungszweck | Betrag"},
        foundation::kMbIconError},
   };
   for (const auto& c : cases) {
