@@ -36,7 +36,7 @@ constexpr Keyword kAccountWords[] = {{"iban", false},
                                      {"kontonummer", false},
                                      {"konto", false},
                                      {"kontonr", false},
-                                     {"rekening", false}};
+                                     {"tegenrekening", false}};
 constexpr Keyword kBankWords[] = {
     {"bic", false}, {"blz", false}, {"bankleitzahl", false}, {"swift", false}};
 constexpr Keyword kAmountWords[] = {
