@@ -73,6 +73,7 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   ar.SerializeString(m_apiUserName);
   SerializeCredential(ar, m_apiPassword, "API-Passwort");
   SerializeCredential(ar, m_apiSignature, "API-Signatur");
+  m_csv.SerializeColumnLine(ar);
 }
 
 void CBankingKonto::ResealFinTsPin() {

@@ -7,42 +7,255 @@
 namespace banking {
 namespace {
 
-bool Contains(const std::string& text, const char* word) {
-  return text.find(word) != std::string::npos;
-}
+// A word that names a column: a whole word of the title, or (when inWord)
+// also a part of one ("Ursprungsbetrag" holds "betrag"), which counts less.
+struct Keyword {
+  std::string_view text;
+  bool inWord;
+};
 
-// The header words that name a column (lower case, a substring of the
-// lower-cased title is enough), in the order they are tested.
-void ReadHeaderWords(const std::vector<std::string>& header, CCsvColumnFormat& format) {
-  auto& columns = format.m_columns;
-  for (size_t j = 0; j < header.size(); ++j) {
-    const int column = static_cast<int>(j);
-    const std::string title = platform::ToLowerUtf8(header[j]);
-    if (columns[kCsvPurpose] < 0 &&
-        (Contains(title, "verwendung") || Contains(title, "buchungshinweis") ||
-         Contains(title, "mededelingen"))) {
-      columns[kCsvPurpose] = column;
-      continue;
-    }
-    if (columns[kCsvPayerName] < 0 &&
-        (Contains(title, "auftraggeber") || Contains(title, "naam"))) {
-      columns[kCsvPayerName] = column;
-      continue;
-    }
-    if (columns[kCsvAmount] < 0 && (Contains(title, "betrag") || Contains(title, "bedrag"))) {
-      columns[kCsvAmount] = column;
-      continue;
-    }
-    std::string squeezed;
-    for (char c : title) {
-      if (c != ' ' && c != ',' && c != '/') squeezed += c;
-    }
-    if (columns[kCsvDebitCreditMarker] < 0 && squeezed == "afbij") {
-      columns[kCsvDebitCreditMarker] = column;
-      format.m_debitMarker = "Af";
-      format.m_creditMarker = "Bij";
+constexpr Keyword kDebitWords[] = {
+    {"soll", false}, {"belastung", false}, {"belastungen", false}, {"debit", false}};
+constexpr Keyword kCreditWords[] = {
+    {"haben", false}, {"gutschrift", false}, {"gutschriften", false}, {"credit", false}};
+constexpr Keyword kBalanceWords[] = {{"saldo", false}, {"kontostand", false}, {"balance", false}};
+constexpr Keyword kPurposeWords[] = {{"verwendungszweck", true}, {"verwendung", true},
+                                     {"buchungshinweis", true},  {"mededelingen", true},
+                                     {"zweck", false},           {"reference", false},
+                                     {"purpose", false}};
+constexpr Keyword kNameWords[] = {{"auftraggeber", true},
+                                  {"beguenstigter", true},
+                                  {"empfaenger", true},
+                                  {"zahlungspflichtig", true},
+                                  {"zahlungsbeteiligter", true},
+                                  {"naam", false},
+                                  {"name", false},
+                                  {"payee", false},
+                                  {"counterparty", false}};
+constexpr Keyword kAccountWords[] = {{"iban", false},
+                                     {"kontonummer", false},
+                                     {"konto", false},
+                                     {"kontonr", false},
+                                     {"tegenrekening", false}};
+constexpr Keyword kBankWords[] = {
+    {"bic", false}, {"blz", false}, {"bankleitzahl", false}, {"swift", false}};
+constexpr Keyword kAmountWords[] = {
+    {"betrag", true}, {"umsatz", false}, {"amount", false}, {"bedrag", false}};
+constexpr Keyword kCurrencyWords[] = {{"waehrung", false}, {"currency", false}};
+constexpr Keyword kBookingTextWords[] = {{"buchungstext", false}, {"vorgang", false},
+                                         {"umsatzart", false},    {"transaktionstyp", false},
+                                         {"buchungsart", false},  {"type", false}};
+constexpr Keyword kFeeWords[] = {
+    {"gebuehr", true}, {"gebuehren", false}, {"entgelt", false}, {"fee", false}, {"fees", false}};
+// Columns of the account the file belongs to, never the counterparty's.
+constexpr Keyword kOwnAccountWords[] = {{"auftragskonto", true}, {"kontoinhaber", true}};
+
+// A column title as lower-case ASCII words: umlauts and "ß" written out as
+// banks spell them in exports without umlauts ("Waehrung"), every other
+// character a word break.
+std::vector<std::string> TitleWords(const std::string& title) {
+  std::string folded = platform::ToLowerUtf8(title);
+  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"ä", "ae"},
+                                 {"ö", "oe"},
+                                 {"ü", "ue"},
+                                 {"ß", "ss"}}) {
+    for (size_t at = folded.find(from); at != std::string::npos; at = folded.find(from, at)) {
+      folded.replace(at, from.size(), to);
     }
   }
+  std::vector<std::string> words(1);
+  for (char c : folded) {
+    if (c >= 'a' && c <= 'z') {
+      words.back() += c;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// 2 when a keyword is a whole word of the title, 1 when it is part of one,
+// 0 when none is.
+template <size_t N>
+int WordScore(const std::vector<std::string>& words, const Keyword (&keywords)[N]) {
+  int score = 0;
+  for (const std::string& word : words) {
+    for (const Keyword& keyword : keywords) {
+      if (word == keyword.text) return 2;
+      if (keyword.inWord && word.find(keyword.text) != std::string::npos) score = 1;
+    }
+  }
+  return score;
+}
+
+// What the data lines below the column line show of one column.
+struct ColumnData {
+  bool filled = false;    // some cell holds text
+  bool complete = false;  // every row has text in it
+  bool constant = false;  // every filled cell of two or more holds the same text
+  bool markers = false;   // every filled cell is "S" or "H"
+};
+
+std::vector<ColumnData> LookAtData(const std::vector<std::vector<std::string>>& rows,
+                                   size_t columns) {
+  std::vector<ColumnData> data(columns);
+  for (size_t j = 0; j < columns; ++j) {
+    std::vector<std::string> cells;
+    for (const std::vector<std::string>& row : rows) {
+      if (j < row.size() && row[j].find_first_not_of(' ') != std::string::npos) {
+        cells.push_back(row[j]);
+      }
+    }
+    data[j].filled = !cells.empty();
+    data[j].complete = !cells.empty() && cells.size() == rows.size();
+    data[j].constant = cells.size() >= 2;
+    data[j].markers = !cells.empty();
+    for (const std::string& cell : cells) {
+      data[j].constant = data[j].constant && cell == cells.front();
+      data[j].markers = data[j].markers &&
+                        (platform::EqualsNoCase(cell, "S") || platform::EqualsNoCase(cell, "H"));
+    }
+  }
+  return data;
+}
+
+class HeaderReader {
+ public:
+  HeaderReader(const std::vector<std::string>& header,
+               const std::vector<std::vector<std::string>>& rows, CCsvColumnFormat& format)
+      : format_(format), data_(LookAtData(rows, header.size())) {
+    for (const std::string& title : header) words_.push_back(TitleWords(title));
+    for (const auto& words : words_) ownAccount_.push_back(WordScore(words, kOwnAccountWords) > 0);
+  }
+
+  void Read() {
+    ReadMarkerColumn();
+    const int debit = BestColumn(kDebitWords, false);
+    const int credit = BestColumn(kCreditWords, false);
+    // A debit column alone (or a credit column alone) would give every
+    // transaction of the other kind no amount; both or neither.
+    if (debit >= 0 && credit >= 0 && debit != credit) {
+      Assign(kCsvDebitAmount, debit);
+      Assign(kCsvCreditAmount, credit);
+    }
+    Assign(kCsvBalance, BestColumn(kBalanceWords, false));
+    Assign(kCsvPurpose, BestColumn(kPurposeWords, false));
+    Assign(kCsvPayerName, BestColumn(kNameWords, true));
+    Assign(kCsvPayerAccount, BestColumn(kAccountWords, true));
+    Assign(kCsvPayerBank, BestColumn(kBankWords, true));
+    if (Columns()[kCsvDebitAmount] < 0) Assign(kCsvAmount, BestColumn(kAmountWords, false));
+    // A currency column named so but empty in some lines (the original
+    // currency of a card payment abroad) is not the transaction's currency.
+    const int currency = BestColumn(kCurrencyWords, false);
+    if (currency >= 0 && data_[static_cast<size_t>(currency)].complete) {
+      Assign(kCsvCurrency, currency);
+    }
+    Assign(kCsvBookingText, BestColumn(kBookingTextWords, false));
+    Assign(kCsvFees, BestColumn(kFeeWords, false));
+    // Some banks put the purpose under "Buchungstext" beside a "Vorgang"
+    // column that holds the kind of booking.
+    if (Columns()[kCsvPurpose] < 0) {
+      constexpr Keyword kBookingText[] = {{"buchungstext", false}};
+      Assign(kCsvPurpose, BestColumn(kBookingText, false));
+    }
+    if (Columns()[kCsvPurpose] < 0 && Columns()[kCsvPayerName] < 0 &&
+        Columns()[kCsvBookingText] >= 0) {
+      std::swap(Columns()[kCsvPurpose], Columns()[kCsvBookingText]);
+    }
+    // A column of "S" and "H" without title (some cooperative banks) marks
+    // debit and credit.
+    if (Columns()[kCsvDebitCreditMarker] < 0) {
+      for (size_t j = 0; j < data_.size(); ++j) {
+        if (data_[j].markers && !Taken(static_cast<int>(j))) {
+          Assign(kCsvDebitCreditMarker, static_cast<int>(j));
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  std::array<int32_t, kCsvFieldCount>& Columns() { return format_.m_columns; }
+
+  bool Taken(int column) const {
+    for (int32_t mapped : format_.m_columns) {
+      if (mapped == column) return true;
+    }
+    return false;
+  }
+
+  void Assign(int field, int column) {
+    if (column >= 0 && format_.m_columns[static_cast<size_t>(field)] < 0) {
+      format_.m_columns[static_cast<size_t>(field)] = column;
+    }
+  }
+
+  // The free column whose title names the field best: a whole word before
+  // a part of one, a column with data before an empty one and, for the
+  // counterparty, a column whose text changes before one that repeats the
+  // account holder on every line; the first of equals.
+  template <size_t N>
+  int BestColumn(const Keyword (&keywords)[N], bool counterparty) const {
+    int best = -1;
+    int bestScore = 0;
+    for (size_t j = 0; j < words_.size(); ++j) {
+      const int column = static_cast<int>(j);
+      if (Taken(column) || (counterparty && ownAccount_[j])) continue;
+      int score = 8 * WordScore(words_[j], keywords);
+      if (score == 0) continue;
+      if (data_[j].filled) score += 2;
+      if (counterparty && !data_[j].constant) score += 1;
+      if (score > bestScore) {
+        best = column;
+        bestScore = score;
+      }
+    }
+    return best;
+  }
+
+  void ReadMarkerColumn() {
+    for (size_t j = 0; j < words_.size(); ++j) {
+      const std::vector<std::string>& words = words_[j];
+      std::string squeezed;
+      for (const std::string& word : words) squeezed += word;
+      const bool afBij = squeezed == "afbij";
+      const bool both =
+          (WordScore(words, kDebitWords) == 2 && WordScore(words, kCreditWords) == 2) ||
+          squeezed == "sh";
+      const bool named = std::find(words.begin(), words.end(), "kennzeichen") != words.end();
+      if (!afBij && !both && !named) continue;
+      format_.m_columns[kCsvDebitCreditMarker] = static_cast<int>(j);
+      if (afBij) {
+        format_.m_debitMarker = "Af";
+        format_.m_creditMarker = "Bij";
+      }
+      return;
+    }
+  }
+
+  CCsvColumnFormat& format_;
+  std::vector<ColumnData> data_;
+  std::vector<std::vector<std::string>> words_;
+  std::vector<bool> ownAccount_;
+};
+
+// Rows looked at below the column line to tell columns apart by their data.
+constexpr size_t kDataRowsLookedAt = 20;
+
+// The balance of a newest-first export is in its first data line, of an
+// oldest-first one in its last line.
+void SetBalancePosition(const std::vector<std::vector<std::string>>& rows,
+                        CCsvColumnFormat& format) {
+  if (format.m_columns[kCsvBalance] < 0) return;
+  std::vector<foundation::CDate> dates;
+  for (const std::vector<std::string>& row : rows) {
+    if (IsCsvBalanceLine(format, row, 0)) continue;
+    foundation::CDate date;
+    const size_t column = static_cast<size_t>(format.m_columns[kCsvDate]);
+    if (column < row.size() && ParseCsvDate(format, row[column], date)) dates.push_back(date);
+  }
+  format.m_balancePosition = dates.size() >= 2 && dates.front() < dates.back() ? 1 : 0;
 }
 
 }  // namespace
@@ -87,9 +300,36 @@ bool DetectCsvColumns(const std::vector<std::string>& lines, CCsvImportSettings&
     settings.m_firstDataLine = first - 1;
     return assigned;
   }
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = static_cast<size_t>(first); i < lines.size() && rows.size() < kDataRowsLookedAt;
+       ++i) {
+    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
+    rows.push_back(SplitCsvLine(lines[i], settings.m_separator));
+  }
   const CCsvColumnFormat before = format;
-  ReadHeaderWords(above, format);
+  HeaderReader(above, rows, format).Read();
+  SetBalancePosition(rows, format);
   return assigned || before.m_columns != format.m_columns;
+}
+
+std::string GetSampleColumnLine(const std::vector<std::string>& lines,
+                                const CCsvImportSettings& settings) {
+  const int first = settings.m_firstDataLine;
+  if (first <= 0 || static_cast<size_t>(first) > lines.size()) return {};
+  const std::string& line = lines[static_cast<size_t>(first - 1)];
+  const std::vector<std::string> fields = SplitCsvLine(line, settings.m_separator);
+  int filled = 0;
+  for (const std::string& field : fields) {
+    if (field.find_first_not_of(" \t") != std::string::npos) ++filled;
+  }
+  const int dateColumn = settings.m_format.m_columns[kCsvDate];
+  foundation::CDate date;
+  if (filled < 2 ||
+      (dateColumn >= 0 && static_cast<size_t>(dateColumn) < fields.size() &&
+       ParseCsvDate(settings.m_format, fields[static_cast<size_t>(dateColumn)], date))) {
+    return {};
+  }
+  return line;
 }
 
 bool HasRequiredCsvFields(const CCsvColumnFormat& format) {

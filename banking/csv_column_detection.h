@@ -17,10 +17,22 @@ std::string MakeSampleCopyName(const std::string& fileName, std::string& title);
 // Recognises columns in the sample `lines` split by the settings' separator:
 // in the first data line the first date column (with its date format) and
 // the first "EUR"/"CHF"/"USD" column; then looks at the line above: a date
-// there moves the first data line up by one, a header names the purpose,
-// payer-name, amount and "Af/Bij" marker columns by their words. True when
-// anything was assigned. Needs a separator and a column count above 0.
+// there moves the first data line up by one, a column line names the other
+// columns by its words (a whole word before a part of one: "Betrag" before
+// "Lastschrift Ursprungsbetrag"): debit and credit amounts ("Soll"/"Haben",
+// "Belastung"/"Gutschrift"), the debit/credit marker ("Soll/Haben",
+// "Af/Bij", or a column of "S" and "H"), amount, balance (with its position
+// from the order of the dates), purpose, counterparty name, account and
+// bank (never the columns of the account holder's own account), currency,
+// booking text and fees. True when anything was assigned. Needs a separator
+// and a column count above 0.
 bool DetectCsvColumns(const std::vector<std::string>& lines, CCsvImportSettings& settings);
+
+// The sample's column line for the profile `settings`: the line above the
+// first data line when it names columns (two or more filled fields, no date
+// in the date column); empty when there is none.
+std::string GetSampleColumnLine(const std::vector<std::string>& lines,
+                                const CCsvImportSettings& settings);
 
 // True when the date, one of the amount fields (1 to 4) and the purpose or
 // the payer name are assigned.

@@ -54,6 +54,7 @@ void CCsvImportSettings::Reset() {
   m_columnCount = 0;
   m_characterSet = 0;
   m_format.Reset();
+  m_columnLine.clear();
 }
 
 void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
@@ -64,6 +65,11 @@ void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
   ar.SerializeInt(m_columnCount);
   ar.SerializeInt(m_characterSet);
   m_format.Serialize(ar);
+}
+
+void CCsvImportSettings::SerializeColumnLine(data::CRecordArchive& ar) {
+  if (ar.IsStoring() && m_columnLine.empty()) return;
+  ar.SerializeString(m_columnLine);
 }
 
 }  // namespace banking

@@ -65,6 +65,10 @@ class CCsvImportSettings {
   // Last import path, sample copy name, separator, first data line, column
   // count, character set, then the column format.
   void Serialize(data::CRecordArchive& ar);
+  // The column line, kept at the very end of the account record: written
+  // only when there is one, so records without it keep their bytes; an
+  // earlier record loads it empty.
+  void SerializeColumnLine(data::CRecordArchive& ar);
 
   std::string m_lastImportPath;
   std::string m_sampleCopyName;
@@ -73,6 +77,10 @@ class CCsvImportSettings {
   int32_t m_columnCount = 0;
   int32_t m_characterSet = 0;  // 0 ANSI, 1 UTF-8
   CCsvColumnFormat m_format;
+  // The sample's line that names the columns (the line above the first data
+  // line); empty when the sample has none or the profile predates it. A
+  // file to import must name the same columns.
+  std::string m_columnLine;
 };
 
 }  // namespace banking

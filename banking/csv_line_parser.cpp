@@ -56,6 +56,34 @@ void RemoveAll(std::string& text, std::string_view pattern) {
   }
 }
 
+// Lines looked at for the column line: account lines of the large banks'
+// exports take up to 15 lines above it.
+constexpr size_t kColumnLineSearch = 40;
+
+int FilledFields(const std::vector<std::string>& fields) {
+  int filled = 0;
+  for (const std::string& field : fields) {
+    if (!TrimView(field).empty()) ++filled;
+  }
+  return filled;
+}
+
+// The fields of a column line by their ASCII letters and digits, lower
+// case, without trailing empty fields.
+std::vector<std::string> ColumnKey(std::string_view line, std::string_view separator) {
+  std::vector<std::string> key;
+  for (const std::string& field : SplitCsvLine(line, separator)) {
+    std::string kept;
+    for (char c : field) {
+      if (IsDigit(c)) kept += c;
+      if (IsAsciiLetter(c)) kept += static_cast<char>(c | 0x20);
+    }
+    key.push_back(std::move(kept));
+  }
+  while (!key.empty() && key.back().empty()) key.pop_back();
+  return key;
+}
+
 const std::string& Cell(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                         int field) {
   static const std::string kEmpty;
@@ -79,10 +107,15 @@ size_t QuoteCount(std::string_view text) {
 // swallow the rest of itself into one record.
 constexpr size_t kMaxLinesPerRecord = 20;
 
-void JoinQuotedRecords(std::vector<std::string>& lines) {
+// Joins the records and sets `numbers` to the 1-based file line each record
+// starts on.
+void JoinQuotedRecords(std::vector<std::string>& lines, std::vector<size_t>& numbers) {
   std::vector<std::string> records;
   records.reserve(lines.size());
+  numbers.clear();
+  numbers.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
+    numbers.push_back(i + 1);
     if (QuoteCount(lines[i]) % 2 == 0) {
       records.push_back(std::move(lines[i]));
       continue;
@@ -108,8 +141,10 @@ void JoinQuotedRecords(std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet) {
+bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet,
+                   std::vector<size_t>* lineNumbers) {
   lines.clear();
+  if (lineNumbers) lineNumbers->clear();
   foundation::CUniStdioFile file;
   if (!file.Open(path, foundation::CUniStdioFile::modeRead)) return false;
   if (characterSet == 1 && file.GetReadEncoding() != foundation::kEncodingUtf16Le) {
@@ -121,7 +156,9 @@ bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int
     lines.push_back(line);
   }
   file.Close();
-  JoinQuotedRecords(lines);
+  std::vector<size_t> numbers;
+  JoinQuotedRecords(lines, numbers);
+  if (lineNumbers) *lineNumbers = std::move(numbers);
   return true;
 }
 
@@ -225,11 +262,7 @@ bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess
       chosen = ",";
     }
     if (chosen.empty()) continue;
-    int filled = 0;
-    for (const std::string& field : SplitCsvLine(line, chosen)) {
-      if (!TrimView(field).empty()) ++filled;
-    }
-    if (filled < 4) {
+    if (FilledFields(SplitCsvLine(line, chosen)) < 4) {
       chosen.clear();
     } else {
       chosenLine = i;
@@ -243,8 +276,38 @@ bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess
     guess.firstDataLine = 0;
   }
   if (guess.separator.empty()) return false;
+  // Account lines above the column line ("BLZ:";"…";;"Datum:";"…") may
+  // have four filled fields too; the column line is the one the data follow.
+  const int columnLine = FindCsvColumnLine(lines, guess.separator);
+  if (columnLine >= 0) guess.firstDataLine = columnLine + 1;
   guess.columnCount = GetMaxFieldCount(lines, guess.separator);
   return true;
+}
+
+int FindCsvColumnLine(const std::vector<std::string>& lines, std::string_view separator) {
+  const size_t n = std::min<size_t>(lines.size(), kColumnLineSearch);
+  const auto hasDate = [](const std::vector<std::string>& fields) {
+    foundation::CDate date;
+    int32_t format = 0;
+    for (const std::string& field : fields) {
+      if (DetectDateFormat(TrimView(field), date, format)) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    if (FilledFields(fields) < 4 || hasDate(fields)) continue;
+    size_t next = i + 1;
+    while (next < lines.size() && TrimView(lines[next]).empty()) ++next;
+    if (next >= lines.size()) return -1;
+    const std::vector<std::string> data = SplitCsvLine(lines[next], separator);
+    if (data.size() == fields.size() && hasDate(data)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool SameCsvColumns(std::string_view a, std::string_view b, std::string_view separator) {
+  return ColumnKey(a, separator) == ColumnKey(b, separator);
 }
 
 bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& format) {
@@ -261,7 +324,11 @@ bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& f
     return true;
   }
   if (digits >= 5 || digits >= cell.size()) return false;
-  const std::vector<std::string_view> parts = SplitAt(cell, cell[digits]);
+  // A time of day ("09:17:45") has the shape of a date; only the date
+  // separators count.
+  const char separator = cell[digits];
+  if (separator != '.' && separator != '/' && separator != '-') return false;
+  const std::vector<std::string_view> parts = SplitAt(cell, separator);
   if (parts.size() < 3) return false;
   const int a = LeadingNumber(parts[0]);
   const int b = LeadingNumber(parts[1]);
@@ -420,6 +487,47 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   item.m_amount = debit ? -magnitude : magnitude;
   return item.m_date.GetStoredDay() > 0 && item.m_amount != 0 ? kCsvLineTransaction
                                                               : kCsvLineNoTransaction;
+}
+
+namespace {
+
+// The words by which banks state a balance in a line of their export, lower
+// case, as the whole cell or followed by its date.
+constexpr std::array<std::string_view, 14> kBalanceWords = {
+    "anfangssaldo",   "endsaldo",         "schlusssaldo",     "saldo",          "saldovortrag",
+    "kontostand",     "alter kontostand", "neuer kontostand", "alter saldo",    "neuer saldo",
+    "anfangsbestand", "endbestand",       "opening balance",  "closing balance"};
+
+// Whether `cell` is a balance word, alone or followed by a date ("Kontostand
+// vom 31.01.2024:", "Endsaldo per 31.01.2024").
+bool IsBalanceWord(std::string_view cell) {
+  std::string text = platform::ToLowerUtf8(TrimView(cell));
+  const size_t digit = text.find_first_of("0123456789");
+  if (digit != std::string::npos) text.erase(digit);
+  for (;;) {
+    const size_t size = text.size();
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.pop_back();
+    for (std::string_view link : {" vom", " per", " zum", " am"}) {
+      if (text.ends_with(link)) text.erase(text.size() - link.size());
+    }
+    if (text.size() == size) break;
+  }
+  return std::find(kBalanceWords.begin(), kBalanceWords.end(), text) != kBalanceWords.end();
+}
+
+}  // namespace
+
+bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                      size_t columnFields) {
+  bool balanceWord = false;
+  for (const std::string& field : fields) balanceWord = balanceWord || IsBalanceWord(field);
+  if (!balanceWord) return false;
+  if (columnFields > 0 && fields.size() != columnFields) return true;
+  for (int field : {kCsvPayerName, kCsvPayerAccount}) {
+    const std::string& cell = Cell(format, fields, field);
+    if (!TrimView(cell).empty() && !IsBalanceWord(cell)) return false;
+  }
+  return true;
 }
 
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,

@@ -18,8 +18,11 @@ namespace banking {
 // returns, as UTF-8 text. Character set 1 reads a file without mark (or with
 // the UTF-8 mark) as UTF-8; otherwise the byte-order mark decides (Windows-
 // 1252 without one). A UTF-16 mark is always honoured. False when the file
-// cannot be opened.
-bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet);
+// cannot be opened. A quoted field with line breaks keeps its record whole;
+// `lineNumbers`, when given, receives per record the 1-based number of the
+// file line it starts on.
+bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet,
+                   std::vector<size_t>* lineNumbers = nullptr);
 
 // The number of places where `pattern` occurs; matches may overlap. An empty
 // pattern gives 0.
@@ -41,14 +44,29 @@ struct CsvSeparatorGuess {
 // Looks at the first 15 lines for a line with more than two tabs, ";" or
 // quote-comma-quote and at least four non-empty fields (the header line; the
 // data start after it). Without such a line the separator that is strictly
-// most frequent in the first line counted is taken, data from line 0. True
-// when a separator was found; the column count is then GetMaxFieldCount.
+// most frequent in the first line counted is taken, data from line 0. When
+// FindCsvColumnLine finds the column line further down (below account lines
+// with four filled fields), the data start after that one. True when a
+// separator was found; the column count is then GetMaxFieldCount.
 bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess& guess);
+
+// The column line of a bank export: the first of the first 40 lines with at
+// least four filled fields and no date in any of them whose next non-empty
+// line holds a date and has as many fields. -1 when there is none (a file
+// without column line, or one not split by `separator`).
+int FindCsvColumnLine(const std::vector<std::string>& lines, std::string_view separator);
+
+// Whether two column lines name the same columns in the same order: each
+// field compared by its ASCII letters and digits ignoring case (so quotes,
+// blanks and the character set the file was read in do not matter);
+// trailing empty fields do not count.
+bool SameCsvColumns(std::string_view a, std::string_view b, std::string_view separator);
 
 // Recognises a date cell of 8 to 10 characters: "yyyymmdd" or year first
 // with separators (format 1), day first (format 0) or month first (format
 // 2); the program's date format decides which of the two orders is tried
-// first. True with `date` and `format` set when the cell is a date.
+// first. Only ".", "/" and "-" separate the parts, so a time ("09:17:45")
+// is no date. True with `date` and `format` set when the cell is a date.
 bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& format);
 
 // Reads a date cell in the format's date format (0 the program's order,
@@ -71,6 +89,15 @@ enum CsvLineResult : int {
 // field by field in index order (a later field overrides an earlier one).
 CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                            CBankingItem& item);
+
+// Whether the line states a balance instead of a transaction (an opening or
+// closing balance line above or below the transactions): one of its cells
+// is a balance word alone or with a date ("Anfangssaldo", "Endsaldo",
+// "Alter Kontostand", "Kontostand vom 31.01.2024:") and the line names no
+// counterparty (name or account), or its field count differs from the
+// column line's `columnFields` (0: not known).
+bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
+                      size_t columnFields);
 
 // Reads the balance cell of the line with its currency (the fixed currency,
 // a three-letter currency cell, the currency in the cell or the program's

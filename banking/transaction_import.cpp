@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "banking/csv_column_detection.h"
 #include "banking/csv_line_parser.h"
 #include "banking/mt940_parser.h"
 #include "banking/paypal_csv.h"
 #include "banking/transaction_merge.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
+#include "foundation/folders.h"
 #include "foundation/text_file_memory.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
@@ -55,8 +57,83 @@ std::string ProgramText(const std::string& bytes) {
   return platform::IsValidUtf8(bytes) ? bytes : platform::Cp1252ToUtf8(bytes);
 }
 
-// Lines listed by number in the message about lines that were not read.
+// Lines listed by number in the import's summary.
 constexpr size_t kListedSkippedLines = 10;
+// Lines searched for the profile's column line.
+constexpr size_t kColumnLineSearch = 40;
+
+// Line numbers for the import's summary: how many, and the first of them.
+struct LineList {
+  int count = 0;
+  std::vector<size_t> numbers;
+
+  void Add(size_t number) {
+    ++count;
+    if (numbers.size() < kListedSkippedLines) numbers.push_back(number);
+  }
+  std::string Text() const {
+    std::string text;
+    for (size_t number : numbers) {
+      if (!text.empty()) text += ", ";
+      text += std::to_string(number);
+    }
+    if (static_cast<size_t>(count) > numbers.size()) text += ", ...";
+    return text;
+  }
+};
+
+// The profile's column line: the stored one, or for a profile set up
+// before it was stored, the one of its sample copy when that is still
+// there.
+std::string ProfileColumnLine(const CCsvImportSettings& settings) {
+  if (!settings.m_columnLine.empty()) return settings.m_columnLine;
+  if (settings.m_sampleCopyName.empty()) return {};
+  std::vector<std::string> sample;
+  if (!LoadTextLines(sample, foundation::GetDataFilePath(settings.m_sampleCopyName),
+                     settings.m_characterSet)) {
+    return {};
+  }
+  return GetSampleColumnLine(sample, settings);
+}
+
+// Where the file names the profile's columns: at `expected` (the line above
+// the profile's first data line), else the first such line near the top
+// (an export with more or fewer account lines above it); -1 when nowhere.
+int FindColumnLine(const std::vector<std::string>& lines, const std::string& columnLine,
+                   const std::string& separator, int64_t expected) {
+  if (expected >= 0 && static_cast<size_t>(expected) < lines.size() &&
+      SameCsvColumns(lines[static_cast<size_t>(expected)], columnLine, separator)) {
+    return static_cast<int>(expected);
+  }
+  for (size_t i = 0; i < lines.size() && i < kColumnLineSearch; ++i) {
+    if (SameCsvColumns(lines[i], columnLine, separator)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The line of a refused file shown as its column line: the one the data
+// follow, else the one where the profile expects it, else the first.
+std::string FileColumnLine(const std::vector<std::string>& lines, const std::string& separator,
+                           int64_t expected) {
+  if (lines.empty()) return {};
+  const int found = FindCsvColumnLine(lines, separator);
+  if (found >= 0) return lines[static_cast<size_t>(found)];
+  if (expected >= 0 && static_cast<size_t>(expected) < lines.size()) {
+    return lines[static_cast<size_t>(expected)];
+  }
+  return lines.front();
+}
+
+// A column line as the message shows it: its column names without quotes,
+// between " | ", so that a long line can wrap.
+std::string ShownColumnLine(const std::string& line, const CCsvImportSettings& settings) {
+  std::string shown;
+  for (const std::string& field : SplitCsvLine(line, settings.m_separator)) {
+    if (!shown.empty()) shown += " | ";
+    shown += TrimBlanks(field);
+  }
+  return TrimBlanks(shown);
+}
 
 bool IsEmptyRecord(const std::vector<std::string>& fields) {
   for (const std::string& field : fields) {
@@ -104,10 +181,28 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   const CCsvImportSettings& settings = account.m_csv;
   const CCsvColumnFormat& format = settings.m_format;
   std::vector<std::string> lines;
-  if (!LoadTextLines(lines, path, settings.m_characterSet)) {
+  std::vector<size_t> lineNumbers;
+  if (!LoadTextLines(lines, path, settings.m_characterSet, &lineNumbers)) {
     return Failure(kImportOpenFailed, 29120);
   }
-  const int64_t first = settings.m_firstDataLine < 0 ? 0 : settings.m_firstDataLine;
+  int64_t first = settings.m_firstDataLine < 0 ? 0 : settings.m_firstDataLine;
+  // A file of another bank or account, read by this profile, would put its
+  // columns into the wrong fields without a word: its column line must be
+  // the profile's.
+  const std::string columnLine = ProfileColumnLine(settings);
+  size_t columnFields = 0;
+  if (!columnLine.empty()) {
+    const int at = FindColumnLine(lines, columnLine, settings.m_separator, first - 1);
+    if (at < 0) {
+      ImportResult refused = Failure(kImportOtherColumns, 29964);
+      refused.argument =
+          ShownColumnLine(FileColumnLine(lines, settings.m_separator, first - 1), settings);
+      refused.secondArgument = ShownColumnLine(columnLine, settings);
+      return refused;
+    }
+    first = at + 1;
+    columnFields = SplitCsvLine(columnLine, settings.m_separator).size();
+  }
   if (static_cast<int64_t>(lines.size()) - first <= 0) {
     return Failure(kImportNoTransactions, 29121);
   }
@@ -117,30 +212,33 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
-  int skipped = 0;
-  std::vector<size_t> skippedLines;
+  LineList skipped;
+  LineList balances;
   for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
     const std::string line = TrimBlanks(lines[index]);
     if (line.empty()) continue;
     const std::vector<std::string> fields = SplitCsvLine(line, settings.m_separator);
-    bool read = false;
-    if (fields.size() > 2) {
-      CBankingItem item;
-      const CsvLineResult parsed = ParseCsvLine(format, fields, item);
-      if (parsed == kCsvLineAmountTooLarge) return Failure(kImportAmountTooLarge, 29160);
-      if (parsed == kCsvLineTransaction) {
-        item.m_bankAccountId = account.GetRecordId();
-        if (item.m_currency.empty()) item.m_currency = programCurrency;
-        work.push_back(item);
-        read = true;
+    if (IsCsvBalanceLine(format, fields, columnFields)) {
+      // An opening or closing balance below the transactions is no
+      // transaction; the summary names it.
+      balances.Add(lineNumbers[index]);
+    } else {
+      bool read = false;
+      if (fields.size() > 2) {
+        CBankingItem item;
+        const CsvLineResult parsed = ParseCsvLine(format, fields, item);
+        if (parsed == kCsvLineAmountTooLarge) return Failure(kImportAmountTooLarge, 29160);
+        if (parsed == kCsvLineTransaction) {
+          item.m_bankAccountId = account.GetRecordId();
+          if (item.m_currency.empty()) item.m_currency = programCurrency;
+          work.push_back(item);
+          read = true;
+        }
       }
-    }
-    // A line that holds something but gives no transaction (a footer, a
-    // balance line, a line in another layout) is told to the user after the
-    // import, never dropped without a word.
-    if (!read && !IsEmptyRecord(fields)) {
-      ++skipped;
-      if (skippedLines.size() < kListedSkippedLines) skippedLines.push_back(index + 1);
+      // A line that holds something but gives no transaction (a footer, a
+      // line in another layout) is told to the user, never dropped without
+      // a word.
+      if (!read && !IsEmptyRecord(fields)) skipped.Add(lineNumbers[index]);
     }
     const bool balanceLine =
         (format.m_balancePosition == 0 && index == static_cast<size_t>(first)) ||
@@ -159,12 +257,10 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   account.m_currencies = changed.m_currencies;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindCsv);
   ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
-  result.skippedLines = skipped;
-  for (size_t number : skippedLines) {
-    if (!result.skippedLineList.empty()) result.skippedLineList += ", ";
-    result.skippedLineList += std::to_string(number);
-  }
-  if (static_cast<size_t>(skipped) > skippedLines.size()) result.skippedLineList += ", ...";
+  result.skippedLines = skipped.count;
+  result.skippedLineList = skipped.Text();
+  result.balanceLines = balances.count;
+  result.balanceLineList = balances.Text();
   return result;
 }
 

@@ -26,6 +26,7 @@ enum ImportStatus : int {
   kImportStatementIncomplete,
   kImportInterimReport,  // 29228: an MT942 interim report, not a statement
   kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
+  kImportOtherColumns,          // 29964: a CSV file naming other columns than the profile
 };
 
 // The largest statement file the MT940 import reads.
@@ -33,14 +34,19 @@ inline constexpr uint64_t kMaxStatementFileBytes = 8 * 1024 * 1024;
 
 struct ImportResult {
   ImportStatus status = kImportOpenFailed;
-  int imported = 0;        // transactions stored
-  unsigned messageId = 0;  // the string of the message to show
-  std::string argument;    // the "%s" of the message, when it has one
+  int imported = 0;            // transactions stored
+  unsigned messageId = 0;      // the string of the message to show
+  std::string argument;        // the "%s" of the message, when it has one
+  std::string secondArgument;  // the second "%s", when it has two
   // CSV: lines from the first data line on that held text but gave no
-  // transaction, and the first of their line numbers (1-based, joined by
-  // ", "), for the message after the import.
+  // transaction, and the first of their line numbers (the file's own,
+  // 1-based, joined by ", "), for the import's summary.
   int skippedLines = 0;
   std::string skippedLineList;
+  // CSV: lines that state a balance (opening or closing balance), not
+  // imported, and their line numbers as above.
+  int balanceLines = 0;
+  std::string balanceLineList;
 };
 
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
@@ -53,8 +59,12 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 
 // Reads the records from the profile's first data line on, one transaction
 // per record the column format accepts (records that hold text but no
-// transaction are counted in skippedLines); reads the balance from the first data line
-// or the last line when the profile names a balance column. Source kind 2.
+// transaction are counted in skippedLines, lines stating a balance in
+// balanceLines); reads the balance from the first data line or the last
+// line when the profile names a balance column. Source kind 2. A file whose
+// column line differs from the profile's (stored, or for earlier profiles
+// the sample copy's) is refused with kImportOtherColumns naming both; found
+// further up or down than before, the data start below it.
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with

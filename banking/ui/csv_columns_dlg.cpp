@@ -75,8 +75,10 @@ bool CUniCsvColSelectDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   SetItemText(*this, kIdCsvColumnsTitle, "<h1><blue><b>" + m_strSampleCopyName);
   std::vector<std::string> lines;
+  std::vector<size_t> numbers;
   if (m_strSampleCopyName.empty() ||
-      !LoadTextLines(lines, foundation::GetDataFilePath(m_strSampleCopyName), m_nCharacterSet)) {
+      !LoadTextLines(lines, foundation::GetDataFilePath(m_strSampleCopyName), m_nCharacterSet,
+                     &numbers)) {
     ui::PostCommand(this, ui::kIdCancel);
     return true;
   }
@@ -95,7 +97,7 @@ bool CUniCsvColSelectDlg::OnInitDialog() {
   connect(m_pGrid, &controls::CNewListCtrl2::rowSelectionChanged, this,
           [this](int, int) { UpdateAssignButton(); });
   m_pGrid->viewport()->installEventFilter(this);
-  FillGrid(lines);
+  FillGrid(lines, numbers);
   RefreshBand();
   UpdateAssignButton();
   return true;
@@ -111,13 +113,16 @@ bool CUniCsvColSelectDlg::eventFilter(QObject* watched, QEvent* event) {
   return CNewDialog::eventFilter(watched, event);
 }
 
-void CUniCsvColSelectDlg::FillGrid(const std::vector<std::string>& lines) {
+void CUniCsvColSelectDlg::FillGrid(const std::vector<std::string>& lines,
+                                   const std::vector<size_t>& numbers) {
   m_nColumnCount = std::min(m_nColumnCount, kMaxCsvColumns);
   const int columns = m_nColumnCount < 1 ? 2 : m_nColumnCount + 1;
   m_pGrid->SetColumnCount(columns);
   std::vector<int64_t> lengths(static_cast<size_t>(columns), 0);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const int row = m_pGrid->AddItem(std::to_string(i + 1), -1);
+    // The file's own line number, as the import's summary names lines; a
+    // record whose quoted field holds line breaks spans several.
+    const int row = m_pGrid->AddItem(std::to_string(i < numbers.size() ? numbers[i] : i + 1), -1);
     if (row < 0) continue;
     m_pGrid->SetItemData(row, i);
     const std::vector<std::string> fields = SplitCsvLine(lines[i], m_strSeparator);

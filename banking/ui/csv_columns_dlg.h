@@ -65,7 +65,8 @@ class CUniCsvColSelectDlg : public ui::CNewDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FillGrid(const std::vector<std::string>& lines);
+  // One row per record of the sample, numbered by the file line it starts on.
+  void FillGrid(const std::vector<std::string>& lines, const std::vector<size_t>& numbers);
   void RefreshBand();
   void UpdateAssignButton();
 

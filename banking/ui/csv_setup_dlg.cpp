@@ -206,6 +206,10 @@ void CUniCsvEditDlg::OnOK() {
     bookings::ShowMessageId(kTextMissingFields, kStyleInformation);
     return;
   }
+  // The sample's column line goes with the profile: a later file must name
+  // the same columns. A sample that cannot be read keeps the one it had.
+  std::vector<std::string> lines;
+  if (LoadSample(lines)) m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
   EndDialog(ui::kIdOk);
 }
 

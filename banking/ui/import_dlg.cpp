@@ -8,6 +8,7 @@
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -27,8 +28,10 @@ constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextFilterMt940 = 29230;
 constexpr unsigned kTextInstructionMt940 = 29231;
 constexpr unsigned kTextManyImported = 29124;
-constexpr unsigned kTextLinesNotRead = 29955;
-constexpr unsigned kTextLineNotRead = 29958;
+constexpr unsigned kTextLineNotRead = 29960;
+constexpr unsigned kTextLinesNotRead = 29961;
+constexpr unsigned kTextBalanceLine = 29962;
+constexpr unsigned kTextBalanceLines = 29963;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
@@ -45,12 +48,29 @@ std::string ResultMessage(const ImportResult& result) {
   std::string text;
   if (result.messageId == kTextManyImported) {
     foundation::FormatTranslatedString(text, result.messageId, result.imported);
+  } else if (!result.secondArgument.empty()) {
+    foundation::FormatTranslatedString(text, result.messageId,
+                                       foundation::EscapeMarkup(result.argument),
+                                       foundation::EscapeMarkup(result.secondArgument));
   } else if (!result.argument.empty()) {
     foundation::FormatTranslatedString(text, result.messageId, result.argument);
   } else {
     text = foundation::ConstructTranslatedString(result.messageId);
   }
   return text;
+}
+
+// One paragraph of the summary about `count` lines (`one` for a single
+// line, `many` with the count) and their numbers.
+std::string LinesNote(int count, const std::string& list, unsigned one, unsigned many) {
+  if (count <= 0) return {};
+  std::string note;
+  if (count == 1) {
+    foundation::FormatTranslatedString(note, one, list);
+  } else {
+    foundation::FormatTranslatedString(note, many, count, list);
+  }
+  return "<br><br>" + note;
 }
 
 }  // namespace
@@ -135,16 +155,18 @@ bool CUniCsvImportDlg::ImportFile() {
   }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;
-  const std::string text = ResultMessage(result);
-  if (!text.empty())
-    foundation::UserInterface().ShowMessage(text, done ? kStyleInformation : kStyleError);
-  if (done && result.skippedLines > 0) {
-    std::string skipped;
-    foundation::FormatTranslatedString(
-        skipped, result.skippedLines == 1 ? kTextLineNotRead : kTextLinesNotRead,
-        result.skippedLines, result.skippedLineList);
-    foundation::UserInterface().ShowMessage(skipped, kStyleExclamation);
+  std::string text = ResultMessage(result);
+  unsigned style = done ? kStyleInformation : kStyleError;
+  // The summary names the lines that were not taken over, in the same box
+  // as the count.
+  if (done) {
+    text +=
+        LinesNote(result.balanceLines, result.balanceLineList, kTextBalanceLine, kTextBalanceLines);
+    text +=
+        LinesNote(result.skippedLines, result.skippedLineList, kTextLineNotRead, kTextLinesNotRead);
+    if (result.skippedLines > 0) style = kStyleExclamation;
   }
+  if (!text.empty()) foundation::UserInterface().ShowMessage(text, style);
   return done;
 }
 

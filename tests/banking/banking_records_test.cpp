@@ -118,6 +118,23 @@ TEST(BankingKonto, FlagsTravelInOneByte) {
   EXPECT_EQ(test::Store(onlyIgnoreFees)[flagOffset], 0x08);
 }
 
+// The CSV profile's column line ends the record; a record without one (as
+// earlier versions wrote it) keeps its bytes and loads an empty one.
+TEST(BankingKonto, CsvColumnLineEndsTheRecord) {
+  CBankingKonto k;
+  k.m_kind = 2;
+  const std::vector<uint8_t> without = test::Store(k);
+  k.m_csv.m_columnLine = "Buchungstag;Betrag";
+  const std::vector<uint8_t> with = test::Store(k);
+  ASSERT_EQ(with.size(), without.size() + k.m_csv.m_columnLine.size() + 1);
+  EXPECT_EQ(std::vector<uint8_t>(with.begin(), with.begin() + without.size()), without);
+  CBankingKonto loaded;
+  test::Load(loaded, with);
+  EXPECT_EQ(loaded.m_csv.m_columnLine, "Buchungstag;Betrag");
+  test::Load(loaded, without);
+  EXPECT_TRUE(loaded.m_csv.m_columnLine.empty());
+}
+
 // A FinTS PIN kept in an older form is sealed anew when the record loads,
 // and the record is marked to be stored again.
 TEST(BankingKonto, AnOlderFinTsPinIsSealedAnewOnLoad) {

@@ -73,6 +73,9 @@ TEST(CsvDetection, DateFormats) {
       {"abc", false, 0, 0, 0, 0},
       {"1.2", false, 0, 0, 0, 0},
       {"01.02.2013", true, 0, 1, 2, 2013},
+      // Fault guarded: a time was taken for a month-first date (9/17/2045).
+      {"09:17:45", false, 0, 0, 0, 0},
+      {"2013:12:31", false, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -267,6 +270,73 @@ TEST(CsvLines, LoadTextLinesOfEveryEncoding) {
   std::vector<std::string> lines{"old"};
   EXPECT_FALSE(LoadTextLines(lines, "/nonexistent/file.csv", 0));
   EXPECT_TRUE(lines.empty());
+}
+
+// Fault guarded: a cooperative bank's opening and closing balance lines
+// below the transactions were stored as two credits.
+TEST(CsvLines, BalanceLinesAreNoTransactions) {
+  CCsvColumnFormat format;
+  format.m_columns[kCsvDate] = 0;
+  format.m_columns[kCsvPayerName] = 1;
+  format.m_columns[kCsvPayerAccount] = 2;
+  format.m_columns[kCsvPurpose] = 3;
+  format.m_columns[kCsvAmount] = 4;
+  const struct {
+    const char* line;
+    size_t columnFields;
+    bool balance;
+  } cases[] = {
+      {"01.01.2024;;;Anfangssaldo;2.000,00", 5, true},
+      {"31.01.2024;;;Endsaldo;1.002.717,85", 5, true},
+      {"31.01.2024;Kontostand;;;3.145,00", 5, true},  // the word in the name column
+      {"Kontostand vom 31.01.2024:;;;;3.145,00", 5, true},
+      {"Alter Kontostand;2.000,00 EUR;", 5, true},  // fewer fields than the columns
+      {"31.01.2024;;;Endsaldo per 31.01.2024;1,00", 0, true},
+      // A counterparty makes it a transaction, whatever its purpose says.
+      {"31.01.2024;Kunde GmbH;;Saldo;10,00", 5, false},
+      {"31.01.2024;;DE02120300000000202051;Kontostand;10,00", 5, false},
+      {"31.01.2024;Kunde GmbH;;Saldo;10,00;x", 5, true},  // another layout's footer
+      // Balance words inside a purpose, or in a name, are no balance line.
+      {"31.01.2024;;;Saldo der Abschlussposten;-4,90", 5, false},
+      {"31.01.2024;;;Abschluss;-4,90", 5, false},
+      {"31.01.2024;Saldo Immobilien GmbH;;Miete;-500,00", 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IsCsvBalanceLine(format, SplitCsvLine(c.line, ";"), c.columnFields), c.balance);
+  }
+}
+
+// Fault guarded: a line break inside a quoted purpose shifted the line
+// numbers the import named by one for every later line.
+TEST(CsvLines, RecordsKeepTheFileLineTheyStartOn) {
+  std::vector<std::string> lines;
+  std::vector<size_t> numbers;
+  ASSERT_TRUE(LoadTextLines(lines, WriteFile("breaks.csv", "a;b\r\n1;\"x\r\ny\r\nz\"\r\n2;c\r\n"),
+                            0, &numbers));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a;b", "1;\"x\ny\nz\"", "2;c"}));
+  EXPECT_EQ(numbers, (std::vector<size_t>{1, 2, 5}));
+}
+
+TEST(CsvDetection, ColumnLineBelowAccountLines) {
+  const std::vector<std::string> lines = {
+      "\"BLZ:\";\"12345678\";;\"Datum:\";\"31.01.2024\"",
+      "\"Konto:\";\"1234567\";;\"Uhrzeit:\";\"09:17:45\"",
+      "",
+      "Buchungstag;Name;Zweck;Umsatz;Kz",
+      "",
+      "30.01.2024;A;B;1,00;S",
+  };
+  EXPECT_EQ(FindCsvColumnLine(lines, ";"), 3);
+  CsvSeparatorGuess guess;
+  ASSERT_TRUE(DetectCsvSeparator(lines, guess));
+  EXPECT_EQ(guess.separator, ";");
+  EXPECT_EQ(guess.firstDataLine, 4);
+  EXPECT_EQ(FindCsvColumnLine({"a;b;c;d", "e;f;g;h"}, ";"), -1);
+
+  EXPECT_TRUE(SameCsvColumns("\"Buchungstag\";\"Währung\";", "Buchungstag; WÃ¤hrung", ";"));
+  EXPECT_FALSE(SameCsvColumns("Buchungstag;Betrag;Name", "Buchungstag;Name;Betrag", ";"));
+  EXPECT_FALSE(SameCsvColumns("Buchungstag;Betrag", "Buchungstag;Betrag;Saldo", ";"));
 }
 
 }  // namespace

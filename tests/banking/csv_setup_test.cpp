@@ -98,6 +98,165 @@ TEST_F(CsvSetup, GermanExportIsSetUpByDetectionAndImportsEveryTransaction) {
   EXPECT_EQ(stored[2].m_purpose, "Kontoführung");
 }
 
+// The profile as one line: separator, first data line, then every assigned
+// field by its column's short title with its column, and the options that
+// go with it.
+std::string Describe(const CCsvImportSettings& settings) {
+  static const char* const kNames[kCsvFieldCount] = {
+      "Datum", "Betrag",     "Soll", "Haben", "BetragKz", "Gebühr",  "Währung",
+      "Kz",    "Verwendung", "Name", "Konto", "Bank",     "Buchung", "Saldo"};
+  const CCsvColumnFormat& format = settings.m_format;
+  std::string text = settings.m_separator + " " + std::to_string(settings.m_firstDataLine);
+  for (int field = 0; field < kCsvFieldCount; ++field) {
+    const int32_t column = format.m_columns[static_cast<size_t>(field)];
+    if (column < 0) continue;
+    text += std::string(" ") + kNames[field] + "=" + std::to_string(column);
+    if (field == kCsvDate) text += "/" + std::to_string(format.m_dateFormat);
+    if (field == kCsvDebitCreditMarker) text += "/" + format.m_debitMarker + format.m_creditMarker;
+    if (field == kCsvBalance) text += "/" + std::to_string(format.m_balancePosition);
+  }
+  return text;
+}
+
+// The stored transactions of the account, one line each: date, cents,
+// currency, name, account, bank, booking text and purpose.
+std::string DescribeStored(int32_t accountId) {
+  std::string text;
+  for (const CBankingItem& item : Stored()) {
+    if (item.m_bankAccountId != accountId) continue;
+    text += item.m_date.Format() + " " + std::to_string(item.m_amount) + " " + item.m_currency +
+            " " + item.m_counterpartyName + " | " + item.m_counterpartyAccount + " | " +
+            item.m_counterpartyBank + " | " + item.m_bookingText + " | " + item.m_purpose + "\n";
+  }
+  return text;
+}
+
+const char kStadtwerke[] = "Stadtwerke Musterstadt | DE02120300000000202051 | BYLADEM1001 | ";
+const char kKunde[] = "Kunde GmbH | DE89370400440532013000 | COBADEFFXXX | ";
+
+// Faults guarded: detection took "Lastschrift Ursprungsbetrag" for the
+// amount, a time "09:17:45" for a date and account lines for the column
+// line, knew neither debit and credit columns nor the counterparty words of
+// most banks, and footer balances became transactions. Each export below,
+// hand-made in the layout of one of the large German bank groups, must be
+// set up by detection alone and import right.
+TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
+  const std::string s = kStadtwerke;
+  const std::string k = kKunde;
+  const struct {
+    const char* file;
+    int characterSet;
+    std::string profile;
+    std::string transactions;
+    int balanceLines;
+    const char* balanceLineList;
+  } cases[] = {
+      {"sparkasse_camt.csv", 0,
+       "; 1 Datum=1/0 Betrag=14 Währung=15 Verwendung=4 Name=11 Konto=12 Bank=13 Buchung=3",
+       "30.01.2024 -4500 EUR " + s + "FOLGELASTSCHRIFT | Abschlag Strom Januar\n" +
+           "29.01.2024 119000 EUR " + k + "GUTSCHR. UEBERWEISUNG | Rechnung 2024-017\n" +
+           "26.01.2024 -6218 EUR Tankstelle Nord | DE12500105170648489890 | INGDDEFFXXX | "
+           "KARTENZAHLUNG | Tankstelle 26.01.\n",
+       0, ""},
+      {"volksbank_classic.csv", 0,
+       "; 13 Datum=0/0 Betrag=11 Währung=10 Kz=12/SH Verwendung=8 Name=3 Konto=5 Bank=7",
+       "30.01.2024 -4500 EUR " + s + " | Basislastschrift\nAbschlag Strom Januar\n" +
+           "29.01.2024 119000 EUR " + k + " | Überweisungsgutschrift\nRechnung 2024-017\n",
+       2, "19, 20"},
+      {"volksbank.csv", 0,
+       "; 1 Datum=4/0 Betrag=11 Währung=12 Verwendung=10 Name=6 Konto=7 Bank=8 Buchung=9 "
+       "Saldo=13/0",
+       "30.01.2024 -4500 EUR " + s + "Basislastschrift | Abschlag Strom Januar\n" +
+           "29.01.2024 119000 EUR " + k + "Gutschrift | Rechnung 2024-017\n",
+       0, ""},
+      {"ing.csv", 0, "; 15 Datum=0/0 Betrag=7 Währung=6 Verwendung=4 Name=2 Buchung=3 Saldo=5/0",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
+       "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
+       0, ""},
+      {"dkb.csv", 0, "; 7 Datum=0/0 Betrag=7 Verwendung=4 Name=3 Konto=5 Bank=6 Buchung=2",
+       "30.01.2024 -4500 EUR " + s + "Lastschrift | Abschlag Strom Januar\n" +
+           "29.01.2024 119000 EUR " + k + "Gutschrift | Rechnung 2024-017\n",
+       0, ""},
+      {"comdirect.csv", 0, "; 5 Datum=0/0 Betrag=4 Verwendung=3 Buchung=2",
+       "30.01.2024 -4500 EUR  |  |  | Lastschrift / Belastung | Auftraggeber: Stadtwerke "
+       "Musterstadt Buchungstext: Abschlag Strom Januar\n"
+       "29.01.2024 119000 EUR  |  |  | Übertrag / Überweisung | Auftraggeber: Kunde GmbH "
+       "Buchungstext: Rechnung 2024-017\n",
+       1, "9"},
+      {"n26.csv", 1, ", 1 Datum=0/1 Betrag=7 Verwendung=5 Name=2 Konto=3 Buchung=4",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt | DE02120300000000202051 |  | Direct Debit | "
+       "Abschlag Strom Januar\n29.01.2024 119000 EUR Kunde GmbH | DE89370400440532013000 |  | "
+       "Credit Transfer "
+       "| Rechnung 2024-017\n26.01.2024 -350 EUR Café Süd |  |  | Presentment | \n",
+       0, ""},
+      {"soll_haben.csv", 0,
+       "; 4 Datum=0/0 Soll=15 Haben=16 Gebühr=10 Währung=17 Verwendung=4 Name=3 Konto=5 Bank=6 "
+       "Buchung=2",
+       "30.01.2024 -4500 EUR " + s + "Lastschrift | Abschlag Strom Januar\n" +
+           "29.01.2024 119000 EUR " + k + "SEPA-Überweisung | Rechnung 2024-017\n",
+       1, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(TALDOR_CSV_LAYOUTS) + "/" + c.file;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(LoadTextLines(lines, path, c.characterSet));
+    CsvSeparatorGuess guess;
+    ASSERT_TRUE(DetectCsvSeparator(lines, guess));
+    CBankingKonto account;
+    account.m_kind = kBankKindCsv;
+    CCsvImportSettings& settings = account.m_csv;
+    settings.m_characterSet = c.characterSet;
+    settings.m_separator = guess.separator;
+    settings.m_firstDataLine = guess.firstDataLine;
+    settings.m_columnCount = guess.columnCount;
+    ASSERT_TRUE(DetectCsvColumns(lines, settings));
+    EXPECT_EQ(Describe(settings), c.profile);
+    EXPECT_TRUE(HasRequiredCsvFields(settings.m_format));
+    settings.m_columnLine = GetSampleColumnLine(lines, settings);
+    EXPECT_FALSE(settings.m_columnLine.empty());
+
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const ImportResult result = ImportTransactionFile(account, path);
+    ASSERT_EQ(result.status, kImportDone);
+    EXPECT_EQ(result.skippedLines, 0) << result.skippedLineList;
+    EXPECT_EQ(result.balanceLines, c.balanceLines);
+    EXPECT_EQ(result.balanceLineList, c.balanceLineList);
+    EXPECT_EQ(DescribeStored(account.GetRecordId()), c.transactions);
+  }
+}
+
+// Faults guarded: a word containing "betrag" won over the whole word, a
+// time column became the date, and debit and credit columns were unknown.
+TEST(CsvSetupRules, WholeHeaderWordsDebitAndCreditColumns) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* profile;
+  } cases[] = {
+      {{"Buchungstag;Verwendungszweck;Lastschrift Ursprungsbetrag;Betrag", "01.02.2024;a;;1,00"},
+       "; 1 Datum=0/0 Betrag=3 Verwendung=1"},
+      {{"Uhrzeit;Buchungstag;Name;Betrag", "09:17:45;01.02.2024;a;1,00"},
+       "; 1 Datum=1/0 Betrag=3 Name=2"},
+      {{"Buchungstag;Name;Umsatz Soll;Umsatz Haben", "01.02.2024;a;1,00;"},
+       "; 1 Datum=0/0 Soll=2 Haben=3 Name=1"},
+      {{"Datum;Buchungstext;Belastung;Gutschrift", "01.02.2024;a;;1,00"},
+       "; 1 Datum=0/0 Soll=2 Haben=3 Verwendung=1"},
+      {{"Buchungstag;Name;Betrag;Soll/Haben", "01.02.2024;a;1,00;S"},
+       "; 1 Datum=0/0 Betrag=2 Kz=3/SH Name=1"},
+      // A debit column without a credit column is left to the user.
+      {{"Buchungstag;Name;Soll;Betrag", "01.02.2024;a;1,00;1,00"}, "; 1 Datum=0/0 Betrag=3 Name=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    CCsvImportSettings settings;
+    settings.m_separator = ";";
+    settings.m_firstDataLine = 1;
+    settings.m_columnCount = GetMaxFieldCount(c.lines, ";");
+    DetectCsvColumns(c.lines, settings);
+    EXPECT_EQ(Describe(settings), c.profile);
+  }
+}
+
 TEST(CsvSetupRules, SampleNamesAndColumnMapping) {
   std::string title;
   EXPECT_EQ(MakeSampleCopyName("Umsatz.2024.csv", title), "Umsatz.def");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
 #include "data/record_store.h"
+#include "foundation/folders.h"
 #include "platform/codepage.h"
 #include "tests/data/store_test_support.h"
 
@@ -138,6 +140,40 @@ TEST_F(FileImport, CsvFailuresChangeNothing) {
   EXPECT_EQ(ImportTransactionFile(account_, "/nonexistent/x.csv").messageId, 29120u);
   EXPECT_EQ(ImportTransactionFile(account_, "").messageId, 29120u);
   EXPECT_TRUE(Stored().empty());
+}
+
+// Fault guarded: a file of another bank was imported into a CSV account
+// without a word, its columns read into the wrong fields.
+TEST_F(FileImport, CsvFileNamingOtherColumnsIsRefusedNamingBoth) {
+  const std::string profileLine = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo";
+  const std::string otherLine = "Datum;Verwendungszweck;Empfänger;Betrag;Saldo";
+  const std::string other = otherLine + "\r\n05.03.2024;Abschlag;Stadtwerke;-89,90;1,00\r\n";
+  // A profile set up before the column line was kept reads its sample copy.
+  const std::string sample = foundation::GetDataFilePath("bank.def");
+  std::filesystem::create_directories(std::filesystem::path(sample).parent_path());
+  std::ofstream(sample, std::ios::binary) << Cp1252(kBankCsv);
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored column line" : "sample copy");
+    account_.m_csv.m_columnLine = stored ? profileLine : "";
+    account_.m_csv.m_sampleCopyName = stored ? "" : "bank.def";
+    account_.m_balances.SetValue("EUR", 555);
+    const ImportResult result =
+        ImportTransactionFile(account_, WriteFile("other.csv", Cp1252(other)));
+    EXPECT_EQ(result.status, kImportOtherColumns);
+    EXPECT_EQ(result.messageId, 29964u);
+    EXPECT_EQ(result.argument, "Datum | Verwendungszweck | Empfänger | Betrag | Saldo");
+    EXPECT_EQ(result.secondArgument,
+              "Buchungstag | Auftraggeber | Verwendungszweck | Betrag | Saldo");
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+    EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
+    EXPECT_TRUE(Stored().empty());
+  }
+  // The bank's own export with one account line more above the columns.
+  const ImportResult result = ImportTransactionFile(
+      account_, WriteFile("more.csv", Cp1252("Konto 1234567;;;;\r\n" + std::string(kBankCsv))));
+  EXPECT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.imported, 2);
+  EXPECT_EQ(result.skippedLineList, "7");
 }
 
 const char kMt940[] =

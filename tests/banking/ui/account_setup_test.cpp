@@ -119,9 +119,15 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   EXPECT_EQ(dialog.m_settings.m_separator, ";");
   EXPECT_EQ(dialog.m_settings.m_firstDataLine, 3);
   EXPECT_TRUE(HasRequiredCsvFields(dialog.m_settings.m_format));
-  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], -1);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPayerName], 1);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvPurpose], 2);
   EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvAmount], 3);
+  EXPECT_EQ(dialog.m_settings.m_format.m_columns[kCsvBalance], 4);
+  // The sample's column line goes with the profile on OK, for the check of
+  // every later file.
+  ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+  EXPECT_EQ(dialog.m_settings.m_columnLine,
+            "Buchungstag;Empfänger;Verwendungszweck;Betrag (EUR);Saldo");
 }
 
 // Fault guarded: picking the sample copy itself as the new sample copied

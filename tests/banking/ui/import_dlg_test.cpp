@@ -1,8 +1,8 @@
 // The file import dialog of bank accounts and the fetch function that runs
 // it: choosing the file, importing CSV and MT940 files into an account of a
 // test book, repeated imports and damaged files.
-#include "banking/fints_access.h"
 #include "banking/ui/import_dlg.h"
+#include "banking/fints_access.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/file_import.h"
 #include "data/record_store.h"
+#include "foundation/message_box_flags.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
@@ -98,7 +100,7 @@ class ImportDialogTest : public data::test::BookingBookTest {
   // and clicks "Importieren", the message containing `message` is confirmed;
   // when the dialog stays open it is cancelled.
   static bool Fetch(CBankingKonto& account, const std::string& path, const std::string& message,
-                    std::string* info = nullptr) {
+                    std::string* info = nullptr, std::vector<ui::ShownModal>* shown = nullptr) {
     ui::ScriptedAnswers answers;
     answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
       if (!path.empty()) ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
@@ -110,6 +112,7 @@ class ImportDialogTest : public data::test::BookingBookTest {
     answers.AnswerMessage(ui::kIdOk, message);
     const bool fetched = GetBankFetchFunction()(account, nullptr);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    if (shown) *shown = answers.Shown();
     return fetched;
   }
 
@@ -160,6 +163,54 @@ TEST_F(ImportDialogTest, ADamagedFileShowsTheErrorAndChangesNothing) {
     EXPECT_FALSE(Fetch(account, path, "Datei enthält keine Umsätze"));
     EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
     EXPECT_TRUE(account.m_csv.m_lastImportPath.empty());
+  }
+}
+
+// Faults guarded: lines that were not read came in a second box after the
+// success box, numbered wrongly after a line break inside quotes; balance
+// lines were stored as transactions; another bank's file was imported with
+// its columns swapped.
+TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefused) {
+  const std::string footer = std::string(kCsv) +
+                             "07.03.2024;Kunde AG;\"Rechnung 19\r\nTeil 2\";5,00\r\n"
+                             "Umsatz kaputt;x;y;z\r\n"
+                             "31.03.2024;;Endsaldo;1.500,00\r\n";
+  const std::string other =
+      "Datum;Verwendungszweck;Empfänger;Betrag\r\n05.03.2024;Abschlag;Stadtwerke;-89,90\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool imported;
+    std::vector<std::string> parts;
+    unsigned style;
+  } cases[] = {
+      {"footer",
+       footer,
+       true,
+       {"Es wurden 4 neue Umsätze", "1 Zeile nennt einen Kontostand", "Zeile 8",
+        "1 Zeile der Datei enthielt keinen lesbaren Umsatz", "in der Datei: 7"},
+       foundation::kMbIconWarning},
+      {"other bank",
+       other,
+       false,
+       {"Datei passt nicht zum Konto", "Datum | Verwendungszweck | Empfänger | Betrag",
+        "Buchungstag | Auftraggeber | Verwendungszweck | Betrag"},
+       foundation::kMbIconError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = MakeAccount(kBankKindCsv);
+    account.m_csv.m_columnLine = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag";
+    std::vector<ui::ShownModal> shown;
+    EXPECT_EQ(Fetch(account, WriteFile("summary.csv", c.bytes), c.parts.front(), nullptr, &shown),
+              c.imported);
+    ASSERT_EQ(shown.size(), 3u);  // the import dialog, the file dialog, one message
+    const ui::ShownModal& box = shown.back();
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(box.text.find(part), std::string::npos) << part << "\n" << box.text;
+    }
+    EXPECT_EQ(box.style & 0xF0u, c.style);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), c.imported ? 4 : 0);
   }
 }
 
