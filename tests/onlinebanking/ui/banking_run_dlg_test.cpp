@@ -10,16 +10,19 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/ui/banking_page_state.h"
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
 #include "onlinebanking/fints/fints_settings.h"
-#include "banking/fints_access.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
@@ -308,6 +311,44 @@ TEST_F(BankingRunDialogTest, AnInstalledJobAsksTheUserOnTheUserInterfaceThread) 
   ASSERT_TRUE(none.Create());
   EXPECT_TRUE(none.IsEnded()) << "a kind without a job ends at once";
   EXPECT_EQ(none.Result(), ui::kIdCancel);
+}
+
+// A job that does not notice the cancel for a while, as one deep in a
+// library call that knows no cancel.
+class SlowToStopJob : public CBankingRunJob {
+ public:
+  void Fetch(const RunContext&) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ended = true;
+  }
+  int Store(CBankingKonto&) override { return stored = 1; }
+  static inline std::atomic<bool> ended{false};
+  static inline std::atomic<int> stored{0};
+};
+
+// Closing the dialog from outside waited in a local event loop until the
+// worker ended, however long that took.
+TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideDoesNotWaitForItsWorker) {
+  SetRunJobFactory(banking::kBankKindFinTs,
+                   [](const CBankingKonto&, bool) { return std::make_unique<SlowToStopJob>(); });
+  CBankingKonto account;
+  account.m_name = "Girokonto";
+  QElapsedTimer timer;
+  {
+    CUniBankingRunDlg dialog(account);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(dialog.IsRunning());
+    timer.start();
+  }
+  EXPECT_LT(timer.elapsed(), 300);
+  SetRunJobFactory(banking::kBankKindFinTs, {});
+  for (int i = 0; i < 300 && !SlowToStopJob::ended; ++i) {
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SlowToStopJob::ended);
+  EXPECT_EQ(SlowToStopJob::stored, 0) << "a closed dialog's run stores nothing";
 }
 
 }  // namespace
