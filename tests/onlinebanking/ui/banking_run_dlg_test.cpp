@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "banking/banking_account.h"
@@ -24,6 +26,7 @@
 #include "foundation/ini_settings.h"
 #include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/service_protocol.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
 #include "onlinebanking/ui/run_dialogs.h"
@@ -149,6 +152,28 @@ TEST_F(BankingRunDialogTest, PaypalAndStripeAccountsStoreTheirTransactionsOnce) 
   }
   EXPECT_EQ(stripe_.BadKeys(), 0);
   for (const auto& request : paypal_.Requests()) EXPECT_EQ(request.form.at("PWD"), "secret");
+}
+
+// Every run appended to one protocol, so the mail to the support carried
+// all earlier runs; a CA file anyone could change went unmentioned.
+TEST_F(BankingRunDialogTest, EachRunHasItsOwnProtocolAndAChangeableCaFileIsNamed) {
+  const std::string caFile = foundation::CUniStammdaten().GetGlobal(kExtraCaFileKey, "");
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  for (const bool changeable : {false, true}) {
+    ::chmod(caFile.c_str(), changeable ? 0666 : 0600);
+    ui::ScriptedAnswers answers;
+    if (changeable) answers.AnswerMessage(ui::kIdOk, "von anderen Benutzern geändert");
+    EXPECT_TRUE(Fetch(account, answers));
+    EXPECT_TRUE(answers.Problems().empty());
+  }
+  std::stringstream current, previous;
+  current << std::ifstream(GetProtocolFilePath()).rdbuf();
+  previous << std::ifstream(GetProtocolFilePath() + ".1").rdbuf();
+  for (const std::string& text : {current.str(), previous.str()}) {
+    const size_t first = text.find("Paypal-Api");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Paypal-Api", first + 1), std::string::npos) << "one run per file";
+  }
 }
 
 TEST_F(BankingRunDialogTest, CancelDuringTheNetworkPartStoresNothing) {
