@@ -2,7 +2,7 @@
 
 #include <QProgressBar>
 #include <atomic>
-#include <chrono>
+#include <cstdio>
 
 #include "app/core/app_info.h"
 #include "app/core/http_client.h"
@@ -25,8 +25,6 @@ struct CUniDownloadDlg::Shared {
 namespace {
 
 constexpr int kPollMs = 50;
-constexpr int kCloseWaitMs = 4000;
-constexpr int kCloseStepMs = 300;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {
@@ -50,19 +48,14 @@ bool CUniDownloadDlg::IsRunning() const { return m_shared && m_shared->running.l
 void CUniDownloadDlg::StopWorker() {
   m_poll.stop();
   if (!m_worker.joinable()) return;
-  if (m_shared->running.load()) {
-    m_shared->cancel = true;
-    const auto start = std::chrono::steady_clock::now();
-    while (m_shared->running.load() &&
-           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kCloseWaitMs)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kCloseStepMs));
-    }
-  }
-  if (m_shared->running.load()) {
-    m_worker.detach();
-  } else {
+  if (!m_shared->running.load()) {
     m_worker.join();
+    return;
   }
+  // The user-interface thread does not wait: the cancelled transfer ends at
+  // its next progress call, and the worker writes only the shared state.
+  m_shared->cancel = true;
+  m_worker.detach();
 }
 
 bool CUniDownloadDlg::OnInitDialog() {
@@ -107,9 +100,17 @@ void CUniDownloadDlg::StartTransfer() {
   m_worker = std::jthread([shared, secure, server, path, target, range] {
     DownloadProgress progress{[shared](int r) { shared->range = r; },
                               [shared](int p) { shared->position = p; }};
-    const bool ok =
-        secure ? HttpDownloadSecureToFile(server, target, &shared->cancel, &progress)
-               : HttpDownloadToFile(server, path, target, &progress, range, &shared->cancel);
+    // The transfer writes beside the target and takes its name only when
+    // complete: a failed or cancelled download leaves an earlier file of
+    // that name as it was, and a worker still ending after its dialog has
+    // gone leaves nothing under the target.
+    const std::string part = target + ".part";
+    bool ok = secure ? HttpDownloadSecureToFile(server, part, &shared->cancel, &progress)
+                     : HttpDownloadToFile(server, path, part, &progress, range, &shared->cancel);
+    if (ok && std::rename(part.c_str(), target.c_str()) != 0) {
+      std::remove(part.c_str());
+      ok = false;
+    }
     shared->succeeded = ok;
     shared->done = true;
     shared->running = false;

@@ -27,9 +27,8 @@ class CUniDownloadDlg : public ui::CNewDialog {
   Q_OBJECT
  public:
   explicit CUniDownloadDlg(QWidget* parent = nullptr);
-  // Closing while the worker runs cancels it and waits up to 4,000 ms (in
-  // 300 ms steps); a worker still running then is left to finish on its
-  // own and never touches the dialog again.
+  // Closing while the worker runs cancels it without waiting: the worker
+  // is left to finish on its own and never touches the dialog again.
   ~CUniDownloadDlg() override;
 
   bool OnInitDialog() override;

@@ -21,8 +21,8 @@
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
-#include "foundation/trusted_time.h"
 #include "ui/framework/look.h"
+#include "ui/framework/trusted_time_sync.h"
 
 namespace app {
 
@@ -85,7 +85,10 @@ bool Cpelmo2App::InitInstance() {
   // The locks of the book must not follow a clock that was turned back:
   // while one is in use the program takes its time from the time service,
   // and from then on holds it across changes of the system clock.
-  if (data::BookUsesLocks()) foundation::SyncTrustedTime();
+  // The service is asked in the background: the window is usable at once.
+  if (data::BookUsesLocks()) {
+    ui::AskTrustedTimeInBackground(MainFrame(), ui::TrustedTimeAsk::kSync);
+  }
   MainFrame()->StartClockWatch();
 
   const int lastChild = ReadStartupSettings(settings).lastChild;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +97,71 @@ std::string ExtractionName(std::string_view entry) {
   const size_t slash = entry.find_last_of("/\\");
   const std::string name(slash == std::string_view::npos ? entry : entry.substr(slash + 1));
   return platform::IsPlainFileName(name) ? name : std::string();
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// "name (n).ext" for the first n from 2 that names nothing in `folder`; ""
+// when none is free.
+std::string FreeNumberedName(const std::string& folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  constexpr int kMaxNumber = 10000;
+  for (int n = 2; n <= kMaxNumber; ++n) {
+    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    if (!PathTaken(folder + candidate)) return candidate;
+  }
+  return {};
+}
+
+bool SameContent(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// Unpacks the documents of `zip` into `folder` without losing a file: an
+// entry whose name another entry already took is written under a free
+// numbered name, and a document already in the folder is moved aside under
+// one (and dropped only when the entry brought the very same bytes), so the
+// book's bookings find the container's document under its own name.
+// `left` counts down the bytes the whole container may still write.
+void UnpackDocuments(platform::ZipReader& zip, const std::string& folder, uint64_t& left) {
+  const auto& entries = zip.Entries();
+  std::set<std::string> written;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (platform::MatchesFilePattern(entries[i].name, "*.tdr")) continue;
+    const std::string name = ExtractionName(entries[i].name);
+    if (name.empty()) continue;
+    std::string as = name;
+    std::string aside;
+    if (written.count(name) != 0) {
+      as = FreeNumberedName(folder, name);
+    } else if (PathTaken(folder + name)) {
+      aside = FreeNumberedName(folder, name);
+      if (aside.empty() || std::rename((folder + name).c_str(), (folder + aside).c_str()) != 0) {
+        aside.clear();
+        as = FreeNumberedName(folder, name);
+      }
+    }
+    if (as.empty()) continue;
+    if (!zip.ExtractTo(static_cast<int>(i), folder, as, std::min(g_entryLimit, left))) {
+      if (!aside.empty()) std::rename((folder + aside).c_str(), (folder + name).c_str());
+      continue;
+    }
+    written.insert(as);
+    left -= std::min(left, FileSize(folder + as));
+    if (!aside.empty() && SameContent(folder + as, folder + aside)) {
+      std::remove((folder + aside).c_str());
+    }
+  }
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -205,26 +274,18 @@ std::string UnpackBookFile(const std::string& containerPath) {
       return {};
     }
     // What is written is counted too: an entry may inflate beyond the size
-    // it declares, so each gets at most what is left of the total.
-    uint64_t left = g_totalLimit;
-    auto limitFor = [&] { return std::min(g_entryLimit, left); };
-    // Every entry but a book is a document: a backup holds every file its
+    // it declares, so each gets at most what is left of the total. Every
+    // entry but a book is a document: a backup holds every file its
     // bookings name, not only PDF files.
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (platform::MatchesFilePattern(entries[i].name, "*.tdr")) continue;
-      const std::string name = ExtractionName(entries[i].name);
-      if (name.empty()) continue;
-      if (zip.ExtractTo(static_cast<int>(i), documentFolder, name, limitFor())) {
-        left -= std::min(left, FileSize(documentFolder + name));
-      }
-    }
+    uint64_t left = g_totalLimit;
+    UnpackDocuments(zip, documentFolder, left);
     const int book = zip.FindFirst("*.tdr");
     if (book < 0) {
       ShowWarning(kTextNoBookInContainer);
       return {};
     }
     // The book is written under the chosen name whatever its entry is called.
-    if (!zip.ExtractTo(book, bookFolder, bookName, limitFor())) {
+    if (!zip.ExtractTo(book, bookFolder, bookName, std::min(g_entryLimit, left))) {
       ShowWarning(kTextCannotUnpackBook);
       return {};
     }

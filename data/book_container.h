@@ -22,7 +22,10 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
 // the new book's document folder and its book under the chosen name. The
 // new book's path, or "" when cancelled or the container holds no usable
 // book (messages 416, 417). Entries with folder escapes, absolute names,
-// links or more than the entry limit's bytes are never written.
+// links or more than the entry limit's bytes are never written. No file is
+// overwritten: a document already in the folder is kept under a free name
+// "name (2).ext" (unless the container brought the same bytes), and of two
+// entries with the same base name the second gets such a name.
 std::string UnpackBookFile(const std::string& containerPath);
 
 // Copies a book under another name: a ".tdrx" target is packed; otherwise

@@ -1,14 +1,17 @@
 #include "foundation/trusted_time.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <mutex>
+
 #include "foundation/clock.h"
-#include "foundation/ini_settings.h"
 #include "foundation/text_helpers.h"
 #include "platform/http.h"
 
 namespace foundation {
 namespace {
 
-// The request blocks the user-interface thread: keep it short.
 constexpr long kConnectTimeoutMs = 5000;
 constexpr long kTransferTimeoutMs = 10000;
 // "yyyy-mm-dd hh:mm:ss"
@@ -16,11 +19,24 @@ constexpr size_t kReplyLength = 19;
 constexpr int kMinYearForOffset = 2014;
 constexpr int kMinYearForSingleFetch = 2016;
 
+struct ServiceAddresses {
+  std::mutex mutex;
+  std::vector<std::string> urls;  // empty: the program's own
+  long transferTimeoutMs = 0;     // 0: kTransferTimeoutMs
+};
+
+ServiceAddresses& Addresses() {
+  static ServiceAddresses addresses;
+  return addresses;
+}
+
+std::atomic<uint64_t> g_lastRequest{0};
+
 // The answer of one address: nothing when no answer arrived.
-bool Ask(const std::string& url, std::string& reply) {
+bool Ask(const std::string& url, long transferTimeoutMs, std::string& reply) {
   platform::HttpRequestOptions options;
-  options.connectTimeoutMs = kConnectTimeoutMs;
-  options.transferTimeoutMs = kTransferTimeoutMs;
+  options.connectTimeoutMs = std::min(kConnectTimeoutMs, transferTimeoutMs);
+  options.transferTimeoutMs = transferTimeoutMs;
   options.maxBodyBytes = 64 * 1024;
   const platform::HttpResponse response = platform::HttpGet(url, options);
   if (!response.transferred) return false;
@@ -43,14 +59,57 @@ bool HasReplyForm(const std::string& reply) {
 
 }  // namespace
 
+void SetTimeServiceUrls(std::vector<std::string> urls, long transferTimeoutMs) {
+  ServiceAddresses& addresses = Addresses();
+  std::lock_guard lock(addresses.mutex);
+  addresses.urls = std::move(urls);
+  addresses.transferTimeoutMs = addresses.urls.empty() ? 0 : transferTimeoutMs;
+}
+
 std::string FetchTimeServiceReply() {
-  const CUniStammdaten settings;
+  std::vector<std::string> urls(std::begin(kDefaultTimeServiceUrls),
+                                std::end(kDefaultTimeServiceUrls));
+  long timeoutMs = kTransferTimeoutMs;
+  {
+    ServiceAddresses& addresses = Addresses();
+    std::lock_guard lock(addresses.mutex);
+    if (!addresses.urls.empty()) urls = addresses.urls;
+    if (addresses.transferTimeoutMs > 0) timeoutMs = addresses.transferTimeoutMs;
+  }
   std::string reply;
-  for (int i = 0; i < 2; ++i) {
-    const std::string url = settings.GetGlobal(kTimeServiceKeys[i], kDefaultTimeServiceUrls[i]);
-    if (!url.empty() && Ask(url, reply)) return reply;
+  for (const std::string& url : urls) {
+    if (!url.empty() && Ask(url, timeoutMs, reply)) return reply;
   }
   return {};
+}
+
+uint64_t NextTimeServiceRequest() { return ++g_lastRequest; }
+
+TimeServiceAnswer AskTimeService(uint64_t request) {
+  TimeServiceAnswer answer;
+  answer.request = request;
+  answer.clockBefore = ClockNow();
+  answer.reply = FetchTimeServiceReply();
+  return answer;
+}
+
+bool ApplyTimeServiceAnswer(const TimeServiceAnswer& answer, bool keepWhenNone) {
+  if (answer.request != g_lastRequest.load()) return false;
+  CDateTime time;
+  int64_t trusted = 0;
+  if (ParseTimeServiceReply(answer.reply, kMinYearForOffset, time) && time.UtcToLocal() &&
+      time.GetLocalClockValue(trusted)) {
+    SetTrustedTimeState(true, trusted - answer.clockBefore);
+  } else if (!keepWhenNone) {
+    SetTrustedTimeState(false, 0);
+  }
+  return true;
+}
+
+void HoldTimeAcrossJump(int64_t jumpSeconds) {
+  // The program's time before the change, as an offset to the new clock.
+  const int64_t held = (IsTrustedTimeActive() ? GetTrustedTimeOffset() : 0) - jumpSeconds;
+  SetTrustedTimeState(true, held);
 }
 
 bool ParseTimeServiceReply(const std::string& reply, int minYear, CDateTime& utc) {
@@ -67,24 +126,13 @@ bool ParseTimeServiceReply(const std::string& reply, int minYear, CDateTime& utc
 }
 
 bool SyncTrustedTime() {
-  const int64_t now = ClockNow();
-  const std::string reply = FetchTimeServiceReply();
-  CDateTime time;
-  int64_t trusted = 0;
-  if (ParseTimeServiceReply(reply, kMinYearForOffset, time) && time.UtcToLocal() &&
-      time.GetLocalClockValue(trusted)) {
-    SetTrustedTimeState(true, trusted - now);
-  } else {
-    SetTrustedTimeState(false, 0);
-  }
+  ApplyTimeServiceAnswer(AskTimeService(NextTimeServiceRequest()), false);
   return true;
 }
 
 void OnTimeChange(int64_t jumpSeconds) {
-  // The program's time before the change, as an offset to the new clock.
-  const int64_t held = (IsTrustedTimeActive() ? GetTrustedTimeOffset() : 0) - jumpSeconds;
-  SyncTrustedTime();
-  if (!IsTrustedTimeActive()) SetTrustedTimeState(true, held);
+  HoldTimeAcrossJump(jumpSeconds);
+  ApplyTimeServiceAnswer(AskTimeService(NextTimeServiceRequest()), true);
 }
 
 int64_t CClockJumpWatch::Check(int64_t wallSeconds, int64_t steadySeconds) {

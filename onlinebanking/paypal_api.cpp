@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
@@ -99,15 +101,20 @@ bool CPaypalTransactionList::GetEarliestTime(CPaypalTransaction& holder) const {
 }
 
 bool CPaypalTransactionList::MergePage(CPaypalTransactionList& page) {
+  // Each item held cancels one page item of its key: counting the keys keeps
+  // a merge linear however many pages came before.
+  const auto key = [](const CPaypalTransaction& item) {
+    return item.transactionId + '\n' + std::to_string(item.amount);
+  };
+  std::unordered_map<std::string, int> held;
+  for (const CPaypalTransaction& item : items_) ++held[key(item)];
   std::vector<CPaypalTransaction>& rest = page.items_;
-  for (const CPaypalTransaction& item : items_) {
-    for (auto it = rest.begin(); it != rest.end(); ++it) {
-      if (it->transactionId == item.transactionId && it->amount == item.amount) {
-        rest.erase(it);
-        break;
-      }
-    }
-  }
+  std::erase_if(rest, [&](const CPaypalTransaction& item) {
+    const auto found = held.find(key(item));
+    if (found == held.end() || found->second == 0) return false;
+    --found->second;
+    return true;
+  });
   const bool appended = !rest.empty();
   for (auto it = rest.rbegin(); it != rest.rend(); ++it) items_.push_back(std::move(*it));
   rest.clear();
@@ -222,6 +229,12 @@ bool CPaypalApi::SendRequest(const std::string& parameters, std::string& reply) 
                 parameters);
   WriteProtocol("");
 
+  if (!IsEncryptedAddress(base)) {
+    m_nErrorCode = kPaypalUnencryptedAddress;
+    m_strErrorText = UnencryptedAddressText("PayPal", base);
+    WriteProtocol(m_strErrorText);
+    return false;
+  }
   platform::HttpRequest request;
   request.verb = "POST";
   request.url = base + "/nvp";
@@ -371,6 +384,15 @@ bool CPaypalApi::RunMethod(const std::string& parameters, const char* countedKey
   if (ok) {
     const int count = CountKeysWithPrefix(pairs, countedKey);
     if (count == 0) return true;
+    if (count > kPaypalMaxItemsPerAnswer) {
+      m_nErrorCode = kPaypalBadAnswer;
+      m_strErrorText = "Der PayPal-Server hat " + std::to_string(count) +
+                       " Einträge in einer Antwort gesandt (höchstens " +
+                       std::to_string(kPaypalMaxItemsPerAnswer) +
+                       " sind möglich). Die Antwort wurde nicht übernommen.";
+      WriteProtocol(m_strErrorText);
+      return false;
+    }
     list.AddEmptyItems(count);
     ok = ParseItems(pairs, list);
   }

@@ -22,6 +22,10 @@ class CServiceProtocol;
 // Error codes of the client besides PayPal's own numbers.
 inline constexpr int kPaypalNoAnswer = 20001;
 inline constexpr int kPaypalBadAnswer = 20002;
+inline constexpr int kPaypalUnencryptedAddress = 20003;
+// The most items one answer may hold: PayPal sends at most 100 per search,
+// so a page beyond this is a misbehaving server, refused rather than cut.
+inline constexpr int kPaypalMaxItemsPerAnswer = 1000;
 // PayPal's code for missing permission, answered with a hint first.
 inline constexpr int kPaypalNoPermission = 10002;
 

@@ -1,5 +1,8 @@
 #include "onlinebanking/service_settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "foundation/ini_settings.h"
 
 namespace onlinebanking {
@@ -13,6 +16,16 @@ std::string Read(const foundation::CUniStammdaten& settings, const char* key, co
 }
 
 }  // namespace
+
+std::string ExtraCaFileWarning(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_uid == ::getuid()) return {};
+  return "Die Datei mit zusätzlichen vertrauenswürdigen Zertifikaten \"" + path +
+         "\" kann von anderen Benutzern geändert werden. Wer sie ändert, kann sich als Bank "
+         "oder Zahlungsdienst ausgeben. Bitte die Datei nur für den eigenen Benutzer "
+         "beschreibbar machen.";
+}
 
 PaymentServiceEndpoints ReadPaymentServiceEndpoints() {
   const foundation::CUniStammdaten settings;

@@ -28,4 +28,10 @@ inline constexpr char kStripeBaseDefault[] = "https://api.stripe.com";
 // addresses.
 PaymentServiceEndpoints ReadPaymentServiceEndpoints();
 
+// The warning for an extra-CA file that others than its user can change
+// (group or world may write it, or another user owns it): whoever changes it
+// can pose as any bank or payment service. "" for an empty path, a file that
+// is safe, or one that is not there (its transfers fail on their own).
+std::string ExtraCaFileWarning(const std::string& path);
+
 }  // namespace onlinebanking

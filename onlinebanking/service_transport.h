@@ -17,6 +17,14 @@ using HttpTransport = std::function<platform::HttpResponse(const platform::HttpR
 // further trusted CA certificates (empty: none).
 HttpTransport MakeHttpTransport(std::function<bool()> cancelled, std::string extraCaFile = {});
 
+// True when `url` starts with "https://" (in any case): the payment services
+// are reached only over TLS, since their credentials travel in every request.
+bool IsEncryptedAddress(const std::string& url);
+
+// The error text for a payment service `service` whose configured address
+// `url` is not "https://".
+std::string UnencryptedAddressText(const std::string& service, const std::string& url);
+
 // Every occurrence of `secret` in `text` replaced by "***" (nothing when the
 // secret is empty), so that no credential reaches a protocol or error text.
 std::string HideSecret(std::string text, const std::string& secret);

@@ -56,6 +56,12 @@ bool CStripeApi::Request(const std::string& path, std::string& answer) {
   m_nStatusCode = 0;
   m_strErrorText.clear();
   answer.clear();
+  if (!IsEncryptedAddress(m_strBaseAddress)) {
+    m_nStatusCode = kStripeUnencryptedAddress;
+    m_strErrorText = UnencryptedAddressText("Stripe", m_strBaseAddress);
+    WriteProtocol(m_strErrorText);
+    return false;
+  }
   platform::HttpRequest request;
   request.url = m_strBaseAddress + "/" + path;
   request.headers.push_back("Authorization: Bearer " + m_strApiKey);
@@ -110,7 +116,16 @@ bool CStripeApi::List(const std::string& resource, long long lowerBound, XJsonVa
   result.Reset();
   std::unordered_set<std::string> taken;
   std::string lastId;
-  for (;;) {
+  for (int pages = 0;; ++pages) {
+    if (pages == m_nMaxPages) {
+      result.Reset();
+      m_nStatusCode = kStripeTooManyPages;
+      m_strErrorText = "Der Stripe-Server meldet nach " + std::to_string(m_nMaxPages) +
+                       " Seiten noch weitere Einträge. Der Abruf wurde abgebrochen; es wurde "
+                       "nichts übernommen.";
+      WriteProtocol(m_strErrorText);
+      return false;
+    }
     std::string path = resource + "?limit=" + std::to_string(kPageSize);
     if (lowerBound > 0) path += "&created[gte]=" + std::to_string(lowerBound);
     if (!lastId.empty()) path += "&starting_after=" + foundation::UrlEncode(lastId);

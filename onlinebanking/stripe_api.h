@@ -20,6 +20,11 @@ class CServiceProtocol;
 // Status codes of the client for failures without an HTTP status.
 inline constexpr int kStripeNoAnswer = 20001;
 inline constexpr int kStripeBadAnswer = 20002;
+inline constexpr int kStripeUnencryptedAddress = 20003;
+inline constexpr int kStripeTooManyPages = 20004;
+// The most pages of 100 one list may take (100,000 entries): a server that
+// keeps announcing more is refused, not followed for ever.
+inline constexpr int kStripeMaxPages = 1000;
 
 class CStripeApi {
  public:
@@ -51,6 +56,8 @@ class CStripeApi {
   CServiceProtocol* m_pProtocol = nullptr;
   std::string m_strApiKey;
   std::string m_strBaseAddress;
+  // The most pages one list may take (tests lower it).
+  int m_nMaxPages = kStripeMaxPages;
 
  private:
   bool List(const std::string& resource, long long lowerBound, foundation::XJsonValue& result);

@@ -154,6 +154,13 @@ bool ConvertScanFrame(const ScanFrameLayout& layout, const std::vector<uint8_t>&
   return true;
 }
 
+int ScanTransferPercent(uint64_t received, int lines, int bytesPerLine) {
+  if (lines <= 0 || bytesPerLine <= 0) return 0;
+  const uint64_t total = static_cast<uint64_t>(lines) * static_cast<uint64_t>(bytesPerLine);
+  if (received >= total) return 100;
+  return static_cast<int>(static_cast<double>(received) * 100.0 / static_cast<double>(total));
+}
+
 ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
                                        const std::atomic<int>& cancel) {
   ScanResult result;
@@ -215,9 +222,8 @@ ScanResult SaneScannerBackend::Acquire(const ScanProgress& progress,
       }
       raw.insert(raw.end(), buffer.begin(), buffer.begin() + length);
       if (progress && params.lines > 0) {
-        const size_t total = static_cast<size_t>(params.lines) * params.bytes_per_line;
         progress(kStatusFromDevice,
-                 static_cast<int>(std::min<size_t>(100, raw.size() * 100 / total)));
+                 ScanTransferPercent(raw.size(), params.lines, params.bytes_per_line));
       }
     }
     if (status != SANE_STATUS_EOF) {

@@ -41,6 +41,11 @@ inline constexpr size_t kMaxScanFrameBytes = size_t{512} * 1024 * 1024;
 bool ConvertScanFrame(const ScanFrameLayout& layout, const std::vector<uint8_t>& raw, int lines,
                       ScannedPage& page);
 
+// The percentage of a frame of `lines` rows of `bytesPerLine` bytes that
+// `received` bytes make, at most 100; 0 when the driver gave no usable size
+// (a driver may report 0 or -1 for either while it does not know it yet).
+int ScanTransferPercent(uint64_t received, int lines, int bytesPerLine);
+
 enum class ScanStatus {
   kOk,         // zero or more pages delivered
   kNoScanner,  // no device was found

@@ -1,12 +1,15 @@
 #include "printing/scan_dlg.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QMetaObject>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -30,6 +33,7 @@ namespace printing {
 namespace {
 
 constexpr COLORREF kPageBorder = 0xA0A0A0;
+constexpr int kProgressPollMs = 50;
 constexpr COLORREF kWhite = 0xFFFFFF;
 // Yes and No, No the default, question icon.
 constexpr unsigned kAskAnotherFlags = 0x4 | 0x20 | 0x100;
@@ -157,7 +161,12 @@ int CUniScanDlg::ScanPages(int first) {
   progress.show();
   setEnabled(false);
   {
-    std::jthread worker([shared, &backend] {
+    // The user-interface thread waits in an event loop, not in a sleep: the
+    // worker's end quits it through a queued call, and a timer carries the
+    // progress and the cancel requests across meanwhile.
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    std::jthread worker([shared, &backend, waiting] {
       shared->result = backend.Acquire(
           [shared](int status, int percent) {
             shared->status = status;
@@ -165,13 +174,22 @@ int CUniScanDlg::ScanPages(int first) {
           },
           shared->cancel);
       shared->done = 1;
+      if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app,
+            [waiting] {
+              if (waiting) waiting->quit();
+            },
+            Qt::QueuedConnection);
+      }
     });
-    while (!shared->done.load()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
       if (progress.CancelCount() > 0) shared->cancel = 1;
       progress.ShowProgress(shared->status.load(), shared->percent.load());
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    });
+    poll.start(kProgressPollMs);
+    if (!shared->done.load()) loop.exec();
   }
   setEnabled(true);
   progress.hide();

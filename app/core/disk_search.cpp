@@ -204,18 +204,14 @@ void DiskSearch::Cancel() {
   if (state_ && state_->running.load()) state_->cancel.store(true);
 }
 
-bool DiskSearch::Close(std::chrono::milliseconds limit, std::chrono::milliseconds step) {
+bool DiskSearch::Close() {
   if (!state_) return true;
   if (state_->running.load()) {
     state_->closing.store(true);
     state_->cancel.store(true);
-    for (auto waited = std::chrono::milliseconds(0); state_->running.load() && waited < limit;
-         waited += step) {
-      std::this_thread::sleep_for(step);
-    }
   }
   if (state_->running.load()) {
-    worker_.detach();
+    if (worker_.joinable()) worker_.detach();
     return false;
   }
   if (worker_.joinable()) worker_.join();

@@ -7,7 +7,6 @@
 // results are shown again when the search is opened anew.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,7 +60,7 @@ class DiskSearch {
   };
 
   DiskSearch() = default;
-  // Cancels a running search and waits for it as Close does.
+  // Cancels a running search as Close does.
   ~DiskSearch();
   DiskSearch(const DiskSearch&) = delete;
   DiskSearch& operator=(const DiskSearch&) = delete;
@@ -72,11 +71,11 @@ class DiskSearch {
   bool Start(std::vector<std::string> roots, Callbacks callbacks);
   // Asks the worker to stop; it stops at the next entry it looks at.
   void Cancel();
-  // Sets closing and cancel, then waits for the worker to end, checking every
-  // `step` for at most `limit`. A worker that has not ended by then is left
-  // to end by itself (it holds its own state). True when no worker runs.
-  bool Close(std::chrono::milliseconds limit = std::chrono::milliseconds(10000),
-             std::chrono::milliseconds step = std::chrono::milliseconds(500));
+  // Sets closing and cancel without waiting: a worker still running (say in
+  // a folder of a slow network drive) is left to end by itself at its next
+  // entry; it holds its own state and does not call onEnd. True when
+  // no worker ran.
+  bool Close();
 
   bool IsRunning() const;
   bool IsCancelRequested() const;

@@ -54,10 +54,16 @@ std::string BuildUpdateQueryPath(int product, int version) {
 
 bool QueryUpdateServer(const std::string& server, int product, int version, int* serverVersion,
                        int* installerSize) {
+  std::string text;
+  const bool answered = HttpGetRawText(server, BuildUpdateQueryPath(product, version), text);
+  return TakeUpdateAnswer(answered, text, serverVersion, installerSize);
+}
+
+bool TakeUpdateAnswer(bool answered, const std::string& text, int* serverVersion,
+                      int* installerSize) {
   if (serverVersion) *serverVersion = -1;
   if (installerSize) *installerSize = 0;
-  std::string text;
-  if (!HttpGetRawText(server, BuildUpdateQueryPath(product, version), text)) return false;
+  if (!answered) return false;
   const UpdateAnswer answer = ParseUpdateAnswer(text);
   if (serverVersion) *serverVersion = answer.serverVersion;
   if (installerSize) *installerSize = answer.installerSize;

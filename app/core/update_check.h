@@ -49,6 +49,12 @@ std::string BuildUpdateQueryPath(int product, int version);
 bool QueryUpdateServer(const std::string& server, int product, int version, int* serverVersion,
                        int* installerSize);
 
+// The second half of QueryUpdateServer, for an answer fetched elsewhere:
+// false when none arrived (`answered` false); else fills the two numbers
+// and takes the news as QueryUpdateServer does. User-interface thread only.
+bool TakeUpdateAnswer(bool answered, const std::string& text, int* serverVersion,
+                      int* installerSize);
+
 enum class UpdateVerdict {
   kCurrent,        // the server has nothing newer
   kNewRelease,     // a newer release of this generation: offered

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/http_client.h"
 #include "app/core/update_check.h"
 #include "foundation/folders.h"
 #include "foundation/message_box_flags.h"
@@ -53,13 +54,22 @@ bool DownloadUpdateFile(const std::string& file, int size, const UpdateDownloade
   return true;
 }
 
-bool RunAutomaticUpdateCheck(const std::string& updateFile, const std::string& programDirectory,
-                             const UpdateProgram& program, const UpdateDownloader& download) {
-  if (RunsFromNetworkShare(programDirectory)) return false;
+bool MayCheckForUpdatesFrom(const std::string& programDirectory) {
+  return !RunsFromNetworkShare(programDirectory);
+}
+
+UpdateQueryResult FetchUpdateAnswer(const UpdateProgram& program) {
+  UpdateQueryResult result;
+  result.answered = HttpGetRawText(
+      program.serverAddress, BuildUpdateQueryPath(program.product, program.version), result.text);
+  return result;
+}
+
+bool FinishAutomaticUpdateCheck(const UpdateQueryResult& result, const std::string& updateFile,
+                                const UpdateProgram& program, const UpdateDownloader& download) {
   int server = -1;
   int size = 0;
-  if (!QueryUpdateServer(program.serverAddress, program.product, program.version, &server, &size))
-    return false;
+  if (!TakeUpdateAnswer(result.answered, result.text, &server, &size)) return false;
   if (server < 0) return false;
   if (ClassifyServerVersion(program.version, server) != UpdateVerdict::kNewRelease) return false;
   if (ShowText(kMsgNewVersionFound, kMbYesNo | kMbIconQuestion | kMbDefaultButton2) != kIdYes) {
@@ -67,6 +77,12 @@ bool RunAutomaticUpdateCheck(const std::string& updateFile, const std::string& p
   }
   DownloadUpdateFile(updateFile, size, download);
   return false;
+}
+
+bool RunAutomaticUpdateCheck(const std::string& updateFile, const std::string& programDirectory,
+                             const UpdateProgram& program, const UpdateDownloader& download) {
+  if (!MayCheckForUpdatesFrom(programDirectory)) return false;
+  return FinishAutomaticUpdateCheck(FetchUpdateAnswer(program), updateFile, program, download);
 }
 
 bool RunManualUpdateCheck(const std::string& updateFile, const UpdateProgram& program,

@@ -43,6 +43,24 @@ std::string GetInstallerTargetPath(const std::string& file);
 // (message 29440). True when the file arrived.
 bool DownloadUpdateFile(const std::string& file, int size, const UpdateDownloader& download);
 
+// True when the start-up check may ask the server for a program in
+// `programDirectory`: never for one run from a network share.
+bool MayCheckForUpdatesFrom(const std::string& programDirectory);
+
+// The answer of the update script for `program`, fetched on any thread (it
+// blocks for the request): `answered` when a text arrived.
+struct UpdateQueryResult {
+  bool answered = false;
+  std::string text;
+};
+UpdateQueryResult FetchUpdateAnswer(const UpdateProgram& program);
+
+// The start-up check's part on the user-interface thread, with the answer
+// fetched by FetchUpdateAnswer: takes its news, and asks and downloads as
+// RunAutomaticUpdateCheck does. Always false (no installer is started).
+bool FinishAutomaticUpdateCheck(const UpdateQueryResult& result, const std::string& updateFile,
+                                const UpdateProgram& program, const UpdateDownloader& download);
+
 // The start-up check: silent unless a newer release of this generation
 // exists, then asks (29038, Yes/No with No as default) and downloads on Yes.
 // Returns true only when an installer was started, which never happens here:

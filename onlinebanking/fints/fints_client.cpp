@@ -594,7 +594,13 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     }
     if (!CollectBankMessages(access, vars)) return fail(nullptr);
     const CFinTsVariable& data = vars.Find("umsatz");
-    if (data.HasData()) statements += data.data;
+    if (data.HasData()) {
+      if (data.data.size() > settings_.maxStatementBytes - statements.size()) {
+        lines.clear();
+        return fail(fints_errors::kTooMuchStatementData);
+      }
+      statements += data.data;
+    }
     if (vars.Text("aufsetzpunkt").empty()) break;
   }
   if (!CloseBankDialog(t, vars)) return false;

@@ -57,6 +57,9 @@ inline constexpr char kEvaluateLogin[] = "10005,Fehler beim Auswerten der Antwor
 inline constexpr char kEvaluate[] =
     "10005,Fehler beim Auswerten der Antwortnachricht, eventuell sind Fehler bei der Übertragung "
     "aufgetreten. Vorgang wird abgebrochen.";
+inline constexpr char kTooMuchStatementData[] =
+    "10005,Die Bank hat mehr Umsatzdaten gesandt, als ein Abruf aufnimmt. Es wurde nichts "
+    "übernommen; Vorgang wird abgebrochen.";
 }  // namespace fints_errors
 
 // The smallest PIN length of a bank that named none.

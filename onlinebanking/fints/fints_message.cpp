@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/folders.h"
+#include "onlinebanking/service_protocol.h"
 
 namespace onlinebanking {
 namespace {
@@ -73,21 +74,16 @@ std::string CFinTsProtocol::MaskSignature(std::string message) {
 
 void CFinTsProtocol::Append(std::string_view text) {
   if (path_.empty()) return;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (cut_) return;
+  const int fd = OpenProtocolFile(path_);
   if (fd < 0) return;
-  ::fchmod(fd, 0600);  // also an older file made with wider rights
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  AppendToProtocol(fd, out, cut_);
   ::close(fd);
 }
 

@@ -13,7 +13,8 @@
 namespace onlinebanking {
 
 // Appends to "protokoll.txt" below the writable root (or the file given),
-// created 0600, line ends written as CR LF. Best effort: a file that cannot
+// opened as onlinebanking/service_protocol.h describes (private, no link,
+// capped), line ends written as CR LF. Best effort: a file that cannot
 // be written loses the entry. Requests are written with PIN and TAN masked
 // where they stand (MaskSignature), so no other field is touched.
 class CFinTsProtocol {
@@ -37,6 +38,7 @@ class CFinTsProtocol {
  private:
   void Append(std::string_view text);
   std::string path_;
+  bool cut_ = false;
 };
 
 // The protocol file's name below the writable root.

@@ -26,6 +26,10 @@ struct CFinTsSettings {
   // Servers that need HKKAZ version 6.
   std::vector<std::string> hkkaz6Servers;
   CFinTsTransportOptions transport;
+  // The most statement data (MT940 bytes, all pages) one fetch takes: a
+  // bank that sends more is refused with kTooMuchStatementData rather than
+  // read without end.
+  size_t maxStatementBytes = size_t{64} * 1024 * 1024;
 };
 
 // The registry key the settings are read from.

@@ -1,5 +1,10 @@
 #include "onlinebanking/run/paypal_run_job.h"
 
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "data/record_store.h"
@@ -100,6 +105,19 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
   foundation::CPeriod period;
   collected_.GetDateRange(period);
   std::vector<CPaypalTransaction>& fresh = collected_.Items();
+  // A stored item takes out the first fresh one of the same day, amounts and
+  // id; the fresh ones wait by that key, so the look-up is no scan.
+  const auto key = [](const foundation::CDate& date, int32_t amount, int32_t fee,
+                      const std::string& id) {
+    return std::to_string(date.GetYmdValue()) + ' ' + std::to_string(amount) + ' ' +
+           std::to_string(fee) + ' ' + id;
+  };
+  std::unordered_map<std::string, std::deque<size_t>> waiting;
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    const CPaypalTransaction& t = fresh[i];
+    waiting[key(t.date, t.amount, t.fee, t.transactionId)].push_back(i);
+  }
+  std::vector<bool> known(fresh.size(), false);
   banking::CBankingItem stored;
   while (stored.ReadNext()) {
     if (stored.m_sourceKind != banking::kBankKindPaypal || stored.m_bankAccountId != accountId_)
@@ -109,14 +127,19 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
       if (!stored.GetStore().UpdateRecord(stored)) SetStoreFailed();
     }
     if (stored.m_date.IsEmpty() || !period.Contains(stored.m_date)) continue;
-    for (auto it = fresh.begin(); it != fresh.end(); ++it) {
-      if (it->date == stored.m_date && it->amount == stored.m_amount && it->fee == stored.m_fee &&
-          it->transactionId == stored.m_purpose) {
-        fresh.erase(it);
-        break;
-      }
-    }
+    const auto found =
+        waiting.find(key(stored.m_date, stored.m_amount, stored.m_fee, stored.m_purpose));
+    if (found == waiting.end() || found->second.empty()) continue;
+    known[found->second.front()] = true;
+    found->second.pop_front();
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (known[i]) continue;
+    if (kept != i) fresh[kept] = std::move(fresh[i]);
+    ++kept;
+  }
+  fresh.resize(kept);
 
   int count = 0;
   for (const CPaypalTransaction& transaction : fresh) {

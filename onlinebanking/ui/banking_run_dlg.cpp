@@ -1,13 +1,16 @@
 #include "onlinebanking/ui/banking_run_dlg.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
+#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <string>
+#include <vector>
 
 #include "banking/banking_account.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
+#include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/run/banking_run_job.h"
 #include "onlinebanking/run/tan_question.h"
 #include "onlinebanking/service_protocol.h"
@@ -66,6 +69,18 @@ int AskUserOnDialog(const std::shared_ptr<RunState>& state, std::function<int()>
   return slot->Wait([&state] { return state->cancel.load(); });
 }
 
+// Each extra-CA file that others can change is named once before the run.
+void WarnOfChangeableCaFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> warned;
+  for (const std::string& path : paths) {
+    const std::string warning = ExtraCaFileWarning(path);
+    if (warning.empty() || std::find(warned.begin(), warned.end(), path) != warned.end()) continue;
+    warned.push_back(path);
+    foundation::UserInterface().ShowMessage(warning,
+                                            foundation::kMbOk | foundation::kMbIconWarning);
+  }
+}
+
 void SetHtml(ui::CNewDialog& dialog, int id, const std::string& text) {
   if (auto* control = dynamic_cast<ui::CHtmlTextCtrl*>(dialog.GetDlgItem(id)))
     control->SetWindowText(text);
@@ -82,24 +97,19 @@ CUniBankingRunDlg::CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* p
 
 CUniBankingRunDlg::~CUniBankingRunDlg() {
   m_state->dialog = nullptr;
-  if (m_state->running) {
-    // Every wait of a worker ends on the cancel (its transfers abort in
-    // their progress callback, its questions answer "cancelled"), so the
-    // wait is short; the events keep flowing meanwhile.
-    m_state->cancel = true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!m_state->running) loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-  }
-  // No worker outlives its dialog.
-  if (m_worker.joinable()) {
-    m_worker.request_stop();
+  if (!m_worker.joinable()) return;
+  if (!m_state->running) {
     m_worker.join();
+    return;
   }
+  // The user-interface thread does not wait for a worker: a running one is
+  // cancelled (its transfers abort in their progress callback, its questions
+  // answer "cancelled") and ends by itself. It holds the shared state with
+  // its job, touches neither the account nor the book, and finds no dialog
+  // to report to.
+  m_state->cancel = true;
+  m_worker.request_stop();
+  m_worker.detach();
 }
 
 bool CUniBankingRunDlg::IsRunning() const { return m_state->running; }
@@ -140,9 +150,13 @@ bool CUniBankingRunDlg::OnInitDialog() {
   context.askUser = [state](std::function<int()> question) {
     return AskUserOnDialog(state, std::move(question));
   };
-  context.transport =
-      MakeHttpTransport(context.cancelled, ReadPaymentServiceEndpoints().extraCaFile);
+  const std::string paymentCaFile = ReadPaymentServiceEndpoints().extraCaFile;
+  WarnOfChangeableCaFiles({paymentCaFile, LoadFinTsSettings().transport.extraCaFile});
+  context.transport = MakeHttpTransport(context.cancelled, paymentCaFile);
   context.protocolPath = GetProtocolFilePath();
+  // The protocol holds this run only (the one before stays as ".1"), so
+  // mailing it sends no earlier run's statements.
+  StartProtocolRun(context.protocolPath);
 
   m_state->running = true;
   try {

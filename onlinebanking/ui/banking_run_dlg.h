@@ -36,9 +36,9 @@ class CUniBankingRunDlg : public ui::CNewDialog {
  public:
   // The run for `account` (not owned; changed in memory by the merge).
   CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* parent = nullptr);
-  // A dialog destroyed while its worker still runs cancels the run, waits
-  // for the worker's end in a local event loop and joins it: every wait of
-  // the worker (transfers, questions to the user) ends on the cancel.
+  // A dialog destroyed while its worker still runs cancels the run and
+  // returns at once: the worker (its transfers and questions end on the
+  // cancel) finishes by itself and stores nothing.
   ~CUniBankingRunDlg() override;
 
   // Shows the account, starts the animation and the worker. A kind without

@@ -1,6 +1,7 @@
 #include "app/core/disk_search.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <future>
 #include <set>
 
@@ -85,32 +86,65 @@ TEST(DiskSearchWorker, FindsTheBooksOfAFolderTree) {
   EXPECT_FALSE(search.TakeCompleted());
 }
 
-TEST(DiskSearchWorker, StopsWhenCancelled) {
-  const std::string root = PrepareTree();
-  DiskSearch search;
+// A search whose worker is held in its first folder until Release.
+struct HeldSearch {
+  HeldSearch() : released(release.get_future().share()) {
+    callbacks.onFolder = [this, held = released](const std::string&) {
+      if (first.exchange(false)) {
+        entered.set_value();
+        held.wait();
+      }
+    };
+    callbacks.onEnd = [this] { ended = true; };
+  }
+  // Starts the search of `root` and waits until the worker is held.
+  bool StartHeld(const std::string& root) {
+    if (!search->Start({root}, callbacks)) return false;
+    entered.get_future().wait();
+    return true;
+  }
+  void Release() { release.set_value(); }
+
+  std::unique_ptr<DiskSearch> search = std::make_unique<DiskSearch>();
+  DiskSearch::Callbacks callbacks;
   std::promise<void> entered;
   std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
+  std::shared_future<void> released;
   std::atomic<bool> first{true};
   std::atomic<bool> ended{false};
-  DiskSearch::Callbacks callbacks;
-  callbacks.onFolder = [&, released](const std::string&) {
-    if (first.exchange(false)) {
-      entered.set_value();
-      released.wait();
-    }
-  };
-  callbacks.onEnd = [&] { ended = true; };
-  ASSERT_TRUE(search.Start({root}, callbacks));
-  entered.get_future().wait();
+};
+
+TEST(DiskSearchWorker, StopsWhenCancelled) {
+  const std::string root = PrepareTree();
+  HeldSearch held;
+  ASSERT_TRUE(held.StartHeld(root));
+  DiskSearch& search = *held.search;
   search.Cancel();
   EXPECT_TRUE(search.IsCancelRequested());
-  release.set_value();
-  RunUntil([&] { return ended.load(); });
+  held.Release();
+  RunUntil([&] { return held.ended.load(); });
   EXPECT_FALSE(search.IsRunning());
   EXPECT_FALSE(search.TakeCompleted());
   EXPECT_EQ(search.FoundCount(), 0);
   EXPECT_TRUE(GetFoundBookFiles().empty());
+}
+
+// Closing the search (the dialog going) waited up to ten seconds for a
+// worker held in a slow folder, on the user-interface thread.
+TEST(DiskSearchWorker, CloseDoesNotWaitForAWorkerThatIsHeld) {
+  const std::string root = PrepareTree();
+  HeldSearch held;
+  ASSERT_TRUE(held.StartHeld(root));
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(held.search->Close()) << "the worker still runs";
+  held.search.reset();
+  EXPECT_LT(timer.elapsed(), 200);
+  held.Release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ui::ScriptedAnswers::RunPostedCommands();
+  EXPECT_FALSE(held.ended) << "a closed search reports no end";
+  EXPECT_TRUE(GetFoundBookFiles().empty()) << "the held worker stopped at its next entry";
 }
 
 TEST(DiskSearchWorker, LocalDisksStartWithTheRoot) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/core/startup_settings.h"
@@ -16,9 +19,10 @@
 #include "data/option_item.h"
 #include "foundation/clock.h"
 #include "foundation/ini_settings.h"
-#include "foundation/trusted_time.h"
 #include "foundation/program_settings.h"
+#include "foundation/trusted_time.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/local_http_server.h"
 #include "ui/controls/control_library.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_history.h"
@@ -63,8 +67,7 @@ class MainFrameTest : public test::ProgramStartTest {
 // Regression: turning the system clock back moved the program's "today"
 // with it, so the daily cash lock could be dodged.
 TEST_F(MainFrameTest, WhileTheBookLocksAClockChangeDoesNotMoveToday) {
-  foundation::CUniStammdaten settings;
-  for (const char* key : foundation::kTimeServiceKeys) settings.PutGlobal(key, "");
+  foundation::SetTimeServiceUrls({"", ""});
   foundation::SetTrustedTimeState(false, 0);
   // The clock after the user turned it back by three days.
   foundation::ScopedFixedClock clock(10, 5, 2024);
@@ -76,6 +79,40 @@ TEST_F(MainFrameTest, WhileTheBookLocksAClockChangeDoesNotMoveToday) {
   foundation::CDate today;
   today.SetToday();
   EXPECT_EQ(today, foundation::CDate(13, 5, 2024));
+  foundation::SetTrustedTimeState(false, 0);
+}
+
+// The time service was asked on the user-interface thread after a clock
+// change: a server that took the connection and never answered froze the
+// window for up to twice its time-out.
+TEST_F(MainFrameTest, AStalledTimeServiceLeavesTheWindowResponsive) {
+  taldor::test::StalledLocalServer stalled;
+  constexpr long kTimeoutMs = 1500;
+  foundation::SetTimeServiceUrls({stalled.Url("/getutctime.php"), stalled.Url("/getutctime.php")},
+                                 kTimeoutMs);
+  ASSERT_TRUE(data::GetOptionCache().SetUInt(data::kOptCashLockStart, 20240501));
+  foundation::SetTrustedTimeState(false, 0);
+  foundation::ScopedFixedClock clock(10, 5, 2024);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  frame_->OnTimeChange(-3 * 86400);
+  EXPECT_LT(elapsed.elapsed(), 500) << "the clock change waited for the service";
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(today, foundation::CDate(13, 5, 2024)) << "the time is held before any answer";
+
+  // The event loop runs on while both requests wait for their time-out.
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+  QEventLoop loop;
+  QTimer::singleShot(2 * kTimeoutMs + 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_GT(ticks, (2 * kTimeoutMs) / 20 / 2);
+  today.SetToday();
+  EXPECT_EQ(today, foundation::CDate(13, 5, 2024)) << "no answer keeps the held time";
+  foundation::SetTimeServiceUrls({"", ""});
   foundation::SetTrustedTimeState(false, 0);
 }
 

@@ -24,12 +24,12 @@
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/user_interface.h"
+#include "tests/support/fake_user_interface.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
-#include "tests/support/fake_user_interface.h"
 
 namespace app {
 namespace {
@@ -345,22 +345,39 @@ class StallingServer {
   std::thread thread_;
 };
 
+// Closing the dialog waited up to four seconds for its worker on the
+// user-interface thread, and a failed download had already emptied an
+// earlier file of the same name.
 TEST(DownloadDialog, ClosingDuringATransferCancelsTheWorker) {
-  StallingServer server;
-  const std::string target = foundation::GetTmpFilePath("stalled.bin");
-  {
-    CUniDownloadDlg dialog;
-    dialog.m_strServer = server.Url();
-    dialog.m_strPath = "slow";
-    dialog.m_strTarget = target;
-    ASSERT_TRUE(dialog.Create());
-    ScriptedAnswers::RunPostedCommands();
-    QElapsedTimer timer;
-    timer.start();
-    while (!server.Accepted() && timer.elapsed() < 10000) QThread::msleep(10);
-    EXPECT_TRUE(dialog.IsRunning());
-  }  // the dialog goes while its worker waits for data
-  EXPECT_FALSE(std::filesystem::exists(target)) << "the cancelled download leaves no file";
+  for (const bool earlierFile : {false, true}) {
+    SCOPED_TRACE(earlierFile ? "an earlier file" : "no earlier file");
+    StallingServer server;
+    const std::string target = foundation::GetTmpFilePath("stalled.bin");
+    if (earlierFile) std::ofstream(target) << "earlier";
+    QElapsedTimer closing;
+    {
+      CUniDownloadDlg dialog;
+      dialog.m_strServer = server.Url();
+      dialog.m_strPath = "slow";
+      dialog.m_strTarget = target;
+      ASSERT_TRUE(dialog.Create());
+      ScriptedAnswers::RunPostedCommands();
+      QElapsedTimer timer;
+      timer.start();
+      while (!server.Accepted() && timer.elapsed() < 10000) QThread::msleep(10);
+      EXPECT_TRUE(dialog.IsRunning());
+      closing.start();
+    }  // the dialog goes while its worker waits for data
+    EXPECT_LT(closing.elapsed(), 300) << "the dialog waited for its worker";
+    if (!earlierFile) {
+      EXPECT_FALSE(std::filesystem::exists(target)) << "the cancelled download leaves no file";
+      continue;
+    }
+    std::string content;
+    std::getline(std::ifstream(target) >> std::ws, content);
+    EXPECT_EQ(content, "earlier");
+    std::filesystem::remove(target);
+  }
 }
 
 }  // namespace

@@ -298,6 +298,36 @@ TEST_F(BookContainerTest, HostileEntriesWriteNothingOutsideTheirFolder) {
   SetContainerEntryLimit(0);
 }
 
+// Unpacking once replaced documents already in the folder and entries of the
+// same base name silently; now every file survives, the container's document
+// under the name its book uses.
+TEST_F(BookContainerTest, UnpackingKeepsEveryDocumentOfTheSameName) {
+  const std::string container = Home() + "same.tdrx";
+  WriteRawZip(container, {{"a/beleg.pdf", "first"},
+                          {"b/beleg.pdf", "second"},
+                          {"alt.pdf", "from the container"},
+                          {"gleich.pdf", "same bytes"},
+                          {"book.tdr", "book"}});
+  fs::create_directories(Home() + "ziel/b.tdr.files");
+  const std::string folder = Home() + "ziel/b.tdr.files/";
+  WriteText(folder + "alt.pdf", "the user's own");
+  WriteText(folder + "gleich.pdf", "same bytes");
+  dialogs_.containerTargets = {Home() + "ziel/b.tdr"};
+  ASSERT_EQ(UnpackBookFile(container), Home() + "ziel/b.tdr");
+  const struct {
+    const char* name;
+    const char* content;
+  } expected[] = {{"beleg.pdf", "first"},
+                  {"beleg (2).pdf", "second"},
+                  {"alt.pdf", "from the container"},
+                  {"alt (2).pdf", "the user's own"},
+                  {"gleich.pdf", "same bytes"}};
+  for (const auto& e : expected) EXPECT_EQ(ReadText(folder + e.name), e.content) << e.name;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names.size(), std::size(expected)) << "an identical document is kept once";
+}
+
 // A small mailed container once could unpack without bound: a cap on its
 // total size and on its number of entries refuses it before anything is
 // written.

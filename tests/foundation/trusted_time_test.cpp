@@ -36,12 +36,13 @@ class TrustedTime : public testing::Test {
  protected:
   void SetUp() override {
     SetTrustedTimeState(false, 0);
-    CUniStammdaten settings;
-    settings.PutGlobal(kTimeServiceKeys[0], main.Url("/getutctime.php"));
-    settings.PutGlobal(kTimeServiceKeys[1], second.Url("/getutctime.php"));
+    SetTimeServiceUrls({main.Url("/getutctime.php"), second.Url("/getutctime.php")});
     second.Answer(200, "2020-01-01 00:00:00");
   }
-  void TearDown() override { SetTrustedTimeState(false, 0); }
+  void TearDown() override {
+    SetTrustedTimeState(false, 0);
+    SetTimeServiceUrls({});
+  }
 
   taldor::test::LocalHttpServer main;
   taldor::test::LocalHttpServer second;
@@ -116,9 +117,7 @@ TEST_F(TrustedTime, AnEmptyMainReplyAsksTheSecondServerOnce) {
 TEST_F(TrustedTime, WithoutAnyServerThePlainClockCounts) {
   const std::string closed =
       "http://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()) + "/getutctime.php";
-  CUniStammdaten settings;
-  settings.PutGlobal(kTimeServiceKeys[0], closed);
-  settings.PutGlobal(kTimeServiceKeys[1], closed);
+  SetTimeServiceUrls({closed, closed});
   SetTrustedTimeState(true, -7);
   EXPECT_TRUE(SyncTrustedTime());
   EXPECT_FALSE(IsTrustedTimeActive());
@@ -133,12 +132,12 @@ TEST(ClockJumpWatch, ReportsOnlyJumpsOfTheWallClockAgainstTheMonotonicClock) {
     int64_t steady;
     int64_t jump;
   } steps[] = {
-      {1'000'000, 50, 0},              // first reading
-      {1'000'005, 55, 0},              // both moved on
-      {1'000'013, 58, 0},              // a small synchronisation step (5 s)
+      {1'000'000, 50, 0},                 // first reading
+      {1'000'005, 55, 0},                 // both moved on
+      {1'000'013, 58, 0},                 // a small synchronisation step (5 s)
       {1'000'013 - 86'400, 60, -86'397},  // turned back a day
       {1'000'013 - 86'400 + 5, 65, 0},
-      {1'003'600, 70, 89'977},         // set forward again
+      {1'003'600, 70, 89'977},  // set forward again
   };
   for (const auto& step : steps) {
     EXPECT_EQ(watch.Check(step.wall, step.steady), step.jump) << step.wall << " " << step.steady;
@@ -150,9 +149,7 @@ TEST(ClockJumpWatch, ReportsOnlyJumpsOfTheWallClockAgainstTheMonotonicClock) {
 TEST_F(TrustedTime, TurningTheClockBackDoesNotMoveTheProgramsDay) {
   const std::string closed =
       "http://127.0.0.1:" + std::to_string(taldor::test::UnusedLocalPort()) + "/getutctime.php";
-  CUniStammdaten settings;
-  settings.PutGlobal(kTimeServiceKeys[0], closed);
-  settings.PutGlobal(kTimeServiceKeys[1], closed);
+  SetTimeServiceUrls({closed, closed});
   const int64_t start = UtcSeconds(2024, 5, 10, 12, 0, 0);
   for (const bool wasActive : {false, true}) {
     SetTrustedTimeState(wasActive, wasActive ? 30 : 0);
@@ -212,6 +209,36 @@ TEST_F(TrustedTime, SingleFetchGivesTheServiceTimeInLocalTime) {
   };
   EXPECT_EQ(fields(now), fields(expected));
   EXPECT_FALSE(IsTrustedTimeActive()) << "the single fetch does not change the state";
+}
+
+// One line in the user's settings file named the time service, so pointing
+// it at a server of one's own (or at nothing) dodged the cash lock.
+TEST_F(TrustedTime, TheSettingsFileCannotNameTheTimeService) {
+  taldor::test::LocalHttpServer own;
+  own.Answer(200, "2030-01-01 00:00:00");
+  CUniStammdaten settings;
+  for (const char* key : {"TimeServiceUrl", "TimeServiceUrl2"}) {
+    settings.PutGlobal(key, own.Url("/getutctime.php"));
+  }
+  ScopedFixedClock clock(UtcSeconds(2016, 5, 12, 6, 8, 9));
+  main.Answer(200, "2016-05-12 07:08:09");
+  SyncTrustedTime();
+  EXPECT_TRUE(own.Requests().empty());
+  EXPECT_EQ(GetTrustedTimeOffset(), 3600);
+}
+
+// The halves of an ask in the background: an answer that arrives after a
+// later ask began (a second clock change) is stale and changes nothing.
+TEST_F(TrustedTime, AnAnswerOfAnEarlierAskChangesNothing) {
+  ScopedFixedClock clock(UtcSeconds(2024, 5, 7, 12, 0, 0));
+  main.Answer(200, "2024-05-07 12:00:30");
+  const TimeServiceAnswer early = AskTimeService(NextTimeServiceRequest());
+  HoldTimeAcrossJump(-3 * 86400);
+  const uint64_t later = NextTimeServiceRequest();
+  EXPECT_FALSE(ApplyTimeServiceAnswer(early, true));
+  EXPECT_EQ(GetTrustedTimeOffset(), 3 * 86400) << "the held time stays";
+  EXPECT_TRUE(ApplyTimeServiceAnswer(AskTimeService(later), true));
+  EXPECT_EQ(GetTrustedTimeOffset(), 30);
 }
 
 TEST_F(TrustedTime, DefaultAddressesUseHttps) {

@@ -531,6 +531,26 @@ TEST(FinTsClient, EveryPageArrivesHoweverTheServerContinues) {
   }
 }
 
+// Statement data of one fetch were gathered without bound: a bank sending
+// pages without end filled the memory.
+TEST(FinTsClient, StatementDataBeyondTheLimitFailInWords) {
+  using taldor::test::FakeMt940;
+  FakeBankConfig config;
+  config.statementPages = {FakeMt940(1, "05", -100, "A", "a"), FakeMt940(2, "06", -200, "B", "b"),
+                           FakeMt940(3, "07", -300, "C", "c")};
+  CFinTsSettings settings;
+  settings.maxStatementBytes = config.statementPages[0].size() + config.statementPages[1].size();
+  Fixture f(config, settings);
+  f.Synchronised(942);
+  CFinTsStatementList lines;
+  EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(Messages(f.access).rfind(fints_errors::kTooMuchStatementData, 0), 0u)
+      << Messages(f.access);
+  EXPECT_EQ(f.bank.CountWith("HKKAZ"), 3);
+  EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+}
+
 // A job is done only when the bank says so for it: a wrong TAN answered
 // 9941 under 0010 and a statements answer without data came out as
 // "success, 0 lines"; the dialog was left without HKEND.

@@ -236,5 +236,33 @@ TEST_F(PaypalApiTest, AServerOutsideTheTrustedCasIsRefused) {
   EXPECT_TRUE(double_.Requests().empty());
 }
 
+// A plain "http://" address sent the API password and signature unencrypted.
+TEST_F(PaypalApiTest, AnUnencryptedAddressIsRefusedBeforeAnyRequest) {
+  for (const std::string base : {"http://127.0.0.1:1", "HTTP://api-3t.paypal.com", "ftp://x"}) {
+    CPaypalApi api = MakeApi(base);
+    CPaypalTransactionList list;
+    EXPECT_FALSE(api.GetBalance(list)) << base;
+    EXPECT_EQ(api.m_nErrorCode, kPaypalUnencryptedAddress) << base;
+    EXPECT_NE(api.m_strErrorText.find("nicht verschlüsselt"), std::string::npos) << base;
+  }
+  EXPECT_TRUE(double_.Requests().empty());
+}
+
+// A server naming a million items on one page made the client build them
+// all and report success.
+TEST_F(PaypalApiTest, APageBeyondTheItemLimitIsRefusedInWords) {
+  std::string reply = "ACK=Success";
+  for (int i = 0; i <= kPaypalMaxItemsPerAnswer; ++i) {
+    reply += "&L_TRANSACTIONID" + std::to_string(i) + "=T" + std::to_string(i);
+  }
+  double_.SetReply("TransactionSearch", reply);
+  CPaypalApi api = MakeApi(double_.BaseUrl());
+  CPaypalTransactionList list;
+  EXPECT_FALSE(Search(api, list));
+  EXPECT_EQ(api.m_nErrorCode, kPaypalBadAnswer);
+  EXPECT_NE(api.m_strErrorText.find("1001 Einträge"), std::string::npos) << api.m_strErrorText;
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace onlinebanking

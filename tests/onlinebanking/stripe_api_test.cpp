@@ -178,5 +178,28 @@ TEST_F(StripeApiTest, TheProtocolShowsRequestsAndAnswersButNotTheKey) {
   EXPECT_EQ(text.str().find(double_.key), std::string::npos);
 }
 
+// A plain "http://" address sent the secret key unencrypted.
+TEST_F(StripeApiTest, AnUnencryptedAddressIsRefusedBeforeAnyRequest) {
+  CStripeApi api = MakeApi();
+  api.m_strBaseAddress = "http://api.stripe.com";
+  XJsonValue result;
+  EXPECT_FALSE(api.GetBalance(result));
+  EXPECT_EQ(api.m_nStatusCode, kStripeUnencryptedAddress);
+  EXPECT_NE(api.m_strErrorText.find("nicht verschlüsselt"), std::string::npos);
+  EXPECT_TRUE(double_.Targets().empty());
+}
+
+// A server that kept announcing more pages was followed without end.
+TEST_F(StripeApiTest, PagingBeyondThePageLimitFailsInWords) {
+  CStripeApi api = MakeApi();
+  api.m_nMaxPages = 2;  // the six transactions come in three pages of two
+  XJsonValue result;
+  EXPECT_FALSE(api.ListBalanceTransactions(result, CDate()));
+  EXPECT_EQ(api.m_nStatusCode, kStripeTooManyPages);
+  EXPECT_NE(api.m_strErrorText.find("nach 2 Seiten"), std::string::npos) << api.m_strErrorText;
+  EXPECT_EQ(result.GetCount(), 0) << "nothing is taken from a list cut short";
+  EXPECT_EQ(double_.Targets().size(), 2u);
+}
+
 }  // namespace
 }  // namespace onlinebanking

@@ -68,3 +68,21 @@ TEST(Scanner, FrameSizesAreCheckedAgainstTheBuffer) {
 
 }  // namespace
 }  // namespace platform
+
+// A driver reporting 0 bytes per line while it knew the line count made the
+// progress divide by zero.
+TEST(Scanner, TransferPercentSurvivesDriversWithoutSizes) {
+  const struct {
+    uint64_t received;
+    int lines;
+    int bytesPerLine;
+    int percent;
+  } cases[] = {{500, 10, 100, 50},   {1000, 10, 100, 100},
+               {5000, 10, 100, 100}, {500, 10, 0, 0},
+               {500, 0, 100, 0},     {500, -1, 100, 0},
+               {500, 10, -1, 0},     {uint64_t{1} << 40, 1 << 30, 1 << 30, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ScanTransferPercent(c.received, c.lines, c.bytesPerLine), c.percent)
+        << c.received << " of " << c.lines << " x " << c.bytesPerLine;
+  }
+}

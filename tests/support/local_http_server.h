@@ -16,19 +16,25 @@
 
 namespace taldor::test {
 
+// A socket listening on a free port of 127.0.0.1; `port` receives the port.
+inline int ListenOnLoopback(int& port) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen(listener, 16);
+  socklen_t len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return listener;
+}
+
 class LocalHttpServer {
  public:
   LocalHttpServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listener_, 16);
-    socklen_t len = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listener_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] { Serve(); });
   }
 
@@ -100,6 +106,25 @@ class LocalHttpServer {
   std::string body_;
   std::vector<std::string> requests_;
   std::string lastHead_;
+};
+
+// A server on 127.0.0.1 that takes connections and never answers, as a web
+// server that hangs: the kernel completes each connection, the request is
+// sent, and no byte ever comes back.
+class StalledLocalServer {
+ public:
+  StalledLocalServer() : listener_(ListenOnLoopback(port_)) {}
+  ~StalledLocalServer() { close(listener_); }
+  StalledLocalServer(const StalledLocalServer&) = delete;
+  StalledLocalServer& operator=(const StalledLocalServer&) = delete;
+
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int port_ = 0;
+  int listener_ = -1;
 };
 
 // A port on 127.0.0.1 on which nobody listens (for "no connection" cases).

@@ -20,6 +20,7 @@
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_top_bar.h"
 #include "ui/framework/new_dialog.h"
+#include "ui/framework/trusted_time_sync.h"
 
 namespace ui {
 namespace {
@@ -194,10 +195,12 @@ int CNewFrame::OnCloseRequest(unsigned wParam) {
 }
 
 void CNewFrame::OnTimeChange(int64_t jumpSeconds) {
+  // The service is asked in the background; until it answers the program's
+  // time goes on across the jump.
   if (HoldsTimeAcrossClockChanges()) {
-    foundation::OnTimeChange(jumpSeconds);
+    HoldTrustedTimeAcrossJump(this, jumpSeconds, true);
   } else if (foundation::IsTrustedTimeActive()) {
-    foundation::SyncTrustedTime();
+    HoldTrustedTimeAcrossJump(this, jumpSeconds, false);
   }
 }
 

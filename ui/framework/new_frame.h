@@ -133,9 +133,10 @@ class CNewFrame : public QMainWindow,
   // equals the product number. Always 1.
   int OnCloseRequest(unsigned wParam);
   // The system clock was changed by `jumpSeconds`. While
-  // HoldsTimeAcrossClockChanges the program's time is held
-  // (foundation::OnTimeChange); otherwise an active trusted time is fetched
-  // again.
+  // HoldsTimeAcrossClockChanges the program's time is held (as
+  // foundation::OnTimeChange does); otherwise an active trusted time is
+  // fetched again. The service is asked in the background
+  // (HoldTrustedTimeAcrossJump): the window never waits for it.
   void OnTimeChange(int64_t jumpSeconds);
   // True when the program's time must not follow changes of the system
   // clock (the open book's locks depend on it); false by default.

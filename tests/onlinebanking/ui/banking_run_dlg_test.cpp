@@ -6,21 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/ui/banking_page_state.h"
 #include "data/record_store.h"
 #include "foundation/ini_settings.h"
 #include "onlinebanking/fints/fints_settings.h"
-#include "banking/fints_access.h"
 #include "onlinebanking/run/banking_run_job.h"
+#include "onlinebanking/service_protocol.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
 #include "onlinebanking/ui/run_dialogs.h"
@@ -146,6 +152,28 @@ TEST_F(BankingRunDialogTest, PaypalAndStripeAccountsStoreTheirTransactionsOnce) 
   }
   EXPECT_EQ(stripe_.BadKeys(), 0);
   for (const auto& request : paypal_.Requests()) EXPECT_EQ(request.form.at("PWD"), "secret");
+}
+
+// Every run appended to one protocol, so the mail to the support carried
+// all earlier runs; a CA file anyone could change went unmentioned.
+TEST_F(BankingRunDialogTest, EachRunHasItsOwnProtocolAndAChangeableCaFileIsNamed) {
+  const std::string caFile = foundation::CUniStammdaten().GetGlobal(kExtraCaFileKey, "");
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  for (const bool changeable : {false, true}) {
+    ::chmod(caFile.c_str(), changeable ? 0666 : 0600);
+    ui::ScriptedAnswers answers;
+    if (changeable) answers.AnswerMessage(ui::kIdOk, "von anderen Benutzern geändert");
+    EXPECT_TRUE(Fetch(account, answers));
+    EXPECT_TRUE(answers.Problems().empty());
+  }
+  std::stringstream current, previous;
+  current << std::ifstream(GetProtocolFilePath()).rdbuf();
+  previous << std::ifstream(GetProtocolFilePath() + ".1").rdbuf();
+  for (const std::string& text : {current.str(), previous.str()}) {
+    const size_t first = text.find("Paypal-Api");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Paypal-Api", first + 1), std::string::npos) << "one run per file";
+  }
 }
 
 TEST_F(BankingRunDialogTest, CancelDuringTheNetworkPartStoresNothing) {
@@ -308,6 +336,44 @@ TEST_F(BankingRunDialogTest, AnInstalledJobAsksTheUserOnTheUserInterfaceThread) 
   ASSERT_TRUE(none.Create());
   EXPECT_TRUE(none.IsEnded()) << "a kind without a job ends at once";
   EXPECT_EQ(none.Result(), ui::kIdCancel);
+}
+
+// A job that does not notice the cancel for a while, as one deep in a
+// library call that knows no cancel.
+class SlowToStopJob : public CBankingRunJob {
+ public:
+  void Fetch(const RunContext&) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ended = true;
+  }
+  int Store(CBankingKonto&) override { return stored = 1; }
+  static inline std::atomic<bool> ended{false};
+  static inline std::atomic<int> stored{0};
+};
+
+// Closing the dialog from outside waited in a local event loop until the
+// worker ended, however long that took.
+TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideDoesNotWaitForItsWorker) {
+  SetRunJobFactory(banking::kBankKindFinTs,
+                   [](const CBankingKonto&, bool) { return std::make_unique<SlowToStopJob>(); });
+  CBankingKonto account;
+  account.m_name = "Girokonto";
+  QElapsedTimer timer;
+  {
+    CUniBankingRunDlg dialog(account);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(dialog.IsRunning());
+    timer.start();
+  }
+  EXPECT_LT(timer.elapsed(), 300);
+  SetRunJobFactory(banking::kBankKindFinTs, {});
+  for (int i = 0; i < 300 && !SlowToStopJob::ended; ++i) {
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SlowToStopJob::ended);
+  EXPECT_EQ(SlowToStopJob::stored, 0) << "a closed dialog's run stores nothing";
 }
 
 }  // namespace
