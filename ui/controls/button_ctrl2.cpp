@@ -65,13 +65,11 @@ void CNewButtonCtrl2::paintEvent(QPaintEvent*) {
   const PushButtonCaption caption = ParsePushButtonCaption(GetWindowCaption(this));
   const bool disabled = !isEnabled();
   const ButtonPaint colors = PushButtonColors(m_crFace, m_crHoverFace, m_bHover != 0, disabled);
-  CXFont font;
-  font.CreatePointFontForLanguage(ScaleFontSizeForDpiOption(90), GetDialogFontName());
+  CXFont font = PushButtonCaptionFont(caption.bold);
   if (caption.big) {
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     font.setPixelSize(std::max(1, (ScaleFontSizeForDpiOption(100) * dpi + 360) / 720));
   }
-  if (caption.bold) font.setBold(true);
 
   // Drawn on a transparent image: the corners outside the rounded frame
   // keep what the parent painted.
@@ -96,7 +94,7 @@ void CNewButtonCtrl2::paintEvent(QPaintEvent*) {
 
   QRect area = rect();
   if (pressed) area.translate(1, 1);
-  area.adjust(4, 0, -4, 0);
+  area.adjust(kPushButtonCaptionInset, 0, -kPushButtonCaptionInset, 0);
   painter.setFont(font);
   painter.setPen(ToQColor(colors.text));
   const QString text = QFontMetrics(font).elidedText(QString::fromStdString(caption.text),

@@ -402,6 +402,7 @@ void CNewListCtrl6::SetColumnCharWidths(int stretchColumn, const int* widths) {
     FitColumnsToContent();
     if (m_bCheckBoxes && !m_arWidths.empty()) m_arWidths[0] += 20;
   }
+  WidenToTitles();
   ApplyColumnWidths(-1, -1);
   viewport()->update();
 }
@@ -421,6 +422,16 @@ void CNewListCtrl6::FitColumnsToContent() {
   const std::vector<std::string> totals = PanelTexts();
   m_arWidths = WidthsFromContent(Titles(), m_table, Panel() ? &totals : nullptr,
                                  GetListStyle().averageCharWidth, false);
+}
+
+void CNewListCtrl6::WidenToTitles() {
+  // Widths in characters are made for the German titles; a translated title
+  // may need more room, and a cut title no longer says what the column holds.
+  for (int c = 0; c < m_nColumnCount && c < static_cast<int>(m_arWidths.size()); ++c) {
+    if (GetColumnTitle(c).empty()) continue;
+    int& width = m_arWidths[static_cast<size_t>(c)];
+    width = std::max(width, m_pHeader->sectionSizeHint(c));
+  }
 }
 
 int CNewListCtrl6::AvailableWidth(int cx, bool reserveScrollBar) const {

@@ -106,6 +106,8 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void SetColumnCharWidths(int stretchColumn, const int* widths);
   void SetColumnCharWidthsFromArray(int stretchColumn, const std::vector<uint32_t>* counts);
   void FitColumnsToContent();
+  // Widens every laid-out column to at least the width its title needs.
+  void WidenToTitles();
   void ApplyColumnWidths(int cx, int cy);
   bool ScaleCharWidthsByUserResize(int unused, std::vector<uint32_t>* counts);
   bool GetUserResizePercents(int* out);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <algorithm>
 
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -21,6 +22,7 @@
 #include "ui/framework/modal_answerer.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/skin_controls.h"
+#include "ui/framework/skin_rules.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -52,6 +54,21 @@ std::string MeasuredCaption(std::string text) {
 bool IsCheckBox(const QWidget* child) {
   const uint32_t type = GetWindowStyle(child) & 0x0F;
   return Is(GetWindowClassName(child), "Button") && (type == 2 || type == 3);
+}
+
+// True for a push button the skinning draws itself (see SkinChildControls).
+bool IsSkinnedPushButton(const QWidget* child, const std::string& caption, bool skinButtons) {
+  return Is(GetWindowClassName(child), "Button") && GetDlgCtrlID(child) != -1 &&
+         DecideButtonSkin(GetWindowStyle(child), caption, GetUiStyle(6), skinButtons).kind ==
+             SkinKind::kPushButton;
+}
+
+// The width a skinned push button needs for `caption` (a leading "<b>" is bold).
+int PushButtonCaptionWidth(std::string caption) {
+  const bool bold = caption.rfind("<b>", 0) == 0;
+  if (bold) caption.erase(0, 3);
+  return QFontMetrics(PushButtonCaptionFont(bold)).horizontalAdvance(ToQt(caption)) +
+         2 * kPushButtonCaptionInset + 2;
 }
 
 LogFont LogFontOf(const QFont& font) {
@@ -314,6 +331,7 @@ void CNewDialog::GrowToFitText(int id) {
 void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight,
                               int aveCharWidth) {
   const QFontMetrics fm(inUse);
+  std::vector<WidenedControl> widened;
   std::vector<QWidget*> list;
   for (QObject* object : children()) {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -356,12 +374,18 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
     // An edit's or combo box's caption is the user's data, not a text of ours.
     if (translate && !userText) caption = foundation::TranslateText(caption);
 
-    if (!m_bPage && child->height() * 4 < textHeight * 7 && (checkBox || !caption.empty()) &&
-        !userText) {
+    // Push buttons hold one line whatever their height.
+    const bool pushButton = !userText && IsSkinnedPushButton(child, caption, m_bSkinButtons);
+    if (!m_bPage && (child->height() * 4 < textHeight * 7 || pushButton) &&
+        (checkBox || !caption.empty()) && !userText) {
       const QString shown = ToQt(MeasuredCaption(caption));
       int needed = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + fm.horizontalAdvance('0');
       if (checkBox) needed += textHeight + (shown.isEmpty() ? 0 : 2 * aveCharWidth);
-      if (needed > child->width()) child->resize(needed, child->height());
+      if (pushButton) needed = PushButtonCaptionWidth(caption);
+      if (needed > child->width()) {
+        widened.push_back({child, child->geometry()});
+        child->resize(needed, child->height());
+      }
     }
     if (translate && !userText) SetWindowCaption(child, caption);
 
@@ -371,6 +395,73 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
       child->hide();
     }
   }
+  MakeRoomForWidened(widened);
+}
+
+void CNewDialog::MakeRoomForWidened(std::vector<WidenedControl>& widened) {
+  // The template is laid out for German texts: a control widened for a longer
+  // text pushes what stands to its right on its row (and the column below
+  // it) further right, or the frame around it wider, and the dialog grows.
+  for (const WidenedControl& grown : widened) {
+    if (!grown.control) continue;
+    const QRect now = grown.control->geometry();
+    const int edge = grown.before.right();  // the right edge the template gave it
+    int need = 0;
+    for (QObject* object : children()) {
+      auto* widget = qobject_cast<QWidget*>(object);
+      if (!widget || widget == grown.control || widget->isWindow() || widget->isHidden()) continue;
+      const QRect other = widget->geometry();
+      if (other.left() <= edge || other.top() > now.bottom() || other.bottom() < now.top())
+        continue;
+      const int gap = std::min(other.left() - edge - 1, 4);
+      need = std::max(need, now.right() + 1 + gap - other.left());
+    }
+    std::vector<QRect> frames = m_aFrameBoxes;
+    if (!m_rcInnerFrame.isEmpty()) frames.push_back(m_rcInnerFrame);
+    frames.push_back(rect());
+    for (const QRect& frame : frames) {
+      if (!frame.contains(grown.before)) continue;
+      const int margin = std::min(frame.right() - edge, 4);
+      need = std::max(need, now.right() + margin - frame.right());
+    }
+    if (need > 0) InsertColumnSpace(edge + 1, need, widened);
+  }
+}
+
+void CNewDialog::InsertColumnSpace(int at, int delta, std::vector<WidenedControl>& widened) {
+  const auto isWidened = [&](const QWidget* widget) {
+    return std::any_of(widened.begin(), widened.end(),
+                       [&](const WidenedControl& w) { return w.control == widget; });
+  };
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->isWindow()) continue;
+    if (widget->x() >= at) {
+      widget->move(widget->x() + delta, widget->y());
+    } else if (widget->geometry().right() >= at && !isWidened(widget)) {
+      widget->resize(widget->width() + delta, widget->height());  // a line or frame across
+    }
+  }
+  for (WidenedControl& w : widened) {
+    if (w.before.left() >= at) w.before.translate(delta, 0);
+  }
+  const auto follow = [&](QRect& frame) {
+    if (frame.isEmpty()) return;
+    if (frame.left() >= at) {
+      frame.translate(delta, 0);
+    } else if (frame.right() >= at) {
+      frame.setRight(frame.right() + delta);
+    }
+  };
+  follow(m_rcInnerFrame);
+  for (QRect& box : m_aFrameBoxes) follow(box);
+  if (m_pHelpPanel) m_nExpandedDialogWidth += delta;
+  if (m_bPage) {
+    resize(width() + delta, height());
+  } else {
+    setFixedSize(width() + delta, height());
+  }
+  if (!m_rcButtonBand.isEmpty()) m_rcButtonBand.setWidth(width());
 }
 
 void CNewDialog::ConnectControls() {

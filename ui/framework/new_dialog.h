@@ -146,7 +146,16 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
 
  private:
   bool BuildFromTemplate();
+  // A control widened for its text, with the place the template gave it.
+  struct WidenedControl {
+    QPointer<QWidget> control;
+    QRect before;
+  };
   void InitChildren(bool translate, const QFont& font, int textHeight, int aveCharWidth);
+  void MakeRoomForWidened(std::vector<WidenedControl>& widened);
+  // Inserts `delta` pixels of width at x = `at`: what starts there moves
+  // right, what crosses it grows, and so does the dialog.
+  void InsertColumnSpace(int at, int delta, std::vector<WidenedControl>& widened);
   void ConnectControls();
   void OnFocusChanged(QWidget* old, QWidget* now);
   QWidget* DirectChildOf(QWidget* widget) const;

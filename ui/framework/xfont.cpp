@@ -61,4 +61,11 @@ TextMetric GetFontTextMetrics(int tenths, const QString& face) {
 
 LogFont GetDialogFontLogFont(int tenths) { return MakePointLogFont(tenths, GetDialogFontName()); }
 
+CXFont PushButtonCaptionFont(bool bold) {
+  CXFont font;
+  font.CreatePointFontForLanguage(ScaleFontSizeForDpiOption(90), GetDialogFontName());
+  if (bold) font.setBold(true);
+  return font;
+}
+
 }  // namespace ui

@@ -53,4 +53,10 @@ TextMetric GetTextMetric(const QFont& font);
 // The dialog font face at `tenths` tenths of a point.
 LogFont GetDialogFontLogFont(int tenths);
 
+// The font the skinned push buttons draw their captions in: the dialog face
+// at 9 points, scaled by the size option; bold for a "<b>" caption.
+CXFont PushButtonCaptionFont(bool bold);
+// Pixels the skinned push buttons keep free on either side of the caption.
+inline constexpr int kPushButtonCaptionInset = 4;
+
 }  // namespace ui

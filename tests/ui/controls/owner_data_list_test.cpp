@@ -237,16 +237,31 @@ TEST(OwnerDataList, ColumnWidthsFollowTheStretchColumnUntilTheUserResizes) {
   auto list = MakeList();
   GetListStyle().averageCharWidth = 7;
   list->show();
-  const int counts[] = {10, 5, 8};
+  const int counts[] = {10, 6, 8};  // each wider than its title
   list->SetColumnCharWidths(2, counts);
-  EXPECT_EQ(list->LaidOutWidths(), (std::vector<int>{100, 49, 70}));
+  EXPECT_EQ(list->LaidOutWidths(), (std::vector<int>{100, 56, 70}));
   list->ApplyColumnWidths(600, 300);
   EXPECT_EQ(list->GetColumnWidth(0), 100);
-  EXPECT_EQ(list->GetColumnWidth(1), 49);
+  EXPECT_EQ(list->GetColumnWidth(1), 56);
   const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  EXPECT_EQ(list->GetColumnWidth(2), 600 - scrollBar - 100 - 49 - 2);
+  EXPECT_EQ(list->GetColumnWidth(2), 600 - scrollBar - 100 - 56 - 2);
   int percents[3] = {0, 0, 0};
   EXPECT_FALSE(list->GetUserResizePercents(percents));
+}
+
+// A translated title longer than its column's German width was cut ("ocument").
+TEST(OwnerDataList, AColumnTooNarrowForItsTitleWidensToTheTitle) {
+  auto list = MakeList();
+  GetListStyle().averageCharWidth = 7;
+  list->SetColumn(1, "A title far longer than five characters", kLvcfmtRight, 1);
+  list->show();
+  const int counts[] = {10, 5, 8};
+  list->SetColumnCharWidths(2, counts);
+  const int needed = list->findChild<QHeaderView*>()->sectionSizeHint(1);
+  EXPECT_GT(needed, 49);
+  EXPECT_EQ(list->LaidOutWidths(), (std::vector<int>{100, needed, 70}));
+  list->ApplyColumnWidths(900, 300);
+  EXPECT_EQ(list->GetColumnWidth(1), needed);
 }
 
 TEST(OwnerDataList, AfterTheUserDragsADividerResizingKeepsTheWidths) {

@@ -20,6 +20,7 @@
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/skinning.h"
+#include "ui/framework/xfont.h"
 
 namespace ui {
 namespace {
@@ -313,6 +314,50 @@ TEST_F(NewDialogTest, CaptionsAreTranslatedOutsideGerman) {
     ASSERT_TRUE(dialog.Create());
     EXPECT_TRUE(dialog.m_bOwnFont);
     EXPECT_EQ(dialog.windowTitle(), "Stawka");
+  }
+  foundation::g_nLanguage = 0;
+  foundation::GetLanguageTable().Clear();
+  foundation::GetLanguageTable().SetLoaded(0);
+}
+
+// Translated labels ran under the edits beside them, and button captions were cut.
+TEST_F(NewDialogTest, ControlsWidenedByTheirTranslationPushTheirColumnRight) {
+  QRect rate, name, help;
+  int width = 0;
+  {
+    RateDialog german;
+    ASSERT_TRUE(german.Create());
+    rate = german.GetDlgItem(kIdRate)->geometry();
+    name = german.GetDlgItem(kIdName)->geometry();
+    help = german.GetDlgItem(kIdHelpPanel)->geometry();
+    width = german.width();
+  }
+  const std::string label = "Aliquota IVA ordinaria applicata:";
+  const std::string cancel = "Annullare adesso";
+  foundation::GetLanguageTable().AppendRow({"Satz:", "", "", "", "", label, ""});
+  foundation::GetLanguageTable().AppendRow({"Abbrechen", "", "", "", "", cancel, ""});
+  foundation::GetLanguageTable().SetLoaded(1);
+  foundation::g_nLanguage = 5;
+  {
+    RateDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    QWidget* shown = nullptr;
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+      if (GetWindowCaption(child) == label) shown = child;
+    ASSERT_NE(shown, nullptr);
+    const QRect now = dialog.GetDlgItem(kIdRate)->geometry();
+    EXPECT_LT(shown->geometry().right(), now.left());
+    const int shift = now.left() - rate.left();
+    EXPECT_GT(shift, 0);
+    EXPECT_EQ(dialog.GetDlgItem(kIdName)->x(), name.x() + shift);  // the column stays aligned
+    EXPECT_EQ(dialog.GetDlgItem(kIdHelpPanel)->x(), help.x() + shift);
+    EXPECT_EQ(dialog.width(), width + shift);
+    QWidget* button = dialog.GetDlgItem(kIdCancel);
+    const int needed = QFontMetrics(PushButtonCaptionFont(false))
+                           .horizontalAdvance(QString::fromStdString(cancel)) +
+                       2 * kPushButtonCaptionInset;
+    EXPECT_GE(button->width(), needed);
+    EXPECT_LE(button->geometry().right(), dialog.width());
   }
   foundation::g_nLanguage = 0;
   foundation::GetLanguageTable().Clear();
