@@ -6,6 +6,7 @@
 #include "app/program_pages.h"
 #include "app/startup_dialogs.h"
 #include "app/update_startup.h"
+#include "banking/bank_secrets.h"
 #include "banking/bank_transactions_for_bookings.h"
 #include "banking/ui/banking_pages.h"
 #include "bookings/account_dlg_install.h"
@@ -34,6 +35,7 @@ void InstallProgramParts() {
   bookings::InstallSearchDialog();
   bookings::InstallAccountDialogs();
   banking::InstallBankTransactionsForBookings();
+  banking::InstallBookSecretsCheck();
   RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
   RegisterProgramPages();
   bookings::RegisterBookingsPages(RegisterPageBuilder);

@@ -5,12 +5,26 @@
 #include "banking/fints_access.h"
 #include "data/block_layout.h"
 #include "data/record_archive.h"
+#include "foundation/installation_key.h"
 #include "foundation/secret_text.h"
 #include "foundation/text_scrambler.h"
+#include "platform/secure_memory.h"
 
 namespace banking {
 
+namespace {
+
+constexpr char kApiPasswordField[] = "API-Passwort";
+constexpr char kApiSignatureField[] = "API-Signatur";
+
+}  // namespace
+
 CBankingKonto::CBankingKonto() : CVarData(data::kTypeBankAccount) { CBankingKonto::Reset(); }
+
+CBankingKonto::~CBankingKonto() {
+  for (std::string* secret : {&m_sessionPin, &m_apiPassword, &m_apiSignature})
+    platform::SecureClear(*secret);
+}
 
 void CBankingKonto::Reset() {
   CVarData::Reset();
@@ -26,14 +40,17 @@ void CBankingKonto::Reset() {
   m_sandbox = 0;
   m_fetchByFile = 0;
   m_apiUserName.clear();
-  m_apiPassword.clear();
-  m_apiSignature.clear();
+  platform::SecureClear(m_apiPassword);
+  platform::SecureClear(m_apiSignature);
+  m_unopenedApiPassword.clear();
+  m_unopenedApiSignature.clear();
   m_ignoreFees = 1;
   m_deactivated = 0;
   m_reservedFlag = 0;
   m_finTsAccess.clear();
-  m_sessionPin.clear();
+  platform::SecureClear(m_sessionPin);
   m_legacyCredentials = 0;
+  m_legacyKeyFilePin = 0;
   m_csv.Reset();
   m_setupRequest = 0;
 }
@@ -71,13 +88,14 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   if (!ar.IsStoring()) ResealFinTsPin();
   m_csv.Serialize(ar);
   ar.SerializeString(m_apiUserName);
-  SerializeCredential(ar, m_apiPassword, "API-Passwort");
-  SerializeCredential(ar, m_apiSignature, "API-Signatur");
+  SerializeCredential(ar, m_apiPassword, m_unopenedApiPassword, kApiPasswordField);
+  SerializeCredential(ar, m_apiSignature, m_unopenedApiSignature, kApiSignatureField);
   m_csv.SerializeColumnLine(ar);
 }
 
 void CBankingKonto::ResealFinTsPin() {
   std::vector<std::string> list(m_finTsAccess.begin(), m_finTsAccess.end());
+  m_legacyKeyFilePin = list.size() > 23 && onlinebanking::NeedsLegacyFinTsKeyFile(list[23]) ? 1 : 0;
   if (!onlinebanking::FinTsAccessNeedsReseal(list)) return;
   onlinebanking::CFinTsAccess access;
   if (!access.Load(list) || !access.Save(list)) return;
@@ -90,33 +108,73 @@ std::string CBankingKonto::CredentialBinding(const std::string& field) const {
          m_apiUserName;
 }
 
-void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text,
-                                        const std::string& field) {
+std::string CBankingKonto::CredentialName(const std::string& field) const {
   const std::string service = m_kind == kBankKindStripe ? "Stripe" : "PayPal";
+  return service + "-" + field + " " + m_name;
+}
+
+void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& text,
+                                        std::string& unopened, const std::string& field) {
   // Kind, name and API user name are serialised before the credentials, so
   // loading binds with the values they were sealed with.
   const std::string binding = CredentialBinding(field);
   if (ar.IsStoring()) {
-    std::string sealed =
-        foundation::SealSecretText(text, binding, service + "-" + field + " " + m_name);
+    std::string sealed;
+    if (!text.empty()) sealed = foundation::SealSecretText(text, binding, CredentialName(field));
+    // Without a new value one that did not open here stays as it was.
+    if (sealed.empty()) sealed = unopened;
     ar.SerializeString(sealed);
     return;
   }
   std::string stored;
   ar.SerializeString(stored);
+  unopened.clear();
   if (foundation::IsSealedSecretText(stored)) {
     // A credential that cannot be opened (another installation's key, a
     // damaged record, one moved to another record or field) loads empty:
-    // the fetch then asks for the access data.
+    // the fetch then asks for the access data, and storing keeps it.
     if (foundation::OpenSecretText(stored, text, binding)) return;
     // Sealed before credentials were bound to their record and field: read
     // once, bound by the next store.
-    if (foundation::OpenSecretText(stored, text) && !text.empty()) m_legacyCredentials = 1;
+    if (foundation::OpenSecretText(stored, text) && !text.empty()) {
+      m_legacyCredentials = 1;
+      return;
+    }
+    unopened = stored;
     return;
   }
   // The scrambled form of earlier versions; the next store seals it.
   foundation::UnscrambleString(stored, text);
   if (!text.empty()) m_legacyCredentials = 1;
+}
+
+bool CBankingKonto::HasUnopenedSecrets() const {
+  if (!m_unopenedApiPassword.empty() || !m_unopenedApiSignature.empty()) return true;
+  if (m_kind != kBankKindFinTs) return false;
+  onlinebanking::CFinTsAccess access;
+  return access.Load(m_finTsAccess) && !access.m_unopenedPin.empty();
+}
+
+void CBankingKonto::ForgetSecrets() {
+  if (m_kind == kBankKindFinTs) {
+    onlinebanking::CFinTsAccess access;
+    if (access.Load(m_finTsAccess)) {
+      foundation::ForgetProtectedSecret(onlinebanking::FinTsPinName(access));
+      platform::SecureClear(access.m_pin);
+      access.m_unopenedPin.clear();
+      std::vector<std::string> list;
+      access.Save(list);
+      m_finTsAccess.assign(list.begin(), list.end());
+    }
+    platform::SecureClear(m_sessionPin);
+    return;
+  }
+  for (const char* field : {kApiPasswordField, kApiSignatureField})
+    foundation::ForgetProtectedSecret(CredentialName(field));
+  platform::SecureClear(m_apiPassword);
+  platform::SecureClear(m_apiSignature);
+  m_unopenedApiPassword.clear();
+  m_unopenedApiSignature.clear();
 }
 
 bool CBankingKonto::GetFinTsAccess(onlinebanking::CFinTsAccess& access) const {

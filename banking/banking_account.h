@@ -31,6 +31,8 @@ class CBankingKonto : public data::CVarData {
  public:
   // Record type 101 with the values of Reset.
   CBankingKonto();
+  // Clears the memory of the entered PIN and the API credentials.
+  ~CBankingKonto() override;
   CBankingKonto(const CBankingKonto&) = default;
   CBankingKonto& operator=(const CBankingKonto&) = default;
 
@@ -51,6 +53,18 @@ class CBankingKonto : public data::CVarData {
   const std::string& GetApiSignature() const { return m_apiSignature; }
   const std::string& GetEmailAddress() const { return m_emailAddress; }
   void SetSessionPin(const std::string& pin) { m_sessionPin = pin; }
+
+  // True when a stored PIN or API credential does not open with this
+  // installation's key (it was stored by another installation): the user
+  // must enter it here; storing the record keeps it unchanged meanwhile.
+  bool HasUnopenedSecrets() const;
+  // The names under which the record's secrets are listed as stored
+  // secrets (foundation/installation_key.h).
+  std::string CredentialName(const std::string& field) const;
+  // Forgets the stored PIN (FinTS) or API password and signature (PayPal,
+  // Stripe), those that did not open here too, and drops their names from
+  // the list of stored secrets. The caller stores the record.
+  void ForgetSecrets();
 
   // Fills `access` from the FinTS access list, with the account's name as
   // label, its fetch date as statements-from date and the entered PIN as run
@@ -82,6 +96,13 @@ class CBankingKonto : public data::CVarData {
   // (scrambled, sealed under the earlier PIN key, or sealed without its
   // present binding); storing the record again seals it in the current form.
   int32_t m_legacyCredentials = 0;
+  // Not stored: a credential as loaded when it did not open here; written
+  // back unchanged while no new value is entered (see HasUnopenedSecrets).
+  std::string m_unopenedApiPassword;
+  std::string m_unopenedApiSignature;
+  // Not stored: the FinTS PIN was loaded in the earliest sealed form, which
+  // needs the key file "fints.key" (whether it opened or not).
+  int32_t m_legacyKeyFilePin = 0;
 
  private:
   // The associated data a credential is sealed with: the record's kind,
@@ -92,7 +113,8 @@ class CBankingKonto : public data::CVarData {
   // secret_text.h) and bound by CredentialBinding(`field`); loading also
   // reads the scrambled form of earlier data and values sealed before they
   // were bound (both marked for sealing anew).
-  void SerializeCredential(data::CRecordArchive& ar, std::string& text, const std::string& field);
+  void SerializeCredential(data::CRecordArchive& ar, std::string& text, std::string& unopened,
+                           const std::string& field);
   // After loading: a FinTS PIN in an older form is sealed anew in memory
   // and the record marked for storing.
   void ResealFinTsPin();

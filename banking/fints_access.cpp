@@ -4,6 +4,7 @@
 
 #include "data/option_cache.h"
 #include "platform/codepage.h"
+#include "platform/secure_memory.h"
 #include "platform/unicase.h"
 
 namespace onlinebanking {
@@ -42,13 +43,20 @@ std::string FirstCodePoints(std::string_view text, size_t n) {
 
 }  // namespace
 
+CFinTsAccess::~CFinTsAccess() {
+  platform::SecureClear(m_pin);
+  platform::SecureClear(m_runPin);
+}
+
 void CFinTsAccess::Reset() {
   for (std::string* text :
-       {&m_bankCode, &m_accountNumber, &m_customerId, &m_userId, &m_customerSystemId, &m_pin,
+       {&m_bankCode, &m_accountNumber, &m_customerId, &m_userId, &m_customerSystemId,
         &m_serverAddress, &m_accountLabel, &m_iban, &m_bic, &m_currency, &m_tanProcedureName,
-        &m_tanMedium, &m_tanProcedureId, &m_runPin}) {
+        &m_tanMedium, &m_tanProcedureId, &m_unopenedPin}) {
     text->clear();
   }
+  platform::SecureClear(m_pin);
+  platform::SecureClear(m_runPin);
   m_hbciVersion = 220;
   m_tanProcedure = 999;
   m_furtherNumber1 = 5;
@@ -91,9 +99,12 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
   list.push_back(Number(m_sepaState));
   list.push_back(m_tanMedium);
   list.push_back(m_tanProcedureName);
-  const std::string& account = m_accountLabel.empty() ? m_accountNumber : m_accountLabel;
-  list.push_back(CryptFinTsPin(m_pin, {m_bankCode, m_serverAddress, m_userId, m_accountNumber},
-                               "FinTS-PIN " + account + " (BLZ " + m_bankCode + ")"));
+  std::string sealed;
+  if (!m_pin.empty()) {
+    sealed = CryptFinTsPin(m_pin, {m_bankCode, m_serverAddress, m_userId, m_accountNumber},
+                           FinTsPinName(*this));
+  }
+  list.push_back(sealed.empty() ? m_unopenedPin : sealed);
   list.push_back(Number(m_strongAuthentication));
   list.push_back(m_tanProcedureId);
   return true;
@@ -127,11 +138,20 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
   if (n > 20) m_sepaState = data::ParseLeadingInt(list[20]);
   if (n > 21) m_tanMedium = list[21];
   if (n > 22) m_tanProcedureName = list[22];
-  if (n > 23)
+  // An empty entry 23 leaves a PIN of the older entry 5 in place.
+  if (n > 23 && !list[23].empty()) {
     m_pin = DecryptFinTsPin(list[23], {m_bankCode, m_serverAddress, m_userId, m_accountNumber});
+    if (m_pin.empty()) m_unopenedPin = list[23];
+  }
   if (n > 24) m_strongAuthentication = data::ParseLeadingInt(list[24]);
   if (n > 25) m_tanProcedureId = list[25];
   return true;
+}
+
+std::string FinTsPinName(const CFinTsAccess& access) {
+  const std::string& account =
+      access.m_accountLabel.empty() ? access.m_accountNumber : access.m_accountLabel;
+  return "FinTS-PIN " + account + " (BLZ " + access.m_bankCode + ")";
 }
 
 bool FinTsAccessNeedsReseal(const std::vector<std::string>& list) {

@@ -19,6 +19,10 @@ inline constexpr int kMinStoredEntries = 18;
 class CFinTsAccess {
  public:
   CFinTsAccess() { Reset(); }
+  // Clears the PINs' memory.
+  ~CFinTsAccess();
+  CFinTsAccess(const CFinTsAccess&) = default;
+  CFinTsAccess& operator=(const CFinTsAccess&) = default;
 
   // Texts empty, HBCI version 220, TAN procedure 999, the two further numbers
   // 5, strong authentication 1, the statements-from date the first day of
@@ -26,7 +30,8 @@ class CFinTsAccess {
   void Reset();
 
   // Empties `list` and writes the 26 entries; entry 5 stays empty and the
-  // PIN goes encrypted into entry 23. Returns true.
+  // PIN goes encrypted into entry 23. Without a PIN, a stored one that did
+  // not open here (m_unopenedPin) is written back as it was. Returns true.
   bool Save(std::vector<std::string>& list) const;
 
   // Resets, then reads the entries present. False (record at its defaults)
@@ -71,6 +76,11 @@ class CFinTsAccess {
 
   // Not stored.
   std::string m_runPin;
+  // Entry 23 as loaded when it held a PIN that does not open here (sealed
+  // under another installation's key, or for other access data): kept so
+  // that saving without a new PIN does not erase it. Cleared with the PIN
+  // when the user forgets the stored PIN.
+  std::string m_unopenedPin;
   std::vector<std::string> m_bankMessages;
   std::vector<std::string> m_furtherAccounts;
   int32_t m_changed = 0;
@@ -118,6 +128,16 @@ std::string DecryptFinTsPin(std::string_view cipher, const FinTsPinOwner& owner)
 // bound to user id and account number only, or under the earlier key file.
 // Such a PIN is read once and sealed for its whole owner by the next save.
 bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
+
+// The name under which the PIN of `access` is listed as a stored secret
+// (foundation/installation_key.h).
+std::string FinTsPinName(const CFinTsAccess& access);
+
+// True when `cipher` is the earlier sealed form that needs the separate key
+// file "fints.key" (whether or not that file is still there).
+bool NeedsLegacyFinTsKeyFile(std::string_view cipher);
+// Removes "fints.key" once no stored PIN needs it; true when it is gone.
+bool RemoveLegacyFinTsKeyFile();
 
 // True when the stored list `list` keeps its PIN in an older form (the
 // scrambled entry 5 or the earlier sealed form); CFinTsAccess::Load reads

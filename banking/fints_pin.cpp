@@ -22,10 +22,15 @@
 #include "foundation/folders.h"
 #include "foundation/secret_text.h"
 #include "platform/crypto.h"
+#include "platform/file_replace.h"
 #include "platform/password_hash.h"
+#include "platform/secure_memory.h"
 
 namespace onlinebanking {
 namespace {
+
+// The stored form's prefix; anything else is not a PIN this code wrote.
+constexpr std::string_view kSealedPrefix = "gcm1:";
 
 constexpr size_t kSecretBytes = 32;
 constexpr char kSecretFileName[] = "fints.key";
@@ -44,18 +49,16 @@ std::string ReadSecretFile(const std::string& path) {
   char buffer[2 * kSecretBytes + 1];
   const ssize_t got = ::read(fd, buffer, sizeof buffer);
   ::close(fd);
-  if (got <= 0) return {};
-  std::string text(buffer, static_cast<size_t>(got));
-  return IsHexSecret(text) ? text : std::string();
+  std::string text(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+  platform::SecureClear(buffer, sizeof buffer);
+  if (!IsHexSecret(text)) platform::SecureClear(text);
+  return text;
 }
+
+std::string LegacySecretPath() { return foundation::GetRootDirectory() + kSecretFileName; }
 
 // The key file of the earlier sealed form; read only, never made.
-std::string GetLegacySecret() {
-  return ReadSecretFile(foundation::GetRootDirectory() + kSecretFileName);
-}
-
-// The stored form's prefix; anything else is not a PIN this code wrote.
-constexpr std::string_view kSealedPrefix = "gcm1:";
+std::string GetLegacySecret() { return ReadSecretFile(LegacySecretPath()); }
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -116,19 +119,20 @@ std::string OpenSealedPin(std::string_view cipher, const std::string& binding) {
 // open.
 std::string OpenKeyFilePin(std::string_view cipher, std::string_view userId,
                            std::string_view accountNumber) {
-  if (!cipher.starts_with(kSealedPrefix)) return {};
-  const std::string_view body = cipher.substr(kSealedPrefix.size());
-  // The current form is hexadecimal; Base64 of a sealed PIN never is.
-  if (body.find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos) return {};
-  const std::string secret = GetLegacySecret();
+  if (!NeedsLegacyFinTsKeyFile(cipher)) return {};
+  std::string secret = GetLegacySecret();
   if (secret.empty()) return {};
-  const auto key = MakePinKey(secret);
+  auto key = MakePinKey(secret);
+  platform::SecureClear(secret);
   if (!key) return {};
   std::vector<uint8_t> sealed;
-  foundation::AppendBase64Decoded(body, false, sealed);
-  const auto plain = platform::Aes256GcmOpen(*key, sealed, AsBytes(Binding(userId, accountNumber)));
+  foundation::AppendBase64Decoded(cipher.substr(kSealedPrefix.size()), false, sealed);
+  auto plain = platform::Aes256GcmOpen(*key, sealed, AsBytes(Binding(userId, accountNumber)));
+  platform::SecureClear(*key);
   if (!plain) return {};
-  return std::string(plain->begin(), plain->end());
+  std::string pin(plain->begin(), plain->end());
+  platform::SecureClear(*plain);
+  return pin;
 }
 
 // A PIN in one of the earlier sealed forms; "" when it is none of them.
@@ -168,6 +172,20 @@ std::string DecryptFinTsPin(std::string_view cipher, const FinTsPinOwner& owner)
 bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner) {
   if (cipher.empty() || !OpenSealedPin(cipher, PinBinding(owner)).empty()) return false;
   return !OpenEarlierPin(cipher, owner).empty();
+}
+
+bool NeedsLegacyFinTsKeyFile(std::string_view cipher) {
+  if (!cipher.starts_with(kSealedPrefix)) return false;
+  // The current form is hexadecimal; Base64 of a sealed PIN never is.
+  return cipher.substr(kSealedPrefix.size()).find_first_not_of("0123456789ABCDEFabcdef") !=
+         std::string_view::npos;
+}
+
+bool RemoveLegacyFinTsKeyFile() {
+  const std::string path = LegacySecretPath();
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  platform::SyncFolder(foundation::GetRootDirectory());
+  return true;
 }
 
 std::string UnscrambleStoredPin(std::string_view scrambled) { return ShiftPin(scrambled, -1); }

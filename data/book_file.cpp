@@ -94,6 +94,14 @@ void ShowBookDamage(const std::string& path) {
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
+namespace {
+
+void (*g_bookLoadedObserver)() = nullptr;
+
+}  // namespace
+
+void SetBookLoadedObserver(void (*observer)()) { g_bookLoadedObserver = observer; }
+
 bool LoadBook(const std::string& path) {
   BackupBookOnExit();
   BookFileState& state = GetBookFileState();
@@ -144,6 +152,7 @@ bool LoadBook(const std::string& path) {
   }
   if (open) store.Close();
   state.changed = false;
+  if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
   return true;
 }
 

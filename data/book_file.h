@@ -30,6 +30,10 @@ void SetBookChanged(bool changed = true);
 // with the previous book still open, when the file cannot be opened as a
 // book (a missing or unreadable file shows the file error).
 bool LoadBook(const std::string& path);
+// `observer` runs at the end of every LoadBook that loaded a book (null:
+// none): the bank accounts, which live above this layer, look at the
+// opened book's stored secrets there.
+void SetBookLoadedObserver(void (*observer)());
 
 // The stored password value (setting 1) of the book at `path`, read through
 // the second store; "" when the file is missing, no book, or has none.

@@ -14,6 +14,7 @@
 #include "foundation/text_file.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/file_replace.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -236,11 +237,13 @@ bool RemovePinsFromOldBook(const std::string& path) {
   in.Close();
   if (!changed) return true;
 
-  const std::string temporary = path + ".tmp";
+  // The stripped copy goes through a private temporary file of an
+  // unpredictable name and replaces the book only once it is complete.
+  platform::ReplacingFile replacing;
+  if (!replacing.Begin(path)) return false;
   foundation::CUniStdioFile out;
-  if (!out.Open(temporary, foundation::CUniStdioFile::modeWrite |
-                               foundation::CUniStdioFile::modeCreate |
-                               foundation::CUniStdioFile::typeBinary)) {
+  if (!out.Open(replacing.TempPath(),
+                foundation::CUniStdioFile::modeWrite | foundation::CUniStdioFile::typeBinary)) {
     return false;
   }
   out.SetWriteEncoding(encoding);
@@ -251,11 +254,7 @@ bool RemovePinsFromOldBook(const std::string& path) {
     written = out.WriteString("\r\n") && written;
   }
   written = out.Close() && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return written && replacing.Commit();
 }
 
 bool ReadOldBookFile(const std::string& path, CTextTableSet& set) {

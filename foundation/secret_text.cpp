@@ -8,6 +8,7 @@
 #include "foundation/byte_array.h"
 #include "foundation/installation_key.h"
 #include "platform/crypto.h"
+#include "platform/secure_memory.h"
 
 namespace foundation {
 namespace {
@@ -15,13 +16,18 @@ namespace {
 constexpr char kPrefix[] = "gcm1:";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 
+// The installation's key in `key`; every other copy of it is cleared.
 bool KeyBytes(bool create, std::array<uint8_t, platform::kAes256KeySize>& key) {
-  const std::string hex = GetInstallationKeyHex(create);
-  if (hex.size() != 2 * platform::kAes256KeySize) return false;
-  ByteArray bytes;
-  bytes.SetFromHex(hex);
-  std::copy(bytes.Bytes().begin(), bytes.Bytes().end(), key.begin());
-  return true;
+  std::string hex = GetInstallationKeyHex(create);
+  const bool found = hex.size() == 2 * platform::kAes256KeySize;
+  if (found) {
+    ByteArray bytes;
+    bytes.SetFromHex(hex);
+    std::copy(bytes.Bytes().begin(), bytes.Bytes().end(), key.begin());
+    platform::SecureClear(bytes.Items());
+  }
+  platform::SecureClear(hex);
+  return found;
 }
 
 std::span<const uint8_t> Bytes(std::string_view text) {
@@ -40,6 +46,7 @@ std::string SealSecretText(const std::string& plain, std::string_view binding,
   std::array<uint8_t, platform::kAes256KeySize> key{};
   if (!KeyBytes(true, key)) return {};
   const auto sealed = platform::Aes256GcmSeal(key, Bytes(plain), Bytes(binding));
+  platform::SecureClear(key);
   if (!sealed) return {};
   NoteProtectedSecret(name);
   return kPrefix + ByteArray(*sealed).ToHex();
@@ -58,9 +65,11 @@ bool OpenSecretText(const std::string& stored, std::string& plain, std::string_v
   if (!KeyBytes(false, key)) return false;
   ByteArray bytes;
   bytes.SetFromHex(body);
-  const auto opened = platform::Aes256GcmOpen(key, bytes.Bytes(), Bytes(binding));
+  auto opened = platform::Aes256GcmOpen(key, bytes.Bytes(), Bytes(binding));
+  platform::SecureClear(key);
   if (!opened) return false;
   plain.assign(opened->begin(), opened->end());
+  platform::SecureClear(*opened);
   return true;
 }
 

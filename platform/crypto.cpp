@@ -7,6 +7,8 @@
 #include <climits>
 #include <memory>
 
+#include "platform/secure_memory.h"
+
 namespace platform {
 namespace {
 
@@ -113,11 +115,16 @@ std::optional<std::vector<uint8_t>> Aes256GcmOpen(std::span<const uint8_t, kAes2
                         static_cast<int>(length)) != 1 ||
       static_cast<size_t>(written) != length ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, tag.data()) != 1) {
+    SecureClear(out);
     return std::nullopt;
   }
   int tail = 0;
   uint8_t scratch[kAesBlockSize];
-  if (EVP_DecryptFinal_ex(ctx.get(), scratch, &tail) != 1) return std::nullopt;
+  if (EVP_DecryptFinal_ex(ctx.get(), scratch, &tail) != 1) {
+    // Decrypted but not authentic: nothing of it may linger.
+    SecureClear(out);
+    return std::nullopt;
+  }
   return out;
 }
 

@@ -34,6 +34,10 @@ class ReplacingFile {
   int fd_ = -1;
 };
 
+// Syncs the folder `folder` (its entries: names made, renamed or removed in
+// it); false when it cannot be opened or synced.
+bool SyncFolder(const std::string& folder);
+
 // Copies `source` to `target` through a ReplacingFile; an existing target is
 // replaced only when the whole copy was written. False on any failure.
 bool CopyFileReplacing(const std::string& source, const std::string& target);

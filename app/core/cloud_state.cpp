@@ -98,7 +98,7 @@ CloudUsage& GetCloudUsage() {
 std::string BuildCloudDrivePageUrl(const std::string& makerAddress, const std::string& user,
                                    const std::string& passwordHash, int page) {
   return makerAddress + "/myclouddrive.php?clouduser=" + foundation::UrlEncode(user) +
-         "&cloudpwh=" + passwordHash + "&cdvpage=" + std::to_string(page);
+         "&cloudpwh=" + foundation::UrlEncode(passwordHash) + "&cdvpage=" + std::to_string(page);
 }
 
 int OpenCloudDrivePage(int page) {

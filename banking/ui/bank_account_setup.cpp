@@ -13,6 +13,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/secure_memory.h"
 #include "ui/framework/dialog_results.h"
 
 namespace banking {
@@ -29,6 +30,15 @@ void SaveAccess(CBankingKonto& account, const onlinebanking::CFinTsAccess& acces
   std::vector<std::string> list;
   access.Save(list);
   account.m_finTsAccess.assign(list.begin(), list.end());
+}
+
+// Tells the set-up dialog of a PayPal or Stripe account whether API
+// credentials are stored, and whether they open here.
+void MarkStoredCredentials(CAccountSetupDlgBase& dialog, const CBankingKonto& account) {
+  dialog.m_bSecretUnopened =
+      !account.m_unopenedApiPassword.empty() || !account.m_unopenedApiSignature.empty();
+  dialog.m_bSecretStored =
+      dialog.m_bSecretUnopened || !account.m_apiPassword.empty() || !account.m_apiSignature.empty();
 }
 
 // The number at the start of a bank message ("9010,Text"); 0 without one.
@@ -100,6 +110,8 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_strCustomerId = before.m_customerId;
   dialog.m_strUserId = before.m_userId;
   dialog.m_strPin = before.m_pin;
+  dialog.m_bSecretStored = !before.m_pin.empty() || !before.m_unopenedPin.empty();
+  dialog.m_bSecretUnopened = !before.m_unopenedPin.empty();
   dialog.m_strServer = before.m_serverAddress;
   dialog.m_strIban = before.m_iban;
   dialog.m_strBic = before.m_bic;
@@ -115,6 +127,10 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
                                        before.m_tanProcedure);
   }
   if (dialog.DoModal() != ui::kIdOk) return false;
+  if (dialog.m_bForgetSecret) {
+    account.ForgetSecrets();
+    account.GetFinTsAccess(before);
+  }
 
   account.m_name = dialog.m_strName;
   account.m_symbol = dialog.m_nSymbol;
@@ -147,7 +163,9 @@ bool EditStripeSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_strName = account.m_name;
   dialog.m_strSecretKey = account.m_apiPassword;
   dialog.m_date = account.m_fetchDate;
+  MarkStoredCredentials(dialog, account);
   if (dialog.DoModal() != ui::kIdOk) return false;
+  if (dialog.m_bForgetSecret) account.ForgetSecrets();
   account.m_symbol = dialog.m_nSymbol;
   account.m_name = dialog.m_strName;
   account.m_apiPassword = dialog.m_strSecretKey;
@@ -167,7 +185,9 @@ bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_date = account.m_fetchDate;
   dialog.m_nFetchMethod = account.m_fetchByFile != 0 ? 1 : 0;
   dialog.m_nIgnoreFees = account.m_ignoreFees;
+  MarkStoredCredentials(dialog, account);
   if (dialog.DoModal() != ui::kIdOk) return false;
+  if (dialog.m_bForgetSecret) account.ForgetSecrets();
   account.m_symbol = dialog.m_nSymbol;
   account.m_name = dialog.m_strName;
   account.m_sandbox = dialog.m_nSandbox;
@@ -187,9 +207,10 @@ bool EnsurePin(CBankingKonto& account, QWidget* parent) {
   onlinebanking::CFinTsAccess access;
   account.GetFinTsAccess(access);
   const std::string host = onlinebanking::FinTsServerHost(access.m_serverAddress);
-  if (!BankingRuns().AskPin(parent, account.m_name, host, pin)) return false;
-  account.SetSessionPin(pin);
-  return true;
+  const bool entered = BankingRuns().AskPin(parent, account.m_name, host, pin);
+  if (entered) account.SetSessionPin(pin);
+  platform::SecureClear(pin);
+  return entered;
 }
 
 bool Synchronize(CBankingKonto& account, QWidget* parent) {

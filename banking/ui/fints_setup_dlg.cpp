@@ -18,6 +18,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
 #include "platform/colorref.h"
+#include "platform/secure_memory.h"
 #include "platform/unicase.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
@@ -82,6 +83,8 @@ void LimitEdit(ui::CNewDialog& dialog, int id, int limit) {
 
 CUniHbciKontoDlg::CUniHbciKontoDlg(QWidget* parent)
     : CAccountSetupDlgBase(kFinTsSetupTemplate, parent) {}
+
+CUniHbciKontoDlg::~CUniHbciKontoDlg() { platform::SecureClear(m_strPin); }
 
 bool CUniHbciKontoDlg::IsSynchronized() const {
   return !m_strCustomerSystemId.empty() && m_strCustomerSystemId != "0";

@@ -27,6 +27,7 @@ class CUniHbciKontoDlg : public CAccountSetupDlgBase {
   Q_OBJECT
  public:
   explicit CUniHbciKontoDlg(QWidget* parent = nullptr);
+  ~CUniHbciKontoDlg() override;
 
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "bookings/dialog_helpers.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "platform/secure_memory.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -50,6 +52,8 @@ constexpr int kPaypalOnlineControls[] = {49172,
                                          kIdPaypalSandbox};
 
 constexpr char kStoredHint[] = "(gespeichert - zum Ändern neu eingeben)";
+constexpr char kStoredElsewhereHint[] =
+    "(von anderer Installation gespeichert - hier neu eingeben)";
 
 void RemoveBoldTags(ui::CNewDialog& dialog, int id) {
   std::string text = bookings::GetItemText(dialog, id);
@@ -79,7 +83,29 @@ CAccountSetupDlgBase::CAccountSetupDlgBase(unsigned templateId, QWidget* parent)
 bool CAccountSetupDlgBase::OnInitDialog() {
   CNewDialog::OnInitDialog();
   ShowSymbol();
+  ShowForgetLink();
   return true;
+}
+
+void CAccountSetupDlgBase::ShowForgetLink() {
+  ShowItem(*this, kIdSetupForgetSecret, m_bSecretStored && !m_bForgetSecret);
+}
+
+void CAccountSetupDlgBase::OnForgetSecret() {
+  m_bForgetSecret = true;
+  for (const auto& [id, stored] : secrets_) {
+    platform::SecureClear(*stored);
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
+      edit->clear();
+      edit->setPlaceholderText({});
+    }
+  }
+  ShowForgetLink();
+}
+
+std::string CAccountSetupDlgBase::StoredHint(const std::string& stored) const {
+  if (!stored.empty()) return kStoredHint;
+  return m_bSecretUnopened && !m_bForgetSecret ? kStoredElsewhereHint : "";
 }
 
 void CAccountSetupDlgBase::ShowSymbol() {
@@ -100,6 +126,10 @@ bool CAccountSetupDlgBase::OnCommand(unsigned id) {
     }
     return true;
   }
+  if (id == static_cast<unsigned>(kIdSetupForgetSecret)) {
+    OnForgetSecret();
+    return true;
+  }
   if (id == static_cast<unsigned>(kIdSetupRemoveSymbol)) {
     m_nSymbol = -1;
     ShowSymbol();
@@ -111,17 +141,25 @@ bool CAccountSetupDlgBase::OnCommand(unsigned id) {
 void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored) {
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
   if (!edit) return;
+  if (std::find(secrets_.begin(), secrets_.end(), std::pair(id, &stored)) == secrets_.end())
+    secrets_.emplace_back(id, &stored);
   if (dx->m_bSaveAndValidate) {
-    const std::string typed = edit->text().toStdString();
+    std::string typed = edit->text().toStdString();
     if (!typed.empty()) stored = typed;
+    platform::SecureClear(typed);
     return;
   }
   edit->clear();
-  edit->setPlaceholderText(stored.empty() ? QString() : QString::fromUtf8(kStoredHint));
+  edit->setPlaceholderText(QString::fromUtf8(StoredHint(stored)));
 }
 
 CUniPaypalDlg::CUniPaypalDlg(QWidget* parent)
     : CAccountSetupDlgBase(kPaypalSetupTemplate, parent) {}
+
+CUniPaypalDlg::~CUniPaypalDlg() {
+  platform::SecureClear(m_strApiPassword);
+  platform::SecureClear(m_strApiSignature);
+}
 
 bool CUniPaypalDlg::OnInitDialog() {
   CAccountSetupDlgBase::OnInitDialog();
@@ -174,12 +212,16 @@ void CUniPaypalDlg::OnOK() {
   }
   if (m_strEmail.empty()) return refuse(kTextPaypalEmail, kIdPaypalEmail);
   if (m_strApiUser.empty()) return refuse(kTextPaypalApiUser, kIdPaypalApiUser);
-  if (m_strApiPassword.empty()) return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
-  if (m_strApiSignature.empty()) return refuse(kTextPaypalApiSignature, kIdPaypalApiSignature);
+  if (m_strApiPassword.empty() && !SecretMayStayEmpty())
+    return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
+  if (m_strApiSignature.empty() && !SecretMayStayEmpty())
+    return refuse(kTextPaypalApiSignature, kIdPaypalApiSignature);
   EndDialog(ui::kIdOk);
 }
 
 UniStripeDlg::UniStripeDlg(QWidget* parent) : CAccountSetupDlgBase(kStripeSetupTemplate, parent) {}
+
+UniStripeDlg::~UniStripeDlg() { platform::SecureClear(m_strSecretKey); }
 
 bool UniStripeDlg::OnInitDialog() {
   CAccountSetupDlgBase::OnInitDialog();

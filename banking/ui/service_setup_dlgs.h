@@ -3,9 +3,12 @@
 // `CUniPaypalDlg` (24641), `UniStripeDlg` (24712) and `UniMT940EditDlg`
 // (24706). All three share the name and symbol block. Stored credentials
 // are never put back into the edits: a password edit stays empty with a
-// hint, and leaving it empty keeps the stored value.
+// hint, and leaving it empty keeps the stored value. A link beside them
+// forgets the stored secrets.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/date.h"
 #include "ui/framework/new_dialog.h"
@@ -30,6 +33,8 @@ inline constexpr int kIdPaypalIgnoreFees = 49410;
 inline constexpr int kIdPaypalFetchMethod = 49341;
 inline constexpr int kIdStripeSecretKey = 49430;
 inline constexpr int kIdMt940CharacterSet = 49287;
+// The link that forgets the stored secrets (FinTS, PayPal and Stripe).
+inline constexpr int kIdSetupForgetSecret = 49470;
 
 // The name and symbol block of the three dialogs.
 class CAccountSetupDlgBase : public ui::CNewDialog {
@@ -41,18 +46,38 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
 
   std::string m_strName;
   int m_nSymbol = -1;
+  // In: a secret is stored (the forget link is offered); the stored secret
+  // does not open here (another installation stored it: the edits say so,
+  // and leaving them empty keeps it). Out: the user chose to forget it.
+  bool m_bSecretStored = false;
+  bool m_bSecretUnopened = false;
+  bool m_bForgetSecret = false;
 
  protected:
   void ShowSymbol();
-  // A secret edit: empty with a hint when `stored` is set. Reading keeps
-  // `stored` when the edit is left empty.
+  // A secret edit: empty with a hint when `stored` is set (or was stored by
+  // another installation). Reading keeps `stored` when the edit is left
+  // empty.
   void ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored);
+  // Shows the forget link while a stored secret can be forgotten.
+  void ShowForgetLink();
+  // True when an empty secret edit is no missing value: the stored secret
+  // did not open here and is kept, or the user forgot it.
+  bool SecretMayStayEmpty() const { return m_bSecretUnopened || m_bForgetSecret; }
+
+ private:
+  void OnForgetSecret();
+  std::string StoredHint(const std::string& stored) const;
+
+  // The secret edits and the values they exchange with.
+  std::vector<std::pair<int, std::string*>> secrets_;
 };
 
 class CUniPaypalDlg : public CAccountSetupDlgBase {
   Q_OBJECT
  public:
   explicit CUniPaypalDlg(QWidget* parent = nullptr);
+  ~CUniPaypalDlg() override;
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
   void OnOK() override;
@@ -74,6 +99,7 @@ class UniStripeDlg : public CAccountSetupDlgBase {
   Q_OBJECT
  public:
   explicit UniStripeDlg(QWidget* parent = nullptr);
+  ~UniStripeDlg() override;
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
 

@@ -261,6 +261,13 @@ TEST(CloudState, WebPageLinkEncodesTheUser) {
             "https://m/myclouddrive.php?clouduser=&cloudpwh=&cdvpage=0");
 }
 
+// The password hash went into the link unencoded: a hash holding "+", "&"
+// or "=" changed the query (a "+" read as a blank, an "&" started a field).
+TEST(CloudState, WebPageLinkEncodesThePasswordHash) {
+  EXPECT_EQ(BuildCloudDrivePageUrl("https://m", "u", "a+b&cdvpage=9=", 1),
+            "https://m/myclouddrive.php?clouduser=u&cloudpwh=a%2bb%26cdvpage%3d9%3d&cdvpage=1");
+}
+
 TEST(CloudState, CachesAreWrittenOnlyWhenWanted) {
   CloudSettings settings;
   settings.m_nUseCloud = 0;

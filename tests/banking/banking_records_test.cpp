@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
@@ -258,6 +259,45 @@ TEST(BankingKonto, CredentialsAreBoundToTheirRecordAndField) {
   test::Load(resealed, test::Store(migrated));
   EXPECT_EQ(resealed.m_apiPassword, "pw-11111");
   EXPECT_EQ(resealed.m_legacyCredentials, 0);
+}
+
+// A book used from two installations: API credentials sealed by the other
+// installation loaded as empty here and the next store wrote them empty, so
+// the other installation lost them.
+TEST(BankingKonto, CredentialsOfAnotherInstallationSurviveAStoreHere) {
+  const std::string keyFile = foundation::GetRootDirectory() + foundation::kInstallationKeyFile;
+  std::ofstream(keyFile, std::ios::trunc) << std::string(64, 'A');
+  CBankingKonto k;
+  k.m_kind = kBankKindPaypal;
+  k.m_name = "Shop";
+  k.m_apiPassword = "pw-11111";
+  k.m_apiSignature = "sg-22222";
+  const std::vector<uint8_t> there = test::Store(k);
+  EXPECT_FALSE(k.HasUnopenedSecrets());
+
+  std::ofstream(keyFile, std::ios::trunc) << std::string(64, 'B');
+  CBankingKonto here;
+  test::Load(here, there);
+  EXPECT_EQ(here.m_apiPassword, "");
+  EXPECT_TRUE(here.HasUnopenedSecrets());
+  here.m_emailAddress = "neu@example.de";
+  const std::vector<uint8_t> storedHere = test::Store(here);
+
+  std::ofstream(keyFile, std::ios::trunc) << std::string(64, 'A');
+  CBankingKonto back;
+  test::Load(back, storedHere);
+  EXPECT_EQ(back.m_apiPassword, "pw-11111");
+  EXPECT_EQ(back.m_apiSignature, "sg-22222");
+  EXPECT_EQ(back.m_emailAddress, "neu@example.de");
+
+  // Forgetting drops them for good (and a FinTS PIN likewise).
+  std::ofstream(keyFile, std::ios::trunc) << std::string(64, 'B');
+  here.ForgetSecrets();
+  EXPECT_FALSE(here.HasUnopenedSecrets());
+  std::ofstream(keyFile, std::ios::trunc) << std::string(64, 'A');
+  CBankingKonto forgotten;
+  test::Load(forgotten, test::Store(here));
+  EXPECT_EQ(forgotten.m_apiPassword + forgotten.m_apiSignature, "");
 }
 
 TEST(BankingKonto, EveryFieldRoundTripsButTheEnteredPin) {

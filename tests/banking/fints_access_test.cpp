@@ -12,6 +12,7 @@
 #include "foundation/installation_key.h"
 #include "foundation/secret_text.h"
 #include "platform/crypto.h"
+#include "tests/banking/legacy_pin.h"
 
 namespace onlinebanking {
 namespace {
@@ -204,6 +205,46 @@ TEST(FinTsAccess, ADamagedForeignOrOlderPinEntryIsAskedForAgain) {
             "");
 }
 
+// Writes `key` as this installation's key (64 hexadecimal digits).
+void UseInstallationKey(char digit) {
+  std::ofstream(foundation::GetRootDirectory() + foundation::kInstallationKeyFile, std::ios::trunc)
+      << std::string(64, digit);
+}
+
+// A book used from two installations: the PIN that the other installation
+// sealed did not open here, loaded as empty and was overwritten with an
+// empty entry at the next save, so the other installation lost it.
+TEST(FinTsAccess, APinOfAnotherInstallationSurvivesASaveWithoutANewPin) {
+  UseInstallationKey('A');
+  std::vector<std::string> list;
+  Filled().Save(list);
+  UseInstallationKey('B');
+  CFinTsAccess here;
+  ASSERT_TRUE(here.Load(list));
+  EXPECT_EQ(here.m_pin, "");
+  EXPECT_EQ(here.m_unopenedPin, list[23]);
+  here.m_updVersion = 13;  // any other change that is stored
+  std::vector<std::string> saved;
+  here.Save(saved);
+  CFinTsAccess copy;
+  copy.Assign(here);
+  std::vector<std::string> copied;
+  copy.Save(copied);
+  EXPECT_EQ(saved[23], list[23]);
+  EXPECT_EQ(copied[23], list[23]);
+
+  UseInstallationKey('A');
+  CFinTsAccess there;
+  ASSERT_TRUE(there.Load(saved));
+  EXPECT_EQ(there.m_pin, "geheim1") << "the other installation still has its PIN";
+
+  // A PIN entered here replaces it, sealed under this installation's key.
+  UseInstallationKey('B');
+  here.m_pin = "neu4711";
+  here.Save(saved);
+  EXPECT_EQ(DecryptFinTsPin(saved[23], kOwner), "neu4711");
+}
+
 TEST(FinTsAccess, AnEmptyPinIsAnEmptyEntry) {
   CFinTsAccess a;
   std::vector<std::string> list;
@@ -243,20 +284,7 @@ TEST(FinTsAccess, ThePinUsesTheSharedKeyWithAFreshNonceAndIsNamedForTheUser) {
   EXPECT_TRUE(foundation::ReplaceLostInstallationKey());
 }
 
-// The earlier sealed form: Base64 under a key derived from "fints.key".
-std::string LegacySealedPin(const std::string& pin, const std::string& user,
-                            const std::string& account) {
-  const std::string secret(64, 'C');
-  std::ofstream(foundation::GetRootDirectory() + "fints.key") << secret;
-  const std::string material = "FinTS-PIN|" + secret;
-  const auto key =
-      platform::Sha256({reinterpret_cast<const uint8_t*>(material.data()), material.size()});
-  const std::string binding = user + "\n" + account;
-  const auto sealed =
-      platform::Aes256GcmSeal(*key, {reinterpret_cast<const uint8_t*>(pin.data()), pin.size()},
-                              {reinterpret_cast<const uint8_t*>(binding.data()), binding.size()});
-  return "gcm1:" + foundation::ByteArray(*sealed).ToBase64();
-}
+using banking::test::LegacySealedPin;
 
 TEST(FinTsAccess, OlderPinFormsAreReadOnceAndSavedInTheCurrentForm) {
   std::vector<std::string> list;

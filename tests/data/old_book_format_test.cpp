@@ -1,6 +1,7 @@
 #include "data/old_book_format.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,7 +65,8 @@ TEST(OldLineScrambler, KnownScrambledLines) {
   EXPECT_EQ(scramble.Scramble("BUCHUNG=2;3;Miete M\xC3\xA4rz"), "XwtQT8lSjNGZTWYoA 3\xC3\xA4P8");
   COldLineScrambler descramble;
   EXPECT_EQ(descramble.Descramble("uWWi7;Vq-4xa3gbjKqqTx"), "KONTO=1;-1;Kasse;1000");
-  EXPECT_EQ(descramble.Descramble("XwtQT8lSjNGZTWYoA 3\xC3\xA4P8"), "BUCHUNG=2;3;Miete M\xC3\xA4rz");
+  EXPECT_EQ(descramble.Descramble("XwtQT8lSjNGZTWYoA 3\xC3\xA4P8"),
+            "BUCHUNG=2;3;Miete M\xC3\xA4rz");
 }
 
 TEST(OldLineScrambler, RepeatedSymbolsComeOutDifferently) {
@@ -98,6 +100,27 @@ TEST_F(OldBookFormat, ThePinsOfTheOldFileAreRemovedAndEverythingElseKept) {
     ++lineEnds;
   EXPECT_EQ(lineEnds, lines.size()) << "every line, the empty one too, stays";
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// The PIN-stripped copy was written through the predictable "<book>.tmp"
+// with the default modes: a link planted under that name was followed and
+// the stripped book came out readable by others.
+TEST_F(OldBookFormat, ThePinStrippedCopyIsPrivateAndFollowsNoPlantedName) {
+  const std::string path = test::WriteOldBook(
+      "planted", {"BANKKONTO=1;-1;Giro;0;12345678;x;987654;GIRO;kunde;nutzer;Pin4711;h;a;b;1"});
+  const std::string victim = path + ".victim";
+  std::ofstream(victim) << "untouched";
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  const mode_t mask = ::umask(022);
+  const bool stripped = RemovePinsFromOldBook(path);
+  ::umask(mask);
+  ASSERT_TRUE(stripped);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(ReadOldBookFile(path, set_));
+  EXPECT_EQ(set_.Find("BANKKONTO")->GetCell(0, 10), "");
 }
 
 TEST_F(OldBookFormat, RegisteredTablesHaveTheRecordsColumnCounts) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,14 +13,19 @@
 
 #include "banking/banking_account.h"
 #include "banking/csv_column_detection.h"
+#include "banking/fints_access.h"
 #include "banking/ui/bank_account_creation.h"
+#include "banking/ui/bank_account_setup.h"
 #include "banking/ui/booking_account_dlg.h"
 #include "banking/ui/csv_columns_dlg.h"
 #include "banking/ui/csv_setup_dlg.h"
+#include "banking/ui/fints_setup_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
+#include "foundation/installation_key.h"
 #include "platform/codepage.h"
+#include "tests/banking/record_bytes.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
@@ -148,6 +154,84 @@ TEST_F(AccountSetupTest, PickingTheSampleCopyAgainKeepsIt) {
     std::ifstream in(copy, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << picked;
   }
+}
+
+std::string ProtectedList() {
+  std::ifstream in(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A stored PIN or API secret could be changed but never removed. The set-up
+// dialog of each kind offers to forget it; after OK it is gone from the
+// account and its name from the list of stored secrets.
+TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
+  struct Case {
+    int kind;
+    unsigned dialogTemplate;
+    int secretEdit;
+  } cases[] = {{kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin},
+               {kBankKindPaypal, kPaypalSetupTemplate, kIdPaypalApiPassword},
+               {kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey}};
+  for (const Case& c : cases) {
+    CBankingKonto account;
+    account.m_kind = c.kind;
+    account.m_name = "Konto";
+    account.m_emailAddress = "shop@example.de";
+    account.m_apiUserName = "api-user";
+    onlinebanking::CFinTsAccess access;
+    access.m_bankCode = "12345678";
+    access.m_accountNumber = "42";
+    if (c.kind == kBankKindFinTs) {
+      access.m_pin = "geheim1";
+    } else {
+      account.m_apiPassword = "pw-11111";
+      account.m_apiSignature = "sg-22222";
+    }
+    std::vector<std::string> list;
+    access.Save(list);
+    account.m_finTsAccess.assign(list.begin(), list.end());
+    test::Load(account, test::Store(account));  // sealed, as a stored account
+    ASSERT_FALSE(ProtectedList().empty()) << c.kind;
+
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(c.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      QWidget* link = dialog.GetDlgItem(kIdSetupForgetSecret);
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.secretEdit));
+      EXPECT_TRUE(link && link->isVisibleTo(&dialog)) << c.kind;
+      EXPECT_TRUE(edit && !edit->placeholderText().isEmpty()) << c.kind;
+      ui::ScriptedAnswers::ClickButton(dialog, kIdSetupForgetSecret);
+      EXPECT_TRUE(link && !link->isVisibleTo(&dialog)) << c.kind;
+      EXPECT_TRUE(edit && edit->placeholderText().isEmpty()) << c.kind;
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded()) << c.kind;
+      return ui::kIdOk;
+    });
+    ASSERT_TRUE(EditSetup(account, nullptr)) << c.kind;
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    CBankingKonto stored;
+    test::Load(stored, test::Store(account));
+    onlinebanking::CFinTsAccess after;
+    stored.GetFinTsAccess(after);
+    const std::string left = c.kind == kBankKindFinTs
+                                 ? after.m_pin + after.m_unopenedPin
+                                 : stored.m_apiPassword + stored.m_apiSignature;
+    EXPECT_EQ(left, "") << c.kind;
+    EXPECT_EQ(ProtectedList(), "") << c.kind;
+  }
+}
+
+// Without a stored secret there is nothing to forget.
+TEST_F(AccountSetupTest, NoForgetLinkWithoutAStoredSecret) {
+  CBankingKonto account;
+  account.m_kind = kBankKindStripe;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
+    QWidget* link = dialog.GetDlgItem(kIdSetupForgetSecret);
+    EXPECT_TRUE(link && !link->isVisibleTo(&dialog));
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(EditSetup(account, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
 }
 
 }  // namespace
