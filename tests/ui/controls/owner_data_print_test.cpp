@@ -27,7 +27,7 @@ class RecordingTarget : public controls::IPrintTarget {
   };
 
   void SetPageRect(const PrintRect& rect) override { page = rect; }
-  void SetTextClipping(bool) override {}
+  void SetTextClipping(bool on) override { clipping = on; }
   void SetFontName(const std::string& face) override { font = face; }
   void SetLineColor(platform::COLORREF) override {}
   void SetLineWidth(int w) override { lineWidth = w; }
@@ -62,6 +62,7 @@ class RecordingTarget : public controls::IPrintTarget {
 
   PrintRect page;
   std::string font;
+  bool clipping = false;
   int lineWidth = 0;
   std::vector<Item> items;
 };
@@ -127,6 +128,36 @@ TEST(OwnerDataPrint, ShrinkColumnTakesTheExcessOrFallsBackToItsTitle) {
     job.shrinkColumn = c.shrink;
     EXPECT_EQ(PrintOwnerDataList(target, list.source, job).widths, c.widths)
         << c.len0 << "/" << c.len1 << "/" << c.shrink;
+  }
+}
+
+// A long text ran past its column and off the page in the PDF: the list
+// printer never switched text clipping on, which only screen and paper did
+// by themselves.
+TEST(OwnerDataPrint, TextsAreClippedAtTheirCells) {
+  List list({"Text"});
+  list.Row({std::string(400, 'x')});
+  RecordingTarget target;
+  PrintOwnerDataList(target, list.source, {});
+  EXPECT_TRUE(target.clipping);
+}
+
+// The cash book printed upright with its text column cut, as only columns
+// other than the flexible one counted as cut: a flexible column that gives
+// way asks for the other orientation too.
+TEST(OwnerDataPrint, AFlexibleColumnThatGivesWayAsksForTheOtherOrientation) {
+  struct Case {
+    int textLength;
+    bool narrowed;
+  } cases[] = {{20, false}, {160, true}};
+  for (const Case& c : cases) {
+    List list({"Datum", "Text"});
+    list.Row({"05.01.2024", std::string(static_cast<size_t>(c.textLength), 't')});
+    RecordingTarget target;
+    OwnerDataPrintJob job;
+    job.minFontSize = 12;
+    job.shrinkColumn = 1;
+    EXPECT_EQ(PrintOwnerDataList(target, list.source, job).narrowed, c.narrowed) << c.textLength;
   }
 }
 

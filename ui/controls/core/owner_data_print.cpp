@@ -81,6 +81,10 @@ class ListPrinter {
   void SetUp() {
     page_ = job_.landscape ? PrintRect{0, 0, 2970, 2100} : PrintRect{0, 0, 2100, 2970};
     t_.SetPageRect(page_);
+    // A text wider than its cell is cut at the cell's edge, in the PDF as on
+    // paper and in the preview, so it never runs into the next column or
+    // past the margin.
+    t_.SetTextClipping(true);
     t_.SetFontName(kFace);
     content_ = page_;
     if (job_.marginLeft || job_.marginTop || job_.marginRight || job_.marginBottom) {
@@ -139,6 +143,8 @@ class ListPrinter {
       } else {
         w = Measure(src_.titles[static_cast<size_t>(job_.shrinkColumn)], s_, false);
       }
+      // Its texts are cut now: the other orientation shows more of them.
+      narrowed_ = true;
     }
     const int64_t sum = Sum(widths_);
     if (sum <= available || sum <= 0) return;
