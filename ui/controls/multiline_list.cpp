@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <cerrno>
 
@@ -233,6 +234,14 @@ CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsign
     }
   }
   if (band) *band = panel;
+  // Ctrl+A anywhere on the page selects every row, also before the list
+  // has the keyboard focus.
+  auto* selectAll = new QShortcut(QKeySequence::SelectAll, page);
+  selectAll->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(selectAll, &QShortcut::activated, list, [list] {
+    list->setFocus();
+    list->selectAll();
+  });
   return list;
 }
 

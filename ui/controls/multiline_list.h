@@ -84,7 +84,8 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
 // (the template's control goes), with the totals band below it (the one the
 // template links with the list, else control `bandId`; none for 0), context
 // menu `menuId` drawn as the frame's menu, and its commands sent to `page`.
-// `band` receives the band when not null.
+// `band` receives the band when not null. Ctrl+A on the page selects every
+// row of the list.
 CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsigned menuId,
                                    controls::CColumnWnd** band);
 
