@@ -118,7 +118,7 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void PrintToDocument(controls::IPrintTarget* document, const char* title, int unused1,
                        int unused2, int shrinkColumn, bool landscape, int left, int top, int right,
                        int bottom);
-  // True when the last portrait printout had to narrow a text column.
+  // True when the last portrait printout had to narrow its text columns.
   bool PrintNarrowedInPortrait() const { return m_bPrintNarrowed; }
 
   // Row metrics (program-wide list style).

@@ -143,8 +143,6 @@ class ListPrinter {
       } else {
         w = Measure(src_.titles[static_cast<size_t>(job_.shrinkColumn)], s_, false);
       }
-      // Its texts are cut now: the other orientation shows more of them.
-      narrowed_ = true;
     }
     const int64_t sum = Sum(widths_);
     if (sum <= available || sum <= 0) return;
