@@ -1,12 +1,10 @@
 #include "data/book_backup.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "data/book_container.h"
 #include "data/book_file.h"
-#include "data/booking.h"
 #include "data/booking_documents.h"
 #include "foundation/file_helpers.h"
 #include "foundation/message_box_flags.h"
@@ -25,36 +23,13 @@ constexpr unsigned kTextBackupFailed = 30960;
 // backup is tried again when that book is next left, also in a later run.
 constexpr char kPendingBackupKey[] = "BackupPending";
 
-// The documents the bookings of the open book name, each once.
-std::vector<std::string> NamedDocuments() {
-  std::set<std::string> names;
-  CBuchung booking;
-  while (booking.ReadNext()) {
-    if (IsPlainDocumentName(booking.m_documentName)) names.insert(booking.m_documentName);
-  }
-  return {names.begin(), names.end()};
-}
-
-// True when the book has a document to pack: a "*.pdf" in its document
-// folder or an existing file one of `named`.
-bool HasDocuments(const std::string& book, const std::vector<std::string>& named) {
-  const std::string folder = DocumentFolderOf(book);
-  std::vector<std::string> pdfs;
-  foundation::FindFilesByPattern(folder + "*.pdf", pdfs);
-  if (!pdfs.empty()) return true;
-  for (const std::string& name : named) {
-    if (platform::FileExists(folder + name)) return true;
-  }
-  return false;
-}
-
 // Writes the backup of `book` into `folder` (ending in "/"): a copy of the
 // book, or a container with its documents. False when it failed or would
 // be the book itself.
 bool WriteBackup(const std::string& book, const std::string& folder) {
   std::string target = folder + foundation::GetFileNameFromPath(book);
-  const std::vector<std::string> named = NamedDocuments();
-  if (!HasDocuments(book, named)) {
+  const std::vector<std::string> named = DocumentsNamedByBookings();
+  if (PackedDocumentNames(book, named).empty()) {
     if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
     return platform::CopyFileReplacing(book, target);
   }

@@ -73,15 +73,6 @@ void ShowWarning(unsigned id) {
                                           kMbOk | kMbIconWarning);
 }
 
-// The "*.pdf" files directly in a book's document folder that can go into
-// a container under their own names.
-std::vector<std::string> DocumentNames(const std::string& bookPath) {
-  std::vector<std::string> names;
-  foundation::FindFilesByPattern(DocumentFolderOf(bookPath) + "*.pdf", names);
-  std::erase_if(names, [](const std::string& name) { return !platform::IsPlainFileName(name); });
-  return names;
-}
-
 // The name under which an entry is written: its last path part. Entries that
 // climb out of a folder or start at a root are refused ("").
 std::string ExtractionName(std::string_view entry) {
@@ -224,6 +215,22 @@ void SetContainerTotalLimits(uint64_t bytes, size_t entries) {
   g_entryCountLimit = entries ? entries : kDefaultEntryCountLimit;
 }
 
+std::vector<std::string> PackedDocumentNames(const std::string& bookPath,
+                                             const std::vector<std::string>& named) {
+  const std::string folder = DocumentFolderOf(platform::ToSlashes(bookPath));
+  std::vector<std::string> names;
+  foundation::FindFilesByPattern(folder + "*.pdf", names);
+  // Only names that stay in the folder go into a container.
+  std::erase_if(names, [](const std::string& name) { return !platform::IsPlainFileName(name); });
+  for (const std::string& name : named) {
+    if (platform::IsPlainFileName(name) && platform::FileExists(folder + name) &&
+        std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
                   const std::vector<std::string>& named) {
   const std::string book = platform::ToSlashes(bookPath);
@@ -234,14 +241,7 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
   if (!zip.Create(target)) return false;
   if (!zip.AddFile(book, foundation::GetFileNameFromPath(book))) return false;
   const std::string folder = DocumentFolderOf(book);
-  std::vector<std::string> names = DocumentNames(book);
-  for (const std::string& name : named) {
-    if (platform::IsPlainFileName(name) && platform::FileExists(folder + name) &&
-        std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(name);
-    }
-  }
-  for (const std::string& name : names) {
+  for (const std::string& name : PackedDocumentNames(book, named)) {
     if (!zip.AddFile(folder + name, name)) return false;
   }
   return zip.Commit();
@@ -293,12 +293,13 @@ std::string UnpackBookFile(const std::string& containerPath) {
   }
 }
 
-bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath) {
+bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
+                               const std::vector<std::string>& named) {
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
   if (target.size() >= 5 &&
       platform::EqualsNoCase(std::string_view(target).substr(target.size() - 5), ".tdrx")) {
-    return PackBookFile(book, target);
+    return PackBookFile(book, target, named);
   }
   const std::string sourceFolder = DocumentFolderOf(book);
   if (platform::FolderExists(sourceFolder)) {
@@ -307,7 +308,7 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
         (errno != EEXIST || !platform::FolderExists(targetFolder))) {
       return false;
     }
-    for (const std::string& name : DocumentNames(book)) {
+    for (const std::string& name : PackedDocumentNames(book, named)) {
       if (!platform::CopyFileReplacing(sourceFolder + name, targetFolder + name)) return false;
     }
   }

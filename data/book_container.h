@@ -9,11 +9,16 @@
 
 namespace data {
 
-// Packs the book at `bookPath`, every "*.pdf" directly in its document
-// folder and the further documents `named` (plain names of files in that
-// folder; missing ones are left out) into the archive `targetPath`; an
-// existing target is replaced only when the new archive was written
-// completely. True when it was.
+// The documents of the book at `bookPath` that go along with it: every
+// "*.pdf" directly in its document folder and those of `named` (plain names
+// of files in that folder, such as DocumentsNamedByBookings gives; missing
+// ones are left out), each once.
+std::vector<std::string> PackedDocumentNames(const std::string& bookPath,
+                                             const std::vector<std::string>& named);
+
+// Packs the book at `bookPath` and its PackedDocumentNames into the archive
+// `targetPath`; an existing target is replaced only when the new archive
+// was written completely. True when it was.
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
                   const std::vector<std::string>& named = {});
 
@@ -29,9 +34,10 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
 std::string UnpackBookFile(const std::string& containerPath);
 
 // Copies a book under another name: a ".tdrx" target is packed; otherwise
-// the book and, when it has a document folder, its PDF documents into the
-// target's document folder. True on success.
-bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath);
+// the book and, when it has a document folder, its PackedDocumentNames into
+// the target's document folder. True on success.
+bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
+                               const std::vector<std::string>& named = {});
 
 // The largest entry that is extracted from a container, in bytes.
 uint64_t GetContainerEntryLimit();

@@ -18,6 +18,15 @@ bool IsPlainDocumentName(const std::string& name) {
          name.find_first_of("/\\") == std::string::npos;
 }
 
+std::vector<std::string> DocumentsNamedByBookings() {
+  std::set<std::string> names;
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    if (IsPlainDocumentName(booking.m_documentName)) names.insert(booking.m_documentName);
+  }
+  return {names.begin(), names.end()};
+}
+
 int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
   if (!IsPlainDocumentName(name)) return 0;
   CBuchung other;

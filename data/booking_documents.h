@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/containers_dword.h"
 
@@ -35,5 +36,9 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids);
 // True for a document name that stays inside the document folder: not
 // empty, no "/" or "\", not "." or "..".
 bool IsPlainDocumentName(const std::string& name);
+
+// The plain document names the bookings of the open book name, each once,
+// sorted: every receipt a booking carries, whatever kind of file it is.
+std::vector<std::string> DocumentsNamedByBookings();
 
 }  // namespace data

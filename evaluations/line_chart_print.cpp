@@ -8,6 +8,7 @@
 
 #include "evaluations/line_chart.h"
 #include "evaluations/pie_chart.h"
+#include "printing/print_output.h"
 #include "ui/framework/qt_color.h"
 
 namespace evaluations {
@@ -16,6 +17,7 @@ CStatPrintJob::CStatPrintJob() = default;
 CStatPrintJob::~CStatPrintJob() { End(); }
 
 bool CStatPrintJob::Begin(const std::string& name, QWidget* parent) {
+  if (!printing::CheckPrinterAvailable()) return false;
   m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   m_pPrinter->setPageOrientation(QPageLayout::Landscape);
   m_pPrinter->setDocName(QString::fromStdString(name));

@@ -1,9 +1,12 @@
 #include "foundation/file_dialogs.h"
 
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 #include "foundation/user_interface.h"
@@ -43,6 +46,22 @@ bool RunDialog(FileDialogRequest& request, std::string& path, std::string& fileN
   return true;
 }
 
+constexpr unsigned kTextNotAPdf = 31350;
+
+// True for a file named "*.pdf" or one that starts as a PDF file does (its
+// header "%PDF-" within the first 1024 bytes).
+bool IsPdfFile(const std::string& path) {
+  const std::string name = GetFileNameFromPath(path);
+  if (name.size() > 4 &&
+      platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".pdf"))
+    return true;
+  std::ifstream file(path, std::ios::binary);
+  char head[1024] = {};
+  file.read(head, sizeof head);
+  return std::string_view(head, static_cast<size_t>(file.gcount())).find("%PDF-") !=
+         std::string_view::npos;
+}
+
 std::string AllFilesEntry() {
   return FormatText("%s (*.*)|*.*||", ConstructTranslatedString(29081));
 }
@@ -59,10 +78,22 @@ bool ShowOpenFileDialog(const std::string& filter, const std::string& initialFol
 }
 
 bool ShowOpenPdfDialog(const std::string& initialFolder, std::string& path, std::string& fileName) {
-  const std::string filter =
-      FormatText("%s (*.pdf)|*.pdf|%s (*.*)|*.*||", ConstructTranslatedString(29080),
-                 ConstructTranslatedString(29081));
-  return ShowOpenFileDialog(filter, initialFolder, path, fileName);
+  // Only PDF files are offered: the program shows, prints, packs and backs
+  // up PDF receipts, so any other file would be attached and then never
+  // shown. A name typed past the filter is refused with the reason.
+  const std::string filter = FormatText("%s (*.pdf)|*.pdf||", ConstructTranslatedString(29080));
+  std::string chosen = path;
+  std::string chosenName;
+  if (!ShowOpenFileDialog(filter, initialFolder, chosen, chosenName)) return false;
+  if (!IsPdfFile(chosen)) {
+    std::string text;
+    FormatTranslatedString(text, kTextNotAPdf, chosenName);
+    UserInterface().ShowMessage(text, kMbIconWarning);
+    return false;
+  }
+  path = chosen;
+  fileName = chosenName;
+  return true;
 }
 
 bool ShowOpenPictureDialog(std::string& path, std::string& fileName) {

@@ -11,7 +11,9 @@ namespace foundation {
 // and `fileName` its name part; otherwise both stay unchanged.
 bool ShowOpenFileDialog(const std::string& filter, const std::string& initialFolder,
                         std::string& path, std::string& fileName);
-// ShowOpenFileDialog with the filter for PDF files and all files.
+// ShowOpenFileDialog with the filter for PDF files only; a chosen file that
+// is neither named "*.pdf" nor starts as a PDF is refused with a message
+// (false, `path` and `fileName` unchanged).
 bool ShowOpenPdfDialog(const std::string& initialFolder, std::string& path, std::string& fileName);
 // ShowOpenFileDialog with the filter for pictures (*.jpg, *.gif) and all files.
 bool ShowOpenPictureDialog(std::string& path, std::string& fileName);

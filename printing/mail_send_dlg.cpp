@@ -1,6 +1,12 @@
 #include "printing/mail_send_dlg.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "data/book_container.h"
 #include "data/book_file.h"
+#include "data/booking_documents.h"
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
@@ -19,9 +25,17 @@ bool CSendenDlg::OnInitDialog() {
   m_aDocumentSizes.clear();
   // Without an open book there is no document folder to list.
   const std::string book = data::GetCurrentBookFilePath();
+  // The documents the pack takes: the PDF files and every receipt a
+  // booking names, whatever kind of file it is.
   if (!book.empty()) {
-    foundation::FindFilesWithSizes(data::DocumentFolderOf(book) + "*.pdf", m_aDocumentNames,
-                                   m_aDocumentSizes);
+    const std::string folder = data::DocumentFolderOf(book);
+    m_aDocumentNames = data::PackedDocumentNames(book, data::DocumentsNamedByBookings());
+    for (const std::string& name : m_aDocumentNames) {
+      struct stat st {};
+      const bool found = ::stat((folder + name).c_str(), &st) == 0;
+      const uint64_t size = found ? static_cast<uint64_t>(st.st_size) : 0;
+      m_aDocumentSizes.push_back(static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)));
+    }
   }
   uint64_t total = 0;
   for (uint32_t size : m_aDocumentSizes) total += size;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+#include "printing/print_output.h"
+
 namespace printing {
 namespace {
 
@@ -164,6 +166,7 @@ bool ReadPdfInfoFromFile(const std::string& path, int& pageCount, double& width,
 }
 
 bool PrintPdfFile(const std::string& path, QWidget* parent) {
+  if (!CheckPrinterAvailable()) return false;
   PdfMemDocument doc;
   if (!doc.Load(path)) return false;
   const int count = doc.GetPageCount();

@@ -7,6 +7,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "printing/core/print_job.h"
 #include "printing/print_renderer.h"
 
@@ -53,7 +56,16 @@ bool PrintOnPrinter(CPrintDocument& doc, QPrinter& printer, int firstPage, int l
   return walked && finished;
 }
 
+bool CheckPrinterAvailable() {
+  constexpr unsigned kTextNoPrinter = 31356;
+  if (!QPrinterInfo::availablePrinters().isEmpty()) return true;
+  foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(kTextNoPrinter),
+                                          foundation::kMbIconInformation);
+  return false;
+}
+
 bool Print(CPrintDocument& doc, bool landscape, QWidget* parent) {
+  if (!CheckPrinterAvailable()) return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   bool named = false;

@@ -4,6 +4,7 @@
 #include "app/core/shell_texts.h"
 #include "data/book_container.h"
 #include "data/book_file.h"
+#include "data/booking_documents.h"
 #include "data/option_cache.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
@@ -68,7 +69,10 @@ bool SaveBookAs() {
                                       fileName)) {
     return false;
   }
-  if (path == book || !data::CopyBookFileWithDocuments(book, path)) return false;
+  if (path == book ||
+      !data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+    return false;
+  }
   DropFirstRecentBook();
   return data::OpenBookFile(path, false);
 }
@@ -86,7 +90,9 @@ void SaveBookCopy() {
                                       fileName)) {
     return;
   }
-  if (!data::CopyBookFileWithDocuments(book, path)) foundation::ShowFileError(path);
+  if (!data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+    foundation::ShowFileError(path);
+  }
 }
 
 void SendBookByMail() {
@@ -101,10 +107,14 @@ void SendBookByMail() {
   unsigned textId = kIdsMailBook;
   if (withDocuments) {
     const std::string container = MailContainerPath(book);
-    if (data::PackBookFile(book, container)) {
-      attachment = container;
-      textId = kIdsMailContainer;
+    // Every receipt a booking carries goes along, not only the PDF files. A
+    // pack that cannot be written is said, not replaced by the bare book.
+    if (!data::PackBookFile(book, container, data::DocumentsNamedByBookings())) {
+      foundation::ShowFileError(container);
+      return;
     }
+    attachment = container;
+    textId = kIdsMailContainer;
   }
   const std::string name = foundation::GetFileNameFromPath(attachment);
   std::string text;

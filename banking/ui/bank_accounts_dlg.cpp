@@ -8,6 +8,7 @@
 #include "banking/ui/bank_account_deletion.h"
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/bank_accounts_page.h"
+#include "banking/ui/banking_rows.h"
 #include "banking/ui/booking_account_dlg.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -71,9 +72,7 @@ bool CBankKontenDlg::OnInitDialog() {
 
 void CBankKontenDlg::FillList() {
   m_pList->Table().DeleteAllRows();
-  std::vector<CBankingKonto> accounts;
-  CBankingKonto account;
-  while (account.ReadNext()) accounts.push_back(account);
+  std::vector<CBankingKonto> accounts = ReadBankAccountsInOrder();
   for (CBankingKonto& a : accounts) ResealLegacyCredentials(a);
   ui::CListDataTable& table = m_pList->Table();
   for (const CBankingKonto& a : accounts) {

@@ -122,9 +122,7 @@ void BankingKontenDlg::FillList() {
   if (!m_pList) return;
   m_pList->DeleteAllItems();
   CountNewTransactions(m_counts);
-  std::vector<CBankingKonto> accounts;
-  CBankingKonto account;
-  while (account.ReadNext()) accounts.push_back(account);
+  std::vector<CBankingKonto> accounts = ReadBankAccountsInOrder();
   for (CBankingKonto& a : accounts) {
     ResealLegacyCredentials(a);
     SetRow(a, -1);
@@ -350,19 +348,22 @@ void BankingKontenDlg::OnUpdateAll() {
   foundation::DeleteProtocolFile();
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch || !m_pList) return;
+  // One message at the end says what every account brought.
+  std::vector<std::pair<std::string, int>> summary;
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
     CBankingKonto account;
     if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
     if (!IsFetchedByUpdateAll(account)) continue;
     m_pList->SelectAndShowItem(row);
-    if (!fetch(account, this)) break;
+    if (!FetchNoting(fetch, account, this, summary)) break;
     if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) break;
     CountNewTransactions(m_counts, id);
     SetRow(account, row);
     data::SetBookChanged();
   }
   UpdateBand();
+  ShowFetchSummary(summary);
 }
 
 void BankingKontenDlg::PrintPage(bool) {

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
+#include "banking/ui/banking_rows.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
@@ -30,6 +32,23 @@ void SetBankFetchFunction(BankFetchFunction fetch) { FetchSlot() = std::move(fet
 
 const BankFetchFunction& GetBankFetchFunction() { return FetchSlot(); }
 
+bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
+                 std::vector<std::pair<std::string, int>>& summary) {
+  const bool online = GetFetchRoute(account) == kFetchRun;
+  const int before = online ? CountStoredTransactions(account.GetRecordId()) : 0;
+  const bool fetched = fetch(account, parent);
+  if (fetched && online) {
+    summary.emplace_back(account.m_name, CountStoredTransactions(account.GetRecordId()) - before);
+  }
+  return fetched;
+}
+
+void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary) {
+  if (summary.empty()) return;
+  foundation::UserInterface().ShowMessage(FetchSummaryText(summary),
+                                          foundation::kMbIconInformation);
+}
+
 bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   if (account.m_deactivated != 0) {
     foundation::UserInterface().ShowMessage(
@@ -39,8 +58,10 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   }
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch) return false;
-  const bool fetched = fetch(account, parent);
+  std::vector<std::pair<std::string, int>> summary;
+  const bool fetched = FetchNoting(fetch, account, parent, summary);
   data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
+  ShowFetchSummary(summary);
   return fetched;
 }
 

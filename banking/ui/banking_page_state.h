@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/period.h"
 
@@ -37,7 +40,19 @@ const BankFetchFunction& GetBankFetchFunction();
 // Fetches new transactions of `account` through the installed retrieval and
 // stores the account (the fetched transactions are stored even when the
 // account is not). A deactivated account is not fetched: the user is told
-// so. True when transactions were fetched.
+// so. True when transactions were fetched; an online retrieval (not a file
+// import, which reports itself) then ends with a message that says how many
+// new transactions it brought.
 bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent);
+
+// Runs `fetch` (the installed retrieval) for `account` and, when it was an
+// online retrieval that succeeded, adds the account's name and the number
+// of transactions it stored to `summary`. The result of `fetch`.
+bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
+                 std::vector<std::pair<std::string, int>>& summary);
+
+// Shows the message of a finished online retrieval for `summary`, unless
+// it is empty.
+void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary);
 
 }  // namespace banking

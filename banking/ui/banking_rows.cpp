@@ -1,5 +1,6 @@
 #include "banking/ui/banking_rows.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "banking/bank_account_ops.h"
@@ -18,6 +19,10 @@ constexpr unsigned kTextOneTransaction = 192;
 constexpr unsigned kTextTransactions = 193;
 constexpr unsigned kTextDeactivated = 491;
 constexpr unsigned kTextKindFirst = 4280;
+constexpr unsigned kTextFetchFinished = 31351;
+constexpr unsigned kTextNoneFetched = 31352;
+constexpr unsigned kTextOneFetched = 31353;
+constexpr unsigned kTextSomeFetched = 31354;
 
 std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
@@ -171,6 +176,44 @@ void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId) {
     if (accountId != 0 && item.m_bankAccountId != accountId) continue;
     ++counts[item.m_bankAccountId];
   }
+}
+
+std::vector<CBankingKonto> ReadBankAccountsInOrder() {
+  std::vector<CBankingKonto> accounts;
+  CBankingKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  std::stable_sort(accounts.begin(), accounts.end(),
+                   [](const CBankingKonto& a, const CBankingKonto& b) {
+                     return a.GetRecordId() < b.GetRecordId();
+                   });
+  return accounts;
+}
+
+int CountStoredTransactions(int32_t accountId) {
+  int count = 0;
+  CBankingItem item;
+  while (item.ReadNext()) count += item.m_bankAccountId == accountId ? 1 : 0;
+  return count;
+}
+
+std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched) {
+  std::string lines;
+  for (const auto& [name, count] : fetched) {
+    std::string line;
+    const std::string shown = foundation::EscapeMarkup(name);
+    if (count <= 0) {
+      foundation::FormatTranslatedString(line, kTextNoneFetched, shown);
+    } else if (count == 1) {
+      foundation::FormatTranslatedString(line, kTextOneFetched, shown);
+    } else {
+      foundation::FormatTranslatedString(line, kTextSomeFetched, shown, count);
+    }
+    if (!lines.empty()) lines += "<br>";
+    lines += line;
+  }
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextFetchFinished, lines);
+  return text;
 }
 
 std::string AccountRowPrefix(const CBankingKonto& account) {

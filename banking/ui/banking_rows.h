@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -56,6 +57,19 @@ using NewTransactionCounts = std::map<int32_t, int>;
 // Recounts `counts` for account `accountId`, or for every account when it
 // is 0.
 void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId = 0);
+
+// Every bank account of the book in the order they were created (by record
+// id): an account that was edited or synchronised keeps its place in the
+// lists, although the store may have moved its record to the file's end.
+std::vector<CBankingKonto> ReadBankAccountsInOrder();
+
+// Number of stored transactions of bank account `accountId`, booked or not.
+int CountStoredTransactions(int32_t accountId);
+
+// The message that confirms a finished online retrieval: one line per
+// account with the number of transactions it brought ("Girokonto: 3 neue
+// Umsätze", "keine neuen Umsätze" for none).
+std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched);
 
 // "<gray>" for a deactivated account or a FinTS account not yet
 // synchronised, else "".

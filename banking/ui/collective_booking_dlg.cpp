@@ -1,5 +1,8 @@
 #include "banking/ui/collective_booking_dlg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <QApplication>
 #include <QPainter>
 
@@ -40,6 +43,7 @@ constexpr unsigned kTextNoAccount = 229;
 constexpr unsigned kTextHelpFees = 230;
 constexpr unsigned kTextNoFeeAccount = 231;
 constexpr unsigned kTextNoEuCountry = 437;
+constexpr unsigned kTextMissingAccount = 31357;
 constexpr unsigned kTextChooseEuCountry = 453;
 constexpr unsigned kSymbolStrip = 162;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
@@ -202,7 +206,21 @@ void CMultiEditDlg::AccountTyped(bool fee) {
     (fee ? m_choice.feeVatRate : m_choice.amountVatRate) = rate;
     UpdateData(false);
   }
+  MarkMissingAccount(fee, !known && !typed.empty() ? typed : std::string());
   UpdateCountryLink();
+}
+
+void CMultiEditDlg::MarkMissingAccount(bool fee, const std::string& missing) {
+  auto* combo =
+      qobject_cast<QComboBox*>(GetDlgItem(fee ? kIdCollectiveFeeAccount : kIdCollectiveAccount));
+  if (!combo || !combo->lineEdit()) return;
+  // A typed number of an account that does not exist shows in red, and its
+  // tooltip says why.
+  std::string hint;
+  if (!missing.empty()) foundation::FormatTranslatedString(hint, kTextMissingAccount, missing);
+  combo->setToolTip(QString::fromStdString(hint));
+  combo->lineEdit()->setStyleSheet(missing.empty() ? QString() : QStringLiteral("color: #C00000;"));
+  m_missingAccountHint[fee ? 1 : 0] = hint;
 }
 
 void CMultiEditDlg::ChooseAccount(bool fee) {

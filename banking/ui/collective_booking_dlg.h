@@ -53,6 +53,9 @@ class CMultiEditDlg : public ui::CNewDialog {
   void VatLeft();
   void UpdateCountryLink();
   bool ResolveAccount(bool fee);
+  // Shows `missing` (a typed account that does not exist; "" for none) in
+  // red with a tooltip that says so.
+  void MarkMissingAccount(bool fee, const std::string& missing);
 
   CollectiveSummary m_summary;
   bool m_bShowVat = true;
@@ -60,6 +63,10 @@ class CMultiEditDlg : public ui::CNewDialog {
   int m_bPurpose = 0;
   std::string m_strAccount, m_strFeeAccount;
   std::string m_strAccountBefore, m_strFeeAccountBefore;
+
+ public:
+  // The hint shown for a missing amount (0) or fee account (1); "" for none.
+  std::string m_missingAccountHint[2];
 };
 
 }  // namespace banking

@@ -85,8 +85,10 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
     if (entry.isPrivate) {
       // A withdrawal for private use that carries VAT is a taxable supply
       // (unentgeltliche Wertabgabe): its VAT is owed like that of income.
-      // Other private bookings stay out of the report.
-      if (entry.vat == 0 || entry.gross >= 0) return;
+      // Its reversal (a positive amount on the withdrawal account) counts
+      // with its sign, so the two cancel. Other private bookings stay out.
+      const bool withdrawalAccount = entry.kind == data::kKindExpense;
+      if (entry.vat == 0 || (!withdrawalAccount && entry.gross >= 0)) return;
       sums.incomeNet.Add(entry.vatRate, -int64_t{entry.net});
       sums.incomeVat.Add(entry.vatRate, -int64_t{entry.vat});
       return;

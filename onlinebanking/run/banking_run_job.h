@@ -63,6 +63,9 @@ class CBankingRunJob {
 
   int m_nErrorCode = 0;        // 1 or more: the run failed
   std::string m_strErrorText;  // lines separated by "<br>"
+  // The user ended the run at one of its questions (a TAN prompt, the
+  // choice of a TAN procedure): no error, and nothing is stored.
+  bool m_bCancelled = false;
 
  protected:
   // Records that a transaction could not be written to the book.

@@ -87,6 +87,33 @@ bool HoldsFetchedTransactions(const banking::CBankingKonto& account) {
 
 }  // namespace
 
+bool CDeclineNotingTanUi::Note(bool confirmed) {
+  if (!confirmed) declined_ = true;
+  return confirmed;
+}
+
+bool CDeclineNotingTanUi::AskPin(const std::string& accountName, std::string& pin) {
+  return Note(inner_ && inner_->AskPin(accountName, pin));
+}
+
+bool CDeclineNotingTanUi::AskTan(const std::string& accountName, CTanContext& state) {
+  const int32_t procedure = state.procedure;
+  const std::string medium = state.medium;
+  if (inner_ && inner_->AskTan(accountName, state)) return true;
+  // Another procedure or medium chosen in the TAN dialog starts the run
+  // again with it: that is no cancel.
+  if (state.procedure == procedure && state.medium == medium) declined_ = true;
+  return false;
+}
+
+bool CDeclineNotingTanUi::AskTanProcedure(const std::string& accountName, CTanContext& state) {
+  return Note(inner_ && inner_->AskTanProcedure(accountName, state));
+}
+
+bool CDeclineNotingTanUi::AskTanMedium(const std::string& accountName, CTanContext& state) {
+  return Note(inner_ && inner_->AskTanMedium(accountName, state));
+}
+
 FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account) {
   FinTsRunInput input;
   input.accessValid = account.GetFinTsAccess(input.access) && input.access.Validate();
@@ -225,16 +252,19 @@ CFinTsRunJob::CFinTsRunJob(const banking::CBankingKonto& account, bool synchroni
 
 void CFinTsRunJob::Fetch(const RunContext& context) {
   std::unique_ptr<ITanUi> tanUi = makeUi_ ? makeUi_(context) : nullptr;
+  CDeclineNotingTanUi questions(tanUi.get());
   CFinTsSettings settings = LoadFinTsSettings();
   // The cancel reaches the transfer under way and keeps further messages
   // from leaving.
   settings.transport.cancel = context.cancelFlag;
-  CFinApi api(std::move(settings), tanUi.get());
+  CFinApi api(std::move(settings), tanUi ? &questions : nullptr);
   if (!context.protocolPath.empty()) api.SetProtocolPath(context.protocolPath);
-  result_ = RunFinTs(std::move(input_), api, context.cancelled,
-                     [&context](unsigned id) { context.SetHeading(id); });
+  result_ = RunFinTs(
+      std::move(input_), api, [&] { return context.IsCancelled() || questions.Declined(); },
+      [&context](unsigned id) { context.SetHeading(id); });
   m_nErrorCode = result_.errorCode;
   m_strErrorText = result_.errorText;
+  m_bCancelled = result_.cancelled;
 }
 
 int CFinTsRunJob::Store(banking::CBankingKonto& account) {

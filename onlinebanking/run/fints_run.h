@@ -54,6 +54,9 @@ FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account);
 
 // The worker half. `step` (may be empty) is called with the string id of
 // the step it starts. `api` owns the settings, transport and ITanUi.
+// `cancel` says whether the user cancelled the run or declined one of its
+// questions (CDeclineNotingTanUi): a step that failed then ends the run as
+// cancelled, with no error code or text.
 FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<bool()>& cancel,
                         const std::function<void(unsigned)>& step);
 
@@ -75,6 +78,26 @@ void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunRes
 // otherwise the next fetch starts where this one did. Returns the number
 // stored.
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
+
+// The user's side of a run passed on to `inner` (may be null: every
+// question is then declined), noting whether the user declined one: the PIN
+// prompt, the TAN (without choosing another procedure or medium there, which
+// restarts the run), the choice of a TAN procedure or of a TAN medium. Such
+// a run is cancelled by the user, not failed. Safe to read from any thread.
+class CDeclineNotingTanUi : public ITanUi {
+ public:
+  explicit CDeclineNotingTanUi(ITanUi* inner) : inner_(inner) {}
+  bool AskPin(const std::string& accountName, std::string& pin) override;
+  bool AskTan(const std::string& accountName, CTanContext& state) override;
+  bool AskTanProcedure(const std::string& accountName, CTanContext& state) override;
+  bool AskTanMedium(const std::string& accountName, CTanContext& state) override;
+  bool Declined() const { return declined_; }
+
+ private:
+  bool Note(bool confirmed);
+  ITanUi* inner_;
+  std::atomic<bool> declined_{false};
+};
 
 // The FinTS job of the banking run dialog. `makeUi` gives the user's side of
 // the run for its context (the TAN dialogs, asked through askUser).

@@ -197,6 +197,14 @@ void CUniBankingRunDlg::OnRunEnded() {
     return;
   }
   CBankingRunJob& job = *m_state->job;
+  if (job.m_bCancelled) {
+    // The user declined a question of the run (a TAN, the choice of a TAN
+    // procedure): a cancel, not an error. Nothing is stored and the fetch
+    // date stays; a synchronisation that succeeded before it is kept.
+    job.KeepAfterFailure(m_account);
+    EndDialog(ui::kIdCancel);
+    return;
+  }
   if (job.m_nErrorCode < 1) {
     m_nStored = job.Store(m_account);
   } else {

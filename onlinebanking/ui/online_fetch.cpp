@@ -60,7 +60,11 @@ class COnlineBankingRuns final : public banking::IBankingRuns {
     const CFinTsRunJob& run = *job;
     CUniBankingRunDlg dialog(account, parent);
     dialog.SetJob(std::move(job));
-    if (dialog.DoModal() != ui::kIdOk) return false;
+    if (dialog.DoModal() != ui::kIdOk) {
+      // A cancel (of the run or of the procedure choice) is no error.
+      access.m_bankMessages.clear();
+      return false;
+    }
     const FinTsRunResult& result = run.Result();
     if (result.errorCode < 1 && result.synchronized) {
       const std::string runPin = access.m_runPin;

@@ -7,8 +7,11 @@
 #include <fstream>
 
 #include "app/core/book_commands.h"
+#include "data/booking.h"
 #include "data/option_cache.h"
+#include "data/record_store.h"
 #include "platform/mail.h"
+#include "platform/zip_archive.h"
 #include "printing/mail_send_dlg.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "tests/support/fake_mail_program.h"
@@ -61,6 +64,35 @@ TEST_F(SendBookTest, BookWithDocumentsIsPackedAndMailed) {
   const auto attach = std::find(args.begin(), args.end(), "--attach");
   ASSERT_NE(attach, args.end());
   EXPECT_EQ(*(attach + 1), Home() + "Firma.tdrx");
+}
+
+// A JPEG receipt was left out of the pack (and the box was off when it was
+// the book's only receipt): the pack takes every file a booking names.
+TEST_F(SendBookTest, ANonPdfReceiptGoesIntoThePack) {
+  const std::string book = MakeBook("Laden.tdr");
+  std::filesystem::create_directories(data::DocumentFolderOf(book));
+  WriteFile(data::GetDocumentFilePath("kassenzettel.jpg"), 2000);
+  data::CBuchung booking;
+  booking.m_documentName = "kassenzettel.jpg";
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+    auto& send = dynamic_cast<printing::CSendenDlg&>(dialog);
+    EXPECT_TRUE(send.GetDlgItem(printing::kIdSendWithDocuments)->isEnabled());
+    EXPECT_EQ(send.m_aDocumentNames, std::vector<std::string>{"kassenzettel.jpg"});
+    ui::ScriptedAnswers::TypeText(send, printing::kIdSendAddress, "steuer@example.de");
+    ui::ScriptedAnswers::ClickButton(send, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  SendBookByMail();
+  ExpectNoProblems(answers);
+  platform::ZipReader pack;
+  ASSERT_TRUE(pack.Open(Home() + "Laden.tdrx"));
+  std::vector<std::string> names;
+  for (const auto& entry : pack.Entries()) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Laden.tdr", "kassenzettel.jpg"}));
 }
 
 TEST_F(SendBookTest, CancelledDialogSendsNothing) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/book_container.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/new_book.h"
@@ -168,6 +169,13 @@ TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {
   for (const auto& entry : reader.Entries()) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "scan.jpg"}));
+
+  // Restored, the book has its receipt again.
+  const std::string restored = Home() + "zurueck.tdr";
+  ScriptedBookDialogs dialogs;
+  dialogs.containerTargets = {restored};
+  ASSERT_EQ(UnpackBookFile(container), restored);
+  EXPECT_TRUE(fs::exists(restored + ".files/scan.jpg"));
 }
 
 }  // namespace

@@ -389,10 +389,12 @@ TEST_F(BookContainerTest, CopyUnderTdrxNamePacks) {
 TEST_F(BookContainerTest, CopyTakesTheDocumentsAlong) {
   WriteText(DocumentFolder() + "a.pdf", "A");
   WriteText(DocumentFolder() + "note.txt", "N");
+  WriteText(DocumentFolder() + "beleg.png", "P");
   const std::string target = Home() + "kopie.tdr";
-  ASSERT_TRUE(CopyBookFileWithDocuments(book_, target));
+  // A receipt that is not a PDF goes along when a booking names it.
+  ASSERT_TRUE(CopyBookFileWithDocuments(book_, target, {"beleg.png", "fehlt.jpg"}));
   EXPECT_EQ(ReadText(target), ReadText(book_));
-  EXPECT_EQ(FilesBelow(target + ".files"), std::vector<std::string>{"a.pdf"});
+  EXPECT_EQ(FilesBelow(target + ".files"), (std::vector<std::string>{"a.pdf", "beleg.png"}));
 
   // Without a document folder only the book is copied.
   fs::remove_all(DocumentFolder());

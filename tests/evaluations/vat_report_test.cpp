@@ -101,6 +101,18 @@ TEST_F(VatReportTest, TaxablePrivateWithdrawalKeepsItsVat) {
   EXPECT_EQ(report.totals.result, 1900);
 }
 
+// The reversal of a taxable withdrawal (the same amount back, with VAT, on
+// the withdrawal account) was left out, so the VAT of the withdrawal stayed
+// owed although nothing was withdrawn.
+TEST_F(VatReportTest, AWithdrawalAndItsReversalCancel) {
+  Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(3, 3, 2024), "Ware privat");
+  Book(kCash, kPrivateExpense, 11900, 1900, foundation::CDate(4, 3, 2024), "Storno Ware privat");
+  const VatReport report = BuildVatReport(Year2024());
+  EXPECT_EQ(report.totals.income, 0);
+  EXPECT_EQ(report.totals.outputVat, 0);
+  EXPECT_EQ(report.totals.result, 0);
+}
+
 TEST_F(VatReportTest, NoBookingsInThePeriod) {
   BookTheYear();
   const VatReport report = BuildVatReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030));

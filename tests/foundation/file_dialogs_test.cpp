@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "foundation/folders.h"
 #include "foundation/user_interface.h"
 #include "tests/support/fake_user_interface.h"
@@ -18,7 +20,7 @@ TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
   ui.fileDialogAnswer = "/home/u/Belege/Rechnung 1.pdf";
   std::string path = "vorschlag.pdf", name = "unchanged";
   ASSERT_TRUE(ShowOpenPdfDialog("/home/u/Belege", path, name));
-  EXPECT_EQ(ui.fileDialogs.back().filter, "Pdf-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||");
+  EXPECT_EQ(ui.fileDialogs.back().filter, "Pdf-Dateien (*.pdf)|*.pdf||");
   EXPECT_EQ(ui.fileDialogs.back().initialFolder, "/home/u/Belege");
   EXPECT_EQ(ui.fileDialogs.back().path, "vorschlag.pdf");
   EXPECT_TRUE(ui.fileDialogs.back().fileMustExist);
@@ -32,6 +34,31 @@ TEST_F(FileDialogs, OpenDialogsPassTheirFiltersAndReturnPathAndName) {
             "Grafikdateien (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|"
             "Alle Dateien (*.*)|*.*||");
   EXPECT_EQ(ui.fileDialogs.back().initialFolder, GetDataFilePath(""));
+}
+
+// A JPEG chosen through "Alle Dateien" became a receipt that was never
+// shown, printed or packed: only PDF files are offered and taken now, by
+// name or by their content.
+TEST_F(FileDialogs, TheReceiptDialogTakesOnlyPdfFiles) {
+  const std::string home = GetDataFilePath("");
+  struct Case {
+    const char* name;
+    const char* content;
+    bool taken;
+  } cases[] = {{"scan.jpg", "\xFF\xD8\xFF\xE0 JFIF", false},
+               {"scan", "%PDF-1.4\n", true},
+               {"Rechnung.PDF", "%PDF-1.7\n", true}};
+  for (const Case& c : cases) {
+    const std::string file = home + c.name;
+    std::ofstream(file, std::ios::binary) << c.content;
+    ui.fileDialogAnswer = file;
+    ui.messages.clear();
+    std::string path = "vorher", name = "vorher";
+    EXPECT_EQ(ShowOpenPdfDialog(home, path, name), c.taken) << c.name;
+    EXPECT_EQ(path, c.taken ? file : "vorher") << c.name;
+    ASSERT_EQ(ui.messages.size(), c.taken ? 0u : 1u) << c.name;
+    if (!c.taken) EXPECT_NE(ui.messages[0].first.find("keine PDF-Datei"), std::string::npos);
+  }
 }
 
 TEST_F(FileDialogs, CancelLeavesPathAndNameUnchanged) {

@@ -54,5 +54,18 @@ TEST(MailHandOff, AMailThatWasNotHandedOffSaysSo) {
   platform::SetMailProgram("");
 }
 
+// Without a mail program the message did not say that the pack or PDF had
+// been written, nor where: it names the file and its folder now.
+TEST(MailHandOff, AFailedHandOffNamesTheWrittenFileAndItsFolder) {
+  RecordingUi ui;
+  const std::string home = std::string(std::getenv("TALDOR_HOME")) + "/";
+  platform::SetMailProgram(home + "no-such-mail-program");
+  EXPECT_FALSE(HandOffMail("a@b.de", "Betreff", "Text", home + "Firma.tdrx"));
+  platform::SetMailProgram("");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("'Firma.tdrx'"), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find("'" + home + "'"), std::string::npos) << ui.messages[0];
+}
+
 }  // namespace
 }  // namespace foundation

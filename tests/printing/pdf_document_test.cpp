@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QPrinterInfo>
 #include <QImage>
 #include <fstream>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "printing/core/print_document.h"
 #include "platform/pdf_import.h"
+#include "printing/print_output.h"
 #include "printing/print_services.h"
+#include "tests/support/fake_user_interface.h"
 #include "tests/printing/core/pdf_structure.h"
 
 namespace printing {
@@ -194,6 +197,20 @@ TEST_F(PdfDocumentTest, MergeWithAnUnreadableSourceLeavesTheTargetAlone) {
   std::string error;
   EXPECT_FALSE(platform::MergePdfFiles({good}, Path("no/such/folder/out.pdf"), error));
   EXPECT_FALSE(error.empty());
+}
+
+// Printing with no printer set up opened a print dialog without printers
+// that did nothing: it says so now and points to "Pdf erstellen", with no
+// dialog.
+TEST(NoPrinter, PrintingWithoutAPrinterSaysSoAndPointsToThePdf) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  taldor::test::FakeUserInterface ui;
+  CPrintDocument doc;
+  EXPECT_FALSE(Print(doc, false, nullptr));
+  EXPECT_FALSE(PrintPdfFile("/nowhere/beleg.pdf", nullptr));
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_NE(ui.messages[0].first.find("Kein Drucker"), std::string::npos);
+  EXPECT_NE(ui.messages[0].first.find("Pdf erstellen"), std::string::npos);
 }
 
 }  // namespace

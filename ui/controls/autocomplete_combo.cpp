@@ -122,6 +122,9 @@ void CAutoComboBox2::showPopup() {
     hidePopup();
     return;
   }
+  // A typed text that matches nothing leaves the arrow with the whole list
+  // to choose from, not with nothing.
+  if (count() == 0) FilterList("");
   if (count() == 0) return;
   if (!m_pList) {
     // A window that never takes the focus or grabs the mouse: typing goes
@@ -164,15 +167,15 @@ void CAutoComboBox2::PlaceList() {
       mapToGlobal(QPoint(0, 0)).y() - listHeight >= s->availableGeometry().top()) {
     below = mapToGlobal(QPoint(0, -listHeight));
   }
-  m_pList->setGeometry(below.x(), below.y(), std::max(width(), m_pList->sizeHintForColumn(0) + frame),
-                       listHeight);
+  m_pList->setGeometry(below.x(), below.y(),
+                       std::max(width(), m_pList->sizeHintForColumn(0) + frame), listHeight);
 }
 
 void CAutoComboBox2::StepList(int step) {
   if (!IsListShown() || count() == 0) return;
   const int current = m_pList->currentIndex().isValid() ? m_pList->currentIndex().row() : -1;
-  const int row = current < 0 ? (step > 0 ? 0 : count() - 1)
-                              : std::clamp(current + step, 0, count() - 1);
+  const int row =
+      current < 0 ? (step > 0 ? 0 : count() - 1) : std::clamp(current + step, 0, count() - 1);
   const QModelIndex index = model()->index(row, modelColumn());
   m_pList->setCurrentIndex(index);
   m_pList->scrollTo(index);

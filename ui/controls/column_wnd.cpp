@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/text_lookup.h"
+#include "ui/controls/cell_text_fit.h"
 #include "ui/controls/core/list_cell_markup.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
@@ -47,25 +48,41 @@ bool CColumnWnd::AttachBelowList(QWidget* list) {
 
 void CColumnWnd::ApplySkin(const ui::SkinSettings&) {}
 
+QFont CColumnWnd::CellFont(const PanelCell& cell) const {
+  const QString face = ui::GetDialogFontName();
+  ui::CXFont font;
+  if (cell.heading) {
+    font.CreatePointFontForLanguage(m_nHeadingSize, face);
+  } else if (cell.bold) {
+    font.CreateBoldPointFontForLanguage(cell.big ? m_nLargeSize : m_nTextSize, face);
+  } else {
+    font.CreatePointFontForLanguage(cell.big ? m_nLargeSize : m_nTextSize, face);
+  }
+  return font;
+}
+
+int CColumnWnd::CellSpacing() const {
+  ui::CXFont normal;
+  normal.CreatePointFontForLanguage(m_nTextSize, ui::GetDialogFontName());
+  return QFontMetrics(normal).horizontalAdvance(QStringLiteral("a"));
+}
+
+FittedLine CColumnWnd::ShownCell(int column) const {
+  if (!IsCell(column) || column >= m_nCount) return {};
+  const size_t c = static_cast<size_t>(column);
+  const PanelCell cell = ParsePanelCell(m_astrTexts[c]);
+  // A total is never cut: it is drawn smaller, or runs over its cell.
+  const int width = m_anWidths[c] - 2 * CellSpacing();
+  return FitLineIntoWidth(CellFont(cell), QString::fromStdString(cell.text), width, true);
+}
+
 void CColumnWnd::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect client = rect();
   painter.fillRect(client, ui::ToQColor(m_crBack));
-  const QString face = ui::GetDialogFontName();
-  ui::CXFont normal;
-  ui::CXFont heading;
-  ui::CXFont large;
-  ui::CXFont bold;
-  ui::CXFont largeBold;
-  normal.CreatePointFontForLanguage(m_nTextSize, face);
-  heading.CreatePointFontForLanguage(m_nHeadingSize, face);
-  large.CreatePointFontForLanguage(m_nLargeSize, face);
-  bold.CreateBoldPointFontForLanguage(m_nTextSize, face);
-  largeBold.CreateBoldPointFontForLanguage(m_nLargeSize, face);
   const int count = std::clamp(m_nCount, 0, kColumnWndCells);
   if (count > 0) {
-    painter.setFont(normal);
-    const int spacing = painter.fontMetrics().horizontalAdvance(QStringLiteral("a"));
+    const int spacing = CellSpacing();
     int x = client.left();
     for (int i = 0; i < count; ++i) {
       const size_t c = static_cast<size_t>(i);
@@ -82,22 +99,18 @@ void CColumnWnd::paintEvent(QPaintEvent*) {
           textColor = m_acrCellText[c];
         }
         const PanelCell cell = ParsePanelCell(m_astrTexts[c]);
-        if (cell.heading) {
-          painter.setFont(heading);
-        } else if (cell.bold) {
-          painter.setFont(cell.big ? largeBold : bold);
-        } else {
-          painter.setFont(cell.big ? large : normal);
-        }
         if (cell.color == CellColor::kRed) textColor = 0x0000C0;
         if (cell.color == CellColor::kGreen) textColor = 0x007800;
         if (!cell.text.empty()) {
           const int align = m_anAlign[c] == 2   ? Qt::AlignRight
                             : m_anAlign[c] == 1 ? Qt::AlignHCenter
                                                 : Qt::AlignLeft;
+          const FittedLine shown = ShownCell(i);
+          painter.setFont(shown.font);
           painter.setPen(ui::ToQColor(textColor));
-          painter.drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                           QString::fromStdString(cell.text));
+          painter.drawText(textRect,
+                           align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                           shown.text);
         }
       }
       x = right + 1;

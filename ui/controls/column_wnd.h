@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "ui/controls/cell_text_fit.h"
+#include "ui/controls/core/list_cell_markup.h"
 #include "ui/framework/skin_controls.h"
 
 namespace controls {
@@ -33,6 +35,9 @@ class CColumnWnd : public ui::CColumnWnd {
   bool AttachBelowList(QWidget* list);
   // The skinning's colours do not apply: the panel keeps its scheme colours.
   void ApplySkin(const ui::SkinSettings& settings) override;
+  // The font and text cell `column` is drawn with: a total is never cut,
+  // only drawn smaller (or over its cell's edge).
+  FittedLine ShownCell(int column) const;
 
   // m_crBack (background) and m_crText (cell text) come from the base.
   COLORREF m_crLine;
@@ -51,6 +56,11 @@ class CColumnWnd : public ui::CColumnWnd {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QFont CellFont(const PanelCell& cell) const;
+  // The gap at each side of a cell's text.
+  int CellSpacing() const;
 };
 
 }  // namespace controls

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <cerrno>
 
@@ -10,6 +11,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/cell_text_fit.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_export.h"
@@ -80,6 +82,36 @@ void CMultiListCtrl::BuildRowIcons() const {
   m_rowIcons.AddMasked(scaled, 0x800080);
 }
 
+QRect CMultiListCtrl::CellTextArea(int column, const QRect& rowBounds) const {
+  QRect cell = m_bIcons ? LabelRect(column, rowBounds) : ColumnBounds(column, rowBounds);
+  if (column == 0 && m_bIcons) cell.setLeft(cell.left() + m_nIconPixels + ScaleForHighDpi(10));
+  const int inset = ScaleForHighDpi(4);
+  return cell.adjusted(inset, inset, -inset, 0);
+}
+
+controls::FittedLine CMultiListCtrl::FitCellLine(const MultiLineTextLine& line, int column,
+                                                 int width) const {
+  const int fontSize = controls::GetListFontSize();
+  CXFont font;
+  if (line.bold) {
+    font.CreateBoldPointFontForLanguage(fontSize, GetDialogFontName());
+  } else {
+    font.CreatePointFontForLanguage(line.smaller ? std::max(fontSize - 10, 10) : fontSize,
+                                    GetDialogFontName());
+  }
+  // Right-aligned columns hold amounts and counts: never cut, a smaller
+  // font instead.
+  const bool amount = GetColumnFormat(column) == controls::kLvcfmtRightFormat;
+  return controls::FitLineIntoWidth(font, ToQt(line.text), width, amount);
+}
+
+controls::FittedLine CMultiListCtrl::ShownCellLine(int row, int column, size_t line) const {
+  const std::vector<MultiLineTextLine> lines =
+      MultiLineCellLines(QueryItemText(row, column), m_colors, IsRowSelected(row));
+  if (line >= lines.size()) return {};
+  return FitCellLine(lines[line], column, CellTextArea(column, RowBounds(row)).width());
+}
+
 void CMultiListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowBounds) const {
   if (m_bIcons && !m_bIconsBuilt) BuildRowIcons();
   const int image = GetItemImage(row);
@@ -87,10 +119,6 @@ void CMultiListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowBounds
   const COLORREF back = MultiLineRowBack(m_colors, row, selected, RowColorOf(GetItemData(row)));
 
   const int fontSize = controls::GetListFontSize();
-  CXFont normal, smaller, bold;
-  normal.CreatePointFontForLanguage(fontSize, GetDialogFontName());
-  smaller.CreatePointFontForLanguage(std::max(fontSize - 10, 10), GetDialogFontName());
-  bold.CreateBoldPointFontForLanguage(fontSize, GetDialogFontName());
   const TextMetric tm = GetFontTextMetrics(fontSize, GetDialogFontName());
   const int lineHeight = tm.height + tm.internalLeading;
 
@@ -107,24 +135,23 @@ void CMultiListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowBounds
                        rowBounds.left() + ScaleForHighDpi(5), rowBounds.top() + ScaleForHighDpi(5));
   }
   for (int c = 0; c < m_nColumnCount; ++c) {
-    QRect cell = m_bIcons ? LabelRect(c, rowBounds) : ColumnBounds(c, rowBounds);
-    if (c == 0 && m_bIcons) cell.setLeft(cell.left() + iconSize + ScaleForHighDpi(10));
     const int format = GetColumnFormat(c);
     const int align = format == controls::kLvcfmtRightFormat    ? Qt::AlignRight
                       : format == controls::kLvcfmtCenterFormat ? Qt::AlignHCenter
                                                                 : Qt::AlignLeft;
-    const int inset = ScaleForHighDpi(4);
-    const QRect area = cell.adjusted(inset, inset, -inset, 0);
+    const QRect area = CellTextArea(c, rowBounds);
     const std::vector<MultiLineTextLine> lines =
         MultiLineCellLines(QueryItemText(row, c), m_colors, selected);
     for (size_t k = 0; k < lines.size(); ++k) {
       const QRect lineRect(area.left(), area.top() + static_cast<int>(k) * lineHeight, area.width(),
                            lineHeight);
-      painter.setFont(lines[k].bold ? bold : (lines[k].smaller ? smaller : normal));
+      const controls::FittedLine shown = FitCellLine(lines[k], c, lineRect.width());
+      painter.setFont(shown.font);
       painter.setPen(Qc(lines[k].color));
-      const QString shown =
-          painter.fontMetrics().elidedText(ToQt(lines[k].text), Qt::ElideRight, lineRect.width());
-      painter.drawText(lineRect, align | Qt::AlignTop | Qt::TextWordWrap, shown);
+      // A text still too wide in the smallest font runs over the cell's
+      // edge rather than losing its sign.
+      painter.drawText(lineRect, align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                       shown.text);
     }
   }
 }
@@ -207,6 +234,14 @@ CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsign
     }
   }
   if (band) *band = panel;
+  // Ctrl+A anywhere on the page selects every row, also before the list
+  // has the keyboard focus.
+  auto* selectAll = new QShortcut(QKeySequence::SelectAll, page);
+  selectAll->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(selectAll, &QShortcut::activated, list, [list] {
+    list->setFocus();
+    list->selectAll();
+  });
   return list;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "ui/controls/cell_text_fit.h"
 #include "ui/controls/core/multiline_list_layout.h"
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/framework/image_list.h"
@@ -49,9 +50,6 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   // The CSV lines with `separator` (what ExportCsv writes).
   std::vector<std::string> CsvLines(const std::string& separator) const;
 
-  // Rows of two text lines (GetMultiListItemHeight) instead of one.
-  void SetTwoLineRows(bool on);
-
   // The row colour of `itemData`; 1 = none of its own.
   unsigned long RowColorOf(uint64_t itemData) const;
   void SetRowColor(uint64_t itemData, unsigned long color) { m_rowColors[itemData] = color; }
@@ -62,12 +60,18 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   bool m_bIcons = true;
   // The row icons' side in pixels (known once the first row is drawn).
   int IconSize() const { return m_nIconPixels; }
+  // The font and text line `line` of cell (`row`, `column`) is drawn with:
+  // an amount (a right-aligned column) is never cut, only drawn smaller.
+  controls::FittedLine ShownCellLine(int row, int column, size_t line) const;
 
  protected:
   void DrawItem(QPainter& painter, int row, const QRect& rowBounds) const override;
 
  private:
   void BuildRowIcons() const;
+  // Where the lines of cell `column` are drawn in a row at `rowBounds`.
+  QRect CellTextArea(int column, const QRect& rowBounds) const;
+  controls::FittedLine FitCellLine(const MultiLineTextLine& line, int column, int width) const;
   MultiLinePrintSource PrintSource() const;
 
   mutable CNewImageList m_rowIcons;
@@ -80,7 +84,8 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
 // (the template's control goes), with the totals band below it (the one the
 // template links with the list, else control `bandId`; none for 0), context
 // menu `menuId` drawn as the frame's menu, and its commands sent to `page`.
-// `band` receives the band when not null.
+// `band` receives the band when not null. Ctrl+A on the page selects every
+// row of the list.
 CMultiListCtrl* SetUpPageMultiList(QWidget* page, int listId, int bandId, unsigned menuId,
                                    controls::CColumnWnd** band);
 

@@ -372,8 +372,8 @@ TEST_F(BankingPagesTest, ACommandWhileAnotherProgramHoldsTheBookIsShownOnce) {
   // Fault guarded: with the book locked before the command, reading the
   // account and the transaction failed and the page returned without a word.
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
-  for (const unsigned command : {kCmdBookManually, kCmdFetchTransactions,
-                                 kCmdNewRuleFromTransaction, kCmdBookRecognised}) {
+  for (const unsigned command :
+       {kCmdBookManually, kCmdFetchTransactions, kCmdNewRuleFromTransaction, kCmdBookRecognised}) {
     SCOPED_TRACE(command);
     CBankingDlg page;
     ASSERT_TRUE(page.Create());
@@ -526,6 +526,74 @@ TEST_F(BankingPagesTest, UpdateAllFetchesOnlineAccountsUntilTheFirstFailure) {
   (void)file;
   (void)csv;
   (void)after;
+}
+
+// A finished online fetch ended without a word: a message now says how
+// many new transactions each account brought (a file import reports
+// itself).
+TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
+  const auto addOnline = [](const std::string& name) {
+    CBankingKonto account;
+    account.m_name = name;
+    account.m_kind = kBankKindPaypal;
+    account.m_apiUserName = "shop";
+    account.m_apiPassword = "secret";
+    account.m_apiSignature = "sig";
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account.GetRecordId();
+  };
+  const int32_t shop = addOnline("Shop");
+  const int32_t spenden = addOnline("Spenden");
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    if (account.GetRecordId() == shop) {
+      AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
+      AddItem(shop, "Bert", -500, CDate(3, 6, 2024));
+    }
+    return true;
+  });
+  {
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    page.OnCommand(kCmdUpdateAllAccounts);
+  }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].first,
+            "<h1>Abruf beendet</h1><br><br>Shop: 2 neue Umsätze<br>Spenden: keine neuen Umsätze");
+
+  ui_.messages.clear();
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    AddItem(account.GetRecordId(), "Cem", 700, CDate(4, 6, 2024));
+    return true;
+  });
+  GetBankingPageValues().currentAccount = spenden;
+  CBankingDlg banking;
+  ASSERT_TRUE(banking.Create());
+  banking.OnCommand(kCmdFetchTransactions);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].first, "<h1>Abruf beendet</h1><br><br>Spenden: 1 neuer Umsatz");
+
+  ui_.messages.clear();
+  GetBankingPageValues().currentAccount = AddBankAccount("CSV", kBankKindCsv);
+  CBankingDlg csv;
+  ASSERT_TRUE(csv.Create());
+  csv.OnCommand(kCmdFetchTransactions);
+  EXPECT_TRUE(ui_.messages.empty()) << "a file import reports itself";
+}
+
+// An account that was edited (its record written anew) moved to the end of
+// the bank-accounts list: the list keeps the order the accounts were made.
+TEST_F(BankingPagesTest, AnEditedAccountKeepsItsPlaceInTheList) {
+  const int32_t second = AddBankAccount("Sparkonto", kBankKindFinTs);
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  giro.m_name = "Girokonto mit einem viel längeren Namen als zuvor";
+  giro.m_emailAddress = std::string(300, 'x');
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 2);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(giro_));
+  EXPECT_EQ(page.List()->GetItemData(1), static_cast<uint32_t>(second));
 }
 
 TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage) {

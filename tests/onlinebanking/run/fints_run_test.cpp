@@ -133,7 +133,9 @@ class FinTsRun : public data::test::BookStoreTest {
   }
 
   FinTsRunResult Run(bool syncOnly = false, bool chooseProcedure = false) {
-    CFinApi api(CFinTsSettings{}, &ui_);
+    // The questions go through the same noting layer as in the run dialog.
+    CDeclineNotingTanUi questions(&ui_);
+    CFinApi api(CFinTsSettings{}, &questions);
     api.SetTransportFactory([this]() -> std::unique_ptr<IFinTsTransport> {
       if (!intercept_) return network_.NewTransport();
       return std::make_unique<InterceptingTransport>(network_.NewTransport(), intercept_);
@@ -146,7 +148,8 @@ class FinTsRun : public data::test::BookStoreTest {
     // On a thread of its own, as in the program.
     std::thread worker([&] {
       result = RunFinTs(
-          input, api, [this] { return cancel_.load(); }, [&](unsigned id) { steps.push_back(id); });
+          input, api, [&] { return cancel_.load() || questions.Declined(); },
+          [&](unsigned id) { steps.push_back(id); });
     });
     worker.join();
     steps_ = steps;
@@ -157,8 +160,7 @@ class FinTsRun : public data::test::BookStoreTest {
   // `config_`, fetches them and checks that all three are stored once and
   // that the fetch date moved to today.
   void FetchThreePages() {
-    config_.statementPages.push_back(
-        taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
+    config_.statementPages.push_back(taldor::test::FakeMt940(3, "07", 777, "Kunde", "Rechnung 1"));
     bank_ = std::make_unique<FakeFinTsBank>(config_);
     network_.Add(kUrl, bank_.get());
     FinTsRunResult result = Run();
@@ -340,8 +342,7 @@ TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
   // The book cannot grow: the new transaction's write fails.
   int stored = 0;
   {
-    taldor::test::ScopedFileSizeLimit full(
-        static_cast<rlim_t>(std::filesystem::file_size(path_)));
+    taldor::test::ScopedFileSizeLimit full(static_cast<rlim_t>(std::filesystem::file_size(path_)));
     stored = ApplyFinTsRun(account_, second);
   }
   EXPECT_EQ(stored, 0);
@@ -457,27 +458,37 @@ TEST_F(FinTsRun, ACancelEndsTheRunAlsoWhileTheServerNeverAnswers) {
   ::close(listener);
 }
 
+// A cancel at the TAN prompt or at the choice of a TAN procedure came back
+// as a failure with the bank's or the connection's error: it is a cancel,
+// with no error code or text.
 TEST_F(FinTsRun, CancelAtEveryQuestionStoresNothing) {
   // Inside the run this bank asks for a TAN at the login or at the
-  // statements (the PIN is asked before the run).
+  // statements (the PIN is asked before the run), and the choice of a new
+  // procedure asks for it.
   struct Case {
     const char* name;
     bool tanOnLogin;
     bool ScriptedUi::*flag;
-  } cases[] = {{"TAN at login", true, &ScriptedUi::cancelTan},
-               {"TAN at statements", false, &ScriptedUi::cancelTan}};
+    bool chooseProcedure;
+  } cases[] = {{"TAN at login", true, &ScriptedUi::cancelTan, false},
+               {"TAN at statements", false, &ScriptedUi::cancelTan, false},
+               {"procedure choice", false, &ScriptedUi::cancelProcedure, true}};
   for (const Case& c : cases) {
     ui_ = ScriptedUi();
     ui_.*c.flag = true;
     config_.tanOnLogin = c.tanOnLogin;
     bank_ = std::make_unique<FakeFinTsBank>(config_);  // no dialog left open
     network_.Add(kUrl, bank_.get());
-    FinTsRunResult result = Run();
+    FinTsRunResult result = Run(false, c.chooseProcedure);
     EXPECT_GT(ui_.asked, 0) << c.name;
+    EXPECT_TRUE(result.cancelled) << c.name;
+    EXPECT_EQ(result.errorCode, 0) << c.name << ": " << result.errorText;
+    EXPECT_EQ(result.errorText, "") << c.name;
     EXPECT_FALSE(result.fetched) << c.name;
     EXPECT_EQ(ApplyFinTsRun(account_, result), 0) << c.name;
     EXPECT_TRUE(Stored().empty()) << c.name;
     EXPECT_EQ(account_.m_balances.GetCount(), 0) << c.name;
+    EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024)) << c.name;
   }
 }
 
@@ -511,11 +522,11 @@ TEST_F(FinTsRun, SynchronizeOnlyStopsAfterTheSynchronisation) {
 TEST_F(FinTsRun, AFailedFetchKeepsTheCustomerSystemId) {
   // First run: the synchronisation hands out an id, then the statements'
   // TAN is cancelled; the id is kept, nothing is stored. Second run (now
-  // synchronised) fails the same way and the stored id stays.
+  // synchronised) ends the same way and the stored id stays.
   ui_.cancelTan = true;
   for (int run = 0; run < 2; ++run) {
     FinTsRunResult result = Run();
-    EXPECT_GT(result.errorCode, 0) << run;
+    EXPECT_TRUE(result.cancelled) << run;
     EXPECT_EQ(result.synchronized, run == 0);
     KeepFinTsSynchronization(account_, result);
     CFinTsAccess saved;

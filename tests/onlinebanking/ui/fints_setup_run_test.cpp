@@ -28,8 +28,8 @@
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/support/local_https_server.h"
-#include "ui/framework/qt_user_interface.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/qt_user_interface.h"
 
 namespace onlinebanking {
 namespace {
@@ -217,6 +217,9 @@ TEST_F(FinTsSetupRunTest, SynchronizeAsksThePinAndAFailureOpensTheErrorDialogKee
   EXPECT_EQ(Access().m_customerSystemId, "SYSID4711");
 }
 
+// A cancel at the TAN prompt showed the error box of a bank that failed
+// ("(10) ... (10005)"), and a cancelled procedure choice blamed the internet
+// connection: a cancel ends quietly now, with no error box.
 TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker) {
   // The PIN prompt before the run.
   {
@@ -231,10 +234,10 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
     AnswerPin(answers, config_.pin);
     LetRunEnd(answers);
     ChooseProcedure(answers, 0);
-    answers.AnswerDialog(kBankingErrorDialog, [](ui::CNewDialog&) { return ui::kIdOk; });
     EXPECT_FALSE(banking::ChooseNewTanProcedure(account_, nullptr));
     EXPECT_TRUE(runEnded_);
     EXPECT_FALSE(runStillWorking_);
+    ExpectNoProblems(answers);
   }
   EXPECT_EQ(Access().m_tanProcedure, 999);
   // The TAN of the statements, inside the run (after the synchronisation
@@ -245,14 +248,15 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
     LetRunEnd(answers);
     ChooseProcedure(answers, 942);
     AnswerTan(answers, "");
-    answers.AnswerDialog(kBankingErrorDialog, [](ui::CNewDialog&) { return ui::kIdOk; });
     EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr));
     EXPECT_TRUE(runEnded_);
     EXPECT_FALSE(runStillWorking_);
+    ExpectNoProblems(answers);
   }
   EXPECT_EQ(shownChallenges_.size(), 1u);
   EXPECT_EQ(StoredItems(), 0);
   EXPECT_EQ(account_.m_balances.GetCount(), 0);
+  EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
   // The run's own Cancel while the network part works.
   {
     ui::ScriptedAnswers answers;

@@ -11,6 +11,7 @@
 #include "foundation/user_interface.h"
 #include "recording_print_target.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/controls/column_wnd.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -128,6 +129,35 @@ TEST(MultiListCtrl, PrintsOneLinePerTextLine) {
   EXPECT_TRUE(target.Texts("bar")[0].bold);
   EXPECT_EQ(target.Texts("1.000,00").size(), 1u);
   EXPECT_EQ(target.Texts("Seite 1").size(), 1u);
+}
+
+// "-9.269.393,43 EUR" showed as "269.393,43 EUR" (or "-9.269.393,43 E...")
+// in a narrow amount column and its total as "9.268.178,86 EUR": amounts and
+// totals keep their sign and millions and are drawn smaller instead; other
+// texts are still elided.
+TEST(MultiListCtrl, AmountsAndTotalsAreNeverCut) {
+  auto list = MakeList();
+  const int row = list->AddItem("Notar Beispiel\nKaufpreis Grundstück", -1);
+  list->SetCellText(row, 1, "<red>-9.269.393,43 EUR");
+  list->header()->resizeSection(0, 60);
+  list->header()->resizeSection(1, 70);
+  list->show();
+  const controls::FittedLine amount = list->ShownCellLine(row, 1, 0);
+  EXPECT_EQ(amount.text, "-9.269.393,43 EUR");
+  const controls::FittedLine normal = list->ShownCellLine(0, 1, 0);
+  EXPECT_EQ(normal.text, "1.000,00");
+  EXPECT_LT(amount.font.pixelSize(), normal.font.pixelSize());
+  const QString name = list->ShownCellLine(row, 0, 0).text;
+  EXPECT_TRUE(name.endsWith(QChar(0x2026))) << name.toStdString();
+
+  controls::CColumnWnd totals(nullptr);
+  totals.m_nCount = 2;
+  totals.m_anWidths = {};
+  totals.m_anWidths[0] = 60;
+  totals.m_anWidths[1] = 70;
+  totals.m_anAlign[1] = 2;
+  totals.SetText(1, "<red>-9.268.178,86 EUR");
+  EXPECT_EQ(totals.ShownCell(1).text, "-9.268.178,86 EUR");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class RecordingTarget : public controls::IPrintTarget {
   };
 
   void SetPageRect(const PrintRect& rect) override { page = rect; }
-  void SetTextClipping(bool) override {}
+  void SetTextClipping(bool on) override { clipping = on; }
   void SetFontName(const std::string& face) override { font = face; }
   void SetLineColor(platform::COLORREF) override {}
   void SetLineWidth(int w) override { lineWidth = w; }
@@ -62,6 +62,7 @@ class RecordingTarget : public controls::IPrintTarget {
 
   PrintRect page;
   std::string font;
+  bool clipping = false;
   int lineWidth = 0;
   std::vector<Item> items;
 };
@@ -128,6 +129,17 @@ TEST(OwnerDataPrint, ShrinkColumnTakesTheExcessOrFallsBackToItsTitle) {
     EXPECT_EQ(PrintOwnerDataList(target, list.source, job).widths, c.widths)
         << c.len0 << "/" << c.len1 << "/" << c.shrink;
   }
+}
+
+// A long text ran past its column and off the page in the PDF: the list
+// printer never switched text clipping on, which only screen and paper did
+// by themselves.
+TEST(OwnerDataPrint, TextsAreClippedAtTheirCells) {
+  List list({"Text"});
+  list.Row({std::string(400, 'x')});
+  RecordingTarget target;
+  PrintOwnerDataList(target, list.source, {});
+  EXPECT_TRUE(target.clipping);
 }
 
 TEST(OwnerDataPrint, RowHeightBetweenFiveQuartersAndThreeHalvesOfALine) {

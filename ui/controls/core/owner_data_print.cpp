@@ -81,6 +81,10 @@ class ListPrinter {
   void SetUp() {
     page_ = job_.landscape ? PrintRect{0, 0, 2970, 2100} : PrintRect{0, 0, 2100, 2970};
     t_.SetPageRect(page_);
+    // A text wider than its cell is cut at the cell's edge, in the PDF as on
+    // paper and in the preview, so it never runs into the next column or
+    // past the margin.
+    t_.SetTextClipping(true);
     t_.SetFontName(kFace);
     content_ = page_;
     if (job_.marginLeft || job_.marginTop || job_.marginRight || job_.marginBottom) {
