@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "banking/setup_checks.h"
 #include "bookings/dialog_helpers.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/template_controls.h"
@@ -31,11 +34,14 @@ constexpr unsigned kTextPaypalApiSignature = 29133;
 constexpr unsigned kTextPaypalOnline = 29129;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kTextName = 29090;
+constexpr unsigned kTextStripeKey = 29481;
 constexpr int kIdPaypalHeading = 49170;
 constexpr int kIdPaypalAccessHeading = 49171;
+constexpr int kIdPaypalAccessPicture = 49172;
+constexpr unsigned kLockPicture = 211;
 // The access-data block that only the online method shows: the bitmap, the
 // labels and the edits.
-constexpr int kPaypalOnlineControls[] = {49172,
+constexpr int kPaypalOnlineControls[] = {kIdPaypalAccessPicture,
                                          49173,
                                          49174,
                                          49175,
@@ -120,6 +126,11 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
   edit->setPlaceholderText(stored.empty() ? QString() : QString::fromUtf8(kStoredHint));
 }
 
+void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
+  bookings::ShowMessageId(textId, kStyleInformation);
+  FocusItem(*this, id);
+}
+
 CUniPaypalDlg::CUniPaypalDlg(QWidget* parent)
     : CAccountSetupDlgBase(kPaypalSetupTemplate, parent) {}
 
@@ -139,6 +150,11 @@ bool CUniPaypalDlg::OnInitDialog() {
   }
   RemoveBoldTags(*this, kIdPaypalHeading);
   RemoveBoldTags(*this, kIdPaypalAccessHeading);
+  // The picture of the access-data block: a lock, as they are kept encrypted.
+  if (auto* lock = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPaypalAccessPicture))) {
+    lock->SetImageSize(std::min(lock->width(), lock->height()));
+    ui::ShowStripImage(lock, kLockPicture, 0);
+  }
   UpdateData(false);
   ShowForFetchMethod();
   return true;
@@ -162,17 +178,14 @@ void CUniPaypalDlg::ShowForFetchMethod() {
 
 void CUniPaypalDlg::OnOK() {
   if (!UpdateData(true)) return;
-  const auto refuse = [this](unsigned text, int id) {
-    bookings::ShowMessageId(text, kStyleInformation);
-    FocusItem(*this, id);
-  };
+  const auto refuse = [this](unsigned text, int id) { RefuseField(text, id); };
   if (m_strName.empty()) return refuse(kTextPaypalName, kIdSetupName);
   if (m_nFetchMethod == 1) {
     m_nSandbox = 0;
     EndDialog(ui::kIdOk);
     return;
   }
-  if (m_strEmail.empty()) return refuse(kTextPaypalEmail, kIdPaypalEmail);
+  if (!LooksLikeEmailAddress(m_strEmail)) return refuse(kTextPaypalEmail, kIdPaypalEmail);
   if (m_strApiUser.empty()) return refuse(kTextPaypalApiUser, kIdPaypalApiUser);
   if (m_strApiPassword.empty()) return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
   if (m_strApiSignature.empty()) return refuse(kTextPaypalApiSignature, kIdPaypalApiSignature);
@@ -186,9 +199,23 @@ bool UniStripeDlg::OnInitDialog() {
   UpdateData(false);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (!old || IsEnded() || ui::GetDlgCtrlID(old) != kIdSetupDate) return;
+    // A readable date is shown again in the program's format; one that does
+    // not exist stays as typed until OK refuses it.
+    const std::string typed = bookings::GetItemText(*this, kIdSetupDate);
+    if (ui::IsImpossibleDateField(typed) ||
+        (!ui::IsBlankDateField(typed) && ui::ParseDateField(typed).IsEmpty()))
+      return;
     if (UpdateData(true)) UpdateData(false);
   });
   return true;
+}
+
+void UniStripeDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  // An account without a name or key cannot be told apart or fetched.
+  if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
+  if (m_strSecretKey.empty()) return RefuseField(kTextStripeKey, kIdStripeSecretKey);
+  EndDialog(ui::kIdOk);
 }
 
 void UniStripeDlg::DoDataExchange(ui::CDataExchange* dx) {
@@ -214,11 +241,7 @@ void UniMT940EditDlg::DoDataExchange(ui::CDataExchange* dx) {
 
 void UniMT940EditDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (m_strName.empty()) {
-    bookings::ShowMessageId(kTextName, kStyleInformation);
-    FocusItem(*this, kIdSetupName);
-    return;
-  }
+  if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
   EndDialog(ui::kIdOk);
 }
 

@@ -47,6 +47,8 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   // A secret edit: empty with a hint when `stored` is set. Reading keeps
   // `stored` when the edit is left empty.
   void ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored);
+  // Shows message `textId` (information icon) and puts the focus on `id`.
+  void RefuseField(unsigned textId, int id);
 };
 
 class CUniPaypalDlg : public CAccountSetupDlgBase {
@@ -76,6 +78,8 @@ class UniStripeDlg : public CAccountSetupDlgBase {
   explicit UniStripeDlg(QWidget* parent = nullptr);
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
+
+  void OnOK() override;
 
   foundation::CDate m_date;
   std::string m_strSecretKey;

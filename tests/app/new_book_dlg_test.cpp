@@ -11,6 +11,7 @@
 #include "foundation/text_lookup.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "ui/framework/help_panel.h"
 
 namespace app::test {
 namespace {
@@ -187,6 +188,30 @@ TEST_F(NewBookDialogTest, CancelledSourceBookRestoresTheChart) {
   CNeuDlg dialog;
   EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
   EXPECT_TRUE(dialog.m_strSourcePath.empty());
+  ExpectNoProblems(answers);
+}
+
+// The help panel kept its fixed "Hilfe" caption, so focused fields showed no
+// help, and a chart change showed the chart text without its heading.
+TEST_F(NewBookDialogTest, HelpPanelFollowsTheFocusedField) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    ASSERT_NE(dialog.m_pHelpPanel, nullptr);
+    dialog.GetDlgItem(kIdNewName)->setFocus();
+    EXPECT_NE(dialog.m_pHelpPanel->Text().find("(A-Z)"), std::string::npos)
+        << dialog.m_pHelpPanel->Text();
+    auto* chart = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdNewChart));
+    chart->setFocus();
+    EXPECT_EQ(dialog.m_pHelpPanel->Text().rfind("<h1>Kontenplan</h1>", 0), 0u)
+        << dialog.m_pHelpPanel->Text();
+    chart->setCurrentIndex(2);
+    ui::ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(dialog.m_pHelpPanel->Text(), foundation::ConstructTranslatedString(4178));
+    EXPECT_EQ(dialog.m_pHelpPanel->Text().rfind("<h1>Kontenplan</h1>", 0), 0u);
+    return ui::kIdCancel;
+  });
+  CNeuDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
   ExpectNoProblems(answers);
 }
 

@@ -25,7 +25,8 @@ TEST_F(StatisticsTest, MonthlyBalancesOfAllAccounts) {
   const std::vector<CStatSeries> assets = MonthlySeries(kStatAssets, figures, 2024, "EUR");
   ASSERT_EQ(assets.size(), 1u);
   EXPECT_EQ(assets[0].m_nStyle, kChartModeLines);
-  EXPECT_EQ(assets[0].m_values[0], 167) << "cents dropped";
+  // The chart showed 167,80 as 167 (cents dropped); whole units are rounded.
+  EXPECT_EQ(assets[0].m_values[0], 168) << "rounded half away from zero";
   EXPECT_EQ(assets[0].m_values[11], 696);
   EXPECT_EQ(assets[0].m_color, 0xC86414u);
 }

@@ -1,5 +1,7 @@
 #include "ui/framework/new_dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -311,6 +313,33 @@ void CNewDialog::GrowToFitText(int id) {
   update();
 }
 
+void CNewDialog::GrowToFitChildren() {
+  if (m_bPage) return;
+  QRect used;
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && !widget->isWindow() && widget->isVisibleTo(this)) used |= widget->geometry();
+  }
+  if (used.isEmpty()) return;
+  // The margin the template leaves at its left and top edges, within reason.
+  const int margin = std::clamp(std::min(used.left(), used.top()), 4, 16);
+  const int growX = std::max(0, used.right() + 1 + margin - width());
+  const int growY = std::max(0, used.bottom() + 1 + margin - height());
+  if (growX == 0 && growY == 0) return;
+  if (m_bHasHelpPanel) m_nExpandedDialogWidth += growX;
+  if (!m_rcButtonBand.isEmpty()) {
+    m_rcButtonBand.setRight(m_rcButtonBand.right() + growX);
+    m_rcButtonBand.setBottom(m_rcButtonBand.bottom() + growY);
+  }
+  setFixedSize(width() + growX, height() + growY);
+  update();
+}
+
+void CNewDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  GrowToFitChildren();
+}
+
 void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight,
                               int aveCharWidth) {
   const QFontMetrics fm(inUse);
@@ -356,8 +385,11 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
     // An edit's or combo box's caption is the user's data, not a text of ours.
     if (translate && !userText) caption = foundation::TranslateText(caption);
 
+    // A picture static's caption names its bitmap ("#id"); it is no text.
+    const bool picture =
+        Is(cls, "Static") && (GetWindowStyle(child) & win::kSsTypeMask) == win::kSsBitmap;
     if (!m_bPage && child->height() * 4 < textHeight * 7 && (checkBox || !caption.empty()) &&
-        !userText) {
+        !userText && !picture) {
       const QString shown = ToQt(MeasuredCaption(caption));
       int needed = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + fm.horizontalAdvance('0');
       if (checkBox) needed += textHeight + (shown.isEmpty() ? 0 : 2 * aveCharWidth);
