@@ -12,7 +12,6 @@
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
-#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/template_controls.h"
@@ -199,12 +198,6 @@ bool UniStripeDlg::OnInitDialog() {
   UpdateData(false);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (!old || IsEnded() || ui::GetDlgCtrlID(old) != kIdSetupDate) return;
-    // A readable date is shown again in the program's format; one that does
-    // not exist stays as typed until OK refuses it.
-    const std::string typed = bookings::GetItemText(*this, kIdSetupDate);
-    if (ui::IsImpossibleDateField(typed) ||
-        (!ui::IsBlankDateField(typed) && ui::ParseDateField(typed).IsEmpty()))
-      return;
     if (UpdateData(true)) UpdateData(false);
   });
   return true;

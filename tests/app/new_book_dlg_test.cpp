@@ -1,5 +1,6 @@
 #include "app/new_book_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 
@@ -196,7 +197,11 @@ TEST_F(NewBookDialogTest, CancelledSourceBookRestoresTheChart) {
 TEST_F(NewBookDialogTest, HelpPanelFollowsTheFocusedField) {
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
-    ASSERT_NE(dialog.m_pHelpPanel, nullptr);
+    if (!dialog.m_pHelpPanel) {
+      ADD_FAILURE() << "no help panel";
+      return ui::kIdCancel;
+    }
+    QApplication::setActiveWindow(&dialog);
     dialog.GetDlgItem(kIdNewName)->setFocus();
     EXPECT_NE(dialog.m_pHelpPanel->Text().find("(A-Z)"), std::string::npos)
         << dialog.m_pHelpPanel->Text();

@@ -13,9 +13,6 @@
 namespace ui {
 namespace {
 
-// "<h1>Ungültiges Datum</h1>..." with the typed text.
-constexpr unsigned kTextImpossibleDate = 29482;
-
 // Moves text between an edit-like control and `text`.
 void ExchangeText(CDataExchange* dx, int id, std::string& text) {
   QWidget* control = dx->PrepareEditCtrl(id);
@@ -99,19 +96,9 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
 void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date) {
   std::string text = dx->m_bSaveAndValidate ? std::string() : DateFieldText(date);
   ExchangeText(dx, id, text);
-  if (!dx->m_bSaveAndValidate || !dx->m_pDlgWnd || !dx->m_pDlgWnd->GetDlgItem(id) || dx->Failed())
-    return;
-  const foundation::CDate parsed = ParseDateField(text);
-  // A typed date that does not exist is refused and stays as typed for the
-  // user to correct; only an empty field means "no date".
-  if ((parsed.IsEmpty() && !IsBlankDateField(text)) || IsImpossibleDateField(text)) {
-    std::string message;
-    foundation::FormatTranslatedString(message, kTextImpossibleDate, text);
-    dx->m_pDlgWnd->RefuseInput(id, message);
-    dx->Fail();
-    return;
+  if (dx->m_bSaveAndValidate && dx->m_pDlgWnd && dx->m_pDlgWnd->GetDlgItem(id) && !dx->Failed()) {
+    date = ParseDateField(text);
   }
-  date = parsed;
 }
 
 namespace {

@@ -167,34 +167,6 @@ foundation::CDate ParseDateField(std::string_view text) {
   return date;
 }
 
-bool IsBlankDateField(std::string_view text) { return Trim(text).empty(); }
-
-bool IsImpossibleDateField(std::string_view text) {
-  int parts[3] = {-1, -1, -1};
-  int count = 0;
-  for (const char c : Trim(text)) {
-    if (c == '.') {
-      if (++count > 2) return false;
-    } else if (c >= '0' && c <= '9') {
-      int& part = parts[count];
-      part = (part < 0 ? 0 : part) * 10 + (c - '0');
-      if (part > 9999) return false;
-    } else {
-      return false;  // not typed as digits and dots: the parser decides
-    }
-  }
-  const int day = parts[0];
-  const int month = parts[1];
-  if (count == 0 || day < 0 || month < 0) return false;
-  if (month < 1 || month > 12 || day < 1) return true;
-  constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (day > kDays[month - 1]) return true;
-  // 29 February only in a leap year, when the year is given in full.
-  const int year = parts[2];
-  const bool leap = year < 100 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
-  return month == 2 && day == 29 && !leap;
-}
-
 int ParsePercentField(std::string_view text) {
   return ParseHundredths(text, DecimalRules::kPercent);
 }

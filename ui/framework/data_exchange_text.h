@@ -53,12 +53,6 @@ std::string AmountAndCurrencyText(int cents, std::string_view currency,
 // The date of at most 63 characters of `text`; the empty date when the text
 // is empty or not a date.
 foundation::CDate ParseDateField(std::string_view text);
-// True when a date field holds nothing but blanks (no date, not a bad one).
-bool IsBlankDateField(std::string_view text);
-// True when `text` is typed as day.month[.year] in digits but names a day
-// the month does not have ("31.02.2026", "45.1.", "1.13."), which the date
-// parser would move to another day instead of refusing.
-bool IsImpossibleDateField(std::string_view text);
 int ParsePercentField(std::string_view text);
 int ParseDecimalField(std::string_view text);
 int ParseOptionalPercentField(std::string_view text);  // -1 for an empty field

@@ -213,12 +213,4 @@ void CGroupCtrl2::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-// The highlight follows the mouse only while it is over the rows: a row
-// clicked to show its page would otherwise stay highlighted after another
-// page was chosen elsewhere.
-void CGroupCtrl2::leaveEvent(QEvent* event) {
-  SetHot(-1);
-  QWidget::leaveEvent(event);
-}
-
 }  // namespace ui

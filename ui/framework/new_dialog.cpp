@@ -323,8 +323,9 @@ void CNewDialog::GrowToFitChildren() {
   if (used.isEmpty()) return;
   // The margin the template leaves at its left and top edges, within reason.
   const int margin = std::clamp(std::min(used.left(), used.top()), 4, 16);
-  const int growX = std::max(0, used.right() + 1 + margin - width());
-  const int growY = std::max(0, used.bottom() + 1 + margin - height());
+  // Only controls that reach past an edge make the dialog grow.
+  const int growX = used.right() >= width() ? used.right() + 1 + margin - width() : 0;
+  const int growY = used.bottom() >= height() ? used.bottom() + 1 + margin - height() : 0;
   if (growX == 0 && growY == 0) return;
   if (m_bHasHelpPanel) m_nExpandedDialogWidth += growX;
   if (!m_rcButtonBand.isEmpty()) {

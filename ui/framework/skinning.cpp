@@ -2,12 +2,10 @@
 
 #include <vector>
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 
 #include "platform/unicase.h"
-#include "ui/controls/core/button_colors.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/focus_mark.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -127,19 +125,6 @@ QWidget* MakeHtmlLabel(QWidget* parent, const SkinSettings& s) {
   return label;
 }
 
-// Widens a skinned push button to its caption as it is painted (the
-// program's 9-point face, bold for "<b>", 4 pixels inside each edge), so a
-// caption the template's measure let through is not cut ("Übernehm...").
-void FitPushButtonCaption(QWidget* button) {
-  const PushButtonCaption caption = ParsePushButtonCaption(GetWindowCaption(button));
-  if (caption.text.empty() || caption.big) return;
-  CXFont font;
-  font.CreatePointFontForLanguage(ScaleFontSizeForDpiOption(90), GetDialogFontName());
-  font.setBold(caption.bold);
-  const int needed = QFontMetrics(font).horizontalAdvance(QString::fromStdString(caption.text)) + 8;
-  if (needed > button->width()) button->resize(needed, button->height());
-}
-
 // The skinned controls whose own painting shows no keyboard focus (check
 // boxes and links draw theirs).
 bool PaintsNoFocus(SkinKind kind) {
@@ -221,7 +206,6 @@ class Walk {
     if (d.kind == SkinKind::kSpinCtrl && !ctx_.page) control->resize(64, 32);
     if (d.kind == SkinKind::kTextWnd) SetFlatBorder(control, d.flatBorder);
     if (d.kind == SkinKind::kColumnWnd) TakeColumnWnd(static_cast<CColumnWnd*>(control), d);
-    if (d.kind == SkinKind::kPushButton) FitPushButtonCaption(control);
     if (PaintsNoFocus(d.kind)) AddFocusMark(control);
     return true;
   }

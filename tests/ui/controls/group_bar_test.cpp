@@ -134,18 +134,6 @@ TEST_F(GroupCtrlTest, LoadingSizesTheControlAndPressesPostCommands) {
   EXPECT_EQ(parent_.commands.size(), 1u) << "a heading is no button";
 }
 
-// A row clicked to show its page stayed highlighted after the mouse left
-// the panel and another page was chosen elsewhere.
-TEST_F(GroupCtrlTest, HighlightEndsWhenTheMouseLeaves) {
-  ASSERT_TRUE(group_->LoadFromMenu(kMenu, 0));
-  test::SendMouse(group_, QEvent::MouseButtonPress, CentreOf(1));
-  QApplication::processEvents();
-  ASSERT_EQ(group_->GetHotItem(), 1);
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(group_, &leave);
-  EXPECT_EQ(group_->GetHotItem(), -1);
-}
-
 TEST_F(GroupCtrlTest, DisabledRowBecomesHotButIsNotDrawnHotAndPostsNothing) {
   ASSERT_TRUE(group_->LoadFromMenu(kMenu, 0));
   Updater updater;

@@ -8,7 +8,6 @@
 #include "foundation/amounts.h"
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
-#include "tests/support/fake_user_interface.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/template_controls.h"
@@ -100,31 +99,6 @@ TEST_F(DataExchangeTest, FieldsLoadAndSave) {
   EXPECT_EQ(dialog.m_strCurrency, "USD");
   EXPECT_EQ(dialog.m_date.GetYear(), 2016);
   EXPECT_EQ(dialog.m_nActive, 0);
-}
-
-// A date that does not exist was emptied without a word, so the user's
-// typed date was lost; it is refused with a message and stays as typed.
-TEST_F(DataExchangeTest, ImpossibleDateIsRefusedAndKept) {
-  taldor::test::FakeUserInterface user;
-  FieldsDialog dialog;
-  ASSERT_TRUE(dialog.Create());
-  dialog.m_date.Set(1, 2, 2026);
-  for (const char* typed : {"31.02.2026", "45.1.2026", "29.2.2027", "Montag"}) {
-    SetWindowCaption(dialog.GetDlgItem(1105), typed);
-    EXPECT_FALSE(dialog.UpdateData(true)) << typed;
-    EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1105)), typed);
-    EXPECT_EQ(dialog.m_date.GetMonth(), 2) << typed;
-  }
-  ASSERT_EQ(user.messages.size(), 4u);
-  EXPECT_NE(user.messages[0].first.find("31.02.2026"), std::string::npos);
-
-  SetWindowCaption(dialog.GetDlgItem(1105), "29.2.2028");
-  EXPECT_TRUE(dialog.UpdateData(true)) << "a leap day";
-  EXPECT_EQ(dialog.m_date.GetDay(), 29);
-
-  SetWindowCaption(dialog.GetDlgItem(1105), "  ");
-  EXPECT_TRUE(dialog.UpdateData(true)) << "an empty field means no date";
-  EXPECT_TRUE(dialog.m_date.IsEmpty());
 }
 
 }  // namespace
