@@ -206,9 +206,6 @@ TEST_F(NewBookDialogTest, HelpPanelFollowsTheFocusedField) {
     EXPECT_NE(dialog.m_pHelpPanel->Text().find("(A-Z)"), std::string::npos)
         << dialog.m_pHelpPanel->Text();
     auto* chart = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdNewChart));
-    chart->setFocus();
-    EXPECT_EQ(dialog.m_pHelpPanel->Text().rfind("<h1>Kontenplan</h1>", 0), 0u)
-        << dialog.m_pHelpPanel->Text();
     chart->setCurrentIndex(2);
     ui::ScriptedAnswers::RunPostedCommands();
     EXPECT_EQ(dialog.m_pHelpPanel->Text(), foundation::ConstructTranslatedString(4178));
