@@ -105,7 +105,9 @@ bool CBuchenEditDlg::OnInitDialog() {
   }
   ShowItem(*this, kIdSplit, isNew && m_values.bankEntry == 0);
   if (m_values.bankEntry != 0) {
-    resize(width(), height() + 20);
+    // The dialog has a fixed size: resize() alone would leave the moved
+    // buttons cut off at its bottom edge.
+    setFixedSize(width(), height() + 20);
     for (int id : {ui::kIdOk, ui::kIdCancel, kIdReceipt, kIdMarker}) {
       if (QWidget* control = GetDlgItem(id)) control->move(control->x(), control->y() + 20);
     }

@@ -165,7 +165,14 @@ void CLineStatCtrl::UpdateScrollRange(int clientWidth) {
   m_pScrollBar->setRange(0, m_nScrollMax);
   m_pScrollBar->setPageStep(1);
   m_pScrollBar->setValue(m_nScrollCol);
-  m_pScrollBar->setVisible(m_nScrollMax > 0);
+  // The bar takes its height from the chart: when it comes or goes, the
+  // chart is laid out again for the height left, so the column labels at
+  // its bottom stay above the bar.
+  if (m_pScrollBar->isVisibleTo(this) != (m_nScrollMax > 0)) {
+    m_pScrollBar->setVisible(m_nScrollMax > 0);
+    m_bChartValid = false;
+    update();
+  }
 }
 
 void CLineStatCtrl::ScrollTo(int column) {

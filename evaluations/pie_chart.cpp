@@ -118,12 +118,20 @@ void C3DStatCtrl::DrawPie(QPainter& painter, const QRect& ellipse) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(Qt::black);
   const QFontMetrics metrics(painter.font());
+  std::vector<PieLabelBox> boxes;
   for (const PieSlice& slice : m_slices) {
-    const QString label = QString::fromStdString(slice.label);
-    const QSize size = metrics.size(Qt::TextSingleLine, label);
-    painter.drawText(
-        QRect(QPoint(slice.labelX - size.width() / 2, slice.labelY - size.height() / 2), size),
-        Qt::TextSingleLine, label);
+    const QSize size = metrics.size(Qt::TextSingleLine, QString::fromStdString(slice.label));
+    const int left = slice.labelX - size.width() / 2;
+    const int top = slice.labelY - size.height() / 2;
+    boxes.push_back({left, top, left + size.width(), top + size.height(), slice.fraction});
+  }
+  // Labels of small neighbouring slices would print over each other.
+  const std::vector<bool> shown = ShownPieLabels(boxes);
+  for (size_t i = 0; i < m_slices.size(); ++i) {
+    if (!shown[i]) continue;
+    const PieLabelBox& b = boxes[i];
+    painter.drawText(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top), Qt::TextSingleLine,
+                     QString::fromStdString(m_slices[i].label));
   }
 }
 

@@ -25,10 +25,12 @@ constexpr CommandImage kProgramImages[] = {
     {32784, 82}, {33003, 103}, {33023, 26},  {33037, 83},
 };
 
+// The last five are the TAN picture's bar: larger, smaller, flicker code,
+// QR code and the zoom menu.
 constexpr CommandImage kFrameworkImages[] = {
     {53262, 0},  {57664, 19}, {53294, 23}, {53296, 14}, {53290, 1}, {53292, 25},
-    {53288, 32}, {53301, 19}, {53329, 3},  {53325, 4},  {53327, 5}, {53342, 1},
-    {53343, 0},  {53345, 2},  {53347, 3},  {53349, 4},
+    {53288, 32}, {53301, 19}, {53329, 3},  {53325, 4},  {53327, 5}, {53342, 23},
+    {53343, 22}, {53345, 33}, {53347, 34}, {53349, 4},
 };
 
 constexpr CommandImage kMetroImages[] = {

@@ -24,7 +24,7 @@ constexpr unsigned kTextStripeMissing = 29253;
 constexpr unsigned kTextTanProcedureNumber = 29246;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr int32_t kNewMt940Symbol = 5;
-constexpr int32_t kNewCsvSymbol = 57;
+constexpr int32_t kNewCsvSymbol = 5;  // a bank account, as for MT940 files
 
 void SaveAccess(CBankingKonto& account, const onlinebanking::CFinTsAccess& access) {
   std::vector<std::string> list;

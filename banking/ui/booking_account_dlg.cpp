@@ -31,6 +31,10 @@ constexpr unsigned kTextHelpNew = 222;
 constexpr unsigned kTextHelpStored = 223;
 constexpr unsigned kTextKindFirst = 4280;
 constexpr unsigned kSymbolStrip = 162;
+// Pictures of the symbol strip: a bank, a wallet, a credit card.
+constexpr int kBankSymbol = 5;
+constexpr int kWalletSymbol = 1;
+constexpr int kCardSymbol = 10;
 constexpr int kIdPicture = 1011;
 constexpr int kIdNameLine = 1098;
 constexpr int kIdKindLine = 1099;
@@ -113,7 +117,14 @@ void CBankBuchungskontoDlg::UpdateTitle() {
   SetItemText(*this, kIdKindLine, kind);
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPicture))) {
     picture->m_nBitmapId = kSymbolStrip;
-    picture->SetImageIndex(m_bankAccount.m_symbol);
+    // An account without a symbol of its own (a new one) shows its kind's.
+    int symbol = m_bankAccount.m_symbol;
+    if (symbol < 0) {
+      symbol = m_bankAccount.m_kind == kBankKindStripe   ? kCardSymbol
+               : m_bankAccount.m_kind == kBankKindPaypal ? kWalletSymbol
+                                                         : kBankSymbol;
+    }
+    picture->SetImageIndex(symbol);
     picture->update();
   }
 }

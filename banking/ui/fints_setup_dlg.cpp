@@ -1,5 +1,7 @@
 #include "banking/ui/fints_setup_dlg.h"
 
+#include "banking/setup_checks.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -271,7 +273,7 @@ void CUniHbciKontoDlg::OnChooseTanProcedure() {
     bookings::ShowMessageId(text, kStyleInformation);
     FocusItem(*this, id);
   };
-  if (m_strBankCode.size() != 8 || m_strAccountNumber.empty())
+  if (!IsBankCode(m_strBankCode) || m_strAccountNumber.empty())
     return refuse(kTextBankConnection, kIdFinTsBankCode);
   if (m_strUserId.empty()) return refuse(kTextUserId, kIdFinTsUserId);
   m_strServer = WithoutBlanks(m_strServer);
@@ -334,7 +336,7 @@ void CUniHbciKontoDlg::OnOK() {
     FocusItem(*this, kIdSetupName);
     return;
   }
-  if (m_strBankCode.size() != 8 || m_strAccountNumber.empty()) {
+  if (!IsBankCode(m_strBankCode) || m_strAccountNumber.empty()) {
     bookings::ShowMessageId(kTextBankConnection, kStyleInformation);
     FocusItem(*this, kIdFinTsBankCode);
     return;

@@ -98,7 +98,7 @@ bool CRegelnDlg::OnInitDialog() {
   m_pList = controls::SetUpPageList(this, kIdRuleList, 0, 0).list;
   m_pList->m_nDefaultBitmapId = kAccountSymbolsBitmap;
   m_pList->SetColumnCount(3);
-  const int widths[3] = {16, 24, 14};
+  const int widths[3] = {16, 24, 18};  // the last holds "Zuletzt verwendet"
   for (int c = 0; c < 3; ++c)
     m_pList->SetColumnById(c, kTextFirstRuleColumn + static_cast<unsigned>(c), 0, c == 2 ? 2 : 0);
   m_pList->SetColumnCharWidths(1, widths);

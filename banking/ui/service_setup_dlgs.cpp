@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "banking/setup_checks.h"
 #include "bookings/dialog_helpers.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
@@ -33,11 +34,14 @@ constexpr unsigned kTextPaypalApiSignature = 29133;
 constexpr unsigned kTextPaypalOnline = 29129;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kTextName = 29090;
+constexpr unsigned kTextStripeKey = 29481;
 constexpr int kIdPaypalHeading = 49170;
 constexpr int kIdPaypalAccessHeading = 49171;
+constexpr int kIdPaypalAccessPicture = 49172;
+constexpr unsigned kLockPicture = 211;
 // The access-data block that only the online method shows: the bitmap, the
 // labels and the edits.
-constexpr int kPaypalOnlineControls[] = {49172,
+constexpr int kPaypalOnlineControls[] = {kIdPaypalAccessPicture,
                                          49173,
                                          49174,
                                          49175,
@@ -153,6 +157,11 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
   edit->setPlaceholderText(QString::fromUtf8(StoredHint(stored)));
 }
 
+void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
+  bookings::ShowMessageId(textId, kStyleInformation);
+  FocusItem(*this, id);
+}
+
 CUniPaypalDlg::CUniPaypalDlg(QWidget* parent)
     : CAccountSetupDlgBase(kPaypalSetupTemplate, parent) {}
 
@@ -177,6 +186,11 @@ bool CUniPaypalDlg::OnInitDialog() {
   }
   RemoveBoldTags(*this, kIdPaypalHeading);
   RemoveBoldTags(*this, kIdPaypalAccessHeading);
+  // The picture of the access-data block: a lock, as they are kept encrypted.
+  if (auto* lock = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPaypalAccessPicture))) {
+    lock->SetImageSize(std::min(lock->width(), lock->height()));
+    ui::ShowStripImage(lock, kLockPicture, 0);
+  }
   UpdateData(false);
   ShowForFetchMethod();
   return true;
@@ -200,17 +214,14 @@ void CUniPaypalDlg::ShowForFetchMethod() {
 
 void CUniPaypalDlg::OnOK() {
   if (!UpdateData(true)) return;
-  const auto refuse = [this](unsigned text, int id) {
-    bookings::ShowMessageId(text, kStyleInformation);
-    FocusItem(*this, id);
-  };
+  const auto refuse = [this](unsigned text, int id) { RefuseField(text, id); };
   if (m_strName.empty()) return refuse(kTextPaypalName, kIdSetupName);
   if (m_nFetchMethod == 1) {
     m_nSandbox = 0;
     EndDialog(ui::kIdOk);
     return;
   }
-  if (m_strEmail.empty()) return refuse(kTextPaypalEmail, kIdPaypalEmail);
+  if (!LooksLikeEmailAddress(m_strEmail)) return refuse(kTextPaypalEmail, kIdPaypalEmail);
   if (m_strApiUser.empty()) return refuse(kTextPaypalApiUser, kIdPaypalApiUser);
   if (m_strApiPassword.empty() && !SecretMayStayEmpty())
     return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
@@ -231,6 +242,15 @@ bool UniStripeDlg::OnInitDialog() {
     if (UpdateData(true)) UpdateData(false);
   });
   return true;
+}
+
+void UniStripeDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  // An account without a name or key cannot be told apart or fetched.
+  if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
+  if (m_strSecretKey.empty() && !SecretMayStayEmpty())
+    return RefuseField(kTextStripeKey, kIdStripeSecretKey);
+  EndDialog(ui::kIdOk);
 }
 
 void UniStripeDlg::DoDataExchange(ui::CDataExchange* dx) {
@@ -256,11 +276,7 @@ void UniMT940EditDlg::DoDataExchange(ui::CDataExchange* dx) {
 
 void UniMT940EditDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (m_strName.empty()) {
-    bookings::ShowMessageId(kTextName, kStyleInformation);
-    FocusItem(*this, kIdSetupName);
-    return;
-  }
+  if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
   EndDialog(ui::kIdOk);
 }
 

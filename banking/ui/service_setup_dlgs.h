@@ -65,6 +65,9 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   // did not open here and is kept, or the user forgot it.
   bool SecretMayStayEmpty() const { return m_bSecretUnopened || m_bForgetSecret; }
 
+  // Shows message `textId` (information icon) and puts the focus on `id`.
+  void RefuseField(unsigned textId, int id);
+
  private:
   void OnForgetSecret();
   std::string StoredHint(const std::string& stored) const;
@@ -102,6 +105,8 @@ class UniStripeDlg : public CAccountSetupDlgBase {
   ~UniStripeDlg() override;
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
+
+  void OnOK() override;
 
   foundation::CDate m_date;
   std::string m_strSecretKey;

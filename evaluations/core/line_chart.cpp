@@ -12,25 +12,11 @@ namespace {
 
 constexpr int kLabelReserve = 2;
 
-// Text of a value as "%d" of the value truncated toward zero.
+// Text of a value as a whole number, rounded half away from zero.
 std::string WholeText(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(std::trunc(value)));
+  std::snprintf(buffer, sizeof buffer, "%lld", std::llround(value));
   return buffer;
-}
-
-// First digit and digit count of |value| truncated.
-void LeadingDigit(double value, int& digit, int& digits) {
-  std::string text = WholeText(value);
-  if (!text.empty() && text[0] == '-') text.erase(0, 1);
-  digit = text.empty() ? 0 : text[0] - '0';
-  digits = static_cast<int>(text.size());
-}
-
-long long PowerOfTen(int exponent) {
-  long long result = 1;
-  for (int i = 0; i < exponent && i < 18; ++i) result *= 10;
-  return result;
 }
 
 // The first `count` code points of `text`.
@@ -69,37 +55,32 @@ std::string CStatSeries::GetLabel(int column) const {
 ChartScale ComputeChartScale(const std::vector<CStatSeries>& series) {
   double lo = 0;
   double hi = 0;
-  if (!series.empty() && series[0].m_nCount > 0) lo = hi = series[0].m_values[0];
   for (const CStatSeries& s : series) {
     for (int i = 0; i < std::clamp(s.m_nCount, 0, kChartMaxValues); ++i) {
       lo = std::min(lo, s.m_values[static_cast<size_t>(i)]);
       hi = std::max(hi, s.m_values[static_cast<size_t>(i)]);
     }
   }
-  int digit = 0;
-  int digits = 0;
-  long long upper = 0;
-  LeadingDigit(hi, digit, digits);
-  if (hi >= 0)
-    upper = (digit + 1) * PowerOfTen(digits - 1);
-  else
-    upper = -((digit - 1) * PowerOfTen(digits - 1));
-  long long lower = 0;
-  LeadingDigit(lo, digit, digits);
-  if (lo >= 0) {
-    lower = digit * PowerOfTen(digits - 1);
-    if (lower < 10) lower = 0;
-  } else {
-    lower = -((digit + 1) * PowerOfTen(digits - 1));
-    if (lower > -10) lower = -10;
-  }
-  // The axis always shows zero, so bars can grow from a drawn zero line.
-  lower = std::min(lower, 0LL);
-  upper = std::max(upper, 0LL);
-  if (upper - lower < 10) upper = lower + 10;
+  // The axis always shows zero on a grid line, so bars grow from a drawn
+  // zero line: the lowest line is a multiple of the step. The step is the
+  // smallest of 1, 2, 2.5 and 5 times a power of ten whose ten rows reach
+  // the highest value (2.5 only from 25 up, so every grid value is whole).
+  constexpr int kSteps = 10;
+  constexpr long long kTenths[] = {10, 20, 25, 50};
   ChartScale scale;
-  scale.base = static_cast<int>(lower);
-  scale.step = static_cast<int>((upper - lower) / 10);
+  for (long long power = 1; power <= 100'000'000; power *= 10) {
+    for (long long tenths : kTenths) {
+      if (power == 1 && tenths == 25) continue;
+      const long long step = power * tenths / 10;
+      const double base = std::floor(lo / static_cast<double>(step)) * static_cast<double>(step);
+      if (base + static_cast<double>(kSteps * step) < hi) continue;
+      scale.base = static_cast<int>(base);
+      scale.step = static_cast<int>(step);
+      return scale;
+    }
+  }
+  scale.base = static_cast<int>(std::floor(lo));
+  scale.step = static_cast<int>(std::ceil((hi - lo) / kSteps));
   return scale;
 }
 
@@ -173,8 +154,10 @@ ChartRect ChartBarRect(const ChartLayout& layout, int seriesIndex, int seriesCou
 
 int ChartScrollMaximum(const ChartLayout& layout, int clientWidth) {
   if (layout.columnWidth <= 0) return 0;
-  const int visible = (clientWidth + layout.labelWidth) / layout.columnWidth;
-  return std::max(0, layout.columns - visible + 2);
+  // The chart image is shown right of the axis labels; scrolling is needed
+  // only for what of it does not fit there, a whole column at a time.
+  const int hidden = layout.chart.right - (clientWidth - layout.labelWidth);
+  return hidden <= 0 ? 0 : (hidden + layout.columnWidth - 1) / layout.columnWidth;
 }
 
 ChartLabelPlace PlaceChartValueLabel(const ChartLayout& layout, const CStatSeries& first,

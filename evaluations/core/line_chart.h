@@ -57,8 +57,9 @@ struct ChartScale {
   friend bool operator==(const ChartScale&, const ChartScale&) = default;
 };
 
-// Round limits around the lowest and highest value of `series`, always
-// including zero; all values 0 give 0..10 in steps of 1.
+// Ten rows of a nice step (1, 2, 2.5 or 5 times a power of ten) from a
+// multiple of the step, covering every value of `series` and zero, so zero
+// is a grid line; all values 0 give 0..10 in steps of 1.
 ChartScale ComputeChartScale(const std::vector<CStatSeries>& series);
 
 // Text measures of the label font that the layout needs.
@@ -113,7 +114,7 @@ struct ChartLabelPlace {
 ChartLabelPlace PlaceChartValueLabel(const ChartLayout& layout, const CStatSeries& first,
                                      int column, int textWidth, int letterWidth);
 
-// The value label text: "%d" of the truncated value, or two decimals.
+// The value label text: the value rounded to a whole number, or two decimals.
 std::string ChartValueText(double value, bool wholeNumbers);
 
 }  // namespace evaluations

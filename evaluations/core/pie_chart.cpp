@@ -83,4 +83,25 @@ std::vector<PieSlice> LayoutPieSlices(const std::vector<double>& fractions, int 
   return slices;
 }
 
+std::vector<bool> ShownPieLabels(const std::vector<PieLabelBox>& boxes) {
+  std::vector<size_t> order(boxes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return boxes[a].fraction > boxes[b].fraction; });
+  std::vector<bool> shown(boxes.size(), false);
+  std::vector<size_t> drawn;
+  for (size_t i : order) {
+    const PieLabelBox& box = boxes[i];
+    const bool covers = std::any_of(drawn.begin(), drawn.end(), [&](size_t j) {
+      const PieLabelBox& other = boxes[j];
+      return box.left < other.right && other.left < box.right && box.top < other.bottom &&
+             other.top < box.bottom;
+    });
+    if (covers) continue;
+    shown[i] = true;
+    drawn.push_back(i);
+  }
+  return shown;
+}
+
 }  // namespace evaluations

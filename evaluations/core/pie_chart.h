@@ -41,4 +41,14 @@ struct PieSlice {
 std::vector<PieSlice> LayoutPieSlices(const std::vector<double>& fractions, int left, int top,
                                       int right, int bottom);
 
+// The place a slice's percentage label takes on screen.
+struct PieLabelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+  double fraction = 0;                           // the slice's share
+};
+
+// Which of the labels to draw so that no two overlap: the labels of larger
+// slices first, a label left out when it would cover one already drawn.
+std::vector<bool> ShownPieLabels(const std::vector<PieLabelBox>& boxes);
+
 }  // namespace evaluations

@@ -47,7 +47,8 @@ void ForEachCounted(const StatisticsScope& scope, Visit visit) {
   });
 }
 
-double Units(int64_t cents) { return static_cast<double>(cents / 100); }
+// Whole currency units, rounded half away from zero (220,90 shows as 221).
+double Units(int64_t cents) { return static_cast<double>((cents + (cents < 0 ? -50 : 50)) / 100); }
 
 CStatSeries NewSeries(std::string name, uint32_t color, int style) {
   CStatSeries series;

@@ -263,6 +263,24 @@ void UniTanDlg::LayoutControls() {
   setFixedWidth(newWidth);
   m_rcButtonBand.setWidth(newWidth);
   m_rcInnerFrame.setWidth(newWidth);
+  // A display taller than its area (a QR code zoomed in) pushes what lies
+  // below the area (separator, link, OK and Abbrechen) down, and the dialog
+  // grows by as much; zooming out takes it back.
+  const int below = displayArea_.bottom();
+  const int grow = mode_ == kTanDisplayNone || displayArea_.isEmpty()
+                       ? 0
+                       : std::max(0, displayRect_.top() + CalcDisplaySize().height() - below);
+  if (const int step = grow - grownBy_; step != 0) {
+    for (QObject* object : children()) {
+      auto* widget = qobject_cast<QWidget*>(object);
+      if (widget && !widget->isWindow() && widget->y() > below)
+        widget->move(widget->x(), widget->y() + step);
+    }
+    m_rcButtonBand.translate(0, step);
+    if (!m_rcInnerFrame.isEmpty()) m_rcInnerFrame.setBottom(m_rcInnerFrame.bottom() + step);
+    setFixedHeight(height() + step);
+    grownBy_ = grow;
+  }
   update();
 }
 

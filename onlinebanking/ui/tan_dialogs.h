@@ -99,6 +99,7 @@ class UniTanDlg : public ui::CNewDialog {
   QRect displayRect_;
   QRect displayArea_;
   QImage image_;
+  int grownBy_ = 0;  // pixels the display made the dialog taller
 };
 
 class UniSelectiTanDlg : public ui::CNewDialog {

@@ -127,5 +127,21 @@ TEST(ListFontSize, StartUpSetsSizeAndSpacingTheDialogOnlyTheSize) {
   EXPECT_EQ(ui::GetListStyle().rowSpacing, 11);
 }
 
+// The TAN picture's bar showed pictures that did not fit their tooltips
+// (a PDF sign for "Grösser", an exit sign for "QR-Code").
+TEST_F(LookSettingsTest, TanBarPicturesFitTheirCommands) {
+  RegisterFrameworkCommandImages();
+  const auto source = [](unsigned command) {
+    const int image = ui::GetCommandImage(command);
+    for (const ui::ImageEntry& entry : ui::CommandImageTable())
+      if (entry.number == image) return std::string(entry.source);
+    return std::string();
+  };
+  EXPECT_EQ(source(53342), "theme:zoom-in");       // Grösser
+  EXPECT_EQ(source(53343), "theme:zoom-out");      // Kleiner
+  EXPECT_EQ(source(53345), "theme:view-barcode");  // Flicker-Grafik
+  EXPECT_EQ(source(53347), "theme:view-barcode-qr");
+}
+
 }  // namespace
 }  // namespace app

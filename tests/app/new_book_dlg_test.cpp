@@ -1,5 +1,6 @@
 #include "app/new_book_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 
@@ -11,6 +12,7 @@
 #include "foundation/text_lookup.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "ui/framework/help_panel.h"
 
 namespace app::test {
 namespace {
@@ -187,6 +189,31 @@ TEST_F(NewBookDialogTest, CancelledSourceBookRestoresTheChart) {
   CNeuDlg dialog;
   EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
   EXPECT_TRUE(dialog.m_strSourcePath.empty());
+  ExpectNoProblems(answers);
+}
+
+// The help panel kept its fixed "Hilfe" caption, so focused fields showed no
+// help, and a chart change showed the chart text without its heading.
+TEST_F(NewBookDialogTest, HelpPanelFollowsTheFocusedField) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    if (!dialog.m_pHelpPanel) {
+      ADD_FAILURE() << "no help panel";
+      return ui::kIdCancel;
+    }
+    QApplication::setActiveWindow(&dialog);
+    dialog.GetDlgItem(kIdNewName)->setFocus();
+    EXPECT_NE(dialog.m_pHelpPanel->Text().find("(A-Z)"), std::string::npos)
+        << dialog.m_pHelpPanel->Text();
+    auto* chart = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdNewChart));
+    chart->setCurrentIndex(2);
+    ui::ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(dialog.m_pHelpPanel->Text(), foundation::ConstructTranslatedString(4178));
+    EXPECT_EQ(dialog.m_pHelpPanel->Text().rfind("<h1>Kontenplan</h1>", 0), 0u);
+    return ui::kIdCancel;
+  });
+  CNeuDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
   ExpectNoProblems(answers);
 }
 

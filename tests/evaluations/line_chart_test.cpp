@@ -16,18 +16,31 @@ CStatSeries Series(std::initializer_list<double> values, int style = kChartModeL
   return series;
 }
 
+// Steps of 1, 2, 2.5 and 5 times ten to a power from a multiple of the
+// step, so zero is a grid line.
 TEST(ChartScaleTest, RoundLimits) {
   struct Case {
     std::vector<double> values;
     int base, step;
   };
   const Case cases[] = {
-      {{0, 3456}, 0, 400}, {{-250, 80}, -300, 39}, {{0, 0, 0}, 0, 1},
-      {{}, 0, 1},          {{25, 30}, 0, 4},       {{5, 9}, 0, 1},
-      {{-5, 0}, -10, 1},   {{-250, -150}, -300, 30},
+      {{0, 3456}, 0, 500},
+      {{-250, 80}, -250, 50},
+      {{0, 0, 0}, 0, 1},
+      {{}, 0, 1},
+      {{25, 30}, 0, 5},
+      {{5, 9}, 0, 1},
+      {{-5, 0}, -5, 1},
+      {{-250, -150}, -250, 25},
       // The axis always includes zero: a year chart of 300..900 starts at 0,
       // one of losses only ends at 0.
-      {{3456, 9000}, 0, 1000}, {{300, 900}, 0, 100}, {{-400, -200}, -500, 50},
+      {{3456, 9000}, 0, 1000},
+      {{300, 900}, 0, 100},
+      {{-400, -200}, -400, 50},
+      // Odd steps (-800, -520, -240, 40 ...) left zero between two grid lines.
+      {{-750, 1800}, -1000, 500},
+      {{-120, 230}, -150, 50},
+      {{0.4, 7.6}, 0, 1},
   };
   for (const Case& c : cases) {
     CStatSeries series;
@@ -39,7 +52,7 @@ TEST(ChartScaleTest, RoundLimits) {
 }
 
 TEST(ChartScaleTest, TakesEverySeries) {
-  EXPECT_EQ(ComputeChartScale({Series({10, 20}), Series({-250, 3456})}), (ChartScale{-300, 430}));
+  EXPECT_EQ(ComputeChartScale({Series({10, 20}), Series({-250, 3456})}), (ChartScale{-500, 500}));
 }
 
 TEST(ChartLayoutTest, LinesOfTwelveMonths) {
@@ -77,10 +90,11 @@ TEST(ChartValueToPointTest, Table) {
   };
   const int bottom = layout.plot.bottom;
   const int height = layout.plot.Height();
+  // The axis runs from 0 to 5000 in steps of 500.
   const Case cases[] = {{0, 0, layout.plot.left, bottom},
-                        {4000, 1, layout.plot.left + layout.columnWidth, bottom - height},
-                        {2000, 0, layout.plot.left, bottom - height / 2},
-                        {-99, 0, layout.plot.left, bottom + height * 99 / 4000}};
+                        {4000, 1, layout.plot.left + layout.columnWidth, bottom - height * 4 / 5},
+                        {2000, 0, layout.plot.left, bottom - height * 2 / 5},
+                        {-99, 0, layout.plot.left, bottom + height * 99 / 5000}};
   for (const Case& c : cases)
     EXPECT_EQ(ChartValueToPoint(layout, c.value, c.column), (ChartPoint{c.x, c.y}))
         << "value " << c.value;
@@ -89,7 +103,7 @@ TEST(ChartValueToPointTest, Table) {
 TEST(ChartBarRectTest, BarHeights) {
   const ChartLayout layout = ComputeChartLayout(
       {Series({0, 500, 1000}, kChartModeBars), Series({250, 0, 1000})}, {7, 16}, 400, 300);
-  ASSERT_EQ(layout.scale, (ChartScale{0, 200}));
+  ASSERT_EQ(layout.scale, (ChartScale{0, 100}));
   const int height = layout.plot.Height();
   struct Case {
     int series;
@@ -98,9 +112,9 @@ TEST(ChartBarRectTest, BarHeights) {
   };
   const Case cases[] = {{0, 0, 0, 0},
                         {0, 1, 0, 3},
-                        {0, 500, 1, height * 500 / 2000},
-                        {0, 1000, 2, height / 2},
-                        {1, 250, 0, height * 250 / 2000}};
+                        {0, 500, 1, height * 500 / 1000},
+                        {0, 1000, 2, height},
+                        {1, 250, 0, height * 250 / 1000}};
   for (const Case& c : cases) {
     const ChartRect bar = ChartBarRect(layout, c.series, 2, c.value, c.column);
     EXPECT_EQ(bar.Height(), c.barHeight) << "series " << c.series << " value " << c.value;
@@ -117,9 +131,9 @@ TEST(ChartBarRectTest, BarHeights) {
 TEST(ChartBarRectTest, BarsGrowFromTheZeroLine) {
   const ChartLayout layout =
       ComputeChartLayout({Series({0, 600, -400}, kChartModeBars)}, {7, 16}, 400, 300);
-  ASSERT_EQ(layout.scale, (ChartScale{-500, 120}));
+  ASSERT_EQ(layout.scale, (ChartScale{-400, 100}));
   const int zero = ChartZeroY(layout);
-  EXPECT_EQ(zero, layout.plot.bottom - layout.plot.Height() * 500 / 1200);
+  EXPECT_EQ(zero, layout.plot.bottom - layout.plot.Height() * 400 / 1000);
   EXPECT_EQ(ChartBarRect(layout, 0, 1, 0, 0).Height(), 0) << "zero: no bar";
   const ChartRect gain = ChartBarRect(layout, 0, 1, 600, 1);
   EXPECT_EQ(gain.bottom, zero);
@@ -135,7 +149,9 @@ TEST(ChartScrollTest, Range) {
   CStatSeries wide;
   for (int i = 0; i < 100; ++i) wide.Add(i, "");
   const ChartLayout layout = ComputeChartLayout({wide}, {7, 16}, 300, 300);
-  EXPECT_EQ(ChartScrollMaximum(layout, 300), 100 - (300 + 42) / 42 + 2);
+  // The chart is 21 + 101 columns of 42 wide; 300 - 42 of it show beside
+  // the axis labels: the last column must come fully into view.
+  EXPECT_EQ(ChartScrollMaximum(layout, 300), (21 + 101 * 42 - 1 - (300 - 42) + 41) / 42);
   const ChartLayout few = ComputeChartLayout({Series({1, 2, 3})}, {7, 16}, 600, 300);
   EXPECT_EQ(ChartScrollMaximum(few, 600), 0);
 }
@@ -164,9 +180,12 @@ TEST(ChartLabelTest, Placement) {
   }
 }
 
+// Whole-number labels truncated (220,90 showed as 220); they are rounded.
 TEST(ChartValueTextTest, Table) {
-  EXPECT_EQ(ChartValueText(-0.99, true), "0");
-  EXPECT_EQ(ChartValueText(12.7, true), "12");
+  EXPECT_EQ(ChartValueText(-0.99, true), "-1");
+  EXPECT_EQ(ChartValueText(12.7, true), "13");
+  EXPECT_EQ(ChartValueText(220.5, true), "221");
+  EXPECT_EQ(ChartValueText(-220.5, true), "-221");
   EXPECT_EQ(ChartValueText(12.5, false), "12.50");
 }
 

@@ -74,5 +74,20 @@ TEST(PieSideColorTest, Table) {
   EXPECT_EQ(PieSideColor(StatPalette[0]), 0x109747u) << "(135,215,80) -> (71,151,16)";
 }
 
+// Labels of small neighbouring slices printed over each other; a label
+// that would cover one of a larger slice is left out.
+TEST(PieLabelsTest, OverlappingSmallLabelsAreLeftOut) {
+  const std::vector<PieLabelBox> boxes = {
+      {100, 100, 130, 114, 0.60},  // large slice
+      {10, 10, 40, 24, 0.02},      // small, overlaps the next one
+      {30, 16, 60, 30, 0.03},      // a little larger: wins
+      {120, 110, 150, 124, 0.05},  // overlaps the large slice's label
+      {200, 10, 230, 24, 0.01},    // alone
+      {40, 10, 70, 16, 0.02},      // ends where the shown one begins: no overlap
+  };
+  EXPECT_EQ(ShownPieLabels(boxes), (std::vector<bool>{true, false, true, false, true, true}));
+  EXPECT_TRUE(ShownPieLabels({}).empty());
+}
+
 }  // namespace
 }  // namespace evaluations

@@ -25,7 +25,8 @@ TEST_F(StatisticsTest, MonthlyBalancesOfAllAccounts) {
   const std::vector<CStatSeries> assets = MonthlySeries(kStatAssets, figures, 2024, "EUR");
   ASSERT_EQ(assets.size(), 1u);
   EXPECT_EQ(assets[0].m_nStyle, kChartModeLines);
-  EXPECT_EQ(assets[0].m_values[0], 167) << "cents dropped";
+  // The chart showed 167,80 as 167 (cents dropped); whole units are rounded.
+  EXPECT_EQ(assets[0].m_values[0], 168) << "rounded half away from zero";
   EXPECT_EQ(assets[0].m_values[11], 696);
   EXPECT_EQ(assets[0].m_color, 0xC86414u);
 }
@@ -38,7 +39,7 @@ TEST_F(StatisticsTest, CurrentYearStopsAtTheCurrentMonth) {
   ASSERT_EQ(sales.size(), 2u);
   EXPECT_EQ(sales[0].m_nCount, 3);
   EXPECT_EQ(sales[0].m_values[0], 119);
-  EXPECT_EQ(sales[1].m_values[1], 23);
+  EXPECT_EQ(sales[1].m_values[1], 24);
   EXPECT_EQ(sales[0].m_nStyle, kChartModeBars);
   EXPECT_EQ(sales[1].m_name, "Ausgaben     note");
 }
@@ -57,8 +58,8 @@ TEST_F(StatisticsTest, ResultBarsCompareWithThePreviousYear) {
   EXPECT_EQ(result[0].m_name, "2024");
   EXPECT_EQ(result[1].m_name, "2023     n");
   EXPECT_EQ(result[0].m_values[6], 150);
-  EXPECT_EQ(result[1].m_values[4], -10);
-  EXPECT_EQ(result[1].m_values[11], 59);
+  EXPECT_EQ(result[1].m_values[4], -11);
+  EXPECT_EQ(result[1].m_values[11], 60);
 }
 
 TEST_F(StatisticsTest, YearsFromTheFirstBookedYear) {
@@ -68,9 +69,9 @@ TEST_F(StatisticsTest, YearsFromTheFirstBookedYear) {
   ASSERT_EQ(years[0].m_nCount, 3);
   EXPECT_EQ(years[0].GetLabel(0), "2023");
   EXPECT_EQ(years[0].GetLabel(2), "2025");
-  EXPECT_EQ(years[0].m_values[0], 59);
-  EXPECT_EQ(years[1].m_values[1], 285);
-  EXPECT_EQ(years[0].m_values[2], 11);
+  EXPECT_EQ(years[0].m_values[0], 60);
+  EXPECT_EQ(years[1].m_values[1], 286);
+  EXPECT_EQ(years[0].m_values[2], 12);
 }
 
 TEST_F(StatisticsTest, DistributionOfExpenses) {

@@ -89,7 +89,9 @@ void CNewHelpCtrl::paintEvent(QPaintEvent*) {
   const QString probe = QStringLiteral("Abq");
   HelpLayoutInput in;
   in.left = 0;
-  in.top = 0;
+  // A text without a heading starts below the corner icon, so its first
+  // line does not run under it (a heading is short and leaves it free).
+  in.top = m_strText.rfind("<h1>", 0) == 0 ? 0 : s + 2;
   in.right = width();
   in.normalLineHeight = QFontMetrics(normal).boundingRect(probe).height() + 2;
   in.headingLineHeight = QFontMetrics(heading).boundingRect(probe).height();

@@ -22,61 +22,64 @@ namespace {
 // the command-image table registers them. The message box uses 2, 27, 28,
 // 29 and 30; menus mark the current choice with 27.
 const std::vector<ImageEntry> kCommandImages = {
-    {0, "theme:go-previous"},                         // back
-    {1, "theme:dvipdf"},                              // make a PDF file
-    {2, "theme:documentinfo"},                        // information, about
-    {3, "theme:application-exit"},                    // exit
-    {4, "theme:view-restore"},                        // normal window size
-    {5, "theme:window-minimize"},                     // minimise
-    {6, "theme:view-calendar"},                       // choose the period
-    {7, "theme:list-add"},                            // new booking, account, rule
-    {8, "theme:document-edit"},                       // edit
-    {9, "theme:document-print"},                      // print
-    {10, "theme:edit-copy"},                          // copy
-    {12, "theme:edit-paste"},                         // paste
-    {13, "theme:edit-find"},                          // show, zoom
-    {14, "theme:x-office-document"},                  // a file: recent files, receipt, PDF
-    {16, "theme:document-new"},                       // new book
-    {17, "theme:list-remove"},                        // remove
-    {18, "theme:edit-find"},                          // search
-    {19, "theme:configure"},                          // settings, options
-    {20, "theme:document-save-as"},                   // save as, save a copy, CSV file
-    {21, "theme:view-list-icons"},                    // adjust the view
-    {23, "theme:zoom-in"},                            // zoom (classic strip)
-    {25, "theme:go-previous"},                        // back
-    {26, "theme:view-bank"},                          // online banking, bank accounts
-    {27, "theme:checkmark"},                          // current choice
-    {28, "theme:dialog-question"},                    // question
-    {29, "theme:dialog-error"},                       // delete, stop
-    {30, "theme:dialog-warning"},                     // warning
-    {31, "theme:view-history"},                       // previous year
-    {32, "theme:application-exit"},                   // exit the program
-    {36, "theme:help-contents"},                      // manual
-    {41, "theme:mail-send"},                          // send by mail
-    {43, "theme:set-language"},                       // language
-    {45, "theme:view-calendar-week"},                 // period step
-    {46, "theme:office-report"},                      // reports, text export, CSV import
-    {51, "theme:object-rotate-left"},                 // landscape
-    {53, "theme:view-refresh"},                       // fetch, replace
-    {55, "theme:view-filter"},                        // recognition rules
-    {56, "theme:view-bank-add"},                      // new bank account
-    {57, "theme:office-chart-bar"},                   // statistics
-    {59, "theme:folder-sync"},                        // book automatically, synchronise
-    {61, "own:calculator"},                           // calculator, account totals
-    {63, "theme:view-financial-account-checking"},    // bank bookings
-    {66, "theme:view-financial-account-cash"},        // cash bookings
-    {73, "theme:dvipdf"},                             // choose a PDF
-    {75, "theme:go-next"},                            // next without document number
-    {76, "theme:document-open"},                      // open
-    {77, "theme:view-choose"},                        // choose accounts or options
-    {78, "theme:format-font-size-more"},              // font size
-    {79, "theme:document-print-direct"},              // print with documents
-    {80, "theme:document-export"},                    // DATEV export
-    {81, "theme:view-pim-journal"},                   // journal, audit export
-    {82, "theme:wallet-open"},                        // other finance accounts
-    {83, "theme:flag"},                               // mark bookings
-    {103, "theme:globe"},                             // EU VAT
-    {116, "theme:view-fullscreen"},                   // full screen
+    {0, "theme:go-previous"},                       // back
+    {1, "theme:dvipdf"},                            // make a PDF file
+    {2, "theme:documentinfo"},                      // information, about
+    {3, "theme:application-exit"},                  // exit
+    {4, "theme:view-restore"},                      // normal window size
+    {5, "theme:window-minimize"},                   // minimise
+    {6, "theme:view-calendar"},                     // choose the period
+    {7, "theme:list-add"},                          // new booking, account, rule
+    {8, "theme:document-edit"},                     // edit
+    {9, "theme:document-print"},                    // print
+    {10, "theme:edit-copy"},                        // copy
+    {12, "theme:edit-paste"},                       // paste
+    {13, "theme:edit-find"},                        // show, zoom
+    {14, "theme:x-office-document"},                // a file: recent files, receipt, PDF
+    {16, "theme:document-new"},                     // new book
+    {17, "theme:list-remove"},                      // remove
+    {18, "theme:edit-find"},                        // search
+    {19, "theme:configure"},                        // settings, options
+    {20, "theme:document-save-as"},                 // save as, save a copy, CSV file
+    {21, "theme:view-list-icons"},                  // adjust the view
+    {22, "theme:zoom-out"},                         // smaller
+    {23, "theme:zoom-in"},                          // zoom (classic strip), larger
+    {25, "theme:go-previous"},                      // back
+    {26, "theme:view-bank"},                        // online banking, bank accounts
+    {27, "theme:checkmark"},                        // current choice
+    {28, "theme:dialog-question"},                  // question
+    {29, "theme:dialog-error"},                     // delete, stop
+    {30, "theme:dialog-warning"},                   // warning
+    {31, "theme:view-history"},                     // previous year
+    {32, "theme:application-exit"},                 // exit the program
+    {33, "theme:view-barcode"},                     // flicker code
+    {34, "theme:view-barcode-qr"},                  // QR code
+    {36, "theme:help-contents"},                    // manual
+    {41, "theme:mail-send"},                        // send by mail
+    {43, "theme:set-language"},                     // language
+    {45, "theme:view-calendar-week"},               // period step
+    {46, "theme:office-report"},                    // reports, text export, CSV import
+    {51, "theme:object-rotate-left"},               // landscape
+    {53, "theme:view-refresh"},                     // fetch, replace
+    {55, "theme:view-filter"},                      // recognition rules
+    {56, "theme:view-bank-add"},                    // new bank account
+    {57, "theme:office-chart-bar"},                 // statistics
+    {59, "theme:folder-sync"},                      // book automatically, synchronise
+    {61, "own:calculator"},                         // calculator, account totals
+    {63, "theme:view-financial-account-checking"},  // bank bookings
+    {66, "theme:view-financial-account-cash"},      // cash bookings
+    {73, "theme:dvipdf"},                           // choose a PDF
+    {75, "theme:go-next"},                          // next without document number
+    {76, "theme:document-open"},                    // open
+    {77, "theme:view-choose"},                      // choose accounts or options
+    {78, "theme:format-font-size-more"},            // font size
+    {79, "theme:document-print-direct"},            // print with documents
+    {80, "theme:document-export"},                  // DATEV export
+    {81, "theme:view-pim-journal"},                 // journal, audit export
+    {82, "theme:wallet-open"},                      // other finance accounts
+    {83, "theme:flag"},                             // mark bookings
+    {103, "theme:globe"},                           // EU VAT
+    {116, "theme:view-fullscreen"},                 // full screen
 };
 
 // Start-page tiles, numbered as the start page's tile sets give them.

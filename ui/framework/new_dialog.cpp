@@ -1,5 +1,7 @@
 #include "ui/framework/new_dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -328,6 +330,34 @@ void CNewDialog::GrowToFitText(int id) {
   update();
 }
 
+void CNewDialog::GrowToFitChildren() {
+  if (m_bPage) return;
+  QRect used;
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && !widget->isWindow() && widget->isVisibleTo(this)) used |= widget->geometry();
+  }
+  if (used.isEmpty()) return;
+  // The margin the template leaves at its left and top edges, within reason.
+  const int margin = std::clamp(std::min(used.left(), used.top()), 4, 16);
+  // Only controls that reach past an edge make the dialog grow.
+  const int growX = used.right() >= width() ? used.right() + 1 + margin - width() : 0;
+  const int growY = used.bottom() >= height() ? used.bottom() + 1 + margin - height() : 0;
+  if (growX == 0 && growY == 0) return;
+  if (m_bHasHelpPanel) m_nExpandedDialogWidth += growX;
+  if (!m_rcButtonBand.isEmpty()) {
+    m_rcButtonBand.setRight(m_rcButtonBand.right() + growX);
+    m_rcButtonBand.setBottom(m_rcButtonBand.bottom() + growY);
+  }
+  setFixedSize(width() + growX, height() + growY);
+  update();
+}
+
+void CNewDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  GrowToFitChildren();
+}
+
 void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight,
                               int aveCharWidth) {
   const QFontMetrics fm(inUse);
@@ -376,8 +406,11 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
 
     // Push buttons hold one line whatever their height.
     const bool pushButton = !userText && IsSkinnedPushButton(child, caption, m_bSkinButtons);
+    // A picture static's caption names its bitmap ("#id"); it is no text.
+    const bool picture =
+        Is(cls, "Static") && (GetWindowStyle(child) & win::kSsTypeMask) == win::kSsBitmap;
     if (!m_bPage && (child->height() * 4 < textHeight * 7 || pushButton) &&
-        (checkBox || !caption.empty()) && !userText) {
+        (checkBox || !caption.empty()) && !userText && !picture) {
       const QString shown = ToQt(MeasuredCaption(caption));
       int needed = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + fm.horizontalAdvance('0');
       if (checkBox) needed += textHeight + (shown.isEmpty() ? 0 : 2 * aveCharWidth);

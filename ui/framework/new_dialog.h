@@ -92,6 +92,10 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // width (fonts wider than the template's wrap into more lines); whatever
   // stands below it moves down and the dialog and its frames grow with it.
   void GrowToFitText(int id);
+  // Grows a dialog (not a page) whose visible controls reach past its right
+  // or bottom edge, so they show whole with a margin like the template's;
+  // done each time the dialog is shown. Never shrinks.
+  void GrowToFitChildren();
 
   // True when the point (client coordinates) lies on the outer background.
   bool IsOnOuterBackground(int x, int y) const;
@@ -141,6 +145,7 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void reject() override;
   void accept() override;
 

@@ -235,7 +235,8 @@ class ViewLayoutRun {
         CNewBitmapX bitmap;
         if (!bitmap.LoadBitmap(static_cast<unsigned>(tag.number))) return;
         const QSize size = ScaleSizeForHighDpi(bitmap.GetSize().width(), bitmap.GetSize().height());
-        bitmap.DrawStretched(*p_, QRect(QPoint(x_, y_), size));
+        // Picture resources stand on the key colour, which is see-through.
+        bitmap.DrawStretchedKeyed(*p_, QRect(QPoint(x_, y_), size));
         return;
       }
       case kViewHbmp:

@@ -7,6 +7,7 @@
 
 #include "platform/unicase.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/focus_mark.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_html_ctrl.h"
@@ -124,6 +125,21 @@ QWidget* MakeHtmlLabel(QWidget* parent, const SkinSettings& s) {
   return label;
 }
 
+// The skinned controls whose own painting shows no keyboard focus (check
+// boxes and links draw theirs).
+bool PaintsNoFocus(SkinKind kind) {
+  switch (kind) {
+    case SkinKind::kPushButton:
+    case SkinKind::kColoredButton:
+    case SkinKind::kTabCtrl:
+    case SkinKind::kButtonBar:
+    case SkinKind::kImageButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class Walk {
  public:
   Walk(QWidget* parent, const CSkinContext& ctx) : parent_(parent), ctx_(ctx) {
@@ -190,6 +206,7 @@ class Walk {
     if (d.kind == SkinKind::kSpinCtrl && !ctx_.page) control->resize(64, 32);
     if (d.kind == SkinKind::kTextWnd) SetFlatBorder(control, d.flatBorder);
     if (d.kind == SkinKind::kColumnWnd) TakeColumnWnd(static_cast<CColumnWnd*>(control), d);
+    if (PaintsNoFocus(d.kind)) AddFocusMark(control);
     return true;
   }
 

@@ -83,11 +83,21 @@ void ShowStaticBitmap(QLabel* label, const std::string& caption, const QSize& si
   bool ok = false;
   const unsigned id = QString::fromStdString(caption.substr(1)).toUInt(&ok);
   const QImage bitmap = ok ? LoadBitmapResource(id) : QImage();
-  if (bitmap.isNull() || size.isEmpty()) return;
+  // The template's rectangle bounds every picture shown later as well.
+  if (!label->property("taldorPictureBox").isValid()) label->setProperty("taldorPictureBox", size);
+  const QSize box = label->property("taldorPictureBox").toSize();
+  if (bitmap.isNull() || box.isEmpty()) return;
   const QImage picture = KeyedToAlpha(bitmap, platform::kKeyColor);
-  label->setPixmap(
-      QPixmap::fromImage(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  label->setAlignment(Qt::AlignCenter);
+  // A picture static takes the size of its picture at its top-left corner,
+  // as the template's rectangle is only a place holder: stretched to it, the
+  // picture would run over the controls beside it. A picture larger than
+  // the rectangle is shrunk into it.
+  const QImage shown = picture.width() > box.width() || picture.height() > box.height()
+                           ? picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           : picture;
+  label->setPixmap(QPixmap::fromImage(shown));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->resize(shown.size());
 }
 
 QWidget* CreatePlain(QWidget* parent, const foundation::DialogControl& item) {

@@ -155,6 +155,30 @@ TEST_F(BankingDialogs, TanDialogShowsFlickerAndSwitchesToQr) {
   EXPECT_EQ(edit->maxLength(), 12);  // the bank's 6 is raised to 12
 }
 
+// A QR code zoomed in covered OK and Abbrechen; the buttons now move down
+// below it and the dialog grows, and zooming out takes it back.
+TEST_F(BankingDialogs, ZoomedQrCodeKeepsTheButtonsFree) {
+  UniTanDlg dialog;
+  dialog.m_procedures = Procedures();
+  dialog.m_procedure = 942;
+  dialog.m_challenge = CTanChallenge{"Bitte TAN eingeben", kHhdChallenge};
+  ASSERT_TRUE(dialog.Create());
+  QApplication::processEvents();
+  dialog.OnShowQrCode();
+  for (int i = 0; i < 30; ++i) dialog.OnZoomOut();
+  const int smallHeight = dialog.height();
+  for (int i = 0; i < 60; ++i) dialog.OnZoomIn();
+  ASSERT_GT(dialog.m_zoom, 100);
+  const QRect code = dialog.Flicker()->geometry();
+  for (int id : {ui::kIdOk, ui::kIdCancel}) {
+    const QRect button = dialog.GetDlgItem(id)->geometry();
+    EXPECT_FALSE(button.intersects(code)) << "button " << id;
+    EXPECT_LE(button.bottom(), dialog.height()) << "button " << id;
+  }
+  for (int i = 0; i < 60; ++i) dialog.OnZoomOut();
+  EXPECT_EQ(dialog.height(), smallHeight);
+}
+
 TEST_F(BankingDialogs, TanDialogShowsThePhotoTanImage) {
   UniTanDlg dialog;
   dialog.m_procedures = Procedures();

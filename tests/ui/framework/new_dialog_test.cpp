@@ -13,6 +13,7 @@
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dimming_overlay.h"
+#include "ui/framework/focus_mark.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/look.h"
 #include "ui/framework/message_box.h"
@@ -379,6 +380,44 @@ TEST_F(NewDialogTest, PagesAreNeitherWidenedNorDimmed) {
 TEST_F(NewDialogTest, MissingTemplate) {
   CNewDialog dialog(65001, nullptr);
   EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+// Buttons the skin paints showed no keyboard focus, so a keyboard user
+// found them only by trial; the focused one now carries a mark.
+TEST_F(NewDialogTest, FocusedSkinnedButtonShowsAMark) {
+  RateDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QWidget* ok = dialog.GetDlgItem(kIdOk);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(ok->focusPolicy() & Qt::TabFocus);
+  dialog.GetDlgItem(kIdName)->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(ShowsFocusMark(ok));
+  const QImage plain = ok->grab().toImage();
+  ok->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(ok->hasFocus());
+  EXPECT_TRUE(ShowsFocusMark(ok));
+  EXPECT_NE(ok->grab().toImage(), plain) << "the mark is drawn over the button";
+  EXPECT_FALSE(ShowsFocusMark(dialog.GetDlgItem(kIdName))) << "edits show focus themselves";
+}
+
+// A dialog whose controls were moved past its bottom edge (the booking
+// dialog of a bank transaction) showed its buttons cut in half; it grows
+// to hold them when shown.
+TEST_F(NewDialogTest, DialogGrowsToHoldItsControls) {
+  RateDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const QSize before = dialog.size();
+  QWidget* ok = dialog.GetDlgItem(kIdOk);
+  ok->move(ok->x(), before.height() - ok->height() / 2);
+  dialog.show();
+  EXPECT_GT(dialog.height(), ok->geometry().bottom());
+  EXPECT_EQ(dialog.width(), before.width()) << "nothing reaches past the right edge";
+  const int grown = dialog.height();
+  dialog.hide();
+  dialog.show();
+  EXPECT_EQ(dialog.height(), grown) << "showing again changes nothing";
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The checks of the account set-up dialogs on what the user typed, before
+// an account is stored: a German bank code, a mail address.
+
+#include <string_view>
+
+namespace banking {
+
+// True when `text` is a German bank code: exactly eight digits 0-9.
+bool IsBankCode(std::string_view text);
+
+// True when `text` has the shape of a mail address: one "@" with a local
+// part before it and a domain after it that holds a dot with a label on
+// each side; no blanks or control characters anywhere.
+bool LooksLikeEmailAddress(std::string_view text);
+
+}  // namespace banking
