@@ -332,11 +332,15 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
   // then within a date the numbered rows by number and the others by record
   // id, the two runs merged by record id. The result is a total order that
   // keeps every pairwise rule within each kind.
+  // The sort key packed into two words compared as one number: date, then
+  // numbered before unnumbered, number, record id; the data row last.
   struct Key {
-    uint32_t ymd;
-    uint32_t number;
-    uint32_t id;
+    uint64_t high;  // ymd << 32 | unnumbered
+    uint64_t low;   // number << 32 | id
     int dataRow;
+    uint32_t Ymd() const { return static_cast<uint32_t>(high >> 32); }
+    uint32_t Number() const { return static_cast<uint32_t>(low >> 32); }
+    uint32_t Id() const { return static_cast<uint32_t>(low); }
   };
   std::vector<Key> keys;
   try {
@@ -346,15 +350,14 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
   }
   for (int row = 0; row < rows; ++row) {
     const uint64_t key = table.GetSortValue(row);
-    keys.push_back({static_cast<uint32_t>(key & 0x7FFFFFFFu), static_cast<uint32_t>(key >> 32),
-                    static_cast<uint32_t>(table.GetItemData64(row)), table.GetDataRow(row)});
+    const uint64_t ymd = key & 0x7FFFFFFFu;
+    const uint64_t number = key >> 32;
+    const uint64_t id = static_cast<uint32_t>(table.GetItemData64(row));
+    keys.push_back({ymd << 32 | (number == 0 ? 1u : 0u), number << 32 | id, table.GetDataRow(row)});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.ymd != b.ymd) return a.ymd < b.ymd;
-    const bool an = a.number != 0, bn = b.number != 0;
-    if (an != bn) return an;  // numbered run first, merged below
-    if (an && a.number != b.number) return a.number < b.number;
-    if (a.id != b.id) return a.id < b.id;
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     return a.dataRow < b.dataRow;
   });
   std::vector<uint32_t> merged;
@@ -366,12 +369,12 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
   size_t i = 0;
   while (i < keys.size()) {
     size_t end = i;
-    while (end < keys.size() && keys[end].ymd == keys[i].ymd) ++end;
+    while (end < keys.size() && keys[end].Ymd() == keys[i].Ymd()) ++end;
     size_t split = i;
-    while (split < end && keys[split].number != 0) ++split;
+    while (split < end && keys[split].Number() != 0) ++split;
     size_t a = i, b = split;
     while (a < split || b < end) {
-      if (b >= end || (a < split && keys[a].id < keys[b].id)) {
+      if (b >= end || (a < split && keys[a].Id() < keys[b].Id())) {
         merged.push_back(static_cast<uint32_t>(keys[a++].dataRow));
       } else {
         merged.push_back(static_cast<uint32_t>(keys[b++].dataRow));
