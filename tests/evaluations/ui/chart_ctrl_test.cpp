@@ -57,8 +57,10 @@ TEST(LineStatCtrlTest, BarsAreDrawnInTheirSeriesColours) {
   EXPECT_EQ(PixelAt(image, l.labelWidth + (zero.left + zero.right) / 2, zero.bottom - 2),
             0xFFFFFFu);
   EXPECT_EQ(PixelAt(image, l.labelWidth + (zero.left + zero.right) / 2, ChartZeroY(l)), 0u);
-  // Above the highest bar the background remains.
-  const ChartRect high = ChartBarRect(l, 0, 2, 1000, 2);
+  // Above a bar below the axis's top the background remains (the highest
+  // value may end exactly on the top grid line).
+  const ChartRect high = ChartBarRect(l, 1, 2, 800, 2);
+  ASSERT_GT(high.top, l.plot.top + 2);
   EXPECT_EQ(PixelAt(image, l.labelWidth + (high.left + high.right) / 2, l.plot.top + 2), 0xFFFFFFu);
 }
 
