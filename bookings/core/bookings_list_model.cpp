@@ -255,12 +255,6 @@ BookingRowStore& CBookingsListModel::RowsOf(ui::CListDataTable& table) const {
   return *m_rows;
 }
 
-BookingRowValues CBookingsListModel::RowValues(const data::CBuchung& booking, int* symbol) const {
-  BookingRowValues row;
-  FillRowValues(booking, symbol, row);
-  return row;
-}
-
 void CBookingsListModel::FillRowValues(const data::CBuchung& booking, int* symbol,
                                        BookingRowValues& row) const {
   data::CBuchungInfo info;

@@ -146,9 +146,6 @@ class CBookingsListModel {
 
   // The text of a cell of column type `type` for `row`.
   std::string CellText(int type, const BookingRowValues& row) const;
-  // The values of the row of `booking` seen from the page account, with its
-  // symbol, or -1.
-  BookingRowValues RowValues(const data::CBuchung& booking, int* symbol = nullptr) const;
 
   int64_t CarriedBalance() const { return m_nCarriedBalance; }
   const foundation::CDate& OpeningBalanceDate() const { return m_openingBalanceDate; }

@@ -28,13 +28,6 @@ bool IsAmountColumn(int type) {
 
 }  // namespace
 
-JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
-                                      const data::CBuchungInfo& info) {
-  JournalRowValues row;
-  FillJournalRowValues(booking, info, row);
-  return row;
-}
-
 void FillJournalRowValues(const data::CBuchung& booking, const data::CBuchungInfo& info,
                           JournalRowValues& row) {
   row.date = booking.m_date;

@@ -94,10 +94,8 @@ struct JournalRowValues {
   std::string text;  // the booking's own text
 };
 
-// The values of the journal row of `booking`.
-JournalRowValues MakeJournalRowValues(const data::CBuchung& booking,
-                                      const data::CBuchungInfo& info);
-// The same into `row`, every field set (its string's memory serves again).
+// The values of the journal row of `booking` into `row`, every field set
+// (a reused row's string keeps its memory).
 void FillJournalRowValues(const data::CBuchung& booking, const data::CBuchungInfo& info,
                           JournalRowValues& row);
 
