@@ -186,7 +186,20 @@ void CMainFrame::OnDestroy() {
   ui::CNewFrame::OnDestroy();
 }
 
-ui::CMainChildDlg* CMainFrame::CreatePage(int page) { return BuildPage(page); }
+unsigned CommandOfPage(int page) {
+  for (const PageCommand& entry : kPageCommands) {
+    if (entry.page == page) return entry.command;
+  }
+  return 0;
+}
+
+ui::CMainChildDlg* CMainFrame::CreatePage(int page) {
+  ui::CMainChildDlg* object = BuildPage(page);
+  // The file bar marks the row of the command that shows this page; a page
+  // without a row there leaves none marked.
+  if (object) object->m_nNavigationId = CommandOfPage(page);
+  return object;
+}
 
 bool CMainFrame::ShowPage(int page, bool noHistory) {
   if (page == ui::kOptionsPage || page == ui::kPrintPage) {

@@ -35,6 +35,8 @@ inline constexpr unsigned kAccelMainFrame = 128;
 
 // The page a page command shows; -1 for any other command.
 int PageOfCommand(unsigned id);
+// The command that shows `page`; 0 when none does.
+unsigned CommandOfPage(int page);
 
 class CMainFrame : public ui::CNewFrame {
   Q_OBJECT

@@ -23,7 +23,9 @@
 #include "foundation/trusted_time.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/local_http_server.h"
+#include "tests/ui/framework/render_helpers.h"
 #include "ui/controls/control_library.h"
+#include "ui/framework/group_ctrl2.h"
 #include "ui/framework/look.h"
 #include "ui/framework/page_history.h"
 #include "ui/framework/tab_ctrl.h"
@@ -255,6 +257,33 @@ TEST_F(MainFrameTest, BarsPassTheirCommandsToTheFrame) {
   frame_->NavigationBar()->OnCommand(kIdNavigationTabs);
   test::Pump();
   EXPECT_EQ(frame_->CurrentPage(), 2);
+}
+
+// In split mode the file bar kept the row of the page shown before
+// highlighted: the row clicked last stayed hot whatever page came next.
+TEST_F(MainFrameTest, FileBarMarksOnlyTheRowOfTheShownPage) {
+  ui::CGroupCtrl2& rows = frame_->FileBar()->m_wndGroup;
+  ASSERT_TRUE(frame_->IsFileBarShown());
+  const std::vector<ui::GroupBarRect> rects = rows.RowRects();
+  size_t journal = 0;
+  while (journal < rows.Items().size() && rows.Items()[journal].command != 32790) ++journal;
+  ASSERT_LT(journal, rects.size());
+  const ui::GroupBarRect& r = rects[journal];
+  ui::test::SendMouse(&rows, QEvent::MouseButtonPress,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  test::Pump();
+  ASSERT_EQ(frame_->CurrentPage(), 7);
+  EXPECT_EQ(rows.GetSelectedCommand(), 32790u);
+  // Pages shown by keys, menus or tiles; the bank accounts have no row, so
+  // none is marked.
+  for (unsigned command : {32783u, 32782u, 32791u, 33047u}) {
+    Command(command);
+    EXPECT_EQ(rows.GetSelectedCommand(), command);
+    EXPECT_EQ(rows.GetHotItem(), -1) << command << ": the row clicked before is no longer hot";
+  }
+  Command(ui::kCmdBack);
+  EXPECT_EQ(frame_->CurrentPage(), 6);
+  EXPECT_EQ(rows.GetSelectedCommand(), 32791u);
 }
 
 TEST_F(MainFrameTest, RecentFileCommandsWithoutAnEntryDoNothing) {

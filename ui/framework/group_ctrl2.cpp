@@ -109,6 +109,10 @@ bool CGroupCtrl2::UpdateCmdUI(ICommandUpdater* target) {
 void CGroupCtrl2::SetSelectedCommand(unsigned command) {
   if (m_nSelected == command) return;
   m_nSelected = command;
+  // The hot row is the one last pointed at or clicked, most often the row
+  // of the page shown before: once another page is shown it would read as a
+  // second mark, so it goes until the mouse next moves over the rows.
+  m_nHot = -1;
   update();
 }
 
@@ -128,14 +132,20 @@ void CGroupCtrl2::DrawRow(QPainter& painter, size_t index, const GroupBarRect& r
   if (item.heading) {
     back = m_crBackground;
     textColor = m_crHeading;
-  } else if (static_cast<int>(index) == m_nHot && item.enabled) {
+  } else if ((static_cast<int>(index) == m_nHot && item.enabled) || IsSelectedRow(item)) {
     const bool tinted = (item.group >= 1 && item.group <= 5) || item.group == 7;
     back = tinted ? GetHighlightColorMedium(item.group) : m_crHotBack;
     textColor = m_crHotText;
   }
   if (!item.heading) {
-    painter.fillRect(QRect(row.left, row.top + 1, rowWidth, row.bottom - row.top - 2),
-                     ToQColor(back));
+    const QRect fill(row.left, row.top + 1, rowWidth, row.bottom - row.top - 2);
+    painter.fillRect(fill, ToQColor(back));
+    // The row of the shown page carries a bar in the heading colour at its
+    // left edge, so it stays told apart from a row the mouse passed over.
+    if (IsSelectedRow(item)) {
+      painter.fillRect(QRect(fill.left(), fill.top(), ScaleForHighDpi(3), fill.height()),
+                       ToQColor(m_crHeading));
+    }
   }
   const int commandHeight = m_bCut ? m_heights.compactCommand : m_heights.command;
   const int iconSize = ScaleForHighDpi(m_bCut ? 16 : 18);
@@ -156,6 +166,10 @@ void CGroupCtrl2::DrawRow(QPainter& painter, size_t index, const GroupBarRect& r
   painter.setFont(font);
   painter.setPen(ToQColor(textColor));
   painter.drawText(area, flags, text);
+}
+
+bool CGroupCtrl2::IsSelectedRow(const GroupItem& item) const {
+  return !item.heading && item.command != 0 && item.command == m_nSelected;
 }
 
 void CGroupCtrl2::paintEvent(QPaintEvent*) {

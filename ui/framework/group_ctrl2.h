@@ -6,7 +6,8 @@
 // the bar; the idle pass enables and disables the rows. When the bar gives
 // it less height than it needs (the cut flag), it draws compact rows with
 // smaller fonts. The row under the cursor is hot until the cursor next
-// moves over the control. The arithmetic lives in group_bar_layout.h.
+// moves over the control or another page is marked; the row of the shown
+// page is drawn marked. The arithmetic lives in group_bar_layout.h.
 
 #include <QWidget>
 #include <vector>
@@ -46,7 +47,8 @@ class CGroupCtrl2 : public QWidget {
   // repaints when one changed; nothing while the update flag is off.
   // Returns whether one changed.
   bool UpdateCmdUI(ICommandUpdater* target);
-  // Marks the row of `command` as the selected one (0: none).
+  // Marks the row of `command` as the one of the shown page (0: none); a
+  // change of mark also ends the hot row.
   void SetSelectedCommand(unsigned command);
   unsigned GetSelectedCommand() const { return m_nSelected; }
   // The command row at (x, y); -1 for a heading or beside every row.
@@ -78,6 +80,7 @@ class CGroupCtrl2 : public QWidget {
   std::vector<bool> Headings() const;
   void SetHot(int hit);
   void DrawRow(QPainter& painter, size_t index, const GroupBarRect& row);
+  bool IsSelectedRow(const GroupItem& item) const;
 
   std::vector<GroupItem> m_aItems;
   GroupBarHeights m_heights;

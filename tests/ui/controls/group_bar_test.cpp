@@ -168,6 +168,32 @@ TEST_F(GroupCtrlTest, DisabledRowBecomesHotButIsNotDrawnHotAndPostsNothing) {
   EXPECT_EQ(group_->GetHotItem(), 1) << "leaving sends nothing: the hot row stays";
 }
 
+// The row clicked to show a page stayed highlighted after another page was
+// shown by other means, and the shown page's row was never marked.
+TEST_F(GroupCtrlTest, OnlyTheRowOfTheShownPageStaysMarked) {
+  ASSERT_TRUE(group_->LoadFromMenu(kMenu, 0));
+  const QRgb plain = ToQColor(GetHighlightColor(0)).rgb();
+  const QRgb marked = ToQColor(0xE4C2AB).rgb();
+  auto backOf = [this](int row, bool leftEdge = false) {
+    QImage image(group_->size(), QImage::Format_RGB32);
+    group_->render(&image);
+    const GroupBarRect r = group_->RowRects()[size_t(row)];
+    return image.pixel(leftEdge ? r.left + 1 : r.right - 3, r.top + 3);
+  };
+  test::SendMouse(group_, QEvent::MouseButtonPress, CentreOf(1));
+  QApplication::processEvents();
+  group_->SetSelectedCommand(40101);  // the clicked row's page is shown
+  EXPECT_EQ(backOf(1), marked);
+  group_->SetSelectedCommand(40102);  // another page, shown without the mouse
+  EXPECT_EQ(group_->GetHotItem(), -1);
+  EXPECT_EQ(backOf(1), plain) << "the page shown before loses its mark";
+  EXPECT_EQ(backOf(2), marked);
+  EXPECT_EQ(backOf(2, true), ToQColor(group_->m_crHeading).rgb()) << "the shown page's bar";
+  EXPECT_EQ(backOf(1, true), plain);
+  group_->SetSelectedCommand(0);
+  EXPECT_EQ(backOf(2), plain) << "a page without a row marks none";
+}
+
 TEST_F(GroupCtrlTest, ShortBarSwitchesToCompactRows) {
   ASSERT_TRUE(group_->LoadFromMenu(kMenu, -1));
   const int needed = group_->GetNeededHeight();
