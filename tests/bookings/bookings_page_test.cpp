@@ -21,6 +21,7 @@
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
+#include "printing/core/text_metrics.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
@@ -58,10 +59,14 @@ class PrintRecorder : public IBookingsPrintOutput, public controls::IPrintTarget
   void SetFontName(const std::string&) override {}
   void SetLineColor(controls::COLORREF) override {}
   void SetLineWidth(int) override {}
-  int MeasureTextWidth(const std::string& text, int, bool) override {
-    return static_cast<int>(text.size()) * 20;
+  // Measures as a printer does: in tenths of a millimetre with the widths of
+  // the printed font, so a text grows with its size and with its letters.
+  int MeasureTextWidth(const std::string& text, int points, bool bold) override {
+    return printing::MeasureWithFontMetrics(points, bold, text).cx;
   }
-  int EstimateTextBlock(const std::string&, int, bool, int) override { return 40; }
+  int EstimateTextBlock(const std::string&, int points, bool, int) override {
+    return printing::LineHeightTenths(points);
+  }
   void AddLine(int, int, int, int, controls::COLORREF) override {}
   void AddFilledRect(const controls::PrintRect&, controls::COLORREF) override {}
   void AddText(const controls::PrintRect&, const std::string& text, unsigned, int, bool,
@@ -585,6 +590,21 @@ TEST_F(BookingsPageTest, PrintLaysTheListOutAndShowsThePrintPage) {
   bool heading = false;
   for (const auto& text : recorder.texts) heading |= text.rfind("Kasse Januar 2024", 0) == 0;
   EXPECT_TRUE(heading);
+}
+
+// The cash book was previewed upright with its Text column cut, as only
+// columns other than the flexible one counted as giving way.
+TEST_F(BookingsPageTest, PrintOpensInLandscapeWhenUprightCutsTheText) {
+  data::CBuchung booking = Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+  booking.m_text =
+      "Barverkauf von Büromaterial, Druckerpapier und Ordnern an die Nachbarpraxis laut "
+      "Lieferschein und Kassenbon, Rest folgt";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  OpenPage(3);
+  PrintRecorder recorder;
+  page_->OnCommand(ui::kCmdPrint);
+  EXPECT_EQ(recorder.shown, 1);
+  EXPECT_TRUE(recorder.landscape);
 }
 
 TEST_F(BookingsPageTest, PrintGoesIntoBothProgramDocumentsByDefault) {

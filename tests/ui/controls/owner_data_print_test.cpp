@@ -142,6 +142,25 @@ TEST(OwnerDataPrint, TextsAreClippedAtTheirCells) {
   EXPECT_TRUE(target.clipping);
 }
 
+// The cash book printed upright with its text column cut, as only columns
+// other than the flexible one counted as cut: a flexible column that gives
+// way asks for the other orientation too.
+TEST(OwnerDataPrint, AFlexibleColumnThatGivesWayAsksForTheOtherOrientation) {
+  struct Case {
+    int textLength;
+    bool narrowed;
+  } cases[] = {{20, false}, {160, true}};
+  for (const Case& c : cases) {
+    List list({"Datum", "Text"});
+    list.Row({"05.01.2024", std::string(static_cast<size_t>(c.textLength), 't')});
+    RecordingTarget target;
+    OwnerDataPrintJob job;
+    job.minFontSize = 12;
+    job.shrinkColumn = 1;
+    EXPECT_EQ(PrintOwnerDataList(target, list.source, job).narrowed, c.narrowed) << c.textLength;
+  }
+}
+
 TEST(OwnerDataPrint, RowHeightBetweenFiveQuartersAndThreeHalvesOfALine) {
   struct Case {
     int rows, height, pages;

@@ -143,6 +143,8 @@ class ListPrinter {
       } else {
         w = Measure(src_.titles[static_cast<size_t>(job_.shrinkColumn)], s_, false);
       }
+      // Its longest texts are cut now: the other orientation shows more.
+      narrowed_ = true;
     }
     const int64_t sum = Sum(widths_);
     if (sum <= available || sum <= 0) return;

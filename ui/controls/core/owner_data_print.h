@@ -43,8 +43,8 @@ struct OwnerDataPrintLayout {
   int rowHeight = 0;
   int pageCount = 0;
   std::vector<int> widths;
-  // True when text columns other than the flexible one had to give way, so
-  // the list reads better in the other orientation.
+  // True when a text column (the flexible one too) had to give way, so its
+  // texts are cut and the list reads better in the other orientation.
   bool narrowed = false;
 };
 
