@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
@@ -135,6 +136,27 @@ TEST_F(BookChangeWatchTest, WhileADialogIsOpenThePageWaitsForItToClose) {
   EXPECT_EQ(watch_->RefreshCount(), 0);
   dialog.close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows("Während des Dialogs"); }, 5000));
+}
+
+TEST_F(BookChangeWatchTest, APageBuiltAgainWaitsWhileTheUserTypesIntoIt) {
+  constexpr int kAccountsPage = 0;
+  ASSERT_TRUE(frame_->ShowPage(kAccountsPage, false));
+  test::Pump();
+  ui::CMainChildDlg* page = frame_->CurrentFramePage();
+  auto* field = new QLineEdit(page);
+  field->show();
+  field->setFocus();
+  QTest::keyClicks(field, "halb getippt");
+  ASSERT_TRUE(BookInOtherProgram("Beim Tippen"));
+  QTest::qWait(2 * BookChangeWatch::kLookIntervalMs);
+  EXPECT_EQ(frame_->CurrentFramePage(), page) << "the page was built again under the typing";
+  EXPECT_EQ(field->text().toStdString(), "halb getippt");
+  EXPECT_EQ(watch_->RefreshCount(), 0);
+
+  field->setModified(false);
+  field->clearFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch_->RefreshCount() == 1; }, 5000));
+  EXPECT_NE(frame_->CurrentFramePage(), page) << "built again once the typing ended";
 }
 
 }  // namespace
