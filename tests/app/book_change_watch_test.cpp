@@ -8,13 +8,16 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 
 #include "app/main_frame.h"
 #include "app/pelmo2_app.h"
 #include "app/program_parts.h"
+#include "bookings/accounts_page.h"
 #include "bookings/bookings_page.h"
+#include "bookings/bookings_page_builders.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -40,6 +43,9 @@ class BookChangeWatchTest : public test::ProgramStartTest {
     ProgramStartTest::SetUp();
     static const bool installed = (ui::InstallQtUserInterface(), InstallProgramParts(), true);
     (void)installed;
+    // The start of each test forgets the pages; the ones used come back.
+    bookings::RegisterBookingsPages(RegisterPageBuilder);
+    RegisterPageBuilder(bookings::kAccountsPage, &bookings::BuildAccountsPage);
     foundation::SetUserInterface(&ui_);
     foundation::CStammdaten settings;
     settings.PutGlobal("Fullscreen", "0");
@@ -61,7 +67,7 @@ class BookChangeWatchTest : public test::ProgramStartTest {
   }
 
   // Books on the cash account through this program's own store.
-  static bool BookOwnBooking(const std::string& text) {
+  static bool BookOwnBooking(const std::string& text, const foundation::CDate& date = Today()) {
     data::CBuchung booking;
     booking.m_financeAccount = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
     for (int i = 0; i < data::GetAccountCache().GetCount(); ++i) {
@@ -70,15 +76,21 @@ class BookChangeWatchTest : public test::ProgramStartTest {
     }
     booking.m_amount = -500;
     booking.m_text = text;
-    booking.m_date.SetToday();
+    booking.m_date = date;
     return data::GetBookStore().InsertRecord(booking);
   }
   // Books on the cash account from another process, as a second copy of
   // the program on the same book does.
-  static bool BookInOtherProgram(const std::string& text) {
+  static bool BookInOtherProgram(const std::string& text, const foundation::CDate& date = Today()) {
     return QProcess::execute(TALDOR_BOOK_WRITER,
                              {QString::fromStdString(data::GetCurrentBookFilePath()),
-                              QString::fromStdString(text), "-1234"}) == 0;
+                              QString::fromStdString(text), "-1234",
+                              QString::fromStdString(date.FormatIso())}) == 0;
+  }
+  static foundation::CDate Today() {
+    foundation::CDate today;
+    today.SetToday();
+    return today;
   }
 
   ui::CNewListCtrl6* List() const {
@@ -102,20 +114,34 @@ class BookChangeWatchTest : public test::ProgramStartTest {
 };
 
 TEST_F(BookChangeWatchTest, TheCashPageShowsABookingOfAnotherCopyInPlace) {
+  // More rows than the list shows at once, scrolled down, one selected; the
+  // other copy's booking goes above them all.
+  foundation::CDate first = Today();
+  first.SetDay(1);
+  foundation::CDate last = Today();
+  last.SetDay(last.GetDaysInMonth());
+  for (int i = 4; i <= 80; ++i)
+    ASSERT_TRUE(BookOwnBooking("Eigene Buchung " + std::to_string(i), last));
+  ASSERT_TRUE(frame_->ShowPage(kCashPage, true));
+  test::Pump();
   ui::CNewListCtrl6* list = List();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(ListShows("Eigene Buchung 2"));
   const int rows = list->GetItemCount();
-  controls::SelectOnly(list, rows - 1);
+  ASSERT_GT(rows, list->GetCountPerPage() + 20);
+  controls::SelectOnly(list, 30);
+  list->verticalScrollBar()->setValue(20);
   const std::vector<uint32_t> selected = controls::SelectedIds(list);
+  const uint32_t top = list->GetItemData(list->GetTopIndex());
   const ui::CMainChildDlg* page = frame_->CurrentFramePage();
 
-  ASSERT_TRUE(BookInOtherProgram("Von der zweiten Kopie"));
+  ASSERT_TRUE(BookInOtherProgram("Von der zweiten Kopie", first));
   EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows("Von der zweiten Kopie"); }, 5000))
       << "the page still shows the book as it was";
   EXPECT_EQ(list->GetItemCount(), rows + 1);
   EXPECT_EQ(frame_->CurrentFramePage(), page) << "the page refills its list in place";
   EXPECT_EQ(controls::SelectedIds(list), selected) << "the selection stays";
+  EXPECT_EQ(list->GetItemData(list->GetTopIndex()), top) << "the list stays where it was";
   EXPECT_EQ(watch_->RefreshCount(), 1);
 }
 

@@ -2,10 +2,11 @@
 // (through the record store, under its locks and id counter), for trying
 // and testing what a running copy shows when another one changed its book.
 //
-//   book_writer BOOK TEXT AMOUNT
+//   book_writer BOOK TEXT AMOUNT [DATE]
 //
 // books AMOUNT (cents; negative = an expense) with TEXT on the book's cash
-// account, dated today, against its first income or expense account.
+// account, dated DATE ("yyyy-mm-dd"; default today), against its first
+// income or expense account.
 // Exits 0 when the booking was stored.
 
 #include <cstdio>
@@ -22,8 +23,8 @@
 #include "foundation/date.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: book_writer BOOK TEXT AMOUNT\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: book_writer BOOK TEXT AMOUNT [DATE]\n");
     return 2;
   }
   if (!data::LoadBook(argv[1])) {
@@ -42,8 +43,13 @@ int main(int argc, char** argv) {
   booking.m_bookingAccount = contra;
   booking.m_amount = amount;
   booking.m_text = argv[2];
-  booking.m_date.SetToday();
-  booking.m_entryDate = booking.m_date;
+  booking.m_entryDate.SetToday();
+  booking.m_date = booking.m_entryDate;
+  if (argc == 5) booking.m_date.ParseIso(argv[4]);
+  if (booking.m_date.IsEmpty()) {
+    std::fprintf(stderr, "book_writer: %s is no date\n", argv[4]);
+    return 2;
+  }
   if (booking.m_financeAccount == 0 || contra == 0) {
     std::fprintf(stderr, "book_writer: the book has no cash or contra account\n");
     return 1;
