@@ -43,6 +43,8 @@ class CHandbuchDlg : public ui::CBasicDlg {
   ~CHandbuchDlg() override;
 
   bool OnInitDialog() override;
+  // The manual shows nothing of the book.
+  bool RefreshFromBook() override { return true; }
   bool OnCommand(unsigned id) override;
   // "Drucken" is greyed while the manual tab shows no manual file.
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;

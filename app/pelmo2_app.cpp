@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "app/book_change_watch.h"
 #include "app/core/app_info.h"
 #include "app/core/startup_book.h"
 #include "app/core/startup_sequence.h"
@@ -90,6 +91,8 @@ bool Cpelmo2App::InitInstance() {
     ui::AskTrustedTimeInBackground(MainFrame(), ui::TrustedTimeAsk::kSync);
   }
   MainFrame()->StartClockWatch();
+  // A second copy of the program may write into the same book.
+  new BookChangeWatch(MainFrame());
 
   const int lastChild = ReadStartupSettings(settings).lastChild;
   MainFrame()->ShowPage(FirstPageFor(lastChild, values.fullscreen), false);

@@ -23,6 +23,8 @@ class CUniOptionDlg : public ui::CMainChildDlg {
  public:
   explicit CUniOptionDlg(QWidget* parent = nullptr);
   bool OnInitDialog() override;
+  // The program's options are no part of the book.
+  bool RefreshFromBook() override { return true; }
   bool OnCommand(unsigned id) override;
 
   // The id of the option control: the last "<optionctrl>" button of the

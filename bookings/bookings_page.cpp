@@ -246,6 +246,12 @@ void CBuchenDlg::AfterPeriodChange() {
 
 void CBuchenDlg::OnPeriodStepped() { AfterPeriodChange(); }
 
+bool CBuchenDlg::RefreshFromBook() {
+  UpdateAccountHeader();
+  AfterPeriodChange();
+  return true;
+}
+
 void CBuchenDlg::OnChoosePeriod() {
   if (foundation::GetSharedPeriod().EditInDialog(this)) AfterPeriodChange();
 }

@@ -61,6 +61,7 @@ class CBuchenDlg : public ui::CBasicDlg {
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;
   void OnPeriodStepped() override;
+  bool RefreshFromBook() override;
   void PaintBackground(QPainter& painter, const QRect& clip) override;
 
   // Chooses the page account for the mode.

@@ -102,6 +102,46 @@ void (*g_bookLoadedObserver)() = nullptr;
 
 void SetBookLoadedObserver(void (*observer)()) { g_bookLoadedObserver = observer; }
 
+namespace {
+
+// Reads the open book's settings, EU countries and accounts into their
+// caches, gathered in one pass over the file that also builds the block
+// tables anew.
+void LoadBookValues() {
+  BookFileState& state = GetBookFileState();
+  CVarBase& store = GetBookStore();
+  StoreOperation operation(store);
+  RecordImages images({kTypeOption, kTypeEuCountry, kTypeAccount});
+  const bool scanned = store.BuildBlockTable(&images);
+  COptionCache& options = GetOptionCache();
+  if (scanned) {
+    options.Load(images.Source());
+    GetEuLandArray().Load(images.Source());
+  } else {
+    options.Load();
+    GetEuLandArray().Load();
+  }
+
+  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
+  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
+
+  state.printValues.minFontSize = options.GetInt(kOptPrintMinFontSize, 8);
+  state.printValues.lineColour = PrintLineColour(options.GetInt(kOptPrintLineColour, 0));
+  state.printValues.headerLine = options.GetPrintHeaderLine();
+
+  if (scanned) {
+    GetAccountCache().Load(images.Source());
+  } else {
+    GetAccountCache().Load();
+  }
+}
+
+}  // namespace
+
+void ReloadBookValues() {
+  if (!GetBookFileState().currentPath.empty()) LoadBookValues();
+}
+
 bool LoadBook(const std::string& path) {
   BackupBookOnExit();
   BookFileState& state = GetBookFileState();
@@ -121,35 +161,11 @@ bool LoadBook(const std::string& path) {
   // copies) and gathers the settings, EU countries and accounts that
   // opening needs. The store stays open until they are loaded, so that
   // damage found on the way is shown (once) with the book loaded.
-  RecordImages opening({kTypeOption, kTypeEuCountry, kTypeAccount});
   const bool open = store.Open();
-  const bool scanned = store.BuildBlockTable(&opening);
   state.currentPath = path;
-
   state.documentFolder = DocumentFolderOf(path);
   platform::EnsureFolder(state.documentFolder);
-
-  COptionCache& options = GetOptionCache();
-  if (scanned) {
-    options.Load(opening.Source());
-    GetEuLandArray().Load(opening.Source());
-  } else {
-    options.Load();
-    GetEuLandArray().Load();
-  }
-
-  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
-  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
-
-  state.printValues.minFontSize = options.GetInt(kOptPrintMinFontSize, 8);
-  state.printValues.lineColour = PrintLineColour(options.GetInt(kOptPrintLineColour, 0));
-  state.printValues.headerLine = options.GetPrintHeaderLine();
-
-  if (scanned) {
-    GetAccountCache().Load(opening.Source());
-  } else {
-    GetAccountCache().Load();
-  }
+  LoadBookValues();
   if (open) store.Close();
   state.changed = false;
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();

@@ -30,6 +30,9 @@ void SetBookChanged(bool changed = true);
 // with the previous book still open, when the file cannot be opened as a
 // book (a missing or unreadable file shows the file error).
 bool LoadBook(const std::string& path);
+// Reads the open book's settings, EU countries and accounts again, after
+// another program changed the book; nothing while no book is loaded.
+void ReloadBookValues();
 // `observer` runs at the end of every LoadBook that loaded a book (null:
 // none): the bank accounts, which live above this layer, look at the
 // opened book's stored secrets there.

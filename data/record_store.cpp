@@ -77,6 +77,7 @@ bool CVarBase::Open() {
     if (err == 0 && (holderFd_ >= 0 || IsFileAtPath(fd, fileName_))) {
       fd_ = fd;
       openCount_ = 1;
+      if (!stampKnown_) stampKnown_ = ReadStamp(fd_, stamp_);
       return true;
     }
     ::close(fd);
@@ -206,6 +207,8 @@ void CVarBase::SetFileName(const std::string& path) {
   holderFd_ = -1;
   alone_ = false;
   InvalidateTables();
+  stampKnown_ = false;
+  changedByOthers_ = false;
   typeMismatch_ = false;
   damageSeen_ = false;
   damageReported_ = false;
@@ -325,7 +328,40 @@ bool CVarBase::RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* 
   return true;
 }
 
+bool CVarBase::ReadStamp(int fd, FileStamp& stamp) const {
+  const int file = fd >= 0 ? fd : ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat st {};
+  uint8_t head[kHeaderNextIdOffset + 4] = {};
+  const bool ok = ::fstat(file, &st) == 0 &&
+                  (st.st_size == 0 || ::pread(file, head, sizeof head, 0) == sizeof head);
+  if (fd < 0) ::close(file);
+  if (!ok) return false;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.nextId = GetInt32(head + kHeaderNextIdOffset);
+  return true;
+}
+
+void CVarBase::NoteChangeBeforeWrite() {
+  FileStamp now;
+  if (stampKnown_ && ReadStamp(fd_, now) && now != stamp_) changedByOthers_ = true;
+}
+
+bool CVarBase::TakeChangeByOthers() {
+  FileStamp now;
+  if (openCount_ > 0 || !ReadStamp(-1, now)) return false;
+  const bool changed = stampKnown_ && (changedByOthers_ || now != stamp_);
+  stamp_ = now;
+  stampKnown_ = true;
+  changedByOthers_ = false;
+  return changed;
+}
+
 bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
+  NoteChangeBeforeWrite();
   size_t done = 0;
   ++writeGeneration_;
   unsynced_ = true;
@@ -343,6 +379,7 @@ bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
     }
     done += static_cast<size_t>(n);
   }
+  stampKnown_ = ReadStamp(fd_, stamp_);
   if (writeObserver_) writeObserver_();
   return true;
 }

@@ -150,6 +150,15 @@ class CVarBase {
   // True when a load met a block of another record type.
   bool HadTypeMismatch() const { return typeMismatch_; }
 
+  // True, once, when another process changed the book file since this store
+  // last looked: the name points at another file, or the file's size,
+  // modification time or id counter (every new record moves it) differ from
+  // what this store's own writes left. A change made in the same clock tick
+  // as an own write, in place and without a new record, can pass unseen.
+  // The first open after SetFileName only notes the file. False while the
+  // store is open and when the file cannot be read.
+  bool TakeChangeByOthers();
+
  private:
   friend class CVarData;
 
@@ -219,6 +228,22 @@ class CVarBase {
   // is noted among the id clashes.
   int32_t FirstBlockOf(int32_t id, int32_t type) const;
   void NoteFirstBlock(int32_t id, int32_t type, int32_t block);
+  // What tells one state of the book file from another.
+  struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int32_t nextId = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  // The stamp of the file open as `fd`, or of the file at the store's name
+  // for -1; false when it cannot be read.
+  bool ReadStamp(int fd, FileStamp& stamp) const;
+  // Notes a change by others when the open file differs from the stamp of
+  // the last own write (before an own write, which would hide it).
+  void NoteChangeBeforeWrite();
+
   // Runs the damage observer once the last open ended, when damage was met.
   void ReportDamage();
   // Frees block `k` when it still looks like the remains of a damaged write
@@ -291,6 +316,12 @@ class CVarBase {
   bool typeMismatch_ = false;
   Error lastError_ = Error::kNone;
   void (*writeObserver_)() = nullptr;
+  // The file as this store's last write (or its first open) left it, and
+  // whether a change by others was seen that TakeChangeByOthers has not
+  // told yet.
+  FileStamp stamp_;
+  bool stampKnown_ = false;
+  bool changedByOthers_ = false;
 };
 
 // Keeps `store` open for one user operation, so that all its writes reach

@@ -70,6 +70,8 @@ bool CVarBase::CompactWhenAlone() {
   ok = ok && replacement.Commit();
   if (ok) {
     InvalidateTables();
+    // The new file is this store's own: the next open notes it.
+    stampKnown_ = false;
     // The holder still has the old file, alone: the new one is held
     // shared, then the old one let go, and whoever waited for it opens the
     // name anew.

@@ -47,6 +47,10 @@ class CSummenDlg : public ui::CBasicDlg {
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;
   void OnPeriodStepped() override;
+  bool RefreshFromBook() override {
+    OnPeriodStepped();
+    return true;
+  }
 
   void SelectTab(int tab);
   // Sums the bookings again for period, account, exclusions and comparison.

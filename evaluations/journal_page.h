@@ -60,6 +60,10 @@ class CJournalDlg : public ui::CBasicDlg {
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;
   void OnPeriodStepped() override;
+  bool RefreshFromBook() override {
+    AfterPeriodChange();
+    return true;
+  }
 
   void SetupColumns();
   // Refills the list from the record store by the mode and sorts it.

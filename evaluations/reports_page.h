@@ -75,6 +75,10 @@ class CReportDlg : public ui::CBasicDlg {
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;
   void OnPeriodStepped() override;
+  bool RefreshFromBook() override {
+    OnPeriodStepped();
+    return true;
+  }
 
   // Shows report `type` (a type not offered falls back to the months
   // table): loads its excluded accounts, captions and the report.

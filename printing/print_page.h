@@ -54,6 +54,8 @@ class CUniDruckenDlg : public ui::CMainChildDlg {
   ~CUniDruckenDlg() override;
 
   bool OnInitDialog() override;
+  // The preview shows the printout as it was made.
+  bool RefreshFromBook() override { return true; }
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(ui::CCmdUI& cmd) override;
 

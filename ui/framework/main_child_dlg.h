@@ -62,6 +62,10 @@ class CMainChildDlg : public CNewDialog, public ICommandUpdater {
   virtual void ScaleLayout();
   // Called on the old page just before a new page is created in its place.
   virtual void OnPageDeactivate() {}
+  // Another program changed the open book: the page shows the book's
+  // records again in place. False when it cannot; the frame then builds the
+  // page again. Pages that show nothing of the book return true.
+  virtual bool RefreshFromBook() { return false; }
   // Called with the loaded page menu before it is installed; returns 0.
   virtual int OnPageMenuLoaded(QMenu* menu);
   // Lets the page paint the image of bar button `button` into `imageRect`;
