@@ -118,6 +118,8 @@ bool CBuchenEditDlg::OnInitDialog() {
   const std::string okText =
       isNew ? foundation::ConstructTranslatedString(kTextEnter) : GetItemText(*this, ui::kIdOk);
   SetItemText(*this, ui::kIdOk, "<b>" + okText);
+  FitButtonToCaption(ui::kIdCancel);
+  FitButtonToCaption(ui::kIdOk);
 
   m_pPreview = AttachDocumentPreview(*this, [this] {
     if (m_values.documentPath.empty()) {
@@ -583,6 +585,7 @@ bool CSplittenDlg::OnInitDialog() {
     ShowItem(*this, kIdSplitEnd, true);
     ShowItem(*this, ui::kIdOk, false);
     SetItemText(*this, ui::kIdCancel, foundation::ConstructTranslatedString(kTextClose));
+    FitButtonToCaption(ui::kIdCancel);
     SetItemText(*this, kIdSplitRemainder,
                 "<b>" + foundation::FormatAmountGroupedRedIfNegative(
                             m_nAmount, foundation::GetGlobalCurrency()));

@@ -62,6 +62,7 @@ bool CBankBuchungskontoDlg::OnInitDialog() {
   if (!stored) {
     ShowItem(*this, kIdBookingAccountEditBank, false);
     SetItemText(*this, ui::kIdOk, foundation::ConstructTranslatedString(kTextContinue));
+    FitButtonToCaption(ui::kIdOk);
   }
   SetItemText(*this, kIdHelpPanel,
               bookings::GetItemText(*this, kIdHelpPanel) + "<br><br>" +

@@ -96,6 +96,7 @@ bool CDetailsDlg::OnInitDialog() {
   if (m_item.m_flags[kItemFlagBooked] != 0) {
     if (QWidget* button = GetDlgItem(ui::kIdOk))
       ui::SetWindowCaption(button, foundation::ConstructTranslatedString(kTextBookingAccount));
+    FitButtonToCaption(ui::kIdOk);
   }
   return true;
 }

@@ -127,7 +127,7 @@ void CUniHbciKontoDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdFinTsUserId, m_strUserId);
   ui::DDX_Text(dx, kIdFinTsCustomerId, m_strCustomerId);
   ExchangeSecret(dx, kIdFinTsPin, m_strPin);
-  ui::DDX_Date(dx, kIdSetupDate, m_date);
+  ExchangeSetupDate(dx, kIdSetupDate, m_date);
 }
 
 std::string CUniHbciKontoDlg::InstituteName() {
@@ -330,7 +330,7 @@ bool CUniHbciKontoDlg::OnCommand(unsigned id) {
 }
 
 void CUniHbciKontoDlg::OnOK() {
-  if (!UpdateData(true)) return;
+  if (!UpdateData(true) || RefuseUnrealDate(kIdSetupDate)) return;
   if (m_strName.empty()) {
     bookings::ShowMessageId(kTextName, kStyleInformation);
     FocusItem(*this, kIdSetupName);

@@ -7,9 +7,11 @@
 
 #include "banking/setup_checks.h"
 #include "bookings/dialog_helpers.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "platform/secure_memory.h"
+#include "platform/unicase.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -35,6 +37,7 @@ constexpr unsigned kTextPaypalOnline = 29129;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kTextName = 29090;
 constexpr unsigned kTextStripeKey = 29481;
+constexpr unsigned kTextNoSuchDate = 29482;
 constexpr int kIdPaypalHeading = 49170;
 constexpr int kIdPaypalAccessHeading = 49171;
 constexpr int kIdPaypalAccessPicture = 49172;
@@ -67,6 +70,25 @@ void RemoveBoldTags(ui::CNewDialog& dialog, int id) {
     }
   }
   bookings::SetItemText(dialog, id, text);
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// The text of the label left of `field` on its row, without its colon.
+std::string LabelOf(const ui::CNewDialog& dialog, const QWidget* field) {
+  const QWidget* label = nullptr;
+  const QRect row = field->geometry();
+  for (const QWidget* child :
+       dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QRect r = child->geometry();
+    if (child == field || child->isHidden() || r.right() >= row.left() || r.bottom() < row.top() ||
+        r.top() > row.bottom() || !platform::EqualsNoCase(ui::GetWindowClassName(child), "Static"))
+      continue;
+    if (!label || r.right() > label->geometry().right()) label = child;
+  }
+  std::string text = label ? ui::GetWindowCaption(label) : std::string();
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -162,6 +184,26 @@ void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
   FocusItem(*this, id);
 }
 
+void CAccountSetupDlgBase::ExchangeSetupDate(ui::CDataExchange* dx, int id,
+                                             foundation::CDate& date) {
+  const std::string typed = bookings::GetItemText(*this, id);
+  if (!IsBlank(typed) && !IsRealDateText(typed)) return;  // kept as typed for OK to refuse
+  ui::DDX_Date(dx, id, date);
+}
+
+bool CAccountSetupDlgBase::RefuseUnrealDate(int id) {
+  const QWidget* field = GetDlgItem(id);
+  if (!field || !field->isVisibleTo(this)) return false;
+  const std::string typed = bookings::GetItemText(*this, id);
+  if (IsBlank(typed) || IsRealDateText(typed)) return false;
+  std::string message;
+  foundation::FormatTranslatedString(message, kTextNoSuchDate,
+                                     foundation::EscapeMarkup(LabelOf(*this, field)),
+                                     foundation::EscapeMarkup(typed));
+  RefuseInput(id, message, kStyleInformation);
+  return true;
+}
+
 CUniPaypalDlg::CUniPaypalDlg(QWidget* parent)
     : CAccountSetupDlgBase(kPaypalSetupTemplate, parent) {}
 
@@ -198,7 +240,7 @@ bool CUniPaypalDlg::OnInitDialog() {
 
 void CUniPaypalDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdSetupName, m_strName);
-  ui::DDX_Date(dx, kIdSetupDate, m_date);
+  ExchangeSetupDate(dx, kIdSetupDate, m_date);
   ui::DDX_Check(dx, kIdPaypalSandbox, m_nSandbox);
   ui::DDX_Check(dx, kIdPaypalIgnoreFees, m_nIgnoreFees);
   ui::DDX_Text(dx, kIdPaypalEmail, m_strEmail);
@@ -213,7 +255,7 @@ void CUniPaypalDlg::ShowForFetchMethod() {
 }
 
 void CUniPaypalDlg::OnOK() {
-  if (!UpdateData(true)) return;
+  if (!UpdateData(true) || RefuseUnrealDate(kIdSetupDate)) return;
   const auto refuse = [this](unsigned text, int id) { RefuseField(text, id); };
   if (m_strName.empty()) return refuse(kTextPaypalName, kIdSetupName);
   if (m_nFetchMethod == 1) {
@@ -245,7 +287,7 @@ bool UniStripeDlg::OnInitDialog() {
 }
 
 void UniStripeDlg::OnOK() {
-  if (!UpdateData(true)) return;
+  if (!UpdateData(true) || RefuseUnrealDate(kIdSetupDate)) return;
   // An account without a name or key cannot be told apart or fetched.
   if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
   if (m_strSecretKey.empty() && !SecretMayStayEmpty())
@@ -255,7 +297,7 @@ void UniStripeDlg::OnOK() {
 
 void UniStripeDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdSetupName, m_strName);
-  ui::DDX_Date(dx, kIdSetupDate, m_date);
+  ExchangeSetupDate(dx, kIdSetupDate, m_date);
   ExchangeSecret(dx, kIdStripeSecretKey, m_strSecretKey);
 }
 

@@ -68,6 +68,14 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   // Shows message `textId` (information icon) and puts the focus on `id`.
   void RefuseField(unsigned textId, int id);
 
+  // Moves the date of edit `id` to and from `date`; a blank edit means no
+  // date. A typed text that names no real day ("31.02.2026") leaves `date`
+  // as it was and stays in the edit as typed, for RefuseUnrealDate on OK.
+  void ExchangeSetupDate(ui::CDataExchange* dx, int id, foundation::CDate& date);
+  // When the shown edit `id` holds a text that names no real day: a message
+  // naming the field and the text, the focus on the edit, and true.
+  bool RefuseUnrealDate(int id);
+
  private:
   void OnForgetSecret();
   std::string StoredHint(const std::string& stored) const;

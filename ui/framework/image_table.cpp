@@ -22,7 +22,7 @@ namespace {
 // the command-image table registers them. The message box uses 2, 27, 28,
 // 29 and 30; menus mark the current choice with 27.
 const std::vector<ImageEntry> kCommandImages = {
-    {0, "theme:go-previous"},                       // back
+    {0, "own:back"},                                // back
     {1, "theme:dvipdf"},                            // make a PDF file
     {2, "theme:documentinfo"},                      // information, about
     {3, "theme:application-exit"},                  // exit
@@ -44,7 +44,7 @@ const std::vector<ImageEntry> kCommandImages = {
     {21, "theme:view-list-icons"},                  // adjust the view
     {22, "theme:zoom-out"},                         // smaller
     {23, "theme:zoom-in"},                          // zoom (classic strip), larger
-    {25, "theme:go-previous"},                      // back
+    {25, "own:back"},                               // back
     {26, "theme:view-bank"},                        // online banking, bank accounts
     {27, "theme:checkmark"},                        // current choice
     {28, "theme:dialog-question"},                  // question

@@ -293,6 +293,27 @@ bool CNewDialog::OnInitDialog() {
   return true;
 }
 
+void CNewDialog::FitButtonToCaption(int id) {
+  QWidget* button = GetDlgItem(id);
+  if (!button) return;
+  const int delta = PushButtonCaptionWidth(GetWindowCaption(button)) - button->width();
+  if (delta <= 0) return;
+  const QRect before = button->geometry();
+  const int middle = width() / 2;
+  const bool right = before.center().x() > middle;
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget == button || widget->isWindow() || widget->isHidden()) continue;
+    const QRect other = widget->geometry();
+    if (other.bottom() < before.top() || other.top() > before.bottom()) continue;
+    if (right && other.right() < before.left() && other.center().x() > middle)
+      widget->move(other.x() - delta, other.y());
+    if (!right && other.left() > before.right() && other.center().x() <= middle)
+      widget->move(other.x() + delta, other.y());
+  }
+  button->setGeometry(right ? before.adjusted(-delta, 0, 0, 0) : before.adjusted(0, 0, delta, 0));
+}
+
 void CNewDialog::GrowToFitText(int id) {
   QWidget* label = GetDlgItem(id);
   if (!label) return;

@@ -92,6 +92,12 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // width (fonts wider than the template's wrap into more lines); whatever
   // stands below it moves down and the dialog and its frames grow with it.
   void GrowToFitText(int id);
+  // Widens push button `id`, whose caption was set after the dialog was
+  // built, until its caption fits. A button right of the dialog's middle
+  // keeps its right edge and pushes along the controls left of it on its
+  // row that stand right of the middle; one left of the middle grows to the
+  // right and pushes along those on its side.
+  void FitButtonToCaption(int id);
   // Grows a dialog (not a page) whose visible controls reach past its right
   // or bottom edge, so they show whole with a margin like the template's;
   // done each time the dialog is shown. Never shrinks.

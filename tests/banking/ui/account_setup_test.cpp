@@ -234,5 +234,69 @@ TEST_F(AccountSetupTest, NoForgetLinkWithoutAStoredSecret) {
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
 }
 
+// A date that does not exist ("31.02.2026") was moved to another day or
+// emptied without a word when the set-up was confirmed. OK now names the
+// field, keeps the dialog open with the typed text, and stores nothing.
+TEST_F(AccountSetupTest, TheSetupDialogsRefuseADateThatDoesNotExist) {
+  const struct {
+    int kind;
+    unsigned dialogTemplate;
+    const char* field;
+  } kinds[] = {{kBankKindFinTs, kFinTsSetupTemplate, "Umsätze abrufen ab"},
+               {kBankKindPaypal, kPaypalSetupTemplate, "Umsätze holen ab"},
+               {kBankKindStripe, kStripeSetupTemplate, "Umsätze holen ab"}};
+  const char* const impossible[] = {"31.02.2026", "32.01.", "29.02.2025", "kein Datum"};
+  for (const auto& k : kinds) {
+    CBankingKonto account;
+    account.m_kind = k.kind;
+    account.m_name = "Konto";
+    account.m_emailAddress = "shop@example.de";
+    account.m_apiUserName = "api-user";
+    account.m_apiPassword = "pw-11111";
+    account.m_apiSignature = "sg-22222";
+    account.m_fetchDate = foundation::CDate(1, 1, 2026);
+    onlinebanking::CFinTsAccess access;
+    access.m_bankCode = "12345678";
+    access.m_accountNumber = "42";
+    access.m_statementsFrom = account.m_fetchDate;
+    std::vector<std::string> list;
+    access.Save(list);
+    account.m_finTsAccess.assign(list.begin(), list.end());
+
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(k.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdSetupDate));
+      EXPECT_TRUE(edit) << k.kind;
+      if (!edit) return ui::kIdCancel;
+      for (const char* text : impossible) {
+        ui::ScriptedAnswers::TypeText(dialog, kIdSetupDate, text);
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+        EXPECT_FALSE(dialog.IsEnded()) << k.kind << " " << text;
+        EXPECT_EQ(edit->text().toStdString(), text) << k.kind;
+      }
+      return ui::kIdCancel;
+    });
+    for (size_t i = 0; i < std::size(impossible); ++i) answers.AnswerMessage(ui::kIdOk, k.field);
+    EXPECT_FALSE(EditSetup(account, nullptr)) << k.kind;
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    std::string shown;
+    for (const ui::ShownModal& modal : answers.Shown()) shown += modal.text + "\n";
+    for (const char* text : impossible)
+      EXPECT_NE(shown.find(std::string("'") + text + "'"), std::string::npos) << shown;
+    EXPECT_EQ(account.m_fetchDate.FormatGerman(), "01.01.2026") << k.kind;
+
+    ui::ScriptedAnswers valid;
+    valid.AnswerDialog(k.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, kIdSetupDate, "29.02.2024");
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded()) << k.kind << " a leap day";
+      return ui::kIdOk;
+    });
+    EXPECT_TRUE(EditSetup(account, nullptr)) << k.kind;
+    for (const std::string& problem : valid.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(account.m_fetchDate.FormatGerman(), "29.02.2024") << k.kind;
+  }
+}
+
 }  // namespace
 }  // namespace banking

@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLabel>
 
 #include "foundation/clock.h"
 #include "foundation/period.h"
@@ -196,6 +197,32 @@ TEST_F(PeriodDialogTest, LeavingAFieldShowsTheDateInFullOrEmpty) {
   });
   CPeriod period(1, 2, 2025, 28, 2, 2025);
   EXPECT_FALSE(period.EditInDialog(nullptr));
+}
+
+// The calendar picture was widened like a text by its bitmap name and covered
+// the heading; the month arrow ran across "Monat wählen".
+TEST_F(PeriodDialogTest, PicturesStayBesideTheirTexts) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
+    const QRect heading = dialog.GetDlgItem(49170)->geometry();
+    const QLabel* picture = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (ui::GetDlgCtrlID(label) == -1 && !label->pixmap().isNull()) picture = label;
+    }
+    EXPECT_NE(picture, nullptr);
+    if (picture) EXPECT_LT(picture->geometry().right(), heading.left());
+    EXPECT_LT(dialog.GetDlgItem(kIdPeriodMonthArrow)->geometry().right(),
+              dialog.GetDlgItem(kIdPeriodMonthLink)->geometry().left());
+    for (const QWidget* child :
+         dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!child->isHidden())
+        EXPECT_TRUE(dialog.rect().contains(child->geometry())) << ui::GetDlgCtrlID(child);
+    }
+    return ui::kIdCancel;
+  });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_FALSE(period.EditInDialog(nullptr));
+  EXPECT_TRUE(answers.Problems().empty());
 }
 
 }  // namespace

@@ -207,5 +207,32 @@ TEST_F(MetroBarTest, IdleUpdateAppliesTheAnswers) {
   EXPECT_EQ(b[2].enabled, 0);  // not known: left as it was
 }
 
+// The back arrow was drawn in grey whether going back was possible or not:
+// its thin picture lost its strokes when scaled to the bar.
+TEST_F(MetroBarTest, BackArrowIsBrightWhenEnabledAndDimWhenNot) {
+  SetCommandImage(kBack, 25);  // the back picture of the Metro bar
+  bar->SetImageSize(20);
+  bar->SetColors(0x3C3C3C);
+  bar->SetButtons({kBack}, {}, {1});
+  const BarRect r = bar->Model().Buttons()[0].rect;
+  const QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  const auto brightest = [&] {
+    const QImage image = bar->grab().toImage();
+    int best = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+      for (int x = area.left(); x < area.right(); ++x)
+        best = std::max(best, qGray(image.pixel(x, y)));
+    return best;
+  };
+  const int text = qGray(ToQColor(bar->Colors().text).rgb());
+  const int dim = qGray(ToQColor(bar->Colors().disabledText).rgb());
+  const int enabled = brightest();
+  EXPECT_GE(enabled, text - 16) << "the enabled arrow is drawn in the text colour";
+  bar->SetButtonEnabled(kBack, 0);
+  const int disabled = brightest();
+  EXPECT_LE(disabled, dim + 16) << "the disabled arrow is drawn dimmed";
+  EXPECT_GE(enabled - disabled, 64);
+}
+
 }  // namespace
 }  // namespace ui

@@ -365,6 +365,31 @@ TEST_F(NewDialogTest, ControlsWidenedByTheirTranslationPushTheirColumnRight) {
   foundation::GetLanguageTable().SetLoaded(0);
 }
 
+// A caption set after the dialog was built ("Buchungskonto" on the button
+// of a booked transaction) was cut with an ellipsis; the button widens,
+// keeps its right edge and pushes its neighbour on the row along.
+TEST_F(NewDialogTest, ButtonGivenALongerCaptionLaterFitsIt) {
+  RateDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  QWidget* ok = dialog.GetDlgItem(kIdOk);
+  QWidget* cancel = dialog.GetDlgItem(kIdCancel);
+  const QRect okBefore = ok->geometry();
+  const QRect cancelBefore = cancel->geometry();
+  dialog.FitButtonToCaption(kIdCancel);
+  EXPECT_EQ(cancel->geometry(), cancelBefore) << "a caption that fits changes nothing";
+
+  const std::string caption = "Buchungskonto wählen und zuordnen";
+  SetWindowCaption(cancel, caption);
+  dialog.FitButtonToCaption(kIdCancel);
+  const int needed = QFontMetrics(PushButtonCaptionFont(false))
+                         .horizontalAdvance(QString::fromStdString(caption)) +
+                     2 * kPushButtonCaptionInset;
+  EXPECT_GE(cancel->width(), needed);
+  EXPECT_EQ(cancel->geometry().right(), cancelBefore.right());
+  EXPECT_EQ(ok->geometry(), okBefore.translated(cancel->x() - cancelBefore.left(), 0));
+  EXPECT_LT(ok->geometry().right(), cancel->x());
+}
+
 TEST_F(NewDialogTest, PagesAreNeitherWidenedNorDimmed) {
   class Page : public CNewDialog {
    public:
