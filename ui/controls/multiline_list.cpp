@@ -18,6 +18,7 @@
 #include "ui/controls/page_list.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
+#include "ui/framework/new_bitmap.h"
 #include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 #include "ui/framework/xfont.h"
@@ -76,10 +77,11 @@ void CMultiListCtrl::BuildRowIcons() const {
   if (strip.isNull()) return;
   const int unit = size == 16 ? 16 : 32;
   const int count = std::max(1, strip.width() / unit);
-  const QImage scaled =
-      strip.scaled(size * count, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // The key colour goes before the smooth scaling; scaled with it, the
+  // pictures' edges would blend into magenta fringes.
+  const QImage scaled = ScaledKeyed(strip, platform::kKeyColor, size * count, size);
   m_rowIcons.Create(size, size);
-  m_rowIcons.AddMasked(scaled, 0x800080);
+  m_rowIcons.AddMasked(scaled, platform::kKeyColor);
 }
 
 QRect CMultiListCtrl::CellTextArea(int column, const QRect& rowBounds) const {

@@ -39,6 +39,10 @@ QImage KeyedToAlpha(const QImage& image, COLORREF key) {
   return out;
 }
 
+QImage ScaledKeyed(const QImage& image, COLORREF key, int w, int h) {
+  return Scaled(KeyedToAlpha(image, key), w, h, true);
+}
+
 QImage ReplaceKey(const QImage& image, COLORREF key, COLORREF fill) {
   QImage out = image.convertToFormat(QImage::Format_RGB32);
   ReplaceInPlace(out, key, fill);
@@ -83,8 +87,8 @@ bool CNewBitmapX::DrawStretchedSmooth(QPainter& painter, const QRect& rect) cons
 
 bool CNewBitmapX::DrawStretchedKeyed(QPainter& painter, const QRect& rect) const {
   if (IsNull() || rect.isEmpty()) return false;
-  const QImage keyed = KeyedToAlpha(m_image, platform::kKeyColor);
-  painter.drawImage(rect.topLeft(), Scaled(keyed, rect.width(), rect.height(), true));
+  painter.drawImage(rect.topLeft(),
+                    ScaledKeyed(m_image, platform::kKeyColor, rect.width(), rect.height()));
   return true;
 }
 

@@ -93,6 +93,9 @@ class CNewBitmapX {
 
 // A copy of `image` in which pixels of `key` are fully transparent (ARGB32).
 QImage KeyedToAlpha(const QImage& image, COLORREF key);
+// `image` smoothly scaled to w x h with the pixels of `key` made transparent
+// before scaling, so that no edge blends towards the key colour.
+QImage ScaledKeyed(const QImage& image, COLORREF key, int w, int h);
 // An RGB32 copy of `image` in which pixels of `key` become `fill`.
 QImage ReplaceKey(const QImage& image, COLORREF key, COLORREF fill);
 // The COLORREF of pixel (x, y); 0 outside the image.

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/image_table.h"
+#include "ui/framework/look.h"
 #include "ui/framework/qt_user_interface.h"
 
 namespace ui {
@@ -81,6 +84,35 @@ TEST(MultiListCtrl, PaintsMultiLineRows) {
     }
     EXPECT_EQ(green, row == 1 ? bounds.height() - 1 : 0) << "row " << row;
   }
+}
+
+// The bank symbol of an account row showed magenta fringes: the row icons
+// were scaled smoothly with the key colour still around the pictures.
+TEST(MultiListCtrl, RowIconsShowNoKeyColour) {
+  const int saved = GetUiResourceId(8);
+  SetUiResourceId(8, static_cast<int>(kBmpSymbols));  // the symbols as the program sets them
+  auto list = MakeList();
+  const int row = list->AddItem("Girokonto\nMT940-Import", 5);
+  list->show();
+  QImage image(list->size(), QImage::Format_RGB32);
+  list->render(&image);
+  SetUiResourceId(8, saved);
+  ASSERT_NE(list->IconSize(), 32) << "the icons must be scaled from the 32-pixel strip";
+  const QRect bounds = list->visualItemRect(list->topLevelItem(row))
+                           .translated(list->viewport()->geometry().topLeft());
+  const QRect icon(bounds.left(), bounds.top(), list->IconSize() + 12, bounds.height());
+  int ink = 0;
+  int keyish = 0;
+  for (int y = icon.top(); y <= icon.bottom(); ++y) {
+    for (int x = icon.left(); x <= icon.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qGray(p) < 128) ++ink;
+      const int red = qRed(p), green = qGreen(p), blue = qBlue(p);
+      if (std::min(red, blue) - green >= 24 && std::abs(red - blue) < 48) ++keyish;
+    }
+  }
+  EXPECT_GT(ink, 20) << "the symbol is drawn";
+  EXPECT_EQ(keyish, 0) << "pixels near the key colour";
 }
 
 // The cells go through the tagged list's cell text: tags at a cell's start

@@ -69,6 +69,32 @@ TEST(Bitmap, ScaleToFollowsAspectAndKeepsKey) {
   EXPECT_EQ(other.GetSize(), QSize(32, 16));
 }
 
+// A keyed picture scaled smoothly shows no pixel of the key colour: the key
+// is transparent before the scaling, so no edge blends towards it.
+TEST(Bitmap, ScaledKeyedBlendsNoKeyColourIntoEdges) {
+  QImage image = Filled(32, 32, kKey);
+  QPainter painter(&image);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(40, 40, 40));
+  painter.drawEllipse(QRect(5, 5, 21, 21));
+  painter.end();
+  for (const int size : {16, 24, 40, 64}) {
+    const QImage scaled =
+        ScaledKeyed(image, platform::kKeyColor, size, size).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(scaled.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(scaled.pixel(0, 0)), 0) << size << ": the corner is transparent";
+    EXPECT_EQ(scaled.pixel(size / 2, size / 2), qRgb(40, 40, 40)) << size;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const QRgb p = scaled.pixel(x, y);
+        if (qAlpha(p) == 0) continue;
+        ASSERT_LT(std::abs(qRed(p) - qGreen(p)) + std::abs(qBlue(p) - qGreen(p)), 8)
+            << size << ": " << x << "," << y << " " << std::hex << p;
+      }
+    }
+  }
+}
+
 TEST(Bitmap, StretchToWithKeyCornerMakesWhiteTransparent) {
   CNewBitmapX bitmap;
   QImage image = Filled(8, 8, kKey);
