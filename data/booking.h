@@ -44,6 +44,9 @@ class CBuchung : public CVarData {
   // document part, the EU country and the date part), then those parts.
   // Older images without a part load its defaults.
   void Serialize(CRecordArchive& ar) override;
+  // The load of Serialize with the two texts stepped over, not decoded, and
+  // left empty: for walks that read only the booking's numbers and dates.
+  void LoadWithoutTexts(CRecordArchive& ar);
 
   std::string m_text;
   foundation::CDate m_date;

@@ -56,26 +56,30 @@ void CRecordArchive::StoreString(const std::string& text) {
   Write(&nul, 1);
 }
 
-void CRecordArchive::LoadString(std::string& text) {
-  if (position_ >= kArchiveSize) {
-    text.clear();
-    return;
-  }
+std::string_view CRecordArchive::TakeStoredText() {
+  if (position_ >= kArchiveSize) return {};
   // Bytes past the image read as zero, so the text ends at the image's end
   // at the latest, and at the buffer's last byte.
   if (position_ >= size_ || data_[position_] == 0) {
-    text.clear();
     ++position_;
-    return;
+    return {};
   }
   const size_t limit = std::min(size_, kArchiveSize - 1);
   const auto* start = data_ + position_;
   const size_t room = limit - position_;
   const void* nul = std::memchr(start, 0, room);
   const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
-  platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
-                                 text);
   position_ += length + 1;
+  return {reinterpret_cast<const char*>(start), length};
+}
+
+void CRecordArchive::LoadString(std::string& text) {
+  const std::string_view stored = TakeStoredText();
+  if (stored.empty()) {
+    text.clear();
+    return;
+  }
+  platform::DecodeStoredTextInto(stored, text);
 }
 
 void CRecordArchive::SerializeStringArray(std::vector<std::string>& texts) {

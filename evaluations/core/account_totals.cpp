@@ -1,6 +1,7 @@
 #include "evaluations/core/account_totals.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "data/account.h"
@@ -72,7 +73,10 @@ class TotalsSummer {
         account_(account),
         excluded_(excluded) {}
 
-  void Add(const data::BookingAmountFields& booking);
+  // `finance` and `contra` are the account cache's entries of the
+  // booking's accounts (null when not in the cache).
+  void Add(const data::BookingAmountFields& booking, const data::CAccountCacheEntry* finance,
+           const data::CAccountCacheEntry* contra);
   // Balances before the period, in the order their accounts first came.
   ReportSums& EarlierBalance() { return earlierBalance_; }
 
@@ -86,10 +90,12 @@ class TotalsSummer {
   data::CBuchungInfo entry_;
 };
 
-void TotalsSummer::Add(const data::BookingAmountFields& booking) {
+void TotalsSummer::Add(const data::BookingAmountFields& booking,
+                       const data::CAccountCacheEntry* finance,
+                       const data::CAccountCacheEntry* contra) {
   if (booking.date.IsEmpty()) return;
   data::CBuchungInfo& entry = entry_;
-  data::FillBuchungAmounts(booking, account_, entry);
+  data::FillBuchungAmounts(booking, account_, finance, contra, entry);
   const DateKey date = KeyOf(booking.date);
   const bool transfer = entry.sameClass != 0;
   const bool income = entry.kind == data::kKindIncome;
@@ -144,13 +150,47 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking) {
   }
 }
 
-// A booking can be summed during the walk once the accounts it names are in
-// the cache (accounts are mostly stored before their bookings); the kinds of
-// accounts still unknown would be guessed from the amount.
-bool AccountsKnown(const data::CAccountCache& cache, const data::BookingAmountFields& booking) {
-  return cache.FindByNumber(booking.financeAccount) >= 0 &&
-         (booking.bookingAccount == 0 || cache.FindByNumber(booking.bookingAccount) >= 0);
-}
+// The account cache's entries by number for the walk's lookups: the first
+// entry noted with a number, as CAccountCache::FindByNumber finds it. Usual
+// account numbers index a table; others go to a map.
+class AccountsByNumber {
+ public:
+  void Note(const data::CAccountCacheEntry& entry) {
+    const int32_t number = entry.number;
+    if (number >= 0 && number < kTableLimit) {
+      const auto slot = static_cast<size_t>(number);
+      if (slot >= table_.size()) table_.resize(slot + 1, nullptr);
+      if (!table_[slot]) table_[slot] = &entry;
+    } else {
+      others_.try_emplace(number, &entry);
+    }
+  }
+  // The entry noted for `number`, or null.
+  const data::CAccountCacheEntry* Find(int32_t number) const {
+    if (number >= 0 && number < kTableLimit)
+      return static_cast<size_t>(number) < table_.size() ? table_[static_cast<size_t>(number)]
+                                                         : nullptr;
+    const auto it = others_.find(number);
+    return it != others_.end() ? it->second : nullptr;
+  }
+  void Clear() {
+    table_.clear();
+    others_.clear();
+  }
+
+ private:
+  // Numbers of up to five digits: a table of at most 800 KB.
+  static constexpr int32_t kTableLimit = 100000;
+  std::vector<const data::CAccountCacheEntry*> table_;
+  std::unordered_map<int32_t, const data::CAccountCacheEntry*> others_;
+};
+
+// A booking loaded without its texts, which the totals do not read. It is
+// only read, never stored.
+class BookingWithoutTexts : public data::CBuchung {
+ public:
+  void Serialize(data::CRecordArchive& ar) override { LoadWithoutTexts(ar); }
+};
 
 }  // namespace
 
@@ -178,24 +218,40 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
   data::CAccountCache& cache = data::GetAccountCache();
   cache.RemoveAll();
   TotalsSummer summer(totals, period, account, excluded);
+  AccountsByNumber accounts;
   std::vector<data::BookingAmountFields> waiting;
   {
-    data::CBuchung booking;
+    BookingWithoutTexts booking;
     data::CKonto konto;
     while (data::CVarData* record = booking.ReadNextWith(konto)) {
       if (record == &konto) {
         cache.AddAccount(konto);
+        accounts.Note(cache.GetAt(cache.GetCount() - 1));
         continue;
       }
+      // A booking can be summed during the walk once the accounts it
+      // names are in the cache (accounts are mostly stored before their
+      // bookings); the kinds of accounts still unknown would be guessed
+      // from the amount.
       const data::BookingAmountFields fields = data::AmountFieldsOf(booking);
-      if (AccountsKnown(cache, fields))
-        summer.Add(fields);
+      const data::CAccountCacheEntry* finance = accounts.Find(fields.financeAccount);
+      const data::CAccountCacheEntry* contra =
+          fields.bookingAccount != 0 ? accounts.Find(fields.bookingAccount) : nullptr;
+      if (finance && (contra || fields.bookingAccount == 0))
+        summer.Add(fields, finance, contra);
       else
         waiting.push_back(fields);
     }
   }
   cache.SortByNumber();
-  for (const data::BookingAmountFields& fields : waiting) summer.Add(fields);
+  if (!waiting.empty()) {
+    // The first entry of a number is now the first in number order.
+    accounts.Clear();
+    for (int i = 0; i < cache.GetCount(); ++i) accounts.Note(cache.GetAt(i));
+    for (const data::BookingAmountFields& fields : waiting)
+      summer.Add(fields, accounts.Find(fields.financeAccount),
+                 accounts.Find(fields.bookingAccount));
+  }
 
   // Opening balances first, in account order, then what came before the
   // period and what flowed during it.
