@@ -25,12 +25,17 @@ std::vector<uint8_t> OldImage(uint8_t flags, const std::vector<uint8_t>& tail) {
   return image;
 }
 
-CBuchung LoadImage(const std::vector<uint8_t>& image) {
+// The booking loaded from `image` over a few stale values, in full or
+// without its texts.
+CBuchung LoadImage(const std::vector<uint8_t>& image, bool texts = true) {
   CBuchung b;
   b.m_documentName = "stale";
   b.m_marking = 3;
   auto ar = CRecordArchive::ForImage(image.data(), image.size());
-  b.Serialize(ar);
+  if (texts)
+    b.Serialize(ar);
+  else
+    b.LoadWithoutTexts(ar);
   return b;
 }
 
@@ -139,6 +144,57 @@ TEST(BookingTest, ImageWithoutEuCountryLoadsDocumentAndDates) {
   EXPECT_EQ(b.m_entryDate, CDate(5, 3, 2024));
   EXPECT_TRUE(b.m_changeDate.IsEmpty());
   EXPECT_EQ(b.m_marking, 1);
+}
+
+TEST(BookingTest, LoadWithoutTextsGivesEveryOtherFieldOfTheFullLoad) {
+  CBuchung stored;
+  stored.m_text = "B\xC3\xBCromaterial \xE2\x82\xAC";
+  stored.m_date = CDate(29, 2, 2024);
+  stored.m_financeAccount = 1200;
+  stored.m_bookingAccount = 8400;
+  stored.m_documentNumber = 12;
+  stored.m_amount = -11900;
+  stored.m_vatRate = 1900;
+  stored.m_bankItemId = 5;
+  stored.m_flag1 = 0;
+  stored.m_documentName =
+      "Beleg \xC5\x81\xC3\xB3"
+      "d\xC5\xBA.pdf";
+  stored.m_euCountry = 7;
+  stored.m_changeDate = CDate(1, 3, 2024);
+  stored.m_marking = 2;
+  CRecordArchive ar(CRecordArchive::kStore);
+  stored.Serialize(ar);
+  const std::vector<uint8_t> current(ar.Image(), ar.Image() + ar.GetPosition());
+  const std::vector<uint8_t> endless(40, 'x');  // a text without its NUL
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+  };
+  const Case cases[] = {
+      {"every part", current},
+      {"cut inside the document name", {current.begin(), current.end() - 20}},
+      {"without document part", OldImage(0x03, {'x', 0, 9, 0, 0, 0, 1, 1, 1, 1})},
+      {"without EU country", OldImage(0x17, {'d', 0, 5, 3, 0xE8, 0x07, 0, 0, 0, 0, 1, 0, 0, 0})},
+      {"text up to the image's end", endless},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    const CBuchung full = LoadImage(c.image);
+    const CBuchung fields = LoadImage(c.image, false);
+    EXPECT_TRUE(fields.m_text.empty()) << c.what;
+    EXPECT_TRUE(fields.m_documentName.empty()) << c.what;
+    EXPECT_EQ(fields.m_date, full.m_date) << c.what;
+    EXPECT_EQ(fields.m_entryDate, full.m_entryDate) << c.what;
+    EXPECT_EQ(fields.m_changeDate, full.m_changeDate) << c.what;
+    const int32_t CBuchung::*numbers[] = {
+        &CBuchung::m_financeAccount, &CBuchung::m_bookingAccount, &CBuchung::m_reserved,
+        &CBuchung::m_documentNumber, &CBuchung::m_amount,         &CBuchung::m_vatRate,
+        &CBuchung::m_bankItemId,     &CBuchung::m_flag1,          &CBuchung::m_flag2,
+        &CBuchung::m_euCountry,      &CBuchung::m_marking};
+    for (const auto number : numbers) EXPECT_EQ(fields.*number, full.*number) << c.what;
+  }
+  EXPECT_EQ(LoadImage(current, false).m_marking, 2) << "the fields after both texts are read";
 }
 
 }  // namespace
