@@ -1,6 +1,7 @@
 #include "data/booking.h"
 
 #include "data/block_layout.h"
+#include "data/booking_list_entry.h"
 #include "data/record_archive.h"
 
 namespace data {
@@ -31,60 +32,64 @@ void CBuchung::Reset() {
   m_documentChange = {};
 }
 
-namespace {
-
-// The stored form of a booking, in both directions; `text(field)` moves
-// each of the two texts.
-template <typename TextField>
-void SerializeBooking(CRecordArchive& ar, CBuchung& b, TextField text) {
-  text(b.m_text);
-  ar.SerializeDate(b.m_date);
-  ar.SerializeInt(b.m_financeAccount);
-  ar.SerializeInt(b.m_bookingAccount);
-  ar.SerializeInt(b.m_reserved);
-  ar.SerializeInt(b.m_documentNumber);
-  ar.SerializeInt(b.m_amount);
-  ar.SerializeInt(b.m_vatRate);
-  ar.SerializeInt(b.m_bankItemId);
+void CBuchung::Serialize(CRecordArchive& ar) {
+  ar.SerializeString(m_text);
+  ar.SerializeDate(m_date);
+  ar.SerializeInt(m_financeAccount);
+  ar.SerializeInt(m_bookingAccount);
+  ar.SerializeInt(m_reserved);
+  ar.SerializeInt(m_documentNumber);
+  ar.SerializeInt(m_amount);
+  ar.SerializeInt(m_vatRate);
+  ar.SerializeInt(m_bankItemId);
   // A store writes every part; a load learns from the flags which follow.
   int32_t hasDocument = 1;
   int32_t hasEuCountry = 1;
   int32_t hasDates = 1;
-  ar.SerializeFlags5(&b.m_flag1, &b.m_flag2, &hasDocument, &hasEuCountry, &hasDates);
+  ar.SerializeFlags5(&m_flag1, &m_flag2, &hasDocument, &hasEuCountry, &hasDates);
   if (hasDocument) {
-    text(b.m_documentName);
+    ar.SerializeString(m_documentName);
     if (hasEuCountry) {
-      ar.SerializeInt(b.m_euCountry);
+      ar.SerializeInt(m_euCountry);
     } else {
-      b.m_euCountry = -1;
+      m_euCountry = -1;
     }
   } else {
-    b.m_documentName.clear();
-    b.m_euCountry = -1;
+    m_documentName.clear();
+    m_euCountry = -1;
     hasDates = 0;
   }
   if (hasDates) {
-    ar.SerializeDate(b.m_entryDate);
-    ar.SerializeDate(b.m_changeDate);
-    ar.SerializeInt(b.m_marking);
+    ar.SerializeDate(m_entryDate);
+    ar.SerializeDate(m_changeDate);
+    ar.SerializeInt(m_marking);
   } else {
-    b.m_entryDate.Clear();
-    b.m_changeDate.Clear();
-    b.m_marking = kMarkingNone;
+    m_entryDate.Clear();
+    m_changeDate.Clear();
+    m_marking = kMarkingNone;
   }
 }
 
-}  // namespace
-
-void CBuchung::Serialize(CRecordArchive& ar) {
-  SerializeBooking(ar, *this, [&ar](std::string& text) { ar.SerializeString(text); });
-}
-
-void CBuchung::LoadWithoutTexts(CRecordArchive& ar) {
-  SerializeBooking(ar, *this, [&ar](std::string& text) {
-    text.clear();
-    ar.SkipString();
-  });
+void LoadAmountFields(CRecordArchive& ar, BookingAmountFields& fields) {
+  // Serialize's order up to the EU country; the fields in between that sums
+  // do not read are loaded into `unused`.
+  fields = BookingAmountFields();
+  int32_t unused = 0;
+  ar.SkipString();
+  ar.SerializeDate(fields.date);
+  ar.SerializeInt(fields.financeAccount);
+  ar.SerializeInt(fields.bookingAccount);
+  ar.SerializeInt(unused);  // reserved
+  ar.SerializeInt(unused);  // document number
+  ar.SerializeInt(fields.amount);
+  ar.SerializeInt(fields.vatRate);
+  ar.SerializeInt(unused);  // bank item
+  int32_t hasDocument = 1;
+  int32_t hasEuCountry = 1;
+  ar.SerializeFlags5(nullptr, nullptr, &hasDocument, &hasEuCountry, nullptr);
+  if (!hasDocument) return;
+  ar.SkipString();
+  if (hasEuCountry) ar.SerializeInt(fields.euCountry);
 }
 
 }  // namespace data

@@ -10,6 +10,8 @@
 
 namespace data {
 
+struct BookingAmountFields;
+
 // Colour marks of a booking (texts 4520 + marking).
 enum BookingMarking : int32_t {
   kMarkingNone = 0,
@@ -44,9 +46,6 @@ class CBuchung : public CVarData {
   // document part, the EU country and the date part), then those parts.
   // Older images without a part load its defaults.
   void Serialize(CRecordArchive& ar) override;
-  // The load of Serialize with the two texts stepped over, not decoded, and
-  // left empty: for walks that read only the booking's numbers and dates.
-  void LoadWithoutTexts(CRecordArchive& ar);
 
   std::string m_text;
   foundation::CDate m_date;
@@ -74,5 +73,10 @@ class CBuchung : public CVarData {
   // = no move.
   foundation::CDate m_pendingCashLock;
 };
+
+// The fields of a stored booking that sums read, loaded from its image
+// (`ar`) as Serialize loads them, without a CBuchung: the texts are stepped
+// over, not decoded, and the fields after the EU country are not read.
+void LoadAmountFields(CRecordArchive& ar, BookingAmountFields& fields);
 
 }  // namespace data

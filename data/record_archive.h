@@ -76,7 +76,12 @@ class CRecordArchive {
   // On load, steps over a text exactly as SerializeString loads one, without
   // decoding it (a walk that does not read the text). Does nothing on store.
   void SkipString() {
-    if (direction_ == kLoad) TakeStoredText();
+    if (direction_ != kLoad) return;
+    if (position_ < size_ && position_ < kArchiveSize && data_[position_] == 0) {
+      ++position_;  // the empty text, the most common one
+      return;
+    }
+    TakeStoredText();
   }
 
   // A 32-bit count, then each text. On load the list is emptied first.

@@ -6,6 +6,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/block_layout.h"
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
 #include "evaluations/core/report_common.h"
@@ -185,11 +186,14 @@ class AccountsByNumber {
   std::unordered_map<int32_t, const data::CAccountCacheEntry*> others_;
 };
 
-// A booking loaded without its texts, which the totals do not read. It is
-// only read, never stored.
-class BookingWithoutTexts : public data::CBuchung {
+// A booking record as the totals read it: only its amount fields are
+// loaded. It is only read, never stored.
+class BookingAmountsRecord : public data::CVarData {
  public:
-  void Serialize(data::CRecordArchive& ar) override { LoadWithoutTexts(ar); }
+  BookingAmountsRecord() : CVarData(data::kTypeBooking) {}
+  void Serialize(data::CRecordArchive& ar) override { data::LoadAmountFields(ar, fields); }
+
+  data::BookingAmountFields fields;
 };
 
 }  // namespace
@@ -221,7 +225,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
   AccountsByNumber accounts;
   std::vector<data::BookingAmountFields> waiting;
   {
-    BookingWithoutTexts booking;
+    BookingAmountsRecord booking;
     data::CKonto konto;
     while (data::CVarData* record = booking.ReadNextWith(konto)) {
       if (record == &konto) {
@@ -233,7 +237,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
       // names are in the cache (accounts are mostly stored before their
       // bookings); the kinds of accounts still unknown would be guessed
       // from the amount.
-      const data::BookingAmountFields fields = data::AmountFieldsOf(booking);
+      const data::BookingAmountFields& fields = booking.fields;
       const data::CAccountCacheEntry* finance = accounts.Find(fields.financeAccount);
       const data::CAccountCacheEntry* contra =
           fields.bookingAccount != 0 ? accounts.Find(fields.bookingAccount) : nullptr;

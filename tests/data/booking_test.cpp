@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/booking_list_entry.h"
 #include "tests/data/store_test_support.h"
 
 namespace data::test {
@@ -25,17 +26,12 @@ std::vector<uint8_t> OldImage(uint8_t flags, const std::vector<uint8_t>& tail) {
   return image;
 }
 
-// The booking loaded from `image` over a few stale values, in full or
-// without its texts.
-CBuchung LoadImage(const std::vector<uint8_t>& image, bool texts = true) {
+CBuchung LoadImage(const std::vector<uint8_t>& image) {
   CBuchung b;
   b.m_documentName = "stale";
   b.m_marking = 3;
   auto ar = CRecordArchive::ForImage(image.data(), image.size());
-  if (texts)
-    b.Serialize(ar);
-  else
-    b.LoadWithoutTexts(ar);
+  b.Serialize(ar);
   return b;
 }
 
@@ -146,26 +142,29 @@ TEST(BookingTest, ImageWithoutEuCountryLoadsDocumentAndDates) {
   EXPECT_EQ(b.m_marking, 1);
 }
 
-TEST(BookingTest, LoadWithoutTextsGivesEveryOtherFieldOfTheFullLoad) {
+TEST(BookingTest, AmountFieldsLoadAsTheFullLoadGivesThem) {
   CBuchung stored;
   stored.m_text = "B\xC3\xBCromaterial \xE2\x82\xAC";
   stored.m_date = CDate(29, 2, 2024);
   stored.m_financeAccount = 1200;
   stored.m_bookingAccount = 8400;
+  stored.m_reserved = 3;
   stored.m_documentNumber = 12;
   stored.m_amount = -11900;
   stored.m_vatRate = 1900;
   stored.m_bankItemId = 5;
-  stored.m_flag1 = 0;
   stored.m_documentName =
       "Beleg \xC5\x81\xC3\xB3"
       "d\xC5\xBA.pdf";
   stored.m_euCountry = 7;
-  stored.m_changeDate = CDate(1, 3, 2024);
-  stored.m_marking = 2;
-  CRecordArchive ar(CRecordArchive::kStore);
-  stored.Serialize(ar);
-  const std::vector<uint8_t> current(ar.Image(), ar.Image() + ar.GetPosition());
+  auto imageOf = [](CBuchung b) {
+    CRecordArchive ar(CRecordArchive::kStore);
+    b.Serialize(ar);
+    return std::vector<uint8_t>(ar.Image(), ar.Image() + ar.GetPosition());
+  };
+  const std::vector<uint8_t> current = imageOf(stored);
+  CBuchung plain = stored;
+  plain.m_documentName.clear();
   const std::vector<uint8_t> endless(40, 'x');  // a text without its NUL
   struct Case {
     const char* what;
@@ -173,28 +172,27 @@ TEST(BookingTest, LoadWithoutTextsGivesEveryOtherFieldOfTheFullLoad) {
   };
   const Case cases[] = {
       {"every part", current},
+      {"no document name", imageOf(plain)},
       {"cut inside the document name", {current.begin(), current.end() - 20}},
+      {"cut inside the EU country", {current.begin(), current.end() - 15}},
       {"without document part", OldImage(0x03, {'x', 0, 9, 0, 0, 0, 1, 1, 1, 1})},
       {"without EU country", OldImage(0x17, {'d', 0, 5, 3, 0xE8, 0x07, 0, 0, 0, 0, 1, 0, 0, 0})},
       {"text up to the image's end", endless},
       {"empty", {}},
   };
+  auto figures = [](const BookingAmountFields& f) {
+    return std::vector<int32_t>{
+        f.date.GetStoredDay(), f.date.GetMonth(), f.date.GetYear(), f.financeAccount,
+        f.bookingAccount,      f.amount,          f.vatRate,        f.euCountry};
+  };
   for (const Case& c : cases) {
-    const CBuchung full = LoadImage(c.image);
-    const CBuchung fields = LoadImage(c.image, false);
-    EXPECT_TRUE(fields.m_text.empty()) << c.what;
-    EXPECT_TRUE(fields.m_documentName.empty()) << c.what;
-    EXPECT_EQ(fields.m_date, full.m_date) << c.what;
-    EXPECT_EQ(fields.m_entryDate, full.m_entryDate) << c.what;
-    EXPECT_EQ(fields.m_changeDate, full.m_changeDate) << c.what;
-    const int32_t CBuchung::*numbers[] = {
-        &CBuchung::m_financeAccount, &CBuchung::m_bookingAccount, &CBuchung::m_reserved,
-        &CBuchung::m_documentNumber, &CBuchung::m_amount,         &CBuchung::m_vatRate,
-        &CBuchung::m_bankItemId,     &CBuchung::m_flag1,          &CBuchung::m_flag2,
-        &CBuchung::m_euCountry,      &CBuchung::m_marking};
-    for (const auto number : numbers) EXPECT_EQ(fields.*number, full.*number) << c.what;
+    BookingAmountFields fields;
+    fields.amount = 99;
+    auto image = CRecordArchive::ForImage(c.image.data(), c.image.size());
+    LoadAmountFields(image, fields);
+    EXPECT_EQ(figures(fields), figures(AmountFieldsOf(LoadImage(c.image)))) << c.what;
   }
-  EXPECT_EQ(LoadImage(current, false).m_marking, 2) << "the fields after both texts are read";
+  EXPECT_EQ(AmountFieldsOf(LoadImage(current)).euCountry, 7) << "the EU country follows both texts";
 }
 
 }  // namespace
