@@ -106,7 +106,8 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
   const int64_t vat = entry.vat;
   const bool counts =
       (account_ == 0 || entry.financeAccount == account_ || entry.bookingAccount == account_) &&
-      !ListHoldsAccount(excluded_, entry.bookingAccount) && (!transfer || account_ != 0);
+      (excluded_.empty() || !ListHoldsAccount(excluded_, entry.bookingAccount)) &&
+      (!transfer || account_ != 0);
   const int32_t target = entry.bookingAccount;
 
   if (period_.BeforeStart(date)) {
