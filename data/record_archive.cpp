@@ -74,12 +74,25 @@ std::string_view CRecordArchive::TakeStoredText() {
 }
 
 void CRecordArchive::LoadString(std::string& text) {
-  const std::string_view stored = TakeStoredText();
-  if (stored.empty()) {
+  // The extent as TakeStoredText finds it, written out again: every text
+  // of every record loaded passes here, and the call measured slower.
+  if (position_ >= kArchiveSize) {
     text.clear();
     return;
   }
-  platform::DecodeStoredTextInto(stored, text);
+  if (position_ >= size_ || data_[position_] == 0) {
+    text.clear();
+    ++position_;
+    return;
+  }
+  const size_t limit = std::min(size_, kArchiveSize - 1);
+  const auto* start = data_ + position_;
+  const size_t room = limit - position_;
+  const void* nul = std::memchr(start, 0, room);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
+  platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
+                                 text);
+  position_ += length + 1;
 }
 
 void CRecordArchive::SerializeStringArray(std::vector<std::string>& texts) {
