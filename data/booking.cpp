@@ -1,6 +1,7 @@
 #include "data/booking.h"
 
 #include "data/block_layout.h"
+#include "data/booking_list_entry.h"
 #include "data/record_archive.h"
 
 namespace data {
@@ -67,6 +68,28 @@ void CBuchung::Serialize(CRecordArchive& ar) {
     m_changeDate.Clear();
     m_marking = kMarkingNone;
   }
+}
+
+void LoadAmountFields(CRecordArchive& ar, BookingAmountFields& fields) {
+  // Serialize's order up to the EU country; the fields in between that sums
+  // do not read are loaded into `unused`.
+  fields = BookingAmountFields();
+  int32_t unused = 0;
+  ar.SkipString();
+  ar.SerializeDate(fields.date);
+  ar.SerializeInt(fields.financeAccount);
+  ar.SerializeInt(fields.bookingAccount);
+  ar.SerializeInt(unused);  // reserved
+  ar.SerializeInt(unused);  // document number
+  ar.SerializeInt(fields.amount);
+  ar.SerializeInt(fields.vatRate);
+  ar.SerializeInt(unused);  // bank item
+  int32_t hasDocument = 1;
+  int32_t hasEuCountry = 1;
+  ar.SerializeFlags5(nullptr, nullptr, &hasDocument, &hasEuCountry, nullptr);
+  if (!hasDocument) return;
+  ar.SkipString();
+  if (hasEuCountry) ar.SerializeInt(fields.euCountry);
 }
 
 }  // namespace data

@@ -10,6 +10,8 @@
 
 namespace data {
 
+struct BookingAmountFields;
+
 // Colour marks of a booking (texts 4520 + marking).
 enum BookingMarking : int32_t {
   kMarkingNone = 0,
@@ -71,5 +73,10 @@ class CBuchung : public CVarData {
   // = no move.
   foundation::CDate m_pendingCashLock;
 };
+
+// The fields of a stored booking that sums read, loaded from its image
+// (`ar`) as Serialize loads them, without a CBuchung: the texts are stepped
+// over, not decoded, and the fields after the EU country are not read.
+void LoadAmountFields(CRecordArchive& ar, BookingAmountFields& fields);
 
 }  // namespace data

@@ -17,15 +17,22 @@ int CBuchungArray::AddCopy(const CBuchungInfo& entry) {
 
 CBuchungInfo* NewBuchungInfo() { return new (std::nothrow) CBuchungInfo(); }
 
-int32_t GetBookingAccountKind(int32_t number, int64_t amount) {
+namespace {
+
+// The first entry of the account cache with `number`, or null.
+const CAccountCacheEntry* FindAccount(int32_t number) {
   CAccountCache& cache = GetAccountCache();
   const int index = cache.FindByNumber(number);
-  if (index >= 0) return cache.GetAt(index).kind;
+  return index >= 0 ? &cache.GetAt(index) : nullptr;
+}
+
+// The kind of `account`; for an account not in the cache (null) the kind
+// its amount suggests.
+int32_t KindOfAccount(const CAccountCacheEntry* account, int64_t amount) {
+  if (account) return account->kind;
   if (amount == 0) return kKindFinance;
   return amount > 0 ? kKindIncome : kKindExpense;
 }
-
-namespace {
 
 // numerator / denominator (denominator > 0) rounded half away from zero.
 int64_t DivideRounded(int64_t numerator, int64_t denominator) {
@@ -37,6 +44,10 @@ int64_t DivideRounded(int64_t numerator, int64_t denominator) {
 int32_t Negated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
 }  // namespace
+
+int32_t GetBookingAccountKind(int32_t number, int64_t amount) {
+  return KindOfAccount(FindAccount(number), amount);
+}
 
 void SplitNetAndVat(int64_t gross, int32_t vatRate, bool taxFreeEu, int64_t& net, int64_t& vat) {
   if (vatRate <= 0) {
@@ -81,6 +92,13 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
 
 void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
                         CBuchungInfo& entry) {
+  FillBuchungAmounts(booking, viewAccount, FindAccount(booking.financeAccount),
+                     FindAccount(booking.bookingAccount), entry);
+}
+
+void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
+                        const CAccountCacheEntry* finance, const CAccountCacheEntry* contra,
+                        CBuchungInfo& entry) {
   entry.date = booking.date;
   entry.vatRate = booking.vatRate;
   entry.gross = booking.amount;
@@ -90,8 +108,8 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
   entry.isPrivate = 0;
   entry.noFinance = 0;
 
-  const int32_t financeKind = GetBookingAccountKind(booking.financeAccount, 0);
-  int32_t bookingKind = GetBookingAccountKind(booking.bookingAccount, booking.amount);
+  const int32_t financeKind = KindOfAccount(finance, 0);
+  int32_t bookingKind = KindOfAccount(contra, booking.amount);
   if (booking.bookingAccount == 0) bookingKind = booking.amount < 0 ? kKindExpense : kKindIncome;
 
   entry.noFinance = (financeKind != kKindFinance && bookingKind != kKindFinance) ? 1 : 0;
@@ -99,6 +117,9 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
       ((financeKind == kKindFinance && bookingKind == kKindFinance) || entry.noFinance) ? 1 : 0;
   entry.kind = bookingKind;
 
+  // The account the row is booked against: the booking account, or the
+  // finance account when the row is turned round.
+  const CAccountCacheEntry* rowAccount = contra;
   if (entry.sameClass) {
     if (viewAccount > 0 && viewAccount == booking.bookingAccount) {
       entry.bookingAccount = booking.financeAccount;
@@ -106,12 +127,15 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
       entry.gross = Negated(entry.gross);
       entry.net = Negated(entry.net);
       entry.vat = Negated(entry.vat);
+      rowAccount = finance;
     }
     entry.kind = entry.gross < 0 ? kKindExpense : kKindIncome;
   }
 
   if (entry.bookingAccount > 0) {
-    const CAccountCacheEntry& account = GetAccountCache().GetByNumber(entry.bookingAccount);
+    // An account not in the cache reads as a cleared entry.
+    static const CAccountCacheEntry kUnknown;
+    const CAccountCacheEntry& account = rowAccount ? *rowAccount : kUnknown;
     entry.symbol = account.symbol;
     entry.taxFreeEu = account.taxFreeEu;
     entry.isPrivate = account.isPrivate;

@@ -14,6 +14,7 @@
 namespace data {
 
 class CBuchung;
+struct CAccountCacheEntry;
 
 struct CBuchungInfo {
   int32_t financeAccount = 0;
@@ -76,6 +77,12 @@ BookingAmountFields AmountFieldsOf(const CBuchung& booking);
 // FillBuchungInfo from those fields; the entry's text and document number
 // stay as they are.
 void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
+                        CBuchungInfo& entry);
+// The same with the booking's accounts looked up already: `finance` and
+// `contra` the account cache's first entries with the booking's finance
+// and booking account number, null for a number not in the cache.
+void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
+                        const CAccountCacheEntry* finance, const CAccountCacheEntry* contra,
                         CBuchungInfo& entry);
 
 // Splits entry.gross at the booking's VAT rate into entry.net and entry.vat

@@ -56,13 +56,30 @@ void CRecordArchive::StoreString(const std::string& text) {
   Write(&nul, 1);
 }
 
+std::string_view CRecordArchive::TakeStoredText() {
+  if (position_ >= kArchiveSize) return {};
+  // Bytes past the image read as zero, so the text ends at the image's end
+  // at the latest, and at the buffer's last byte.
+  if (position_ >= size_ || data_[position_] == 0) {
+    ++position_;
+    return {};
+  }
+  const size_t limit = std::min(size_, kArchiveSize - 1);
+  const auto* start = data_ + position_;
+  const size_t room = limit - position_;
+  const void* nul = std::memchr(start, 0, room);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
+  position_ += length + 1;
+  return {reinterpret_cast<const char*>(start), length};
+}
+
 void CRecordArchive::LoadString(std::string& text) {
+  // The extent as TakeStoredText finds it, written out again: every text
+  // of every record loaded passes here, and the call measured slower.
   if (position_ >= kArchiveSize) {
     text.clear();
     return;
   }
-  // Bytes past the image read as zero, so the text ends at the image's end
-  // at the latest, and at the buffer's last byte.
   if (position_ >= size_ || data_[position_] == 0) {
     text.clear();
     ++position_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/block_layout.h"
@@ -70,6 +71,17 @@ class CRecordArchive {
     } else {
       StoreString(text);
     }
+  }
+
+  // On load, steps over a text exactly as SerializeString loads one, without
+  // decoding it (a walk that does not read the text). Does nothing on store.
+  void SkipString() {
+    if (direction_ != kLoad) return;
+    if (position_ < size_ && position_ < kArchiveSize && data_[position_] == 0) {
+      ++position_;  // the empty text, the most common one
+      return;
+    }
+    TakeStoredText();
   }
 
   // A 32-bit count, then each text. On load the list is emptied first.
@@ -167,6 +179,9 @@ class CRecordArchive {
     return false;
   }
   void LoadString(std::string& text);
+  // The stored bytes of the text at the position (up to its NUL, the
+  // image's end or the buffer's last byte), the position moved past it.
+  std::string_view TakeStoredText();
   void StoreString(const std::string& text);
   // SerializeDate for a store, and for a load that reaches past the image.
   void SerializeDateSlow(foundation::CDate& date);

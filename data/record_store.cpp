@@ -446,25 +446,24 @@ bool CVarBase::UnlockHeader(const uint8_t* header, bool write) {
 bool CVarBase::ReadBlocks(int32_t first, int32_t count, uint8_t* buffer, int32_t* present) {
   if (present) *present = 0;
   if (count <= 0) return false;
-  std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
-  if (first < 0 || !Open()) return false;
-  // The range is locked before the file's length is taken, so a write into
-  // it (an append too) is either wholly in the length and the bytes, or not
-  // at all.
+  const size_t length = static_cast<size_t>(count) * kBlockSize;
+  if (first < 0 || !Open()) {
+    std::memset(buffer, 0, length);
+    return false;
+  }
+  // The range is locked before it is read, so a write into it (an append
+  // too) is either wholly in the bytes read, and in the length the read
+  // ends at, or not at all. The read zeroes what lies past the end.
   if (!LockBlocks(first, count)) {
+    std::memset(buffer, 0, length);
     Close();
     return false;
   }
-  const int32_t blocks = GetBlockCount();
-  bool ok = first < blocks;
-  if (ok) {
-    const int32_t n = std::min(count, blocks - first);
-    ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, buffer,
-                 static_cast<size_t>(n) * kBlockSize, nullptr);
-    if (ok && present) *present = n;
-  }
+  size_t got = 0;
+  bool ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, buffer, length, &got) && got > 0;
+  if (ok && present) *present = static_cast<int32_t>((got + kBlockSize - 1) / kBlockSize);
   ok = UnlockBlocks(first, count) && ok;
-  if (!ok) std::memset(buffer, 0, static_cast<size_t>(count) * kBlockSize);
+  if (!ok) std::memset(buffer, 0, length);
   Close();
   return ok;
 }

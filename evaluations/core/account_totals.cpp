@@ -1,10 +1,12 @@
 #include "evaluations/core/account_totals.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/block_layout.h"
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
 #include "evaluations/core/report_common.h"
@@ -72,7 +74,10 @@ class TotalsSummer {
         account_(account),
         excluded_(excluded) {}
 
-  void Add(const data::BookingAmountFields& booking);
+  // `finance` and `contra` are the account cache's entries of the
+  // booking's accounts (null when not in the cache).
+  void Add(const data::BookingAmountFields& booking, const data::CAccountCacheEntry* finance,
+           const data::CAccountCacheEntry* contra);
   // Balances before the period, in the order their accounts first came.
   ReportSums& EarlierBalance() { return earlierBalance_; }
 
@@ -86,10 +91,12 @@ class TotalsSummer {
   data::CBuchungInfo entry_;
 };
 
-void TotalsSummer::Add(const data::BookingAmountFields& booking) {
+void TotalsSummer::Add(const data::BookingAmountFields& booking,
+                       const data::CAccountCacheEntry* finance,
+                       const data::CAccountCacheEntry* contra) {
   if (booking.date.IsEmpty()) return;
   data::CBuchungInfo& entry = entry_;
-  data::FillBuchungAmounts(booking, account_, entry);
+  data::FillBuchungAmounts(booking, account_, finance, contra, entry);
   const DateKey date = KeyOf(booking.date);
   const bool transfer = entry.sameClass != 0;
   const bool income = entry.kind == data::kKindIncome;
@@ -99,7 +106,8 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking) {
   const int64_t vat = entry.vat;
   const bool counts =
       (account_ == 0 || entry.financeAccount == account_ || entry.bookingAccount == account_) &&
-      !ListHoldsAccount(excluded_, entry.bookingAccount) && (!transfer || account_ != 0);
+      (excluded_.empty() || !ListHoldsAccount(excluded_, entry.bookingAccount)) &&
+      (!transfer || account_ != 0);
   const int32_t target = entry.bookingAccount;
 
   if (period_.BeforeStart(date)) {
@@ -144,13 +152,50 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking) {
   }
 }
 
-// A booking can be summed during the walk once the accounts it names are in
-// the cache (accounts are mostly stored before their bookings); the kinds of
-// accounts still unknown would be guessed from the amount.
-bool AccountsKnown(const data::CAccountCache& cache, const data::BookingAmountFields& booking) {
-  return cache.FindByNumber(booking.financeAccount) >= 0 &&
-         (booking.bookingAccount == 0 || cache.FindByNumber(booking.bookingAccount) >= 0);
-}
+// The account cache's entries by number for the walk's lookups: the first
+// entry noted with a number, as CAccountCache::FindByNumber finds it. Usual
+// account numbers index a table; others go to a map.
+class AccountsByNumber {
+ public:
+  void Note(const data::CAccountCacheEntry& entry) {
+    const int32_t number = entry.number;
+    if (number >= 0 && number < kTableLimit) {
+      const auto slot = static_cast<size_t>(number);
+      if (slot >= table_.size()) table_.resize(slot + 1, nullptr);
+      if (!table_[slot]) table_[slot] = &entry;
+    } else {
+      others_.try_emplace(number, &entry);
+    }
+  }
+  // The entry noted for `number`, or null.
+  const data::CAccountCacheEntry* Find(int32_t number) const {
+    if (number >= 0 && number < kTableLimit)
+      return static_cast<size_t>(number) < table_.size() ? table_[static_cast<size_t>(number)]
+                                                         : nullptr;
+    const auto it = others_.find(number);
+    return it != others_.end() ? it->second : nullptr;
+  }
+  void Clear() {
+    table_.clear();
+    others_.clear();
+  }
+
+ private:
+  // Numbers of up to five digits: a table of at most 800 KB.
+  static constexpr int32_t kTableLimit = 100000;
+  std::vector<const data::CAccountCacheEntry*> table_;
+  std::unordered_map<int32_t, const data::CAccountCacheEntry*> others_;
+};
+
+// A booking record as the totals read it: only its amount fields are
+// loaded. It is only read, never stored.
+class BookingAmountsRecord : public data::CVarData {
+ public:
+  BookingAmountsRecord() : CVarData(data::kTypeBooking) {}
+  void Serialize(data::CRecordArchive& ar) override { data::LoadAmountFields(ar, fields); }
+
+  data::BookingAmountFields fields;
+};
 
 }  // namespace
 
@@ -178,24 +223,40 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
   data::CAccountCache& cache = data::GetAccountCache();
   cache.RemoveAll();
   TotalsSummer summer(totals, period, account, excluded);
+  AccountsByNumber accounts;
   std::vector<data::BookingAmountFields> waiting;
   {
-    data::CBuchung booking;
+    BookingAmountsRecord booking;
     data::CKonto konto;
     while (data::CVarData* record = booking.ReadNextWith(konto)) {
       if (record == &konto) {
         cache.AddAccount(konto);
+        accounts.Note(cache.GetAt(cache.GetCount() - 1));
         continue;
       }
-      const data::BookingAmountFields fields = data::AmountFieldsOf(booking);
-      if (AccountsKnown(cache, fields))
-        summer.Add(fields);
+      // A booking can be summed during the walk once the accounts it
+      // names are in the cache (accounts are mostly stored before their
+      // bookings); the kinds of accounts still unknown would be guessed
+      // from the amount.
+      const data::BookingAmountFields& fields = booking.fields;
+      const data::CAccountCacheEntry* finance = accounts.Find(fields.financeAccount);
+      const data::CAccountCacheEntry* contra =
+          fields.bookingAccount != 0 ? accounts.Find(fields.bookingAccount) : nullptr;
+      if (finance && (contra || fields.bookingAccount == 0))
+        summer.Add(fields, finance, contra);
       else
         waiting.push_back(fields);
     }
   }
   cache.SortByNumber();
-  for (const data::BookingAmountFields& fields : waiting) summer.Add(fields);
+  if (!waiting.empty()) {
+    // The first entry of a number is now the first in number order.
+    accounts.Clear();
+    for (int i = 0; i < cache.GetCount(); ++i) accounts.Note(cache.GetAt(i));
+    for (const data::BookingAmountFields& fields : waiting)
+      summer.Add(fields, accounts.Find(fields.financeAccount),
+                 accounts.Find(fields.bookingAccount));
+  }
 
   // Opening balances first, in account order, then what came before the
   // period and what flowed during it.

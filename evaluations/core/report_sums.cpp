@@ -7,19 +7,7 @@
 
 namespace evaluations {
 
-int ReportSums::IndexOf(int32_t key) const {
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == key) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void ReportSums::Add(int32_t key, int64_t amount) {
-  const int index = IndexOf(key);
-  if (index >= 0) {
-    values_[static_cast<size_t>(index)] += amount;
-    return;
-  }
+void ReportSums::Append(int32_t key, int64_t amount) {
   keys_.push_back(key);
   values_.push_back(amount);
 }

@@ -11,8 +11,16 @@ namespace evaluations {
 
 class ReportSums {
  public:
-  // Adds `amount` under `key`, appending the key when it is new.
-  void Add(int32_t key, int64_t amount);
+  // Adds `amount` under `key`, appending the key when it is new. Inline:
+  // sums over a whole book call it a few times per booking.
+  void Add(int32_t key, int64_t amount) {
+    const int index = IndexOf(key);
+    if (index < 0) {
+      Append(key, amount);
+      return;
+    }
+    values_[static_cast<size_t>(index)] += amount;
+  }
   // The sum under `key`, 0 when the key is absent.
   int64_t Lookup(int32_t key) const;
   bool Contains(int32_t key) const { return IndexOf(key) >= 0; }
@@ -32,7 +40,13 @@ class ReportSums {
   int64_t ValueAt(int index) const { return values_[static_cast<size_t>(index)]; }
 
  private:
-  int IndexOf(int32_t key) const;
+  int IndexOf(int32_t key) const {
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i] == key) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void Append(int32_t key, int64_t amount);
 
   std::vector<int32_t> keys_;
   std::vector<int64_t> values_;

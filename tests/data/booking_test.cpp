@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/booking_list_entry.h"
 #include "tests/data/store_test_support.h"
 
 namespace data::test {
@@ -139,6 +140,59 @@ TEST(BookingTest, ImageWithoutEuCountryLoadsDocumentAndDates) {
   EXPECT_EQ(b.m_entryDate, CDate(5, 3, 2024));
   EXPECT_TRUE(b.m_changeDate.IsEmpty());
   EXPECT_EQ(b.m_marking, 1);
+}
+
+TEST(BookingTest, AmountFieldsLoadAsTheFullLoadGivesThem) {
+  CBuchung stored;
+  stored.m_text = "B\xC3\xBCromaterial \xE2\x82\xAC";
+  stored.m_date = CDate(29, 2, 2024);
+  stored.m_financeAccount = 1200;
+  stored.m_bookingAccount = 8400;
+  stored.m_reserved = 3;
+  stored.m_documentNumber = 12;
+  stored.m_amount = -11900;
+  stored.m_vatRate = 1900;
+  stored.m_bankItemId = 5;
+  stored.m_documentName =
+      "Beleg \xC5\x81\xC3\xB3"
+      "d\xC5\xBA.pdf";
+  stored.m_euCountry = 7;
+  auto imageOf = [](CBuchung b) {
+    CRecordArchive ar(CRecordArchive::kStore);
+    b.Serialize(ar);
+    return std::vector<uint8_t>(ar.Image(), ar.Image() + ar.GetPosition());
+  };
+  const std::vector<uint8_t> current = imageOf(stored);
+  CBuchung plain = stored;
+  plain.m_documentName.clear();
+  const std::vector<uint8_t> endless(40, 'x');  // a text without its NUL
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+  };
+  const Case cases[] = {
+      {"every part", current},
+      {"no document name", imageOf(plain)},
+      {"cut inside the document name", {current.begin(), current.end() - 20}},
+      {"cut inside the EU country", {current.begin(), current.end() - 15}},
+      {"without document part", OldImage(0x03, {'x', 0, 9, 0, 0, 0, 1, 1, 1, 1})},
+      {"without EU country", OldImage(0x17, {'d', 0, 5, 3, 0xE8, 0x07, 0, 0, 0, 0, 1, 0, 0, 0})},
+      {"text up to the image's end", endless},
+      {"empty", {}},
+  };
+  auto figures = [](const BookingAmountFields& f) {
+    return std::vector<int32_t>{
+        f.date.GetStoredDay(), f.date.GetMonth(), f.date.GetYear(), f.financeAccount,
+        f.bookingAccount,      f.amount,          f.vatRate,        f.euCountry};
+  };
+  for (const Case& c : cases) {
+    BookingAmountFields fields;
+    fields.amount = 99;
+    auto image = CRecordArchive::ForImage(c.image.data(), c.image.size());
+    LoadAmountFields(image, fields);
+    EXPECT_EQ(figures(fields), figures(AmountFieldsOf(LoadImage(c.image)))) << c.what;
+  }
+  EXPECT_EQ(AmountFieldsOf(LoadImage(current)).euCountry, 7) << "the EU country follows both texts";
 }
 
 }  // namespace
