@@ -74,25 +74,7 @@ std::string_view CRecordArchive::TakeStoredText() {
 }
 
 void CRecordArchive::LoadString(std::string& text) {
-  // The extent as TakeStoredText finds it, written out again: every text
-  // of every record loaded passes here, and the call measured slower.
-  if (position_ >= kArchiveSize) {
-    text.clear();
-    return;
-  }
-  if (position_ >= size_ || data_[position_] == 0) {
-    text.clear();
-    ++position_;
-    return;
-  }
-  const size_t limit = std::min(size_, kArchiveSize - 1);
-  const auto* start = data_ + position_;
-  const size_t room = limit - position_;
-  const void* nul = std::memchr(start, 0, room);
-  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - start) : room;
-  platform::DecodeStoredTextInto(std::string_view(reinterpret_cast<const char*>(start), length),
-                                 text);
-  position_ += length + 1;
+  platform::DecodeStoredTextInto(TakeStoredText(), text);
 }
 
 void CRecordArchive::SerializeStringArray(std::vector<std::string>& texts) {
