@@ -12,6 +12,7 @@
 #include "ui/controls/list_check_images.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
+#include "ui/framework/new_bitmap.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/ui_metrics.h"
 
@@ -32,13 +33,7 @@ int AlignmentOf(int format) {
 // `strip` (icons `iconWidth` wide, key colour transparent) scaled into
 // `count` cells of size x size on `back`.
 QImage RenderStrip(const QImage& strip, int iconWidth, int count, int size, COLORREF back) {
-  QImage keyed = strip.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < keyed.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-    for (int x = 0; x < keyed.width(); ++x) {
-      if ((line[x] & 0xFFFFFF) == 0x800080) line[x] = 0;
-    }
-  }
+  const QImage keyed = ui::KeyedToAlpha(strip, 0x800080);
   QImage out(count * size, size, QImage::Format_ARGB32);
   out.fill(ToQColor(back));
   QPainter painter(&out);
