@@ -51,7 +51,10 @@ QtAccountDialogs& Instance() {
 
 void InstallAccountDialogs() {
   QtAccountDialogs& dialogs = Instance();
-  if (dialogs.installed) return;
+  // Installed again after the record dialogs below were replaced (the
+  // program's parts installed anew): lay the account dialogs over the new
+  // ones, or the account commands would reach the cancelling defaults.
+  if (&data::RecordDialogs() == &dialogs) return;
   dialogs.previous = &data::RecordDialogs();
   dialogs.installed = true;
   data::SetRecordDialogs(&dialogs);

@@ -1,5 +1,7 @@
 // The account export options are reached through the record dialogs the
-// application installs, also once the account dialogs sit on top of them.
+// application installs, also once the account dialogs sit on top of them,
+// and the account dialogs stay on top when the program's parts are
+// installed a second time.
 #include <gtest/gtest.h>
 
 #include "bookings/account_dlg_install.h"
@@ -26,6 +28,18 @@ TEST_F(BookDialogsTest, ExportOptionsRequestRunsTheAccountExportDialog) {
   EXPECT_EQ(values.mergeBookings, 1);
   ExpectNoProblems(answers);
   bookings::UninstallAccountDialogs();
+}
+
+TEST_F(BookDialogsTest, InstallingThePartsAgainKeepsTheAccountDialogsOnTop) {
+  bookings::InstallAccountDialogs();
+  data::IRecordDialogs* accountDialogs = &data::RecordDialogs();
+  // The program's parts installed anew: the book dialogs first, then the
+  // account dialogs over them.
+  InstallBookDialogs();
+  bookings::InstallAccountDialogs();
+  EXPECT_EQ(&data::RecordDialogs(), accountDialogs);
+  bookings::UninstallAccountDialogs();
+  EXPECT_NE(&data::RecordDialogs(), accountDialogs);
 }
 
 }  // namespace
