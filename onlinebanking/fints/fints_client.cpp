@@ -6,9 +6,9 @@
 #include <set>
 
 #include "banking/mt940_parser.h"
+#include "foundation/text_lookup.h"
 #include "onlinebanking/fints/fints_request.h"
 #include "onlinebanking/fints/fints_response.h"
-#include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 
 namespace onlinebanking {
@@ -582,9 +582,7 @@ bool CFinApi::SyncRun(CFinTsAccess& access, bool chooseProcedure) {
   return vars.Text("zugang").empty();
 }
 
-bool CFinApi::Synchronize(CFinTsAccess& access) {
-  return Finished(access, SyncRun(access, false));
-}
+bool CFinApi::Synchronize(CFinTsAccess& access) { return Finished(access, SyncRun(access, false)); }
 
 bool CFinApi::ChooseNewTanProcedure(CFinTsAccess& access) {
   return Finished(access, SyncRun(access, true));
@@ -753,8 +751,7 @@ bool CFinApi::TanMediaRun(CFinTsAccess& access, std::vector<FinTanMediumItem>& m
       access.m_bankMessages.push_back(FinTsFromWire(vars.Text("hirmg")));
       return false;
     }
-    ReactToAuthentication(access, vars, result, init,
-                          [&] { return !vars.Text("zugang").empty(); });
+    ReactToAuthentication(access, vars, result, init, [&] { return !vars.Text("zugang").empty(); });
   }
   if (!vars.Text("zugang").empty()) {
     CollectBankMessages(access, vars);

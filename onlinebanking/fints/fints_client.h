@@ -152,8 +152,7 @@ class CFinApi {
   // lands in `result`; true when `stop` said after a retry that nothing more
   // may be tried (a locked access).
   bool ReactToAuthentication(CFinTsAccess& access, CFinTsVariables& vars, bool& result,
-                             const std::function<bool()>& retry,
-                             const std::function<bool()>& stop);
+                             const std::function<bool()>& retry, const std::function<bool()>& stop);
   bool FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines, int depth);
   // Evaluates with `evaluate`; when that fails while a TAN is required, runs
   // the TAN step and evaluates the answer to the TAN message.

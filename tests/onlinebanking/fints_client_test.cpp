@@ -763,7 +763,8 @@ TEST(FinTsClient, AFailureListsEachBankTextOnceAndNoSuccess) {
     std::vector<std::string> messages;
   };
   const std::vector<Case> cases = {
-      {"wrong PIN", [](FakeBankConfig&, CFinTsAccess& a) { a.m_pin = "54321"; },
+      {"wrong PIN",
+       [](FakeBankConfig&, CFinTsAccess& a) { a.m_pin = "54321"; },
        {"9050,Die Nachricht enthält Fehler.", "9942,PIN falsch."}},
       {"no HIKAZ after a balance",
        [](FakeBankConfig& c, CFinTsAccess&) { c.statementsWithoutHikaz = true; },
@@ -779,8 +780,12 @@ TEST(FinTsClient, AFailureListsEachBankTextOnceAndNoSuccess) {
     EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << c.name;
     EXPECT_EQ(f.access.m_bankMessages, c.messages) << c.name << "\n" << Messages(f.access);
   }
-  std::vector<std::string> list = {"9910,Pin ungültig", "0010,Nachricht entgegengenommen",
-                                   "9910,Pin ungültig", "Hinweis", "3920,942", "0020,ok",
+  std::vector<std::string> list = {"9910,Pin ungültig",
+                                   "0010,Nachricht entgegengenommen",
+                                   "9910,Pin ungültig",
+                                   "Hinweis",
+                                   "3920,942",
+                                   "0020,ok",
                                    "Hinweis"};
   TidyFailureMessages(list);
   EXPECT_EQ(list, (std::vector<std::string>{"9910,Pin ungültig", "Hinweis", "3920,942"}));

@@ -305,7 +305,8 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   // anything else, as the user id of the signature is.
   const std::string customer = config_.customerId.empty() ? config_.userId : config_.customerId;
   if (Text(inner.GetSegment(hkidn), 3, 1) != customer) {
-    answer.Fail("9210", "Benutzerkennung oder Kunden-ID unbekannt.", inner.GetSegment(hkidn).number);
+    answer.Fail("9210", "Benutzerkennung oder Kunden-ID unbekannt.",
+                inner.GetSegment(hkidn).number);
     return;
   }
   // A version of HKTAN the bank did not announce is refused, as any
@@ -495,8 +496,8 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
         global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
       }
       const std::string next = config_.repeatContinuation ? "1" : std::to_string(page + 1);
-      segments.push_back("HIRMS:0:2+" + Return("3040", "Es liegen weitere Informationen vor.",
-                                               {"PAGE" + next}));
+      segments.push_back("HIRMS:0:2+" +
+                         Return("3040", "Es liegen weitere Informationen vor.", {"PAGE" + next}));
     }
     if (config_.tanOnStatements && !statementsTanGiven_ && hktanIndex >= 0) {
       statementsTanGiven_ = true;

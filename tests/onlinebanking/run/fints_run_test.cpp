@@ -265,8 +265,7 @@ TEST_F(FinTsRun, APostingLikeAStoredOneButForItsAmountIsStored) {
   FinTsRunResult result = Run();
   ASSERT_EQ(result.errorCode, 0) << result.errorText;
   ASSERT_EQ(ApplyFinTsRun(account_, result), 2);
-  bank_->Config().statementPages = {
-      taldor::test::FakeMt940(3, "05", -1235, "Vermieter", "Miete")};
+  bank_->Config().statementPages = {taldor::test::FakeMt940(3, "05", -1235, "Vermieter", "Miete")};
   FinTsRunResult again = Run();
   ASSERT_EQ(again.errorCode, 0) << again.errorText;
   EXPECT_EQ(ApplyFinTsRun(account_, again), 1);
@@ -308,10 +307,10 @@ TEST_F(FinTsRun, AFailedLaterPageKeepsTheDateAndStoresNothing) {
   const struct {
     const char* name;
     std::string reply;
-  } cases[] = {
-      {"connection lost", ""},
-      {"refused", taldor::test::FakeBankAnswer(FinTsToWire("HIRMG:2:2+9050::Die Nachricht enthält Fehler.'"
-                                         "HIRMS:3:2:3+9010::Verarbeitung nicht möglich.'"))}};
+  } cases[] = {{"connection lost", ""},
+               {"refused", taldor::test::FakeBankAnswer(
+                               FinTsToWire("HIRMG:2:2+9050::Die Nachricht enthält Fehler.'"
+                                           "HIRMS:3:2:3+9010::Verarbeitung nicht möglich.'"))}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int pages = 0;
