@@ -69,6 +69,7 @@ void CFinTsAccess::Reset() {
   m_balanceNotRequested = 0;
   m_sepaState = 0;
   m_strongAuthentication = 1;
+  m_tanVersions.clear();
   m_bankMessages.clear();
   m_furtherAccounts.clear();
   m_changed = 0;
@@ -107,6 +108,12 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
   list.push_back(sealed.empty() ? m_unopenedPin : sealed);
   list.push_back(Number(m_strongAuthentication));
   list.push_back(m_tanProcedureId);
+  std::string versions;
+  for (int32_t version : m_tanVersions) {
+    if (!versions.empty()) versions += ',';
+    versions += Number(version);
+  }
+  list.push_back(versions);
   return true;
 }
 
@@ -145,6 +152,15 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
   }
   if (n > 24) m_strongAuthentication = data::ParseLeadingInt(list[24]);
   if (n > 25) m_tanProcedureId = list[25];
+  if (n > 26) {
+    for (size_t at = 0; at < list[26].size();) {
+      size_t end = list[26].find(',', at);
+      if (end == std::string::npos) end = list[26].size();
+      const int32_t version = data::ParseLeadingInt(list[26].substr(at, end - at));
+      if (version > 0) m_tanVersions.push_back(version);
+      at = end + 1;
+    }
+  }
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // CFinTsAccess: everything the FinTS client needs to talk to one bank
-// account. A bank account keeps it as an ordered list of 26 texts
+// account. A bank account keeps it as an ordered list of 27 texts
 // (Save/Load); the PIN is kept there only encrypted.
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace onlinebanking {
 
 // The number of texts Save writes; Load needs at least kMinStoredEntries.
-inline constexpr int kFinTsStoredEntries = 26;
+inline constexpr int kFinTsStoredEntries = 27;
 inline constexpr int kMinStoredEntries = 18;
 
 class CFinTsAccess {
@@ -29,7 +29,7 @@ class CFinTsAccess {
   // the current month, every other number 0, lists empty.
   void Reset();
 
-  // Empties `list` and writes the 26 entries; entry 5 stays empty and the
+  // Empties `list` and writes the 27 entries; entry 5 stays empty and the
   // PIN goes encrypted into entry 23. Without a PIN, a stored one that did
   // not open here (m_unopenedPin) is written back as it was. Returns true.
   bool Save(std::vector<std::string>& list) const;
@@ -73,6 +73,11 @@ class CFinTsAccess {
   std::string m_tanMedium;             // [21]
   int32_t m_strongAuthentication = 1;  // [24]
   std::string m_tanProcedureId;        // [25]
+  // [26] The HKTAN versions the bank announced in its parameter data
+  // (HITANS), highest first, written "6,5"; empty until a dialog delivered
+  // them (also in records written before they were kept). The login sends
+  // HKTAN in one of them.
+  std::vector<int32_t> m_tanVersions;
 
   // Not stored.
   std::string m_runPin;

@@ -1,9 +1,12 @@
 #include "onlinebanking/fints/fints_client.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "banking/mt940_parser.h"
+#include "foundation/text_lookup.h"
 #include "onlinebanking/fints/fints_request.h"
 #include "onlinebanking/fints/fints_response.h"
 #include "platform/codepage.h"
@@ -35,6 +38,24 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
+// The HKTAN versions this client builds.
+constexpr int32_t kLowestTanVersion = 4;
+constexpr int32_t kHighestTanVersion = 6;
+
+// The HKTAN version of a login: the highest the bank announced (`announced`)
+// that the client builds and that lies below `below` (0: no bound). When the
+// bank announced none the client builds, or nothing is known of it yet, the
+// highest the client builds below `below`. 0 when no version is left.
+int32_t LoginTanVersion(const std::vector<int32_t>& announced, int32_t below) {
+  const auto built = [](int32_t v) { return v >= kLowestTanVersion && v <= kHighestTanVersion; };
+  const bool known = std::any_of(announced.begin(), announced.end(), built);
+  const int32_t top = below > 0 ? std::min(below - 1, kHighestTanVersion) : kHighestTanVersion;
+  for (int32_t v = top; v >= kLowestTanVersion; --v) {
+    if (!known || std::find(announced.begin(), announced.end(), v) != announced.end()) return v;
+  }
+  return 0;
+}
+
 std::string Ymd(int year, int month, int day) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
@@ -42,6 +63,27 @@ std::string Ymd(int year, int month, int day) {
 }
 
 }  // namespace
+
+std::string FinTsRepeatedContinuationText() {
+  return "10005," + foundation::ConstructTranslatedString(kTextRepeatedContinuation);
+}
+
+void TidyFailureMessages(std::vector<std::string>& messages) {
+  std::vector<std::string> kept;
+  std::set<std::pair<int64_t, std::string>> seen;
+  for (std::string& line : messages) {
+    const size_t comma = line.find(',');
+    const bool coded = comma != std::string::npos && comma > 0 &&
+                       std::all_of(line.begin(), line.begin() + static_cast<ptrdiff_t>(comma),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    const int64_t code = coded ? FinTsLeadingNumber(line.substr(0, comma)) : -1;
+    // The bank's success messages (0000 to 0999) are no part of a failure.
+    if (coded && code < 1000) continue;
+    if (!seen.emplace(code, coded ? line.substr(comma + 1) : line).second) continue;
+    kept.push_back(std::move(line));
+  }
+  messages = std::move(kept);
+}
 
 std::string FinTsPinProblem(const CFinTsAccess& access) {
   const int32_t minimum = access.m_furtherNumber1 >= 1 && access.m_furtherNumber1 <= 99
@@ -136,9 +178,12 @@ bool CFinApi::SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars) {
   vars.Set("iban", W(access.m_iban));
   vars.Set("bic", W(access.m_bic));
   vars.SetInt("hktan6", access.m_strongAuthentication != 0 ? 1 : 0);
-  // HKTAN of the initialisation: a version the bank announced when its
-  // parameter data are known, else 6.
-  vars.SetInt("hitans", announcedTanVersion_ > 0 ? announcedTanVersion_ : 6);
+  // HKTAN of the initialisation: a version the bank announced (kept with the
+  // access data), below one it refused in this run. "hitans" follows the
+  // answer's parameter data; "hitanslogin" keeps what the login sent.
+  const int32_t tanVersion = LoginTanVersion(access.m_tanVersions, tanVersionBelow_);
+  vars.SetInt("hitans", tanVersion > 0 ? tanVersion : kLowestTanVersion);
+  vars.SetInt("hitanslogin", vars.Int("hitans"));
   vars.SetInt("changeitan", 0);
   vars.Set("hktaninit", "HKIDN");
   vars.Set("itanname", W(access.m_tanProcedureName));
@@ -195,7 +240,6 @@ bool CFinApi::SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars) 
   }
   // The bank accepted the message: a dialog exists until HKEND ends it.
   if (vars.Int("hirmg") < 9000) vars.SetInt("dialogoffen", 1);
-  if (vars.Int("bpdhitans") > 0) announcedTanVersion_ = vars.Int("bpdhitans");
   // No TAN is asked for an access the bank has locked.
   if (vars.Int("tanerforderlich") == 1 && vars.Text("zugang").empty()) {
     if (!ProcessTanChallenge(transport, answer, vars)) {
@@ -212,11 +256,54 @@ bool CFinApi::SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars) 
          vars.Text("auftragsfehler").empty();
 }
 
-bool CFinApi::RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars) {
+bool CFinApi::RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars,
+                        const std::function<void(CFinTsVariables&)>& adjust) {
   EndDialog(transport, vars);
   SetDialogVariables(access, vars);
   vars.SetInt("hibpa", 0);
-  return SendDialogInit(transport, vars);
+  if (adjust) adjust(vars);
+  const bool accepted = SendDialogInit(transport, vars);
+  // The HKTAN versions the bank announced (also along with a refusal) stay
+  // with the access data, so that the next run's first login uses one.
+  if (const std::string versions = vars.Text("hitansversionen"); !versions.empty()) {
+    access.m_tanVersions.clear();
+    for (const std::string& part : Split(versions, ',')) {
+      access.m_tanVersions.push_back(static_cast<int32_t>(FinTsLeadingNumber(part)));
+    }
+  }
+  return accepted;
+}
+
+bool CFinApi::ReactToAuthentication(CFinTsAccess& access, CFinTsVariables& vars, bool& result,
+                                    const std::function<bool()>& retry,
+                                    const std::function<bool()>& stop) {
+  const auto tanRefused = [&] { return vars.Int("9180") == 1 && vars.Int("hktan6") == 1; };
+  if (!tanRefused() && vars.Int("9075") == 1) {
+    access.m_strongAuthentication = 1;
+    if (access.m_hbciVersion < 300) access.m_hbciVersion = 300;
+    Log("\n\nAutoCorrect: PSD2 enabled\n");
+    result = retry();
+    if (stop()) return true;
+  }
+  // A refused HKTAN version says nothing about strong authentication: the
+  // login tries each lower version the bank announced before it goes
+  // without HKTAN.
+  while (!result && tanRefused()) {
+    const int32_t sent = static_cast<int32_t>(vars.Int("hitanslogin"));
+    const int32_t lower = LoginTanVersion(access.m_tanVersions, sent);
+    if (lower == 0) break;
+    tanVersionBelow_ = sent;
+    Log("\n\nAutoCorrect: HKTAN " + std::to_string(lower) + "\n");
+    result = retry();
+    if (stop()) return true;
+  }
+  if (!result && tanRefused()) {
+    access.m_strongAuthentication = 0;
+    Log("\n\nAutoCorrect: PSD2 disabled\n");
+    result = retry();
+    if (stop()) return true;
+  }
+  return false;
 }
 
 bool CFinApi::OpenBankDialog(CFinTsAccess& access, IFinTsTransport& transport,
@@ -287,26 +374,15 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     }
     // f: the server wants HKTAN with the one-step procedure too.
     if (vars.Int("psd999") == 1) {
-      EndDialog(transport, vars);
-      SetDialogVariables(access, vars);
-      vars.SetInt("hibpa", 0);
-      vars.SetInt("psd999", 1);
       Log("\n\nAutoCorrect: PSD2-999 enabled\n");
-      result = SendDialogInit(transport, vars);
+      result = RetryInit(access, transport, vars,
+                         [](CFinTsVariables& table) { table.SetInt("psd999", 1); });
       if (locked()) return false;
     }
-    // g: strong customer authentication refused or demanded.
-    if (vars.Int("9180") == 1 && vars.Int("hktan6") == 1) {
-      access.m_strongAuthentication = 0;
-      Log("\n\nAutoCorrect: PSD2 disabled\n");
-      result = RetryInit(access, transport, vars);
-      if (locked()) return false;
-    } else if (vars.Int("9075") == 1) {
-      access.m_strongAuthentication = 1;
-      if (access.m_hbciVersion < 300) access.m_hbciVersion = 300;
-      Log("\n\nAutoCorrect: PSD2 enabled\n");
-      result = RetryInit(access, transport, vars);
-      if (locked()) return false;
+    // g: strong customer authentication demanded, or HKTAN refused.
+    if (ReactToAuthentication(
+            access, vars, result, [&] { return RetryInit(access, transport, vars); }, locked)) {
+      return false;
     }
     // h: the chosen two-step procedure is not allowed.
     if (vars.Int("9200") == 1 && vars.Int("itan") != 999 && vars.Int(vars.Text("itan")) == 0) {
@@ -318,6 +394,8 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
     // i: the bank wants a TAN medium named.
     if (vars.Int("9210_medium") == 1 && vars.Int("itan") != 999) {
       Log("\n\nAutoCorrect: TAN-Medium\n");
+      // The media come in a dialog of their own, never beside an open one.
+      EndDialog(transport, vars);
       if (!SelectiMedium(access, vars)) {
         Log("\n\nSelectiMedium() failed\n\n");
         return false;
@@ -362,9 +440,12 @@ bool CFinApi::OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport,
       return false;
     }
     if (tan_.procedures.GetById(access.m_tanProcedure).mediumRequired) {
+      // The media come in a dialog of their own: this one ends first, as
+      // banks refuse a second dialog of one user beside an open one. The
+      // caller opens the next with the new procedure (the changed flag).
+      EndDialog(transport, vars);
       if (!SelectiMedium(access, vars)) {
         Log("\n\nSelectiMedium() failed\n\n");
-        CloseBankDialog(transport, vars);
         return false;
       }
     }
@@ -501,13 +582,20 @@ bool CFinApi::SyncRun(CFinTsAccess& access, bool chooseProcedure) {
   return vars.Text("zugang").empty();
 }
 
-bool CFinApi::Synchronize(CFinTsAccess& access) { return SyncRun(access, false); }
+bool CFinApi::Synchronize(CFinTsAccess& access) { return Finished(access, SyncRun(access, false)); }
 
-bool CFinApi::ChooseNewTanProcedure(CFinTsAccess& access) { return SyncRun(access, true); }
+bool CFinApi::ChooseNewTanProcedure(CFinTsAccess& access) {
+  return Finished(access, SyncRun(access, true));
+}
 
 bool CFinApi::FetchStatements(CFinTsAccess& access, CFinTsStatementList& lines) {
   lines.clear();
-  return FetchStatementsAt(access, lines, 0);
+  return Finished(access, FetchStatementsAt(access, lines, 0));
+}
+
+bool CFinApi::Finished(CFinTsAccess& access, bool succeeded) {
+  if (!succeeded) TidyFailureMessages(access.m_bankMessages);
+  return succeeded;
 }
 
 bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines, int depth) {
@@ -515,21 +603,22 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   CFinTsVariables vars;
   std::unique_ptr<IFinTsTransport> transport = NewTransport();
   IFinTsTransport& t = *transport;
-  auto fail = [&](const char* message) {
+  auto fail = [&](std::string_view message) {
     // The client's own failure decides: it goes before what the bank said.
-    if (message) access.m_bankMessages.insert(access.m_bankMessages.begin(), message);
+    if (!message.empty())
+      access.m_bankMessages.insert(access.m_bankMessages.begin(), std::string(message));
     EndDialog(t, vars);
     return false;
   };
-  if (!OpenBankDialog(access, t, vars)) return fail(nullptr);
+  if (!OpenBankDialog(access, t, vars)) return fail({});
   if (access.m_changed == 1) {
     CloseBankDialog(t, vars);
-    if (!OpenBankDialog(access, t, vars)) return fail(nullptr);
+    if (!OpenBankDialog(access, t, vars)) return fail({});
   }
   if (access.m_sepaState == 0) {
     FetchSepaAccounts(access, t, vars);
     CloseBankDialog(t, vars);
-    if (!OpenBankDialog(access, t, vars)) return fail(nullptr);
+    if (!OpenBankDialog(access, t, vars)) return fail({});
   }
   std::string request, answer;
   if (balance) {
@@ -570,10 +659,13 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   // Pages of one fetch; a bank that never stops handing out continuation
   // points is cut off.
   constexpr int kMaxPages = 1000;
+  // The continuation points of this fetch: one handed out again would only
+  // bring the same pages again, so it ends the fetch at once.
+  std::set<std::string> continuations;
   for (int page = 0;; ++page) {
     if (page >= kMaxPages) return fail(fints_errors::kEvaluate);
     // A cancelled run asks for no further page (and sends no dialog end).
-    if (settings_.transport.cancel && settings_.transport.cancel->load()) return fail(nullptr);
+    if (settings_.transport.cancel && settings_.transport.cancel->load()) return fail({});
     // A page without HIKAZ must not add the previous page's data again.
     vars.Find("umsatz").SetBinary({});
     if (!CFinTsBuilders::BuildStatements(vars, request))
@@ -592,7 +684,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
       }
       return fail(fints_errors::kEvaluate);
     }
-    if (!CollectBankMessages(access, vars)) return fail(nullptr);
+    if (!CollectBankMessages(access, vars)) return fail({});
     const CFinTsVariable& data = vars.Find("umsatz");
     if (data.HasData()) {
       if (data.data.size() > settings_.maxStatementBytes - statements.size()) {
@@ -601,7 +693,12 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
       }
       statements += data.data;
     }
-    if (vars.Text("aufsetzpunkt").empty()) break;
+    const std::string continuation = vars.Text("aufsetzpunkt");
+    if (continuation.empty()) break;
+    if (!continuations.insert(continuation).second) {
+      lines.clear();
+      return fail(FinTsRepeatedContinuationText());
+    }
   }
   if (!CloseBankDialog(t, vars)) return false;
   banking::CMt940Parser parser(statements);
@@ -633,6 +730,10 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
 }
 
 bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>& media) {
+  return Finished(access, TanMediaRun(access, media));
+}
+
+bool CFinApi::TanMediaRun(CFinTsAccess& access, std::vector<FinTanMediumItem>& media) {
   media.clear();
   if (!access.Validate()) return false;
   accountName_ = access.m_accountLabel.empty() ? access.m_iban : access.m_accountLabel;
@@ -641,27 +742,16 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
   std::unique_ptr<IFinTsTransport> transport = NewTransport();
   IFinTsTransport& t = *transport;
   auto init = [&] {
-    EndDialog(t, vars);
-    SetDialogVariables(access, vars);
-    vars.SetInt("hibpa", 0);
-    vars.Set("hktaninit", "HKTAB");
-    return SendDialogInit(t, vars);
+    return RetryInit(access, t, vars,
+                     [](CFinTsVariables& table) { table.Set("hktaninit", "HKTAB"); });
   };
-  if (!init()) {
+  bool result = init();
+  if (!result) {
     if (vars.Int("hirmg") > 10000) {
       access.m_bankMessages.push_back(FinTsFromWire(vars.Text("hirmg")));
       return false;
     }
-    bool again = false;
-    if (vars.Int("9180") == 1 && vars.Int("hktan6") == 1) {
-      access.m_strongAuthentication = 0;
-      again = true;
-    } else if (vars.Int("9075") == 1) {
-      access.m_strongAuthentication = 1;
-      if (access.m_hbciVersion < 300) access.m_hbciVersion = 300;
-      again = true;
-    }
-    if (again) init();
+    ReactToAuthentication(access, vars, result, init, [&] { return !vars.Text("zugang").empty(); });
   }
   if (!vars.Text("zugang").empty()) {
     CollectBankMessages(access, vars);
@@ -688,7 +778,7 @@ bool CFinApi::FetchTanMedia(CFinTsAccess& access, std::vector<FinTanMediumItem>&
     return false;
   }
   vars.Find("nachrichtnr").AddInt(1);
-  const bool result = CFinTsResponse::EvaluateTanMedia(answer, vars);
+  result = CFinTsResponse::EvaluateTanMedia(answer, vars);
   const std::string tabs = vars.Text("tabs");
   if (!tabs.empty()) {
     for (const std::string& part : Split(tabs, ';')) {

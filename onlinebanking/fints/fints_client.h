@@ -62,6 +62,20 @@ inline constexpr char kTooMuchStatementData[] =
     "übernommen; Vorgang wird abgebrochen.";
 }  // namespace fints_errors
 
+// String id of the failure of a fetch whose bank handed out a continuation
+// point a second time.
+inline constexpr unsigned kTextRepeatedContinuation = 29285;
+// That failure as a bank message ("10005," and the text in the user's
+// language).
+std::string FinTsRepeatedContinuationText();
+
+// The bank messages of a failed run as the user reads them: each text once
+// (the message-level refusal comes again in the list of all messages, code
+// and text compared), and none of the bank's success messages (codes 0000
+// to 0999), which earlier steps of the run left behind. Lines without a code
+// stay.
+void TidyFailureMessages(std::vector<std::string>& messages);
+
 // The smallest PIN length of a bank that named none.
 inline constexpr int32_t kFinTsDefaultMinPinLength = 5;
 
@@ -86,7 +100,8 @@ class CFinApi {
   void SetProtocolPath(std::string path) { protocol_ = CFinTsProtocol(std::move(path)); }
 
   // Runs. Each returns true on success; on failure the record's bank
-  // messages say why (first line: code, comma, text).
+  // messages say why (first line: code, comma, text; each text once, no
+  // success message of the bank).
   bool Synchronize(CFinTsAccess& access);
   bool ChooseNewTanProcedure(CFinTsAccess& access);
   bool FetchStatements(CFinTsAccess& access, CFinTsStatementList& lines);
@@ -95,6 +110,9 @@ class CFinApi {
   // Dialog steps (used by the runs; open for tests).
   bool SetDialogVariables(CFinTsAccess& access, CFinTsVariables& vars);
   bool SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars);
+  // True when a dialog is open for business segments, or when the record's
+  // changed flag is 1 (a new TAN procedure was chosen): the dialog may then
+  // have ended already, and the caller opens the next one with it.
   bool OpenBankDialog(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
   // Sends HKEND when a dialog is open and evaluates its answer; closes the
   // connection in every case. True when HKEND was posted and answered.
@@ -114,11 +132,27 @@ class CFinApi {
   const CTanContext& TanState() const { return tan_; }
 
  private:
-  struct Run;
   bool SyncRun(CFinTsAccess& access, bool chooseProcedure);
+  bool TanMediaRun(CFinTsAccess& access, std::vector<FinTanMediumItem>& media);
+  // A run's end: the bank messages of a failed run tidied
+  // (TidyFailureMessages). Returns `succeeded`.
+  static bool Finished(CFinTsAccess& access, bool succeeded);
   bool OpenBankDialogAt(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars,
                         int depth);
-  bool RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars);
+  // Ends the dialog, fills the table anew from the record (bank parameter
+  // data version 0, so that the bank sends them all), lets `adjust` change
+  // it, and sends the initialisation; the HKTAN versions the answer
+  // announces go into the record.
+  bool RetryInit(CFinTsAccess& access, IFinTsTransport& transport, CFinTsVariables& vars,
+                 const std::function<void(CFinTsVariables&)>& adjust = nullptr);
+  // The reactions to a login refused for its strong customer authentication:
+  // demanded (9075), HKTAN goes with it again; HKTAN refused, each lower
+  // version the bank announced is tried, and only then the login goes
+  // without HKTAN. `retry` sends the login again and gives its verdict, which
+  // lands in `result`; true when `stop` said after a retry that nothing more
+  // may be tried (a locked access).
+  bool ReactToAuthentication(CFinTsAccess& access, CFinTsVariables& vars, bool& result,
+                             const std::function<bool()>& retry, const std::function<bool()>& stop);
   bool FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines, int depth);
   // Evaluates with `evaluate`; when that fails while a TAN is required, runs
   // the TAN step and evaluates the answer to the TAN message.
@@ -140,9 +174,9 @@ class CFinApi {
   CFinTsProtocol protocol_;
   std::string accountName_;
   CTanContext tan_;
-  // The highest HITANS version of the last bank parameter data received
-  // (0: none yet); the next dialog initialisation's HKTAN uses it.
-  int64_t announcedTanVersion_ = 0;
+  // A login's HKTAN uses a version below this one (0: any), after the bank
+  // refused this one.
+  int32_t tanVersionBelow_ = 0;
 };
 
 }  // namespace onlinebanking

@@ -1,6 +1,8 @@
 #include "onlinebanking/fints/fints_response.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -329,6 +331,7 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
   if (!Evaluate(answer, message, vars)) return false;
   bool firstAccount = true;
   int tanVersion = 0;
+  std::vector<int> announced;  // every HITANS version of the answer
   const bool haveIban = !vars.Text("iban").empty();
   for (const CFinTsSegment& segment : message.segments) {
     const std::string id = FinTsUpper(segment.identifier);
@@ -355,6 +358,7 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
       firstAccount = false;
       ReadAccount(segment, vars);
     } else if (id == "HITANS") {
+      announced.push_back(v);
       const int64_t newitan = vars.Int("newitan");
       const TanLayout layout = LayoutOf(v);
       if (v >= tanVersion && v <= 6) {
@@ -394,9 +398,14 @@ bool CFinTsResponse::EvaluateInit(std::string_view answer, CFinTsVariables& vars
       vars.Set("hipins", Join(codes, ","));
     }
   }
-  if (tanVersion > 0) {
-    vars.SetInt("hitans", tanVersion);
-    vars.SetInt("bpdhitans", tanVersion);
+  if (tanVersion > 0) vars.SetInt("hitans", tanVersion);
+  if (!announced.empty()) {
+    // Highest first, each once: what the access record keeps.
+    std::sort(announced.begin(), announced.end(), std::greater<int>());
+    announced.erase(std::unique(announced.begin(), announced.end()), announced.end());
+    std::vector<std::string> texts;
+    for (int version : announced) texts.push_back(std::to_string(version));
+    vars.Set("hitansversionen", Join(texts, ","));
   }
   // A refused TAN (also under a message-level 0010) fails the login.
   ReadJobReturns(message, 0, vars);

@@ -46,6 +46,7 @@ CFinTsAccess Filled() {
   a.m_tanMedium = "Handy";
   a.m_strongAuthentication = 0;
   a.m_tanProcedureId = "id921";
+  a.m_tanVersions = {6, 5};
   return a;
 }
 
@@ -67,7 +68,7 @@ TEST(FinTsAccess, SaveWritesTheEntriesInTheirPlaces) {
   const CFinTsAccess a = Filled();
   std::vector<std::string> list = {"old"};
   ASSERT_TRUE(a.Save(list));
-  ASSERT_EQ(list.size(), 26u);
+  ASSERT_EQ(list.size(), 27u);
   const std::pair<int, std::string> expected[] = {{0, "12345678"},
                                                   {1, "987654"},
                                                   {2, "kunde"},
@@ -92,7 +93,8 @@ TEST(FinTsAccess, SaveWritesTheEntriesInTheirPlaces) {
                                                   {21, "Handy"},
                                                   {22, "pushTAN"},
                                                   {24, "0"},
-                                                  {25, "id921"}};
+                                                  {25, "id921"},
+                                                  {26, "6,5"}};
   for (const auto& [index, text] : expected)
     EXPECT_EQ(list[static_cast<size_t>(index)], text) << index;
   EXPECT_FALSE(list[23].empty());
@@ -107,9 +109,10 @@ TEST(FinTsAccess, SaveAndLoadRestoreEveryStoredField) {
   ASSERT_TRUE(b.Load(list));
   std::vector<std::string> again;
   b.Save(again);
-  for (size_t i = 0; i < 26; ++i) {
+  for (size_t i = 0; i < 27; ++i) {
     if (i != 23) EXPECT_EQ(again[i], list[i]) << i;
   }
+  EXPECT_EQ(b.m_tanVersions, (std::vector<int32_t>{6, 5}));
   EXPECT_EQ(b.m_pin, "geheim1");
   EXPECT_EQ(b.m_statementsFrom, CDate(4, 5, 2016));
 }
@@ -131,6 +134,14 @@ TEST(FinTsAccess, ShortListsLoadWhatTheyHave) {
   EXPECT_EQ(a.m_currency, "");
   EXPECT_EQ(a.m_strongAuthentication, 1);
   EXPECT_EQ(a.m_pin, "");
+
+  // A record of 26 entries, written before the announced HKTAN versions were
+  // kept, loads whole; they stay unknown.
+  Filled().Save(list);
+  list.resize(26);
+  ASSERT_TRUE(a.Load(list));
+  EXPECT_EQ(a.m_tanProcedureId, "id921");
+  EXPECT_TRUE(a.m_tanVersions.empty());
 }
 
 // The owner of Filled()'s PIN.

@@ -94,7 +94,7 @@ TEST_F(OldDataIntoBook, BankAccountsTransactionsBookingsAndRulesArrive) {
   EXPECT_EQ(giro.m_symbol, 57);
   EXPECT_EQ(giro.GetLastFetchDate(), CDate(5, 6, 2011));
   EXPECT_EQ(giro.m_bookingAccount, 1200);
-  ASSERT_EQ(giro.m_finTsAccess.size(), 26u);
+  ASSERT_EQ(giro.m_finTsAccess.size(), 27u);
   EXPECT_EQ(giro.m_finTsAccess[5], "");
   for (const std::string& entry : giro.m_finTsAccess)
     EXPECT_EQ(entry.find("pin12"), std::string::npos);

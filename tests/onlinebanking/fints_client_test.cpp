@@ -597,30 +597,36 @@ TEST(FinTsClient, AJobTheBankDidNotDoFailsWithTheBanksText) {
 
 // A locked access (3931, 3938) came as a warning under 0020 or 3060 and the
 // run went on as if nothing had happened, keeping the customer system id.
+// The lock may also come in the answer to the balance or the statements.
 TEST(FinTsClient, ALockedAccessFailsAndKeepsNothing) {
-  for (const int code : {3931, 3938}) {
-    for (const char* global : {"0020", "3060"}) {
-      const std::string name = std::to_string(code) + " under " + global;
-      FakeBankConfig config;
-      config.accessCode = code;
-      config.accessGlobal = global;
-      config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
-      Fixture f(config);
-      f.Synchronised(942);
-      CFinTsStatementList lines;
-      EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << name;
-      ASSERT_FALSE(f.access.m_bankMessages.empty()) << name;
-      EXPECT_TRUE(f.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
-          << name << Messages(f.access);
-      EXPECT_EQ(f.bank.CountWith("HKKAZ") + f.bank.CountWith("HKSAL"), 0) << name;
-      EXPECT_EQ(f.bank.Requests().size(), 2u) << name;  // the login and its HKEND, no retry
-      EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << name;
+  for (const std::string on : {"HKIDN", "HKSAL", "HKKAZ"}) {
+    for (const int code : {3931, 3938}) {
+      for (const char* global : {"0020", "3060"}) {
+        const std::string name = std::to_string(code) + " under " + global + " on " + on;
+        FakeBankConfig config;
+        config.accessCode = code;
+        config.accessGlobal = global;
+        config.accessCodeOn = on;
+        config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+        Fixture f(config);
+        f.Synchronised(942);
+        CFinTsStatementList lines;
+        EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << name;
+        EXPECT_TRUE(lines.empty()) << name;
+        ASSERT_FALSE(f.access.m_bankMessages.empty()) << name;
+        EXPECT_TRUE(f.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
+            << name << Messages(f.access);
+        EXPECT_EQ(f.bank.CountWith("HKKAZ"), on == "HKKAZ" ? 1 : 0) << name;
+        EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << name;
+        if (on != "HKIDN") continue;
+        EXPECT_EQ(f.bank.Requests().size(), 2u) << name;  // the login and its HKEND, no retry
 
-      Fixture sync(config);
-      EXPECT_FALSE(sync.client.Synchronize(sync.access)) << name;
-      EXPECT_EQ(sync.access.m_customerSystemId, "") << name;
-      EXPECT_TRUE(sync.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
-          << name;
+        Fixture sync(config);
+        EXPECT_FALSE(sync.client.Synchronize(sync.access)) << name;
+        EXPECT_EQ(sync.access.m_customerSystemId, "") << name;
+        EXPECT_TRUE(sync.access.m_bankMessages.front().starts_with(std::to_string(code) + ","))
+            << name;
+      }
     }
   }
 }
@@ -678,20 +684,152 @@ TEST(FinTsClient, OldTanParameterVersionsOfferEveryProcedure) {
   EXPECT_EQ(g.access.m_tanProcedure, 912);
 }
 
-// The login's HKTAN was always version 6, also in the later dialogs of a run
-// with a bank that announced only version 5.
-TEST(FinTsClient, TheLoginUsesAnAnnouncedHktanVersion) {
+// A bank that announced only HITANS 4 and 5 worked once, then failed every
+// run: each run's first login sent HKTAN 6 (the access data kept no
+// parameter data), its refusal switched strong authentication off for good,
+// and once the bank demanded it (9075) the login met the refusal again.
+TEST(FinTsClient, EveryRunLogsInWithAnHktanVersionTheBankAnnounced) {
   FakeBankConfig config;
-  config.tanVersions = {5};
+  config.tanVersions = {5, 4};
   config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
   Fixture f(config);
   f.Synchronised(942);
   f.access.m_sepaState = 0;  // one dialog more: the SEPA data
   CFinTsStatementList lines;
   ASSERT_TRUE(f.client.FetchStatements(f.access, lines)) << Messages(f.access);
-  EXPECT_EQ(f.bank.CountWith("HKIDN"), 2);
-  for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(f.access.m_strongAuthentication, 1);
+  EXPECT_EQ(f.access.m_tanVersions, (std::vector<int32_t>{5, 4}));
+  EXPECT_NE(f.Protocol().find("AutoCorrect: HKTAN 5"), std::string::npos);
   EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+
+  // The next run, with the access data as stored, against the bank that now
+  // demands strong authentication: HKTAN 5 from the first login on.
+  std::vector<std::string> stored;
+  ASSERT_TRUE(f.access.Save(stored));
+  CFinTsAccess next;
+  ASSERT_TRUE(next.Load(stored));
+  next.m_runPin = config.pin;
+  f.bank.Config().demandSca = 9075;
+  const size_t before = f.bank.Requests().size();
+  CFinApi later(CFinTsSettings{}, &f.ui);
+  later.SetTransportFactory([&f] { return f.network.NewTransport(); });
+  ASSERT_TRUE(later.FetchStatements(next, lines)) << Messages(next);
+  EXPECT_EQ(Amounts(lines), std::vector<int32_t>{-1234});
+  const std::vector<taldor::test::FakeBankRequest>& requests = f.bank.Requests();
+  for (size_t i = before; i < requests.size(); ++i) {
+    if (requests[i].segments.size() > 1 && requests[i].segments[1] == "HKIDN")
+      EXPECT_EQ(requests[i].tanVersion, 5) << i;
+  }
+  EXPECT_EQ(next.m_strongAuthentication, 1);
+  for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << problem;
+
+  // A bank that refuses HKTAN in every version it announced still ends
+  // with a login without HKTAN.
+  FakeBankConfig refusing = config;
+  refusing.hktanRefusal = 9180;
+  Fixture g(refusing);
+  g.Synchronised(942);
+  g.access.m_tanVersions = {6, 5};
+  ASSERT_TRUE(g.client.FetchStatements(g.access, lines)) << Messages(g.access);
+  EXPECT_EQ(g.access.m_strongAuthentication, 0);
+}
+
+// A server that handed out the same continuation point again was asked up
+// to 1,000 times in one dialog.
+TEST(FinTsClient, AContinuationPointHandedOutAgainEndsTheFetch) {
+  FakeBankConfig config;
+  config.statementPages = {taldor::test::FakeMt940(1, "05", -100, "A", "a"),
+                           taldor::test::FakeMt940(2, "06", -200, "B", "b")};
+  config.repeatContinuation = true;
+  Fixture f(config);
+  f.Synchronised(942);
+  CFinTsStatementList lines;
+  EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(f.bank.CountWith("HKKAZ"), 2);
+  ASSERT_FALSE(f.access.m_bankMessages.empty());
+  EXPECT_EQ(f.access.m_bankMessages.front(),
+            "10005,Die Bank hat einen Aufsetzpunkt des Umsatzabrufs ein zweites Mal gesandt. Es "
+            "wurde nichts übernommen; Vorgang wird abgebrochen.");
+  EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+}
+
+// Error lists repeated the message-level refusal and showed the bank's
+// success texts among the errors.
+TEST(FinTsClient, AFailureListsEachBankTextOnceAndNoSuccess) {
+  struct Case {
+    const char* name;
+    void (*script)(FakeBankConfig&, CFinTsAccess&);
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"wrong PIN",
+       [](FakeBankConfig&, CFinTsAccess& a) { a.m_pin = "54321"; },
+       {"9050,Die Nachricht enthält Fehler.", "9942,PIN falsch."}},
+      {"no HIKAZ after a balance",
+       [](FakeBankConfig& c, CFinTsAccess&) { c.statementsWithoutHikaz = true; },
+       {fints_errors::kEvaluate}},
+  };
+  for (const Case& c : cases) {
+    FakeBankConfig config;
+    config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+    Fixture f(config);
+    f.Synchronised(942);
+    c.script(f.bank.Config(), f.access);
+    CFinTsStatementList lines;
+    EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << c.name;
+    EXPECT_EQ(f.access.m_bankMessages, c.messages) << c.name << "\n" << Messages(f.access);
+  }
+  std::vector<std::string> list = {"9910,Pin ungültig",
+                                   "0010,Nachricht entgegengenommen",
+                                   "9910,Pin ungültig",
+                                   "Hinweis",
+                                   "3920,942",
+                                   "0020,ok",
+                                   "Hinweis"};
+  TidyFailureMessages(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"9910,Pin ungültig", "Hinweis", "3920,942"}));
+}
+
+// After a TAN procedure was chosen, its media were fetched in a second
+// dialog beside the first, still open: a bank refusing parallel dialogs of
+// one user failed the set-up.
+TEST(FinTsClient, TanMediaAreFetchedBesideNoOpenDialog) {
+  FakeBankConfig config;
+  config.allowOneStep = false;
+  config.mediaAnnounced = 2;
+  config.refuseParallelDialogs = true;
+  Fixture f(config);
+  f.ui.chooseProcedure = 921;
+  ASSERT_TRUE(f.client.Synchronize(f.access)) << Messages(f.access);
+  EXPECT_EQ(f.access.m_tanProcedure, 921);
+  EXPECT_EQ(f.access.m_tanMedium, "Handy");
+  EXPECT_EQ(f.ui.mediumQuestions, 1);
+  EXPECT_EQ(f.bank.CountWith("HKTAB"), 1);
+  EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
+  for (const std::string& problem : f.bank.Problems()) ADD_FAILURE() << problem;
+}
+
+// The fake bank took any user id and customer id, so a client sending the
+// wrong one passed.
+TEST(FinTsClient, TheBankRefusesAnUnknownUserOrCustomer) {
+  const std::string refusal = "9210,Benutzerkennung oder Kunden-ID unbekannt.";
+  Fixture user;
+  user.access.m_userId = "user2";
+  EXPECT_FALSE(user.client.Synchronize(user.access));
+  EXPECT_NE(Messages(user.access).find(refusal), std::string::npos) << Messages(user.access);
+
+  Fixture customer;
+  customer.access.m_customerId = "kunde9";
+  EXPECT_FALSE(customer.client.Synchronize(customer.access));
+  EXPECT_NE(Messages(customer.access).find(refusal), std::string::npos)
+      << Messages(customer.access);
+
+  FakeBankConfig own;
+  own.customerId = "kunde9";
+  Fixture owned(own);
+  owned.access.m_customerId = "kunde9";
+  EXPECT_TRUE(owned.client.Synchronize(owned.access)) << Messages(owned.access);
 }
 
 // The protocol masked the PIN's digits wherever they stood, so a bank code

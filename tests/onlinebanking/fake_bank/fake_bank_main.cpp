@@ -27,20 +27,60 @@ void OnSignal(int) { g_stop = 1; }
 
 // Arguments: the TAN procedures to offer, in order (default 942 921 946:
 // chipTAN optical, photoTAN, pushTAN); the first is the one offered first.
-// "--pages N" serves the statements in N pages (1 to 9), continued the way
-// many servers do it: 3040 in the job's HIRMS under a message-level 0010.
+// Switches for the answers of other servers:
+//   --pages N        the statements in N pages (1 to 9), continued the way
+//                    many servers do it: 3040 in the job's HIRMS under a
+//                    message-level 0010;
+//   --locked CODE    the access locked (3931 or 3938) in the login's answer;
+//   --stall MS       every answer MS milliseconds late (1 to 600000);
+//   --wrong-tan-0010 a wrong TAN refused in the job's HIRMS under 0010;
+//   --hitans V,V     only these HITANS versions announced (1 to 7).
 int main(int argc, char** argv) {
   using namespace taldor::test;
   FakeBankConfig config;
   config.procedures = {942, 921, 946};
   int pages = 0;
   std::vector<int> procedures;
+  // The number after switch `name` within [low, high], or -1 (said on stderr).
+  auto number = [&](int& i, const char* name, int low, int high) {
+    const int value = i + 1 < argc ? std::atoi(argv[++i]) : low - 1;
+    if (value >= low && value <= high) return value;
+    std::fprintf(stderr, "%s: %d bis %d\n", name, low, high);
+    return -1;
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--pages" && i + 1 < argc) {
-      pages = std::atoi(argv[++i]);
-      if (pages < 1 || pages > 9) {
-        std::fprintf(stderr, "--pages: 1 bis 9\n");
+    const std::string arg = argv[i];
+    if (arg == "--pages") {
+      if ((pages = number(i, "--pages", 1, 9)) < 0) return 2;
+      continue;
+    }
+    if (arg == "--locked") {
+      if ((config.accessCode = number(i, "--locked", 3931, 3938)) < 0) return 2;
+      if (config.accessCode != 3931 && config.accessCode != 3938) {
+        std::fprintf(stderr, "--locked: 3931 oder 3938\n");
         return 2;
+      }
+      continue;
+    }
+    if (arg == "--stall") {
+      if ((config.stallMs = number(i, "--stall", 1, 600000)) < 0) return 2;
+      continue;
+    }
+    if (arg == "--wrong-tan-0010") {
+      config.wrongTanUnder0010 = true;
+      continue;
+    }
+    if (arg == "--hitans" && i + 1 < argc) {
+      config.tanVersions.clear();
+      for (const char* at = argv[++i]; *at;) {
+        const int version = std::atoi(at);
+        if (version < 1 || version > 7) {
+          std::fprintf(stderr, "--hitans: Versionen 1 bis 7, mit Komma getrennt\n");
+          return 2;
+        }
+        config.tanVersions.push_back(version);
+        while (*at && *at != ',') ++at;
+        if (*at == ',') ++at;
       }
       continue;
     }

@@ -252,7 +252,7 @@ void FakeFinTsBank::AddParameterData(Answer& answer, int hkvvbNumber) {
       c[layout.length] = "6";
       c[layout.back] = "TAN";
       if (layout.medium > 0) c[layout.medium] = "2";
-      if (layout.count > 0) c[layout.count] = "1";
+      if (layout.count > 0) c[layout.count] = std::to_string(config_.mediaAnnounced);
       groups += ":" + Join(c, ':');
     }
     // Version 1 has the bank signature's security profile before the groups.
@@ -301,10 +301,19 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   const CFinTsSegment& hktan = inner.GetSegment(hktanIndex);
   const int itan = request.securityFunction;
   const bool withTan = hktanIndex >= 0;
-  // A client that got this bank's parameter data in an earlier dialog knows
-  // its HKTAN versions.
-  if (withTan && bpdGiven_ && !Announced(hktan)) {
-    problems_.push_back("HKTAN version " + std::to_string(hktan.version) + " not announced");
+  // The customer id as the bank knows it; an unknown one is refused before
+  // anything else, as the user id of the signature is.
+  const std::string customer = config_.customerId.empty() ? config_.userId : config_.customerId;
+  if (Text(inner.GetSegment(hkidn), 3, 1) != customer) {
+    answer.Fail("9210", "Benutzerkennung oder Kunden-ID unbekannt.",
+                inner.GetSegment(hkidn).number);
+    return;
+  }
+  // A version of HKTAN the bank did not announce is refused, as any
+  // segment's.
+  if (withTan && !Announced(hktan)) {
+    answer.Fail("9010", "Segmentversion wird nicht unterstützt.", hktan.number);
+    return;
   }
   if (config_.requireProductId && Text(inner.GetSegment(hkvvbIndex), 5, 1).empty()) {
     answer.Fail("9078",
@@ -354,18 +363,10 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
   if (hksyn >= 0) {
     answer.Add("HISYN", 4, inner.GetSegment(hksyn).number, FinTsEscape(config_.systemId));
   }
-  if (config_.accessCode) {
+  if (config_.accessCode && config_.accessCodeOn == "HKIDN") {
     // Locked access as some banks report it: a warning under an accepted
     // message, with the parameter data and the customer system id.
-    answer.global = {Return(config_.accessGlobal, config_.accessGlobal == "0020"
-                                                      ? "Der Auftrag wurde ausgeführt."
-                                                      : "Bitte beachten Sie die enthaltenen "
-                                                        "Warnungen/Hinweise.")};
-    answer.Add("HIRMS", 2, inner.GetSegment(hkidn).number,
-               Return(std::to_string(config_.accessCode),
-                      config_.accessCode == 3938
-                          ? "Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben."
-                          : "Zugang vorläufig gesperrt."));
+    AddAccessCode(answer, inner.GetSegment(hkidn).number);
     return;
   }
   if (config_.tanOnLogin && withTan && itan != 999) {
@@ -377,6 +378,18 @@ void FakeFinTsBank::Init(const CFinTsMessage& inner, FakeBankRequest& request, A
       pendingSegments_.clear();
     }
   }
+}
+
+void FakeFinTsBank::AddAccessCode(Answer& answer, int reference) {
+  answer.global = {Return(config_.accessGlobal, config_.accessGlobal == "0020"
+                                                    ? "Der Auftrag wurde ausgeführt."
+                                                    : "Bitte beachten Sie die enthaltenen "
+                                                      "Warnungen/Hinweise.")};
+  answer.Add("HIRMS", 2, reference,
+             Return(std::to_string(config_.accessCode),
+                    config_.accessCode == 3938
+                        ? "Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben."
+                        : "Zugang vorläufig gesperrt."));
 }
 
 void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& request, Answer& answer) {
@@ -424,6 +437,11 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
     return;
   }
   const int ref = business.number;
+  if (config_.accessCode && config_.accessCodeOn == id) {
+    // The lock comes with the answer to a job, under an accepted message.
+    AddAccessCode(answer, ref);
+    return;
+  }
   if (id == "HKSAL") {
     if (config_.technicalErrorOnBalance) {
       answer.global = {Return("9050", "Die Nachricht enthält Fehler.")};
@@ -472,12 +490,14 @@ void FakeFinTsBank::Business(const CFinTsMessage& inner, FakeBankRequest& reques
       global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
       segments.push_back("HIRMS:0:2+" + Return("3010", "Keine Umsätze gefunden."));
     }
-    if (page + 1 < config_.statementPages.size() && !config_.statementsWithoutHikaz) {
+    const bool further = page + 1 < config_.statementPages.size() || config_.repeatContinuation;
+    if (further && !config_.statementsWithoutHikaz) {
       if (!config_.pagingUnder0010) {
         global = Return("3060", "Bitte beachten Sie die enthaltenen Warnungen/Hinweise.");
       }
-      segments.push_back("HIRMS:0:2+" + Return("3040", "Es liegen weitere Informationen vor.",
-                                               {"PAGE" + std::to_string(page + 1)}));
+      const std::string next = config_.repeatContinuation ? "1" : std::to_string(page + 1);
+      segments.push_back("HIRMS:0:2+" +
+                         Return("3040", "Es liegen weitere Informationen vor.", {"PAGE" + next}));
     }
     if (config_.tanOnStatements && !statementsTanGiven_ && hktanIndex >= 0) {
       statementsTanGiven_ = true;
@@ -555,6 +575,8 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   request.carriedTan = hnsha.HasElement(4, 2) && Text(hnsha, 4, 2) == config_.tan;
   const int hkidn = inner.FindSegment("HKIDN");
   bool wrongNumber = false;
+  // A second dialog of the user beside the open one.
+  const bool parallel = hkidn >= 0 && dialogOpen_;
   if (hkidn >= 0) {
     if (dialogOpen_) ++unended_;
     dialogOpen_ = false;
@@ -574,6 +596,7 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
     ++nextMessage_;
   }
   const int hktan = inner.FindSegment("HKTAN");
+  if (hktan >= 0) request.tanVersion = inner.GetSegment(hktan).version;
   if (hktan >= 0 && Int(inner.GetSegment(hktan), 2, 1) == 4) {
     const CFinTsSegment& segment = inner.GetSegment(hktan);
     request.tanSegmentCode = Text(segment, 3, 1);
@@ -593,8 +616,14 @@ std::string FakeFinTsBank::Handle(std::string_view message) {
   requests_.push_back(request);
 
   Answer answer;
-  if (pin != config_.pin) {
+  const bool knownUser = Text(hnshk, v4 ? 12 : 11, 3) == config_.userId;
+  if (!knownUser) {
+    // A bank checks no PIN of a user it does not know.
+    answer.Fail("9210", "Benutzerkennung oder Kunden-ID unbekannt.", 2);
+  } else if (pin != config_.pin) {
     answer.Fail("9942", "PIN falsch.", 0);
+  } else if (parallel && config_.refuseParallelDialogs) {
+    answer.Fail("9010", "Es ist bereits ein Dialog dieses Benutzers offen.", 0);
   } else if (wrongNumber) {
     // The bank ends a dialog whose messages come out of order.
     answer.global = {Return("9800", "Dialog abgebrochen - Nachrichtennummer ungültig.")};
@@ -669,6 +698,19 @@ std::unique_ptr<onlinebanking::IFinTsTransport> FakeBankNetwork::NewTransport() 
 std::string FakeBankHttpBody(FakeFinTsBank& bank, std::string_view body) {
   bank.Stall(nullptr);
   return onlinebanking::EncodeFinTsBody(bank.Handle(onlinebanking::DecodeFinTsBody(body)));
+}
+
+std::string FakeBankAnswer(const std::string& inner) {
+  const std::string work = "HNVSK:998:3+PIN:1+998+1+2::0+1:20240101:120000+2:2:13:@8@" +
+                           std::string(8, '\0') + ":5:1+280:12345678:user1:V:0:0+0'HNVSD:999:1+@" +
+                           std::to_string(inner.size()) + "@" + inner + "'";
+  const std::string end = "HNHBS:5:1+1'";
+  const std::string tail = "+300+DLG+1+DLG:1'";
+  const size_t total =
+      std::string("HNHBK:1:3+").size() + 12 + tail.size() + work.size() + end.size();
+  char length[16];
+  std::snprintf(length, sizeof length, "%012zu", total);
+  return "HNHBK:1:3+" + std::string(length) + tail + work + end;
 }
 
 std::string FakeMt940(int statementNumber, const std::string& day, int amountCents,

@@ -32,6 +32,7 @@ std::string FakePhotoTanPng();
 struct FakeBankConfig {
   std::string bankCode = "12345678";
   std::string userId = "user1";
+  std::string customerId;  // "" : the user id is the customer id
   std::string pin = "12345";
   int minPinLength = 5;  // announced in HIPINS
   std::string accountNumber = "1234567890";
@@ -56,8 +57,11 @@ struct FakeBankConfig {
   std::vector<std::string> statementPages;
   bool sepaAccount = true;
   // Versions of HITANS announced (groups in each version's layout; 7 names
-  // no procedure the client reads), and of HITABS.
+  // no procedure the client reads), and of HITABS. A login whose HKTAN has
+  // another version is refused (9010 on HKTAN).
   std::vector<int> tanVersions = {6, 7, 5};
+  // Media the procedures announce; with 2 and more the user names one.
+  int mediaAnnounced = 1;
   int hitabVersion = 4;
 
   // Answers as other servers give them.
@@ -65,12 +69,15 @@ struct FakeBankConfig {
   bool statementsWithoutHikaz = false;  // HKKAZ answered 0020 with no HIKAZ
   int accessCode = 0;                   // 3931 or 3938 in the login's HIRMS, with HISYN
   std::string accessGlobal = "3060";    // the message-level code with it ("0020", "3060")
+  std::string accessCodeOn = "HKIDN";   // the answer it comes in: HKIDN, HKSAL or HKKAZ
   bool sepaNoEntries = false;           // HKSPA answered 3010 without HISPA
   bool hispaPadded = false;             // HISPA gives the account number with leading zeros
   bool wrongTanUnder0010 = false;       // a wrong TAN answered 9941 in HIRMS under 0010
   bool utf8Texts = false;               // return texts in UTF-8 instead of ISO-8859-1
   bool requireProductId = false;        // a login without product id is refused (9078)
   int stallMs = 0;                      // every answer comes this many ms late
+  bool repeatContinuation = false;      // every statements page names "PAGE1" to continue
+  bool refuseParallelDialogs = false;   // a login while a dialog is open is refused
 
   // Scripted reactions.
   std::set<std::string> staleSystemIds;  // 9210 "Kundensystem-ID ungültig"
@@ -96,6 +103,7 @@ struct FakeBankRequest {
   std::string continuation;  // HKKAZ's
   std::string fromDate;      // HKKAZ's
   int hkkazVersion = 0;
+  int tanVersion = 0;  // HKTAN's
   bool carriedTan = false;
 };
 
@@ -128,6 +136,8 @@ class FakeFinTsBank {
                 Answer& answer);
   void AddChallenge(Answer& answer, int hktanNumber, int procedure);
   void AddParameterData(Answer& answer, int hkvvbNumber);
+  // The locked access (config.accessCode) in an answer otherwise accepted.
+  void AddAccessCode(Answer& answer, int reference);
   // True when the bank announced the version of business segment `segment`
   // in its parameter data.
   bool Announced(const onlinebanking::CFinTsSegment& segment) const;
@@ -168,6 +178,11 @@ class FakeBankNetwork {
 
 // Base64 body in, Base64 body out: the bank behind an HTTPS test server.
 std::string FakeBankHttpBody(FakeFinTsBank& bank, std::string_view body);
+
+// The answer message around the segments `inner` (HIRMG and on), framed as
+// a PIN/TAN server frames it (head with length, envelope, end), for tests
+// that answer by hand.
+std::string FakeBankAnswer(const std::string& inner);
 
 // MT940 text of one statement with one booking (amount in cents, negative
 // for a debit), for statement pages.

@@ -68,21 +68,6 @@ std::vector<banking::CBankingItem> Stored() {
   return out;
 }
 
-// The bank's answer message around the return segments `inner`, as a
-// PIN/TAN server frames it (head with length, envelope, end).
-std::string BankAnswer(const std::string& inner) {
-  const std::string work = "HNVSK:998:3+PIN:1+998+1+2::0+1:20240101:120000+2:2:13:@8@" +
-                           std::string(8, '\0') + ":5:1+280:12345678:user1:V:0:0+0'HNVSD:999:1+@" +
-                           std::to_string(inner.size()) + "@" + inner + "'";
-  const std::string end = "HNHBS:5:1+1'";
-  const std::string tail = "+300+DLG+1+DLG:1'";
-  const size_t total =
-      std::string("HNHBK:1:3+").size() + 12 + tail.size() + work.size() + end.size();
-  char length[16];
-  std::snprintf(length, sizeof length, "%012zu", total);
-  return "HNHBK:1:3+" + std::string(length) + tail + work + end;
-}
-
 // A transport in front of another that answers some messages itself: a
 // refusal of the bank, or a connection that breaks.
 class InterceptingTransport : public IFinTsTransport {
@@ -273,6 +258,22 @@ TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
   EXPECT_TRUE(bank_->Problems().empty()) << bank_->Problems().front();
 }
 
+// The duplicate check of the overlap compares the amount: a new posting of
+// the day, counterparty and texts of a stored one but with another amount is
+// stored, not dropped as that one.
+TEST_F(FinTsRun, APostingLikeAStoredOneButForItsAmountIsStored) {
+  FinTsRunResult result = Run();
+  ASSERT_EQ(result.errorCode, 0) << result.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, result), 2);
+  bank_->Config().statementPages = {taldor::test::FakeMt940(3, "05", -1235, "Vermieter", "Miete")};
+  FinTsRunResult again = Run();
+  ASSERT_EQ(again.errorCode, 0) << again.errorText;
+  EXPECT_EQ(ApplyFinTsRun(account_, again), 1);
+  std::vector<int32_t> amounts;
+  for (const banking::CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000, -1235}));
+}
+
 // Servers that answer a paged fetch with 0010 at message level put the 3040
 // into the job's own answer: every page after the first was lost, and the
 // run still counted as complete and moved the fetch date.
@@ -306,10 +307,10 @@ TEST_F(FinTsRun, AFailedLaterPageKeepsTheDateAndStoresNothing) {
   const struct {
     const char* name;
     std::string reply;
-  } cases[] = {
-      {"connection lost", ""},
-      {"refused", BankAnswer(FinTsToWire("HIRMG:2:2+9050::Die Nachricht enthält Fehler.'"
-                                         "HIRMS:3:2:3+9010::Verarbeitung nicht möglich.'"))}};
+  } cases[] = {{"connection lost", ""},
+               {"refused", taldor::test::FakeBankAnswer(
+                               FinTsToWire("HIRMG:2:2+9050::Die Nachricht enthält Fehler.'"
+                                           "HIRMS:3:2:3+9010::Verarbeitung nicht möglich.'"))}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int pages = 0;
@@ -366,7 +367,7 @@ TEST_F(FinTsRun, ALockedAccessOrRefusedPinStoresNothingAndShowsTheBanksText) {
     account_.SetSessionPin(c.wrongPin ? "54321" : config_.pin);
     intercept_ = [&](std::string_view request, std::string& reply) {
       if (c.wrongPin || request.find("HKIDN") == std::string_view::npos) return false;
-      reply = BankAnswer(FinTsToWire(
+      reply = taldor::test::FakeBankAnswer(FinTsToWire(
           "HIRMG:2:2+9050::Die Nachricht enthält Fehler.+9800::Dialog abgebrochen.'"
           "HIRMS:3:2:3+3938::Ihr Zugang ist vorläufig gesperrt - Bitte PIN-Sperre aufheben.'"
           "HISYN:4:4:5+LOCKED4711'"));
