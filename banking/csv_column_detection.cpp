@@ -20,11 +20,11 @@ constexpr Keyword kDebitWords[] = {
 constexpr Keyword kCreditWords[] = {
     {"haben", false}, {"gutschrift", false}, {"gutschriften", false}, {"credit", false}};
 constexpr Keyword kBalanceWords[] = {{"saldo", false}, {"kontostand", false}, {"balance", false}};
-constexpr Keyword kPurposeWords[] = {
-    {"verwendungszweck", true}, {"verwendung", true},   {"buchungshinweis", true},
-    {"mededelingen", true},     {"zweck", false},       {"reference", false},
-    {"purpose", false},         {"buchungsdetails", false}, {"beschreibung", false},
-    {"description", false}};
+constexpr Keyword kPurposeWords[] = {{"verwendungszweck", true}, {"verwendung", true},
+                                     {"buchungshinweis", true},  {"mededelingen", true},
+                                     {"zweck", false},           {"reference", false},
+                                     {"purpose", false},         {"buchungsdetails", false},
+                                     {"beschreibung", false},    {"description", false}};
 constexpr Keyword kNameWords[] = {{"auftraggeber", true},
                                   {"beguenstigter", true},
                                   {"empfaenger", true},

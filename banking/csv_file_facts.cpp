@@ -214,8 +214,8 @@ std::array<CsvPartyColumns, 3> FindCsvParties(const std::vector<std::string>& ti
         continue;
       }
       const int32_t partner = static_cast<int32_t>(j);
-      parties[k] = side == kPayerSide ? CsvPartyColumns{column, partner}
-                                      : CsvPartyColumns{partner, column};
+      parties[k] =
+          side == kPayerSide ? CsvPartyColumns{column, partner} : CsvPartyColumns{partner, column};
       break;
     }
   }

@@ -325,8 +325,8 @@ bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& f
   // A time of day after the date ("2024-03-29 18:14:03", "2024-03-29T18:14").
   if (cell.size() > 10) {
     const size_t cut = cell.find_first_of(" T", 8);
-    const std::string_view time = cut == std::string_view::npos ? std::string_view()
-                                                                 : TrimView(cell.substr(cut + 1));
+    const std::string_view time =
+        cut == std::string_view::npos ? std::string_view() : TrimView(cell.substr(cut + 1));
     const size_t colon = time.find(':');
     if (cut > 10 || colon == std::string_view::npos || colon == 0 || colon > 2 ||
         !IsDigit(time[0])) {
@@ -427,8 +427,8 @@ namespace {
 // the payee of a debit and the payer of a credit; the other column holds
 // the account holder. A counterparty account that is the account's own is
 // none.
-void TakeCounterparty(const CsvFileFacts& facts, const std::vector<std::string>& fields,
-                      bool debit, CBankingItem& item) {
+void TakeCounterparty(const CsvFileFacts& facts, const std::vector<std::string>& fields, bool debit,
+                      CBankingItem& item) {
   std::string* const targets[] = {&item.m_counterpartyName, &item.m_counterpartyAccount,
                                   &item.m_counterpartyBank};
   for (size_t k = 0; k < facts.parties.size(); ++k) {
@@ -549,12 +549,13 @@ namespace {
 // CsvTitleWords spells them, once the date, time and currency around them
 // are gone.
 constexpr std::array<std::string_view, 8> kOpeningBalanceWords = {
-    "anfangssaldo", "saldovortrag",   "saldo vortrag",  "alter kontostand",
+    "anfangssaldo", "saldovortrag",   "saldo vortrag",   "alter kontostand",
     "alter saldo",  "anfangsbestand", "opening balance", "startsaldo"};
 constexpr std::array<std::string_view, 10> kClosingBalanceWords = {
-    "endsaldo",         "schlusssaldo",         "saldo",           "kontostand",
-    "endbestand",       "neuer saldo",          "neuer kontostand", "aktueller kontostand",
-    "aktueller saldo",  "closing balance"};
+    "endsaldo",         "schlusssaldo",         "saldo",
+    "kontostand",       "endbestand",           "neuer saldo",
+    "neuer kontostand", "aktueller kontostand", "aktueller saldo",
+    "closing balance"};
 // Words that may stand around a balance word: links to its date and time,
 // and currencies.
 constexpr std::array<std::string_view, 14> kBalanceLinkWords = {
@@ -591,13 +592,16 @@ CsvBalanceLabel CsvBalanceLabelKind(std::string_view cell) {
   // The words before the cell's first digit ("Kontostand vom 31.01.2024:
   // ..."), else all its words ("Kontostand in EUR am 31.01.2024 um 10:15 Uhr").
   const std::string_view text = TrimView(cell);
-  const CsvBalanceLabel before = BalanceLabelOfWords(text.substr(0, text.find_first_of("0123456789")));
+  const CsvBalanceLabel before =
+      BalanceLabelOfWords(text.substr(0, text.find_first_of("0123456789")));
   return before != kCsvNoBalanceLabel ? before : BalanceLabelOfWords(text);
 }
 
 namespace {
 
-bool IsBalanceWord(std::string_view cell) { return CsvBalanceLabelKind(cell) != kCsvNoBalanceLabel; }
+bool IsBalanceWord(std::string_view cell) {
+  return CsvBalanceLabelKind(cell) != kCsvNoBalanceLabel;
+}
 
 // An amount or a date, perhaps with a currency, in a cell: no name.
 bool IsAmountOrDate(std::string_view cell) {

@@ -63,13 +63,6 @@ std::string Field(const std::vector<std::string>& row, int column) {
   return row[static_cast<size_t>(column)];
 }
 
-// The field read as signed cents with its column's decimal mark (the
-// reader of every imported amount). False when it does not fit into 32
-// bits; a field without digits gives 0.
-bool ParsePaypalCents(std::string_view text, foundation::DecimalMark mark, int32_t& cents) {
-  return foundation::TryParseImportedAmount(text, mark, cents);
-}
-
 std::vector<std::string> PaypalLines(const std::string& raw, std::vector<size_t>& numbers) {
   bool utf8 = false;
   for (size_t i = 0; i < raw.size() && i < 1000; ++i) {
@@ -244,7 +237,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     const bool memo = columns[12] >= 0 && platform::EqualsNoCase(Field(row, columns[12]), "memo");
     if (index == 1 && columns[11] >= 0) {
       int32_t balance = 0;
-      if (!ParsePaypalCents(Field(row, columns[11]), balanceMark, balance)) {
+      if (!foundation::TryParseImportedAmount(Field(row, columns[11]), balanceMark, balance)) {
         failure.status = kImportAmountTooLarge;
         failure.messageId = 29160;
         return failure;
@@ -274,7 +267,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     item.m_purpose = purpose;
     if (!purpose.empty()) item.m_purpose += "\r\n";
     item.m_purpose += Field(row, columns[8]);
-    if (!ParsePaypalCents(Field(row, columns[5]), grossMark, item.m_amount)) {
+    if (!foundation::TryParseImportedAmount(Field(row, columns[5]), grossMark, item.m_amount)) {
       failure.status = kImportAmountTooLarge;
       failure.messageId = 29160;
       return failure;
@@ -283,7 +276,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     item.m_currency = Field(row, columns[4]);
     if (columns[6] >= 0) {
       int32_t fee = 0;
-      if (!ParsePaypalCents(Field(row, columns[6]), feeMark, fee)) {
+      if (!foundation::TryParseImportedAmount(Field(row, columns[6]), feeMark, fee)) {
         failure.status = kImportAmountTooLarge;
         failure.messageId = 29160;
         return failure;

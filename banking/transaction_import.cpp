@@ -127,8 +127,8 @@ std::string ShownColumnLine(const std::string& line, const std::string& separato
 // data follow, found with the file's own separator (another bank's file
 // may use another); else the one where the profile expects it, else the
 // first line.
-std::string ShownFileColumnLine(const std::vector<std::string>& lines,
-                                const std::string& separator, int64_t expected) {
+std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std::string& separator,
+                                int64_t expected) {
   if (lines.empty()) return {};
   CsvSeparatorGuess guess;
   if (DetectCsvSeparator(lines, guess) && guess.firstDataLine > 0) {
@@ -221,9 +221,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     const std::string line = TrimBlanks(lines[index]);
     if (!line.empty()) records[index] = SplitCsvLine(line, settings.m_separator);
   }
-  const CsvAccountLines accountLines =
-      ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
-                          settings.m_separator);
+  const CsvAccountLines accountLines = ReadCsvAccountLines(
+      lines, static_cast<size_t>(first > 0 ? first - 1 : 0), settings.m_separator);
   CsvFileFacts facts;
   facts.marks = DecideCsvDecimalMarks(format, records);
   if (!columnLine.empty()) {
@@ -241,10 +240,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   // A file without balance column may state the balance above its columns
   // ("Saldo:", "Kontostand vom 31.01.2024:").
   if (!hasBalance && accountLines.hasBalance) {
-    const std::string currency =
-        format.m_fixedCurrency == 1 && !format.m_currency.empty() ? format.m_currency
-        : accountLines.currency.empty()                           ? programCurrency
-                                                                  : accountLines.currency;
+    std::string currency = accountLines.currency.empty() ? programCurrency : accountLines.currency;
+    if (format.m_fixedCurrency == 1 && !format.m_currency.empty()) currency = format.m_currency;
     SetAccountBalance(changed, currency, accountLines.balance);
   }
   if (!accountLines.number.empty()) changed.m_csv.m_accountNumber = accountLines.number;

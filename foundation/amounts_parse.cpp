@@ -130,8 +130,7 @@ MarkShape ShapeOf(const std::string& kept) {
     const size_t start = kept[0] == '-' ? 1 : 0;
     const size_t before = last - start;
     shape.after = after;
-    shape.ambiguous = after == 3 && before >= 1 && before <= 3 &&
-                      kept[start] != '0';
+    shape.ambiguous = after == 3 && before >= 1 && before <= 3 && kept[start] != '0';
   }
   return shape;
 }

@@ -140,8 +140,8 @@ const char kKunde[] = "Kunde GmbH | DE89370400440532013000 | COBADEFFXXX | ";
 std::string DescribeAccount(const CBankingKonto& account) {
   std::string text;
   for (int i = 0; i < account.m_balances.GetCount(); ++i) {
-    text += account.m_balances.GetKeyAt(i) + " " + std::to_string(account.m_balances.GetValueAt(i)) +
-            " ";
+    text += account.m_balances.GetKeyAt(i) + " " +
+            std::to_string(account.m_balances.GetValueAt(i)) + " ";
   }
   return text + "| " + GetDetailText(account);
 }
@@ -215,23 +215,20 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "30.01.2024 -4500 EUR " + s + "Lastschrift | Abschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + "SEPA-Überweisung | Rechnung 2024-017\n",
        1, "7", "| "},
-      {"dkb_2023.csv", 0,
-       "; 5 Datum=0/0 Betrag=8 Verwendung=5 Name=3 Konto=7",
+      {"dkb_2023.csv", 0, "; 5 Datum=0/0 Betrag=8 Verwendung=5 Name=3 Konto=7",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt | DE02120300000000202051 |  |  | Abschlag "
        "Strom Januar\n"
        "29.01.2024 125000 EUR Kunde GmbH | DE89370400440532013000 |  |  | Rechnung 2024-017\n"
        "27.01.2024 -990 EUR Bäckerei Korn | DE27100777770209299700 |  |  | Brötchen\n"
        "26.01.2024 125050 EUR Erika Beispiel | DE75512108001245126199 |  |  | Anteil Urlaub\n",
        0, "", "EUR 314500 | DE12120300001234567890"},
-      {"postbank.csv", 0,
-       "; 7 Datum=0/0 Betrag=6 Verwendung=3 Name=4 Buchung=2 Saldo=7/0",
+      {"postbank.csv", 0, "; 7 Datum=0/0 Betrag=6 Verwendung=3 Name=4 Buchung=2 Saldo=7/0",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Referenz 4711 Mandat "
        "M-4711 Abschlag Strom Januar\n"
        "29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n"
        "26.01.2024 -6218 EUR Tankstelle Nord |  |  | Kartenzahlung | Tankstelle Nord 26.01.\n",
        0, "", "EUR 314500 | DE61100100100987654321"},
-      {"auftraggeberkonto.csv", 0,
-       "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
+      {"auftraggeberkonto.csv", 0, "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
        0, "", "| "},
@@ -246,8 +243,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "29.03.2024 -1250 EUR  |  |  | CARD_PAYMENT | Coffee Shop\n"
        "30.03.2024 -20000 EUR  |  |  | TRANSFER | To Erika Beispiel\n",
        0, "", "EUR 103750 | "},
-      {"kontostand_fuss.csv", 0,
-       "; 1 Datum=0/0 Betrag=4 Währung=5 Verwendung=2 Name=1 Buchung=3",
+      {"kontostand_fuss.csv", 0, "; 1 Datum=0/0 Betrag=4 Währung=5 Verwendung=2 Name=1 Buchung=3",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
        1, "5", "| "},
