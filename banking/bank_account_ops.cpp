@@ -68,6 +68,9 @@ std::string GetDetailText(const CBankingKonto& account) {
     case kBankKindStripe:
       return "Stripe";
     case kBankKindCsv:
+      // The account's own number as its files name it; the name of the
+      // profile's sample copy is no account number.
+      return account.m_csv.m_accountNumber;
     case kBankKindMt940:
       return account.m_csv.m_sampleCopyName;
     default:

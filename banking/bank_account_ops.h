@@ -50,8 +50,8 @@ void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date)
 
 // The second line of the account in lists: the FinTS account number (entry 1
 // of an access list of at least 18 entries), the PayPal e-mail address, the
-// payment service's name for Stripe, the sample copy name for CSV and
-// MT940.
+// payment service's name for Stripe, the account's own number as its files
+// name it for CSV (empty while none did), the sample copy name for MT940.
 std::string GetDetailText(const CBankingKonto& account);
 
 }  // namespace banking

@@ -1,5 +1,6 @@
 #include "banking/csv_column_detection.h"
 
+#include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 #include "foundation/date.h"
 #include "platform/unicase.h"
@@ -22,7 +23,8 @@ constexpr Keyword kBalanceWords[] = {{"saldo", false}, {"kontostand", false}, {"
 constexpr Keyword kPurposeWords[] = {{"verwendungszweck", true}, {"verwendung", true},
                                      {"buchungshinweis", true},  {"mededelingen", true},
                                      {"zweck", false},           {"reference", false},
-                                     {"purpose", false}};
+                                     {"purpose", false},         {"buchungsdetails", false},
+                                     {"beschreibung", false},    {"description", false}};
 constexpr Keyword kNameWords[] = {{"auftraggeber", true},
                                   {"beguenstigter", true},
                                   {"empfaenger", true},
@@ -48,32 +50,8 @@ constexpr Keyword kBookingTextWords[] = {{"buchungstext", false}, {"vorgang", fa
 constexpr Keyword kFeeWords[] = {
     {"gebuehr", true}, {"gebuehren", false}, {"entgelt", false}, {"fee", false}, {"fees", false}};
 // Columns of the account the file belongs to, never the counterparty's.
-constexpr Keyword kOwnAccountWords[] = {{"auftragskonto", true}, {"kontoinhaber", true}};
-
-// A column title as lower-case ASCII words: umlauts and "ß" written out as
-// banks spell them in exports without umlauts ("Waehrung"), every other
-// character a word break.
-std::vector<std::string> TitleWords(const std::string& title) {
-  std::string folded = platform::ToLowerUtf8(title);
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"ä", "ae"},
-                                 {"ö", "oe"},
-                                 {"ü", "ue"},
-                                 {"ß", "ss"}}) {
-    for (size_t at = folded.find(from); at != std::string::npos; at = folded.find(from, at)) {
-      folded.replace(at, from.size(), to);
-    }
-  }
-  std::vector<std::string> words(1);
-  for (char c : folded) {
-    if (c >= 'a' && c <= 'z') {
-      words.back() += c;
-    } else if (!words.back().empty()) {
-      words.emplace_back();
-    }
-  }
-  if (words.back().empty()) words.pop_back();
-  return words;
-}
+constexpr Keyword kOwnAccountWords[] = {
+    {"auftragskonto", true}, {"kontoinhaber", true}, {"auftraggeberkonto", true}};
 
 // 2 when a keyword is a whole word of the title, 1 when it is part of one,
 // 0 when none is.
@@ -95,10 +73,27 @@ struct ColumnData {
   bool complete = false;  // every row has text in it
   bool constant = false;  // every filled cell of two or more holds the same text
   bool markers = false;   // every filled cell is "S" or "H"
+  bool amounts = false;   // every filled cell is an amount
+  bool holder = false;    // every filled cell names the account holder or account
 };
 
+// An amount cell: digits with their marks and sign, perhaps a currency
+// before or after; never a word such as "Ja".
+bool IsAmountCell(std::string_view cell) {
+  std::string rest;
+  for (char c : cell) {
+    if (c != ' ' && static_cast<unsigned char>(c) < 0x80) rest += c;
+  }
+  for (std::string_view currency : {"EUR", "USD", "CHF", "GBP"}) {
+    if (rest.starts_with(currency)) rest.erase(0, currency.size());
+    if (rest.ends_with(currency)) rest.erase(rest.size() - currency.size());
+  }
+  return rest.find_first_of("0123456789") != std::string::npos &&
+         rest.find_first_not_of("0123456789,.+-") == std::string::npos;
+}
+
 std::vector<ColumnData> LookAtData(const std::vector<std::vector<std::string>>& rows,
-                                   size_t columns) {
+                                   size_t columns, const std::vector<std::string>& identities) {
   std::vector<ColumnData> data(columns);
   for (size_t j = 0; j < columns; ++j) {
     std::vector<std::string> cells;
@@ -111,10 +106,15 @@ std::vector<ColumnData> LookAtData(const std::vector<std::vector<std::string>>& 
     data[j].complete = !cells.empty() && cells.size() == rows.size();
     data[j].constant = cells.size() >= 2;
     data[j].markers = !cells.empty();
+    data[j].amounts = !cells.empty();
+    data[j].holder = !cells.empty() && !identities.empty();
     for (const std::string& cell : cells) {
       data[j].constant = data[j].constant && cell == cells.front();
       data[j].markers = data[j].markers &&
                         (platform::EqualsNoCase(cell, "S") || platform::EqualsNoCase(cell, "H"));
+      data[j].amounts = data[j].amounts && IsAmountCell(cell);
+      data[j].holder = data[j].holder && std::find(identities.begin(), identities.end(),
+                                                   FoldedIdentity(cell)) != identities.end();
     }
   }
   return data;
@@ -122,42 +122,47 @@ std::vector<ColumnData> LookAtData(const std::vector<std::vector<std::string>>& 
 
 class HeaderReader {
  public:
+  // `identities`: the account's own numbers and holder names as
+  // FoldedIdentity gives them.
   HeaderReader(const std::vector<std::string>& header,
-               const std::vector<std::vector<std::string>>& rows, CCsvColumnFormat& format)
-      : format_(format), data_(LookAtData(rows, header.size())) {
-    for (const std::string& title : header) words_.push_back(TitleWords(title));
+               const std::vector<std::vector<std::string>>& rows, CCsvColumnFormat& format,
+               const std::vector<std::string>& identities)
+      : format_(format), data_(LookAtData(rows, header.size(), identities)) {
+    for (const std::string& title : header) words_.push_back(CsvTitleWords(title));
     for (const auto& words : words_) ownAccount_.push_back(WordScore(words, kOwnAccountWords) > 0);
   }
 
   void Read() {
     ReadMarkerColumn();
-    const int debit = BestColumn(kDebitWords, false);
-    const int credit = BestColumn(kCreditWords, false);
+    const int debit = BestColumn(kDebitWords, kAmountColumn);
+    const int credit = BestColumn(kCreditWords, kAmountColumn);
     // A debit column alone (or a credit column alone) would give every
     // transaction of the other kind no amount; both or neither.
     if (debit >= 0 && credit >= 0 && debit != credit) {
       Assign(kCsvDebitAmount, debit);
       Assign(kCsvCreditAmount, credit);
     }
-    Assign(kCsvBalance, BestColumn(kBalanceWords, false));
-    Assign(kCsvPurpose, BestColumn(kPurposeWords, false));
-    Assign(kCsvPayerName, BestColumn(kNameWords, true));
-    Assign(kCsvPayerAccount, BestColumn(kAccountWords, true));
-    Assign(kCsvPayerBank, BestColumn(kBankWords, true));
-    if (Columns()[kCsvDebitAmount] < 0) Assign(kCsvAmount, BestColumn(kAmountWords, false));
+    Assign(kCsvBalance, BestColumn(kBalanceWords, kAmountColumn));
+    Assign(kCsvPurpose, BestColumn(kPurposeWords, kTextColumn));
+    Assign(kCsvPayerName, BestColumn(kNameWords, kCounterpartyColumn));
+    Assign(kCsvPayerAccount, BestColumn(kAccountWords, kCounterpartyColumn));
+    Assign(kCsvPayerBank, BestColumn(kBankWords, kCounterpartyColumn));
+    if (Columns()[kCsvDebitAmount] < 0) {
+      Assign(kCsvAmount, BestColumn(kAmountWords, kAmountColumn));
+    }
     // A currency column named so but empty in some lines (the original
     // currency of a card payment abroad) is not the transaction's currency.
-    const int currency = BestColumn(kCurrencyWords, false);
+    const int currency = BestColumn(kCurrencyWords, kTextColumn);
     if (currency >= 0 && data_[static_cast<size_t>(currency)].complete) {
       Assign(kCsvCurrency, currency);
     }
-    Assign(kCsvBookingText, BestColumn(kBookingTextWords, false));
-    Assign(kCsvFees, BestColumn(kFeeWords, false));
+    Assign(kCsvBookingText, BestColumn(kBookingTextWords, kTextColumn));
+    Assign(kCsvFees, BestColumn(kFeeWords, kAmountColumn));
     // Some banks put the purpose under "Buchungstext" beside a "Vorgang"
     // column that holds the kind of booking.
     if (Columns()[kCsvPurpose] < 0) {
       constexpr Keyword kBookingText[] = {{"buchungstext", false}};
-      Assign(kCsvPurpose, BestColumn(kBookingText, false));
+      Assign(kCsvPurpose, BestColumn(kBookingText, kTextColumn));
     }
     if (Columns()[kCsvPurpose] < 0 && Columns()[kCsvPayerName] < 0 &&
         Columns()[kCsvBookingText] >= 0) {
@@ -191,21 +196,27 @@ class HeaderReader {
     }
   }
 
+  enum ColumnKind { kTextColumn, kAmountColumn, kCounterpartyColumn };
+
   // The free column whose title names the field best: a whole word before
-  // a part of one, a column with data before an empty one and, for the
-  // counterparty, a column whose text changes before one that repeats the
-  // account holder on every line; the first of equals.
+  // a part of one, a column with data before an empty one; the first of
+  // equals. An amount or balance column holds amounts (never a "Ja"
+  // flag); a counterparty column never holds the account holder: not an
+  // own-account column, none that repeats one text on every line, none
+  // that names the holder or the account itself.
   template <size_t N>
-  int BestColumn(const Keyword (&keywords)[N], bool counterparty) const {
+  int BestColumn(const Keyword (&keywords)[N], ColumnKind kind) const {
     int best = -1;
     int bestScore = 0;
     for (size_t j = 0; j < words_.size(); ++j) {
       const int column = static_cast<int>(j);
-      if (Taken(column) || (counterparty && ownAccount_[j])) continue;
+      if (Taken(column)) continue;
+      const ColumnData& data = data_[j];
+      if (kind == kAmountColumn && data.filled && !data.amounts) continue;
+      if (kind == kCounterpartyColumn && (ownAccount_[j] || data.constant || data.holder)) continue;
       int score = 8 * WordScore(words_[j], keywords);
       if (score == 0) continue;
-      if (data_[j].filled) score += 2;
-      if (counterparty && !data_[j].constant) score += 1;
+      if (data.filled) score += 2;
       if (score > bestScore) {
         best = column;
         bestScore = score;
@@ -306,8 +317,15 @@ bool DetectCsvColumns(const std::vector<std::string>& lines, CCsvImportSettings&
     if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
     rows.push_back(SplitCsvLine(lines[i], settings.m_separator));
   }
+  // The account lines above the column line name the account and its
+  // holder, whose columns are no counterparty.
+  const CsvAccountLines account =
+      ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), settings.m_separator);
+  std::vector<std::string> identities;
+  if (!account.number.empty()) identities.push_back(FoldedIdentity(account.number));
+  for (const std::string& holder : account.holders) identities.push_back(FoldedIdentity(holder));
   const CCsvColumnFormat before = format;
-  HeaderReader(above, rows, format).Read();
+  HeaderReader(above, rows, format, identities).Read();
   SetBalancePosition(rows, format);
   return assigned || before.m_columns != format.m_columns;
 }

@@ -55,6 +55,7 @@ void CCsvImportSettings::Reset() {
   m_characterSet = 0;
   m_format.Reset();
   m_columnLine.clear();
+  m_accountNumber.clear();
 }
 
 void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
@@ -68,8 +69,10 @@ void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
 }
 
 void CCsvImportSettings::SerializeColumnLine(data::CRecordArchive& ar) {
-  if (ar.IsStoring() && m_columnLine.empty()) return;
+  if (ar.IsStoring() && m_columnLine.empty() && m_accountNumber.empty()) return;
   ar.SerializeString(m_columnLine);
+  if (ar.IsStoring() && m_accountNumber.empty()) return;
+  ar.SerializeString(m_accountNumber);
 }
 
 }  // namespace banking

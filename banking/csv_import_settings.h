@@ -65,9 +65,10 @@ class CCsvImportSettings {
   // Last import path, sample copy name, separator, first data line, column
   // count, character set, then the column format.
   void Serialize(data::CRecordArchive& ar);
-  // The column line, kept at the very end of the account record: written
-  // only when there is one, so records without it keep their bytes; an
-  // earlier record loads it empty.
+  // The column line and then the account's own number, kept at the very
+  // end of the account record: written only when there is one of them, so
+  // records without them keep their bytes; an earlier record loads them
+  // empty.
   void SerializeColumnLine(data::CRecordArchive& ar);
 
   std::string m_lastImportPath;
@@ -81,6 +82,9 @@ class CCsvImportSettings {
   // line); empty when the sample has none or the profile predates it. A
   // file to import must name the same columns.
   std::string m_columnLine;
+  // The account's own IBAN or number as its files name it above their
+  // columns (empty while none did); shown in lists as its number.
+  std::string m_accountNumber;
 };
 
 }  // namespace banking

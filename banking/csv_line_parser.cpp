@@ -107,8 +107,8 @@ size_t QuoteCount(std::string_view text) {
 // swallow the rest of itself into one record.
 constexpr size_t kMaxLinesPerRecord = 20;
 
-// Joins the records and sets `numbers` to the 1-based file line each record
-// starts on.
+}  // namespace
+
 void JoinQuotedRecords(std::vector<std::string>& lines, std::vector<size_t>& numbers) {
   std::vector<std::string> records;
   records.reserve(lines.size());
@@ -139,8 +139,6 @@ void JoinQuotedRecords(std::vector<std::string>& lines, std::vector<size_t>& num
   lines = std::move(records);
 }
 
-}  // namespace
-
 bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet,
                    std::vector<size_t>* lineNumbers) {
   lines.clear();
@@ -161,6 +159,8 @@ bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int
   if (lineNumbers) *lineNumbers = std::move(numbers);
   return true;
 }
+
+std::string_view TrimCsvField(std::string_view text) { return TrimView(text); }
 
 int CountOccurrences(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return 0;
@@ -268,6 +268,17 @@ bool DetectCsvSeparator(const std::vector<std::string>& lines, CsvSeparatorGuess
       chosenLine = i;
     }
   }
+  // English exports separate by unquoted "," and quote only the cells that
+  // hold one ("1,250.00"); a line of them has neither tab nor ";".
+  for (size_t i = 0; i < n && chosen.empty(); ++i) {
+    const std::string& line = lines[i];
+    if (line.find_first_of("\t;") != std::string::npos) continue;
+    const std::vector<std::string> fields = SplitCsvLine(line, ",");
+    if (fields.size() > 3 && FilledFields(fields) >= 4) {
+      chosen = ",";
+      chosenLine = i;
+    }
+  }
   if (!chosen.empty()) {
     guess.separator = chosen;
     guess.firstDataLine = static_cast<int32_t>(chosenLine + 1);
@@ -311,6 +322,18 @@ bool SameCsvColumns(std::string_view a, std::string_view b, std::string_view sep
 }
 
 bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& format) {
+  // A time of day after the date ("2024-03-29 18:14:03", "2024-03-29T18:14").
+  if (cell.size() > 10) {
+    const size_t cut = cell.find_first_of(" T", 8);
+    const std::string_view time =
+        cut == std::string_view::npos ? std::string_view() : TrimView(cell.substr(cut + 1));
+    const size_t colon = time.find(':');
+    if (cut > 10 || colon == std::string_view::npos || colon == 0 || colon > 2 ||
+        !IsDigit(time[0])) {
+      return false;
+    }
+    cell = cell.substr(0, cut);
+  }
   if (cell.size() < 8 || cell.size() > 10 || !IsDigit(cell[0])) return false;
   size_t digits = 0;
   while (digits < cell.size() && IsDigit(cell[digits])) ++digits;
@@ -374,7 +397,8 @@ bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundat
   return true;
 }
 
-bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency) {
+bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,
+                            foundation::DecimalMark mark) {
   currency.clear();
   cents = 0;
   std::string kept;
@@ -394,11 +418,36 @@ bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& 
       if (second.size() == 3) currency = std::string(second);
     }
   }
-  return foundation::TryParseAmountCents(number, cents);
+  return foundation::TryParseImportedAmount(number, mark, cents);
 }
 
+namespace {
+
+// Where payer and payee stand in columns of their own, the counterparty is
+// the payee of a debit and the payer of a credit; the other column holds
+// the account holder. A counterparty account that is the account's own is
+// none.
+void TakeCounterparty(const CsvFileFacts& facts, const std::vector<std::string>& fields, bool debit,
+                      CBankingItem& item) {
+  std::string* const targets[] = {&item.m_counterpartyName, &item.m_counterpartyAccount,
+                                  &item.m_counterpartyBank};
+  for (size_t k = 0; k < facts.parties.size(); ++k) {
+    const CsvPartyColumns& party = facts.parties[k];
+    if (party.payer < 0 || party.payee < 0) continue;
+    const size_t column = static_cast<size_t>(debit ? party.payee : party.payer);
+    *targets[k] = column < fields.size() ? std::string(TrimView(fields[column])) : std::string();
+  }
+  if (item.m_counterpartyAccount.empty()) return;
+  const std::string account = FoldedIdentity(item.m_counterpartyAccount);
+  for (const std::string& own : facts.ownNumbers) {
+    if (!own.empty() && account == own) item.m_counterpartyAccount.clear();
+  }
+}
+
+}  // namespace
+
 CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
-                           CBankingItem& item) {
+                           CBankingItem& item, const CsvFileFacts& facts) {
   item.Reset();
   const std::string dm = platform::ToLowerUtf8(format.m_debitMarker);
   const std::string cm = platform::ToLowerUtf8(format.m_creditMarker);
@@ -431,7 +480,9 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
           RemoveAll(text, cm);
         }
         int32_t cents = 0;
-        if (!ParseAmountAndCurrency(text, cents, cellCurrency)) return kCsvLineAmountTooLarge;
+        if (!ParseAmountAndCurrency(text, cents, cellCurrency, facts.marks[field])) {
+          return kCsvLineAmountTooLarge;
+        }
         // A zero in one amount column ("0,00" in the credit column of a
         // debit) must not wipe the amount another column gave.
         if (cents == 0 && value != 0) break;
@@ -446,7 +497,9 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
       }
       case kCsvFees: {
         int32_t fee = 0;
-        if (!ParseAmountAndCurrency(cell, fee, cellCurrency)) return kCsvLineAmountTooLarge;
+        if (!ParseAmountAndCurrency(cell, fee, cellCurrency, facts.marks[kCsvFees])) {
+          return kCsvLineAmountTooLarge;
+        }
         item.m_fee = fee;
         break;
       }
@@ -485,34 +538,80 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   if (value == INT32_MIN) return kCsvLineAmountTooLarge;
   const int32_t magnitude = value < 0 ? -value : value;
   item.m_amount = debit ? -magnitude : magnitude;
+  TakeCounterparty(facts, fields, debit, item);
   return item.m_date.GetStoredDay() > 0 && item.m_amount != 0 ? kCsvLineTransaction
                                                               : kCsvLineNoTransaction;
 }
 
 namespace {
 
-// The words by which banks state a balance in a line of their export, lower
-// case, as the whole cell or followed by its date.
-constexpr std::array<std::string_view, 14> kBalanceWords = {
-    "anfangssaldo",   "endsaldo",         "schlusssaldo",     "saldo",          "saldovortrag",
-    "kontostand",     "alter kontostand", "neuer kontostand", "alter saldo",    "neuer saldo",
-    "anfangsbestand", "endbestand",       "opening balance",  "closing balance"};
+// The words by which banks state a balance in a line of their export, as
+// CsvTitleWords spells them, once the date, time and currency around them
+// are gone.
+constexpr std::array<std::string_view, 8> kOpeningBalanceWords = {
+    "anfangssaldo", "saldovortrag",   "saldo vortrag",   "alter kontostand",
+    "alter saldo",  "anfangsbestand", "opening balance", "startsaldo"};
+constexpr std::array<std::string_view, 10> kClosingBalanceWords = {
+    "endsaldo",         "schlusssaldo",         "saldo",
+    "kontostand",       "endbestand",           "neuer saldo",
+    "neuer kontostand", "aktueller kontostand", "aktueller saldo",
+    "closing balance"};
+// Words that may stand around a balance word: links to its date and time,
+// and currencies.
+constexpr std::array<std::string_view, 14> kBalanceLinkWords = {
+    "vom", "per", "zum", "am", "um", "uhr", "in", "eur", "euro", "chf", "usd", "gbp", "bis", "des"};
 
-// Whether `cell` is a balance word, alone or followed by a date ("Kontostand
-// vom 31.01.2024:", "Endsaldo per 31.01.2024").
-bool IsBalanceWord(std::string_view cell) {
-  std::string text = platform::ToLowerUtf8(TrimView(cell));
-  const size_t digit = text.find_first_of("0123456789");
-  if (digit != std::string::npos) text.erase(digit);
-  for (;;) {
-    const size_t size = text.size();
-    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.pop_back();
-    for (std::string_view link : {" vom", " per", " zum", " am"}) {
-      if (text.ends_with(link)) text.erase(text.size() - link.size());
+}  // namespace
+
+namespace {
+
+CsvBalanceLabel BalanceLabelOfWords(std::string_view text) {
+  std::string joined;
+  for (const std::string& word : CsvTitleWords(text)) {
+    if (std::find(kBalanceLinkWords.begin(), kBalanceLinkWords.end(), word) !=
+        kBalanceLinkWords.end()) {
+      continue;
     }
-    if (text.size() == size) break;
+    if (!joined.empty()) joined += ' ';
+    joined += word;
   }
-  return std::find(kBalanceWords.begin(), kBalanceWords.end(), text) != kBalanceWords.end();
+  if (std::find(kOpeningBalanceWords.begin(), kOpeningBalanceWords.end(), joined) !=
+      kOpeningBalanceWords.end()) {
+    return kCsvOpeningBalanceLabel;
+  }
+  if (std::find(kClosingBalanceWords.begin(), kClosingBalanceWords.end(), joined) !=
+      kClosingBalanceWords.end()) {
+    return kCsvClosingBalanceLabel;
+  }
+  return kCsvNoBalanceLabel;
+}
+
+}  // namespace
+
+CsvBalanceLabel CsvBalanceLabelKind(std::string_view cell) {
+  // The words before the cell's first digit ("Kontostand vom 31.01.2024:
+  // ..."), else all its words ("Kontostand in EUR am 31.01.2024 um 10:15 Uhr").
+  const std::string_view text = TrimView(cell);
+  const CsvBalanceLabel before =
+      BalanceLabelOfWords(text.substr(0, text.find_first_of("0123456789")));
+  return before != kCsvNoBalanceLabel ? before : BalanceLabelOfWords(text);
+}
+
+namespace {
+
+bool IsBalanceWord(std::string_view cell) {
+  return CsvBalanceLabelKind(cell) != kCsvNoBalanceLabel;
+}
+
+// An amount or a date, perhaps with a currency, in a cell: no name.
+bool IsAmountOrDate(std::string_view cell) {
+  std::string rest;
+  for (char c : cell) {
+    if (c != ' ' && !IsAsciiLetter(c) && static_cast<unsigned char>(c) < 0x80) rest += c;
+  }
+  return rest.find_first_of(",.") != std::string::npos &&
+         rest.find_first_of("0123456789") != std::string::npos &&
+         rest.find_first_not_of("0123456789,.+-") == std::string::npos;
 }
 
 }  // namespace
@@ -525,18 +624,18 @@ bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::str
   if (columnFields > 0 && fields.size() != columnFields) return true;
   for (int field : {kCsvPayerName, kCsvPayerAccount}) {
     const std::string& cell = Cell(format, fields, field);
-    if (!TrimView(cell).empty() && !IsBalanceWord(cell)) return false;
+    if (!TrimView(cell).empty() && !IsBalanceWord(cell) && !IsAmountOrDate(cell)) return false;
   }
   return true;
 }
 
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
-                     int32_t& cents, std::string& currency) {
+                     int32_t& cents, std::string& currency, foundation::DecimalMark mark) {
   cents = 0;
   currency.clear();
   const std::string& cell = Cell(format, fields, kCsvBalance);
   if (format.m_columns[kCsvBalance] < 0 || cell.empty()) return false;
-  if (!ParseAmountAndCurrency(cell, cents, currency)) return false;
+  if (!ParseAmountAndCurrency(cell, cents, currency, mark)) return false;
   if (format.m_fixedCurrency == 1) {
     currency = format.m_currency;
   } else if (format.m_columns[kCsvCurrency] >= 0) {

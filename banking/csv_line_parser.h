@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banking/banking_item.h"
+#include "banking/csv_file_facts.h"
 #include "banking/csv_import_settings.h"
 #include "foundation/date.h"
 
@@ -24,9 +25,18 @@ namespace banking {
 bool LoadTextLines(std::vector<std::string>& lines, const std::string& path, int characterSet,
                    std::vector<size_t>* lineNumbers = nullptr);
 
+// Joins the physical lines of each record whose quoted field holds line
+// breaks with "\n" (at most 20 lines to a record: a quote still open after
+// them is a stray one and the lines stay apart) and sets `numbers` to the
+// 1-based file line each record starts on.
+void JoinQuotedRecords(std::vector<std::string>& lines, std::vector<size_t>& numbers);
+
 // The number of places where `pattern` occurs; matches may overlap. An empty
 // pattern gives 0.
 int CountOccurrences(std::string_view text, std::string_view pattern);
+
+// `text` without blanks, tabs and line breaks at its ends.
+std::string_view TrimCsvField(std::string_view text);
 
 // Splits `line` at the first character of `separator` (a tab when empty)
 // outside double quotes; each field loses quotes and apostrophes at its ends.
@@ -43,7 +53,9 @@ struct CsvSeparatorGuess {
 
 // Looks at the first 15 lines for a line with more than two tabs, ";" or
 // quote-comma-quote and at least four non-empty fields (the header line; the
-// data start after it). Without such a line the separator that is strictly
+// data start after it); failing that, for a line of more than two unquoted
+// "," without tab or ";" and four non-empty fields (English exports). Without
+// such a line the separator that is strictly
 // most frequent in the first line counted is taken, data from line 0. When
 // FindCsvColumnLine finds the column line further down (below account lines
 // with four filled fields), the data start after that one. True when a
@@ -75,9 +87,12 @@ bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& f
 bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundation::CDate& date);
 
 // Reads an amount cell that may name a currency before or after the number
-// ("EUR -1.234,56", "12,50 USD"). False, with 0 cents, only when the amount
-// does not fit into 32 bits; a cell without a number gives 0 and true.
-bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency);
+// ("EUR -1.234,56", "12,50 USD"), its decimals written with `mark`
+// (foundation::TryParseImportedAmount). False, with 0 cents, only when the
+// amount does not fit into 32 bits; a cell without a number gives 0 and
+// true.
+bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,
+                            foundation::DecimalMark mark = foundation::DecimalMark::kUnknown);
 
 enum CsvLineResult : int {
   kCsvLineNoTransaction = 0,  // no date or amount 0
@@ -87,15 +102,31 @@ enum CsvLineResult : int {
 
 // Resets `item` and fills it from the line's `fields` by the column format,
 // field by field in index order (a later field overrides an earlier one).
+// `facts` gives the decimal mark of each amount column; where payer and
+// payee have columns of their own, the counterparty of a debit is the
+// payee and of a credit the payer; a counterparty account equal to one of
+// the account's own numbers is left empty.
 CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
-                           CBankingItem& item);
+                           CBankingItem& item, const CsvFileFacts& facts = CsvFileFacts());
+
+enum CsvBalanceLabel : int {
+  kCsvNoBalanceLabel = 0,
+  kCsvOpeningBalanceLabel = 1,  // "Anfangssaldo", "Alter Kontostand"
+  kCsvClosingBalanceLabel = 2,  // "Saldo:", "Kontostand vom 31.01.2024:", "Endsaldo"
+};
+
+// Whether `cell` names a balance: a balance word alone or with a date, a
+// time, a currency and their link words ("Kontostand am 31.01.2024 um 10:15
+// Uhr", "Saldo (EUR)", "Kontostand in EUR"); anything else in the cell
+// makes it no balance label ("Saldo der Abschlussposten").
+CsvBalanceLabel CsvBalanceLabelKind(std::string_view cell);
 
 // Whether the line states a balance instead of a transaction (an opening or
 // closing balance line above or below the transactions): one of its cells
-// is a balance word alone or with a date ("Anfangssaldo", "Endsaldo",
-// "Alter Kontostand", "Kontostand vom 31.01.2024:") and the line names no
-// counterparty (name or account), or its field count differs from the
-// column line's `columnFields` (0: not known).
+// is a balance label (CsvBalanceLabelKind) and the line names no
+// counterparty (name or account; an amount or date in those cells names
+// none), or its field count differs from the column line's `columnFields`
+// (0: not known).
 bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                       size_t columnFields);
 
@@ -104,6 +135,7 @@ bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::str
 // currency, in this order). False when there is no balance cell or its
 // amount does not fit.
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
-                     int32_t& cents, std::string& currency);
+                     int32_t& cents, std::string& currency,
+                     foundation::DecimalMark mark = foundation::DecimalMark::kUnknown);
 
 }  // namespace banking

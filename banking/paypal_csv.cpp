@@ -4,7 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "banking/csv_line_parser.h"
 #include "banking/transaction_merge.h"
+#include "foundation/amounts_parse.h"
 #include "foundation/text_token_list.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
@@ -61,45 +63,7 @@ std::string Field(const std::vector<std::string>& row, int column) {
   return row[static_cast<size_t>(column)];
 }
 
-// The field read as signed cents. False when it does not fit into 32 bits;
-// a field without digits gives 0.
-bool ParsePaypalCents(std::string_view text, int32_t& cents) {
-  cents = 0;
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-  size_t end = pos;
-  while (end < text.size() &&
-         ((text[end] >= '0' && text[end] <= '9') || text[end] == ',' || text[end] == '.')) {
-    ++end;
-  }
-  const std::string_view number = text.substr(pos, end - pos);
-  // The later of "." and "," is the decimal separator when one or two digits
-  // follow it ("12,5", "1.234,56", "1,234.56"); otherwise it groups
-  // thousands and the amount is whole ("100", "1.234").
-  const size_t mark = number.find_last_of(".,");
-  const size_t decimals = mark == std::string_view::npos ? 0 : number.size() - mark - 1;
-  const bool hasFraction = mark != std::string_view::npos && decimals >= 1 && decimals <= 2;
-  int64_t units = 0;
-  const std::string_view whole = hasFraction ? number.substr(0, mark) : number;
-  for (char c : whole) {
-    if (c == ',' || c == '.') continue;
-    units = units * 10 + (c - '0');
-    if (units > std::numeric_limits<int32_t>::max()) return false;
-  }
-  int64_t fraction = 0;
-  if (hasFraction) {
-    fraction = number[mark + 1] - '0';
-    fraction = fraction * 10 + (decimals == 2 ? number[mark + 2] - '0' : 0);
-  }
-  const int64_t value = units * 100 + fraction;
-  if (value > std::numeric_limits<int32_t>::max()) return false;
-  cents = static_cast<int32_t>(negative ? -value : value);
-  return true;
-}
-
-std::vector<std::string> PaypalLines(const std::string& raw) {
+std::vector<std::string> PaypalLines(const std::string& raw, std::vector<size_t>& numbers) {
   bool utf8 = false;
   for (size_t i = 0; i < raw.size() && i < 1000; ++i) {
     if (static_cast<unsigned char>(raw[i]) == 0xC3) utf8 = true;
@@ -136,7 +100,51 @@ std::vector<std::string> PaypalLines(const std::string& raw) {
     lines.push_back(std::move(line));
     start = end + 1;
   }
+  // A note written over several lines stays in its row.
+  JoinQuotedRecords(lines, numbers);
   return lines;
+}
+
+// Column names of a personal payment's note: it goes into the purpose after
+// the purpose column's text.
+constexpr std::string_view kNoteNames[] = {"hinweis", "note"};
+
+// The columns of the purpose names (slot 9) and of the note, in file order.
+std::vector<int> TextColumns(const std::vector<std::string>& header) {
+  std::vector<int> columns;
+  for (size_t column = 0; column < header.size(); ++column) {
+    const std::string cell = platform::ToLowerUtf8(Trim(header[column]));
+    for (const SlotName& entry : kSlotNames) {
+      if (entry.slot == 9 && cell == entry.name) columns.push_back(static_cast<int>(column));
+    }
+  }
+  return columns;
+}
+
+int NoteColumn(const std::vector<std::string>& header) {
+  for (size_t column = 0; column < header.size(); ++column) {
+    const std::string cell = platform::ToLowerUtf8(Trim(header[column]));
+    for (std::string_view name : kNoteNames) {
+      if (cell == name) return static_cast<int>(column);
+    }
+  }
+  return -1;
+}
+
+// The purpose text of a row: the purpose column's text, or where that is
+// empty the next purpose column's (a personal payment has no item), then
+// the note when it says something else.
+std::string PurposeText(const std::vector<std::string>& row, int slotColumn,
+                        const std::vector<int>& textColumns, int noteColumn) {
+  std::string text = Field(row, slotColumn);
+  for (size_t i = 0; i < textColumns.size() && Trim(text).empty(); ++i) {
+    text = Field(row, textColumns[i]);
+  }
+  const std::string note = Field(row, noteColumn);
+  if (!Trim(note).empty() && Trim(note) != Trim(text)) {
+    text = Trim(text).empty() ? note : text + "\r\n" + note;
+  }
+  return Trim(text).empty() ? std::string() : text;
 }
 
 }  // namespace
@@ -172,6 +180,11 @@ std::string ListMissingPaypalColumns(const std::vector<int>& columns) {
   return list;
 }
 
+bool IsPaypalDownload(const std::vector<std::string>& lines) {
+  if (lines.empty()) return false;
+  return ListMissingPaypalColumns(FindPaypalColumns(SplitRow(lines.front()))).empty();
+}
+
 ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path) {
   ImportResult failure;
   std::string raw;
@@ -180,13 +193,15 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     failure.messageId = 29120;
     return failure;
   }
-  const std::vector<std::string> lines = PaypalLines(raw);
+  std::vector<size_t> lineNumbers;
+  const std::vector<std::string> lines = PaypalLines(raw, lineNumbers);
   if (lines.size() < 2) {
     failure.status = kImportPaypalEmpty;
     failure.messageId = 29127;
     return failure;
   }
-  const std::vector<int> columns = FindPaypalColumns(SplitRow(lines[0]));
+  const std::vector<std::string> header = SplitRow(lines[0]);
+  const std::vector<int> columns = FindPaypalColumns(header);
   const std::string missing = ListMissingPaypalColumns(columns);
   if (!missing.empty()) {
     failure.status = kImportPaypalMissingColumns;
@@ -195,16 +210,34 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     return failure;
   }
 
+  std::vector<std::vector<std::string>> rows(lines.size());
+  for (size_t index = 1; index < lines.size(); ++index) rows[index] = SplitRow(lines[index]);
+  // The amount columns decide their decimal marks from all their cells.
+  const auto markOf = [&rows, &columns](int slot) {
+    std::vector<std::string_view> cells;
+    for (const std::vector<std::string>& row : rows) {
+      if (columns[slot] >= 0 && static_cast<size_t>(columns[slot]) < row.size()) {
+        cells.push_back(row[static_cast<size_t>(columns[slot])]);
+      }
+    }
+    return foundation::DecideDecimalMark(cells);
+  };
+  const foundation::DecimalMark grossMark = markOf(5);
+  const foundation::DecimalMark feeMark = markOf(6);
+  const foundation::DecimalMark balanceMark = markOf(11);
+  const std::vector<int> textColumns = TextColumns(header);
+  const int noteColumn = NoteColumn(header);
+
   CBankingKonto changed = account;
   std::vector<CBankingItem> work;
   int skipped = 0;
   std::string skippedList;
   for (size_t index = 1; index < lines.size(); ++index) {
-    const std::vector<std::string> row = SplitRow(lines[index]);
+    const std::vector<std::string>& row = rows[index];
     const bool memo = columns[12] >= 0 && platform::EqualsNoCase(Field(row, columns[12]), "memo");
     if (index == 1 && columns[11] >= 0) {
       int32_t balance = 0;
-      if (!ParsePaypalCents(Field(row, columns[11]), balance)) {
+      if (!foundation::TryParseImportedAmount(Field(row, columns[11]), balanceMark, balance)) {
         failure.status = kImportAmountTooLarge;
         failure.messageId = 29160;
         return failure;
@@ -223,18 +256,18 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
       ++skipped;
       if (skipped <= 10) {
         if (!skippedList.empty()) skippedList += ", ";
-        skippedList += std::to_string(index + 1);
+        skippedList += std::to_string(lineNumbers[index]);
       }
       continue;
     }
     item.m_date = date;
     item.m_date.SetDay(date.GetDay());
     item.m_counterpartyName = Field(row, columns[1]);
-    const std::string purpose = Field(row, columns[9]);
+    const std::string purpose = PurposeText(row, columns[9], textColumns, noteColumn);
     item.m_purpose = purpose;
     if (!purpose.empty()) item.m_purpose += "\r\n";
     item.m_purpose += Field(row, columns[8]);
-    if (!ParsePaypalCents(Field(row, columns[5]), item.m_amount)) {
+    if (!foundation::TryParseImportedAmount(Field(row, columns[5]), grossMark, item.m_amount)) {
       failure.status = kImportAmountTooLarge;
       failure.messageId = 29160;
       return failure;
@@ -243,7 +276,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     item.m_currency = Field(row, columns[4]);
     if (columns[6] >= 0) {
       int32_t fee = 0;
-      if (!ParsePaypalCents(Field(row, columns[6]), fee)) {
+      if (!foundation::TryParseImportedAmount(Field(row, columns[6]), feeMark, fee)) {
         failure.status = kImportAmountTooLarge;
         failure.messageId = 29160;
         return failure;

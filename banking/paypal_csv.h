@@ -23,10 +23,19 @@ std::vector<int> FindPaypalColumns(const std::vector<std::string>& headerCells);
 // purpose) are all present.
 std::string ListMissingPaypalColumns(const std::vector<int>& columns);
 
+// Whether `lines` (a file's lines) are a PayPal download: the first line
+// names every column the PayPal import needs. Such a file belongs in a
+// PayPal account fed by files, not in a bank's CSV account.
+bool IsPaypalDownload(const std::vector<std::string>& lines);
+
 // Reads a PayPal CSV export (UTF-8 when one of its first 1000 bytes is 0xC3,
 // else by byte-order mark, Windows-1252 without one; control bytes become
-// blanks), skips "memo" rows, takes the balance of the first row and merges
-// the rows with source kind 1. Fees are 0 when the account ignores fees.
+// blanks; a quoted field keeps its line breaks), skips "memo" rows, takes
+// the balance of the first row and merges the rows with source kind 1. The
+// purpose is the first purpose column with text, a personal payment's note
+// ("Hinweis") and the transaction code. Amounts are read as every imported
+// amount (foundation::TryParseImportedAmount), each column with its
+// decimal mark. Fees are 0 when the account ignores fees.
 ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path);
 
 }  // namespace banking

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "banking/csv_column_detection.h"
+#include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 #include "banking/mt940_parser.h"
 #include "banking/paypal_csv.h"
@@ -111,28 +112,35 @@ int FindColumnLine(const std::vector<std::string>& lines, const std::string& col
   return -1;
 }
 
-// The line of a refused file shown as its column line: the one the data
-// follow, else the one where the profile expects it, else the first.
-std::string FileColumnLine(const std::vector<std::string>& lines, const std::string& separator,
-                           int64_t expected) {
-  if (lines.empty()) return {};
-  const int found = FindCsvColumnLine(lines, separator);
-  if (found >= 0) return lines[static_cast<size_t>(found)];
-  if (expected >= 0 && static_cast<size_t>(expected) < lines.size()) {
-    return lines[static_cast<size_t>(expected)];
-  }
-  return lines.front();
-}
-
 // A column line as the message shows it: its column names without quotes,
 // between " | ", so that a long line can wrap.
-std::string ShownColumnLine(const std::string& line, const CCsvImportSettings& settings) {
+std::string ShownColumnLine(const std::string& line, const std::string& separator) {
   std::string shown;
-  for (const std::string& field : SplitCsvLine(line, settings.m_separator)) {
+  for (const std::string& field : SplitCsvLine(line, separator)) {
     if (!shown.empty()) shown += " | ";
     shown += TrimBlanks(field);
   }
   return TrimBlanks(shown);
+}
+
+// The column line of a refused file as the message shows it: the one the
+// data follow, found with the file's own separator (another bank's file
+// may use another); else the one where the profile expects it, else the
+// first line.
+std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std::string& separator,
+                                int64_t expected) {
+  if (lines.empty()) return {};
+  CsvSeparatorGuess guess;
+  if (DetectCsvSeparator(lines, guess) && guess.firstDataLine > 0) {
+    const int found = FindCsvColumnLine(lines, guess.separator);
+    if (found >= 0) return ShownColumnLine(lines[static_cast<size_t>(found)], guess.separator);
+  }
+  const int found = FindCsvColumnLine(lines, separator);
+  if (found >= 0) return ShownColumnLine(lines[static_cast<size_t>(found)], separator);
+  if (expected >= 0 && static_cast<size_t>(expected) < lines.size()) {
+    return ShownColumnLine(lines[static_cast<size_t>(expected)], separator);
+  }
+  return ShownColumnLine(lines.front(), separator);
 }
 
 bool IsEmptyRecord(const std::vector<std::string>& fields) {
@@ -195,9 +203,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     const int at = FindColumnLine(lines, columnLine, settings.m_separator, first - 1);
     if (at < 0) {
       ImportResult refused = Failure(kImportOtherColumns, 29964);
-      refused.argument =
-          ShownColumnLine(FileColumnLine(lines, settings.m_separator, first - 1), settings);
-      refused.secondArgument = ShownColumnLine(columnLine, settings);
+      refused.argument = ShownFileColumnLine(lines, settings.m_separator, first - 1);
+      refused.secondArgument = ShownColumnLine(columnLine, settings.m_separator);
       return refused;
     }
     first = at + 1;
@@ -207,17 +214,42 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     return Failure(kImportNoTransactions, 29121);
   }
 
+  // Every record split once: the amount columns decide their decimal marks
+  // from all their cells.
+  std::vector<std::vector<std::string>> records(lines.size());
+  for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
+    const std::string line = TrimBlanks(lines[index]);
+    if (!line.empty()) records[index] = SplitCsvLine(line, settings.m_separator);
+  }
+  const CsvAccountLines accountLines = ReadCsvAccountLines(
+      lines, static_cast<size_t>(first > 0 ? first - 1 : 0), settings.m_separator);
+  CsvFileFacts facts;
+  facts.marks = DecideCsvDecimalMarks(format, records);
+  if (!columnLine.empty()) {
+    facts.parties = FindCsvParties(SplitCsvLine(columnLine, settings.m_separator), format);
+  }
+  for (const std::string& own : {accountLines.number, settings.m_accountNumber}) {
+    if (!own.empty()) facts.ownNumbers.push_back(FoldedIdentity(own));
+  }
+
   const std::string programCurrency = foundation::GetGlobalCurrency();
   std::vector<CBankingItem> work;
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
+  // A file without balance column may state the balance above its columns
+  // ("Saldo:", "Kontostand vom 31.01.2024:").
+  if (!hasBalance && accountLines.hasBalance) {
+    std::string currency = accountLines.currency.empty() ? programCurrency : accountLines.currency;
+    if (format.m_fixedCurrency == 1 && !format.m_currency.empty()) currency = format.m_currency;
+    SetAccountBalance(changed, currency, accountLines.balance);
+  }
+  if (!accountLines.number.empty()) changed.m_csv.m_accountNumber = accountLines.number;
   LineList skipped;
   LineList balances;
   for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
-    const std::string line = TrimBlanks(lines[index]);
-    if (line.empty()) continue;
-    const std::vector<std::string> fields = SplitCsvLine(line, settings.m_separator);
+    const std::vector<std::string>& fields = records[index];
+    if (fields.empty()) continue;
     if (IsCsvBalanceLine(format, fields, columnFields)) {
       // An opening or closing balance below the transactions is no
       // transaction; the summary names it.
@@ -226,7 +258,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
       bool read = false;
       if (fields.size() > 2) {
         CBankingItem item;
-        const CsvLineResult parsed = ParseCsvLine(format, fields, item);
+        const CsvLineResult parsed = ParseCsvLine(format, fields, item, facts);
         if (parsed == kCsvLineAmountTooLarge) return Failure(kImportAmountTooLarge, 29160);
         if (parsed == kCsvLineTransaction) {
           item.m_bankAccountId = account.GetRecordId();
@@ -246,7 +278,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     if (hasBalance && balanceLine) {
       int32_t cents = 0;
       std::string currency;
-      if (ParseCsvBalance(format, fields, cents, currency)) {
+      if (ParseCsvBalance(format, fields, cents, currency, facts.marks[kCsvBalance])) {
         SetAccountBalance(changed, currency.empty() ? programCurrency : currency, cents);
       }
     }
@@ -255,6 +287,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
 
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
+  account.m_csv.m_accountNumber = changed.m_csv.m_accountNumber;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindCsv);
   ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
   result.skippedLines = skipped.count;

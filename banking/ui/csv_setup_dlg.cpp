@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "banking/csv_column_detection.h"
+#include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
+#include "banking/paypal_csv.h"
 #include "banking/ui/csv_columns_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
 #include "bookings/dialog_helpers.h"
@@ -37,6 +39,7 @@ constexpr unsigned kTextStatusMissing = 29112;
 constexpr unsigned kTextStatusChoose = 29113;
 constexpr unsigned kTextNoFile = 29114;
 constexpr unsigned kTextMissingFields = 29115;
+constexpr unsigned kTextPaypalDownload = 29965;
 constexpr unsigned kTextTab = 29884;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kSymbolStrip = 162;
@@ -137,6 +140,13 @@ void CUniCsvEditDlg::DetectAutomatically() {
   UpdateData(true);
   std::vector<std::string> lines;
   if (!LoadSample(lines)) return;
+  // PayPal's download names its own columns; read as a bank's CSV it would
+  // give wrong columns and no transactions.
+  if (IsPaypalDownload(lines)) {
+    ShowStatus();
+    bookings::ShowMessageId(kTextPaypalDownload, kStyleInformation);
+    return;
+  }
   CsvSeparatorGuess guess;
   if (!DetectCsvSeparator(lines, guess)) {
     ShowStatus();
@@ -208,8 +218,16 @@ void CUniCsvEditDlg::OnOK() {
   }
   // The sample's column line goes with the profile: a later file must name
   // the same columns. A sample that cannot be read keeps the one it had.
+  // The account's own number, when the sample names it above its columns,
+  // is what lists show of the account.
   std::vector<std::string> lines;
-  if (LoadSample(lines)) m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
+  if (LoadSample(lines)) {
+    m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
+    const int first = std::max(m_settings.m_firstDataLine, 1);
+    const std::string number =
+        ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), m_settings.m_separator).number;
+    if (!number.empty()) m_settings.m_accountNumber = number;
+  }
   EndDialog(ui::kIdOk);
 }
 

@@ -91,8 +91,11 @@ TEST(BankAccountOps, DetailTexts) {
   EXPECT_EQ(GetDetailText(paypal), "shop@example.org");
   CBankingKonto csv;
   csv.m_kind = kBankKindCsv;
+  // Fault guarded: a CSV account showed its profile's file as its number.
   csv.m_csv.m_sampleCopyName = "giro.def";
-  EXPECT_EQ(GetDetailText(csv), "giro.def");
+  EXPECT_EQ(GetDetailText(csv), "");
+  csv.m_csv.m_accountNumber = "DE12120300001234567890";
+  EXPECT_EQ(GetDetailText(csv), "DE12120300001234567890");
   CBankingKonto stripe;
   stripe.m_kind = kBankKindStripe;
   EXPECT_EQ(GetDetailText(stripe), "Stripe");

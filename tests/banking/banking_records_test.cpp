@@ -119,8 +119,9 @@ TEST(BankingKonto, FlagsTravelInOneByte) {
   EXPECT_EQ(test::Store(onlyIgnoreFees)[flagOffset], 0x08);
 }
 
-// The CSV profile's column line ends the record; a record without one (as
-// earlier versions wrote it) keeps its bytes and loads an empty one.
+// The CSV profile's column line and the account's own number end the
+// record; a record without them (as earlier versions wrote it) keeps its
+// bytes and loads them empty.
 TEST(BankingKonto, CsvColumnLineEndsTheRecord) {
   CBankingKonto k;
   k.m_kind = 2;
@@ -134,6 +135,22 @@ TEST(BankingKonto, CsvColumnLineEndsTheRecord) {
   EXPECT_EQ(loaded.m_csv.m_columnLine, "Buchungstag;Betrag");
   test::Load(loaded, without);
   EXPECT_TRUE(loaded.m_csv.m_columnLine.empty());
+
+  // The account's own number follows the column line, and only when known:
+  // records without it keep their bytes.
+  k.m_csv.m_accountNumber = "DE12120300001234567890";
+  const std::vector<uint8_t> numbered = test::Store(k);
+  ASSERT_EQ(numbered.size(), with.size() + k.m_csv.m_accountNumber.size() + 1);
+  EXPECT_EQ(std::vector<uint8_t>(numbered.begin(), numbered.begin() + with.size()), with);
+  test::Load(loaded, numbered);
+  EXPECT_EQ(loaded.m_csv.m_columnLine, "Buchungstag;Betrag");
+  EXPECT_EQ(loaded.m_csv.m_accountNumber, "DE12120300001234567890");
+  test::Load(loaded, with);
+  EXPECT_TRUE(loaded.m_csv.m_accountNumber.empty());
+  k.m_csv.m_columnLine.clear();
+  test::Load(loaded, test::Store(k));
+  EXPECT_TRUE(loaded.m_csv.m_columnLine.empty());
+  EXPECT_EQ(loaded.m_csv.m_accountNumber, "DE12120300001234567890");
 }
 
 // A FinTS PIN kept in an older form is sealed anew when the record loads,

@@ -34,6 +34,14 @@ TEST(CsvDetection, SeparatorHeaderAndColumns) {
       {{"\"a\",\"b\",\"c\",\"d\"", "\"1\",\"2\",\"3\",\"4\""}, ",", 1, 4, true},
       {{"a;b;c", "1;2;3"}, ";", 0, 3, true},
       {{"a;;;", "x"}, ";", 0, 4, true},
+      // Fault guarded: an English export with unquoted "," was refused.
+      {{"Type,Product,Started Date,Amount", "TOPUP,Current,2024-03-28 10:00:00,\"1,250.00\""},
+       ",",
+       1,
+       4,
+       true},
+      // Commas inside a ";" file's text choose nothing.
+      {{"01.02.2024;Meier, Müller, Schulze, Co;1,00"}, ";", 0, 3, true},
       {{"a b c"}, "", 0, 0, false},
       {{}, "", 0, 0, false},
   };
@@ -76,6 +84,12 @@ TEST(CsvDetection, DateFormats) {
       // Fault guarded: a time was taken for a month-first date (9/17/2045).
       {"09:17:45", false, 0, 0, 0, 0},
       {"2013:12:31", false, 0, 0, 0, 0},
+      // Fault guarded: a date with its time of day was no date.
+      {"2024-03-29 18:14:03", true, 1, 29, 3, 2024},
+      {"29.03.2024 18:14", true, 0, 29, 3, 2024},
+      {"2024-03-29T18:14:03Z", true, 1, 29, 3, 2024},
+      {"2024-03-29 Miete", false, 0, 0, 0, 0},
+      {"Kontostand am 31.01.2024", false, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -292,6 +306,13 @@ TEST(CsvLines, BalanceLinesAreNoTransactions) {
       {"Kontostand vom 31.01.2024:;;;;3.145,00", 5, true},
       {"Alter Kontostand;2.000,00 EUR;", 5, true},  // fewer fields than the columns
       {"31.01.2024;;;Endsaldo per 31.01.2024;1,00", 0, true},
+      // Fault guarded: a "Kontostand" footer with its amount in the name
+      // column, or with a currency or time in its words, was told as an
+      // unreadable line.
+      {"Kontostand am 31.01.2024;3.145,00 EUR;;;", 5, true},
+      {"Kontostand in EUR am 31.01.2024 um 10:15 Uhr;;;;3.145,00", 5, true},
+      {"Aktueller Kontostand (EUR):;;;;3.145,00", 5, true},
+      {"Schlußsaldo;31.01.2024;;;3.145,00", 5, true},
       // A counterparty makes it a transaction, whatever its purpose says.
       {"31.01.2024;Kunde GmbH;;Saldo;10,00", 5, false},
       {"31.01.2024;;DE02120300000000202051;Kontostand;10,00", 5, false},

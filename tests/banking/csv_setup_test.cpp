@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/csv_column_detection.h"
 #include "banking/csv_line_parser.h"
 #include "banking/transaction_import.h"
@@ -134,12 +135,30 @@ std::string DescribeStored(int32_t accountId) {
 const char kStadtwerke[] = "Stadtwerke Musterstadt | DE02120300000000202051 | BYLADEM1001 | ";
 const char kKunde[] = "Kunde GmbH | DE89370400440532013000 | COBADEFFXXX | ";
 
+// The account's balances after an import, "EUR 314500" each, and its
+// number as lists show it.
+std::string DescribeAccount(const CBankingKonto& account) {
+  std::string text;
+  for (int i = 0; i < account.m_balances.GetCount(); ++i) {
+    text += account.m_balances.GetKeyAt(i) + " " +
+            std::to_string(account.m_balances.GetValueAt(i)) + " ";
+  }
+  return text + "| " + GetDetailText(account);
+}
+
 // Faults guarded: detection took "Lastschrift Ursprungsbetrag" for the
 // amount, a time "09:17:45" for a date and account lines for the column
 // line, knew neither debit and credit columns nor the counterparty words of
-// most banks, and footer balances became transactions. Each export below,
-// hand-made in the layout of one of the large German bank groups, must be
-// set up by detection alone and import right.
+// most banks, and footer balances became transactions. Later faults: a
+// lone "." read as decimal point in a comma file ("1.250" as 1,25), the
+// holder's own name or account taken as counterparty where payer and
+// payee have columns of their own or the own account's columns follow the
+// amount, a "Buchungsdetails" purpose lost, a "Ja" flag column taken as the
+// balance and the header's "Saldo:" ignored, an English export with
+// unquoted "," and date-times refused, a "Kontostand" footer told as
+// unreadable, and the profile's file name shown as the account's number.
+// Each export below, hand-made in the layout of a German bank, card issuer
+// or payment service, must be set up by detection alone and import right.
 TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
   const std::string s = kStadtwerke;
   const std::string k = kKunde;
@@ -150,6 +169,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
     std::string transactions;
     int balanceLines;
     const char* balanceLineList;
+    const char* account;  // balances and number after the import
   } cases[] = {
       {"sparkasse_camt.csv", 0,
        "; 1 Datum=1/0 Betrag=14 Währung=15 Verwendung=4 Name=11 Konto=12 Bank=13 Buchung=3",
@@ -157,44 +177,76 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
            "29.01.2024 119000 EUR " + k + "GUTSCHR. UEBERWEISUNG | Rechnung 2024-017\n" +
            "26.01.2024 -6218 EUR Tankstelle Nord | DE12500105170648489890 | INGDDEFFXXX | "
            "KARTENZAHLUNG | Tankstelle 26.01.\n",
-       0, ""},
+       0, "", "| "},
       {"volksbank_classic.csv", 0,
        "; 13 Datum=0/0 Betrag=11 Währung=10 Kz=12/SH Verwendung=8 Name=3 Konto=5 Bank=7",
        "30.01.2024 -4500 EUR " + s + " | Basislastschrift\nAbschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + " | Überweisungsgutschrift\nRechnung 2024-017\n",
-       2, "19, 20"},
+       2, "19, 20", "| 1234567"},
       {"volksbank.csv", 0,
        "; 1 Datum=4/0 Betrag=11 Währung=12 Verwendung=10 Name=6 Konto=7 Bank=8 Buchung=9 "
        "Saldo=13/0",
        "30.01.2024 -4500 EUR " + s + "Basislastschrift | Abschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + "Gutschrift | Rechnung 2024-017\n",
-       0, ""},
+       0, "", "EUR 314500 | "},
       {"ing.csv", 0, "; 15 Datum=0/0 Betrag=7 Währung=6 Verwendung=4 Name=2 Buchung=3 Saldo=5/0",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
-       0, ""},
+       0, "", "EUR 314500 | DE12500105170648489890"},
       {"dkb.csv", 0, "; 7 Datum=0/0 Betrag=7 Verwendung=4 Name=3 Konto=5 Bank=6 Buchung=2",
        "30.01.2024 -4500 EUR " + s + "Lastschrift | Abschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + "Gutschrift | Rechnung 2024-017\n",
-       0, ""},
+       0, "", "EUR 314500 | DE12120300001234567890"},
       {"comdirect.csv", 0, "; 5 Datum=0/0 Betrag=4 Verwendung=3 Buchung=2",
        "30.01.2024 -4500 EUR  |  |  | Lastschrift / Belastung | Auftraggeber: Stadtwerke "
        "Musterstadt Buchungstext: Abschlag Strom Januar\n"
        "29.01.2024 119000 EUR  |  |  | Übertrag / Überweisung | Auftraggeber: Kunde GmbH "
        "Buchungstext: Rechnung 2024-017\n",
-       1, "9"},
+       1, "9", "EUR 314500 | "},
       {"n26.csv", 1, ", 1 Datum=0/1 Betrag=7 Verwendung=5 Name=2 Konto=3 Buchung=4",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt | DE02120300000000202051 |  | Direct Debit | "
        "Abschlag Strom Januar\n29.01.2024 119000 EUR Kunde GmbH | DE89370400440532013000 |  | "
        "Credit Transfer "
        "| Rechnung 2024-017\n26.01.2024 -350 EUR Café Süd |  |  | Presentment | \n",
-       0, ""},
+       0, "", "| "},
       {"soll_haben.csv", 0,
        "; 4 Datum=0/0 Soll=15 Haben=16 Gebühr=10 Währung=17 Verwendung=4 Name=3 Konto=5 Bank=6 "
        "Buchung=2",
        "30.01.2024 -4500 EUR " + s + "Lastschrift | Abschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + "SEPA-Überweisung | Rechnung 2024-017\n",
-       1, "7"},
+       1, "7", "| "},
+      {"dkb_2023.csv", 0, "; 5 Datum=0/0 Betrag=8 Verwendung=5 Name=3 Konto=7",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt | DE02120300000000202051 |  |  | Abschlag "
+       "Strom Januar\n"
+       "29.01.2024 125000 EUR Kunde GmbH | DE89370400440532013000 |  |  | Rechnung 2024-017\n"
+       "27.01.2024 -990 EUR Bäckerei Korn | DE27100777770209299700 |  |  | Brötchen\n"
+       "26.01.2024 125050 EUR Erika Beispiel | DE75512108001245126199 |  |  | Anteil Urlaub\n",
+       0, "", "EUR 314500 | DE12120300001234567890"},
+      {"postbank.csv", 0, "; 7 Datum=0/0 Betrag=6 Verwendung=3 Name=4 Buchung=2 Saldo=7/0",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Referenz 4711 Mandat "
+       "M-4711 Abschlag Strom Januar\n"
+       "29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n"
+       "26.01.2024 -6218 EUR Tankstelle Nord |  |  | Kartenzahlung | Tankstelle Nord 26.01.\n",
+       0, "", "EUR 314500 | DE61100100100987654321"},
+      {"auftraggeberkonto.csv", 0, "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
+       "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
+       0, "", "| "},
+      {"kreditkarte.csv", 0, "; 8 Datum=1/0 Betrag=4 Verwendung=3",
+       "30.01.2024 -6218 EUR  |  |  |  | Tankstelle Nord\n"
+       "28.01.2024 -43210 EUR  |  |  |  | Hotel Bellevue Zürich\n"
+       "15.01.2024 50000 EUR  |  |  |  | Einzahlung\n",
+       0, "", "EUR -87643 | 4998************"},
+      {"english_export.csv", 1,
+       ", 1 Datum=2/1 Betrag=5 Gebühr=6 Währung=7 Verwendung=4 Buchung=0 Saldo=9/1",
+       "28.03.2024 125000 EUR  |  |  | TOPUP | Top-Up by *1234\n"
+       "29.03.2024 -1250 EUR  |  |  | CARD_PAYMENT | Coffee Shop\n"
+       "30.03.2024 -20000 EUR  |  |  | TRANSFER | To Erika Beispiel\n",
+       0, "", "EUR 103750 | "},
+      {"kontostand_fuss.csv", 0, "; 1 Datum=0/0 Betrag=4 Währung=5 Verwendung=2 Name=1 Buchung=3",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
+       "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
+       1, "5", "| "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -223,6 +275,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
     EXPECT_EQ(result.balanceLines, c.balanceLines);
     EXPECT_EQ(result.balanceLineList, c.balanceLineList);
     EXPECT_EQ(DescribeStored(account.GetRecordId()), c.transactions);
+    EXPECT_EQ(DescribeAccount(account), c.account);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banking/banking_item.h"
+#include "banking/csv_line_parser.h"
 #include "data/record_store.h"
 #include "platform/codepage.h"
 #include "tests/data/store_test_support.h"
@@ -142,6 +143,31 @@ TEST_F(PaypalImport, Failures) {
   }
   EXPECT_EQ(ImportPaypalCsvFile(account_, "/nonexistent/p.csv").status, kImportOpenFailed);
   EXPECT_TRUE(Stored().empty());
+}
+
+// Faults guarded: the note of a personal payment ("Hinweis") was lost, and
+// a row whose note holds a line break was cut in two and told unreadable.
+TEST_F(PaypalImport, ActivityDownloadKeepsNotesAndRowsWithLineBreaks) {
+  const std::string path = std::string(TALDOR_CSV_LAYOUTS) + "/paypal_aktivitaeten.csv";
+  const ImportResult result = ImportPaypalCsvFile(account_, path);
+  ASSERT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.skippedLines, 0) << result.skippedLineList;
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 131240);
+  std::string described;
+  for (const CBankingItem& item : Stored()) {
+    described += item.m_date.Format() + " " + std::to_string(item.m_amount) + " " +
+                 item.m_counterpartyName + " | " + item.m_purpose + "\n";
+  }
+  EXPECT_EQ(described,
+            "29.03.2024 2500 Erika Beispiel | Danke fürs Essen\r\n1AB23456CD789012E\n"
+            "28.03.2024 -1290 Buchladen Seitenweise | Taschenbuch\r\n2CD34567EF890123G\n"
+            "27.03.2024 125000 Jonas Muster | Miete März\nund Nebenkosten\r\n3EF45678GH901234I\n");
+
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadTextLines(lines, path, 0));
+  EXPECT_TRUE(IsPaypalDownload(lines));
+  ASSERT_TRUE(LoadTextLines(lines, std::string(TALDOR_CSV_LAYOUTS) + "/n26.csv", 1));
+  EXPECT_FALSE(IsPaypalDownload(lines));
 }
 
 TEST(PaypalColumns, LeftmostNameOfASlotWins) {

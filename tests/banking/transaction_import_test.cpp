@@ -176,6 +176,22 @@ TEST_F(FileImport, CsvFileNamingOtherColumnsIsRefusedNamingBoth) {
   EXPECT_EQ(result.skippedLineList, "7");
 }
 
+// Fault guarded: a file of another bank, refused, was named by one of its
+// account lines ("Kunde | Max Mustermann") instead of its column line, as
+// it was looked for with the account's separator, not the file's.
+TEST_F(FileImport, CsvFileOfAnotherBankIsNamedByItsColumnLine) {
+  account_.m_csv.m_separator = ",";
+  account_.m_csv.m_firstDataLine = 8;
+  account_.m_csv.m_columnLine = "Booking Date,Partner Name,Payment Reference,Amount (EUR),Balance";
+  const ImportResult result =
+      ImportTransactionFile(account_, std::string(TALDOR_CSV_LAYOUTS) + "/ing.csv");
+  EXPECT_EQ(result.status, kImportOtherColumns);
+  EXPECT_EQ(result.argument,
+            "Buchung | Valuta | Auftraggeber/Empfänger | Buchungstext | Verwendungszweck | Saldo "
+            "| Währung | Betrag | Währung");
+  EXPECT_TRUE(Stored().empty());
+}
+
 const char kMt940[] =
     ":20:STARTUMSE\r\n"
     ":25:10020030/1234567\r\n"

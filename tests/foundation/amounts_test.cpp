@@ -234,5 +234,52 @@ TEST_F(Amounts, FormattedAmountsReadBack) {
   }
 }
 
+// Fault guarded: a lone "." was read as the decimal point in a file that
+// writes its decimals with "," ("1.250" became 1,25 instead of 1.250,00).
+// The column's cells decide the mark; a cell with both marks decides alone.
+TEST(ImportedAmounts, TheColumnDecidesTheDecimalMark) {
+  const std::vector<std::string_view> commaColumn = {"-45", "-9,9", "1.250", "1.250,5"};
+  const std::vector<std::string_view> pointColumn = {"1,250.00", "12.5", "-3"};
+  ASSERT_EQ(DecideDecimalMark(commaColumn), DecimalMark::kComma);
+  ASSERT_EQ(DecideDecimalMark(pointColumn), DecimalMark::kPoint);
+  EXPECT_EQ(DecideDecimalMark({"-45", "1.250", "12"}), DecimalMark::kUnknown);
+  const struct {
+    const char* text;
+    DecimalMark mark;
+    int32_t cents;
+  } cases[] = {
+      {"1.250", DecimalMark::kComma, 125000},
+      {"1.250,5", DecimalMark::kComma, 125050},
+      {"-9,9", DecimalMark::kComma, -990},
+      {"-45", DecimalMark::kComma, -4500},
+      {"1.234.567", DecimalMark::kComma, 123456700},
+      {"1,250.00", DecimalMark::kPoint, 125000},
+      {"12.5", DecimalMark::kPoint, 1250},
+      {"1,250", DecimalMark::kPoint, 125000},
+      {"-0.99", DecimalMark::kPoint, -99},
+      {"0.125", DecimalMark::kComma, 12500},
+      {"0.125", DecimalMark::kPoint, 12},
+      // A cell with both marks tells its own.
+      {"1.250,00", DecimalMark::kPoint, 125000},
+      // Without a decision of the column: one or two decimals are decimals,
+      // three digits after a group are thousands.
+      {"1.250", DecimalMark::kUnknown, 125000},
+      {"1,250", DecimalMark::kUnknown, 125000},
+      {"-1.250-", DecimalMark::kUnknown, -125000},
+      {"0,125", DecimalMark::kUnknown, 12},
+      {"12,50 EUR", DecimalMark::kUnknown, 1250},
+      {"-9,9", DecimalMark::kUnknown, -990},
+      {"12.5", DecimalMark::kUnknown, 1250},
+  };
+  for (const auto& c : cases) {
+    int32_t cents = -1;
+    EXPECT_TRUE(TryParseImportedAmount(c.text, c.mark, cents)) << c.text;
+    EXPECT_EQ(cents, c.cents) << c.text << " with mark '" << static_cast<char>(c.mark) << "'";
+  }
+  int32_t cents = -1;
+  EXPECT_FALSE(TryParseImportedAmount("99.999.999.999", DecimalMark::kComma, cents));
+  EXPECT_EQ(cents, 0);
+}
+
 }  // namespace
 }  // namespace foundation

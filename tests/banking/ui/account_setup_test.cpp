@@ -98,6 +98,15 @@ TEST_F(AccountSetupTest, NewMt940AccountGoesThroughBookingAccountAndSetup) {
   EXPECT_EQ(stored[0].m_csv.m_characterSet, 1);
 }
 
+// Picks the file `answers` choose as the set-up's sample, as the user does,
+// and lets the detection that follows run.
+void PickSampleFile(CUniCsvEditDlg& dialog, ui::ScriptedAnswers& answers) {
+  ui::ScriptedAnswers::ClickButton(dialog, kIdCsvPickFile);
+  ui::ScriptedAnswers::RunPostedCommands();
+  ui::ScriptedAnswers::RunPostedCommands();
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+}
+
 // A bank's CSV export picked in the CSV set-up is copied as sample, its
 // separator, first data line and columns are detected, and the column
 // assignment opens at once.
@@ -115,10 +124,7 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   });
   CUniCsvEditDlg dialog;
   ASSERT_TRUE(dialog.Create());
-  ui::ScriptedAnswers::ClickButton(dialog, kIdCsvPickFile);
-  ui::ScriptedAnswers::RunPostedCommands();
-  ui::ScriptedAnswers::RunPostedCommands();
-  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  PickSampleFile(dialog, answers);
   EXPECT_TRUE(assignmentOpened);
   EXPECT_EQ(dialog.m_settings.m_sampleCopyName, "Umsatz.def");
   EXPECT_EQ(dialog.m_strName, "Umsatz");
@@ -134,6 +140,23 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
   EXPECT_EQ(dialog.m_settings.m_columnLine,
             "Buchungstag;Empfänger;Verwendungszweck;Betrag (EUR);Saldo");
+  // So does the account's own number the sample names above its columns.
+  EXPECT_EQ(dialog.m_settings.m_accountNumber, "123");
+}
+
+// Fault guarded: a PayPal download picked in a bank's CSV set-up got
+// "Versicherungsbetrag" as its amount and gave no transactions; the set-up
+// says that it belongs in a PayPal account.
+TEST_F(AccountSetupTest, CsvSetupTellsAPaypalDownloadBelongsInAPaypalAccount) {
+  const std::string path = std::string(TALDOR_CSV_LAYOUTS) + "/paypal_aktivitaeten.csv";
+  ui::ScriptedAnswers answers;
+  answers.ChooseFile(path);
+  answers.AnswerMessage(ui::kIdOk, "PayPal-Download erkannt");
+  CUniCsvEditDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  PickSampleFile(dialog, answers);
+  EXPECT_EQ(answers.Shown().size(), 2u);  // the file dialog and the message, no assignment
+  EXPECT_FALSE(HasRequiredCsvFields(dialog.m_settings.m_format));
 }
 
 // Fault guarded: picking the sample copy itself as the new sample copied

@@ -1,0 +1,225 @@
+#include "banking/csv_file_facts.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "banking/csv_line_parser.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string Trimmed(std::string_view text) { return std::string(TrimCsvField(text)); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpperOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+std::string JoinedWords(std::string_view label) {
+  std::string joined;
+  for (const std::string& word : CsvTitleWords(label)) {
+    if (!joined.empty()) joined += ' ';
+    joined += word;
+  }
+  return joined;
+}
+
+bool OneOf(const std::string& text, std::initializer_list<std::string_view> list) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+bool IsIban(std::string_view text) {
+  return text.size() >= 15 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' &&
+         text[1] <= 'Z' && IsDigit(text[2]) && IsDigit(text[3]) &&
+         std::all_of(text.begin(), text.end(), IsUpperOrDigit);
+}
+
+// The account's number in a value cell: an IBAN with or without its blanks
+// ("DE12 5001 0517 ..."), else the first word when it holds a digit
+// ("987654321", "4998************").
+std::string AccountNumberIn(std::string_view value) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < value.size();) {
+    const size_t start = value.find_first_not_of(kBlanks, at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(value.find_first_of(kBlanks, start), value.size());
+    words.emplace_back(value.substr(start, end - start));
+    at = end;
+  }
+  if (words.empty()) return {};
+  const std::string& first = words.front();
+  const bool iban = first.size() >= 4 && first[0] >= 'A' && first[0] <= 'Z' && first[1] >= 'A' &&
+                    first[1] <= 'Z' && IsDigit(first[2]) && IsDigit(first[3]) &&
+                    std::all_of(first.begin(), first.end(), IsUpperOrDigit);
+  if (iban) {
+    // An IBAN written in groups of four.
+    std::string number = first;
+    for (size_t i = 1; i < words.size() && words[i].size() <= 4 &&
+                       std::all_of(words[i].begin(), words[i].end(), IsUpperOrDigit);
+         ++i) {
+      number += words[i];
+    }
+    return number;
+  }
+  return std::any_of(first.begin(), first.end(), IsDigit) ? first : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> CsvTitleWords(std::string_view title) {
+  std::string folded = platform::ToLowerUtf8(title);
+  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"ä", "ae"},
+                                 {"ö", "oe"},
+                                 {"ü", "ue"},
+                                 {"ß", "ss"}}) {
+    for (size_t at = folded.find(from); at != std::string::npos; at = folded.find(from, at)) {
+      folded.replace(at, from.size(), to);
+    }
+  }
+  std::vector<std::string> words(1);
+  for (char c : folded) {
+    if (c >= 'a' && c <= 'z') {
+      words.back() += c;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+std::string FoldedIdentity(std::string_view text) {
+  std::string folded;
+  for (char c : platform::ToLowerUtf8(text)) {
+    if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) folded += c;
+  }
+  return folded;
+}
+
+CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
+                                    std::string_view separator) {
+  CsvAccountLines found;
+  for (size_t i = 0; i < columnLine && i < lines.size(); ++i) {
+    const std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    for (size_t j = 0; j < fields.size(); ++j) {
+      std::string label = Trimmed(fields[j]);
+      std::string value;
+      const size_t colon = label.find(':');
+      if (colon != std::string::npos && !Trimmed(label.substr(colon + 1)).empty() &&
+          !IsDigit(label[0])) {
+        value = Trimmed(label.substr(colon + 1));
+        label.erase(colon);
+      } else {
+        for (size_t k = j + 1; k < fields.size() && value.empty(); ++k) value = Trimmed(fields[k]);
+      }
+      if (label.empty() || value.empty()) continue;
+      const std::string words = JoinedWords(label);
+      if (CsvBalanceLabelKind(label) == kCsvClosingBalanceLabel) {
+        int32_t cents = 0;
+        std::string currency;
+        if (!found.hasBalance && value.find_first_of("0123456789") != std::string::npos &&
+            ParseAmountAndCurrency(value, cents, currency)) {
+          found.hasBalance = true;
+          found.balance = cents;
+          found.currency = currency;
+        }
+      } else if (OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",
+                               "kreditkarte", "kartennummer", "account", "account number"})) {
+        // An IBAN names the account best; of other numbers the first.
+        const std::string number = AccountNumberIn(value);
+        if (found.number.empty() || (IsIban(number) && !IsIban(found.number))) {
+          if (!number.empty()) found.number = number;
+        }
+      } else if (OneOf(words, {"kontoinhaber", "inhaber", "kunde", "name", "account holder"})) {
+        if (std::any_of(value.begin(), value.end(), [](char c) { return !IsDigit(c); })) {
+          found.holders.push_back(value);
+        }
+      }
+    }
+  }
+  return found;
+}
+
+std::array<foundation::DecimalMark, kCsvFieldCount> DecideCsvDecimalMarks(
+    const CCsvColumnFormat& format, const std::vector<std::vector<std::string>>& rows) {
+  std::array<foundation::DecimalMark, kCsvFieldCount> marks{};
+  std::vector<std::string_view> all;
+  const int amountFields[] = {kCsvAmount,           kCsvDebitAmount, kCsvCreditAmount,
+                              kCsvAmountWithMarker, kCsvFees,        kCsvBalance};
+  for (int field : amountFields) {
+    const int32_t column = format.m_columns[static_cast<size_t>(field)];
+    if (column < 0) continue;
+    std::vector<std::string_view> cells;
+    for (const std::vector<std::string>& row : rows) {
+      if (static_cast<size_t>(column) < row.size()) cells.push_back(row[column]);
+    }
+    marks[static_cast<size_t>(field)] = foundation::DecideDecimalMark(cells);
+    all.insert(all.end(), cells.begin(), cells.end());
+  }
+  const foundation::DecimalMark file = foundation::DecideDecimalMark(all);
+  for (foundation::DecimalMark& mark : marks) {
+    if (mark == foundation::DecimalMark::kUnknown) mark = file;
+  }
+  return marks;
+}
+
+namespace {
+
+enum PartySide { kNoSide, kPayerSide, kPayeeSide };
+enum PartyKind { kPartyName, kPartyAccount, kPartyBank };
+
+bool AnyWordHolds(const std::vector<std::string>& words,
+                  std::initializer_list<std::string_view> parts) {
+  for (const std::string& word : words) {
+    for (std::string_view part : parts) {
+      if (word.find(part) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+PartySide SideOf(const std::vector<std::string>& words) {
+  const bool payer =
+      AnyWordHolds(words, {"auftraggeber", "zahlungspflichtig", "absender", "payer", "sender"});
+  const bool payee = AnyWordHolds(words, {"empfaenger", "beguenstigt", "recipient", "payee"});
+  if (payer == payee) return kNoSide;
+  return payer ? kPayerSide : kPayeeSide;
+}
+
+PartyKind KindOf(const std::vector<std::string>& words) {
+  if (AnyWordHolds(words, {"konto", "iban"})) return kPartyAccount;
+  if (AnyWordHolds(words, {"bic", "blz", "bankleitzahl", "swift"})) return kPartyBank;
+  return kPartyName;
+}
+
+}  // namespace
+
+std::array<CsvPartyColumns, 3> FindCsvParties(const std::vector<std::string>& titles,
+                                              const CCsvColumnFormat& format) {
+  std::array<CsvPartyColumns, 3> parties{};
+  std::vector<std::vector<std::string>> words;
+  for (const std::string& title : titles) words.push_back(CsvTitleWords(title));
+  const int fields[] = {kCsvPayerName, kCsvPayerAccount, kCsvPayerBank};
+  for (size_t k = 0; k < parties.size(); ++k) {
+    const int32_t column = format.m_columns[static_cast<size_t>(fields[k])];
+    if (column < 0 || static_cast<size_t>(column) >= words.size()) continue;
+    const PartySide side = SideOf(words[column]);
+    if (side == kNoSide) continue;
+    const PartyKind kind = KindOf(words[column]);
+    for (size_t j = 0; j < words.size(); ++j) {
+      const PartySide other = SideOf(words[j]);
+      if (static_cast<int32_t>(j) == column || other == kNoSide || other == side ||
+          KindOf(words[j]) != kind) {
+        continue;
+      }
+      const int32_t partner = static_cast<int32_t>(j);
+      parties[k] =
+          side == kPayerSide ? CsvPartyColumns{column, partner} : CsvPartyColumns{partner, column};
+      break;
+    }
+  }
+  return parties;
+}
+
+}  // namespace banking

@@ -1,0 +1,77 @@
+#pragma once
+// What a bank's CSV file tells beyond the account's profile: the decimal
+// mark of each amount column, the columns of payer and payee where the
+// file writes them apart, and what its account lines above the column line
+// say of the account itself (its number, holder and balance).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banking/csv_import_settings.h"
+#include "foundation/amounts_parse.h"
+
+namespace banking {
+
+// The payer's and the payee's column of one counterparty field (name,
+// account or bank) where the file writes both sides of a payment in
+// columns of their own ("Auftraggeber" and "Empfänger"); -1 when not.
+struct CsvPartyColumns {
+  int32_t payer = -1;
+  int32_t payee = -1;
+};
+
+struct CsvFileFacts {
+  // Per field: the decimal mark of its column (kUnknown: the cell decides).
+  std::array<foundation::DecimalMark, kCsvFieldCount> marks{};
+  // Name, account and bank of the counterparty (fields 9 to 11).
+  std::array<CsvPartyColumns, 3> parties{};
+  // The account's own numbers and IBANs as FoldedIdentity gives them: a
+  // counterparty account equal to one of them is the holder's own.
+  std::vector<std::string> ownNumbers;
+};
+
+// What the lines above the column line say of the account: its own IBAN or
+// else number ("Kontonummer:", "IBAN", "Konto:", "Kreditkarte:"), the holder's
+// names ("Kontoinhaber:", "Kunde", "Name:") and the balance a "Saldo:" or
+// "Kontostand vom ...:" line states.
+struct CsvAccountLines {
+  std::string number;
+  std::vector<std::string> holders;
+  bool hasBalance = false;
+  int32_t balance = 0;
+  std::string currency;  // the balance's currency when the line names one
+};
+
+// Reads the lines before `columnLine` (each split at `separator`); a label
+// and its value may share a cell ("Kunde: Max Mustermann").
+CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
+                                    std::string_view separator);
+
+// A column title as lower-case ASCII words: umlauts and "ß" written out as
+// banks spell them in exports without umlauts ("Waehrung"), every other
+// character a word break.
+std::vector<std::string> CsvTitleWords(std::string_view title);
+
+// A name or account number reduced to its lower-case letters and digits,
+// so that "DE44 5001 ..." and "DE445001..." compare equal.
+std::string FoldedIdentity(std::string_view text);
+
+// Per amount field (amount, debit, credit, amount with marker, fees,
+// balance) the decimal mark its column's cells in `rows` tell; a column
+// whose cells do not tell takes the mark of all amount columns together.
+std::array<foundation::DecimalMark, kCsvFieldCount> DecideCsvDecimalMarks(
+    const CCsvColumnFormat& format, const std::vector<std::vector<std::string>>& rows);
+
+// The payer and payee columns of the profile's counterparty fields by the
+// column titles `titles`: a field whose column names one side only
+// ("Auftraggeber", "Zahlungspflichtige*r") pairs with the column that names
+// the other side only ("Empfänger", "Zahlungsempfänger*in") and the same
+// kind (name, account or bank). Titles naming both sides
+// ("Auftraggeber/Empfänger") pair with none.
+std::array<CsvPartyColumns, 3> FindCsvParties(const std::vector<std::string>& titles,
+                                              const CCsvColumnFormat& format);
+
+}  // namespace banking
