@@ -222,6 +222,28 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
   }
 }
 
+// A stored synchronised FinTS account "Giro" whose PIN "geheim1" was stored
+// for bank code 12345678 at bank.example; a `server` given then stands in
+// its access data in place of that server.
+CBankingKonto FinTsAccountWithStoredPin(const std::string& server = {}) {
+  CBankingKonto account;
+  account.m_kind = kBankKindFinTs;
+  account.m_name = "Giro";
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "12345678";
+  access.m_accountNumber = "42";
+  access.m_userId = "nutzer";
+  access.m_serverAddress = "https://bank.example/fints";
+  access.m_customerSystemId = "sys-1";
+  access.m_pin = "geheim1";
+  std::vector<std::string> list;
+  access.Save(list);
+  if (!server.empty()) list[6] = server;
+  account.m_finTsAccess.assign(list.begin(), list.end());
+  test::Load(account, test::Store(account));
+  return account;
+}
+
 // Records the PIN prompts and refuses them; a run of any kind is a failure
 // of the test (nothing may be sent before the PIN is asked for).
 class PinPromptRuns final : public IBankingRuns {
@@ -266,20 +288,7 @@ TEST_F(AccountSetupTest, AChangedBankCodeOrServerDropsTheStoredPinUnlessTypedAga
        "geheim1"},
   };
   for (const auto& c : cases) {
-    CBankingKonto account;
-    account.m_kind = kBankKindFinTs;
-    account.m_name = "Giro";
-    onlinebanking::CFinTsAccess access;
-    access.m_bankCode = "12345678";
-    access.m_accountNumber = "42";
-    access.m_userId = "nutzer";
-    access.m_serverAddress = "https://bank.example/fints";
-    access.m_customerSystemId = "sys-1";
-    access.m_pin = "geheim1";
-    std::vector<std::string> list;
-    access.Save(list);
-    account.m_finTsAccess.assign(list.begin(), list.end());
-    test::Load(account, test::Store(account));
+    CBankingKonto account = FinTsAccountWithStoredPin();
 
     runs.hosts.clear();
     ui::ScriptedAnswers answers;
@@ -309,6 +318,21 @@ TEST_F(AccountSetupTest, AChangedBankCodeOrServerDropsTheStoredPinUnlessTypedAga
   }
   EXPECT_EQ(runs.runs, 2) << "the TAN choice ran only with a PIN fit for its server";
   SetBankingRuns(nullptr);
+}
+
+// A PIN stored for another server was shown as stored by another
+// installation; the PIN edit says now what it is.
+TEST_F(AccountSetupTest, ThePinEditNamesAPinStoredForAnotherServer) {
+  CBankingKonto account = FinTsAccountWithStoredPin("https://evil.example");
+  std::string hint;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kFinTsSetupTemplate, [&](ui::CNewDialog& dialog) {
+    hint =
+        qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdFinTsPin))->placeholderText().toStdString();
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(EditSetup(account, nullptr));
+  EXPECT_EQ(hint, "(für andere Bankleitzahl oder anderen Server gespeichert - hier neu eingeben)");
 }
 
 // Without a stored secret there is nothing to forget.
