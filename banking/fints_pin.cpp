@@ -255,7 +255,10 @@ bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner) {
   if (cipher.empty()) return false;
   if (!OpenSealedPin(cipher, PinBinding(owner)).empty())
     return SplitStoredPin(cipher).keyId.empty();
-  return ServerIsTheListedOne(owner) && !OpenEarlierPin(cipher, owner).empty();
+  // A value with the key's identifier is never an earlier form; the bank
+  // list is read only for one without.
+  return SplitStoredPin(cipher).keyId.empty() && ServerIsTheListedOne(owner) &&
+         !OpenEarlierPin(cipher, owner).empty();
 }
 
 bool IsFinTsPinForOtherAccess(std::string_view cipher, const FinTsPinOwner& owner) {
