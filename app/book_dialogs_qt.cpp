@@ -2,6 +2,8 @@
 #include "foundation/mail_handoff.h"
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <memory>
 
 #include "app/core/book_commands.h"
 #include "app/core/startup_settings.h"
@@ -18,6 +20,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/account_export_dlg.h"
+#include "foundation/text_lookup.h"
 #include "printing/mail_send_dlg.h"
 #include "ui/framework/popup_menu.h"
 
@@ -57,6 +60,26 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
     return true;
   }
 
+  // A modal progress window from the first entry to the end; its updates
+  // repaint the window while the unpacking runs on.
+  void ShowUnpackProgress(size_t done, size_t total) override {
+    if (done >= total) {
+      unpackProgress_.reset();
+      return;
+    }
+    if (!unpackProgress_) {
+      unpackProgress_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+      unpackProgress_->setWindowTitle(QString::fromStdString(foundation::TranslateText("Öffnen")));
+      unpackProgress_->setCancelButton(nullptr);
+      unpackProgress_->setWindowModality(Qt::ApplicationModal);
+      unpackProgress_->setMinimumDuration(500);
+      unpackProgress_->setAutoReset(false);
+      unpackProgress_->setAutoClose(false);
+    }
+    unpackProgress_->setMaximum(static_cast<int>(total));
+    unpackProgress_->setValue(static_cast<int>(done));
+  }
+
   bool RunNewBookDialog(data::NewBookChoice& choice) override {
     CNeuDlg dialog(QApplication::activeWindow());
     if (dialog.DoModal() != ui::kIdOk) return false;
@@ -71,6 +94,9 @@ class QtBookFileDialogs : public data::IBookFileDialogs {
     choice.logo = dialog.m_strLogo;
     return true;
   }
+
+ private:
+  std::unique_ptr<QProgressDialog> unpackProgress_;
 };
 
 class QtRecordDialogs : public data::IRecordDialogs {

@@ -22,6 +22,7 @@
 #include "foundation/period.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "onlinebanking/ui/banking_run_dlg.h"
 #include "ui/framework/look.h"
 #include "ui/framework/trusted_time_sync.h"
 
@@ -111,6 +112,10 @@ int Cpelmo2App::Run() {
   int code = 0;
   if (InitInstance()) code = QApplication::exec();
   DestroyMainWindow();
+  // A banking run whose dialog closed with the window may still be inside a
+  // transfer: it was cancelled, and the program waits for it to end before
+  // anything it may touch is torn down.
+  onlinebanking::JoinClosedRunWorkers();
   const int exitCode = ExitInstance();
   return code != 0 ? code : exitCode;
 }

@@ -1,7 +1,5 @@
 #include "banking/bank_secrets.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -10,7 +8,6 @@
 #include "data/book_file.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
-#include "foundation/folders.h"
 #include "foundation/installation_key.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -21,48 +18,20 @@ namespace banking {
 namespace {
 
 constexpr unsigned kTextSecretsOfOtherInstallation = 4596;
-constexpr char kLegacyKeyFile[] = "fints.key";
+constexpr unsigned kTextPinForOtherAccess = 4597;
 
-// A bank account read from another book through the second store.
-class OtherBookAccount : public CBankingKonto {
- public:
-  data::CVarBase& GetStore() const override { return data::GetSecondStore(); }
-};
-
-// True when the book at `path` may hold a PIN sealed under "fints.key": it
-// has one, or it cannot be read through.
-bool OtherBookNeedsLegacyKey(const std::string& path) {
-  if (!data::FileExistsByStatus(path)) return false;
-  if (::access(path.c_str(), R_OK) != 0) return true;
-  data::GetSecondStore().SetFileName(path);
-  OtherBookAccount account;
-  bool needs = false;
-  while (!needs && account.ReadNext()) needs = account.m_legacyKeyFilePin != 0;
-  if (needs) {
-    account.ReleaseStore();
-    return true;
-  }
-  return account.LastWalkEnd() == data::CVarData::WalkEnd::kFailed;
+// "<br>- name" for the list of a message; with `host` "<br>- name (host)".
+std::string ListLine(const std::string& name, const std::string& host = {}) {
+  std::string line = "<br>- " + foundation::EscapeMarkup(name);
+  if (!host.empty()) line += " (" + foundation::EscapeMarkup(host) + ")";
+  return line;
 }
 
-bool OpenBookNeedsLegacyKey(const std::vector<CBankingKonto>& accounts) {
-  for (const CBankingKonto& account : accounts) {
-    if (account.m_finTsAccess.size() > 23 &&
-        onlinebanking::NeedsLegacyFinTsKeyFile(account.m_finTsAccess[23])) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void RemoveLegacyKeyWhenUnused(const std::vector<CBankingKonto>& accounts) {
-  if (!data::FileExistsByStatus(foundation::GetRootDirectory() + kLegacyKeyFile)) return;
-  if (OpenBookNeedsLegacyKey(accounts)) return;
-  const std::string open = data::GetCurrentBookFilePath();
-  for (const std::string& path : data::GetRecentBookFiles()) {
-    if (path != open && OtherBookNeedsLegacyKey(path)) return;
-  }
-  onlinebanking::RemoveLegacyFinTsKeyFile();
+void ShowList(unsigned textId, const std::string& lines) {
+  if (lines.empty()) return;
+  std::string text;
+  foundation::FormatTranslatedString(text, textId, lines);
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
 }
 
 }  // namespace
@@ -73,34 +42,37 @@ void CheckBookSecrets() {
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
   while (account.ReadNext()) accounts.push_back(account);
-  const bool read = account.LastWalkEnd() != data::CVarData::WalkEnd::kFailed;
 
-  bool resealed = read;
   {
     data::CVarBase& store = data::GetBookStore();
     data::StoreOperation operation(store);
     for (CBankingKonto& stored : accounts) {
       if (stored.m_legacyCredentials == 0 || stored.GetRecordId() == 0) continue;
-      if (!data::CheckStoreWrite(store.UpdateRecord(stored))) {
-        resealed = false;
-        break;
-      }
+      if (!data::CheckStoreWrite(store.UpdateRecord(stored))) break;
       stored.m_legacyCredentials = 0;
       data::SetBookChanged();
     }
   }
 
-  std::string names;
+  // A PIN stored for other access data is told apart from access data of
+  // another installation: typing the PIN again here would send it to a
+  // server that someone else may have set.
+  std::string otherAccess;
+  std::string otherInstallation;
   for (const CBankingKonto& stored : accounts) {
-    if (stored.HasUnopenedSecrets()) names += "<br>- " + foundation::EscapeMarkup(stored.m_name);
+    if (stored.HasPinForOtherAccess()) {
+      onlinebanking::CFinTsAccess access;
+      stored.GetFinTsAccess(access);
+      otherAccess +=
+          ListLine(stored.m_name, onlinebanking::FinTsServerHost(access.m_serverAddress));
+    } else if (stored.HasUnopenedSecrets()) {
+      otherInstallation += ListLine(stored.m_name);
+    }
   }
-  if (!names.empty()) {
-    std::string text;
-    foundation::FormatTranslatedString(text, kTextSecretsOfOtherInstallation, names);
-    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
-  }
+  ShowList(kTextPinForOtherAccess, otherAccess);
+  ShowList(kTextSecretsOfOtherInstallation, otherInstallation);
   foundation::ReportInstallationKeyRepair();
-  if (resealed) RemoveLegacyKeyWhenUnused(accounts);
+  onlinebanking::KeepLegacyFinTsKeyFilePrivate();
 }
 
 }  // namespace banking

@@ -7,7 +7,6 @@
 #include "data/record_archive.h"
 #include "foundation/installation_key.h"
 #include "foundation/secret_text.h"
-#include "foundation/text_scrambler.h"
 #include "platform/secure_memory.h"
 
 namespace banking {
@@ -50,7 +49,6 @@ void CBankingKonto::Reset() {
   m_finTsAccess.clear();
   platform::SecureClear(m_sessionPin);
   m_legacyCredentials = 0;
-  m_legacyKeyFilePin = 0;
   m_csv.Reset();
   m_setupRequest = 0;
 }
@@ -95,7 +93,6 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
 
 void CBankingKonto::ResealFinTsPin() {
   std::vector<std::string> list(m_finTsAccess.begin(), m_finTsAccess.end());
-  m_legacyKeyFilePin = list.size() > 23 && onlinebanking::NeedsLegacyFinTsKeyFile(list[23]) ? 1 : 0;
   if (!onlinebanking::FinTsAccessNeedsReseal(list)) return;
   onlinebanking::CFinTsAccess access;
   if (!access.Load(list) || !access.Save(list)) return;
@@ -121,31 +118,35 @@ void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& t
   if (ar.IsStoring()) {
     std::string sealed;
     if (!text.empty()) sealed = foundation::SealSecretText(text, binding, CredentialName(field));
-    // Without a new value one that did not open here stays as it was.
+    // Without a new value one that did not open here stays as it was. Only
+    // the sealed form or nothing is stored, never the clear text.
     if (sealed.empty()) sealed = unopened;
-    ar.SerializeString(sealed);
+    ar.SerializeEncodedString(sealed);
     return;
   }
+  // The encoded field hands the sealed form over as stored, and the
+  // scrambled form of earlier versions in the clear.
   std::string stored;
-  ar.SerializeString(stored);
+  bool wasSealed = false;
+  ar.SerializeEncodedString(stored, &wasSealed);
   unopened.clear();
-  if (foundation::IsSealedSecretText(stored)) {
-    // A credential that cannot be opened (another installation's key, a
-    // damaged record, one moved to another record or field) loads empty:
-    // the fetch then asks for the access data, and storing keeps it.
-    if (foundation::OpenSecretText(stored, text, binding)) return;
-    // Sealed before credentials were bound to their record and field: read
-    // once, bound by the next store.
-    if (foundation::OpenSecretText(stored, text) && !text.empty()) {
-      m_legacyCredentials = 1;
-      return;
-    }
-    unopened = stored;
+  if (!wasSealed) {
+    text = std::move(stored);
+    // The next store seals it.
+    if (!text.empty()) m_legacyCredentials = 1;
     return;
   }
-  // The scrambled form of earlier versions; the next store seals it.
-  foundation::UnscrambleString(stored, text);
-  if (!text.empty()) m_legacyCredentials = 1;
+  // A credential that cannot be opened (another installation's key, a
+  // damaged record, one moved to another record or field) loads empty: the
+  // fetch then asks for the access data, and storing keeps it.
+  if (foundation::OpenSecretText(stored, text, binding)) return;
+  // Sealed before credentials were bound to their record and field: read
+  // once, bound by the next store.
+  if (foundation::OpenSecretText(stored, text) && !text.empty()) {
+    m_legacyCredentials = 1;
+    return;
+  }
+  unopened = stored;
 }
 
 bool CBankingKonto::HasUnopenedSecrets() const {
@@ -153,6 +154,12 @@ bool CBankingKonto::HasUnopenedSecrets() const {
   if (m_kind != kBankKindFinTs) return false;
   onlinebanking::CFinTsAccess access;
   return access.Load(m_finTsAccess) && !access.m_unopenedPin.empty();
+}
+
+bool CBankingKonto::HasPinForOtherAccess() const {
+  if (m_kind != kBankKindFinTs) return false;
+  onlinebanking::CFinTsAccess access;
+  return access.Load(m_finTsAccess) && access.m_unopenedPinForOtherAccess;
 }
 
 void CBankingKonto::ForgetSecrets() {

@@ -54,10 +54,15 @@ class CBankingKonto : public data::CVarData {
   const std::string& GetEmailAddress() const { return m_emailAddress; }
   void SetSessionPin(const std::string& pin) { m_sessionPin = pin; }
 
-  // True when a stored PIN or API credential does not open with this
-  // installation's key (it was stored by another installation): the user
-  // must enter it here; storing the record keeps it unchanged meanwhile.
+  // True when a stored PIN or API credential does not open here (another
+  // installation stored it, or the PIN was stored for other access data):
+  // the user must enter it here; storing the record keeps it unchanged
+  // meanwhile.
   bool HasUnopenedSecrets() const;
+  // True when the stored FinTS PIN was sealed by this installation for other
+  // access data: bank code or server changed since it was stored. It is not
+  // sent; the next fetch asks for the PIN and names the server.
+  bool HasPinForOtherAccess() const;
   // The names under which the record's secrets are listed as stored
   // secrets (foundation/installation_key.h).
   std::string CredentialName(const std::string& field) const;
@@ -100,9 +105,6 @@ class CBankingKonto : public data::CVarData {
   // back unchanged while no new value is entered (see HasUnopenedSecrets).
   std::string m_unopenedApiPassword;
   std::string m_unopenedApiSignature;
-  // Not stored: the FinTS PIN was loaded in the earliest sealed form, which
-  // needs the key file "fints.key" (whether it opened or not).
-  int32_t m_legacyKeyFilePin = 0;
 
  private:
   // The associated data a credential is sealed with: the record's kind,

@@ -55,6 +55,7 @@ void CFinTsAccess::Reset() {
         &m_tanMedium, &m_tanProcedureId, &m_unopenedPin}) {
     text->clear();
   }
+  m_unopenedPinForOtherAccess = false;
   platform::SecureClear(m_pin);
   platform::SecureClear(m_runPin);
   m_hbciVersion = 220;
@@ -147,8 +148,12 @@ bool CFinTsAccess::Load(const std::vector<std::string>& list) {
   if (n > 22) m_tanProcedureName = list[22];
   // An empty entry 23 leaves a PIN of the older entry 5 in place.
   if (n > 23 && !list[23].empty()) {
-    m_pin = DecryptFinTsPin(list[23], {m_bankCode, m_serverAddress, m_userId, m_accountNumber});
-    if (m_pin.empty()) m_unopenedPin = list[23];
+    const FinTsPinOwner owner{m_bankCode, m_serverAddress, m_userId, m_accountNumber};
+    m_pin = DecryptFinTsPin(list[23], owner);
+    if (m_pin.empty()) {
+      m_unopenedPin = list[23];
+      m_unopenedPinForOtherAccess = IsFinTsPinForOtherAccess(list[23], owner);
+    }
   }
   if (n > 24) m_strongAuthentication = data::ParseLeadingInt(list[24]);
   if (n > 25) m_tanProcedureId = list[25];

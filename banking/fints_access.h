@@ -86,6 +86,9 @@ class CFinTsAccess {
   // that saving without a new PIN does not erase it. Cleared with the PIN
   // when the user forgets the stored PIN.
   std::string m_unopenedPin;
+  // m_unopenedPin was sealed here, for other access data
+  // (IsFinTsPinForOtherAccess): bank code or server changed since.
+  bool m_unopenedPinForOtherAccess = false;
   std::vector<std::string> m_bankMessages;
   std::vector<std::string> m_furtherAccounts;
   int32_t m_changed = 0;
@@ -103,9 +106,19 @@ std::string UnscrambleStoredPin(std::string_view scrambled);
 // the program never writes it).
 std::string ScrambleStoredPin(std::string_view pin);
 
-// The host of a FinTS server address, as the transport reaches it:
-// "https://" and "http://" removed, the text up to the first "/", blanks
-// trimmed, in lower case; "" when the address names none.
+// A FinTS server address taken apart once: the host the PIN is bound to and
+// the host the transport connects to are both this host. Every "https://"
+// and "http://" (in any case) is removed and blanks are trimmed; the host is
+// the text up to the first "/" in lower case (a port stays part of it), the
+// path the text after that "/". The host is "" when the address names none,
+// or names one with a character that a URL reader would take for something
+// else ("@", "\\", "?", "#", "%", blanks): such an address is never used.
+struct FinTsServerAddress {
+  std::string host;
+  std::string path;
+};
+FinTsServerAddress ParseFinTsServerAddress(std::string_view address);
+// ParseFinTsServerAddress(address).host.
 std::string FinTsServerHost(std::string_view address);
 
 // Whose PIN a sealed PIN is: it opens only for the same bank code, server
@@ -119,33 +132,43 @@ struct FinTsPinOwner {
 };
 
 // The PIN sealed like every stored secret (foundation/secret_text.h, a fresh
-// nonce per call) and bound to `owner`; `name` tells the user which PIN it
-// is should the installation's key be lost. "" for an empty PIN or when no
-// key can be had (then no PIN is stored at all).
+// nonce per call) and bound to `owner`, followed by "#" and the identifier
+// of the installation's key (foundation::SecretKeyId); `name` tells the user
+// which PIN it is should the installation's key be lost. "" for an empty PIN
+// or when no key can be had (then no PIN is stored at all).
 std::string CryptFinTsPin(std::string_view pin, const FinTsPinOwner& owner,
                           std::string_view name = {});
-// The PIN back from CryptFinTsPin's text for the same owner, or from an
-// earlier sealed form that still opens (IsLegacyFinTsPin); "" for anything
-// else (another or a lost key, another owner, damage), so the PIN is asked
-// for again instead of going to the wrong server or garbage to the bank.
+// The PIN back from CryptFinTsPin's text for the same owner (also from one
+// written before the key's identifier was kept), or from an earlier sealed
+// form while the owner's server is the one the bank list gives for its bank
+// code (IsLegacyFinTsPin); "" for anything else (another or a lost key,
+// another owner, damage), so the PIN is asked for again instead of going to
+// the wrong server or garbage to the bank.
 std::string DecryptFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
-// True when `cipher` is a PIN in an earlier sealed form that still opens:
-// bound to user id and account number only, or under the earlier key file.
-// Such a PIN is read once and sealed for its whole owner by the next save.
+// True when `cipher` opens for `owner` but in an older form: without the
+// key's identifier, or in an earlier sealed form (bound to user id and
+// account number only, under the installation's key or the earlier key
+// file) that DecryptFinTsPin takes. Such a PIN is sealed anew by the next
+// save.
 bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
+// True when `cipher` does not open for `owner` although this installation's
+// key sealed it: bank code, server, user id or account number changed since
+// the PIN was stored (or an earlier form's server is not the listed one).
+// False for a PIN that opens, and for one of another installation.
+bool IsFinTsPinForOtherAccess(std::string_view cipher, const FinTsPinOwner& owner);
 
 // The name under which the PIN of `access` is listed as a stored secret
 // (foundation/installation_key.h).
 std::string FinTsPinName(const CFinTsAccess& access);
 
-// True when `cipher` is the earlier sealed form that needs the separate key
-// file "fints.key" (whether or not that file is still there).
-bool NeedsLegacyFinTsKeyFile(std::string_view cipher);
-// Removes "fints.key" once no stored PIN needs it; true when it is gone.
-bool RemoveLegacyFinTsKeyFile();
+// Keeps the earlier key file "fints.key" (a PIN of a book that is neither
+// open nor recent, an archive or an older backup, may still need it) private
+// to the user: a copy that others may read is made 0600. True when it is
+// missing or private; a link or another user's file is left alone (false).
+bool KeepLegacyFinTsKeyFilePrivate();
 
 // True when the stored list `list` keeps its PIN in an older form (the
-// scrambled entry 5 or the earlier sealed form); CFinTsAccess::Load reads
+// scrambled entry 5, or one IsLegacyFinTsPin names); CFinTsAccess::Load reads
 // it, and the next Save writes the current form.
 bool FinTsAccessNeedsReseal(const std::vector<std::string>& list);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -95,20 +96,37 @@ bool PathTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// "name (n).ext" for the first n from 2 that names nothing in `folder`; ""
-// when none is free.
-std::string FreeNumberedName(const std::string& folder, const std::string& name) {
-  const size_t dot = name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const std::string extension = hasExtension ? name.substr(dot) : std::string();
-  constexpr int kMaxNumber = 10000;
-  for (int n = 2; n <= kMaxNumber; ++n) {
-    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
-    if (!PathTaken(folder + candidate)) return candidate;
+// The free numbered names "name (n).ext" of one unpacking. Each name keeps
+// the number its search goes on from, so that many entries of one name are
+// numbered in one pass instead of each searching from 2 again (1,000 such
+// entries once cost a million file checks).
+class NumberedNames {
+ public:
+  explicit NumberedNames(const std::string& folder) : folder_(folder) {}
+
+  // The first "name (n).ext" from the name's last number on that names
+  // nothing in the folder; "" when none up to 10,000 is free.
+  std::string Free(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    constexpr int kMaxNumber = 10000;
+    int& n = next_.try_emplace(name, 2).first->second;
+    for (; n <= kMaxNumber; ++n) {
+      std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+      if (!PathTaken(folder_ + candidate)) {
+        ++n;
+        return candidate;
+      }
+    }
+    return {};
   }
-  return {};
-}
+
+ private:
+  const std::string& folder_;
+  std::map<std::string, int> next_;
+};
 
 bool SameContent(const std::string& a, const std::string& b) {
   std::ifstream first(a, std::ios::binary);
@@ -127,19 +145,21 @@ bool SameContent(const std::string& a, const std::string& b) {
 void UnpackDocuments(platform::ZipReader& zip, const std::string& folder, uint64_t& left) {
   const auto& entries = zip.Entries();
   std::set<std::string> written;
+  NumberedNames numbered(folder);
   for (size_t i = 0; i < entries.size(); ++i) {
+    BookFileDialogs().ShowUnpackProgress(i, entries.size());
     if (platform::MatchesFilePattern(entries[i].name, "*.tdr")) continue;
     const std::string name = ExtractionName(entries[i].name);
     if (name.empty()) continue;
     std::string as = name;
     std::string aside;
     if (written.count(name) != 0) {
-      as = FreeNumberedName(folder, name);
+      as = numbered.Free(name);
     } else if (PathTaken(folder + name)) {
-      aside = FreeNumberedName(folder, name);
+      aside = numbered.Free(name);
       if (aside.empty() || std::rename((folder + name).c_str(), (folder + aside).c_str()) != 0) {
         aside.clear();
-        as = FreeNumberedName(folder, name);
+        as = numbered.Free(name);
       }
     }
     if (as.empty()) continue;
@@ -278,6 +298,12 @@ std::string UnpackBookFile(const std::string& containerPath) {
     // entry but a book is a document: a backup holds every file its
     // bookings name, not only PDF files.
     uint64_t left = g_totalLimit;
+    // The window shows the unpacking's progress until it ends, whichever
+    // way it ends.
+    struct ProgressEnd {
+      size_t total;
+      ~ProgressEnd() { BookFileDialogs().ShowUnpackProgress(total, total); }
+    } progressEnd{entries.size()};
     UnpackDocuments(zip, documentFolder, left);
     const int book = zip.FindFirst("*.tdr");
     if (book < 0) {

@@ -60,6 +60,10 @@ class IBookFileDialogs {
   virtual bool RunOpenContainerDialog(const std::string& containerPath, std::string& targetPath) {
     return false;
   }
+  // The progress of unpacking a container: `done` of `total` entries. Called
+  // with 0 before the first entry and with `total` when the unpacking ends
+  // (also when it ends early); the window shows it meanwhile.
+  virtual void ShowUnpackProgress(size_t done, size_t total) {}
   // The new-book dialog. True with the choice filled on OK.
   virtual bool RunNewBookDialog(NewBookChoice& choice) { return false; }
 };

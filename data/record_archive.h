@@ -136,9 +136,12 @@ class CRecordArchive {
   // Packed date and packed time as two 32-bit values.
   void SerializeDateTime(foundation::CDateTime& dateTime);
 
-  // A text kept in scrambled form (see scrambled_fields.cpp).
-  void SerializeScrambledString(std::string& text);
-  void SerializeEncodedString(std::string& text);
+  // An encoded text: stored scrambled (foundation/text_scrambler.h), read
+  // back through the unscrambler. A text in the sealed form of stored
+  // secrets (foundation/secret_text.h) and the empty text are stored and
+  // read as they are; on load `sealed` (when given) tells whether the
+  // stored text was in the sealed form.
+  void SerializeEncodedString(std::string& text, bool* sealed = nullptr);
 
   // Cuts the image (GetPosition() bytes) into BlocksForImage(length) blocks
   // of kBlockSize bytes: byte 1 the index, byte 2 the count, bytes 8.. the

@@ -1,32 +1,37 @@
-// Text fields of the record archive that keep their text in scrambled form.
-// Neither kind has a marker of its own in the image: a reader knows from the
-// record's field order that a field is scrambled.
+// The encoded text field of the record archive: older data keep the
+// protected texts of bank and payment account records there in scrambled
+// form. It has no marker of its own in the image: a reader knows from the
+// record's field order that a field is encoded.
 #include "data/record_archive.h"
-#include "foundation/scramble_text.h"
+#include "foundation/secret_text.h"
 #include "foundation/text_scrambler.h"
+#include "platform/secure_memory.h"
 
 namespace data {
 
-void CRecordArchive::SerializeScrambledString(std::string& text) {
+void CRecordArchive::SerializeEncodedString(std::string& text, bool* sealed) {
+  // The scrambled form holds digits and lower-case letters only, so a text
+  // in the sealed form ("gcm1:...") can never be one: it passes unchanged,
+  // as does the empty text (a record without the secret keeps its bytes).
   if (IsStoring()) {
-    std::string scrambled = foundation::ScrambleText(text, true);
-    SerializeString(scrambled);
-    return;
-  }
-  std::string stored;
-  SerializeString(stored);
-  text = foundation::ScrambleText(stored, false);
-}
-
-void CRecordArchive::SerializeEncodedString(std::string& text) {
-  if (IsStoring()) {
+    if (text.empty() || foundation::IsSealedSecretText(text)) {
+      SerializeString(text);
+      return;
+    }
     std::string encoded = foundation::ScrambleString(text);
     SerializeString(encoded);
     return;
   }
   std::string stored;
   SerializeString(stored);
+  const bool isSealed = foundation::IsSealedSecretText(stored);
+  if (sealed) *sealed = isSealed;
+  if (isSealed) {
+    text = std::move(stored);
+    return;
+  }
   foundation::UnscrambleString(stored, text);
+  platform::SecureClear(stored);
 }
 
 }  // namespace data

@@ -73,4 +73,16 @@ bool OpenSecretText(const std::string& stored, std::string& plain, std::string_v
   return true;
 }
 
+std::string SecretKeyId() {
+  std::array<uint8_t, platform::kAes256KeySize> key{};
+  if (!KeyBytes(false, key)) return {};
+  std::string material = "Taldor key id\n";
+  material.append(reinterpret_cast<const char*>(key.data()), key.size());
+  platform::SecureClear(key);
+  const auto digest = platform::Sha256(Bytes(material));
+  platform::SecureClear(material);
+  if (!digest) return {};
+  return ByteArray(std::span<const uint8_t>(digest->data(), 4)).ToHex();
+}
+
 }  // namespace foundation

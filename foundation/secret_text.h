@@ -29,4 +29,11 @@ bool IsSealedSecretText(const std::string& stored);
 // or a lost key, damage, another binding).
 bool OpenSecretText(const std::string& stored, std::string& plain, std::string_view binding = {});
 
+// A short identifier of the installation's key: 8 hexadecimal digits of a
+// hash of it, which tell nothing of the key itself. Kept beside a sealed
+// value, it tells a value of another installation (or a lost key) from one
+// that this key sealed but that does not open for another reason (another
+// binding, damage). "" when there is no key.
+std::string SecretKeyId();
+
 }  // namespace foundation

@@ -112,6 +112,7 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_strPin = before.m_pin;
   dialog.m_bSecretStored = !before.m_pin.empty() || !before.m_unopenedPin.empty();
   dialog.m_bSecretUnopened = !before.m_unopenedPin.empty();
+  dialog.m_bSecretForOtherAccess = before.m_unopenedPinForOtherAccess;
   dialog.m_strServer = before.m_serverAddress;
   dialog.m_strIban = before.m_iban;
   dialog.m_strBic = before.m_bic;
@@ -127,6 +128,8 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
                                        before.m_tanProcedure);
   }
   if (dialog.DoModal() != ui::kIdOk) return false;
+  // Forgotten by the user, or dropped by the dialog because bank code or
+  // server changed and no PIN was typed for them.
   if (dialog.m_bForgetSecret) {
     account.ForgetSecrets();
     account.GetFinTsAccess(before);

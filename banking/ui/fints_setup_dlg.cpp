@@ -100,6 +100,8 @@ bool CUniHbciKontoDlg::OnInitDialog() {
   LimitEdit(*this, kIdFinTsAccountNumber, kAccountNumberLength);
   m_strBankCodeShown = m_strBankCode;
   m_strAccountNumberShown = m_strAccountNumber;
+  m_strPinBankCode = m_strBankCode;
+  m_strPinServer = m_strServer;
   EnableItem(*this, kIdFinTsTanLink, IsSynchronized());
   if (m_strBankCode.size() == 8 && !m_strServer.empty()) LoadHelp(InstituteName());
   ShowIbanArea();
@@ -290,7 +292,9 @@ void CUniHbciKontoDlg::OnChooseTanProcedure() {
   access.m_customerId = m_strCustomerId;
   access.m_bankCode = m_strBankCode;
   access.m_accountNumber = m_strAccountNumber;
-  access.m_pin = m_strPin;
+  // Without a PIN that may go to this server, the run asks for one and
+  // names the server.
+  access.m_pin = PinForShownAccess();
   access.m_sepaState = m_nIbanState;
   access.m_hbciVersion = m_nHbciVersion;
   access.m_serverAddress = m_strServer;
@@ -342,7 +346,22 @@ void CUniHbciKontoDlg::OnOK() {
     return;
   }
   m_strServer = WithoutBlanks(m_strServer);
+  // A stored PIN is not carried over to another bank code or server: it is
+  // dropped (as if forgotten), and the next fetch asks for the PIN.
+  if (m_bSecretStored && !m_bSecretTyped && !StoredPinFitsShownAccess()) {
+    platform::SecureClear(m_strPin);
+    m_bForgetSecret = true;
+  }
   EndDialog(ui::kIdOk);
+}
+
+bool CUniHbciKontoDlg::StoredPinFitsShownAccess() const {
+  return m_strBankCode == m_strPinBankCode && onlinebanking::FinTsServerHost(m_strServer) ==
+                                                  onlinebanking::FinTsServerHost(m_strPinServer);
+}
+
+std::string CUniHbciKontoDlg::PinForShownAccess() const {
+  return m_bSecretTyped || StoredPinFitsShownAccess() ? m_strPin : std::string();
 }
 
 }  // namespace banking

@@ -3,7 +3,9 @@
 // account: name and symbol, bank code and account number, access data and
 // the date from which transactions are fetched. The bank list beside the
 // program fills server address and version; the bank hints fill the help
-// panel; the TAN procedure is chosen anew through a FinTS run.
+// panel; the TAN procedure is chosen anew through a FinTS run. A stored PIN
+// goes only with the bank code and server it was stored for: when either
+// changes, it is dropped unless the user types it again here.
 
 #include <string>
 
@@ -67,8 +69,20 @@ class CUniHbciKontoDlg : public CAccountSetupDlgBase {
   void OnChooseTanProcedure();
   std::string InstituteName();
 
+  // True when the edits show the bank code and server host that the stored
+  // PIN was stored for.
+  bool StoredPinFitsShownAccess() const;
+  // The PIN that may go with the bank code and server now in the edits: one
+  // typed in this dialog, or the stored PIN while bank code and server host
+  // are those it was stored for; "" otherwise.
+  std::string PinForShownAccess() const;
+
   std::string m_strBankCodeShown;
   std::string m_strAccountNumberShown;
+  // Bank code and server address the stored PIN (m_strPin as given) was
+  // stored for.
+  std::string m_strPinBankCode;
+  std::string m_strPinServer;
 };
 
 }  // namespace banking

@@ -61,6 +61,8 @@ constexpr int kPaypalOnlineControls[] = {kIdPaypalAccessPicture,
 constexpr char kStoredHint[] = "(gespeichert - zum Ändern neu eingeben)";
 constexpr char kStoredElsewhereHint[] =
     "(von anderer Installation gespeichert - hier neu eingeben)";
+constexpr char kStoredForOtherAccessHint[] =
+    "(für andere Bankleitzahl oder anderen Server gespeichert - hier neu eingeben)";
 
 void RemoveBoldTags(ui::CNewDialog& dialog, int id) {
   std::string text = bookings::GetItemText(dialog, id);
@@ -131,7 +133,8 @@ void CAccountSetupDlgBase::OnForgetSecret() {
 
 std::string CAccountSetupDlgBase::StoredHint(const std::string& stored) const {
   if (!stored.empty()) return kStoredHint;
-  return m_bSecretUnopened && !m_bForgetSecret ? kStoredElsewhereHint : "";
+  if (!m_bSecretUnopened || m_bForgetSecret) return "";
+  return m_bSecretForOtherAccess ? kStoredForOtherAccessHint : kStoredElsewhereHint;
 }
 
 void CAccountSetupDlgBase::ShowSymbol() {
@@ -171,7 +174,10 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
     secrets_.emplace_back(id, &stored);
   if (dx->m_bSaveAndValidate) {
     std::string typed = edit->text().toStdString();
-    if (!typed.empty()) stored = typed;
+    if (!typed.empty()) {
+      stored = typed;
+      m_bSecretTyped = true;
+    }
     platform::SecureClear(typed);
     return;
   }

@@ -47,17 +47,21 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   std::string m_strName;
   int m_nSymbol = -1;
   // In: a secret is stored (the forget link is offered); the stored secret
-  // does not open here (another installation stored it: the edits say so,
-  // and leaving them empty keeps it). Out: the user chose to forget it.
+  // does not open here (another installation stored it, or it was stored
+  // for other access data: the edits say which, and leaving them empty
+  // keeps it). Out: the user chose to forget it (or the FinTS set-up
+  // dropped the stored PIN); a secret was typed in this dialog.
   bool m_bSecretStored = false;
   bool m_bSecretUnopened = false;
+  bool m_bSecretForOtherAccess = false;
   bool m_bForgetSecret = false;
+  bool m_bSecretTyped = false;
 
  protected:
   void ShowSymbol();
   // A secret edit: empty with a hint when `stored` is set (or was stored by
-  // another installation). Reading keeps `stored` when the edit is left
-  // empty.
+  // another installation or for other access data). Reading keeps `stored`
+  // when the edit is left empty, and marks m_bSecretTyped when it is not.
   void ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored);
   // Shows the forget link while a stored secret can be forgotten.
   void ShowForgetLink();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "banking/fints_access.h"
 #include "foundation/byte_array.h"
 #include "platform/http.h"
 
@@ -30,18 +31,11 @@ std::string DecodeFinTsBody(std::string_view text) {
 }
 
 std::string CFinTsTransport::NormalizeUrl(const std::string& address) {
-  std::string rest = address;
-  for (const std::string prefix : {"https://", "http://"}) {
-    for (size_t pos; (pos = rest.find(prefix)) != std::string::npos;)
-      rest.erase(pos, prefix.size());
-  }
-  const size_t first = rest.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  rest = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
-  const size_t slash = rest.find('/');
-  const std::string host = rest.substr(0, slash);
-  if (host.empty() || host.find_first_of(" \t\r\n@") != std::string::npos) return {};
-  return "https://" + rest + (slash == std::string::npos ? "/" : "");
+  // The same parse that binds the stored PIN to its host, so the PIN goes
+  // only to the host it was stored for.
+  const FinTsServerAddress server = ParseFinTsServerAddress(address);
+  if (server.host.empty()) return {};
+  return "https://" + server.host + "/" + server.path;
 }
 
 bool CFinTsTransport::Open() {

@@ -57,8 +57,9 @@ class CFinTsTransport : public IFinTsTransport {
     open_ = false;
   }
 
-  // The HTTPS address Connect derives from a server address ("" when it has
-  // no host).
+  // The HTTPS address Connect derives from a server address: host and path
+  // of ParseFinTsServerAddress, the parse that the stored PIN's binding
+  // uses too ("" when it gives no host).
   static std::string NormalizeUrl(const std::string& address);
   // The last failure's text (libcurl's), for the protocol.
   const std::string& LastError() const { return lastError_; }

@@ -69,6 +69,29 @@ int AskUserOnDialog(const std::shared_ptr<RunState>& state, std::function<int()>
   return slot->Wait([&state] { return state->cancel.load(); });
 }
 
+// The workers of run dialogs that closed while their run went on, each with
+// the state it shares; touched on the user-interface thread only.
+struct ClosedRunWorker {
+  std::shared_ptr<RunState> state;
+  std::jthread worker;
+};
+std::vector<ClosedRunWorker>& ClosedRunWorkers() {
+  static std::vector<ClosedRunWorker> workers;
+  return workers;
+}
+
+// Keeps `worker` (already cancelled) until the program's exit; those that
+// have ended meanwhile are joined now, so the list does not grow.
+void KeepClosedRunWorker(const std::shared_ptr<RunState>& state, std::jthread worker) {
+  std::vector<ClosedRunWorker>& workers = ClosedRunWorkers();
+  std::erase_if(workers, [](ClosedRunWorker& closed) {
+    if (closed.state->running) return false;
+    closed.worker.join();
+    return true;
+  });
+  workers.push_back({state, std::move(worker)});
+}
+
 // Each extra-CA file that others can change is named once before the run.
 void WarnOfChangeableCaFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> warned;
@@ -106,10 +129,21 @@ CUniBankingRunDlg::~CUniBankingRunDlg() {
   // cancelled (its transfers abort in their progress callback, its questions
   // answer "cancelled") and ends by itself. It holds the shared state with
   // its job, touches neither the account nor the book, and finds no dialog
-  // to report to.
+  // to report to. It is kept, not detached, so the program's exit waits for
+  // it (JoinClosedRunWorkers) instead of tearing down under it.
   m_state->cancel = true;
   m_worker.request_stop();
-  m_worker.detach();
+  KeepClosedRunWorker(m_state, std::move(m_worker));
+}
+
+void JoinClosedRunWorkers() {
+  std::vector<ClosedRunWorker> workers = std::move(ClosedRunWorkers());
+  ClosedRunWorkers().clear();
+  for (ClosedRunWorker& closed : workers) {
+    closed.state->cancel = true;
+    closed.worker.request_stop();
+  }
+  for (ClosedRunWorker& closed : workers) closed.worker.join();
 }
 
 bool CUniBankingRunDlg::IsRunning() const { return m_state->running; }

@@ -38,7 +38,8 @@ class CUniBankingRunDlg : public ui::CNewDialog {
   CUniBankingRunDlg(banking::CBankingKonto& account, QWidget* parent = nullptr);
   // A dialog destroyed while its worker still runs cancels the run and
   // returns at once: the worker (its transfers and questions end on the
-  // cancel) finishes by itself and stores nothing.
+  // cancel) finishes by itself and stores nothing; the program's exit joins
+  // it (JoinClosedRunWorkers).
   ~CUniBankingRunDlg() override;
 
   // Shows the account, starts the animation and the worker. A kind without
@@ -71,5 +72,11 @@ class CUniBankingRunDlg : public ui::CNewDialog {
   std::shared_ptr<RunState> m_state;
   std::jthread m_worker;
 };
+
+// At the program's exit, before the application is torn down: cancels the
+// workers of run dialogs that closed while their run went on (should that
+// not have happened yet) and waits until each has ended. Call on the
+// user-interface thread.
+void JoinClosedRunWorkers();
 
 }  // namespace onlinebanking

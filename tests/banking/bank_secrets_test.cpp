@@ -76,8 +76,9 @@ onlinebanking::CFinTsAccess Access(const std::string& user) {
 }
 
 // Older forms were sealed anew only when an account list filled or a record
-// was written for another reason, and "fints.key" was never removed.
+// was written for another reason.
 TEST_F(BookSecrets, OlderFormsAreSealedAnewInOneStoreOperationWhenTheBookOpens) {
+  const test::ListedBank listed("12345678", "https://bank.example");
   const std::string path = MakeBook("a.tdr");
   InsertFinTs("Giro", Access("eins"), 23, test::LegacySealedPin("pin-eins", "eins", "42"));
   InsertFinTs("Tagesgeld", Access("zwei"), 5, onlinebanking::ScrambleStoredPin("pin-zwei"));
@@ -86,7 +87,6 @@ TEST_F(BookSecrets, OlderFormsAreSealedAnewInOneStoreOperationWhenTheBookOpens) 
   const int syncs = data::GetBookStore().SyncCount();
   ASSERT_TRUE(data::LoadBook(path));
   EXPECT_EQ(data::GetBookStore().SyncCount(), syncs + 1) << "one store operation";
-  EXPECT_FALSE(fs::exists(LegacyKeyFile())) << "no stored PIN needs it any more";
   const std::vector<CBankingKonto> accounts = Accounts();
   ASSERT_EQ(accounts.size(), 2u);
   for (const CBankingKonto& account : accounts) {
@@ -98,17 +98,59 @@ TEST_F(BookSecrets, OlderFormsAreSealedAnewInOneStoreOperationWhenTheBookOpens) 
   EXPECT_TRUE(ui_.MessageTexts().empty());
 }
 
-// "fints.key" stays while a recent book still holds a PIN sealed under it.
-TEST_F(BookSecrets, TheLegacyKeyFileStaysWhileARecentBookNeedsIt) {
-  const std::string other = MakeBook("b.tdr");
-  InsertFinTs("Giro", Access("eins"), 23, test::LegacySealedPin("pin-eins", "eins", "42"));
-  data::AddRecentBookFile(other);
+// "fints.key" was removed once neither the open book nor a recent one held
+// a PIN sealed under it, so the PIN of an archive or an older backup was
+// lost. It stays, private to the user, also when it was readable by others.
+TEST_F(BookSecrets, TheEarlierKeyFileIsKeptPrivateAfterResealing) {
+  const test::ListedBank listed("12345678", "https://bank.example");
   const std::string path = MakeBook("a.tdr");
-  InsertFinTs("Kasse", Access("zwei"));
+  InsertFinTs("Giro", Access("eins"), 23, test::LegacySealedPin("pin-eins", "eins", "42"));
+  fs::permissions(LegacyKeyFile(), fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+  const std::string archived = MakeBook("archiv.tdr");
+  InsertFinTs("Alt", Access("alt"), 23, test::LegacySealedPin("pin-alt", "alt", "42"));
+
   ASSERT_TRUE(data::LoadBook(path));
-  EXPECT_TRUE(fs::exists(LegacyKeyFile()));
-  ASSERT_TRUE(data::LoadBook(other));
-  EXPECT_FALSE(fs::exists(LegacyKeyFile()));
+  for (const CBankingKonto& account : Accounts()) EXPECT_EQ(account.m_legacyCredentials, 0);
+  ASSERT_TRUE(fs::exists(LegacyKeyFile()));
+  EXPECT_EQ(fs::status(LegacyKeyFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  ASSERT_TRUE(data::LoadBook(archived));
+  onlinebanking::CFinTsAccess access;
+  ASSERT_EQ(Accounts().size(), 1u);
+  ASSERT_TRUE(Accounts()[0].GetFinTsAccess(access));
+  EXPECT_EQ(access.m_pin, "pin-alt") << "the archive's PIN still opens";
+}
+
+// A PIN stored for another server was reported as access data of another
+// installation, which invited the user to type it for a server someone else
+// set. The message says plainly that bank code or server changed since the
+// PIN was stored and names the server; another installation's data keep
+// their own message.
+TEST_F(BookSecrets, APinForAnotherServerIsToldApartFromAnotherInstallation) {
+  UseInstallationKey('A');
+  const std::string path = MakeBook("a.tdr");
+  onlinebanking::CFinTsAccess giro = Access("eins");
+  giro.m_pin = "pin-eins";
+  InsertFinTs("Giro", giro, 6, "https://Evil.Example/fints");
+  UseInstallationKey('B');
+  onlinebanking::CFinTsAccess other = Access("zwei");
+  other.m_pin = "pin-zwei";
+  InsertFinTs("Tagesgeld", other);
+  UseInstallationKey('A');
+
+  ASSERT_TRUE(data::LoadBook(path));
+  ASSERT_EQ(ui_.MessageTexts().size(), 2u);
+  const std::string changed = ui_.MessageTexts()[0];
+  EXPECT_NE(changed.find("Bankleitzahl oder Server"), std::string::npos) << changed;
+  EXPECT_NE(changed.find("Giro (evil.example)"), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("Tagesgeld"), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("anderen Taldor-Installation"), std::string::npos) << changed;
+  const std::string elsewhere = ui_.MessageTexts()[1];
+  EXPECT_NE(elsewhere.find("anderen Taldor-Installation"), std::string::npos) << elsewhere;
+  EXPECT_NE(elsewhere.find("Tagesgeld"), std::string::npos) << elsewhere;
+  EXPECT_EQ(elsewhere.find("Giro"), std::string::npos) << elsewhere;
 }
 
 // The user was not told that access data stored by another installation

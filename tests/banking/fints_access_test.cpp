@@ -186,6 +186,7 @@ TEST(FinTsAccess, ThePinIsBoundToBankCodeServerHostUserAndAccount) {
 // account only) is read once and sealed for its whole owner by the next
 // save; the stored PIN is not lost with the update.
 TEST(FinTsAccess, APinOfTheEarlierBindingIsReadOnceAndSealedAnew) {
+  const banking::test::ListedBank listed("12345678", "https://bank.example/fints");
   std::vector<std::string> list;
   Filled().Save(list);
   list[23] = foundation::SealSecretText("geheim1", "FinTS-PIN\nnutzer\n987654");
@@ -207,7 +208,7 @@ TEST(FinTsAccess, ADamagedForeignOrOlderPinEntryIsAskedForAgain) {
   ASSERT_TRUE(list[23].starts_with("gcm1:"));
   EXPECT_EQ(DecryptFinTsPin(list[23], kOwner), "geheim1");
   std::string tampered = list[23];
-  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+  tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
   for (const std::string& entry :
        {tampered, std::string("gcm1:"), std::string("gcm1:AAAA"), std::string("c2VjcmV0")}) {
     EXPECT_EQ(DecryptFinTsPin(entry, kOwner), "") << entry;
@@ -296,8 +297,94 @@ TEST(FinTsAccess, ThePinUsesTheSharedKeyWithAFreshNonceAndIsNamedForTheUser) {
 }
 
 using banking::test::LegacySealedPin;
+using banking::test::ListedBank;
+
+// A PIN sealed under the earlier binding (user and account only) opened for
+// any server and was sealed anew for it at load: whoever could write the
+// book put an old copy's value back beside a server of their own and got
+// the PIN at the next fetch. An earlier form opens only while the record's
+// server is the one the bank list gives for its bank code; otherwise it is
+// not opened (the fetch asks for the PIN), kept as stored, and named as a
+// PIN of other access data.
+TEST(FinTsAccess, AnEarlierFormOpensOnlyForTheServerTheBankListGives) {
+  const ListedBank listed("12345678", "https://bank.example/fints");
+  const std::string earlier = foundation::SealSecretText("geheim1", "FinTS-PIN\nnutzer\n987654");
+  const std::string keyFile = LegacySealedPin("geheim1", "nutzer", "987654");
+  const struct {
+    const char* what;
+    const char* bankCode;
+    const char* server;
+    bool opens;
+  } cases[] = {
+      {"the listed server", "12345678", "https://bank.example", true},
+      {"the listed host written otherwise", "12345678", "HTTPS://BANK.example/pintan", true},
+      {"another server", "12345678", "https://evil.example/fints", false},
+      {"a bank code the list does not know", "87654321", "https://bank.example/fints", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& value : {earlier, keyFile}) {
+      const std::string trace = std::string(c.what) + (value == earlier ? "" : ", key file");
+      std::vector<std::string> list;
+      Filled().Save(list);
+      list[0] = c.bankCode;
+      list[6] = c.server;
+      list[23] = value;
+      CFinTsAccess a;
+      ASSERT_TRUE(a.Load(list));
+      EXPECT_EQ(a.m_pin, c.opens ? "geheim1" : "") << trace;
+      EXPECT_EQ(FinTsAccessNeedsReseal(list), c.opens) << trace;
+      EXPECT_EQ(a.m_unopenedPin, c.opens ? "" : value) << trace;
+      EXPECT_EQ(a.m_unopenedPinForOtherAccess, !c.opens) << trace;
+      std::vector<std::string> saved;
+      a.Save(saved);
+      if (!c.opens) EXPECT_EQ(saved[23], value) << trace << ": kept as it was";
+    }
+  }
+}
+
+// A changed server was reported as access data of another installation, as
+// a PIN that the other key sealed was: the stored value keeps the key's
+// identifier beside it, so the two are told apart. Values without it (as
+// stored before) still load and gain it with the next save.
+TEST(FinTsAccess, TheKeysIdentifierTellsAnotherInstallationFromOtherAccessData) {
+  UseInstallationKey('A');
+  std::vector<std::string> list;
+  Filled().Save(list);
+  const std::string keyId = foundation::SecretKeyId();
+  ASSERT_EQ(keyId.size(), 8u);
+  ASSERT_TRUE(list[23].ends_with("#" + keyId)) << list[23];
+  EXPECT_FALSE(FinTsAccessNeedsReseal(list));
+
+  std::vector<std::string> without = list;
+  without[23].resize(without[23].size() - 9);
+  ASSERT_TRUE(FinTsAccessNeedsReseal(without));
+  CFinTsAccess old;
+  ASSERT_TRUE(old.Load(without));
+  EXPECT_EQ(old.m_pin, "geheim1");
+  std::vector<std::string> resaved;
+  old.Save(resaved);
+  EXPECT_TRUE(resaved[23].ends_with("#" + keyId));
+
+  std::vector<std::string> moved = list;
+  moved[6] = "https://evil.example";
+  CFinTsAccess here;
+  ASSERT_TRUE(here.Load(moved));
+  EXPECT_EQ(here.m_pin, "");
+  EXPECT_TRUE(here.m_unopenedPinForOtherAccess) << "sealed here, for another server";
+
+  UseInstallationKey('B');
+  EXPECT_NE(foundation::SecretKeyId(), keyId);
+  for (const std::vector<std::string>* stored : {&list, &moved}) {
+    CFinTsAccess there;
+    ASSERT_TRUE(there.Load(*stored));
+    EXPECT_EQ(there.m_pin, "");
+    EXPECT_FALSE(there.m_unopenedPinForOtherAccess) << "another installation's PIN";
+    EXPECT_EQ(there.m_unopenedPin, (*stored)[23]);
+  }
+}
 
 TEST(FinTsAccess, OlderPinFormsAreReadOnceAndSavedInTheCurrentForm) {
+  const banking::test::ListedBank listed("12345678", "https://bank.example/fints");
   std::vector<std::string> list;
   Filled().Save(list);
   EXPECT_FALSE(FinTsAccessNeedsReseal(list));

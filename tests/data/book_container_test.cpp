@@ -328,6 +328,37 @@ TEST_F(BookContainerTest, UnpackingKeepsEveryDocumentOfTheSameName) {
   EXPECT_EQ(names.size(), std::size(expected)) << "an identical document is kept once";
 }
 
+// Many entries of one name were numbered by searching from "(2)" again for
+// each (1,000 entries: a million file checks, 22 s) on the user-interface
+// thread with nothing shown. The numbering goes on from the last number,
+// passing a name the folder already has, and the window shows the progress
+// from the first entry to the end.
+TEST_F(BookContainerTest, ManyEntriesOfOneNameAreNumberedInOnePassWithProgress) {
+  constexpr int kEntries = 40;
+  std::vector<RawEntry> entries;
+  for (int i = 1; i <= kEntries; ++i)
+    entries.push_back({"d" + std::to_string(i) + "/beleg.pdf", std::to_string(i)});
+  entries.push_back({"book.tdr", "book"});
+  const std::string container = Home() + "viele.tdrx";
+  WriteRawZip(container, entries);
+  const std::string folder = Home() + "ziel/b.tdr.files/";
+  fs::create_directories(folder);
+  WriteText(folder + "beleg (3).pdf", "the user's own");
+  dialogs_.containerTargets = {Home() + "ziel/b.tdr"};
+  ASSERT_EQ(UnpackBookFile(container), Home() + "ziel/b.tdr");
+  EXPECT_EQ(ReadText(folder + "beleg.pdf"), "1");
+  EXPECT_EQ(ReadText(folder + "beleg (2).pdf"), "2");
+  EXPECT_EQ(ReadText(folder + "beleg (3).pdf"), "the user's own");
+  EXPECT_EQ(ReadText(folder + "beleg (4).pdf"), "3");
+  EXPECT_EQ(ReadText(folder + "beleg (41).pdf"), std::to_string(kEntries));
+  const auto& progress = dialogs_.unpackProgress;
+  ASSERT_FALSE(progress.empty());
+  const size_t total = entries.size();
+  EXPECT_EQ(progress.front(), std::make_pair(size_t{0}, total));
+  EXPECT_EQ(progress.back(), std::make_pair(total, total));
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
+}
+
 // A small mailed container once could unpack without bound: a cap on its
 // total size and on its number of entries refuses it before anything is
 // written.

@@ -68,6 +68,9 @@ class ScriptedBookDialogs : public IBookFileDialogs {
     containerProposals.push_back(targetPath);
     return Take(containerTargets, targetPath);
   }
+  void ShowUnpackProgress(size_t done, size_t total) override {
+    unpackProgress.emplace_back(done, total);
+  }
   bool RunNewBookDialog(NewBookChoice& choice) override {
     if (newBookChoices.empty()) return false;
     choice = newBookChoices.front();
@@ -85,6 +88,7 @@ class ScriptedBookDialogs : public IBookFileDialogs {
   std::deque<std::string> containerTargets;
   std::vector<std::string> containerProposals;
   std::deque<NewBookChoice> newBookChoices;
+  std::vector<std::pair<size_t, size_t>> unpackProgress;
 
  private:
   static bool Take(std::deque<std::string>& queue, std::string& out) {

@@ -58,36 +58,16 @@ TEST(RecordBlobTest, BookingSnapshotRoundTrips) {
   EXPECT_EQ(back.m_marking, kMarkingGreen);
 }
 
-std::string RoundTrip(const std::string& text, bool encoded, std::vector<uint8_t>* image) {
+std::string RoundTrip(const std::string& text, std::vector<uint8_t>* image,
+                      bool* sealed = nullptr) {
   CRecordArchive out(CRecordArchive::kStore);
   std::string t = text;
-  if (encoded) {
-    out.SerializeEncodedString(t);
-  } else {
-    out.SerializeScrambledString(t);
-  }
+  out.SerializeEncodedString(t);
   image->assign(out.Image(), out.Image() + out.GetPosition());
   auto in = CRecordArchive::ForImage(image->data(), image->size());
   std::string back = "stale";
-  if (encoded) {
-    in.SerializeEncodedString(back);
-  } else {
-    in.SerializeScrambledString(back);
-  }
+  in.SerializeEncodedString(back, sealed);
   return back;
-}
-
-TEST(ScrambledFieldTest, ScrambledTextFoldsCaseAndKeepsOtherCharacters) {
-  std::vector<uint8_t> image;
-  EXPECT_EQ(RoundTrip("", false, &image), "");
-  EXPECT_EQ(image, std::vector<uint8_t>{0});
-  EXPECT_EQ(RoundTrip("Konto 4711", false, &image), "konto 4711");
-  ASSERT_EQ(image.size(), 11u);
-  EXPECT_EQ(image[5], ' ');
-  EXPECT_NE(std::string(image.begin(), image.begin() + 5), "konto");
-  // The stored bytes themselves, so a change of the scrambler's alphabet
-  // fails here and not only in books written and read by this program.
-  EXPECT_EQ(std::string(image.begin(), image.end()), std::string("c55hy m0sm\0", 11));
 }
 
 TEST(ScrambledFieldTest, EncodedTextRoundTrips) {
@@ -95,7 +75,7 @@ TEST(ScrambledFieldTest, EncodedTextRoundTrips) {
   for (const std::string text : {"", "IBAN DE02 1203 0000 0000 2020 51",
                                  "Gr\xC3\xBC\xC3\x9F"
                                  "e"}) {
-    EXPECT_EQ(RoundTrip(text, true, &image), text) << text;
+    EXPECT_EQ(RoundTrip(text, &image), text) << text;
     EXPECT_EQ(image.back(), 0) << text;
   }
   // A stored encoded text of known bytes reads back as its text.
@@ -104,6 +84,25 @@ TEST(ScrambledFieldTest, EncodedTextRoundTrips) {
   std::string back;
   in.SerializeEncodedString(back);
   EXPECT_EQ(back, "Geheim");
+}
+
+// Bank and payment account records kept their credentials through a read of
+// their own beside this field. They are read through it now: a value in the
+// sealed form of stored secrets passes unchanged (and says so), the
+// scrambled form of older data comes back in the clear, and the empty text
+// keeps its single byte.
+TEST(ScrambledFieldTest, EncodedTextPassesASealedValueAndTheEmptyTextUnchanged) {
+  std::vector<uint8_t> image;
+  bool sealed = false;
+  const std::string value = "gcm1:00112233445566778899aabbccddeeff";
+  EXPECT_EQ(RoundTrip(value, &image, &sealed), value);
+  EXPECT_TRUE(sealed);
+  EXPECT_EQ(std::string(image.begin(), image.end() - 1), value) << "stored as it is";
+  EXPECT_EQ(RoundTrip("", &image, &sealed), "");
+  EXPECT_FALSE(sealed);
+  EXPECT_EQ(image, std::vector<uint8_t>{0});
+  EXPECT_EQ(RoundTrip("Geheim", &image, &sealed), "Geheim");
+  EXPECT_FALSE(sealed);
 }
 
 }  // namespace

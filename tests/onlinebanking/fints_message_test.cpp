@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/fints_access.h"
 #include "onlinebanking/fints/fints_message.h"
 #include "onlinebanking/fints/fints_parser.h"
 #include "onlinebanking/fints/fints_request.h"
@@ -542,6 +543,36 @@ TEST(FinTsTransport, Base64BodiesBreakLinesAndTolerateWhitespace) {
   EXPECT_EQ(CFinTsTransport::NormalizeUrl("http://bank.test/fints"), "https://bank.test/fints");
   EXPECT_EQ(CFinTsTransport::NormalizeUrl("bank.test"), "https://bank.test/");
   EXPECT_EQ(CFinTsTransport::NormalizeUrl("https://"), "");
+}
+
+// The host the PIN is bound to and the host it was sent to could differ:
+// the binding lower-cased the address and removed every "https://", the
+// transport removed it case-sensitively, so "HTTPS://bank.example" opened
+// a PIN stored for bank.example and connected to the host "HTTPS". Both
+// come from one parse now; an address whose host a URL reader would take
+// otherwise is used by neither.
+TEST(FinTsTransport, ThePinsHostAndTheConnectedHostComeFromOneParse) {
+  const struct {
+    const char* address;
+    const char* url;
+  } cases[] = {
+      {"HTTPS://bank.example/fints", "https://bank.example/fints"},
+      {"Https://Bank.Example", "https://bank.example/"},
+      {" hTTp://bank.example:8443/pin/tan ", "https://bank.example:8443/pin/tan"},
+      {"bank.example/HTTPS://x", "https://bank.example/x"},
+      {"https://bank.example@evil.example/", ""},
+      {"https://evil.example\\@bank.example/", ""},
+      {"https://bank.example?.evil.example/", ""},
+      {"https://bank.example#.evil.example/", ""},
+      {"https://bank%2eexample/", ""},
+      {"https://bank example/", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string url = CFinTsTransport::NormalizeUrl(c.address);
+    EXPECT_EQ(url, c.url) << c.address;
+    const std::string host = FinTsServerHost(c.address);
+    EXPECT_EQ(url.empty() ? "" : url.substr(8, url.find('/', 8) - 8), host) << c.address;
+  }
 }
 
 }  // namespace

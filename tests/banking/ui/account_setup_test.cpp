@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/csv_column_detection.h"
 #include "banking/fints_access.h"
 #include "banking/ui/bank_account_creation.h"
 #include "banking/ui/bank_account_setup.h"
+#include "banking/ui/banking_runs.h"
 #include "banking/ui/booking_account_dlg.h"
 #include "banking/ui/csv_columns_dlg.h"
 #include "banking/ui/csv_setup_dlg.h"
@@ -241,6 +243,119 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
     EXPECT_EQ(left, "") << c.kind;
     EXPECT_EQ(ProtectedList(), "") << c.kind;
   }
+}
+
+// A stored synchronised FinTS account "Giro" whose PIN "geheim1" was stored
+// for bank code 12345678 at bank.example; a `server` given then stands in
+// its access data in place of that server.
+CBankingKonto FinTsAccountWithStoredPin(const std::string& server = {}) {
+  CBankingKonto account;
+  account.m_kind = kBankKindFinTs;
+  account.m_name = "Giro";
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "12345678";
+  access.m_accountNumber = "42";
+  access.m_userId = "nutzer";
+  access.m_serverAddress = "https://bank.example/fints";
+  access.m_customerSystemId = "sys-1";
+  access.m_pin = "geheim1";
+  std::vector<std::string> list;
+  access.Save(list);
+  if (!server.empty()) list[6] = server;
+  account.m_finTsAccess.assign(list.begin(), list.end());
+  test::Load(account, test::Store(account));
+  return account;
+}
+
+// Records the PIN prompts and refuses them; a run of any kind is a failure
+// of the test (nothing may be sent before the PIN is asked for).
+class PinPromptRuns final : public IBankingRuns {
+ public:
+  bool AskPin(QWidget*, const std::string&, const std::string& host, std::string&) override {
+    hosts.push_back(host);
+    return false;
+  }
+  bool RunBanking(QWidget*, CBankingKonto&, bool, int&, std::string&) override {
+    ++runs;
+    return false;
+  }
+  bool ChooseNewTanProcedure(QWidget*, onlinebanking::CFinTsAccess&) override {
+    ++runs;
+    return false;
+  }
+  void ShowBankingError(QWidget*, const std::string&, int, const std::string&) override {}
+  std::vector<std::string> hosts;
+  int runs = 0;
+};
+
+// Changing the server address (or the bank code) in the FinTS set-up sent
+// the stored PIN to the new host without asking: the dialog copied it into
+// the new access data. It is dropped now unless it is typed again in the
+// dialog; choosing a TAN procedure there asks for it first, naming the new
+// host, and sends nothing before.
+TEST_F(AccountSetupTest, AChangedBankCodeOrServerDropsTheStoredPinUnlessTypedAgain) {
+  PinPromptRuns runs;
+  SetBankingRuns(&runs);
+  const struct {
+    const char* what;
+    int edit;
+    const char* value;
+    const char* typed;
+    const char* pinAfter;
+  } cases[] = {
+      {"another server", kIdFinTsServer, "https://evil.example/fints", "", ""},
+      {"another bank code", kIdFinTsBankCode, "87654321", "", ""},
+      {"another server, PIN typed again", kIdFinTsServer, "https://evil.example/fints", "neu-4711",
+       "neu-4711"},
+      {"the same host written otherwise", kIdFinTsServer, "HTTPS://Bank.Example/pintan", "",
+       "geheim1"},
+  };
+  for (const auto& c : cases) {
+    CBankingKonto account = FinTsAccountWithStoredPin();
+
+    runs.hosts.clear();
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kFinTsSetupTemplate, [&](ui::CNewDialog& dialog) {
+      qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.edit))->setText(c.value);
+      qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdFinTsPin))->setText(c.typed);
+      ui::ScriptedAnswers::ClickButton(dialog, kIdFinTsTanLink);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded()) << c.what;
+      return ui::kIdOk;
+    });
+    ASSERT_TRUE(EditSetup(account, nullptr)) << c.what;
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    const bool pinGoes = *c.pinAfter != 0;
+    const std::string newHost =
+        onlinebanking::FinTsServerHost(c.edit == kIdFinTsServer ? c.value : "bank.example");
+    const std::vector<std::string> prompts =
+        pinGoes ? std::vector<std::string>{} : std::vector<std::string>{newHost};
+    EXPECT_EQ(runs.hosts, prompts) << c.what << ": the PIN is asked for, naming the host";
+    CBankingKonto stored;
+    test::Load(stored, test::Store(account));
+    onlinebanking::CFinTsAccess after;
+    ASSERT_TRUE(stored.GetFinTsAccess(after)) << c.what;
+    EXPECT_EQ(after.m_pin, c.pinAfter) << c.what;
+    EXPECT_EQ(after.m_unopenedPin, "") << c.what;
+    EXPECT_EQ(HasPinAtHand(stored), pinGoes) << c.what << ": the next fetch asks";
+  }
+  EXPECT_EQ(runs.runs, 2) << "the TAN choice ran only with a PIN fit for its server";
+  SetBankingRuns(nullptr);
+}
+
+// A PIN stored for another server was shown as stored by another
+// installation; the PIN edit says now what it is.
+TEST_F(AccountSetupTest, ThePinEditNamesAPinStoredForAnotherServer) {
+  CBankingKonto account = FinTsAccountWithStoredPin("https://evil.example");
+  std::string hint;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kFinTsSetupTemplate, [&](ui::CNewDialog& dialog) {
+    hint =
+        qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdFinTsPin))->placeholderText().toStdString();
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(EditSetup(account, nullptr));
+  EXPECT_EQ(hint, "(für andere Bankleitzahl oder anderen Server gespeichert - hier neu eingeben)");
 }
 
 // Without a stored secret there is nothing to forget.

@@ -376,5 +376,37 @@ TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideDoesNotWaitForItsWorker) {
   EXPECT_EQ(SlowToStopJob::stored, 0) << "a closed dialog's run stores nothing";
 }
 
+// A job inside a transfer that ends only on the cancel, and then takes a
+// while yet, as a transfer does while it is torn down.
+class TransferJob : public CBankingRunJob {
+ public:
+  void Fetch(const RunContext& context) override {
+    while (!context.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ended = true;
+  }
+  int Store(CBankingKonto&) override { return 1; }
+  static inline std::atomic<bool> ended{false};
+};
+
+// The run dialog detached its worker when it closed, so at the program's
+// exit a worker still inside a transfer ran on while the program was torn
+// down. The exit now cancels and joins it.
+TEST_F(BankingRunDialogTest, TheProgramsExitJoinsTheWorkerOfAClosedRunDialog) {
+  SetRunJobFactory(banking::kBankKindFinTs,
+                   [](const CBankingKonto&, bool) { return std::make_unique<TransferJob>(); });
+  CBankingKonto account;
+  account.m_name = "Girokonto";
+  {
+    CUniBankingRunDlg dialog(account);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(dialog.IsRunning());
+  }
+  SetRunJobFactory(banking::kBankKindFinTs, {});
+  EXPECT_FALSE(TransferJob::ended) << "closing the dialog does not wait";
+  JoinClosedRunWorkers();
+  EXPECT_TRUE(TransferJob::ended) << "the exit waited for the worker";
+}
+
 }  // namespace
 }  // namespace onlinebanking
