@@ -111,6 +111,30 @@ void BM_LoadById(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadById)->Unit(benchmark::kMicrosecond);
 
+// One operation that makes 1,000 bookings grow (a text that no longer
+// fits their block), as a multi-edit may: each grow syncs its new copy
+// before it clears the old place, so this is about one fdatasync per
+// booking, beside one for the operation.
+void BM_GrowBookingsInOneOperation(benchmark::State& state) {
+  const std::string path = BenchFolder() + "/grow.tdr";
+  constexpr int kGrown = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!FillBook(path, kGrown)) state.SkipWithError("fill failed");
+    state.ResumeTiming();
+    data::CVarBase& store = data::GetBookStore();
+    data::StoreOperation operation(store);
+    for (int32_t id = 1; id <= kGrown; ++id) {
+      data::CBuchung b;
+      if (!store.LoadRecord(b, id)) state.SkipWithError("load failed");
+      b.m_text.append(300, 'x');
+      if (!store.UpdateRecord(b)) state.SkipWithError("grow failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kGrown);
+}
+BENCHMARK(BM_GrowBookingsInOneOperation)->Unit(benchmark::kMillisecond);
+
 // Opening the book: the block tables in one pass, with the settings, EU
 // countries and accounts gathered on the way.
 void BM_LoadBook(benchmark::State& state) {

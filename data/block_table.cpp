@@ -35,6 +35,8 @@ void CVarBase::InvalidateTables() {
   firstBlockById_.clear();
   firstBlockByLargeId_.clear();
   idClashes_.clear();
+  duplicates_.clear();
+  tableStampKnown_ = false;
   firstFreeHint_ = 1;
   maxId_ = 0;
 }
@@ -113,10 +115,19 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   bool ok = ScanBlocks(leftovers, images);
   if (ok) {
     tablesValid_ = true;
-    if (damagedBlocks_ > 0 || !idClashes_.empty()) damageSeen_ = true;
+    if (damagedBlocks_ > 0 || !idClashes_.empty() || !duplicates_.empty()) damageSeen_ = true;
     // Grows and inserts wait for the header lock held here, so a copy below
-    // the kept one that still holds the whole record is older.
-    for (const auto& [first, id] : leftovers) ClearOlderCopy(first, id, tableTypes_[first]);
+    // the kept one that still holds the whole record is older. The kept
+    // copy may not have reached the disk yet (its writer died before its
+    // sync): it is synced before the older one is cleared. A record with a
+    // duplicate copy is damage and keeps all its copies.
+    std::erase_if(leftovers, [this](const std::pair<int32_t, int32_t>& leftover) {
+      return HasDuplicateCopy(leftover.second, tableTypes_[leftover.first]);
+    });
+    if (!leftovers.empty() && SyncFile()) {
+      for (const auto& [first, id] : leftovers) ClearOlderCopy(first, id, tableTypes_[first]);
+    }
+    tableStampKnown_ = ReadStamp(fd_, tableStamp_);
   }
   ok = UnlockHeader(header, false) && ok;
   Close();
@@ -171,10 +182,18 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
       const int32_t id = GetInt32(block + kIdOffset);
       const int32_t type = block[kTypeByte];
       const int32_t older = FirstBlockOf(id, type);
-      if (older != 0) leftovers.emplace_back(older, id);
+      // A grow's leftover has fewer blocks than the grown record; a second
+      // copy of the same count is a damaged id, another record that must
+      // not be cleared as a leftover.
+      const bool duplicate = older != 0 && WholeCopyAt(older, id, type) == count;
+      if (older != 0 && !duplicate) leftovers.emplace_back(older, id);
       std::fill_n(tableIds_.begin() + k, count, id);
       std::fill_n(tableTypes_.begin() + k, count, block[kTypeByte]);
-      NoteFirstBlock(id, type, k);
+      if (duplicate) {
+        duplicates_.push_back({id, type, k});
+      } else {
+        NoteFirstBlock(id, type, k);
+      }
       maxId_ = std::max(maxId_, id);
       if (images && images->Wants(block[kTypeByte])) images->Add(block[kTypeByte], k, block, count);
       k += count;
@@ -194,6 +213,7 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
     const int32_t held = tableIds_[first];
     if (held > 0 && FirstBlockOf(held) == first) SetFirstBlockOf(held, 0);
     std::erase_if(idClashes_, [first](const IdClash& clash) { return clash.first == first; });
+    std::erase_if(duplicates_, [first](const IdClash& copy) { return copy.first == first; });
   }
   for (size_t k = static_cast<size_t>(first); k < end; ++k) {
     tableIds_[k] = id;
@@ -210,6 +230,11 @@ void CVarBase::SetTableEntries(int32_t first, int32_t count, int32_t id, int32_t
   } else {
     firstFreeHint_ = std::min(firstFreeHint_, first);
   }
+}
+
+bool CVarBase::HasDuplicateCopy(int32_t id, int32_t type) const {
+  return std::any_of(duplicates_.begin(), duplicates_.end(),
+                     [&](const IdClash& copy) { return copy.id == id && copy.type == type; });
 }
 
 int32_t CVarBase::FindRecordBlock(int32_t id, int32_t type) {

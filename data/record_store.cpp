@@ -152,12 +152,18 @@ void CVarBase::ReportDamage() {
 
 bool CVarBase::Sync() {
   if (!unsynced_ || fd_ < 0) return true;
+  return SyncFile();
+}
+
+bool CVarBase::SyncFile() {
+  if (fd_ < 0) return false;
   unsynced_ = false;
   if (::fdatasync(fd_) != 0) {
     FileError(errno);
     return false;
   }
   ++syncCount_;
+  if (fileTrace_) fileTrace_->Synced();
   return true;
 }
 
@@ -345,9 +351,16 @@ bool CVarBase::ReadStamp(int fd, FileStamp& stamp) const {
   return true;
 }
 
-void CVarBase::NoteChangeBeforeWrite() {
+bool CVarBase::NoteChangeBeforeWrite() {
   FileStamp now;
-  if (stampKnown_ && ReadStamp(fd_, now) && now != stamp_) changedByOthers_ = true;
+  if (!ReadStamp(fd_, now)) return false;
+  if (stampKnown_ && now != stamp_) changedByOthers_ = true;
+  return tablesValid_ && tableStampKnown_ && now == tableStamp_;
+}
+
+bool CVarBase::TablesMatchFile() {
+  FileStamp now;
+  return tablesValid_ && tableStampKnown_ && ReadStamp(fd_, now) && now == tableStamp_;
 }
 
 bool CVarBase::TakeChangeByOthers() {
@@ -361,10 +374,12 @@ bool CVarBase::TakeChangeByOthers() {
 }
 
 bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
-  NoteChangeBeforeWrite();
+  const bool tablesMatched = NoteChangeBeforeWrite();
+  if (fileTrace_) fileTrace_->Write(offset, buffer, length);
   size_t done = 0;
   ++writeGeneration_;
   unsynced_ = true;
+  tableStampKnown_ = false;
   while (done < length) {
     const ssize_t n =
         ::pwrite(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
@@ -380,6 +395,12 @@ bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
     done += static_cast<size_t>(n);
   }
   stampKnown_ = ReadStamp(fd_, stamp_);
+  // Tables that matched the file before this write go on matching it (the
+  // caller brings them up to date with what it wrote).
+  if (tablesMatched && stampKnown_) {
+    tableStamp_ = stamp_;
+    tableStampKnown_ = true;
+  }
   if (writeObserver_) writeObserver_();
   return true;
 }
@@ -521,13 +542,14 @@ bool CVarBase::RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bo
   return ok;
 }
 
-void CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
-  if (k < 1 || !Open()) return;
+bool CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
+  if (k < 1 || !Open()) return false;
   const uint64_t offset = static_cast<uint64_t>(k) * kBlockSize;
   if (!LockBlocks(k, 2)) {
     Close();
-    return;
+    return false;
   }
+  bool freed = false;
   // The cursor's copy may be old: the decision is taken on the file's bytes
   // under the lock, so that a record written meanwhile is never zeroed.
   uint8_t pair[2 * kBlockSize];
@@ -546,12 +568,14 @@ void CVarBase::RepairDamagedBlock(int32_t k, uint8_t* cached) {
       if (RawWrite(offset, zeros, kBlockSize)) {
         std::memset(pair, 0, kBlockSize);
         SetTableEntries(k, 1, 0, 0);
+        freed = true;
       }
     }
     std::memcpy(cached, pair, kBlockSize);
   }
   UnlockBlocks(k, 2);
   Close();
+  return freed;
 }
 
 CVarBase& GetBookStore() {

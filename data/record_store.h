@@ -35,7 +35,19 @@ class CVarBase {
     kTooLarge,   // the record's image does not fit into a stored record
     kNotStored,  // the record was never inserted or loaded
     kNoIds,      // the header's id counter cannot give another id
+    kDuplicate,  // the record has a second whole copy of its block count
+                 // (a damaged id): it may be rewritten only in its size
   };
+
+  // Test seam: sees every write and sync this store makes on its file, in
+  // their order (a write just before it is made).
+  class FileTrace {
+   public:
+    virtual ~FileTrace() = default;
+    virtual void Write(uint64_t offset, const uint8_t* bytes, size_t length) = 0;
+    virtual void Synced() = 0;
+  };
+  void SetFileTrace(FileTrace* trace) { fileTrace_ = trace; }
 
   CVarBase();
   virtual ~CVarBase();
@@ -104,6 +116,9 @@ class CVarBase {
   // block with index 0 and the record's block count, every block carrying
   // its id and type, and no newer copy of it known. Otherwise nothing is
   // written and LastError() is kConflict (the caller reloads the record).
+  // Tables built before another process changed the file are built anew
+  // first, so that a newer copy written meanwhile is known. A grown record's
+  // new copy is synced to the disk before its old place is cleared.
   [[nodiscard]] bool UpdateRecord(CVarData& record);
 
   // Loads the record with `id` and the object's record type into `record`.
@@ -113,9 +128,10 @@ class CVarBase {
 
   // Builds the block tables in one pass over the file (under the header
   // lock), and clears leftover copies of a record: of two whole copies of
-  // one id the one in the higher blocks is kept, since a grown record is
-  // always written after its old place before that place is cleared.
-  // False on a file error.
+  // one id and type with different block counts (a grow's leftover always
+  // has fewer blocks than its new copy) the one in the higher blocks is
+  // kept, once the file is synced; two copies of one block count are
+  // damage, both kept. False on a file error.
   // With `images`, the whole records of the types it wants are copied on
   // the way (the newest copy of each).
   bool BuildBlockTable(RecordImages* images = nullptr);
@@ -125,11 +141,15 @@ class CVarBase {
   // holds too (a damaged id field): both are kept, neither is a copy of the
   // other.
   int32_t IdClashCount() const { return static_cast<int32_t>(idClashes_.size()); }
+  // Second whole copies of a record with the same id, type and block count
+  // that the tables know: damage (a grow's leftover has another count),
+  // kept beside the first copy.
+  int32_t DuplicateCopyCount() const { return static_cast<int32_t>(duplicates_.size()); }
   // `observer` runs once for the file the store points at (again after
   // SetFileName), at the end of the first operation that found damage: a
-  // table build with damaged blocks or an id clash, or a walk that stepped
-  // over damaged blocks. It runs after the file is closed, so no lock is
-  // held while the user reads about it.
+  // table build with damaged blocks, an id clash or a duplicate copy, or a
+  // walk that stepped over damaged blocks or freed one. It runs after the
+  // file is closed, so no lock is held while the user reads about it.
   void SetDamageObserver(void (*observer)(const std::string& fileName)) {
     damageObserver_ = observer;
   }
@@ -192,6 +212,8 @@ class CVarBase {
   bool RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* got);
   bool RawWrite(uint64_t offset, const uint8_t* buffer, size_t length);
   void FileError(int errorNumber);
+  // Syncs the open file, whoever wrote to it (the file error on failure).
+  bool SyncFile();
 
   // Completes a last block that a crash cut short, with kCutBlockMark as
   // its in-use byte, before the file grows past it: padded with zeros by
@@ -241,15 +263,16 @@ class CVarBase {
   // for -1; false when it cannot be read.
   bool ReadStamp(int fd, FileStamp& stamp) const;
   // Notes a change by others when the open file differs from the stamp of
-  // the last own write (before an own write, which would hide it).
-  void NoteChangeBeforeWrite();
+  // the last own write (before an own write, which would hide it); true
+  // when the file is as the tables know it.
+  bool NoteChangeBeforeWrite();
 
   // Runs the damage observer once the last open ended, when damage was met.
   void ReportDamage();
   // Frees block `k` when it still looks like the remains of a damaged write
   // and block k + 1 does not continue it; `cached` (the cursor's copy of the
-  // block) is brought up to date with the file.
-  void RepairDamagedBlock(int32_t k, uint8_t* cached);
+  // block) is brought up to date with the file. True when it was freed.
+  bool RepairDamagedBlock(int32_t k, uint8_t* cached);
 
   enum class ReadResult { kLoaded, kMismatch, kFailed };
   // Reads the whole record starting at `block` into `record`. kMismatch
@@ -261,11 +284,19 @@ class CVarBase {
                     int32_t from = 1);
   bool GrowLocked(CVarData& record, std::vector<uint8_t>& image);
   // False when the tables know a whole copy of `record` after its place
-  // (the object holds a leftover); sets `olderCopy` to a whole copy before
-  // its place, which the update then clears.
+  // with another block count (the object holds a leftover); sets
+  // `olderCopy` to such a copy before its place, which the update then
+  // clears. A copy of the same block count is no leftover (see
+  // DuplicateCopyCount).
   bool FindOlderCopy(const CVarData& record, int32_t& olderCopy);
   // Zeroes the copy of record `id` at `first` when it is still whole.
   void ClearOlderCopy(int32_t first, int32_t id, int32_t type);
+  // The block count of the whole copy of record `id` of `type` at `first`
+  // in the file now, or 0.
+  int32_t WholeCopyAt(int32_t first, int32_t id, int32_t type);
+  bool HasDuplicateCopy(int32_t id, int32_t type) const;
+  // True when the tables are valid and the file is as they know it.
+  bool TablesMatchFile();
   bool SerializeForStore(CVarData& record, std::vector<uint8_t>& blocks, size_t& imageLength);
 
   std::string fileName_;
@@ -298,6 +329,13 @@ class CVarBase {
     int32_t id, type, first;
   };
   std::vector<IdClash> idClashes_;
+  // Second copies of a record with the same id, type and block count.
+  std::vector<IdClash> duplicates_;
+  // The file as the tables know it: taken when they are built and moved
+  // on by this store's own writes while they match the file.
+  FileStamp tableStamp_;
+  bool tableStampKnown_ = false;
+  FileTrace* fileTrace_ = nullptr;
 
   // Damage met since the file was named, and whether the observer ran.
   bool damageSeen_ = false;

@@ -28,7 +28,7 @@ bool CVarBase::CompactWhenAlone() {
   }
   // No other process has the book open, and none can open it until the
   // presence byte is shared again: the tables built now stay true.
-  bool ok = BuildBlockTable() && damagedBlocks_ == 0 && idClashes_.empty();
+  bool ok = BuildBlockTable() && damagedBlocks_ == 0 && idClashes_.empty() && duplicates_.empty();
   const int32_t blocks = ok ? GetBlockCount() : 0;
   int32_t held = 0;
   for (int32_t k = 1; k < blocks && static_cast<size_t>(k) < tableIds_.size(); ++k)

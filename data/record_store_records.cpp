@@ -118,16 +118,24 @@ bool CVarBase::FindOlderCopy(const CVarData& record, int32_t& olderCopy) {
   olderCopy = 0;
   const int32_t known = tablesValid_ ? FirstBlockOf(record.recordId_, record.recordType_) : 0;
   if (known == 0 || known == record.firstBlock_) return true;
-  int32_t count = 0;
-  while (static_cast<size_t>(known + count) < tableIds_.size() &&
-         tableIds_[known + count] == record.recordId_ && count < 255)
-    ++count;
   // Tables that are older than the file name a place that no longer holds
-  // the record; only a whole copy counts.
-  if (!PlaceHoldsRecord(known, count, record.recordId_, record.recordType_)) return true;
+  // the record; only a whole copy counts, and only one of another block
+  // count: one of the same count is a duplicate (damage), not a leftover.
+  const int32_t count = WholeCopyAt(known, record.recordId_, record.recordType_);
+  if (count == 0 || count == record.blockCount_) return true;
   if (known > record.firstBlock_) return false;
   olderCopy = known;
   return true;
+}
+
+int32_t CVarBase::WholeCopyAt(int32_t first, int32_t id, int32_t type) {
+  uint8_t head[kBlockSize];
+  size_t got = 0;
+  if (first < 1 || !RawRead(static_cast<uint64_t>(first) * kBlockSize, head, kBlockSize, &got) ||
+      got != kBlockSize)
+    return 0;
+  const int32_t count = head[kCountByte];
+  return PlaceHoldsRecord(first, count, id, type) ? count : 0;
 }
 
 void CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type) {
@@ -168,6 +176,10 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
     const bool alone = TakeBookAlone();
     ok = InsertLocked(record, image, false, alone ? 1 : oldFirst + oldCount);
   }
+  // The new copy reaches the disk before the old place is cleared: writes
+  // between two syncs may reach it in any order, and a cleared old place
+  // without the new copy would lose the record at a power cut.
+  if (ok) ok = Sync();
   if (ok) {
     const std::vector<uint8_t> zeros(static_cast<size_t>(oldCount) * kBlockSize, 0);
     if (RawWrite(static_cast<uint64_t>(oldFirst) * kBlockSize, zeros.data(), zeros.size())) {
@@ -198,11 +210,23 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   const int32_t oldCount = record.blockCount_;
   const int32_t id = record.recordId_;
   if (!Open()) return false;
+  // Tables built before another process changed the file may not know a
+  // newer copy of the record (written by a grow that was cut short), which
+  // the object's place must then not overwrite: they are built anew.
+  if (!TablesMatchFile() && !BuildBlockTable()) {
+    CloseSynced();
+    return false;
+  }
   int32_t olderCopy = 0;
   bool ok = FindOlderCopy(record, olderCopy);
   if (!ok) {
     // The object holds a leftover copy: a newer one lies after it.
     lastError_ = Error::kConflict;
+  } else if (inUse && needed != oldCount && HasDuplicateCopy(id, record.recordType_)) {
+    // With another block count the next table build would take one of the
+    // two copies for a leftover and clear it.
+    lastError_ = Error::kDuplicate;
+    ok = false;
   } else if (needed > oldCount) {
     ok = GrowLocked(record, image);
   } else {
@@ -218,7 +242,8 @@ bool CVarBase::UpdateRecord(CVarData& record) {
       if (inUse) record.blockCount_ = needed;
     }
   }
-  if (ok && olderCopy > 0) ClearOlderCopy(olderCopy, id, record.recordType_);
+  // The older copy is cleared only once the record's place is on the disk.
+  if (ok && olderCopy > 0 && SyncFile()) ClearOlderCopy(olderCopy, id, record.recordType_);
   // After a conflict or a failed write the tables are rebuilt on next use,
   // so that the caller's reload finds the record's current place.
   if (!ok) InvalidateTables();

@@ -243,10 +243,12 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
       return nullptr;
     }
     // A block whose header bytes are all out of range is the remains of a
-    // damaged write; it is freed unless the next block continues it.
+    // damaged write; it is freed unless the next block continues it. A
+    // freed block is damage the user is told about like any other.
     if (block[kInUseByte] > 1 && GetInt32(block + kIdOffset) > 100000000 && block[kCountByte] > 1 &&
-        block[kIndexByte] > 1 && c.next + 1 < store.GetBlockCount()) {
-      store.RepairDamagedBlock(c.next, block);
+        block[kIndexByte] > 1 && c.next + 1 < store.GetBlockCount() &&
+        store.RepairDamagedBlock(c.next, block)) {
+      c.damaged = true;
     }
 
     // A record start whose blocks reach past the window is read again

@@ -165,6 +165,8 @@ TEST_F(RecordCursorTest, DamagedBlockIsZeroedUnlessContinued) {
     bool zero = true;
     for (size_t i = 0; i < kBlockSize; ++i) zero = zero && bytes[2 * kBlockSize + i] == 0;
     EXPECT_EQ(zero, c.zeroed) << c.name;
+    // A freed block is damage the user is told about, as a kept one is.
+    EXPECT_EQ(r.LastWalkEnd(), TextRecord::WalkEnd::kDamaged) << c.name;
     store_.SetFileName(path_);  // forget the tables of the previous case
   }
 }

@@ -248,5 +248,74 @@ TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
   EXPECT_TRUE(store.InsertRecord(r));
 }
 
+TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
+  // Regression: program A was killed in a grow after writing the record's
+  // new copy and before clearing its old place. Program B, whose tables
+  // were older, loaded the old copy, rewrote it in place and was told
+  // done; the next open kept A's copy as the newer one and zeroed B's edit.
+  const std::string path = BookPath("killed-grow.tdr");
+  std::remove(path.c_str());
+  CVarBase b;
+  b.SetFileName(path);
+  ASSERT_TRUE(b.CreateBook());
+  TextRecord record(&b);
+  record.SetImageLength(20);
+  record.value = 1;
+  ASSERT_TRUE(b.InsertRecord(record));  // block 1
+  TextRecord other(&b);
+  other.SetImageLength(20);
+  ASSERT_TRUE(b.InsertRecord(other));  // block 2
+  const int32_t id = record.GetRecordId();
+  TextRecord seen(&b);
+  ASSERT_TRUE(b.LoadRecord(seen, id));  // B's tables know block 1
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A: the grow's second write clears the old place; A dies before it.
+    struct DieAtSecondWrite : CVarBase::FileTrace {
+      int writes = 0;
+      void Write(uint64_t, const uint8_t*, size_t) override {
+        if (++writes == 2) ::_exit(0);
+      }
+      void Synced() override {}
+    } die;
+    CVarBase a;
+    a.SetFileName(path);
+    TextRecord grown(&a);
+    if (!a.LoadRecord(grown, id)) ::_exit(1);
+    a.SetFileTrace(&die);
+    grown.SetImageLength(600);
+    grown.value = 10;
+    (void)a.UpdateRecord(grown);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "A did not die in its grow";
+
+  TextRecord edit(&b);
+  ASSERT_TRUE(b.LoadRecord(edit, id));
+  ASSERT_EQ(edit.GetFirstBlock(), 1) << "B's old tables name the old copy";
+  edit.value = 2;
+  EXPECT_FALSE(b.UpdateRecord(edit));
+  EXPECT_EQ(b.LastError(), CVarBase::Error::kConflict);
+  // B reloads: A's copy; B's edit of it is kept at the next open.
+  TextRecord reloaded(&b);
+  ASSERT_TRUE(b.LoadRecord(reloaded, id));
+  EXPECT_EQ(reloaded.value, 10);
+  reloaded.value = 2;
+  ASSERT_TRUE(b.UpdateRecord(reloaded));
+  CVarBase next;
+  next.SetFileName(path);
+  TextRecord opened(&next);
+  ASSERT_TRUE(next.LoadRecord(opened, id));
+  EXPECT_EQ(opened.value, 2);
+  int copies = 0;
+  TextRecord walk(&next);
+  while (walk.ReadNext()) copies += walk.GetRecordId() == id;
+  EXPECT_EQ(copies, 1);
+}
+
 }  // namespace
 }  // namespace data::test

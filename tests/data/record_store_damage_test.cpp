@@ -14,6 +14,10 @@
 namespace data::test {
 namespace {
 
+// How often the store told that the book is damaged.
+int g_damageReports = 0;
+void CountDamageReport(const std::string&) { ++g_damageReports; }
+
 class RecordStoreDamageTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -24,6 +28,8 @@ class RecordStoreDamageTest : public ::testing::Test {
   void Fresh() {
     std::remove(path_.c_str());
     store_.SetFileName(path_);
+    store_.SetDamageObserver(CountDamageReport);
+    g_damageReports = 0;
     ASSERT_TRUE(store_.CreateBook());
   }
   TextRecord Insert(size_t length, int32_t value, int32_t type = kTypeBooking) {
@@ -52,6 +58,17 @@ class RecordStoreDamageTest : public ::testing::Test {
     return std::to_string(r.value) + "@" + std::to_string(r.GetFirstBlock());
   }
   std::vector<uint8_t> Bytes() const { return ReadFileBytes(path_); }
+  // Another store (another program's view of the book) rewrites record
+  // `id` as `length` bytes with `value`; where its copy starts, or 0.
+  int32_t RewriteInOtherStore(int32_t id, size_t length, int32_t value) {
+    CVarBase other;
+    other.SetFileName(path_);
+    TextRecord r(&other);
+    if (!other.LoadRecord(r, id)) return 0;
+    r.SetImageLength(length);
+    r.value = value;
+    return other.UpdateRecord(r) ? r.GetFirstBlock() : 0;
+  }
   void Patch(int block, size_t offset, std::vector<uint8_t> bytes) {
     auto file = Bytes();
     for (size_t i = 0; i < bytes.size(); ++i) file[block * kBlockSize + offset + i] = bytes[i];
@@ -209,14 +226,7 @@ TEST_F(RecordStoreDamageTest, UpdateFromAStaleObjectIsAConflictAndChangesNothing
   gap.SetInUse(false);
   ASSERT_TRUE(store_.UpdateRecord(gap));
   // Another writer rewrote the record as three blocks in its place.
-  CVarBase other;
-  other.SetFileName(path_);
-  TextRecord newer(&other);
-  ASSERT_TRUE(other.LoadRecord(newer, r.GetRecordId()));
-  newer.SetImageLength(600);
-  newer.value = 22;
-  ASSERT_TRUE(other.UpdateRecord(newer));
-  ASSERT_EQ(newer.GetFirstBlock(), 6);
+  ASSERT_EQ(RewriteInOtherStore(r.GetRecordId(), 600, 22), 6);
   CopyBlocks(6, 2, 3);
   Patch(6, 0, std::vector<uint8_t>(3 * kBlockSize, 0));
   const auto before = Bytes();
@@ -249,12 +259,12 @@ TEST_F(RecordStoreDamageTest, LeftoverCopyIsClearedAndNeverComesBack) {
   Insert(20, 1);                  // block 1
   TextRecord r = Insert(600, 2);  // blocks 2..4
   Insert(20, 3);                  // block 5
-  CopyBlocks(2, 6, 3);            // the grow's new place, with a newer value
+  // Another store grows the record into blocks 6..9; the old place comes
+  // back as the kill left it.
+  const auto before = Bytes();
+  ASSERT_EQ(RewriteInOtherStore(r.GetRecordId(), 900, 22), 6);
   auto file = Bytes();
-  const size_t valueAt = 596;  // the integer after 595 text bytes and a NUL
-  PutInt32(file.data() + (6 + valueAt / kBlockPayload) * kBlockSize + kBlockHeaderSize +
-               valueAt % kBlockPayload,
-           22);
+  std::copy_n(before.begin() + 2 * kBlockSize, 3 * kBlockSize, file.begin() + 2 * kBlockSize);
   WriteFileBytes(path_, file);
   store_.SetFileName(path_);
 
@@ -320,6 +330,7 @@ TEST_F(RecordStoreDamageTest, IdClashBetweenTypesKeepsBothRecords) {
     ASSERT_TRUE(store_.BuildBlockTable()) << c.name;
     EXPECT_EQ(store_.IdClashCount(), 1) << c.name;
     EXPECT_EQ(Bytes(), file) << c.name << ": nothing zeroed";
+    EXPECT_EQ(g_damageReports, 1) << c.name << ": the user is told";
 
     TextRecord account(&store_, kTypeAccount);
     ASSERT_TRUE(store_.LoadRecord(account, c.id)) << c.name;
@@ -344,6 +355,53 @@ TEST_F(RecordStoreDamageTest, IdClashBetweenTypesKeepsBothRecords) {
     TextRecord reloaded(&store_, kTypeAccount);
     ASSERT_TRUE(store_.LoadRecord(reloaded, account.GetRecordId())) << c.name;
     EXPECT_EQ(reloaded.value, 22) << c.name;
+  }
+}
+
+TEST_F(RecordStoreDamageTest, TwoCopiesOfOneBlockCountAreDamageAndBothKept) {
+  // Regression: a booking whose id field was damaged into the id of
+  // another booking of its size was taken for that booking's leftover
+  // copy, and opening the book zeroed the intact booking without a word.
+  // A grow's leftover always has fewer blocks than the grown record.
+  struct Case {
+    const char* name;
+    size_t length;  // of both bookings
+    int second;     // first block of the damaged one
+  } cases[] = {{"one block each", 20, 2}, {"three blocks each", 600, 4}};
+  for (const auto& c : cases) {
+    Fresh();
+    TextRecord first = Insert(c.length, 1);
+    Insert(c.length, 2);
+    Insert(20, 3);
+    auto file = Bytes();
+    const int count = static_cast<int>(BlocksForImage(c.length));
+    for (int k = c.second; k < c.second + count; ++k)
+      PutInt32(file.data() + k * kBlockSize + kIdOffset, first.GetRecordId());
+    WriteFileBytes(path_, file);
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.BuildBlockTable()) << c.name;
+    EXPECT_EQ(store_.DuplicateCopyCount(), 1) << c.name;
+    EXPECT_EQ(Bytes(), file) << c.name << ": nothing zeroed";
+    EXPECT_EQ(g_damageReports, 1) << c.name << ": the user is told";
+
+    // Another block count would make one copy the other's leftover: the
+    // next open would clear it. A rewrite in its size goes through.
+    TextRecord r(&store_);
+    ASSERT_TRUE(store_.LoadRecord(r, first.GetRecordId())) << c.name;
+    for (const size_t length : {c.length + 600, size_t{5}}) {
+      TextRecord resized = r;
+      resized.SetImageLength(length);
+      if (BlocksForImage(length) == static_cast<size_t>(count)) continue;
+      EXPECT_FALSE(store_.UpdateRecord(resized)) << c.name << ", length " << length;
+      EXPECT_EQ(store_.LastError(), CVarBase::Error::kDuplicate) << c.name;
+    }
+    r.value = 11;
+    ASSERT_TRUE(store_.UpdateRecord(r)) << c.name;
+    store_.SetFileName(path_);  // opened again
+    ASSERT_TRUE(store_.BuildBlockTable()) << c.name;
+    EXPECT_EQ(store_.DuplicateCopyCount(), 1) << c.name;
+    EXPECT_FALSE(BlocksAreZero(1, count)) << c.name;
+    EXPECT_FALSE(BlocksAreZero(c.second, count)) << c.name;
   }
 }
 
@@ -434,13 +492,7 @@ TEST_F(RecordStoreDamageTest, LoadFindsARecordAnotherStoreMoved) {
   TextRecord r = Insert(20, 2);
   Insert(20, 3);
   ASSERT_EQ(Load(r.GetRecordId()), "2@2");  // the tables know block 2
-  CVarBase other;
-  other.SetFileName(path_);
-  TextRecord moved(&other);
-  ASSERT_TRUE(other.LoadRecord(moved, r.GetRecordId()));
-  moved.SetImageLength(600);
-  moved.value = 22;
-  ASSERT_TRUE(other.UpdateRecord(moved));
+  ASSERT_EQ(RewriteInOtherStore(r.GetRecordId(), 600, 22), 4);
   EXPECT_EQ(Load(r.GetRecordId()), "22@4");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,19 +169,48 @@ TEST_F(RecordStoreSpaceTest, BookMostlyFreeIsCompactedWhenHeldAlone) {
   }
 }
 
-TEST_F(RecordStoreSpaceTest, DamagedBookIsNeverCompacted) {
-  const std::vector<int32_t> ids = InsertRecords(50);
-  EditRecords(ids, 30);
-  auto file = ReadFileBytes(path_);
-  // The first block in use loses its count: damage to keep for recovery.
-  size_t k = 1;
-  while (file[k * kBlockSize + kInUseByte] == 0) ++k;
-  file[k * kBlockSize + kCountByte] = 0;
-  WriteFileBytes(path_, file);
-  store_.SetFileName(path_);
-  ASSERT_TRUE(store_.HoldBook());
-  EXPECT_FALSE(store_.CompactWhenAlone());
-  EXPECT_EQ(ReadFileBytes(path_), file);
+int g_damageReports = 0;
+void CountDamageReport(const std::string&) { ++g_damageReports; }
+
+TEST_F(RecordStoreSpaceTest, DamagedBookIsNeverCompactedAndTheUserIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"the first block in use loses its count",
+       [](std::vector<uint8_t>& file) {
+         size_t k = 1;
+         while (file[k * kBlockSize + kInUseByte] == 0) ++k;
+         file[k * kBlockSize + kCountByte] = 0;
+       }},
+      {"a one-block last record cut short by a crash",
+       [](std::vector<uint8_t>& file) {
+         std::vector<uint8_t> block(kBlockSize, 0);
+         block[kInUseByte] = 1;
+         block[kCountByte] = 1;
+         block[kTypeByte] = kTypeBooking;
+         const int32_t id = GetInt32(file.data() + kHeaderNextIdOffset);
+         PutInt32(block.data() + kIdOffset, id);
+         PutInt32(file.data() + kHeaderNextIdOffset, id + 1);
+         file.insert(file.end(), block.begin(), block.begin() + 100);
+       }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::vector<int32_t> ids = InsertRecords(50);
+    EditRecords(ids, 30);
+    auto file = ReadFileBytes(path_);
+    // Damage to keep for recovery.
+    c.damage(file);
+    WriteFileBytes(path_, file);
+    store_.SetFileName(path_);
+    store_.SetDamageObserver(CountDamageReport);
+    g_damageReports = 0;
+    ASSERT_TRUE(store_.HoldBook()) << c.name;
+    EXPECT_FALSE(store_.CompactWhenAlone()) << c.name;
+    EXPECT_EQ(ReadFileBytes(path_), file) << c.name;
+    EXPECT_EQ(g_damageReports, 1) << c.name;
+  }
 }
 
 }  // namespace

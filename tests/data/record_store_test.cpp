@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "tests/data/store_test_support.h"
@@ -281,6 +285,158 @@ TEST_F(RecordStoreTest, RetargetingClosesAndForgetsTables) {
   ASSERT_TRUE(store_.CreateBook());
   TextRecord loaded(&store_);
   EXPECT_FALSE(store_.LoadRecord(loaded, 1));
+}
+
+// What a power cut can leave of a series of user operations: the store's
+// writes (split into blocks, each of which may reach the disk on its own)
+// and syncs, in order, with where an edit began and where an operation was
+// reported done.
+class PowerCutRecorder : public CVarBase::FileTrace {
+ public:
+  struct Event {
+    enum Kind { kWrite, kSync, kBegin, kDone } kind;
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes;  // kWrite: one block
+    int32_t id = 0;              // kBegin, kDone
+    int32_t value = 0;
+  };
+  void Write(uint64_t offset, const uint8_t* bytes, size_t length) override {
+    for (size_t at = 0; at < length; at += kBlockSize)
+      events.push_back(
+          {Event::kWrite, offset + at,
+           std::vector<uint8_t>(bytes + at, bytes + std::min(length, at + kBlockSize))});
+  }
+  void Synced() override { events.push_back({Event::kSync, 0, {}, 0, 0}); }
+  void Mark(Event::Kind kind, const TextRecord& r) {
+    events.push_back({kind, 0, {}, r.GetRecordId(), r.value});
+  }
+
+  // Calls `check` with every file a power cut after the first `cut` events
+  // can leave: what was synced, and any subset of the blocks written since.
+  void ForEachState(const std::vector<uint8_t>& base, size_t cut,
+                    const std::function<void(const std::vector<uint8_t>&)>& check) const {
+    std::vector<uint8_t> synced = base;
+    std::vector<const Event*> pending;
+    for (size_t i = 0; i < cut; ++i) {
+      if (events[i].kind == Event::kWrite) pending.push_back(&events[i]);
+      if (events[i].kind != Event::kSync) continue;
+      for (const Event* write : pending) Apply(synced, *write);
+      pending.clear();
+    }
+    ASSERT_LE(pending.size(), 12u) << "too many states to try";
+    for (uint32_t subset = 0; subset < (1u << pending.size()); ++subset) {
+      std::vector<uint8_t> state = synced;
+      for (size_t i = 0; i < pending.size(); ++i)
+        if (subset & (1u << i)) Apply(state, *pending[i]);
+      check(state);
+    }
+  }
+
+  std::vector<Event> events;
+
+ private:
+  static void Apply(std::vector<uint8_t>& file, const Event& write) {
+    if (file.size() < write.offset + write.bytes.size())
+      file.resize(write.offset + write.bytes.size());
+    std::copy(write.bytes.begin(), write.bytes.end(),
+              file.begin() + static_cast<long>(write.offset));
+  }
+};
+
+TEST_F(RecordStoreTest, PowerCutDuringGrowsLeavesEveryRecordOldOrNew) {
+  // Regression: a grown record's new copy and the clearing of its old place
+  // reached the disk only with the sync at the end, in any order: a power
+  // cut could keep the cleared old place without the new copy, and the
+  // record was gone, also one reported done long before.
+  // (A rewrite in place of several blocks can be torn by a power cut; the
+  // records rewritten in place here have one block.)
+  using Event = PowerCutRecorder::Event;
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "held alone: grown records move back" : "not held");
+    SetUp();
+    TextRecord gap = Insert(600);  // blocks 1..3, freed below
+    TextRecord a = Insert(20, 10);
+    TextRecord b = Insert(20, 20);
+    TextRecord c = Insert(20, 30);
+    gap.SetInUse(false);
+    ASSERT_TRUE(store_.UpdateRecord(gap));
+    if (alone) ASSERT_TRUE(store_.HoldBook());
+    const std::vector<uint8_t> base = Bytes();  // synced by the last update
+
+    PowerCutRecorder recorder;
+    store_.SetFileTrace(&recorder);
+    const auto edit = [&](TextRecord& r, size_t length, int32_t value) {
+      r.SetImageLength(length);
+      r.value = value;
+      recorder.Mark(Event::kBegin, r);
+      EXPECT_TRUE(store_.UpdateRecord(r)) << value;
+    };
+    edit(a, 600, 11);  // one block to three
+    recorder.Mark(Event::kDone, a);
+    TextRecord d(&store_);
+    {
+      StoreOperation operation(store_);
+      edit(b, 300, 21);  // one block to two
+      edit(c, 20, 31);   // in place
+      d.SetImageLength(20);
+      d.value = 40;
+      const size_t inserted = recorder.events.size();
+      ASSERT_TRUE(store_.InsertRecord(d));
+      recorder.events.insert(recorder.events.begin() + static_cast<long>(inserted),
+                             {Event::kBegin, 0, {}, d.GetRecordId(), d.value});
+      edit(b, 600, 22);  // two blocks to three
+      edit(c, 20, 32);   // in place again
+      ASSERT_TRUE(operation.Finish());
+    }
+    for (const TextRecord* r : {&a, &b, &c, &d}) recorder.Mark(Event::kDone, *r);
+    store_.SetFileTrace(nullptr);
+
+    const std::string statePath = BookPath("power-cut.tdr");
+    int states = 0;
+    for (size_t cut = 0; cut <= recorder.events.size(); ++cut) {
+      // Per record: the values it may have (its stored value before the
+      // cut and every value an edit began to write), from the last one
+      // reported done on.
+      std::map<int32_t, std::vector<int32_t>> allowed = {
+          {a.GetRecordId(), {10}}, {b.GetRecordId(), {20}}, {c.GetRecordId(), {30}}};
+      std::set<int32_t> mustExist = {a.GetRecordId(), b.GetRecordId(), c.GetRecordId()};
+      for (size_t i = 0; i < cut; ++i) {
+        const Event& e = recorder.events[i];
+        std::vector<int32_t>& values = allowed[e.id];
+        if (e.kind == Event::kBegin) values.push_back(e.value);
+        if (e.kind != Event::kDone) continue;
+        values.erase(values.begin(), std::find(values.begin(), values.end(), e.value));
+        mustExist.insert(e.id);
+      }
+      recorder.ForEachState(base, cut, [&](const std::vector<uint8_t>& state) {
+        ++states;
+        WriteFileBytes(statePath, state);
+        // Opened as a book is opened: the tables first, then a walk.
+        CVarBase opened;
+        opened.SetFileName(statePath);
+        ASSERT_TRUE(opened.BuildBlockTable()) << "cut " << cut;
+        std::map<int32_t, int32_t> walked;
+        TextRecord w(&opened);
+        while (w.ReadNext()) {
+          EXPECT_EQ(w.text, std::string(w.text.size(), 'x')) << "half record, cut " << cut;
+          EXPECT_TRUE(walked.emplace(w.GetRecordId(), w.value).second) << "twice, cut " << cut;
+        }
+        for (const auto& [id, values] : allowed) {
+          TextRecord r(&opened);
+          if (!opened.LoadRecord(r, id)) {
+            EXPECT_EQ(mustExist.count(id), 0u) << "record " << id << " lost, cut " << cut;
+            EXPECT_EQ(walked.count(id), 0u) << "cut " << cut;
+            continue;
+          }
+          EXPECT_NE(std::find(values.begin(), values.end(), r.value), values.end())
+              << "record " << id << " has " << r.value << ", cut " << cut;
+          EXPECT_EQ(walked[id], r.value) << "record " << id << ", cut " << cut;
+        }
+      });
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(states, 100);
+  }
 }
 
 }  // namespace

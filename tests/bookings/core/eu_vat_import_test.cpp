@@ -1,6 +1,8 @@
 #include "bookings/core/eu_vat_import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -182,8 +184,15 @@ void DeleteInOtherProgram() {
   g_otherProgram->done = true;
   data::CBuchung booking;
   EXPECT_TRUE(g_otherProgram->store.LoadRecord(booking, g_otherProgram->deleteId));
-  booking.SetInUse(false);
-  EXPECT_TRUE(g_otherProgram->store.UpdateRecord(booking));
+  // The other program's delete as it reaches the file (its blocks zeroed):
+  // its store would first wait for the range lock that this program's
+  // write, which called here, still holds.
+  const std::vector<char> zeros(static_cast<size_t>(booking.GetBlockCount()) * data::kBlockSize);
+  const int fd = ::open(g_otherProgram->store.GetFileName().c_str(), O_WRONLY);
+  EXPECT_EQ(::pwrite(fd, zeros.data(), zeros.size(),
+                     static_cast<off_t>(booking.GetFirstBlock()) * data::kBlockSize),
+            static_cast<ssize_t>(zeros.size()));
+  ::close(fd);
 }
 
 TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
