@@ -257,13 +257,45 @@ TEST_F(BookingOperationsTest, FirstConfirmedBookingStartsThePeriodLock) {
     CBuchung booking;
     booking.m_date = c.date;
     ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+    EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty()) << "not yet stored";
+    ASSERT_TRUE(StoreEditedBooking(booking));
     EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), c.lockedUntil) << c.date.FormatGerman();
   }
   // Once set, the date stays.
   CBuchung later;
   later.m_date = Date(1, 8, 2024);
   ASSERT_TRUE(EditWithDialog(later, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(later));
   EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), Date(31, 12, 2023));
+  // A booking stored another way starts nothing.
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptLockedUntil, 0));
+  CBuchung imported;
+  imported.m_date = Date(1, 8, 2024);
+  ASSERT_TRUE(StoreEditedBooking(imported));
+  EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty());
+}
+
+// Regression: the period lock was written when the dialog was confirmed, so
+// a booking the store then refused left a locked-until date for a booking
+// that does not exist, and that date cannot be lowered.
+TEST_F(BookingOperationsTest, ARefusedBookingLeavesThePeriodUnlocked) {
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptLockMode, 1));
+  std::unique_ptr<ForeignLock> foreign;
+  dialogs_.booking = [&](BookingDialogValues&) {
+    foreign = std::make_unique<ForeignLock>(GetBookStore().GetFileName());
+    return true;
+  };
+  CBuchung booking;
+  booking.m_financeAccount = kCash;
+  booking.m_bookingAccount = kRevenue;
+  booking.m_amount = 100;
+  booking.m_date = Date(15, 3, 2024);
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_FALSE(StoreEditedBooking(booking));
+  foreign->Release();
+  EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty());
+  EXPECT_EQ(ui_.messages.size(), 1u) << "the refusal is told once";
 }
 
 TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
