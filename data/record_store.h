@@ -76,8 +76,10 @@ class CVarBase {
   // byte (kPresenceOffset), which every process has while it has the book
   // open. A store that holds no book takes that lock for each open instead.
   // Only a process that can take the byte alone knows that no other one
-  // has the book open. False when the file cannot be opened or the lock
-  // stays busy; the store then works as before, only never alone.
+  // has the book open. False when the file cannot be opened as a book (a
+  // file error is shown) or the lock stays busy (LastError() kLockBusy:
+  // another process compacts the book); the store then works as before,
+  // only never alone.
   bool HoldBook();
   // Rewrites the held book without its free blocks when no other process
   // has it open, the store is closed, the book has no damage, no other name
