@@ -48,7 +48,7 @@ bool SyncFolder(const std::string& folder) {
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
 std::string ReplacingFile::TemporaryName() const {
-  static std::random_device random;
+  std::random_device random;
   const size_t slash = target_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
