@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "data/account_cache.h"
 #include "data/book_backup.h"
@@ -40,6 +41,7 @@ constexpr unsigned kTextConvertOldBook = 185;
 constexpr unsigned kTextBookDamaged = 5790;
 constexpr unsigned kTextAllFiles = 29081;
 constexpr unsigned kTextOldPasswordUnverifiable = 29300;
+constexpr unsigned kTextBookBusy = 29301;
 
 // Setting 24: the line colour of printed lists (COLORREF).
 uint32_t PrintLineColour(int index) {
@@ -68,6 +70,14 @@ std::string BookFilter(const char* pattern) {
 void ShowCannotOpenBook(const std::string& path) {
   std::string text;
   foundation::FormatTranslatedString(text, kTextCannotOpenBook, path);
+  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
+}
+
+// Another program holds the book alone (it compacts it) or keeps a part of
+// it locked: the book cannot be read just now.
+void ShowBookBusy(const std::string& path) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextBookBusy, foundation::GetFileNameFromPath(path));
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
@@ -106,21 +116,18 @@ namespace {
 
 // Reads the open book's settings, EU countries and accounts into their
 // caches, gathered in one pass over the file that also builds the block
-// tables anew.
-void LoadBookValues() {
+// tables anew. When the pass fails (a file error, or a lock that another
+// program keeps) the caches stay as they were: a book is never shown empty
+// because it could not be read.
+bool LoadBookValues() {
   BookFileState& state = GetBookFileState();
   CVarBase& store = GetBookStore();
   StoreOperation operation(store);
   RecordImages images({kTypeOption, kTypeEuCountry, kTypeAccount});
-  const bool scanned = store.BuildBlockTable(&images);
+  if (!store.BuildBlockTable(&images)) return false;
   COptionCache& options = GetOptionCache();
-  if (scanned) {
-    options.Load(images.Source());
-    GetEuLandArray().Load(images.Source());
-  } else {
-    options.Load();
-    GetEuLandArray().Load();
-  }
+  options.Load(images.Source());
+  GetEuLandArray().Load(images.Source());
 
   foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
   foundation::GetGlobalCurrency(options.GetCurrency().c_str());
@@ -129,11 +136,16 @@ void LoadBookValues() {
   state.printValues.lineColour = PrintLineColour(options.GetInt(kOptPrintLineColour, 0));
   state.printValues.headerLine = options.GetPrintHeaderLine();
 
-  if (scanned) {
-    GetAccountCache().Load(images.Source());
-  } else {
-    GetAccountCache().Load();
-  }
+  GetAccountCache().Load(images.Source());
+  return true;
+}
+
+// Makes the book store's file `path` again after a book could not be
+// loaded; the book open until then is held again.
+void ReturnToBook(const std::string& path) {
+  CVarBase& store = GetBookStore();
+  store.SetFileName(path);
+  if (!GetBookFileState().currentPath.empty()) store.HoldBook();
 }
 
 }  // namespace
@@ -148,31 +160,40 @@ bool LoadBook(const std::string& path) {
   CVarBase& store = GetBookStore();
   const std::string previousStoreFile = store.GetFileName();
   store.SetFileName(path);
-  if (!store.Open()) {
-    store.SetFileName(previousStoreFile);
+  // Held while it is open, so that other processes know. While another
+  // program compacts the book it cannot be held: that is a failure, never
+  // an empty book. A book that no other process has open and that is
+  // mostly free blocks is compacted before any of its records is loaded.
+  if (!store.HoldBook()) {
+    ReturnToBook(previousStoreFile);
     return false;
   }
-  store.Close();
-  // Held while it is open, so that other processes know; a book that no
-  // other process has open and that is mostly free blocks is compacted
-  // before any of its records is loaded.
-  if (store.HoldBook()) store.CompactWhenAlone();
+  store.CompactWhenAlone();
   // One pass over the file builds the block tables (clearing leftover
   // copies) and gathers the settings, EU countries and accounts that
   // opening needs. The store stays open until they are loaded, so that
   // damage found on the way is shown (once) with the book loaded.
-  const bool open = store.Open();
-  state.currentPath = path;
+  if (!store.Open()) {
+    ReturnToBook(previousStoreFile);
+    return false;
+  }
+  const std::string previousPath = std::exchange(state.currentPath, path);
+  if (!LoadBookValues()) {
+    state.currentPath = previousPath;
+    store.Close();
+    ReturnToBook(previousStoreFile);
+    return false;
+  }
   state.documentFolder = DocumentFolderOf(path);
   platform::EnsureFolder(state.documentFolder);
-  LoadBookValues();
-  if (open) store.Close();
+  store.Close();
   state.changed = false;
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
   return true;
 }
 
-std::string GetBookPassword(const std::string& path) {
+std::string GetBookPassword(const std::string& path, bool* readWhole) {
+  if (readWhole) *readWhole = true;
   if (!platform::FileExists(platform::ToSlashes(path))) return {};
   GetSecondStore().SetFileName(path);
   std::string password;
@@ -180,11 +201,23 @@ std::string GetBookPassword(const std::string& path) {
   while (item.ReadNext()) {
     if (item.GetKey() == kOptPassword) password = item.GetValue();
   }
+  // A walk that ended early (another program compacts the book, or a file
+  // error) may have missed the password.
+  if (readWhole && item.LastWalkEnd() == CVarData::WalkEnd::kFailed) *readWhole = false;
   return password;
 }
 
 bool AskBookPassword(const std::string& path) {
-  const std::string stored = GetBookPassword(path);
+  bool readWhole = true;
+  const std::string stored = GetBookPassword(path, &readWhole);
+  // Settings that could not be read whole never let a book open unasked
+  // (a file error was shown on the way).
+  if (!readWhole) {
+    const CVarBase::Error error = GetSecondStore().LastError();
+    if (error == CVarBase::Error::kLockBusy) ShowBookBusy(path);
+    if (error == CVarBase::Error::kNotABook) ShowCannotOpenBook(path);
+    return false;
+  }
   if (stored.empty() || !IsBookPasswordHash(stored)) return true;
   const auto accept = [&stored](const std::string& entered) {
     return CheckBookPassword(stored, entered) == BookPasswordCheck::kAccepted;
@@ -204,7 +237,9 @@ bool OpenBookFile(std::string& path, bool askPassword) {
   }
   if (askPassword && !AskBookPassword(target)) return false;
   if (!LoadBook(target)) {
-    if (GetBookStore().LastError() == CVarBase::Error::kNotABook) ShowCannotOpenBook(target);
+    const CVarBase::Error error = GetBookStore().LastError();
+    if (error == CVarBase::Error::kNotABook) ShowCannotOpenBook(target);
+    if (error == CVarBase::Error::kLockBusy) ShowBookBusy(target);
     return false;
   }
   path = target;

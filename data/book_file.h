@@ -27,8 +27,10 @@ void SetBookChanged(bool changed = true);
 // Makes `path` the open book: backs up the previous one (BackupBookOnExit),
 // points the book store at it, creates its document folder, reloads the
 // settings, EU countries and accounts and clears the changed flag. False,
-// with the previous book still open, when the file cannot be opened as a
-// book (a missing or unreadable file shows the file error).
+// with the previous book still open and its values kept, when the file
+// cannot be opened as a book (a missing or unreadable file shows the file
+// error) or cannot be read just now (GetBookStore().LastError() kLockBusy:
+// another program compacts it or keeps it locked; nothing is shown).
 bool LoadBook(const std::string& path);
 // Reads the open book's settings, EU countries and accounts again, after
 // another program changed the book; nothing while no book is loaded.
@@ -40,11 +42,17 @@ void SetBookLoadedObserver(void (*observer)());
 
 // The stored password value (setting 1) of the book at `path`, read through
 // the second store; "" when the file is missing, no book, or has none.
-std::string GetBookPassword(const std::string& path);
+// `readWhole` (when given) tells whether every setting could be read: false
+// when the walk ended early (a file error, or another program that compacts
+// the book), so that "" may hide a password.
+std::string GetBookPassword(const std::string& path, bool* readWhole = nullptr);
 
 // True when the book may be opened: it has no password, its password is of
 // the old unverifiable form (OpenBookFile then asks for a new one), or the
-// password dialog ended with the right password.
+// password dialog ended with the right password. False, without asking,
+// when the book's settings cannot be read whole; the user is told why (a
+// book that another program compacts, a file that is no book, a file
+// error).
 bool AskBookPassword(const std::string& path);
 
 // Opens the book at `path` (converting a ".bhg" file first); on success

@@ -72,6 +72,9 @@ class CBuchung : public CVarData {
   // The day the daily cash lock moves to once the booking is stored; empty
   // = no move.
   foundation::CDate m_pendingCashLock;
+  // The booking was confirmed in the booking dialog: once it is stored it
+  // may start the period lock (lock mode 1 without a locked-until date).
+  bool m_pendingPeriodLock = false;
 };
 
 // The fields of a stored booking that sums read, loaded from its image

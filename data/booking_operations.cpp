@@ -121,7 +121,9 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 
 void SettleDocumentChange(CBuchung& booking, bool written) {
   const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
+  const bool periodLock = std::exchange(booking.m_pendingPeriodLock, false);
   if (written) MoveCashLockTo(cashLock);
+  if (written && periodLock) StartPeriodLock(booking);
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
   if (written) {
@@ -216,10 +218,10 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   Take(booking.m_euCountry, values.euCountry, changed);
   booking.m_marking = values.marking;
 
-  StartPeriodLock(booking);
-  // The cash lock moves (to the later of the booking's day before and the
-  // move the checks noted) only once the booking is stored: a refused write
-  // leaves it where it was.
+  // The period lock starts and the cash lock moves (to the later of the
+  // booking's day before and the move the checks noted) only once the
+  // booking is stored: a refused write leaves both where they were.
+  booking.m_pendingPeriodLock = true;
   foundation::CDate cashLock = CashLockFor(booking);
   if (cashLock.IsEmpty() || values.cashLockUntil > cashLock) cashLock = values.cashLockUntil;
   booking.m_pendingCashLock = cashLock;

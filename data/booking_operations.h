@@ -22,9 +22,9 @@ class IPrintDocument;
 // Runs the booking dialog on `booking` seen from `viewAccount` (0 = its own
 // orientation). A stored booking in a locked period is refused (message 355)
 // without a dialog. On OK the booking takes the entered values, its
-// document is copied into the document folder (an old one given up is
-// deleted unless another booking names it), the lock dates move on, and a
-// change sets the change date and marks the book changed. True on OK.
+// document is copied into the document folder (the old one given up and
+// the lock dates follow once the booking is stored, SettleDocumentChange),
+// and a change sets the change date and marks the book changed. True on OK.
 bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount);
 
 // Shows the read-only booking card; a marking changed there is taken over,
@@ -61,10 +61,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
 bool ChangeDocument(CBuchung& booking, const std::string& path);
 
 // Ends the noted changes of `booking` after its write: when `written`, the
-// daily cash lock moves as EditWithDialog noted and the document a stored
-// booking gave up is deleted unless another booking names it; otherwise the
-// cash lock stays, the copy made for the change is deleted and the booking
-// names its old document again. Nothing happens without a noted change.
+// daily cash lock moves and the period lock starts as EditWithDialog noted,
+// and the document a stored booking gave up is deleted unless another
+// booking names it; otherwise both locks stay, the copy made for the change
+// is deleted and the booking names its old document again. Nothing happens
+// without a noted change.
 void SettleDocumentChange(CBuchung& booking, bool written);
 
 // Stores a booking that EditWithDialog, ShowWithDialog or ChangeDocument

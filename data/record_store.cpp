@@ -237,8 +237,16 @@ bool CVarBase::HoldBook() {
       return true;
     }
     ::close(fd);
-    if (err != 0) return false;
+    if (err == EAGAIN) {
+      lastError_ = Error::kLockBusy;
+      return false;
+    }
+    if (err != 0) {
+      FileError(err);
+      return false;
+    }
   }
+  lastError_ = Error::kLockBusy;
   return false;
 }
 

@@ -88,16 +88,22 @@ class CVarBase {
   // byte (kPresenceOffset), which every process has while it has the book
   // open. A store that holds no book takes that lock for each open instead.
   // Only a process that can take the byte alone knows that no other one
-  // has the book open. False when the file cannot be opened or the lock
-  // stays busy; the store then works as before, only never alone.
+  // has the book open. False when the file cannot be opened as a book (a
+  // file error is shown) or the lock stays busy (LastError() kLockBusy:
+  // another process compacts the book); the store then works as before,
+  // only never alone.
   bool HoldBook();
   // Rewrites the held book without its free blocks when no other process
-  // has it open, the store is closed, the book has no damage and more than
-  // half of it is free: the whole records are copied in their order into a
-  // new file beside it, which is synced and then renamed over the book, so
-  // a crash leaves either the old file or the new one, both whole. True
-  // when the book was rewritten (the block tables are then rebuilt on next
-  // use, and records loaded before name old places).
+  // has it open, the store is closed, the book has no damage, no other name
+  // (a hard link would keep the old file) and more than half of it is free:
+  // the whole records are copied in their order into a new file beside it,
+  // with the book's owner, group, mode and ACL (not compacted when they
+  // cannot be kept), which is synced and then renamed over the book, so a
+  // crash leaves either the old file or the new one, both whole. The new
+  // file has no name until it is whole where the file system allows;
+  // copies an interrupted compaction left are removed whenever the book is
+  // held alone here. True when the book was rewritten (the block tables are
+  // then rebuilt on next use, and records loaded before name old places).
   bool CompactWhenAlone();
 
   // The writing operations are [[nodiscard]]: a caller that ignores a

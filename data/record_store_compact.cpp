@@ -27,7 +27,10 @@ bool CVarBase::CompactWhenAlone() {
     return false;
   }
   // No other process has the book open, and none can open it until the
-  // presence byte is shared again: the tables built now stay true.
+  // presence byte is shared again: the tables built now stay true, and the
+  // copies that an earlier compaction cut short left beside the book are
+  // nobody's.
+  platform::RemoveLeftoverReplacements(fileName_);
   bool ok = BuildBlockTable() && damagedBlocks_ == 0 && idClashes_.empty() && duplicates_.empty();
   const int32_t blocks = ok ? GetBlockCount() : 0;
   int32_t held = 0;
@@ -38,8 +41,11 @@ bool CVarBase::CompactWhenAlone() {
   // A linked book would lose its other names to the rename.
   ok = ok && free >= kMinFreeBlocksToCompact && free > held &&
        ::lstat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  // The new file takes the book's owner, group, mode and ACL, so that a
+  // book shared with others stays theirs too; where they cannot be kept,
+  // the book is not compacted.
   platform::ReplacingFile replacement;
-  ok = ok && replacement.Begin(fileName_);
+  ok = ok && replacement.BeginLike(fileName_, holderFd_);
   // The header as it is, then every whole record in its order, each in the
   // blocks right after the one before.
   std::vector<uint8_t> pending(kBlockSize);

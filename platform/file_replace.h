@@ -17,22 +17,43 @@ class ReplacingFile {
   // Creates a new, empty temporary file in the target's folder (mode 0666
   // less the umask). False when it cannot be created.
   bool Begin(const std::string& targetPath);
+  // Creates the replacement of the file open as `targetFd` at `targetPath`
+  // with that file's owner, group, mode and access ACL, so that whoever
+  // shares it keeps their rights; false (nothing created) when they cannot
+  // all be given. Where the file system allows, the file has no name until
+  // Commit links it (O_TMPFILE), so a crash on the way leaves nothing
+  // behind; elsewhere it is a named temporary file as with Begin. Written
+  // through Descriptor() only (TempPath() is empty while it has no name).
+  bool BeginLike(const std::string& targetPath, int targetFd);
   // The temporary file's path and its descriptor (-1 after Commit/Abandon;
   // a caller may close it through CloseDescriptor and write by path).
   const std::string& TempPath() const { return tempPath_; }
   int Descriptor() const { return fd_; }
   void CloseDescriptor();
   // Syncs the temporary file, renames it over the target and syncs the
-  // folder. False (and the temporary file removed) on any failure.
+  // folder; a file from Begin is made private to the user (0600) first.
+  // False (and the temporary file removed) on any failure.
   bool Commit();
   // Removes the temporary file; the target stays untouched.
   void Abandon();
 
  private:
+  // A fresh temporary name beside the target (".<name>.<8 hex>.tmp").
+  std::string TemporaryName() const;
+
   std::string target_;
   std::string tempPath_;
   int fd_ = -1;
+  // BeginLike: the file keeps the target's rights, and it may have no name.
+  bool like_ = false;
 };
+
+// Removes the temporary files that a ReplacingFile for `targetPath` left
+// beside it when its process ended before Commit (or between the link and
+// the rename of Commit) and that were last changed more than a minute ago,
+// so no replacement still running loses its file. Only for a caller that
+// knows no other process replaces the target meanwhile. The number removed.
+int RemoveLeftoverReplacements(const std::string& targetPath);
 
 // Syncs the folder `folder` (its entries: names made, renamed or removed in
 // it); false when it cannot be opened or synced.

@@ -7,16 +7,19 @@
 #include <cerrno>
 
 #include "data/account.h"
+#include "data/account_cache.h"
 #include "data/book_password.h"
 #include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/amounts.h"
+#include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "platform/paths.h"
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace data::test {
 namespace {
@@ -175,6 +178,58 @@ TEST_F(BookFileTest, PasswordDialogAcceptsOnlyThePassword) {
   path = a;
   ASSERT_TRUE(OpenBookFile(path, false));
   EXPECT_EQ(dialogs_.passwordDialogs.size(), 2u);
+}
+
+// Regression: while another program compacted a book (it holds the book's
+// presence byte alone), every walk of the opening program ended as if the
+// book were empty: a password-protected book opened without the password,
+// or the book loaded without accounts.
+TEST_F(BookFileTest, ABookAnotherProgramCompactsStaysClosedAndTheOpenBookStays) {
+  const std::string locked = MakeBook("geschuetzt.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  const std::string plain = MakeBook("offen.tdr");
+  const std::string open = MakeBook("bisher.tdr");
+  const int accounts = GetAccountCache().GetCount();
+  ASSERT_GT(accounts, 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool askPassword;
+  } cases[] = {
+      {"password asked", locked, true},
+      {"book without password", plain, true},
+      {"opened without asking", plain, false},
+  };
+  for (const Case& c : cases) {
+    // The other program holds the byte longer than every wait of the store.
+    taldor::test::ForeignLock compaction(c.path, static_cast<off_t>(CVarBase::kPresenceOffset), 1);
+    ASSERT_TRUE(compaction.Locked()) << c.name;
+    ui_.messages.clear();
+    std::string path = c.path;
+    EXPECT_FALSE(OpenBookFile(path, c.askPassword)) << c.name;
+    compaction.Release();
+    EXPECT_TRUE(dialogs_.passwordDialogs.empty()) << c.name;
+    ASSERT_EQ(ui_.messages.size(), 1u) << c.name;
+    EXPECT_TRUE(ui_.Showed(29301)) << c.name;
+    EXPECT_NE(ui_.messages[0].first.find(foundation::GetFileNameFromPath(c.path)),
+              std::string::npos)
+        << c.name;
+    EXPECT_TRUE(ui_.fileErrors.empty()) << c.name;
+    EXPECT_EQ(GetCurrentBookFilePath(), open) << c.name;
+    EXPECT_EQ(GetBookStore().GetFileName(), open) << c.name;
+    EXPECT_EQ(GetAccountCache().GetCount(), accounts) << c.name;
+    EXPECT_EQ(GetRecentBookFiles().front(), open) << c.name;
+  }
+  // The previous book is still held: no other program can have it alone.
+  taldor::test::ForeignLock alone(open, static_cast<off_t>(CVarBase::kPresenceOffset), 1);
+  EXPECT_FALSE(alone.Locked());
+  alone.Release();
+  // Once the other program is done, the book opens and asks as before.
+  dialogs_.passwordEntries = {"geheim"};
+  std::string path = locked;
+  ASSERT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(dialogs_.passwordDialogs.size(), 1u);
+  EXPECT_EQ(GetCurrentBookFilePath(), locked);
 }
 
 TEST_F(BookFileTest, OldUnverifiablePasswordOpensAndAsksForANewOne) {

@@ -3,7 +3,9 @@
 #include "data/booking_operations.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <memory>
 
 #include "data/booking_lock.h"
@@ -257,13 +259,45 @@ TEST_F(BookingOperationsTest, FirstConfirmedBookingStartsThePeriodLock) {
     CBuchung booking;
     booking.m_date = c.date;
     ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+    EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty()) << "not yet stored";
+    ASSERT_TRUE(StoreEditedBooking(booking));
     EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), c.lockedUntil) << c.date.FormatGerman();
   }
   // Once set, the date stays.
   CBuchung later;
   later.m_date = Date(1, 8, 2024);
   ASSERT_TRUE(EditWithDialog(later, nullptr, 0));
+  ASSERT_TRUE(StoreEditedBooking(later));
   EXPECT_EQ(GetOptionCache().GetLockedUntilDate(), Date(31, 12, 2023));
+  // A booking stored another way starts nothing.
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptLockedUntil, 0));
+  CBuchung imported;
+  imported.m_date = Date(1, 8, 2024);
+  ASSERT_TRUE(StoreEditedBooking(imported));
+  EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty());
+}
+
+// Regression: the period lock was written when the dialog was confirmed, so
+// a booking the store then refused left a locked-until date for a booking
+// that does not exist, and that date cannot be lowered.
+TEST_F(BookingOperationsTest, ARefusedBookingLeavesThePeriodUnlocked) {
+  ASSERT_TRUE(GetOptionCache().SetInt(kOptLockMode, 1));
+  std::unique_ptr<ForeignLock> foreign;
+  dialogs_.booking = [&](BookingDialogValues&) {
+    foreign = std::make_unique<ForeignLock>(GetBookStore().GetFileName());
+    return true;
+  };
+  CBuchung booking;
+  booking.m_financeAccount = kCash;
+  booking.m_bookingAccount = kRevenue;
+  booking.m_amount = 100;
+  booking.m_date = Date(15, 3, 2024);
+  ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_FALSE(StoreEditedBooking(booking));
+  foreign->Release();
+  EXPECT_TRUE(GetOptionCache().GetLockedUntilDate().IsEmpty());
+  EXPECT_EQ(ui_.messages.size(), 1u) << "the refusal is told once";
 }
 
 TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
@@ -476,6 +510,54 @@ TEST_F(BookingOperationsTest, SeveralBookingsEditedAtOnce) {
   };
   EXPECT_FALSE(EditSeveralBookings(ids, nullptr));
   EXPECT_EQ(Load(a.GetRecordId()).m_text, "neu");
+}
+
+// A multi-edit write that fails for another reason than a held lock (which
+// also stops the walk that looks for other users of a document): the old
+// receipt stays, since the stored booking still names it, and the copy
+// made for the run goes.
+TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
+  struct Case {
+    const char* name;
+    bool diskFull;  // else another program moves the booking meanwhile
+  } cases[] = {{"booking moved by another program", false}, {"disk full", true}};
+  for (const Case& c : cases) {
+    SetUp();
+    MakeDocument("alt.pdf");
+    const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "new");
+    const CBuchung stored = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    dialogs_.multiApply = [&](CBuchung& booking) {
+      EXPECT_TRUE(ChangeDocument(booking, chosen)) << c.name;
+      booking.m_text = "neu";
+      if (c.diskFull) {
+        // The grown booking needs blocks past the end, and the disk has
+        // none.
+        booking.m_text.assign(600, 'n');
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{static_cast<rlim_t>(GetBookStore().GetBlockCount()) * kBlockSize,
+                          RLIM_INFINITY};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+      } else {
+        CVarBase otherProgram;
+        otherProgram.SetFileName(path_);
+        CBuchung theirs;
+        EXPECT_TRUE(otherProgram.LoadRecord(theirs, booking.GetRecordId()));
+        theirs.m_text.assign(600, 'o');  // grown: it moves to new blocks
+        EXPECT_TRUE(otherProgram.UpdateRecord(theirs));
+      }
+      return true;
+    };
+    ui_.messages.clear();
+    ui_.fileErrors.clear();
+    EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(stored.GetRecordId())}, nullptr))
+        << c.name;
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(ui_.messages.size() + ui_.fileErrors.size(), 1u) << c.name << ": told once";
+    EXPECT_EQ(Load(stored.GetRecordId()).m_documentName, "alt.pdf") << c.name;
+    EXPECT_TRUE(DocumentExists("alt.pdf")) << c.name << ": the stored booking names it";
+    EXPECT_FALSE(DocumentExists("neu.pdf")) << c.name << ": no booking names the copy";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,20 @@
 // The space of a book that is edited often: free blocks are taken again
 // while the program holds the book alone, and a book that is mostly free
 // blocks is compacted; neither happens while another store has it open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +177,132 @@ TEST_F(RecordStoreSpaceTest, BookMostlyFreeIsCompactedWhenHeldAlone) {
     // A book with little free space is left as it is.
     EXPECT_FALSE(store_.CompactWhenAlone()) << c.name;
   }
+}
+
+// Regression: the compacted book was a new file of mode 0600 owned by
+// whoever opened it, so a book shared through its group (or an ACL) locked
+// the other users out.
+TEST_F(RecordStoreSpaceTest, CompactionKeepsOwnerGroupModeAndAcl) {
+  const std::vector<int32_t> ids = InsertRecords(100);
+  EditRecords(ids, 30);
+  ASSERT_EQ(::chown(path_.c_str(), 4321, 4322), 0) << "the test runs with the right to give away";
+  ASSERT_EQ(::chmod(path_.c_str(), 02660), 0);
+  // user::rw- user:4323:rw- group::r-- mask::rw- other::---
+  const uint8_t acl[] = {2, 0, 0, 0,                            // version
+                         1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,    // owner
+                         2, 0, 6, 0, 0xe3, 0x10, 0, 0,          // user 4323
+                         4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,    // group
+                         0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, // mask
+                         0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  const bool withAcl = ::setxattr(path_.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  struct stat before {};
+  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  ASSERT_TRUE(store_.CompactWhenAlone());
+  struct stat after {};
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file";
+  EXPECT_EQ(after.st_uid, 4321u);
+  EXPECT_EQ(after.st_gid, 4322u);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  if (withAcl) {
+    uint8_t kept[64] = {};
+    ASSERT_EQ(::getxattr(path_.c_str(), "system.posix_acl_access", kept, sizeof kept),
+              static_cast<ssize_t>(sizeof acl));
+    EXPECT_EQ(std::vector<uint8_t>(kept, kept + sizeof acl),
+              std::vector<uint8_t>(acl, acl + sizeof acl));
+  }
+  EXPECT_TRUE(WalkHasEveryRecord(100));
+}
+
+// The names in the book's folder other than the book itself.
+std::set<std::string> NamesBeside(const std::string& book) {
+  std::set<std::string> names;
+  const std::filesystem::path path(book);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != path.filename().string() && name.starts_with("." + path.filename().string()))
+      names.insert(name);
+  }
+  return names;
+}
+
+// Regression: every compaction cut short (the program killed, the disk
+// full) left a hidden whole copy of the book beside it for good.
+TEST_F(RecordStoreSpaceTest, CompactionCutShortLeavesNoCopyBesideTheBook) {
+  const std::vector<int32_t> ids = InsertRecords(100);
+  EditRecords(ids, 30);
+  const auto book = ReadFileBytes(path_);
+  ASSERT_GT(NeededBlocks(), 64);
+  // A second program compacts the book and is killed in the middle of
+  // writing the new file (the file-size limit ends it there).
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{64 * kBlockSize, 64 * kBlockSize};
+    CVarBase other;
+    other.SetFileName(path_);
+    if (!other.HoldBook() || ::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(1);
+    other.CompactWhenAlone();
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(ReadFileBytes(path_), book);
+  EXPECT_EQ(NamesBeside(path_), std::set<std::string>());
+
+  // Copies that earlier versions left go once the book is held alone; one
+  // written just now (another replacement may still be at work), and other
+  // names, stay.
+  const std::string folder = std::filesystem::path(path_).parent_path().string() + "/";
+  const std::string name = std::filesystem::path(path_).filename().string();
+  const std::string stale = "." + name + ".0badcafe.tmp";
+  const std::string fresh = "." + name + ".12345678.tmp";
+  const std::string other = "." + name + ".notes";
+  for (const std::string& file : {stale, fresh, other}) WriteFileBytes(folder + file, book);
+  const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder + stale).c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder + other).c_str(), old, 0), 0);
+  {
+    // Not while another program has the book open.
+    CVarBase otherProgram;
+    otherProgram.SetFileName(path_);
+    ASSERT_TRUE(otherProgram.HoldBook());
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.HoldBook());
+    EXPECT_FALSE(store_.CompactWhenAlone());
+    EXPECT_EQ(NamesBeside(path_), (std::set<std::string>{stale, fresh, other}));
+  }
+  ASSERT_TRUE(store_.CompactWhenAlone());
+  EXPECT_EQ(NamesBeside(path_), (std::set<std::string>{fresh, other}));
+  EXPECT_TRUE(WalkHasEveryRecord(100));
+}
+
+// A book with a second name (a hard link) is left as it is: a new file
+// renamed over one name would leave the other on the old file, and the two
+// would go separate ways.
+TEST_F(RecordStoreSpaceTest, LinkedBookIsNeverCompacted) {
+  const std::vector<int32_t> ids = InsertRecords(100);
+  EditRecords(ids, 30);
+  const std::string link = path_ + ".link";
+  std::remove(link.c_str());
+  ASSERT_EQ(::link(path_.c_str(), link.c_str()), 0);
+  const auto before = ReadFileBytes(path_);
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  EXPECT_FALSE(store_.CompactWhenAlone());
+  struct stat book {};
+  struct stat other {};
+  ASSERT_EQ(::stat(path_.c_str(), &book), 0);
+  ASSERT_EQ(::stat(link.c_str(), &other), 0);
+  EXPECT_EQ(book.st_ino, other.st_ino);
+  EXPECT_EQ(ReadFileBytes(path_), before);
+  std::remove(link.c_str());
 }
 
 int g_damageReports = 0;
