@@ -150,4 +150,9 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
   entry.vat = static_cast<int32_t>(vat);
 }
 
+bool OwesOutputVat(const CBuchungInfo& entry) {
+  if (!entry.isPrivate || entry.sameClass || entry.vat == 0) return false;
+  return entry.kind == kKindExpense || entry.gross < 0;
+}
+
 }  // namespace data
