@@ -199,8 +199,7 @@ std::vector<std::string> CMultiListCtrl::CsvLines(const std::string& separator) 
 
 CsvExport CMultiListCtrl::ExportCsv() {
   CsvExport done;
-  foundation::CStammdaten settings;
-  const std::string separator = settings.GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
+  const std::string separator = foundation::CStammdaten().GetCsvSeparator();
   std::string description;
   foundation::LoadTranslatedString(description, 136);
   const std::string filter = description + " (*.csv)|*.csv||";
