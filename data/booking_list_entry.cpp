@@ -11,8 +11,10 @@
 namespace data {
 
 int CBuchungArray::AddCopy(const CBuchungInfo& entry) {
-  CBuchungInfo* copy = new (std::nothrow) CBuchungInfo(entry);
-  return copy ? Add(copy) : -1;
+  CBuchungInfo* copy = NewBuchungInfo();
+  if (!copy) return -1;
+  *copy = entry;
+  return Add(copy);
 }
 
 CBuchungInfo* NewBuchungInfo() { return new (std::nothrow) CBuchungInfo(); }
