@@ -294,13 +294,16 @@ void CBuchenEditDlg::ChooseAccount() {
 }
 
 void CBuchenEditDlg::AmountLeft() {
-  int amount = ui::ParseAmountField(GetItemText(*this, kIdBookingAmount));
-  if (amount < 0) {
-    amount = amount == INT32_MIN ? INT32_MAX : -amount;
-    if (m_bAutoChangeType) SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
-  }
+  int32_t amount = ui::ParseAmountField(GetItemText(*this, kIdBookingAmount));
+  TakeAmountSign(amount);
   m_values.amount = amount;
   SetItemText(*this, kIdBookingAmount, ui::AmountText(amount, foundation::GetGlobalCurrency()));
+}
+
+void CBuchenEditDlg::TakeAmountSign(int32_t& amount) {
+  if (amount >= 0) return;
+  amount = amount == INT32_MIN ? INT32_MAX : -amount;
+  SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
 }
 
 void CBuchenEditDlg::VatLeft() {
@@ -533,10 +536,7 @@ void CBuchenEditDlg::OnOK() {
   // to the account shown before, as in the second part of a split booking.
   AccountTyped();
   if (!UpdateData(true)) return;
-  if (m_values.amount < 0) {
-    m_values.amount = m_values.amount == INT32_MIN ? INT32_MAX : -m_values.amount;
-    if (m_bAutoChangeType) SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
-  }
+  TakeAmountSign(m_values.amount);
   BookingEntry entry;
   entry.date = m_values.date;
   entry.financeAccount = m_values.financeAccount;
@@ -570,6 +570,7 @@ void CBuchenEditDlg::OnOK() {
     ShowRefusal(*this, result);
     return;
   }
+  if (m_values.store && !m_values.store(m_values)) return;
   EndDialog(ui::kIdOk);
 }
 

@@ -72,6 +72,10 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // takes the type that fits an account of `kind` (income or expense).
   void FollowAccountKind(int32_t kind);
   void AmountLeft();
+  // A typed minus enters a reversal: the amount turns positive and the type
+  // flips, whatever "AutoChangeTyp" says (dropping the sign alone booked
+  // the reversal of an expense as a second expense).
+  void TakeAmountSign(int32_t& amount);
   void VatLeft();
   void TakeNextNumber();
   void ChooseCountry();

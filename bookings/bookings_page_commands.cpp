@@ -132,9 +132,8 @@ void CBuchenDlg::OnNewBooking() {
   booking.m_splitAmount = values.splitRemainder;
   booking.m_date.SetToday();
   booking.m_financeAccount = page;
-  while (data::EditWithDialog(booking, this, page)) {
+  while (data::EditWithDialog(booking, this, page, data::StoreEditedBooking)) {
     values.splitRemainder = booking.m_splitAmount;
-    if (!data::StoreEditedBooking(booking)) break;
     ShowStoredBooking(booking, true, 0);
 
     int32_t rest = booking.m_splitAmount;
@@ -174,8 +173,7 @@ void CBuchenDlg::OnEditBookings() {
     data::CBuchung booking;
     if (!LoadBooking(booking, ids[0])) return;
     const int32_t oldYmd = booking.m_date.GetYmdValue();
-    if (!data::EditWithDialog(booking, this, PageAccount())) return;
-    if (!data::StoreEditedBooking(booking)) return;
+    if (!data::EditWithDialog(booking, this, PageAccount(), data::StoreEditedBooking)) return;
     ShowStoredBooking(booking, false, oldYmd);
     return;
   }
@@ -251,8 +249,7 @@ void CBuchenDlg::OnPasteBookings() {
   copy.m_financeAccount = page;
   copy.m_date.SetToday();
   if (copy.m_documentNumber > 0) data::MakeDocumentNumberUnique(copy);
-  if (!data::EditWithDialog(copy, this, 0)) return;
-  if (!data::StoreEditedBooking(copy)) return;
+  if (!data::EditWithDialog(copy, this, 0, data::StoreEditedBooking)) return;
   ShowStoredBooking(copy, true, 0);
 }
 

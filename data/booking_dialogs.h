@@ -10,6 +10,7 @@
 // its callers (the entry direction and the bank-entry flag).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ struct BookingDialogValues {
   int32_t renumber = 0;      // out: raise the later document numbers
   // out: the cash lock date the booking moves to once confirmed (empty: none)
   foundation::CDate cashLockUntil;
+  // When set, OK hands the accepted values to it; false (the write was
+  // refused and the user told) keeps the dialog open with its fields.
+  std::function<bool(const BookingDialogValues&)> store;
 };
 
 // The values of the search dialog.

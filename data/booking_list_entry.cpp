@@ -11,8 +11,10 @@
 namespace data {
 
 int CBuchungArray::AddCopy(const CBuchungInfo& entry) {
-  CBuchungInfo* copy = new (std::nothrow) CBuchungInfo(entry);
-  return copy ? Add(copy) : -1;
+  CBuchungInfo* copy = NewBuchungInfo();
+  if (!copy) return -1;
+  *copy = entry;
+  return Add(copy);
 }
 
 CBuchungInfo* NewBuchungInfo() { return new (std::nothrow) CBuchungInfo(); }
@@ -148,6 +150,11 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
   SplitNetAndVat(entry.gross, booking.vatRate, entry.taxFreeEu != 0, net, vat);
   entry.net = static_cast<int32_t>(net);
   entry.vat = static_cast<int32_t>(vat);
+}
+
+bool OwesOutputVat(const CBuchungInfo& entry) {
+  if (!entry.isPrivate || entry.sameClass || entry.vat == 0) return false;
+  return entry.kind == kKindExpense || entry.gross < 0;
 }
 
 }  // namespace data

@@ -63,6 +63,14 @@ int32_t GetBookingAccountKind(int32_t number, int64_t amount);
 // round so the view account is the finance account. The amount is split.
 void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo& entry);
 
+// True when the VAT of a private booking is owed as output VAT: a
+// withdrawal for private use that carries VAT (unentgeltliche Wertabgabe) on
+// a private expense account, its reversal there (a positive amount, which
+// counts with its sign), or a negative amount with VAT on another private
+// account. The VAT report, the DATEV tax key and the cash list's VAT columns
+// all count such a booking as output VAT.
+bool OwesOutputVat(const CBuchungInfo& entry);
+
 // The fields of a booking that a row's date, accounts and amounts follow
 // from: enough for sums, without the booking's texts.
 struct BookingAmountFields {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -161,45 +162,12 @@ uint32_t GetDocumentCaptionColor(int32_t index) {
   }
 }
 
-bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
-  if (booking.GetRecordId() != 0 && IsLocked(booking)) return false;
+namespace {
+
+// What the booking dialog gave back, taken into `booking`.
+void TakeDialogValues(CBuchung& booking, const BookingDialogValues& values) {
   const int32_t oldMarking = booking.m_marking;
   const std::string oldDocument = booking.m_documentName;
-
-  BookingDialogValues values;
-  values.bankEntry = GetBankEntryFlag();
-  values.createRule = booking.m_createRule;
-  values.date = booking.m_date;
-  values.documentNumber = booking.m_documentNumber;
-  values.vatRate = booking.m_vatRate;
-  values.text = booking.m_text;
-  values.recordId = booking.GetRecordId();
-  values.financeAccount = booking.m_financeAccount;
-  values.bookingAccount = booking.m_bookingAccount;
-  values.amount = booking.m_amount == INT32_MIN ? INT32_MAX : std::abs(booking.m_amount);
-  values.euCountry = booking.m_euCountry;
-  values.marking = booking.m_marking;
-  values.splitAmount = booking.m_splitAmount;
-  if (booking.m_amount != 0) SetEntryDirectionFlag(booking.m_amount < 0 ? 1 : 0);
-
-  const int32_t financeKind = GetBookingAccountKind(booking.m_financeAccount, 0);
-  int32_t bookingKind = GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount);
-  if (booking.m_bookingAccount == 0)
-    bookingKind = booking.m_amount < 0 ? kKindExpense : kKindIncome;
-  if (booking.m_bookingAccount > 0 && booking.m_bookingAccount == viewAccount) {
-    values.financeAccount = booking.m_bookingAccount;
-    values.bookingAccount = booking.m_financeAccount;
-    if (financeKind == bookingKind && booking.m_amount != 0) {
-      SetEntryDirectionFlag(booking.m_amount > 0 ? 1 : 0);
-    }
-  }
-  values.documentPath = DocumentPathOf(booking);
-
-  if (!BookingDialogs().RunBookingDialog(parent, values)) {
-    booking.m_splitAmount = values.splitAmount;
-    return false;
-  }
-
   // A failed copy was shown and keeps the old document.
   ChangeDocument(booking, values.documentPath);
   booking.m_splitAmount = values.splitAmount;
@@ -234,6 +202,65 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
   // A marker or another document is no change of the booking's values, but
   // it is written into the book, so the exit backup must save it.
   if (booking.m_marking != oldMarking || booking.m_documentName != oldDocument) SetBookChanged();
+}
+
+}  // namespace
+
+bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
+                    const std::function<bool(CBuchung&)>& store) {
+  if (booking.GetRecordId() != 0 && IsLocked(booking)) return false;
+
+  BookingDialogValues values;
+  values.bankEntry = GetBankEntryFlag();
+  values.createRule = booking.m_createRule;
+  values.date = booking.m_date;
+  values.documentNumber = booking.m_documentNumber;
+  values.vatRate = booking.m_vatRate;
+  values.text = booking.m_text;
+  values.recordId = booking.GetRecordId();
+  values.financeAccount = booking.m_financeAccount;
+  values.bookingAccount = booking.m_bookingAccount;
+  values.amount = booking.m_amount == INT32_MIN ? INT32_MAX : std::abs(booking.m_amount);
+  values.euCountry = booking.m_euCountry;
+  values.marking = booking.m_marking;
+  values.splitAmount = booking.m_splitAmount;
+  if (booking.m_amount != 0) SetEntryDirectionFlag(booking.m_amount < 0 ? 1 : 0);
+
+  const int32_t financeKind = GetBookingAccountKind(booking.m_financeAccount, 0);
+  int32_t bookingKind = GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount);
+  if (booking.m_bookingAccount == 0)
+    bookingKind = booking.m_amount < 0 ? kKindExpense : kKindIncome;
+  if (booking.m_bookingAccount > 0 && booking.m_bookingAccount == viewAccount) {
+    values.financeAccount = booking.m_bookingAccount;
+    values.bookingAccount = booking.m_financeAccount;
+    if (financeKind == bookingKind && booking.m_amount != 0) {
+      SetEntryDirectionFlag(booking.m_amount > 0 ? 1 : 0);
+    }
+  }
+  values.documentPath = DocumentPathOf(booking);
+
+  bool stored = false;
+  if (store) {
+    // Each OK takes the values into a fresh copy of the booking; only a
+    // stored one comes back, so a refused try leaves nothing half taken.
+    values.store = [&booking, &store, &stored, original = booking](
+                       const BookingDialogValues& taken) {
+      CBuchung trial = original;
+      TakeDialogValues(trial, taken);
+      if (!store(trial)) return false;
+      booking = trial;
+      stored = true;
+      return true;
+    };
+  }
+  if (!BookingDialogs().RunBookingDialog(parent, values)) {
+    booking.m_splitAmount = values.splitAmount;
+    return false;
+  }
+  if (stored) return true;
+  TakeDialogValues(booking, values);
+  // A dialog that ended without storing leaves the store to this call.
+  if (store) return store(booking);
   return true;
 }
 

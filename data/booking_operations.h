@@ -10,6 +10,7 @@
 // document numbers: booking_numbers.h.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/containers_dword.h"
@@ -25,7 +26,11 @@ class IPrintDocument;
 // document is copied into the document folder (the old one given up and
 // the lock dates follow once the booking is stored, SettleDocumentChange),
 // and a change sets the change date and marks the book changed. True on OK.
-bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount);
+// With `store` (StoreEditedBooking) the dialog stores the booking itself on
+// OK: a write `store` refuses (it has said why) keeps the dialog open with
+// what was typed, so the user can try again; true once stored.
+bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
+                    const std::function<bool(CBuchung&)>& store = {});
 
 // Shows the read-only booking card; a marking changed there is taken over,
 // and when the user asks to edit, EditWithDialog runs (view account 0).

@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <algorithm>
-#include <cstdio>
 
 #include "bookings/account_choice.h"
 #include "data/account.h"
@@ -16,9 +15,9 @@
 #include "evaluations/page_common.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/file_dialogs.h"
+#include "foundation/line_file.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
-#include "platform/codepage.h"
 #include "printing/core/print_documents.h"
 #include "printing/page_print_output.h"
 #include "ui/framework/cmd_ui.h"
@@ -158,7 +157,7 @@ void CSummenDlg::BuildReport() {
   options.net = m_bNet && m_bVat;
   options.comparison = m_bComparison;
   options.period = foundation::GetSharedPeriod();
-  options.separator = foundation::CStammdaten().GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
+  options.separator = foundation::CStammdaten().GetCsvSeparator();
   TotalsReport report = BuildTotalsReport(m_totals, options);
   m_aCsvLines = report.csvLines;
   if (!m_pReport) return;
@@ -221,23 +220,12 @@ void CSummenDlg::ShowBookings(bool previousYear) {
   if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, ui::kCmdSearchResultsPage);
 }
 
-bool CSummenDlg::WriteCsv(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : m_aCsvLines) {
-    const std::string bytes = platform::Utf8ToCp1252(line) + "\r\n";
-    ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  return std::fclose(file) == 0 && ok;
-}
-
 void CSummenDlg::ExportPage() {
   const std::string filter = ReportText(kTextCsvFiles) + " (*.csv)|*.csv||";
   std::string path;
   std::string fileName = ReportText(kTextTotalsFileName) + ".csv";
   if (!foundation::ShowSaveFileDialog(filter, "", "csv", path, fileName)) return;
-  if (!WriteCsv(path)) return;
+  if (!foundation::WriteLineFileOrReport(path, m_aCsvLines)) return;
   ui::ShowMessageById(kTextCsvWritten, kStyleInformation);
 }
 

@@ -63,8 +63,6 @@ class CSummenDlg : public ui::CBasicDlg {
   // Opens the bookings of the selected line (this year or the year before)
   // on the search-results page.
   void ShowBookings(bool previousYear);
-  // Writes the CSV lines to `path`; false when the file cannot be created.
-  bool WriteCsv(const std::string& path) const;
   unsigned PageOutputs() const override { return kOutputPrint | kOutputCsv; }
   void PrintPage(bool withDocuments) override;
   void ExportPage() override;

@@ -49,8 +49,7 @@ CDatevExportDlg::CDatevExportDlg(QWidget* parent) : CNewDialog(kDatevExportDialo
   m_nLength =
       DatevLengthFromOption(!length.empty(), options.GetInt(data::kOptDatevNumberLength, 4));
   m_nLock = options.GetInt(data::kOptDatevLock, 0);
-  m_nSeparator =
-      foundation::ParseLeadingInt(foundation::CStammdaten().GetGlobal(kSeparatorSetting, "0"));
+  m_nSeparator = foundation::CStammdaten().GetCsvSeparatorMode();
 }
 
 bool CDatevExportDlg::OnInitDialog() {

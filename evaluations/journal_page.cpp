@@ -243,10 +243,14 @@ void CJournalDlg::OnEdit(bool show) {
     if (ids.empty()) return;
     data::CBuchung booking;
     if (!LoadBooking(booking, ids[0])) return;
-    const bool changed =
-        show ? data::ShowWithDialog(booking, this, 0) : data::EditWithDialog(booking, this, 0);
-    if (!changed) return;
-    if (!data::StoreEditedBooking(booking)) return;
+    if (show) {
+      if (!data::ShowWithDialog(booking, this, 0)) return;
+      if (!data::StoreEditedBooking(booking)) return;
+    } else if (!data::EditWithDialog(booking, this, 0, data::StoreEditedBooking)) {
+      // A refused write kept the dialog open; the booking is stored once
+      // this returns true.
+      return;
+    }
     AfterBookingChanged(booking);
     return;
   }

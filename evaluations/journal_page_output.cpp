@@ -19,6 +19,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/line_file.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -81,14 +82,15 @@ void CJournalDlg::ExportPage() {
   const std::string path = foundation::AskCsvExportFileName(
       foundation::ConstructTranslatedString(kIdsJournalFileName), "");
   if (path.empty()) return;
-  const std::string separator = JournalCsvSeparator();
+  const std::string separator = foundation::CStammdaten().GetCsvSeparator();
   std::vector<std::string> titles;
   for (int column = 0; column < List()->GetColumnCount(); ++column)
     titles.push_back(List()->GetColumnTitle(column));
   const ui::OwnerDataExportSource source{&titles, &List()->Table(), true};
-  // The list file is an ANSI file: Windows-1252, CR LF.
-  WriteJournalAnsiLines(path, EndsWithTxt(path) ? ui::BuildPlainExportLines(source, separator)
-                                                : ui::BuildQuotedExportLines(source, separator));
+  // The list file is an ANSI line file: Windows-1252, CR LF.
+  foundation::WriteLineFileOrReport(path, EndsWithTxt(path)
+                                              ? ui::BuildPlainExportLines(source, separator)
+                                              : ui::BuildQuotedExportLines(source, separator));
 }
 
 void CJournalDlg::OnTextExport() {
@@ -118,8 +120,10 @@ void CJournalDlg::OnTextExport() {
     const auto it = period.find(static_cast<int32_t>(id));
     rows.push_back(it == period.end() ? nullptr : &it->second);
   }
-  if (!WriteJournalAnsiLines(path, BuildJournalTextExport(rows, accounts, JournalCsvSeparator())))
+  if (!foundation::WriteLineFileOrReport(
+          path, BuildJournalTextExport(rows, accounts, foundation::CStammdaten().GetCsvSeparator()))) {
     return;
+  }
   if (mail) {
     DatevMail prepared;
     prepared.recipient = data::GetOptionCache().GetString(data::kOptMailRecipient);

@@ -13,6 +13,7 @@
 #include "evaluations/reports_page_links.h"
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
+#include "foundation/line_file.h"
 #include "printing/core/print_documents.h"
 #include "printing/page_print_output.h"
 #include "printing/print_page.h"
@@ -62,7 +63,7 @@ void CReportDlg::OnSaveMossCsv() {
       MossCsvFileName(data::GetCurrentBookFilePath(), foundation::GetSharedPeriod());
   const std::string path = foundation::ShowSaveExportDialog(name);
   if (path.empty()) return;
-  WriteMossCsvFile(path, m_aMossCsv);
+  foundation::WriteLineFileOrReport(path, m_aMossCsv);
 }
 
 namespace {

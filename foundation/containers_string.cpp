@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/index_sort.h"
+#include "foundation/line_file.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 #include "platform/codepage.h"
@@ -97,14 +98,7 @@ int CMyStringArray::Split(std::string_view text, std::string_view separator) {
 }
 
 bool CMyStringArray::WriteToFile(const std::string& path, bool asUtf8) const {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  for (const std::string& element : *this) {
-    const std::string bytes = asUtf8 ? element : platform::Utf8ToCp1252(element);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-    if (std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
-  }
-  return std::fclose(file.release()) == 0;
+  return WriteLineFile(path, *this, asUtf8) == 0;
 }
 
 std::string GetStringArrayItem(const std::vector<std::string>& array, int index) {

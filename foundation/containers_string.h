@@ -40,10 +40,11 @@ class CMyStringArray : public std::vector<std::string> {
   // occurrences of `separator` (case-sensitive): n occurrences give n+1
   // pieces. An empty separator gives the whole text. Returns the count.
   int Split(std::string_view text, std::string_view separator);
-  // Writes every element followed by CR LF to a new (or truncated) file,
-  // as UTF-8 when asUtf8 is true, else as Windows-1252 (characters without
-  // a Windows-1252 byte become "?"). No byte-order mark. False when the file
-  // cannot be created or a write fails; what was written stays.
+  // Writes every element followed by CR LF, as UTF-8 when asUtf8 is true,
+  // else as Windows-1252 (characters without a Windows-1252 byte become
+  // "?"), through foundation::WriteLineFile: an existing file is replaced
+  // only when the whole new one was written. No byte-order mark. False on
+  // any failure, the file left as it was; nothing is shown.
   bool WriteToFile(const std::string& path, bool asUtf8) const;
 };
 

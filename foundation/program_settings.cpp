@@ -92,6 +92,14 @@ std::string CStammdaten::GetReceiptProgramPathSetting() const {
 
 int CStammdaten::GetReceiptProgramManual() const { return GetLocalInt("RendavoManuell", 0); }
 
+int CStammdaten::GetCsvSeparatorMode() const {
+  return ParseLeadingInt(GetGlobal("Trennzeichen", ""));
+}
+
+std::string CStammdaten::GetCsvSeparator() const {
+  return GetCsvSeparatorMode() == 1 ? ";" : "\t";
+}
+
 std::string GetProductRegistryPath(const std::string& productKey) {
   return "HKEY_CURRENT_USER/Software/" + std::string(kCompanyKey) + "/" + productKey + "/" +
          productKey;

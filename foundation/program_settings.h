@@ -42,6 +42,13 @@ class CStammdaten : public CUniStammdaten {
   // default backup folder.
   std::string GetBackupFolder() const;
 
+  // The CSV separator setting (global "Trennzeichen") as a number, 0 when
+  // missing or empty: 1 means the CSV exports separate fields by ";", any
+  // other value by a tab. Every reader of the setting goes through here.
+  int GetCsvSeparatorMode() const;
+  // The separator that setting stands for: ";" for 1, else a tab.
+  std::string GetCsvSeparator() const;
+
   // The receipt program's folder chosen by hand (local "RendavoPath").
   std::string GetReceiptProgramPathSetting() const;
   // 1 when that folder was chosen by hand (local "RendavoManuell"), else 0.

@@ -8,11 +8,9 @@
 
 #include <cstdio>
 #include <exception>
-#include <list>
 #include <map>
 #include <memory>
 
-#include "platform/file_replace.h"
 
 namespace platform {
 namespace {
@@ -147,49 +145,6 @@ bool ImportPdfPages(std::string& pdf, const std::vector<PdfPageImport>& imports,
     error = "Die Belege konnten nicht in die Pdf-Datei übernommen werden.";
     return false;
   }
-}
-
-bool MergePdfFiles(const std::vector<std::string>& sources, const std::string& target,
-                   std::string& error) {
-  error.clear();
-  if (sources.empty()) {
-    error = "Es wurden keine Pdf-Dateien angegeben.";
-    return false;
-  }
-  // Pages copied from a source keep referring to it until the output is
-  // written, so every source stays open until then.
-  std::list<std::unique_ptr<QPDF>> opened;
-  ReplacingFile file;
-  if (!file.Begin(target)) {
-    error = "Die zusammengefügte Pdf-Datei konnte nicht geschrieben werden: " + target;
-    return false;
-  }
-  file.CloseDescriptor();
-  try {
-    QPDF output;
-    output.emptyPDF();
-    QPDFPageDocumentHelper pages(output);
-    for (const std::string& path : sources) {
-      auto source = std::make_unique<QPDF>();
-      if (!ReadPdf(*source, path, error)) return false;
-      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*source).getAllPages()) {
-        pages.addPage(page, false);
-      }
-      opened.push_back(std::move(source));
-    }
-    QPDFWriter writer(output, file.TempPath().c_str());
-    writer.setStaticID(false);
-    writer.write();
-  } catch (const std::exception&) {
-    file.Abandon();
-    error = "Die zusammengefügte Pdf-Datei konnte nicht geschrieben werden: " + target;
-    return false;
-  }
-  if (!file.Commit()) {
-    error = "Die zusammengefügte Pdf-Datei konnte nicht geschrieben werden: " + target;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace platform

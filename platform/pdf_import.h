@@ -2,7 +2,7 @@
 // Existing PDF files through qpdf: their pages inside a PDF of our own
 // making (the print engine's PDF output carries the documents attached to
 // bookings this way, each page unchanged, with the program's own caption
-// drawn over it), and several files joined into one.
+// drawn over it).
 
 #include <string>
 #include <vector>
@@ -28,12 +28,5 @@ struct PdfPageImport {
 // when a file cannot be read; `pdf` is then unchanged.
 bool ImportPdfPages(std::string& pdf, const std::vector<PdfPageImport>& imports,
                     std::string& error);
-
-// Writes the pages of every file of `sources`, in order, to `target`
-// (replaced only when the whole file was written). False with a German
-// reason in `error` when a source cannot be read, has no pages, or the
-// target cannot be written; `target` is then unchanged.
-bool MergePdfFiles(const std::vector<std::string>& sources, const std::string& target,
-                   std::string& error);
 
 }  // namespace platform

@@ -69,8 +69,9 @@ bool SaveBookAs() {
                                       fileName)) {
     return false;
   }
-  if (path == book ||
-      !data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+  if (path == book) return false;
+  if (!data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+    foundation::ShowFileError(path);
     return false;
   }
   DropFirstRecentBook();

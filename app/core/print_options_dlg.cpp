@@ -42,7 +42,7 @@ PrintOptions ReadPrintOptions() {
   p.printDocumentNumber = options.GetInt(data::kOptPrintDocumentNumber, 1);
   p.documentNumberFontSize = options.GetInt(data::kOptPrintFontSize, 20);
   p.csvSeparator =
-      foundation::ParseLeadingInt(foundation::CStammdaten().GetGlobal("Trennzeichen", "0"));
+      foundation::CStammdaten().GetCsvSeparatorMode();
   p.headerLine = options.GetPrintHeaderLine();
   return p;
 }

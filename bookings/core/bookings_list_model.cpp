@@ -83,6 +83,8 @@ int64_t BookingCellAmount(int type, const BookingRowValues& row) {
     case kColOutputVat:
     case kColInputVat:
       if (row.taxFreeEu) return expense ? -int64_t{row.vat} : row.vat;
+      // Owed as output VAT, as the VAT report counts it.
+      if (row.owesOutputVat) return type == kColOutputVat ? -int64_t{row.vat} : 0;
       if (type == kColOutputVat) return income ? row.vat : 0;
       return expense ? -int64_t{row.vat} : 0;
     case kColIncomeNet:
@@ -269,6 +271,7 @@ void CBookingsListModel::FillRowValues(const data::CBuchung& booking, int* symbo
   row.vat = info.vat;
   row.kind = info.kind;
   row.taxFreeEu = info.taxFreeEu != 0;
+  row.owesOutputVat = data::OwesOutputVat(info);
   row.hasBalance = false;
   row.balance = 0;
   row.text.assign(booking.m_text);

@@ -83,6 +83,7 @@ struct BookingRowValues {
   int32_t vat = 0;
   int32_t kind = 0;  // 1 income, 2 expense
   bool taxFreeEu = false;
+  bool owesOutputVat = false;  // a private withdrawal's VAT: "USt", not "VSt"
   bool hasBalance = false;
   int64_t balance = 0;  // running balance, once UpdateBalances set it
   std::string text;     // the booking's own text

@@ -5,6 +5,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/booking_list_entry.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "evaluations/core/datev_export.h"
@@ -26,7 +27,12 @@ bool Contains(const std::vector<int32_t>& list, int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Income selects the output-tax keys. A private withdrawal with VAT (and
+// its reversal) is keyed as the VAT report counts it: output VAT.
 bool IsIncomeBooking(const data::CBuchung& booking) {
+  data::CBuchungInfo entry;
+  data::FillBuchungInfo(booking, 0, entry);
+  if (data::OwesOutputVat(entry)) return true;
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(booking.m_bookingAccount);
   const int32_t kind = index >= 0 ? cache.GetAt(index).kind : -1;

@@ -16,9 +16,6 @@
 #include "foundation/safe_format.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
-#include "platform/codepage.h"
-#include "platform/file_io.h"
-#include "platform/file_replace.h"
 
 namespace evaluations {
 namespace {
@@ -171,26 +168,6 @@ std::string MossCsvFileName(const std::string& bookPath, const foundation::CPeri
   const std::string name = foundation::GetFileNameFromPath(bookPath);
   return name.substr(0, name.find('.')) + "-moss-" +
          foundation::MakeAsciiFileName(period.Format()) + ".csv";
-}
-
-std::string MossCsvFileBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += platform::Utf8ToCp1252(line);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-bool WriteMossCsvFile(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string bytes = MossCsvFileBytes(lines);
-  platform::ReplacingFile file;
-  if (!file.Begin(path)) return false;
-  if (!platform::WriteAll(file.Descriptor(), bytes.data(), bytes.size())) {
-    file.Abandon();
-    return false;
-  }
-  return file.Commit();
 }
 
 }  // namespace evaluations

@@ -41,12 +41,4 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period);
 // first ".", "-moss-", the period's text made file-name safe, ".csv".
 std::string MossCsvFileName(const std::string& bookPath, const foundation::CPeriod& period);
 
-// The bytes of the MOSS CSV file: each line in Windows-1252 (what does not
-// fit becomes "?") followed by CR LF.
-std::string MossCsvFileBytes(const std::vector<std::string>& lines);
-
-// Writes the MOSS CSV file at `path`; an existing file is replaced only
-// when the whole file was written. False when it cannot be written.
-bool WriteMossCsvFile(const std::string& path, const std::vector<std::string>& lines);
-
 }  // namespace evaluations

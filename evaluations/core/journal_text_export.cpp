@@ -1,17 +1,13 @@
 #include "evaluations/core/journal_text_export.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "evaluations/core/journal_model.h"
 #include "foundation/amounts.h"
 #include "foundation/csv_cell.h"
-#include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
-#include "platform/codepage.h"
 #include "platform/unicase.h"
 
 namespace evaluations {
@@ -66,11 +62,6 @@ std::unordered_map<int32_t, data::CBuchung> LoadPeriodBookings(const foundation:
     if (JournalPeriodAccepts(period, booking.m_date)) bookings[booking.GetRecordId()] = booking;
   }
   return bookings;
-}
-
-std::string JournalCsvSeparator() {
-  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
-  return foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
 }
 
 std::string CleanJournalExportText(const std::string& text, const std::string& separator) {
@@ -151,16 +142,6 @@ std::vector<std::string> BuildJournalTextExport(const std::vector<const data::CB
     done[i] = 1;
   }
   return lines;
-}
-
-bool WriteJournalAnsiLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  for (const std::string& line : lines) {
-    const std::string bytes = platform::Utf8ToCp1252(line) + "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-  }
-  return std::fclose(file.release()) == 0;
 }
 
 }  // namespace evaluations

@@ -31,9 +31,6 @@ JournalExportAccounts CollectJournalExportAccounts();
 // Every stored booking dated in `period`, by record id.
 std::unordered_map<int32_t, data::CBuchung> LoadPeriodBookings(const foundation::CPeriod& period);
 
-// The separator of the CSV setting "Trennzeichen": ";" for 1, else a tab.
-std::string JournalCsvSeparator();
-
 // The booking text as a field: ";" becomes ",", the separator is removed,
 // CR removed and LF becomes a blank.
 std::string CleanJournalExportText(const std::string& text, const std::string& separator);
@@ -52,10 +49,5 @@ std::string JournalTextExportLine(const data::CBuchung& booking, const std::stri
 std::vector<std::string> BuildJournalTextExport(const std::vector<const data::CBuchung*>& rows,
                                                 const JournalExportAccounts& accounts,
                                                 const std::string& separator);
-
-// Writes `lines` to a new or replaced file, each followed by CR LF, in
-// Windows-1252 with "?" for what does not fit. False when it cannot be
-// written.
-bool WriteJournalAnsiLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace evaluations

@@ -87,8 +87,7 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
       // (unentgeltliche Wertabgabe): its VAT is owed like that of income.
       // Its reversal (a positive amount on the withdrawal account) counts
       // with its sign, so the two cancel. Other private bookings stay out.
-      const bool withdrawalAccount = entry.kind == data::kKindExpense;
-      if (entry.vat == 0 || (!withdrawalAccount && entry.gross >= 0)) return;
+      if (!data::OwesOutputVat(entry)) return;
       sums.incomeNet.Add(entry.vatRate, -int64_t{entry.net});
       sums.incomeVat.Add(entry.vatRate, -int64_t{entry.vat});
       return;

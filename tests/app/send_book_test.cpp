@@ -109,3 +109,23 @@ TEST_F(SendBookTest, CancelledDialogSendsNothing) {
 
 }  // namespace
 }  // namespace app::test
+
+namespace app::test {
+namespace {
+
+// "Speichern unter" said nothing when the copy could not be written (where
+// "Kopie speichern" reports it): the failure is now told once with the
+// file's name, and the book stays the open one.
+TEST_F(BookDialogsTest, SaveAsToAFolderThatCannotBeWrittenIsTold) {
+  const std::string book = MakeBook("Firma.tdr");
+  const std::string target = Home() + "fehlt/Neu.tdr";
+  ui::ScriptedAnswers answers;
+  answers.ChooseFile(target);
+  answers.AnswerMessage(ui::kIdOk, "Neu.tdr");
+  EXPECT_FALSE(SaveBookAs());
+  ExpectNoProblems(answers);
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+}
+
+}  // namespace
+}  // namespace app::test

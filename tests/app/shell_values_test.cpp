@@ -6,7 +6,6 @@
 #include "app/core/shell_texts.h"
 #include "app/core/startup_sequence.h"
 #include "app/core/startup_settings.h"
-#include "app/core/wheel_stepper.h"
 #include "foundation/user_interface.h"
 #include "tests/support/fake_user_interface.h"
 
@@ -224,31 +223,6 @@ TEST(ShellTexts, BookNameWindowTitleAndLabels) {
   EXPECT_EQ(FontSizeBox(110), 3);
   EXPECT_EQ(FontSizeBox(95), -1);
   EXPECT_EQ(FontSizeBox(120), -1);
-}
-
-}  // namespace
-}  // namespace app
-
-namespace app {
-namespace {
-
-TEST(WheelStepper, NotchesStepTheIndicator) {
-  struct Step {
-    int delta, position, maximum, result, accumulated;
-  } steps[] = {
-      {60, 5, 10, 5, 60},      // half a notch: nothing yet
-      {60, 5, 10, 4, 0},       // the second half steps once upwards
-      {-120, 4, 10, 5, 0},     // one notch down
-      {120, 0, 10, 0, 0},      // upwards at the top: nothing, the sum starts again
-      {-360, 9, 10, 10, 0},    // three notches down, held at the end
-      {-100, 3, 10, 3, -100},  // not yet a notch
-      {100, 3, 10, 3, 0},      // back to nothing without a step
-  };
-  CWheelStepper stepper;
-  for (const Step& s : steps) {
-    EXPECT_EQ(stepper.Step(s.delta, s.position, s.maximum), s.result) << s.delta;
-    EXPECT_EQ(stepper.Accumulated(), s.accumulated) << s.delta;
-  }
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "evaluations/core/profit_loss.h"
+#include "evaluations/core/vat_report.h"
 #include "foundation/ini_settings.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
+#include "tests/support/foreign_lock.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 
@@ -32,25 +35,91 @@ data::CBuchung NewBooking(int32_t finance) {
   return booking;
 }
 
-TEST_F(BookingDialogTest, ANegativeAmountFlipsTheTypeOnlyWithAutoChange) {
-  const struct {
-    int autoChange;
-    int32_t stored;
-  } cases[] = {{1, -1250}, {0, 1250}};
-  for (const auto& c : cases) {
-    foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", c.autoChange);
+// A typed minus once flipped the type only with "AutoChangeTyp" on; with it
+// off (the default) the sign was dropped, so the reversal the field's help
+// recommends booked a second booking of the same type.
+TEST_F(BookingDialogTest, ANegativeAmountFlipsTheTypeWhateverAutoChangeSays) {
+  for (const int autoChange : {1, 0}) {
+    foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", autoChange);
     data::SetEntryDirectionFlag(0);
     ScriptedAnswers answers;
     answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
       ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-12,50");
+      FocusItem(dialog, kIdBookingText);
+      // The type tab shows the flip as soon as the amount is left.
+      EXPECT_EQ(data::GetEntryDirectionFlag(), 1);
+      EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "12,50 EUR");
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       return ui::kIdCancel;
     });
     data::CBuchung booking = NewBooking(kBank);
-    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << c.autoChange;
-    EXPECT_EQ(booking.m_amount, c.stored) << c.autoChange;
+    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << autoChange;
+    EXPECT_EQ(booking.m_amount, -1250) << autoChange;
     ExpectNoProblems(answers);
   }
+  foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", 0);
+}
+
+// An expense and its reversal typed with a minus, as the amount's help
+// recommends, leave the result and the VAT to pay as they were.
+TEST_F(BookingDialogTest, AnExpenseAndItsMinusReversalCancelInTheReports) {
+  const foundation::CPeriod year(1, 1, 2024, 31, 12, 2024);
+  for (const char* typed : {"59,50", "-59,50"}) {
+    data::SetEntryDirectionFlag(1);
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [typed](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, typed);
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    data::CBuchung booking = NewBooking(kBank);
+    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << typed;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(booking)) << typed;
+    ExpectNoProblems(answers);
+  }
+  const evaluations::VatReport vat = evaluations::BuildVatReport(year);
+  EXPECT_EQ(vat.totals.inputVat, 0);
+  EXPECT_EQ(vat.totals.result, 0);
+  const evaluations::ProfitLossReport result =
+      evaluations::BuildProfitLossReport(evaluations::ProfitLossOptions::FromBook(year));
+  EXPECT_EQ(result.current.expenses, 0);
+  EXPECT_EQ(result.current.result, 0);
+}
+
+// A write refused because another program held the book closed the
+// dialog and threw away what was typed; now the dialog stays open with its
+// fields, and OK stores once the book is free.
+TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
+  const std::string book = data::GetBookStore().GetFileName();
+  data::SetEntryDirectionFlag(1);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Papier");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "59,50");
+    {
+      taldor::test::ForeignLock foreign(book);
+      EXPECT_TRUE(foreign.Locked());
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
+    EXPECT_TRUE(Shown("nicht gespeichert"));
+    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Papier");
+    EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "59,50 EUR");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBooking(kBank);
+  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
+  ExpectNoProblems(answers);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  ASSERT_NE(booking.GetRecordId(), 0);
+  const data::CBuchung stored = Load(booking.GetRecordId());
+  EXPECT_EQ(stored.m_amount, -5950);
+  EXPECT_EQ(stored.m_text, "Papier");
+  EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
 }
 
 TEST_F(BookingDialogTest, CashBookingsTakeTheNextNumberAtOnceWhenAsked) {

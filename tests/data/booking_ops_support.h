@@ -58,7 +58,13 @@ class FakeDialogs : public IBookingDialogs {
     ++bookingDialogRuns;
     seen = values;
     seenDirection = GetEntryDirectionFlag();
-    return booking ? booking(values) : false;
+    // As the dialog: OK stores through the caller's store, and a refused
+    // write keeps the dialog open, so the script is asked again.
+    while (booking && booking(values)) {
+      if (!values.store || values.store(values)) return true;
+      ++bookingDialogRuns;
+    }
+    return false;
   }
   bool RunBookingCard(void*, const CBuchungInfo& info, const std::string& path,
                       int32_t& marking) override {

@@ -167,6 +167,33 @@ TEST_F(AccountTotalsTest, BookingsBeforeTheirAccountsGiveTheSameTotals) {
   EXPECT_GT(accountsFirst[0].size(), 8u) << "the book has income";
 }
 
+// A booking read after its finance account but before its contra account
+// must wait for the contra account's kind: summed at once, a transfer to the
+// bank would count as an expense (its kind guessed from the sign). Each
+// order of the three records gives the same figures.
+TEST_F(AccountTotalsTest, ATransferStoredBeforeItsContraAccountStaysATransfer) {
+  enum Record { kCashAccount, kTransfer, kBankAccount };
+  const Record orders[][3] = {{kCashAccount, kBankAccount, kTransfer},
+                              {kCashAccount, kTransfer, kBankAccount},
+                              {kBankAccount, kTransfer, kCashAccount},
+                              {kTransfer, kCashAccount, kBankAccount}};
+  int run = 0;
+  for (const auto& order : orders) {
+    data::GetBookStore().SetFileName(path_ + "." + std::to_string(++run) + ".tdr");
+    ASSERT_TRUE(data::GetBookStore().CreateBook());
+    for (const Record record : order) {
+      if (record == kCashAccount) AddAccount(kCash, data::kKindFinance, "Kasse");
+      if (record == kBankAccount) AddAccount(kBank, data::kKindFinance, "Bank");
+      if (record == kTransfer) Book(kCash, kBank, -50000, 0, foundation::CDate(3, 3, 2024), "Einzahlung");
+    }
+    const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+    EXPECT_EQ(totals.expenses.Count(), 0) << "run " << run;
+    EXPECT_EQ(totals.income.Count(), 0) << "run " << run;
+    EXPECT_EQ(totals.outflows.Lookup(kCash), 50000) << "run " << run;
+    EXPECT_EQ(totals.inflows.Lookup(kBank), 50000) << "run " << run;
+  }
+}
+
 TEST(TotalsPreviousYearPeriodTest, MovesBothDatesAYearBack) {
   const foundation::CPeriod period(29, 2, 2024, 31, 3, 2024);
   const foundation::CPeriod previous = TotalsPreviousYearPeriod(period);

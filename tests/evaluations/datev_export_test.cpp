@@ -461,6 +461,33 @@ TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
   EXPECT_EQ(SplitCells(lines[3])[8], "\"9\"");
 }
 
+// A private withdrawal with VAT was keyed as input VAT (9) while the VAT
+// report counts it as output VAT; it and its reversal now carry the output
+// key, so the adviser books what the report shows.
+TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatIsKeyedAsOutputVat) {
+  constexpr int32_t kWithdrawal = 1800;
+  data::CKonto withdrawal = MakeAccount(kWithdrawal, data::kKindExpense, "Privatentnahmen", 1900);
+  withdrawal.m_private = 1;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(withdrawal));
+  ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
+  const std::vector<std::string> lines = Export({
+      MakeBooking(kCash, kWithdrawal, -11900, CDate(3, 1, 2024), "Ware privat", 1900),
+      MakeBooking(kCash, kWithdrawal, 11900, CDate(4, 1, 2024), "Storno Ware privat", 1900),
+      MakeBooking(kCash, kWithdrawal, -10700, CDate(5, 1, 2024), "Buch privat", 700),
+      MakeBooking(kCash, kOffice, -11900, CDate(6, 1, 2024), "Papier", 1900),
+  });
+  ASSERT_EQ(lines.size(), 4u);
+  const struct {
+    const char* mark;
+    const char* key;
+  } expected[] = {{"\"H\"", "\"3\""}, {"\"S\"", "\"3\""}, {"\"H\"", "\"2\""}, {"\"H\"", "\"9\""}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = SplitCells(lines[i]);
+    EXPECT_EQ(cells[1], expected[i].mark) << cells[13];
+    EXPECT_EQ(cells[8], expected[i].key) << cells[13];
+  }
+}
+
 TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {
   const DatevFileSettings settings = ReadDatevFileSettings(CDate(1, 1, 2024), CDate(31, 1, 2024));
   EXPECT_EQ(settings.accountNumberLength, 4);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/line_file.h"
 #include "platform/file_io.h"
 #include "tests/evaluations/report_test_support.h"
 
@@ -49,7 +50,11 @@ Frankreich|FR|20,00|5,50 %|1,10|   #131622
 <small><gray>01.01.2024 - 31.12.2024
 
 )golden");
-  EXPECT_EQ(MossCsvFileBytes(report.mossCsvLines), std::string("#v1.0\r\n") + kMossHeaderLine +
+  const std::string csv = std::string(std::getenv("TALDOR_HOME")) + "/moss-year.csv";
+  ASSERT_EQ(foundation::WriteLineFile(csv, report.mossCsvLines), 0);
+  std::string written;
+  ASSERT_EQ(platform::ReadWholeFile(csv, written), 0);
+  EXPECT_EQ(written, std::string("#v1.0\r\n") + kMossHeaderLine +
                                                        "DK,STANDARD,25.00,100.00,25.00\r\n"
                                                        "FR,REDUCED,5.50,20.00,1.10\r\n"
                                                        "AT,STANDARD,20.00,100.00,20.00\r\n"
@@ -77,15 +82,10 @@ Keine Buchungen vorhanden
 
 )golden");
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/moss.csv";
-  ASSERT_TRUE(WriteMossCsvFile(path, report.mossCsvLines));
+  ASSERT_EQ(foundation::WriteLineFile(path, report.mossCsvLines), 0);
   std::string bytes;
   ASSERT_EQ(platform::ReadWholeFile(path, bytes), 0);
   EXPECT_EQ(bytes, std::string("#v1.0\r\n") + kMossHeaderLine);
-}
-
-TEST_F(EuReportTest, FileThatCannotBeWrittenIsReported) {
-  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/fehlt/moss.csv";
-  EXPECT_FALSE(WriteMossCsvFile(path, {"#v1.0"}));
 }
 
 TEST(MossCsvFileNameTest, BookNameAndSafePeriodText) {

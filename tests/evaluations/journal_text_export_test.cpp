@@ -38,13 +38,6 @@ std::vector<const data::CBuchung*> Rows(const std::vector<data::CBuchung>& booki
   return rows;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class JournalTextExportTest : public test::ReportBookTest {};
 
 TEST_F(JournalTextExportTest, CleansTheTextForTheSeparator) {
@@ -132,14 +125,6 @@ TEST_F(JournalTextExportTest, ReplacementNumbersFromTheAccounts) {
   const auto lines = BuildJournalTextExport({&booking}, accounts, ";");
   EXPECT_NE(lines[1].find(";" + data::FormatAccountNumber(4930) + ";"), std::string::npos)
       << lines[1];
-}
-
-TEST_F(JournalTextExportTest, WritesWindows1252WithCrLf) {
-  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/export.txt";
-  ASSERT_TRUE(WriteJournalAnsiLines(path, {"Bürobedarf;€", "Δ"}));
-  EXPECT_EQ(ReadBytes(path), "B\xFCrobedarf;\x80\r\n?\r\n");
-  EXPECT_FALSE(
-      WriteJournalAnsiLines(std::string(std::getenv("TALDOR_HOME")) + "/no/such/x.txt", {"a"}));
 }
 
 TEST_F(JournalTextExportTest, LoadsTheBookingsOfThePeriod) {

@@ -27,6 +27,23 @@ class ProgramSettings : public testing::Test, private FixedComputerName {
   CStammdaten settings;
 };
 
+// The CSV separator setting was read in five places with two parsings, so
+// a stored "01" gave ";" in some exports and a tab in others.
+TEST_F(ProgramSettings, CsvSeparatorModeIsTheSettingReadAsANumber) {
+  EXPECT_EQ(settings.GetCsvSeparatorMode(), 0) << "missing";
+  EXPECT_EQ(settings.GetCsvSeparator(), "\t");
+  const struct {
+    const char* stored;
+    int mode;
+    const char* separator;
+  } cases[] = {{"", 0, "\t"}, {"0", 0, "\t"}, {"1", 1, ";"}, {"01", 1, ";"}, {"2", 2, "\t"}};
+  for (const auto& c : cases) {
+    settings.PutGlobal("Trennzeichen", c.stored);
+    EXPECT_EQ(settings.GetCsvSeparatorMode(), c.mode) << c.stored;
+    EXPECT_EQ(settings.GetCsvSeparator(), c.separator) << c.stored;
+  }
+}
+
 TEST_F(ProgramSettings, FontSizeDefaultsTo100AndStaysWithin80To110) {
   EXPECT_EQ(settings.GetFontSize(), 100) << "missing";
   const struct {

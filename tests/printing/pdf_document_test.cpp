@@ -157,48 +157,6 @@ TEST_F(PdfDocumentTest, PrintDocumentReadsExternalPdfThroughTheReader) {
   EXPECT_EQ(pdfPages, 2);
 }
 
-TEST_F(PdfDocumentTest, TwoFilesMergeIntoOneWithAllPagesInOrder) {
-  const std::string first = WritePdf("first.pdf", {"A1", "A2"});
-  const std::string second = WritePdf("second.pdf", {"B1", "B2", "B3"}, true);
-  const std::string target = Path("merged.pdf");
-  std::string error;
-  ASSERT_TRUE(platform::MergePdfFiles({first, second}, target, error)) << error;
-  EXPECT_TRUE(error.empty());
-  PdfMemDocument merged;
-  ASSERT_TRUE(merged.Load(target)) << merged.LastError();
-  ASSERT_EQ(merged.GetPageCount(), 5);
-  const char* texts[] = {"A1", "A2", "B1", "B2", "B3"};
-  for (int page = 1; page <= 5; ++page) {
-    EXPECT_EQ(Trimmed(merged.GetPageText(page)), texts[page - 1]) << "page " << page;
-    int w = 0;
-    int h = 0;
-    merged.GetPageSize(w, h, page);
-    EXPECT_EQ(w, page <= 2 ? 595 : 842) << "page " << page;
-  }
-}
-
-TEST_F(PdfDocumentTest, MergeWithAnUnreadableSourceLeavesTheTargetAlone) {
-  const std::string good = WritePdf("good.pdf", {"eins"});
-  const std::string bad = Path("bad.pdf");
-  WriteFile(bad, "kein pdf");
-  const std::string target = Path("target.pdf");
-  WriteFile(target, "old content");
-  struct Case {
-    const char* name;
-    std::vector<std::string> sources;
-  } cases[] = {
-      {"bad second", {good, bad}}, {"missing first", {Path("missing.pdf"), good}}, {"none", {}}};
-  for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(platform::MergePdfFiles(c.sources, target, error)) << c.name;
-    EXPECT_FALSE(error.empty()) << c.name;
-    EXPECT_EQ(test::ReadAll(target), "old content") << c.name;
-  }
-  std::string error;
-  EXPECT_FALSE(platform::MergePdfFiles({good}, Path("no/such/folder/out.pdf"), error));
-  EXPECT_FALSE(error.empty());
-}
-
 // Printing with no printer set up opened a print dialog without printers
 // that did nothing: it says so now and points to "Pdf erstellen", with no
 // dialog.

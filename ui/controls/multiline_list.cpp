@@ -61,11 +61,6 @@ CMultiListCtrl::CMultiListCtrl(QWidget* parent) : controls::CNewListCtrl3(parent
   m_colors.blue = GetSchemeColor(67);
 }
 
-unsigned long CMultiListCtrl::RowColorOf(uint64_t itemData) const {
-  const auto it = m_rowColors.find(itemData);
-  return it == m_rowColors.end() ? 1 : it->second;
-}
-
 void CMultiListCtrl::BuildRowIcons() const {
   m_bIconsBuilt = true;
   const int fontSize = controls::GetListFontSize();
@@ -118,7 +113,7 @@ void CMultiListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowBounds
   if (m_bIcons && !m_bIconsBuilt) BuildRowIcons();
   const int image = GetItemImage(row);
   const bool selected = IsRowSelected(row);
-  const COLORREF back = MultiLineRowBack(m_colors, row, selected, RowColorOf(GetItemData(row)));
+  const COLORREF back = MultiLineRowBack(m_colors, row, selected);
 
   const int fontSize = controls::GetListFontSize();
   const TextMetric tm = GetFontTextMetrics(fontSize, GetDialogFontName());
@@ -199,8 +194,7 @@ std::vector<std::string> CMultiListCtrl::CsvLines(const std::string& separator) 
 
 CsvExport CMultiListCtrl::ExportCsv() {
   CsvExport done;
-  foundation::CStammdaten settings;
-  const std::string separator = settings.GetGlobal("Trennzeichen", "") == "1" ? ";" : "\t";
+  const std::string separator = foundation::CStammdaten().GetCsvSeparator();
   std::string description;
   foundation::LoadTranslatedString(description, 136);
   const std::string filter = description + " (*.csv)|*.csv||";

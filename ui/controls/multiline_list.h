@@ -7,7 +7,6 @@
 // unless the page gives a row (by its item data) a colour of its own. It
 // prints itself line by line and exports itself as CSV.
 
-#include <map>
 #include <string>
 
 #include "ui/controls/cell_text_fit.h"
@@ -50,11 +49,6 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   // The CSV lines with `separator` (what ExportCsv writes).
   std::vector<std::string> CsvLines(const std::string& separator) const;
 
-  // The row colour of `itemData`; 1 = none of its own.
-  unsigned long RowColorOf(uint64_t itemData) const;
-  void SetRowColor(uint64_t itemData, unsigned long color) { m_rowColors[itemData] = color; }
-  void ClearRowColors() { m_rowColors.clear(); }
-
   MultiLineColors m_colors;
   COLORREF m_crSeparator = 0xA0A0A0;
   bool m_bIcons = true;
@@ -77,7 +71,6 @@ class CMultiListCtrl : public controls::CNewListCtrl3 {
   mutable CNewImageList m_rowIcons;
   mutable bool m_bIconsBuilt = false;
   mutable int m_nIconPixels = 16;
-  std::map<uint64_t, unsigned long> m_rowColors;
 };
 
 // Puts a multi-line list in the place of list control `listId` of `page`

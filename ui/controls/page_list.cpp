@@ -118,10 +118,10 @@ void ShowTotals(CColumnWnd* band, const std::vector<std::string>& texts) {
 bool ExportListAsCsv(ui::CNewListCtrl6& list, const std::string& fileName, bool confirmSuccess) {
   const std::string path = foundation::AskCsvExportFileName(fileName, "");
   if (path.empty()) return false;
-  const std::string mode = foundation::CStammdaten().GetGlobal("Trennzeichen", "");
-  const char* separator = foundation::ParseLeadingInt(mode) == 1 ? ";" : "\t";
+  const std::string separator = foundation::CStammdaten().GetCsvSeparator();
   return ExportCsvAndReport(
-      path, [&] { return list.ExportQuotedText(path.c_str(), 0, separator); }, confirmSuccess);
+      path, [&] { return list.ExportQuotedText(path.c_str(), 0, separator.c_str()); },
+      confirmSuccess);
 }
 
 bool ExportCsvAndReport(const std::string& path, const std::function<bool()>& write,

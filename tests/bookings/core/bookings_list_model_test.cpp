@@ -181,6 +181,39 @@ TEST_F(BookingsListModelTest, OpenPeriodsAndTheOpeningBalanceDate) {
   EXPECT_EQ(model.CarriedBalance(), -100);
 }
 
+// The cash list showed a private withdrawal's VAT under "VSt" while the
+// VAT report counts it as output VAT; it and its reversal now show it under
+// "USt", and an ordinary expense keeps "VSt".
+TEST_F(BookingsListModelTest, APrivateWithdrawalShowsItsVatAsOutputVat) {
+  constexpr int32_t kWithdrawal = 1800;
+  data::CKonto withdrawal;
+  withdrawal.m_number = kWithdrawal;
+  withdrawal.m_kind = data::kKindExpense;
+  withdrawal.m_name = "Privatentnahmen";
+  withdrawal.m_vatRate = 1900;
+  withdrawal.m_private = 1;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(withdrawal));
+  ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
+  const int32_t amounts[] = {-11900, 11900};
+  for (const int32_t amount : amounts) {
+    data::CBuchung booking = Store(kCash, kWithdrawal, amount, Date(3, 1, 2024));
+    booking.m_vatRate = 1900;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  }
+  data::CBuchung office = Store(kCash, kOffice, -11900, Date(4, 1, 2024));
+  office.m_vatRate = 1900;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(office));
+  auto model = Model(January());
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  ASSERT_EQ(table.GetRowCount(), 4);
+  const char* expected[][2] = {{"", ""}, {"19,00", ""}, {"<red>-19,00", ""}, {"", "19,00"}};
+  for (int row = 1; row < 4; ++row) {
+    EXPECT_EQ(Cell(table, model, row, kColOutputVat), expected[row][0]) << row;
+    EXPECT_EQ(Cell(table, model, row, kColInputVat), expected[row][1]) << row;
+  }
+}
+
 TEST(BookingColumns, ShownColumnsFollowTheSettings) {
   struct Case {
     BookingsViewSettings settings;

@@ -13,6 +13,7 @@
 #include "data/booking_filter.h"
 #include "data/option_item.h"
 #include "evaluations/report_ctrl.h"
+#include "foundation/line_file.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
 #include "tests/support/scripted_answers.h"
@@ -145,7 +146,7 @@ TEST_F(TotalsPageTest, CsvFileHoldsHeaderAndAccountLines) {
   ASSERT_TRUE(page.Create());
   page.SelectTab(3);
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/summen.csv";
-  ASSERT_TRUE(page.WriteCsv(path));
+  ASSERT_EQ(foundation::WriteLineFile(path, page.CsvLines()), 0);
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
@@ -153,7 +154,6 @@ TEST_F(TotalsPageTest, CsvFileHoldsHeaderAndAccountLines) {
             "Konto\tBezeichnung\tEinnahmen\tAusgaben\t \tSaldo\t \r\n"
             "1000\tKasse\t119,00\t185,70\t\t-17,90\t\r\n"
             "1200\tBank\t914,26\t200,00\t\t714,26\t\r\n");
-  EXPECT_FALSE(page.WriteCsv(std::string(std::getenv("TALDOR_HOME")) + "/missing/x.csv"));
 }
 
 }  // namespace

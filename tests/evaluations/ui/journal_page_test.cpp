@@ -18,6 +18,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -271,6 +272,39 @@ TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
   EXPECT_EQ(saving.messages.back().second, 64u);
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
             foundation::GetFolderFromPath(saving.fileDialogAnswer));
+}
+
+// A failed write of the list file or the text export was not reported, and
+// the text export wrote over the chosen file in place, leaving it cut. Both
+// now tell the failure once with the file's name and leave the old file.
+TEST_F(JournalPageTest, AFailedExportWriteIsToldOnceAndLeavesTheOldFile) {
+  for (int i = 0; i < 20; ++i) Store(kCash, kOffice, -1234, Date(5, 1, 2024), i + 1);
+  OpenPage(7);
+  data::test::FakeUserInterface saving;
+  saving.fileDialogAnswer = data::test::BookPath("alt.csv");
+  // The folder is the stored one, so the book itself is not written.
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptTextExportFolder,
+                                               foundation::GetFolderFromPath(saving.fileDialogAnswer)));
+  const std::string old = "vorher\r\n";
+  for (const unsigned command : {unsigned{ui::kCmdExportCsv}, unsigned{kJournalCmdTextExport}}) {
+    std::ofstream(saving.fileDialogAnswer, std::ios::binary) << old;
+    saving.fileErrors.clear();
+    saving.messages.clear();
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    {
+      taldor::test::ScopedFileSizeLimit full(64);
+      page_->OnCommand(command);
+    }
+    answers.TakeProblems();
+    ASSERT_EQ(saving.fileErrors.size(), 1u) << command;
+    EXPECT_EQ(saving.fileErrors[0].first, saving.fileDialogAnswer) << command;
+    EXPECT_TRUE(saving.messages.empty()) << "no success message after a failure";
+    EXPECT_EQ(ReadBytes(saving.fileDialogAnswer), old) << command;
+  }
 }
 
 TEST_F(JournalPageTest, NetColumnsToggleAndFollowVat) {

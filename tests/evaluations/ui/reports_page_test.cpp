@@ -19,6 +19,8 @@
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/fake_user_interface.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
@@ -297,6 +299,29 @@ TEST_F(ReportsPageTest, MossCsvIsSavedWhereTheUserChooses) {
   content << file.rdbuf();
   EXPECT_EQ(content.str().rfind("#v1.0\r\n", 0), 0u) << content.str();
   EXPECT_NE(content.str().find("AT"), std::string::npos);
+}
+
+// A MOSS file that could not be written was not reported; now the failure
+// is told once with the file's name, and the old file stays whole.
+TEST_F(ReportsPageTest, AMossCsvThatCannotBeWrittenIsToldOnce) {
+  GetReportsPageState().type = kReportEuCountries;
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  const std::string target = std::string(std::getenv("TALDOR_HOME")) + "/moss.csv";
+  std::ofstream(target, std::ios::binary) << "vorher";
+  taldor::test::FakeUserInterface fake;
+  fake.fileDialogAnswer = target;
+  {
+    taldor::test::ScopedFileSizeLimit full(16);
+    page.OnCommand(kCmdSaveMossCsv);
+  }
+  ASSERT_EQ(fake.fileErrors.size(), 1u);
+  EXPECT_EQ(fake.fileErrors[0].first, target);
+  EXPECT_TRUE(fake.messages.empty());
+  std::ifstream file(target, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(), "vorher");
 }
 
 TEST_F(ReportsPageTest, ASelectedLineOpensItsBookings) {

@@ -130,10 +130,9 @@ TEST(MultiLineListLines, RowBackgrounds) {
   MultiLineColors colors;
   colors.even = 0x111111;
   colors.odd = 0x222222;
-  EXPECT_EQ(MultiLineRowBack(colors, 0, false, 1), 0x111111u);
-  EXPECT_EQ(MultiLineRowBack(colors, 1, false, 1), 0x222222u);
-  EXPECT_EQ(MultiLineRowBack(colors, 1, false, 0xC8FFDC), 0xC8FFDCu);
-  EXPECT_EQ(MultiLineRowBack(colors, 1, true, 0xC8FFDC), colors.selectionBack);
+  EXPECT_EQ(MultiLineRowBack(colors, 0, false), 0x111111u);
+  EXPECT_EQ(MultiLineRowBack(colors, 1, false), 0x222222u);
+  EXPECT_EQ(MultiLineRowBack(colors, 1, true), colors.selectionBack);
 }
 
 }  // namespace

@@ -36,15 +36,6 @@ std::unique_ptr<CMultiListCtrl> MakeList() {
   return list;
 }
 
-TEST(MultiListCtrl, RowColoursByItemData) {
-  auto list = MakeList();
-  EXPECT_EQ(list->RowColorOf(7), 1u);
-  list->SetRowColor(8, 0xC8FFDC);
-  EXPECT_EQ(list->RowColorOf(8), 0xC8FFDCu);
-  list->ClearRowColors();
-  EXPECT_EQ(list->RowColorOf(8), 1u);
-}
-
 // Bands of rows of `area` in `image` that hold pixels other than the
 // area's own background (the colour at its top-left corner).
 int InkBands(const QImage& image, const QRect& area) {
@@ -62,7 +53,6 @@ int InkBands(const QImage& image, const QRect& area) {
 
 TEST(MultiListCtrl, PaintsMultiLineRows) {
   auto list = MakeList();
-  list->SetRowColor(8, 0x00FF00);
   list->show();
   QImage image(list->size(), QImage::Format_RGB32);
   image.fill(Qt::black);
@@ -76,13 +66,6 @@ TEST(MultiListCtrl, PaintsMultiLineRows) {
     const QRect firstCell(bounds.left() + textLeft, bounds.top() + 1,
                           list->header()->sectionSize(0) - textLeft, bounds.height() - 1);
     EXPECT_EQ(InkBands(image, firstCell), 2) << "row " << row;
-    // The row with a colour of its own is green from top to bottom, the
-    // other keeps the list's colour.
-    int green = 0;
-    for (int y = bounds.top() + 1; y <= bounds.bottom(); ++y) {
-      if (image.pixelColor(bounds.left() + 1, y) == QColor(0, 0xFF, 0)) ++green;
-    }
-    EXPECT_EQ(green, row == 1 ? bounds.height() - 1 : 0) << "row " << row;
   }
 }
 

@@ -259,10 +259,8 @@ std::vector<std::string> MultiLineCsvLines(const std::vector<std::string>& title
   return lines;
 }
 
-platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected,
-                                    unsigned long ownColor) {
+platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected) {
   if (selected) return colors.selectionBack;
-  if (ownColor != 1) return static_cast<platform::COLORREF>(ownColor);
   return row % 2 == 0 ? colors.even : colors.odd;
 }
 

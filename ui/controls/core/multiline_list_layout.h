@@ -77,10 +77,8 @@ struct MultiLineColors {
   platform::COLORREF blue = 0x993300;
   platform::COLORREF gray = 0x505050;
 };
-// Background of a row: the selection colour, else the row's own colour
-// (`ownColor`, 1 = none), else the even or odd colour.
-platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected,
-                                    unsigned long ownColor);
+// Background of a row: the selection colour, else the even or odd colour.
+platform::COLORREF MultiLineRowBack(const MultiLineColors& colors, int row, bool selected);
 
 // How one text line of a cell is drawn.
 struct MultiLineTextLine {

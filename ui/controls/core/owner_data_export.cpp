@@ -1,9 +1,10 @@
 #include "ui/controls/core/owner_data_export.h"
 
-#include <new>
+#include <cerrno>
 
 #include "foundation/containers_string.h"
 #include "foundation/csv_cell.h"
+#include "foundation/line_file.h"
 #include "platform/codepage.h"
 #include "ui/controls/core/owner_data_metrics.h"
 
@@ -58,13 +59,10 @@ std::vector<std::string> BuildPlainExportLines(const OwnerDataExportSource& sour
 }
 
 bool WriteExportLines(const std::string& path, const std::vector<std::string>& lines) {
-  try {
-    foundation::CMyStringArray out;
-    out.assign(lines.begin(), lines.end());
-    return out.WriteToFile(path, false);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const int error = foundation::WriteLineFile(path, lines);
+  // The caller reports the failure with the error number left in errno.
+  if (error != 0) errno = error;
+  return error == 0;
 }
 
 }  // namespace ui

@@ -26,8 +26,9 @@ std::vector<std::string> BuildQuotedExportLines(const OwnerDataExportSource& sou
 // title or a text replaced by one blank; no quotes.
 std::vector<std::string> BuildPlainExportLines(const OwnerDataExportSource& source,
                                                const std::string& separator);
-// Writes the lines (CR LF after each) to a new or replaced file; false, with
-// no file left, when it cannot be created.
+// Writes the lines as a line file (foundation::WriteLineFile): the target is
+// replaced only when the whole file was written. False on failure, with the
+// error number in errno and the target as it was.
 bool WriteExportLines(const std::string& path, const std::vector<std::string>& lines);
 
 // A column title as the list hands it out: at most 79 characters.
