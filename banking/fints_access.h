@@ -132,6 +132,10 @@ bool IsLegacyFinTsPin(std::string_view cipher, const FinTsPinOwner& owner);
 // The name under which the PIN of `access` is listed as a stored secret
 // (foundation/installation_key.h).
 std::string FinTsPinName(const CFinTsAccess& access);
+// Every name the PIN of `access` may be listed under: by its account label
+// and by its account number (the synchronisation that first brings the
+// label saves the PIN before it, under the number).
+std::vector<std::string> FinTsPinNames(const CFinTsAccess& access);
 
 // True when `cipher` is the earlier sealed form that needs the separate key
 // file "fints.key" (whether or not that file is still there).
