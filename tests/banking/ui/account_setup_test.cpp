@@ -290,6 +290,8 @@ TEST_F(AccountSetupTest, ForgettingThePinRemovesItsNameOfTheSynchronisation) {
   access.m_pin = "geheim1";
   std::vector<std::string> list;
   access.Save(list);  // as the synchronisation: no label yet
+  access.m_accountLabel = "GIROKONTO";  // as the bank reports it
+  access.Save(list);
   access.m_accountLabel = "Girokonto";
   access.Save(list);
   CBankingKonto account;
