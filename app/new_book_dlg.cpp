@@ -12,8 +12,10 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/regional_defaults.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "ui/controls/bitmap_combo.h"
 #include "ui/controls/pickers.h"
 #include "ui/controls/picture_ctrl.h"
@@ -30,6 +32,7 @@ constexpr unsigned kTextFirstChart = 4144;
 constexpr unsigned kTextFirstChartHelp = 4176;
 constexpr unsigned kTextInvalidRate = 354;
 constexpr unsigned kTextCannotCreate = 134;
+constexpr unsigned kTextCannotCreateIn = 29139;
 constexpr unsigned kTextLogoTooLarge = 524;
 constexpr unsigned kTextNoClosing = 4552;
 constexpr unsigned kTextConfirmMonthEndNewBook = 367;
@@ -285,8 +288,18 @@ void CNeuDlg::OnOK() {
   }
   const std::string fileName = NewBookFileName(m_strName);
   std::string path = NewBookPath(foundation::GetDataFilePath(""), m_strName);
-  while (!data::CanOpenOrCreateFile(path)) {
-    ShowMessageId(kTextCannotCreate, kMbIconWarning);
+  // The first refusal is the data folder's; a folder the user chose after
+  // it is named, so the message does not blame the data folder again.
+  for (bool chosen = false; !data::CanOpenOrCreateFile(path); chosen = true) {
+    if (chosen) {
+      std::string text;
+      foundation::FormatTranslatedString(
+          text, kTextCannotCreateIn,
+          foundation::EscapeMarkup(foundation::GetFolderFromPath(path)));
+      foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+    } else {
+      ShowMessageId(kTextCannotCreate, kMbIconWarning);
+    }
     path = data::AskSaveBookFileAs(fileName);
     if (path.empty()) return;
   }

@@ -166,7 +166,8 @@ void CBankingKonto::ForgetSecrets() {
   if (m_kind == kBankKindFinTs) {
     onlinebanking::CFinTsAccess access;
     if (access.Load(m_finTsAccess)) {
-      foundation::ForgetProtectedSecret(onlinebanking::FinTsPinName(access));
+      for (const std::string& name : onlinebanking::FinTsPinNames(access))
+        foundation::ForgetProtectedSecret(name);
       platform::SecureClear(access.m_pin);
       access.m_unopenedPin.clear();
       std::vector<std::string> list;

@@ -175,6 +175,16 @@ std::string FinTsPinName(const CFinTsAccess& access) {
   return "FinTS-PIN " + account + " (BLZ " + access.m_bankCode + ")";
 }
 
+std::vector<std::string> FinTsPinNames(const CFinTsAccess& access) {
+  std::vector<std::string> names = {FinTsPinName(access)};
+  CFinTsAccess byNumber;
+  byNumber.m_accountNumber = access.m_accountNumber;
+  byNumber.m_bankCode = access.m_bankCode;
+  const std::string other = FinTsPinName(byNumber);
+  if (other != names.front()) names.push_back(other);
+  return names;
+}
+
 bool FinTsAccessNeedsReseal(const std::vector<std::string>& list) {
   if (list.size() < static_cast<size_t>(kMinStoredEntries)) return false;
   if (!list[5].empty()) return true;

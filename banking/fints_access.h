@@ -160,6 +160,10 @@ bool IsFinTsPinForOtherAccess(std::string_view cipher, const FinTsPinOwner& owne
 // The name under which the PIN of `access` is listed as a stored secret
 // (foundation/installation_key.h).
 std::string FinTsPinName(const CFinTsAccess& access);
+// Every name the PIN of `access` may be listed under: by its account label
+// and by its account number (the synchronisation that first brings the
+// label saves the PIN before it, under the number).
+std::vector<std::string> FinTsPinNames(const CFinTsAccess& access);
 
 // Keeps the earlier key file "fints.key" (a PIN of a book that is neither
 // open nor recent, an archive or an older backup, may still need it) private

@@ -171,8 +171,9 @@ std::string ListMissingPaypalColumns(const std::vector<int>& columns) {
     if (columns[slot] >= 0) continue;
     for (const SlotName& entry : kSlotNames) {
       if (entry.slot != slot) continue;
-      if (!list.empty()) list += "<br>";
-      list += "- ";
+      // One running line: a file of another kind misses nearly every
+      // field, and a line each made the message taller than the screen.
+      if (!list.empty()) list += ", ";
       list += entry.name;
       break;
     }

@@ -5,6 +5,7 @@
 
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
+#include "banking/setup_checks.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
@@ -136,8 +137,10 @@ std::string RenderTransactionDetails(const CBankingItem& item) {
       if (!item.m_counterpartyBank.empty()) card += "<newline1>";
     }
     if (!item.m_counterpartyBank.empty()) {
-      card += sepa ? Pair(Text(kTextBank) + ":", outside(item.m_counterpartyBank)) + "<br>"
-                   : Line(kTextBankCode, outside(item.m_counterpartyBank));
+      // Only a bank code stands under "Bankleitzahl"; a BIC under "Bank".
+      card += sepa || !IsBankCode(item.m_counterpartyBank)
+                  ? Pair(Text(kTextBank) + ":", outside(item.m_counterpartyBank)) + "<br>"
+                  : Line(kTextBankCode, outside(item.m_counterpartyBank));
     }
   }
 

@@ -45,7 +45,6 @@ class QtBookingDialogs final : public data::IBookingDialogs {
   void ShowDocumentPreview(void* parent, const std::string& path) override {
     printing::ShowPdfPreview(path, static_cast<QWidget*>(parent));
   }
-  bool ChooseBankBookingAccount(void*, data::CBankingKonto&) override { return false; }
 };
 
 QtBookingDialogs& Instance() {

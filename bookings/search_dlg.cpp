@@ -60,9 +60,6 @@ class SearchDialogs final : public data::IBookingDialogs {
   void ShowDocumentPreview(void* parent, const std::string& path) override {
     inner_.ShowDocumentPreview(parent, path);
   }
-  bool ChooseBankBookingAccount(void* parent, data::CBankingKonto& account) override {
-    return inner_.ChooseBankBookingAccount(parent, account);
-  }
   data::IBookingDialogs& Inner() { return inner_; }
 
  private:

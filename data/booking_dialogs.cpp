@@ -13,7 +13,6 @@ class CancellingDialogs : public IBookingDialogs {
   std::unique_ptr<IBookingMultiEditDialog> CreateMultiEditDialog(void*) override { return nullptr; }
   bool RunSearchDialog(void*, SearchDialogValues&) override { return false; }
   void ShowDocumentPreview(void*, const std::string&) override {}
-  bool ChooseBankBookingAccount(void*, CBankingKonto&) override { return false; }
 };
 
 CancellingDialogs g_cancellingDialogs;

@@ -1,10 +1,9 @@
 #pragma once
 // The dialogs and the print document that the booking operations open,
 // seen from the Qt-free side: the booking dialog, the read-only booking
-// card, the multi-edit dialog, the search dialog, the document preview and
-// the booking-account choice of a bank account. The user interface installs one implementation
-// at start-up; tests install a scripted fake. Without one every dialog is
-// cancelled.
+// card, the multi-edit dialog, the search dialog and the document
+// preview. The user interface installs one implementation at start-up;
+// tests install a scripted fake. Without one every dialog is cancelled.
 //
 // Also here: the two program-wide flags that the booking dialog shares with
 // its callers (the entry direction and the bank-entry flag).
@@ -19,7 +18,6 @@
 namespace data {
 
 class CBuchung;
-class CBankingKonto;  // bank or payment account record of the banking pages
 struct CBuchungInfo;
 
 // The values the booking dialog takes before it runs and gives back on OK.
@@ -100,9 +98,6 @@ class IBookingDialogs {
   virtual bool RunSearchDialog(void* parent, SearchDialogValues& values) = 0;
   // Shows the PDF at `path` in the preview dialog.
   virtual void ShowDocumentPreview(void* parent, const std::string& path) = 0;
-  // Assigns a booking account to a bank account (no entry preselected);
-  // true when the user confirmed. The caller stores the bank account.
-  virtual bool ChooseBankBookingAccount(void* parent, CBankingKonto& bankAccount) = 0;
 };
 
 // The installed implementation; never null (a default that cancels every

@@ -73,6 +73,10 @@ std::string GetDisplayText(const CBuchung& booking) { return GetDisplayText(book
 
 std::string GetDisplayText(const std::string& bookingText) {
   std::string text = bookingText;
+  // A line break stored as CR LF (payer and purpose of a bank transaction)
+  // is one blank, as a plain LF is.
+  ReplaceAll(text, "\r\n", "\n");
+  ReplaceAll(text, "\r", "\n");
   ReplaceAll(text, "\n", " ");
   ReplaceAll(text, "ID:", "");
   ReplaceAll(text, "ID=", "");
@@ -182,12 +186,6 @@ bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t ki
   SetBookChanged();
   text = AccountText(account.m_number, account.m_name);
   number = account.m_number;
-  return true;
-}
-
-bool ChooseBankBookingAccount(CBankingKonto& bankAccount, void* parent) {
-  if (!BookingDialogs().ChooseBankBookingAccount(parent, bankAccount)) return false;
-  SetBookChanged();
   return true;
 }
 

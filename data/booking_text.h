@@ -10,10 +10,9 @@
 namespace data {
 
 class CBuchung;
-class CBankingKonto;
 
-// The booking text with every "\n" replaced by a blank and every "ID:" and
-// "ID=" removed (exact case).
+// The booking text with every line break ("\n", "\r\n" or "\r") replaced
+// by one blank and every "ID:" and "ID=" removed (exact case).
 std::string GetDisplayText(const CBuchung& booking);
 // The same for a booking's text.
 std::string GetDisplayText(const std::string& bookingText);
@@ -42,9 +41,5 @@ bool ParseAccountEntryText(std::string& text, int32_t& number, int32_t& vatRate,
 // stored and added to the account cache. True for an empty text and when an
 // account was found or created (`text` and `number` then name it).
 bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t kind, void* parent);
-
-// Lets the user assign a booking account to a bank account; on OK the book
-// is marked changed (the caller stores the bank account) and true returned.
-bool ChooseBankBookingAccount(CBankingKonto& bankAccount, void* parent);
 
 }  // namespace data

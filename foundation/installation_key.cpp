@@ -21,6 +21,7 @@
 #include "platform/file_replace.h"
 #include "platform/password_hash.h"
 #include "platform/secure_memory.h"
+#include "platform/unicase.h"
 
 namespace foundation {
 namespace {
@@ -300,9 +301,13 @@ void NoteProtectedSecret(std::string_view name) {
 bool ForgetProtectedSecret(std::string_view name) {
   std::lock_guard lock(KeyMutex());
   std::vector<std::string> names = ReadList();
-  const auto found = std::find(names.begin(), names.end(), name);
-  if (found == names.end()) return true;
-  names.erase(found);
+  // Names differ only in case when the bank reports an account's label in
+  // capitals and the user named it otherwise: every spelling goes.
+  const auto gone = std::remove_if(names.begin(), names.end(), [&](const std::string& known) {
+    return platform::EqualsNoCase(known, name);
+  });
+  if (gone == names.end()) return true;
+  names.erase(gone, names.end());
   std::string text;
   for (const std::string& known : names) text += known + "\n";
   platform::ReplacingFile list;

@@ -59,8 +59,9 @@ bool ReportLostInstallationKey();
 // is synced to the disk.
 void NoteProtectedSecret(std::string_view name);
 
-// Drops `name` from that list (a secret the user had forgotten), replacing
-// the list in one step. True when it is no longer listed.
+// Drops `name` from that list in every spelling of its case (a secret the
+// user had forgotten), replacing the list in one step. True when it is no
+// longer listed.
 bool ForgetProtectedSecret(std::string_view name);
 
 }  // namespace foundation

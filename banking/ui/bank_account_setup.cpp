@@ -5,6 +5,7 @@
 #include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/fints_access.h"
+#include "banking/ui/banking_rows.h"
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/csv_setup_dlg.h"
 #include "banking/ui/fints_setup_dlg.h"
@@ -23,8 +24,6 @@ constexpr unsigned kTextPaypalMissing = 29134;
 constexpr unsigned kTextStripeMissing = 29253;
 constexpr unsigned kTextTanProcedureNumber = 29246;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
-constexpr int32_t kNewMt940Symbol = 5;
-constexpr int32_t kNewCsvSymbol = 5;  // a bank account, as for MT940 files
 
 void SaveAccess(CBankingKonto& account, const onlinebanking::CFinTsAccess& access) {
   std::vector<std::string> list;
@@ -74,7 +73,7 @@ bool EditSetup(CBankingKonto& account, QWidget* parent) {
 bool EditMt940Setup(CBankingKonto& account, QWidget* parent) {
   UniMT940EditDlg dialog(parent);
   dialog.m_strName = account.m_name;
-  dialog.m_nSymbol = account.GetRecordId() == 0 ? kNewMt940Symbol : account.m_symbol;
+  dialog.m_nSymbol = ShownBankSymbol(account);
   dialog.m_nCharacterSet = account.m_csv.m_characterSet;
   if (dialog.DoModal() != ui::kIdOk) return false;
   account.m_name = dialog.m_strName;
@@ -86,7 +85,7 @@ bool EditMt940Setup(CBankingKonto& account, QWidget* parent) {
 bool EditCsvSetup(CBankingKonto& account, QWidget* parent) {
   CUniCsvEditDlg dialog(parent);
   dialog.m_strName = account.m_name;
-  dialog.m_nSymbol = account.GetRecordId() == 0 ? kNewCsvSymbol : account.m_symbol;
+  dialog.m_nSymbol = ShownBankSymbol(account);
   dialog.m_settings = account.m_csv;
   dialog.m_settings.m_format.Assign(account.m_csv.m_format);
   if (dialog.DoModal() != ui::kIdOk) return false;
@@ -104,7 +103,7 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
   account.GetFinTsAccess(before);
   CUniHbciKontoDlg dialog(parent);
   dialog.m_strName = account.m_name;
-  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_nSymbol = ShownBankSymbol(account);
   dialog.m_strBankCode = before.m_bankCode;
   dialog.m_strAccountNumber = before.m_accountNumber;
   dialog.m_strCustomerId = before.m_customerId;
@@ -162,7 +161,7 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
 
 bool EditStripeSetup(CBankingKonto& account, QWidget* parent) {
   UniStripeDlg dialog(parent);
-  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_nSymbol = ShownBankSymbol(account);
   dialog.m_strName = account.m_name;
   dialog.m_strSecretKey = account.m_apiPassword;
   dialog.m_date = account.m_fetchDate;
@@ -178,7 +177,7 @@ bool EditStripeSetup(CBankingKonto& account, QWidget* parent) {
 
 bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
   CUniPaypalDlg dialog(parent);
-  dialog.m_nSymbol = account.m_symbol;
+  dialog.m_nSymbol = ShownBankSymbol(account);
   dialog.m_strName = account.m_name;
   dialog.m_nSandbox = account.m_sandbox;
   dialog.m_strEmail = account.m_emailAddress;

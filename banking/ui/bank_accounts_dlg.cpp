@@ -28,7 +28,6 @@ namespace banking {
 namespace {
 
 constexpr unsigned kTextFirstColumn = 4272;
-constexpr unsigned kTextKindFirst = 4280;
 constexpr unsigned kTextAskResync = 195;
 constexpr unsigned kTextSynchronized = 196;
 constexpr unsigned kStyleQuestionOkCancel = foundation::kMbOkCancel | foundation::kMbIconQuestion;
@@ -78,12 +77,10 @@ void CBankKontenDlg::FillList() {
   for (const CBankingKonto& a : accounts) {
     const bool grey = a.m_kind == kBankKindFinTs && !IsFinTsSynchronized(a);
     const std::string prefix = grey ? "<gray>" : "";
-    const int row = table.AddRow("", a.m_symbol, static_cast<uint32_t>(a.GetRecordId()), 0, -1);
+    const int32_t symbol = ShownBankSymbol(a);
+    const int row = table.AddRow("", symbol, static_cast<uint32_t>(a.GetRecordId()), 0, -1);
     if (row < 0) continue;
-    std::string kind;
-    if (a.m_kind >= kBankKindFinTs && a.m_kind < kBankKindStripe)
-      kind =
-          foundation::ConstructTranslatedString(kTextKindFirst + static_cast<unsigned>(a.m_kind));
+    const std::string kind = BankKindLabel(a.m_kind);
     std::string balance;
     if (a.m_balances.GetCount() > 0) {
       balance = foundation::FormatAmountGroupedRedIfNegative(a.m_balances.GetValueAt(0),
@@ -93,7 +90,7 @@ void CBankKontenDlg::FillList() {
     table.SetCellText(row, 1, (prefix + kind).c_str());
     table.SetCellText(row, 2, balance.c_str());
     table.SetCellText(row, 3, data::FormatAccountNumber(a.m_bookingAccount).c_str());
-    table.SetRowImage(row, static_cast<uint32_t>(a.m_symbol + 1));
+    table.SetRowImage(row, static_cast<uint32_t>(symbol + 1));
   }
   m_pList->SetItemCountEx(table.GetRowCount());
   m_pList->SortByColumn(0);

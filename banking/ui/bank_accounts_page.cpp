@@ -10,6 +10,7 @@
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
+#include "banking/ui/banking_rows.h"
 #include "banking/ui/booking_account_dlg.h"
 #include "banking/ui/rule_dlgs.h"
 #include "data/book_file.h"
@@ -138,12 +139,12 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   const std::vector<std::string> cells =
       BuildBankAccountRow(account, count == m_counts.end() ? 0 : count->second, today);
   if (row < 0) {
-    row = m_pList->AddItem(cells[0], account.m_symbol);
+    row = m_pList->AddItem(cells[0], ShownBankSymbol(account));
     if (row < 0) return -1;
     m_pList->SetItemData(row, static_cast<uint32_t>(account.GetRecordId()));
   }
   for (int c = 0; c < 6; ++c) m_pList->SetCellText(row, c, cells[static_cast<size_t>(c)]);
-  m_pList->SetSubItemImage(row, 0, account.m_symbol);
+  m_pList->SetSubItemImage(row, 0, ShownBankSymbol(account));
   m_pList->viewport()->update();
   return row;
 }

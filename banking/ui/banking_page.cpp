@@ -135,7 +135,7 @@ void CBankingDlg::RebuildAccountList() {
   CBankingKonto account;
   while (account.ReadNext()) {
     if (first == 0) first = account.GetRecordId();
-    m_accounts.Add(account.m_name, account.GetRecordId(), account.m_symbol,
+    m_accounts.Add(account.m_name, account.GetRecordId(), ShownBankSymbol(account),
                    account.m_deactivated != 0 ? "1" : "0");
   }
   m_accounts.SortByName();

@@ -19,6 +19,7 @@ constexpr unsigned kTextOneTransaction = 192;
 constexpr unsigned kTextTransactions = 193;
 constexpr unsigned kTextDeactivated = 491;
 constexpr unsigned kTextKindFirst = 4280;
+constexpr unsigned kTextStripe = 29956;
 constexpr unsigned kTextFetchFinished = 31351;
 constexpr unsigned kTextNoneFetched = 31352;
 constexpr unsigned kTextOneFetched = 31353;
@@ -189,6 +190,36 @@ std::vector<CBankingKonto> ReadBankAccountsInOrder() {
   return accounts;
 }
 
+std::string BankKindLabel(int32_t kind) {
+  if (kind == kBankKindStripe) return Translated(kTextStripe);
+  if (kind < kBankKindFinTs || kind > kBankKindStripe) return {};
+  return Translated(kTextKindFirst + static_cast<unsigned>(kind));
+}
+
+int32_t BankKindSymbol(int32_t kind) {
+  constexpr int32_t kBankSymbol = 5;
+  constexpr int32_t kWalletSymbol = 1;
+  constexpr int32_t kCardSymbol = 10;
+  return kind == kBankKindStripe   ? kCardSymbol
+         : kind == kBankKindPaypal ? kWalletSymbol
+                                   : kBankSymbol;
+}
+
+int32_t ShownBankSymbol(const CBankingKonto& account) {
+  return account.m_symbol >= 0 ? account.m_symbol : BankKindSymbol(account.m_kind);
+}
+
+bool FindBankAccountOnBookingAccount(int32_t bookingAccount, int32_t exceptRecordId,
+                                     CBankingKonto& found) {
+  for (CBankingKonto& account : ReadBankAccountsInOrder()) {
+    if (account.GetRecordId() != exceptRecordId && account.m_bookingAccount == bookingAccount) {
+      found = std::move(account);
+      return true;
+    }
+  }
+  return false;
+}
+
 int CountStoredTransactions(int32_t accountId) {
   int count = 0;
   CBankingItem item;
@@ -227,8 +258,7 @@ std::vector<std::string> BuildBankAccountRow(const CBankingKonto& account, int n
   const std::string prefix = AccountRowPrefix(account);
   std::vector<std::string> cells(6);
   cells[0] = prefix + account.m_name + "\n" + prefix;
-  if (account.m_kind >= kBankKindFinTs && account.m_kind < kBankKindStripe)
-    cells[0] += Translated(kTextKindFirst + static_cast<unsigned>(account.m_kind));
+  cells[0] += BankKindLabel(account.m_kind);
   cells[1] = prefix + GetDetailText(account);
   if (account.m_deactivated != 0) cells[1] += "\n" + prefix + Translated(kTextDeactivated);
   for (int i = 0; i < account.m_balances.GetCount() && i < 2; ++i) {

@@ -63,6 +63,23 @@ void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId = 0);
 // lists, although the store may have moved its record to the file's end.
 std::vector<CBankingKonto> ReadBankAccountsInOrder();
 
+// The label of a kind of account ("HBCI-Konto", "PayPal", "CSV-Import",
+// "MT940-Import", "Stripe"), translated; empty for an unknown kind.
+std::string BankKindLabel(int32_t kind);
+// The picture of a kind of account in the bank symbol strip: a wallet for
+// PayPal, a card for Stripe, a bank for the others. A new account starts
+// with it.
+int32_t BankKindSymbol(int32_t kind);
+// The picture an account shows in lists, headers and dialogs: its own
+// symbol, else its kind's (an account whose symbol was never chosen or was
+// removed still shows what it is).
+int32_t ShownBankSymbol(const CBankingKonto& account);
+
+// The first stored bank account other than record `exceptRecordId` whose
+// booking account is `bookingAccount`; false when none is.
+bool FindBankAccountOnBookingAccount(int32_t bookingAccount, int32_t exceptRecordId,
+                                     CBankingKonto& found);
+
 // Number of stored transactions of bank account `accountId`, booked or not.
 int CountStoredTransactions(int32_t accountId);
 

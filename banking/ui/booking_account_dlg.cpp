@@ -4,6 +4,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/ui/bank_account_setup.h"
+#include "banking/ui/banking_rows.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -12,7 +13,9 @@
 #include "data/option_item.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/skin_controls.h"
@@ -29,12 +32,9 @@ constexpr unsigned kTextContinue = 220;
 constexpr unsigned kTextNewBankAccount = 221;
 constexpr unsigned kTextHelpNew = 222;
 constexpr unsigned kTextHelpStored = 223;
-constexpr unsigned kTextKindFirst = 4280;
+constexpr unsigned kTextBookingAccountTaken = 29106;
 constexpr unsigned kSymbolStrip = 162;
-// Pictures of the symbol strip: a bank, a wallet, a credit card.
-constexpr int kBankSymbol = 5;
-constexpr int kWalletSymbol = 1;
-constexpr int kCardSymbol = 10;
+constexpr int32_t kBankAccountSymbol = 9;  // of the account symbols
 constexpr int kIdPicture = 1011;
 constexpr int kIdNameLine = 1098;
 constexpr int kIdKindLine = 1099;
@@ -56,8 +56,12 @@ bool CBankBuchungskontoDlg::OnInitDialog() {
   m_nDeactivated = m_bankAccount.m_deactivated;
   FillAccountCombo();
   QComboBox* combo = Combo(*this);
-  if (!stored && m_nBookingAccount < 0 && combo && combo->count() > 1) {
-    m_nBookingAccount = combo->itemData(0).toInt();
+  // A new bank account is offered the first finance account that no other
+  // bank account books on (each needs its own); none when all are taken.
+  for (int i = 0; !stored && m_nBookingAccount < 0 && combo && i + 1 < combo->count(); ++i) {
+    CBankingKonto user;
+    const int number = combo->itemData(i).toInt();
+    if (!FindBankAccountOnBookingAccount(number, 0, user)) m_nBookingAccount = number;
   }
   if (!stored) {
     ShowItem(*this, kIdBookingAccountEditBank, false);
@@ -110,22 +114,10 @@ void CBankBuchungskontoDlg::UpdateTitle() {
                                ? m_bankAccount.GetName()
                                : foundation::ConstructTranslatedString(kTextNewBankAccount);
   SetItemText(*this, kIdNameLine, "<h1><blue>" + name);
-  std::string kind;
-  if (m_bankAccount.m_kind >= kBankKindFinTs && m_bankAccount.m_kind < kBankKindStripe) {
-    kind = foundation::ConstructTranslatedString(kTextKindFirst +
-                                                 static_cast<unsigned>(m_bankAccount.m_kind));
-  }
-  SetItemText(*this, kIdKindLine, kind);
+  SetItemText(*this, kIdKindLine, BankKindLabel(m_bankAccount.m_kind));
   if (auto* picture = dynamic_cast<ui::CImagelistButtonBase*>(GetDlgItem(kIdPicture))) {
     picture->m_nBitmapId = kSymbolStrip;
-    // An account without a symbol of its own (a new one) shows its kind's.
-    int symbol = m_bankAccount.m_symbol;
-    if (symbol < 0) {
-      symbol = m_bankAccount.m_kind == kBankKindStripe   ? kCardSymbol
-               : m_bankAccount.m_kind == kBankKindPaypal ? kWalletSymbol
-                                                         : kBankSymbol;
-    }
-    picture->SetImageIndex(symbol);
+    picture->SetImageIndex(ShownBankSymbol(m_bankAccount));
     picture->update();
   }
 }
@@ -141,6 +133,9 @@ void CBankBuchungskontoDlg::OnAccountChanged() {
   if (m_nBookingAccount == 0) {
     data::CKonto account;
     account.m_kind = data::kKindFinance;
+    // The new account books a bank account: it shows the bank symbol that
+    // the charts give their bank account, until the user picks another.
+    account.m_symbol = kBankAccountSymbol;
     m_nBookingAccount = remembered;
     if (account.EditWithDialog() &&
         data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) {
@@ -171,6 +166,21 @@ bool CBankBuchungskontoDlg::OnCommand(unsigned id) {
 
 void CBankBuchungskontoDlg::OnOK() {
   if (!UpdateData(true)) return;
+  // Each bank account books on its own finance account, or their balances
+  // mix in one bank book. An account that already shares one may keep it
+  // (so it can still be deactivated or edited), but no new sharing starts.
+  CBankingKonto user;
+  const bool kept = m_bankAccount.GetRecordId() != 0 &&
+                    m_nBookingAccount == m_bankAccount.m_bookingAccount;
+  if (!kept &&
+      FindBankAccountOnBookingAccount(m_nBookingAccount, m_bankAccount.GetRecordId(), user)) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextBookingAccountTaken,
+                                       data::FormatAccountNumber(m_nBookingAccount),
+                                       user.GetName());
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    return;
+  }
   m_bankAccount.m_bookingAccount = m_nBookingAccount;
   m_bankAccount.m_deactivated = m_nDeactivated;
   if (m_bankAccount.GetRecordId() != 0 || EditSetup(m_bankAccount, this)) EndDialog(ui::kIdOk);

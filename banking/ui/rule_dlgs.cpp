@@ -8,6 +8,7 @@
 #include "banking/banking_account.h"
 #include "banking/rule_dialog_texts.h"
 #include "banking/rule_engine.h"
+#include "banking/ui/banking_rows.h"
 #include "banking/ui/rule_booking_dlg.h"
 #include "bookings/dialog_helpers.h"
 #include "data/book_file.h"
@@ -260,7 +261,7 @@ bool CRegelEditDlg::OnInitDialog() {
   CBankingKonto account;
   m_banks.RemoveAll();
   while (account.ReadNext())
-    m_banks.Add(account.m_name, account.GetRecordId(), account.m_symbol, "");
+    m_banks.Add(account.m_name, account.GetRecordId(), ShownBankSymbol(account), "");
   m_banks.SortByName();
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdRuleSign))) {
     combo->clear();

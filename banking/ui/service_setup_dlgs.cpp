@@ -30,6 +30,7 @@ constexpr unsigned kSymbolStrip = 162;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kTextPaypalName = 29082;
 constexpr unsigned kTextPaypalEmail = 29083;
+constexpr unsigned kTextPaypalEmailInvalid = 29138;
 constexpr unsigned kTextPaypalApiUser = 29131;
 constexpr unsigned kTextPaypalApiPassword = 29132;
 constexpr unsigned kTextPaypalApiSignature = 29133;
@@ -59,6 +60,7 @@ constexpr int kPaypalOnlineControls[] = {kIdPaypalAccessPicture,
                                          kIdPaypalSandbox};
 
 constexpr char kStoredHint[] = "(gespeichert - zum Ändern neu eingeben)";
+constexpr char kStoredShortHint[] = "(gespeichert)";
 constexpr char kStoredElsewhereHint[] =
     "(von anderer Installation gespeichert - hier neu eingeben)";
 constexpr char kStoredForOtherAccessHint[] =
@@ -182,7 +184,13 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
     return;
   }
   edit->clear();
-  edit->setPlaceholderText(QString::fromUtf8(StoredHint(stored)));
+  // A field too narrow for the hint (the FinTS PIN) shows its short form;
+  // the whole hint is the field's tool tip.
+  const QString hint = QString::fromUtf8(StoredHint(stored));
+  const int room = edit->width() - 2 * edit->fontMetrics().averageCharWidth();
+  const bool fits = edit->fontMetrics().horizontalAdvance(hint) <= room;
+  edit->setPlaceholderText(fits || hint.isEmpty() ? hint : QString::fromUtf8(kStoredShortHint));
+  edit->setToolTip(hint);
 }
 
 void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
@@ -269,7 +277,9 @@ void CUniPaypalDlg::OnOK() {
     EndDialog(ui::kIdOk);
     return;
   }
-  if (!LooksLikeEmailAddress(m_strEmail)) return refuse(kTextPaypalEmail, kIdPaypalEmail);
+  // A missing address asks for one; a typed one that is no address says so.
+  if (!LooksLikeEmailAddress(m_strEmail))
+    return refuse(m_strEmail.empty() ? kTextPaypalEmail : kTextPaypalEmailInvalid, kIdPaypalEmail);
   if (m_strApiUser.empty()) return refuse(kTextPaypalApiUser, kIdPaypalApiUser);
   if (m_strApiPassword.empty() && !SecretMayStayEmpty())
     return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);

@@ -12,6 +12,7 @@ namespace {
 constexpr unsigned kTextIncome = 4113;
 constexpr unsigned kTextExpense = 4114;
 constexpr unsigned kTextVatShort = 375;
+constexpr unsigned kTextInputVatShort = 376;
 constexpr unsigned kTextNet = 374;
 constexpr unsigned kTextBookingAccount = 190;
 constexpr unsigned kTextVatId = 477;
@@ -82,7 +83,10 @@ BookingCardTexts BuildBookingCardTexts(const data::CBuchungInfo& info) {
                 foundation::FormatAmountGroupedWithCurrency(gross) + (red ? "</red>" : "") +
                 "</h1>";
 
-  texts.rateLabel = foundation::ConstructTranslatedString(kTextVatShort) + " " +
+  // The tax of an expense is input tax.
+  texts.rateLabel = foundation::ConstructTranslatedString(info.kind == 2 ? kTextInputVatShort
+                                                                         : kTextVatShort) +
+                    " " +
                     foundation::FormatAmountCompact(info.vatRate, "%");
 
   if (info.vat == 0) {

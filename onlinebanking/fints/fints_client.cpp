@@ -243,6 +243,7 @@ bool CFinApi::SendDialogInit(IFinTsTransport& transport, CFinTsVariables& vars) 
   // No TAN is asked for an access the bank has locked.
   if (vars.Int("tanerforderlich") == 1 && vars.Text("zugang").empty()) {
     if (!ProcessTanChallenge(transport, answer, vars)) {
+      if (vars.Int("verbindungverloren") == 1) SetError(vars, fints_errors::kConnectionLost);
       EndDialog(transport, vars);
       return false;
     }
@@ -610,6 +611,12 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     EndDialog(t, vars);
     return false;
   };
+  // A connection lost after the TAN is the one message: what the bank said
+  // before it ("Nachricht entgegengenommen") is stale.
+  auto lost = [&] {
+    access.m_bankMessages.clear();
+    return fail(fints_errors::kConnectionLost);
+  };
   if (!OpenBankDialog(access, t, vars)) return fail({});
   if (access.m_changed == 1) {
     CloseBankDialog(t, vars);
@@ -626,6 +633,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     if (!Post(t, request, answer, vars)) return fail(fints_errors::kPost);
     vars.Find("nachrichtnr").AddInt(1);
     if (!EvaluateWithTan(&CFinTsResponse::EvaluateBalance, t, answer, vars)) {
+      if (vars.Int("verbindungverloren") == 1) return lost();
       EndDialog(t, vars);
       if (vars.Int("changeitan") == 1 && depth < kMaxRestarts) {
         access.m_tanProcedure = static_cast<int32_t>(vars.Int("newitan"));
@@ -682,6 +690,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
         lines.clear();
         return FetchStatementsAt(access, lines, depth + 1);
       }
+      if (vars.Int("verbindungverloren") == 1) return lost();
       return fail(fints_errors::kEvaluate);
     }
     if (!CollectBankMessages(access, vars)) return fail({});
@@ -864,6 +873,9 @@ bool CFinApi::ProcessTanChallenge(IFinTsTransport& transport, std::string& answe
     vars.Set("tan", "");
     tan_.tan.clear();
     if (!built || !Post(transport, request, answer, vars)) {
+      // Told apart from an answer that could not be read: the earlier
+      // messages of the bank say nothing about a connection that broke.
+      if (built) vars.SetInt("verbindungverloren", 1);
       EndDialog(transport, vars);
       return false;
     }

@@ -53,6 +53,10 @@ inline constexpr char kConnect[] =
     "Internetverbindung.";
 inline constexpr char kPost[] =
     "10004,Fehler beim Übermitteln der Nachricht an den Bankrechner. Vorgang wird abgebrochen.";
+// The connection broke while the TAN was being sent or its answer awaited.
+inline constexpr char kConnectionLost[] =
+    "10004,Die Verbindung zum Bankrechner wurde nach der TAN-Eingabe unterbrochen. Vorgang wird "
+    "abgebrochen.";
 inline constexpr char kEvaluateLogin[] = "10005,Fehler beim Auswerten der Antwortnachricht (Login)";
 inline constexpr char kEvaluate[] =
     "10005,Fehler beim Auswerten der Antwortnachricht, eventuell sind Fehler bei der Übertragung "

@@ -1,20 +1,15 @@
 #pragma once
-// `CQtTanUi`: the user's side of a FinTS run for a worker thread. Each
-// question travels to the UI thread as a queued call and the worker waits
-// for the answer; the dialog works on a copy of the question, which is
-// written back only when its answer is the one that counts. Close() (the
-// run ends or its window goes) answers every open question "cancelled" and
-// refuses new ones; a queued call that is dropped answers "cancelled" too.
+// The user's side of a FinTS run in the banking run dialog: the PIN and TAN
+// questions of the worker thread, each asked through the run's askUser
+// (which runs it on the user-interface thread and waits) with the dialogs
+// below.
 
-#include <QObject>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
-#include <mutex>
-#include <vector>
+#include <string>
 
 #include "onlinebanking/fints/fints_tan.h"
-#include "onlinebanking/run/tan_question.h"
+#include "onlinebanking/run/banking_run_job.h"
 
 namespace banking {
 class CBankingKonto;
@@ -24,39 +19,31 @@ namespace onlinebanking {
 
 class CFinTsRunJob;
 
-class CQtTanUi : public ITanUi {
+// Each question runs on a copy of the context (or PIN), taken back only
+// when the dialog answered; askUser's -1 (the run dialog is gone or the run
+// was cancelled) leaves the caller's values as they were and answers
+// "cancelled". With `accountName` the dialogs name the account as the user
+// named it, not by the bank's label (often in capitals) that the client
+// passes.
+class CRunDialogTanUi : public ITanUi {
  public:
-  // Create and destroy on the UI thread; `parent` owns the dialogs.
-  // REQUIRES at destruction: no worker is inside a question (Close(), then
-  // join the worker).
-  explicit CQtTanUi(QWidget* parent);
-  ~CQtTanUi() override;
+  explicit CRunDialogTanUi(RunContext context, std::string accountName = {})
+      : context_(std::move(context)), accountName_(std::move(accountName)) {}
 
   bool AskPin(const std::string& accountName, std::string& pin) override;
   bool AskTan(const std::string& accountName, CTanContext& state) override;
   bool AskTanProcedure(const std::string& accountName, CTanContext& state) override;
   bool AskTanMedium(const std::string& accountName, CTanContext& state) override;
 
-  // UI thread: answers open questions "cancelled"; later ones are refused.
-  void Close();
-
-  // The TAN dialog's zoom and QR flag, kept for the program run.
-  static int s_zoom;
-  static int s_qr;
-
  private:
-  struct Question;
-  // Worker: hands `show` to the UI thread and waits. `show` runs on the UI
-  // thread with the question's copy of the context and pin and returns
-  // whether the user confirmed.
-  bool Ask(const std::string& accountName, CTanContext* state, std::string* pin,
-           std::function<bool(Question&)> show);
+  using Show = bool (*)(QWidget*, const std::string&, CTanContext&);
+  bool Ask(const std::string& accountName, CTanContext& state, Show show);
+  const std::string& Name(const std::string& given) const {
+    return accountName_.empty() ? given : accountName_;
+  }
 
-  QObject receiver_;
-  QPointer<QWidget> parent_;
-  std::mutex mutex_;
-  bool closed_ = false;
-  std::vector<std::weak_ptr<CTanAnswerSlot>> open_;
+  RunContext context_;
+  std::string accountName_;
 };
 
 // The TAN dialogs run modally for one question; false = cancelled (a

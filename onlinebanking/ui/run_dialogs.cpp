@@ -1,9 +1,9 @@
 #include "onlinebanking/ui/run_dialogs.h"
 #include "foundation/mail_handoff.h"
 
-#include <QDesktopServices>
 #include <QLineEdit>
-#include <QUrl>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/folders.h"
 #include "foundation/message_box_flags.h"
@@ -24,6 +24,7 @@ constexpr unsigned kTextPinServer = 29101;
 constexpr unsigned kTextErrorPage = 29085;
 constexpr unsigned kTextMailSubject = 29096;
 constexpr unsigned kTextMailBody = 29097;
+constexpr unsigned kTextProtocolNotShown = 29102;
 using foundation::kMbIconInformation;
 constexpr size_t kMinPinLength = 5;
 
@@ -93,12 +94,23 @@ std::string CUniBankingErrorDlg::PageText() const {
 bool CUniBankingErrorDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   SetText(*this, kIdErrorPage, PageText());
-  return true;
+  // Enter confirms the report rather than pressing the first button.
+  ui::FocusItem(*this, ui::kIdOk);
+  return false;
 }
 
 bool CUniBankingErrorDlg::OnCommand(unsigned id) {
   if (id == kIdShowProtocol) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(BankingProtocolPath())));
+    // The protocol opens in the desktop's program for text files; when it
+    // is missing or nothing opens it, the user learns where it lies.
+    const std::string path = BankingProtocolPath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        !foundation::UserInterface().OpenWithDesktop(path)) {
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextProtocolNotShown, path);
+      foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+    }
     return true;
   }
   if (id == kIdMailProtocol) {

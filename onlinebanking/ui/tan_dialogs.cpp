@@ -14,6 +14,7 @@
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/metro_bar.h"
 #include "ui/framework/metro_bar_model.h"
+#include "ui/framework/new_html_ctrl.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/template_controls.h"
 
@@ -30,6 +31,8 @@ constexpr unsigned kTextScanImage = 29252;
 using foundation::kMbIconWarning;
 using foundation::kMbOkCancel;
 constexpr int kFlickerFrequency = 16;
+// The menus' mark of the current choice (a check mark).
+constexpr int kCurrentChoiceImage = 27;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
@@ -121,6 +124,7 @@ bool UniTanDlg::OnInitDialog() {
   }
   UpdateProcedureText();
   SetupDisplay();
+  if (mode_ == kTanDisplayNone) FitChallengeToText();
   QMetaObject::invokeMethod(
       this, [this] { OnCommand(kIdTanStart); }, Qt::QueuedConnection);
   if (QWidget* edit = GetDlgItem(kIdTanEdit)) edit->setFocus();
@@ -284,6 +288,27 @@ void UniTanDlg::LayoutControls() {
   update();
 }
 
+void UniTanDlg::FitChallengeToText() {
+  // Without a picture (pushTAN, a TAN by SMS) the challenge is a line or
+  // two: its area shrinks to the text, and what stands below moves up.
+  auto* view = qobject_cast<ui::CNewHtmlCtrl*>(GetDlgItem(kIdTanChallenge));
+  if (!view) return;
+  const int needed = std::max(view->CalcWindowTextHeight() + DuY(4), DuY(24));
+  const int delta = view->height() - needed;
+  if (delta <= 0) return;
+  const int below = view->geometry().bottom();
+  for (QObject* object : children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && !widget->isWindow() && widget->y() > below)
+      widget->move(widget->x(), widget->y() - delta);
+  }
+  view->resize(view->width(), needed);
+  m_rcButtonBand.translate(0, -delta);
+  if (!m_rcInnerFrame.isEmpty()) m_rcInnerFrame.setBottom(m_rcInnerFrame.bottom() - delta);
+  setFixedHeight(height() - delta);
+  update();
+}
+
 void UniTanDlg::OnStartDisplay() {
   QWidget* display = flicker_ ? static_cast<QWidget*>(flicker_) : photo_;
   if (display) display->setVisible(mode_ != kTanDisplayNone);
@@ -414,7 +439,7 @@ bool UniSelectiTanDlg::OnCommand(unsigned id) {
   for (size_t i = 0; i < m_procedures.items.size(); ++i) {
     if (i > 0) menu.AddSeparator();
     const FinTanItem& item = m_procedures.items[i];
-    menu.AddTextItem(item.name, item.code == m_procedure ? 28 : -1,
+    menu.AddTextItem(item.name, item.code == m_procedure ? kCurrentChoiceImage : -1,
                      static_cast<unsigned>(item.code));
   }
   unsigned value = static_cast<unsigned>(m_procedure);
@@ -477,7 +502,10 @@ bool UniTanShowDlg::OnInitDialog() {
   SetText(*this, kIdTanProcedureLink, "<b>" + m_procedureText);
   SetText(*this, kIdTanMediumLink,
           "<b>" + (m_mediumText.empty() ? std::string("-") : m_mediumText));
-  return true;
+  // Enter closes: choosing a new procedure starts a run with the PIN, so it
+  // must be a deliberate click, not the first button's focus.
+  ui::FocusItem(*this, ui::kIdCancel);
+  return false;
 }
 
 }  // namespace onlinebanking

@@ -87,6 +87,7 @@ class UniTanDlg : public ui::CNewDialog {
   void SetupDisplay();
   void ResizeDisplay();
   void LayoutControls();
+  void FitChallengeToText();
   void RefreshBar();
   void OnZoomMenu();
   int DuX(int units) const;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <filesystem>
 
 #include "app/core/new_book_dlg.h"
 #include "bookings/lock_dialogs.h"
@@ -145,6 +146,29 @@ TEST_F(NewBookDialogTest, RefusesARateAboveOneHundredPercent) {
   EXPECT_EQ(dialog.m_nStandardRate, 10000);
   EXPECT_EQ(dialog.m_nWithVat, 0);
   EXPECT_EQ(dialog.m_strNewPath, foundation::GetDataFilePath("Verein.tdr"));
+  ExpectNoProblems(answers);
+}
+
+// The first refusal blames the data folder; when the folder the user then
+// chose fails too, the message names that folder instead.
+TEST_F(NewBookDialogTest, RefusalNamesTheChosenFolderAfterTheDataFolder) {
+  const std::string data = foundation::GetDataFilePath("");
+  std::filesystem::remove_all(data);
+  WriteFile(data.substr(0, data.size() - 1), 10);  // no folder: nothing is created
+  const std::string elsewhere = Home() + "fehlt/Verein.tdr";
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kNewBookDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdNewName, "Verein");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Im Datenordner");
+  answers.ChooseFile(elsewhere);
+  answers.AnswerMessage(ui::kIdOk, "Im Ordner " + Home() + "fehlt/");
+  answers.ChooseFile("");
+  CNeuDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
   ExpectNoProblems(answers);
 }
 

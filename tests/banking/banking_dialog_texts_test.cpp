@@ -60,6 +60,25 @@ TEST(TransactionDetails, CardPerKindOfTransaction) {
   EXPECT_TRUE(Has(plainCard, "Konten:<tab165><green>4900")) << plainCard;
 }
 
+// A transaction without SEPA data names its bank by a bank code or by a
+// BIC; only a bank code stands under "Bankleitzahl".
+TEST(TransactionDetails, OnlyABankCodeStandsUnderBankleitzahl) {
+  struct Case {
+    const char* bank;
+    const char* line;
+  } cases[] = {
+      {"37040044", "Bankleitzahl:<tab165>37040044"},
+      {"COBADEFFXXX", "Bank:<tab165>COBADEFFXXX"},
+  };
+  for (const Case& c : cases) {
+    CBankingItem item;
+    item.SetCounterpartyAccount("12345");
+    item.SetCounterpartyBank(c.bank);
+    const std::string card = RenderTransactionDetails(item);
+    EXPECT_TRUE(Has(card, c.line)) << card;
+  }
+}
+
 TEST(TransactionDetails, TextsFromTheBankNeverActAsMarkup) {
   // Fault guarded: a payer's name or purpose went into the card as it came,
   // so "<br>" and "<red>" in it drew fake lines on the card.

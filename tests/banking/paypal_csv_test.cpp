@@ -125,8 +125,8 @@ TEST_F(PaypalImport, Failures) {
       {"one line", "\"Datum\",\"Name\"\r\n", kImportPaypalEmpty, ""},
       {"missing columns", "Name,Währung,Brutto,Transaktionscode,Art\r\nx,EUR,1,2,3\r\n",
        kImportPaypalMissingColumns,
-       "- datum<br>- status<br>- gebühr<br>- von e-mail-adresse<br>- verwendungszweck<br>- "
-       "zahlungsart<br>- guthaben<br>- auswirkung auf guthaben"},
+       "datum, status, gebühr, von e-mail-adresse, verwendungszweck, zahlungsart, guthaben, "
+       "auswirkung auf guthaben"},
       {"tab separated", "Datum\tName\tWährung\tBrutto\tBetreff\r\n1\t2\t3\t4\t5\r\n",
        kImportPaypalMissingColumns, nullptr},
       {"only memo rows",

@@ -86,7 +86,6 @@ class FakeDialogs : public IBookingDialogs {
     return search ? search(values) : false;
   }
   void ShowDocumentPreview(void*, const std::string& path) override { previewed.push_back(path); }
-  bool ChooseBankBookingAccount(void*, CBankingKonto&) override { return bankChoice; }
 
   std::function<bool(BookingDialogValues&)> booking;
   BookingDialogValues seen;
@@ -103,7 +102,6 @@ class FakeDialogs : public IBookingDialogs {
   std::function<bool(SearchDialogValues&)> search;
   SearchDialogValues searchSeen;
   std::vector<std::string> previewed;
-  bool bankChoice = false;
 };
 
 class FakeRecordDialogs : public IRecordDialogs {

@@ -31,6 +31,8 @@ TEST(BookingTextTest, DisplayTextDropsLineBreaksAndIdMarks) {
   CBuchung booking;
   booking.m_text = "Zahlung ID:123\nID=77 id:8";
   EXPECT_EQ(GetDisplayText(booking), "Zahlung 123 77 id:8");
+  // Payer and purpose of a collective booking: one blank between them.
+  EXPECT_EQ(GetDisplayText("Stadtwerke\r\nAbschlag Januar"), "Stadtwerke Abschlag Januar");
 }
 
 class BookingAccountTextTest : public BookingBookTest {};

@@ -919,6 +919,45 @@ class CannedTransport : public IFinTsTransport {
   std::string answer_;
 };
 
+// The bank's network drops the connection when the TAN is sent.
+class TanLosingTransport : public IFinTsTransport {
+ public:
+  TanLosingTransport(std::unique_ptr<IFinTsTransport> inner, std::string tan)
+      : inner_(std::move(inner)), tan_(std::move(tan)) {}
+  bool Open() override { return inner_->Open(); }
+  bool Connect(const std::string& url) override { return inner_->Connect(url); }
+  bool Post(std::string_view request, std::string& answer) override {
+    if (request.find(tan_) != std::string_view::npos) return false;
+    return inner_->Post(request, answer);
+  }
+  void Disconnect() override { inner_->Disconnect(); }
+  void Close() override { inner_->Close(); }
+
+ private:
+  std::unique_ptr<IFinTsTransport> inner_;
+  std::string tan_;
+};
+
+// A connection lost after the TAN read "Fehler beim Auswerten" beside the
+// bank's stale "Nachricht entgegengenommen"; it says that the connection
+// broke, alone.
+TEST(FinTsClient, AConnectionLostAfterTheTanSaysSo) {
+  FakeBankConfig config;
+  config.tanOnStatements = true;
+  config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
+  Fixture f(config);
+  f.Synchronised(942);
+  f.ui.tan = "987654";
+  f.client.SetTransportFactory([&f] {
+    return std::make_unique<TanLosingTransport>(f.network.NewTransport(), "987654");
+  });
+  CFinTsStatementList lines;
+  EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
+  EXPECT_EQ(f.ui.tanQuestions, 1);
+  EXPECT_EQ(f.access.m_bankMessages, std::vector<std::string>{fints_errors::kConnectionLost})
+      << Messages(f.access);
+}
+
 TEST(FinTsClient, UnreadableAnswersAreErrorsNotSuccesses) {
   std::string many = "HNHBK:1:3+000000000000+300+D+1'";
   for (int i = 0; i < 10000; ++i) many += "HIRMG:2:2+0010::ok'";

@@ -223,7 +223,7 @@ TEST_F(PaypalApiTest, NoServerGivesTheNoAnswerError) {
   CPaypalTransactionList list;
   EXPECT_FALSE(api.GetBalance(list));
   EXPECT_EQ(api.m_nErrorCode, kPaypalNoAnswer);
-  EXPECT_EQ(api.m_strErrorText.rfind("Keine Antwort vom Paypal-Server", 0), 0u);
+  EXPECT_EQ(api.m_strErrorText.rfind("Keine Antwort vom PayPal-Server", 0), 0u);
 }
 
 TEST_F(PaypalApiTest, AServerOutsideTheTrustedCasIsRefused) {

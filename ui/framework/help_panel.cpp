@@ -93,6 +93,8 @@ void CNewHelpCtrl::paintEvent(QPaintEvent*) {
   // line does not run under it (a heading is short and leaves it free).
   in.top = m_strText.rfind("<h1>", 0) == 0 ? 0 : s + 2;
   in.right = width();
+  in.cornerLeft = width() - s - 4;
+  in.cornerBottom = s + 2;
   in.normalLineHeight = QFontMetrics(normal).boundingRect(probe).height() + 2;
   in.headingLineHeight = QFontMetrics(heading).boundingRect(probe).height();
   m_nHeadingLineHeight = in.headingLineHeight;
@@ -112,7 +114,6 @@ void CNewHelpCtrl::paintEvent(QPaintEvent*) {
   for (const HelpWord& w : layout.words) {
     painter.setFont(HelpFontOf(w.font, normalTenths, headingTenths));
     painter.setPen(ToQColor(w.color));
-    // A word wider than the line runs on to the right instead of wrapping.
     const QRect r(w.rect.left, w.rect.top, std::max(w.rect.right - w.rect.left, width()),
                   w.rect.bottom - w.rect.top);
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,

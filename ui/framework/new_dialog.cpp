@@ -425,13 +425,18 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
     // An edit's or combo box's caption is the user's data, not a text of ours.
     if (translate && !userText) caption = foundation::TranslateText(caption);
 
-    // Push buttons hold one line whatever their height.
-    const bool pushButton = !userText && IsSkinnedPushButton(child, caption, m_bSkinButtons);
+    // Push buttons hold one line whatever their height. A hidden one whose
+    // caption runs over lines is a text the dialog takes from it, never
+    // shown as a button: it must not widen the dialog.
+    const bool textHolder = (GetWindowStyle(child) & win::kWsVisible) == 0 &&
+                            caption.find("<br>") != std::string::npos;
+    const bool pushButton =
+        !userText && !textHolder && IsSkinnedPushButton(child, caption, m_bSkinButtons);
     // A picture static's caption names its bitmap ("#id"); it is no text.
     const bool picture =
         Is(cls, "Static") && (GetWindowStyle(child) & win::kSsTypeMask) == win::kSsBitmap;
     if (!m_bPage && (child->height() * 4 < textHeight * 7 || pushButton) &&
-        (checkBox || !caption.empty()) && !userText && !picture) {
+        (checkBox || !caption.empty()) && !userText && !picture && !textHolder) {
       const QString shown = ToQt(MeasuredCaption(caption));
       int needed = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + fm.horizontalAdvance('0');
       if (checkBox) needed += textHeight + (shown.isEmpty() ? 0 : 2 * aveCharWidth);

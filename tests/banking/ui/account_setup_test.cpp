@@ -109,6 +109,35 @@ void PickSampleFile(CUniCsvEditDlg& dialog, ui::ScriptedAnswers& answers) {
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
 }
 
+// Each bank account books on its own finance account: a new one is not
+// offered one that another bank account uses, and choosing it anyway is
+// refused with the other account's name while the dialog stays open.
+TEST_F(AccountSetupTest, BookingAccountOfAnotherBankAccountIsRefused) {
+  CBankingKonto giro;
+  giro.m_kind = kBankKindMt940;
+  giro.m_name = "Girokonto";
+  giro.m_bookingAccount = data::test::kBank;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+    EXPECT_TRUE(combo);
+    if (!combo) return ui::kIdCancel;
+    EXPECT_EQ(combo->currentIndex(), -1);  // 1200 is taken; nothing proposed
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    combo->setCurrentIndex(combo->findData(data::test::kBank));
+    emit combo->activated(combo->currentIndex());
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Girokonto");
+  CBankingKonto account;
+  EXPECT_FALSE(CreateBankAccount(account, kBankKindMt940, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
 // A bank's CSV export picked in the CSV set-up is copied as sample, its
 // separator, first data line and columns are detected, and the column
 // assignment opens at once.
@@ -224,6 +253,12 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
       auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.secretEdit));
       EXPECT_TRUE(link && link->isVisibleTo(&dialog)) << c.kind;
       EXPECT_TRUE(edit && !edit->placeholderText().isEmpty()) << c.kind;
+      // The hint is never cut: a narrow field shows its short form.
+      if (edit) {
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), edit->width())
+            << c.kind;
+        EXPECT_EQ(edit->toolTip().toStdString(), "(gespeichert - zum Ändern neu eingeben)");
+      }
       ui::ScriptedAnswers::ClickButton(dialog, kIdSetupForgetSecret);
       EXPECT_TRUE(link && !link->isVisibleTo(&dialog)) << c.kind;
       EXPECT_TRUE(edit && edit->placeholderText().isEmpty()) << c.kind;
@@ -356,6 +391,54 @@ TEST_F(AccountSetupTest, ThePinEditNamesAPinStoredForAnotherServer) {
   });
   EXPECT_FALSE(EditSetup(account, nullptr));
   EXPECT_EQ(hint, "(für andere Bankleitzahl oder anderen Server gespeichert - hier neu eingeben)");
+}
+
+// The PayPal set-up asks for a missing e-mail address, and says that a
+// typed one ("keine-adresse") is no valid address; the dialog stays open.
+TEST_F(AccountSetupTest, PaypalSetupTellsAMissingFromAnInvalidAddress) {
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {{"", "Bitte geben Sie Ihre E-Mail-Adresse an."},
+               {"keine-adresse", "E-Mail-Adresse ist ungültig"}};
+  for (const auto& c : cases) {
+    CBankingKonto account;
+    account.m_kind = kBankKindPaypal;
+    account.m_name = "PayPal";
+    account.m_emailAddress = c.typed;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kPaypalSetupTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_FALSE(dialog.IsEnded()) << c.typed;
+      return ui::kIdCancel;
+    });
+    answers.AnswerMessage(ui::kIdOk, c.message);
+    EXPECT_FALSE(EditSetup(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  }
+}
+
+// The synchronisation saves the PIN before the bank named the account
+// (listed under the account number), later saves list it under the label:
+// forgetting the PIN removes both names.
+TEST_F(AccountSetupTest, ForgettingThePinRemovesItsNameOfTheSynchronisation) {
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "12345678";
+  access.m_accountNumber = "42";
+  access.m_pin = "geheim1";
+  std::vector<std::string> list;
+  access.Save(list);  // as the synchronisation: no label yet
+  access.m_accountLabel = "GIROKONTO";  // as the bank reports it
+  access.Save(list);
+  access.m_accountLabel = "Girokonto";
+  access.Save(list);
+  CBankingKonto account;
+  account.m_kind = kBankKindFinTs;
+  account.m_finTsAccess.assign(list.begin(), list.end());
+  ASSERT_NE(ProtectedList().find("FinTS-PIN 42 "), std::string::npos) << ProtectedList();
+  ASSERT_NE(ProtectedList().find("FinTS-PIN Girokonto "), std::string::npos) << ProtectedList();
+  account.ForgetSecrets();
+  EXPECT_EQ(ProtectedList(), "");
 }
 
 // Without a stored secret there is nothing to forget.

@@ -337,7 +337,7 @@ TEST_F(ImportDialogTest, OnlineAccountsGoThroughTheRunSeam) {
     const char* run;
   } cases[] = {
       {"fints without access", kBankKindFinTs, false, nullptr, true, nullptr},
-      {"paypal without credentials", kBankKindPaypal, false, "Paypalkonto - Es fehlen", false,
+      {"paypal without credentials", kBankKindPaypal, false, "PayPal-Konto - Es fehlen", false,
        nullptr},
       {"stripe without key", kBankKindStripe, false, "Stripe-Konto - Es fehlen", false, nullptr},
       {"fints", kBankKindFinTs, true, nullptr, true, "12345/fetch"},

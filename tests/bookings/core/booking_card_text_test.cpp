@@ -57,6 +57,10 @@ TEST_F(CardTextTest, AmountsAsTheCardShowsThem) {
   EXPECT_EQ(Card(kOffice, -4560, 1900).typeText, "Ausgaben");
   EXPECT_EQ(Card(kRevenue, 4560, 1900).typeText, "Einnahmen");
   EXPECT_EQ(Card(kRevenue, 4560, 1900).financeHeading, "<h1>1200 Bank</h1>");
+  // The tax of an expense (and of its reversal) is input tax.
+  EXPECT_EQ(Card(kOffice, -4560, 1900).rateLabel.rfind("VSt. ", 0), 0u);
+  EXPECT_EQ(Card(kOffice, 4560, 1900).rateLabel.rfind("VSt. ", 0), 0u);
+  EXPECT_EQ(Card(kRevenue, 4560, 1900).rateLabel.rfind("USt. ", 0), 0u);
 }
 
 TEST_F(CardTextTest, VatOnTopOfATaxFreeEuAmount) {

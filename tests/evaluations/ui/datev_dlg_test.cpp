@@ -147,6 +147,9 @@ TEST_F(DatevDialogTest, HelpTextEndsWithTheOptionsLinkAndThePeriodIsShown) {
   const std::string tail = "<link>Exportoptionen...</link>";
   ASSERT_GE(help.size(), tail.size());
   EXPECT_EQ(help.substr(help.size() - tail.size()), tail) << help;
+  // The hidden holder of that tail is no button: the dialog keeps its width
+  // and ends beside its "Abbrechen".
+  EXPECT_LE(dialog.width(), dialog.GetDlgItem(ui::kIdCancel)->geometry().right() + 40);
   EXPECT_EQ(Caption(dialog, kIdDatevPeriod), "<b>Januar 2024");
   EXPECT_EQ(Caption(dialog, kIdDatevCount).rfind("<b><red>", 0), 0u);
   shared = saved;

@@ -1,5 +1,5 @@
 // The flicker display, the TAN dialogs, the PIN prompt, the error page and
-// the hand-over of a worker's questions to the UI thread.
+// the questions of a run.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <future>
-#include <thread>
 
 #include "foundation/user_interface.h"
 #include "onlinebanking/tan/flicker_code.h"
@@ -17,6 +15,7 @@
 #include "onlinebanking/ui/qt_tan_ui.h"
 #include "onlinebanking/ui/run_dialogs.h"
 #include "onlinebanking/ui/tan_dialogs.h"
+#include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/template_controls.h"
@@ -228,6 +227,45 @@ TEST_F(BankingDialogs, TanDialogWithoutChallengeHasNoDisplay) {
   EXPECT_EQ(dialog.DisplayMode(), kTanDisplayNone);
   EXPECT_EQ(dialog.Flicker(), nullptr);
   EXPECT_EQ(dialog.Photo(), nullptr);
+  // The short challenge keeps no empty area: the TAN field follows it.
+  const QRect challenge = dialog.GetDlgItem(kIdTanChallenge)->geometry();
+  const QRect edit = dialog.GetDlgItem(kIdTanEdit)->geometry();
+  EXPECT_LT(edit.top() - challenge.top(), 100) << challenge.height();
+  EXPECT_GT(edit.top(), challenge.bottom());
+  EXPECT_LT(dialog.GetDlgItem(ui::kIdOk)->geometry().bottom(), dialog.height());
+}
+
+// Enter closes "TAN-Verfahren" (a new procedure is a deliberate click) and
+// confirms the error report rather than showing the protocol; the
+// protocol's button says so when there is none to show.
+TEST_F(BankingDialogs, EnterPressesTheDefaultButton) {
+  {
+    UniTanShowDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(ui::kIdCancel));
+    dialog.show();
+    QApplication::processEvents();
+    ui::ScriptedAnswers::PressKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.Result(), ui::kIdCancel);
+  }
+  {
+    taldor::test::FakeUserInterface user;
+    CUniBankingErrorDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(ui::kIdOk));
+    dialog.show();
+    QApplication::processEvents();
+    ui::ScriptedAnswers::PressKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.Result(), ui::kIdOk);
+    EXPECT_TRUE(user.opened.empty());
+  }
+  {
+    taldor::test::FakeUserInterface user;
+    CUniBankingErrorDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.OnCommand(kIdShowProtocol);  // no protocol written yet
+    EXPECT_TRUE(user.Showed(29102));
+  }
 }
 
 TEST_F(BankingDialogs, ChangingTheProcedureEndsWith999) {
@@ -340,27 +378,23 @@ TEST_F(BankingDialogs, ErrorPageShowsEveryLineOfALongText) {
   }
 }
 
-// Runs the events of the UI thread until the worker's question has its
-// answer. After some 30 seconds the test fails and the question is
-// cancelled, so the worker ends instead of hanging the test.
-bool WaitForAnswer(std::future<bool>& answer, CQtTanUi& tanUi) {
-  for (int i = 0; i < 6000; ++i) {
-    if (answer.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready) {
-      return answer.get();
-    }
-    QApplication::processEvents();
-  }
-  ADD_FAILURE() << "the worker's question got no answer within 30 s";
-  tanUi.Close();
-  return answer.get();
+// The run's questions go through its askUser: here one that runs the
+// question at once, as the run dialog does on the user-interface thread.
+RunContext AskingContext() {
+  RunContext context;
+  context.askUser = [](std::function<int()> question) { return question(); };
+  return context;
 }
 
-// The worker's side of a question, run on a thread of its own.
-TEST_F(BankingDialogs, WorkerQuestionIsAnsweredByTheDialogOnTheUiThread) {
-  QWidget parent;
-  CQtTanUi tanUi(&parent);
+// The dialog answers; its heading names the account as the user named it,
+// not by the bank's label that the client passes.
+TEST_F(BankingDialogs, RunQuestionIsAnsweredByTheDialog) {
+  CRunDialogTanUi tanUi(AskingContext(), "Sparkasse Giro");
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kTanDialog, [](ui::CNewDialog& dialog) {
+    const std::string heading = ui::GetWindowCaption(dialog.GetDlgItem(kIdTanHeading));
+    EXPECT_NE(heading.find("Sparkasse Giro"), std::string::npos) << heading;
+    EXPECT_EQ(heading.find("GIROKONTO"), std::string::npos) << heading;
     qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdTanEdit))->setText("654321");
     dialog.OnOK();
     return ui::kIdOk;
@@ -369,36 +403,26 @@ TEST_F(BankingDialogs, WorkerQuestionIsAnsweredByTheDialogOnTheUiThread) {
   state.procedures = Procedures();
   state.procedure = 942;
   state.challenge = CTanChallenge{"TAN?", kHhdChallenge};
-  auto answer = std::async(std::launch::async, [&] { return tanUi.AskTan("Giro", state); });
-  EXPECT_TRUE(WaitForAnswer(answer, tanUi));
+  EXPECT_TRUE(tanUi.AskTan("GIROKONTO", state));
   EXPECT_EQ(state.tan, "654321");
 }
 
-TEST_F(BankingDialogs, QuestionsOfAClosedRunOrAGoneWindowAreCancelled) {
-  // Closed while the worker waits: cancelled, and no dialog shows later.
-  {
-    QWidget parent;
-    CQtTanUi tanUi(&parent);
+// A run dialog that is gone or a cancelled run (askUser answers -1), or a
+// run without askUser: cancelled, no dialog, the caller's values unchanged.
+TEST_F(BankingDialogs, QuestionsOfAGoneOrCancelledRunAreCancelled) {
+  RunContext gone;
+  gone.askUser = [](std::function<int()>) { return -1; };
+  for (const RunContext& context : {gone, RunContext{}}) {
+    CRunDialogTanUi tanUi(context);
     ui::ScriptedAnswers answers;
-    std::string pin;
-    auto answer = std::async(std::launch::async, [&] { return tanUi.AskPin("Giro", pin); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    tanUi.Close();
-    EXPECT_FALSE(answer.get());
-    QApplication::processEvents();
-    EXPECT_TRUE(answers.Shown().empty());
-    EXPECT_FALSE(tanUi.AskPin("Giro", pin));  // refused once closed
-  }
-  // The window went before the question reached it.
-  {
-    auto* parent = new QWidget;
-    CQtTanUi tanUi(parent);
-    delete parent;
-    ui::ScriptedAnswers answers;
+    std::string pin = "kept";
+    EXPECT_FALSE(tanUi.AskPin("Giro", pin));
+    EXPECT_EQ(pin, "kept");
     CTanContext state;
-    auto answer =
-        std::async(std::launch::async, [&] { return tanUi.AskTanProcedure("Giro", state); });
-    EXPECT_FALSE(WaitForAnswer(answer, tanUi));
+    state.procedures = Procedures();
+    state.procedure = 921;
+    EXPECT_FALSE(tanUi.AskTanProcedure("Giro", state));
+    EXPECT_EQ(state.procedure, 921);
     EXPECT_TRUE(answers.Shown().empty());
   }
 }

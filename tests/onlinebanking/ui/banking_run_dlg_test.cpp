@@ -227,7 +227,7 @@ TEST_F(BankingRunDialogTest, MissingCredentialsAreRefusedBeforeAnyRun) {
   const struct {
     int32_t kind;
     const char* message;
-  } cases[] = {{banking::kBankKindPaypal, "Paypalkonto - Es fehlen Zugangsdaten"},
+  } cases[] = {{banking::kBankKindPaypal, "PayPal-Konto - Es fehlen Zugangsdaten"},
                {banking::kBankKindStripe, "Stripe-Konto - Es fehlen Zugangsdaten"}};
   for (const auto& c : cases) {
     CBankingKonto account = MakeAccount(c.kind);

@@ -67,15 +67,49 @@ TEST(HelpPanelLayout, WordsAndTags) {
   }
 }
 
-TEST(HelpPanelLayout, WrapsWordsButLetsAnOverlongWordRunOn) {
+TEST(HelpPanelLayout, WrapsWordsAndBreaksAnOverlongWord) {
   const HelpLayout wrapped = LayoutHelpText("aaaaaaaaaa bbbbbbbbbb cccccccccc", Input(), Measure);
   ASSERT_EQ(wrapped.words.size(), 3u);
   EXPECT_EQ(wrapped.words[1].rect.left, 14 + 66);
   EXPECT_EQ(wrapped.words[2].rect.left, 14) << "the third word does not fit";
   EXPECT_EQ(wrapped.words[2].rect.top, 20 + 2) << "below the first line";
-  const HelpLayout overlong = LayoutHelpText("x " + std::string(40, 'y'), Input(), Measure);
-  ASSERT_EQ(overlong.words.size(), 2u);
-  EXPECT_EQ(overlong.words[1].rect.left, 14 + 12) << "wider than the whole line: stays";
+  // 182 pixels hold 30 characters: a word of 70 goes on the next line in
+  // pieces of 30, 30 and 10, none past the right edge.
+  const HelpLayout overlong = LayoutHelpText("x " + std::string(70, 'y') + " z", Input(), Measure);
+  EXPECT_EQ(Words(overlong), (std::vector<std::string>{"x ", std::string(30, 'y'),
+                                                       std::string(30, 'y'),
+                                                       std::string(10, 'y') + " ", "z"}));
+  for (const HelpWord& w : overlong.words) {
+    EXPECT_LE(w.rect.left + Measure(w.text, w.font), 196 + 6) << w.text;
+  }
+  ASSERT_EQ(overlong.words.size(), 5u);
+  EXPECT_EQ(overlong.words[1].rect.left, 14);
+  EXPECT_GT(overlong.words[2].rect.top, overlong.words[1].rect.top);
+  EXPECT_EQ(overlong.words[4].rect.left, 14 + 66);
+  // A piece ends on a character boundary: "ä" is two bytes.
+  const HelpLayout umlauts = LayoutHelpText(std::string(28, 'y') + "ää", Input(), Measure);
+  ASSERT_EQ(umlauts.words.size(), 2u);
+  EXPECT_EQ(umlauts.words[1].text, "ä");
+}
+
+// The heading beside the corner icon wraps before the icon; lines below
+// the icon use the whole width.
+TEST(HelpPanelLayout, HeadingStaysClearOfTheCornerIcon) {
+  HelpLayoutInput in = Input();
+  in.cornerLeft = 176;  // 162 pixels: 27 characters beside the icon
+  in.cornerBottom = 18;
+  const HelpLayout layout =
+      LayoutHelpText("<h1>Belegnummer Belegnummer Belegnummer</h1><br>" + std::string(29, 'a'),
+                     in, Measure);
+  ASSERT_EQ(layout.words.size(), 4u);
+  EXPECT_EQ(layout.words[1].rect.left, 14 + 72);
+  EXPECT_EQ(layout.words[2].rect.left, 14) << "the third does not fit beside the icon";
+  EXPECT_EQ(layout.words[3].text, std::string(29, 'a')) << "below the icon: the whole width";
+  // A heading word too wide beside the icon but not for a line goes below
+  // it whole.
+  const HelpLayout below = LayoutHelpText("<h1>" + std::string(29, 'b'), in, Measure);
+  ASSERT_EQ(below.words.size(), 1u);
+  EXPECT_GE(below.words[0].rect.top, 18);
 }
 
 TEST(HelpPanelLayout, LinksRulesAndColours) {

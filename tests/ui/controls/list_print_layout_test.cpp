@@ -193,7 +193,7 @@ TEST(ListPrintLayout, CompactRowsOnlyWhenACompactPageHasRoom) {
   const Case cases[] = {
       {10, 40, 72, 2},   // compact rows would not save a page
       {10, 37, 60, 1},   // compact rows fit all on one page
-      {240, 10, 72, 4},  // no room for compact pages: rows keep their height
+      {240, 10, 72, 5},  // no room for compact pages: rows keep their height
   };
   for (const Case& c : cases) {
     RecordingPrintTarget doc;
@@ -205,6 +205,43 @@ TEST(ListPrintLayout, CompactRowsOnlyWhenACompactPageHasRoom) {
     PrintListRows(doc, source, options, &result);
     EXPECT_EQ(result.rowHeight, c.rowHeight) << c.rows << " rows";
     EXPECT_EQ(result.pageCount, c.pages) << c.rows << " rows";
+  }
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+// Every page label names the pages the printout really has, however far
+// the estimate that picks the row height is off (rule rows, a totals panel,
+// a small page).
+TEST(ListPrintLayout, PageLabelsCountThePagesMade) {
+  const struct {
+    int bottomMargin, rows, lineEvery;
+    bool panel;
+  } cases[] = {{10, 40, 0, false},  {10, 37, 0, true},   {240, 10, 0, false},
+               {10, 120, 2, true},  {200, 30, 3, false}, {10, 75, 1, true}};
+  for (const auto& c : cases) {
+    RecordingPrintTarget doc;
+    ListPrintSource source = TwoColumns({});
+    for (int i = 0; i < c.rows; ++i) {
+      source.rows.push_back({"Zeile", "1"});
+      if (c.lineEvery > 0 && i % c.lineEvery == 0) source.rows.push_back({"<line>", ""});
+    }
+    source.hasPanel = c.panel;
+    source.panelTexts = {"Summe", "9"};
+    ListPrintOptions options = Options();
+    options.marginBottom = c.bottomMargin;
+    ListPrintResult result;
+    PrintListRows(doc, source, options, &result);
+    const int made = doc.Count(PrintItem::kBreak) + 1;
+    EXPECT_EQ(result.pageCount, made) << c.rows << " rows, margin " << c.bottomMargin;
+    for (int page = 1; page <= made; ++page) {
+      const std::string label = "Seite " + std::to_string(page) + " von " + std::to_string(made);
+      EXPECT_EQ(doc.Texts(label).size(), 1u) << label;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/core/help_panel_layout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ui {
@@ -30,16 +31,23 @@ class Layouter {
     color_ = in.textColor;
   }
 
+  // A word that does not fit the rest of the line starts the next one; a
+  // word wider than a whole line is broken into pieces that each fit (its
+  // trailing space may hang over the edge).
   void Word(const std::string& word) {
-    const int width = measure_ ? measure_(word, font_) : 0;
-    if (width > x1_ - x_ && width < x1_ - x0_) NewLine();
-    HelpWord w;
-    w.text = word;
-    w.rect = {x_, lineTop_ + (HeadingMode() ? 0 : 2), x1_, nextTop_};
-    w.font = font_;
-    w.color = color_;
-    out_.words.push_back(std::move(w));
-    x_ += width;
+    std::string rest = word;
+    // Beside the corner icon a word that a whole line would hold goes
+    // below the icon rather than being broken.
+    const bool besideCorner = lineTop_ < in_.cornerBottom && in_.cornerLeft < x1_;
+    if (Fits(rest) < rest.size() &&
+        (x_ > x0_ || (besideCorner && Width(rest) <= x1_ - x0_)))
+      NewLine();
+    for (size_t cut = Fits(rest); cut > 0 && cut < rest.size(); cut = Fits(rest)) {
+      Place(rest.substr(0, cut));
+      rest.erase(0, cut);
+      NewLine();
+    }
+    Place(rest);
     lastWasBreak_ = false;
   }
 
@@ -104,6 +112,40 @@ class Layouter {
   HelpLayout Take() { return std::move(out_); }
 
  private:
+  int Width(const std::string& text) const { return measure_ ? measure_(text, font_) : 0; }
+  // The right edge of the current line: a line beside the corner icon ends
+  // before it.
+  int LineRight() const { return lineTop_ < in_.cornerBottom ? std::min(x1_, in_.cornerLeft) : x1_; }
+  // How many bytes of `text` fit from x_ to the line's right edge: all of
+  // it (its trailing space not counted), else the longest start that ends
+  // on a character boundary; 0 when not even its first character fits.
+  size_t Fits(const std::string& text) const {
+    const int room = LineRight() - x_;
+    std::string_view body = text;
+    while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+    if (Width(std::string(body)) <= room) return text.size();
+    size_t fits = 0;
+    for (size_t end = 1; end < body.size(); ++end) {
+      if ((static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) continue;
+      if (Width(std::string(body.substr(0, end))) > room) break;
+      fits = end;
+    }
+    // At the start of a line at least one character goes, or nothing would.
+    if (fits == 0 && x_ == x0_) {
+      fits = 1;
+      while (fits < body.size() && (static_cast<unsigned char>(body[fits]) & 0xC0) == 0x80) ++fits;
+    }
+    return fits;
+  }
+  void Place(const std::string& text) {
+    HelpWord w;
+    w.text = text;
+    w.rect = {x_, lineTop_ + (HeadingMode() ? 0 : 2), x1_, nextTop_};
+    w.font = font_;
+    w.color = color_;
+    out_.words.push_back(std::move(w));
+    x_ += Width(text);
+  }
   bool HeadingMode() const { return big_ || h1_; }
   int ModeHeight() const { return HeadingMode() ? in_.headingLineHeight : in_.normalLineHeight; }
   void NewLine() {

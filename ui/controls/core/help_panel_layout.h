@@ -58,6 +58,10 @@ struct HelpLayoutInput {
   int ruleOverhang = 4;       // scaled: the rule reaches beyond the text
   int ruleGap = 2;            // scaled: the rule sits below the next line's top
   int ruleAdvance = 4;        // scaled: the next line starts that much lower
+  // The corner icon at the top right: a line whose top lies above
+  // `cornerBottom` ends at `cornerLeft`.
+  int cornerLeft = 1 << 30;
+  int cornerBottom = 0;
   COLORREF textColor = 0x505050;
   COLORREF accentColor = 0x008000;
   COLORREF linkColor = 0x993300;

@@ -57,6 +57,9 @@ class Layout {
     FitWidths();
     Measure();
     EstimatePages();
+    // The labels name the pages the rows really take; the estimate above
+    // only chooses the row height.
+    pageCount_ = CountPages();
     PrintRows();
     result.fontSize = size_;
     result.widths = widths_;
@@ -267,6 +270,31 @@ class Layout {
       doc_.AddLine(rect.left, middle, rect.left + std::min(rect.right - rect.left, textWidth),
                    middle, color);
     }
+  }
+
+  // The pages PrintRows makes: it breaks before a row that would reach the
+  // bottom, and each page's rows start below its head.
+  int CountPages() const {
+    const int rowsTop = content_.top + head_ + 3 * r_;
+    int pages = 1;
+    int y = 0;
+    bool first = true;
+    const auto row = [&](const std::string& firstCell) {
+      const bool line = GetListRowKind(firstCell) == ListRowKind::kLine;
+      if (first || y + (line ? g_ : r_) >= content_.bottom) {
+        if (!first) ++pages;
+        first = false;
+        y = rowsTop;
+      }
+      if (!line) y += r_;
+    };
+    for (const auto& cells : src_.rows) row(CellOf(cells, 0));
+    if (src_.hasPanel) {
+      row("");
+      row("<line>");
+      row(CellOf(src_.panelTexts, 0));
+    }
+    return pages;
   }
 
   void PrintRows() {

@@ -47,7 +47,7 @@ struct ListPrintResult {
   int fontSize = 0;
   std::vector<int> widths;
   int rowHeight = 0;
-  int pageCount = 0;  // the estimate printed in the page labels
+  int pageCount = 0;  // the pages named in the page labels
   int pagesMade = 0;
 };
 
