@@ -1,7 +1,12 @@
 #include "banking/mt940_parser.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
+
+#include "banking/sepa_purpose.h"
+#include "platform/codepage.h"
 
 namespace banking {
 namespace {
@@ -22,6 +27,18 @@ bool IsTag(std::string_view text) {
   if (text.size() < 4 || text.size() > 5) return false;
   return text.front() == ':' && text.back() == ':' && IsDigit(text[1]) && IsDigit(text[2]) &&
          (text.size() == 4 || text[3] != ':');
+}
+
+// The width of a purpose or name subfield of ":86:".
+constexpr size_t kSubfieldWidth = 27;
+
+// Whether a subfield's text fills its width: characters counted as code
+// points when the text is UTF-8, else as bytes.
+bool FillsSubfield(std::string_view text) {
+  if (!platform::IsValidUtf8(text)) return text.size() == kSubfieldWidth;
+  size_t characters = 0;
+  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters == kSubfieldWidth;
 }
 
 std::string WithoutBytes(std::string_view text, std::string_view dropped) {
@@ -305,17 +322,17 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
 }
 
 bool CMt940Parser::TakeSubfield(std::string_view text, size_t& offset, int& code,
-                                std::string& value) {
+                                std::string& value, char separator) {
   code = 0;
   value.clear();
   if (offset >= text.size() || text.size() - offset <= 3) return false;
-  if (text[offset] != '?') {
+  if (text[offset] != separator) {
     value = std::string(text.substr(offset));
     offset = text.size();
     return false;
   }
   code = LeadingNumber(text.substr(offset + 1, 2));
-  const size_t next = text.find('?', offset + 3);
+  const size_t next = text.find(separator, offset + 3);
   if (next != std::string_view::npos && next + 1 < text.size()) {
     value = std::string(text.substr(offset + 3, next - offset - 3));
     offset = next;
@@ -326,33 +343,58 @@ bool CMt940Parser::TakeSubfield(std::string_view text, size_t& offset, int& code
   return true;
 }
 
+char CMt940Parser::SubfieldSeparator(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.front() == '?') return '?';
+  // Another bank's separator ("~") is the punctuation that stands before
+  // the first subfield's two-digit code.
+  const unsigned char c = static_cast<unsigned char>(text.front());
+  const bool punctuation = c > ' ' && c < 0x7F && !IsDigit(text.front()) && !std::isalpha(c);
+  return punctuation && text.size() >= 3 && IsDigit(text[1]) && IsDigit(text[2]) ? text.front() : 0;
+}
+
 bool CMt940Parser::ParseInformation(std::string_view value, CMt940Entry& entry) {
-  if (value.size() < 3) return false;
-  entry.businessCode = LeadingNumber(value.substr(0, 3));
-  const std::string_view subfields = value.substr(3);
-  if (subfields.empty() || subfields.front() != '?') {
+  if (value.empty()) return false;
+  // The business transaction code: three digits at the start that no
+  // further digit follows. A field without one is free text from its first
+  // character on.
+  const bool hasCode = value.size() >= 3 && IsDigit(value[0]) && IsDigit(value[1]) &&
+                       IsDigit(value[2]) && (value.size() == 3 || !IsDigit(value[3]));
+  if (hasCode) entry.businessCode = LeadingNumber(value.substr(0, 3));
+  const std::string_view subfields = hasCode ? value.substr(3) : value;
+  const char separator = SubfieldSeparator(subfields);
+  if (separator == 0) {
     entry.purpose = WithoutBytes(subfields, "\r");
     return true;
   }
   // The subfields are walked with an offset: a field of any length is read
-  // in one pass.
+  // in one pass. A purpose or name piece that fills the subfield's width
+  // was cut inside a word and runs on into the next piece; a shorter piece
+  // ends where the bank broke between words.
   size_t offset = 0;
   int code = 0;
   std::string text;
-  while (TakeSubfield(subfields, offset, code, text)) {
+  bool purposeRunsOn = false;
+  bool nameRunsOn = false;
+  while (TakeSubfield(subfields, offset, code, text, separator)) {
     text = WithoutBytes(text, "\r\n");
     if (code == 0) {
       entry.bookingText = text;
     } else if ((code >= 20 && code <= 29) || (code >= 60 && code <= 63)) {
-      if (!entry.purpose.empty()) entry.purpose += '\n';
+      // A SEPA keyword keeps the start of its own line, where the SEPA
+      // reading finds it.
+      const bool runsOn = purposeRunsOn && !SepaKeywordAtBorder(entry.purpose, text);
+      if (!entry.purpose.empty() && !runsOn) entry.purpose += '\n';
       entry.purpose += text;
+      purposeRunsOn = FillsSubfield(text);
     } else if (code == 30) {
       entry.counterpartyBank = text;
     } else if (code == 31) {
       entry.counterpartyAccount = text;
     } else if (code == 32 || code == 33) {
-      if (!entry.counterpartyName.empty()) entry.counterpartyName += ' ';
+      if (!entry.counterpartyName.empty() && !nameRunsOn) entry.counterpartyName += ' ';
       entry.counterpartyName += text;
+      nameRunsOn = FillsSubfield(text);
     }
   }
   return true;
@@ -387,13 +429,18 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     bool begun = false;
     bool hasOpening = false;
     bool hasClosing = false;
+    bool intermediateClosing = false;  // the last closing balance was :62M:
     Mt940StatementName name;
     std::string currency;
     int64_t opening = 0;
     int64_t transactions = 0;
     int64_t closing = 0;
   } statement;
-  const auto finishStatement = [this, &statement]() {
+  // A page that ends with an intermediate closing balance (:62M:) promises
+  // the statement's next page, which opens with :60M:. Until it comes, the
+  // statement is incomplete as one without a closing balance.
+  std::optional<Mt940Finding> pageAwaited;
+  const auto finishStatement = [this, &statement, &pageAwaited]() {
     Mt940Finding finding;
     finding.statement = statement.name;
     finding.currency = statement.currency;
@@ -407,6 +454,10 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
                statement.opening + statement.transactions != statement.closing) {
       finding.kind = Mt940Finding::kSumsDisagree;
       findings_.push_back(finding);
+    } else if (statement.hasClosing && statement.intermediateClosing) {
+      finding.kind = Mt940Finding::kNoClosingBalance;
+      finding.closing = 0;
+      pageAwaited = finding;
     }
     statement = Statement();
   };
@@ -463,6 +514,8 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         entry.statementNumber = statementNumber;
         entry.closingBalance = tagNumber == 62;
         if (tagNumber == 60) {
+          if (pageAwaited && tag != "60M") findings_.push_back(*pageAwaited);
+          pageAwaited.reset();
           currency = entry.currency;
           statement.hasOpening = true;
           statement.opening = entry.balance;
@@ -470,6 +523,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
           statement.name.date = entry.date;
         } else {
           statement.hasClosing = true;
+          statement.intermediateClosing = tag == "62M";
           statement.closing = entry.balance;
         }
         runningBalance = entry.balance;
@@ -510,6 +564,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     }
   }
   finishStatement();
+  if (pageAwaited) findings_.push_back(*pageAwaited);
   return static_cast<int>(entries.size());
 }
 

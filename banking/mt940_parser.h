@@ -60,8 +60,10 @@ struct Mt940StatementName {
 // was cut or damaged and a part of the statement may be missing.
 struct Mt940Finding {
   enum Kind {
-    kNoClosingBalance,  // the statement ends without :62x:
-    kSumsDisagree,      // opening balance + transactions != closing balance
+    // The statement ends without :62x:, or its page with :62M: and the
+    // next page (:60M:) does not follow.
+    kNoClosingBalance,
+    kSumsDisagree,  // opening balance + transactions != closing balance
   };
   Kind kind = kNoClosingBalance;
   Mt940StatementName statement;
@@ -125,12 +127,22 @@ class CMt940Parser {
   // amount up to the transaction type "N..." or "F..." or "S" with a
   // three-digit SWIFT message type. False when malformed.
   bool ParseStatementLine(std::string_view value, CMt940Entry& entry);
-  // Value of :86:: business code, then ?xx subfields or a plain text.
+  // Value of :86:: a three-digit business code, then subfields or a plain
+  // text; a field that does not begin with a code is plain text as a whole.
+  // Purpose pieces are joined by "\n" and name pieces by a blank, except
+  // after a piece that fills the subfield's 27 characters: the bank cut a
+  // word there, and the next piece continues it.
   static bool ParseInformation(std::string_view value, CMt940Entry& entry);
-  // Takes the "?xx" subfield of `text` that starts at `offset` and moves
-  // `offset` to the next one (to the end after the last). False when none is
-  // left; text that does not begin with "?" is then the value as a whole.
-  static bool TakeSubfield(std::string_view text, size_t& offset, int& code, std::string& value);
+  // The character that separates the subfields of the text after the
+  // business code: "?", or another bank's punctuation ("~") followed by two
+  // digits; 0 when the text has no subfields.
+  static char SubfieldSeparator(std::string_view text);
+  // Takes the subfield ("?xx" with the separator given) of `text` that
+  // starts at `offset` and moves `offset` to the next one (to the end after
+  // the last). False when none is left; text that does not begin with the
+  // separator is then the value as a whole.
+  static bool TakeSubfield(std::string_view text, size_t& offset, int& code, std::string& value,
+                           char separator = '?');
 
  private:
   // Whether a field starts on the physical line at `lineStart`: past control

@@ -37,6 +37,18 @@ bool IsIdentifierKeyword(std::string_view keyword) {
          keyword == "MREF+" || keyword == "CRED+" || keyword == "DEBT+";
 }
 
+// The length of a keyword's start at the end of `line` whose rest begins
+// `next` ("S" and "VWZ+..."); 0 when there is none.
+size_t KeywordHeadAtEnd(std::string_view line, std::string_view next) {
+  for (std::string_view keyword : Keywords()) {
+    for (size_t head = 1; head < keyword.size() && head <= line.size(); ++head) {
+      if (line.substr(line.size() - head) != keyword.substr(0, head)) continue;
+      if (next.substr(0, keyword.size() - head) == keyword.substr(head)) return head;
+    }
+  }
+  return 0;
+}
+
 // Banks cut the purpose into subfields of 27 characters, so a keyword may
 // start at the end of one line and end at the start of the next ("S" and
 // "VWZ+..."). Such a keyword start is moved to the next line, where the
@@ -54,20 +66,10 @@ std::vector<std::string> SplitPurposeLines(const std::string& purpose) {
   }
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     std::string& line = lines[i];
-    std::string& next = lines[i + 1];
-    for (std::string_view keyword : Keywords()) {
-      bool moved = false;
-      for (size_t head = 1; head < keyword.size() && head <= line.size(); ++head) {
-        if (line.compare(line.size() - head, head, keyword.substr(0, head)) != 0) continue;
-        const std::string_view tail = keyword.substr(head);
-        if (next.compare(0, tail.size(), tail) != 0) continue;
-        next.insert(0, line.substr(line.size() - head));
-        line.erase(line.size() - head);
-        moved = true;
-        break;
-      }
-      if (moved) break;
-    }
+    const size_t head = KeywordHeadAtEnd(line, lines[i + 1]);
+    if (head == 0) continue;
+    lines[i + 1].insert(0, line.substr(line.size() - head));
+    line.erase(line.size() - head);
   }
   return lines;
 }
@@ -87,6 +89,13 @@ int32_t ToInt32OrZero(int64_t v) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+bool SepaKeywordAtBorder(std::string_view line, std::string_view next) {
+  for (std::string_view keyword : Keywords()) {
+    if (next.substr(0, keyword.size()) == keyword) return true;
+  }
+  return KeywordHeadAtEnd(line, next) != 0;
+}
 
 void ParseSepaPurpose(CBankingItem& item) {
   item.m_flags[kItemFlagSepa] = 0;

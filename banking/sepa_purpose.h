@@ -18,6 +18,11 @@ namespace banking {
 // SVWZ+ line the item has no SEPA fields. The purpose is not changed.
 void ParseSepaPurpose(CBankingItem& item);
 
+// True when `next`, a piece of purpose that follows `line`, begins with a
+// SEPA keyword, or a keyword begins at the end of `line` and runs on into
+// `next`: the keyword needs the start of a line of its own.
+bool SepaKeywordAtBorder(std::string_view line, std::string_view next);
+
 // True when flag 8 is set and the SEPA purpose is not empty.
 bool HasSepaPurpose(const CBankingItem& item);
 

@@ -342,6 +342,23 @@ struct NewestBalance {
   int32_t balance = 0;
 };
 
+// Per currency the date of the newest statement transaction the account
+// holds: a balance dated before it belongs to an older statement than the
+// one the account's balance came from.
+std::map<std::string, foundation::CDate> NewestStoredDates(const CBankingKonto& account) {
+  std::map<std::string, foundation::CDate> dates;
+  CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_bankAccountId != account.GetRecordId() || stored.m_sourceKind != kBankKindMt940 ||
+        stored.m_date.IsEmpty()) {
+      continue;
+    }
+    foundation::CDate& newest = dates[stored.m_currency];
+    if (newest.IsEmpty() || newest < stored.m_date) newest = stored.m_date;
+  }
+  return dates;
+}
+
 }  // namespace
 
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete) {
@@ -432,13 +449,15 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     return result;
   }
 
-  CBankingKonto changed = account;
-  changed.m_balances = foundation::CStringIntTable();
+  // A file older than what the account was fed before (imported later all
+  // the same) leaves the newer statement's balance; so does a currency the
+  // file does not name.
+  const std::map<std::string, foundation::CDate> storedDates = NewestStoredDates(account);
   for (const auto& [currency, balance] : newest) {
-    SetAccountBalance(changed, currency, balance.balance);
+    const auto stored = storedDates.find(currency);
+    if (stored != storedDates.end() && balance.date < stored->second) continue;
+    SetAccountBalance(account, currency, balance.balance);
   }
-  account.m_balances = changed.m_balances;
-  account.m_currencies = changed.m_currencies;
   const MergeResult merged = MergeImportedItems(account, work, kBankKindMt940);
   ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
   result.skippedLines = undated;

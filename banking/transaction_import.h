@@ -70,12 +70,15 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with
 // mark) of at most kMaxStatementFileBytes; undated transactions are
 // dropped. The account's balance table gets, per currency, the balance
-// after the newest statement: its closing balance, or after its last
-// transaction when it has none. A statement that is cut or does not add up
-// to its closing balance gives kImportStatementIncomplete without any
-// change, unless `keepIncomplete` (the user agreed to keep what was read).
-// An amount too large for the book and an MT942 interim report are refused,
-// each with its own message. Source kind 3.
+// after the file's newest statement (its closing balance, or after its last
+// transaction when it has none; of two of one date the later in the file),
+// unless the account holds transactions of that currency dated after it
+// from an earlier file; other currencies keep their balances. A statement
+// that is cut or does not add up to its closing balance gives
+// kImportStatementIncomplete without any change, unless `keepIncomplete`
+// (the user agreed to keep what was read). An amount too large for the book
+// and an MT942 interim report are refused, each with its own message.
+// Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false);
 

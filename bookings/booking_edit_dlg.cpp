@@ -198,6 +198,8 @@ void CBuchenEditDlg::UpdateSplitButton() {
 void CBuchenEditDlg::AdjustHelpText(int id, std::string& text) {
   if (id == kIdBookingVat && IsForeignEuAccount()) {
     text = foundation::ConstructTranslatedString(kTextForeignVatHelp);
+  } else if (id == kIdBookingDate) {
+    text = DateHelpInDateFormat(text);
   }
 }
 

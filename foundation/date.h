@@ -145,23 +145,25 @@ class CDate {
   std::string GetMonthName() const;
 
   // --- Parsing (date_parse.cpp); false keeps the date unless said otherwise
-  // Every form the user may type into a date field.
-  bool ParseText(std::string_view text);
+  // Every form the user may type into a date field. A typed day beyond the
+  // month's length becomes its last day; `dayClamped`, when given, tells
+  // whether that happened (a day taken from today never counts).
+  bool ParseText(std::string_view text, bool* dayClamped = nullptr);
   // Pieces in the order of the program's date format.
-  bool ParseByDateFormat(std::string_view text);
+  bool ParseByDateFormat(std::string_view text, bool* dayClamped = nullptr);
   // day.month.year with missing month or year taken from today.
   bool ParseDayMonthYear(std::string_view text);
   // month/day/year with "/", "-", "," or "." between the pieces.
   bool ParseMonthDayYear(std::string_view text);
   // "yyyymmdd" or "yyyy-mm-dd"; clears the date on a malformed text.
-  void ParseIso(std::string_view text);
+  void ParseIso(std::string_view text, bool* dayClamped = nullptr);
   // "yyyymmdd", "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"; clears the date on
   // any other length or an impossible value.
   void ParseSqlText(std::string_view text);
 
  private:
   // ParseIso, true only when it set a date.
-  bool ParseIsoReportingSet(std::string_view text);
+  bool ParseIsoReportingSet(std::string_view text, bool* dayClamped);
   void AddDays64(int64_t n);
   void SubtractDays64(int64_t n);
   void MoveMonths(int64_t delta);

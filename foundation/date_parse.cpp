@@ -33,11 +33,20 @@ char SeparatorOf(std::string_view text) {
   return '.';
 }
 
+// CDate::Set, noting in `dayClamped` (when given and the date was set)
+// whether the day was beyond the month's length.
+bool SetNotingClamp(CDate& date, int day, int month, int year, bool* dayClamped) {
+  if (!date.Set(day, month, year)) return false;
+  if (dayClamped) *dayClamped = date.GetDay() != day;
+  return true;
+}
+
 }  // namespace
 
-bool CDate::ParseText(std::string_view text) {
-  if (g_nDateFormat != 0) return ParseByDateFormat(text);
-  if (IsIsoShape(text)) return ParseIsoReportingSet(text);
+bool CDate::ParseText(std::string_view text, bool* dayClamped) {
+  if (dayClamped) *dayClamped = false;
+  if (g_nDateFormat != 0) return ParseByDateFormat(text, dayClamped);
+  if (IsIsoShape(text)) return ParseIsoReportingSet(text, dayClamped);
   if (text.size() > kMaxInputLength) text = text.substr(0, kMaxInputLength);
 
   // A period typed as start-end: its start date.
@@ -57,7 +66,8 @@ bool CDate::ParseText(std::string_view text) {
           // "15.12-10.01.2016": the start lies in the year before the end.
           if (month == 12 && ReadLeadingInt(end[1]) == 1) --year;
         }
-        return IsAcceptable(day, month, year) && Set(day, month, year);
+        return IsAcceptable(day, month, year) &&
+               SetNotingClamp(*this, day, month, year, dayClamped);
       }
     }
   }
@@ -78,7 +88,7 @@ bool CDate::ParseText(std::string_view text) {
     // "5.3.215": a year typed without its first digit.
     if (year >= 190 && year <= 299) year += 1800;
     if (year < 1000) year = today.GetYear();
-    return Set(day, month, year);
+    return SetNotingClamp(*this, day, month, year, dayClamped);
   }
 
   int day = 0;
@@ -103,12 +113,13 @@ bool CDate::ParseText(std::string_view text) {
     default:
       return false;
   }
-  return IsAcceptable(day, month, year) && Set(day, month, year);
+  return IsAcceptable(day, month, year) && SetNotingClamp(*this, day, month, year, dayClamped);
 }
 
-bool CDate::ParseByDateFormat(std::string_view text) {
+bool CDate::ParseByDateFormat(std::string_view text, bool* dayClamped) {
+  if (dayClamped) *dayClamped = false;
   if (text.empty()) return false;
-  if (IsIsoShape(text)) return ParseIsoReportingSet(text);
+  if (IsIsoShape(text)) return ParseIsoReportingSet(text, dayClamped);
   // A clock time after the date is ignored.
   const size_t blank = text.find(' ', 8);
   if (blank != std::string_view::npos) text = text.substr(0, blank);
@@ -137,7 +148,12 @@ bool CDate::ParseByDateFormat(std::string_view text) {
       break;
   }
   if (year == 0) year = today.GetYear();
-  return IsAcceptable(day, month, year) && Set(day, month, year);
+  // A day left to today is not the user's to be told about.
+  const bool dayTyped = g_nDateFormat == 3 || g_nDateFormat == 4 ? pieces.size() >= 2
+                        : g_nDateFormat == 5                     ? pieces.size() >= 3
+                                                                 : true;
+  return IsAcceptable(day, month, year) &&
+         SetNotingClamp(*this, day, month, year, dayTyped ? dayClamped : nullptr);
 }
 
 bool CDate::ParseDayMonthYear(std::string_view text) {
@@ -159,11 +175,11 @@ bool CDate::ParseMonthDayYear(std::string_view text) {
   return IsAcceptable(day, month, year) && Set(day, month, year);
 }
 
-bool CDate::ParseIsoReportingSet(std::string_view text) {
+bool CDate::ParseIsoReportingSet(std::string_view text, bool* dayClamped) {
   // Read into an empty date first: a date that the ISO reader merely keeps
   // was not typed and does not count as parsed.
   CDate probe;
-  probe.ParseIso(text);
+  probe.ParseIso(text, dayClamped);
   if (probe.IsEmpty()) {
     ParseIso(text);
     return false;
@@ -172,14 +188,15 @@ bool CDate::ParseIsoReportingSet(std::string_view text) {
   return true;
 }
 
-void CDate::ParseIso(std::string_view text) {
+void CDate::ParseIso(std::string_view text, bool* dayClamped) {
+  if (dayClamped) *dayClamped = false;
   // Eight characters without a dash are yyyymmdd; "2016-3-5" is read below.
   if (text.size() == 8 && text.find('-') == std::string_view::npos) {
     const int year = ReadLeadingInt(text.substr(0, 4));
     const int month = ReadLeadingInt(text.substr(4, 2));
     const int day = ReadLeadingInt(text.substr(6, 2));
     if (year >= 1901 && year <= 2100 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
-      Set(day, month, year);
+      SetNotingClamp(*this, day, month, year, dayClamped);
     } else {
       Clear();
     }
@@ -195,7 +212,7 @@ void CDate::ParseIso(std::string_view text) {
     Clear();
     return;
   }
-  Set(ReadLeadingInt(pieces[2]), ReadLeadingInt(pieces[1]), year);
+  SetNotingClamp(*this, ReadLeadingInt(pieces[2]), ReadLeadingInt(pieces[1]), year, dayClamped);
 }
 
 void CDate::ParseSqlText(std::string_view text) {

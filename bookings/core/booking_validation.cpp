@@ -1,6 +1,7 @@
 #include "bookings/core/booking_validation.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -231,6 +232,26 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
   ValidationResult accepted;
   accepted.accepted = true;
   return accepted;
+}
+
+std::string DateHelpInDateFormat(std::string text) {
+  const size_t close = text.rfind('\'');
+  const size_t open =
+      close == std::string::npos || close == 0 ? std::string::npos : text.rfind('\'', close - 1);
+  if (open == std::string::npos) return text;
+  foundation::CDate today;
+  today.SetToday();
+  const foundation::CDate example(11, 3, today.IsEmpty() ? 2000 : today.GetYear());
+  // The whole date shows the format's order and separator: "11.03.2026",
+  // "03/11/2026", "2026-03-11".
+  const std::string whole = example.Format();
+  std::string shown = whole;
+  if (std::isdigit(static_cast<unsigned char>(whole[4]))) {
+    const char separator = whole[2];
+    shown = whole.rfind("11", 0) == 0 ? std::string("11") + separator + "3"
+                                      : std::string("3") + separator + "11";
+  }
+  return text.replace(open + 1, close - open - 1, shown);
 }
 
 }  // namespace bookings

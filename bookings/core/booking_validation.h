@@ -25,6 +25,13 @@ inline constexpr int kIdBookingVat = 1043;
 inline constexpr int kIdBookingNumber = 1044;
 inline constexpr int kIdBookingAccount = 1049;
 
+// The date field's help text with its example (the last quoted piece,
+// "'11.3'", which the translations write in their own country's form) in
+// the program's date format, so that it reads as the field shows dates: 11
+// March without the year ("11.3", "11/3", "3/11"), or the whole date where
+// the format begins with the year and the year cannot be left out.
+std::string DateHelpInDateFormat(std::string text);
+
 // Message-box styles of the program's message box.
 inline constexpr unsigned kStyleOkCancelQuestion =
     foundation::kMbOkCancel | foundation::kMbIconQuestion;

@@ -316,23 +316,43 @@ TEST(Mt940Parser, FilesAsBanksWriteThemGiveTheSameEntries) {
   EXPECT_EQ(e[9].balance, 248700);
 }
 
+// One statement over two pages: the first ends with an intermediate closing
+// balance (:62M:), the second opens with the same balance (:60M:).
+const char kPaged[] =
+    ":20:STARTUMSE\r\n:25:10020030/1234567\r\n:28C:5/1\r\n:60F:C240301EUR100,00\r\n"
+    ":61:240304D12,50NDDT\r\n:86:105?20Strom\r\n:62M:C240304EUR87,50\r\n-\r\n"
+    ":20:STARTUMSE\r\n:25:10020030/1234567\r\n:28C:5/2\r\n:60M:C240304EUR87,50\r\n"
+    ":61:240305C20,00NTRF\r\n:86:166?20Rechnung\r\n:62F:C240305EUR107,50\r\n-\r\n";
+
 // Regression: a file cut anywhere imported the part before the cut as if it
-// were the whole. Cut at every byte, a file of two statements either gives
-// the entries of its complete statements, or is refused, or tells which
-// statement is incomplete.
+// were the whole; a statement over pages cut after a page's intermediate
+// closing balance passed for complete. Cut at every byte, a file either
+// gives the entries of its complete statements, or is refused, or tells
+// which statement is incomplete.
 TEST(Mt940Parser, ACutFileNeverPassesForTheWhole) {
-  const std::string whole = std::string(kStatement) + kStatement;
-  const std::vector<CMt940Entry> all = ParseText(whole);
-  const std::vector<CMt940Entry> first = ParseText(kStatement);
-  for (size_t cut = 0; cut < whole.size(); ++cut) {
-    SCOPED_TRACE(cut);
-    CMt940Parser parser(whole.substr(0, cut));
-    std::vector<CMt940Entry> e;
-    parser.Parse(e);
-    bool anyTransaction = false;
-    for (const CMt940Entry& entry : e) anyTransaction |= entry.kind == kMt940Transaction;
-    if (parser.Malformed() || !anyTransaction || !parser.Findings().empty()) continue;
-    ExpectSameEntries(e, e.size() == first.size() ? first : all);
+  const std::string twice = std::string(kStatement) + kStatement;
+  const struct {
+    const char* name;
+    std::string whole;
+    std::string firstComplete;  // the shorter text that is complete, if any
+  } cases[] = {
+      {"two statements", twice, kStatement},
+      {"one statement over two pages", kPaged, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CMt940Entry> all = ParseText(c.whole);
+    const std::vector<CMt940Entry> first = ParseText(c.firstComplete);
+    for (size_t cut = 0; cut < c.whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      CMt940Parser parser(c.whole.substr(0, cut));
+      std::vector<CMt940Entry> e;
+      parser.Parse(e);
+      bool anyTransaction = false;
+      for (const CMt940Entry& entry : e) anyTransaction |= entry.kind == kMt940Transaction;
+      if (parser.Malformed() || !anyTransaction || !parser.Findings().empty()) continue;
+      ExpectSameEntries(e, e.size() == first.size() ? first : all);
+    }
   }
 }
 
@@ -355,6 +375,13 @@ TEST(Mt940Parser, FindingsNameTheStatement) {
        Mt940Finding::kNoClosingBalance, "ZWEI", 0},
       {"cut within the next statement's first tag", std::string(kStatement) + ":2",
        Mt940Finding::kNoClosingBalance, "", 0},
+      {"cut after a page's intermediate closing balance",
+       std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3),
+       Mt940Finding::kNoClosingBalance, "STARTUMSE", 0},
+      {"a page's intermediate closing balance followed by another statement",
+       std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3) +
+           Replaced(kStatement, ":20:STARTUMSE", ":20:ANDERS"),
+       Mt940Finding::kNoClosingBalance, "STARTUMSE", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,6 +404,14 @@ TEST(Mt940Parser, FindingsNameTheStatement) {
   EXPECT_EQ(f.currency, "EUR");
   EXPECT_EQ(f.opening, 100000);
   EXPECT_EQ(f.transactions, 148700);
+}
+
+TEST(Mt940Parser, AStatementOverPagesIsComplete) {
+  CMt940Parser parser(kPaged);
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 6);
+  EXPECT_TRUE(parser.Findings().empty());
+  EXPECT_EQ(e[5].balance, 10750);
 }
 
 TEST(Mt940Parser, RefusalsSayWhatTheyRefuse) {
@@ -413,6 +448,50 @@ TEST(Mt940Parser, AHugeInformationFieldIsReadInOnePass) {
   ASSERT_EQ(parser.Parse(e), 3);
   EXPECT_EQ(e[1].purpose.size(), kSubfields * 2 - 1);
   EXPECT_TRUE(parser.Findings().empty());
+}
+
+// Regression: a Polish bank's "~" between the subfields left the name empty
+// and the purpose as raw codes; a field without a business code lost its
+// first three characters; a name or purpose piece that fills the
+// subfield's 27 characters, cut by the bank inside a word, was joined to the
+// next with a blank or a line break.
+TEST(Mt940Parser, InformationFields) {
+  const struct {
+    const char* value;
+    int code;
+    const char* purpose;
+    const char* name;
+    const char* bookingText;
+  } cases[] = {
+      {"166~00PRZELEW~20Faktura 12/2024~30BREXPLPW~32Firma Kowalski~33Sp. z o.o.", 166,
+       "Faktura 12/2024", "Firma Kowalski Sp. z o.o.", "PRZELEW"},
+      {"Zahlung an Muster AG", 0, "Zahlung an Muster AG", "", ""},
+      {"2024 Jahresbeitrag", 0, "2024 Jahresbeitrag", "", ""},
+      {"808Kontofuehrung", 808, "Kontofuehrung", "", ""},
+      {"166?20Miete?21Januar", 166, "Miete\nJanuar", "", ""},
+      {"166?32Verbraucherzentrale Nordrhe?33in-Westfalen e.V.", 166, "",
+       "Verbraucherzentrale Nordrhein-Westfalen e.V.", ""},
+      {"166?32M\xC3\xBCller G\xC3\xA4rten und Landschaf?33tsbau GmbH", 166, "",
+       "M\xC3\xBCller G\xC3\xA4rten und Landschaftsbau GmbH", ""},
+      {"166?32M\xFCller G\xE4rten und Landschaf?33tsbau GmbH", 166, "",
+       "M\xFCller G\xE4rten und Landschaftsbau GmbH", ""},
+      {"166?20SVWZ+Rechnung 4711 vom 12.0?213.2024 Kundennr 55?22Danke", 166,
+       "SVWZ+Rechnung 4711 vom 12.03.2024 Kundennr 55\nDanke", "", ""},
+      // A SEPA keyword keeps the start of its line.
+      {"166?20EREF+1234567890123456789012?21SVWZ+Miete", 166,
+       "EREF+1234567890123456789012\nSVWZ+Miete", "", ""},
+      {"166?20EREF+12345678901234567890SV?21WZ+Miete", 166, "EREF+12345678901234567890SV\nWZ+Miete",
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CMt940Entry entry;
+    CMt940Parser::ParseInformation(c.value, entry);
+    EXPECT_EQ(entry.businessCode, c.code);
+    EXPECT_EQ(entry.purpose, c.purpose);
+    EXPECT_EQ(entry.counterpartyName, c.name);
+    EXPECT_EQ(entry.bookingText, c.bookingText);
+  }
 }
 
 TEST(Mt940Parser, Subfields) {

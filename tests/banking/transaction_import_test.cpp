@@ -328,6 +328,11 @@ TEST_F(FileImport, Mt940IncompleteStatementIsKeptOnlyWhenTheUserAgrees) {
        "Auszug 1/1 (STARTUMSE, 01.03.2024): Anfangssaldo 100,00 EUR und Umsätze 7,50 EUR ergeben "
        "107,50 EUR, der Schlusssaldo ist aber 107,00 EUR.",
        2, 10700},
+      // Regression: a statement over pages cut after a page was imported as
+      // complete.
+      {"cut after a page's intermediate closing balance",
+       Replaced(whole, ":62F:C240305EUR107,50", ":62M:C240305EUR107,50"),
+       "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.", 2, 10750},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,12 +376,48 @@ TEST_F(FileImport, Mt940BalanceIsTheClosingBalanceOfTheNewestStatement) {
       {"newest first", april + march, "EUR", 4005},
       {"each currency its own", Replaced(april, "EUR", "USD") + march, "USD", 4005},
       {"each currency its own", Replaced(april, "EUR", "USD") + march, "EUR", 5005},
+      // Fault guarded: of two closing balances of one date the earlier in
+      // the file won.
+      {"two statements of one day",
+       march + ":20:M2\r\n:60F:C240304EUR50,05\r\n:61:240304D5,00NTRF\r\n:86:105?20Gebuehr\r\n"
+               ":62F:C240304EUR45,05\r\n-\r\n",
+       "EUR", 4505},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ForgetStored();
+    account_.m_balances = foundation::CStringIntTable();
     ASSERT_EQ(ImportTransactionFile(account_, WriteFile("k.sta", c.text)).status, kImportDone);
     EXPECT_EQ(account_.m_balances.GetValue(c.currency), c.balance);
   }
+}
+
+// Regression: the balance followed the file imported last, so a file of
+// 2007 imported after one of 2020 set the balance of 2007.
+TEST_F(FileImport, Mt940OlderFileKeepsTheNewerBalance) {
+  account_.m_kind = kBankKindMt940;
+  const std::string newer =
+      ":20:N\r\n:60F:C200101EUR500,00\r\n:61:200130C1,23NTRF\r\n:86:166?20Zins\r\n"
+      ":62F:C200131EUR501,23\r\n-\r\n";
+  const std::string older =
+      ":20:O\r\n:60F:C070901EUR50,00\r\n:61:070904C0,05NTRF\r\n:86:166?20Zins\r\n"
+      ":62F:C070904EUR50,05\r\n-\r\n";
+  const std::string dollars = Replaced(older, "EUR", "USD");
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("n.sta", newer)).status, kImportDone);
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("o.sta", older)).imported, 1);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50123);
+  // A file in another currency sets its own balance and leaves the other.
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("d.sta", dollars)).status, kImportDone);
+  EXPECT_EQ(account_.m_balances.GetValue("USD"), 5005);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50123);
+  // The newer file again, and a newer one still, set the balance.
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("n.sta", newer)).status, kImportDone);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50123);
+  const std::string newest =
+      ":20:X\r\n:60F:C200131EUR501,23\r\n:61:200205D0,23NTRF\r\n:86:105?20Gebuehr\r\n"
+      ":62F:C200205EUR501,00\r\n-\r\n";
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("x.sta", newest)).imported, 1);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50100);
 }
 
 // Regression: a 16 MB ":86:" field was parsed for hours (each subfield was

@@ -114,6 +114,38 @@ TEST(CDateParseText, OnlyTheFirst78CharactersCount) {
   EXPECT_EQ(date.FormatGerman(), "15.12.2015");
 }
 
+// The reader tells a typed day it moved back to the month's last day, so
+// that a date check needs no second reading of the text.
+TEST(CDateParseText, TellsWhenItClampedTheTypedDay) {
+  const ScopedFixedClock clock(31, 7, 2026);
+  const struct {
+    int format;
+    const char* text;
+    bool clamped;
+  } cases[] = {
+      {0, "31.02.2026", true},
+      {0, "28.02.2026", false},
+      {0, "32.01.", true},
+      {0, "3102", true},
+      {0, "2026-04-31", true},
+      {0, "2026-04-30", false},
+      {0, "31.12-10.01.2016", false},
+      {0, "31.11-10.01.2016", true},
+      {3, "02/30/2024", true},
+      {3, "02/29/2024", false},
+      {3, "2", false},  // the day of today (31) is not the user's
+      {5, "2025/02/29", true},
+      {5, "2024/02/29", false},
+  };
+  for (const auto& c : cases) {
+    const DateFormatGuard guard(c.format);
+    CDate date;
+    bool clamped = !c.clamped;
+    EXPECT_TRUE(date.ParseText(c.text, &clamped)) << c.text;
+    EXPECT_EQ(clamped, c.clamped) << c.text;
+  }
+}
+
 TEST(CDateParseText, OtherFormatsUseTheChosenOrder) {
   const ScopedFixedClock clock(20, 6, 2016);
   const DateFormatGuard guard(3);

@@ -50,8 +50,9 @@ Lines LanguageLines(const ShippedLanguage& language) {
   return lines;
 }
 
-// The accelerator marks of a text: each "&" that is neither doubled nor the
-// start of a character reference.
+// The accelerator marks of a text: each "&" that is neither doubled, nor
+// the start of a character reference, nor a plain ampersand before a blank
+// (the tab text "Gewinn & Verlust").
 int Accelerators(const std::string& text) {
   int count = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -60,6 +61,7 @@ int Accelerators(const std::string& text) {
       ++i;
       continue;
     }
+    if (i + 1 < text.size() && text[i + 1] == ' ') continue;
     const size_t semicolon = text.find(';', i);
     const size_t space = text.find_first_of(" <", i);
     if (i + 1 < text.size() && text[i + 1] == '#' && semicolon < space) continue;
@@ -114,6 +116,52 @@ void CheckMenuItems(const std::vector<MenuItem>& items, const Lines& lines, std:
   }
 }
 
+// The access key of a menu text: the character after its mark, ASCII
+// letters folded to lower case; "" without a mark.
+std::string AccessKey(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    size_t length = 1;
+    while (i + 1 + length < text.size() && (text[i + 1 + length] & 0xC0) == 0x80) ++length;
+    std::string key = text.substr(i + 1, length);
+    if (key.size() == 1)
+      key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    return key;
+  }
+  return {};
+}
+
+// Notes every menu level of `items` in which two entries share an access
+// key, with the texts as `lines` translate them (German without lines).
+void CheckAccessKeys(const std::vector<MenuItem>& items, const Lines* lines, unsigned menu,
+                     std::string& clashes) {
+  std::unordered_map<std::string, std::string> taken;
+  for (const MenuItem& item : items) {
+    std::string text = item.text;
+    if (lines) {
+      const auto found = lines->find(text);
+      if (found != lines->end()) text = found->second;
+    }
+    const std::string key = AccessKey(text);
+    if (!key.empty() && !taken.emplace(key, text).second)
+      clashes += "\n  menu " + std::to_string(menu) + ": \"" + taken[key] + "\", \"" + text + "\"";
+    CheckAccessKeys(item.children, lines, menu, clashes);
+  }
+}
+
+// Each entry of a menu has its own access key, else the key reaches only
+// the first.
+TEST(ShippedGermanTexts, EveryMenuEntryHasItsOwnAccessKey) {
+  std::string clashes;
+  for (const MenuTemplate& menu : ParseResourceDialogs(resources::EmbeddedResourceScript()).menus)
+    CheckAccessKeys(menu.items, nullptr, menu.id, clashes);
+  EXPECT_TRUE(clashes.empty()) << "access keys used twice:" << clashes;
+}
+
 class ShippedLanguageFile : public testing::TestWithParam<ShippedLanguage> {
  protected:
   void SetUp() override {
@@ -143,6 +191,13 @@ TEST_P(ShippedLanguageFile, TranslatesEveryMenuItem) {
     CheckMenuItems(menu.items, lines_, missing_, unfit_);
   EXPECT_TRUE(missing_.empty()) << "menu items without a line:" << missing_;
   EXPECT_TRUE(unfit_.empty()) << "translations that do not fit:" << unfit_;
+}
+
+TEST_P(ShippedLanguageFile, EveryMenuEntryHasItsOwnAccessKey) {
+  std::string clashes;
+  for (const MenuTemplate& menu : ParseResourceDialogs(resources::EmbeddedResourceScript()).menus)
+    CheckAccessKeys(menu.items, &lines_, menu.id, clashes);
+  EXPECT_TRUE(clashes.empty()) << "access keys used twice:" << clashes;
 }
 
 // True when the dialogs show `control`'s caption through the language file:

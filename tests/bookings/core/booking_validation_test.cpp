@@ -7,6 +7,8 @@
 #include "data/account_cache.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "foundation/clock.h"
+#include "foundation/text_lookup.h"
 #include "tests/bookings/core/validation_support.h"
 
 namespace bookings::test {
@@ -403,6 +405,30 @@ TEST(LastDayOfPreviousMonth, CrossesYearsAndLeapDays) {
   for (const auto& c : cases) {
     EXPECT_EQ(LastDayOfPreviousMonth(c.date), c.expected) << c.date.GetYmdValue();
   }
+}
+
+// Regression: the French and Spanish help of the date field suggested
+// "11/3" beside a field that shows "15.12.2026"; the example follows the
+// program's date format.
+TEST(DateHelpTest, TheExampleFollowsTheDateFormat) {
+  const foundation::ScopedFixedClock clock(15, 12, 2026);
+  const int saved = foundation::g_nDateFormat;
+  const struct {
+    int format;
+    const char* shown;
+  } cases[] = {{0, "p. ex. '11.3'"},
+               {1, "p. ex. '11-3'"},
+               {2, "p. ex. '11/3'"},
+               {3, "p. ex. '3/11'"},
+               {5, "p. ex. '2026-03-11'"}};
+  for (const auto& c : cases) {
+    foundation::g_nDateFormat = c.format;
+    EXPECT_EQ(DateHelpInDateFormat("<h1>Date</h1> l'année, p. ex. '11/3'"),
+              std::string("<h1>Date</h1> l'année, ") + c.shown)
+        << c.format;
+  }
+  foundation::g_nDateFormat = saved;
+  EXPECT_EQ(DateHelpInDateFormat("ohne Beispiel"), "ohne Beispiel");
 }
 
 }  // namespace
