@@ -61,6 +61,7 @@ constexpr int kPaypalOnlineControls[] = {kIdPaypalAccessPicture,
 
 constexpr char kStoredHint[] = "(gespeichert - zum Ändern neu eingeben)";
 constexpr char kStoredShortHint[] = "(gespeichert)";
+constexpr char kEnterAgainShortHint[] = "(hier neu eingeben)";
 constexpr char kStoredElsewhereHint[] =
     "(von anderer Installation gespeichert - hier neu eingeben)";
 constexpr char kStoredForOtherAccessHint[] =
@@ -184,12 +185,14 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
     return;
   }
   edit->clear();
-  // A field too narrow for the hint (the FinTS PIN) shows its short form;
-  // the whole hint is the field's tool tip.
+  // A field too narrow for the hint (the FinTS PIN) shows its short form,
+  // which still says whether the stored secret is used or must be typed
+  // again; the whole hint is the field's tool tip.
   const QString hint = QString::fromUtf8(StoredHint(stored));
   const int room = edit->width() - 2 * edit->fontMetrics().averageCharWidth();
   const bool fits = edit->fontMetrics().horizontalAdvance(hint) <= room;
-  edit->setPlaceholderText(fits || hint.isEmpty() ? hint : QString::fromUtf8(kStoredShortHint));
+  const char* shortHint = stored.empty() ? kEnterAgainShortHint : kStoredShortHint;
+  edit->setPlaceholderText(fits || hint.isEmpty() ? hint : QString::fromUtf8(shortHint));
   edit->setToolTip(hint);
 }
 

@@ -383,14 +383,18 @@ TEST_F(AccountSetupTest, AChangedBankCodeOrServerDropsTheStoredPinUnlessTypedAga
 TEST_F(AccountSetupTest, ThePinEditNamesAPinStoredForAnotherServer) {
   CBankingKonto account = FinTsAccountWithStoredPin("https://evil.example");
   std::string hint;
+  std::string shown;
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kFinTsSetupTemplate, [&](ui::CNewDialog& dialog) {
-    hint =
-        qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdFinTsPin))->placeholderText().toStdString();
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdFinTsPin));
+    hint = edit->toolTip().toStdString();
+    shown = edit->placeholderText().toStdString();
     return ui::kIdCancel;
   });
   EXPECT_FALSE(EditSetup(account, nullptr));
   EXPECT_EQ(hint, "(für andere Bankleitzahl oder anderen Server gespeichert - hier neu eingeben)");
+  // The narrow field's short form asks for the PIN too; it never says "stored".
+  EXPECT_NE(shown.find("neu eingeben"), std::string::npos) << shown;
 }
 
 // The PayPal set-up asks for a missing e-mail address, and says that a
