@@ -7,12 +7,27 @@ namespace {
 
 bool SameTransaction(const CBankingItem& a, const CBankingItem& b) {
   return a.m_amount == b.m_amount && a.m_date == b.m_date && a.m_currency == b.m_currency &&
-         a.m_purpose == b.m_purpose && a.m_counterpartyName == b.m_counterpartyName &&
-         a.m_bookingText == b.m_bookingText && a.m_counterpartyBank == b.m_counterpartyBank &&
-         a.m_counterpartyAccount == b.m_counterpartyAccount;
+         a.m_counterpartyBank == b.m_counterpartyBank &&
+         a.m_counterpartyAccount == b.m_counterpartyAccount &&
+         SameTextApartFromSpacing(a.m_purpose, b.m_purpose) &&
+         SameTextApartFromSpacing(a.m_counterpartyName, b.m_counterpartyName) &&
+         SameTextApartFromSpacing(a.m_bookingText, b.m_bookingText);
 }
 
+bool IsSpacing(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+bool SameTextApartFromSpacing(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    while (i < a.size() && IsSpacing(a[i])) ++i;
+    while (j < b.size() && IsSpacing(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
+}
 
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind) {

@@ -3,6 +3,7 @@
 // are already stored are dropped, the rest are stored as new transactions.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -20,11 +21,18 @@ struct MergeResult {
 // account's fetch date; stored transactions of the account and source kind
 // lose their new flag; each stored transaction dated within the work
 // records' date range removes at most one equal work record (amount, date,
-// currency, purpose, name, booking text, bank and account, exactly); the
+// currency, bank and account exactly; purpose, name and booking text apart
+// from blanks and line breaks, see SameTextApartFromSpacing); the
 // others are stored with the new flag and their currency joins the
 // account's currency list. The account itself is not stored.
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind);
+
+// True when `a` and `b` are the same text once blanks, tabs and line breaks
+// are left out. Statement texts are joined from pieces of a fixed width, and
+// how the pieces are joined has changed with the program's versions: a
+// transaction stored before such a change is still the one fetched again.
+bool SameTextApartFromSpacing(std::string_view a, std::string_view b);
 
 // The string id of the result message for `imported` new transactions.
 unsigned GetMergeResultMessageId(int imported);

@@ -2,6 +2,7 @@
 
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
+#include "banking/transaction_merge.h"
 #include "data/record_store.h"
 #include "foundation/period.h"
 #include "foundation/text_lookup.h"
@@ -58,11 +59,15 @@ bool IsDuplicate(CFinTsStatementLine& line, const banking::CBankingItem& stored,
       line.counterpartyAccount != stored.m_counterpartyAccount) {
     return false;
   }
+  // Texts count apart from their spacing: how the statement's text pieces
+  // are joined may differ from the program version that stored the posting.
   if (stored.m_flags[banking::kItemFlagTextsAsReceived] != 0) {
-    return line.purpose == stored.m_purpose && line.counterpartyName == stored.m_counterpartyName;
+    return banking::SameTextApartFromSpacing(line.purpose, stored.m_purpose) &&
+           banking::SameTextApartFromSpacing(line.counterpartyName, stored.m_counterpartyName);
   }
   const banking::CBankingItem item = StatementEntryToItem(line, account, currency);
-  return item.m_counterpartyName == stored.m_counterpartyName && item.m_purpose == stored.m_purpose;
+  return banking::SameTextApartFromSpacing(item.m_counterpartyName, stored.m_counterpartyName) &&
+         banking::SameTextApartFromSpacing(item.m_purpose, stored.m_purpose);
 }
 
 void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {

@@ -87,6 +87,24 @@ TEST_F(TransactionMerge, ComparesEveryTextExactly) {
   EXPECT_NE(account_.m_currencies.Find("usd"), -1);
 }
 
+// A statement's text pieces were joined otherwise by an earlier version of
+// the program: the transaction stored then is still the one imported again.
+TEST_F(TransactionMerge, TextsJoinedWithOtherSpacingAreTheSameTransaction) {
+  CBankingItem stored = Work(2, -500, "Rechnung 4711 vom Stadtwerk Muster stadt\nKdNr 12");
+  stored.m_counterpartyName = "Stadtwerke Muster stadt GmbH";
+  std::vector<CBankingItem> first{stored};
+  MergeImportedItems(account_, first, kBankKindCsv);
+  CBankingItem again = Work(2, -500, "Rechnung 4711 vom Stadtwerk Musterstadt KdNr 12");
+  again.m_counterpartyName = "Stadtwerke Musterstadt GmbH";
+  CBankingItem other = again;
+  other.m_purpose = "Rechnung 4712 vom Stadtwerk Musterstadt KdNr 12";
+  std::vector<CBankingItem> work{again, other};
+  EXPECT_EQ(MergeImportedItems(account_, work, kBankKindCsv).imported, 1);
+  EXPECT_TRUE(SameTextApartFromSpacing(" a b\r\n", "ab"));
+  EXPECT_FALSE(SameTextApartFromSpacing("ab", "abc"));
+  EXPECT_FALSE(SameTextApartFromSpacing("", "x"));
+}
+
 TEST_F(TransactionMerge, SameDayAndTextsWithAnotherAmountIsKept) {
   // Fault guarded (a check that ignored the amount passed every test): two
   // transactions of one day with the same texts and different amounts are

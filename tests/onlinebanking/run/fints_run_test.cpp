@@ -274,6 +274,23 @@ TEST_F(FinTsRun, APostingLikeAStoredOneButForItsAmountIsStored) {
   EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000, -1235}));
 }
 
+// A posting stored by a version that joined the statement's text pieces with
+// other spacing is the same posting when the overlap brings it again.
+TEST_F(FinTsRun, APostingStoredWithOtherSpacingIsNotStoredAgain) {
+  FinTsRunResult result = Run();
+  ASSERT_EQ(result.errorCode, 0) << result.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, result), 2);
+  for (banking::CBankingItem item : Stored()) {
+    item.m_purpose = " " + item.m_purpose + "\n";
+    if (item.m_counterpartyName.size() > 2) item.m_counterpartyName.insert(2, " ");
+    ASSERT_TRUE(item.GetStore().UpdateRecord(item));
+  }
+  FinTsRunResult again = Run();
+  ASSERT_EQ(again.errorCode, 0) << again.errorText;
+  EXPECT_EQ(ApplyFinTsRun(account_, again), 0);
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
 // Servers that answer a paged fetch with 0010 at message level put the 3040
 // into the job's own answer: every page after the first was lost, and the
 // run still counted as complete and moved the fetch date.
