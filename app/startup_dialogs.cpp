@@ -6,6 +6,7 @@
 #include "app/takeover_dlg.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
+#include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/receipt_program_dialog.h"
 #include "ui/framework/template_controls.h"
@@ -14,6 +15,7 @@ namespace app {
 namespace {
 
 constexpr unsigned kIdsCannotOpenBook = 131;
+constexpr unsigned kIdsBookBusy = 29301;
 
 // Runs `dialog` with `path`; true with `path` set on OK.
 bool RunBookChoice(CBookChoiceDlg& dialog, std::string& path) {
@@ -60,6 +62,19 @@ bool CErrorOpenDlg::OnInitDialog() {
 
 CNeuOderOeffnenDlg::CNeuOderOeffnenDlg(QWidget* parent)
     : CBookChoiceDlg(kNewOrOpenDialog, parent) {}
+
+bool CNeuOderOeffnenDlg::OnInitDialog() {
+  CNewDialog::OnInitDialog();
+  // The dialog's own text names a wrong password; a book that another
+  // program was compacting says that instead, and "Wiederholen" fits it.
+  if (data::LastOpenFoundBookBusy()) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kIdsBookBusy,
+                                       foundation::GetFileNameFromPath(m_strPath));
+    if (QWidget* panel = GetDlgItem(kIdBookMessage)) ui::SetWindowCaption(panel, text);
+  }
+  return true;
+}
 
 bool CStartupDialogs::RunErrorOpenDialog(std::string& path) {
   CErrorOpenDlg dialog(QApplication::activeWindow());

@@ -42,6 +42,7 @@ class CNeuOderOeffnenDlg : public CBookChoiceDlg {
   Q_OBJECT
  public:
   explicit CNeuOderOeffnenDlg(QWidget* parent = nullptr);
+  bool OnInitDialog() override;
 };
 
 // IStartupDialogs through dialogs 135 and 136.

@@ -73,9 +73,13 @@ void ShowCannotOpenBook(const std::string& path) {
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
+// Whether the last OpenBookFile failed because another program held the book.
+bool g_lastOpenFoundBusy = false;
+
 // Another program holds the book alone (it compacts it) or keeps a part of
 // it locked: the book cannot be read just now.
 void ShowBookBusy(const std::string& path) {
+  g_lastOpenFoundBusy = true;
   std::string text;
   foundation::FormatTranslatedString(text, kTextBookBusy, foundation::GetFileNameFromPath(path));
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
@@ -225,7 +229,10 @@ bool AskBookPassword(const std::string& path) {
   return BookFileDialogs().RunPasswordDialog(foundation::GetFileNameFromPath(path), accept);
 }
 
+bool LastOpenFoundBookBusy() { return g_lastOpenFoundBusy; }
+
 bool OpenBookFile(std::string& path, bool askPassword) {
+  g_lastOpenFoundBusy = false;
   std::string target = path;
   if (EndsWithNoCase(target, ".bhg")) {
     const std::string previous = GetCurrentBookFilePath();

@@ -60,6 +60,9 @@ bool AskBookPassword(const std::string& path);
 // With `askPassword` the password is asked first, and a book whose password
 // cannot be checked asks for a new one after it is opened.
 bool OpenBookFile(std::string& path, bool askPassword);
+// True when the last OpenBookFile failed because another program held the
+// book (it was being compacted): trying again soon may succeed.
+bool LastOpenFoundBookBusy();
 
 // Lets the user choose a book (the open dialog, or a file dialog while there
 // are no recent books), unpacks a chosen ".tdrx" container and checks that

@@ -8,6 +8,9 @@
 
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
+#include "data/new_book.h"
+#include "data/record_store.h"
+#include "tests/support/foreign_lock.h"
 #include "foundation/program_settings.h"
 #include "foundation/user_interface.h"
 #include "ui/framework/qt_user_interface.h"
@@ -74,6 +77,37 @@ TEST_F(StartupDialogsTest, ErrorOpenShowsThePathAndRetriesOrGivesUp) {
     EXPECT_EQ(path, missing) << c.button;
     EXPECT_TRUE(answers.Problems().empty()) << answers.Problems()[0];
   }
+}
+
+// After a book that another program was compacting, the dialog that offers
+// to try again names that, not a wrong password.
+TEST_F(StartupDialogsTest, NewOrOpenAfterABusyBookSaysSo) {
+  const std::string book = Home() + "geteilt.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(book, 0, 1, "", 1900));
+  // The book made last may stay open here; another one is.
+  ASSERT_TRUE(data::CreateNewBookFile(Home() + "offen.tdr", 0, 1, "", 1900));
+  std::string path = book;
+  ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdOk, "neu geordnet");
+  {
+    taldor::test::ForeignLock compaction(
+        book, static_cast<off_t>(data::CVarBase::kPresenceOffset), 1);
+    ASSERT_TRUE(compaction.Locked());
+    EXPECT_FALSE(data::OpenBookFile(path, true));
+    compaction.Release();
+  }
+  EXPECT_TRUE(data::LastOpenFoundBookBusy());
+  std::string text;
+  answers.AnswerDialog(kNewOrOpenDialog, [&](ui::CNewDialog& dialog) {
+    text = ui::GetWindowCaption(dialog.GetDlgItem(kIdBookMessage));
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(StartupDialogs().RunNewOrOpenDialog(path));
+  EXPECT_NE(text.find("neu geordnet"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Kennwort"), std::string::npos) << text;
+  // Once the book opens, the flag is gone.
+  ASSERT_TRUE(data::OpenBookFile(path, true));
+  EXPECT_FALSE(data::LastOpenFoundBookBusy());
 }
 
 TEST_F(StartupDialogsTest, AnotherBookReplacesThePath) {
