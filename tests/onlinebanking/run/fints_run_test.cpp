@@ -602,19 +602,6 @@ TEST(BankingErrorText, CodesOfTheFirstMessageAndLinesForThePage) {
   for (const Case& c : cases) EXPECT_EQ(FormatBankingErrorLines(c.in), c.out) << c.in;
 }
 
-TEST(TanAnswer, ADroppedQuestionAnswersCancelledAndTheFirstAnswerCounts) {
-  auto dropped = std::make_shared<CTanAnswerSlot>();
-  { CTanAnswerGuard guard(dropped); }
-  EXPECT_FALSE(dropped->Wait());
-
-  auto confirmed = std::make_shared<CTanAnswerSlot>();
-  std::thread ui([guard = std::make_shared<CTanAnswerGuard>(confirmed)] { guard->Answer(true); });
-  EXPECT_TRUE(confirmed->Wait());
-  ui.join();
-  confirmed->Answer(false);
-  EXPECT_TRUE(confirmed->Wait());
-}
-
 TEST(RunAnswer, ADroppedOrStoppedQuestionAnswersCancelledAndTheFirstAnswerCounts) {
   auto dropped = std::make_shared<CRunAnswerSlot>();
   { CRunAnswerGuard guard(dropped); }
