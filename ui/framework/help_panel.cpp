@@ -70,20 +70,8 @@ int CNewHelpCtrl::HitTest(int x, int y) const {
   return HitTestHelpRegions(m_aRegions, x, y, 0, width(), m_nHeadingLineHeight);
 }
 
-void CNewHelpCtrl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+HelpLayout CNewHelpCtrl::LayoutWith(int normalTenths, int headingTenths) {
   const int s = IconSize();
-  painter.fillRect(rect(), ToQColor(m_crBack));
-  m_aRegions.clear();
-  if (m_bCollapsed) {
-    m_aRegions.push_back({1, 1, s + 1, s + 1});
-    DrawCornerIcon(painter, 0, 1, 1, s, m_crText);
-    return;
-  }
-  m_aRegions.push_back({width() - s - 1, 1, width() - 1, s + 1});
-
-  const int normalTenths = 90;
-  const int headingTenths = GetUiStyle(2) > 0 ? GetUiStyle(2) : 120;
   const QFont normal = HelpFontOf({}, normalTenths, headingTenths);
   const QFont heading = HelpFontOf({false, false, true}, normalTenths, headingTenths);
   const QString probe = QStringLiteral("Abq");
@@ -106,11 +94,44 @@ void CNewHelpCtrl::paintEvent(QPaintEvent*) {
   in.textColor = m_crText;
   in.accentColor = m_crAccent;
   in.linkColor = isEnabled() ? m_crLink : m_crDisabledLink;
-  const HelpLayout layout =
-      LayoutHelpText(m_strText, in, [&](const std::string& word, const HelpFont& f) {
-        return QFontMetrics(HelpFontOf(f, normalTenths, headingTenths))
-            .horizontalAdvance(QString::fromStdString(word));
-      });
+  return LayoutHelpText(m_strText, in, [&](const std::string& word, const HelpFont& f) {
+    return QFontMetrics(HelpFontOf(f, normalTenths, headingTenths))
+        .horizontalAdvance(QString::fromStdString(word));
+  });
+}
+
+HelpLayout CNewHelpCtrl::FitLayout(int& normalTenths, int& headingTenths) {
+  normalTenths = 90;
+  headingTenths = GetUiStyle(2) > 0 ? GetUiStyle(2) : 120;
+  for (;;) {
+    HelpLayout layout = LayoutWith(normalTenths, headingTenths);
+    const bool tooBig = layout.brokeHeadingWord || layout.bottom > height();
+    if (tooBig && headingTenths > normalTenths) {
+      headingTenths = std::max(normalTenths, headingTenths - 10);
+    } else if (layout.bottom > height() && normalTenths > 75) {
+      normalTenths -= 5;
+      headingTenths = std::min(headingTenths, normalTenths);
+    } else {
+      return layout;
+    }
+  }
+}
+
+void CNewHelpCtrl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int s = IconSize();
+  painter.fillRect(rect(), ToQColor(m_crBack));
+  m_aRegions.clear();
+  if (m_bCollapsed) {
+    m_aRegions.push_back({1, 1, s + 1, s + 1});
+    DrawCornerIcon(painter, 0, 1, 1, s, m_crText);
+    return;
+  }
+  m_aRegions.push_back({width() - s - 1, 1, width() - 1, s + 1});
+
+  int normalTenths = 0;
+  int headingTenths = 0;
+  const HelpLayout layout = FitLayout(normalTenths, headingTenths);
   for (const HelpWord& w : layout.words) {
     painter.setFont(HelpFontOf(w.font, normalTenths, headingTenths));
     painter.setPen(ToQColor(w.color));

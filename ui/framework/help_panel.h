@@ -33,6 +33,13 @@ class CNewHelpCtrl : public QWidget, public IWindowText {
   int HitTest(int x, int y) const;
   // The icon size (16 scaled pixels).
   int IconSize() const;
+  // The layout of the text in the given font sizes (tenths of a point).
+  HelpLayout LayoutWith(int normalTenths, int headingTenths);
+  // The layout the panel draws: a heading word wider than a line or a text
+  // longer than the panel is laid out in a smaller font (headings down to
+  // the text size, the text down to 7.5 points) before a heading word is
+  // broken or lines fall off the bottom. Gives the sizes chosen.
+  HelpLayout FitLayout(int& normalTenths, int& headingTenths);
 
   COLORREF m_crBack = 0xFFFFFF;
   COLORREF m_crText;

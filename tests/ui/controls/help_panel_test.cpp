@@ -199,5 +199,37 @@ TEST_F(HelpPanelTest, DisabledPanelDrawsLinksPale) {
   EXPECT_GE(qGreen(pale), 0xB0);
 }
 
+// A narrow panel broke "Belegnummer" in its heading, and a long help text
+// ran off the bottom: both are drawn smaller first.
+TEST_F(HelpPanelTest, AHeadingWordOrATextTooBigForThePanelIsDrawnSmaller) {
+  std::string longText = "<h1>Belegnummer</h1><br><br>";
+  for (int i = 0; i < 12; ++i) longText += "Geben Sie hier eine Belegnummer an. ";
+  const struct {
+    std::string text;
+    int width;
+    int height;
+    bool headingSmaller;
+    bool textSmaller;
+  } cases[] = {
+      {"<h1>Datum</h1><br><br>Bitte geben Sie das Datum an.", 220, 200, false, false},
+      {"<h1>Belegnummer</h1><br><br>Geben Sie hier eine Belegnummer an.", 130, 200, true, false},
+      {longText, 220, 200, true, true},
+  };
+  int fullHeading = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    panel_->setGeometry(0, 0, c.width, c.height);
+    SetWindowCaption(panel_, c.text);
+    int normal = 0;
+    int heading = 0;
+    const HelpLayout layout = panel_->FitLayout(normal, heading);
+    EXPECT_FALSE(layout.brokeHeadingWord);
+    EXPECT_LE(layout.bottom, c.height);
+    if (fullHeading == 0) fullHeading = heading;
+    EXPECT_EQ(heading < fullHeading, c.headingSmaller) << heading;
+    EXPECT_EQ(normal < 90, c.textSmaller) << normal;
+  }
+}
+
 }  // namespace
 }  // namespace ui

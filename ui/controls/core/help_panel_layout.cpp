@@ -43,6 +43,7 @@ class Layouter {
         (x_ > x0_ || (besideCorner && Width(rest) <= x1_ - x0_)))
       NewLine();
     for (size_t cut = Fits(rest); cut > 0 && cut < rest.size(); cut = Fits(rest)) {
+      if (font_.big) out_.brokeHeadingWord = true;
       Place(rest.substr(0, cut));
       rest.erase(0, cut);
       NewLine();
@@ -109,7 +110,10 @@ class Layouter {
     if (tag == "</blue>" || tag == "</red>") color_ = in_.textColor;
   }
 
-  HelpLayout Take() { return std::move(out_); }
+  HelpLayout Take() {
+    out_.bottom = nextTop_;
+    return std::move(out_);
+  }
 
  private:
   int Width(const std::string& text) const { return measure_ ? measure_(text, font_) : 0; }
