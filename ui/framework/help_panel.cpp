@@ -105,12 +105,12 @@ HelpLayout CNewHelpCtrl::FitLayout(int& normalTenths, int& headingTenths) {
   headingTenths = GetUiStyle(2) > 0 ? GetUiStyle(2) : 120;
   for (;;) {
     HelpLayout layout = LayoutWith(normalTenths, headingTenths);
-    const bool tooBig = layout.brokeHeadingWord || layout.bottom > height();
-    if (tooBig && headingTenths > normalTenths) {
+    if (!layout.brokeWord && layout.bottom <= height()) return layout;
+    if (headingTenths > normalTenths) {
       headingTenths = std::max(normalTenths, headingTenths - 10);
-    } else if (layout.bottom > height() && normalTenths > 75) {
+    } else if (normalTenths > 75) {
       normalTenths -= 5;
-      headingTenths = std::min(headingTenths, normalTenths);
+      headingTenths = normalTenths;
     } else {
       return layout;
     }

@@ -35,10 +35,10 @@ class CNewHelpCtrl : public QWidget, public IWindowText {
   int IconSize() const;
   // The layout of the text in the given font sizes (tenths of a point).
   HelpLayout LayoutWith(int normalTenths, int headingTenths);
-  // The layout the panel draws: a heading word wider than a line or a text
-  // longer than the panel is laid out in a smaller font (headings down to
-  // the text size, the text down to 7.5 points) before a heading word is
-  // broken or lines fall off the bottom. Gives the sizes chosen.
+  // The layout the panel draws: a word wider than a line or a text longer
+  // than the panel is laid out in a smaller font (the heading first down to
+  // the text size, then both down to 7.5 points) before a word is broken or
+  // lines fall off the bottom. Gives the sizes chosen.
   HelpLayout FitLayout(int& normalTenths, int& headingTenths);
 
   COLORREF m_crBack = 0xFFFFFF;

@@ -199,8 +199,9 @@ TEST_F(HelpPanelTest, DisabledPanelDrawsLinksPale) {
   EXPECT_GE(qGreen(pale), 0xB0);
 }
 
-// A narrow panel broke "Belegnummer" in its heading, and a long help text
-// ran off the bottom: both are drawn smaller first.
+// A narrow panel broke "Belegnummer" in its heading and "boekstuknummer" in
+// its text, and a long help text ran off the bottom: all are drawn smaller
+// first.
 TEST_F(HelpPanelTest, AHeadingWordOrATextTooBigForThePanelIsDrawnSmaller) {
   std::string longText = "<h1>Belegnummer</h1><br><br>";
   for (int i = 0; i < 12; ++i) longText += "Geben Sie hier eine Belegnummer an. ";
@@ -213,6 +214,7 @@ TEST_F(HelpPanelTest, AHeadingWordOrATextTooBigForThePanelIsDrawnSmaller) {
   } cases[] = {
       {"<h1>Datum</h1><br><br>Bitte geben Sie das Datum an.", 220, 200, false, false},
       {"<h1>Belegnummer</h1><br><br>Geben Sie hier eine Belegnummer an.", 130, 200, true, false},
+      {"<h1>Nummer</h1><br><br>Voer hier een boekstuknummer in.", 110, 200, true, true},
       {longText, 220, 200, true, true},
   };
   int fullHeading = 0;
@@ -223,7 +225,7 @@ TEST_F(HelpPanelTest, AHeadingWordOrATextTooBigForThePanelIsDrawnSmaller) {
     int normal = 0;
     int heading = 0;
     const HelpLayout layout = panel_->FitLayout(normal, heading);
-    EXPECT_FALSE(layout.brokeHeadingWord);
+    EXPECT_FALSE(layout.brokeWord);
     EXPECT_LE(layout.bottom, c.height);
     if (fullHeading == 0) fullHeading = heading;
     EXPECT_EQ(heading < fullHeading, c.headingSmaller) << heading;

@@ -43,7 +43,7 @@ class Layouter {
         (x_ > x0_ || (besideCorner && Width(rest) <= x1_ - x0_)))
       NewLine();
     for (size_t cut = Fits(rest); cut > 0 && cut < rest.size(); cut = Fits(rest)) {
-      if (font_.big) out_.brokeHeadingWord = true;
+      out_.brokeWord = true;
       Place(rest.substr(0, cut));
       rest.erase(0, cut);
       NewLine();

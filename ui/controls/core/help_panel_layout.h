@@ -72,8 +72,8 @@ struct HelpLayout {
   std::vector<HelpWord> words;
   std::vector<HelpRule> rules;
   std::vector<HelpRect> links;  // in text order; right < left when it wrapped
-  bool brokeHeadingWord = false;  // a heading word wider than a whole line was broken
-  int bottom = 0;                 // the bottom of the last line
+  bool brokeWord = false;  // a word wider than a whole line was broken
+  int bottom = 0;          // the bottom of the last line
 };
 
 // Lays out `text`; `measure` gives the width of a word in a font.
