@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <vector>
+
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
@@ -120,6 +122,58 @@ TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
   EXPECT_EQ(stored.m_amount, -5950);
   EXPECT_EQ(stored.m_text, "Papier");
   EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
+}
+
+// The busy range locks the store gave up on, with the wait each had.
+struct GivenUpLocks : data::CVarBase::FileTrace {
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {}
+  void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
+  std::vector<int> waits;
+};
+
+// OK while another program held the book froze the program without a word:
+// the document-number check and the write each waited five seconds for
+// their lock before the refusal came. Now the first busy lock waits a
+// second at most, every later one is tried once, and the refusal comes with
+// the dialog still open.
+TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
+  const std::string book = data::GetBookStore().GetFileName();
+  GivenUpLocks trace;
+  data::GetBookStore().SetFileTrace(&trace);
+  data::SetEntryDirectionFlag(1);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Toner");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "80,00");
+    // A document number makes OK read the book before it writes.
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "7");
+    {
+      taldor::test::ForeignLock foreign(book);
+      EXPECT_TRUE(foreign.Locked());
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    EXPECT_TRUE(Shown("gesperrt"));
+    EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
+    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Toner");
+    EXPECT_GE(trace.waits.size(), 2u) << "the read and the write met the lock";
+    for (size_t i = 0; i < trace.waits.size(); ++i) {
+      EXPECT_LE(trace.waits[i], i == 0 ? 1000 : 0) << "lock " << i;
+    }
+    trace.waits.clear();
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBooking(kBank);
+  const bool stored = data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+  data::GetBookStore().SetFileTrace(nullptr);
+  ASSERT_TRUE(stored);
+  ExpectNoProblems(answers);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_TRUE(trace.waits.empty()) << "the free book is written without a wait given up";
+  EXPECT_EQ(Load(booking.GetRecordId()).m_documentNumber, 7);
 }
 
 TEST_F(BookingDialogTest, CashBookingsTakeTheNextNumberAtOnceWhenAsked) {

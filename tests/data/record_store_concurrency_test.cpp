@@ -237,15 +237,33 @@ TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
   store.SetFileName(path);
   ASSERT_TRUE(store.CreateBook());
   FakeUserInterface ui;
-  const int holder = ::open(path.c_str(), O_RDWR);
-  ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
-  TextRecord r(&store);
-  r.SetImageLength(20);
-  EXPECT_FALSE(store.InsertRecord(r));
-  EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
-  EXPECT_TRUE(ui.fileErrors.empty());
-  ::close(holder);
-  EXPECT_TRUE(store.InsertRecord(r));
+  // The waits of the locks the store gave up on.
+  struct GivenUp : CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {}
+    void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
+    std::vector<int> waits;
+  } trace;
+  store.SetFileTrace(&trace);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TextRecord r(&store);
+    r.SetImageLength(20);
+    const int holder = ::open(path.c_str(), O_RDWR);
+    ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
+    trace.waits.clear();
+    // The first insert waits for the lock (a second at most); while the
+    // other holder keeps it, the next is refused without a wait.
+    EXPECT_FALSE(store.InsertRecord(r));
+    EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
+    EXPECT_FALSE(store.InsertRecord(r));
+    EXPECT_EQ(trace.waits, (std::vector<int>{1000, 0}));
+    EXPECT_TRUE(ui.fileErrors.empty());
+    ::close(holder);
+    // Once the lock is had again, the next busy one is waited for again.
+    EXPECT_TRUE(store.InsertRecord(r));
+  }
+  store.SetFileTrace(nullptr);
 }
 
 TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
