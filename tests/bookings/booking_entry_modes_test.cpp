@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <vector>
-
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
@@ -124,14 +122,6 @@ TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
   EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
 }
 
-// The busy range locks the store gave up on, with the wait each had.
-struct GivenUpLocks : data::CVarBase::FileTrace {
-  void Write(uint64_t, const uint8_t*, size_t) override {}
-  void Synced() override {}
-  void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
-  std::vector<int> waits;
-};
-
 // OK while another program held the book froze the program without a word:
 // the document-number check and the write each waited five seconds for
 // their lock before the refusal came. Now the first busy lock waits a
@@ -139,7 +129,7 @@ struct GivenUpLocks : data::CVarBase::FileTrace {
 // the dialog still open.
 TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
   const std::string book = data::GetBookStore().GetFileName();
-  GivenUpLocks trace;
+  data::test::GivenUpLocks trace;
   data::GetBookStore().SetFileTrace(&trace);
   data::SetEntryDirectionFlag(1);
   ScriptedAnswers answers;

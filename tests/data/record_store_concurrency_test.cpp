@@ -237,13 +237,7 @@ TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
   store.SetFileName(path);
   ASSERT_TRUE(store.CreateBook());
   FakeUserInterface ui;
-  // The waits of the locks the store gave up on.
-  struct GivenUp : CVarBase::FileTrace {
-    void Write(uint64_t, const uint8_t*, size_t) override {}
-    void Synced() override {}
-    void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
-    std::vector<int> waits;
-  } trace;
+  GivenUpLocks trace;
   store.SetFileTrace(&trace);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
