@@ -171,8 +171,11 @@ bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& bo
   return Magnitude(int64_t{item.m_bookedSum} + booking.m_amount) > Magnitude(item.m_amount);
 }
 
-bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
-  if (booking.m_amount == 0) return false;
+PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
+  if (booking.m_amount == 0) {
+    data::SettleDocumentChange(booking, false);
+    return PassStoreResult::kRefused;
+  }
   data::CVarBase& store = data::GetBookStore();
   // Notes why a write failed and tells the user once, on leaving.
   data::StoreWriteFailures failure(store);
@@ -181,13 +184,13 @@ bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
     data::SettleDocumentChange(booking, false);
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(data::kStoreWriteFailedMessage), kMbIconWarning);
-    return false;
+    return PassStoreResult::kRefused;
   }
   // The dialog's document and cash-lock changes follow the booking: kept
   // when it stays stored, undone when it does not.
   if (!failure.Check(InsertBooking(booking))) {
     data::SettleDocumentChange(booking, false);
-    return false;
+    return PassStoreResult::kRefused;
   }
   const CBankingItem before = item;
   item.m_bookedSum = static_cast<int32_t>(bookedSum);
@@ -196,7 +199,7 @@ bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
   if (failure.Check(store.UpdateRecord(item))) {
     data::SettleDocumentChange(booking, true);
     data::SetBookChanged();
-    return true;
+    return PassStoreResult::kStored;
   }
   // The transaction stays as stored, and so must its bookings: it would not
   // count this one, and its next booking would book the amount again.
@@ -206,7 +209,7 @@ bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking) {
   if (!kept.empty()) data::SetBookChanged();
   failure.Show();
   ShowKeptBookingsMessage(static_cast<int>(kept.size()));
-  return false;
+  return PassStoreResult::kFailed;
 }
 
 ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
@@ -216,15 +219,31 @@ ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CB
   while (!IsBooked(item)) {
     data::CBuchung booking;
     ProposeManualBooking(bankAccount, item, passes, booking);
-    if (!edit(booking)) return ManualBookingResult::kCancelled;
-    NotePassResult(item, booking, passes);
-    if (ExceedsTransactionAmount(item, booking)) {
-      const int answer = foundation::UserInterface().ShowMessage(
-          foundation::ConstructTranslatedString(kMsgAmountTooHigh), kMbYesNo);
-      if (answer != kIdYes) continue;
-    }
-    if (booking.m_amount == 0) continue;
-    if (!StoreManualBooking(item, booking)) return ManualBookingResult::kFailed;
+    bool failed = false;
+    // OK in the dialog: the pass ends (true) once its booking is stored, or
+    // declined or of amount 0 (nothing stored; the next pass proposes the
+    // same); a write refused with nothing written keeps the dialog open.
+    const auto store = [&](data::CBuchung& typed) {
+      ManualBookingPasses noted = passes;
+      NotePassResult(item, typed, noted);
+      bool declined = false;
+      if (ExceedsTransactionAmount(item, typed)) {
+        const int answer = foundation::UserInterface().ShowMessage(
+            foundation::ConstructTranslatedString(kMsgAmountTooHigh), kMbYesNo);
+        declined = answer != kIdYes;
+      }
+      if (declined || typed.m_amount == 0) {
+        data::SettleDocumentChange(typed, false);
+      } else {
+        const PassStoreResult result = StoreManualBooking(item, typed);
+        if (result == PassStoreResult::kRefused) return false;
+        failed = result == PassStoreResult::kFailed;
+      }
+      passes = noted;
+      return true;
+    };
+    if (!edit(booking, store)) return ManualBookingResult::kCancelled;
+    if (failed) return ManualBookingResult::kFailed;
   }
   return ManualBookingResult::kBooked;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "banking/rule.h"
+#include "data/booking_operations.h"
 #include "foundation/date.h"
 
 namespace data {
@@ -61,17 +62,30 @@ void NotePassResult(const CBankingItem& item, const data::CBuchung& booking,
 // (by absolute value).
 bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& booking);
 
-// Stores a confirmed booking of a pass (not for amount 0: false, nothing
-// stored), adds it to the booked sum and the booking accounts, sets the
-// booked flag once amount plus fee is reached and rewrites the transaction.
-// Both are written or neither: when the transaction cannot be written, the
-// booking is deleted again and `item` keeps its stored values. A failure is
-// shown to the user (once) and gives false.
-bool StoreManualBooking(CBankingItem& item, data::CBuchung& booking);
+// What became of the booking of a pass in StoreManualBooking.
+enum class PassStoreResult {
+  kStored,   // the booking and the transaction were written
+  kRefused,  // nothing was written (the user was told why, but not for an
+             // amount of 0): the booking may be tried again
+  kFailed,   // the booking was written but the transaction not; the booking
+             // was taken back where it could be (the user was told): the
+             // transaction held here is no longer the stored one
+};
 
-// Runs the booking dialog for the booking of one pass (true on OK with the
-// booking's fields updated; the booking is not stored by it).
-using EditBookingFunction = std::function<bool(data::CBuchung&)>;
+// Stores a confirmed booking of a pass (not for amount 0: nothing stored),
+// adds it to the booked sum and the booking accounts, sets the booked flag
+// once amount plus fee is reached and rewrites the transaction. Both are
+// written or neither: when the transaction cannot be written, the booking
+// is deleted again and `item` keeps its stored values. A failure is shown
+// to the user (once). The booking's document change is settled either way.
+PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking);
+
+// Runs the booking dialog for the booking of one pass with `store`
+// (data::EditWithDialog with a store): OK hands the typed booking to
+// `store`, whose false keeps the dialog open with what was typed. True once
+// `store` took the booking, false on Cancel.
+using EditBookingFunction =
+    std::function<bool(data::CBuchung&, const data::StoreBookingFunction& store)>;
 
 enum class ManualBookingResult {
   kBooked,     // the transaction is fully booked
@@ -81,9 +95,12 @@ enum class ManualBookingResult {
 };
 
 // Books `item` pass by pass until its booked flag is set, with the booking
-// dialog `edit`; asks message 226 before a booking that exceeds the amount
-// (No repeats the pass). Sets the bank-entry flag of the booking dialog
-// while it runs. `passes` collects what the rule proposal needs.
+// dialog `edit`, which stores each pass's booking on OK: asks message 226
+// before a booking that exceeds the amount (No repeats the pass), and a
+// write refused without anything written keeps the dialog open with what
+// was typed, so OK can store it later. Sets the bank-entry flag of the
+// booking dialog while it runs. `passes` collects what the rule proposal
+// needs.
 ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
                                             const EditBookingFunction& edit,
                                             ManualBookingPasses& passes);

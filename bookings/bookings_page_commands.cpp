@@ -198,8 +198,7 @@ void CBuchenDlg::OnShowBooking() {
   data::CBuchung booking;
   if (!LoadBooking(booking, id)) return;
   const int32_t oldYmd = booking.m_date.GetYmdValue();
-  if (!data::ShowWithDialog(booking, this, PageAccount())) return;
-  if (!data::StoreEditedBooking(booking)) return;
+  if (!data::ShowWithDialog(booking, this, PageAccount(), data::StoreEditedBooking)) return;
   ShowStoredBooking(booking, false, oldYmd);
 }
 

@@ -207,7 +207,7 @@ void TakeDialogValues(CBuchung& booking, const BookingDialogValues& values) {
 }  // namespace
 
 bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
-                    const std::function<bool(CBuchung&)>& store) {
+                    const StoreBookingFunction& store) {
   if (booking.GetRecordId() != 0 && IsLocked(booking)) return false;
 
   BookingDialogValues values;
@@ -264,15 +264,19 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   return true;
 }
 
-bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount) {
+bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
+                    const StoreBookingFunction& store) {
   CBuchungInfo info;
   FillBuchungInfo(booking, viewAccount, info);
   int32_t marking = booking.m_marking;
   const bool edit = BookingDialogs().RunBookingCard(parent, info, DocumentPathOf(booking), marking);
   const bool markingChanged = marking != booking.m_marking;
   booking.m_marking = marking;
-  const bool edited = edit && EditWithDialog(booking, parent, 0);
-  return markingChanged || edited;
+  // The edit stores through `store` itself, with the card's marking among
+  // the dialog's values.
+  if (edit && EditWithDialog(booking, parent, 0, store)) return true;
+  if (!markingChanged) return false;
+  return !store || store(booking);
 }
 
 int ShowDocument(const CBuchung& booking, void* parent) {

@@ -20,6 +20,11 @@ namespace data {
 class CBuchung;
 class IPrintDocument;
 
+// Stores a booking that the user confirmed (StoreEditedBooking, or what a
+// page's road adds around it): false when the write was refused, after the
+// user was told why.
+using StoreBookingFunction = std::function<bool(CBuchung&)>;
+
 // Runs the booking dialog on `booking` seen from `viewAccount` (0 = its own
 // orientation). A stored booking in a locked period is refused (message 355)
 // without a dialog. On OK the booking takes the entered values, its
@@ -30,12 +35,17 @@ class IPrintDocument;
 // OK: a write `store` refuses (it has said why) keeps the dialog open with
 // what was typed, so the user can try again; true once stored.
 bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
-                    const std::function<bool(CBuchung&)>& store = {});
+                    const StoreBookingFunction& store = {});
 
 // Shows the read-only booking card; a marking changed there is taken over,
-// and when the user asks to edit, EditWithDialog runs (view account 0).
-// True when anything of the booking changed.
-bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount);
+// and when the user asks to edit, EditWithDialog runs (view account 0) with
+// `store`. True when anything of the booking changed. With `store` the
+// change is stored here: the edit's refused write keeps the booking dialog
+// open with what was typed, a marking changed on the card alone (or before
+// a cancelled edit) is stored once the card or the dialog closed; true once
+// stored.
+bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
+                    const StoreBookingFunction& store = {});
 
 // Shows the booking's document in the preview, when it has one. Always 0.
 int ShowDocument(const CBuchung& booking, void* parent);

@@ -19,8 +19,11 @@
 namespace data {
 namespace {
 
-// A busy range is retried for this long before the operation gives up.
-constexpr int kLockTimeoutMs = 5000;
+// How long a busy range is retried before the operation gives up: a block
+// or the header (held by another process for one write or one pass over
+// the book), and the presence byte (held alone for a whole compaction).
+constexpr int kRangeWaitMs = 1000;
+constexpr int kPresenceWaitMs = 5000;
 
 // Syncs the folder that holds `path`, so that a new file's name is durable.
 void SyncFolderOf(const std::string& path) {
@@ -191,7 +194,7 @@ bool CVarBase::CreateBook() {
   // is left alone.
   bool ok = false;
   int err = 0;
-  if (platform::LockFileRange(fd, 0, kBlockSize, kLockTimeoutMs) == 0) {
+  if (platform::LockFileRange(fd, 0, kBlockSize, kRangeWaitMs) == 0) {
     if (::fstat(fd, &st) == 0 && st.st_size == 0) {
       ok = ::pwrite(fd, header, kBlockSize, 0) == static_cast<ssize_t>(kBlockSize) &&
            ::fdatasync(fd) == 0;
@@ -212,6 +215,7 @@ void CVarBase::SetFileName(const std::string& path) {
   if (holderFd_ >= 0) ::close(holderFd_);
   holderFd_ = -1;
   alone_ = false;
+  rangeWaitRanOut_ = false;
   InvalidateTables();
   stampKnown_ = false;
   changedByOthers_ = false;
@@ -223,7 +227,7 @@ void CVarBase::SetFileName(const std::string& path) {
 
 int CVarBase::LockPresence(int fd, bool alone) {
   return alone ? platform::TryLockFileRange(fd, kPresenceOffset, 1)
-               : platform::LockFileRange(fd, kPresenceOffset, 1, kLockTimeoutMs, true);
+               : platform::LockFileRange(fd, kPresenceOffset, 1, kPresenceWaitMs, true);
 }
 
 bool CVarBase::HoldBook() {
@@ -293,9 +297,8 @@ bool CVarBase::LockBlocks(int32_t first, int32_t count) {
     first = 1;
   }
   if (count <= 0) return true;
-  const int err =
-      platform::LockFileRange(fd_, static_cast<uint64_t>(first) * kBlockSize,
-                              static_cast<uint64_t>(count) * kBlockSize, kLockTimeoutMs);
+  const int err = LockRange(static_cast<uint64_t>(first) * kBlockSize,
+                            static_cast<uint64_t>(count) * kBlockSize);
   if (err == 0) return true;
   if (err == EAGAIN) {
     lastError_ = Error::kLockBusy;
@@ -303,6 +306,14 @@ bool CVarBase::LockBlocks(int32_t first, int32_t count) {
     FileError(err);
   }
   return false;
+}
+
+int CVarBase::LockRange(uint64_t offset, uint64_t length) {
+  const int waitMs = rangeWaitRanOut_ ? 0 : kRangeWaitMs;
+  const int err = platform::LockFileRange(fd_, offset, length, waitMs);
+  rangeWaitRanOut_ = err == EAGAIN;
+  if (err == EAGAIN && fileTrace_) fileTrace_->LockGivenUp(offset, length, waitMs);
+  return err;
 }
 
 bool CVarBase::UnlockBlocks(int32_t first, int32_t count) {
@@ -419,7 +430,7 @@ bool CVarBase::LockHeader(uint8_t* header) {
     std::memcpy(header, header_, kBlockSize);
     return true;
   }
-  const int err = platform::LockFileRange(fd_, 0, kBlockSize, kLockTimeoutMs);
+  const int err = LockRange(0, kBlockSize);
   if (err != 0) {
     if (err == EAGAIN) {
       lastError_ = Error::kLockBusy;

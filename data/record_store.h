@@ -29,7 +29,9 @@ class CVarBase {
     kNone,
     kFile,       // a system call failed; the file error was shown
     kNotABook,   // the file is not a book (header or size); nothing written
-    kLockBusy,   // another process kept a range locked for five seconds
+    kLockBusy,   // another process kept a range locked past the wait
+                 // (a second for a block or the header, five seconds
+                 // for the presence byte)
     kConflict,   // the record's place is no longer its own (changed by
                  // another writer, or a leftover copy): reload and retry
     kTooLarge,   // the record's image does not fit into a stored record
@@ -40,12 +42,20 @@ class CVarBase {
   };
 
   // Test seam: sees every write and sync this store makes on its file, in
-  // their order (a write just before it is made).
+  // their order (a write just before it is made), and every range lock of a
+  // block or the header it gave up on.
   class FileTrace {
    public:
     virtual ~FileTrace() = default;
     virtual void Write(uint64_t offset, const uint8_t* bytes, size_t length) = 0;
     virtual void Synced() = 0;
+    // The range stayed busy for `waitMs` milliseconds of retries (0: it was
+    // tried once).
+    virtual void LockGivenUp(uint64_t offset, uint64_t length, int waitMs) {
+      (void)offset;
+      (void)length;
+      (void)waitMs;
+    }
   };
   void SetFileTrace(FileTrace* trace) { fileTrace_ = trace; }
 
@@ -189,11 +199,19 @@ class CVarBase {
   friend class CVarData;
 
   // Locks the bytes of blocks [first, first + count) (never the header
-  // bytes, which only LockHeader locks), retrying a busy range for five
-  // seconds.
+  // bytes, which only LockHeader locks), retrying a busy range as LockRange
+  // does.
   bool LockBlocks(int32_t first, int32_t count);
   bool UnlockBlocks(int32_t first, int32_t count);
   bool LockHeader(uint8_t* header);
+  // Takes the range lock of a block or the header on the open file,
+  // retrying a busy range for up to a second: another process keeps one for
+  // a single write or table build, well under that. Once a wait ran out,
+  // the other process is taken to hold the book: each later lock is tried
+  // once, until one is had again, so that the reads and writes of one user
+  // operation are refused at once instead of each waiting in turn. 0 or the
+  // errno value (EAGAIN: busy).
+  int LockRange(uint64_t offset, uint64_t length);
   bool UnlockHeader(const uint8_t* header, bool write);
 
   // Reads `count` blocks from `first` into `buffer` (zeroed first; blocks
@@ -355,6 +373,8 @@ class CVarBase {
   // Walks of this store that have not ended.
   int activeWalks_ = 0;
 
+  // A range wait ran out and no range lock was had since (LockRange).
+  bool rangeWaitRanOut_ = false;
   int headerLockCount_ = 0;
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;

@@ -243,14 +243,11 @@ void CJournalDlg::OnEdit(bool show) {
     if (ids.empty()) return;
     data::CBuchung booking;
     if (!LoadBooking(booking, ids[0])) return;
-    if (show) {
-      if (!data::ShowWithDialog(booking, this, 0)) return;
-      if (!data::StoreEditedBooking(booking)) return;
-    } else if (!data::EditWithDialog(booking, this, 0, data::StoreEditedBooking)) {
-      // A refused write kept the dialog open; the booking is stored once
-      // this returns true.
-      return;
-    }
+    // A refused write keeps the booking dialog open; the booking is stored
+    // once these return true.
+    const bool stored = show ? data::ShowWithDialog(booking, this, 0, data::StoreEditedBooking)
+                             : data::EditWithDialog(booking, this, 0, data::StoreEditedBooking);
+    if (!stored) return;
     AfterBookingChanged(booking);
     return;
   }

@@ -461,7 +461,10 @@ void CBankingDlg::OnBookManually() {
   ManualBookingPasses passes;
   const ManualBookingResult result = BookTransactionManually(
       account, item,
-      [this](data::CBuchung& booking) { return data::EditWithDialog(booking, this, 0); }, passes);
+      [this](data::CBuchung& booking, const data::StoreBookingFunction& store) {
+        return data::EditWithDialog(booking, this, 0, store);
+      },
+      passes);
   if (result != ManualBookingResult::kCancelled) data::SetBookChanged();
   if (result != ManualBookingResult::kBooked) return;
   m_pList->DeleteItem(rows.front());

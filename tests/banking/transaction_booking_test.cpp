@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,28 +101,40 @@ class BankBooking : public data::test::BookStoreTest {
   }
 
   // A booking dialog that takes the next scripted answer: a contra account
-  // and an amount (0 keeps the proposal), or a cancel.
+  // and an amount (0 keeps the proposal), or a cancel. As the real dialog,
+  // OK stores a copy of what the dialog shows, and a refused store keeps the
+  // dialog open for the next answer.
   struct Answer {
     int32_t account;
     int32_t amount = 0;
     bool ok = true;
     int32_t recognise = 0;
     int32_t euCountry = -1;
+    bool heldByOther = false;  // another program holds the book during this OK
   };
   EditBookingFunction Dialog() {
-    return [this](data::CBuchung& booking) {
+    return [this](data::CBuchung& booking, const data::StoreBookingFunction& store) {
       proposals_.push_back(booking);
       bankEntryDuringDialog_.push_back(data::GetBankEntryFlag());
-      if (answers_.empty()) return false;
-      const Answer answer = answers_.front();
-      answers_.pop_front();
-      if (!answer.ok) return false;
-      booking.m_bookingAccount = answer.account;
-      if (answer.amount != 0) booking.m_amount = answer.amount;
-      if (answer.amount == -1) booking.m_amount = 0;
-      booking.m_createRule = answer.recognise;
-      booking.m_euCountry = answer.euCountry;
-      return true;
+      while (!answers_.empty()) {
+        const Answer answer = answers_.front();
+        answers_.pop_front();
+        if (!answer.ok) return false;
+        data::CBuchung typed = booking;
+        typed.m_bookingAccount = answer.account;
+        if (answer.amount != 0) typed.m_amount = answer.amount;
+        if (answer.amount == -1) typed.m_amount = 0;
+        typed.m_createRule = answer.recognise;
+        typed.m_euCountry = answer.euCountry;
+        std::optional<taldor::test::ForeignLock> other;
+        if (answer.heldByOther) EXPECT_TRUE(other.emplace(path_).Locked());
+        if (store(typed)) {
+          booking = typed;
+          return true;
+        }
+        ++refusedStores_;
+      }
+      return false;
     };
   }
 
@@ -130,6 +143,7 @@ class BankBooking : public data::test::BookStoreTest {
   std::deque<Answer> answers_;
   std::vector<data::CBuchung> proposals_;
   std::vector<int32_t> bankEntryDuringDialog_;
+  int refusedStores_ = 0;  // OKs whose store was refused, the dialog kept open
 };
 
 // --- Manual booking ---------------------------------------------------------
@@ -278,6 +292,27 @@ TEST_F(BankBooking, ManualPassesUntilTheTransactionIsBooked) {
     }
     EXPECT_EQ(sum, s.bookedSum) << s.name << ": the stored bookings carry the booked sum";
   }
+}
+
+TEST_F(BankBooking, APassRefusedWhileAnotherProgramHoldsTheBookIsStoredByTheNextOk) {
+  // Fault guarded: the refused write ended the manual booking, and what was
+  // typed in the dialog was lost. Now the dialog stays open; its next OK
+  // stores the pass, which counts once for the rule proposal.
+  const int32_t id = Store(NewItem(10000, -300));
+  CBankingItem item = Load(id);
+  answers_ = {{.account = 8400, .heldByOther = true}, {.account = 8400}, {.account = 4970}};
+  ManualBookingPasses passes;
+  EXPECT_EQ(BookTransactionManually(bank_, item, Dialog(), passes), ManualBookingResult::kBooked);
+  EXPECT_EQ(refusedStores_, 1);
+  EXPECT_EQ(proposals_.size(), 2u) << "one dialog for each pass";
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_TRUE(messages_.Showed(data::kStoreWriteLockedMessage));
+  EXPECT_EQ(passes.account1, 8400);
+  EXPECT_EQ(passes.account2, 4970);
+  const CBankingItem stored = Load(id);
+  EXPECT_EQ(stored.m_bookedSum, 9700);
+  EXPECT_EQ(stored.m_bookingAccounts, "8400,4970");
+  EXPECT_EQ(BookingsOf(id).size(), 2u);
 }
 
 TEST_F(BankBooking, ProposalTextTakesTheSepaPurpose) {
@@ -708,14 +743,15 @@ TEST_F(BankBooking, AManualBookingWhoseTransactionChangedMeanwhileIsTakenBack) {
   other.SetFileName(path_);
   answers_ = {{4210}};
   ManualBookingPasses passes;
-  const EditBookingFunction edit = [&](data::CBuchung& booking) {
+  const EditBookingFunction edit = [&](data::CBuchung& booking,
+                                       const data::StoreBookingFunction& store) {
     // While the dialog is open the other program rewrites the transaction
     // (it grows and moves).
     CBankingItem theirs;
     EXPECT_TRUE(other.LoadRecord(theirs, id));
     theirs.SetPurpose(std::string(700, 'r'));
     EXPECT_TRUE(other.UpdateRecord(theirs));
-    return Dialog()(booking);
+    return Dialog()(booking, store);
   };
   EXPECT_EQ(BookTransactionManually(bank_, item, edit, passes), ManualBookingResult::kFailed);
   EXPECT_TRUE(BookingsOf(id).empty()) << "the booking is taken back";

@@ -122,6 +122,50 @@ TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
   EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
 }
 
+// OK while another program held the book froze the program without a word:
+// the document-number check and the write each waited five seconds for
+// their lock before the refusal came. Now the first busy lock waits a
+// second at most, every later one is tried once, and the refusal comes with
+// the dialog still open.
+TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
+  const std::string book = data::GetBookStore().GetFileName();
+  data::test::GivenUpLocks trace;
+  data::GetBookStore().SetFileTrace(&trace);
+  data::SetEntryDirectionFlag(1);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Toner");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "80,00");
+    // A document number makes OK read the book before it writes.
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "7");
+    {
+      taldor::test::ForeignLock foreign(book);
+      EXPECT_TRUE(foreign.Locked());
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    EXPECT_TRUE(Shown("gesperrt"));
+    EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
+    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Toner");
+    EXPECT_GE(trace.waits.size(), 2u) << "the read and the write met the lock";
+    for (size_t i = 0; i < trace.waits.size(); ++i) {
+      EXPECT_LE(trace.waits[i], i == 0 ? 1000 : 0) << "lock " << i;
+    }
+    trace.waits.clear();
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBooking(kBank);
+  const bool stored = data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+  data::GetBookStore().SetFileTrace(nullptr);
+  ASSERT_TRUE(stored);
+  ExpectNoProblems(answers);
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_TRUE(trace.waits.empty()) << "the free book is written without a wait given up";
+  EXPECT_EQ(Load(booking.GetRecordId()).m_documentNumber, 7);
+}
+
 TEST_F(BookingDialogTest, CashBookingsTakeTheNextNumberAtOnceWhenAsked) {
   Store(kCash, kRevenue, 500, CDate(2, 6, 2024), 3);
   ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptAutoDocumentNumber, 1));

@@ -354,6 +354,51 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
   EXPECT_EQ(stored, 1);
 }
 
+// The card's "Bearbeiten" closed the booking dialog when another process
+// held the book, and what was typed was lost; now the dialog stays open with
+// it, and OK stores once the book is free.
+TEST_F(BookingsPageTest, TheCardsEditKeepsTheDialogOpenWhileAnotherProcessHoldsTheBook) {
+  const int32_t id = Store(kCash, kOffice, -500, Date(5, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  const std::string book = data::GetBookStore().GetFileName();
+  std::unique_ptr<ForeignLock> foreign;
+  int oks = 0;
+  dialogs_.cardEdit = true;
+  dialogs_.booking = [&](data::BookingDialogValues& values) {
+    if (++oks == 1) {
+      // The other process takes the book while the dialog is open.
+      foreign = std::make_unique<ForeignLock>(book);
+      values.amount = 800;
+      values.text = "Druckerpapier";
+      return true;
+    }
+    EXPECT_EQ(values.amount, 800) << "what was typed is still there";
+    EXPECT_EQ(values.text, "Druckerpapier");
+    EXPECT_EQ(ui_.messages.size(), 1u) << "the refusal was shown before";
+    foreign->Release();
+    return true;
+  };
+  data::SetEntryDirectionFlag(1);
+  Select({RowOf(id)});
+  ui_.messages.clear();
+  page_->OnCommand(ui::kCmdShowBooking);
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_EQ(oks, 2) << "OK was pressed again in the open dialog";
+  ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_NE(ui_.messages[0].first.find("gesperrt"), std::string::npos);
+  EXPECT_EQ(Load(id).m_amount, -800);
+  EXPECT_EQ(Load(id).m_text, "Druckerpapier");
+  EXPECT_EQ(Cell(RowOf(id), kColExpense), "8,00");
+
+  // A marker chosen on the card without editing is stored too.
+  dialogs_.cardEdit = false;
+  dialogs_.cardMarking = 2;
+  Select({RowOf(id)});
+  page_->OnCommand(ui::kCmdShowBooking);
+  EXPECT_EQ(Load(id).m_marking, 2);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
 // The receipt program's PDF takes the booking's document the same way as
 // the booking dialog: when another process holds the book's header while the
 // grown booking needs new blocks, the write is refused, the booking keeps its

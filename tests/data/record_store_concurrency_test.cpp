@@ -237,15 +237,27 @@ TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
   store.SetFileName(path);
   ASSERT_TRUE(store.CreateBook());
   FakeUserInterface ui;
-  const int holder = ::open(path.c_str(), O_RDWR);
-  ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
-  TextRecord r(&store);
-  r.SetImageLength(20);
-  EXPECT_FALSE(store.InsertRecord(r));
-  EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
-  EXPECT_TRUE(ui.fileErrors.empty());
-  ::close(holder);
-  EXPECT_TRUE(store.InsertRecord(r));
+  GivenUpLocks trace;
+  store.SetFileTrace(&trace);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TextRecord r(&store);
+    r.SetImageLength(20);
+    const int holder = ::open(path.c_str(), O_RDWR);
+    ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
+    trace.waits.clear();
+    // The first insert waits for the lock (a second at most); while the
+    // other holder keeps it, the next is refused without a wait.
+    EXPECT_FALSE(store.InsertRecord(r));
+    EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
+    EXPECT_FALSE(store.InsertRecord(r));
+    EXPECT_EQ(trace.waits, (std::vector<int>{1000, 0}));
+    EXPECT_TRUE(ui.fileErrors.empty());
+    ::close(holder);
+    // Once the lock is had again, the next busy one is waited for again.
+    EXPECT_TRUE(store.InsertRecord(r));
+  }
+  store.SetFileTrace(nullptr);
 }
 
 TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {

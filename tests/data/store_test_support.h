@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the record-store tests: a small record class, a fake
-// user interface that records file errors, and helpers on a book's bytes.
+// user interface that records file errors, a trace of the range locks a
+// store gave up on, and helpers on a book's bytes.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,15 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
 inline std::string BookPath(const std::string& name) {
   return std::string(std::getenv("TALDOR_HOME")) + "/" + name;
 }
+
+// Notes the wait of each range lock the store it is set on gave up on
+// (CVarBase::SetFileTrace).
+struct GivenUpLocks : CVarBase::FileTrace {
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {}
+  void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
+  std::vector<int> waits;
+};
 
 // Points the book store at a fresh, empty book named after the running test.
 class BookStoreTest : public ::testing::Test {

@@ -330,42 +330,51 @@ TEST_F(BankingPagesTest, CancelledManualBookingKeepsTheRow) {
   EXPECT_EQ(page.List()->GetItemCount(), 1);
 }
 
-TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramIsShownOnceAndKeepsTheRow) {
-  // Fault guarded: the page returned without a word when the booking could
-  // not be written.
+TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramKeepsTheDialogOpenWithWhatWasTyped) {
+  // Fault guarded: a booking the other program's lock refused closed the
+  // dialog, and what was typed was lost; now the dialog stays open with it.
+  // Cancel then keeps the transaction open; OK once the other program is
+  // done books it once.
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
-  std::unique_ptr<taldor::test::ForeignLock> foreign;
-  int runs = 0;
-  dialogs_.booking = [&](data::BookingDialogValues& values) {
-    if (++runs > 1) return false;
-    // The other program takes the book while the dialog is open.
-    foreign = std::make_unique<taldor::test::ForeignLock>(data::GetBookStore().GetFileName());
-    values.bookingAccount = kRevenue;
-    return true;
-  };
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  page.List()->topLevelItem(0)->setSelected(true);
-  ui_.messages.clear();
-  page.OnCommand(kCmdBookManually);
-  ASSERT_TRUE(foreign && foreign->Locked());
-  foreign->Release();
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_TRUE(Shown("gesperrt"));
-  EXPECT_TRUE(BookingsOf(sale).empty());
-  EXPECT_EQ(LoadItem(sale).m_bookedSum, 0);
-  EXPECT_EQ(page.List()->GetItemCount(), 1) << "the transaction stays open";
-
-  // Once the other program is done, the same transaction is booked once.
-  runs = 0;
-  dialogs_.booking = [](data::BookingDialogValues& values) {
-    values.bookingAccount = kRevenue;
-    return true;
-  };
-  page.List()->topLevelItem(0)->setSelected(true);
-  page.OnCommand(kCmdBookManually);
-  EXPECT_EQ(BookingsOf(sale).size(), 1u);
-  EXPECT_EQ(page.List()->GetItemCount(), 0);
+  for (const bool okAgain : {false, true}) {
+    SCOPED_TRACE(okAgain ? "OK again" : "Cancel");
+    std::unique_ptr<taldor::test::ForeignLock> foreign;
+    int oks = 0;
+    dialogs_.booking = [&](data::BookingDialogValues& values) {
+      if (++oks == 1) {
+        // The other program takes the book while the dialog is open.
+        foreign = std::make_unique<taldor::test::ForeignLock>(data::GetBookStore().GetFileName());
+        values.bookingAccount = kRevenue;
+        values.text = "Anzahlung Kunde";
+        return true;
+      }
+      EXPECT_EQ(values.bookingAccount, kRevenue) << "what was typed is still there";
+      EXPECT_EQ(values.text, "Anzahlung Kunde");
+      foreign->Release();
+      return okAgain;
+    };
+    page.List()->topLevelItem(0)->setSelected(true);
+    ui_.messages.clear();
+    page.OnCommand(kCmdBookManually);
+    ASSERT_TRUE(foreign && foreign->Locked());
+    EXPECT_EQ(oks, 2) << "the dialog stayed open after the refusal";
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    EXPECT_TRUE(Shown("gesperrt"));
+    const std::vector<data::CBuchung> bookings = BookingsOf(sale);
+    if (!okAgain) {
+      EXPECT_TRUE(bookings.empty());
+      EXPECT_EQ(LoadItem(sale).m_bookedSum, 0);
+      EXPECT_EQ(page.List()->GetItemCount(), 1) << "the transaction stays open";
+      continue;
+    }
+    ASSERT_EQ(bookings.size(), 1u);
+    EXPECT_EQ(bookings[0].m_text, "Anzahlung Kunde");
+    EXPECT_EQ(bookings[0].m_bookingAccount, kRevenue);
+    EXPECT_EQ(LoadItem(sale).m_bookedSum, 12345);
+    EXPECT_EQ(page.List()->GetItemCount(), 0);
+  }
 }
 
 TEST_F(BankingPagesTest, ACommandWhileAnotherProgramHoldsTheBookIsShownOnce) {

@@ -18,6 +18,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
@@ -137,6 +138,33 @@ TEST_F(JournalPageTest, EditMovingTheBookingOutOfThePeriodSwitchesToItsMonth) {
   const int row = RowOf(booking.GetRecordId());
   ASSERT_GE(row, 0);
   EXPECT_TRUE(List().IsRowSelected(row));
+}
+
+TEST_F(JournalPageTest, TheCardsEditKeepsTheDialogOpenWhileAnotherProgramHoldsTheBook) {
+  // Fault guarded: the write refused by the other program's lock closed the
+  // booking dialog, and what was typed was lost.
+  const auto booking = Store(kCash, kRevenue, 100, Date(5, 1, 2024));
+  OpenPage(7);
+  std::unique_ptr<taldor::test::ForeignLock> foreign;
+  int oks = 0;
+  dialogs_.cardEdit = true;
+  dialogs_.booking = [&](data::BookingDialogValues& values) {
+    if (++oks == 1) {
+      foreign = std::make_unique<taldor::test::ForeignLock>(data::GetBookStore().GetFileName());
+      values.text = "Kasse gezählt";
+      return true;
+    }
+    EXPECT_EQ(values.text, "Kasse gezählt") << "what was typed is still there";
+    foreign->Release();
+    return true;
+  };
+  Select({0});
+  ui_.messages.clear();
+  page_->OnCommand(ui::kCmdShowBooking);
+  ASSERT_TRUE(foreign && foreign->Locked());
+  EXPECT_EQ(oks, 2) << "OK was pressed again in the open dialog";
+  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+  EXPECT_EQ(Load(booking.GetRecordId()).m_text, "Kasse gezählt");
 }
 
 TEST_F(JournalPageTest, DeleteAsksAndRemovesTheSelectedRows) {
