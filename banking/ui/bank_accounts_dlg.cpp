@@ -94,6 +94,9 @@ void CBankKontenDlg::FillList() {
   }
   m_pList->SetItemCountEx(table.GetRowCount());
   m_pList->SortByColumn(0);
+  // The character widths of the columns are wider together than the list: the kind, balance
+  // and booking-account columns take what their texts need and the name the rest.
+  m_pList->FitColumnsToTexts(0);
 }
 
 std::vector<int> CBankKontenDlg::SelectedRows() const { return controls::SelectedRows(m_pList); }

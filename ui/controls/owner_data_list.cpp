@@ -434,6 +434,13 @@ void CNewListCtrl6::WidenToTitles() {
   }
 }
 
+int CNewListCtrl6::StretchMinimum() const {
+  // A narrow window cuts the stretch column's texts short, never its title.
+  if (m_nStretchColumn < 0 || m_nStretchColumn >= m_nColumnCount) return 0;
+  return GetColumnTitle(m_nStretchColumn).empty() ? 0
+                                                  : m_pHeader->sectionSizeHint(m_nStretchColumn);
+}
+
 int CNewListCtrl6::AvailableWidth(int cx, bool reserveScrollBar) const {
   int width = cx < 0 ? viewport()->width() +
                            (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0)
@@ -449,7 +456,8 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
   if ((cx < 0 || cy < 0) && width() == 0) return;
   if (cx == 0) return;
   const int available = AvailableWidth(cx < 0 || cy < 0 ? -1 : cx, true);
-  const std::vector<int> widths = FitColumnWidths(m_arWidths, m_nStretchColumn, available);
+  const std::vector<int> widths =
+      FitColumnWidths(m_arWidths, m_nStretchColumn, available, StretchMinimum());
   horizontalScrollBar()->setValue(0);
   if (controls::CColumnWnd* panel = Panel()) panel->m_nOffset = 0;
   for (int c = 0; c < m_nColumnCount && c < static_cast<int>(widths.size()); ++c) {
@@ -464,8 +472,8 @@ void CNewListCtrl6::ApplyColumnWidths(int cx, int cy) {
 
 bool CNewListCtrl6::GetUserResizePercents(int* out) {
   if (!m_bUserResized || !out || m_nColumnCount == 0) return false;
-  const std::vector<int> percents =
-      UserResizePercents(m_arWidths, CurrentWidths(), m_nStretchColumn, AvailableWidth(-1, false));
+  const std::vector<int> percents = UserResizePercents(
+      m_arWidths, CurrentWidths(), m_nStretchColumn, AvailableWidth(-1, false), StretchMinimum());
   bool any = false;
   for (size_t c = 0; c < percents.size(); ++c) {
     out[c] = percents[c];

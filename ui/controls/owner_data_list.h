@@ -106,6 +106,10 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   void SetColumnCharWidths(int stretchColumn, const int* widths);
   void SetColumnCharWidthsFromArray(int stretchColumn, const std::vector<uint32_t>* counts);
   void FitColumnsToContent();
+  // Lays every column out as wide as its title and its widest cell need in the list's fonts
+  // (image and margins included) and lets `stretchColumn` take the room left in the window or
+  // give up what is missing. Measures every cell: for the short lists of dialogs.
+  void FitColumnsToTexts(int stretchColumn);
   // Widens every laid-out column to at least the width its title needs.
   void WidenToTitles();
   void ApplyColumnWidths(int cx, int cy);
@@ -210,6 +214,8 @@ class CNewListCtrl6 : public QAbstractScrollArea, public ISkinnable {
   std::vector<int> ColumnFormats() const;
   std::vector<int> CurrentWidths() const;
   int AvailableWidth(int cx, bool reserveScrollBar) const;
+  // The narrowest the stretch column gets in a narrow window: its title's width.
+  int StretchMinimum() const;
 
   CListDataTable m_table;
   QHeaderView* m_pHeader = nullptr;

@@ -1,6 +1,8 @@
 // Painting of the owner-data list: the background with the column colours
 // and one row at a time, only the rows in view.
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -117,25 +119,7 @@ class OwnerDataRowPainter {
       const QRect cellRect(left, top, right - left, height);
       p_.fillRect(cellRect, Color(back));
 
-      CellInput in;
-      in.column = c;
-      in.left = left;
-      in.right = right;
-      in.indented = (flags & kRowIndented) != 0;
-      in.checkBoxes = l_.m_bCheckBoxes;
-      in.checkBoxSize = l_.m_nCheckSize;
-      in.iconSize = l_.m_nIconSize;
-      in.gap = gap_;
-      in.showsRowImages = showsImages_;
-      in.secondImageColumn = c == l_.m_nSecondImageColumn;
-      const bool iconCountColumn = c == l_.m_nIconCountColumn && !cell.empty();
-      if (iconCountColumn) {
-        in.iconCount = TakeIconCount(cell);
-      } else if (c == 0) {
-        in.image = static_cast<int>(table.GetRowImage(row)) - 1;
-      } else if (in.secondImageColumn) {
-        in.image = static_cast<int>(table.GetSecondImage(row)) - 1;
-      }
+      CellInput in = Input(row, c, flags, cell, left, right);
       const CellLayout layout = LayoutCell(in);
       const int iconTop = top + std::max(0, (height - l_.m_nIconSize) / 2);
       if (layout.checkBoxX >= 0) {
@@ -181,7 +165,47 @@ class OwnerDataRowPainter {
     }
   }
 
+  // The width cell (`row`, `c`) needs to show its whole text: the text in the row's font plus
+  // what the cell keeps beside it (check box, images, margins).
+  int NeededWidth(int row, int c) {
+    const CListDataTable& table = l_.m_table;
+    const uint32_t flags = table.GetRowFlags(row);
+    std::string cell = table.CellTextRef(row, c);
+    if (l_.m_bColorTags) TakeColorTag(cell);
+    constexpr int kProbeWidth = 10000;
+    const CellLayout layout = LayoutCell(Input(row, c, flags, cell, 0, kProbeWidth));
+    const QFontMetrics metrics((flags & kRowBold) != 0 ? bold_ : normal_);
+    return metrics.horizontalAdvance(ToQt(cell)) + kProbeWidth -
+           (layout.textRight - layout.textLeft);
+  }
+
  private:
+  // What the cell layout needs of cell (`row`, `c`) between `left` and `right`; takes the
+  // icon count off the front of `cell` in the icon-count column.
+  CellInput Input(int row, int c, uint32_t flags, std::string& cell, int left, int right) {
+    const CListDataTable& table = l_.m_table;
+    CellInput in;
+    in.column = c;
+    in.left = left;
+    in.right = right;
+    in.indented = (flags & kRowIndented) != 0;
+    in.checkBoxes = l_.m_bCheckBoxes;
+    in.checkBoxSize = l_.m_nCheckSize;
+    in.iconSize = l_.m_nIconSize;
+    in.gap = gap_;
+    in.showsRowImages = showsImages_;
+    in.secondImageColumn = c == l_.m_nSecondImageColumn;
+    const bool iconCountColumn = c == l_.m_nIconCountColumn && !cell.empty();
+    if (iconCountColumn) {
+      in.iconCount = TakeIconCount(cell);
+    } else if (c == 0) {
+      in.image = static_cast<int>(table.GetRowImage(row)) - 1;
+    } else if (in.secondImageColumn) {
+      in.image = static_cast<int>(table.GetSecondImage(row)) - 1;
+    }
+    return in;
+  }
+
   void DrawImage(const CNewImageList& images, int index, COLORREF back, const QRect& box,
                  bool blend) {
     if (index < 0 || index >= images.GetImageCount()) return;
@@ -228,6 +252,26 @@ void CNewListCtrl6::paintEvent(QPaintEvent* event) {
       painter.drawLine(ColumnLeft(0) + 5, top, right - 5, top);
     }
   }
+}
+
+void CNewListCtrl6::FitColumnsToTexts(int stretchColumn) {
+  m_nStretchColumn = stretchColumn;
+  if (GetListStyle().averageCharWidth < 0) m_nRowHeight = GetRowHeight();
+  // The row painter knows the fonts and the cell layout the rows are drawn with; it measures
+  // here on a scratch image.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  OwnerDataRowPainter rows(*this, painter);
+  m_arWidths.assign(static_cast<size_t>(m_nColumnCount), 0);
+  for (int c = 0; c < m_nColumnCount; ++c) {
+    int& width = m_arWidths[static_cast<size_t>(c)];
+    for (int row = 0; row < m_table.GetRowCount(); ++row) {
+      width = std::max(width, rows.NeededWidth(row, c));
+    }
+  }
+  WidenToTitles();
+  ApplyColumnWidths(-1, -1);
+  viewport()->update();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/text_underline.h"
 #include "ui/framework/ui_metrics.h"
 #include "ui/framework/xfont.h"
 
@@ -19,7 +20,6 @@ QFont HelpFontOf(const HelpFont& f, int normalTenths, int headingTenths) {
   CXFont font;
   font.CreatePointFontForLanguage(f.big ? headingTenths : normalTenths, GetDialogFontName());
   font.setBold(f.bold);
-  font.setUnderline(f.underline);
   return font;
 }
 
@@ -133,12 +133,19 @@ void CNewHelpCtrl::paintEvent(QPaintEvent*) {
   int headingTenths = 0;
   const HelpLayout layout = FitLayout(normalTenths, headingTenths);
   for (const HelpWord& w : layout.words) {
-    painter.setFont(HelpFontOf(w.font, normalTenths, headingTenths));
+    const QFont font = HelpFontOf(w.font, normalTenths, headingTenths);
+    const QString text = QString::fromStdString(w.text);
+    painter.setFont(font);
     painter.setPen(ToQColor(w.color));
     const QRect r(w.rect.left, w.rect.top, std::max(w.rect.right - w.rect.left, width()),
                   w.rect.bottom - w.rect.top);
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                     QString::fromStdString(w.text));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+    // Underlined words get the program's underline below the descenders (text_underline.h).
+    if (w.font.underline) {
+      DrawUnderlineAroundInk(painter, font, text,
+                             QPoint(r.left(), r.top() + QFontMetrics(font).ascent()),
+                             UnderlineOffset(font));
+    }
   }
   painter.setPen(ToQColor(m_crRule));
   for (const HelpRule& rule : layout.rules) painter.drawLine(rule.x0, rule.y, rule.x1, rule.y);

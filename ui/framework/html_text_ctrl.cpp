@@ -102,6 +102,18 @@ int CHtmlTextCtrl::LayoutText(QPainter* painter, HtmlLayoutMode mode, const std:
   return layout.result;
 }
 
+QSize CHtmlTextCtrl::sizeHint() const {
+  HtmlTextStyle style = Style();
+  if (style.lf.face.isEmpty()) style.lf = MakePointLogFont(90, GetDialogFontName());
+  // As high as the text may grow, so that nothing is squeezed into the present height.
+  const QRect area(0, 0, std::max(width(), 1), 1 << 20);
+  const int textWidth =
+      LayoutHtmlText(nullptr, HtmlLayoutMode::kMeasureWidth, style, m_strText, area).result;
+  const HtmlTextLayout lines =
+      LayoutHtmlText(nullptr, HtmlLayoutMode::kMeasureHeight, style, m_strText, area);
+  return {textWidth + 2 * m_nMargin, std::max(lines.result, lines.underlineBottom)};
+}
+
 int CHtmlTextCtrl::CalcTextHeight(const std::string& text) {
   return LayoutText(nullptr, HtmlLayoutMode::kMeasureHeight, text, rect());
 }

@@ -69,6 +69,9 @@ class CHtmlTextCtrl : public QWidget {
                  const QRect& rect);
   // Paints the whole control (what paintEvent shows) with `focus`.
   void PaintContent(QPainter& painter, bool focus);
+  // The room the text takes laid out in the control's width: its widest line with the margins,
+  // and the height of its lines, which holds their underlines.
+  QSize sizeHint() const override;
   // Index of the link at `point` (client coordinates); -1 when none.
   int HitTestLink(QPoint point) const;
   // Index of the arrow at `point` (0 previous, 1 next); -1 when none.

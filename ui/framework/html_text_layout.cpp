@@ -6,6 +6,7 @@
 #include "ui/framework/html_text_markup.h"
 #include "ui/framework/image_list.h"
 #include "ui/framework/qt_color.h"
+#include "ui/framework/text_underline.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -37,6 +38,7 @@ class Layout {
     xl_ = rect.left() + style.nMargin;
     xr_ = rect.left() + rect.width() - style.nMargin;
     y0_ = rect.top();
+    bottom_ = rect.top() + rect.height();
     cell_ = {xl_, y0_, xr_, y0_ + L_};
     n_ = y0_ + L_;
     p_ = L_;
@@ -57,6 +59,7 @@ class Layout {
     out.lineHeight = L_;
     out.links = std::move(links_);
     out.result = mode == HtmlLayoutMode::kMeasureWidth ? std::max(w_, cell_.x - xl_) : n_ - y0_;
+    out.underlineBottom = underlineBottom_;
     return out;
   }
 
@@ -67,8 +70,12 @@ class Layout {
     return lf;
   }
 
+  // The font never underlines by itself: Word draws underlines that leave the descenders and
+  // the marks below the baseline readable.
   void SelectFont() {
-    font_.CreateFontIndirectForLanguage(cur_);
+    LogFont lf = cur_;
+    lf.underline = false;
+    font_.CreateFontIndirectForLanguage(lf);
     if (painter_) painter_->setFont(font_);
   }
 
@@ -213,8 +220,22 @@ class Layout {
       NewLine(L_);
       if (moveLink) linkLine_ = line_;
     }
+    const QFontMetrics metrics(font_);
+    const int thickness = UnderlineThickness(font_);
+    int top = TextTop();
+    // A label lower than its line would cut off the descenders and the underline below them:
+    // the text moves up within its line as far as they need.
+    const int needed = metrics.ascent() + metrics.descent() + thickness;
+    if (bottom_ < cell_.bottom && top + needed > bottom_) {
+      top = std::max(cell_.top, bottom_ - needed);
+    }
+    const int baseline = top + metrics.ascent();
+    // The underline goes below the descent (into the room above the next line's text); in a
+    // label too low for that, on its last row, broken around the ink there.
+    const int underline =
+        baseline + std::max(1, std::min(UnderlineOffset(font_), bottom_ - thickness - baseline));
+    if (cur_.underline) underlineBottom_ = std::max(underlineBottom_, underline + thickness - y0_);
     if (painter_) {
-      const int top = TextTop();
       if (mark_ && cell_.bottom > top) {
         const int right = std::min(cell_.x + w, xr_);
         painter_->fillRect(QRect(cell_.x, top, right - cell_.x, cell_.bottom - top),
@@ -229,6 +250,12 @@ class Layout {
         const int align =
             Qt::TextSingleLine | Qt::AlignTop | (right_ ? Qt::AlignRight : Qt::AlignLeft);
         painter_->drawText(box, align, word);
+        if (cur_.underline) {
+          const int left = right_ ? box.x() + box.width() - w : box.x();
+          painter_->setClipRect(QRect(box.x(), underline, box.width(), thickness));
+          DrawUnderlineAroundInk(*painter_, font_, word, QPoint(left, baseline),
+                                 underline - baseline);
+        }
         painter_->restore();
       }
     }
@@ -278,7 +305,7 @@ class Layout {
   CXFont font_;
   COLORREF color_;
   int h1Height_ = 0, h1TmHeight_ = 0, baseTmHeight_ = 0;
-  int L_ = 0, S_ = 0, xl_ = 0, xr_ = 0, y0_ = 0;
+  int L_ = 0, S_ = 0, xl_ = 0, xr_ = 0, y0_ = 0, bottom_ = 0, underlineBottom_ = 0;
   Cell cell_;
   int n_ = 0, p_ = 0, w_ = 0, line_ = 0;
   bool big_ = false, mark_ = false, right_ = false, hasLink_ = false;

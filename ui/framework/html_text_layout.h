@@ -47,6 +47,7 @@ struct HtmlTextLayout {
   int result = 0;            // height (draw, measure height) or width
   int lineHeight = 10;       // line height L of the layout
   std::vector<QRect> links;  // link rectangles in the order of their "</link>"
+  int underlineBottom = 0;   // below the lowest underline, from the top; 0 without underlines
 };
 
 // Lays `text` out in `rect` (the margin taken off left and right). Draws with

@@ -4,6 +4,10 @@
 // with deleting and fetching.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +31,16 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/controls/core/list_font_size.h"
+#include "ui/controls/core/owner_data_metrics.h"
 #include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
+#include "ui/framework/ui_metrics.h"
+#include "ui/framework/xfont.h"
 
 namespace banking {
 namespace {
@@ -257,6 +265,38 @@ TEST_F(BankingPagesTest, TheAccountManagerDeletesAccountsAndReportsTheChange) {
   EXPECT_EQ(dialog.List()->GetItemCount(), 1);
   EXPECT_EQ(dialog.m_bChanged, 1);
   EXPECT_FALSE(ItemExists(item));
+}
+
+// The account manager's character widths were wider together than its list: the name column
+// stayed at ten characters ("Sparkass…") beside a half-empty kind column, over an idle
+// horizontal scroll bar. The columns now take what their texts need, the name the rest.
+TEST_F(BankingPagesTest, TheAccountManagerShowsLongNamesWholeWithoutScrolling) {
+  const int32_t savings = AddBankAccount("Sparkasse KölnBonn", kBankKindMt940);
+  const int32_t endless = AddBankAccount(std::string(70, 'W'), kBankKindCsv);
+  CBankKontenDlg dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.show();
+  QCoreApplication::processEvents();
+  ui::CNewListCtrl6& list = *dialog.List();
+  ASSERT_EQ(list.GetColumnCount(), 4);
+  ui::CXFont font;
+  font.CreatePointFontForLanguage(controls::GetListFontSize(), ui::GetDialogFontName());
+  const QFontMetrics metrics(font);
+  auto textWidth = [&](int row, int column) {
+    return metrics.horizontalAdvance(QString::fromStdString(list.GetCellText(row, column)));
+  };
+  EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    for (int column = 1; column < 4; ++column) {
+      EXPECT_GE(list.GetColumnWidth(column), textWidth(row, column) + 10)
+          << list.GetCellText(row, column);
+    }
+  }
+  // The name column: image, gap and the whole name where the list has the room.
+  const int gap = ui::IconGapFor(list.IconSize(), ui::GetListStyle().averageCharWidth);
+  EXPECT_GE(list.GetColumnWidth(0), list.IconSize() + gap + textWidth(RowOfData(list, savings), 0));
+  EXPECT_LT(list.GetColumnWidth(0), list.IconSize() + gap + textWidth(RowOfData(list, endless), 0));
 }
 
 TEST_F(BankingPagesTest, RulesRecogniseTransactionsAndBookingByRuleCreatesBookings) {

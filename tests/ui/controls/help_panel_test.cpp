@@ -186,6 +186,29 @@ TEST_F(HelpPanelTest, ClicksOnIconAndLinkReachTheDialogPlainTextDoesNot) {
   EXPECT_EQ(parent_.commands, (std::vector<unsigned>{49321, 49321}));
 }
 
+// The font's underline ran through the ogonek of "ę" and the descenders of a help text's
+// links and underlined words: the underline is now their lowest ink.
+TEST_F(HelpPanelTest, UnderlinesRunBelowTheMarksUnderTheBaseline) {
+  for (const char* text : {"<link>Następny</link>", "<u>gąbka</u>"}) {
+    SCOPED_TRACE(text);
+    SetWindowCaption(panel_, text);
+    const QImage image = Render();
+    // The text's first line, left of the corner icon.
+    const QRect ink = test::InkBox(image, QRect(0, 0, 180, 40), qRgb(255, 255, 255));
+    ASSERT_FALSE(ink.isEmpty());
+    int underline = -1, widest = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+      int run = 0;
+      for (int x = ink.left(); x <= ink.right(); ++x) {
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++run;
+      }
+      if (run > widest) widest = run, underline = y;
+    }
+    EXPECT_GT(widest, ink.width() * 3 / 4) << "no underline";
+    EXPECT_EQ(underline, ink.bottom()) << "ink of the text below the underline";
+  }
+}
+
 TEST_F(HelpPanelTest, DisabledPanelDrawsLinksPale) {
   SetWindowCaption(panel_, "<link>Verweis Verweis</link>");
   const QImage enabled = Render();

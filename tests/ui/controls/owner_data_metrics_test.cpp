@@ -127,14 +127,34 @@ TEST(OwnerDataMetrics, IconCountTakesTheFirstCharacter) {
 }
 
 TEST(OwnerDataColumns, FitWithStretchColumnAndProportions) {
-  EXPECT_EQ(FitColumnWidths({100, 50, 80}, 2, 400), (std::vector<int>{100, 50, 248}));
-  EXPECT_EQ(FitColumnWidths({100, 100}, -1, 300), (std::vector<int>{150, 150}));
-  EXPECT_EQ(FitColumnWidths({100, 100}, -1, 150), (std::vector<int>{100, 100}));
-  EXPECT_EQ(FitColumnWidths({100, 100}, 0, 201), (std::vector<int>{100, 100}));
+  EXPECT_EQ(FitColumnWidths({100, 50, 80}, 2, 400, 0), (std::vector<int>{100, 50, 248}));
+  EXPECT_EQ(FitColumnWidths({100, 100}, -1, 300, 0), (std::vector<int>{150, 150}));
+  EXPECT_EQ(FitColumnWidths({100, 100}, -1, 150, 0), (std::vector<int>{100, 100}));
+  EXPECT_EQ(FitColumnWidths({100, 100}, 0, 201, 0), (std::vector<int>{100, 100}));
+}
+
+// Laid-out widths wider than the list once kept the stretch column at its width, cut its
+// texts all the same and added a scroll bar: the stretch column gives up the missing width.
+TEST(OwnerDataColumns, StretchColumnGivesUpWhatANarrowListLacks) {
+  struct Case {
+    std::vector<int> laidOut;
+    int stretch, available, minimum;
+    std::vector<int> fitted;
+  } cases[] = {
+      {{90, 134, 122, 74}, 0, 400, 60, {68, 134, 122, 74}},   // gives up 20 and 2 to spare
+      {{90, 134, 122, 74}, 1, 300, 60, {90, 60, 122, 74}},    // no narrower than its minimum
+      {{90, 134, 122, 74}, 1, 300, 200, {90, 134, 122, 74}},  // a minimum never widens it
+      {{100, 100}, 0, 200, 0, {98, 100}},                     // exactly as wide as the list
+      {{100, 100}, -1, 150, 0, {100, 100}},                   // no stretch column: scrolls
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitColumnWidths(c.laidOut, c.stretch, c.available, c.minimum), c.fitted)
+        << c.stretch << " in " << c.available;
+  }
 }
 
 TEST(OwnerDataColumns, UserResizePercentsAndScaledCounts) {
-  const std::vector<int> percents = UserResizePercents({100, 100}, {150, 103}, -1, 200);
+  const std::vector<int> percents = UserResizePercents({100, 100}, {150, 103}, -1, 200, 0);
   EXPECT_EQ(percents, (std::vector<int>{150, 100}));
   std::vector<int> counts = {10, 20};
   EXPECT_TRUE(ScaleCharCounts(counts, percents));

@@ -158,6 +158,45 @@ TEST_F(HtmlTextCtrlTest, LinkRectangles) {
   EXPECT_EQ(label_->HitTestLink(QPoint(Xl() + 1, wrapped.height() - 2)), -1);
 }
 
+// The font's underline ran through the ogonek of "ę" and the descenders, so that the Polish
+// "Następny" read "Nastepny", and a label lower than its line (the booking dialog's 10 dialog
+// units) cut both off. The underline now lies below the ink, the text moves up in a low label,
+// and the label asks for the room its underline takes.
+TEST_F(HtmlTextCtrlTest, LinkUnderlineLeavesTheMarksBelowTheBaselineReadable) {
+  int wholeInk = 0;
+  for (const int height : {120, L() - 2}) {
+    for (const char* word : {"Następny", "Nächste", "Façade gąbka"}) {
+      SCOPED_TRACE(std::string(word) + " in " + std::to_string(height));
+      label_->resize(300, height);
+      const std::string text = std::string("<link>") + word + "</link>";
+      label_->m_bLinkUnderline = true;
+      const QImage underlined = Render(text);
+      const QSize wanted = label_->sizeHint();
+      label_->m_bLinkUnderline = false;
+      const QImage plain = label_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int drawn = 0, overdrawn = 0, lowest = -1;
+      for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+          if (underlined.pixel(x, y) == plain.pixel(x, y)) continue;
+          ++drawn;
+          lowest = std::max(lowest, y);
+          if (plain.pixel(x, y) != kWhite) ++overdrawn;
+        }
+      }
+      EXPECT_EQ(overdrawn, 0) << "the underline covers ink of the text";
+      EXPECT_GT(drawn, Advance(word) / 2) << "the underline is missing";
+      const QRect ink = InkBox(plain, plain.rect(), kWhite);
+      EXPECT_GT(lowest, ink.bottom()) << "the underline is not below the ink";
+      if (std::string(word) == "Następny") {
+        if (height == 120) wholeInk = ink.height();
+        EXPECT_EQ(ink.height(), wholeInk) << "descenders cut off";
+      }
+      EXPECT_GT(wanted.height(), lowest);
+      EXPECT_GE(wanted.width(), Xl() + Advance(word));
+    }
+  }
+}
+
 TEST_F(HtmlTextCtrlTest, LinkStartingAtLineEndMovesToTheNextLine) {
   label_->resize(100, 200);
   label_->CalcTextHeight("aaaaaaaaaaa<link>Verknüpfung</link>");

@@ -48,12 +48,21 @@ std::vector<int> WidthsFromContent(const std::vector<std::string>& titles,
   return widths;
 }
 
-std::vector<int> FitColumnWidths(const std::vector<int>& laidOut, int stretchColumn,
-                                 int available) {
+std::vector<int> FitColumnWidths(const std::vector<int>& laidOut, int stretchColumn, int available,
+                                 int stretchMinimum) {
   int64_t sum = 0;
   for (int w : laidOut) sum += w;
   std::vector<int> widths = laidOut;
-  if (sum <= 0 || sum >= available) return widths;
+  if (sum <= 0) return widths;
+  if (sum >= available) {
+    if (stretchColumn < 0 || stretchColumn >= static_cast<int>(widths.size())) return widths;
+    // The stretch column holds the long texts (names, booking texts) that can be cut short;
+    // keeping it at its laid-out width would cut it all the same and add a scroll bar.
+    int& stretch = widths[static_cast<size_t>(stretchColumn)];
+    const int64_t fitted = stretch - (sum - available) - 2;
+    stretch = static_cast<int>(std::max<int64_t>(fitted, std::min(stretch, stretchMinimum)));
+    return widths;
+  }
   for (size_t c = 0; c < widths.size(); ++c) {
     if (stretchColumn == -1) {
       widths[c] = static_cast<int>(static_cast<double>(laidOut[c]) * available / sum);
@@ -66,8 +75,9 @@ std::vector<int> FitColumnWidths(const std::vector<int>& laidOut, int stretchCol
 
 std::vector<int> UserResizePercents(const std::vector<int>& laidOut,
                                     const std::vector<int>& current, int stretchColumn,
-                                    int available) {
-  const std::vector<int> targets = FitColumnWidths(laidOut, stretchColumn, available);
+                                    int available, int stretchMinimum) {
+  const std::vector<int> targets =
+      FitColumnWidths(laidOut, stretchColumn, available, stretchMinimum);
   std::vector<int> percents;
   for (size_t c = 0; c < targets.size(); ++c) {
     const int now = c < current.size() ? current[c] : 0;

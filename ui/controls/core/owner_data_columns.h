@@ -24,15 +24,18 @@ std::vector<int> WidthsFromContent(const std::vector<std::string>& titles,
                                    const CListDataTable& table,
                                    const std::vector<std::string>* totals, int averageCharWidth,
                                    bool checkBoxes);
-// The widths the columns take in `available` pixels: below the sum every
-// column its laid-out width; above it, with stretch column -1, each in
-// proportion, else the stretch column takes the free width less 2.
-std::vector<int> FitColumnWidths(const std::vector<int>& laidOut, int stretchColumn, int available);
+// The widths the columns take in `available` pixels. Wider than their sum: with stretch column
+// -1 each in proportion, else the stretch column takes the free width less 2. Narrower: the
+// stretch column gives up the missing width, down to `stretchMinimum` (its texts are then cut
+// short), so that columns which fit need no scrolling; the others keep their laid-out widths,
+// and so do all with stretch column -1.
+std::vector<int> FitColumnWidths(const std::vector<int>& laidOut, int stretchColumn, int available,
+                                 int stretchMinimum);
 // Percentage of each current width against its fitted target for
 // `available` (96..104 count as 100, a target below 1 gives 100).
 std::vector<int> UserResizePercents(const std::vector<int>& laidOut,
                                     const std::vector<int>& current, int stretchColumn,
-                                    int available);
+                                    int available, int stretchMinimum);
 // Scales each count whose percentage is not 100 by it, limited to 5..100;
 // true when any was scaled.
 bool ScaleCharCounts(std::vector<int>& counts, const std::vector<int>& percents);
