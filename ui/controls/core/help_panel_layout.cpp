@@ -39,10 +39,10 @@ class Layouter {
     // Beside the corner icon a word that a whole line would hold goes
     // below the icon rather than being broken.
     const bool besideCorner = lineTop_ < in_.cornerBottom && in_.cornerLeft < x1_;
-    if (Fits(rest) < rest.size() &&
-        (x_ > x0_ || (besideCorner && Width(rest) <= x1_ - x0_)))
+    if (Fits(rest) < rest.size() && (x_ > x0_ || (besideCorner && Width(rest) <= x1_ - x0_)))
       NewLine();
     for (size_t cut = Fits(rest); cut > 0 && cut < rest.size(); cut = Fits(rest)) {
+      out_.brokeWord = true;
       if (font_.big) out_.brokeHeadingWord = true;
       Place(rest.substr(0, cut));
       rest.erase(0, cut);
@@ -119,7 +119,9 @@ class Layouter {
   int Width(const std::string& text) const { return measure_ ? measure_(text, font_) : 0; }
   // The right edge of the current line: a line beside the corner icon ends
   // before it.
-  int LineRight() const { return lineTop_ < in_.cornerBottom ? std::min(x1_, in_.cornerLeft) : x1_; }
+  int LineRight() const {
+    return lineTop_ < in_.cornerBottom ? std::min(x1_, in_.cornerLeft) : x1_;
+  }
   // How many bytes of `text` fit from x_ to the line's right edge: all of
   // it (its trailing space not counted), else the longest start that ends
   // on a character boundary; 0 when not even its first character fits.

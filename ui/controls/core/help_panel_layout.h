@@ -71,8 +71,9 @@ struct HelpLayoutInput {
 struct HelpLayout {
   std::vector<HelpWord> words;
   std::vector<HelpRule> rules;
-  std::vector<HelpRect> links;  // in text order; right < left when it wrapped
-  bool brokeHeadingWord = false;  // a heading word wider than a whole line was broken
+  std::vector<HelpRect> links;    // in text order; right < left when it wrapped
+  bool brokeWord = false;         // a word wider than a whole line was broken
+  bool brokeHeadingWord = false;  // ... and it was a heading word
   int bottom = 0;                 // the bottom of the last line
 };
 
