@@ -1,7 +1,5 @@
 #include "platform/mail.h"
 
-#include <mutex>
-
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -9,18 +7,11 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kDefaultMailProgram = "xdg-email";
-
 // xdg-email's exit codes that mean "no mail program could be found".
 constexpr int kXdgToolsMissing = 3;
 
-std::mutex& ProgramMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::string& ProgramSetting() {
-  static std::string program;
+ReplaceableProgram& MailProgramSetting() {
+  static ReplaceableProgram program("xdg-email");
   return program;
 }
 
@@ -39,15 +30,9 @@ std::string CutCodePoints(const std::string& text, int count) {
 
 }  // namespace
 
-void SetMailProgram(const std::string& program) {
-  std::lock_guard lock(ProgramMutex());
-  ProgramSetting() = program;
-}
+void SetMailProgram(const std::string& program) { MailProgramSetting().Set(program); }
 
-std::string MailProgram() {
-  std::lock_guard lock(ProgramMutex());
-  return ProgramSetting().empty() ? std::string(kDefaultMailProgram) : ProgramSetting();
-}
+std::string MailProgram() { return MailProgramSetting().Get(); }
 
 std::vector<std::string> BuildMailArguments(const std::string& address, const std::string& subject,
                                             const std::string& body,

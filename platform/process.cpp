@@ -14,6 +14,11 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
+ReplaceableProgram& Opener() {
+  static ReplaceableProgram program("xdg-open");
+  return program;
+}
+
 uint32_t ExitCodeOf(int status) {
   if (WIFEXITED(status)) return static_cast<uint32_t>(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return 128u + static_cast<uint32_t>(WTERMSIG(status));
@@ -96,5 +101,19 @@ int RunProgramAndWait(const std::string& file, const std::vector<std::string>& a
   }
   return static_cast<int>(ExitCodeOf(status));
 }
+
+void ReplaceableProgram::Set(const std::string& program) {
+  std::lock_guard lock(mutex_);
+  program_ = program;
+}
+
+std::string ReplaceableProgram::Get() const {
+  std::lock_guard lock(mutex_);
+  return program_.empty() ? std::string(standard_) : program_;
+}
+
+void SetDesktopOpener(const std::string& program) { Opener().Set(program); }
+
+std::string DesktopOpener() { return Opener().Get(); }
 
 }  // namespace platform

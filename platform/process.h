@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,5 +57,26 @@ void WatchStartedProgram(ExternalProgramRunState& record);
 // Starts the program and waits for it; its exit code, or -1 when it could
 // not be started.
 int RunProgramAndWait(const std::string& file, const std::vector<std::string>& arguments);
+
+// A program of the desktop that the program starts by name, replaceable (a
+// setting, or a test's stand-in); "" gives the standard one back. Either
+// call may come from any thread.
+class ReplaceableProgram {
+ public:
+  explicit ReplaceableProgram(const char* standard) : standard_(standard) {}
+  void Set(const std::string& program);
+  std::string Get() const;
+
+ private:
+  const char* standard_;
+  mutable std::mutex mutex_;
+  std::string program_;
+};
+
+// The desktop's opener of documents ("xdg-open"). It ends with 0 once a
+// program has taken the document (or, without a desktop, when that program
+// ends) and with an error when it found none.
+void SetDesktopOpener(const std::string& program);
+std::string DesktopOpener();
 
 }  // namespace platform

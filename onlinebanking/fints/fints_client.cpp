@@ -617,6 +617,11 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     access.m_bankMessages.clear();
     return fail(fints_errors::kConnectionLost);
   };
+  // A message that cannot be sent once the TAN went through (the next page
+  // of statements) is the same lost connection.
+  auto lostOrFailed = [&] {
+    return vars.Int("tangesendet") == 1 ? lost() : fail(fints_errors::kPost);
+  };
   if (!OpenBankDialog(access, t, vars)) return fail({});
   if (access.m_changed == 1) {
     CloseBankDialog(t, vars);
@@ -630,7 +635,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   std::string request, answer;
   if (balance) {
     if (!CFinTsBuilders::BuildBalance(vars, request)) return fail(fints_errors::kBuildBalance);
-    if (!Post(t, request, answer, vars)) return fail(fints_errors::kPost);
+    if (!Post(t, request, answer, vars)) return lostOrFailed();
     vars.Find("nachrichtnr").AddInt(1);
     if (!EvaluateWithTan(&CFinTsResponse::EvaluateBalance, t, answer, vars)) {
       if (vars.Int("verbindungverloren") == 1) return lost();
@@ -678,7 +683,7 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
     vars.Find("umsatz").SetBinary({});
     if (!CFinTsBuilders::BuildStatements(vars, request))
       return fail(fints_errors::kBuildStatements);
-    if (!Post(t, request, answer, vars)) return fail(fints_errors::kPost);
+    if (!Post(t, request, answer, vars)) return lostOrFailed();
     vars.Find("nachrichtnr").AddInt(1);
     if (!EvaluateWithTan(&CFinTsResponse::EvaluateStatements, t, answer, vars)) {
       // The user chose another procedure or medium in the TAN dialog: the
@@ -880,6 +885,7 @@ bool CFinApi::ProcessTanChallenge(IFinTsTransport& transport, std::string& answe
       return false;
     }
     vars.Find("nachrichtnr").AddInt(1);
+    vars.SetInt("tangesendet", 1);
     return true;
   }
   EndDialog(transport, vars);

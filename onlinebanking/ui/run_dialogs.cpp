@@ -99,18 +99,38 @@ bool CUniBankingErrorDlg::OnInitDialog() {
   return false;
 }
 
+void CUniBankingErrorDlg::SayProtocolNotShown(const std::string& path) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextProtocolNotShown, path);
+  foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+}
+
 bool CUniBankingErrorDlg::OnCommand(unsigned id) {
   if (id == kIdShowProtocol) {
-    // The protocol opens in the desktop's program for text files; when it
-    // is missing or nothing opens it, the user learns where it lies.
+    // The protocol opens in the desktop's program for text files. The
+    // opener is started and watched rather than handed the file blindly: it
+    // starts whether or not a program for text files is there, and only its
+    // end with an error tells that none showed the file. The user then
+    // learns where the file lies, as when no protocol was written yet.
     const std::string path = BankingProtocolPath();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        !foundation::UserInterface().OpenWithDesktop(path)) {
-      std::string text;
-      foundation::FormatTranslatedString(text, kTextProtocolNotShown, path);
-      foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+    if (!std::filesystem::is_regular_file(path, error)) {
+      SayProtocolNotShown(path);
+      return true;
     }
+    if (m_protocolViewer.running != 0) return true;  // still showing it
+    m_protocolViewer.commandId = kIdShowProtocol;
+    m_protocolViewer.window = [this, path](int) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, path] {
+            if (m_protocolViewer.exitCode != 0) SayProtocolNotShown(path);
+          },
+          Qt::QueuedConnection);
+    };
+    if (!platform::StartProgramWithWatcher(platform::DesktopOpener(), std::string(), {path},
+                                           m_protocolViewer))
+      SayProtocolNotShown(path);
     return true;
   }
   if (id == kIdMailProtocol) {

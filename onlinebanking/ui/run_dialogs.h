@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/process.h"
 #include "ui/framework/new_dialog.h"
 
 namespace onlinebanking {
@@ -43,6 +44,14 @@ class CUniBankingErrorDlg : public ui::CNewDialog {
   std::string m_accountName;
   int m_errorCode = 0;
   std::string m_errorText;
+
+ private:
+  // "Protocol not shown", naming the file.
+  void SayProtocolNotShown(const std::string& path);
+
+  // The desktop opener showing the protocol: watched while the dialog is
+  // open, as it tells only by its end that no program could show the file.
+  platform::ExternalProgramRunState m_protocolViewer;
 };
 
 // The support address for protocol mails ("SupportMail" of the FinTS

@@ -6,8 +6,10 @@
 #include "bookings/dialog_helpers.h"
 #include "bookings/lock_dialogs.h"
 #include "data/booking_operations.h"
+#include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/help_panel.h"
 
 namespace bookings::test {
 namespace {
@@ -185,6 +187,31 @@ TEST_F(BookingDialogTest, ANegativeTotalIsRefusedInTheSplitDialog) {
   CSplittenDlg dialog;
   EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
   EXPECT_EQ(dialog.m_nAmount, 10000);
+  ExpectNoProblems(answers);
+}
+
+// The help panel beside the fields showed "Buchungskont" and "Kontobezeich"
+// with the rest of the word on the next line: it holds every word of the
+// fields' help whole.
+TEST_F(BookingDialogTest, TheHelpPanelHoldsEveryWordOfTheFieldsHelpWhole) {
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    auto* panel = dynamic_cast<ui::CNewHelpCtrl*>(dialog.GetDlgItem(ui::kIdHelpPanel));
+    EXPECT_NE(panel, nullptr);
+    if (!panel) return ui::kIdCancel;
+    for (const int id : {kIdBookingDate, kIdBookingAccount, kIdBookingText, kIdBookingAmount,
+                         kIdBookingVat, kIdBookingNumber}) {
+      const std::string text = foundation::ConstructTranslatedString(static_cast<unsigned>(id));
+      SCOPED_TRACE(text);
+      panel->SetCaptionText(text);
+      int normal = 0;
+      int heading = 0;
+      EXPECT_FALSE(panel->FitLayout(normal, heading).brokeWord);
+    }
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
   ExpectNoProblems(answers);
 }
 

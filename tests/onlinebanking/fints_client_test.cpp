@@ -919,15 +919,20 @@ class CannedTransport : public IFinTsTransport {
   std::string answer_;
 };
 
-// The bank's network drops the connection when the TAN is sent.
+// The bank's network drops the connection when the TAN is sent, or (with
+// `afterTan`) at the first message after it.
 class TanLosingTransport : public IFinTsTransport {
  public:
-  TanLosingTransport(std::unique_ptr<IFinTsTransport> inner, std::string tan)
-      : inner_(std::move(inner)), tan_(std::move(tan)) {}
+  TanLosingTransport(std::unique_ptr<IFinTsTransport> inner, std::string tan, bool afterTan)
+      : inner_(std::move(inner)), tan_(std::move(tan)), afterTan_(afterTan) {}
   bool Open() override { return inner_->Open(); }
   bool Connect(const std::string& url) override { return inner_->Connect(url); }
   bool Post(std::string_view request, std::string& answer) override {
-    if (request.find(tan_) != std::string_view::npos) return false;
+    if (lost_) return false;
+    if (request.find(tan_) != std::string_view::npos) {
+      lost_ = true;
+      if (!afterTan_) return false;
+    }
     return inner_->Post(request, answer);
   }
   void Disconnect() override { inner_->Disconnect(); }
@@ -936,26 +941,36 @@ class TanLosingTransport : public IFinTsTransport {
  private:
   std::unique_ptr<IFinTsTransport> inner_;
   std::string tan_;
+  bool afterTan_;
+  bool lost_ = false;
 };
 
-// A connection lost after the TAN read "Fehler beim Auswerten" beside the
-// bank's stale "Nachricht entgegengenommen"; it says that the connection
-// broke, alone.
+// A connection lost after the TAN read "Fehler beim Auswerten" (or, lost
+// at the next page, "Fehler beim Übermitteln") beside the bank's stale
+// "Nachricht entgegengenommen" or 3060; it says that the connection broke,
+// alone.
 TEST(FinTsClient, AConnectionLostAfterTheTanSaysSo) {
-  FakeBankConfig config;
-  config.tanOnStatements = true;
-  config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
-  Fixture f(config);
-  f.Synchronised(942);
-  f.ui.tan = "987654";
-  f.client.SetTransportFactory([&f] {
-    return std::make_unique<TanLosingTransport>(f.network.NewTransport(), "987654");
-  });
-  CFinTsStatementList lines;
-  EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
-  EXPECT_EQ(f.ui.tanQuestions, 1);
-  EXPECT_EQ(f.access.m_bankMessages, std::vector<std::string>{fints_errors::kConnectionLost})
-      << Messages(f.access);
+  for (const bool afterTan : {false, true}) {
+    SCOPED_TRACE(afterTan ? "at the next page" : "with the TAN");
+    FakeBankConfig config;
+    config.tanOnStatements = true;
+    config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete"),
+                             taldor::test::FakeMt940(2, "06", 2500, "Kunde", "Rechnung")};
+    config.pagingUnder0010 = true;
+    config.tan = "987654";  // found in no other message
+    Fixture f(config);
+    f.Synchronised(942);
+    // The bank's own TAN: the bank answers it when it gets through.
+    f.ui.tan = config.tan;
+    f.client.SetTransportFactory([&f, afterTan, tan = config.tan] {
+      return std::make_unique<TanLosingTransport>(f.network.NewTransport(), tan, afterTan);
+    });
+    CFinTsStatementList lines;
+    EXPECT_FALSE(f.client.FetchStatements(f.access, lines));
+    EXPECT_EQ(f.ui.tanQuestions, 1);
+    EXPECT_EQ(f.access.m_bankMessages, std::vector<std::string>{fints_errors::kConnectionLost})
+        << Messages(f.access);
+  }
 }
 
 TEST(FinTsClient, UnreadableAnswersAreErrorsNotSuccesses) {

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "foundation/user_interface.h"
 #include "onlinebanking/tan/flicker_code.h"
@@ -15,6 +18,7 @@
 #include "onlinebanking/ui/qt_tan_ui.h"
 #include "onlinebanking/ui/run_dialogs.h"
 #include "onlinebanking/ui/tan_dialogs.h"
+#include "platform/process.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/qt_user_interface.h"
@@ -266,6 +270,37 @@ TEST_F(BankingDialogs, EnterPressesTheDefaultButton) {
     dialog.OnCommand(kIdShowProtocol);  // no protocol written yet
     EXPECT_TRUE(user.Showed(29102));
   }
+}
+
+// The desktop opener starts whether or not a program for text files is
+// there; only its end with an error tells that nothing showed the protocol,
+// and then the user learns where the file lies. An opener that shows it
+// leaves the dialog quiet.
+TEST_F(BankingDialogs, AProtocolNoProgramShowsIsNamedToTheUser) {
+  std::ofstream(BankingProtocolPath()) << "NACHRICHT AN BANK\n";
+  const struct {
+    const char* opener;
+    bool said;
+  } cases[] = {{"false", true}, {"true", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener);
+    platform::SetDesktopOpener(c.opener);
+    taldor::test::FakeUserInterface user;
+    CUniBankingErrorDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.OnCommand(kIdShowProtocol);
+    // The opener's end reaches the dialog as a queued call.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(c.said ? 10 : 1);
+    while (user.messages.empty() && std::chrono::steady_clock::now() < until) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(user.Showed(29102), c.said);
+    if (c.said)
+      EXPECT_NE(user.MessageTexts().front().find(BankingProtocolPath()), std::string::npos);
+    EXPECT_TRUE(user.opened.empty());
+  }
+  platform::SetDesktopOpener("");
 }
 
 TEST_F(BankingDialogs, ChangingTheProcedureEndsWith999) {
