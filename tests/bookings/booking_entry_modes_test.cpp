@@ -89,45 +89,11 @@ TEST_F(BookingDialogTest, AnExpenseAndItsMinusReversalCancelInTheReports) {
 
 // A write refused because another program held the book closed the
 // dialog and threw away what was typed; now the dialog stays open with its
-// fields, and OK stores once the book is free.
+// fields, and OK stores once the book is free. The refusal also froze the
+// program without a word: the document-number check and the write each
+// waited five seconds for their lock. Now the first busy lock waits a
+// second at most and every later one is tried once.
 TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
-  const std::string book = data::GetBookStore().GetFileName();
-  data::SetEntryDirectionFlag(1);
-  ScriptedAnswers answers;
-  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
-    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
-    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Papier");
-    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "59,50");
-    {
-      taldor::test::ForeignLock foreign(book);
-      EXPECT_TRUE(foreign.Locked());
-      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    }
-    EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
-    EXPECT_TRUE(Shown("nicht gespeichert"));
-    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Papier");
-    EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "59,50 EUR");
-    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    EXPECT_TRUE(dialog.IsEnded());
-    return ui::kIdCancel;
-  });
-  data::CBuchung booking = NewBooking(kBank);
-  ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
-  ExpectNoProblems(answers);
-  EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
-  ASSERT_NE(booking.GetRecordId(), 0);
-  const data::CBuchung stored = Load(booking.GetRecordId());
-  EXPECT_EQ(stored.m_amount, -5950);
-  EXPECT_EQ(stored.m_text, "Papier");
-  EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
-}
-
-// OK while another program held the book froze the program without a word:
-// the document-number check and the write each waited five seconds for
-// their lock before the refusal came. Now the first busy lock waits a
-// second at most, every later one is tried once, and the refusal comes with
-// the dialog still open.
-TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
   const std::string book = data::GetBookStore().GetFileName();
   data::test::GivenUpLocks trace;
   data::GetBookStore().SetFileTrace(&trace);
@@ -135,8 +101,8 @@ TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
     ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
-    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Toner");
-    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "80,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Papier");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "59,50");
     // A document number makes OK read the book before it writes.
     ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "7");
     {
@@ -144,9 +110,11 @@ TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
       EXPECT_TRUE(foreign.Locked());
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     }
-    EXPECT_TRUE(Shown("gesperrt"));
     EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
-    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Toner");
+    EXPECT_TRUE(Shown("nicht gespeichert"));
+    EXPECT_TRUE(Shown("gesperrt"));
+    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Papier");
+    EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "59,50 EUR");
     EXPECT_GE(trace.waits.size(), 2u) << "the read and the write met the lock";
     for (size_t i = 0; i < trace.waits.size(); ++i) {
       EXPECT_LE(trace.waits[i], i == 0 ? 1000 : 0) << "lock " << i;
@@ -157,13 +125,18 @@ TEST_F(BookingDialogTest, ARefusedWriteIsToldAfterOneShortWait) {
     return ui::kIdCancel;
   });
   data::CBuchung booking = NewBooking(kBank);
-  const bool stored = data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+  const bool done = data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
   data::GetBookStore().SetFileTrace(nullptr);
-  ASSERT_TRUE(stored);
+  ASSERT_TRUE(done);
   ExpectNoProblems(answers);
   EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
   EXPECT_TRUE(trace.waits.empty()) << "the free book is written without a wait given up";
-  EXPECT_EQ(Load(booking.GetRecordId()).m_documentNumber, 7);
+  ASSERT_NE(booking.GetRecordId(), 0);
+  const data::CBuchung stored = Load(booking.GetRecordId());
+  EXPECT_EQ(stored.m_amount, -5950);
+  EXPECT_EQ(stored.m_text, "Papier");
+  EXPECT_EQ(stored.m_bookingAccount, data::test::kOffice);
+  EXPECT_EQ(stored.m_documentNumber, 7);
 }
 
 TEST_F(BookingDialogTest, CashBookingsTakeTheNextNumberAtOnceWhenAsked) {
