@@ -124,8 +124,20 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
     std::erase_if(leftovers, [this](const std::pair<int32_t, int32_t>& leftover) {
       return HasDuplicateCopy(leftover.second, tableTypes_[leftover.first]);
     });
-    if (!leftovers.empty() && SyncFile()) {
-      for (const auto& [first, id] : leftovers) ClearOlderCopy(first, id, tableTypes_[first]);
+    // A leftover that cannot be cleared now (its range stays locked, or the
+    // sync failed) stays known: walks step over it and the record is not
+    // rewritten until it is gone.
+    leftovers_.clear();
+    const bool synced = leftovers.empty() || SyncFile();
+    for (const auto& [first, id] : leftovers) {
+      const int32_t type = tableTypes_[first];
+      const int32_t count = WholeCopyAt(first, id, type);
+      if (count == 0) continue;
+      if (synced) {
+        ClearOlderCopy(first, id, type, count);
+      } else {
+        NoteLeftover(first, id, type, count);
+      }
     }
     tableStampKnown_ = ReadStamp(fd_, tableStamp_);
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "data/var_data.h"
@@ -24,6 +25,11 @@ namespace {
 // the book), and the presence byte (held alone for a whole compaction).
 constexpr int kRangeWaitMs = 1000;
 constexpr int kPresenceWaitMs = 5000;
+// What one user operation waits in all for ranges another process keeps,
+// and how long after the user was told of a wait a new operation begins.
+constexpr auto kOperationWait = std::chrono::milliseconds(5000);
+constexpr auto kToldWaitEnds = std::chrono::milliseconds(1000);
+constexpr auto kBusyPause = std::chrono::milliseconds(20);
 
 // Syncs the folder that holds `path`, so that a new file's name is durable.
 void SyncFolderOf(const std::string& path) {
@@ -216,6 +222,8 @@ void CVarBase::SetFileName(const std::string& path) {
   holderFd_ = -1;
   alone_ = false;
   rangeWaitRanOut_ = false;
+  busyTold_ = false;
+  leftovers_.clear();
   InvalidateTables();
   stampKnown_ = false;
   changedByOthers_ = false;
@@ -309,11 +317,41 @@ bool CVarBase::LockBlocks(int32_t first, int32_t count) {
 }
 
 int CVarBase::LockRange(uint64_t offset, uint64_t length) {
+  ForgetToldBusyWait();
   const int waitMs = rangeWaitRanOut_ ? 0 : kRangeWaitMs;
+  const auto start = std::chrono::steady_clock::now();
   const int err = platform::LockFileRange(fd_, offset, length, waitMs);
+  if (err == EAGAIN && !rangeWaitRanOut_) {
+    busySince_ = start;
+    busyTold_ = false;
+  }
   rangeWaitRanOut_ = err == EAGAIN;
   if (err == EAGAIN && fileTrace_) fileTrace_->LockGivenUp(offset, length, waitMs);
   return err;
+}
+
+bool CVarBase::WaitOutBusyRange() {
+  if (lastError_ != Error::kLockBusy || !rangeWaitRanOut_ || busyTold_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  const auto deadline = busySince_ + kOperationWait;
+  if (now >= deadline) return false;
+  std::this_thread::sleep_for(
+      std::min<std::chrono::steady_clock::duration>(kBusyPause, deadline - now));
+  return true;
+}
+
+void CVarBase::NoteBusyWaitTold() const {
+  if (!rangeWaitRanOut_) return;
+  busyTold_ = true;
+  busyToldAt_ = std::chrono::steady_clock::now();
+}
+
+void CVarBase::ForgetToldBusyWait() {
+  if (rangeWaitRanOut_ && busyTold_ &&
+      std::chrono::steady_clock::now() - busyToldAt_ > kToldWaitEnds) {
+    rangeWaitRanOut_ = false;
+    busyTold_ = false;
+  }
 }
 
 bool CVarBase::UnlockBlocks(int32_t first, int32_t count) {

@@ -9,6 +9,7 @@
 // Not safe for two threads at once; between processes the file is guarded
 // by open-file-description byte-range locks.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -180,6 +181,20 @@ class CVarBase {
   // How many syncs reached the disk since the store was made.
   int SyncCount() const { return syncCount_; }
 
+  // The wait of one user operation for ranges another process keeps: a
+  // lock waits up to a second; once a wait ran out, later locks are tried
+  // once (so a refused write is told at once), and a walk that meets the
+  // busy range tries again until five seconds have passed since the first
+  // wait began. WaitOutBusyRange pauses briefly and returns true while that
+  // time lasts and the last failure was a busy range.
+  bool WaitOutBusyRange();
+  // Whether the user was told about the present busy wait already, and
+  // noting that they were. A wait that the user was told about more than
+  // a second ago belonged to an earlier operation: the next lock waits
+  // anew (and a failure is told again).
+  bool BusyWaitTold() const { return busyTold_; }
+  void NoteBusyWaitTold() const;
+
   Error LastError() const { return lastError_; }
   // `observer` runs after every successful write to the file (null: none).
   void SetWriteObserver(void (*observer)()) { writeObserver_ = observer; }
@@ -313,8 +328,19 @@ class CVarBase {
   // clears. A copy of the same block count is no leftover (see
   // DuplicateCopyCount).
   bool FindOlderCopy(const CVarData& record, int32_t& olderCopy);
-  // Zeroes the copy of record `id` at `first` when it is still whole.
-  void ClearOlderCopy(int32_t first, int32_t id, int32_t type);
+  // Zeroes the copy of record `id` of `type` at `first` when it still holds
+  // it whole in `count` blocks. True when the place no longer holds that
+  // copy; otherwise (the range stayed locked, a file error) the copy is
+  // kept known as a leftover (NoteLeftover).
+  bool ClearOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count);
+  // Older copies of a record that could not be cleared yet: a walk steps
+  // over them and an update clears them (ClearLeftoversOf) before it writes
+  // the record, so a change that was reported done is never shown older.
+  void NoteLeftover(int32_t first, int32_t id, int32_t type, int32_t count);
+  bool IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count) const;
+  // Clears the known older copies of record `id` of `type` (after syncing
+  // the kept copy); false when one stays.
+  bool ClearLeftoversOf(int32_t id, int32_t type);
   // The block count of the whole copy of record `id` of `type` at `first`
   // in the file now, or 0.
   int32_t WholeCopyAt(int32_t first, int32_t id, int32_t type);
@@ -355,6 +381,12 @@ class CVarBase {
   std::vector<IdClash> idClashes_;
   // Second copies of a record with the same id, type and block count.
   std::vector<IdClash> duplicates_;
+  // Older copies that are not cleared yet (see NoteLeftover); kept across
+  // a table invalidation, renewed by each table build.
+  struct Leftover {
+    int32_t first, id, type, count;
+  };
+  std::vector<Leftover> leftovers_;
   // The file as the tables know it: taken when they are built and moved
   // on by this store's own writes while they match the file.
   FileStamp tableStamp_;
@@ -373,8 +405,14 @@ class CVarBase {
   // Walks of this store that have not ended.
   int activeWalks_ = 0;
 
-  // A range wait ran out and no range lock was had since (LockRange).
+  // A range wait ran out and no range lock was had since (LockRange): when
+  // the first of those waits began, whether the user was told, and when.
   bool rangeWaitRanOut_ = false;
+  std::chrono::steady_clock::time_point busySince_{};
+  mutable bool busyTold_ = false;
+  mutable std::chrono::steady_clock::time_point busyToldAt_{};
+  // Ends a busy wait the user was told about in an earlier operation.
+  void ForgetToldBusyWait();
   int headerLockCount_ = 0;
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;

@@ -76,6 +76,7 @@ bool CVarBase::CompactWhenAlone() {
   ok = ok && replacement.Commit();
   if (ok) {
     InvalidateTables();
+    leftovers_.clear();
     // The new file is this store's own: the next open notes it.
     stampKnown_ = false;
     // The holder still has the old file, alone: the new one is held

@@ -138,59 +138,95 @@ int32_t CVarBase::WholeCopyAt(int32_t first, int32_t id, int32_t type) {
   return PlaceHoldsRecord(first, count, id, type) ? count : 0;
 }
 
-void CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type) {
-  uint8_t head[kBlockSize];
-  if (!ReadBlocks(first, 1, head)) return;
-  const int32_t count = head[kCountByte];
-  if (count < 1 || !LockBlocks(first, count)) return;
+bool CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count) {
+  if (count < 1 || !LockBlocks(first, count)) {
+    NoteLeftover(first, id, type, count);
+    return false;
+  }
+  bool cleared = true;
   if (PlaceHoldsRecord(first, count, id, type)) {
     const std::vector<uint8_t> zeros(static_cast<size_t>(count) * kBlockSize, 0);
-    if (RawWrite(static_cast<uint64_t>(first) * kBlockSize, zeros.data(), zeros.size()))
-      SetTableEntries(first, count, 0, 0);
+    cleared = RawWrite(static_cast<uint64_t>(first) * kBlockSize, zeros.data(), zeros.size());
+    if (cleared) SetTableEntries(first, count, 0, 0);
   }
-  UnlockBlocks(first, count);
+  cleared = UnlockBlocks(first, count) && cleared;
+  if (cleared) {
+    std::erase_if(leftovers_, [&](const Leftover& l) { return l.first == first; });
+  } else {
+    NoteLeftover(first, id, type, count);
+  }
+  return cleared;
 }
 
-// A grown record is written into free blocks after its old place, and then
-// the old place is cleared, all under the header lock and the old place's
-// range lock: a walk or a table build going forward meets the record in one
-// of its places, and of two copies left by a crash the higher is the newer.
-// While this process holds the book alone and walks none of its records, no
-// walk can miss the record or meet it twice, so it takes the first free
-// blocks anywhere (else a book edited often would only grow); a crash
-// between the two writes then keeps the copy in the higher blocks, the
-// record as it was before the unfinished change.
+void CVarBase::NoteLeftover(int32_t first, int32_t id, int32_t type, int32_t count) {
+  for (const Leftover& l : leftovers_) {
+    if (l.first == first && l.id == id && l.type == type && l.count == count) return;
+  }
+  leftovers_.push_back({first, id, type, count});
+}
+
+bool CVarBase::IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count) const {
+  for (const Leftover& l : leftovers_) {
+    if (l.first == first && l.id == id && l.type == type && l.count == count) return true;
+  }
+  return false;
+}
+
+bool CVarBase::ClearLeftoversOf(int32_t id, int32_t type) {
+  std::vector<Leftover> own;
+  for (const Leftover& l : leftovers_) {
+    if (l.id == id && l.type == type) own.push_back(l);
+  }
+  if (own.empty()) return true;
+  // The record's kept copy reaches the disk before an older one goes.
+  if (!SyncFile()) return false;
+  bool cleared = true;
+  for (const Leftover& l : own) cleared = ClearOlderCopy(l.first, l.id, l.type, l.count) && cleared;
+  return cleared;
+}
+
+// A grown record is written into free blocks after its old place, under the
+// header lock and the old place's range lock, so that no other writer
+// changes the record or takes those blocks meanwhile. The new copy reaches
+// the disk before the old place is cleared (a cleared old place without the
+// new copy would lose the record at a power cut), and that sync runs with
+// no range locked: another program's reads and writes go on while a slow
+// disk syncs. Until the old place is cleared a walk going forward meets the
+// record in one of its places (a walk visits an id once), and a table build
+// takes the copy in the higher blocks for the newer one and may clear the
+// old place itself; the old place is cleared only while it still holds the
+// old copy. While this process holds the book alone and walks none of its
+// records, no other program can open the book and no walk can miss the
+// record or meet it twice, so it takes the first free blocks anywhere (else
+// a book edited often would only grow); it stays alone until the old place
+// is cleared, and a crash before that keeps the copy in the higher blocks,
+// the record as it was before the unfinished change.
 bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
   const int32_t oldFirst = record.firstBlock_;
   const int32_t oldCount = record.blockCount_;
+  const int32_t id = record.recordId_;
+  const int32_t type = record.recordType_;
   uint8_t header[kBlockSize];
   if (!LockHeader(header)) return false;
   if (!LockBlocks(oldFirst, oldCount)) {
     UnlockHeader(header, false);
     return false;
   }
-  bool ok = PlaceHoldsRecord(oldFirst, oldCount, record.recordId_, record.recordType_);
+  bool ok = PlaceHoldsRecord(oldFirst, oldCount, id, type);
+  bool alone = false;
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
   } else {
-    const bool alone = TakeBookAlone();
+    alone = TakeBookAlone();
     ok = InsertLocked(record, image, false, alone ? 1 : oldFirst + oldCount);
   }
-  // The new copy reaches the disk before the old place is cleared: writes
-  // between two syncs may reach it in any order, and a cleared old place
-  // without the new copy would lose the record at a power cut.
-  if (ok) ok = Sync();
-  if (ok) {
-    const std::vector<uint8_t> zeros(static_cast<size_t>(oldCount) * kBlockSize, 0);
-    if (RawWrite(static_cast<uint64_t>(oldFirst) * kBlockSize, zeros.data(), zeros.size())) {
-      SetTableEntries(oldFirst, oldCount, 0, 0);
-    } else {
-      ok = false;
-    }
-  }
-  LeaveBookAlone();
   ok = UnlockBlocks(oldFirst, oldCount) && ok;
   ok = UnlockHeader(header, false) && ok;
+  if (ok) ok = Sync();
+  // The edit is on the disk now; an old place that stays locked past the
+  // wait is kept known as a leftover and cleared later (never shown).
+  if (ok) ClearOlderCopy(oldFirst, id, type, oldCount);
+  if (alone) LeaveBookAlone();
   return ok;
 }
 
@@ -222,6 +258,12 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   if (!ok) {
     // The object holds a leftover copy: a newer one lies after it.
     lastError_ = Error::kConflict;
+  } else if (!ClearLeftoversOf(id, record.recordType_)) {
+    // An older copy that could not be cleared yet must go first: with the
+    // rewrite's block count, or without the record, it would be taken for
+    // the record at the next open.
+    if (lastError_ != Error::kFile) lastError_ = Error::kLockBusy;
+    ok = false;
   } else if (inUse && needed != oldCount && HasDuplicateCopy(id, record.recordType_)) {
     // With another block count the next table build would take one of the
     // two copies for a leftover and clear it.
@@ -243,7 +285,10 @@ bool CVarBase::UpdateRecord(CVarData& record) {
     }
   }
   // The older copy is cleared only once the record's place is on the disk.
-  if (ok && olderCopy > 0 && SyncFile()) ClearOlderCopy(olderCopy, id, record.recordType_);
+  if (ok && olderCopy > 0) {
+    const int32_t olderCount = WholeCopyAt(olderCopy, id, record.recordType_);
+    if (olderCount > 0 && SyncFile()) ClearOlderCopy(olderCopy, id, record.recordType_, olderCount);
+  }
   // After a conflict or a failed write the tables are rebuilt on next use,
   // so that the caller's reload finds the record's current place.
   if (!ok) InvalidateTables();

@@ -31,7 +31,32 @@ unsigned StoreWriteMessageId(const CVarBase& store) {
   }
 }
 
-void ShowStoreWriteFailure(const CVarBase& store) { ShowMessageId(StoreWriteMessageId(store)); }
+void ShowStoreWriteFailure(const CVarBase& store) {
+  const unsigned id = StoreWriteMessageId(store);
+  // Another program holding the book is told once per operation, whether a
+  // read or a write of it met the lock.
+  if (id == kStoreWriteLockedMessage && store.BusyWaitTold()) return;
+  ShowMessageId(id);
+  // Noted once the user closed the message: the operation ends then.
+  if (id == kStoreWriteLockedMessage) store.NoteBusyWaitTold();
+}
+
+void ShowCutWalk(const CVarBase& store, bool byLock) {
+  if (!byLock) {
+    // A file error was shown by the store itself.
+    if (store.LastError() != CVarBase::Error::kFile) ShowMessageId(kBookNotReadWalkMessage);
+    return;
+  }
+  if (store.BusyWaitTold()) return;
+  ShowMessageId(kBookHeldWalkMessage);
+  store.NoteBusyWaitTold();
+}
+
+bool WalkWasWhole(const CVarData& record) {
+  if (!record.WalkWasCut()) return true;
+  ShowCutWalk(record.GetStore(), record.WalkWasCutByLock());
+  return false;
+}
 
 bool CheckStoreWrite(bool written, const CVarBase& store) {
   if (!written) ShowStoreWriteFailure(store);
@@ -47,7 +72,9 @@ bool StoreWriteFailures::Check(bool written) {
 void StoreWriteFailures::Show() {
   if (count_ == 0 || shown_) return;
   shown_ = true;
+  if (messageId_ == kStoreWriteLockedMessage && store_.BusyWaitTold()) return;
   ShowMessageId(messageId_);
+  if (messageId_ == kStoreWriteLockedMessage) store_.NoteBusyWaitTold();
 }
 
 }  // namespace data

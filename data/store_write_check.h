@@ -5,6 +5,7 @@
 // meanwhile, ...), so no page ever shows an edit that was never stored.
 
 #include "data/record_store.h"
+#include "data/var_data.h"
 
 namespace data {
 
@@ -13,6 +14,10 @@ inline constexpr unsigned kStoreWriteLockedMessage = 29970;
 inline constexpr unsigned kStoreWriteConflictMessage = 29971;
 inline constexpr unsigned kStoreWriteTooLargeMessage = 29972;
 inline constexpr unsigned kStoreWriteFailedMessage = 29973;
+// A loop over the records that was cut short: another program holds the
+// book, or the book could not be read whole.
+inline constexpr unsigned kBookHeldWalkMessage = 29976;
+inline constexpr unsigned kBookNotReadWalkMessage = 29977;
 
 // The message id for the last error of `store`; 0 when the store has shown
 // its own message already (a file error).
@@ -25,6 +30,18 @@ void ShowStoreWriteFailure(const CVarBase& store);
 // Returns `written`; when false, shows the failure of `store` first. For
 // one write whose failure ends the user's operation.
 bool CheckStoreWrite(bool written, const CVarBase& store = GetBookStore());
+
+// True when the last loop of `record` over the records (ReadNext) visited
+// every record. Otherwise the loop was cut short and the user is told why
+// (another program holds the book: once per wait of one operation; a file
+// error the store showed itself), and the caller shows, writes and decides
+// nothing from what the loop gathered: a list, total, report, export,
+// number or duplicate check from part of the book would look complete.
+[[nodiscard]] bool WalkWasWhole(const CVarData& record);
+
+// Tells the user that a loop over the records of `store` was cut short
+// (see WalkWasWhole); `byLock` when another process kept a range.
+void ShowCutWalk(const CVarBase& store, bool byLock);
 
 // Counts the failed writes of a loop and shows the first failure once when
 // the loop is done (at Show() or destruction), so a hundred failed rows give

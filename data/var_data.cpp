@@ -151,7 +151,8 @@ int32_t CVarData::CurrentRecordStart(CVarBase& store, int32_t k) {
   const int32_t count = k - from + kMaxRecordBlocks;
   std::vector<uint8_t> span(static_cast<size_t>(count) * kBlockSize);
   int32_t present = 0;
-  if (!store.ReadBlocks(from, count, span.data(), &present) || present <= k - from) return 0;
+  if (!store.ReadBlocks(from, count, span.data(), &present)) return kStartUnread;
+  if (present <= k - from) return 0;
   const uint8_t* block = span.data() + static_cast<size_t>(k - from) * kBlockSize;
   if (block[kInUseByte] == 0) return -1;
   const int32_t index = block[kIndexByte];
@@ -168,6 +169,7 @@ void CVarData::EndLoop(WalkEnd end) {
   CVarBase* store = cursor_->store;
   if (end == WalkEnd::kComplete && cursor_->damaged) end = WalkEnd::kDamaged;
   lastWalkEnd_ = end;
+  lastWalkHeld_ = end == WalkEnd::kFailed && store->LastError() == CVarBase::Error::kLockBusy;
   cursor_.reset();
   --store->activeWalks_;
   if (end == WalkEnd::kDamaged) store->damageSeen_ = true;
@@ -184,7 +186,11 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
     auto cursor = std::make_unique<Cursor>();
     cursor->cache.assign(static_cast<size_t>(kCursorWindow) * kBlockSize, 0);
     lastWalkEnd_ = WalkEnd::kFailed;
-    if (!store.Open()) return nullptr;
+    lastWalkHeld_ = false;
+    if (!store.Open()) {
+      lastWalkHeld_ = store.LastError() == CVarBase::Error::kLockBusy;
+      return nullptr;
+    }
     cursor->store = &store;
     ++store.activeWalks_;
     cursor->endBlock = store.GetBlockCount();
@@ -204,15 +210,21 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
   // Refills the cache window from block `first` on.
   // Refills the cache window from block `first` on; a file that grew
   // meanwhile moves the end of the loop (see firstNewId).
+  // A read that finds a range busy (another process writes or syncs) is
+  // tried again within the operation's wait; only then is the loop cut.
   auto fill = [&](int32_t first) {
-    c.windowFirst = first;
-    c.windowCount = 0;
-    c.generation = store.writeGeneration_;
-    int32_t present = 0;
-    if (!store.ReadBlocks(first, kCursorWindow, c.cache.data(), &present)) return false;
-    c.windowCount = present;
-    c.endBlock = std::max(c.endBlock, first + present);
-    return true;
+    for (;;) {
+      c.windowFirst = first;
+      c.windowCount = 0;
+      c.generation = store.writeGeneration_;
+      int32_t present = 0;
+      if (store.ReadBlocks(first, kCursorWindow, c.cache.data(), &present)) {
+        c.windowCount = present;
+        c.endBlock = std::max(c.endBlock, first + present);
+        return true;
+      }
+      if (!store.WaitOutBusyRange()) return false;
+    }
   };
   auto held = [&](int32_t first, int32_t count) {
     return first >= c.windowFirst && first + count <= c.windowFirst + c.windowCount;
@@ -222,7 +234,10 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
   };
   // Reads blocks [first, first + count) of the window again from the file.
   auto refresh = [&](int32_t first, int32_t count) {
-    return store.ReadBlocks(first, count, at(first));
+    while (!store.ReadBlocks(first, count, at(first))) {
+      if (!store.WaitOutBusyRange()) return false;
+    }
+    return true;
   };
 
   for (;;) {
@@ -277,7 +292,14 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
       // a record here after it was read. The block is read again; when a
       // whole record now starts here or covers it, the walk goes on from
       // that record's start with a fresh window.
-      const int32_t start = c.rechecked == c.next ? 0 : CurrentRecordStart(store, c.next);
+      int32_t start = c.rechecked == c.next ? 0 : CurrentRecordStart(store, c.next);
+      while (start == kStartUnread) {
+        if (!store.WaitOutBusyRange()) {
+          EndLoop(WalkEnd::kFailed);
+          return nullptr;
+        }
+        start = CurrentRecordStart(store, c.next);
+      }
       c.rechecked = c.next;
       if (start > 0) {
         c.next = start;
@@ -307,6 +329,8 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
     if (!target) continue;
     const int32_t id = GetInt32(block + kIdOffset);
     if (first >= c.noted && id >= c.firstNewId) continue;
+    // An older copy the store could not clear yet is not the record.
+    if (store.IsKnownLeftover(first, id, type, n)) continue;
     if (!c.visited[target == this ? 0 : 1].Insert(id)) {
       // A second copy: the record moved during the loop, or a leftover
       // copy that the next table build clears.

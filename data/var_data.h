@@ -52,6 +52,12 @@ class CVarData {
   // failed and the loop ended early (kFailed).
   enum class WalkEnd { kComplete, kDamaged, kFailed };
   WalkEnd LastWalkEnd() const { return lastWalkEnd_; }
+  // True when the last loop was cut short (kFailed); whether because
+  // another process kept a range of the book past the operation's wait.
+  // What such a loop gathered is not the book's whole content: nothing is
+  // shown, written or decided from it (data::WalkWasWhole tells the user).
+  bool WalkWasCut() const { return lastWalkEnd_ == WalkEnd::kFailed; }
+  bool WalkWasCutByLock() const { return WalkWasCut() && lastWalkHeld_; }
 
   // Loads the whole record of `n` blocks that starts at `blocks` (read from
   // block `first` of the file) into this object.
@@ -73,7 +79,9 @@ class CVarData {
 
   void EndLoop(WalkEnd end);
   // Reads block `k` again from the file: -1 when it is free now, else the
-  // first block of the whole record that starts at or covers it now, or 0.
+  // first block of the whole record that starts at or covers it now, or 0;
+  // kStartUnread when the read failed.
+  static constexpr int32_t kStartUnread = -2;
   static int32_t CurrentRecordStart(CVarBase& store, int32_t k);
 
   std::unique_ptr<Cursor> cursor_;
@@ -83,6 +91,7 @@ class CVarData {
   int32_t inUse_ = 0;
   int32_t recordId_ = 0;
   WalkEnd lastWalkEnd_ = WalkEnd::kComplete;
+  bool lastWalkHeld_ = false;
 };
 
 // Loads the next record of the object's type into the object; false at the

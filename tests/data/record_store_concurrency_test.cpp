@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/store_write_check.h"
 #include "platform/file_lock.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace data::test {
 namespace {
@@ -330,4 +334,240 @@ TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
 }
 
 }  // namespace
+}  // namespace data::test
+
+namespace data::test {
+namespace {
+
+// A sync as slow as on a busy spinning disk or a network share.
+struct SlowSync : CVarBase::FileTrace {
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
+};
+
+// Fills a fresh book at `path` with `count` records of values 0 .. count-1.
+void FillBook(const std::string& path, int count) {
+  std::remove(path.c_str());
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  StoreOperation fill(store);
+  for (int v = 0; v < count; ++v) {
+    TextRecord r(&store);
+    r.SetImageLength(20);
+    r.value = v;
+    ASSERT_TRUE(store.InsertRecord(r));
+  }
+}
+
+// The values one walk of `store` returned, and whether the walk was whole.
+std::pair<std::set<int>, bool> WalkValues(CVarBase& store) {
+  std::set<int> values;
+  TextRecord r(&store);
+  while (r.ReadNext()) values.insert(r.value);
+  return {values, WalkWasWhole(r)};
+}
+
+}  // namespace
+
+TEST(RecordStoreConcurrencyTest, AnotherProgramsSlowSyncOfAGrowLeavesWalksWhole) {
+  // Regression: a grow kept the header and the record's old place locked
+  // while it synced; another program's walk gave up after a second and its
+  // list came out short without a word.
+  const std::string path = BookPath("slow-sync.tdr");
+  constexpr int kRecords = 200;
+  FillBook(path, kRecords);
+  int started[2];
+  ASSERT_EQ(pipe(started), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(started[0]);
+    CVarBase store;
+    store.SetFileName(path);
+    SlowSync slow;
+    store.SetFileTrace(&slow);
+    (void)!::write(started[1], "x", 1);
+    // Two grows of records spread over the book, each with a slow sync.
+    bool ok = true;
+    for (const int32_t id : {3, 150}) {
+      TextRecord r(&store);
+      ok = store.LoadRecord(r, id) && ok;
+      r.SetImageLength(600);
+      ok = store.UpdateRecord(r) && ok;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  ::close(started[1]);
+  char byte;
+  ASSERT_EQ(::read(started[0], &byte, 1), 1);
+  ::close(started[0]);
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  // No read waits for the other program's sync, not even within the
+  // operation's wait.
+  GivenUpLocks givenUp;
+  store.SetFileTrace(&givenUp);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3500);
+  int walks = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    const auto [values, whole] = WalkValues(store);
+    ASSERT_TRUE(whole) << "walk " << walks;
+    ASSERT_EQ(values.size(), static_cast<size_t>(kRecords)) << "walk " << walks;
+    ++walks;
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ui.MessageTexts().empty());
+  EXPECT_EQ(givenUp.waits, std::vector<int>{});
+  store.SetFileTrace(nullptr);
+}
+
+TEST(RecordStoreConcurrencyTest, AWalkWaitsOutAShortHoldAndTellsALongOneOnce) {
+  const std::string path = BookPath("held-walk.tdr");
+  constexpr int kRecords = 50;
+  FillBook(path, kRecords);
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  {
+    // Held for 1.6 s: longer than one lock's wait, within the operation's.
+    taldor::test::ForeignLock lock(path, 256);
+    ASSERT_TRUE(lock.Locked());
+    std::thread release([&lock] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+      lock.Release();
+    });
+    const auto [values, whole] = WalkValues(store);
+    release.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(values.size(), static_cast<size_t>(kRecords));
+    EXPECT_TRUE(ui.MessageTexts().empty());
+  }
+  {
+    // Held past the operation's five seconds: the walk is cut, the user is
+    // told once, and a second walk of the same operation is refused at
+    // once without a second message.
+    taldor::test::ForeignLock lock(path, 256);
+    ASSERT_TRUE(lock.Locked());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WalkValues(store).second);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
+    EXPECT_FALSE(WalkValues(store).second);
+    EXPECT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_TRUE(ui.Showed(kBookHeldWalkMessage));
+  }
+  // Once the other program let go, the book reads whole again.
+  const auto [values, whole] = WalkValues(store);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(values.size(), static_cast<size_t>(kRecords));
+}
+
+}  // namespace data::test
+
+namespace data::test {
+
+TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecord) {
+  // Regression: a table build that could not clear a killed grow's
+  // leftover (another program read its block) gave up silently; a shrink
+  // back to the leftover's block count made two equal copies, and the next
+  // open showed the older one as damage.
+  const std::string path = BookPath("locked-leftover.tdr");
+  std::remove(path.c_str());
+  int32_t id = 0;
+  {
+    CVarBase store;
+    store.SetFileName(path);
+    ASSERT_TRUE(store.CreateBook());
+    TextRecord record(&store);
+    record.SetImageLength(20);
+    record.value = 1;
+    ASSERT_TRUE(store.InsertRecord(record));  // block 1
+    id = record.GetRecordId();
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Dies in a grow after writing the new copy, before clearing the old.
+    struct DieAtSecondWrite : CVarBase::FileTrace {
+      int writes = 0;
+      void Write(uint64_t, const uint8_t*, size_t) override {
+        if (++writes == 2) ::_exit(0);
+      }
+      void Synced() override {}
+    } die;
+    CVarBase a;
+    a.SetFileName(path);
+    TextRecord grown(&a);
+    if (!a.LoadRecord(grown, id)) ::_exit(1);
+    a.SetFileTrace(&die);
+    grown.SetImageLength(600);
+    grown.value = 10;
+    (void)a.UpdateRecord(grown);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the grow did not die";
+
+  // Another program starts reading the leftover's block just when the
+  // table build has synced and is about to clear it.
+  struct LockAtFirstSync : CVarBase::FileTrace {
+    std::string path;
+    std::unique_ptr<taldor::test::ForeignLock> lock;
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {
+      if (!lock) lock = std::make_unique<taldor::test::ForeignLock>(path, 256, 256);
+    }
+  } reader;
+  reader.path = path;
+  FakeUserInterface ui;
+  CVarBase b;
+  b.SetFileName(path);
+  b.SetFileTrace(&reader);
+  ASSERT_TRUE(b.BuildBlockTable());
+  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  reader.lock->Release();
+  // The leftover is not the record: walks and loads give the grown copy.
+  int copies = 0;
+  TextRecord walk(&b);
+  while (walk.ReadNext()) {
+    ++copies;
+    EXPECT_EQ(walk.value, 10);
+  }
+  EXPECT_EQ(copies, 1);
+  TextRecord edit(&b);
+  ASSERT_TRUE(b.LoadRecord(edit, id));
+  EXPECT_EQ(edit.value, 10);
+  // Shrunk back to the leftover's block count while the leftover's block
+  // is read again, the edit waits until the leftover is gone.
+  taldor::test::ForeignLock again(path, 256, 256);
+  ASSERT_TRUE(again.Locked());
+  edit.SetImageLength(20);
+  edit.value = 2;
+  EXPECT_FALSE(b.UpdateRecord(edit));
+  EXPECT_EQ(b.LastError(), CVarBase::Error::kLockBusy);
+  again.Release();
+  ASSERT_TRUE(b.LoadRecord(edit, id));
+  edit.SetImageLength(20);
+  edit.value = 2;
+  ASSERT_TRUE(b.UpdateRecord(edit));
+  b.SetFileTrace(nullptr);
+
+  CVarBase next;
+  next.SetFileName(path);
+  ASSERT_TRUE(next.BuildBlockTable());
+  EXPECT_EQ(next.DuplicateCopyCount(), 0);
+  EXPECT_EQ(next.DamagedBlockCount(), 0);
+  TextRecord opened(&next);
+  int found = 0;
+  while (opened.ReadNext()) {
+    ++found;
+    EXPECT_EQ(opened.value, 2);
+  }
+  EXPECT_EQ(found, 1);
+}
+
 }  // namespace data::test
