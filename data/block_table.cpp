@@ -106,10 +106,14 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   // Under the header lock no record is inserted or moved meanwhile, so
   // every record is met in its place, and two copies of one id are a
   // leftover and its newer copy.
+  // A header or range another process keeps (a write, a table build of
+  // its own) is waited out within the operation's wait, like a walk's.
   uint8_t header[kBlockSize];
-  if (!LockHeader(header)) {
-    Close();
-    return false;
+  while (!LockHeader(header)) {
+    if (!WaitOutBusyRange()) {
+      Close();
+      return false;
+    }
   }
   std::vector<std::pair<int32_t, int32_t>> leftovers;
   bool ok = ScanBlocks(leftovers, images);
@@ -167,7 +171,9 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
   while (k < blocks) {
     const int32_t first = k;
     const int32_t n = std::min(kBuildWindow, blocks - first);
-    if (!LockBlocks(first, n)) return false;
+    while (!LockBlocks(first, n)) {
+      if (!WaitOutBusyRange()) return false;
+    }
     bool ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, window.data(),
                       static_cast<size_t>(n) * kBlockSize, nullptr);
     ok = UnlockBlocks(first, n) && ok;

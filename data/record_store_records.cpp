@@ -339,7 +339,9 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int32_t block = FindRecordBlock(id, record.recordType_);
     if (block > 0) {
-      const ReadResult result = ReadRecordAt(record, block, id);
+      ReadResult result = ReadRecordAt(record, block, id);
+      while (result == ReadResult::kFailed && WaitOutBusyRange())
+        result = ReadRecordAt(record, block, id);
       if (result == ReadResult::kLoaded) {
         Close();
         return true;
