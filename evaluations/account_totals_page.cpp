@@ -145,8 +145,10 @@ void CSummenDlg::SelectTab(int tab) {
 }
 
 void CSummenDlg::ComputeTotals() {
-  m_totals = ComputeAccountTotals(foundation::GetSharedPeriod(), GetTotalsPageState().account,
-                                  m_aExcluded);
+  std::optional<AccountTotals> totals = ComputeAccountTotals(
+      foundation::GetSharedPeriod(), GetTotalsPageState().account, m_aExcluded);
+  m_bTotalsWhole = totals.has_value();
+  m_totals = totals ? std::move(*totals) : AccountTotals();
 }
 
 void CSummenDlg::BuildReport() {
@@ -158,7 +160,7 @@ void CSummenDlg::BuildReport() {
   options.comparison = m_bComparison;
   options.period = foundation::GetSharedPeriod();
   options.separator = foundation::CStammdaten().GetCsvSeparator();
-  TotalsReport report = BuildTotalsReport(m_totals, options);
+  TotalsReport report = m_bTotalsWhole ? BuildTotalsReport(m_totals, options) : TotalsReport();
   m_aCsvLines = report.csvLines;
   if (!m_pReport) return;
   m_pReport->ShowModel(report.model);
@@ -220,7 +222,16 @@ void CSummenDlg::ShowBookings(bool previousYear) {
   if (ui::CNewFrame* frame = ui::GetMainFrame()) ui::PostCommand(frame, ui::kCmdSearchResultsPage);
 }
 
+bool CSummenDlg::HasWholeTotals() {
+  if (!m_bTotalsWhole) {
+    ComputeTotals();
+    BuildReport();
+  }
+  return m_bTotalsWhole;
+}
+
 void CSummenDlg::ExportPage() {
+  if (!HasWholeTotals()) return;
   const std::string filter = ReportText(kTextCsvFiles) + " (*.csv)|*.csv||";
   std::string path;
   std::string fileName = ReportText(kTextTotalsFileName) + ".csv";
@@ -230,7 +241,7 @@ void CSummenDlg::ExportPage() {
 }
 
 void CSummenDlg::PrintPage(bool) {
-  if (!m_pReport) return;
+  if (!m_pReport || !HasWholeTotals()) return;
   const std::string title = AccountName() + " " + foundation::GetSharedPeriod().Format() + "  (" +
                             data::GetBookFileTitle() + ")";
   const data::PrintMargins margins = data::GetOptionCache().GetPrintMargins();

@@ -54,8 +54,13 @@ class CSummenDlg : public ui::CBasicDlg {
 
   void SelectTab(int tab);
   // Sums the bookings again for period, account, exclusions and comparison.
+  // When the walk over the book is cut short the page shows no report and
+  // prints and exports nothing until the next whole sum.
   void ComputeTotals();
   void BuildReport();
+  // True when the page shows the totals of the whole book; after a walk cut
+  // short the sums are tried once more first.
+  bool HasWholeTotals();
   void UpdatePeriodCaption();
   void UpdateAccountCaption();
   void SetNet(bool net);
@@ -90,6 +95,7 @@ class CSummenDlg : public ui::CBasicDlg {
   bool m_bComparison = true;
   std::vector<int32_t> m_aExcluded;
   AccountTotals m_totals;
+  bool m_bTotalsWhole = true;
   std::vector<std::string> m_aCsvLines;
 };
 

@@ -71,6 +71,8 @@ void CExportOptionDlg::FillAccountList() {
     const int row = table.AddRow("", -1, static_cast<uint32_t>(account.GetRecordId()), 0, -1);
     if (row >= 0) SetAccountRow(row, account);
   }
+  // A walk cut short shows an empty list rather than some of the accounts.
+  if (!data::WalkWasWhole(account)) table.DeleteAllRows();
   m_pList->SetItemCountEx(table.GetRowCount());
   m_pList->SortByColumn(0);
 }

@@ -100,8 +100,10 @@ bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingId
   } else if (!ChooseDatevFile(defaultName, path)) {
     return false;
   }
-  const std::vector<data::CBuchung> bookings = LoadListedBookings(bookingIds, period);
-  if (!ExportDatevFile(path, settings, bookings)) return false;
+  // A walk over the book cut short writes no file (the user has been told).
+  const std::optional<std::vector<data::CBuchung>> bookings =
+      LoadListedBookings(bookingIds, period);
+  if (!bookings || !ExportDatevFile(path, settings, *bookings)) return false;
   if (hooks.commitLock) hooks.commitLock();
 
   if (mail) {

@@ -111,17 +111,21 @@ void CJournalDlg::OnTextExport() {
     if (folder != stored) options.SetString(data::kOptTextExportFolder, folder);
   }
 
-  const JournalExportAccounts accounts = CollectJournalExportAccounts();
-  const std::unordered_map<int32_t, data::CBuchung> period =
+  // A walk over the book cut short writes no file (the user has been told).
+  const std::optional<JournalExportAccounts> accounts = CollectJournalExportAccounts();
+  if (!accounts) return;
+  const std::optional<std::unordered_map<int32_t, data::CBuchung>> period =
       LoadPeriodBookings(foundation::GetSharedPeriod());
+  if (!period) return;
   std::vector<const data::CBuchung*> rows;
   rows.reserve(static_cast<size_t>(List()->GetItemCount()));
   for (uint32_t id : controls::ListedIds(List())) {
-    const auto it = period.find(static_cast<int32_t>(id));
-    rows.push_back(it == period.end() ? nullptr : &it->second);
+    const auto it = period->find(static_cast<int32_t>(id));
+    rows.push_back(it == period->end() ? nullptr : &it->second);
   }
   if (!foundation::WriteLineFileOrReport(
-          path, BuildJournalTextExport(rows, accounts, foundation::CStammdaten().GetCsvSeparator()))) {
+          path,
+          BuildJournalTextExport(rows, *accounts, foundation::CStammdaten().GetCsvSeparator()))) {
     return;
   }
   if (mail) {

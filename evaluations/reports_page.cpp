@@ -235,7 +235,8 @@ void CReportDlg::BuildReport() {
       BookingReportOptions options =
           BookingReportOptions::FromBook(state.type, period, state.financeAccount);
       options.excludedAccounts = m_aExcluded;
-      ShowModel(BuildBookingReport(options).model);
+      const std::optional<BookingReport> report = BuildBookingReport(options);
+      ShowModel(report ? report->model : ReportModel());
       break;
     }
     case kReportProfitLoss: {
@@ -243,18 +244,20 @@ void CReportDlg::BuildReport() {
       options.excludedAccounts = m_aExcluded;
       options.comparison = m_bComparison;
       options.groups = m_bGroups;
-      ProfitLossReport report = BuildProfitLossReport(options);
-      m_previousPeriod = report.previousPeriod;
-      ShowModel(report.model);
+      const std::optional<ProfitLossReport> report = BuildProfitLossReport(options);
+      if (report) m_previousPeriod = report->previousPeriod;
+      ShowModel(report ? report->model : ReportModel());
       break;
     }
-    case kReportVat:
-      ShowModel(BuildVatReport(period).model);
+    case kReportVat: {
+      const std::optional<VatReport> report = BuildVatReport(period);
+      ShowModel(report ? report->model : ReportModel());
       break;
+    }
     case kReportEuCountries: {
-      EuReport report = BuildEuCountriesReport(period);
-      m_aMossCsv = report.mossCsvLines;
-      ShowModel(report.model);
+      const std::optional<EuReport> report = BuildEuCountriesReport(period);
+      m_aMossCsv = report ? report->mossCsvLines : std::vector<std::string>();
+      ShowModel(report ? report->model : ReportModel());
       break;
     }
     case kReportMonths:
@@ -275,7 +278,20 @@ void CReportDlg::BuildMonthsTable() {
   options.groups = m_bGroups;
   options.financeAccount = state.financeAccount;
   options.excludedAccounts = m_aExcluded;
-  const evaluations::MonthsTable table = evaluations::BuildMonthsTable(options);
+  const std::optional<evaluations::MonthsTable> built = evaluations::BuildMonthsTable(options);
+  auto* totals = dynamic_cast<controls::CColumnWnd*>(m_pMonths->m_pColumnWnd);
+  if (!built) {
+    // The walk over the book was cut short: no rows and no totals rather
+    // than part of the year.
+    m_pMonths->Table().DeleteAllRows();
+    m_pMonths->SetItemCountEx(0);
+    if (totals) {
+      for (int c = 0; c < m_pMonths->GetColumnCount(); ++c) totals->SetText(c, "");
+      totals->update();
+    }
+    return;
+  }
+  const evaluations::MonthsTable& table = *built;
   m_pMonths->SetColumnCount(static_cast<int>(table.columns.size()));
   std::vector<uint32_t> widths;
   for (size_t c = 0; c < table.columns.size(); ++c) {
@@ -294,7 +310,7 @@ void CReportDlg::BuildMonthsTable() {
       rows.SetCellText(index, static_cast<int>(c), row.cells[c].c_str());
   }
   m_pMonths->SetItemCountEx(rows.GetRowCount());
-  if (auto* totals = dynamic_cast<controls::CColumnWnd*>(m_pMonths->m_pColumnWnd)) {
+  if (totals) {
     for (size_t c = 0; c < table.totalsCells.size(); ++c)
       totals->SetText(static_cast<int>(c), table.totalsCells[c]);
     totals->update();

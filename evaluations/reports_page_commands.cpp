@@ -59,6 +59,8 @@ void CReportDlg::OnPrint() {
 }
 
 void CReportDlg::OnSaveMossCsv() {
+  // No lines when the report could not read the whole book: no file.
+  if (m_aMossCsv.empty()) return;
   const std::string name =
       MossCsvFileName(data::GetCurrentBookFilePath(), foundation::GetSharedPeriod());
   const std::string path = foundation::ShowSaveExportDialog(name);

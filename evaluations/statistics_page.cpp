@@ -167,11 +167,14 @@ void CStatistikDlg::Recompute() {
 void CStatistikDlg::BuildMonthlyCharts() {
   const int tab = GetStatisticsPageState().tab;
   const int year = StatisticsYear();
-  const MonthlyFigures figures = ComputeMonthlyFigures(Scope(), year, Today());
+  const std::optional<MonthlyFigures> figures = ComputeMonthlyFigures(Scope(), year, Today());
   if (!m_pLine) return;
+  // A walk over the book cut short leaves the chart empty.
   m_pLine->ResetSeries();
-  for (const CStatSeries& series : MonthlySeries(tab, figures, year, Note()))
-    m_pLine->AddSeries(series);
+  if (figures) {
+    for (const CStatSeries& series : MonthlySeries(tab, *figures, year, Note()))
+      m_pLine->AddSeries(series);
+  }
   ui::SetItemText(*this, kIdStatNote,
                   tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
                                                               foundation::GetGlobalCurrency())
@@ -181,14 +184,19 @@ void CStatistikDlg::BuildMonthlyCharts() {
 void CStatistikDlg::BuildYearsChart() {
   if (!m_pLine) return;
   m_pLine->ResetSeries();
-  for (const CStatSeries& series : YearsSeries(Scope(), Today(), Note()))
-    m_pLine->AddSeries(series);
+  const std::optional<std::vector<CStatSeries>> years = YearsSeries(Scope(), Today(), Note());
+  if (years) {
+    for (const CStatSeries& series : *years) m_pLine->AddSeries(series);
+  }
   ui::SetItemText(*this, kIdStatNote, Note());
 }
 
 void CStatistikDlg::BuildDistribution() {
+  // A walk over the book cut short shows the page's "no data" state rather
+  // than the shares of part of the book.
   const Distribution distribution = ComputeDistribution(GetStatisticsPageState().tab, Scope(),
-                                                        foundation::GetSharedPeriod(), m_bGroups);
+                                                        foundation::GetSharedPeriod(), m_bGroups)
+                                        .value_or(EmptyDistribution());
   m_bNoData = distribution.noData;
   if (!m_pPie || !m_pLegend) return;
   m_pPie->Reset();

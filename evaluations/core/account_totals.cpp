@@ -9,6 +9,7 @@
 #include "data/block_layout.h"
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
+#include "data/store_write_check.h"
 #include "evaluations/core/report_common.h"
 #include "foundation/date.h"
 
@@ -211,8 +212,9 @@ foundation::CPeriod TotalsPreviousYearPeriod(const foundation::CPeriod& period) 
   return previous;
 }
 
-AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t account,
-                                   const std::vector<int32_t>& excluded) {
+std::optional<AccountTotals> ComputeAccountTotals(const foundation::CPeriod& period,
+                                                  int32_t account,
+                                                  const std::vector<int32_t>& excluded) {
   AccountTotals totals;
   totals.previousPeriod = TotalsPreviousYearPeriod(period);
 
@@ -220,8 +222,9 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
   // sums each booking as it comes. A booking read before one of its
   // accounts waits until the walk has ended; those are few, so the walk
   // keeps no list the size of the book.
-  data::CAccountCache& cache = data::GetAccountCache();
-  cache.RemoveAll();
+  // The accounts go into a cache of their own that replaces the program's
+  // only after a whole walk: a cut walk leaves the other pages' accounts.
+  data::CAccountCache cache;
   TotalsSummer summer(totals, period, account, excluded);
   AccountsByNumber accounts;
   std::vector<data::BookingAmountFields> waiting;
@@ -247,6 +250,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
       else
         waiting.push_back(fields);
     }
+    if (!data::WalkWasWhole(booking)) return std::nullopt;
   }
   cache.SortByNumber();
   if (!waiting.empty()) {
@@ -271,6 +275,7 @@ AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t ac
     const int32_t number = totals.balance.KeyAt(i);
     totals.balance.Add(number, totals.inflows.Lookup(number) - totals.outflows.Lookup(number));
   }
+  data::GetAccountCache() = std::move(cache);
   return totals;
 }
 

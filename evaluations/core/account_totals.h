@@ -6,6 +6,7 @@
 // cents in 64 bits.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "evaluations/core/report_sums.h"
@@ -38,8 +39,10 @@ foundation::CPeriod TotalsPreviousYearPeriod(const foundation::CPeriod& period);
 // Sums every booking of the open book for `period` seen from the finance
 // account `account` (0 = all accounts), leaving out bookings whose booking
 // account is in `excluded`. Reloads the account cache from the store.
-AccountTotals ComputeAccountTotals(const foundation::CPeriod& period, int32_t account,
-                                   const std::vector<int32_t>& excluded);
+// Nothing when the walk was cut short (the user has been told).
+std::optional<AccountTotals> ComputeAccountTotals(const foundation::CPeriod& period,
+                                                  int32_t account,
+                                                  const std::vector<int32_t>& excluded);
 
 // The change from `previous` to `current` in hundredths of a percent,
 // rounded half away from zero: 10000 when `previous` is 0 and `current` is

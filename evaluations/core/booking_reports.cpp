@@ -98,11 +98,11 @@ void AddBookingToList(const data::CBuchungInfo& entry, int type, data::CBuchungA
   }
 }
 
-BookingReport BuildBookingReport(const BookingReportOptions& options) {
+std::optional<BookingReport> BuildBookingReport(const BookingReportOptions& options) {
   data::CBuchungArray list;
   std::vector<int32_t> accounts;
   const int32_t evaluated = options.financeAccount;
-  ForEachBooking([&](const data::CBuchung& booking) {
+  const bool whole = ForEachBooking([&](const data::CBuchung& booking) {
     if (evaluated != 0 && evaluated != booking.m_financeAccount &&
         evaluated != booking.m_bookingAccount)
       return;
@@ -112,6 +112,7 @@ BookingReport BuildBookingReport(const BookingReportOptions& options) {
     if (entry.sameClass && evaluated == 0) return;
     AddBookingToList(entry, options.type, list, accounts);
   });
+  if (!whole) return std::nullopt;
   std::sort(accounts.begin(), accounts.end(), [](int32_t a, int32_t b) {
     return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);
   });

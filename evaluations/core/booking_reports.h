@@ -5,6 +5,7 @@
 // touch one finance account.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/booking_list_entry.h"
@@ -49,7 +50,8 @@ struct BookingReport {
 void AddBookingToList(const data::CBuchungInfo& entry, int type, data::CBuchungArray& list,
                       std::vector<int32_t>& accounts);
 
-// Builds the report of `options.type` from all bookings of the open book.
-BookingReport BuildBookingReport(const BookingReportOptions& options);
+// Builds the report of `options.type` from all bookings of the open book;
+// nothing when the walk over them was cut short (the user has been told).
+std::optional<BookingReport> BuildBookingReport(const BookingReportOptions& options);
 
 }  // namespace evaluations

@@ -41,10 +41,10 @@ std::string MonthsTable::Dump() const {
   return out;
 }
 
-MonthsTable BuildMonthsTable(const MonthsTableOptions& options) {
+std::optional<MonthsTable> BuildMonthsTable(const MonthsTableOptions& options) {
   std::array<ReportSums, 12> months;
   const int32_t evaluated = options.financeAccount;
-  ForEachBooking([&](const data::CBuchung& booking) {
+  const bool whole = ForEachBooking([&](const data::CBuchung& booking) {
     if (booking.m_date.IsEmpty() || booking.m_date.GetYear() != options.year) return;
     const int month = booking.m_date.GetMonth();
     if (month < 1 || month > 12) return;
@@ -59,6 +59,7 @@ MonthsTable BuildMonthsTable(const MonthsTableOptions& options) {
     if (options.kind == data::kKindExpense) amount = -amount;
     months[static_cast<size_t>(month - 1)].Add(entry.bookingAccount, amount);
   });
+  if (!whole) return std::nullopt;
 
   std::vector<int32_t> accounts;
   for (const ReportSums& month : months) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct MonthsTable {
   std::string Dump() const;
 };
 
-// Builds the table from all bookings of the open book dated in the year.
-MonthsTable BuildMonthsTable(const MonthsTableOptions& options);
+// Builds the table from all bookings of the open book dated in the year;
+// nothing when the walk over them was cut short (the user has been told).
+std::optional<MonthsTable> BuildMonthsTable(const MonthsTableOptions& options);
 
 }  // namespace evaluations

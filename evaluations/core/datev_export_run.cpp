@@ -8,6 +8,7 @@
 #include "data/booking_list_entry.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/store_write_check.h"
 #include "evaluations/core/datev_export.h"
 #include "foundation/amounts.h"
 #include "foundation/message_box_flags.h"
@@ -51,9 +52,9 @@ void ConfigureWriter(CDatevExport& writer, const DatevFileSettings& settings) {
 
 }  // namespace
 
-DatevAccountOptions CollectDatevAccountOptions() {
-  data::CAccountCache& cache = data::GetAccountCache();
-  cache.RemoveAll();
+std::optional<DatevAccountOptions> CollectDatevAccountOptions() {
+  // Replaces the program's account cache only after a whole walk.
+  data::CAccountCache cache;
   DatevAccountOptions options;
   data::CKonto account;
   while (account.ReadNext()) {
@@ -64,7 +65,9 @@ DatevAccountOptions CollectDatevAccountOptions() {
     if (account.m_datevAutomatic) options.automaticAccounts.push_back(account.m_number);
     if (account.m_mergeBookings) options.mergeAccounts.push_back(account.m_number);
   }
+  if (!data::WalkWasWhole(account)) return std::nullopt;
   cache.SortByNumber();
+  data::GetAccountCache() = std::move(cache);
   return options;
 }
 
@@ -142,9 +145,12 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
   CDatevExport2 writer;
   ConfigureWriter(writer, settings);
   writer.m_lockFlag = settings.lockFlag;
+  // The accounts are read before the file is begun: a walk cut short
+  // leaves the target untouched.
+  const std::optional<DatevAccountOptions> options = CollectDatevAccountOptions();
+  if (!options) return false;
   if (!writer.BeginFile(path)) return false;
-  const DatevAccountOptions options = CollectDatevAccountOptions();
-  const bool written = WriteDatevBookings(writer, bookings, options);
+  const bool written = WriteDatevBookings(writer, bookings, *options);
   const bool ended = writer.EndFile();
   if (written && ended && writer.m_nUntaxedBookings > 0) {
     // The file is valid, but the adviser must know which bookings carry VAT

@@ -5,6 +5,7 @@
 // exporter in list order.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct DatevAccountOptions {
 };
 
 // Rebuilds the account cache from the stored accounts (sorted by number)
-// and collects their export options.
-DatevAccountOptions CollectDatevAccountOptions();
+// and collects their export options; nothing when the walk was cut short
+// (the user has been told).
+std::optional<DatevAccountOptions> CollectDatevAccountOptions();
 
 // Writes `bookings` (the list's bookings of the period in list order, as
 // LoadListedBookings gives them) to `writer`, which has been begun:
@@ -55,7 +57,8 @@ DatevFileSettings ReadDatevFileSettings(const foundation::CDate& periodStart,
 
 // The whole file: begins `path` with `settings`, writes `bookings` with the
 // options of the book's accounts and ends the file. Every failure has been
-// shown to the user when this returns false; the target is then unchanged.
+// shown to the user when this returns false (a walk over the accounts cut
+// short included); the target is then unchanged.
 bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
                      const std::vector<data::CBuchung>& bookings);
 

@@ -54,7 +54,7 @@ bool IsReducedEuRate(int32_t rate, int32_t normalRate, int32_t reducedRate) {
          std::llabs(int64_t{rate} - reducedRate) < std::llabs(int64_t{rate} - normalRate);
 }
 
-EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
+std::optional<EuReport> BuildEuCountriesReport(const foundation::CPeriod& period) {
   std::vector<std::unique_ptr<CountrySums>> countries;
   auto sumsOf = [&](int32_t country) -> CountrySums& {
     for (auto& sums : countries) {
@@ -64,7 +64,7 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
     countries.back()->country = country;
     return *countries.back();
   };
-  ForEachBooking([&](const data::CBuchung& booking) {
+  const bool whole = ForEachBooking([&](const data::CBuchung& booking) {
     if (!period.Contains(booking.m_date)) return;
     data::CBuchungInfo entry;
     data::FillBuchungInfo(booking, 0, entry);
@@ -74,8 +74,19 @@ EuReport BuildEuCountriesReport(const foundation::CPeriod& period) {
     sumsOf(known ? entry.euCountry : kNoEuCountry).netByRate.Add(entry.vatRate, entry.net);
   });
 
+  if (!whole) return std::nullopt;
+
+  // The countries' rates decide the columns: a list read from part of the
+  // book is dropped (and read again next time) rather than used.
   data::EuLandArray& euList = data::GetEuLandArray();
-  if (euList.IsEmpty()) euList.Load();
+  if (euList.IsEmpty()) {
+    bool countriesWhole = true;
+    euList.Load(WholeWalkSource(countriesWhole));
+    if (!countriesWhole) {
+      euList.RemoveAll();
+      return std::nullopt;
+    }
+  }
   foundation::CIdStringList order;
   for (size_t i = 0; i < countries.size(); ++i) {
     const int32_t country = countries[i]->country;

@@ -6,6 +6,7 @@
 // EU's one-stop-shop return.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ bool IsReducedEuRate(int32_t rate, int32_t normalRate, int32_t reducedRate);
 
 // Builds the report and the MOSS CSV lines over the bookings of `period`:
 // income, no transfers, no private accounts, only accounts that use the EU
-// country's VAT; account exclusions do not apply.
-EuReport BuildEuCountriesReport(const foundation::CPeriod& period);
+// country's VAT; account exclusions do not apply. Nothing when the walk
+// over the book was cut short (the user has been told).
+std::optional<EuReport> BuildEuCountriesReport(const foundation::CPeriod& period);
 
 // The proposed name of the MOSS CSV file: the book file's name up to its
 // first ".", "-moss-", the period's text made file-name safe, ".csv".

@@ -7,6 +7,7 @@
 #include "data/eu_country.h"
 #include "evaluations/core/booking_export_text.h"
 #include "evaluations/core/listed_bookings.h"
+#include "evaluations/core/report_common.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/text_lookup.h"
@@ -82,9 +83,14 @@ GdpuTable MakeGdpduBookingsTable(const foundation::CPeriod& period) {
   return table;
 }
 
-void FillGdpduAccountRows(foundation::CSqlItemTable& rows) {
+bool FillGdpduAccountRows(foundation::CSqlItemTable& rows) {
+  // Replaces the program's account cache only after a whole walk.
+  data::CAccountCache read;
+  bool whole = true;
+  read.Load(WholeWalkSource(whole));
+  if (!whole) return false;
   data::CAccountCache& cache = data::GetAccountCache();
-  cache.Load();
+  cache = std::move(read);
   for (int i = 0; i < cache.GetCount(); ++i) {
     const data::CAccountCacheEntry& entry = cache.GetAt(i);
     foundation::CSqlItem row;
@@ -92,15 +98,20 @@ void FillGdpduAccountRows(foundation::CSqlItemTable& rows) {
     row.SetText("Bezeichnung", entry.name);
     rows.AddCopy(row);
   }
+  return true;
 }
 
-void FillGdpduBookingRows(const std::vector<int32_t>& bookingIds, const foundation::CPeriod& period,
+bool FillGdpduBookingRows(const std::vector<int32_t>& bookingIds, const foundation::CPeriod& period,
                           foundation::CSqlItemTable& rows) {
-  for (const data::CBuchung& booking : LoadListedBookings(bookingIds, period)) {
+  const std::optional<std::vector<data::CBuchung>> bookings =
+      LoadListedBookings(bookingIds, period);
+  if (!bookings) return false;
+  for (const data::CBuchung& booking : *bookings) {
     foundation::CSqlItem row;
     FillBookingRow(booking, row);
     rows.AddCopy(row);
   }
+  return true;
 }
 
 bool RunGdpduExport(const GdpduExportOptions& options) {
@@ -116,9 +127,11 @@ bool RunGdpduExport(const GdpduExportOptions& options) {
   dataSet.AddTable(MakeGdpduBookingsTable(options.period));
 
   foundation::CSqlItemTable accountRows(false);
-  FillGdpduAccountRows(accountRows);
   foundation::CSqlItemTable bookingRows(false);
-  FillGdpduBookingRows(options.bookingIds, options.period, bookingRows);
+  if (!FillGdpduAccountRows(accountRows) ||
+      !FillGdpduBookingRows(options.bookingIds, options.period, bookingRows)) {
+    return false;
+  }
 
   const std::string indexPath = folder + "index.xml";
   int error = 0;

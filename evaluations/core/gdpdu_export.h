@@ -29,17 +29,20 @@ GdpuTable MakeGdpduAccountsTable(const foundation::CPeriod& period);
 GdpuTable MakeGdpduBookingsTable(const foundation::CPeriod& period);
 
 // One row per stored account, by ascending number (the account cache is
-// rebuilt on the way).
-void FillGdpduAccountRows(foundation::CSqlItemTable& rows);
+// rebuilt on the way). False when the walk over the accounts was cut short
+// (the user has been told), as for FillGdpduBookingRows.
+[[nodiscard]] bool FillGdpduAccountRows(foundation::CSqlItemTable& rows);
 // One row per id of `bookingIds` whose stored booking lies in `period`, in
 // the order of the ids.
-void FillGdpduBookingRows(const std::vector<int32_t>& bookingIds, const foundation::CPeriod& period,
-                          foundation::CSqlItemTable& rows);
+[[nodiscard]] bool FillGdpduBookingRows(const std::vector<int32_t>& bookingIds,
+                                        const foundation::CPeriod& period,
+                                        foundation::CSqlItemTable& rows);
 
 // Writes index.xml, "Konten.csv", "Buchungen.csv" and the DTD copy into the
 // folder and shows the success message. On a failure the file error naming
 // the file has been shown and false is returned; what was written before
-// stays, and no file is left half written.
+// stays, and no file is left half written. When a walk over the book is cut
+// short no file is written at all.
 bool RunGdpduExport(const GdpduExportOptions& options);
 
 }  // namespace evaluations

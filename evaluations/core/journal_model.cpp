@@ -9,6 +9,7 @@
 #include "data/booking_list_entry.h"
 #include "data/booking_selection.h"
 #include "data/booking_text.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -155,6 +156,10 @@ int CJournalModel::Rebuild(ui::CListDataTable& table) const {
   data::CBuchung booking;
   while (booking.ReadNext()) {
     if (Accepts(booking)) SetRowTexts(table, booking, -1);
+  }
+  if (!data::WalkWasWhole(booking)) {
+    table.DeleteAllRows();
+    return -1;
   }
   return table.GetRowCount();
 }

@@ -127,7 +127,8 @@ class CJournalModel {
   void SetupTable(ui::CListDataTable& table) const;
   // Empties the table and appends a row for every stored booking the mode
   // accepts, in store order (the list sorts by its first column). The
-  // number of rows.
+  // number of rows; -1 with the table left empty when the walk over the
+  // bookings was cut short (the user has been told).
   int Rebuild(ui::CListDataTable& table) const;
   // Writes the cells and row data of `booking` into `row`, or appends a
   // row when row is -1. The row, -1 when it cannot be added.

@@ -4,6 +4,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/store_write_check.h"
 #include "evaluations/core/journal_model.h"
 #include "foundation/amounts.h"
 #include "foundation/csv_cell.h"
@@ -39,10 +40,10 @@ int32_t Replaced(const JournalExportAccounts& accounts, int32_t number) {
 
 }  // namespace
 
-JournalExportAccounts CollectJournalExportAccounts() {
+std::optional<JournalExportAccounts> CollectJournalExportAccounts() {
   JournalExportAccounts accounts;
-  data::CAccountCache& cache = data::GetAccountCache();
-  cache.RemoveAll();
+  // Replaces the program's account cache only after a whole walk.
+  data::CAccountCache cache;
   data::CKonto account;
   while (account.ReadNext()) {
     cache.AddAccount(account);
@@ -51,16 +52,20 @@ JournalExportAccounts CollectJournalExportAccounts() {
     if (account.m_datevAutomatic != 0) accounts.automatic.insert(account.m_number);
     if (account.m_mergeBookings != 0) accounts.merge.insert(account.m_number);
   }
+  if (!data::WalkWasWhole(account)) return std::nullopt;
   cache.SortByNumber();
+  data::GetAccountCache() = std::move(cache);
   return accounts;
 }
 
-std::unordered_map<int32_t, data::CBuchung> LoadPeriodBookings(const foundation::CPeriod& period) {
+std::optional<std::unordered_map<int32_t, data::CBuchung>> LoadPeriodBookings(
+    const foundation::CPeriod& period) {
   std::unordered_map<int32_t, data::CBuchung> bookings;
   data::CBuchung booking;
   while (booking.ReadNext()) {
     if (JournalPeriodAccepts(period, booking.m_date)) bookings[booking.GetRecordId()] = booking;
   }
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
   return bookings;
 }
 

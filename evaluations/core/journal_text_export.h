@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -25,11 +26,13 @@ struct JournalExportAccounts {
 };
 
 // Refills the account cache from the stored accounts and collects their
-// export options.
-JournalExportAccounts CollectJournalExportAccounts();
+// export options. Nothing when the walk was cut short (the user has been
+// told), as for LoadPeriodBookings.
+std::optional<JournalExportAccounts> CollectJournalExportAccounts();
 
 // Every stored booking dated in `period`, by record id.
-std::unordered_map<int32_t, data::CBuchung> LoadPeriodBookings(const foundation::CPeriod& period);
+std::optional<std::unordered_map<int32_t, data::CBuchung>> LoadPeriodBookings(
+    const foundation::CPeriod& period);
 
 // The booking text as a field: ";" becomes ",", the separator is removed,
 // CR removed and LF becomes a blank.

@@ -2,10 +2,12 @@
 
 #include <unordered_map>
 
+#include "data/store_write_check.h"
+
 namespace evaluations {
 
-std::vector<data::CBuchung> LoadListedBookings(const std::vector<int32_t>& listedIds,
-                                               const foundation::CPeriod& period) {
+std::optional<std::vector<data::CBuchung>> LoadListedBookings(const std::vector<int32_t>& listedIds,
+                                                              const foundation::CPeriod& period) {
   std::unordered_map<int32_t, data::CBuchung> inPeriod;
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -13,6 +15,7 @@ std::vector<data::CBuchung> LoadListedBookings(const std::vector<int32_t>& liste
       inPeriod.emplace(booking.GetRecordId(), booking);
     }
   }
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
   std::vector<data::CBuchung> bookings;
   bookings.reserve(listedIds.size());
   for (int32_t id : listedIds) {

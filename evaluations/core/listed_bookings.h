@@ -4,6 +4,7 @@
 // their date lies in the exported period.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/booking.h"
@@ -14,7 +15,8 @@ namespace evaluations {
 // Walks the stored bookings once and returns, in the order of `listedIds`,
 // those with a valid date inside `period` (CPeriod::Contains). Ids without
 // such a booking are left out; an id listed twice gives the booking twice.
-std::vector<data::CBuchung> LoadListedBookings(const std::vector<int32_t>& listedIds,
-                                               const foundation::CPeriod& period);
+// Nothing when the walk was cut short (the user has been told).
+std::optional<std::vector<data::CBuchung>> LoadListedBookings(const std::vector<int32_t>& listedIds,
+                                                              const foundation::CPeriod& period);
 
 }  // namespace evaluations

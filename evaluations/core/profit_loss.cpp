@@ -116,10 +116,11 @@ class ProfitLossBuilder {
   ProfitLossBuilder(const ProfitLossOptions& options, ProfitLossReport& report)
       : options_(options), report_(report), model_(report.model) {}
 
-  void Build();
+  // False when the walk over the bookings was cut short.
+  bool Build();
 
  private:
-  void CollectBookings();
+  bool CollectBookings();
   void AddLine(int32_t account, const std::string& label, int64_t current, int64_t previous,
                bool groupLine, bool bold);
   void AddRuleLine() {
@@ -137,10 +138,10 @@ class ProfitLossBuilder {
   PeriodFigures previous_;
 };
 
-void ProfitLossBuilder::CollectBookings() {
+bool ProfitLossBuilder::CollectBookings() {
   const foundation::CPeriod& period = options_.period;
   const foundation::CPeriod& previousPeriod = report_.previousPeriod;
-  ForEachBooking([&](const data::CBuchung& booking) {
+  return ForEachBooking([&](const data::CBuchung& booking) {
     data::CBuchungInfo entry;
     data::FillBuchungInfo(booking, 0, entry);
     if (entry.sameClass) return;
@@ -215,9 +216,9 @@ int ProfitLossBuilder::AddAccountLines(const ReportSums& current, const ReportSu
   return current.Count();
 }
 
-void ProfitLossBuilder::Build() {
+bool ProfitLossBuilder::Build() {
   report_.previousPeriod = PreviousYearPeriod(options_.period);
-  CollectBookings();
+  if (!CollectBookings()) return false;
   Arrange(current_.income, previous_.income, options_.groups);
   Arrange(current_.expenses, previous_.expenses, options_.groups);
   Arrange(current_.privateIncome, previous_.privateIncome, options_.groups);
@@ -319,6 +320,7 @@ void ProfitLossBuilder::Build() {
 
   model_.AddEmptyLines(2);
   AddCurrencyFooter(model_, 3, kTextAllAmountsIn);
+  return true;
 }
 
 // `date` a year earlier, its day first limited to its month in its own year.
@@ -365,9 +367,9 @@ int64_t ProfitLossChange(int64_t current, int64_t previous) {
   return difference > 0 ? magnitude : -magnitude;
 }
 
-ProfitLossReport BuildProfitLossReport(const ProfitLossOptions& options) {
+std::optional<ProfitLossReport> BuildProfitLossReport(const ProfitLossOptions& options) {
   ProfitLossReport report;
-  ProfitLossBuilder(options, report).Build();
+  if (!ProfitLossBuilder(options, report).Build()) return std::nullopt;
   return report;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ foundation::CPeriod PreviousYearPeriod(const foundation::CPeriod& period);
 // is not, 0 when both are 0. The sign is that of current - previous.
 int64_t ProfitLossChange(int64_t current, int64_t previous);
 
-// Builds the report from all bookings of the open book.
-ProfitLossReport BuildProfitLossReport(const ProfitLossOptions& options);
+// Builds the report from all bookings of the open book; nothing when the
+// walk over them was cut short (the user has been told).
+std::optional<ProfitLossReport> BuildProfitLossReport(const ProfitLossOptions& options);
 
 }  // namespace evaluations

@@ -5,6 +5,7 @@
 
 #include "data/account_cache.h"
 #include "data/booking.h"
+#include "data/store_write_check.h"
 #include "evaluations/core/report_model.h"
 #include "foundation/amounts.h"
 #include "foundation/safe_format.h"
@@ -12,9 +13,19 @@
 
 namespace evaluations {
 
-void ForEachBooking(const std::function<void(const data::CBuchung&)>& visit) {
+bool ForEachBooking(const std::function<void(const data::CBuchung&)>& visit) {
   data::CBuchung booking;
   while (booking.ReadNext()) visit(booking);
+  return data::WalkWasWhole(booking);
+}
+
+data::RecordSource WholeWalkSource(bool& whole) {
+  whole = true;
+  return [&whole](data::CVarData& record) {
+    if (record.ReadNext()) return true;
+    whole = data::WalkWasWhole(record);
+    return false;
+  };
 }
 
 int64_t DivideRoundedHalfAway(int64_t numerator, int64_t denominator) {

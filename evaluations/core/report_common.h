@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/var_data.h"
 #include "evaluations/core/report_model.h"
 
 namespace data {
@@ -17,7 +18,15 @@ class CBuchung;
 namespace evaluations {
 
 // Calls `visit` for every booking of the open book, in the store's order.
-void ForEachBooking(const std::function<void(const data::CBuchung&)>& visit);
+// False when the walk was cut short (another program held the book past the
+// wait; the user has been told): what `visit` gathered is then part of the
+// book only, and the caller shows and writes nothing from it.
+[[nodiscard]] bool ForEachBooking(const std::function<void(const data::CBuchung&)>& visit);
+
+// A record source for a Load that takes one (the account cache, the EU
+// countries): reads with the store's cursor and, when the walk ends, sets
+// `whole` as data::WalkWasWhole tells it (the user told of a cut walk).
+data::RecordSource WholeWalkSource(bool& whole);
 
 // `numerator` / `denominator` rounded half away from zero; 0 when the
 // denominator is 0.

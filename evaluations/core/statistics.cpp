@@ -32,10 +32,11 @@ struct Counted {
   bool transfer = false;
 };
 
-// Calls `visit` for every booking that counts for the page.
+// Calls `visit` for every booking that counts for the page; false when the
+// walk was cut short.
 template <typename Visit>
-void ForEachCounted(const StatisticsScope& scope, Visit visit) {
-  ForEachBooking([&](const data::CBuchung& booking) {
+bool ForEachCounted(const StatisticsScope& scope, Visit visit) {
+  return ForEachBooking([&](const data::CBuchung& booking) {
     if (scope.account != 0 && booking.m_financeAccount != scope.account &&
         booking.m_bookingAccount != scope.account)
       return;
@@ -60,8 +61,8 @@ CStatSeries NewSeries(std::string name, uint32_t color, int style) {
 
 }  // namespace
 
-MonthlyFigures ComputeMonthlyFigures(const StatisticsScope& scope, int year,
-                                     const foundation::CDate& today) {
+std::optional<MonthlyFigures> ComputeMonthlyFigures(const StatisticsScope& scope, int year,
+                                                    const foundation::CDate& today) {
   MonthlyFigures figures;
   data::CAccountCache& cache = data::GetAccountCache();
   for (int i = 0; i < cache.GetCount(); ++i) {
@@ -69,7 +70,7 @@ MonthlyFigures ComputeMonthlyFigures(const StatisticsScope& scope, int year,
     if (scope.account == 0 ? account.kind == data::kKindFinance : account.number == scope.account)
       figures.carried += account.openingBalance;
   }
-  ForEachCounted(scope, [&](const Counted& c) {
+  const bool whole = ForEachCounted(scope, [&](const Counted& c) {
     if (c.transfer && scope.account == 0) return;
     const foundation::CDate& date = c.entry.date;
     if (date.IsEmpty()) return;
@@ -84,6 +85,7 @@ MonthlyFigures ComputeMonthlyFigures(const StatisticsScope& scope, int year,
     if (date.GetYear() == year) add(figures.income, figures.expenses);
     if (date.GetYear() == year - 1) add(figures.previousIncome, figures.previousExpenses);
   });
+  if (!whole) return std::nullopt;
   int64_t balance = figures.carried;
   for (size_t m = 0; m < 12; ++m) {
     balance += figures.income[m] - figures.expenses[m];
@@ -121,14 +123,15 @@ std::vector<CStatSeries> MonthlySeries(int tab, const MonthlyFigures& figures, i
   return series;
 }
 
-std::vector<CStatSeries> YearsSeries(const StatisticsScope& scope, const foundation::CDate& today,
-                                     const std::string& note) {
+std::optional<std::vector<CStatSeries>> YearsSeries(const StatisticsScope& scope,
+                                                    const foundation::CDate& today,
+                                                    const std::string& note) {
   const int current = today.GetYear();
   ReportSums income;
   ReportSums expenses;
   income.Add(current, 0);
   expenses.Add(current, 0);
-  ForEachCounted(scope, [&](const Counted& c) {
+  const bool whole = ForEachCounted(scope, [&](const Counted& c) {
     if (c.transfer && scope.account == 0) return;
     const int year = c.entry.date.GetYear();
     if (c.entry.date.IsEmpty() || year < current - 11 || year > current) return;
@@ -137,6 +140,7 @@ std::vector<CStatSeries> YearsSeries(const StatisticsScope& scope, const foundat
     else
       income.Add(year, c.value);
   });
+  if (!whole) return std::nullopt;
   income.SortByKey();
   expenses.SortByKey();
   const int first = std::min(income.KeyAt(0), expenses.KeyAt(0));
@@ -152,11 +156,11 @@ std::vector<CStatSeries> YearsSeries(const StatisticsScope& scope, const foundat
   return series;
 }
 
-Distribution ComputeDistribution(int tab, const StatisticsScope& scope,
-                                 const foundation::CPeriod& period, bool groups) {
+std::optional<Distribution> ComputeDistribution(int tab, const StatisticsScope& scope,
+                                                const foundation::CPeriod& period, bool groups) {
   ReportSums income;
   ReportSums expenses;
-  ForEachCounted(scope, [&](const Counted& c) {
+  const bool whole = ForEachCounted(scope, [&](const Counted& c) {
     const foundation::CDate& date = c.entry.date;
     if (date.IsEmpty()) return;
     if (!period.m_dateFrom.IsEmpty() && date < period.m_dateFrom) return;
@@ -174,6 +178,7 @@ Distribution ComputeDistribution(int tab, const StatisticsScope& scope,
       expenses.Add(account, -c.value);
     }
   });
+  if (!whole) return std::nullopt;
 
   ReportSums& sums = tab == kStatExpenseShare ? expenses : income;
   if (groups) {
@@ -227,10 +232,16 @@ Distribution ComputeDistribution(int tab, const StatisticsScope& scope,
     result.rows.push_back({ReportText(kTextGrandTotal),
                            foundation::FormatAmountGroupedRedIfNegative(total), kLegendNoSwatch});
   } else {
-    result.values = {25, 25, 25};
-    result.noData = true;
+    result = EmptyDistribution();
   }
   return result;
+}
+
+Distribution EmptyDistribution() {
+  Distribution empty;
+  empty.values = {25, 25, 25};
+  empty.noData = true;
+  return empty;
 }
 
 }  // namespace evaluations

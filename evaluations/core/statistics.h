@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,13 @@ struct MonthlyFigures {
   int months = 12;                     // months shown
 };
 
+// Each figure below is computed from every booking of the open book, or is
+// nothing when the walk over them was cut short (the user has been told).
+
 // Sums the open book's bookings for `year`; the months shown stop at
 // `today`'s month when `year` is today's year.
-MonthlyFigures ComputeMonthlyFigures(const StatisticsScope& scope, int year,
-                                     const foundation::CDate& today);
+std::optional<MonthlyFigures> ComputeMonthlyFigures(const StatisticsScope& scope, int year,
+                                                    const foundation::CDate& today);
 
 // The chart series of tab 0, 1 or 4 (values in whole currency units, the
 // cents dropped); `note` is the "Alle Angaben in ..." text.
@@ -53,8 +57,9 @@ std::vector<CStatSeries> MonthlySeries(int tab, const MonthlyFigures& figures, i
 
 // The series of the years chart: income and expenses per year from the
 // first year with bookings (at most eleven years back) to `today`'s year.
-std::vector<CStatSeries> YearsSeries(const StatisticsScope& scope, const foundation::CDate& today,
-                                     const std::string& note);
+std::optional<std::vector<CStatSeries>> YearsSeries(const StatisticsScope& scope,
+                                                    const foundation::CDate& today,
+                                                    const std::string& note);
 
 struct LegendRow {
   std::string label;
@@ -68,6 +73,9 @@ struct Distribution {
   bool noData = false;
 };
 
+// The pie when nothing was booked: three equal slices, no rows, `noData`.
+Distribution EmptyDistribution();
+
 inline constexpr int kDistributionSlices = 14;
 inline constexpr uint32_t kLegendNoSwatch = 0xFFFFFFFF;
 
@@ -75,8 +83,8 @@ inline constexpr uint32_t kLegendNoSwatch = 0xFFFFFFFF;
 // by account group when `groups` is set: up to 14 slices, the rest as
 // "Sonstige", then a separator and the total; three equal slices and
 // `noData` when nothing was booked.
-Distribution ComputeDistribution(int tab, const StatisticsScope& scope,
-                                 const foundation::CPeriod& period, bool groups);
+std::optional<Distribution> ComputeDistribution(int tab, const StatisticsScope& scope,
+                                                const foundation::CPeriod& period, bool groups);
 
 // The account number of a legend row's data (0 for none) and whether the
 // row stands for an account group.

@@ -75,9 +75,9 @@ void Collect(const data::CBuchungInfo& entry, VatSums& sums) {
 
 }  // namespace
 
-VatReport BuildVatReport(const foundation::CPeriod& period) {
+std::optional<VatReport> BuildVatReport(const foundation::CPeriod& period) {
   VatSums sums;
-  ForEachBooking([&](const data::CBuchung& booking) {
+  const bool whole = ForEachBooking([&](const data::CBuchung& booking) {
     if (!period.Contains(booking.m_date)) return;
     data::CBuchungInfo entry;
     data::FillBuchungInfo(booking, 0, entry);
@@ -94,6 +94,7 @@ VatReport BuildVatReport(const foundation::CPeriod& period) {
     }
     Collect(entry, sums);
   });
+  if (!whole) return std::nullopt;
   sums.incomeNet.SortByKey(false);
   sums.euIncomeNet.SortByKey(false);
   sums.expenseNet.SortByKey(false);

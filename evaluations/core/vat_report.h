@@ -6,6 +6,7 @@
 // totals and the VAT to pay or to receive.
 
 #include <cstdint>
+#include <optional>
 
 #include "evaluations/core/report_model.h"
 #include "foundation/period.h"
@@ -28,7 +29,8 @@ struct VatReport {
 };
 
 // Builds the report over the bookings of `period`; private bookings and
-// transfers are left out, account exclusions do not apply.
-VatReport BuildVatReport(const foundation::CPeriod& period);
+// transfers are left out, account exclusions do not apply. Nothing when the
+// walk over the bookings was cut short (the user has been told).
+std::optional<VatReport> BuildVatReport(const foundation::CPeriod& period);
 
 }  // namespace evaluations

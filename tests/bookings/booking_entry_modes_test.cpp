@@ -78,11 +78,11 @@ TEST_F(BookingDialogTest, AnExpenseAndItsMinusReversalCancelInTheReports) {
     ASSERT_TRUE(data::GetBookStore().InsertRecord(booking)) << typed;
     ExpectNoProblems(answers);
   }
-  const evaluations::VatReport vat = evaluations::BuildVatReport(year);
+  const evaluations::VatReport vat = evaluations::BuildVatReport(year).value();
   EXPECT_EQ(vat.totals.inputVat, 0);
   EXPECT_EQ(vat.totals.result, 0);
   const evaluations::ProfitLossReport result =
-      evaluations::BuildProfitLossReport(evaluations::ProfitLossOptions::FromBook(year));
+      evaluations::BuildProfitLossReport(evaluations::ProfitLossOptions::FromBook(year)).value();
   EXPECT_EQ(result.current.expenses, 0);
   EXPECT_EQ(result.current.result, 0);
 }

@@ -18,7 +18,7 @@ class AccountTotalsTest : public ReportBookTest {};
 
 TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
   BookTheYear();
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
   struct Case {
     const char* what;
     const ReportSums& sums;
@@ -51,7 +51,7 @@ TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
 
 TEST_F(AccountTotalsTest, EvaluatedAccountCountsItsTransfers) {
   BookTheYear();
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), kCash, {});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), kCash, {}).value();
   EXPECT_EQ(totals.expenses.Lookup(kBank), 10000);
   EXPECT_EQ(totals.income.Lookup(kEuCountrySales), 0) << "bank bookings are not the cash's";
   EXPECT_EQ(totals.income.Lookup(kSales), 11900);
@@ -59,7 +59,7 @@ TEST_F(AccountTotalsTest, EvaluatedAccountCountsItsTransfers) {
 
 TEST_F(AccountTotalsTest, ExcludedAccountsAreLeftOut) {
   BookTheYear();
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {kSales});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {kSales}).value();
   EXPECT_FALSE(totals.income.Contains(kSales));
   EXPECT_EQ(totals.inflows.Lookup(kCash), 11900) << "money still flows";
 }
@@ -69,7 +69,7 @@ TEST_F(AccountTotalsTest, ExcludedAccountsAreLeftOut) {
 TEST_F(AccountTotalsTest, TransferBeforeThePeriodMovesBothBalances) {
   Book(kCash, kBank, -10000, 0, foundation::CDate(5, 7, 2023), "Geldtransit");
   Book(kBank, kCash, -2500, 0, foundation::CDate(6, 7, 2023), "Wechselgeld");
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
   EXPECT_EQ(totals.balance.Lookup(kCash), -10000 + 2500);
   EXPECT_EQ(totals.balance.Lookup(kBank), 10000 - 2500);
   EXPECT_EQ(totals.inflows.Lookup(kBank), 0) << "not a flow of the period";
@@ -123,7 +123,8 @@ TEST_F(AccountTotalsTest, BookingsBeforeTheirAccountsGiveTheSameTotals) {
   auto figures = [&queries] {
     std::vector<std::vector<int64_t>> all;
     for (const Query& query : queries) {
-      const AccountTotals t = ComputeAccountTotals(query.period, query.account, query.excluded);
+      const AccountTotals t =
+          ComputeAccountTotals(query.period, query.account, query.excluded).value();
       const ReportSums* sums[] = {&t.income,
                                   &t.expenses,
                                   &t.outputVat,
@@ -186,7 +187,7 @@ TEST_F(AccountTotalsTest, ATransferStoredBeforeItsContraAccountStaysATransfer) {
       if (record == kBankAccount) AddAccount(kBank, data::kKindFinance, "Bank");
       if (record == kTransfer) Book(kCash, kBank, -50000, 0, foundation::CDate(3, 3, 2024), "Einzahlung");
     }
-    const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+    const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
     EXPECT_EQ(totals.expenses.Count(), 0) << "run " << run;
     EXPECT_EQ(totals.income.Count(), 0) << "run " << run;
     EXPECT_EQ(totals.outflows.Lookup(kCash), 50000) << "run " << run;
@@ -229,7 +230,7 @@ TEST(TotalsColumnKindsTest, Table) {
 
 TEST_F(AccountTotalsTest, IncomeReportLinesAndCsv) {
   BookTheYear();
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
   TotalsReportOptions options;
   options.tab = kTotalsTabIncome;
   options.period = Year2024();
@@ -253,7 +254,7 @@ TEST_F(AccountTotalsTest, IncomeReportLinesAndCsv) {
 TEST_F(AccountTotalsTest, EmptyPeriodShowsNoBookingsAndAZeroChange) {
   BookTheYear();
   const foundation::CPeriod period(1, 1, 2030, 31, 12, 2030);
-  const AccountTotals totals = ComputeAccountTotals(period, 0, {});
+  const AccountTotals totals = ComputeAccountTotals(period, 0, {}).value();
   TotalsReportOptions options;
   options.period = period;
   const TotalsReport report = BuildTotalsReport(totals, options);
@@ -263,7 +264,7 @@ TEST_F(AccountTotalsTest, EmptyPeriodShowsNoBookingsAndAZeroChange) {
 }
 
 TEST_F(AccountTotalsTest, BalanceTabListsEveryFinanceAccount) {
-  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {});
+  const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
   TotalsReportOptions options;
   options.tab = kTotalsTabBalances;
   options.period = Year2024();

@@ -16,7 +16,7 @@ TEST_F(MonthsTableTest, ExpensesGrossPerAccountAndMonth) {
   MonthsTableOptions options;
   options.year = 2024;
   options.kind = 2;
-  const MonthsTable table = BuildMonthsTable(options);
+  const MonthsTable table = BuildMonthsTable(options).value();
   ASSERT_EQ(table.columns.size(), 14u);
   EXPECT_EQ(table.columns[0].title, "Konto");
   EXPECT_EQ(table.columns[3].title, "März");
@@ -41,7 +41,7 @@ TEST_F(MonthsTableTest, IncomeNetWithGroupsForTheBank) {
   options.net = true;
   options.financeAccount = kBank;
   options.excludedAccounts = {kTaxFreeEuSales};
-  const MonthsTable table = BuildMonthsTable(options);
+  const MonthsTable table = BuildMonthsTable(options).value();
   EXPECT_EQ(table.Dump(), R"golden(1890 Privateinlagen|||||||300,00||||||300,00  #1890
 Erlöse|||70,00||||||||||70,00  #4300
 4320 Erlöse EU-Land||||||303,33|||||||303,33  #4320
@@ -53,7 +53,7 @@ TEST_F(MonthsTableTest, YearWithoutBookings) {
   BookTheYear();
   MonthsTableOptions options;
   options.year = 2030;
-  const MonthsTable table = BuildMonthsTable(options);
+  const MonthsTable table = BuildMonthsTable(options).value();
   EXPECT_TRUE(table.rows.empty());
   EXPECT_EQ(table.Dump(),
             R"golden(Summe|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00

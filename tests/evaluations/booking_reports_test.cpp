@@ -14,7 +14,8 @@ class BookingReportsTest : public ReportBookTest {};
 TEST_F(BookingReportsTest, IncomeReportTakesTheVatOfAnAcquisition) {
   BookTheYear();
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, Year2024(), 0));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, Year2024(), 0))
+          .value();
   EXPECT_EQ(report.grossTotal, 93326);
   EXPECT_EQ(report.netTotal, 85333);
   EXPECT_EQ(report.vatTotal, 11793);
@@ -74,7 +75,8 @@ TEST_F(BookingReportsTest, CompleteReportEvaluatedForTheCashAccount) {
   BookTheYear();
   data::GetOptionCache().SetIntList(10, {kPrivateExpense});
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportComplete, Year2024(), kCash));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportComplete, Year2024(), kCash))
+          .value();
   EXPECT_EQ(report.grossTotal, 11900 - 2380 - 10000 - 1190);
   EXPECT_EQ(report.model.printTitle,
             "<fill><h1><blue>Einnahmen und Ausgaben 2024  (Testbuch)\n"
@@ -116,7 +118,8 @@ TEST_F(BookingReportsTest, CompleteReportEvaluatedForTheCashAccount) {
 TEST_F(BookingReportsTest, CompleteReportNetsTheVatOfAnAcquisition) {
   BookTheYear();
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportComplete, Year2024(), 0));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportComplete, Year2024(), 0))
+          .value();
   EXPECT_EQ(report.grossTotal, 93326 - 2380 - 20000 - 5000 - 1190);
   EXPECT_EQ(report.vatTotal, 11793 - 3800 - 380 - 190);
 }
@@ -125,7 +128,8 @@ TEST_F(BookingReportsTest, ExpenseReportWithoutVatWhenTheBankTakesTheTransfer) {
   BookTheYear();
   data::GetOptionCache().SetInt(5, 0);
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportExpenses, Year2024(), kBank));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportExpenses, Year2024(), kBank))
+          .value();
   EXPECT_EQ(report.grossTotal, -20000);
   EXPECT_EQ(report.model.Dump(), R"golden( 
 <h1>Datum|<h1>Beleg|<h1>Text|<h1>Betrag
@@ -153,7 +157,8 @@ TEST_F(BookingReportsTest, EveryAccountExcludedShowsOnlyTheTotal) {
   BookTheYear();
   data::GetOptionCache().SetIntList(9, {kOffice, kEuAcquisition, kPrivateExpense});
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportExpenses, Year2024(), 0));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportExpenses, Year2024(), 0))
+          .value();
   EXPECT_EQ(report.model.Dump(), R"golden( 
 <h1>Datum|<h1>Beleg|<h1>Text|<h1>Betrag|<h1>MwSt.|<h1>USt./VSt.|<h1>Netto
 <line>
@@ -174,7 +179,8 @@ TEST_F(BookingReportsTest, EveryAccountExcludedShowsOnlyTheTotal) {
 
 TEST_F(BookingReportsTest, NoBookings) {
   const BookingReport report =
-      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, Year2024(), 0));
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, Year2024(), 0))
+          .value();
   EXPECT_EQ(report.grossTotal, 0);
   EXPECT_EQ(report.model.Dump(), R"golden( 
 <h1>Datum|<h1>Beleg|<h1>Text|<h1>Betrag|<h1>MwSt.|<h1>USt./VSt.|<h1>Netto

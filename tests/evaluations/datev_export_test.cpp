@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/store_write_check.h"
 #include "evaluations/core/datev_export_run.h"
+#include "evaluations/core/gdpdu_export.h"
+#include "evaluations/core/listed_bookings.h"
 #include "foundation/clock.h"
 #include "tests/evaluations/export_test_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace evaluations::test {
 namespace {
@@ -384,13 +391,16 @@ TEST_F(DatevExportTest, FiscalYearStartFollowsPeriodStart) {
 
 class DatevExportRunTest : public DatevExportTest {
  protected:
-  std::vector<std::string> Export(const std::vector<data::CBuchung>& bookings) {
+  static DatevFileSettings Settings() {
     DatevFileSettings settings;
     settings.consultantNumber = "4711";
     settings.clientNumber = "815";
     settings.periodStart = CDate(1, 1, 2024);
     settings.periodEnd = CDate(31, 1, 2024);
-    EXPECT_TRUE(ExportDatevFile(Target(), settings, bookings));
+    return settings;
+  }
+  std::vector<std::string> Export(const std::vector<data::CBuchung>& bookings) {
+    EXPECT_TRUE(ExportDatevFile(Target(), Settings(), bookings));
     std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
     return lines.size() > 2 ? std::vector<std::string>(lines.begin() + 2, lines.end())
                             : std::vector<std::string>();
@@ -493,6 +503,76 @@ TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {
   EXPECT_EQ(settings.accountNumberLength, 4);
   EXPECT_EQ(settings.lockFlag, 0);
   EXPECT_EQ(GetDatevDefaultFileName(settings), "EXTF_Januar_2024.csv");
+}
+
+// A hold of 1.6 s by another program is waited out and the DATEV file has
+// every listed booking. A hold past the wait writes no DATEV or GDPdU file
+// from part of the book, and the user is told once.
+TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
+  const foundation::CPeriod january(1, 1, 2024, 31, 1, 2024);
+  const std::vector<int32_t> ids = {
+      Store(MakeBooking(kCash, kRevenue, 11900, CDate(5, 1, 2024), "Verkauf")).GetRecordId(),
+      Store(MakeBooking(kBank, kMerged, -80, CDate(9, 1, 2024), "Porto")).GetRecordId(),
+      Store(MakeBooking(kBank, kOffice, -2380, CDate(10, 1, 2024), "Papier")).GetRecordId(),
+      Store(MakeBooking(kBank, kMerged, -160, CDate(19, 1, 2024), "Porto")).GetRecordId()};
+  const auto exportListed = [&] {
+    const std::optional<std::vector<data::CBuchung>> bookings = LoadListedBookings(ids, january);
+    return bookings && ExportDatevFile(Target(), Settings(), *bookings);
+  };
+  ASSERT_TRUE(exportListed());
+  // The column titles and the booking lines (the header holds the time).
+  const auto linesBelowHeader = [this] {
+    const std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
+    return lines.empty() ? lines : std::vector<std::string>(lines.begin() + 1, lines.end());
+  };
+  const std::vector<std::string> whole = linesBelowHeader();
+  ASSERT_EQ(whole.size(), 4u);  // titles, three lines (the two postage ones as one)
+  std::filesystem::remove(Target());
+  ui_.messages.clear();
+  {
+    taldor::test::ForeignLock lock(path_, 256);
+    ASSERT_TRUE(lock.Locked());
+    std::thread release([&lock] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+      lock.Release();
+    });
+    EXPECT_TRUE(exportListed());
+    release.join();
+    EXPECT_EQ(linesBelowHeader(), whole);
+    EXPECT_TRUE(ui_.MessageTexts().empty());
+  }
+  std::filesystem::remove(Target());
+
+  const std::string folder = HomePath("gdpdu") + "/";
+  std::filesystem::create_directories(folder);
+  GdpduExportOptions gdpdu;
+  gdpdu.folder = folder;
+  gdpdu.period = january;
+  gdpdu.bookingIds = ids;
+  gdpdu.bookFilePath = path_;
+  const std::vector<data::CBuchung> listed = LoadListedBookings(ids, january).value();
+  struct Export {
+    const char* name;
+    std::function<bool()> run;
+    std::vector<std::string> files;
+  };
+  const std::vector<Export> exports = {
+      {"DATEV of the listed bookings", exportListed, {Target()}},
+      {"DATEV of loaded bookings",
+       [&] { return ExportDatevFile(Target(), Settings(), listed); },
+       {Target()}},
+      {"GDPdU",
+       [&] { return RunGdpduExport(gdpdu); },
+       {folder + "index.xml", folder + "Konten.csv", folder + "Buchungen.csv"}},
+  };
+  taldor::test::ForeignLock lock(path_, 256);
+  ASSERT_TRUE(lock.Locked());
+  for (const Export& e : exports) {
+    EXPECT_FALSE(e.run()) << e.name;
+    for (const std::string& file : e.files) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  }
+  EXPECT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
 }  // namespace

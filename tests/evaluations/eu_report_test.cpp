@@ -20,7 +20,7 @@ const char kMossHeaderLine[] =
 
 TEST_F(EuReportTest, CountriesByNameWithRatesSubtotalsAndMossRows) {
   BookTheYear();
-  const EuReport report = BuildEuCountriesReport(Year2024());
+  const EuReport report = BuildEuCountriesReport(Year2024()).value();
   EXPECT_EQ(report.netTotal, 30333);
   EXPECT_EQ(report.vatTotal, 5743);
   EXPECT_EQ(report.model.printTitle,
@@ -63,7 +63,8 @@ Frankreich|FR|20,00|5,50 %|1,10|   #131622
 
 TEST_F(EuReportTest, NoBookingsGiveTheHeaderOnlyFile) {
   BookTheYear();
-  const EuReport report = BuildEuCountriesReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030));
+  const EuReport report =
+      BuildEuCountriesReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030)).value();
   EXPECT_EQ(report.netTotal, 0);
   EXPECT_EQ(report.model.Dump(), R"golden( 
 <h1><blue>EU-Land||<h1><blue>Einnahmen (Netto)|<h1><blue>USt.%|<h1><blue>USt.| 

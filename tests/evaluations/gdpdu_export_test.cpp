@@ -342,7 +342,8 @@ TEST_F(GdpduExportTest, ListedBookingsFollowListOrderWithinThePeriod) {
   };
   for (const Case& c : cases) {
     std::vector<int32_t> ids;
-    for (const data::CBuchung& booking : LoadListedBookings(listed, c.period)) {
+    const std::vector<data::CBuchung> bookings = LoadListedBookings(listed, c.period).value();
+    for (const data::CBuchung& booking : bookings) {
       ids.push_back(booking.GetRecordId());
     }
     EXPECT_EQ(ids, c.expected) << c.name;

@@ -118,7 +118,7 @@ TEST_F(JournalTextExportTest, ReplacementNumbersFromTheAccounts) {
   office.m_replacementNumber = 4930;
   office.m_mergeBookings = 1;
   ASSERT_TRUE(data::GetBookStore().UpdateRecord(office));
-  const JournalExportAccounts accounts = CollectJournalExportAccounts();
+  const JournalExportAccounts accounts = CollectJournalExportAccounts().value();
   EXPECT_EQ(accounts.replacements.at(kOffice), 4930);
   EXPECT_EQ(accounts.merge.count(kOffice), 1u);
   const data::CBuchung booking = Make(kCash, kOffice, -100, 0, CDate(2, 1, 2024), "x");
@@ -131,7 +131,7 @@ TEST_F(JournalTextExportTest, LoadsTheBookingsOfThePeriod) {
   Book(kCash, kSales, 100, 0, CDate(31, 12, 2023), "before");
   Book(kCash, kSales, 100, 0, CDate(1, 1, 2024), "in");
   Book(kCash, kSales, 100, 0, CDate(1, 2, 2024), "after");
-  const auto bookings = LoadPeriodBookings(foundation::CPeriod(20240101u, 20240131u));
+  const auto bookings = LoadPeriodBookings(foundation::CPeriod(20240101u, 20240131u)).value();
   ASSERT_EQ(bookings.size(), 1u);
   EXPECT_EQ(bookings.begin()->second.m_text, "in");
 }

@@ -14,7 +14,8 @@ class ProfitLossTest : public ReportBookTest {};
 
 TEST_F(ProfitLossTest, YearWithComparisonGroupsAndPrivatePositions) {
   BookTheYear();
-  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  const ProfitLossReport report =
+      BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024())).value();
   EXPECT_EQ(report.current.collectedVat, 11793);
   EXPECT_EQ(report.current.paidVat, 4370);
   EXPECT_EQ(report.current.income, 67126);
@@ -108,7 +109,8 @@ TEST_F(ProfitLossTest, WithoutComparisonGroupsVatLinesAndPrivatePositions) {
   data::GetOptionCache().SetInt(41, 0);
   data::GetOptionCache().SetIntList(30, {kEuCountrySales});
   data::GetOptionCache().SetString(36, "Kosten");
-  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  const ProfitLossReport report =
+      BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024())).value();
   EXPECT_EQ(report.current.income, 25000);
   EXPECT_EQ(report.current.expenses, 23000);
   EXPECT_EQ(report.current.result, 2000);
@@ -162,7 +164,7 @@ TEST_F(ProfitLossTest, GroupLineFindsThePreviousYearOfALaterAccount) {
   Book(kCash, kSales, 2380, 1900, foundation::CDate(5, 5, 2023), "alt");
   ProfitLossOptions options = ProfitLossOptions::FromBook(Year2024());
   options.vatLines = false;
-  const ProfitLossReport report = BuildProfitLossReport(options);
+  const ProfitLossReport report = BuildProfitLossReport(options).value();
   ASSERT_GE(report.model.lines.size(), 5u);
   EXPECT_EQ(report.model.lines[4].text, "Erlöse\t10,00\t \t20,00\t<gray>-50,00 %");
   EXPECT_EQ(report.model.lines[4].link, 2u * kReducedSales + 1);
@@ -178,8 +180,10 @@ std::string LineStartingWith(const ReportModel& model, const std::string& start)
 
 TEST_F(ProfitLossTest, AccountsOfThePreviousYearOnlyShowTheirDecline) {
   BookTheYear();
-  const ProfitLossReport report = BuildProfitLossReport(
-      ProfitLossOptions::FromBook(foundation::CPeriod(1, 1, 2025, 31, 12, 2025)));
+  const ProfitLossReport report =
+      BuildProfitLossReport(
+          ProfitLossOptions::FromBook(foundation::CPeriod(1, 1, 2025, 31, 12, 2025)))
+          .value();
   EXPECT_EQ(report.current.income, 1000 + 190);
   EXPECT_EQ(report.previous.income, 67126);
   EXPECT_EQ(LineStartingWith(report.model, "4125 "),
@@ -190,7 +194,8 @@ TEST_F(ProfitLossTest, AccountsOfThePreviousYearOnlyShowTheirDecline) {
 TEST_F(ProfitLossTest, BookWithoutVatHasNoVatLines) {
   BookTheYear();
   data::GetOptionCache().SetInt(5, 0);
-  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  const ProfitLossReport report =
+      BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024())).value();
   EXPECT_EQ(report.current.income, 55333);
   EXPECT_EQ(report.current.expenses, 23000);
   EXPECT_EQ(LineStartingWith(report.model, "Vereinnahmte"), "");
@@ -198,8 +203,10 @@ TEST_F(ProfitLossTest, BookWithoutVatHasNoVatLines) {
 }
 
 TEST_F(ProfitLossTest, PeriodAcrossYearsSplitsTheHeaderAtTheDash) {
-  const ProfitLossReport report = BuildProfitLossReport(
-      ProfitLossOptions::FromBook(foundation::CPeriod(1, 7, 2023, 30, 6, 2024)));
+  const ProfitLossReport report =
+      BuildProfitLossReport(
+          ProfitLossOptions::FromBook(foundation::CPeriod(1, 7, 2023, 30, 6, 2024)))
+          .value();
   ASSERT_GE(report.model.lines.size(), 3u);
   EXPECT_EQ(report.model.lines[1].text, "\t<fill>01.07.2023\t\t01.07.2022");
   EXPECT_EQ(report.model.lines[2].text, "\t<fill>-30.06.2024\t\t-30.06.2023");
@@ -209,7 +216,8 @@ TEST_F(ProfitLossTest, PeriodAcrossYearsSplitsTheHeaderAtTheDash) {
 // owed and deducted alike, so it shows on both VAT lines.
 TEST_F(ProfitLossTest, TaxFreeEuIncomeWithARateShowsItsVatOnBothSides) {
   Book(kBank, kTaxFreeEuSales, 10000, 1900, foundation::CDate(2, 7, 2024), "Lieferung Belgien");
-  const ProfitLossReport report = BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024()));
+  const ProfitLossReport report =
+      BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024())).value();
   EXPECT_EQ(report.current.income, 10000 + 1900);
   EXPECT_EQ(report.current.collectedVat, 1900);
   EXPECT_EQ(report.current.paidVat, 1900);

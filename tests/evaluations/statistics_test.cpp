@@ -13,7 +13,8 @@ class StatisticsTest : public ReportBookTest {};
 
 TEST_F(StatisticsTest, MonthlyBalancesOfAllAccounts) {
   BookTheYear();
-  const MonthlyFigures figures = ComputeMonthlyFigures({}, 2024, foundation::CDate(15, 3, 2030));
+  const MonthlyFigures figures =
+      ComputeMonthlyFigures({}, 2024, foundation::CDate(15, 3, 2030)).value();
   EXPECT_EQ(figures.carried, 4880);
   EXPECT_EQ(figures.months, 12);
   const int64_t balances[12] = {16780, 14400, 19750, 19750, 19750, 55826,
@@ -33,7 +34,8 @@ TEST_F(StatisticsTest, MonthlyBalancesOfAllAccounts) {
 
 TEST_F(StatisticsTest, CurrentYearStopsAtTheCurrentMonth) {
   BookTheYear();
-  const MonthlyFigures figures = ComputeMonthlyFigures({}, 2024, foundation::CDate(15, 3, 2024));
+  const MonthlyFigures figures =
+      ComputeMonthlyFigures({}, 2024, foundation::CDate(15, 3, 2024)).value();
   EXPECT_EQ(figures.months, 3);
   const std::vector<CStatSeries> sales = MonthlySeries(kStatSales, figures, 2024, "note");
   ASSERT_EQ(sales.size(), 2u);
@@ -47,13 +49,14 @@ TEST_F(StatisticsTest, CurrentYearStopsAtTheCurrentMonth) {
 TEST_F(StatisticsTest, EvaluatedAccountCountsItsTransfer) {
   BookTheYear();
   const MonthlyFigures figures =
-      ComputeMonthlyFigures({kCash, false}, 2024, foundation::CDate(1, 1, 2030));
+      ComputeMonthlyFigures({kCash, false}, 2024, foundation::CDate(1, 1, 2030)).value();
   EXPECT_EQ(figures.expenses[6], 15000) << "private withdrawal and the transfer";
 }
 
 TEST_F(StatisticsTest, ResultBarsCompareWithThePreviousYear) {
   BookTheYear();
-  const MonthlyFigures figures = ComputeMonthlyFigures({}, 2024, foundation::CDate(1, 1, 2030));
+  const MonthlyFigures figures =
+      ComputeMonthlyFigures({}, 2024, foundation::CDate(1, 1, 2030)).value();
   const std::vector<CStatSeries> result = MonthlySeries(kStatResult, figures, 2024, "n");
   EXPECT_EQ(result[0].m_name, "2024");
   EXPECT_EQ(result[1].m_name, "2023     n");
@@ -64,7 +67,8 @@ TEST_F(StatisticsTest, ResultBarsCompareWithThePreviousYear) {
 
 TEST_F(StatisticsTest, YearsFromTheFirstBookedYear) {
   BookTheYear();
-  const std::vector<CStatSeries> years = YearsSeries({}, foundation::CDate(1, 6, 2025), "n");
+  const std::vector<CStatSeries> years =
+      YearsSeries({}, foundation::CDate(1, 6, 2025), "n").value();
   ASSERT_EQ(years.size(), 2u);
   ASSERT_EQ(years[0].m_nCount, 3);
   EXPECT_EQ(years[0].GetLabel(0), "2023");
@@ -76,7 +80,7 @@ TEST_F(StatisticsTest, YearsFromTheFirstBookedYear) {
 
 TEST_F(StatisticsTest, DistributionOfExpenses) {
   BookTheYear();
-  const Distribution d = ComputeDistribution(kStatExpenseShare, {}, Year2024(), true);
+  const Distribution d = ComputeDistribution(kStatExpenseShare, {}, Year2024(), true).value();
   EXPECT_FALSE(d.noData);
   EXPECT_EQ(d.values, (std::vector<double>{20000, 5000, 3570}));
   ASSERT_EQ(d.rows.size(), 5u);
@@ -92,12 +96,12 @@ TEST_F(StatisticsTest, DistributionOfExpenses) {
 
 TEST_F(StatisticsTest, DistributionMergesAccountGroups) {
   BookTheYear();
-  const Distribution grouped = ComputeDistribution(kStatIncomeShare, {}, Year2024(), true);
+  const Distribution grouped = ComputeDistribution(kStatIncomeShare, {}, Year2024(), true).value();
   ASSERT_GE(grouped.rows.size(), 3u);
   EXPECT_EQ(grouped.rows[2].label, "Erlöse");
   EXPECT_EQ(grouped.values[2], 17250);
   EXPECT_TRUE(LegendRowIsGroup(grouped.rows[2].data));
-  const Distribution single = ComputeDistribution(kStatIncomeShare, {}, Year2024(), false);
+  const Distribution single = ComputeDistribution(kStatIncomeShare, {}, Year2024(), false).value();
   EXPECT_EQ(single.values.size(), 5u);
 }
 
@@ -107,7 +111,7 @@ TEST_F(StatisticsTest, MoreThanFourteenAccountsGiveOthers) {
     Book(kCash, 6000 + i, -(1000 + i * 100), 0, foundation::CDate(1, 2, 2024), "x");
   }
   data::GetAccountCache().Load();
-  const Distribution d = ComputeDistribution(kStatExpenseShare, {}, Year2024(), false);
+  const Distribution d = ComputeDistribution(kStatExpenseShare, {}, Year2024(), false).value();
   ASSERT_EQ(d.values.size(), 15u);
   EXPECT_EQ(d.values[14], 1000 + 1100) << "the two smallest as others";
   EXPECT_EQ(d.rows[14].label, "Sonstige");
@@ -115,7 +119,7 @@ TEST_F(StatisticsTest, MoreThanFourteenAccountsGiveOthers) {
 }
 
 TEST_F(StatisticsTest, NoBookingsGiveANeutralPie) {
-  const Distribution d = ComputeDistribution(kStatIncomeShare, {}, Year2024(), true);
+  const Distribution d = ComputeDistribution(kStatIncomeShare, {}, Year2024(), true).value();
   EXPECT_TRUE(d.noData);
   EXPECT_EQ(d.values, (std::vector<double>{25, 25, 25}));
   EXPECT_TRUE(d.rows.empty());

@@ -4,7 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/store_write_check.h"
+#include "evaluations/core/account_totals.h"
+#include "evaluations/core/booking_reports.h"
+#include "evaluations/core/booking_reports_months.h"
+#include "evaluations/core/eu_report.h"
+#include "evaluations/core/profit_loss.h"
+#include "evaluations/core/statistics.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/fake_user_interface.h"
+#include "tests/support/foreign_lock.h"
 
 namespace evaluations::test {
 namespace {
@@ -13,7 +29,7 @@ class VatReportTest : public ReportBookTest {};
 
 TEST_F(VatReportTest, YearWithEveryKindOfLine) {
   BookTheYear();
-  const VatReport report = BuildVatReport(Year2024());
+  const VatReport report = BuildVatReport(Year2024()).value();
   EXPECT_EQ(report.totals.income, 25000);
   EXPECT_EQ(report.totals.expenses, 23000);
   EXPECT_EQ(report.totals.outputVat, 6050);
@@ -58,7 +74,7 @@ Einnahmen (USt. andere EU-Länder)| |303,33||57,43|   #728171009
 TEST_F(VatReportTest, OnlyExpensesGiveVatToReceive) {
   Book(kCash, kOffice, -11900, 1900, foundation::CDate(3, 3, 2024), "Drucker");
   Book(kCash, kSales, 1070, 0, foundation::CDate(3, 3, 2024), "ohne Steuer");
-  const VatReport report = BuildVatReport(Year2024());
+  const VatReport report = BuildVatReport(Year2024()).value();
   EXPECT_EQ(report.totals.result, -1900);
   EXPECT_EQ(report.model.Dump(), R"golden( 
  |<h1>MwSt.|<h1>Einnahmen|<h1>Ausgaben|<h1>USt.|<h1>VSt.
@@ -95,7 +111,7 @@ TEST_F(VatReportTest, TaxablePrivateWithdrawalKeepsItsVat) {
   Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(3, 3, 2024), "Ware privat");
   Book(kCash, kPrivateExpense, -5000, 0, foundation::CDate(4, 3, 2024), "Entnahme");
   Book(kBank, kPrivateIncome, 30000, 0, foundation::CDate(5, 3, 2024), "Einlage");
-  const VatReport report = BuildVatReport(Year2024());
+  const VatReport report = BuildVatReport(Year2024()).value();
   EXPECT_EQ(report.totals.income, 10000);
   EXPECT_EQ(report.totals.outputVat, 1900);
   EXPECT_EQ(report.totals.result, 1900);
@@ -107,7 +123,7 @@ TEST_F(VatReportTest, TaxablePrivateWithdrawalKeepsItsVat) {
 TEST_F(VatReportTest, AWithdrawalAndItsReversalCancel) {
   Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(3, 3, 2024), "Ware privat");
   Book(kCash, kPrivateExpense, 11900, 1900, foundation::CDate(4, 3, 2024), "Storno Ware privat");
-  const VatReport report = BuildVatReport(Year2024());
+  const VatReport report = BuildVatReport(Year2024()).value();
   EXPECT_EQ(report.totals.income, 0);
   EXPECT_EQ(report.totals.outputVat, 0);
   EXPECT_EQ(report.totals.result, 0);
@@ -115,7 +131,7 @@ TEST_F(VatReportTest, AWithdrawalAndItsReversalCancel) {
 
 TEST_F(VatReportTest, NoBookingsInThePeriod) {
   BookTheYear();
-  const VatReport report = BuildVatReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030));
+  const VatReport report = BuildVatReport(foundation::CPeriod(1, 1, 2030, 31, 1, 2030)).value();
   EXPECT_EQ(report.totals.result, 0);
   EXPECT_EQ(report.model.Dump(), R"golden( 
  |<h1>MwSt.|<h1>Einnahmen|<h1>Ausgaben|<h1>USt.|<h1>VSt.
@@ -144,6 +160,112 @@ Summe:||0,00|0,00|0,00|0,00
 <fill>
 <fill>
 )golden");
+}
+
+// What a report, table, chart or total shows as one text; nothing when it
+// was not built.
+template <typename Built, typename Text>
+std::optional<std::string> Shown(const std::optional<Built>& built, Text text) {
+  if (!built) return std::nullopt;
+  return text(*built);
+}
+
+std::string SumsText(const ReportSums& sums) {
+  std::string text;
+  for (int i = 0; i < sums.Count(); ++i)
+    text += std::to_string(sums.KeyAt(i)) + "=" + std::to_string(sums.ValueAt(i)) + " ";
+  return text;
+}
+
+std::string SeriesText(const std::vector<CStatSeries>& series) {
+  std::string text;
+  for (const CStatSeries& s : series) {
+    text += s.GetName() + ":";
+    for (int i = 0; i < s.m_nCount; ++i) text += " " + std::to_string(s.m_values[i]);
+    text += "\n";
+  }
+  return text;
+}
+
+// A hold of 1.6 s by another program is waited out and gives every report,
+// table, chart and total whole. A hold past the wait gives none of them
+// built from part of the book, and the user is told once.
+TEST_F(VatReportTest, AHeldBookGivesNoReportAndAShortHoldTheWholeOnes) {
+  BookTheYear();
+  const foundation::CPeriod year = Year2024();
+  MonthsTableOptions months;
+  months.year = 2024;
+  months.kind = data::kKindIncome;
+  const foundation::CDate today(1, 6, 2025);
+  const auto modelText = [](const auto& report) { return report.model.Dump(); };
+  struct Report {
+    const char* name;
+    std::function<std::optional<std::string>()> show;
+  };
+  const std::vector<Report> reports = {
+      {"VAT", [&] { return Shown(BuildVatReport(year), modelText); }},
+      {"income",
+       [&] {
+         return Shown(
+             BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, year, 0)),
+             modelText);
+       }},
+      {"profit and loss",
+       [&] { return Shown(BuildProfitLossReport(ProfitLossOptions::FromBook(year)), modelText); }},
+      {"EU countries", [&] { return Shown(BuildEuCountriesReport(year), modelText); }},
+      {"months",
+       [&] {
+         return Shown(BuildMonthsTable(months), [](const MonthsTable& t) { return t.Dump(); });
+       }},
+      {"statistics months",
+       [&] {
+         return Shown(ComputeMonthlyFigures({}, 2024, today), [](const MonthlyFigures& f) {
+           return SeriesText(MonthlySeries(kStatAssets, f, 2024, "n"));
+         });
+       }},
+      {"statistics years", [&] { return Shown(YearsSeries({}, today, "n"), SeriesText); }},
+      {"statistics shares",
+       [&] {
+         return Shown(ComputeDistribution(kStatIncomeShare, {}, year, false),
+                      [](const Distribution& d) {
+                        std::string text;
+                        for (const LegendRow& row : d.rows)
+                          text += row.label + " " + row.amount + "\n";
+                        return text;
+                      });
+       }},
+      {"account totals",
+       [&] {
+         return Shown(ComputeAccountTotals(year, 0, {}), [](const AccountTotals& t) {
+           return SumsText(t.income) + SumsText(t.expenses) + SumsText(t.outputVat) +
+                  SumsText(t.balance);
+         });
+       }},
+  };
+  taldor::test::FakeUserInterface ui;
+  std::vector<std::string> whole;
+  for (const Report& report : reports) {
+    const std::optional<std::string> shown = report.show();
+    ASSERT_TRUE(shown) << report.name;
+    whole.push_back(*shown);
+  }
+  {
+    taldor::test::ForeignLock lock(path_, 256);
+    ASSERT_TRUE(lock.Locked());
+    std::thread release([&lock] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+      lock.Release();
+    });
+    for (size_t i = 0; i < reports.size(); ++i)
+      EXPECT_EQ(reports[i].show(), whole[i]) << reports[i].name;
+    release.join();
+    EXPECT_TRUE(ui.MessageTexts().empty());
+  }
+  taldor::test::ForeignLock lock(path_, 256);
+  ASSERT_TRUE(lock.Locked());
+  for (const Report& report : reports) EXPECT_FALSE(report.show()) << report.name;
+  EXPECT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui.Showed(data::kBookHeldWalkMessage));
 }
 
 }  // namespace
