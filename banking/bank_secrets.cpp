@@ -42,6 +42,10 @@ void CheckBookSecrets() {
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
   while (account.ReadNext()) accounts.push_back(account);
+  // The lists below would name part of the accounts as if it were all of
+  // them: with a book that cannot be read whole (the user is told) the
+  // accounts are looked at with the next load.
+  if (!data::WalkWasWhole(account)) accounts.clear();
 
   {
     data::CVarBase& store = data::GetBookStore();

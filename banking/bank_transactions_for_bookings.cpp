@@ -1,6 +1,7 @@
 #include "banking/bank_transactions_for_bookings.h"
 
 #include <set>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
@@ -20,10 +21,13 @@ class BookBankTransactions : public bookings::IBankTransactions {
     return true;
   }
 
+  // A book that cannot be read whole (the user is told) may hold unbooked
+  // transactions: the answer is yes then, so that the user is asked.
   bool AnyUnbookedUntil(const foundation::CDate& date) override {
     std::set<int32_t> accounts;
     CBankingKonto account;
     while (account.ReadNext()) accounts.insert(account.GetRecordId());
+    if (!data::WalkWasWhole(account)) return true;
     CBankingItem item;
     while (item.ReadNext()) {
       if (item.m_flags[kItemFlagBooked] != 0) continue;
@@ -33,17 +37,24 @@ class BookBankTransactions : public bookings::IBankTransactions {
         return true;
       }
     }
-    return false;
+    return !data::WalkWasWhole(item);
   }
 
+  // The bank accounts are gathered in one whole walk first: part of them
+  // renumbered would leave the others booking on the old number. None is
+  // rewritten when they cannot all be read (the user is told).
   int RenumberBookingAccount(int32_t oldNumber, int32_t newNumber) override {
-    int changed = 0;
+    std::vector<CBankingKonto> renumbered;
     CBankingKonto bankAccount;
-    data::StoreWriteFailures failures;
     while (bankAccount.ReadNext()) {
-      if (bankAccount.m_bookingAccount != oldNumber) continue;
-      bankAccount.m_bookingAccount = newNumber;
-      if (failures.Check(data::GetBookStore().UpdateRecord(bankAccount))) ++changed;
+      if (bankAccount.m_bookingAccount == oldNumber) renumbered.push_back(bankAccount);
+    }
+    if (!data::WalkWasWhole(bankAccount)) return 0;
+    int changed = 0;
+    data::StoreWriteFailures failures;
+    for (CBankingKonto& account : renumbered) {
+      account.m_bookingAccount = newNumber;
+      if (failures.Check(data::GetBookStore().UpdateRecord(account))) ++changed;
     }
     return changed;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "banking/banking_item.h"
+#include "data/store_write_check.h"
 
 namespace banking {
 namespace {
@@ -49,6 +50,12 @@ CollectiveSummary SummariseMarkedTransactions(int32_t bankAccountId,
     } else {
       ++summary.expenses;
     }
+  }
+  if (!data::WalkWasWhole(item)) {
+    CollectiveSummary unread;
+    unread.marked = summary.marked;
+    unread.read = false;
+    return unread;
   }
   return summary;
 }

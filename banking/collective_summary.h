@@ -33,6 +33,9 @@ struct CollectiveSummary {
   bool hasFees = false;
   int incomes = 0;
   int expenses = 0;
+  // False when the marked transactions could not all be read (the user was
+  // told): the rest of the summary is empty then.
+  bool read = true;
 };
 
 // Walks the stored transactions of bank account `bankAccountId` that are

@@ -293,8 +293,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     return failure;
   }
   account.m_balances = changed.m_balances;
-  const MergeResult merged = MergeImportedItems(account, work, kBankKindPaypal);
-  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindPaypal));
   result.skippedLines = skipped;
   result.skippedLineList = skippedList;
   if (skipped > 10) result.skippedLineList += ", ...";

@@ -168,6 +168,12 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
       }
     }
   }
+  // Without every rule a transaction would be given the wrong one.
+  if (!data::WalkWasWhole(rule)) {
+    ruleNames.RemoveAll();
+    ruleSymbols.RemoveAll();
+    return false;
+  }
   if (rules.empty()) return false;
 
   bool changed = false;
@@ -188,6 +194,9 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
       if (failures.Check(store.UpdateRecord(item))) changed = true;
     }
   }
+  // A rule may match one of the transactions that went unread: none is
+  // forgotten then. Each transaction that was read got its right rule.
+  if (!data::WalkWasWhole(item)) return changed;
 
   for (int32_t id : forget) {
     CRegel old;

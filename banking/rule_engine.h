@@ -62,6 +62,9 @@ struct RuleSymbols {
 // `forgetMonths` months that matched nothing are deleted (0 = never).
 // `ruleNames` (every rule's name with its id) and `ruleSymbols` are cleared
 // and refilled. True when a transaction's rule changed; false without rules.
+// When the rules cannot all be read nothing is recognised (the names stay
+// empty); when the transactions cannot, no rule is forgotten (the user is
+// told either way).
 bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
                          foundation::CIdStringList& ruleNames, RuleSymbols& ruleSymbols);
 

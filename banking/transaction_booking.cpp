@@ -63,11 +63,7 @@ int32_t ToCents(int64_t amount) {
 
 // True, after telling the user why, when the walk of `record` that just
 // ended could not read the whole book (another program held it).
-bool WalkFailed(const data::CVarData& record) {
-  if (record.LastWalkEnd() != data::CVarData::WalkEnd::kFailed) return false;
-  data::ShowStoreWriteFailure(data::GetBookStore());
-  return true;
-}
+bool WalkFailed(const data::CVarData& record) { return !data::WalkWasWhole(record); }
 
 // Message 5708 for `count` bookings that stayed stored although their
 // transaction stays open.
@@ -320,10 +316,20 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const CollectiveBookingChoice& choice,
                                               const foundation::CDate& lockDate) {
   BankBookingCount count;
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (item.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(item)) continue;
-    if (std::find(ids.begin(), ids.end(), item.GetRecordId()) == ids.end()) continue;
+  // The marked transactions are gathered in one whole walk before any is
+  // booked: a walk cut short books part of them.
+  std::vector<CBankingItem> marked;
+  CBankingItem open;
+  while (open.ReadNext()) {
+    if (open.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(open)) continue;
+    if (std::find(ids.begin(), ids.end(), open.GetRecordId()) == ids.end()) continue;
+    marked.push_back(open);
+  }
+  if (WalkFailed(open)) {
+    count.readFailed = true;
+    return count;
+  }
+  for (CBankingItem& item : marked) {
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
       continue;
@@ -370,7 +376,6 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       ++count.failed;
     }
   }
-  count.readFailed = WalkFailed(item);
   return count;
 }
 
@@ -395,11 +400,21 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   }
   std::vector<bool> used(rules.size(), false);
 
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (item.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(item) || item.m_ruleId == 0) {
+  // The recognised transactions are gathered in one whole walk before any
+  // is booked: a walk cut short books part of them.
+  std::vector<CBankingItem> recognised;
+  CBankingItem open;
+  while (open.ReadNext()) {
+    if (open.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(open) || open.m_ruleId == 0) {
       continue;
     }
+    recognised.push_back(open);
+  }
+  if (WalkFailed(open)) {
+    count.readFailed = true;
+    return count;
+  }
+  for (CBankingItem& item : recognised) {
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
       continue;
@@ -440,7 +455,6 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     ++count.processed;
     used[static_cast<size_t>(found - rules.begin())] = true;
   }
-  count.readFailed = WalkFailed(item);
 
   foundation::CDate today;
   today.SetToday();

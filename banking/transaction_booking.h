@@ -139,7 +139,7 @@ struct BankBookingCount {
   int kept = 0;             // bookings of failed transactions that could not be
                             // deleted again
   bool readFailed = false;  // the book could not be read to its end (the
-                            // user was told why); the rest stays open
+                            // user was told why); nothing was booked
 };
 
 // Books every open stored transaction of `bankAccount` whose record id is

@@ -13,9 +13,10 @@
 #include "banking/mt940_parser.h"
 #include "banking/paypal_csv.h"
 #include "banking/transaction_merge.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
-#include "foundation/markup_escape.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_file_memory.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
@@ -152,15 +153,17 @@ bool IsEmptyRecord(const std::vector<std::string>& fields) {
 
 }  // namespace
 
-ImportResult MakeMergedResult(int imported, bool storeFailed) {
+ImportResult MakeMergedResult(const MergeResult& merged) {
   ImportResult result;
-  result.imported = imported;
-  if (storeFailed) {
+  result.imported = merged.imported;
+  if (merged.bookNotRead) {
+    result.status = kImportBookNotRead;
+  } else if (merged.storeFailed) {
     result.status = kImportStoreFailed;
     result.messageId = 29161;
   } else {
     result.status = kImportDone;
-    result.messageId = GetMergeResultMessageId(imported);
+    result.messageId = GetMergeResultMessageId(merged.imported);
   }
   return result;
 }
@@ -173,6 +176,7 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
                                    bool keepIncomplete) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
+  const CBankingKonto before = account;
   ImportResult result;
   if (account.m_fetchByFile != 0) {
     result = ImportPaypalCsvFile(account, path);
@@ -182,6 +186,9 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
     result = ImportCsvFile(account, path);
   }
   if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
+  // The balances the file stated were taken over before the merge found
+  // that the book could not be read whole.
+  if (result.status == kImportBookNotRead) account = before;
   return result;
 }
 
@@ -288,8 +295,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   account.m_csv.m_accountNumber = changed.m_csv.m_accountNumber;
-  const MergeResult merged = MergeImportedItems(account, work, kBankKindCsv);
-  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv));
   result.skippedLines = skipped.count;
   result.skippedLineList = skipped.Text();
   result.balanceLines = balances.count;
@@ -344,9 +350,10 @@ struct NewestBalance {
 
 // Per currency the date of the newest statement transaction the account
 // holds: a balance dated before it belongs to an older statement than the
-// one the account's balance came from.
-std::map<std::string, foundation::CDate> NewestStoredDates(const CBankingKonto& account) {
-  std::map<std::string, foundation::CDate> dates;
+// one the account's balance came from. False when the transactions could
+// not all be read (the user was told).
+bool NewestStoredDates(const CBankingKonto& account,
+                       std::map<std::string, foundation::CDate>& dates) {
   CBankingItem stored;
   while (stored.ReadNext()) {
     if (stored.m_bankAccountId != account.GetRecordId() || stored.m_sourceKind != kBankKindMt940 ||
@@ -356,7 +363,7 @@ std::map<std::string, foundation::CDate> NewestStoredDates(const CBankingKonto& 
     foundation::CDate& newest = dates[stored.m_currency];
     if (newest.IsEmpty() || newest < stored.m_date) newest = stored.m_date;
   }
-  return dates;
+  return data::WalkWasWhole(stored);
 }
 
 }  // namespace
@@ -452,14 +459,14 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // A file older than what the account was fed before (imported later all
   // the same) leaves the newer statement's balance; so does a currency the
   // file does not name.
-  const std::map<std::string, foundation::CDate> storedDates = NewestStoredDates(account);
+  std::map<std::string, foundation::CDate> storedDates;
+  if (!NewestStoredDates(account, storedDates)) return Failure(kImportBookNotRead, 0);
   for (const auto& [currency, balance] : newest) {
     const auto stored = storedDates.find(currency);
     if (stored != storedDates.end() && balance.date < stored->second) continue;
     SetAccountBalance(account, currency, balance.balance);
   }
-  const MergeResult merged = MergeImportedItems(account, work, kBankKindMt940);
-  ImportResult result = MakeMergedResult(merged.imported, merged.storeFailed);
+  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940));
   result.skippedLines = undated;
   return result;
 }

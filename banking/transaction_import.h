@@ -9,6 +9,7 @@
 #include <string>
 
 #include "banking/banking_account.h"
+#include "banking/transaction_merge.h"
 
 namespace banking {
 
@@ -26,7 +27,11 @@ enum ImportStatus : int {
   kImportStatementIncomplete,
   kImportInterimReport,  // 29228: an MT942 interim report, not a statement
   kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
-  kImportOtherColumns,          // 29964: a CSV file naming other columns than the profile
+  kImportOtherColumns,   // 29964: a CSV file naming other columns than the profile
+  // The stored transactions could not all be read (another program holds
+  // the book): nothing is imported and the account stays as it was. The
+  // user was told already (messageId 0).
+  kImportBookNotRead,
 };
 
 // The largest statement file the MT940 import reads.
@@ -51,7 +56,8 @@ struct ImportResult {
 
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
 // for an account fed by files, the MT940 import for kind 3, else the CSV
-// import. On kImportDone the path becomes the account's last import path.
+// import. On kImportDone the path becomes the account's last import path;
+// on kImportBookNotRead the account is left as it was.
 // An empty path gives kImportOpenFailed.
 // `keepIncomplete` is handed to the MT940 import.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
@@ -82,8 +88,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false);
 
-// The ImportResult of a finished merge of `imported` transactions.
-ImportResult MakeMergedResult(int imported, bool storeFailed);
+// The ImportResult of a finished merge.
+ImportResult MakeMergedResult(const MergeResult& merged);
 
 // Sets the balance of `currency` in the account's balance table and adds the
 // currency to its currency list when it is missing (ignoring case).

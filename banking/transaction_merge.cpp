@@ -1,6 +1,7 @@
 #include "banking/transaction_merge.h"
 
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 
 namespace banking {
 namespace {
@@ -41,18 +42,17 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
     if (earliest.IsEmpty() || item.m_date < earliest) earliest = item.m_date;
     if (latest.IsEmpty() || item.m_date > latest) latest = item.m_date;
   }
-  if (!latest.IsEmpty()) account.m_fetchDate = latest;
 
+  // The duplicates are found in one whole walk before anything is written:
+  // a walk cut short would take a stored transaction for a new one.
   std::vector<bool> duplicate(work.size(), false);
+  std::vector<CBankingItem> noLongerNew;
   CBankingItem stored;
   while (stored.ReadNext()) {
     if (stored.m_bankAccountId != account.GetRecordId() || stored.m_sourceKind != sourceKind) {
       continue;
     }
-    if (stored.m_flags[kItemFlagNew] != 0) {
-      stored.m_flags[kItemFlagNew] = 0;
-      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
-    }
+    if (stored.m_flags[kItemFlagNew] != 0) noLongerNew.push_back(stored);
     if (stored.m_date.IsEmpty() || latest.IsEmpty()) continue;
     if (stored.m_date < earliest || stored.m_date > latest) continue;
     for (size_t i = 0; i < work.size(); ++i) {
@@ -61,6 +61,15 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
         break;
       }
     }
+  }
+  if (!data::WalkWasWhole(stored)) {
+    result.bookNotRead = true;
+    return result;
+  }
+  if (!latest.IsEmpty()) account.m_fetchDate = latest;
+  for (CBankingItem& item : noLongerNew) {
+    item.m_flags[kItemFlagNew] = 0;
+    if (!item.GetStore().UpdateRecord(item)) result.storeFailed = true;
   }
 
   for (size_t i = 0; i < work.size(); ++i) {

@@ -14,6 +14,10 @@ namespace banking {
 struct MergeResult {
   int imported = 0;          // transactions stored
   bool storeFailed = false;  // a transaction could not be written
+  // The stored transactions could not all be read (another program holds
+  // the book; the user was told): nothing was stored and the account was
+  // left as it was.
+  bool bookNotRead = false;
 };
 
 // Merges the work records of one import (source kind `sourceKind`) into the
@@ -24,7 +28,9 @@ struct MergeResult {
 // currency, bank and account exactly; purpose, name and booking text apart
 // from blanks and line breaks, see SameTextApartFromSpacing); the
 // others are stored with the new flag and their currency joins the
-// account's currency list. The account itself is not stored.
+// account's currency list. The account itself is not stored. When the walk
+// over the stored transactions is cut short, nothing is decided from it:
+// nothing is written and the account stays as it was (bookNotRead).
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind);
 

@@ -15,6 +15,16 @@
 namespace banking {
 
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
+  // The transactions of the accounts are collected first, in one whole
+  // walk: an account is never deleted while some of its transactions went
+  // unread and would stay behind without it. The walk is not disturbed by
+  // the deletions, which come afterwards.
+  std::vector<CBankingItem> items;
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (std::find(ids.begin(), ids.end(), item.m_bankAccountId) != ids.end()) items.push_back(item);
+  }
+  if (!data::WalkWasWhole(item)) return {};
   std::vector<int32_t> deleted;
   data::StoreWriteFailures failures;
   for (int32_t id : ids) {
@@ -23,16 +33,8 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
     account.SetInUse(false);
     if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(id);
   }
-  if (deleted.empty()) return deleted;
-  // Collected first, deleted afterwards: the walk over the store is not
-  // disturbed by its own deletions.
-  std::vector<CBankingItem> items;
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (std::find(deleted.begin(), deleted.end(), item.m_bankAccountId) != deleted.end())
-      items.push_back(item);
-  }
   for (CBankingItem& gone : items) {
+    if (std::find(deleted.begin(), deleted.end(), gone.m_bankAccountId) == deleted.end()) continue;
     gone.SetInUse(false);
     failures.Check(data::GetBookStore().UpdateRecord(gone));
   }

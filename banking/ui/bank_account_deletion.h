@@ -13,7 +13,8 @@ class CNewListCtrl6;
 namespace banking {
 
 // Deletes each bank account of `ids` that loads, then every stored
-// transaction of a deleted account. Returns the ids actually deleted.
+// transaction of a deleted account. Returns the ids actually deleted: none
+// when the transactions cannot all be read (the user is told).
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids);
 
 // Asks whether to delete the accounts of the rows `rows` of `list` (their

@@ -1,6 +1,7 @@
 #include "banking/ui/banking_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
@@ -130,15 +131,18 @@ bool CBankingDlg::OnInitDialog() {
 }
 
 void CBankingDlg::RebuildAccountList() {
-  m_accounts.RemoveAll();
+  ui::CPopupItemList accounts;
   int32_t first = 0;
   CBankingKonto account;
   while (account.ReadNext()) {
     if (first == 0) first = account.GetRecordId();
-    m_accounts.Add(account.m_name, account.GetRecordId(), ShownBankSymbol(account),
-                   account.m_deactivated != 0 ? "1" : "0");
+    accounts.Add(account.m_name, account.GetRecordId(), ShownBankSymbol(account),
+                 account.m_deactivated != 0 ? "1" : "0");
   }
-  m_accounts.SortByName();
+  // A book that cannot be read whole keeps the list it had.
+  if (!data::WalkWasWhole(account)) return;
+  accounts.SortByName();
+  m_accounts = std::move(accounts);
   int32_t& current = GetBankingPageValues().currentAccount;
   if (current == 0 || !FindAccountEntry(current)) current = first;
 }
@@ -222,6 +226,8 @@ void CBankingDlg::FillList() {
     }
     if (ShowsOnTab(item, tab, period)) shown.push_back(item);
   }
+  // Part of the transactions is never shown as the list: it stays empty.
+  if (!data::WalkWasWhole(item)) return;
   data::StoreWriteFailures failures;
   for (CBankingItem& parsed : toParse) failures.Check(data::GetBookStore().UpdateRecord(parsed));
   for (const CBankingItem& row : shown) SetRow(row, -1);
@@ -566,12 +572,15 @@ void CBankingDlg::OnDeleteTransactions() {
     }
     return data::GetBookStore().UpdateRecord(item);
   };
+  // A row whose transaction was not written stays; the first failure is
+  // told once.
+  data::StoreWriteFailures failures;
   if (static_cast<int>(rows.size()) <= kRowByRowLimit) {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       CBankingItem item;
       const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
       if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) continue;
-      if (act(item)) m_pList->DeleteItem(*it);
+      if (failures.Check(act(item))) m_pList->DeleteItem(*it);
     }
   } else {
     std::vector<int32_t> ids;
@@ -582,9 +591,12 @@ void CBankingDlg::OnDeleteTransactions() {
       if (std::find(ids.begin(), ids.end(), item.GetRecordId()) != ids.end())
         chosen.push_back(item);
     }
-    for (CBankingItem& c : chosen) act(c);
+    // Only part of the marked ones found: none is removed.
+    if (!data::WalkWasWhole(item)) return;
+    for (CBankingItem& c : chosen) failures.Check(act(c));
     FillList();
   }
+  failures.Show();
   UpdateTotals();
   data::SetBookChanged();
 }

@@ -36,10 +36,12 @@ bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget
                  std::vector<std::pair<std::string, int>>& summary) {
   const bool online = GetFetchRoute(account) == kFetchRun;
   const int before = online ? CountStoredTransactions(account.GetRecordId()) : 0;
+  // A book that cannot be read now (the user was told) is not fetched into.
+  if (before < 0) return false;
   const bool fetched = fetch(account, parent);
-  if (fetched && online) {
-    summary.emplace_back(account.m_name, CountStoredTransactions(account.GetRecordId()) - before);
-  }
+  // The count is left out when the book cannot be read after the fetch.
+  const int after = fetched && online ? CountStoredTransactions(account.GetRecordId()) : -1;
+  if (after >= 0) summary.emplace_back(account.m_name, after - before);
   return fetched;
 }
 

@@ -47,7 +47,10 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent);
 
 // Runs `fetch` (the installed retrieval) for `account` and, when it was an
 // online retrieval that succeeded, adds the account's name and the number
-// of transactions it stored to `summary`. The result of `fetch`.
+// of transactions it stored to `summary`. The result of `fetch`; false
+// without a fetch when the account's transactions cannot be counted (the
+// book cannot be read now: the user is told), and no summary line when
+// they cannot be counted after it.
 bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
                  std::vector<std::pair<std::string, int>>& summary);
 

@@ -6,6 +6,7 @@
 #include "banking/bank_account_ops.h"
 #include "banking/sepa_purpose.h"
 #include "data/account_cache.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
@@ -165,24 +166,31 @@ TransactionTotals BuildTransactionTotals(const std::vector<std::vector<std::stri
   return totals;
 }
 
-void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId) {
+bool CountNewTransactions(NewTransactionCounts& counts, int32_t accountId) {
+  NewTransactionCounts recounted;
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (item.m_flags[kItemFlagBooked] != 0) continue;
+    if (accountId != 0 && item.m_bankAccountId != accountId) continue;
+    ++recounted[item.m_bankAccountId];
+  }
+  const bool whole = data::WalkWasWhole(item);
   if (accountId != 0) {
     counts.erase(accountId);
   } else {
     counts.clear();
   }
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (item.m_flags[kItemFlagBooked] != 0) continue;
-    if (accountId != 0 && item.m_bankAccountId != accountId) continue;
-    ++counts[item.m_bankAccountId];
-  }
+  if (whole) counts.merge(recounted);
+  return whole;
 }
 
-std::vector<CBankingKonto> ReadBankAccountsInOrder() {
+std::vector<CBankingKonto> ReadBankAccountsInOrder(bool* whole) {
   std::vector<CBankingKonto> accounts;
   CBankingKonto account;
   while (account.ReadNext()) accounts.push_back(account);
+  const bool read = data::WalkWasWhole(account);
+  if (whole) *whole = read;
+  if (!read) return {};
   std::stable_sort(accounts.begin(), accounts.end(),
                    [](const CBankingKonto& a, const CBankingKonto& b) {
                      return a.GetRecordId() < b.GetRecordId();
@@ -210,8 +218,8 @@ int32_t ShownBankSymbol(const CBankingKonto& account) {
 }
 
 bool FindBankAccountOnBookingAccount(int32_t bookingAccount, int32_t exceptRecordId,
-                                     CBankingKonto& found) {
-  for (CBankingKonto& account : ReadBankAccountsInOrder()) {
+                                     CBankingKonto& found, bool* whole) {
+  for (CBankingKonto& account : ReadBankAccountsInOrder(whole)) {
     if (account.GetRecordId() != exceptRecordId && account.m_bookingAccount == bookingAccount) {
       found = std::move(account);
       return true;
@@ -224,7 +232,7 @@ int CountStoredTransactions(int32_t accountId) {
   int count = 0;
   CBankingItem item;
   while (item.ReadNext()) count += item.m_bankAccountId == accountId ? 1 : 0;
-  return count;
+  return data::WalkWasWhole(item) ? count : -1;
 }
 
 std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched) {

@@ -55,13 +55,16 @@ std::string StripMarkup(const std::string& text);
 // Number of transactions not booked, per bank-account record id.
 using NewTransactionCounts = std::map<int32_t, int>;
 // Recounts `counts` for account `accountId`, or for every account when it
-// is 0.
-void CountNewTransactions(NewTransactionCounts& counts, int32_t accountId = 0);
+// is 0. When the transactions cannot all be read (the user is told), those
+// counts are left out rather than shown short, and the result is false.
+bool CountNewTransactions(NewTransactionCounts& counts, int32_t accountId = 0);
 
 // Every bank account of the book in the order they were created (by record
 // id): an account that was edited or synchronised keeps its place in the
 // lists, although the store may have moved its record to the file's end.
-std::vector<CBankingKonto> ReadBankAccountsInOrder();
+// None when they cannot all be read (the user is told; `whole`, when given,
+// is set false then), never a part of them.
+std::vector<CBankingKonto> ReadBankAccountsInOrder(bool* whole = nullptr);
 
 // The label of a kind of account ("HBCI-Konto", "PayPal", "CSV-Import",
 // "MT940-Import", "Stripe"), translated; empty for an unknown kind.
@@ -76,11 +79,14 @@ int32_t BankKindSymbol(int32_t kind);
 int32_t ShownBankSymbol(const CBankingKonto& account);
 
 // The first stored bank account other than record `exceptRecordId` whose
-// booking account is `bookingAccount`; false when none is.
+// booking account is `bookingAccount`; false when none is, or when the bank
+// accounts cannot all be read (the user is told and `whole`, when given, is
+// set false: nothing may be decided then).
 bool FindBankAccountOnBookingAccount(int32_t bookingAccount, int32_t exceptRecordId,
-                                     CBankingKonto& found);
+                                     CBankingKonto& found, bool* whole = nullptr);
 
-// Number of stored transactions of bank account `accountId`, booked or not.
+// Number of stored transactions of bank account `accountId`, booked or not;
+// -1 when they cannot all be read (the user is told).
 int CountStoredTransactions(int32_t accountId);
 
 // The message that confirms a finished online retrieval: one line per

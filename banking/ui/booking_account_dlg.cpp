@@ -58,10 +58,15 @@ bool CBankBuchungskontoDlg::OnInitDialog() {
   QComboBox* combo = Combo(*this);
   // A new bank account is offered the first finance account that no other
   // bank account books on (each needs its own); none when all are taken.
-  for (int i = 0; !stored && m_nBookingAccount < 0 && combo && i + 1 < combo->count(); ++i) {
+  // A book that cannot be read whole gets no proposal.
+  bool whole = true;
+  for (int i = 0; !stored && whole && m_nBookingAccount < 0 && combo && i + 1 < combo->count();
+       ++i) {
     CBankingKonto user;
     const int number = combo->itemData(i).toInt();
-    if (!FindBankAccountOnBookingAccount(number, 0, user)) m_nBookingAccount = number;
+    if (!FindBankAccountOnBookingAccount(number, 0, user, &whole) && whole) {
+      m_nBookingAccount = number;
+    }
   }
   if (!stored) {
     ShowItem(*this, kIdBookingAccountEditBank, false);
@@ -170,10 +175,15 @@ void CBankBuchungskontoDlg::OnOK() {
   // mix in one bank book. An account that already shares one may keep it
   // (so it can still be deactivated or edited), but no new sharing starts.
   CBankingKonto user;
-  const bool kept = m_bankAccount.GetRecordId() != 0 &&
-                    m_nBookingAccount == m_bankAccount.m_bookingAccount;
-  if (!kept &&
-      FindBankAccountOnBookingAccount(m_nBookingAccount, m_bankAccount.GetRecordId(), user)) {
+  const bool kept =
+      m_bankAccount.GetRecordId() != 0 && m_nBookingAccount == m_bankAccount.m_bookingAccount;
+  bool whole = true;
+  const bool taken = !kept && FindBankAccountOnBookingAccount(
+                                  m_nBookingAccount, m_bankAccount.GetRecordId(), user, &whole);
+  // Unread bank accounts may share it: the dialog stays open (the user was
+  // told why).
+  if (!whole) return;
+  if (taken) {
     std::string text;
     foundation::FormatTranslatedString(text, kTextBookingAccountTaken,
                                        data::FormatAccountNumber(m_nBookingAccount),

@@ -92,6 +92,12 @@ bool CMultiEditDlg::OnInitDialog() {
   }
 
   m_summary = SummariseMarkedTransactions(m_nBankAccountId, m_ids);
+  // Sums of part of the marked transactions are not offered for booking
+  // (the user was told why the book could not be read).
+  if (!m_summary.read) {
+    EndDialog(ui::kIdCancel);
+    return true;
+  }
   std::string count;
   foundation::FormatTranslatedString(count, kTextCount, m_summary.marked);
   SetItemText(*this, kIdCollectiveCount, count);

@@ -110,6 +110,8 @@ bool CRegelnDlg::OnInitDialog() {
 
   CRegel rule;
   while (rule.ReadNext()) SetRow(rule, -1);
+  // Part of the rules is never shown as the list: it stays empty.
+  if (!data::WalkWasWhole(rule)) m_pList->Table().DeleteAllRows();
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   SetItemText(*this, kIdRuleForgetLink, "<link>" + BuildForgetLabel(m_nForgetMonths) + "</link>");
   UpdateButtons();
@@ -262,6 +264,12 @@ bool CRegelEditDlg::OnInitDialog() {
   m_banks.RemoveAll();
   while (account.ReadNext())
     m_banks.Add(account.m_name, account.GetRecordId(), ShownBankSymbol(account), "");
+  // Without every bank account the rule's account could not be shown or
+  // chosen: the dialog does not open (the user was told why).
+  if (!data::WalkWasWhole(account)) {
+    EndDialog(ui::kIdCancel);
+    return true;
+  }
   m_banks.SortByName();
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kIdRuleSign))) {
     combo->clear();
@@ -314,7 +322,8 @@ bool CRegelEditDlg::OnCommand(unsigned id) {
 void CRegelEditDlg::ChooseBankAccount() {
   int choice = m_rule.m_bankAccountOn != 0 ? m_rule.m_bankAccountId : 0;
   auto* link = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdRuleBankLink));
-  const QPoint point = link ? link->GetMenuPoint(0, true) : ui::PointBelowItem(*this, kIdRuleBankLink);
+  const QPoint point =
+      link ? link->GetMenuPoint(0, true) : ui::PointBelowItem(*this, kIdRuleBankLink);
   if (!m_banks.ShowPopupMenu(choice, this, kTextAllAccounts, point.x(), point.y())) return;
   m_rule.m_bankAccountId = choice;
   m_rule.m_bankAccountOn = choice != 0 ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "banking/banking_account.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "onlinebanking/run/paypal_run_job.h"
 #include "onlinebanking/run/stripe_run_job.h"
@@ -30,6 +31,16 @@ std::map<int, RunJobFactory>& Factories() {
 void CBankingRunJob::SetStoreFailed() {
   m_nErrorCode = kRunStoreFailed;
   m_strErrorText = foundation::ConstructTranslatedString(kTextRunStoreFailed);
+}
+
+void CBankingRunJob::SetBookNotRead(bool byLock) {
+  m_nErrorCode = kRunBookNotRead;
+  m_strErrorText = RunBookNotReadText(byLock);
+}
+
+std::string RunBookNotReadText(bool byLock) {
+  return foundation::ConstructTranslatedString(byLock ? data::kBookHeldWalkMessage
+                                                      : data::kBookNotReadWalkMessage);
 }
 
 void SetRunJobFactory(int kind, RunJobFactory factory) {

@@ -70,6 +70,9 @@ class CBankingRunJob {
  protected:
   // Records that a transaction could not be written to the book.
   void SetStoreFailed();
+  // Records that the stored transactions could not be read whole (`byLock`:
+  // another program holds the book), so nothing was stored.
+  void SetBookNotRead(bool byLock);
 };
 
 // Makes the job of one kind for an account; installed per kind.
@@ -94,5 +97,15 @@ inline constexpr unsigned kTextRunSynchronizing = 29099;
 // The error of a Store whose transactions could not all be written.
 inline constexpr int kRunStoreFailed = 20003;
 inline constexpr unsigned kTextRunStoreFailed = 29161;
+
+// The error of a run that could not read the stored transactions whole
+// (another program holds the book): deciding from part of them would store
+// a transaction twice or miss one, so nothing is stored. The run's error
+// path tells the user on the user-interface thread; the job shows nothing
+// itself.
+inline constexpr int kRunBookNotRead = 20004;
+// The text of that error: the book is held by another program (`byLock`),
+// or could not be read.
+std::string RunBookNotReadText(bool byLock);
 
 }  // namespace onlinebanking

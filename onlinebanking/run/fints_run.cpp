@@ -81,13 +81,24 @@ void SaveAccess(banking::CBankingKonto& account, const CFinTsAccess& access) {
   if (access.Save(list)) account.m_finTsAccess.assign(list.begin(), list.end());
 }
 
-bool HoldsFetchedTransactions(const banking::CBankingKonto& account) {
+// Whether the account holds fetched transactions; a walk cut short is noted
+// in `input` (it must not start the statements without the overlap).
+bool HoldsFetchedTransactions(const banking::CBankingKonto& account, FinTsRunInput& input) {
   banking::CBankingItem stored;
   while (stored.ReadNext()) {
-    if (stored.m_sourceKind == kSourceFinTs && stored.m_bankAccountId == account.GetRecordId())
+    if (stored.m_sourceKind == kSourceFinTs && stored.m_bankAccountId == account.GetRecordId()) {
+      stored.ReleaseStore();
       return true;
+    }
   }
+  input.bookNotRead = stored.WalkWasCut();
+  input.bookHeld = stored.WalkWasCutByLock();
   return false;
+}
+
+void FailBookNotRead(FinTsRunResult& result, bool byLock) {
+  result.errorCode = kRunBookNotRead;
+  result.errorText = RunBookNotReadText(byLock);
 }
 
 }  // namespace
@@ -123,7 +134,7 @@ FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account) {
   FinTsRunInput input;
   input.accessValid = account.GetFinTsAccess(input.access) && input.access.Validate();
   foundation::CDate& from = input.access.m_statementsFrom;
-  if (!from.IsEmpty() && account.GetRecordId() != 0 && HoldsFetchedTransactions(account))
+  if (!from.IsEmpty() && account.GetRecordId() != 0 && HoldsFetchedTransactions(account, input))
     from.SubtractDays(kFetchOverlapDays);
   return input;
 }
@@ -132,6 +143,10 @@ FinTsRunResult RunFinTs(FinTsRunInput input, CFinApi& api, const std::function<b
                         const std::function<void(unsigned)>& step) {
   FinTsRunResult result;
   result.access = std::move(input.access);
+  if (input.bookNotRead) {
+    FailBookNotRead(result, input.bookHeld);
+    return result;
+  }
   if (!input.accessValid) {
     result.errorCode = kRunErrorInvalidAccess;
     // A PIN the bank would refuse is named as such.
@@ -196,11 +211,6 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     return 0;
   }
   CFinTsAccess& access = result.access;
-  SaveAccess(account, access);
-  account.m_balances = foundation::CStringIntTable();
-  account.m_balances.SetValue(access.m_currency, access.m_balance);
-  AddCurrency(account, access.m_currency);
-
   foundation::CDate first;
   foundation::CDate last;
   for (const CFinTsStatementLine& line : result.lines) {
@@ -211,18 +221,22 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     if (last.IsEmpty() || date > last) last = date;
   }
 
+  // The lines stored already are found in one whole walk before anything is
+  // written: a walk cut short would store them a second time.
+  std::vector<banking::CBankingItem> changed;
   banking::CBankingItem stored;
   while (stored.ReadNext()) {
     if (stored.m_sourceKind != kSourceFinTs || stored.m_bankAccountId != account.GetRecordId()) {
       continue;
     }
     if (stored.m_date.GetYear() == 1921 && stored.m_date.GetMonth() == 1) {
-      stored.m_date.Set(stored.m_date.GetDay(), 1, 2021);
-      stored.m_flags[banking::kItemFlagNew] = 1;
-      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
+      banking::CBankingItem repaired = stored;
+      repaired.m_date.Set(stored.m_date.GetDay(), 1, 2021);
+      repaired.m_flags[banking::kItemFlagNew] = 1;
+      changed.push_back(repaired);
     } else if (stored.m_flags[banking::kItemFlagNew] != 0) {
-      stored.m_flags[banking::kItemFlagNew] = 0;
-      if (!stored.GetStore().UpdateRecord(stored)) result.storeFailed = true;
+      changed.push_back(stored);
+      changed.back().m_flags[banking::kItemFlagNew] = 0;
     }
     if (first.IsEmpty() || stored.m_date < first || stored.m_date > last) continue;
     for (CFinTsStatementLine& line : result.lines) {
@@ -231,6 +245,20 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
         break;
       }
     }
+  }
+  if (stored.WalkWasCut()) {
+    FailBookNotRead(result, stored.WalkWasCutByLock());
+    result.lines.clear();
+    KeepFinTsSynchronization(account, result);
+    return 0;
+  }
+
+  SaveAccess(account, access);
+  account.m_balances = foundation::CStringIntTable();
+  account.m_balances.SetValue(access.m_currency, access.m_balance);
+  AddCurrency(account, access.m_currency);
+  for (banking::CBankingItem& item : changed) {
+    if (!item.GetStore().UpdateRecord(item)) result.storeFailed = true;
   }
 
   int stored_count = 0;
@@ -274,7 +302,12 @@ void CFinTsRunJob::Fetch(const RunContext& context) {
 
 int CFinTsRunJob::Store(banking::CBankingKonto& account) {
   const int stored = ApplyFinTsRun(account, result_);
-  if (result_.storeFailed) SetStoreFailed();
+  if (result_.errorCode == kRunBookNotRead) {
+    m_nErrorCode = result_.errorCode;
+    m_strErrorText = result_.errorText;
+  } else if (result_.storeFailed) {
+    SetStoreFailed();
+  }
   return stored;
 }
 

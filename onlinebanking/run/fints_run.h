@@ -45,11 +45,17 @@ struct FinTsRunInput {
   bool accessValid = false;
   bool synchronizeOnly = false;
   bool chooseNewProcedure = false;  // a new TAN procedure instead of a fetch
+  // The stored transactions could not be read whole to decide where the
+  // statements start (`bookHeld`: another program holds the book): the run
+  // fails with kRunBookNotRead before it reaches the bank.
+  bool bookNotRead = false;
+  bool bookHeld = false;
 };
 // The access data of `account` with its statements-from date:
 // kFetchOverlapDays before the fetch date when the account holds fetched
 // transactions already, else the fetch date itself (the date the user chose
-// for the first fetch).
+// for the first fetch). Shows nothing: a walk over the transactions that
+// was cut short is noted in bookNotRead.
 FinTsRunInput PrepareFinTsRun(const banking::CBankingKonto& account);
 
 // The worker half. `step` (may be empty) is called with the string id of
@@ -75,8 +81,11 @@ void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunRes
 // year 1921 is repaired), fetched lines equal to a stored transaction are
 // dropped and the rest are stored as new transactions. The fetch date moves
 // to today only when every write succeeded (`storeFailed` stays false);
-// otherwise the next fetch starts where this one did. Returns the number
-// stored.
+// otherwise the next fetch starts where this one did. When the stored
+// transactions cannot be read whole, nothing is stored and nothing but a
+// synchronisation goes into `account`: the result fails with
+// kRunBookNotRead (shown through the run's error path, not here). Returns
+// the number stored.
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
 
 // The user's side of a run passed on to `inner` (may be null: every

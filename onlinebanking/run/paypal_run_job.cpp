@@ -84,6 +84,45 @@ void CPaypalRunJob::Fetch(const RunContext& context) {
 }
 
 int CPaypalRunJob::Store(banking::CBankingKonto& account) {
+  foundation::CPeriod period;
+  collected_.GetDateRange(period);
+  std::vector<CPaypalTransaction>& fresh = collected_.Items();
+  // A stored item takes out the first fresh one of the same day, amounts and
+  // id; the fresh ones wait by that key, so the look-up is no scan.
+  const auto key = [](const foundation::CDate& date, int32_t amount, int32_t fee,
+                      const std::string& id) {
+    return std::to_string(date.GetYmdValue()) + ' ' + std::to_string(amount) + ' ' +
+           std::to_string(fee) + ' ' + id;
+  };
+  std::unordered_map<std::string, std::deque<size_t>> waiting;
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    const CPaypalTransaction& t = fresh[i];
+    waiting[key(t.date, t.amount, t.fee, t.transactionId)].push_back(i);
+  }
+  // The stored ones are found in one whole walk before anything is written:
+  // a walk cut short would store them a second time.
+  std::vector<bool> known(fresh.size(), false);
+  std::vector<banking::CBankingItem> noLongerNew;
+  banking::CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_sourceKind != banking::kBankKindPaypal || stored.m_bankAccountId != accountId_)
+      continue;
+    if (stored.m_flags[banking::kItemFlagNew] != 0) noLongerNew.push_back(stored);
+    if (stored.m_date.IsEmpty() || !period.Contains(stored.m_date)) continue;
+    const auto found =
+        waiting.find(key(stored.m_date, stored.m_amount, stored.m_fee, stored.m_purpose));
+    if (found == waiting.end() || found->second.empty()) continue;
+    known[found->second.front()] = true;
+    found->second.pop_front();
+  }
+  if (stored.WalkWasCut()) {
+    // The account keeps its fetch date and balances: the next fetch brings
+    // the same again.
+    SetBookNotRead(stored.WalkWasCutByLock());
+    collected_.RemoveAll();
+    return 0;
+  }
+
   const foundation::CDate previousDate = account.m_fetchDate;
   const foundation::CTimeOfDay previousTime = account.m_fetchTime;
   CPaypalTransaction latest;
@@ -101,38 +140,11 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
     if (!balance.currency.empty() && account.m_currencies.Find(balance.currency) < 0)
       account.m_currencies.Add(balance.currency);
   }
+  for (banking::CBankingItem& item : noLongerNew) {
+    item.m_flags[banking::kItemFlagNew] = 0;
+    if (!item.GetStore().UpdateRecord(item)) SetStoreFailed();
+  }
 
-  foundation::CPeriod period;
-  collected_.GetDateRange(period);
-  std::vector<CPaypalTransaction>& fresh = collected_.Items();
-  // A stored item takes out the first fresh one of the same day, amounts and
-  // id; the fresh ones wait by that key, so the look-up is no scan.
-  const auto key = [](const foundation::CDate& date, int32_t amount, int32_t fee,
-                      const std::string& id) {
-    return std::to_string(date.GetYmdValue()) + ' ' + std::to_string(amount) + ' ' +
-           std::to_string(fee) + ' ' + id;
-  };
-  std::unordered_map<std::string, std::deque<size_t>> waiting;
-  for (size_t i = 0; i < fresh.size(); ++i) {
-    const CPaypalTransaction& t = fresh[i];
-    waiting[key(t.date, t.amount, t.fee, t.transactionId)].push_back(i);
-  }
-  std::vector<bool> known(fresh.size(), false);
-  banking::CBankingItem stored;
-  while (stored.ReadNext()) {
-    if (stored.m_sourceKind != banking::kBankKindPaypal || stored.m_bankAccountId != accountId_)
-      continue;
-    if (stored.m_flags[banking::kItemFlagNew] != 0) {
-      stored.m_flags[banking::kItemFlagNew] = 0;
-      if (!stored.GetStore().UpdateRecord(stored)) SetStoreFailed();
-    }
-    if (stored.m_date.IsEmpty() || !period.Contains(stored.m_date)) continue;
-    const auto found =
-        waiting.find(key(stored.m_date, stored.m_amount, stored.m_fee, stored.m_purpose));
-    if (found == waiting.end() || found->second.empty()) continue;
-    known[found->second.front()] = true;
-    found->second.pop_front();
-  }
   size_t kept = 0;
   for (size_t i = 0; i < fresh.size(); ++i) {
     if (known[i]) continue;

@@ -99,9 +99,16 @@ CStripeRunJob::CStripeRunJob(const banking::CBankingKonto& account)
     }
     if (!(stored.m_date < dayBefore)) knownIds_.push_back(stored.m_purpose);
   }
+  // Without every known id the fetch would bring stored ones again.
+  bookNotRead_ = stored.WalkWasCut();
+  bookHeld_ = stored.WalkWasCutByLock();
 }
 
 void CStripeRunJob::Fetch(const RunContext& context) {
+  if (bookNotRead_) {
+    SetBookNotRead(bookHeld_);
+    return;
+  }
   context.SetHeading(kTextRunFetching);
   CServiceProtocol protocol;
   if (!context.protocolPath.empty()) protocol.Open(context.protocolPath);
@@ -136,6 +143,23 @@ void CStripeRunJob::Fetch(const RunContext& context) {
 }
 
 int CStripeRunJob::Store(banking::CBankingKonto& account) {
+  // Only the transactions of this fetch stay marked as new. The marked ones
+  // are found in one whole walk before anything is written.
+  std::vector<banking::CBankingItem> noLongerNew;
+  banking::CBankingItem stored;
+  while (stored.ReadNext()) {
+    if (stored.m_sourceKind == banking::kBankKindStripe &&
+        stored.m_bankAccountId == account.GetRecordId() &&
+        stored.m_flags[banking::kItemFlagNew] != 0) {
+      noLongerNew.push_back(stored);
+    }
+  }
+  if (stored.WalkWasCut()) {
+    SetBookNotRead(stored.WalkWasCutByLock());
+    items_.clear();
+    return 0;
+  }
+
   const foundation::CDate previousDate = account.m_fetchDate;
   if (items_.empty()) {
     account.m_fetchDate.SetToday();
@@ -144,16 +168,9 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
   }
   account.m_balances = foundation::CStringIntTable();
   for (const auto& [currency, amount] : balances_) account.m_balances.SetValue(currency, amount);
-
-  // Only the transactions of this fetch stay marked as new.
-  banking::CBankingItem stored;
-  while (stored.ReadNext()) {
-    if (stored.m_sourceKind == banking::kBankKindStripe &&
-        stored.m_bankAccountId == account.GetRecordId() &&
-        stored.m_flags[banking::kItemFlagNew] != 0) {
-      stored.m_flags[banking::kItemFlagNew] = 0;
-      if (!stored.GetStore().UpdateRecord(stored)) SetStoreFailed();
-    }
+  for (banking::CBankingItem& item : noLongerNew) {
+    item.m_flags[banking::kItemFlagNew] = 0;
+    if (!item.GetStore().UpdateRecord(item)) SetStoreFailed();
   }
 
   int count = 0;

@@ -21,7 +21,8 @@ class CStripeRunJob : public CBankingRunJob {
  public:
   // Takes the secret key and the fetch date of `account` and collects the
   // Stripe ids of its stored transactions from the day before the fetch
-  // date on (user-interface thread: reads the book).
+  // date on (user-interface thread: reads the book). When they cannot all
+  // be read, Fetch fails with kRunBookNotRead without asking Stripe.
   explicit CStripeRunJob(const banking::CBankingKonto& account);
 
   void Fetch(const RunContext& context) override;
@@ -35,6 +36,8 @@ class CStripeRunJob : public CBankingRunJob {
   std::string key_;
   foundation::CDate start_;
   std::vector<std::string> knownIds_;
+  bool bookNotRead_ = false;
+  bool bookHeld_ = false;
   std::vector<std::pair<std::string, int32_t>> balances_;
   std::vector<banking::CBankingItem> items_;  // newest first
 };

@@ -867,7 +867,7 @@ TEST_F(BankBooking, BookingWhileAnotherProgramHoldsTheBookBooksNothingAndSaysWhy
   EXPECT_TRUE(count.readFailed);
   ShowCollectiveBookingMessage(count, CDate());
   ASSERT_EQ(messages_.messages.size(), 1u);
-  EXPECT_TRUE(messages_.Showed(data::kStoreWriteLockedMessage));
+  EXPECT_TRUE(messages_.Showed(data::kBookHeldWalkMessage));
   EXPECT_TRUE(BookingsOf(id).empty());
   EXPECT_EQ(Load(id).m_flags[kItemFlagBooked], 0);
 }

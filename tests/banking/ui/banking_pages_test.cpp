@@ -20,11 +20,14 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/rule.h"
+#include "banking/ui/bank_account_deletion.h"
 #include "banking/ui/bank_accounts_dlg.h"
 #include "banking/ui/bank_accounts_page.h"
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_pages.h"
+#include "data/block_layout.h"
+#include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "printing/core/print_documents.h"
@@ -533,6 +536,30 @@ TEST_F(BankingPagesTest, TheBankAccountsPageListsAndDeletesAccounts) {
   EXPECT_FALSE(ItemExists(giroItem));
   EXPECT_FALSE(ItemExists(giroBooked)) << "booked transactions go with the account";
   EXPECT_TRUE(ItemExists(paypalItem));
+}
+
+// Regression: deleting a bank account while another program kept one of its
+// transactions past the wait deleted the account and the transactions read
+// before that one; the rest stayed in the book without their account. Now
+// nothing is deleted and the user is told once.
+TEST_F(BankingPagesTest, DeletingAnAccountWhoseTransactionsAreHeldDeletesNothingAndSaysWhy) {
+  const int32_t read = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  const int32_t held = AddItem(giro_, "Alt", 100, CDate(1, 5, 2024), true);
+  const CBankingItem heldItem = LoadItem(held);
+  ui_.messages.clear();
+  {
+    taldor::test::ForeignLock foreign(
+        path_, static_cast<off_t>(heldItem.GetFirstBlock() * data::kBlockSize),
+        static_cast<off_t>(heldItem.GetBlockCount() * data::kBlockSize));
+    ASSERT_TRUE(foreign.Locked());
+    EXPECT_TRUE(DeleteBankAccounts({giro_}).empty());
+  }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
+  CBankingKonto giro;
+  EXPECT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_TRUE(ItemExists(read));
+  EXPECT_TRUE(ItemExists(held));
 }
 
 TEST_F(BankingPagesTest, CancelledDeleteKeepsTheAccount) {

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -16,15 +19,16 @@
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/file_import.h"
+#include "data/block_layout.h"
 #include "data/record_store.h"
 #include "foundation/message_box_flags.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/template_controls.h"
-#include "tests/support/scripted_answers.h"
 
 namespace banking {
 namespace {
@@ -144,6 +148,54 @@ TEST_F(ImportDialogTest, AFileAddsItsTransactionsOnceAndASecondImportAddsNone) {
     // The dialog starts with the last import path; nothing new arrives.
     EXPECT_TRUE(Fetch(account, {}, "Keine neuen Umsätze vorhanden"));
     EXPECT_EQ(StoredCount(account.GetRecordId()), added);
+  }
+}
+
+// Regression: a statement file imported again while another program held
+// the stored transactions stored each of them a second time: the walk that
+// looks for them ended early and found none. A hold of 1.6 s is waited out;
+// a hold past the wait ends the import with the lock message and stores
+// nothing (no count of new transactions is shown).
+TEST_F(ImportDialogTest, AFileImportedAgainWhileTheBookIsHeldStoresEachTransactionOnce) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* bytes;
+    const char* added;
+    int count;
+  } files[] = {
+      {"mt940", kBankKindMt940, kMt940, "Es wurden 2 neue Umsätze", 2},
+      {"csv", kBankKindCsv, kCsv, "Es wurden 3 neue Umsätze", 3},
+  };
+  for (const auto& f : files) {
+    CBankingKonto account = MakeAccount(f.kind);
+    ASSERT_TRUE(Fetch(account, WriteFile(std::string("wieder.") + f.name, f.bytes), f.added));
+    for (const bool pastTheWait : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (pastTheWait ? " held past the wait" : " held 1.6 s"));
+      // Another program reads the stored records; new ones go past them.
+      const auto block = static_cast<off_t>(data::kBlockSize);
+      const auto size = static_cast<off_t>(std::filesystem::file_size(path_));
+      taldor::test::ForeignLock lock(path_, block, size - block);
+      ASSERT_TRUE(lock.Locked());
+      std::thread release;
+      if (!pastTheWait) {
+        release = std::thread([&lock] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+          lock.Release();
+        });
+      }
+      std::vector<ui::ShownModal> shown;
+      const bool fetched =
+          Fetch(account, {}, pastTheWait ? "Buch nicht gelesen" : "Keine neuen Umsätze vorhanden",
+                nullptr, &shown);
+      if (release.joinable()) release.join();
+      lock.Release();
+      EXPECT_EQ(fetched, !pastTheWait);
+      EXPECT_EQ(StoredCount(account.GetRecordId()), f.count);
+      ASSERT_EQ(shown.size(), 2u);  // the import dialog and one message
+      EXPECT_EQ(shown.back().text.find("neue Umsätze"), std::string::npos) << shown.back().text;
+      EXPECT_EQ(shown.back().text.find("gesperrt") != std::string::npos, pastTheWait);
+    }
   }
 }
 

@@ -11,10 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "banking/banking_item.h"
+#include "data/block_layout.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
+#include "foundation/text_lookup.h"
 #include "onlinebanking/fints/fints_settings.h"
 #include "onlinebanking/fints/fints_variables.h"
 #include "onlinebanking/run/banking_error_text.h"
@@ -24,6 +28,7 @@
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/onlinebanking/run/stalling_bank_server.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/foreign_lock.h"
 
 namespace onlinebanking {
 namespace {
@@ -367,6 +372,41 @@ TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
   EXPECT_TRUE(second.storeFailed);
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
   EXPECT_EQ(Stored().size(), 2u);
+}
+
+// Regression: while another program held the stored postings past the wait,
+// the walk that finds the postings of the week's overlap ended early and the
+// run stored them a second time (and, cut where the statements start, began
+// without the overlap). Now the run fails with the lock message as its error
+// text for the error dialog: nothing is stored, the fetch date stays, and
+// cut at the start the bank is not asked for statements.
+TEST_F(FinTsRun, AHoldPastTheWaitStoresNoPostingTwiceAndTellsTheUser) {
+  FinTsRunResult first = Run();
+  ASSERT_EQ(first.errorCode, 0) << first.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, first), 2);
+  const foundation::CDate fetchDate = account_.m_fetchDate;
+  const auto holdStored = [this] {
+    // Another program reads the stored records; new ones go past them.
+    const auto block = static_cast<off_t>(data::kBlockSize);
+    const auto size = static_cast<off_t>(std::filesystem::file_size(path_));
+    return std::make_unique<taldor::test::ForeignLock>(path_, block, size - block);
+  };
+  for (const bool atTheStart : {false, true}) {
+    SCOPED_TRACE(atTheStart ? "where the statements start" : "the postings of the overlap");
+    const int fetches = bank_->CountWith("HKKAZ");
+    std::unique_ptr<taldor::test::ForeignLock> lock;
+    if (atTheStart) lock = holdStored();
+    FinTsRunResult again = Run();
+    if (!atTheStart) lock = holdStored();
+    ASSERT_TRUE(lock->Locked());
+    EXPECT_EQ(ApplyFinTsRun(account_, again), 0);
+    lock.reset();
+    EXPECT_EQ(again.errorCode, kRunBookNotRead);
+    EXPECT_EQ(again.errorText, foundation::ConstructTranslatedString(data::kBookHeldWalkMessage));
+    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(account_.m_fetchDate, fetchDate);
+    EXPECT_EQ(bank_->CountWith("HKKAZ") > fetches, !atTheStart);
+  }
 }
 
 // A locked access (3938) or a refused PIN: the run fails with the bank's
