@@ -29,8 +29,13 @@ bool CVarBase::CompactWhenAlone() {
   // No other process has the book open, and none can open it until the
   // presence byte is shared again: the tables built now stay true, and the
   // copies that an earlier compaction cut short left beside the book are
-  // nobody's.
-  platform::RemoveLeftoverReplacements(fileName_);
+  // nobody's. A copy starts with the book's header (it is the first block
+  // written); a file of such a name that holds anything else is the user's.
+  platform::RemoveLeftoverReplacements(fileName_, [](int fd) {
+    uint8_t head[kBlockSize] = {};
+    return ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           IsBookHeader(head);
+  });
   bool ok = BuildBlockTable() && damagedBlocks_ == 0 && idClashes_.empty() && duplicates_.empty();
   const int32_t blocks = ok ? GetBlockCount() : 0;
   int32_t held = 0;
@@ -41,9 +46,10 @@ bool CVarBase::CompactWhenAlone() {
   // A linked book would lose its other names to the rename.
   ok = ok && free >= kMinFreeBlocksToCompact && free > held &&
        ::lstat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
-  // The new file takes the book's owner, group, mode and ACL, so that a
-  // book shared with others stays theirs too; where they cannot be kept,
-  // the book is not compacted.
+  // The new file takes the book's owner, group, mode and exactly its access
+  // ACL (none where it has none, whatever the folder would give a new file),
+  // so that a book shared with others stays theirs too and opens to nobody
+  // else; where they cannot be kept, the book is not compacted.
   platform::ReplacingFile replacement;
   ok = ok && replacement.BeginLike(fileName_, holderFd_);
   // The header as it is, then every whole record in its order, each in the

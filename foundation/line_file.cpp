@@ -54,7 +54,7 @@ int WriteLineFile(const std::string& path, const std::vector<std::string>& lines
   }
   platform::ReplacingFile file;
   errno = 0;
-  if (!file.Begin(target)) return ErrorOrIo();
+  if (!file.Begin(target, platform::FileRights::kAsCreated)) return ErrorOrIo();
   if (!platform::WriteAll(file.Descriptor(), bytes.data(), bytes.size())) {
     const int error = ErrorOrIo();
     file.Abandon();

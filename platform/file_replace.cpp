@@ -57,10 +57,11 @@ std::string ReplacingFile::TemporaryName() const {
   return folder + "." + name + suffix;
 }
 
-bool ReplacingFile::Begin(const std::string& targetPath) {
+bool ReplacingFile::Begin(const std::string& targetPath, FileRights rights) {
   Abandon();
   if (targetPath.empty() || targetPath.back() == '/') return false;
   target_ = targetPath;
+  rights_ = rights;
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = TemporaryName();
     const int fd =
@@ -78,29 +79,141 @@ bool ReplacingFile::Begin(const std::string& targetPath) {
 
 namespace {
 
-// Gives the file open as `fd` the owner, group, mode and access ACL of the
-// file open as `like`; false when any of them cannot be given.
-bool TakeRightsOf(int fd, int like) {
-  struct stat info {};
-  if (::fstat(like, &info) != 0) return false;
-  // The owner first: a change of owner may clear the set-id bits.
-  if (::fchown(fd, info.st_uid, info.st_gid) != 0) return false;
-  if (::fchmod(fd, info.st_mode & 07777) != 0) return false;
-  static constexpr char kAccessAcl[] = "system.posix_acl_access";
-  std::vector<char> acl(256);
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// Reads an ACL through `get` (fgetxattr or getxattr bound to a file and an
+// ACL's name, given a buffer and its size). True with `acl` empty when the
+// file has none (or its file system keeps none); false when it cannot be
+// read.
+template <typename Get>
+bool ReadAcl(Get get, std::vector<char>& acl) {
+  acl.assign(256, 0);
   for (;;) {
-    const ssize_t n = ::fgetxattr(like, kAccessAcl, acl.data(), acl.size());
-    if (n >= 0) return ::fsetxattr(fd, kAccessAcl, acl.data(), static_cast<size_t>(n), 0) == 0;
+    const ssize_t n = get(acl.data(), acl.size());
+    if (n >= 0) {
+      acl.resize(static_cast<size_t>(n));
+      return true;
+    }
     if (errno == ERANGE && acl.size() < 65536) {
       acl.resize(acl.size() * 4);
       continue;
     }
-    // No ACL beyond the mode, or none that this file system keeps.
+    acl.clear();
     return errno == ENODATA || errno == ENOTSUP;
   }
 }
 
+bool ReadAccessAcl(int fd, std::vector<char>& acl) {
+  return ReadAcl([fd](char* data, size_t size) { return ::fgetxattr(fd, kAccessAcl, data, size); },
+                 acl);
+}
+
+// Gives the file open as `fd` exactly the access ACL `acl` (none when it is
+// empty: an ACL the file took from its folder's default ACL is removed) and
+// then the mode `mode`; false unless it has exactly both afterwards.
+bool GiveAccessRights(int fd, const std::vector<char>& acl, mode_t mode) {
+  const bool aclGiven =
+      acl.empty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP
+                  : ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
+  if (!aclGiven || ::fchmod(fd, mode) != 0) return false;
+  struct stat info {};
+  std::vector<char> given;
+  return ::fstat(fd, &info) == 0 && (info.st_mode & 07777) == mode && ReadAccessAcl(fd, given) &&
+         given == acl;
+}
+
+// Gives the file open as `fd` the owner, group, mode and access ACL of the
+// file open as `like`; false when any of them cannot be given exactly.
+bool TakeRightsOf(int fd, int like) {
+  struct stat info {};
+  std::vector<char> acl;
+  if (::fstat(like, &info) != 0 || !ReadAccessAcl(like, acl)) return false;
+  // The owner first: a change of owner may clear the set-id bits.
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0) return false;
+  struct stat given {};
+  return GiveAccessRights(fd, acl, info.st_mode & 07777) && ::fstat(fd, &given) == 0 &&
+         given.st_uid == info.st_uid && given.st_gid == info.st_gid;
+}
+
+// The process's umask. umask() can only be read by setting it, and a file
+// another thread creates in between gets the value set; the kernel shows it
+// in /proc/self/status ("Umask:", since Linux 4.7) without touching it.
+// Where that line is missing, it is set to 077 for that moment, so that such
+// a file comes out private rather than open.
+mode_t CurrentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
+}
+
+// The permission bits that a plain create of a file (mode 0666) in `folder`
+// gives: 0666 less the umask, or, where the folder has a default ACL (the
+// umask does not count then), 0666 limited by that ACL's owner, group class
+// (its mask, else its owning group) and other entries. The file created in
+// the folder already carries the ACL's other entries. False when the
+// folder's default ACL cannot be read.
+bool PlainCreateMode(const std::string& folder, mode_t& mode) {
+  std::vector<char> acl;
+  if (!ReadAcl(
+          [&folder](char* data, size_t size) {
+            return ::getxattr(folder.c_str(), kDefaultAcl, data, size);
+          },
+          acl))
+    return false;
+  if (acl.empty()) {
+    mode = 0666 & ~CurrentUmask();
+    return true;
+  }
+  // Version 2, then entries of a tag (2 bytes), permissions (2) and an id
+  // (4), little-endian.
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || acl[0] != 2) return false;
+  mode_t owner = 0, group = 0, mask = 0, other = 0;
+  bool masked = false;
+  for (size_t at = 4; at < acl.size(); at += 8) {
+    const unsigned tag =
+        static_cast<unsigned char>(acl[at]) | static_cast<unsigned char>(acl[at + 1]) << 8;
+    const mode_t bits = static_cast<unsigned char>(acl[at + 2]) & 7;
+    if (tag == 0x01) owner = bits;
+    if (tag == 0x04) group = bits;
+    if (tag == 0x10) {
+      mask = bits;
+      masked = true;
+    }
+    if (tag == 0x20) other = bits;
+  }
+  mode = 0666 & (owner << 6 | (masked ? mask : group) << 3 | other);
+  return true;
+}
+
 }  // namespace
+
+bool ReplacingFile::GiveRights(int fd) const {
+  if (rights_ == FileRights::kPrivate) return ::fchmod(fd, 0600) == 0;
+  // A replaced file keeps who may read and write it, not its set-id and
+  // sticky bits: the content is new.
+  struct stat target {};
+  if (::stat(target_.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    std::vector<char> acl;
+    return ReadAcl(
+               [this](char* data, size_t size) {
+                 return ::getxattr(target_.c_str(), kAccessAcl, data, size);
+               },
+               acl) &&
+           GiveAccessRights(fd, acl, target.st_mode & 0777);
+  }
+  mode_t mode = 0;
+  return PlainCreateMode(FolderOf(target_), mode) && ::fchmod(fd, mode) == 0;
+}
 
 bool ReplacingFile::BeginLike(const std::string& targetPath, int targetFd) {
   Abandon();
@@ -151,10 +264,10 @@ bool ReplacingFile::Commit() {
     if (tempPath_.empty()) return false;
     CloseDescriptor();
     // The content may have been written by path (a library that replaces
-    // the file itself), so the sync goes through a fresh descriptor. The
-    // file is private to the user whatever the umask (and whoever wrote it).
+    // the file itself), so the rights are given and the file synced through
+    // a fresh descriptor.
     const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+    ok = fd >= 0 && GiveRights(fd) && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
   }
   ok = ok && ::rename(tempPath_.c_str(), target_.c_str()) == 0;
@@ -165,6 +278,7 @@ bool ReplacingFile::Commit() {
   SyncFolder(FolderOf(target_));
   tempPath_.clear();
   target_.clear();
+  rights_ = FileRights::kPrivate;
   like_ = false;
   return true;
 }
@@ -174,10 +288,12 @@ void ReplacingFile::Abandon() {
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
   target_.clear();
+  rights_ = FileRights::kPrivate;
   like_ = false;
 }
 
-int RemoveLeftoverReplacements(const std::string& targetPath) {
+int RemoveLeftoverReplacements(const std::string& targetPath,
+                               const std::function<bool(int fd)>& isOwnCopy) {
   const size_t slash = targetPath.find_last_of('/');
   const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
   const std::string folder = FolderOf(targetPath);
@@ -199,18 +315,26 @@ int RemoveLeftoverReplacements(const std::string& targetPath) {
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (!isTemporary(entry->d_name)) continue;
+    // Opened without following a link and without waiting on a pipe; the
+    // name is removed only while it still names the file that was read.
+    const int fd = ::openat(::dirfd(dir), entry->d_name,
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
     struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode) || now - info.st_mtime < 60)
-      continue;
-    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    struct stat named {};
+    const bool leftover =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= 60 &&
+        isOwnCopy(fd) && ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == info.st_dev && named.st_ino == info.st_ino;
+    ::close(fd);
+    if (leftover && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);
   if (removed > 0) SyncFolder(folder);
   return removed;
 }
 
-bool CopyFileReplacing(const std::string& source, const std::string& target) {
+bool CopyFileReplacing(const std::string& source, const std::string& target, FileRights rights) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat info {};
@@ -219,7 +343,7 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     return false;
   }
   ReplacingFile out;
-  bool ok = out.Begin(target);
+  bool ok = out.Begin(target, rights);
   char buffer[65536];
   while (ok) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);

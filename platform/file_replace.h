@@ -3,9 +3,21 @@
 // file beside the target, synced and renamed over the target, so a failure
 // on the way leaves the old file exactly as it was.
 
+#include <functional>
 #include <string>
 
 namespace platform {
+
+// Who may read what a ReplacingFile from Begin leaves behind.
+enum class FileRights {
+  // Readable and writable by the user only (0600), new or replacing: the
+  // user's data (books, backups, copies of statements, keys).
+  kPrivate,
+  // What the user hands on (exports, PDFs): a new file gets what a plain
+  // create gives (0666 less the umask, or what the folder's default ACL
+  // gives); a replaced file keeps its mode and its access ACL.
+  kAsCreated,
+};
 
 class ReplacingFile {
  public:
@@ -14,16 +26,19 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Creates a new, empty temporary file in the target's folder (mode 0666
-  // less the umask). False when it cannot be created.
-  bool Begin(const std::string& targetPath);
+  // Creates a new, empty temporary file in the target's folder, private to
+  // the user while it is written; Commit gives it `rights`. False when it
+  // cannot be created.
+  bool Begin(const std::string& targetPath, FileRights rights = FileRights::kPrivate);
   // Creates the replacement of the file open as `targetFd` at `targetPath`
-  // with that file's owner, group, mode and access ACL, so that whoever
-  // shares it keeps their rights; false (nothing created) when they cannot
-  // all be given. Where the file system allows, the file has no name until
-  // Commit links it (O_TMPFILE), so a crash on the way leaves nothing
-  // behind; elsewhere it is a named temporary file as with Begin. Written
-  // through Descriptor() only (TempPath() is empty while it has no name).
+  // with exactly that file's owner, group, mode and access ACL (none where
+  // it has none, whatever the folder's default ACL gives a new file), so
+  // that whoever shares it keeps their rights and nobody gains any; false
+  // (nothing created) when they cannot all be given. Where the file system
+  // allows, the file has no name until Commit links it (O_TMPFILE), so a
+  // crash on the way leaves nothing behind; elsewhere it is a named
+  // temporary file as with Begin. Written through Descriptor() only
+  // (TempPath() is empty while it has no name).
   bool BeginLike(const std::string& targetPath, int targetFd);
   // The temporary file's path and its descriptor (-1 after Commit/Abandon;
   // a caller may close it through CloseDescriptor and write by path).
@@ -31,8 +46,9 @@ class ReplacingFile {
   int Descriptor() const { return fd_; }
   void CloseDescriptor();
   // Syncs the temporary file, renames it over the target and syncs the
-  // folder; a file from Begin is made private to the user (0600) first.
-  // False (and the temporary file removed) on any failure.
+  // folder; a file from Begin gets its rights first. False (and the
+  // temporary file removed) on any failure, also when the rights of a
+  // replaced file cannot be kept.
   bool Commit();
   // Removes the temporary file; the target stays untouched.
   void Abandon();
@@ -40,28 +56,38 @@ class ReplacingFile {
  private:
   // A fresh temporary name beside the target (".<name>.<8 hex>.tmp").
   std::string TemporaryName() const;
+  // Gives the file from Begin, open as `fd`, its rights; false when they
+  // cannot be given.
+  bool GiveRights(int fd) const;
 
   std::string target_;
   std::string tempPath_;
   int fd_ = -1;
+  FileRights rights_ = FileRights::kPrivate;
   // BeginLike: the file keeps the target's rights, and it may have no name.
   bool like_ = false;
 };
 
 // Removes the temporary files that a ReplacingFile for `targetPath` left
 // beside it when its process ended before Commit (or between the link and
-// the rename of Commit) and that were last changed more than a minute ago,
-// so no replacement still running loses its file. Only for a caller that
-// knows no other process replaces the target meanwhile. The number removed.
-int RemoveLeftoverReplacements(const std::string& targetPath);
+// the rename of Commit): regular files named as ReplacingFile names them,
+// last changed more than a minute ago (so no replacement still running
+// loses its file), that `isOwnCopy` recognises by their content (it reads
+// the file open as its argument). A file of that name that the user made
+// stays. Only for a caller that knows no other process replaces the target
+// meanwhile. The number removed.
+int RemoveLeftoverReplacements(const std::string& targetPath,
+                               const std::function<bool(int fd)>& isOwnCopy);
 
 // Syncs the folder `folder` (its entries: names made, renamed or removed in
 // it); false when it cannot be opened or synced.
 bool SyncFolder(const std::string& folder);
 
-// Copies `source` to `target` through a ReplacingFile; an existing target is
-// replaced only when the whole copy was written. False on any failure.
-bool CopyFileReplacing(const std::string& source, const std::string& target);
+// Copies `source` to `target` through a ReplacingFile with `rights`; an
+// existing target is replaced only when the whole copy was written. False on
+// any failure.
+bool CopyFileReplacing(const std::string& source, const std::string& target,
+                       FileRights rights = FileRights::kPrivate);
 
 // Copies `source` to `target` as a file private to the user (0600, whatever
 // the umask). Without `overwrite` an existing target is an error (EEXIST).

@@ -247,7 +247,7 @@ bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments
   for (const EuVatOrder& order : payments.orders) text += order.line + "\r\n";
   // The file of an earlier import is replaced only by a whole new one.
   platform::ReplacingFile file;
-  if (!file.Begin(path)) return false;
+  if (!file.Begin(path, platform::FileRights::kAsCreated)) return false;
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(file.Descriptor(), text.data() + done, text.size() - done);

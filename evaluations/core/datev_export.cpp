@@ -197,7 +197,7 @@ bool CDatevExport2::BeginFile(const std::string& path) {
     return false;
   }
   if (m_open) m_file.Abandon();
-  m_open = m_file.Begin(path);
+  m_open = m_file.Begin(path, platform::FileRights::kAsCreated);
   if (!m_open) {
     ShowError(kTextWriteFailed);
     return false;

@@ -31,7 +31,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, int* errorN
   };
   errno = 0;
   platform::ReplacingFile file;
-  if (!file.Begin(path)) return fail();
+  if (!file.Begin(path, platform::FileRights::kAsCreated)) return fail();
   if (!WriteAllToDescriptor(file.Descriptor(), bytes)) {
     const int error = errno;
     file.Abandon();

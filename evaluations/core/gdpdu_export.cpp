@@ -147,7 +147,8 @@ bool RunGdpduExport(const GdpduExportOptions& options) {
   }
   const std::string dtdTarget = folder + kGdpduDtdFileName;
   errno = 0;
-  if (!platform::CopyFileReplacing(foundation::GetProgramFilePath(kGdpduDtdFileName), dtdTarget)) {
+  if (!platform::CopyFileReplacing(foundation::GetProgramFilePath(kGdpduDtdFileName), dtdTarget,
+                                   platform::FileRights::kAsCreated)) {
     foundation::ShowFileError(dtdTarget, errno != 0 ? errno : ENOENT);
     return false;
   }

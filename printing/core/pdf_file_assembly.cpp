@@ -307,7 +307,7 @@ bool PdfWriter::EndDocument() {
 
 bool PdfWriter::SaveToFile(const std::string& path) const {
   platform::ReplacingFile file;
-  if (!file.Begin(path)) return false;
+  if (!file.Begin(path, platform::FileRights::kAsCreated)) return false;
   if (!platform::WriteAll(file.Descriptor(), m_output.data(), m_output.size())) {
     file.Abandon();
     return false;

@@ -163,8 +163,9 @@ bool CPrintDocument::SavePdf(bool landscape, const std::string& path, bool ask,
   if (singleFile) {
     if (source.empty()) return false;
     std::error_code ec;
-    const bool there = std::filesystem::equivalent(source, target, ec) ||
-                       platform::CopyFileReplacing(source, target);
+    const bool there =
+        std::filesystem::equivalent(source, target, ec) ||
+        platform::CopyFileReplacing(source, target, platform::FileRights::kAsCreated);
     if (there && written) *written = target;
     return there;
   }

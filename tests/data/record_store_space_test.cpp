@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/data/store_test_support.h"
+#include "tests/support/posix_acl.h"
 
 namespace data::test {
 namespace {
@@ -227,6 +228,80 @@ std::set<std::string> NamesBeside(const std::string& book) {
       names.insert(name);
   }
   return names;
+}
+
+// Regression: the compacted book was made in the book's folder and kept the
+// access ACL that the folder's default ACL gives a new file, so a 0660 book
+// in a folder with "setfacl -d -m u:nobody:rw" became readable and writable
+// by nobody. It keeps exactly the book's rights: no ACL where it had none.
+TEST_F(RecordStoreSpaceTest, CompactionGivesNoRightsFromTheFolder) {
+  using namespace taldor::test;
+  const std::string folder = BookPath("geteilt");
+  if (!MakeFolderSharedWithNobody(folder, 0)) GTEST_SKIP() << "the file system keeps no ACLs";
+  const std::vector<uint8_t> own = AclBytes(
+      {{kAclOwner, 6}, {kAclUser, 4, 4323}, {kAclGroup, 4}, {kAclMask, 6}, {kAclOther, 0}});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> acl;  // the book's access ACL before and after
+  } cases[] = {{"ohne", {}}, {"eigene", own}};
+  for (const Case& c : cases) {
+    path_ = folder + "/" + c.name + ".tdr";
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.CreateBook());
+    EditRecords(InsertRecords(100), 30);
+    ASSERT_TRUE(SetAcl(path_, kAccessAcl, c.acl));
+    ASSERT_EQ(::chmod(path_.c_str(), 0660), 0);
+    const std::vector<uint8_t> acl = ReadAcl(path_, kAccessAcl);
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.HoldBook());
+    ASSERT_TRUE(store_.CompactWhenAlone()) << c.name;
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": a new file";
+    EXPECT_EQ(after.st_mode & 07777, 0660u) << c.name;
+    EXPECT_EQ(ReadAcl(path_, kAccessAcl), acl) << c.name;
+    EXPECT_TRUE(WalkHasEveryRecord(100)) << c.name;
+  }
+}
+
+// Regression: every file beside the book named like one of its copies and
+// older than a minute was removed, whatever it held. Only what starts like
+// a book is the program's own copy.
+TEST_F(RecordStoreSpaceTest, OnlyTheProgramsOwnCopiesAreRemoved) {
+  EditRecords(InsertRecords(10), 2);
+  const std::vector<uint8_t> book = ReadFileBytes(path_);
+  const std::string name = std::filesystem::path(path_).filename().string();
+  const std::string folder = std::filesystem::path(path_).parent_path().string() + "/";
+  struct Case {
+    const char* hex;
+    std::vector<uint8_t> content;
+    bool stays;
+  } cases[] = {
+      {"0badcafe", book, false},
+      {"1badcafe", std::vector<uint8_t>(book.begin(), book.begin() + 2 * kBlockSize), false},
+      {"2badcafe", {'M', 'e', 'i', 'n', 'e', ' ', 'N', 'o', 't', 'i', 'z'}, true},
+      {"3badcafe", std::vector<uint8_t>(kBlockSize, 'x'), true},
+      {"4badcafe", std::vector<uint8_t>(book.begin(), book.begin() + 100), true},
+  };
+  std::set<std::string> staying;
+  const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  for (const Case& c : cases) {
+    const std::string file = "." + name + "." + c.hex + ".tmp";
+    WriteFileBytes(folder + file, c.content);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder + file).c_str(), old, 0), 0);
+    if (c.stays) staying.insert(file);
+  }
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  store_.CompactWhenAlone();
+  EXPECT_EQ(NamesBeside(path_), staying);
+  for (const Case& c : cases) {
+    if (c.stays)
+      EXPECT_EQ(ReadFileBytes(folder + "." + name + "." + c.hex + ".tmp"), c.content) << c.hex;
+  }
 }
 
 // Regression: every compaction cut short (the program killed, the disk
