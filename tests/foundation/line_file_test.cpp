@@ -3,9 +3,11 @@
 #include "foundation/line_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +52,21 @@ TEST(LineFileTest, AFailedWriteLeavesTheOldFileAndIsToldOnce) {
 
   EXPECT_EQ(WriteLineFile(Home("fehlt/x.csv"), {"a"}), ENOENT);
   EXPECT_EQ(ui.fileErrors.size(), 1u) << "the plain writer shows nothing";
+}
+
+// An export saved over a symbolic link writes the file the link names, as
+// an editor does: the link stays as it was and the linked file holds the
+// new lines.
+TEST(LineFileTest, AnExportOverALinkWritesTheLinkedFile) {
+  std::filesystem::create_directories(Home("ablage"));
+  const std::string target = Home("ablage/ziel.csv");
+  const std::string link = Home("verweis.csv");
+  std::ofstream(target, std::ios::binary) << "vorher";
+  ASSERT_EQ(::symlink("ablage/ziel.csv", link.c_str()), 0);
+  ASSERT_EQ(WriteLineFile(link, {"neu"}), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "ablage/ziel.csv");
+  EXPECT_EQ(ReadBytes(target), "neu\r\n");
 }
 
 }  // namespace
