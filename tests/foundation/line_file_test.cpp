@@ -64,8 +64,9 @@ TEST(LineFileTest, AnExportOverALinkWritesTheLinkedFile) {
   std::ofstream(target, std::ios::binary) << "vorher";
   ASSERT_EQ(::symlink("ablage/ziel.csv", link.c_str()), 0);
   ASSERT_EQ(WriteLineFile(link, {"neu"}), 0);
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(std::filesystem::read_symlink(link), "ablage/ziel.csv");
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link, error));
+  EXPECT_EQ(std::filesystem::read_symlink(link, error).string(), "ablage/ziel.csv");
   EXPECT_EQ(ReadBytes(target), "neu\r\n");
 }
 
