@@ -313,6 +313,7 @@ TEST(CsvLines, BalanceLinesAreNoTransactions) {
       {"Kontostand in EUR am 31.01.2024 um 10:15 Uhr;;;;3.145,00", 5, true},
       {"Aktueller Kontostand (EUR):;;;;3.145,00", 5, true},
       {"Schlußsaldo;31.01.2024;;;3.145,00", 5, true},
+      {"31.01.2024 Kontostand;;;;3.145,00", 5, true},  // the word after its date
       // A counterparty makes it a transaction, whatever its purpose says.
       {"31.01.2024;Kunde GmbH;;Saldo;10,00", 5, false},
       {"31.01.2024;;DE02120300000000202051;Kontostand;10,00", 5, false},

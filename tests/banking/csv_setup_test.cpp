@@ -10,6 +10,7 @@
 
 #include "banking/bank_account_ops.h"
 #include "banking/csv_column_detection.h"
+#include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 #include "banking/transaction_import.h"
 #include "data/record_store.h"
@@ -183,6 +184,12 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "30.01.2024 -4500 EUR " + s + " | Basislastschrift\nAbschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + " | Überweisungsgutschrift\nRechnung 2024-017\n",
        2, "19, 20", "| 1234567"},
+      // One transaction: no column repeats a text on every row, so the
+      // holder's name column is told by the name the account lines give.
+      {"volksbank_classic_ein_umsatz.csv", 0,
+       "; 13 Datum=0/0 Betrag=11 Währung=10 Kz=12/SH Verwendung=8 Name=3 Konto=5 Bank=7",
+       "30.01.2024 -4500 EUR " + s + " | Basislastschrift\nAbschlag Strom Januar\n", 0, "",
+       "| 1234567"},
       {"volksbank.csv", 0,
        "; 1 Datum=4/0 Betrag=11 Währung=12 Verwendung=10 Name=6 Konto=7 Bank=8 Buchung=9 "
        "Saldo=13/0",
@@ -231,6 +238,12 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
       {"auftraggeberkonto.csv", 0, "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
+       0, "", "| "},
+      // One transaction: the own account's columns are told by their titles.
+      {"auftraggeberkonto_ein_umsatz.csv", 0,
+       "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
+       "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
+       "Januar\n",
        0, "", "| "},
       {"kreditkarte.csv", 0, "; 8 Datum=1/0 Betrag=4 Verwendung=3",
        "30.01.2024 -6218 EUR  |  |  |  | Tankstelle Nord\n"
@@ -369,6 +382,33 @@ TEST(CsvSetupRules, HeaderWordsAndADataLineAbove) {
     EXPECT_EQ(columns[kCsvAmount], c.amount);
     EXPECT_EQ(columns[kCsvDebitCreditMarker], c.marker);
     EXPECT_EQ(columns[kCsvCurrency], c.currency);
+  }
+}
+
+// What the account lines above the column line say of the account, as one
+// line: number, holders, balance and its currency. Fault guarded: an opening
+// balance ("Alter Kontostand:") above the closing one was taken as the
+// account's balance.
+TEST(CsvSetupRules, AccountLinesAboveTheColumns) {
+  const struct {
+    std::vector<std::string> lines;  // the last one is the column line
+    const char* account;
+  } cases[] = {
+      {{"Konto:;1234567", "Alter Kontostand:;2.000,00 EUR;", "Neuer Kontostand:;3.145,00 EUR;",
+        "Buchungstag;Betrag"},
+       "1234567 | | 314500 EUR"},
+      {{"Kunde: Max Mustermann", "Kontonummer:;0648489890", "IBAN:;DE12 5001 0517 0648 4898 90",
+        "Saldo:;-876,43", "Buchungstag;Betrag"},
+       "DE12500105170648489890 | Max Mustermann | -87643 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    const CsvAccountLines found = ReadCsvAccountLines(c.lines, c.lines.size() - 1, ";");
+    std::string text = found.number + " |";
+    for (const std::string& holder : found.holders) text += " " + holder;
+    text += " | ";
+    if (found.hasBalance) text += std::to_string(found.balance) + " " + found.currency;
+    EXPECT_EQ(text, c.account);
   }
 }
 

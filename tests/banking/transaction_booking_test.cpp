@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,10 @@
 #include "banking/rule.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_dialogs.h"
+#include "data/booking_operations.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -111,6 +116,7 @@ class BankBooking : public data::test::BookStoreTest {
     int32_t recognise = 0;
     int32_t euCountry = -1;
     bool heldByOther = false;  // another program holds the book during this OK
+    bool receipt = false;      // the user chose a receipt file for the booking
   };
   EditBookingFunction Dialog() {
     return [this](data::CBuchung& booking, const data::StoreBookingFunction& store) {
@@ -126,6 +132,14 @@ class BankBooking : public data::test::BookStoreTest {
         if (answer.amount == -1) typed.m_amount = 0;
         typed.m_createRule = answer.recognise;
         typed.m_euCountry = answer.euCountry;
+        if (answer.receipt) {
+          // As the dialog's OK: the receipt is copied into the document
+          // folder before the booking is stored.
+          const std::string chosen = data::test::BookPath("upload/beleg.pdf");
+          std::filesystem::create_directories(data::test::BookPath("upload"));
+          std::ofstream(chosen, std::ios::binary) << "%PDF";
+          EXPECT_TRUE(data::ChangeDocument(typed, chosen));
+        }
         std::optional<taldor::test::ForeignLock> other;
         if (answer.heldByOther) EXPECT_TRUE(other.emplace(path_).Locked());
         if (store(typed)) {
@@ -216,12 +230,12 @@ TEST_F(BankBooking, ManualPassesUntilTheTransactionIsBooked) {
        false,
        "4210",
        0},
-      {"amount 0 is not stored",
+      {"amount 0 is not stored, nor is its receipt",
        -10000,
        0,
        0,
        0,
-       {{4210, -1}, {4210}},
+       {{.account = 4210, .amount = -1, .receipt = true}, {.account = 4210, .receipt = true}},
        {},
        {-10000, -10000},
        ManualBookingResult::kBooked,
@@ -229,12 +243,12 @@ TEST_F(BankBooking, ManualPassesUntilTheTransactionIsBooked) {
        true,
        "4210",
        0},
-      {"too high, declined then confirmed",
+      {"too high, declined with a receipt, then confirmed",
        -10000,
        0,
        0,
        0,
-       {{4210, -12000}, {4210, -12000}, {4210, 2000}},
+       {{.account = 4210, .amount = -12000, .receipt = true}, {4210, -12000}, {4210, 2000}},
        {kIdNo, kIdYes},
        {-10000, -10000, 2000},
        ManualBookingResult::kBooked,
@@ -291,6 +305,19 @@ TEST_F(BankBooking, ManualPassesUntilTheTransactionIsBooked) {
       sum += b.m_amount;
     }
     EXPECT_EQ(sum, s.bookedSum) << s.name << ": the stored bookings carry the booked sum";
+    // A receipt copied for a pass that stored nothing is gone again.
+    std::set<std::string> named;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (!booking.m_documentName.empty()) named.insert(booking.m_documentName);
+    }
+    std::set<std::string> copies;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(data::GetDocumentFolderPath(), error)) {
+      if (entry.path().extension() == ".pdf") copies.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(copies, named) << s.name;
   }
 }
 

@@ -192,6 +192,37 @@ TEST_F(FileImport, CsvFileOfAnotherBankIsNamedByItsColumnLine) {
   EXPECT_TRUE(Stored().empty());
 }
 
+// The account's own IBAN is no counterparty account, whether the file names
+// it above its columns or the profile keeps it from an earlier import: a
+// one-row file whose counterparty column holds it (a bank booking the
+// account's fees) stores none. Another account in that column stays.
+TEST_F(FileImport, CsvOwnAccountIsNoCounterpartyAccount) {
+  account_.m_csv.m_format.m_columns[kCsvPayerAccount] = 5;
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo;IBAN\r\n";
+  const struct {
+    const char* name;
+    std::string accountLine;
+    const char* storedNumber;
+    std::string row;
+    const char* counterpartyAccount;
+  } cases[] = {
+      {"named above the columns", "IBAN:;DE44 5001 0517 5407 3249 31;;;;\r\n", "",
+       "31.01.2024;;Kontoführung;-4,90;3.140,10;DE44500105175407324931\r\n", ""},
+      {"kept by the profile", "Umsätze Girokonto;;;;;\r\n", "DE44500105175407324931",
+       "29.02.2024;;Kontoführung;-5,90;3.134,20;DE44 5001 0517 5407 3249 31\r\n", ""},
+      {"another account", "Umsätze Girokonto;;;;;\r\n", "DE44500105175407324931",
+       "01.03.2024;Stadtwerke;Abschlag;-45,00;3.089,20;DE02120300000000202051\r\n",
+       "DE02120300000000202051"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_.m_csv.m_accountNumber = c.storedNumber;
+    const std::string path = WriteFile("own.csv", Cp1252(c.accountLine + columns + c.row));
+    ASSERT_EQ(ImportTransactionFile(account_, path).imported, 1);
+    EXPECT_EQ(Stored().back().m_counterpartyAccount, c.counterpartyAccount);
+  }
+}
+
 const char kMt940[] =
     ":20:STARTUMSE\r\n"
     ":25:10020030/1234567\r\n"

@@ -259,6 +259,8 @@ TEST(ImportedAmounts, TheColumnDecidesTheDecimalMark) {
       {"-0.99", DecimalMark::kPoint, -99},
       {"0.125", DecimalMark::kComma, 12500},
       {"0.125", DecimalMark::kPoint, 12},
+      // One or two decimals are decimals whatever the column says.
+      {"12.5", DecimalMark::kComma, 1250},
       // A cell with both marks tells its own.
       {"1.250,00", DecimalMark::kPoint, 125000},
       // Without a decision of the column: one or two decimals are decimals,
@@ -266,6 +268,8 @@ TEST(ImportedAmounts, TheColumnDecidesTheDecimalMark) {
       {"1.250", DecimalMark::kUnknown, 125000},
       {"1,250", DecimalMark::kUnknown, 125000},
       {"-1.250-", DecimalMark::kUnknown, -125000},
+      {"-250.000", DecimalMark::kUnknown, -25000000},   // the sign is no digit of the group
+      {"1.234.567", DecimalMark::kUnknown, 123456700},  // a mark written twice groups
       {"0,125", DecimalMark::kUnknown, 12},
       {"12,50 EUR", DecimalMark::kUnknown, 1250},
       {"-9,9", DecimalMark::kUnknown, -990},

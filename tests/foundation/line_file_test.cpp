@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,6 +127,20 @@ TEST(LineFileTest, AFolderWithADefaultAclGivesWhatAPlainCreateGets) {
   ASSERT_EQ(WriteLineFile(old, {"a"}), 0);
   EXPECT_EQ(ModeOf(old), 0640u);
   EXPECT_EQ(ReadAcl(old, kAccessAcl), std::vector<uint8_t>());
+// An export saved over a symbolic link writes the file the link names, as
+// an editor does: the link stays as it was and the linked file holds the
+// new lines.
+TEST(LineFileTest, AnExportOverALinkWritesTheLinkedFile) {
+  std::filesystem::create_directories(Home("ablage"));
+  const std::string target = Home("ablage/ziel.csv");
+  const std::string link = Home("verweis.csv");
+  std::ofstream(target, std::ios::binary) << "vorher";
+  ASSERT_EQ(::symlink("ablage/ziel.csv", link.c_str()), 0);
+  ASSERT_EQ(WriteLineFile(link, {"neu"}), 0);
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link, error));
+  EXPECT_EQ(std::filesystem::read_symlink(link, error).string(), "ablage/ziel.csv");
+  EXPECT_EQ(ReadBytes(target), "neu\r\n");
 }
 
 }  // namespace

@@ -761,6 +761,7 @@ TEST(FinTsClient, AFailureListsEachBankTextOnceAndNoSuccess) {
     const char* name;
     void (*script)(FakeBankConfig&, CFinTsAccess&);
     std::vector<std::string> messages;
+    bool atSynchronize = false;  // else at the fetch of a synchronised account
   };
   const std::vector<Case> cases = {
       {"wrong PIN",
@@ -769,19 +770,26 @@ TEST(FinTsClient, AFailureListsEachBankTextOnceAndNoSuccess) {
       {"no HIKAZ after a balance",
        [](FakeBankConfig& c, CFinTsAccess&) { c.statementsWithoutHikaz = true; },
        {fints_errors::kEvaluate}},
+      {"wrong PIN at the synchronisation",
+       [](FakeBankConfig&, CFinTsAccess& a) { a.m_pin = "54321"; },
+       {"9050,Die Nachricht enthält Fehler.", "9942,PIN falsch."},
+       true},
   };
   for (const Case& c : cases) {
     FakeBankConfig config;
     config.statementPages = {taldor::test::FakeMt940(1, "05", -1234, "Vermieter", "Miete")};
     Fixture f(config);
-    f.Synchronised(942);
+    if (!c.atSynchronize) f.Synchronised(942);
     c.script(f.bank.Config(), f.access);
     CFinTsStatementList lines;
-    EXPECT_FALSE(f.client.FetchStatements(f.access, lines)) << c.name;
+    EXPECT_FALSE(c.atSynchronize ? f.client.Synchronize(f.access)
+                                 : f.client.FetchStatements(f.access, lines))
+        << c.name;
     EXPECT_EQ(f.access.m_bankMessages, c.messages) << c.name << "\n" << Messages(f.access);
   }
   std::vector<std::string> list = {"9910,Pin ungültig",
                                    "0010,Nachricht entgegengenommen",
+                                   "0100,Dialog beendet",
                                    "9910,Pin ungültig",
                                    "Hinweis",
                                    "3920,942",

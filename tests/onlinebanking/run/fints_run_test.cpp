@@ -263,20 +263,41 @@ TEST_F(FinTsRun, APagedFetchStoresEveryPageOnceAndTheNextFetchOverlapsAWeek) {
   EXPECT_TRUE(bank_->Problems().empty()) << bank_->Problems().front();
 }
 
-// The duplicate check of the overlap compares the amount: a new posting of
-// the day, counterparty and texts of a stored one but with another amount is
-// stored, not dropped as that one.
-TEST_F(FinTsRun, APostingLikeAStoredOneButForItsAmountIsStored) {
+// The duplicate check of the overlap compares the amount and the payee: a
+// new posting of the day, bank fields and purpose of a stored one but with
+// another amount, or another payee (card payments carry no bank fields at
+// all), is stored, not dropped as that one; so also beside postings an older
+// version stored with the texts as the bank sent them.
+TEST_F(FinTsRun, APostingLikeAStoredOneButForItsAmountOrPayeeIsStored) {
   FinTsRunResult result = Run();
   ASSERT_EQ(result.errorCode, 0) << result.errorText;
   ASSERT_EQ(ApplyFinTsRun(account_, result), 2);
-  bank_->Config().statementPages = {taldor::test::FakeMt940(3, "05", -1235, "Vermieter", "Miete")};
-  FinTsRunResult again = Run();
-  ASSERT_EQ(again.errorCode, 0) << again.errorText;
-  EXPECT_EQ(ApplyFinTsRun(account_, again), 1);
-  std::vector<int32_t> amounts;
-  for (const banking::CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
-  EXPECT_EQ(amounts, (std::vector<int32_t>{-1234, 50000, -1235}));
+  const struct {
+    const char* name;
+    int32_t amount;
+    const char* payee;
+    bool storedAsReceived;
+  } twins[] = {{"another amount", -1235, "Vermieter", false},
+               {"another payee", -1234, "Hausverwaltung", false},
+               {"another payee beside texts as received", -1234, "Makler", true}};
+  int statement = 3;
+  for (const auto& twin : twins) {
+    SCOPED_TRACE(twin.name);
+    for (banking::CBankingItem item : Stored()) {
+      item.m_flags[banking::kItemFlagTextsAsReceived] = twin.storedAsReceived ? 1 : 0;
+      ASSERT_TRUE(item.GetStore().UpdateRecord(item));
+    }
+    bank_->Config().statementPages = {
+        taldor::test::FakeMt940(statement++, "05", twin.amount, twin.payee, "Miete")};
+    FinTsRunResult again = Run();
+    ASSERT_EQ(again.errorCode, 0) << again.errorText;
+    EXPECT_EQ(ApplyFinTsRun(account_, again), 1);
+    const std::vector<banking::CBankingItem> items = Stored();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().m_amount, twin.amount);
+    EXPECT_EQ(items.back().m_counterpartyName, twin.payee);
+  }
+  EXPECT_EQ(Stored().size(), 5u);
 }
 
 // A posting stored by a version that joined the statement's text pieces with
