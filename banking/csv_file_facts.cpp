@@ -101,17 +101,25 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
                                     std::string_view separator) {
   CsvAccountLines found;
   for (size_t i = 0; i < columnLine && i < lines.size(); ++i) {
-    const std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    for (std::string& field : fields) field = Trimmed(field);
+    // The value after a label is the next filled field. One pass from the
+    // end notes it for every field, so a line of many empty fields is read
+    // in one go instead of scanning ahead from each of them.
+    std::vector<size_t> nextFilled(fields.size(), fields.size());
+    for (size_t j = fields.size(); j-- > 1;)
+      nextFilled[j - 1] = !fields[j].empty() ? j : nextFilled[j];
     for (size_t j = 0; j < fields.size(); ++j) {
-      std::string label = Trimmed(fields[j]);
+      if (fields[j].empty()) continue;
+      std::string label = fields[j];
       std::string value;
       const size_t colon = label.find(':');
       if (colon != std::string::npos && !Trimmed(label.substr(colon + 1)).empty() &&
           !IsDigit(label[0])) {
         value = Trimmed(label.substr(colon + 1));
         label.erase(colon);
-      } else {
-        for (size_t k = j + 1; k < fields.size() && value.empty(); ++k) value = Trimmed(fields[k]);
+      } else if (nextFilled[j] < fields.size()) {
+        value = fields[nextFilled[j]];
       }
       if (label.empty() || value.empty()) continue;
       const std::string words = JoinedWords(label);

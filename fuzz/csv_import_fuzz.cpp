@@ -1,8 +1,11 @@
 // Writes arbitrary bytes to a file and reads it the way a bank's CSV export
 // is read: through the file reader (byte-order marks, UTF-16, UTF-8 or
 // Windows-1252, quoted records over several lines) in both character-set
-// settings, then the separator and date detection and the line parser with
-// a column profile that assigns every field.
+// settings, then the set-up's detection of separator and columns and what
+// the import reads with the profile it gives (the account lines above the
+// column line, the decimal mark of each amount column, the payer and payee
+// columns, every line), and the line parser with a column profile that
+// assigns every field.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "banking/csv_column_detection.h"
+#include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 
 namespace {
@@ -22,11 +27,48 @@ std::string FilePath() {
   return path;
 }
 
+// The set-up's column detection from the guess, then the file read with
+// the profile it made, as the import reads it.
+void ReadWithDetectedProfile(const std::vector<std::string>& lines,
+                             const banking::CsvSeparatorGuess& guess) {
+  banking::CCsvImportSettings settings;
+  settings.m_separator = guess.separator;
+  settings.m_firstDataLine = guess.firstDataLine;
+  settings.m_columnCount = guess.columnCount;
+  banking::DetectCsvColumns(lines, settings);
+  const std::string& separator = settings.m_separator;
+  const size_t first =
+      std::min(static_cast<size_t>(std::max(settings.m_firstDataLine, 0)), lines.size());
+  const banking::CsvAccountLines account =
+      banking::ReadCsvAccountLines(lines, first > 0 ? first - 1 : 0, separator);
+  std::vector<std::vector<std::string>> records;
+  for (size_t i = first; i < lines.size(); ++i)
+    records.push_back(banking::SplitCsvLine(lines[i], separator));
+  banking::CsvFileFacts facts;
+  facts.marks = banking::DecideCsvDecimalMarks(settings.m_format, records);
+  const std::string columnLine = banking::GetSampleColumnLine(lines, settings);
+  if (!columnLine.empty()) {
+    facts.parties =
+        banking::FindCsvParties(banking::SplitCsvLine(columnLine, separator), settings.m_format);
+  }
+  if (!account.number.empty()) facts.ownNumbers.push_back(banking::FoldedIdentity(account.number));
+  for (const std::vector<std::string>& fields : records) {
+    banking::CBankingItem item;
+    banking::ParseCsvLine(settings.m_format, fields, item, facts);
+    banking::IsCsvBalanceLine(settings.m_format, fields, 0);
+    int32_t cents = 0;
+    std::string currency;
+    banking::ParseCsvBalance(settings.m_format, fields, cents, currency,
+                             facts.marks[banking::kCsvBalance]);
+  }
+}
+
 void ParseLines(const std::vector<std::string>& read, size_t size) {
-  std::vector<std::string> lines(read.begin(),
-                                 read.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(read.size(), 64)));
+  std::vector<std::string> lines(
+      read.begin(), read.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(read.size(), 64)));
   banking::CsvSeparatorGuess guess;
   banking::DetectCsvSeparator(lines, guess);
+  ReadWithDetectedProfile(lines, guess);
   banking::CCsvColumnFormat format;
   for (int i = 0; i < banking::kCsvFieldCount; ++i) format.m_columns[i] = i % 7;
   format.m_dateFormat = static_cast<int32_t>(size % 3);

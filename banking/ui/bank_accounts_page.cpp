@@ -122,6 +122,7 @@ bool BankingKontenDlg::OnInitDialog() {
 void BankingKontenDlg::FillList() {
   if (!m_pList) return;
   m_pList->DeleteAllItems();
+  m_programBalances.clear();
   CountNewTransactions(m_counts);
   std::vector<CBankingKonto> accounts = ReadBankAccountsInOrder();
   for (CBankingKonto& a : accounts) {
@@ -135,6 +136,7 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   if (!m_pList) return -1;
   foundation::CDate today;
   today.SetToday();
+  m_programBalances[account.GetRecordId()] = ProgramCurrencyBalance(account);
   const auto count = m_counts.find(account.GetRecordId());
   const std::vector<std::string> cells =
       BuildBankAccountRow(account, count == m_counts.end() ? 0 : count->second, today);
@@ -158,8 +160,14 @@ void BankingKontenDlg::UpdateBand() {
   } else {
     foundation::FormatTranslatedString(count, kTextAccounts, rows);
   }
-  const std::string balance =
-      foundation::FormatAmountGrouped(m_pList->SumColumn(2), foundation::GetGlobalCurrency());
+  // Only balances in the program's currency add up under it; another
+  // currency's balance is not counted as if it were that one.
+  int64_t sum = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto balance = m_programBalances.find(static_cast<int32_t>(m_pList->GetItemData(row)));
+    if (balance != m_programBalances.end()) sum += balance->second;
+  }
+  const std::string balance = foundation::FormatAmountGrouped(sum, foundation::GetGlobalCurrency());
   const int64_t fresh = m_pList->SumColumn(4);
   controls::ShowTotals(m_pBand, {count, "", balance, "", std::to_string(fresh)});
 }

@@ -7,6 +7,7 @@
 // exports the list.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "banking/ui/banking_rows.h"
@@ -80,6 +81,7 @@ class BankingKontenDlg : public ui::CBasicDlg {
   void ExportPage() override;
 
   ui::CMultiListCtrl* List() const { return m_pList; }
+  controls::CColumnWnd* Band() const { return m_pBand; }
 
  private:
   std::vector<int> SelectedRows() const;
@@ -89,6 +91,9 @@ class BankingKontenDlg : public ui::CBasicDlg {
   ui::CMultiListCtrl* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;
   NewTransactionCounts m_counts;
+  // Per account record id its balance in the program's currency, for the
+  // total under the list (the balance cells also show other currencies).
+  std::map<int32_t, int64_t> m_programBalances;
 };
 
 // A new bank-accounts page: the builder of page 14.

@@ -283,4 +283,15 @@ std::vector<std::string> BuildBankAccountRow(const CBankingKonto& account, int n
   return cells;
 }
 
+int64_t ProgramCurrencyBalance(const CBankingKonto& account) {
+  const std::string programCurrency = foundation::GetGlobalCurrency();
+  int64_t sum = 0;
+  for (int i = 0; i < account.m_balances.GetCount(); ++i) {
+    const std::string currency = account.m_balances.GetKeyAt(i);
+    if (currency.empty() || platform::EqualsNoCase(currency, programCurrency))
+      sum += account.m_balances.GetValueAt(i);
+  }
+  return sum;
+}
+
 }  // namespace banking

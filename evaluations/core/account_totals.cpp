@@ -118,16 +118,25 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
     if (counts) {
       if (income) {
         totals_.income.Add(target, gross);
-        totals_.outputVat.Add(target, vat);
         totals_.netIncome.Add(target, net);
+      } else if (expense) {
+        totals_.expenses.Add(target, -gross);
+        totals_.netExpenses.Add(target, -net);
+      }
+      if (data::OwesOutputVat(entry)) {
+        // A withdrawal for private use with VAT owes that VAT like income,
+        // as the VAT report and the cash list count it; its reversal counts
+        // with its sign. The account shows on the income side with it.
+        totals_.outputVat.Add(target, -vat);
+        totals_.income.Add(target, 0);
+      } else if (income) {
+        totals_.outputVat.Add(target, vat);
         if (entry.taxFreeEu) {
           totals_.inputVat.Add(target, vat);
           totals_.expenses.Add(target, 0);
         }
       } else if (expense) {
-        totals_.expenses.Add(target, -gross);
         totals_.inputVat.Add(target, -vat);
-        totals_.netExpenses.Add(target, -net);
         if (entry.taxFreeEu) {
           totals_.outputVat.Add(target, -vat);
           totals_.income.Add(target, 0);

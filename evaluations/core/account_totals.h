@@ -18,7 +18,7 @@ struct AccountTotals {
   foundation::CPeriod previousPeriod;
   ReportSums income;     // gross income per booking account
   ReportSums expenses;   // gross expenses per booking account, positive
-  ReportSums outputVat;  // VAT of income ("USt.")
+  ReportSums outputVat;  // VAT owed ("USt."): of income and of private withdrawals
   ReportSums inputVat;   // VAT of expenses ("VSt."), positive
   ReportSums netIncome;
   ReportSums netExpenses;  // positive

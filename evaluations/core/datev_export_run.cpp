@@ -11,6 +11,7 @@
 #include "data/store_write_check.h"
 #include "evaluations/core/datev_export.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -22,24 +23,51 @@ namespace {
 constexpr unsigned kTextCollectiveBooking = 265;
 constexpr unsigned kTextUntaxedBookings = 4396;
 constexpr unsigned kTextOneUntaxedBooking = 4397;
+constexpr unsigned kTextPrivateVatBookings = 4398;
+// Private lines named one by one in the message; more end in "...".
+constexpr size_t kPrivateVatLinesNamed = 10;
 constexpr unsigned kStyleWarning = foundation::kMbIconWarning;
 
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Income selects the output-tax keys. A private withdrawal with VAT (and
-// its reversal) is keyed as the VAT report counts it: output VAT.
+// Income selects the output-tax keys.
 bool IsIncomeBooking(const data::CBuchung& booking) {
-  data::CBuchungInfo entry;
-  data::FillBuchungInfo(booking, 0, entry);
-  if (data::OwesOutputVat(entry)) return true;
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(booking.m_bookingAccount);
   const int32_t kind = index >= 0 ? cache.GetAt(index).kind : -1;
   if (kind == data::kKindIncome) return true;
   if (kind == data::kKindExpense) return false;
   return booking.m_amount >= 0;
+}
+
+// A private withdrawal with VAT or its reversal (data::OwesOutputVat): VAT
+// owed as output VAT on a line against a finance account. DATEV splits a
+// tax key's VAT off on the contra account's side, so a key would lower the
+// VAT owed where the VAT report raises it; no key can carry it.
+bool OwesPrivateOutputVat(const data::CBuchung& booking) {
+  data::CBuchungInfo entry;
+  data::FillBuchungInfo(booking, 0, entry);
+  return data::OwesOutputVat(entry);
+}
+
+// The private lines written without tax key, for the message after the
+// export: their number and each one's date, amount and text.
+std::string NamePrivateVatLines(const std::vector<data::CBuchung>& lines) {
+  std::string named;
+  for (size_t i = 0; i < lines.size() && i < kPrivateVatLinesNamed; ++i) {
+    const data::CBuchung& line = lines[i];
+    std::string text = line.m_text.substr(0, line.m_text.find_first_of("\r\n"));
+    named += "<br>" + line.m_date.Format() + "  " +
+             foundation::FormatAmountGroupedWithCurrency(line.m_amount) + "  " +
+             foundation::EscapeMarkup(text);
+  }
+  if (lines.size() > kPrivateVatLinesNamed) named += "<br>...";
+  std::string message;
+  foundation::FormatTranslatedString(message, kTextPrivateVatBookings,
+                                     static_cast<int>(lines.size()), named);
+  return message;
 }
 
 void ConfigureWriter(CDatevExport& writer, const DatevFileSettings& settings) {
@@ -72,7 +100,8 @@ std::optional<DatevAccountOptions> CollectDatevAccountOptions() {
 }
 
 bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>& bookings,
-                        const DatevAccountOptions& options, int* written) {
+                        const DatevAccountOptions& options, int* written,
+                        std::vector<data::CBuchung>* privateVatLines) {
   std::vector<bool> done(bookings.size(), false);
   int lines = 0;
   bool ok = true;
@@ -114,8 +143,13 @@ bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>&
       }
     }
 
-    ok = writer.AddBooking(booking, isIncome ? 1 : 0, isAutomatic ? 1 : 0, options.replacements);
+    // A private line with VAT goes without tax key (and EU rate), as a
+    // line on an automatic account does; the adviser books its VAT.
+    const bool privateVat = OwesPrivateOutputVat(booking);
+    ok = writer.AddBooking(booking, isIncome ? 1 : 0, isAutomatic || privateVat ? 1 : 0,
+                           options.replacements);
     if (ok) ++lines;
+    if (ok && privateVat && privateVatLines) privateVatLines->push_back(booking);
   }
   if (written) *written = lines;
   return ok;
@@ -150,7 +184,8 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
   const std::optional<DatevAccountOptions> options = CollectDatevAccountOptions();
   if (!options) return false;
   if (!writer.BeginFile(path)) return false;
-  const bool written = WriteDatevBookings(writer, bookings, *options);
+  std::vector<data::CBuchung> privateVatLines;
+  const bool written = WriteDatevBookings(writer, bookings, *options, nullptr, &privateVatLines);
   const bool ended = writer.EndFile();
   if (written && ended && writer.m_nUntaxedBookings > 0) {
     // The file is valid, but the adviser must know which bookings carry VAT
@@ -165,6 +200,9 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
         text, writer.m_nUntaxedBookings == 1 ? kTextOneUntaxedBooking : kTextUntaxedBookings,
         writer.m_nUntaxedBookings, rates);
     foundation::UserInterface().ShowMessage(text, kStyleWarning);
+  }
+  if (written && ended && !privateVatLines.empty()) {
+    foundation::UserInterface().ShowMessage(NamePrivateVatLines(privateVatLines), kStyleWarning);
   }
   return written && ended;
 }

@@ -35,10 +35,15 @@ std::optional<DatevAccountOptions> CollectDatevAccountOptions();
 // later bookings with the same finance account, booking account, VAT rate
 // and EU country unless their sum is 0 (text 265 when more than one, the
 // latest date); income or expense comes from the booking account's kind,
-// else from the sign. Stops at the first line that cannot be written and
-// returns false then; `written` (when given) receives the lines written.
+// else from the sign. A private withdrawal with VAT and its reversal
+// (data::OwesOutputVat) are written without tax key and EU rate, as no
+// line against a finance account can carry VAT owed; `privateVatLines`
+// (when given) receives them as written. Stops at the first line that
+// cannot be written and returns false then; `written` (when given)
+// receives the lines written.
 bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>& bookings,
-                        const DatevAccountOptions& options, int* written = nullptr);
+                        const DatevAccountOptions& options, int* written = nullptr,
+                        std::vector<data::CBuchung>* privateVatLines = nullptr);
 
 // The settings of one DATEV file.
 struct DatevFileSettings {
@@ -58,7 +63,10 @@ DatevFileSettings ReadDatevFileSettings(const foundation::CDate& periodStart,
 // The whole file: begins `path` with `settings`, writes `bookings` with the
 // options of the book's accounts and ends the file. Every failure has been
 // shown to the user when this returns false (a walk over the accounts cut
-// short included); the target is then unchanged.
+// short included); the target is then unchanged. After a written file a
+// message names the bookings written without tax key although they carry
+// VAT: those at a rate DATEV has no key for, and the private lines with VAT,
+// whose VAT the tax adviser books.
 bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
                      const std::vector<data::CBuchung>& bookings);
 

@@ -3,6 +3,7 @@
 // the profile that results.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -52,20 +53,27 @@ const char kGermanExport[] =
 
 class CsvSetup : public data::test::BookStoreTest {};
 
+// A new CSV account with the separator, first data line and column count
+// the set-up guesses from `lines`.
+CBankingKonto GuessedCsvAccount(const std::vector<std::string>& lines) {
+  CsvSeparatorGuess guess;
+  EXPECT_TRUE(DetectCsvSeparator(lines, guess));
+  CBankingKonto account;
+  account.m_kind = kBankKindCsv;
+  account.m_csv.m_separator = guess.separator;
+  account.m_csv.m_firstDataLine = guess.firstDataLine;
+  account.m_csv.m_columnCount = guess.columnCount;
+  return account;
+}
+
 TEST_F(CsvSetup, GermanExportIsSetUpByDetectionAndImportsEveryTransaction) {
   const std::string path = WriteFile("umsatz.csv", platform::Utf8ToCp1252(kGermanExport));
   std::vector<std::string> lines;
   ASSERT_TRUE(LoadTextLines(lines, path, 0));
   ASSERT_EQ(lines.size(), 8u);  // the purpose's line break stays inside its record
 
-  CsvSeparatorGuess guess;
-  ASSERT_TRUE(DetectCsvSeparator(lines, guess));
-  CBankingKonto account;
-  account.m_kind = kBankKindCsv;
+  CBankingKonto account = GuessedCsvAccount(lines);
   CCsvImportSettings& settings = account.m_csv;
-  settings.m_separator = guess.separator;
-  settings.m_firstDataLine = guess.firstDataLine;
-  settings.m_columnCount = guess.columnCount;
   EXPECT_EQ(settings.m_separator, ";");
   EXPECT_EQ(settings.m_firstDataLine, 5);
   EXPECT_EQ(settings.m_columnCount, 9);
@@ -98,6 +106,38 @@ TEST_F(CsvSetup, GermanExportIsSetUpByDetectionAndImportsEveryTransaction) {
   EXPECT_EQ(stored[1].m_purpose, "Rechnung \"17\"");
   EXPECT_EQ(stored[2].m_amount, -490);
   EXPECT_EQ(stored[2].m_purpose, "Kontoführung");
+}
+
+// A first line of 80,000 ";" (an 80 KB file) stalled the set-up and the
+// import on the UI thread: every empty field looked ahead for the next filled
+// one, so twice the line took four times as long. Read in one pass, the
+// account lines find a value far behind its label, and detection and import
+// of such a file take a small part of a budget that a reader scanning ahead
+// from each field cannot meet.
+TEST_F(CsvSetup, ALongLineOfEmptyFieldsIsReadInOnePass) {
+  const std::string empties(80000, ';');
+  const auto start = std::chrono::steady_clock::now();
+  const CsvAccountLines found =
+      ReadCsvAccountLines({empties, "Kontonummer:" + empties + "DE02120300000000202051",
+                           "Kunde" + empties + "Max Muster", "Buchungstag;Betrag"},
+                          3, ";");
+  EXPECT_EQ(found.number, "DE02120300000000202051");
+  EXPECT_EQ(found.holders, std::vector<std::string>{"Max Muster"});
+
+  const std::string path =
+      WriteFile("leer.csv", platform::Utf8ToCp1252(empties + "\r\n" + kGermanExport));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadTextLines(lines, path, 0));
+  CBankingKonto account = GuessedCsvAccount(lines);
+  CCsvImportSettings& settings = account.m_csv;
+  ASSERT_TRUE(DetectCsvColumns(lines, settings));
+  AssignFieldToColumn(settings.m_format, 2, kCsvBookingText);
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  const ImportResult result = ImportTransactionFile(account, path);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.imported, 3);
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 // The profile as one line: separator, first data line, then every assigned
@@ -266,15 +306,9 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
     const std::string path = std::string(TALDOR_CSV_LAYOUTS) + "/" + c.file;
     std::vector<std::string> lines;
     ASSERT_TRUE(LoadTextLines(lines, path, c.characterSet));
-    CsvSeparatorGuess guess;
-    ASSERT_TRUE(DetectCsvSeparator(lines, guess));
-    CBankingKonto account;
-    account.m_kind = kBankKindCsv;
+    CBankingKonto account = GuessedCsvAccount(lines);
     CCsvImportSettings& settings = account.m_csv;
     settings.m_characterSet = c.characterSet;
-    settings.m_separator = guess.separator;
-    settings.m_firstDataLine = guess.firstDataLine;
-    settings.m_columnCount = guess.columnCount;
     ASSERT_TRUE(DetectCsvColumns(lines, settings));
     EXPECT_EQ(Describe(settings), c.profile);
     EXPECT_TRUE(HasRequiredCsvFields(settings.m_format));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluations/core/account_totals_report.h"
+#include "evaluations/core/vat_report.h"
 #include "tests/evaluations/report_test_support.h"
 
 namespace evaluations::test {
@@ -47,6 +48,49 @@ TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
   for (const Case& c : cases) EXPECT_EQ(c.sums.Lookup(c.account), c.expected) << c.what;
   EXPECT_TRUE(totals.expenses.Contains(kTaxFreeEuSales)) << "tax-free EU income on both tabs";
   EXPECT_EQ(totals.income.Total(), 93326);
+}
+
+// A withdrawal for private use with VAT owes that VAT as output VAT, and its
+// reversal takes it back; neither is input VAT. The totals give the VAT
+// report's figures for every period, and the withdrawal account shows its
+// VAT on the income tab.
+TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
+  using foundation::CDate;
+  using foundation::CPeriod;
+  Book(kCash, kPrivateExpense, -11900, 1900, CDate(10, 1, 2024), "Ware privat");
+  Book(kCash, kOffice, -2380, 1900, CDate(11, 1, 2024), "Papier");
+  Book(kCash, kPrivateExpense, 5950, 1900, CDate(10, 2, 2024), "Storno Ware privat");
+  Book(kCash, kPrivateIncome, -1070, 700, CDate(10, 3, 2024), "Rückgabe privat");
+  struct Case {
+    const char* what;
+    CPeriod period;
+    int64_t withdrawalVat, privateIncomeVat;
+  };
+  const Case cases[] = {
+      {"withdrawal", CPeriod(1, 1, 2024, 31, 1, 2024), 1900, 0},
+      {"reversal", CPeriod(1, 2, 2024, 29, 2, 2024), -950, 0},
+      {"negative amount on a private income account", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 70},
+      {"year", Year2024(), 950, 70},
+  };
+  for (const Case& c : cases) {
+    const AccountTotals totals = ComputeAccountTotals(c.period, 0, {}).value();
+    EXPECT_EQ(totals.outputVat.Lookup(kPrivateExpense), c.withdrawalVat) << c.what;
+    EXPECT_EQ(totals.outputVat.Lookup(kPrivateIncome), c.privateIncomeVat) << c.what;
+    EXPECT_FALSE(totals.inputVat.Contains(kPrivateExpense)) << c.what;
+    EXPECT_FALSE(totals.inputVat.Contains(kPrivateIncome)) << c.what;
+    const VatReport report = BuildVatReport(c.period).value();
+    EXPECT_EQ(totals.outputVat.Total(), report.totals.outputVat) << c.what;
+    EXPECT_EQ(totals.inputVat.Total(), report.totals.inputVat) << c.what;
+  }
+
+  const AccountTotals january = ComputeAccountTotals(CPeriod(1, 1, 2024, 31, 1, 2024), 0, {}).value();
+  EXPECT_EQ(january.expenses.Lookup(kPrivateExpense), 11900) << "still a withdrawal";
+  TotalsReportOptions options;
+  options.tab = kTotalsTabIncome;
+  options.period = CPeriod(1, 1, 2024, 31, 1, 2024);
+  const std::string dump = BuildTotalsReport(january, options).model.Dump();
+  EXPECT_NE(dump.find("1800 Privatentnahmen||19,00|"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("<b>Summe:|<b>|<b>19,00|"), std::string::npos) << dump;
 }
 
 TEST_F(AccountTotalsTest, EvaluatedAccountCountsItsTransfers) {
@@ -185,7 +229,8 @@ TEST_F(AccountTotalsTest, ATransferStoredBeforeItsContraAccountStaysATransfer) {
     for (const Record record : order) {
       if (record == kCashAccount) AddAccount(kCash, data::kKindFinance, "Kasse");
       if (record == kBankAccount) AddAccount(kBank, data::kKindFinance, "Bank");
-      if (record == kTransfer) Book(kCash, kBank, -50000, 0, foundation::CDate(3, 3, 2024), "Einzahlung");
+      if (record == kTransfer)
+        Book(kCash, kBank, -50000, 0, foundation::CDate(3, 3, 2024), "Einzahlung");
     }
     const AccountTotals totals = ComputeAccountTotals(Year2024(), 0, {}).value();
     EXPECT_EQ(totals.expenses.Count(), 0) << "run " << run;

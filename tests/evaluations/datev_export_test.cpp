@@ -471,31 +471,53 @@ TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
   EXPECT_EQ(SplitCells(lines[3])[8], "\"9\"");
 }
 
-// A private withdrawal with VAT was keyed as input VAT (9) while the VAT
-// report counts it as output VAT; it and its reversal now carry the output
-// key, so the adviser books what the report shows.
-TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatIsKeyedAsOutputVat) {
+// A private withdrawal with VAT owes output VAT, but DATEV splits a tax
+// key's VAT off on the contra account's side: keyed "3" against the cash
+// account it lowered the VAT owed where the VAT report raises it (key 9
+// was as wrong). It and its reversal go without key, and the export names
+// them, so that the adviser books their VAT; other bookings keep their keys.
+TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed) {
   constexpr int32_t kWithdrawal = 1800;
   data::CKonto withdrawal = MakeAccount(kWithdrawal, data::kKindExpense, "Privatentnahmen", 1900);
   withdrawal.m_private = 1;
   ASSERT_TRUE(data::GetBookStore().InsertRecord(withdrawal));
   ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
+  ui_.messages.clear();
   const std::vector<std::string> lines = Export({
       MakeBooking(kCash, kWithdrawal, -11900, CDate(3, 1, 2024), "Ware privat", 1900),
       MakeBooking(kCash, kWithdrawal, 11900, CDate(4, 1, 2024), "Storno Ware privat", 1900),
       MakeBooking(kCash, kWithdrawal, -10700, CDate(5, 1, 2024), "Buch privat", 700),
       MakeBooking(kCash, kOffice, -11900, CDate(6, 1, 2024), "Papier", 1900),
+      MakeBooking(kCash, kWithdrawal, -5000, CDate(7, 1, 2024), "Bargeld privat", 0),
   });
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   const struct {
     const char* mark;
     const char* key;
-  } expected[] = {{"\"H\"", "\"3\""}, {"\"S\"", "\"3\""}, {"\"H\"", "\"2\""}, {"\"H\"", "\"9\""}};
+  } expected[] = {{"\"H\"", "\"\""},
+                  {"\"S\"", "\"\""},
+                  {"\"H\"", "\"\""},
+                  {"\"H\"", "\"9\""},
+                  {"\"H\"", "\"\""}};
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> cells = SplitCells(lines[i]);
     EXPECT_EQ(cells[1], expected[i].mark) << cells[13];
     EXPECT_EQ(cells[8], expected[i].key) << cells[13];
+    EXPECT_EQ(cells[40], "") << cells[13];
   }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string& message = ui_.messages[0].first;
+  EXPECT_NE(message.find("<h1>Private Buchungen mit Umsatzsteuer</h1>"), std::string::npos);
+  EXPECT_NE(message.find("(Anzahl: 3)"), std::string::npos) << message;
+  for (const char* named :
+       {"03.01.2024  -119,00 EUR  Ware privat", "04.01.2024  119,00 EUR  Storno Ware privat",
+        "05.01.2024  -107,00 EUR  Buch privat"}) {
+    EXPECT_NE(message.find(named), std::string::npos) << message;
+  }
+  EXPECT_EQ(message.find("Papier"), std::string::npos) << message;
+  EXPECT_EQ(message.find("Bargeld"), std::string::npos) << "no VAT: " << message;
+  EXPECT_NE(message.find("Steuerberater bucht die Umsatzsteuer"), std::string::npos);
+  EXPECT_EQ(ui_.messages[0].second, 0x30u);
 }
 
 TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {

@@ -18,6 +18,7 @@
 #include "evaluations/core/eu_report.h"
 #include "evaluations/core/profit_loss.h"
 #include "evaluations/core/statistics.h"
+#include "foundation/text_lookup.h"
 #include "tests/evaluations/report_test_support.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/foreign_lock.h"
@@ -127,6 +128,37 @@ TEST_F(VatReportTest, AWithdrawalAndItsReversalCancel) {
   EXPECT_EQ(report.totals.income, 0);
   EXPECT_EQ(report.totals.outputVat, 0);
   EXPECT_EQ(report.totals.result, 0);
+}
+
+// In Italian, French and Spanish the report of both sides was titled with
+// the word for output VAT, and its output column bore the plain word for
+// VAT beside the input column's own term. The title names the VAT return,
+// the output column output VAT.
+TEST_F(VatReportTest, TitleAndVatColumnsInTheShippedLanguages) {
+  BookTheYear();
+  const struct {
+    int language;
+    const char* title;
+    const char* columns;
+  } cases[] = {
+      {5, "Liquidazione IVA", "<h1>IVA a debito|<h1>IVA a credito"},
+      {3, "Déclaration de TVA", "<h1>TVA coll.|<h1>TVA déd."},
+      {4, "Liquidación del IVA", "<h1>IVA rep.|<h1>IVA sop."},
+  };
+  foundation::CLanguageTable& table = foundation::GetLanguageTable();
+  for (const auto& c : cases) {
+    foundation::g_nLanguage = c.language;
+    const bool loaded = table.LoadFile(TALDOR_BUILD_FOLDER "/lang_pelmo9_de.ini");
+    const VatReport report = BuildVatReport(Year2024()).value();
+    table.Clear();
+    foundation::g_nLanguage = 0;
+    ASSERT_TRUE(loaded) << c.title;
+    EXPECT_EQ(report.model.printTitle.rfind(std::string("<fill><h1><blue>") + c.title + " 2024", 0),
+              0u)
+        << report.model.printTitle;
+    const std::string dump = report.model.Dump();
+    EXPECT_NE(dump.find(c.columns), std::string::npos) << dump;
+  }
 }
 
 TEST_F(VatReportTest, NoBookingsInThePeriod) {

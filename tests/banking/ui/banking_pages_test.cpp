@@ -34,6 +34,8 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/controls/column_wnd.h"
+#include "ui/controls/control_library.h"
 #include "ui/controls/core/list_font_size.h"
 #include "ui/controls/core/owner_data_metrics.h"
 #include "ui/controls/multiline_list.h"
@@ -670,6 +672,29 @@ TEST_F(BankingPagesTest, AnEditedAccountKeepsItsPlaceInTheList) {
   ASSERT_EQ(page.List()->GetItemCount(), 2);
   EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(giro_));
   EXPECT_EQ(page.List()->GetItemData(1), static_cast<uint32_t>(second));
+}
+
+// The total under the balances adds only balances in the program's
+// currency: an account's zloty are no euros, and a second currency shown in
+// a balance cell stays out as well.
+TEST_F(BankingPagesTest, TheBalanceTotalAddsOnlyTheProgramCurrency) {
+  auto setBalances = [](int32_t id, std::initializer_list<std::pair<const char*, int32_t>> all) {
+    CBankingKonto account;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(account, id));
+    for (const auto& [currency, cents] : all) account.m_balances.SetValue(currency, cents);
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  };
+  // The band under the list is the control library's column panel.
+  static const bool installed = (controls::InstallControlLibrary(), true);
+  ASSERT_TRUE(installed);
+  setBalances(giro_, {{"EUR", 766884}});
+  setBalances(AddBankAccount("Konto Krakau", kBankKindCsv), {{"PLN", 225000}});
+  setBalances(AddBankAccount("PayPal", kBankKindPaypal), {{"USD", 50000}, {"eur", 200000}});
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 3);
+  ASSERT_NE(page.Band(), nullptr);
+  EXPECT_EQ(page.Band()->GetText(2), "9.668,84 EUR");
 }
 
 TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage) {
