@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -230,6 +231,98 @@ TEST_F(BookFileTest, ABookAnotherProgramCompactsStaysClosedAndTheOpenBookStays) 
   ASSERT_TRUE(OpenBookFile(path, true));
   EXPECT_EQ(dialogs_.passwordDialogs.size(), 1u);
   EXPECT_EQ(GetCurrentBookFilePath(), locked);
+}
+
+// Regression: a walk over a protected book's settings that another program
+// cut short (it compacts the book, or keeps a block locked) missed the
+// password, and the book counted as one without a password: it could be
+// opened, or its accounts copied into a new book, without being asked.
+TEST_F(BookFileTest, SettingsReadCutShortNeitherLetsTheBookInNorAsks) {
+  const std::string locked = MakeBook("geschuetzt.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  const std::string open = MakeBook("bisher.tdr");
+  const auto asked = [&] { return AskBookPassword(locked); };
+  const auto chartSource = [&] {
+    dialogs_.openAnswers = {locked};
+    return !ChooseChartSourceBook().empty();
+  };
+  const struct {
+    const char* name;
+    off_t offset;
+    off_t length;                 // 0: every block from `offset` on
+    std::function<bool()> letIn;  // true when the book is let in
+  } cases[] = {
+      {"password asked before opening, presence byte held alone",
+       static_cast<off_t>(CVarBase::kPresenceOffset), 1, asked},
+      {"chart source of a new book, blocks locked", static_cast<off_t>(kBlockSize), 0, chartSource},
+  };
+  for (const auto& c : cases) {
+    // The other program keeps its lock until the outcome was seen.
+    taldor::test::ForeignLock other(locked, c.offset, c.length);
+    ASSERT_TRUE(other.Locked()) << c.name;
+    ui_.messages.clear();
+    EXPECT_FALSE(c.letIn()) << c.name;
+    EXPECT_TRUE(dialogs_.passwordDialogs.empty()) << c.name;
+    EXPECT_EQ(ui_.messages.size(), 1u) << c.name;
+    EXPECT_TRUE(ui_.Showed(29301)) << c.name;
+    for (const std::string& text : ui_.MessageTexts())
+      EXPECT_NE(text.find("geschuetzt.tdr"), std::string::npos) << c.name;
+    other.Release();
+    EXPECT_EQ(GetCurrentBookFilePath(), open) << c.name;
+  }
+  // Once the other program is done, both ask for the password.
+  for (const auto& c : cases) {
+    dialogs_.passwordEntries = {"geheim"};
+    EXPECT_TRUE(c.letIn()) << c.name;
+  }
+  EXPECT_EQ(dialogs_.passwordDialogs.size(), 2u);
+}
+
+// Regression guard: when the new book's settings and accounts cannot be read
+// (another program keeps a block of it locked) after the book was held, the
+// open fails and the previous book stays open in every part: its path, the
+// store's file and its accounts.
+TEST_F(BookFileTest, UnreadableSettingsOfTheNewBookKeepThePreviousBook) {
+  const std::string next = MakeBook("neu.tdr");
+  const std::string open = MakeBook("bisher.tdr");
+  CKonto own(4711, 1, 0, 0, 1, false, 0, false, false, false);
+  ASSERT_TRUE(GetBookStore().InsertRecord(own));
+  ASSERT_TRUE(LoadBook(open));
+  const int accounts = GetAccountCache().GetCount();
+  ASSERT_GE(GetAccountCache().FindByNumber(4711), 0);
+
+  for (const bool throughTheMenu : {false, true}) {
+    // Through the menu without the password check, which would refuse the
+    // book before it is loaded.
+    SCOPED_TRACE(throughTheMenu ? "opened through the menu" : "loaded");
+    // Every block of the new book, not its presence byte: the book can be
+    // held, but its records cannot be read.
+    taldor::test::ForeignLock other(next, static_cast<off_t>(kBlockSize));
+    ASSERT_TRUE(other.Locked());
+    ui_.messages.clear();
+    std::string path = next;
+    EXPECT_FALSE(throughTheMenu ? OpenBookFile(path, false) : LoadBook(next));
+    EXPECT_EQ(GetCurrentBookFilePath(), open);
+    EXPECT_EQ(GetBookStore().GetFileName(), open);
+    EXPECT_EQ(GetAccountCache().GetCount(), accounts);
+    EXPECT_GE(GetAccountCache().FindByNumber(4711), 0);
+    if (throughTheMenu) {
+      EXPECT_EQ(path, next);
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_TRUE(ui_.Showed(29301));
+    }
+    other.Release();
+    // The store works on the previous book, which it holds again.
+    CKonto read;
+    bool found = false;
+    while (read.ReadNext()) found = found || read.m_number == 4711;
+    EXPECT_TRUE(found);
+    taldor::test::ForeignLock alone(open, static_cast<off_t>(CVarBase::kPresenceOffset), 1);
+    EXPECT_FALSE(alone.Locked());
+  }
+  // Once the other program is done, the new book opens.
+  ASSERT_TRUE(LoadBook(next));
+  EXPECT_LT(GetAccountCache().FindByNumber(4711), 0);
 }
 
 TEST_F(BookFileTest, OldUnverifiablePasswordOpensAndAsksForANewOne) {
