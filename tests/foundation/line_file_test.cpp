@@ -127,6 +127,8 @@ TEST(LineFileTest, AFolderWithADefaultAclGivesWhatAPlainCreateGets) {
   ASSERT_EQ(WriteLineFile(old, {"a"}), 0);
   EXPECT_EQ(ModeOf(old), 0640u);
   EXPECT_EQ(ReadAcl(old, kAccessAcl), std::vector<uint8_t>());
+}
+
 // An export saved over a symbolic link writes the file the link names, as
 // an editor does: the link stays as it was and the linked file holds the
 // new lines.
