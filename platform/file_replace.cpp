@@ -159,8 +159,8 @@ mode_t CurrentUmask() {
 // The permission bits that a plain create of a file (mode 0666) in `folder`
 // gives: 0666 less the umask, or, where the folder has a default ACL (the
 // umask does not count then), 0666 limited by that ACL's owner, group class
-// (its mask, else its owning group) and other entries. The file created in
-// the folder already carries the ACL's other entries. False when the
+// (its mask, else its owning group) and other entries; the file made in the
+// folder already carries that ACL's named users and groups. False when the
 // folder's default ACL cannot be read.
 bool PlainCreateMode(const std::string& folder, mode_t& mode) {
   std::vector<char> acl;
