@@ -58,7 +58,7 @@ std::string NamePrivateVatLines(const std::vector<data::CBuchung>& lines) {
   std::string named;
   for (size_t i = 0; i < lines.size() && i < kPrivateVatLinesNamed; ++i) {
     const data::CBuchung& line = lines[i];
-    std::string text = line.m_text.substr(0, line.m_text.find_first_of("\r\n"));
+    const std::string text = line.m_text.substr(0, line.m_text.find_first_of("\r\n"));
     named += "<br>" + line.m_date.Format() + "  " +
              foundation::FormatAmountGroupedWithCurrency(line.m_amount) + "  " +
              foundation::EscapeMarkup(text);
