@@ -1,7 +1,9 @@
 // The record store checked on the bytes of the book file.
 #include "data/record_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -332,6 +334,21 @@ class PowerCutRecorder : public CVarBase::FileTrace {
     }
   }
 
+  // The file as the writes recorded so far left it (what the running
+  // system sees, synced or not).
+  std::vector<uint8_t> Replay(const std::vector<uint8_t>& base) const {
+    std::vector<uint8_t> file = base;
+    for (const Event& e : events)
+      if (e.kind == Event::kWrite) Apply(file, e);
+    return file;
+  }
+  // Index of the first sync at or after event `from`.
+  size_t FirstSyncAfter(size_t from) const {
+    size_t i = from;
+    while (i < events.size() && events[i].kind != Event::kSync) ++i;
+    return i;
+  }
+
   std::vector<Event> events;
 
  private:
@@ -342,6 +359,63 @@ class PowerCutRecorder : public CVarBase::FileTrace {
               file.begin() + static_cast<long>(write.offset));
   }
 };
+
+// Opens every file a power cut after each of the recorded events can leave,
+// as a book is opened (the tables first, then a walk), and expects each
+// record whole, once, and with a value it may have: its stored value in
+// `initial` or one an edit began to write, never one older than the last
+// value reported done; a record in `initial` or reported done is never
+// lost. Returns the number of files opened.
+int ExpectEveryPowerCutOldOrNew(const PowerCutRecorder& recorder, const std::vector<uint8_t>& base,
+                                const std::map<int32_t, int32_t>& initial) {
+  using Event = PowerCutRecorder::Event;
+  const std::string statePath = BookPath("power-cut.tdr");
+  int states = 0;
+  for (size_t cut = 0; cut <= recorder.events.size(); ++cut) {
+    // Per record: the values it may have, from the last one reported done on.
+    std::map<int32_t, std::vector<int32_t>> allowed;
+    std::set<int32_t> mustExist;
+    for (const auto& [id, value] : initial) {
+      allowed[id] = {value};
+      mustExist.insert(id);
+    }
+    for (size_t i = 0; i < cut; ++i) {
+      const Event& e = recorder.events[i];
+      if (e.kind != Event::kBegin && e.kind != Event::kDone) continue;
+      std::vector<int32_t>& values = allowed[e.id];
+      if (e.kind == Event::kBegin) values.push_back(e.value);
+      if (e.kind != Event::kDone) continue;
+      values.erase(values.begin(), std::find(values.begin(), values.end(), e.value));
+      mustExist.insert(e.id);
+    }
+    recorder.ForEachState(base, cut, [&](const std::vector<uint8_t>& state) {
+      ++states;
+      WriteFileBytes(statePath, state);
+      CVarBase opened;
+      opened.SetFileName(statePath);
+      ASSERT_TRUE(opened.BuildBlockTable()) << "cut " << cut;
+      std::map<int32_t, int32_t> walked;
+      TextRecord w(&opened);
+      while (w.ReadNext()) {
+        EXPECT_EQ(w.text, std::string(w.text.size(), 'x')) << "half record, cut " << cut;
+        EXPECT_TRUE(walked.emplace(w.GetRecordId(), w.value).second) << "twice, cut " << cut;
+      }
+      for (const auto& [id, values] : allowed) {
+        TextRecord r(&opened);
+        if (!opened.LoadRecord(r, id)) {
+          EXPECT_EQ(mustExist.count(id), 0u) << "record " << id << " lost, cut " << cut;
+          EXPECT_EQ(walked.count(id), 0u) << "cut " << cut;
+          continue;
+        }
+        EXPECT_NE(std::find(values.begin(), values.end(), r.value), values.end())
+            << "record " << id << " has " << r.value << ", cut " << cut;
+        EXPECT_EQ(walked[id], r.value) << "record " << id << ", cut " << cut;
+      }
+    });
+    if (::testing::Test::HasFailure()) break;
+  }
+  return states;
+}
 
 TEST_F(RecordStoreTest, PowerCutDuringGrowsLeavesEveryRecordOldOrNew) {
   // Regression: a grown record's new copy and the clearing of its old place
@@ -391,52 +465,112 @@ TEST_F(RecordStoreTest, PowerCutDuringGrowsLeavesEveryRecordOldOrNew) {
     for (const TextRecord* r : {&a, &b, &c, &d}) recorder.Mark(Event::kDone, *r);
     store_.SetFileTrace(nullptr);
 
-    const std::string statePath = BookPath("power-cut.tdr");
-    int states = 0;
-    for (size_t cut = 0; cut <= recorder.events.size(); ++cut) {
-      // Per record: the values it may have (its stored value before the
-      // cut and every value an edit began to write), from the last one
-      // reported done on.
-      std::map<int32_t, std::vector<int32_t>> allowed = {
-          {a.GetRecordId(), {10}}, {b.GetRecordId(), {20}}, {c.GetRecordId(), {30}}};
-      std::set<int32_t> mustExist = {a.GetRecordId(), b.GetRecordId(), c.GetRecordId()};
-      for (size_t i = 0; i < cut; ++i) {
-        const Event& e = recorder.events[i];
-        std::vector<int32_t>& values = allowed[e.id];
-        if (e.kind == Event::kBegin) values.push_back(e.value);
-        if (e.kind != Event::kDone) continue;
-        values.erase(values.begin(), std::find(values.begin(), values.end(), e.value));
-        mustExist.insert(e.id);
-      }
-      recorder.ForEachState(base, cut, [&](const std::vector<uint8_t>& state) {
-        ++states;
-        WriteFileBytes(statePath, state);
-        // Opened as a book is opened: the tables first, then a walk.
-        CVarBase opened;
-        opened.SetFileName(statePath);
-        ASSERT_TRUE(opened.BuildBlockTable()) << "cut " << cut;
-        std::map<int32_t, int32_t> walked;
-        TextRecord w(&opened);
-        while (w.ReadNext()) {
-          EXPECT_EQ(w.text, std::string(w.text.size(), 'x')) << "half record, cut " << cut;
-          EXPECT_TRUE(walked.emplace(w.GetRecordId(), w.value).second) << "twice, cut " << cut;
-        }
-        for (const auto& [id, values] : allowed) {
-          TextRecord r(&opened);
-          if (!opened.LoadRecord(r, id)) {
-            EXPECT_EQ(mustExist.count(id), 0u) << "record " << id << " lost, cut " << cut;
-            EXPECT_EQ(walked.count(id), 0u) << "cut " << cut;
-            continue;
-          }
-          EXPECT_NE(std::find(values.begin(), values.end(), r.value), values.end())
-              << "record " << id << " has " << r.value << ", cut " << cut;
-          EXPECT_EQ(walked[id], r.value) << "record " << id << ", cut " << cut;
-        }
-      });
-      if (HasFailure()) break;
-    }
+    const int states = ExpectEveryPowerCutOldOrNew(
+        recorder, base, {{a.GetRecordId(), 10}, {b.GetRecordId(), 20}, {c.GetRecordId(), 30}});
     EXPECT_GT(states, 100);
   }
+}
+
+TEST_F(RecordStoreTest, PowerCutAfterAKilledGrowLeavesEveryRecordOldOrNew) {
+  // Guards the sync before an older copy is cleared outside a grow. A grow
+  // killed before its sync leaves a new copy the disk may not hold yet; the
+  // next open keeps it and clears the older copy, and an update whose
+  // tables name an older copy clears that one after rewriting the record.
+  // Cleared before the kept copy reached the disk, a power cut could lose
+  // the record. Several programs write the book; a sync of any of them
+  // brings every write before it to the disk.
+  using Event = PowerCutRecorder::Event;
+  TextRecord r = Insert(20, 10);      // block 1
+  TextRecord guard = Insert(300, 0);  // blocks 2..3
+  TextRecord gap = Insert(300);       // blocks 4..5, freed below
+  TextRecord s = Insert(20, 30);      // block 6
+  gap.SetInUse(false);
+  ASSERT_TRUE(store_.UpdateRecord(gap));
+  ASSERT_EQ(s.GetFirstBlock(), 6);
+  const std::vector<uint8_t> base = Bytes();  // synced by the last update
+
+  PowerCutRecorder recorder;
+  const auto traced = [&](CVarBase& store) {
+    store.SetFileName(path_);
+    store.SetFileTrace(&recorder);
+  };
+  const auto grow = [&](CVarBase& store, TextRecord& record, size_t length, int32_t value) {
+    record.SetImageLength(length);
+    record.value = value;
+    recorder.Mark(Event::kBegin, record);
+    return store.UpdateRecord(record);
+  };
+  // The program is killed once it made the first `made` recorded events:
+  // its later writes never happen.
+  const auto killAfter = [&](size_t made) {
+    recorder.events.resize(made);
+    WriteFileBytes(path_, recorder.Replay(base));
+  };
+
+  // A program grows record s (one block to two, appended) and is killed
+  // before its sync.
+  {
+    CVarBase killed;
+    traced(killed);
+    TextRecord grown(&killed);
+    ASSERT_TRUE(killed.LoadRecord(grown, s.GetRecordId()));
+    const size_t begin = recorder.events.size();
+    ASSERT_TRUE(grow(killed, grown, 300, 31));
+    killAfter(recorder.FirstSyncAfter(begin));
+  }
+  // The next open keeps the new copy and clears the older one.
+  CVarBase next;
+  traced(next);
+  ASSERT_TRUE(next.BuildBlockTable());
+  ASSERT_TRUE(IsZero(Block(6))) << "the older copy is cleared";
+  // On a file system whose clock ticks coarsely (a network share) the
+  // changes another program makes in place in the same tick pass unseen:
+  // this program's tables stay taken for the file's.
+  struct stat opened {};
+  ASSERT_EQ(::stat(path_.c_str(), &opened), 0);
+
+  // Another program grows record r into blocks 4..5 and deletes the guard;
+  // this program's walk meets r there.
+  CVarBase other;
+  traced(other);
+  TextRecord moved(&other);
+  ASSERT_TRUE(other.LoadRecord(moved, r.GetRecordId()));
+  ASSERT_TRUE(grow(other, moved, 300, 11));
+  recorder.Mark(Event::kDone, moved);
+  ASSERT_EQ(moved.GetFirstBlock(), 4);
+  TextRecord deleted(&other);
+  ASSERT_TRUE(other.LoadRecord(deleted, guard.GetRecordId()));
+  deleted.SetInUse(false);
+  ASSERT_TRUE(other.UpdateRecord(deleted));
+  TextRecord seen(&next);
+  ASSERT_TRUE(seen.ReadNext());
+  ASSERT_EQ(seen.GetRecordId(), r.GetRecordId());
+  ASSERT_EQ(seen.GetFirstBlock(), 4);
+  seen.ReleaseStore();
+  // Holding the book alone, the other program grows r back into blocks
+  // 1..3 and is killed after its sync, before it clears blocks 4..5.
+  ASSERT_TRUE(other.HoldBook());
+  const size_t begin = recorder.events.size();
+  ASSERT_TRUE(grow(other, moved, 600, 12));
+  ASSERT_EQ(moved.GetFirstBlock(), 1);
+  killAfter(recorder.FirstSyncAfter(begin) + 1);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+
+  // This program's tables name blocks 1..3 for r: after rewriting r in its
+  // place it clears them as an older copy.
+  seen.SetImageLength(20);
+  seen.value = 13;
+  recorder.Mark(Event::kBegin, seen);
+  ASSERT_TRUE(next.UpdateRecord(seen));
+  recorder.Mark(Event::kDone, seen);
+  ASSERT_TRUE(IsZero(Block(1))) << "the older copy is cleared";
+  next.SetFileTrace(nullptr);
+  other.SetFileTrace(nullptr);
+
+  const int states =
+      ExpectEveryPowerCutOldOrNew(recorder, base, {{r.GetRecordId(), 10}, {s.GetRecordId(), 30}});
+  EXPECT_GT(states, 50);
 }
 
 }  // namespace
