@@ -161,10 +161,11 @@ void COptionTdrDlg::OnLockMode() {
   closing.m_bNewBook = false;
   if (closing.DoModal() != ui::kIdOk || closing.m_nChoice == 0) return;
   if (closing.m_nChoice == 1) {
-    const foundation::CDate latest = LatestBookingDate();
-    if (!latest.IsEmpty()) {
+    const std::optional<foundation::CDate> latest = LatestBookingDate();
+    if (!latest) return;
+    if (!latest->IsEmpty()) {
       bookings::CFestschreibenDlg lock(this);
-      lock.m_lockDate = ProposedLockDate(latest);
+      lock.m_lockDate = ProposedLockDate(*latest);
       lock.m_nExplanationId = kTextExistingBookings;
       if (lock.DoModal() != ui::kIdOk) return;
       m_settings.lockedUntil = lock.m_lockDate;

@@ -111,7 +111,11 @@ int CKontenDlg::SetAccountRow(const data::CKonto& account, int row) {
 void CKontenDlg::FillAccountList() {
   if (!m_pList) return;
   m_pList->DeleteAllItems();
-  for (const data::CKonto& account : ReloadAccounts()) SetAccountRow(account, -1);
+  // Accounts that could not all be read leave the list empty rather than
+  // short (the user was told why).
+  const std::optional<std::vector<data::CKonto>> accounts = ReloadAccounts();
+  if (!accounts) return;
+  for (const data::CKonto& account : *accounts) SetAccountRow(account, -1);
   m_pList->SortByColumn(m_pList->m_nSortColumn);
 }
 
@@ -199,7 +203,8 @@ void CKontenDlg::OnDeleteAccounts() {
     }
     accounts.push_back({recordId, account.m_number, 0, false});
   }
-  MarkAccountsUsedInBookings(accounts);
+  // An account whose bookings were not all read is not deleted unasked.
+  if (!MarkAccountsUsedInBookings(accounts)) return;
   std::vector<int32_t> ids;
   for (const AccountToDelete& a : accounts) ids.push_back(a.recordId);
   for (AccountToDelete& a : accounts) {

@@ -327,8 +327,10 @@ void CBuchenEditDlg::VatLeft() {
 void CBuchenEditDlg::TakeNextNumber() {
   UpdateData(true);
   if (m_values.date.IsEmpty()) m_values.date.SetToday();
-  m_values.documentNumber =
+  // No number from part of the book: the field stays (the user was told).
+  const int32_t next =
       NextDocumentNumber(m_values.date, m_values.financeAccount, m_values.recordId);
+  if (next > 0) m_values.documentNumber = next;
   UpdateData(false);
 }
 

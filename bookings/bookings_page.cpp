@@ -164,6 +164,14 @@ void CBuchenDlg::RebuildList() {
   m_pList->m_bUpdate = true;
 }
 
+bool CBuchenDlg::ListIsWhole() {
+  if (!m_pList) return false;
+  if (m_model.ListedWhole()) return true;
+  RebuildList();
+  UpdateBalancesAndTotals();
+  return m_model.ListedWhole();
+}
+
 void CBuchenDlg::UpdateBalancesAndTotals() {
   if (!m_pList) return;
   m_totals = m_model.UpdateBalances(m_pList->Table());
@@ -181,17 +189,22 @@ int CBuchenDlg::SetRowTexts(const data::CBuchung& booking, int row) {
 int CBuchenDlg::InsertBookingRow(const data::CBuchung& booking) {
   if (!m_pList) return -1;
   foundation::CPeriod& period = foundation::GetSharedPeriod();
-  if (!period.Contains(booking.m_date)) {
-    foundation::CDate today;
-    today.SetToday();
-    foundation::CDate from = booking.m_date.IsEmpty() ? today : booking.m_date;
-    from.SetDay(1);
-    foundation::CDate to = from;
-    to.SetDay(from.GetDaysInMonth());
-    period.m_dateFrom = from;
-    period.m_dateTo = to;
-    if (period.m_bEndFollowsToday) period.m_bOpenEnd = to.GetYmdValue() == today.GetYmdValue();
-    UpdatePeriodHeader();
+  const bool inPeriod = period.Contains(booking.m_date);
+  // A list left empty by a cut read gets no single row that would look
+  // like the whole period: it is built anew.
+  if (!inPeriod || !m_model.ListedWhole()) {
+    if (!inPeriod) {
+      foundation::CDate today;
+      today.SetToday();
+      foundation::CDate from = booking.m_date.IsEmpty() ? today : booking.m_date;
+      from.SetDay(1);
+      foundation::CDate to = from;
+      to.SetDay(from.GetDaysInMonth());
+      period.m_dateFrom = from;
+      period.m_dateTo = to;
+      if (period.m_bEndFollowsToday) period.m_bOpenEnd = to.GetYmdValue() == today.GetYmdValue();
+      UpdatePeriodHeader();
+    }
     RebuildList();
     UpdateBalancesAndTotals();
     const int row =

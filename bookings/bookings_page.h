@@ -68,14 +68,20 @@ class CBuchenDlg : public ui::CBasicDlg {
   void SelectPageAccount();
   // Builds the shown columns and their widths.
   void SetupColumns();
-  // Refills the list from the record store and computes the carried balance.
+  // Refills the list from the record store and computes the carried balance;
+  // a book that could not be read whole leaves the list empty (the user is
+  // told why).
   void RebuildList();
+  // True when the list shows the whole book; an empty list left by a cut
+  // read is rebuilt first (telling the user again when it still cannot).
+  bool ListIsWhole();
   // Recomputes the balance cells and the totals line.
   void UpdateBalancesAndTotals();
   // Appends a row for `booking` (row -1) or rewrites `row`; the row.
   int SetRowTexts(const data::CBuchung& booking, int row);
   // Shows a new or changed booking at its place, switching the period to
-  // the booking's month when it lies outside; the row.
+  // the booking's month when it lies outside (rebuilding a list that was
+  // left empty by a cut read); the row.
   int InsertBookingRow(const data::CBuchung& booking);
   void UpdatePeriodHeader();
   void UpdateAccountHeader();

@@ -247,7 +247,8 @@ void CBuchenDlg::OnPasteBookings() {
   }
   copy.m_financeAccount = page;
   copy.m_date.SetToday();
-  if (copy.m_documentNumber > 0) data::MakeDocumentNumberUnique(copy);
+  // No copy is offered with a number that may be taken already.
+  if (copy.m_documentNumber > 0 && !data::MakeDocumentNumberUnique(copy)) return;
   if (!data::EditWithDialog(copy, this, 0, data::StoreEditedBooking)) return;
   ShowStoredBooking(copy, true, 0);
 }
@@ -271,37 +272,40 @@ void CBuchenDlg::PasteSeveralBookings() {
     copy.m_entryDate = today;
     copies.push_back(copy);
   }
+  // Part of the copied bookings is not pasted as if it were all.
+  if (!data::WalkWasWhole(source)) return;
   // Copies are new bookings: none goes into a locked period.
   if (data::AnyLocked(copies)) return;
-  data::StoreWriteFailures failures;
-  std::vector<int32_t> stored;
-  std::vector<size_t> numbered;
-  for (data::CBuchung& copy : copies) {
-    if (!failures.Check(data::GetBookStore().InsertRecord(copy))) continue;
-    stored.push_back(copy.GetRecordId());
-    if (copy.m_documentNumber > 0) numbered.push_back(&copy - copies.data());
-    InsertBookingRow(copy);
-  }
 
-  if (!numbered.empty()) {
+  // The numbered copies take the next numbers of the page account in the
+  // month's numbering period (above their own numbers too), in storing
+  // order. They are found before anything is stored: a number from part of
+  // the book may be taken already, so then nothing is pasted.
+  int32_t next = 0;
+  for (const data::CBuchung& copy : copies) next = std::max(next, copy.m_documentNumber);
+  if (next > 0) {
     const int scope = data::GetOptionCache().GetInt(data::kOptDocumentNumbering, 1);
-    int32_t highest = 0;
     data::CBuchung booking;
     while (booking.ReadNext()) {
       if (booking.m_financeAccount != page && booking.m_bookingAccount != page) continue;
       if (booking.m_documentNumber <= 0) continue;
       if (scope >= 1 && booking.m_date.GetYear() != monthOf.GetYear()) continue;
       if (scope == 2 && booking.m_date.GetMonth() != monthOf.GetMonth()) continue;
-      highest = std::max(highest, booking.m_documentNumber);
+      next = std::max(next, booking.m_documentNumber);
     }
-    int32_t next = highest + 1;
-    for (size_t index : numbered) {
-      data::CBuchung& copy = copies[index];
-      copy.m_documentNumber = next++;
-      if (!failures.Check(data::GetBookStore().UpdateRecord(copy))) continue;
-      const int row = List()->Table().FindRowByItemData(static_cast<uint32_t>(copy.GetRecordId()));
-      if (row >= 0) SetRowTexts(copy, row);
-    }
+    if (!data::WalkWasWhole(booking)) return;
+    ++next;
+  }
+
+  data::StoreWriteFailures failures;
+  std::vector<int32_t> stored;
+  for (data::CBuchung& copy : copies) {
+    const bool numbered = copy.m_documentNumber > 0;
+    if (numbered) copy.m_documentNumber = next;
+    if (!failures.Check(data::GetBookStore().InsertRecord(copy))) continue;
+    if (numbered) ++next;
+    stored.push_back(copy.GetRecordId());
+    InsertBookingRow(copy);
   }
 
   UpdateBalancesAndTotals();
@@ -376,6 +380,8 @@ void CBuchenDlg::OnMarkBookings() {
 }
 
 void CBuchenDlg::OnOpeningBalance() {
+  // The dialog shows the bookings before the period, from the whole list.
+  if (!ListIsWhole()) return;
   const int32_t page = PageAccount();
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(page);
@@ -404,7 +410,7 @@ void CBuchenDlg::OnOpeningBalance() {
 
 void CBuchenDlg::PrintPage(bool withDocuments) {
   IBookingsPrintOutput* output = GetBookingsPrintOutput();
-  if (!output || !List()) return;
+  if (!output || !ListIsWhole()) return;
   const int32_t page = PageAccount();
   const foundation::CPeriod& period = foundation::GetSharedPeriod();
   const std::string heading = PrintHeading(page, period, data::GetBookFileTitle());
@@ -416,7 +422,7 @@ void CBuchenDlg::PrintPage(bool withDocuments) {
 }
 
 void CBuchenDlg::ExportPage() {
-  if (!List()) return;
+  if (!ListIsWhole()) return;
   controls::ExportListAsCsv(*List(), PageAccountName(PageAccount()) + ".csv");
 }
 

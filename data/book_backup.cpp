@@ -1,11 +1,14 @@
 #include "data/book_backup.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/book_container.h"
 #include "data/book_file.h"
 #include "data/booking_documents.h"
+#include "data/record_store.h"
 #include "foundation/file_helpers.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
@@ -28,7 +31,16 @@ constexpr char kPendingBackupKey[] = "BackupPending";
 // be the book itself.
 bool WriteBackup(const std::string& book, const std::string& folder) {
   std::string target = folder + foundation::GetFileNameFromPath(book);
-  const std::vector<std::string> named = DocumentsNamedByBookings();
+  // The documents the bookings name, while the book store still holds the
+  // book (a program that let go of it already packs the folder's PDF
+  // files). A book whose bookings could not all be read gets no backup that
+  // misses documents; it is tried again (the user was told why).
+  std::vector<std::string> named;
+  if (platform::ToSlashes(GetBookStore().GetFileName()) == book) {
+    std::optional<std::vector<std::string>> documents = DocumentsNamedByBookings();
+    if (!documents) return false;
+    named = std::move(*documents);
+  }
   if (PackedDocumentNames(book, named).empty()) {
     if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
     return platform::CopyFileReplacing(book, target);

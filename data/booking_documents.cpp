@@ -1,5 +1,6 @@
 #include "data/booking_documents.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -18,13 +19,14 @@ bool IsPlainDocumentName(const std::string& name) {
          name.find_first_of("/\\") == std::string::npos;
 }
 
-std::vector<std::string> DocumentsNamedByBookings() {
+std::optional<std::vector<std::string>> DocumentsNamedByBookings() {
   std::set<std::string> names;
   CBuchung booking;
   while (booking.ReadNext()) {
     if (IsPlainDocumentName(booking.m_documentName)) names.insert(booking.m_documentName);
   }
-  return {names.begin(), names.end()};
+  if (!WalkWasWhole(booking)) return std::nullopt;
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
@@ -37,8 +39,9 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
       return 1;
     }
   }
-  // A walk that ended early may have missed the booking that names it.
-  if (other.LastWalkEnd() == CVarData::WalkEnd::kFailed) return 1;
+  // A walk that ended early may have missed the booking that names it: the
+  // file stays (the user was told).
+  if (!WalkWasWhole(other)) return 1;
   return foundation::TryDeleteFile(GetDocumentFilePath(name)) ? 1 : 0;
 }
 
@@ -82,8 +85,10 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
     }
   }
   SetBookChanged();
-  // A walk that ended early may have missed bookings that still name them.
-  if (booking.LastWalkEnd() == CVarData::WalkEnd::kFailed) return 1;
+  // A walk that ended early may have missed bookings that still name them,
+  // and bookings of `ids`: the files stay (the user was told; the page
+  // lists what the book holds).
+  if (!WalkWasWhole(booking)) return 1;
   std::set<std::string> deleted;
   for (const std::string& name : candidates) {
     if (stillUsed.count(name) || !deleted.insert(name).second) continue;

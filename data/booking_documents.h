@@ -3,6 +3,7 @@
 // names any more.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ class CBuchung;
 
 // Deletes the document file `name` unless another booking (another record
 // id than `booking`'s) names it, ignoring case. 1 when the file was kept for
-// that reason (or because the walk over the bookings failed), else whether
+// that reason (or because the walk over the bookings was cut short, which
+// the user is told), else whether
 // the file was deleted. A name that is not a plain file name is never
 // deleted (0).
 int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
@@ -29,8 +31,9 @@ int Delete(CBuchung& booking);
 
 // Deletes every booking of `ids`, then the document files none of the
 // remaining bookings names (names compared exactly); a booking the store
-// refuses to delete keeps its document (the refusal is shown once). 0,
-// after message 355, when one of them lies in a locked period; else 1.
+// refuses to delete keeps its document (the refusal is shown once); a walk
+// cut short keeps every document and is told. 0, after message 355, when one
+// of them lies in a locked period (or they could not all be read); else 1.
 int DeleteBookingsById(const foundation::CMyDWordArray& ids);
 
 // True for a document name that stays inside the document folder: not
@@ -39,6 +42,8 @@ bool IsPlainDocumentName(const std::string& name);
 
 // The plain document names the bookings of the open book name, each once,
 // sorted: every receipt a booking carries, whatever kind of file it is.
-std::vector<std::string> DocumentsNamedByBookings();
+// None when the bookings could not all be read (the user was told why): a
+// copy of the book would miss documents.
+[[nodiscard]] std::optional<std::vector<std::string>> DocumentsNamedByBookings();
 
 }  // namespace data

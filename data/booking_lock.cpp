@@ -6,6 +6,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -119,6 +120,8 @@ bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
       anyCash = true;
     }
   }
+  // Bookings the walk did not reach may be locked: refuse (the user was told).
+  if (!WalkWasWhole(booking)) return true;
 
   if (any && !periodLock.IsEmpty() && NotAfter(earliest, periodLock)) {
     ShowLockMessage(periodLock);

@@ -43,7 +43,8 @@ bool AnyLocked(const std::vector<CBuchung>& bookings);
 
 // True, after message 355, when any booking of `ids` is locked. One id is
 // checked as IsLocked does (false when it cannot be loaded); several by the
-// earliest date of them all and of those touching the cash account.
+// earliest date of them all and of those touching the cash account. Also
+// true when the bookings could not all be read (the user was told why).
 bool CheckBookingsLocked(const foundation::CMyDWordArray& ids);
 
 }  // namespace data

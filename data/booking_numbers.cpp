@@ -1,5 +1,4 @@
 #include "data/booking_numbers.h"
-#include "data/store_write_check.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 
 namespace data {
 namespace {
@@ -45,6 +45,8 @@ int IncrementLaterDocumentNumbers(int32_t recordId) {
     ++booking.m_documentNumber;
     changes.push_back(booking);
   }
+  // Bookings the walk missed would keep a number now given twice.
+  if (!WalkWasWhole(booking)) return 0;
   // Every number or none: a locked booking keeps its number.
   if (AnyLocked(changes)) return 0;
   int count = 0;
@@ -71,6 +73,8 @@ bool MakeDocumentNumberUnique(CBuchung& booking) {
     highest = std::max(highest, other.m_documentNumber);
     if (other.m_documentNumber == booking.m_documentNumber) collision = true;
   }
+  // A number from part of the book may be taken already.
+  if (!WalkWasWhole(other)) return false;
   if (collision) booking.m_documentNumber = highest + 1;
   return true;
 }

@@ -12,13 +12,15 @@ class CBuchung;
 // Raises by one the document number of every other booking in the scope
 // whose number is at least that of booking `recordId`, whatever its finance
 // account, and stores it. The number of bookings renumbered; 0 when the
-// booking cannot be loaded or has no document number.
+// booking cannot be loaded or has no document number, and (nothing
+// renumbered, the user told why) when the bookings could not all be read.
 int IncrementLaterDocumentNumbers(int32_t recordId);
 
 // Gives `booking` a document number of at least 1; when another booking of
 // the scope on the same finance account (as finance or booking account)
 // has that number, the highest such number plus one. False (unchanged) when
-// the booking has no date.
+// the booking has no date, or when the bookings could not all be read (the
+// user was told why): no number is given that may be taken.
 bool MakeDocumentNumberUnique(CBuchung& booking);
 
 }  // namespace data

@@ -243,8 +243,8 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   if (store) {
     // Each OK takes the values into a fresh copy of the booking; only a
     // stored one comes back, so a refused try leaves nothing half taken.
-    values.store = [&booking, &store, &stored, original = booking](
-                       const BookingDialogValues& taken) {
+    values.store = [&booking, &store, &stored,
+                    original = booking](const BookingDialogValues& taken) {
       CBuchung trial = original;
       TakeDialogValues(trial, taken);
       if (!store(trial)) return false;
@@ -321,6 +321,8 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) dialog->AddBooking(booking);
   }
+  // The dialog would offer part of the selection as all of it.
+  if (!WalkWasWhole(booking)) return false;
   if (!dialog->Run()) return false;
   bool any = false;
   // A new document is copied in once and shared by the whole run: it goes
@@ -339,9 +341,9 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
     SettleDocumentChange(booking, written);
     any = any || written;
   }
-  // A walk that ended early left the rest of the bookings unchanged: that
-  // is told like a refused write.
-  if (booking.LastWalkEnd() == CVarData::WalkEnd::kFailed) failures.Check(false);
+  // A walk that ended early left the rest of the bookings unchanged: the
+  // user is told so; those rewritten stay rewritten.
+  static_cast<void>(WalkWasWhole(booking));
   if (!sharedCopy.empty() && !copyStored) {
     foundation::TryDeleteFile(GetDocumentFilePath(sharedCopy));
   }

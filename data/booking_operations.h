@@ -62,8 +62,10 @@ void CopyAsTemplate(CBuchung& target, const CBuchung& source);
 
 // Runs the multi-edit dialog on the bookings of `ids` and rewrites each one
 // the dialog changed, settling each one's document change after its write
-// (refused writes are shown once). False for no ids, locked bookings or
-// Cancel; true when at least one booking was rewritten.
+// (refused writes are shown once). False for no ids, locked bookings,
+// bookings that could not all be read (before the dialog; the user is told)
+// or Cancel; true when at least one booking was rewritten. A walk cut short
+// while rewriting leaves the rest unchanged and is told.
 bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
 
 // Lets `booking` name the document at `path` ("" or a path without a plain

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "data/option_item.h"
 #include "data/record_blob.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/date.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/regional_defaults.h"
@@ -38,17 +40,22 @@ class CKontoExtern : public CKonto {
 };
 
 // The accounts of the book `source` as blobs; its cash account number (1000
-// when it has none) in `cashAccount`. False when it has no account.
-bool ReadSourceAccounts(const std::string& source, RecordBlobArray& blobs, int32_t& cashAccount) {
+// when it has none) in `cashAccount`. False when it has no account; none
+// when its accounts or settings could not all be read (the user was told
+// why: a new book with part of the chart would look complete).
+std::optional<bool> ReadSourceAccounts(const std::string& source, RecordBlobArray& blobs,
+                                       int32_t& cashAccount) {
   if (!platform::FileExists(platform::ToSlashes(source))) return false;
   GetSecondStore().SetFileName(source);
   CKontoExtern account;
   while (account.ReadNext()) AppendRecordBlob(blobs, account);
+  if (!WalkWasWhole(account)) return std::nullopt;
   cashAccount = 1000;
   COptionItemExtern option;
   while (option.ReadNext()) {
     if (option.GetKey() == kOptCashAccount) cashAccount = ParseLeadingInt(option.GetValue());
   }
+  if (!WalkWasWhole(option)) return std::nullopt;
   if (cashAccount == 0) cashAccount = 1000;
   return !blobs.empty();
 }
@@ -89,7 +96,7 @@ bool FillNewBook(CVarBase& store, const RecordBlobArray& blobs, const EuLand* co
 // The book is filled completely before it is loaded, so a refused write
 // leaves the previous book open and no half-filled file: the new file is
 // removed again. `told` says whether the user was shown why already (a file
-// error of the store).
+// error of the store, or a source book that could not be read whole).
 bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
                       const std::string& sourcePath, int32_t standardVatRate,
                       int32_t reducedVatRate, const NewBookSettings& extra, bool& told) {
@@ -105,8 +112,15 @@ bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
 
   RecordBlobArray blobs;
   int32_t cashAccount = 0;
-  if (chartType != kChartFromBook || sourcePath.empty() ||
-      !ReadSourceAccounts(sourcePath, blobs, cashAccount)) {
+  std::optional<bool> fromSource = false;
+  if (chartType == kChartFromBook && !sourcePath.empty()) {
+    fromSource = ReadSourceAccounts(sourcePath, blobs, cashAccount);
+    if (!fromSource) {
+      told = true;
+      return false;
+    }
+  }
+  if (!*fromSource) {
     blobs.clear();
     const int type = chartType == kChartFromBook ? kChartEmpty : chartType;
     for (CKonto& account : BuildDefaultChart(type, standardVatRate)) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "data/book_container.h"
 #include "data/book_file.h"
@@ -29,7 +30,10 @@ bool CSendenDlg::OnInitDialog() {
   // booking names, whatever kind of file it is.
   if (!book.empty()) {
     const std::string folder = data::DocumentFolderOf(book);
-    m_aDocumentNames = data::PackedDocumentNames(book, data::DocumentsNamedByBookings());
+    // Bookings that could not all be read list no documents rather than
+    // some (the user was told why; sending with documents reads again).
+    const std::optional<std::vector<std::string>> named = data::DocumentsNamedByBookings();
+    if (named) m_aDocumentNames = data::PackedDocumentNames(book, *named);
     for (const std::string& name : m_aDocumentNames) {
       struct stat st {};
       const bool found = ::stat((folder + name).c_str(), &st) == 0;

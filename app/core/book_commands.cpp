@@ -70,7 +70,9 @@ bool SaveBookAs() {
     return false;
   }
   if (path == book) return false;
-  if (!data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+  const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
+  if (!documents) return false;
+  if (!data::CopyBookFileWithDocuments(book, path, *documents)) {
     foundation::ShowFileError(path);
     return false;
   }
@@ -91,7 +93,9 @@ void SaveBookCopy() {
                                       fileName)) {
     return;
   }
-  if (!data::CopyBookFileWithDocuments(book, path, data::DocumentsNamedByBookings())) {
+  const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
+  if (!documents) return;
+  if (!data::CopyBookFileWithDocuments(book, path, *documents)) {
     foundation::ShowFileError(path);
   }
 }
@@ -110,7 +114,9 @@ void SendBookByMail() {
     const std::string container = MailContainerPath(book);
     // Every receipt a booking carries goes along, not only the PDF files. A
     // pack that cannot be written is said, not replaced by the bare book.
-    if (!data::PackBookFile(book, container, data::DocumentsNamedByBookings())) {
+    const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
+    if (!documents) return;
+    if (!data::PackBookFile(book, container, *documents)) {
       foundation::ShowFileError(container);
       return;
     }

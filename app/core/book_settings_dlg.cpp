@@ -4,6 +4,7 @@
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/message_box_flags.h"
@@ -116,7 +117,7 @@ foundation::CDate ProposedLockDate(const foundation::CDate& latestBooking) {
   return date;
 }
 
-foundation::CDate LatestBookingDate() {
+std::optional<foundation::CDate> LatestBookingDate() {
   foundation::CDate latest;
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -124,6 +125,7 @@ foundation::CDate LatestBookingDate() {
     if (date.IsEmpty()) continue;
     if (latest.IsEmpty() || date > latest) latest = date;
   }
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
   return latest;
 }
 

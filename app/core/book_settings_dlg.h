@@ -4,6 +4,7 @@
 // copy before a lock is switched on for the first time), and the texts and
 // dates the dialog derives from them.
 
+#include <optional>
 #include <string>
 
 #include "foundation/date.h"
@@ -46,7 +47,9 @@ std::string SafetyCopyPath(const std::string& bookPath);
 foundation::CDate ProposedLockDate(const foundation::CDate& latestBooking);
 
 // The latest booking date of the open book; the empty date without bookings.
-foundation::CDate LatestBookingDate();
+// None when the bookings could not all be read (the user was told why): a
+// lock date proposed from part of the book could lock too little.
+std::optional<foundation::CDate> LatestBookingDate();
 
 // The sample amount of the decimal-separator link: "34" + separator + "56 "
 // + currency.

@@ -86,8 +86,9 @@ struct StartPageCounts {
 bool IsWrongBookingDate(const foundation::CDate& date, const foundation::CDate& today);
 
 // Walks the open book's bookings, bank transactions and (when some are
-// open) bank accounts and fills `counts`.
-void CountStartPageMessages(StartPageCounts& counts, const foundation::CDate& today);
+// open) bank accounts and fills `counts`. False, with nothing counted, when
+// the book could not all be read (the user was told why).
+bool CountStartPageMessages(StartPageCounts& counts, const foundation::CDate& today);
 
 // One message row of the list.
 struct StartMessageRow {

@@ -25,7 +25,9 @@ constexpr unsigned kTextEuRate = 435;
 constexpr unsigned kTextNormalRate = 4496;
 constexpr unsigned kTextReducedRate = 4497;
 
-bool NumberTakenByOtherAccount(int32_t number, int32_t recordId) {
+// Whether another account has `number`; none when the accounts could not
+// all be read (the user was told why).
+std::optional<bool> NumberTakenByOtherAccount(int32_t number, int32_t recordId) {
   data::CKonto account;
   while (account.ReadNext()) {
     if (account.m_number == number && account.GetRecordId() != recordId) {
@@ -33,11 +35,13 @@ bool NumberTakenByOtherAccount(int32_t number, int32_t recordId) {
       return true;
     }
   }
+  if (!data::WalkWasWhole(account)) return std::nullopt;
   return false;
 }
 
 // Asks about the other accounts of the previous group and moves them along
-// on Yes. False when the user cancelled.
+// on Yes. False when the user cancelled, or when the accounts could not all
+// be read (the user was told why: part of the group would be left behind).
 bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogStart& start) {
   const std::string& oldGroup = start.previousGroup;
   const std::string& newGroup = values.groupName;
@@ -55,6 +59,7 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
       }
       if (platform::EqualsNoCase(account.m_groupName, newGroup)) newGroupTaken = true;
     }
+    if (!data::WalkWasWhole(account)) return false;
   }
   if (newGroupTaken || members.empty()) return true;
   const int answer = AskText(kTextRenameGroup, kStyleYesNoCancel, oldGroup, newGroup);
@@ -135,14 +140,21 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
     AskText(kTextNoNumber, kStyleInfo);
     return kIdAccountNumber;
   }
-  if ((start.recordId == 0 || values.number != start.previousNumber) &&
-      NumberTakenByOtherAccount(values.number, start.recordId)) {
-    AskText(kTextNumberTaken, kStyleInfo);
-    return kIdAccountNumber;
+  if (start.recordId == 0 || values.number != start.previousNumber) {
+    // A number not known to be free is not given (the user was told why).
+    const std::optional<bool> taken = NumberTakenByOtherAccount(values.number, start.recordId);
+    if (!taken) return kIdAccountNumber;
+    if (*taken) {
+      AskText(kTextNumberTaken, kStyleInfo);
+      return kIdAccountNumber;
+    }
   }
   if (!RenameGroup(values, start)) return -1;
   if (start.recordId != 0 && start.previousNumber > 0 && values.number != start.previousNumber) {
-    if (IsAccountUsedInBookings(start.previousNumber)) {
+    // Bookings not all read may hold the old number: the dialog stays.
+    const std::optional<bool> used = IsAccountUsedInBookings(start.previousNumber);
+    if (!used) return -1;
+    if (*used) {
       const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
       if (answer == kReplyCancel) return -1;
       // A locked booking keeps its account: the number stays as it was.
@@ -160,7 +172,7 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
   return 0;
 }
 
-bool IsAccountUsedInBookings(int32_t number) {
+std::optional<bool> IsAccountUsedInBookings(int32_t number) {
   data::CBuchung booking;
   while (booking.ReadNext()) {
     if (booking.m_financeAccount == number || booking.m_bookingAccount == number) {
@@ -168,6 +180,7 @@ bool IsAccountUsedInBookings(int32_t number) {
       return true;
     }
   }
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
   return false;
 }
 

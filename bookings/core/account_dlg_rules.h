@@ -5,6 +5,7 @@
 // bookings and bank accounts).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,9 @@ inline constexpr int kIdAccountNumber = 1004;
 int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber);
 // Points every bank account that books to `oldNumber` to `newNumber`.
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber);
-// True when a booking holds `number` as finance or booking account.
-bool IsAccountUsedInBookings(int32_t number);
+// True when a booking holds `number` as finance or booking account; none
+// when the bookings could not all be read (the user was told why).
+std::optional<bool> IsAccountUsedInBookings(int32_t number);
 
 // "USt. aus anderem EU-Land verwenden:  <link>...</link>" of the choice.
 std::string EuRateText(int32_t choice);

@@ -1,6 +1,7 @@
 #include "bookings/core/accounts_page_ops.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -22,6 +23,29 @@ const AccountToDelete* FindDeleted(const std::vector<AccountToDelete>& accounts,
     if (a.number == number) return &a;
   }
   return nullptr;
+}
+
+// Every stored account in store order; none when the walk was cut short
+// (the user was told why).
+std::optional<std::vector<data::CKonto>> ReadAccounts() {
+  std::vector<data::CKonto> accounts;
+  data::CKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  if (!data::WalkWasWhole(account)) return std::nullopt;
+  return accounts;
+}
+
+// The account cache made of `accounts` (but those of `leftOut`), sorted by
+// number.
+void FillAccountCache(const std::vector<data::CKonto>& accounts,
+                      const std::vector<int32_t>& leftOut = {}) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  cache.RemoveAll();
+  for (const data::CKonto& account : accounts) {
+    if (std::find(leftOut.begin(), leftOut.end(), account.GetRecordId()) == leftOut.end())
+      cache.AddAccount(account);
+  }
+  cache.SortByNumber();
 }
 
 }  // namespace
@@ -54,20 +78,13 @@ std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withV
   return cells;
 }
 
-std::vector<data::CKonto> ReloadAccounts() {
-  std::vector<data::CKonto> accounts;
-  data::CAccountCache& cache = data::GetAccountCache();
-  cache.RemoveAll();
-  data::CKonto account;
-  while (account.ReadNext()) {
-    accounts.push_back(account);
-    cache.AddAccount(account);
-  }
-  cache.SortByNumber();
+std::optional<std::vector<data::CKonto>> ReloadAccounts() {
+  std::optional<std::vector<data::CKonto>> accounts = ReadAccounts();
+  if (accounts) FillAccountCache(*accounts);
   return accounts;
 }
 
-void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
+bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
   data::CBuchung booking;
   while (booking.ReadNext()) {
     for (AccountToDelete& a : accounts) {
@@ -76,9 +93,13 @@ void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
       }
     }
   }
+  return data::WalkWasWhole(booking);
 }
 
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
+  // The accounts the cache keeps afterwards, read before anything changes.
+  const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
+  if (!stored) return {};
   // The bookings that get a replacement number; a locked one stops it all.
   std::vector<data::CBuchung> changes;
   data::CBuchung booking;
@@ -96,14 +117,16 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     }
     if (change) changes.push_back(booking);
   }
+  // Bookings the walk missed would keep the number of a deleted account.
+  if (!data::WalkWasWhole(booking)) return {};
   // The lock holds the bookings as they are stored: check the stored dates
   // and accounts, not only the new ones.
-  std::vector<data::CBuchung> stored;
+  std::vector<data::CBuchung> before;
   for (const data::CBuchung& changed : changes) {
-    data::CBuchung before;
-    if (data::GetBookStore().LoadRecord(before, changed.GetRecordId())) stored.push_back(before);
+    data::CBuchung old;
+    if (data::GetBookStore().LoadRecord(old, changed.GetRecordId())) before.push_back(old);
   }
-  if (data::AnyLocked(stored) || data::AnyLocked(changes)) return {};
+  if (data::AnyLocked(before) || data::AnyLocked(changes)) return {};
 
   std::vector<int32_t> deleted;
   data::StoreWriteFailures failures;
@@ -118,7 +141,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   for (data::CBuchung& changed : changes)
     failures.Check(data::GetBookStore().UpdateRecord(changed));
   if (!deleted.empty()) data::SetBookChanged();
-  ReloadAccounts();
+  FillAccountCache(*stored, deleted);
   return deleted;
 }
 
@@ -141,6 +164,8 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
     stored.push_back(before);
     changes.push_back(booking);
   }
+  // Every booking or none: one the walk missed would keep the old number.
+  if (!data::WalkWasWhole(booking)) return -1;
   // Every booking or none: a locked one stops the replacement.
   if (data::AnyLocked(stored) || data::AnyLocked(changes)) return -1;
   int changed = 0;

@@ -4,6 +4,7 @@
 // and replacing one account number by another in all bookings.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ inline int AccountListNumber(bool withVat) { return withVat ? 1 : 0; }
 std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withVat);
 
 // Empties the account cache and fills it from every stored account, sorted
-// by number; returns the accounts in store order.
-std::vector<data::CKonto> ReloadAccounts();
+// by number; returns the accounts in store order. None, the cache kept as it
+// was, when the accounts could not all be read (the user was told why).
+std::optional<std::vector<data::CKonto>> ReloadAccounts();
 
 // One account chosen for deletion.
 struct AccountToDelete {
@@ -40,19 +42,23 @@ struct AccountToDelete {
 };
 
 // Marks the accounts that a booking uses as finance or booking account.
-void MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
+// False when the bookings could not all be read (the user was told why):
+// an account not marked may still be used.
+[[nodiscard]] bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 
 // Deletes the records of `accounts` (never the cash account), then writes
 // the replacement number into every booking field that holds a deleted
 // account with a replacement; the account cache is rebuilt. Returns the
 // record ids that were deleted; none, after the lock message, when a
-// booking to rewrite lies in a locked period.
+// booking to rewrite lies in a locked period, and none when the accounts or
+// bookings could not all be read (the user was told why).
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
 
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above
 // 0; each changed booking is rewritten once. Returns the count, or -1
-// (after the lock message, nothing changed) when one of them is locked.
+// (after the lock message, nothing changed) when one of them is locked or
+// when the bookings could not all be read (the user was told why).
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -10,6 +11,7 @@
 #include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 
 namespace bookings {
@@ -123,8 +125,9 @@ foundation::CDate LastDayOfPreviousMonth(const foundation::CDate& date) {
   return first;
 }
 
-std::vector<int32_t> CollectDocumentNumbers(const foundation::CDate& date, int32_t financeAccount,
-                                            int32_t recordId) {
+std::optional<std::vector<int32_t>> CollectDocumentNumbers(const foundation::CDate& date,
+                                                           int32_t financeAccount,
+                                                           int32_t recordId) {
   std::vector<int32_t> numbers;
   if (date.IsEmpty()) return numbers;
   const int32_t scope = data::GetOptionCache().GetInt(data::kOptDocumentNumbering, 1);
@@ -138,12 +141,16 @@ std::vector<int32_t> CollectDocumentNumbers(const foundation::CDate& date, int32
     if (!InNumberingPeriod(scope, booking.m_date, date)) continue;
     numbers.push_back(booking.m_documentNumber);
   }
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
   return numbers;
 }
 
 int32_t NextDocumentNumber(const foundation::CDate& date, int32_t financeAccount,
                            int32_t recordId) {
-  const std::vector<int32_t> numbers = CollectDocumentNumbers(date, financeAccount, recordId);
+  const std::optional<std::vector<int32_t>> collected =
+      CollectDocumentNumbers(date, financeAccount, recordId);
+  if (!collected) return 0;
+  const std::vector<int32_t>& numbers = *collected;
   const int32_t highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
   return highest >= INT32_MAX - 1 ? INT32_MAX : std::max(highest + 1, 1);
 }
@@ -186,9 +193,12 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
   entry.renumber = false;
   if (entry.documentNumber > 0 &&
       (entry.recordId == 0 || entry.documentNumber != entry.openedDocumentNumber)) {
-    const std::vector<int32_t> used =
+    const std::optional<std::vector<int32_t>> used =
         CollectDocumentNumbers(entry.date, entry.financeAccount, entry.recordId);
-    const bool taken = std::find(used.begin(), used.end(), entry.documentNumber) != used.end();
+    // Whether the number is taken cannot be decided from part of the book:
+    // the booking is not stored (the user was told why).
+    if (!used) return Stay(kIdBookingNumber);
+    const bool taken = std::find(used->begin(), used->end(), entry.documentNumber) != used->end();
     if (taken && entry.splitRemainder <= 0) {
       const int answer = questions.AskDuplicateNumber();
       if (answer == 0) return Stay(kIdBookingNumber);

@@ -9,6 +9,7 @@
 // the text to show and the control to focus, so the dialog stays thin.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,11 +112,15 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
 // The document numbers in use around `date` for `financeAccount` (as finance
 // or booking account), without booking `recordId`, within the numbering
 // period of setting 7 (0 all years, 1 the year, 2 the month; any other value
-// gathers nothing). Empty for an empty date.
-std::vector<int32_t> CollectDocumentNumbers(const foundation::CDate& date, int32_t financeAccount,
-                                            int32_t recordId);
+// gathers nothing). Empty for an empty date. None when the bookings could
+// not all be read (the user was told why): a number missed there may be
+// taken.
+std::optional<std::vector<int32_t>> CollectDocumentNumbers(const foundation::CDate& date,
+                                                           int32_t financeAccount,
+                                                           int32_t recordId);
 
-// One more than the highest number of CollectDocumentNumbers, at least 1.
+// One more than the highest number of CollectDocumentNumbers, at least 1;
+// 0 when the bookings could not all be read (the user was told why).
 int32_t NextDocumentNumber(const foundation::CDate& date, int32_t financeAccount, int32_t recordId);
 
 // The last day of the month before the month of `date`.

@@ -7,6 +7,7 @@
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_text.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/program_settings.h"
 #include "foundation/safe_format.h"
@@ -189,7 +190,7 @@ foundation::CDate CBookingsListModel::DayBeforePeriod() const {
   return day;
 }
 
-void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
+bool CBookingsListModel::Rebuild(ui::CListDataTable& table) {
   if (table.GetColumnCount() != static_cast<int>(m_shownColumns.size())) SetupTable(table);
   data::CAccountCache& cache = data::GetAccountCache();
   m_nCarriedBalance = cache.FindByNumber(m_nPageAccount) >= 0
@@ -234,12 +235,20 @@ void CBookingsListModel::Rebuild(ui::CListDataTable& table) {
       SetRowTexts(table, booking, -1);
     }
   }
+  m_bListedWhole = data::WalkWasWhole(booking);
+  if (!m_bListedWhole) {
+    table.DeleteAllRows();
+    m_nCarriedBalance = 0;
+    m_openingBalanceDate = foundation::CDate();
+    return false;
+  }
   m_openingBalanceDate.AddDays(-1);
   SortRows(table);
   const int balance = BalanceColumn();
   if (balance >= 0)
     table.SetCellText(0, balance,
                       foundation::FormatAmountGroupedRedIfNegative(m_nCarriedBalance).c_str());
+  return true;
 }
 
 BookingRowStore& CBookingsListModel::RowsOf(ui::CListDataTable& table) const {

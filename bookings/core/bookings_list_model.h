@@ -124,8 +124,12 @@ class CBookingsListModel {
   // Empties the table and fills it from the record store: row 0 carries the
   // balance before the period, then every booking of the page account dated
   // in the period, in list order. Sets the carried balance and the
-  // opening-balance date. The balances are filled by UpdateBalances.
-  void Rebuild(ui::CListDataTable& table);
+  // opening-balance date. The balances are filled by UpdateBalances. False
+  // when the bookings could not all be read: the table is left empty (part
+  // of the book would look like all of it) and the user was told why.
+  bool Rebuild(ui::CListDataTable& table);
+  // Whether the last Rebuild listed the whole book.
+  bool ListedWhole() const { return m_bListedWhole; }
 
   // Writes the cells of `booking` into `row`, or appends a row for it when
   // row is -1 (or at `insertAt` when that is a valid position). The row.
@@ -166,6 +170,7 @@ class CBookingsListModel {
   std::vector<int> m_shownColumns;
   int64_t m_nCarriedBalance = 0;
   foundation::CDate m_openingBalanceDate;
+  bool m_bListedWhole = true;
   mutable std::shared_ptr<BookingRowStore> m_rows;
   mutable bool m_bRowsShortDate = false;
 };

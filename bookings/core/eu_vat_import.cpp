@@ -218,7 +218,14 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     changeOrders.push_back(*it);
     open.erase(it);
   }
-  // Every change or none: a locked booking stops the whole import.
+  // Every change or none: bookings the walk missed would count their orders
+  // as not found, and a locked booking stops the whole import.
+  if (!data::WalkWasWhole(booking)) {
+    EuVatImportResult refused;
+    refused.unread = true;
+    payments.orders = allOrders;
+    return refused;
+  }
   if (data::AnyLocked(changes)) {
     EuVatImportResult refused;
     refused.locked = true;
@@ -307,7 +314,7 @@ bool RunEuVatPaymentImport(const foundation::CDate& today) {
   if (ui.ShowMessage(EuVatImportQuestion(payments), kStyleImportQuestion) != 1) return false;
 
   const EuVatImportResult result = ApplyEuVatPayments(payments);
-  if (result.locked) return false;
+  if (result.locked || result.unread) return false;
   const size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string unmatchedPath = folder + kUnmatchedFileName;

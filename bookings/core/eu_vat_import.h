@@ -57,13 +57,16 @@ struct EuVatImportResult {
   int correct = 0;
   std::vector<int32_t> changedIds;  // ascending
   bool locked = false;              // a booking to change is locked: nothing was changed
+  bool unread = false;  // the bookings could not all be read: nothing was changed (told)
 };
 
 // Walks all bookings from 14 days before the period's start (never before
 // 1 December 2014) with a document number above 300000 and applies the
 // matching orders. `payments.orders` keeps, in file order, the orders whose
 // booking was neither found correct nor changed: an order whose booking
-// could not be rewritten stays (the store failure is shown once).
+// could not be rewritten stays (the store failure is shown once). Bookings
+// that could not all be read change nothing and keep every order (`unread`,
+// the user was told why).
 EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments);
 
 // Writes the header and the orders left into `path` (lines ended by CR LF);

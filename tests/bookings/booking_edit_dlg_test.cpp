@@ -5,9 +5,12 @@
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
 #include "bookings/lock_dialogs.h"
+#include "data/block_layout.h"
 #include "data/booking_operations.h"
+#include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
+#include "tests/support/foreign_lock.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
 
@@ -213,6 +216,36 @@ TEST_F(BookingDialogTest, TheHelpPanelHoldsEveryWordOfTheFieldsHelpWhole) {
   data::CBuchung booking = NewBankBooking();
   EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
   ExpectNoProblems(answers);
+}
+
+// Another program keeps the booking that has number 13 past the wait:
+// whether 13 is taken cannot be told, so the booking is not stored, the
+// dialog stays open and the user is told once.
+TEST_F(BookingDialogTest, ANumberThatCannotBeCheckedIsNotStored) {
+  Store(kBank, kRevenue, 500, CDate(1, 6, 2024), 12);
+  const data::CBuchung held = Store(kBank, kRevenue, 700, CDate(2, 6, 2024), 13);
+  taldor::test::ForeignLock lock(path_, data::kBlockSize * held.GetFirstBlock(),
+                                 data::kBlockSize * held.GetBlockCount());
+  ASSERT_TRUE(lock.Locked());
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "13");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
+  lock.Release();
+  ExpectNoProblems(answers);
+  int count = 0;
+  data::CBuchung stored;
+  while (stored.ReadNext()) ++count;
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(BookingDialogTest, AnExpenseAndItsMinusReversalCancelInTheReports) {
 // fields, and OK stores once the book is free. The refusal also froze the
 // program without a word: the document-number check and the write each
 // waited five seconds for their lock. Now the first busy lock waits a
-// second at most and every later one is tried once.
+// second at most and every later one is tried once; the number check that
+// cannot read the whole book stops OK before the write, and says so.
 TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
   const std::string book = data::GetBookStore().GetFileName();
   data::test::GivenUpLocks trace;
@@ -111,11 +112,11 @@ TEST_F(BookingDialogTest, ARefusedWriteKeepsTheDialogOpenWithWhatWasTyped) {
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     }
     EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
-    EXPECT_TRUE(Shown("nicht gespeichert"));
+    EXPECT_TRUE(Shown("Buch nicht gelesen"));
     EXPECT_TRUE(Shown("gesperrt"));
     EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Papier");
     EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "59,50 EUR");
-    EXPECT_GE(trace.waits.size(), 2u) << "the read and the write met the lock";
+    EXPECT_GE(trace.waits.size(), 1u) << "the number check met the lock";
     for (size_t i = 0; i < trace.waits.size(); ++i) {
       EXPECT_LE(trace.waits[i], i == 0 ? 1000 : 0) << "lock " << i;
     }

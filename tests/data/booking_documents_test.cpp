@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include "data/block_layout.h"
 #include "data/booking_numbers.h"
+#include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace data::test {
 namespace {
@@ -153,6 +156,34 @@ TEST_F(DocumentNumberTest, LaterNumbersRaisedOnEveryFinanceAccount) {
   const CBuchung unnumbered = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 0);
   EXPECT_EQ(IncrementLaterDocumentNumbers(unnumbered.GetRecordId()), 0);
   EXPECT_EQ(IncrementLaterDocumentNumbers(9999), 0);
+}
+
+// Another program keeps a later booking past the wait: no number is given
+// or raised from the part of the book that could be read, no copy of the
+// book is made without its documents, and the user is told why (once per
+// operation).
+TEST_F(DocumentNumberTest, AHeldBookingGivesNoNumberThatMayBeTaken) {
+  const CBuchung given = Store(kCash, kRevenue, 1, Date(1, 2, 2024), 7);
+  const CBuchung held = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 8, "beleg.pdf");
+  taldor::test::ForeignLock lock(path_, kBlockSize * held.GetFirstBlock(),
+                                 kBlockSize * held.GetBlockCount());
+  ASSERT_TRUE(lock.Locked());
+  CBuchung copy;
+  copy.m_financeAccount = kCash;
+  copy.m_date = Date(9, 2, 2024);
+  copy.m_documentNumber = 8;
+  EXPECT_FALSE(MakeDocumentNumberUnique(copy));
+  EXPECT_EQ(copy.m_documentNumber, 8) << "unchanged";
+  EXPECT_EQ(IncrementLaterDocumentNumbers(given.GetRecordId()), 0);
+  EXPECT_FALSE(DocumentsNamedByBookings().has_value());
+  lock.Release();
+  EXPECT_EQ(Load(held.GetRecordId()).m_documentNumber, 8) << "not raised";
+  EXPECT_TRUE(ui_.Showed(kBookHeldWalkMessage));
+  EXPECT_LE(ui_.messages.size(), 3u);
+  for (const std::string& text : ui_.MessageTexts()) {
+    EXPECT_NE(text.find("Buch nicht gelesen"), std::string::npos) << text;
+  }
+  EXPECT_EQ(DocumentsNamedByBookings(), std::vector<std::string>{"beleg.pdf"});
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "bookings/core/account_dlg_rules.h"
 #include "bookings/core/accounts_page_ops.h"
 #include "bookings/core/document_tools.h"
-#include "data/booking_numbers.h"
 #include "data/account_cache.h"
+#include "data/block_layout.h"
+#include "data/booking_numbers.h"
+#include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace bookings {
 namespace {
@@ -284,7 +287,7 @@ TEST_F(AccountRulesTest, DeletingReplacesInBookingsAndKeepsTheCashAccount) {
       {LoadAccount(kCash).GetRecordId(), kCash, 0, false},
       {LoadAccount(data::test::kEuRevenue).GetRecordId(), data::test::kEuRevenue, 0, false},
   };
-  MarkAccountsUsedInBookings(accounts);
+  ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
   EXPECT_TRUE(accounts[0].used);
   EXPECT_TRUE(accounts[1].used);
   EXPECT_FALSE(accounts[3].used);
@@ -380,6 +383,41 @@ TEST_F(AccountRulesTest, ChosenAccountTexts) {
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others[0].number, kBank);
   EXPECT_TRUE(FinanceAccountChoices(false, false).empty());
+}
+
+// Another program keeps a booking of 4400 past the wait: no account
+// change is decided from the bookings before it. Renumbering 4400 is not
+// confirmed, its bookings are not rewritten, 4900 is not deleted unasked;
+// nothing changes and the user is told why (once per operation).
+TEST_F(AccountRulesTest, AHeldBookingStopsEveryAccountChange) {
+  const data::CBuchung early = Store(kCash, kRevenue, 100, Date(1, 2, 2024));
+  const data::CBuchung held = Store(kCash, kRevenue, 200, Date(2, 2, 2024));
+  const data::CBuchung office = Store(kCash, kOffice, -300, Date(3, 2, 2024));
+  taldor::test::ForeignLock lock(path_, data::kBlockSize * held.GetFirstBlock(),
+                                 data::kBlockSize * held.GetBlockCount());
+  ASSERT_TRUE(lock.Locked());
+  const data::CKonto revenue = LoadAccount(kRevenue);
+  const data::CKonto officeAccount = LoadAccount(kOffice);
+  data::AccountDialogValues values;
+  values.number = kRevenue + 1;
+  values.kind = data::kKindIncome;
+  EXPECT_NE(ConfirmAccountDialog(values, {revenue.GetRecordId(), kRevenue, ""}, true), 0);
+  EXPECT_EQ(ReplaceAccountInBookings(kRevenue, kRevenue + 1), -1);
+  std::vector<AccountToDelete> accounts = {{officeAccount.GetRecordId(), kOffice, 0, false}};
+  EXPECT_FALSE(MarkAccountsUsedInBookings(accounts));
+  accounts[0].replacement = kRevenue;
+  EXPECT_TRUE(DeleteAccounts(accounts).empty());
+  lock.Release();
+  EXPECT_EQ(Load(early.GetRecordId()).m_bookingAccount, kRevenue);
+  EXPECT_EQ(Load(held.GetRecordId()).m_bookingAccount, kRevenue);
+  EXPECT_EQ(Load(office.GetRecordId()).m_bookingAccount, kOffice);
+  EXPECT_EQ(LoadAccount(kOffice).m_number, kOffice);
+  EXPECT_GE(data::GetAccountCache().FindByNumber(kOffice), 0);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
+  EXPECT_LE(ui_.messages.size(), 4u);
+  for (const std::string& text : ui_.MessageTexts()) {
+    EXPECT_NE(text.find("Buch nicht gelesen"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(ValidationTest, DocumentNumbersFollowTheNumberingPeriod) {
     EXPECT_EQ(NextDocumentNumber(CDate(10, 6, 2024), kBank, self.GetRecordId()), c.next)
         << "scope " << c.scope;
   }
-  EXPECT_TRUE(CollectDocumentNumbers(CDate(), kBank, 0).empty());
+  EXPECT_EQ(CollectDocumentNumbers(CDate(), kBank, 0), std::vector<int32_t>{});
 }
 
 class LockTest : public ValidationTest {

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "data/block_layout.h"
 #include "data/booking.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace bookings {
 namespace {
@@ -314,6 +320,42 @@ TEST(BookingColumns, AmountCellsShowTheirValues) {
       }
     }
   }
+}
+
+// Another program holds the second half of the bookings: for 1.6 s the list
+// waits and comes whole; past the operation's wait it stays empty rather
+// than showing the first half as the month, and the user is told once.
+TEST_F(BookingsListModelTest, AHeldBookListsEveryBookingOrNone) {
+  constexpr int kBookings = 20;
+  data::CBuchung middle;
+  for (int i = 0; i < kBookings; ++i) {
+    const data::CBuchung booking = Store(kCash, kRevenue, 100, Date(1 + i, 1, 2024), i + 1);
+    if (i == kBookings / 2) middle = booking;
+  }
+  const off_t from = static_cast<off_t>(data::kBlockSize) * middle.GetFirstBlock();
+  {
+    taldor::test::ForeignLock lock(path_, from);
+    ASSERT_TRUE(lock.Locked());
+    std::thread release([&lock] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+      lock.Release();
+    });
+    auto model = Model(January());
+    ui::CListDataTable table;
+    EXPECT_TRUE(model.Rebuild(table));
+    release.join();
+    EXPECT_EQ(table.GetRowCount(), kBookings + 1);
+    EXPECT_TRUE(ui_.messages.empty());
+  }
+  taldor::test::ForeignLock lock(path_, from);
+  ASSERT_TRUE(lock.Locked());
+  auto model = Model(January());
+  ui::CListDataTable table;
+  EXPECT_FALSE(model.Rebuild(table));
+  EXPECT_EQ(table.GetRowCount(), 0);
+  EXPECT_EQ(model.UpdateBalances(table)[model.PositionOf(kColIncome)], "");
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
 }  // namespace
