@@ -21,6 +21,34 @@
 namespace data::test {
 namespace {
 
+// Another process grows record `id` of the book at `path` to 600 bytes
+// (value 10) and dies after writing the new copy, before its second write
+// clears the old place. True when it died there.
+bool GrowAndDieBeforeClearing(const std::string& path, int32_t id) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    struct DieAtSecondWrite : CVarBase::FileTrace {
+      int writes = 0;
+      void Write(uint64_t, const uint8_t*, size_t) override {
+        if (++writes == 2) ::_exit(0);
+      }
+      void Synced() override {}
+    } die;
+    CVarBase a;
+    a.SetFileName(path);
+    TextRecord grown(&a);
+    if (!a.LoadRecord(grown, id)) ::_exit(1);
+    a.SetFileTrace(&die);
+    grown.SetImageLength(600);
+    grown.value = 10;
+    (void)a.UpdateRecord(grown);
+    ::_exit(1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Inserts `count` records with values base + 1 .. base + count; returns
 // the number of failed inserts.
 int InsertMany(const std::string& path, int base, int count) {
@@ -285,30 +313,8 @@ TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
   TextRecord seen(&b);
   ASSERT_TRUE(b.LoadRecord(seen, id));  // B's tables know block 1
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A: the grow's second write clears the old place; A dies before it.
-    struct DieAtSecondWrite : CVarBase::FileTrace {
-      int writes = 0;
-      void Write(uint64_t, const uint8_t*, size_t) override {
-        if (++writes == 2) ::_exit(0);
-      }
-      void Synced() override {}
-    } die;
-    CVarBase a;
-    a.SetFileName(path);
-    TextRecord grown(&a);
-    if (!a.LoadRecord(grown, id)) ::_exit(1);
-    a.SetFileTrace(&die);
-    grown.SetImageLength(600);
-    grown.value = 10;
-    (void)a.UpdateRecord(grown);
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "A did not die in its grow";
+  // A: the grow's second write clears the old place; A dies before it.
+  ASSERT_TRUE(GrowAndDieBeforeClearing(path, id)) << "A did not die in its grow";
 
   TextRecord edit(&b);
   ASSERT_TRUE(b.LoadRecord(edit, id));
@@ -487,30 +493,7 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
     ASSERT_TRUE(store.InsertRecord(record));  // block 1
     id = record.GetRecordId();
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Dies in a grow after writing the new copy, before clearing the old.
-    struct DieAtSecondWrite : CVarBase::FileTrace {
-      int writes = 0;
-      void Write(uint64_t, const uint8_t*, size_t) override {
-        if (++writes == 2) ::_exit(0);
-      }
-      void Synced() override {}
-    } die;
-    CVarBase a;
-    a.SetFileName(path);
-    TextRecord grown(&a);
-    if (!a.LoadRecord(grown, id)) ::_exit(1);
-    a.SetFileTrace(&die);
-    grown.SetImageLength(600);
-    grown.value = 10;
-    (void)a.UpdateRecord(grown);
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the grow did not die";
+  ASSERT_TRUE(GrowAndDieBeforeClearing(path, id)) << "the grow did not die";
 
   // Another program starts reading the leftover's block just when the
   // table build has synced and is about to clear it.
