@@ -6,6 +6,7 @@
 // file dialog, clipboard text and desktop hand-over.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ class FakeUserInterface : public foundation::IUserInterface {
 
   int ShowMessage(const std::string& text, unsigned flags) override {
     messages.emplace_back(text, flags);
+    if (onMessage) onMessage(text);
     if (answers.empty()) return answer;
     const int next = answers.front();
     answers.pop_front();
@@ -65,12 +67,17 @@ class FakeUserInterface : public foundation::IUserInterface {
   // True when a message shown so far starts like the string-table text `id`
   // (up to its first placeholder).
   bool Showed(unsigned id) const {
-    std::string text = foundation::ConstructTranslatedString(id);
-    text = text.substr(0, text.find('%'));
     for (const auto& message : messages) {
-      if (message.first.compare(0, text.size(), text) == 0) return true;
+      if (StartsLike(message.first, id)) return true;
     }
     return false;
+  }
+  // True when `text` starts like the string-table text `id` (up to its
+  // first placeholder).
+  static bool StartsLike(const std::string& text, unsigned id) {
+    std::string start = foundation::ConstructTranslatedString(id);
+    start = start.substr(0, start.find('%'));
+    return text.compare(0, start.size(), start) == 0;
   }
 
   // Answers to the next messages, in order; `answer` once they are used up.
@@ -79,6 +86,8 @@ class FakeUserInterface : public foundation::IUserInterface {
   std::deque<std::string> fileDialogAnswers;
   std::string fileDialogAnswer;
   bool openSucceeds = true;
+  // Runs with the text of each message as it is shown (before its answer).
+  std::function<void(const std::string&)> onMessage;
 
   std::vector<std::pair<std::string, unsigned>> messages;  // text and flags
   std::vector<std::pair<std::string, int>> fileErrors;     // path and errno

@@ -1,0 +1,61 @@
+#pragma once
+// Two ways another program's hold of the book meets one user action, for
+// the tests of everything that walks the book:
+// - a partial hold: the book is longer than the first window a walk reads
+//   (1,024 blocks) and another process holds only records past it, so a
+//   walk has read part of the book when it is cut (PadPastFirstWalkWindow,
+//   RecordHold);
+// - a hold that ends at the message: the other process lets go when the
+//   user is told "Buch nicht gelesen", so the action's next walk finds the
+//   book free (ReleaseAtHeldMessage).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "data/record_store.h"
+#include "data/store_write_check.h"
+#include "data/var_data.h"
+#include "tests/support/fake_user_interface.h"
+#include "tests/support/foreign_lock.h"
+
+namespace taldor::test {
+
+// A one-block record of a type that no part of the program reads.
+class FillerRecord : public data::CVarData {
+ public:
+  static constexpr int32_t kType = 250;
+  FillerRecord() : CVarData(kType) {}
+};
+
+// Fills the book of `store` with `count` filler records, so that every
+// record inserted afterwards lies past the first window a walk reads.
+inline bool PadPastFirstWalkWindow(data::CVarBase& store = data::GetBookStore(), int count = 1100) {
+  data::StoreOperation operation(store);
+  for (int i = 0; i < count; ++i) {
+    FillerRecord filler;
+    if (!store.InsertRecord(filler)) return false;
+  }
+  return operation.Finish();
+}
+
+// Another process holding the blocks of one stored record, and nothing else
+// of the book.
+class RecordHold : public ForeignLock {
+ public:
+  explicit RecordHold(const data::CVarData& record)
+      : ForeignLock(record.GetStore().GetFileName(),
+                    static_cast<off_t>(record.GetFirstBlock()) * data::kBlockSize,
+                    static_cast<off_t>(record.GetBlockCount()) * data::kBlockSize) {}
+};
+
+// Lets `lock` go as soon as `ui` shows that a walk was cut because the book
+// is held (message 29976); the user's answer comes after it.
+inline void ReleaseAtHeldMessage(FakeUserInterface& ui, ForeignLock& lock) {
+  ui.onMessage = [&lock](const std::string& text) {
+    if (FakeUserInterface::StartsLike(text, data::kBookHeldWalkMessage)) lock.Release();
+  };
+}
+
+}  // namespace taldor::test
