@@ -66,7 +66,8 @@ CNeuOderOeffnenDlg::CNeuOderOeffnenDlg(QWidget* parent)
 bool CNeuOderOeffnenDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
   // The dialog's own text names a wrong password; a book that another
-  // program was compacting says that instead, and "Wiederholen" fits it.
+  // program held (compacting it, or growing a record of it alone) says
+  // that instead, and "Wiederholen" fits it.
   if (data::LastOpenFoundBookBusy()) {
     std::string text;
     foundation::FormatTranslatedString(text, kIdsBookBusy,

@@ -120,8 +120,9 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   if (ok) {
     tablesValid_ = true;
     if (damagedBlocks_ > 0 || !idClashes_.empty() || !duplicates_.empty()) damageSeen_ = true;
-    // Grows and inserts wait for the header lock held here, so a copy below
-    // the kept one that still holds the whole record is older. The kept
+    // Grows and inserts wait for the header lock held here, so a copy with
+    // fewer blocks than the kept one that still holds the whole record is
+    // older. The kept
     // copy may not have reached the disk yet (its writer died before its
     // sync): it is synced before the older one is cleared. A record with a
     // duplicate copy is damage and keeps all its copies.
@@ -131,16 +132,20 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
     // A leftover that cannot be cleared now (its range stays locked, or the
     // sync failed) stays known: walks step over it and the record is not
     // rewritten until it is gone.
+    // The clear is tried once: a leftover that stays is harmless (walks of
+    // every program step over it) and goes at a later operation.
     leftovers_.clear();
     const bool synced = leftovers.empty() || SyncFile();
     for (const auto& [first, id] : leftovers) {
       const int32_t type = tableTypes_[first];
       const int32_t count = WholeCopyAt(first, id, type);
-      if (count == 0) continue;
+      const int32_t kept = FirstBlockOf(id, type);
+      if (count == 0 || kept == 0) continue;
+      const Leftover older{first, id, type, count, kept, WholeCopyAt(kept, id, type)};
       if (synced) {
-        ClearOlderCopy(first, id, type, count);
+        ClearOlderCopy(older, false);
       } else {
-        NoteLeftover(first, id, type, count);
+        NoteLeftover(older);
       }
     }
     tableStampKnown_ = ReadStamp(fd_, tableStamp_);
@@ -199,17 +204,21 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
       }
       const int32_t id = GetInt32(block + kIdOffset);
       const int32_t type = block[kTypeByte];
-      const int32_t older = FirstBlockOf(id, type);
-      // A grow's leftover has fewer blocks than the grown record; a second
+      const int32_t met = FirstBlockOf(id, type);
+      // Of two copies of one record the one with more blocks is the newer,
+      // wherever it lies: a grow always adds blocks, and while the book is
+      // held alone it may write the new copy below the old one. A second
       // copy of the same count is a damaged id, another record that must
       // not be cleared as a leftover.
-      const bool duplicate = older != 0 && WholeCopyAt(older, id, type) == count;
-      if (older != 0 && !duplicate) leftovers.emplace_back(older, id);
+      const int32_t metCount = met != 0 ? WholeCopyAt(met, id, type) : 0;
+      const bool duplicate = met != 0 && metCount == count;
+      const bool newer = met == 0 || metCount < count;
+      if (met != 0 && !duplicate) leftovers.emplace_back(newer ? met : k, id);
       std::fill_n(tableIds_.begin() + k, count, id);
       std::fill_n(tableTypes_.begin() + k, count, block[kTypeByte]);
       if (duplicate) {
         duplicates_.push_back({id, type, k});
-      } else {
+      } else if (newer) {
         NoteFirstBlock(id, type, k);
       }
       maxId_ = std::max(maxId_, id);

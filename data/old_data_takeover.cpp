@@ -380,7 +380,11 @@ bool COldDataTakeover::Start() {
   context_.textBookingsDone = foundation::ConstructTranslatedString(kTextBookingsDone);
   flags_.running = 1;
   try {
-    worker_ = std::jthread([this] { ConvertOldDataWorker(context_); });
+    worker_ = std::jthread([this] {
+      // One action for the store's wait, however long the takeover runs.
+      const UserActionScope action;
+      ConvertOldDataWorker(context_);
+    });
     worker_started_ = true;
   } catch (const std::system_error&) {
     flags_.running = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -25,10 +26,8 @@ namespace {
 // the book), and the presence byte (held alone for a whole compaction).
 constexpr int kRangeWaitMs = 1000;
 constexpr int kPresenceWaitMs = 5000;
-// What one user operation waits in all for ranges another process keeps,
-// and how long after the user was told of a wait a new operation begins.
-constexpr auto kOperationWait = std::chrono::milliseconds(5000);
-constexpr auto kToldWaitEnds = std::chrono::milliseconds(1000);
+// What one user action waits in all for ranges another process keeps.
+constexpr auto kActionWait = std::chrono::milliseconds(5000);
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
 
 // Syncs the folder that holds `path`, so that a new file's name is durable.
@@ -54,7 +53,47 @@ bool IsFileAtPath(int fd, const std::string& path) {
 // out to point at a new file after the presence lock was taken.
 constexpr int kOpenAttempts = 3;
 
+// The wait of the present user action, shared by every store of the
+// process: the action is one, whichever book it reads. Only the flags that
+// the event loop's thread reads while a worker runs are atomic; the rest is
+// used by one thread at a time, as the stores are.
+struct ActionWait {
+  std::atomic<bool> waited{false};
+  // The time the action spent waiting for busy ranges so far.
+  std::chrono::steady_clock::duration spent{};
+  bool told = false;
+  // A lock's wait ran out and no lock was had since: later locks are tried
+  // once, so that each write of the action is not held up in turn.
+  bool ranOut = false;
+  std::atomic<int> scopes{0};
+  void (*listener)() = nullptr;
+};
+
+ActionWait& TheActionWait() {
+  static ActionWait wait;
+  return wait;
+}
+
 }  // namespace
+
+void EndUserAction() {
+  ActionWait& action = TheActionWait();
+  if (action.scopes.load() > 0) return;
+  action.told = false;
+  action.ranOut = false;
+  action.spent = {};
+  action.waited = false;
+}
+
+bool UserActionWaited() { return TheActionWait().waited.load(); }
+
+void SetUserActionWaitListener(void (*listener)()) { TheActionWait().listener = listener; }
+
+UserActionScope::UserActionScope() { ++TheActionWait().scopes; }
+
+UserActionScope::~UserActionScope() {
+  if (--TheActionWait().scopes == 0) EndUserAction();
+}
 
 CVarBase::CVarBase() : fileName_("daten.vdt") {}
 
@@ -87,6 +126,9 @@ bool CVarBase::Open() {
       fd_ = fd;
       openCount_ = 1;
       if (!stampKnown_) stampKnown_ = ReadStamp(fd_, stamp_);
+      // Older copies that a grow or a table build could not clear go at
+      // the next operation whose locks they no longer stand in the way of.
+      if (!leftovers_.empty()) ClearLeftoversNow();
       return true;
     }
     ::close(fd);
@@ -221,8 +263,6 @@ void CVarBase::SetFileName(const std::string& path) {
   if (holderFd_ >= 0) ::close(holderFd_);
   holderFd_ = -1;
   alone_ = false;
-  rangeWaitRanOut_ = false;
-  busyTold_ = false;
   leftovers_.clear();
   InvalidateTables();
   stampKnown_ = false;
@@ -317,41 +357,57 @@ bool CVarBase::LockBlocks(int32_t first, int32_t count) {
 }
 
 int CVarBase::LockRange(uint64_t offset, uint64_t length) {
-  ForgetToldBusyWait();
-  const int waitMs = rangeWaitRanOut_ ? 0 : kRangeWaitMs;
-  const auto start = std::chrono::steady_clock::now();
-  const int err = platform::LockFileRange(fd_, offset, length, waitMs);
-  if (err == EAGAIN && !rangeWaitRanOut_) {
-    busySince_ = start;
-    busyTold_ = false;
+  // A free range is taken at once; a busy one is waited for within what is
+  // left of the action's five seconds, a second at most per lock, and not
+  // at all once the user was told that the book is held or a lock's wait
+  // ran out (until a lock is had again).
+  ActionWait& action = TheActionWait();
+  int err = platform::TryLockFileRange(fd_, offset, length);
+  if (err != EAGAIN) {
+    if (err == 0) action.ranOut = false;
+    return err;
   }
-  rangeWaitRanOut_ = err == EAGAIN;
+  if (!action.waited) {
+    action.told = false;
+    action.spent = {};
+    action.waited = true;
+    if (action.listener) action.listener();
+  }
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(kActionWait - action.spent).count();
+  const int waitMs = action.told || action.ranOut
+                         ? 0
+                         : static_cast<int>(std::clamp<int64_t>(left, 0, kRangeWaitMs));
+  if (waitMs > 0) {
+    const auto start = std::chrono::steady_clock::now();
+    err = platform::LockFileRange(fd_, offset, length, waitMs);
+    action.spent += std::chrono::steady_clock::now() - start;
+  }
+  action.ranOut = err == EAGAIN;
   if (err == EAGAIN && fileTrace_) fileTrace_->LockGivenUp(offset, length, waitMs);
   return err;
 }
 
 bool CVarBase::WaitOutBusyRange() {
-  if (lastError_ != Error::kLockBusy || !rangeWaitRanOut_ || busyTold_) return false;
-  const auto now = std::chrono::steady_clock::now();
-  const auto deadline = busySince_ + kOperationWait;
-  if (now >= deadline) return false;
-  std::this_thread::sleep_for(
-      std::min<std::chrono::steady_clock::duration>(kBusyPause, deadline - now));
+  ActionWait& action = TheActionWait();
+  if (lastError_ != Error::kLockBusy || !action.waited || action.told ||
+      action.spent >= kActionWait)
+    return false;
+  const auto pause =
+      std::min<std::chrono::steady_clock::duration>(kBusyPause, kActionWait - action.spent);
+  std::this_thread::sleep_for(pause);
+  action.spent += pause;
   return true;
 }
 
-void CVarBase::NoteBusyWaitTold() const {
-  if (!rangeWaitRanOut_) return;
-  busyTold_ = true;
-  busyToldAt_ = std::chrono::steady_clock::now();
+bool CVarBase::BusyWaitTold() const {
+  const ActionWait& action = TheActionWait();
+  return action.waited && action.told;
 }
 
-void CVarBase::ForgetToldBusyWait() {
-  if (rangeWaitRanOut_ && busyTold_ &&
-      std::chrono::steady_clock::now() - busyToldAt_ > kToldWaitEnds) {
-    rangeWaitRanOut_ = false;
-    busyTold_ = false;
-  }
+void CVarBase::NoteBusyWaitTold() const {
+  ActionWait& action = TheActionWait();
+  if (action.waited) action.told = true;
 }
 
 bool CVarBase::UnlockBlocks(int32_t first, int32_t count) {

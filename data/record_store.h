@@ -146,9 +146,10 @@ class CVarBase {
   // Builds the block tables in one pass over the file (under the header
   // lock), and clears leftover copies of a record: of two whole copies of
   // one id and type with different block counts (a grow's leftover always
-  // has fewer blocks than its new copy) the one in the higher blocks is
-  // kept, once the file is synced; two copies of one block count are
-  // damage, both kept. False on a file error.
+  // has fewer blocks than its new copy) the one with more blocks is kept,
+  // wherever it lies, and the other cleared once the file is synced (tried
+  // once; one that stays locked is noted, see NoteLeftover); two copies of
+  // one block count are damage, both kept. False on a file error.
   // With `images`, the whole records of the types it wants are copied on
   // the way (the newest copy of each).
   bool BuildBlockTable(RecordImages* images = nullptr);
@@ -181,18 +182,18 @@ class CVarBase {
   // How many syncs reached the disk since the store was made.
   int SyncCount() const { return syncCount_; }
 
-  // The wait of one user operation for ranges another process keeps: a
-  // lock waits up to a second; once a wait ran out, later locks are tried
-  // once (so a refused write is told at once), and a walk that meets the
-  // busy range tries again until five seconds have passed since the first
-  // wait began. WaitOutBusyRange pauses briefly and returns true while that
-  // time lasts and the last failure was a busy range.
+  // The wait of one user action for ranges another process keeps (see
+  // EndUserAction): a lock waits up to a second, and the action's waits
+  // add up to five seconds at most; once the user was told that the book
+  // is held, later locks of the action are tried once, so a refused write
+  // is told at once. A walk that meets the busy range tries again while
+  // those five seconds last: WaitOutBusyRange pauses briefly and returns
+  // true while some of them are left, the user was not told yet and the
+  // last failure was a busy range.
   bool WaitOutBusyRange();
-  // Whether the user was told about the present busy wait already, and
-  // noting that they were. A wait that the user was told about more than
-  // a second ago belonged to an earlier operation: the next lock waits
-  // anew (and a failure is told again).
-  bool BusyWaitTold() const { return busyTold_; }
+  // Whether the user was told in the present action that the book is held,
+  // and noting that they were (only while the action has waited).
+  bool BusyWaitTold() const;
   void NoteBusyWaitTold() const;
 
   Error LastError() const { return lastError_; }
@@ -220,12 +221,9 @@ class CVarBase {
   bool UnlockBlocks(int32_t first, int32_t count);
   bool LockHeader(uint8_t* header);
   // Takes the range lock of a block or the header on the open file,
-  // retrying a busy range for up to a second: another process keeps one for
-  // a single write or table build, well under that. Once a wait ran out,
-  // the other process is taken to hold the book: each later lock is tried
-  // once, until one is had again, so that the reads and writes of one user
-  // operation are refused at once instead of each waiting in turn. 0 or the
-  // errno value (EAGAIN: busy).
+  // retrying a busy range within the action's wait (see WaitOutBusyRange):
+  // another process keeps one for a single write or table build, well
+  // under a second. 0 or the errno value (EAGAIN: busy).
   int LockRange(uint64_t offset, uint64_t length);
   bool UnlockHeader(const uint8_t* header, bool write);
 
@@ -322,22 +320,40 @@ class CVarBase {
   bool InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId,
                     int32_t from = 1);
   bool GrowLocked(CVarData& record, std::vector<uint8_t>& image);
-  // False when the tables know a whole copy of `record` after its place
-  // with another block count (the object holds a leftover); sets
-  // `olderCopy` to such a copy before its place, which the update then
-  // clears. A copy of the same block count is no leftover (see
-  // DuplicateCopyCount).
+  // False when the tables know a whole copy of `record` elsewhere with
+  // more blocks (the object holds a leftover); sets `olderCopy` to such a
+  // copy with fewer blocks, which the update then clears first. A copy of
+  // the same block count is no leftover (see DuplicateCopyCount).
   bool FindOlderCopy(const CVarData& record, int32_t& olderCopy);
-  // Zeroes the copy of record `id` of `type` at `first` when it still holds
-  // it whole in `count` blocks. True when the place no longer holds that
-  // copy; otherwise (the range stayed locked, a file error) the copy is
-  // kept known as a leftover (NoteLeftover).
-  bool ClearOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count);
+  // An older copy of a record (`first`, `count` blocks) beside the copy
+  // that is kept (`keptFirst`, `keptCount` blocks, more than `count`).
+  struct Leftover {
+    int32_t first, id, type, count, keptFirst, keptCount;
+  };
+  // Zeroes the older copy while its place still holds it whole and the
+  // kept copy is still whole in its place (else the place is the record's
+  // own again, or another record's). True when the place no longer holds
+  // an older copy; otherwise (the range stayed locked, a file error) the
+  // copy is kept known as a leftover (NoteLeftover). Without `waitForLock`
+  // a locked place is tried once.
+  bool ClearOlderCopy(const Leftover& older, bool waitForLock = true);
+  // True while `older` is an older copy in the file: it and its kept copy
+  // are whole in their places.
+  bool IsStillOlderCopy(const Leftover& older);
+  // Tries once to clear every known older copy (the store was just opened).
+  void ClearLeftoversNow();
   // Older copies of a record that could not be cleared yet: a walk steps
   // over them and an update clears them (ClearLeftoversOf) before it writes
-  // the record, so a change that was reported done is never shown older.
-  void NoteLeftover(int32_t first, int32_t id, int32_t type, int32_t count);
-  bool IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count) const;
+  // the record, so a change that was reported done is never shown older. A
+  // note whose kept copy has left its place is dropped: the older copy was
+  // cleared by another program, and the place may be the record's again.
+  void NoteLeftover(const Leftover& older);
+  bool IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count);
+  // True when the copy of record `id` of `type` at `first` of `count` blocks
+  // is not the one the tables keep: a known leftover, or a copy with fewer
+  // blocks than a whole one the tables name (another program's grow that
+  // could not clear its old place).
+  bool IsOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count);
   // Clears the known older copies of record `id` of `type` (after syncing
   // the kept copy); false when one stays.
   bool ClearLeftoversOf(int32_t id, int32_t type);
@@ -383,9 +399,6 @@ class CVarBase {
   std::vector<IdClash> duplicates_;
   // Older copies that are not cleared yet (see NoteLeftover); kept across
   // a table invalidation, renewed by each table build.
-  struct Leftover {
-    int32_t first, id, type, count;
-  };
   std::vector<Leftover> leftovers_;
   // The file as the tables know it: taken when they are built and moved
   // on by this store's own writes while they match the file.
@@ -405,14 +418,6 @@ class CVarBase {
   // Walks of this store that have not ended.
   int activeWalks_ = 0;
 
-  // A range wait ran out and no range lock was had since (LockRange): when
-  // the first of those waits began, whether the user was told, and when.
-  bool rangeWaitRanOut_ = false;
-  std::chrono::steady_clock::time_point busySince_{};
-  mutable bool busyTold_ = false;
-  mutable std::chrono::steady_clock::time_point busyToldAt_{};
-  // Ends a busy wait the user was told about in an earlier operation.
-  void ForgetToldBusyWait();
   int headerLockCount_ = 0;
   uint8_t header_[kBlockSize] = {};
   bool typeMismatch_ = false;
@@ -424,6 +429,30 @@ class CVarBase {
   FileStamp stamp_;
   bool stampKnown_ = false;
   bool changedByOthers_ = false;
+};
+
+// One user action (a click, a key or a command, with the messages and
+// dialogs it opens) waits at most five seconds in all for ranges of the
+// book that another program keeps, however many waits it has until it
+// ends, and tells the user at most once that the book is held,
+// however many walks and writes it makes. The program's event loop ends the
+// action when it has nothing left to do for it (ui/framework); code without
+// that loop (a test) ends it by hand between two actions.
+void EndUserAction();
+// True while the present action has met a busy range.
+bool UserActionWaited();
+// `listener` runs when the present action first meets a busy range, on the
+// thread that met it (the event loop notes where the action began).
+void SetUserActionWaitListener(void (*listener)());
+// Keeps the present action from ending while it lives: a worker's run on
+// the book, while the user interface waits in its dialog. Scopes nest and
+// may live on any thread; the last one to end ends the action.
+class UserActionScope {
+ public:
+  UserActionScope();
+  ~UserActionScope();
+  UserActionScope(const UserActionScope&) = delete;
+  UserActionScope& operator=(const UserActionScope&) = delete;
 };
 
 // Keeps `store` open for one user operation, so that all its writes reach

@@ -6,6 +6,7 @@
 #include "data/record_archive.h"
 #include "data/record_store.h"
 #include "data/var_data.h"
+#include "platform/file_lock.h"
 
 namespace data {
 namespace {
@@ -123,7 +124,8 @@ bool CVarBase::FindOlderCopy(const CVarData& record, int32_t& olderCopy) {
   // count: one of the same count is a duplicate (damage), not a leftover.
   const int32_t count = WholeCopyAt(known, record.recordId_, record.recordType_);
   if (count == 0 || count == record.blockCount_) return true;
-  if (known > record.firstBlock_) return false;
+  // The copy with more blocks is the newer (see BuildBlockTable).
+  if (count > record.blockCount_) return false;
   olderCopy = known;
   return true;
 }
@@ -138,38 +140,68 @@ int32_t CVarBase::WholeCopyAt(int32_t first, int32_t id, int32_t type) {
   return PlaceHoldsRecord(first, count, id, type) ? count : 0;
 }
 
-bool CVarBase::ClearOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count) {
-  if (count < 1 || !LockBlocks(first, count)) {
-    NoteLeftover(first, id, type, count);
+bool CVarBase::IsStillOlderCopy(const Leftover& older) {
+  return older.keptCount > older.count &&
+         WholeCopyAt(older.keptFirst, older.id, older.type) == older.keptCount &&
+         PlaceHoldsRecord(older.first, older.count, older.id, older.type);
+}
+
+bool CVarBase::ClearOlderCopy(const Leftover& older, bool waitForLock) {
+  const uint64_t offset = static_cast<uint64_t>(older.first) * kBlockSize;
+  const uint64_t length = static_cast<uint64_t>(older.count) * kBlockSize;
+  const bool locked =
+      older.count >= 1 && (waitForLock ? LockBlocks(older.first, older.count)
+                                       : platform::TryLockFileRange(fd_, offset, length) == 0);
+  if (!locked) {
+    NoteLeftover(older);
     return false;
   }
   bool cleared = true;
-  if (PlaceHoldsRecord(first, count, id, type)) {
-    const std::vector<uint8_t> zeros(static_cast<size_t>(count) * kBlockSize, 0);
-    cleared = RawWrite(static_cast<uint64_t>(first) * kBlockSize, zeros.data(), zeros.size());
-    if (cleared) SetTableEntries(first, count, 0, 0);
+  if (IsStillOlderCopy(older)) {
+    const std::vector<uint8_t> zeros(static_cast<size_t>(length), 0);
+    cleared = RawWrite(offset, zeros.data(), zeros.size());
+    if (cleared) SetTableEntries(older.first, older.count, 0, 0);
   }
-  cleared = UnlockBlocks(first, count) && cleared;
+  cleared = UnlockBlocks(older.first, older.count) && cleared;
   if (cleared) {
-    std::erase_if(leftovers_, [&](const Leftover& l) { return l.first == first; });
+    std::erase_if(leftovers_, [&](const Leftover& l) { return l.first == older.first; });
   } else {
-    NoteLeftover(first, id, type, count);
+    NoteLeftover(older);
   }
   return cleared;
 }
 
-void CVarBase::NoteLeftover(int32_t first, int32_t id, int32_t type, int32_t count) {
-  for (const Leftover& l : leftovers_) {
-    if (l.first == first && l.id == id && l.type == type && l.count == count) return;
-  }
-  leftovers_.push_back({first, id, type, count});
+void CVarBase::NoteLeftover(const Leftover& older) {
+  std::erase_if(leftovers_, [&](const Leftover& l) { return l.first == older.first; });
+  leftovers_.push_back(older);
 }
 
-bool CVarBase::IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count) const {
-  for (const Leftover& l : leftovers_) {
-    if (l.first == first && l.id == id && l.type == type && l.count == count) return true;
+bool CVarBase::IsKnownLeftover(int32_t first, int32_t id, int32_t type, int32_t count) {
+  for (auto it = leftovers_.begin(); it != leftovers_.end(); ++it) {
+    if (it->first != first || it->id != id || it->type != type || it->count != count) continue;
+    if (IsStillOlderCopy(*it)) return true;
+    leftovers_.erase(it);
+    return false;
   }
   return false;
+}
+
+bool CVarBase::IsOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count) {
+  if (IsKnownLeftover(first, id, type, count)) return true;
+  if (!tablesValid_) return false;
+  const int32_t kept = FirstBlockOf(id, type);
+  // Only a whole copy in the file now counts: tables older than the file
+  // may name a place the record has left, and skipping its one copy would
+  // hide it.
+  return kept != 0 && kept != first && WholeCopyAt(kept, id, type) > count;
+}
+
+void CVarBase::ClearLeftoversNow() {
+  // Each kept copy reached the disk before its older one was noted (a grow
+  // syncs first), but a table build may have noted one when its sync failed.
+  if (!SyncFile()) return;
+  const std::vector<Leftover> known = leftovers_;
+  for (const Leftover& l : known) ClearOlderCopy(l, false);
 }
 
 bool CVarBase::ClearLeftoversOf(int32_t id, int32_t type) {
@@ -181,26 +213,25 @@ bool CVarBase::ClearLeftoversOf(int32_t id, int32_t type) {
   // The record's kept copy reaches the disk before an older one goes.
   if (!SyncFile()) return false;
   bool cleared = true;
-  for (const Leftover& l : own) cleared = ClearOlderCopy(l.first, l.id, l.type, l.count) && cleared;
+  for (const Leftover& l : own) cleared = ClearOlderCopy(l) && cleared;
   return cleared;
 }
 
 // A grown record is written into free blocks after its old place, under the
 // header lock and the old place's range lock, so that no other writer
-// changes the record or takes those blocks meanwhile. The new copy reaches
-// the disk before the old place is cleared (a cleared old place without the
-// new copy would lose the record at a power cut), and that sync runs with
-// no range locked: another program's reads and writes go on while a slow
-// disk syncs. Until the old place is cleared a walk going forward meets the
-// record in one of its places (a walk visits an id once), and a table build
-// takes the copy in the higher blocks for the newer one and may clear the
-// old place itself; the old place is cleared only while it still holds the
-// old copy. While this process holds the book alone and walks none of its
-// records, no other program can open the book and no walk can miss the
-// record or meet it twice, so it takes the first free blocks anywhere (else
-// a book edited often would only grow); it stays alone until the old place
-// is cleared, and a crash before that keeps the copy in the higher blocks,
-// the record as it was before the unfinished change.
+// changes the record or takes those blocks meanwhile. The new copy has more
+// blocks than the old one, which makes it the newer for every table build
+// and every walk of any program, wherever it lies (BuildBlockTable). It
+// reaches the disk before the old place is cleared (a cleared old place
+// without the new copy would lose the record at a power cut), and that sync
+// runs with no range locked: another program's reads and writes go on while
+// a slow disk syncs. The old place is cleared only while it still holds the
+// old copy; one that another program keeps locked past the wait stays known
+// as a leftover and is cleared later (walks never show it). While this
+// process holds the book alone and walks none of its records, no other
+// program has the book open and no walk can miss the record or meet it
+// twice, so it takes the first free blocks anywhere (else a book edited
+// often would only grow); it is alone only while it writes.
 bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
   const int32_t oldFirst = record.firstBlock_;
   const int32_t oldCount = record.blockCount_;
@@ -213,20 +244,17 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
     return false;
   }
   bool ok = PlaceHoldsRecord(oldFirst, oldCount, id, type);
-  bool alone = false;
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
   } else {
-    alone = TakeBookAlone();
+    const bool alone = TakeBookAlone();
     ok = InsertLocked(record, image, false, alone ? 1 : oldFirst + oldCount);
+    if (alone) LeaveBookAlone();
   }
   ok = UnlockBlocks(oldFirst, oldCount) && ok;
   ok = UnlockHeader(header, false) && ok;
   if (ok) ok = Sync();
-  // The edit is on the disk now; an old place that stays locked past the
-  // wait is kept known as a leftover and cleared later (never shown).
-  if (ok) ClearOlderCopy(oldFirst, id, type, oldCount);
-  if (alone) LeaveBookAlone();
+  if (ok) ClearOlderCopy({oldFirst, id, type, oldCount, record.firstBlock_, record.blockCount_});
   return ok;
 }
 
@@ -255,8 +283,16 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   }
   int32_t olderCopy = 0;
   bool ok = FindOlderCopy(record, olderCopy);
+  // An older copy beside the record's goes before the record is written:
+  // a shrink could leave it with as many blocks as the record, or more,
+  // and the next table build would take it for the newer.
+  const int32_t olderCount = olderCopy > 0 ? WholeCopyAt(olderCopy, id, record.recordType_) : 0;
+  if (ok && olderCount > 0) {
+    NoteLeftover({olderCopy, id, record.recordType_, olderCount, oldFirst, oldCount});
+  }
   if (!ok) {
-    // The object holds a leftover copy: a newer one lies after it.
+    // The object holds a leftover copy: a newer one with more blocks lies
+    // elsewhere.
     lastError_ = Error::kConflict;
   } else if (!ClearLeftoversOf(id, record.recordType_)) {
     // An older copy that could not be cleared yet must go first: with the
@@ -283,11 +319,6 @@ bool CVarBase::UpdateRecord(CVarData& record) {
       SetTableEntries(oldFirst, needed, id, record.recordType_);
       if (inUse) record.blockCount_ = needed;
     }
-  }
-  // The older copy is cleared only once the record's place is on the disk.
-  if (ok && olderCopy > 0) {
-    const int32_t olderCount = WholeCopyAt(olderCopy, id, record.recordType_);
-    if (olderCount > 0 && SyncFile()) ClearOlderCopy(olderCopy, id, record.recordType_, olderCount);
   }
   // After a conflict or a failed write the tables are rebuilt on next use,
   // so that the caller's reload finds the record's current place.

@@ -191,6 +191,14 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
       lastWalkHeld_ = store.LastError() == CVarBase::Error::kLockBusy;
       return nullptr;
     }
+    // Tables that know every copy another program left of a record let
+    // the walk show the newer one (IsOlderCopy); they are built anew when
+    // another program changed the book since.
+    if (!store.TablesMatchFile() && !store.BuildBlockTable()) {
+      lastWalkHeld_ = store.LastError() == CVarBase::Error::kLockBusy;
+      store.Close();
+      return nullptr;
+    }
     cursor->store = &store;
     ++store.activeWalks_;
     cursor->endBlock = store.GetBlockCount();
@@ -329,8 +337,9 @@ CVarData* CVarData::ReadNextWith(CVarData& other) {
     if (!target) continue;
     const int32_t id = GetInt32(block + kIdOffset);
     if (first >= c.noted && id >= c.firstNewId) continue;
-    // An older copy the store could not clear yet is not the record.
-    if (store.IsKnownLeftover(first, id, type, n)) continue;
+    // An older copy that is not cleared yet is not the record, whichever
+    // copy the walk meets first.
+    if (store.IsOlderCopy(first, id, type, n)) continue;
     if (!c.visited[target == this ? 0 : 1].Insert(id)) {
       // A second copy: the record moved during the loop, or a leftover
       // copy that the next table build clears.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "banking/banking_account.h"
+#include "data/record_store.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -196,6 +197,9 @@ bool CUniBankingRunDlg::OnInitDialog() {
   try {
     m_worker = std::jthread([state, context](std::stop_token stop) {
       const std::stop_callback onStop(stop, [&state] { state->cancel = true; });
+      // The run reads the book while the user waits in this dialog: one
+      // action, whose wait for a held book the dialog's loop must not end.
+      const data::UserActionScope action;
       state->job->Fetch(context);
       state->running = false;
       PostToDialog(state, [](CUniBankingRunDlg& dialog) { dialog.OnRunEnded(); });

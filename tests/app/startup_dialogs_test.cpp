@@ -88,7 +88,7 @@ TEST_F(StartupDialogsTest, NewOrOpenAfterABusyBookSaysSo) {
   ASSERT_TRUE(data::CreateNewBookFile(Home() + "offen.tdr", 0, 1, "", 1900));
   std::string path = book;
   ScriptedAnswers answers;
-  answers.AnswerMessage(ui::kIdOk, "neu geordnet");
+  answers.AnswerMessage(ui::kIdOk, "Benutzung");
   {
     taldor::test::ForeignLock compaction(
         book, static_cast<off_t>(data::CVarBase::kPresenceOffset), 1);
@@ -103,7 +103,7 @@ TEST_F(StartupDialogsTest, NewOrOpenAfterABusyBookSaysSo) {
     return ui::kIdCancel;
   });
   EXPECT_FALSE(StartupDialogs().RunNewOrOpenDialog(path));
-  EXPECT_NE(text.find("neu geordnet"), std::string::npos) << text;
+  EXPECT_NE(text.find("Benutzung"), std::string::npos) << text;
   EXPECT_EQ(text.find("Kennwort"), std::string::npos) << text;
   // Once the book opens, the flag is gone.
   ASSERT_TRUE(data::OpenBookFile(path, true));

@@ -18,6 +18,7 @@
 #include "data/account.h"
 #include "data/block_layout.h"
 #include "data/receipt_handoff.h"
+#include "data/record_store.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
@@ -343,6 +344,7 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
   const int rows = List().GetItemCount();
   runs = 0;
   ui_.messages.clear();
+  data::EndUserAction();  // the user's next action
   page_->OnCommand(kCmdNewBooking);
   ASSERT_TRUE(foreign->Locked());
   foreign->Release();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -452,20 +453,23 @@ TEST(RecordStoreConcurrencyTest, AWalkWaitsOutAShortHoldAndTellsALongOneOnce) {
     EXPECT_EQ(values.size(), static_cast<size_t>(kRecords));
     EXPECT_TRUE(ui.MessageTexts().empty());
   }
+  EndUserAction();
   {
-    // Held past the operation's five seconds: the walk is cut, the user is
-    // told once, and a second walk of the same operation is refused at
-    // once without a second message.
+    // Held past the action's five seconds: the walk is cut, the user is
+    // told once, and a second walk of the same action is refused at once
+    // without a second message.
     taldor::test::ForeignLock lock(path, 256);
     ASSERT_TRUE(lock.Locked());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(WalkValues(store).second);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6000));
     EXPECT_FALSE(WalkValues(store).second);
     EXPECT_EQ(ui.MessageTexts().size(), 1u);
     EXPECT_TRUE(ui.Showed(kBookHeldWalkMessage));
   }
   // Once the other program let go, the book reads whole again.
+  EndUserAction();
   const auto [values, whole] = WalkValues(store);
   EXPECT_TRUE(whole);
   EXPECT_EQ(values.size(), static_cast<size_t>(kRecords));
@@ -512,8 +516,20 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
   b.SetFileTrace(&reader);
   ASSERT_TRUE(b.BuildBlockTable());
   ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  // The leftover is not the record: loads give the grown copy. Shrunk back
+  // to the leftover's block count while the leftover's block is still
+  // read, the edit waits until the leftover is gone.
+  TextRecord edit(&b);
+  ASSERT_TRUE(b.LoadRecord(edit, id));
+  EXPECT_EQ(edit.value, 10);
+  edit.SetImageLength(20);
+  edit.value = 2;
+  EXPECT_FALSE(b.UpdateRecord(edit));
+  EXPECT_EQ(b.LastError(), CVarBase::Error::kLockBusy);
   reader.lock->Release();
-  // The leftover is not the record: walks and loads give the grown copy.
+  // Walks give the grown copy once; the leftover goes at the next
+  // operation.
+  EndUserAction();
   int copies = 0;
   TextRecord walk(&b);
   while (walk.ReadNext()) {
@@ -521,18 +537,7 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
     EXPECT_EQ(walk.value, 10);
   }
   EXPECT_EQ(copies, 1);
-  TextRecord edit(&b);
-  ASSERT_TRUE(b.LoadRecord(edit, id));
-  EXPECT_EQ(edit.value, 10);
-  // Shrunk back to the leftover's block count while the leftover's block
-  // is read again, the edit waits until the leftover is gone.
-  taldor::test::ForeignLock again(path, 256, 256);
-  ASSERT_TRUE(again.Locked());
-  edit.SetImageLength(20);
-  edit.value = 2;
-  EXPECT_FALSE(b.UpdateRecord(edit));
-  EXPECT_EQ(b.LastError(), CVarBase::Error::kLockBusy);
-  again.Release();
+  EXPECT_EQ(ReadFileBytes(path)[256 + kInUseByte], 0);
   ASSERT_TRUE(b.LoadRecord(edit, id));
   edit.SetImageLength(20);
   edit.value = 2;
@@ -551,6 +556,403 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
     EXPECT_EQ(opened.value, 2);
   }
   EXPECT_EQ(found, 1);
+}
+
+}  // namespace data::test
+
+namespace data::test {
+namespace {
+
+// Another process takes a lock on `length` blocks from `block` of the book
+// when the store's first sync is done (a walk or table build of another
+// program reading that window between a grow's write and its clear), and
+// the store's sync takes `syncMs`.
+struct HoldAtFirstSync : CVarBase::FileTrace {
+  HoldAtFirstSync(std::string bookPath, int32_t block, int32_t length = 1, int syncMs = 0)
+      : path(std::move(bookPath)), first(block), count(length), syncDelayMs(syncMs) {}
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs));
+    if (!lock) lock = std::make_unique<taldor::test::ForeignLock>(path, first * 256, count * 256);
+  }
+  std::string path;
+  off_t first, count;
+  int syncDelayMs;
+  std::unique_ptr<taldor::test::ForeignLock> lock;
+};
+
+// The values of the copies of record `id` that a walk of `store` returns.
+std::vector<int> ValuesOf(CVarBase& store, int32_t id) {
+  std::vector<int> values;
+  TextRecord r(&store);
+  while (r.ReadNext()) {
+    if (r.GetRecordId() == id) values.push_back(r.value);
+  }
+  EXPECT_TRUE(WalkWasWhole(r));
+  return values;
+}
+
+// A walk of `store` from a new store on `path`: what the next open shows.
+std::vector<int> ValuesAfterReopen(const std::string& path, int32_t id) {
+  CVarBase next;
+  next.SetFileName(path);
+  return ValuesOf(next, id);
+}
+
+// Releases `lock` after `ms` milliseconds, on a thread of its own.
+std::thread ReleaseAfter(taldor::test::ForeignLock& lock, int ms) {
+  return std::thread([&lock, ms] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    lock.Release();
+  });
+}
+
+}  // namespace
+
+TEST(RecordStoreConcurrencyTest, AGrowBelowItsHeldOldPlaceIsTheRecordForEveryLaterOpen) {
+  // Regression: a grow while the book was held alone wrote the new copy
+  // into free blocks below the old place, could not clear the old place
+  // (another process read it) and reported done; the next open took the
+  // copy in the higher blocks for the newer one and dropped the edit.
+  const std::string path = BookPath("alone-grow.tdr");
+  FillBook(path, 20);  // record n + 1 in block n + 1, value n
+  {
+    CVarBase store;
+    store.SetFileName(path);
+    for (int32_t id = 3; id <= 6; ++id) {
+      TextRecord gone(&store);
+      ASSERT_TRUE(store.LoadRecord(gone, id));
+      gone.SetInUse(false);
+      ASSERT_TRUE(store.UpdateRecord(gone));
+    }
+  }
+  FakeUserInterface ui;
+  CVarBase program;
+  program.SetFileName(path);
+  ASSERT_TRUE(program.HoldBook());
+  TextRecord edit(&program);
+  ASSERT_TRUE(program.LoadRecord(edit, 15));
+  HoldAtFirstSync reader(path, 15, 1, 600);
+  program.SetFileTrace(&reader);
+  edit.SetImageLength(700);
+  edit.value = 700;
+  ASSERT_TRUE(program.UpdateRecord(edit));
+  program.SetFileTrace(nullptr);
+  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  ASSERT_LT(edit.GetFirstBlock(), 15) << "the grow did not take the free blocks below";
+
+  // The hold ends. The next open (of the book as the grow left it) takes
+  // the grown copy, and the program clears the old place at its next
+  // operation on the book.
+  reader.lock->Release();
+  const std::string copy = BookPath("alone-grow-copy.tdr");
+  WriteFileBytes(copy, ReadFileBytes(path));
+  EXPECT_EQ(ValuesAfterReopen(copy, 15), std::vector<int>{700});
+  EXPECT_EQ(ValuesOf(program, 15), std::vector<int>{700});
+  EXPECT_EQ(ReadFileBytes(path)[15 * 256 + kInUseByte], 0);
+  CVarBase next;
+  next.SetFileName(copy);
+  ASSERT_TRUE(next.BuildBlockTable());
+  EXPECT_EQ(next.DuplicateCopyCount(), 0);
+  TextRecord loaded(&next);
+  ASSERT_TRUE(next.LoadRecord(loaded, 15));
+  EXPECT_EQ(loaded.value, 700);
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, AnotherProgramShowsAGrowWhoseOldPlaceStaysHeld) {
+  // Regression: the other program's walks met the old copy first and
+  // stepped over the new one, and kept showing the old version.
+  const std::string path = BookPath("grow-two-programs.tdr");
+  FillBook(path, 20);
+  FakeUserInterface ui;
+  CVarBase grower;
+  grower.SetFileName(path);
+  ASSERT_TRUE(grower.HoldBook());
+  CVarBase other;
+  other.SetFileName(path);
+  ASSERT_TRUE(other.HoldBook());
+  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{4});
+
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 5));
+  HoldAtFirstSync reader(path, 5);
+  grower.SetFileTrace(&reader);
+  edit.SetImageLength(700);
+  edit.value = 700;
+  ASSERT_TRUE(grower.UpdateRecord(edit));
+  grower.SetFileTrace(nullptr);
+  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  ASSERT_GT(edit.GetFirstBlock(), 5);
+
+  // The hold ends; the other program's walks show the grown copy.
+  reader.lock->Release();
+  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
+  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, AGrowClearsItsOldPlaceOnlyWhileItHoldsTheOldCopy) {
+  // While the grow syncs, another program's table build clears the old
+  // place and inserts a record there; the grow must not zero it.
+  const std::string path = BookPath("grow-old-place-reused.tdr");
+  FillBook(path, 10);
+  FakeUserInterface ui;
+  struct InsertAtSync : CVarBase::FileTrace {
+    std::string path;
+    int32_t inserted = 0;
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {
+      if (inserted != 0) return;
+      CVarBase other;
+      other.SetFileName(path);
+      TextRecord fresh(&other);
+      fresh.SetImageLength(20);
+      fresh.value = 4242;
+      if (other.BuildBlockTable() && other.InsertRecord(fresh)) inserted = fresh.GetFirstBlock();
+    }
+  } other;
+  other.path = path;
+  CVarBase grower;
+  grower.SetFileName(path);
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 4));
+  grower.SetFileTrace(&other);
+  edit.SetImageLength(700);
+  edit.value = 700;
+  ASSERT_TRUE(grower.UpdateRecord(edit));
+  grower.SetFileTrace(nullptr);
+  ASSERT_EQ(other.inserted, 4) << "the other program's record took the old place";
+
+  CVarBase next;
+  next.SetFileName(path);
+  std::set<int> values;
+  TextRecord r(&next);
+  while (r.ReadNext()) values.insert(r.value);
+  EXPECT_TRUE(WalkWasWhole(r));
+  EXPECT_EQ(values.count(4242), 1u);
+  EXPECT_EQ(values.count(700), 1u);
+  EXPECT_EQ(values.count(3), 0u);
+  EXPECT_EQ(values.size(), 11u);
+}
+
+TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyEndsWhenTheRecordReturnsToItsPlace) {
+  // The grower noted an older copy it could not clear; another program
+  // cleared it and later moved the record back to that very place with that
+  // block count. The note must neither hide the record nor clear it.
+  const std::string path = BookPath("stale-leftover.tdr");
+  std::remove(path.c_str());
+  FakeUserInterface ui;
+  int32_t id = 0;
+  CVarBase grower;
+  grower.SetFileName(path);
+  ASSERT_TRUE(grower.CreateBook());
+  {
+    TextRecord record(&grower);
+    record.SetImageLength(300);  // blocks 1 and 2
+    record.value = 1;
+    ASSERT_TRUE(grower.InsertRecord(record));
+    id = record.GetRecordId();
+    TextRecord after(&grower);
+    after.SetImageLength(20);  // block 3
+    ASSERT_TRUE(grower.InsertRecord(after));
+    HoldAtFirstSync reader(path, 1, 2);
+    grower.SetFileTrace(&reader);
+    record.SetImageLength(600);
+    record.value = 2;
+    ASSERT_TRUE(grower.UpdateRecord(record));  // blocks 4 to 6; 1 and 2 held
+    grower.SetFileTrace(nullptr);
+    ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  }
+  {
+    // The other program clears the older copy, shrinks the record and
+    // grows it again while it holds the book alone: into blocks 1 and 2.
+    CVarBase other;
+    other.SetFileName(path);
+    ASSERT_TRUE(other.HoldBook());
+    ASSERT_TRUE(other.BuildBlockTable());
+    TextRecord edit(&other);
+    ASSERT_TRUE(other.LoadRecord(edit, id));
+    edit.SetImageLength(20);
+    edit.value = 3;
+    ASSERT_TRUE(other.UpdateRecord(edit));
+    edit.SetImageLength(300);
+    edit.value = 4;
+    ASSERT_TRUE(other.UpdateRecord(edit));
+    ASSERT_EQ(edit.GetFirstBlock(), 1);
+    ASSERT_EQ(edit.GetBlockCount(), 2);
+  }
+  EXPECT_EQ(ValuesOf(grower, id), std::vector<int>{4});
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, id));
+  edit.value = 5;
+  ASSERT_TRUE(grower.UpdateRecord(edit));
+  EXPECT_EQ(ValuesAfterReopen(path, id), std::vector<int>{5});
+}
+
+TEST(RecordStoreConcurrencyTest, OneActionWaitsFiveSecondsInAllAndTellsOnce) {
+  // Regression: the wait began anew after every lock a walk got, so a walk
+  // meeting two holds waited 1 + 5 s for each, and each walk of one action
+  // in a book past the first window waited 5 s again and told again.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("action-wait.tdr");
+  FillBook(path, 1500);  // past the first window a walk reads
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  TextRecord held(&store);
+  ASSERT_TRUE(store.LoadRecord(held, 1200));  // in block 1200
+  taldor::test::ForeignLock early(path, 10 * 256, 256);
+  taldor::test::ForeignLock late(path, 1200 * 256, 256);
+  ASSERT_TRUE(early.Locked() && late.Locked());
+  std::thread release = ReleaseAfter(early, 1600);
+  auto start = Clock::now();
+  EXPECT_FALSE(WalkValues(store).second);
+  const auto firstWalk = Clock::now() - start;
+  release.join();
+  EXPECT_GE(firstWalk, milliseconds(4900));
+  EXPECT_LT(firstWalk, milliseconds(5900));
+  // Two more walks of the same action and a write of the held record are
+  // refused at once, without a second message.
+  start = Clock::now();
+  EXPECT_FALSE(WalkValues(store).second);
+  EXPECT_FALSE(WalkValues(store).second);
+  held.value = 99;
+  EXPECT_FALSE(CheckStoreWrite(store.UpdateRecord(held), store));
+  EXPECT_LT(Clock::now() - start, milliseconds(1000));
+  EXPECT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui.Showed(kBookHeldWalkMessage));
+  // The user's next action waits again, and is told again.
+  EndUserAction();
+  start = Clock::now();
+  EXPECT_FALSE(WalkValues(store).second);
+  EXPECT_GE(Clock::now() - start, milliseconds(4900));
+  EXPECT_EQ(ui.MessageTexts().size(), 2u);
+  late.Release();
+  EndUserAction();
+  const auto [values, whole] = WalkValues(store);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(values.size(), 1500u);
+}
+
+TEST(RecordStoreConcurrencyTest, EveryReadOfAnActionWaitsOutAShortHold) {
+  // Each read waits out a hold longer than one lock's wait (a second), as
+  // long as the action's five seconds last: nothing gives up after one
+  // second, and a record rewritten under the hold is never taken for damage.
+  const std::string path = BookPath("short-holds.tdr");
+  FakeUserInterface ui;
+  struct Case {
+    const char* name;
+    std::function<void(CVarBase&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"load",
+       [&](CVarBase& store) {
+         ASSERT_TRUE(store.BuildBlockTable());
+         taldor::test::ForeignLock lock(path, 7 * 256, 256);
+         std::thread release = ReleaseAfter(lock, 1600);
+         TextRecord r(&store);
+         EXPECT_TRUE(store.LoadRecord(r, 7));
+         release.join();
+         EXPECT_EQ(r.value, 6);
+       }},
+      {"table build",
+       [&](CVarBase& store) {
+         taldor::test::ForeignLock lock(path, 7 * 256, 256);
+         std::thread release = ReleaseAfter(lock, 1600);
+         EXPECT_TRUE(store.BuildBlockTable());
+         release.join();
+       }},
+      {"re-read after the walk's own write",
+       [&](CVarBase& store) {
+         TextRecord r(&store);
+         ASSERT_TRUE(r.ReadNext());
+         r.value = 100;
+         ASSERT_TRUE(store.UpdateRecord(r));  // the walk's window is older now
+         taldor::test::ForeignLock lock(path, 2 * 256, 256);
+         std::thread release = ReleaseAfter(lock, 1600);
+         int seen = 1;
+         while (r.ReadNext()) ++seen;
+         release.join();
+         EXPECT_EQ(r.LastWalkEnd(), CVarData::WalkEnd::kComplete);
+         EXPECT_EQ(seen, 10);
+       }},
+      {"re-check of a block rewritten under the hold",
+       [&](CVarBase& store) {
+         // Block 9 reads as a stray continuation when the walk's window is
+         // filled; another program then writes a whole record there and
+         // keeps its range locked while its disk is slow.
+         std::vector<uint8_t> bytes = ReadFileBytes(path);
+         uint8_t* stray = bytes.data() + 9 * 256;
+         std::vector<uint8_t> whole(stray, stray + 256);
+         PutInt32(whole.data() + kIdOffset, 5000);
+         stray[kIndexByte] = 1;
+         stray[kCountByte] = 2;
+         WriteFileBytes(path, bytes);
+         TextRecord r(&store);
+         ASSERT_TRUE(r.ReadNext());
+         std::set<int32_t> ids{r.GetRecordId()};
+         taldor::test::ForeignLock lock(path, 9 * 256, 256);
+         const int fd = ::open(path.c_str(), O_WRONLY);
+         ASSERT_EQ(::pwrite(fd, whole.data(), 256, 9 * 256), 256);
+         ::close(fd);
+         std::thread release = ReleaseAfter(lock, 1600);
+         while (r.ReadNext()) ids.insert(r.GetRecordId());
+         release.join();
+         EXPECT_EQ(r.LastWalkEnd(), CVarData::WalkEnd::kComplete);
+         EXPECT_EQ(ids.count(5000), 1u);
+         EXPECT_EQ(ids.size(), 10u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillBook(path, 10);
+    CVarBase store;
+    store.SetFileName(path);
+    EndUserAction();
+    c.run(store);
+  }
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+}  // namespace data::test
+
+namespace data::test {
+
+TEST(RecordStoreConcurrencyTest, AnotherProgramOpensTheBookWhileAGrowSyncs) {
+  // Regression: a grow while the book was held alone kept it alone through
+  // its sync; on a slow disk another program's open was refused after five
+  // seconds, with a message that named a compaction.
+  const std::string path = BookPath("open-during-grow.tdr");
+  FillBook(path, 20);
+  FakeUserInterface ui;
+  struct OpenAtSync : CVarBase::FileTrace {
+    std::string path;
+    bool tried = false;
+    bool opened = false;
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {
+      if (tried) return;
+      tried = true;
+      CVarBase other;
+      other.SetFileName(path);
+      opened = other.HoldBook();
+    }
+  } other;
+  other.path = path;
+  CVarBase program;
+  program.SetFileName(path);
+  ASSERT_TRUE(program.HoldBook());
+  TextRecord edit(&program);
+  ASSERT_TRUE(program.LoadRecord(edit, 5));
+  program.SetFileTrace(&other);
+  edit.SetImageLength(700);
+  ASSERT_TRUE(program.UpdateRecord(edit));
+  program.SetFileTrace(nullptr);
+  EXPECT_TRUE(other.tried);
+  EXPECT_TRUE(other.opened);
+  EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
 }  // namespace data::test

@@ -475,7 +475,7 @@ TEST_F(RecordStoreTest, PowerCutAfterAKilledGrowLeavesEveryRecordOldOrNew) {
   // Guards the sync before an older copy is cleared outside a grow. A grow
   // killed before its sync leaves a new copy the disk may not hold yet; the
   // next open keeps it and clears the older copy, and an update whose
-  // tables name an older copy clears that one after rewriting the record.
+  // tables name an older copy clears that one before rewriting the record.
   // Cleared before the kept copy reached the disk, a power cut could lose
   // the record. Several programs write the book; a sync of any of them
   // brings every write before it to the disk.
@@ -557,14 +557,23 @@ TEST_F(RecordStoreTest, PowerCutAfterAKilledGrowLeavesEveryRecordOldOrNew) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
 
-  // This program's tables name blocks 1..3 for r: after rewriting r in its
-  // place it clears them as an older copy.
+  // This program holds r's older copy in blocks 4..5: the copy with more
+  // blocks is the newer, so its edit is a conflict. Reloaded, r is
+  // rewritten in its place 1..3 once the older copy is cleared, which must
+  // not come back at any power cut. (A shrink in place is not part of the
+  // check: a power cut before its sync can tear it.)
   seen.SetImageLength(20);
+  seen.value = 13;
+  EXPECT_FALSE(next.UpdateRecord(seen));
+  EXPECT_EQ(next.LastError(), CVarBase::Error::kConflict);
+  ASSERT_TRUE(next.LoadRecord(seen, r.GetRecordId()));
+  ASSERT_EQ(seen.GetFirstBlock(), 1);
+  EXPECT_EQ(seen.value, 12);
   seen.value = 13;
   recorder.Mark(Event::kBegin, seen);
   ASSERT_TRUE(next.UpdateRecord(seen));
   recorder.Mark(Event::kDone, seen);
-  ASSERT_TRUE(IsZero(Block(1))) << "the older copy is cleared";
+  ASSERT_TRUE(IsZero(Block(4))) << "the older copy is cleared";
   next.SetFileTrace(nullptr);
   other.SetFileTrace(nullptr);
 

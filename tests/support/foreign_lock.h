@@ -37,6 +37,12 @@ class ForeignLock {
       // pipe ends, so the parent's close ends its wait.
       ::close(ready[0]);
       ::close(release[1]);
+      // The release ends of other holds that this process made before are
+      // copies here too: kept open, they would keep those holds' children
+      // from ever seeing their end.
+      for (int other = 3; other < 1024; ++other) {
+        if (other != ready[1] && other != release[0]) ::close(other);
+      }
       const int fd = ::open(path.c_str(), O_RDWR);
       struct flock lock {};
       lock.l_type = F_WRLCK;

@@ -13,6 +13,7 @@
 #include "ui/framework/modal_answerer.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/receipt_program_dialog.h"
+#include "ui/framework/user_action_end.h"
 
 namespace ui {
 namespace {
@@ -121,6 +122,7 @@ void InstallQtUserInterface() {
   foundation::SetPeriodUi(&ui);
   InstallReceiptProgramDialog();
   InstallMetroLinkMenus();
+  InstallUserActionEnd();
 }
 
 }  // namespace ui

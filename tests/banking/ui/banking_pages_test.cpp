@@ -27,6 +27,7 @@
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_pages.h"
 #include "data/block_layout.h"
+#include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
@@ -402,6 +403,7 @@ TEST_F(BankingPagesTest, AManualBookingRefusedByAnotherProgramKeepsTheDialogOpen
     };
     page.List()->topLevelItem(0)->setSelected(true);
     ui_.messages.clear();
+    data::EndUserAction();  // each round is an action of its own
     page.OnCommand(kCmdBookManually);
     ASSERT_TRUE(foreign && foreign->Locked());
     EXPECT_EQ(oks, 2) << "the dialog stayed open after the refusal";
@@ -433,6 +435,7 @@ TEST_F(BankingPagesTest, ACommandWhileAnotherProgramHoldsTheBookIsShownOnce) {
     ASSERT_TRUE(page.Create());
     page.List()->topLevelItem(0)->setSelected(true);
     ui_.messages.clear();
+    data::EndUserAction();  // each command is an action of its own
     taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
     ASSERT_TRUE(foreign.Locked());
     page.OnCommand(command);

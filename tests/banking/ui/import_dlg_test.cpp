@@ -172,6 +172,7 @@ TEST_F(ImportDialogTest, AFileImportedAgainWhileTheBookIsHeldStoresEachTransacti
     ASSERT_TRUE(Fetch(account, WriteFile(std::string("wieder.") + f.name, f.bytes), f.added));
     for (const bool pastTheWait : {false, true}) {
       SCOPED_TRACE(std::string(f.name) + (pastTheWait ? " held past the wait" : " held 1.6 s"));
+      data::EndUserAction();  // each import is an action of its own
       // Another program reads the stored records; new ones go past them.
       const auto block = static_cast<off_t>(data::kBlockSize);
       const auto size = static_cast<off_t>(std::filesystem::file_size(path_));
