@@ -1,10 +1,15 @@
 #include "platform/zip_archive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/file_replace.h"
@@ -59,7 +64,92 @@ std::u32string FoldedCodePoints(std::string_view text) {
   return out;
 }
 
+std::function<void(double)>& WriteProgressHook() {
+  static std::function<void(double)> hook;
+  return hook;
+}
+
+void ReportWriteProgress(zip_t*, double share, void*) {
+  if (WriteProgressHook()) WriteProgressHook()(share);
+}
+
+// An archive is written in a folder of its own beside its target,
+// ".<name>.pack-" and six characters of mkdtemp, that nobody else may enter:
+// whatever mode libzip gives the archive and its temporary file, nobody else
+// can open them before the finished archive is made private and moved over
+// the target, and a pack that ends on the way leaves only that folder.
+constexpr char kPackFolderMark[] = ".pack-";
+constexpr size_t kRandomLength = 6;
+
+bool IsRandomPart(std::string_view text) {
+  if (text.size() != kRandomLength) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Removes the pack folder `path` of the archive `name`: only when it is a
+// folder of this user closed to everyone else (0700) that holds nothing but
+// regular files named as the archive or as libzip's temporary files for it
+// ("<name>.XXXXXX"), and when it and each of them last changed at least
+// `minAge` seconds ago. True when it was removed.
+bool RemovePackFolder(const std::string& path, const std::string& name, time_t minAge) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  const time_t now = ::time(nullptr);
+  struct stat info {};
+  bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() &&
+              (info.st_mode & 07777) == 0700 && now - info.st_mtime >= minAge;
+  std::vector<std::string> files;
+  while (ours) {
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string_view file = entry->d_name;
+    if (file == "." || file == "..") continue;
+    const bool named =
+        file == name || (file.size() == name.size() + 1 + kRandomLength && file.starts_with(name) &&
+                         file[name.size()] == '.' && IsRandomPart(file.substr(name.size() + 1)));
+    struct stat fileInfo {};
+    ours = named && ::fstatat(fd, entry->d_name, &fileInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(fileInfo.st_mode) && now - fileInfo.st_mtime >= minAge;
+    files.emplace_back(file);
+  }
+  if (ours) {
+    for (const std::string& file : files) ::unlinkat(fd, file.c_str(), 0);
+  }
+  ::closedir(dir);
+  return ours && ::rmdir(path.c_str()) == 0;
+}
+
+// Removes the pack folders for `name` in `folder` that a pack left when its
+// process ended before it finished. A folder that changed within the last
+// minute may belong to a pack still running and stays.
+void RemoveLeftoverPackFolders(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = "." + name + kPackFolderMark;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName.starts_with(prefix) && IsRandomPart(entryName.substr(prefix.size()))) {
+      leftovers.emplace_back(entryName);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& leftover : leftovers) RemovePackFolder(folder + leftover, name, 60);
+}
+
 }  // namespace
+
+void SetZipWriteProgressHook(std::function<void(double)> hook) {
+  WriteProgressHook() = std::move(hook);
+}
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -77,18 +167,29 @@ ZipWriter::~ZipWriter() { Discard(); }
 
 bool ZipWriter::Create(const std::string& targetPath) {
   Discard();
-  // The archive is built under a temporary name beside the target; the
-  // target is replaced only by Commit.
-  ReplacingFile probe;
-  if (!probe.Begin(targetPath)) return false;
-  temp_ = probe.TempPath();
-  probe.CloseDescriptor();
+  if (targetPath.empty() || targetPath.back() == '/') return false;
+  const size_t slash = targetPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
+  const std::string name = targetPath.substr(folder.size());
+  RemoveLeftoverPackFolders(folder, name);
+  // Beside the target, so that the finished archive moves over it within
+  // one file system.
+  std::string packFolder = folder + "." + name + kPackFolderMark + std::string(kRandomLength, 'X');
+  if (::mkdtemp(packFolder.data()) == nullptr) return false;
+  // mkdtemp gives 0700 less the umask; the user must be able to write in it.
+  struct stat info {};
+  if (::chmod(packFolder.c_str(), 0700) != 0 || ::lstat(packFolder.c_str(), &info) != 0 ||
+      !S_ISDIR(info.st_mode) || (info.st_mode & 07777) != 0700) {
+    ::rmdir(packFolder.c_str());
+    return false;
+  }
+  name_ = name;
+  packFolder_ = std::move(packFolder);
+  temp_ = packFolder_ + "/" + name;
   int error = 0;
   archive_ = zip_open(temp_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  // The probe removes its empty file; libzip writes the archive afresh.
-  probe.Abandon();
   if (archive_ == nullptr) {
-    temp_.clear();
+    Discard();
     return false;
   }
   target_ = targetPath;
@@ -118,30 +219,36 @@ bool ZipWriter::Commit() {
   // An archive without entries is not written by libzip; the container
   // always has its book, so that counts as a failure.
   const bool hasEntries = zip_get_num_entries(archive_, 0) > 0;
+  if (WriteProgressHook()) {
+    zip_register_progress_callback_with_state(archive_, 0.01, ReportWriteProgress, nullptr,
+                                              nullptr);
+  }
   if (!hasEntries || zip_close(archive_) != 0) {
     Discard();
     return false;
   }
   archive_ = nullptr;
-  ReplacingFile replace;
-  // Hand the finished archive to the replacing step under its own name.
-  if (!replace.Begin(target_)) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-    return false;
+  // libzip gives the archive the mode of a plain create; it is made private
+  // and synced before it leaves the pack folder.
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok) {
+    const std::string folder = target_.substr(0, target_.size() - name_.size());
+    SyncFolder(folder.empty() ? "." : folder);
   }
-  replace.CloseDescriptor();
-  const std::string handOver = replace.TempPath();
-  bool ok = ::rename(temp_.c_str(), handOver.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
-  temp_.clear();
-  return ok && replace.Commit();
+  // Removes the pack folder, with the archive when it was not moved.
+  Discard();
+  return ok;
 }
 
 void ZipWriter::Discard() {
   if (archive_ != nullptr) zip_discard(archive_);
   archive_ = nullptr;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!packFolder_.empty()) RemovePackFolder(packFolder_, name_, 0);
+  packFolder_.clear();
+  name_.clear();
   temp_.clear();
   target_.clear();
 }

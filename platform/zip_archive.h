@@ -6,6 +6,7 @@
 // entries larger than the caller's limit are refused.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,20 @@ class ZipWriter {
   ZipWriter& operator=(const ZipWriter&) = delete;
 
   // Starts a new archive that will replace `targetPath` when Commit
-  // succeeds; until then the target is not touched. False when the archive
-  // cannot be started (folder missing or not writable).
+  // succeeds; until then the target is not touched. The archive is written
+  // in a new folder beside the target that only the user may enter, so
+  // nobody else can read it before it is whole and private, nor what is
+  // left when the process ends on the way; such folders left by an earlier
+  // pack of the same target are removed here once they are a minute old.
+  // False when the archive cannot be started (folder missing or not
+  // writable).
   bool Create(const std::string& targetPath);
   // Adds the regular file `sourcePath` under `entryName`, which must be a
   // plain file name. The file is read when the archive is committed.
   bool AddFile(const std::string& sourcePath, const std::string& entryName);
-  // Writes the archive, syncs it and moves it over the target. False (the
-  // old target unchanged) on any failure.
+  // Writes the archive, makes it private to the user (0600), syncs it and
+  // moves it over the target. False (the old target unchanged) on any
+  // failure.
   bool Commit();
   // Drops the archive; the target is not touched.
   void Discard();
@@ -45,8 +52,14 @@ class ZipWriter {
  private:
   zip_t* archive_ = nullptr;
   std::string target_;
-  std::string temp_;
+  std::string name_;        // the target's file name
+  std::string packFolder_;  // the private folder the archive is written in
+  std::string temp_;        // the archive in it
 };
+
+// Calls `hook` with the share of the archive written (0 to 1) while a
+// ZipWriter writes it in Commit; an empty hook stops that. For tests.
+void SetZipWriteProgressHook(std::function<void(double)> hook);
 
 struct ZipEntryInfo {
   std::string name;   // as stored (UTF-8 when flagged, else converted)

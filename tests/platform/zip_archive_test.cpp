@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_replace.h"
 
@@ -114,8 +121,132 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchive) {
   EXPECT_FALSE(writer.Commit());
   EXPECT_EQ(ReadText(Home() + "old.tdrx"), "old archive");
   for (const auto& entry : fs::directory_iterator(Home())) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".old.tdrx."), std::string::npos)
+        << entry.path();
   }
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files below `folder` that another user could read: readable by group
+// or others, in folders that group or others may enter.
+std::vector<std::string> ReadableByOthers(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string path = entry.path().string();
+    const int mode = ModeOf(path);
+    if (fs::is_directory(fs::symlink_status(entry.path()))) {
+      if ((mode & 011) == 0) continue;
+      for (const std::string& inner : ReadableByOthers(path)) found.push_back(inner);
+    } else if (mode >= 0 && (mode & 044) != 0) {
+      found.push_back(path);
+    }
+  }
+  return found;
+}
+
+// Packs two files of random bytes, large enough for libzip to report its
+// progress several times, into `target`.
+bool PackLargeFiles(const std::string& target) {
+  const std::string sources = Home() + "quelle/";
+  if (!fs::exists(sources)) {
+    fs::create_directory(sources);
+    std::mt19937 random(54);
+    for (const char* name : {"firma.tdr", "beleg.pdf"}) {
+      std::string bytes(1 << 20, '\0');
+      for (char& c : bytes) c = static_cast<char>(random());
+      WriteText(sources + name, bytes);
+    }
+  }
+  ZipWriter writer;
+  return writer.Create(target) && writer.AddFile(sources + "firma.tdr", "firma.tdr") &&
+         writer.AddFile(sources + "beleg.pdf", "beleg.pdf") && writer.Commit();
+}
+
+// Regression: libzip wrote the archive with 0666 less the umask and it was
+// made private only when finished, so other users could read the whole book
+// while it was packed.
+TEST(ZipArchive, NobodyElseCanReadTheArchiveWhileItIsWritten) {
+  const std::string folder = Home() + "ziel/";
+  const struct {
+    mode_t mask;
+    const char* name;
+  } umasks[] = {{022, "umask 022"}, {002, "umask 002"}};
+  for (const auto& [mask, name] : umasks) {
+    SCOPED_TRACE(name);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0775));
+    int reports = 0;
+    std::set<std::string> readable;
+    SetZipWriteProgressHook([&](double) {
+      ++reports;
+      for (const std::string& path : ReadableByOthers(folder)) readable.insert(path);
+    });
+    const mode_t saved = ::umask(mask);
+    const bool packed = PackLargeFiles(folder + "firma.tdrx");
+    ::umask(saved);
+    SetZipWriteProgressHook({});
+    ASSERT_TRUE(packed);
+    EXPECT_GT(reports, 2);
+    EXPECT_EQ(readable, std::set<std::string>{});
+    EXPECT_EQ(ModeOf(folder + "firma.tdrx"), 0600);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+  }
+}
+
+// Regression: a pack killed on the way left a copy of the whole book
+// readable by everyone, which nothing removed.
+TEST(ZipArchive, APackThatEndsOnTheWayLeavesNothingOthersCanRead) {
+  const std::string folder = Home() + "ziel/";
+  const std::string target = folder + "firma.tdrx";
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms(0755));
+  WriteText(target, "old archive");
+  fs::permissions(target, fs::perms(0600));
+  const auto packKilledHalfWay = [&] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::umask(022);
+      SetZipWriteProgressHook([](double share) {
+        if (share >= 0.5) ::raise(SIGKILL);
+      });
+      PackLargeFiles(target);
+      ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+  };
+  ASSERT_TRUE(packKilledHalfWay());
+  EXPECT_EQ(ReadableByOthers(folder), std::vector<std::string>{});
+  EXPECT_EQ(ReadText(target), "old archive");
+  ASSERT_EQ(NamesIn(folder).size(), 2u) << "the target and what the pack left";
+
+  // The next pack keeps what an ended pack left while it may still be
+  // running, and removes it once it is a minute old.
+  ASSERT_TRUE(PackLargeFiles(target));
+  EXPECT_EQ(NamesIn(folder).size(), 2u);
+  const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::seconds(70);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    fs::last_write_time(entry.path(), aMinuteAgo);
+  }
+  ASSERT_TRUE(PackLargeFiles(target));
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+  EXPECT_EQ(ModeOf(target), 0600);
 }
 
 TEST(ZipArchive, RefusesLinksFoldersAndOversizedEntries) {
