@@ -181,6 +181,9 @@ bool CUniBankingRunDlg::OnInitDialog() {
   context.setHeading = [state](unsigned textId) {
     PostToDialog(state, [textId](CUniBankingRunDlg& dialog) { dialog.SetHeading(textId); });
   };
+  context.showCancelling = [state] {
+    PostToDialog(state, [](CUniBankingRunDlg& dialog) { dialog.ShowCancelling(); });
+  };
   context.askUser = [state](std::function<int()> question) {
     return AskUserOnDialog(state, std::move(question));
   };
@@ -219,6 +222,10 @@ void CUniBankingRunDlg::OnCancel() {
     return;
   }
   m_state->cancel = true;
+  ShowCancelling();
+}
+
+void CUniBankingRunDlg::ShowCancelling() {
   if (QWidget* button = GetDlgItem(ui::kIdCancel)) button->setEnabled(false);
   if (QWidget* label = GetDlgItem(kIdRunCancelling)) label->show();
 }
