@@ -8,6 +8,7 @@
 #include "foundation/installation_key.h"
 #include "foundation/secret_text.h"
 #include "platform/secure_memory.h"
+#include "platform/unicase.h"
 
 namespace banking {
 
@@ -195,6 +196,24 @@ bool CBankingKonto::GetFinTsAccess(onlinebanking::CFinTsAccess& access) const {
   access.m_statementsFrom = m_fetchDate;
   access.m_runPin = m_sessionPin;
   return true;
+}
+
+namespace {
+
+// The ISO code a currency text stands for: the euro's other names give
+// "EUR", any other text itself without its surrounding blanks.
+std::string_view CurrencyCode(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (text == "\xE2\x82\xAC" || platform::EqualsNoCase(text, "Euro")) return "EUR";  // "€"
+  return text;
+}
+
+}  // namespace
+
+bool IsSameCurrency(std::string_view a, std::string_view b) {
+  return platform::EqualsNoCase(CurrencyCode(a), CurrencyCode(b));
 }
 
 }  // namespace banking

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "banking/csv_import_settings.h"
 #include "data/var_data.h"
@@ -121,5 +122,10 @@ class CBankingKonto : public data::CVarData {
   // and the record marked for storing.
   void ResealFinTsPin();
 };
+
+// Whether two currency texts name one currency: equal ignoring case and
+// surrounding blanks, with "€", "Euro" and "EUR" alike. The book's currency
+// is free text ("€", "Euro"), while banks and files name the euro "EUR".
+bool IsSameCurrency(std::string_view a, std::string_view b);
 
 }  // namespace banking

@@ -65,6 +65,14 @@ std::string AccountNumberIn(std::string_view value) {
   return std::any_of(first.begin(), first.end(), IsDigit) ? first : std::string();
 }
 
+// A cell that is a currency code alone, in capitals as ISO 4217 writes it
+// ("CHF"); else "". A word such as "vom" after the amount is none.
+std::string CurrencyCodeIn(std::string_view cell) {
+  const bool code = cell.size() == 3 && std::all_of(cell.begin(), cell.end(),
+                                                    [](char c) { return c >= 'A' && c <= 'Z'; });
+  return code ? std::string(cell) : std::string();
+}
+
 }  // namespace
 
 std::vector<std::string> CsvTitleWords(std::string_view title) {
@@ -113,13 +121,15 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
       if (fields[j].empty()) continue;
       std::string label = fields[j];
       std::string value;
+      size_t valueAt = j;  // the field the value stands in
       const size_t colon = label.find(':');
       if (colon != std::string::npos && !Trimmed(label.substr(colon + 1)).empty() &&
           !IsDigit(label[0])) {
         value = Trimmed(label.substr(colon + 1));
         label.erase(colon);
       } else if (nextFilled[j] < fields.size()) {
-        value = fields[nextFilled[j]];
+        valueAt = nextFilled[j];
+        value = fields[valueAt];
       }
       if (label.empty() || value.empty()) continue;
       const std::string words = JoinedWords(label);
@@ -130,6 +140,10 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
             ParseAmountAndCurrency(value, cents, currency)) {
           found.hasBalance = true;
           found.balance = cents;
+          // The currency stands in the amount's cell ("4.250,00 CHF") or in
+          // the next one ("4.250,00;CHF").
+          if (currency.empty() && nextFilled[valueAt] < fields.size())
+            currency = CurrencyCodeIn(fields[nextFilled[valueAt]]);
           found.currency = currency;
         }
       } else if (OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",

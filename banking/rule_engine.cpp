@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/rule.h"
 #include "data/account_cache.h"
@@ -116,7 +117,7 @@ bool CRegel::MatchesTransaction(const CBankingItem& item) const {
   if (m_signFilter == kSignExpenses && item.m_amount > 0) return false;
   if (m_amountOn != 0) {
     if (Magnitude(item.m_amount) != Magnitude(m_amount)) return false;
-    if (!platform::EqualsNoCase(item.m_currency, m_currency)) return false;
+    if (!IsSameCurrency(item.m_currency, m_currency)) return false;
   }
   if (m_payerOn != 0) {
     const std::string payer =

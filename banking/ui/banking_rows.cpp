@@ -10,7 +10,6 @@
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
-#include "platform/unicase.h"
 
 namespace banking {
 namespace {
@@ -130,7 +129,7 @@ TransactionTotals BuildTransactionTotals(const std::vector<std::vector<std::stri
   std::vector<int64_t> fees{0};
   auto indexOf = [&](const std::string& currency) {
     for (size_t i = 0; i < currencies.size(); ++i) {
-      if (platform::EqualsNoCase(currencies[i], currency)) return i;
+      if (IsSameCurrency(currencies[i], currency)) return i;
     }
     currencies.push_back(currency);
     amounts.push_back(0);
@@ -288,7 +287,7 @@ int64_t ProgramCurrencyBalance(const CBankingKonto& account) {
   int64_t sum = 0;
   for (int i = 0; i < account.m_balances.GetCount(); ++i) {
     const std::string currency = account.m_balances.GetKeyAt(i);
-    if (currency.empty() || platform::EqualsNoCase(currency, programCurrency))
+    if (currency.empty() || IsSameCurrency(currency, programCurrency))
       sum += account.m_balances.GetValueAt(i);
   }
   return sum;

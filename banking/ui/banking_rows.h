@@ -105,9 +105,10 @@ std::vector<std::string> BuildBankAccountRow(const CBankingKonto& account, int n
                                              const foundation::CDate& today);
 
 // The account's balance in the program's currency for the page's total:
-// its balances whose currency is the program's (ignoring case; a balance
-// without currency counts as one). A balance in another currency is no
-// amount of the program's currency and stays out.
+// its balances whose currency is the program's (IsSameCurrency: "EUR" under
+// a book currency "€"; a balance without currency, kept from older
+// accounts, counts as one). A balance in another currency is no amount of
+// the program's currency and stays out.
 int64_t ProgramCurrencyBalance(const CBankingKonto& account);
 
 }  // namespace banking

@@ -32,6 +32,11 @@ struct RunContext {
   // -1 when the run dialog is gone or the run was cancelled (used by
   // clients that must ask the user during a run, such as TAN prompts).
   std::function<int(std::function<int()> question)> askUser;
+  // Shows at once that the run is ending at the user's wish (the run
+  // dialog's cancel button disabled, "Vorgang wird abgebrochen..."): for a
+  // job whose user declined one of its questions and which still winds up
+  // its work with the bank.
+  std::function<void()> showCancelling;
   // The network road of the services.
   HttpTransport transport;
   // Where the run's protocol goes ("" = none).
@@ -40,6 +45,9 @@ struct RunContext {
   bool IsCancelled() const { return cancelled && cancelled(); }
   void SetHeading(unsigned textId) const {
     if (setHeading) setHeading(textId);
+  }
+  void ShowCancelling() const {
+    if (showCancelling) showCancelling();
   }
 };
 

@@ -104,8 +104,13 @@ void FailBookNotRead(FinTsRunResult& result, bool byLock) {
 }  // namespace
 
 bool CDeclineNotingTanUi::Note(bool confirmed) {
-  if (!confirmed) declined_ = true;
+  if (!confirmed) Decline();
   return confirmed;
+}
+
+void CDeclineNotingTanUi::Decline() {
+  declined_ = true;
+  if (onDecline_) onDecline_();
 }
 
 bool CDeclineNotingTanUi::AskPin(const std::string& accountName, std::string& pin) {
@@ -118,7 +123,7 @@ bool CDeclineNotingTanUi::AskTan(const std::string& accountName, CTanContext& st
   if (inner_ && inner_->AskTan(accountName, state)) return true;
   // Another procedure or medium chosen in the TAN dialog starts the run
   // again with it: that is no cancel.
-  if (state.procedure == procedure && state.medium == medium) declined_ = true;
+  if (state.procedure == procedure && state.medium == medium) Decline();
   return false;
 }
 
@@ -285,7 +290,7 @@ CFinTsRunJob::CFinTsRunJob(const banking::CBankingKonto& account, bool synchroni
 
 void CFinTsRunJob::Fetch(const RunContext& context) {
   std::unique_ptr<ITanUi> tanUi = makeUi_ ? makeUi_(context) : nullptr;
-  CDeclineNotingTanUi questions(tanUi.get());
+  CDeclineNotingTanUi questions(tanUi.get(), [&context] { context.ShowCancelling(); });
   CFinTsSettings settings = LoadFinTsSettings();
   // The cancel reaches the transfer under way and keeps further messages
   // from leaving.

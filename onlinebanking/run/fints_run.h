@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "banking/banking_account.h"
 #include "banking/fints_access.h"
@@ -92,10 +93,13 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
 // question is then declined), noting whether the user declined one: the PIN
 // prompt, the TAN (without choosing another procedure or medium there, which
 // restarts the run), the choice of a TAN procedure or of a TAN medium. Such
-// a run is cancelled by the user, not failed. Safe to read from any thread.
+// a run is cancelled by the user, not failed; `onDecline` (may be empty) is
+// called on the asking thread as soon as the user has declined. Safe to read
+// from any thread.
 class CDeclineNotingTanUi : public ITanUi {
  public:
-  explicit CDeclineNotingTanUi(ITanUi* inner) : inner_(inner) {}
+  explicit CDeclineNotingTanUi(ITanUi* inner, std::function<void()> onDecline = {})
+      : inner_(inner), onDecline_(std::move(onDecline)) {}
   bool AskPin(const std::string& accountName, std::string& pin) override;
   bool AskTan(const std::string& accountName, CTanContext& state) override;
   bool AskTanProcedure(const std::string& accountName, CTanContext& state) override;
@@ -104,7 +108,9 @@ class CDeclineNotingTanUi : public ITanUi {
 
  private:
   bool Note(bool confirmed);
+  void Decline();
   ITanUi* inner_;
+  std::function<void()> onDecline_;
   std::atomic<bool> declined_{false};
 };
 

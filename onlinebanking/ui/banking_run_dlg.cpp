@@ -182,6 +182,9 @@ bool CUniBankingRunDlg::OnInitDialog() {
   context.setHeading = [state](unsigned textId) {
     PostToDialog(state, [textId](CUniBankingRunDlg& dialog) { dialog.SetHeading(textId); });
   };
+  context.showCancelling = [state] {
+    PostToDialog(state, [](CUniBankingRunDlg& dialog) { dialog.ShowCancelling(); });
+  };
   context.askUser = [state](std::function<int()> question) {
     return AskUserOnDialog(state, std::move(question));
   };
@@ -223,6 +226,10 @@ void CUniBankingRunDlg::OnCancel() {
     return;
   }
   m_state->cancel = true;
+  ShowCancelling();
+}
+
+void CUniBankingRunDlg::ShowCancelling() {
   if (QWidget* button = GetDlgItem(ui::kIdCancel)) button->setEnabled(false);
   if (QWidget* label = GetDlgItem(kIdRunCancelling)) label->show();
 }

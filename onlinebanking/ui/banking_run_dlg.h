@@ -49,6 +49,7 @@ class CUniBankingRunDlg : public ui::CNewDialog {
   void OnOK() override;
   // Asks the worker to stop: the button is disabled and "Vorgang wird
   // abgebrochen..." is shown; the dialog ends when the worker has ended.
+  // A question of the run that the user declined shows the same at once.
   void OnCancel() override;
 
   bool IsRunning() const;
@@ -66,6 +67,7 @@ class CUniBankingRunDlg : public ui::CNewDialog {
  private:
   void OnRunEnded();
   void SetHeading(unsigned textId);
+  void ShowCancelling();
 
   banking::CBankingKonto& m_account;
   controls::CMyAnimateCtrl* m_pAnimation = nullptr;

@@ -300,6 +300,12 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
        1, "5", "| "},
+      // A franc account whose balance line names its currency in a field of
+      // its own: the balance is kept in francs, not as euros.
+      {"franken_konto.csv", 0, "; 4 Datum=0/0 Betrag=4 Währung=5 Verwendung=2 Name=1 Buchung=3",
+       "28.11.2026 150000 CHF Kunde AG |  |  | Gutschrift | Rechnung 2026-311\n"
+       "20.11.2026 -125000 CHF Vermieter Zürich |  |  | Lastschrift | Miete November\n",
+       0, "", "CHF 425000 | DE12120300001234567891"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -434,6 +440,8 @@ TEST(CsvSetupRules, AccountLinesAboveTheColumns) {
       {{"Kunde: Max Mustermann", "Kontonummer:;0648489890", "IBAN:;DE12 5001 0517 0648 4898 90",
         "Saldo:;-876,43", "Buchungstag;Betrag"},
        "DE12500105170648489890 | Max Mustermann | -87643 "},
+      // The currency in the field after the amount: francs, not euros.
+      {{"Saldo per 30.11.2026;4.250,00;CHF", "Buchungstag;Betrag"}, " | | 425000 CHF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.account);

@@ -106,6 +106,10 @@ TEST(RuleCriteria, SignFilterAndAmountWithCurrency) {
       {kSignBoth, 1, 5000, "EUR", -5000, "eur", true},
       {kSignBoth, 1, -5000, "EUR", 5000, "EUR", true},
       {kSignBoth, 1, 5000, "EUR", 5000, "USD", false},
+      // A rule made under a book whose currency reads "€" or "Euro".
+      {kSignBoth, 1, 5000, "€", 5000, "EUR", true},
+      {kSignBoth, 1, 5000, "Euro", 5000, "EUR", true},
+      {kSignBoth, 1, 5000, "€", 5000, "USD", false},
       {kSignBoth, 1, 5000, "EUR", 5000, "", false},
       {kSignBoth, 1, 5000, "EUR", 5001, "EUR", false},
       {kSignExpenses, 1, 5000, "EUR", 5000, "EUR", false},

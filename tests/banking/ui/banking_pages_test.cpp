@@ -29,6 +29,7 @@
 #include "data/block_layout.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "printing/core/print_documents.h"
@@ -678,26 +679,51 @@ TEST_F(BankingPagesTest, AnEditedAccountKeepsItsPlaceInTheList) {
 }
 
 // The total under the balances adds only balances in the program's
-// currency: an account's zloty are no euros, and a second currency shown in
-// a balance cell stays out as well.
+// currency, whatever the book calls it: "€" and "Euro" summed the banks'
+// "EUR" balances to 0,00. A balance stored without currency (older
+// accounts) is one of the program's; zloty, dollars and francs are no euros,
+// also as a second currency shown in a balance cell.
 TEST_F(BankingPagesTest, TheBalanceTotalAddsOnlyTheProgramCurrency) {
-  auto setBalances = [](int32_t id, std::initializer_list<std::pair<const char*, int32_t>> all) {
-    CBankingKonto account;
-    ASSERT_TRUE(data::GetBookStore().LoadRecord(account, id));
-    for (const auto& [currency, cents] : all) account.m_balances.SetValue(currency, cents);
-    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  using Balances = std::vector<std::pair<const char*, int32_t>>;
+  const int32_t krakau = AddBankAccount("Konto Krakau", kBankKindCsv);
+  const int32_t paypal = AddBankAccount("PayPal", kBankKindPaypal);
+  const Balances mixed[] = {
+      {{"EUR", 766884}}, {{"PLN", 225000}}, {{"USD", 50000}, {"eur", 200000}}};
+  const struct {
+    const char* bookCurrency;
+    Balances giro, krakau, paypal;
+    const char* total;
+  } cases[] = {
+      {"EUR", mixed[0], mixed[1], mixed[2], "9.668,84 EUR"},
+      {"€", mixed[0], mixed[1], mixed[2], "9.668,84 €"},
+      {"Euro", mixed[0], mixed[1], mixed[2], "9.668,84 Euro"},
+      {"EUR", {{"", 100000}}, {{"EUR", 50}}, {}, "1.000,50 EUR"},
+      {"€", {{"", 100000}}, {{"EUR", 50}}, {}, "1.000,50 €"},
+      {"EUR", {{"EUR", 287415}}, {{"CHF", 425000}}, {}, "2.874,15 EUR"},
   };
   // The band under the list is the control library's column panel.
   static const bool installed = (controls::InstallControlLibrary(), true);
   ASSERT_TRUE(installed);
-  setBalances(giro_, {{"EUR", 766884}});
-  setBalances(AddBankAccount("Konto Krakau", kBankKindCsv), {{"PLN", 225000}});
-  setBalances(AddBankAccount("PayPal", kBankKindPaypal), {{"USD", 50000}, {"eur", 200000}});
-  BankingKontenDlg page;
-  ASSERT_TRUE(page.Create());
-  ASSERT_EQ(page.List()->GetItemCount(), 3);
-  ASSERT_NE(page.Band(), nullptr);
-  EXPECT_EQ(page.Band()->GetText(2), "9.668,84 EUR");
+  const struct RestoreCurrency {
+    ~RestoreCurrency() { foundation::GetGlobalCurrency("EUR"); }
+  } restore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bookCurrency) + " " + c.total);
+    for (const auto& [id, balances] :
+         {std::pair{giro_, c.giro}, std::pair{krakau, c.krakau}, std::pair{paypal, c.paypal}}) {
+      CBankingKonto account;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(account, id));
+      account.m_balances = foundation::CStringIntTable();
+      for (const auto& [currency, cents] : balances) account.m_balances.SetValue(currency, cents);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+    }
+    foundation::GetGlobalCurrency(c.bookCurrency);
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    ASSERT_EQ(page.List()->GetItemCount(), 3);
+    ASSERT_NE(page.Band(), nullptr);
+    EXPECT_EQ(page.Band()->GetText(2), c.total);
+  }
 }
 
 TEST_F(BankingPagesTest, ShowTransactionsMakesTheAccountCurrentOnTheBankingPage) {

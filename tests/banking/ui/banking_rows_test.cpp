@@ -99,15 +99,20 @@ TEST(BankingRows, RecognitionColumnAndImageDependOnTheTab) {
       << "a rule missing from the names gives an empty name";
 }
 
+// Fault guarded: under a book currency written "€" or "Euro" the banks'
+// "EUR" amounts were summed as another currency, and the total read 0,00.
 TEST(BankingRows, TotalsCountRowsAndSumTheProgramCurrency) {
-  const std::string eur = foundation::GetGlobalCurrency();
   struct Case {
     std::vector<std::vector<std::string>> rows;
     std::string count, recognised;
     int64_t amount;
+    const char* book = "EUR";  // the book's currency text
   };
-  const std::string a = foundation::FormatAmountGroupedRedIfNegative(-123456, eur);
-  const std::string b = foundation::FormatAmountGroupedRedIfNegative(1000, eur);
+  const std::string a = foundation::FormatAmountGroupedRedIfNegative(-123456, "EUR");
+  const std::string b = foundation::FormatAmountGroupedRedIfNegative(1000, "EUR");
+  const struct RestoreCurrency {
+    ~RestoreCurrency() { foundation::GetGlobalCurrency("EUR"); }
+  } restore;
   for (const Case& c : {
            Case{{}, "0 Umsätze", "", 0},
            Case{{{"", "", "", "", a, ""}}, "1 Umsatz", "", -123456},
@@ -119,12 +124,15 @@ TEST(BankingRows, TotalsCountRowsAndSumTheProgramCurrency) {
                 "2 Umsätze",
                 "",
                 -123456},
+           Case{{{"", "", "", "", a, ""}, {"", "", "", "", b, ""}}, "2 Umsätze", "", -122456, "€"},
+           Case{{{"", "", "", "", a, ""}}, "1 Umsatz", "", -123456, "Euro"},
        }) {
+    SCOPED_TRACE(std::string(c.book) + " " + std::to_string(c.rows.size()));
+    foundation::GetGlobalCurrency(c.book);
     const TransactionTotals totals = BuildTransactionTotals(c.rows);
-    EXPECT_EQ(totals.count, c.count) << c.rows.size();
-    EXPECT_EQ(totals.recognised, c.recognised) << c.rows.size();
-    EXPECT_EQ(totals.amount, foundation::FormatAmountGroupedRedIfNegative(c.amount, eur))
-        << c.rows.size();
+    EXPECT_EQ(totals.count, c.count);
+    EXPECT_EQ(totals.recognised, c.recognised);
+    EXPECT_EQ(totals.amount, foundation::FormatAmountGroupedRedIfNegative(c.amount, c.book));
   }
 }
 

@@ -36,13 +36,15 @@ class StallingBankServer {
     release_ = true;
     released_.notify_all();
   }
+  // Whether a request has been held back.
+  bool HasStalled() {
+    std::lock_guard lock(mutex_);
+    return stalled_ > 0;
+  }
   // Waits until a request is held back (at most 10 s).
   bool WaitForStall() {
     for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        if (stalled_ > 0) return true;
-      }
+      if (HasStalled()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;

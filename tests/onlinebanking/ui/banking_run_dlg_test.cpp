@@ -30,6 +30,7 @@
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/ui/online_fetch.h"
 #include "onlinebanking/ui/run_dialogs.h"
+#include "onlinebanking/ui/tan_dialogs.h"
 #include "platform/registry.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
@@ -257,6 +258,29 @@ TEST_F(BankingRunDialogTest, ADialogClosedFromOutsideCancelsAndWaitsForItsWorker
   EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
 }
 
+// A FinTS account of `bank`, served by `stalling`, with the bank's PIN
+// entered for the run.
+CBankingKonto InsertFinTsAccount(taldor::test::FakeFinTsBank& bank,
+                                 taldor::test::StallingBankServer& stalling) {
+  platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
+  const taldor::test::FakeBankConfig& config = bank.Config();
+  CFinTsAccess access;
+  access.m_bankCode = config.bankCode;
+  access.m_accountNumber = config.accountNumber;
+  access.m_userId = config.userId;
+  access.m_serverAddress = stalling.Server().Url("/fints");
+  access.m_hbciVersion = 300;
+  std::vector<std::string> list;
+  access.Save(list);
+  CBankingKonto account;
+  account.m_name = "Girokonto";
+  account.m_finTsAccess.assign(list.begin(), list.end());
+  account.m_fetchDate = foundation::CDate(1, 3, 2024);
+  account.SetSessionPin(config.pin);
+  EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+  return account;
+}
+
 // A cancelled FinTS run waited for the bank's answer (its cancel never
 // reached the transfer), so the dialog stayed open for minutes; a dialog
 // closed from outside waited 5 seconds and left its worker running.
@@ -265,22 +289,7 @@ TEST_F(BankingRunDialogTest, AFinTsRunEndsWithinTwoSecondsOfACancelOrClose) {
     SCOPED_TRACE(closedFromOutside ? "closed from outside" : "cancel button");
     taldor::test::FakeFinTsBank bank;
     taldor::test::StallingBankServer stalling(bank, [](const std::string&) { return true; });
-    platform::WriteRegistryString(kFinTsSettingsKey, "ExtraCaFile", stalling.Server().CaFile());
-    const taldor::test::FakeBankConfig& config = bank.Config();
-    CFinTsAccess access;
-    access.m_bankCode = config.bankCode;
-    access.m_accountNumber = config.accountNumber;
-    access.m_userId = config.userId;
-    access.m_serverAddress = stalling.Server().Url("/fints");
-    access.m_hbciVersion = 300;
-    std::vector<std::string> list;
-    access.Save(list);
-    CBankingKonto account;
-    account.m_name = "Girokonto";
-    account.m_finTsAccess.assign(list.begin(), list.end());
-    account.m_fetchDate = foundation::CDate(1, 3, 2024);
-    account.SetSessionPin(config.pin);
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    CBankingKonto account = InsertFinTsAccount(bank, stalling);
 
     QElapsedTimer timer;
     {
@@ -302,6 +311,53 @@ TEST_F(BankingRunDialogTest, AFinTsRunEndsWithinTwoSecondsOfACancelOrClose) {
     EXPECT_EQ(stalling.Server().RequestCount(), requests) << "nothing was sent after the cancel";
     EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
     EXPECT_EQ(account.m_fetchDate, foundation::CDate(1, 3, 2024));
+  }
+}
+
+// Cancelling at the TAN or at the choice of a TAN procedure left "Umsätze
+// werden abgerufen..." with a live cancel button while the run wound up
+// with a slow bank. The run shows at once that it is being cancelled.
+TEST_F(BankingRunDialogTest, ADeclinedQuestionShowsTheRunAsCancellingAtOnce) {
+  for (const unsigned declined : {kTanProcedureDialog, kTanDialog}) {
+    SCOPED_TRACE(declined == kTanDialog ? "TAN" : "TAN procedure");
+    taldor::test::FakeFinTsBank bank;
+    bank.Config().tanOnStatements = true;
+    std::atomic<bool> answered{false};
+    // The bank answers slowly once the question is declined.
+    taldor::test::StallingBankServer stalling(
+        bank, [&answered](const std::string&) { return answered.load(); });
+    CBankingKonto account = InsertFinTsAccount(bank, stalling);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kTanProcedureDialog, [&](ui::CNewDialog& dialog) {
+      if (declined == kTanProcedureDialog) {
+        answered = true;
+        return ui::kIdCancel;
+      }
+      dynamic_cast<UniSelectiTanDlg&>(dialog).m_procedure = 942;
+      return ui::kIdOk;
+    });
+    if (declined == kTanDialog) {
+      answers.AnswerDialog(kTanDialog, [&](ui::CNewDialog&) {
+        answered = true;
+        return ui::kIdCancel;
+      });
+    }
+    CUniBankingRunDlg dialog(account);
+    ASSERT_TRUE(dialog.Create());
+    QElapsedTimer timer;
+    timer.start();
+    while (!stalling.HasStalled() && timer.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(stalling.HasStalled()) << "the run sent nothing after the decline";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdCancel)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(kIdRunCancelling)->isHidden());
+    stalling.Release();
+    WaitUntilEnded(dialog);
+    EXPECT_EQ(dialog.Result(), ui::kIdCancel);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 0);
+    for (const std::string& problem : answers.TakeProblems()) ADD_FAILURE() << problem;
   }
 }
 
