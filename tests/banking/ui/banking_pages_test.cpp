@@ -30,9 +30,11 @@
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/text_lookup.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/control_library.h"
@@ -656,6 +658,48 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
   ASSERT_TRUE(csv.Create());
   csv.OnCommand(kCmdFetchTransactions);
   EXPECT_TRUE(ui_.messages.empty()) << "a file import reports itself";
+}
+
+// Another program holds a stored transaction of an online account past the
+// wait, past the first part of the book a walk reads, and lets go when the
+// user is told. Faults guarded: a count cut before the fetch let the fetch
+// go on into the book and counted from nothing; a count cut after it showed
+// "N neue Umsätze" from part of the book. Now a count cut before the fetch
+// fetches nothing, one cut after it shows no count, and either is told once.
+TEST_F(BankingPagesTest, ACutCountShowsNoNewCountAndFetchesNothingIntoAHeldBook) {
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  CBankingKonto shop;
+  shop.m_name = "Shop";
+  shop.m_kind = kBankKindPaypal;
+  shop.m_apiUserName = "shop";
+  shop.m_apiPassword = "secret";
+  shop.m_apiSignature = "sig";
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(shop));
+  const CBankingItem held = LoadItem(AddItem(shop.GetRecordId(), "Anna", 1999, CDate(2, 6, 2024)));
+  for (const bool beforeTheFetch : {true, false}) {
+    SCOPED_TRACE(beforeTheFetch ? "held before the fetch" : "held from the fetch on");
+    std::unique_ptr<taldor::test::RecordHold> hold;
+    const auto holdTheBook = [&] {
+      hold = std::make_unique<taldor::test::RecordHold>(held);
+      ASSERT_TRUE(hold->Locked());
+      taldor::test::ReleaseAtHeldMessage(ui_, *hold);
+    };
+    int fetches = 0;
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+      ++fetches;
+      AddItem(account.GetRecordId(), "Bert", -500, CDate(3, 6, 2024));
+      if (!beforeTheFetch) holdTheBook();
+      return true;
+    });
+    if (beforeTheFetch) holdTheBook();
+    ui_.messages.clear();
+    FetchAccountTransactions(shop, nullptr);
+    ui_.onMessage = nullptr;
+    hold.reset();
+    EXPECT_EQ(fetches, beforeTheFetch ? 0 : 1);
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
+                                      data::kBookHeldWalkMessage)});
+  }
 }
 
 // An account that was edited (its record written anew) moved to the end of
