@@ -662,26 +662,27 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
 
 // Another program holds a stored transaction of an online account past the
 // wait, past the first part of the book a walk reads, and lets go when the
-// user is told. Faults guarded: a count cut before the fetch let the fetch
-// go on into the book and counted from nothing; a count cut after it showed
-// "N neue Umsätze" from part of the book. Now a count cut before the fetch
-// fetches nothing, one cut after it shows no count, and either is told once.
-TEST_F(BankingPagesTest, ACutCountShowsNoNewCountAndFetchesNothingIntoAHeldBook) {
-  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
-  CBankingKonto shop;
-  shop.m_name = "Shop";
-  shop.m_kind = kBankKindPaypal;
-  shop.m_apiUserName = "shop";
-  shop.m_apiPassword = "secret";
-  shop.m_apiSignature = "sig";
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(shop));
-  const CBankingItem held = LoadItem(AddItem(shop.GetRecordId(), "Anna", 1999, CDate(2, 6, 2024)));
-  for (const bool beforeTheFetch : {true, false}) {
-    SCOPED_TRACE(beforeTheFetch ? "held before the fetch" : "held from the fetch on");
+// user is told. Each case is a test of its own: one user action each.
+class HeldCountTest : public BankingPagesTest {
+ protected:
+  // Fetches into an online account while its stored transactions are held
+  // from before the fetch or from the fetch's end on; returns how often the
+  // fetch ran. The user is told once, and nothing more.
+  int FetchWhileHeld(bool beforeTheFetch) {
+    EXPECT_TRUE(taldor::test::PadPastFirstWalkWindow());
+    CBankingKonto shop;
+    shop.m_name = "Shop";
+    shop.m_kind = kBankKindPaypal;
+    shop.m_apiUserName = "shop";
+    shop.m_apiPassword = "secret";
+    shop.m_apiSignature = "sig";
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(shop));
+    const CBankingItem held =
+        LoadItem(AddItem(shop.GetRecordId(), "Anna", 1999, CDate(2, 6, 2024)));
     std::unique_ptr<taldor::test::RecordHold> hold;
     const auto holdTheBook = [&] {
       hold = std::make_unique<taldor::test::RecordHold>(held);
-      ASSERT_TRUE(hold->Locked());
+      EXPECT_TRUE(hold->Locked());
       taldor::test::ReleaseAtHeldMessage(ui_, *hold);
     };
     int fetches = 0;
@@ -695,11 +696,20 @@ TEST_F(BankingPagesTest, ACutCountShowsNoNewCountAndFetchesNothingIntoAHeldBook)
     ui_.messages.clear();
     FetchAccountTransactions(shop, nullptr);
     ui_.onMessage = nullptr;
-    hold.reset();
-    EXPECT_EQ(fetches, beforeTheFetch ? 0 : 1);
     EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
                                       data::kBookHeldWalkMessage)});
+    return fetches;
   }
+};
+
+// Fault guarded: a count cut before the fetch let the fetch go on into the
+// book (and counted its new transactions from nothing).
+TEST_F(HeldCountTest, ACountCutBeforeTheFetchFetchesNothing) { EXPECT_EQ(FetchWhileHeld(true), 0); }
+
+// Fault guarded: a count cut after the fetch showed "N neue Umsätze" from
+// part of the book.
+TEST_F(HeldCountTest, ACountCutAfterTheFetchShowsNoNewCount) {
+  EXPECT_EQ(FetchWhileHeld(false), 1);
 }
 
 // An account that was edited (its record written anew) moved to the end of
