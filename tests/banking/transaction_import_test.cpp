@@ -12,9 +12,12 @@
 #include "banking/banking_item.h"
 #include "banking/sepa_purpose.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/folders.h"
+#include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/held_book.h"
 
 namespace banking {
 namespace {
@@ -449,6 +452,41 @@ TEST_F(FileImport, Mt940OlderFileKeepsTheNewerBalance) {
       ":62F:C200205EUR501,00\r\n-\r\n";
   ASSERT_EQ(ImportTransactionFile(account_, WriteFile("x.sta", newest)).imported, 1);
   EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50100);
+}
+
+// Another program holds the stored statement transactions past the wait,
+// past the first part of the book a walk reads, and lets go when the user
+// is told. Fault guarded: the newest stored dates came from the cut walk
+// (none), so the older file's balance replaced the newer one while its
+// transactions went on into the freed book. Now that import ends unread and
+// changes nothing, and the next one keeps the newer balance.
+TEST_F(FileImport, Mt940OlderFileKeepsTheNewerBalanceWhenTheBookWasHeld) {
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  account_.m_kind = kBankKindMt940;
+  const std::string newer =
+      ":20:N\r\n:60F:C200101EUR500,00\r\n:61:200130C1,23NTRF\r\n:86:166?20Zins\r\n"
+      ":62F:C200131EUR501,23\r\n-\r\n";
+  const std::string older =
+      WriteFile("o.sta",
+                ":20:O\r\n:60F:C070901EUR50,00\r\n:61:070904C0,05NTRF\r\n:86:166?20Zins\r\n"
+                ":62F:C070904EUR50,05\r\n-\r\n");
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("n.sta", newer)).status, kImportDone);
+  CBankingItem held;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(held, Stored().back().GetRecordId()));
+  {
+    taldor::test::RecordHold hold(held);
+    ASSERT_TRUE(hold.Locked());
+    taldor::test::ReleaseAtHeldMessage(ui_, hold);
+    EXPECT_EQ(ImportTransactionFile(account_, older).status, kImportBookNotRead);
+    ui_.onMessage = nullptr;
+  }
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50123);
+  EXPECT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(
+      ui_.MessageTexts(),
+      std::vector<std::string>{foundation::ConstructTranslatedString(data::kBookHeldWalkMessage)});
+  ASSERT_EQ(ImportTransactionFile(account_, older).imported, 1);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 50123);
 }
 
 // Regression: a 16 MB ":86:" field was parsed for hours (each subfield was

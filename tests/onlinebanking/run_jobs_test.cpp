@@ -5,17 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/ini_settings.h"
+#include "foundation/text_lookup.h"
 #include "onlinebanking/run/paypal_run_job.h"
 #include "onlinebanking/run/stripe_run_job.h"
 #include "onlinebanking/service_settings.h"
 #include "onlinebanking/stripe_api.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
+#include "tests/support/held_book.h"
 
 namespace onlinebanking {
 namespace {
@@ -202,6 +206,89 @@ TEST_F(RunJobTest, StripeStoresOldestFirstAndASecondFetchStoresNothingTwice) {
   EXPECT_EQ(second.KnownIds().size(), 3u);
   EXPECT_EQ(Run(second, account, stripe_.CaFile()), 0);
   EXPECT_EQ(Stored(account.GetRecordId()).size(), 3u);
+}
+
+// Another program holds a stored transaction past the wait, past the first
+// part of the book a walk reads. Faults guarded: a PayPal store whose walk
+// was cut stored again what the book holds; a Stripe store stored the
+// fetched ones while older ones stayed marked new; a Stripe job made under
+// the hold fetched without the known ids and, the hold ending before the
+// store, stored them twice. Each run ends with the book-not-read error,
+// stores nothing and keeps the fetch date and balances; a Stripe job made
+// under the hold asks Stripe nothing.
+TEST_F(RunJobTest, AHeldBookStoresNothingTwiceAndAStripeJobMadeUnderItAsksNothing) {
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  const struct {
+    const char* name;
+    int32_t kind;
+    bool heldWhenMade;  // else from the end of the fetch to the store
+  } cases[] = {
+      {"paypal store", banking::kBankKindPaypal, false},
+      {"stripe store", banking::kBankKindStripe, false},
+      {"stripe job made under the hold", banking::kBankKindStripe, true},
+  };
+  // Each stored transaction's id, starred while it is marked new.
+  const auto listed = [](const std::vector<CBankingItem>& items) {
+    std::vector<std::string> ids;
+    for (const CBankingItem& item : items)
+      ids.push_back(item.m_purpose + (item.m_flags[banking::kItemFlagNew] != 0 ? "*" : ""));
+    return ids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool paypal = c.kind == banking::kBankKindPaypal;
+    const std::string& caFile = paypal ? paypal_.CaFile() : stripe_.CaFile();
+    paypal_.SetTransactions(TwoPerMinute(3));
+    paypal_.balance = "L_AMT0=150.25&L_CURRENCYCODE0=EUR";
+    stripe_.balance = R"({"available":[{"amount":1000,"currency":"eur"}],"pending":[]})";
+    stripe_.transactions = {
+        test::StripeTransaction("txn_3", 1710000300, "charge", 3000, 0, ""),
+        test::StripeTransaction("txn_2", 1710000200, "charge", 2000, 0, ""),
+        test::StripeTransaction("txn_1", 1710000100, "charge", 1000, 0, ""),
+    };
+    CBankingKonto account = MakeAccount(c.kind);
+    ASSERT_EQ(Run(*MakeBankingRunJob(account, false), account, caFile), 3);
+    // The next fetch brings the stored ones again, one more and a new balance.
+    account.m_fetchDate = CDate(1, 3, 2024);
+    account.m_fetchTime = foundation::CTimeOfDay();
+    paypal_.SetTransactions(TwoPerMinute(4));
+    stripe_.transactions.insert(
+        stripe_.transactions.begin(),
+        test::StripeTransaction("txn_4", 1710000400, "charge", 4000, 0, ""));
+    paypal_.balance = "L_AMT0=9.99&L_CURRENCYCODE0=EUR";
+    stripe_.balance = R"({"available":[{"amount":999,"currency":"eur"}],"pending":[]})";
+    const std::vector<std::string> stored = listed(Stored(account.GetRecordId()));
+    const CDate fetchDate = account.m_fetchDate;
+    CBankingItem held;
+    ASSERT_TRUE(
+        data::GetBookStore().LoadRecord(held, Stored(account.GetRecordId()).back().GetRecordId()));
+    const size_t asked = stripe_.Targets().size();
+
+    std::unique_ptr<CBankingRunJob> job;
+    int count = 0;
+    if (c.heldWhenMade) {
+      taldor::test::RecordHold hold(held);
+      ASSERT_TRUE(hold.Locked());
+      job = MakeBankingRunJob(account, false);
+      hold.Release();
+      count = Run(*job, account, caFile);
+    } else {
+      job = MakeBankingRunJob(account, false);
+      job->Fetch(Context(caFile));
+      ASSERT_EQ(job->m_nErrorCode, 0) << job->m_strErrorText;
+      taldor::test::RecordHold hold(held);
+      ASSERT_TRUE(hold.Locked());
+      count = job->Store(account);
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(job->m_nErrorCode, kRunBookNotRead);
+    EXPECT_EQ(job->m_strErrorText,
+              foundation::ConstructTranslatedString(data::kBookHeldWalkMessage));
+    EXPECT_EQ(listed(Stored(account.GetRecordId())), stored);
+    EXPECT_EQ(account.m_fetchDate, fetchDate);
+    EXPECT_EQ(account.m_balances.GetValue("EUR"), paypal ? 15025 : 1000);
+    if (c.heldWhenMade) EXPECT_EQ(stripe_.Targets().size(), asked) << "Stripe is not asked";
+  }
 }
 
 TEST_F(RunJobTest, StripeErrorsAndUnfitAmountsStoreNothing) {

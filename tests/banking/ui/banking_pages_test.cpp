@@ -32,9 +32,11 @@
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/text_lookup.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/control_library.h"
@@ -660,6 +662,58 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
   ASSERT_TRUE(csv.Create());
   csv.OnCommand(kCmdFetchTransactions);
   EXPECT_TRUE(ui_.messages.empty()) << "a file import reports itself";
+}
+
+// Another program holds a stored transaction of an online account past the
+// wait, past the first part of the book a walk reads, and lets go when the
+// user is told. Each case is a test of its own: one user action each.
+class HeldCountTest : public BankingPagesTest {
+ protected:
+  // Fetches into an online account while its stored transactions are held
+  // from before the fetch or from the fetch's end on; returns how often the
+  // fetch ran. The user is told once, and nothing more.
+  int FetchWhileHeld(bool beforeTheFetch) {
+    EXPECT_TRUE(taldor::test::PadPastFirstWalkWindow());
+    CBankingKonto shop;
+    shop.m_name = "Shop";
+    shop.m_kind = kBankKindPaypal;
+    shop.m_apiUserName = "shop";
+    shop.m_apiPassword = "secret";
+    shop.m_apiSignature = "sig";
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(shop));
+    const CBankingItem held =
+        LoadItem(AddItem(shop.GetRecordId(), "Anna", 1999, CDate(2, 6, 2024)));
+    std::unique_ptr<taldor::test::RecordHold> hold;
+    const auto holdTheBook = [&] {
+      hold = std::make_unique<taldor::test::RecordHold>(held);
+      EXPECT_TRUE(hold->Locked());
+      taldor::test::ReleaseAtHeldMessage(ui_, *hold);
+    };
+    int fetches = 0;
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+      ++fetches;
+      AddItem(account.GetRecordId(), "Bert", -500, CDate(3, 6, 2024));
+      if (!beforeTheFetch) holdTheBook();
+      return true;
+    });
+    if (beforeTheFetch) holdTheBook();
+    ui_.messages.clear();
+    FetchAccountTransactions(shop, nullptr);
+    ui_.onMessage = nullptr;
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
+                                      data::kBookHeldWalkMessage)});
+    return fetches;
+  }
+};
+
+// Fault guarded: a count cut before the fetch let the fetch go on into the
+// book (and counted its new transactions from nothing).
+TEST_F(HeldCountTest, ACountCutBeforeTheFetchFetchesNothing) { EXPECT_EQ(FetchWhileHeld(true), 0); }
+
+// Fault guarded: a count cut after the fetch showed "N neue Umsätze" from
+// part of the book.
+TEST_F(HeldCountTest, ACountCutAfterTheFetchShowsNoNewCount) {
+  EXPECT_EQ(FetchWhileHeld(false), 1);
 }
 
 // An account that was edited (its record written anew) moved to the end of

@@ -16,14 +16,18 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/transaction_import.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/file_import.h"
 #include "data/block_layout.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -198,6 +202,76 @@ TEST_F(ImportDialogTest, AFileImportedAgainWhileTheBookIsHeldStoresEachTransacti
       EXPECT_EQ(shown.back().text.find("gesperrt") != std::string::npos, pastTheWait);
     }
   }
+}
+
+// Another program holds a stored transaction past the wait, past the first
+// part of the book a walk reads, and lets go when the user is told. Each
+// case is a test of its own: one user action each.
+class HeldImportTest : public ImportDialogTest {
+ protected:
+  // Imports `first` into a new account of `kind`, then `second` through the
+  // fetch while the stored transactions are held: the user is told, then
+  // tries again (`retry`) or gives up. The account, in memory and as the
+  // fetch saved it, ends with `balance` and `stored` transactions.
+  void ImportWhileHeld(int32_t kind, const std::string& first, const std::string& second,
+                       bool retry, int32_t balance, int stored) {
+    ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+    // The messages go to the fake user, who lets the hold go.
+    foundation::SetUserInterface(&ui_);
+    CBankingKonto account = MakeAccount(kind);
+    account.m_csv.m_format.m_columns[kCsvBalance] = 4;
+    ASSERT_EQ(ImportTransactionFile(account, WriteFile("vorher.txt", first)).status, kImportDone);
+    int32_t heldId = 0;
+    CBankingItem item;
+    while (item.ReadNext())
+      if (item.m_bankAccountId == account.GetRecordId()) heldId = item.GetRecordId();
+    CBankingItem held;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(held, heldId));
+    account.m_csv.m_lastImportPath = WriteFile("danach.txt", second);
+    ui_.messages.clear();
+    taldor::test::RecordHold hold(held);
+    ASSERT_TRUE(hold.Locked());
+    taldor::test::ReleaseAtHeldMessage(ui_, hold);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      if (retry && ui_.messages.size() == 1 && ui_.Showed(data::kBookHeldWalkMessage))
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    EXPECT_EQ(FetchAccountTransactions(account, nullptr), retry);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    ui_.onMessage = nullptr;
+    hold.Release();
+
+    const std::vector<std::string> told = ui_.MessageTexts();
+    ASSERT_EQ(told.size(), retry ? 2u : 1u);
+    EXPECT_EQ(told[0], foundation::ConstructTranslatedString(data::kBookHeldWalkMessage));
+    if (retry) EXPECT_NE(told[1].find("Es wurde 1 neuer Umsatz"), std::string::npos) << told[1];
+    CBankingKonto saved;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+    EXPECT_EQ(account.m_balances.GetValue("EUR"), balance);
+    EXPECT_EQ(saved.m_balances.GetValue("EUR"), balance);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), stored);
+  }
+};
+
+// Fault guarded: a cut CSV import left the file's balance in the account,
+// and the fetch saved it. The user gives up; the old balance stays.
+TEST_F(HeldImportTest, ACutCsvImportKeepsTheOldBalance) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  ImportWhileHeld(kBankKindCsv, columns + "05.03.2024;Stadtwerke;Abschlag;-89,90;1.910,10\r\n",
+                  columns + "06.03.2024;Kunde AG;Rechnung 18;20,00;1.930,10\r\n", false, 191010, 1);
+}
+
+// Fault guarded: an MT940 import took the newest stored dates from the cut
+// walk and saved an older statement's balance. Tried again after the
+// message, the older file is imported and the newer balance stays.
+TEST_F(HeldImportTest, AnMt940RetryNeverSavesAnOlderBalance) {
+  ImportWhileHeld(kBankKindMt940, kMt940,
+                  ":20:ALT\r\n:60F:C230901EUR50,00\r\n:61:230904C0,05NTRF\r\n:86:166?20Zins\r\n"
+                  ":62F:C230904EUR50,05\r\n-\r\n",
+                  true, 10750, 3);
 }
 
 TEST_F(ImportDialogTest, ADamagedFileShowsTheErrorAndChangesNothing) {
