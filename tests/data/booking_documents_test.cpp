@@ -10,6 +10,7 @@
 #include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 
 namespace data::test {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(DocumentNumberTest, AHeldBookingGivesNoNumberThatMayBeTaken) {
     EXPECT_NE(text.find("Buch nicht gelesen"), std::string::npos) << text;
   }
   EXPECT_EQ(DocumentsNamedByBookings(), std::vector<std::string>{"beleg.pdf"});
+}
+
+// Another program keeps only the last booking, past the first window of
+// the walk: the numbers read before it are not raised while the held one
+// might keep a number then given twice.
+TEST_F(DocumentNumberTest, APartialHoldRaisesNoLaterNumber) {
+  const CBuchung two = Store(kCash, kRevenue, 1, Date(3, 2, 2024), 2);
+  const CBuchung three = Store(kBank, kRevenue, 1, Date(4, 2, 2024), 3);
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  const CBuchung last = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 4);
+  const CBuchung inserted = Store(kCash, kRevenue, 1, Date(2, 2, 2024), 2);
+  taldor::test::RecordHold hold(last);
+  ASSERT_TRUE(hold.Locked());
+  EXPECT_EQ(IncrementLaterDocumentNumbers(inserted.GetRecordId()), 0);
+  hold.Release();
+  for (const CBuchung& before : {two, three, last, inserted}) {
+    EXPECT_EQ(Load(before.GetRecordId()).m_documentNumber, before.m_documentNumber);
+  }
+  EXPECT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(kBookHeldWalkMessage));
 }
 
 }  // namespace

@@ -13,10 +13,15 @@
 #include "data/store_write_check.h"
 #include "evaluations/core/datev_export_run.h"
 #include "evaluations/core/gdpdu_export.h"
+#include "evaluations/core/journal_text_export.h"
 #include "evaluations/core/listed_bookings.h"
 #include "foundation/clock.h"
+#include "foundation/folders.h"
+#include "foundation/line_file.h"
+#include "foundation/markup_escape.h"
 #include "tests/evaluations/export_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 
 namespace evaluations::test {
 namespace {
@@ -475,7 +480,8 @@ TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
 // key's VAT off on the contra account's side: keyed "3" against the cash
 // account it lowered the VAT owed where the VAT report raises it (key 9
 // was as wrong). It and its reversal go without key, and the export names
-// them, so that the adviser books their VAT; other bookings keep their keys.
+// them (each text as written), so that the adviser books their VAT; other
+// bookings keep their keys.
 TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed) {
   constexpr int32_t kWithdrawal = 1800;
   data::CKonto withdrawal = MakeAccount(kWithdrawal, data::kKindExpense, "Privatentnahmen", 1900);
@@ -486,7 +492,7 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
   const std::vector<std::string> lines = Export({
       MakeBooking(kCash, kWithdrawal, -11900, CDate(3, 1, 2024), "Ware privat", 1900),
       MakeBooking(kCash, kWithdrawal, 11900, CDate(4, 1, 2024), "Storno Ware privat", 1900),
-      MakeBooking(kCash, kWithdrawal, -10700, CDate(5, 1, 2024), "Buch privat", 700),
+      MakeBooking(kCash, kWithdrawal, -10700, CDate(5, 1, 2024), "A & B <C>", 700),
       MakeBooking(kCash, kOffice, -11900, CDate(6, 1, 2024), "Papier", 1900),
       MakeBooking(kCash, kWithdrawal, -5000, CDate(7, 1, 2024), "Bargeld privat", 0),
   });
@@ -509,11 +515,14 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
   const std::string& message = ui_.messages[0].first;
   EXPECT_NE(message.find("<h1>Private Buchungen mit Umsatzsteuer</h1>"), std::string::npos);
   EXPECT_NE(message.find("(Anzahl: 3)"), std::string::npos) << message;
-  for (const char* named :
-       {"03.01.2024  -119,00 EUR  Ware privat", "04.01.2024  119,00 EUR  Storno Ware privat",
-        "05.01.2024  -107,00 EUR  Buch privat"}) {
+  // The message is markup: a booking text shows as it was written.
+  for (const std::string& named :
+       {std::string("03.01.2024  -119,00 EUR  Ware privat"),
+        std::string("04.01.2024  119,00 EUR  Storno Ware privat"),
+        "05.01.2024  -107,00 EUR  " + foundation::EscapeMarkup("A & B <C>")}) {
     EXPECT_NE(message.find(named), std::string::npos) << message;
   }
+  EXPECT_EQ(message.find("<C>"), std::string::npos) << message;
   EXPECT_EQ(message.find("Papier"), std::string::npos) << message;
   EXPECT_EQ(message.find("Bargeld"), std::string::npos) << "no VAT: " << message;
   EXPECT_NE(message.find("Steuerberater bucht die Umsatzsteuer"), std::string::npos);
@@ -528,8 +537,10 @@ TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {
 }
 
 // A hold of 1.6 s by another program is waited out and the DATEV file has
-// every listed booking. A hold past the wait writes no DATEV or GDPdU file
-// from part of the book, and the user is told once.
+// every listed booking. A hold past the wait writes no DATEV, GDPdU or text
+// export from part of the book, and the user is told once. Nor does a hold
+// that ends when the user is told: the export's next walk would find the
+// book free, but the first one missed what the export needs.
 TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
   const foundation::CPeriod january(1, 1, 2024, 31, 1, 2024);
   const std::vector<int32_t> ids = {
@@ -572,29 +583,73 @@ TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
   gdpdu.period = january;
   gdpdu.bookingIds = ids;
   gdpdu.bookFilePath = path_;
+  foundation::SetProgramDirectory(TALDOR_BUILD_FOLDER);  // the DTD a whole export copies
   const std::vector<data::CBuchung> listed = LoadListedBookings(ids, january).value();
+  // The text export as the journal page runs it: the accounts' options,
+  // then the bookings of the period in the list's order.
+  const std::string text = HomePath("journal.txt");
+  const auto exportText = [&] {
+    const std::optional<JournalExportAccounts> accounts = CollectJournalExportAccounts();
+    if (!accounts) return false;
+    const auto period = LoadPeriodBookings(january);
+    if (!period) return false;
+    std::vector<const data::CBuchung*> rows;
+    for (int32_t id : ids) {
+      const auto found = period->find(id);
+      rows.push_back(found == period->end() ? nullptr : &found->second);
+    }
+    return foundation::WriteLineFileOrReport(text, BuildJournalTextExport(rows, *accounts, ";"));
+  };
   struct Export {
     const char* name;
     std::function<bool()> run;
     std::vector<std::string> files;
+    bool walksTwice;  // another walk of the book follows the first
   };
   const std::vector<Export> exports = {
-      {"DATEV of the listed bookings", exportListed, {Target()}},
+      {"DATEV of the listed bookings", exportListed, {Target()}, true},
       {"DATEV of loaded bookings",
        [&] { return ExportDatevFile(Target(), Settings(), listed); },
-       {Target()}},
+       {Target()},
+       false},
       {"GDPdU",
        [&] { return RunGdpduExport(gdpdu); },
-       {folder + "index.xml", folder + "Konten.csv", folder + "Buchungen.csv"}},
+       {folder + "index.xml", folder + "Konten.csv", folder + "Buchungen.csv"},
+       true},
+      {"text export", exportText, {text}, true},
   };
-  taldor::test::ForeignLock lock(path_, 256);
-  ASSERT_TRUE(lock.Locked());
-  for (const Export& e : exports) {
-    EXPECT_FALSE(e.run()) << e.name;
-    for (const std::string& file : e.files) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  {
+    taldor::test::ForeignLock lock(path_, 256);
+    ASSERT_TRUE(lock.Locked());
+    for (const Export& e : exports) {
+      EXPECT_FALSE(e.run()) << e.name;
+      for (const std::string& file : e.files) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_EQ(ui_.MessageTexts().size(), 1u);
+    EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
   }
-  EXPECT_EQ(ui_.MessageTexts().size(), 1u);
-  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
+
+  for (const Export& e : exports) {
+    if (!e.walksTwice) continue;
+    // The free book is exported whole (and the told wait is over).
+    EXPECT_TRUE(e.run()) << e.name;
+    for (const std::string& file : e.files) {
+      EXPECT_TRUE(std::filesystem::exists(file)) << file;
+      std::filesystem::remove(file);
+    }
+    ui_.messages.clear();
+    {
+      taldor::test::ForeignLock lock(path_, 256);
+      ASSERT_TRUE(lock.Locked());
+      taldor::test::ReleaseAtHeldMessage(ui_, lock);
+      EXPECT_FALSE(e.run()) << e.name;
+      ui_.onMessage = nullptr;
+    }
+    for (const std::string& file : e.files) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(ui_.MessageTexts().size(), 1u) << e.name;
+    EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage)) << e.name;
+  }
+  foundation::SetProgramDirectory("");
 }
 
 }  // namespace

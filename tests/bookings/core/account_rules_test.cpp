@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "bookings/core/account_choice_rules.h"
@@ -9,10 +12,12 @@
 #include "bookings/core/document_tools.h"
 #include "data/account_cache.h"
 #include "data/block_layout.h"
+#include "data/book_file.h"
 #include "data/booking_numbers.h"
 #include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 
 namespace bookings {
 namespace {
@@ -418,6 +423,49 @@ TEST_F(AccountRulesTest, AHeldBookingStopsEveryAccountChange) {
   for (const std::string& text : ui_.MessageTexts()) {
     EXPECT_NE(text.find("Buch nicht gelesen"), std::string::npos) << text;
   }
+}
+
+// Another program takes its hold of a booking of 4900 only once the
+// accounts were read: at the end of that walk, which steps over damage,
+// the store's damage observer runs. The walk over the bookings has read
+// the one before the hold's when it is cut. 4900 is not deleted while the
+// held booking may still carry its number, and no booking is rewritten.
+TEST_F(AccountRulesTest, AHoldAfterTheAccountsWereReadDeletesNoAccount) {
+  const data::CBuchung early = Store(kCash, kOffice, -100, Date(1, 2, 2024));
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  const data::CBuchung held = Store(kBank, kOffice, -200, Date(2, 2, 2024));
+  const std::vector<AccountToDelete> accounts = {
+      {LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}};
+  // The damage: at the end of the book, the second block of a record whose
+  // first block is gone. The tables are built with it before the observer
+  // is set, so that only the walk over the accounts reports it.
+  data::CVarBase& store = data::GetBookStore();
+  store.SetDamageObserver(nullptr);
+  std::vector<uint8_t> stray(data::kBlockSize, 0);
+  stray[data::kInUseByte] = 1;
+  stray[data::kIndexByte] = 1;
+  stray[data::kCountByte] = 2;
+  stray[data::kTypeByte] = data::kTypeBooking;
+  data::PutInt32(stray.data() + data::kIdOffset, 9999);
+  std::ofstream(path_, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(stray.data()), data::kBlockSize);
+  EXPECT_TRUE(store.BuildBlockTable());
+  EXPECT_EQ(store.DamagedBlockCount(), 1);
+  static const data::CBuchung* heldBooking = nullptr;
+  static std::optional<taldor::test::RecordHold> hold;
+  heldBooking = &held;
+  store.SetDamageObserver([](const std::string&) { hold.emplace(*heldBooking); });
+  EXPECT_TRUE(DeleteAccounts(accounts).empty());
+  store.SetDamageObserver(data::ShowBookDamage);
+  const bool heldAfterTheAccounts = hold && hold->Locked();
+  hold.reset();
+  EXPECT_TRUE(heldAfterTheAccounts);
+  EXPECT_EQ(LoadAccount(kOffice).m_number, kOffice);
+  EXPECT_GE(data::GetAccountCache().FindByNumber(kOffice), 0);
+  EXPECT_EQ(Load(early.GetRecordId()).m_bookingAccount, kOffice);
+  EXPECT_EQ(Load(held.GetRecordId()).m_bookingAccount, kOffice);
+  EXPECT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
 }  // namespace
