@@ -127,7 +127,7 @@ bool COptionCache::WriteRecord(int index, const std::string& value) {
 bool COptionCache::ReportWrite(bool written, const CVarBase& store) {
   if (written) {
     failureShown_ = false;
-  } else if (!failureShown_) {
+  } else if (!failureShown_ && !quiet_) {
     failureShown_ = true;
     ShowStoreWriteFailure(store);
   }
@@ -164,6 +164,15 @@ bool COptionCache::SetString(int32_t key, const std::string& value) {
     values_[static_cast<size_t>(i)] = stored;
   }
   return ReportWrite(written, item.GetStore());
+}
+
+bool COptionCache::RememberString(int32_t key, const std::string& value) {
+  const int i = Find(key);
+  if (i >= 0 && values_[static_cast<size_t>(i)] == value) return true;
+  quiet_ = true;
+  const bool written = SetString(key, value);
+  quiet_ = false;
+  return written;
 }
 
 bool COptionCache::SetInt(int32_t key, int32_t value) {

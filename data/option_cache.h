@@ -48,6 +48,11 @@ class COptionCache {
   // would be too large to store is refused: false, nothing changes. A value
   // for key 1 that is not already a password hash is hashed first.
   bool SetString(int32_t key, const std::string& value);
+  // Writes `value` under `key` when it differs from the cached one, as
+  // SetString but without telling a failed write: for a value the program
+  // keeps on its own (the folder of the last export), which is no change
+  // the user made. The cache takes the value all the same, for this run.
+  bool RememberString(int32_t key, const std::string& value);
   bool SetInt(int32_t key, int32_t value);
   bool SetUInt(int32_t key, uint32_t value);
   bool SetIntList(int32_t key, const std::vector<int32_t>& values);
@@ -96,6 +101,7 @@ class COptionCache {
   std::string regionalCurrency_ = "EUR";
   std::string regionalSeparator_ = ",";
   bool failureShown_ = false;
+  bool quiet_ = false;  // RememberString: a failed write is not told
 };
 
 // The program-wide cache, created on first use.

@@ -18,6 +18,9 @@ inline constexpr unsigned kStoreWriteFailedMessage = 29973;
 // book, or the book could not be read whole.
 inline constexpr unsigned kBookHeldWalkMessage = 29976;
 inline constexpr unsigned kBookNotReadWalkMessage = 29977;
+// "Buch nicht gelesen": what a page shows where its figures stand when its
+// walk over the book was cut short.
+inline constexpr unsigned kBookNotReadNote = 29978;
 
 // The message id for the last error of `store`; 0 when the store has shown
 // its own message already (a file error).

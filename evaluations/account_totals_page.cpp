@@ -161,6 +161,7 @@ void CSummenDlg::BuildReport() {
   options.period = foundation::GetSharedPeriod();
   options.separator = foundation::CStammdaten().GetCsvSeparator();
   TotalsReport report = m_bTotalsWhole ? BuildTotalsReport(m_totals, options) : TotalsReport();
+  if (!m_bTotalsWhole) report.model = BookNotReadModel();
   m_aCsvLines = report.csvLines;
   if (!m_pReport) return;
   m_pReport->ShowModel(report.model);

@@ -49,6 +49,10 @@ CDatevExportDlg::CDatevExportDlg(QWidget* parent) : CNewDialog(kDatevExportDialo
   m_nLength =
       DatevLengthFromOption(!length.empty(), options.GetInt(data::kOptDatevNumberLength, 4));
   m_nLock = options.GetInt(data::kOptDatevLock, 0);
+  m_strConsultantShown = m_strConsultant;
+  m_strClientShown = m_strClient;
+  m_nLengthShown = m_nLength;
+  m_nLockShown = m_nLock;
   m_nSeparator = foundation::CStammdaten().GetCsvSeparatorMode();
 }
 
@@ -165,12 +169,20 @@ bool CDatevExportDlg::SaveSettings() {
     ui::FocusItem(*this, focus);
     return false;
   }
+  // Only what the user changed is written: a book another program holds
+  // then refuses no setting nobody touched. A refused change keeps the
+  // dialog open with it, for another try (compared with what was shown, so
+  // the try writes it again).
   data::COptionCache& options = data::GetOptionCache();
-  options.SetString(data::kOptDatevClient, m_strClient);
-  options.SetString(data::kOptDatevConsultant, m_strConsultant);
-  options.SetInt(data::kOptDatevNumberLength, m_nLength);
-  options.SetInt(data::kOptDatevLock, m_nLock);
-  return true;
+  bool stored = true;
+  if (m_strClient != m_strClientShown)
+    stored = options.SetString(data::kOptDatevClient, m_strClient) && stored;
+  if (m_strConsultant != m_strConsultantShown)
+    stored = options.SetString(data::kOptDatevConsultant, m_strConsultant) && stored;
+  if (m_nLength != m_nLengthShown)
+    stored = options.SetInt(data::kOptDatevNumberLength, m_nLength) && stored;
+  if (m_nLock != m_nLockShown) stored = options.SetInt(data::kOptDatevLock, m_nLock) && stored;
+  return stored;
 }
 
 void CDatevExportDlg::OnOK() {

@@ -38,8 +38,10 @@ class CDatevExportDlg : public ui::CNewDialog {
   // "Speichern...": SaveSettings, then IDOK.
   void OnOK() override;
 
-  // Checks and stores the settings of the mode; false (dialog stays open,
-  // focus on the refused edit) when a number is missing or malformed.
+  // Checks and stores the settings of the mode that the user changed; false
+  // (dialog stays open with what was typed) when a number is missing or
+  // malformed (focus on the refused edit) or the book refused a change (the
+  // user was told).
   bool SaveSettings();
 
   int m_nMode = 0;  // 0 DATEV export, 1 text/CSV export
@@ -52,6 +54,12 @@ class CDatevExportDlg : public ui::CNewDialog {
   int m_bMail = 0;
 
  private:
+  // The DATEV settings as the dialog first showed them.
+  std::string m_strConsultantShown;
+  std::string m_strClientShown;
+  int m_nLengthShown = 4;
+  int m_nLockShown = 0;
+
   void ShowChoiceLinks();
   void OnChooseLength();
   void OnChooseLock();

@@ -37,8 +37,8 @@ bool HasExtfPrefix(const std::string& fileName) {
   return prefix == "EXTF_";
 }
 
-// The save dialog until a name with the prefix "EXTF_" is chosen; the
-// folder is then stored as option 19. False when cancelled.
+// The save dialog until a name with the prefix "EXTF_" is chosen. False
+// when cancelled.
 bool ChooseDatevFile(const std::string& defaultName, std::string& path) {
   const std::string filter = foundation::FormatText(
       "%s (*.csv)|*.csv||", foundation::ConstructTranslatedString(kTextCsvFiles));
@@ -53,7 +53,6 @@ bool ChooseDatevFile(const std::string& defaultName, std::string& path) {
     path = defaultName;
     folder.clear();
   }
-  data::GetOptionCache().SetString(data::kOptDatevFolder, foundation::GetFolderFromPath(path));
   return true;
 }
 
@@ -105,6 +104,13 @@ bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingId
       LoadListedBookings(bookingIds, period);
   if (!bookings || !ExportDatevFile(path, settings, *bookings)) return false;
   if (hooks.commitLock) hooks.commitLock();
+  // The folder is offered next time (option 19). It is kept only once the
+  // file was made, and quietly: a book another program holds must neither
+  // keep the export from reading it nor bring a message about a setting the
+  // user never changed.
+  if (!mail)
+    data::GetOptionCache().RememberString(data::kOptDatevFolder,
+                                          foundation::GetFolderFromPath(path));
 
   if (mail) {
     const DatevMail prepared = BuildMail(path, defaultName, period);

@@ -161,7 +161,7 @@ void CJournalDlg::FillList() {
   m_model.SetPeriod(foundation::GetSharedPeriod());
   m_pList->m_bUpdate = false;
   m_pList->SetItemCountEx(0);
-  m_model.Rebuild(m_pList->Table());
+  m_bBookRead = m_model.Rebuild(m_pList->Table()) >= 0;
   m_pList->SortByFirstColumn();
   m_pList->m_bUpdate = true;
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
@@ -179,9 +179,11 @@ int CJournalDlg::SetBookingRow(const data::CBuchung& booking, int row) {
 void CJournalDlg::UpdateTotals() {
   if (!m_pList) return;
   const int selected = static_cast<int>(controls::SelectedRows(m_pList).size());
-  m_totals = m_model.Totals(m_pList->GetItemCount(), selected, [this](int column, bool only) {
-    return m_pList->SumColumn(column, only);
-  });
+  m_totals = m_bBookRead ? m_model.Totals(m_pList->GetItemCount(), selected,
+                                          [this](int column, bool only) {
+                                            return m_pList->SumColumn(column, only);
+                                          })
+                         : m_model.NotReadTotals();
   controls::ShowTotals(m_pTotals, m_totals);
 }
 

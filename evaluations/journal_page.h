@@ -113,6 +113,9 @@ class CJournalDlg : public ui::CBasicDlg {
   ui::CNewListCtrl6* m_pList = nullptr;
   controls::CColumnWnd* m_pTotals = nullptr;
   std::vector<std::string> m_totals;
+  // False while the list is empty because its walk over the book was cut
+  // short: the totals line says so instead of counting 0 bookings.
+  bool m_bBookRead = true;
   bool m_bCreated = false;
   bool m_bTotalsPending = false;
 };

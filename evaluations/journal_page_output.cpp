@@ -102,13 +102,10 @@ void CJournalDlg::OnTextExport() {
   if (mail) {
     path = WithSlash(foundation::GetDataFilePath("")) + fileName;
   } else {
-    data::COptionCache& options = data::GetOptionCache();
-    const std::string stored = options.GetString(data::kOptTextExportFolder);
     // The file is written under the name the user chose in the save dialog.
-    path = foundation::AskCsvExportFileName(fileName, stored);
+    path = foundation::AskCsvExportFileName(
+        fileName, data::GetOptionCache().GetString(data::kOptTextExportFolder));
     if (path.empty()) return;
-    const std::string folder = foundation::GetFolderFromPath(path);
-    if (folder != stored) options.SetString(data::kOptTextExportFolder, folder);
   }
 
   // A walk over the book cut short writes no file (the user has been told).
@@ -127,6 +124,12 @@ void CJournalDlg::OnTextExport() {
           path,
           BuildJournalTextExport(rows, *accounts, foundation::CStammdaten().GetCsvSeparator()))) {
     return;
+  }
+  // The folder is offered next time; kept as the DATEV export keeps its
+  // own: once the file was made, and without a message of its own.
+  if (!mail) {
+    data::GetOptionCache().RememberString(data::kOptTextExportFolder,
+                                          foundation::GetFolderFromPath(path));
   }
   if (mail) {
     DatevMail prepared;

@@ -10,6 +10,7 @@
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/store_write_check.h"
 #include "evaluations/core/booking_reports.h"
 #include "evaluations/core/booking_reports_months.h"
 #include "evaluations/core/eu_report.h"
@@ -236,7 +237,7 @@ void CReportDlg::BuildReport() {
           BookingReportOptions::FromBook(state.type, period, state.financeAccount);
       options.excludedAccounts = m_aExcluded;
       const std::optional<BookingReport> report = BuildBookingReport(options);
-      ShowModel(report ? report->model : ReportModel());
+      ShowModel(report ? report->model : BookNotReadModel());
       break;
     }
     case kReportProfitLoss: {
@@ -246,18 +247,18 @@ void CReportDlg::BuildReport() {
       options.groups = m_bGroups;
       const std::optional<ProfitLossReport> report = BuildProfitLossReport(options);
       if (report) m_previousPeriod = report->previousPeriod;
-      ShowModel(report ? report->model : ReportModel());
+      ShowModel(report ? report->model : BookNotReadModel());
       break;
     }
     case kReportVat: {
       const std::optional<VatReport> report = BuildVatReport(period);
-      ShowModel(report ? report->model : ReportModel());
+      ShowModel(report ? report->model : BookNotReadModel());
       break;
     }
     case kReportEuCountries: {
       const std::optional<EuReport> report = BuildEuCountriesReport(period);
       m_aMossCsv = report ? report->mossCsvLines : std::vector<std::string>();
-      ShowModel(report ? report->model : ReportModel());
+      ShowModel(report ? report->model : BookNotReadModel());
       break;
     }
     case kReportMonths:
@@ -282,11 +283,12 @@ void CReportDlg::BuildMonthsTable() {
   auto* totals = dynamic_cast<controls::CColumnWnd*>(m_pMonths->m_pColumnWnd);
   if (!built) {
     // The walk over the book was cut short: no rows and no totals rather
-    // than part of the year.
+    // than part of the year; the totals line says why.
     m_pMonths->Table().DeleteAllRows();
     m_pMonths->SetItemCountEx(0);
     if (totals) {
-      for (int c = 0; c < m_pMonths->GetColumnCount(); ++c) totals->SetText(c, "");
+      for (int c = 0; c < m_pMonths->GetColumnCount(); ++c)
+        totals->SetText(c, c == 0 ? ReportText(data::kBookNotReadNote) : "");
       totals->update();
     }
     return;

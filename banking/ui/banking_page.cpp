@@ -486,13 +486,22 @@ void CBankingDlg::BookSelectedCollectively() {
   dialog.m_nFinanceAccount = account.m_bookingAccount;
   for (int row : SelectedRows())
     dialog.m_ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
-  if (dialog.DoModal() != ui::kIdOk) return;
   const foundation::CDate lockDate = GetBankingLockDate();
-  const BankBookingCount count =
-      BookTransactionsCollectively(account, dialog.m_ids, dialog.m_choice, lockDate);
+  bool tried = false;
+  // Booked from the dialog's OK: a booking the book refused (read cut short,
+  // or a transaction left open) keeps the dialog open with what was typed;
+  // OK again books what is still open.
+  dialog.m_book = [&](const CollectiveBookingChoice& choice) {
+    tried = true;
+    const BankBookingCount count =
+        BookTransactionsCollectively(account, dialog.m_ids, choice, lockDate);
+    ShowCollectiveBookingMessage(count, lockDate);
+    return !count.readFailed && count.failed == 0;
+  };
+  dialog.DoModal();
+  if (!tried) return;
   FillList();
   UpdateTotals();
-  ShowCollectiveBookingMessage(count, lockDate);
 }
 
 void CBankingDlg::OnShowTransaction() {

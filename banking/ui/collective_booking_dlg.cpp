@@ -344,6 +344,7 @@ void CMultiEditDlg::OnOK() {
     m_choice.amountVatRate = 0;
     m_choice.feeVatRate = 0;
   }
+  if (m_book && !m_book(m_choice)) return;
   EndDialog(ui::kIdOk);
 }
 

@@ -3,9 +3,11 @@
 // and EU country for the amounts, a booking account and VAT rate for the
 // contained fees, and the texts to take over, for all transactions marked
 // on the banking page. It books nothing itself; it may create a missing
-// account and it stores the two text choices (settings 17 and 18).
+// account and it stores the two text choices (settings 17 and 18); OK hands
+// the choice to the caller's booking function.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ class CMultiEditDlg : public ui::CNewDialog {
   int32_t m_nBankAccountId = 0;
   int32_t m_nFinanceAccount = 0;
   std::vector<int32_t> m_ids;
+  // Books the marked transactions with the choice on OK; false when the
+  // book refused them (the user was told): the dialog then stays open with
+  // what was typed, for another try. Without it OK just ends the dialog.
+  std::function<bool(const CollectiveBookingChoice&)> m_book;
   // Read after OK.
   CollectiveBookingChoice m_choice;
 

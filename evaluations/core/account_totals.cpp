@@ -129,6 +129,9 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
         // with its sign. The account shows on the income side with it.
         totals_.outputVat.Add(target, -vat);
         totals_.income.Add(target, 0);
+      } else if (entry.isPrivate) {
+        // Any other private booking, a deposit with VAT above all, is no
+        // supply: no VAT is owed or paid on it, as the VAT report counts it.
       } else if (income) {
         totals_.outputVat.Add(target, vat);
         if (entry.taxFreeEu) {

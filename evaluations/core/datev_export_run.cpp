@@ -42,14 +42,16 @@ bool IsIncomeBooking(const data::CBuchung& booking) {
   return booking.m_amount >= 0;
 }
 
-// A private withdrawal with VAT or its reversal (data::OwesOutputVat): VAT
-// owed as output VAT on a line against a finance account. DATEV splits a
-// tax key's VAT off on the contra account's side, so a key would lower the
-// VAT owed where the VAT report raises it; no key can carry it.
-bool OwesPrivateOutputVat(const data::CBuchung& booking) {
+// A private line with VAT against a finance account: a withdrawal for
+// private use or its reversal (data::OwesOutputVat), whose VAT is owed, or
+// a deposit, which is no supply and owes none. DATEV splits a tax key's
+// VAT off on the contra account's side, so a key would lower the VAT owed
+// on a withdrawal where the VAT report raises it, and make a deposit owe
+// VAT the VAT report leaves out; no key can carry either.
+bool IsPrivateVatLine(const data::CBuchung& booking) {
   data::CBuchungInfo entry;
   data::FillBuchungInfo(booking, 0, entry);
-  return data::OwesOutputVat(entry);
+  return entry.isPrivate && !entry.sameClass && entry.vat != 0;
 }
 
 // The private lines written without tax key, for the message after the
@@ -144,8 +146,8 @@ bool WriteDatevBookings(CDatevExport& writer, const std::vector<data::CBuchung>&
     }
 
     // A private line with VAT goes without tax key (and EU rate), as a
-    // line on an automatic account does; the adviser books its VAT.
-    const bool privateVat = OwesPrivateOutputVat(booking);
+    // line on an automatic account does; the adviser books the VAT owed.
+    const bool privateVat = IsPrivateVatLine(booking);
     ok = writer.AddBooking(booking, isIncome ? 1 : 0, isAutomatic || privateVat ? 1 : 0,
                            options.replacements);
     if (ok) ++lines;

@@ -35,9 +35,10 @@ std::optional<DatevAccountOptions> CollectDatevAccountOptions();
 // later bookings with the same finance account, booking account, VAT rate
 // and EU country unless their sum is 0 (text 265 when more than one, the
 // latest date); income or expense comes from the booking account's kind,
-// else from the sign. A private withdrawal with VAT and its reversal
-// (data::OwesOutputVat) are written without tax key and EU rate, as no
-// line against a finance account can carry VAT owed; `privateVatLines`
+// else from the sign. A private line with VAT (a withdrawal for private use
+// and its reversal, whose VAT is owed, or a deposit, which owes none) is
+// written without tax key and EU rate, as no line against a finance
+// account can carry the VAT report's figure; `privateVatLines`
 // (when given) receives them as written. Stops at the first line that
 // cannot be written and returns false then; `written` (when given)
 // receives the lines written.

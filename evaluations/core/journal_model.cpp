@@ -244,6 +244,15 @@ std::vector<std::string> CJournalModel::Totals(int rowCount, int selectedCount,
   return totals;
 }
 
+std::vector<std::string> CJournalModel::NotReadTotals() const {
+  std::vector<std::string> totals(m_shownColumns.size());
+  const int text = PositionOf(kJournalColText);
+  if (text >= 0)
+    totals[static_cast<size_t>(text)] =
+        foundation::ConstructTranslatedString(data::kBookNotReadNote);
+  return totals;
+}
+
 std::string CJournalModel::HeaderMarkup() const {
   switch (m_nMode) {
     case kJournalModeSearch:

@@ -140,6 +140,10 @@ class CJournalModel {
   // in cents of a display column over the selected rows (true) or all rows.
   std::vector<std::string> Totals(int rowCount, int selectedCount,
                                   const std::function<int64_t(int, bool)>& sum) const;
+  // The totals line of a list whose walk over the book was cut short: "Buch
+  // nicht gelesen" where the count stands and the other cells empty, so the
+  // page does not read as a period without bookings.
+  std::vector<std::string> NotReadTotals() const;
 
   // The markup of the page header for the mode.
   std::string HeaderMarkup() const;

@@ -51,6 +51,13 @@ bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account) {
   return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
 }
 
+ReportModel BookNotReadModel() {
+  ReportModel model;
+  model.AddLine(" ");
+  model.AddLine("<h1><red>" + ReportText(data::kBookNotReadNote));
+  return model;
+}
+
 void AddCurrencyFooter(ReportModel& model, int fillLines, unsigned noteId) {
   for (int i = 0; i < fillLines; ++i) model.AddLine("<fill>");
   std::string note;

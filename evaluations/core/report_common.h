@@ -53,6 +53,11 @@ inline constexpr unsigned kTextExpenses = 174;      // "Ausgaben"
 inline constexpr unsigned kTextSumColon = 214;      // "Summe:"
 inline constexpr unsigned kTextNetAmountsIn = 441;  // "Alle Angaben sind Nettowerte in %s"
 
+// What a report shows when its walk over the book was cut short: "Buch
+// nicht gelesen" where its figures would stand, so that it does not read as
+// a period without bookings.
+ReportModel BookNotReadModel();
+
 // The closing lines of the reports: `fillLines` "<fill>" lines, the note
 // of text `noteId` formatted with the program-wide currency in small grey,
 // and two "<fill>" lines.

@@ -51,9 +51,10 @@ TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
 }
 
 // A withdrawal for private use with VAT owes that VAT as output VAT, and its
-// reversal takes it back; neither is input VAT. The totals give the VAT
-// report's figures for every period, and the withdrawal account shows its
-// VAT on the income tab.
+// reversal takes it back; neither is input VAT. A deposit with VAT is no
+// supply and owes none (it was counted as output VAT). The totals give the
+// VAT report's figures for every period, and the withdrawal account shows
+// its VAT on the income tab.
 TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
   using foundation::CDate;
   using foundation::CPeriod;
@@ -61,6 +62,7 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
   Book(kCash, kOffice, -2380, 1900, CDate(11, 1, 2024), "Papier");
   Book(kCash, kPrivateExpense, 5950, 1900, CDate(10, 2, 2024), "Storno Ware privat");
   Book(kCash, kPrivateIncome, -1070, 700, CDate(10, 3, 2024), "Rückgabe privat");
+  Book(kBank, kPrivateIncome, 10700, 700, CDate(10, 4, 2024), "Einlage Ware");
   struct Case {
     const char* what;
     CPeriod period;
@@ -70,6 +72,7 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
       {"withdrawal", CPeriod(1, 1, 2024, 31, 1, 2024), 1900, 0},
       {"reversal", CPeriod(1, 2, 2024, 29, 2, 2024), -950, 0},
       {"negative amount on a private income account", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 70},
+      {"deposit", CPeriod(1, 4, 2024, 30, 4, 2024), 0, 0},
       {"year", Year2024(), 950, 70},
   };
   for (const Case& c : cases) {
@@ -83,7 +86,8 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
     EXPECT_EQ(totals.inputVat.Total(), report.totals.inputVat) << c.what;
   }
 
-  const AccountTotals january = ComputeAccountTotals(CPeriod(1, 1, 2024, 31, 1, 2024), 0, {}).value();
+  const AccountTotals january =
+      ComputeAccountTotals(CPeriod(1, 1, 2024, 31, 1, 2024), 0, {}).value();
   EXPECT_EQ(january.expenses.Lookup(kPrivateExpense), 11900) << "still a withdrawal";
   TotalsReportOptions options;
   options.tab = kTotalsTabIncome;

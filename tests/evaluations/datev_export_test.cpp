@@ -481,12 +481,18 @@ TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
 // account it lowered the VAT owed where the VAT report raises it (key 9
 // was as wrong). It and its reversal go without key, and the export names
 // them (each text as written), so that the adviser books their VAT; other
-// bookings keep their keys.
+// bookings keep their keys. A private deposit with VAT owes none, as the VAT
+// report counts it; keyed "2" it made the adviser's system book output VAT,
+// unnamed.
 TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed) {
   constexpr int32_t kWithdrawal = 1800;
+  constexpr int32_t kDeposit = 1890;
   data::CKonto withdrawal = MakeAccount(kWithdrawal, data::kKindExpense, "Privatentnahmen", 1900);
   withdrawal.m_private = 1;
   ASSERT_TRUE(data::GetBookStore().InsertRecord(withdrawal));
+  data::CKonto deposit = MakeAccount(kDeposit, data::kKindIncome, "Privateinlagen", 0);
+  deposit.m_private = 1;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(deposit));
   ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
   ui_.messages.clear();
   const std::vector<std::string> lines = Export({
@@ -495,16 +501,14 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
       MakeBooking(kCash, kWithdrawal, -10700, CDate(5, 1, 2024), "A & B <C>", 700),
       MakeBooking(kCash, kOffice, -11900, CDate(6, 1, 2024), "Papier", 1900),
       MakeBooking(kCash, kWithdrawal, -5000, CDate(7, 1, 2024), "Bargeld privat", 0),
+      MakeBooking(kBank, kDeposit, 10700, CDate(8, 1, 2024), "Einlage Ware", 700),
   });
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   const struct {
     const char* mark;
     const char* key;
-  } expected[] = {{"\"H\"", "\"\""},
-                  {"\"S\"", "\"\""},
-                  {"\"H\"", "\"\""},
-                  {"\"H\"", "\"9\""},
-                  {"\"H\"", "\"\""}};
+  } expected[] = {{"\"H\"", "\"\""},  {"\"S\"", "\"\""}, {"\"H\"", "\"\""},
+                  {"\"H\"", "\"9\""}, {"\"H\"", "\"\""}, {"\"S\"", "\"\""}};
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> cells = SplitCells(lines[i]);
     EXPECT_EQ(cells[1], expected[i].mark) << cells[13];
@@ -514,18 +518,20 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
   ASSERT_EQ(ui_.messages.size(), 1u);
   const std::string& message = ui_.messages[0].first;
   EXPECT_NE(message.find("<h1>Private Buchungen mit Umsatzsteuer</h1>"), std::string::npos);
-  EXPECT_NE(message.find("(Anzahl: 3)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(Anzahl: 4)"), std::string::npos) << message;
   // The message is markup: a booking text shows as it was written.
   for (const std::string& named :
        {std::string("03.01.2024  -119,00 EUR  Ware privat"),
         std::string("04.01.2024  119,00 EUR  Storno Ware privat"),
-        "05.01.2024  -107,00 EUR  " + foundation::EscapeMarkup("A & B <C>")}) {
+        "05.01.2024  -107,00 EUR  " + foundation::EscapeMarkup("A & B <C>"),
+        std::string("08.01.2024  107,00 EUR  Einlage Ware")}) {
     EXPECT_NE(message.find(named), std::string::npos) << message;
   }
   EXPECT_EQ(message.find("<C>"), std::string::npos) << message;
   EXPECT_EQ(message.find("Papier"), std::string::npos) << message;
   EXPECT_EQ(message.find("Bargeld"), std::string::npos) << "no VAT: " << message;
-  EXPECT_NE(message.find("Steuerberater bucht die Umsatzsteuer"), std::string::npos);
+  EXPECT_NE(message.find("bucht Ihr Steuerberater die Umsatzsteuer"), std::string::npos);
+  EXPECT_NE(message.find("Privateinlage ist kein Umsatz"), std::string::npos);
   EXPECT_EQ(ui_.messages[0].second, 0x30u);
 }
 

@@ -107,11 +107,12 @@ Summe:||10,70|100,00|0,00|19,00
 
 // A withdrawal for private use with VAT (unentgeltliche Wertabgabe) owes
 // that VAT; it was dropped with every other private booking. Private
-// bookings without VAT still stay out.
+// bookings without VAT, and a deposit with VAT (no supply), still stay out.
 TEST_F(VatReportTest, TaxablePrivateWithdrawalKeepsItsVat) {
   Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(3, 3, 2024), "Ware privat");
   Book(kCash, kPrivateExpense, -5000, 0, foundation::CDate(4, 3, 2024), "Entnahme");
   Book(kBank, kPrivateIncome, 30000, 0, foundation::CDate(5, 3, 2024), "Einlage");
+  Book(kBank, kPrivateIncome, 10700, 700, foundation::CDate(6, 3, 2024), "Einlage Ware");
   const VatReport report = BuildVatReport(Year2024()).value();
   EXPECT_EQ(report.totals.income, 10000);
   EXPECT_EQ(report.totals.outputVat, 1900);
@@ -130,10 +131,10 @@ TEST_F(VatReportTest, AWithdrawalAndItsReversalCancel) {
   EXPECT_EQ(report.totals.result, 0);
 }
 
-// In Italian, French and Spanish the report of both sides was titled with
-// the word for output VAT, and its output column bore the plain word for
-// VAT beside the input column's own term. The title names the VAT return,
-// the output column output VAT.
+// In Italian, French, Spanish, English, Dutch and Polish the report of
+// both sides was titled with the word for output VAT, and its output column
+// bore the plain word for VAT beside the input column's own term. The title
+// names the VAT return, the output column output VAT.
 TEST_F(VatReportTest, TitleAndVatColumnsInTheShippedLanguages) {
   BookTheYear();
   const struct {
@@ -144,6 +145,9 @@ TEST_F(VatReportTest, TitleAndVatColumnsInTheShippedLanguages) {
       {5, "Liquidazione IVA", "<h1>IVA a debito|<h1>IVA a credito"},
       {3, "Déclaration de TVA", "<h1>TVA coll.|<h1>TVA déd."},
       {4, "Liquidación del IVA", "<h1>IVA rep.|<h1>IVA sop."},
+      {2, "VAT return", "<h1>Output VAT|<h1>Input VAT"},
+      {1, "Btw-aangifte", "<h1>Verschuldigde btw|<h1>Voorbelasting"},
+      {6, "Deklaracja VAT", "<h1>VAT należny|<h1>VAT naliczony"},
   };
   foundation::CLanguageTable& table = foundation::GetLanguageTable();
   for (const auto& c : cases) {

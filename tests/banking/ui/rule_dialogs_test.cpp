@@ -24,6 +24,7 @@
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
@@ -379,6 +380,47 @@ TEST_F(BankingDialogsTest, ThreeMarkedTransactionsAreBookedCollectively) {
   ASSERT_EQ(page.List()->GetItemCount(), 1);
   EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(left));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptTakePurpose, 0), 1) << "choice is kept";
+}
+
+// A collective booking the book refused (another program held it) closed
+// the dialog, and what was typed was lost. The dialog now stays open with
+// it, and OK once the other program is done books each transaction once.
+TEST_F(BankingDialogsTest, ACollectiveBookingRefusedByAnotherProgramKeepsTheDialogOpen) {
+  const std::vector<int32_t> ids = {Transaction("Kunde A", "Rechnung 1", 1000, CDate(1, 6, 2024)),
+                                    Transaction("Kunde B", "Rechnung 2", 2000, CDate(2, 6, 2024))};
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  for (int32_t id : ids) page.List()->topLevelItem(RowOf(*page.List(), id))->setSelected(true);
+
+  ui::ScriptedAnswers answers;
+  bool stayedOpen = false;
+  std::string kept;
+  answers.AnswerDialog(kCollectiveBookingDialog, [&](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdCollectiveAccount));
+    if (combo) combo->setEditText("4400");
+    {
+      taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName(), 256);
+      EXPECT_TRUE(foreign.Locked());
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    stayedOpen = !dialog.IsEnded();
+    if (combo) kept = combo->currentText().toStdString();
+    if (stayedOpen) ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  ui_.messages.clear();
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
+  EXPECT_NE(kept.find("4400"), std::string::npos) << kept;
+  ASSERT_EQ(ui_.MessageTexts().size(), 1u) << "told once";
+  EXPECT_NE(ui_.MessageTexts()[0].find("Buch nicht gelesen"), std::string::npos);
+  for (int32_t id : ids) {
+    ASSERT_EQ(BookingsOf(id).size(), 1u) << id;
+    EXPECT_EQ(BookingsOf(id)[0].m_bookingAccount, kRevenue);
+    EXPECT_NE(Item(id).m_flags[kItemFlagBooked], 0);
+  }
+  EXPECT_EQ(page.List()->GetItemCount(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "foundation/line_file.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/fake_user_interface.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
@@ -92,6 +94,24 @@ TEST_F(TotalsPageTest, TabsShowTheirFigures) {
     EXPECT_EQ(GetTotalsPageState().tab, c.tab);
     EXPECT_NE(Lines(page).find(c.expected), std::string::npos) << c.tab << "\n" << Lines(page);
   }
+}
+
+// A totals page whose walk over the book was cut short stayed blank, with
+// nothing on it saying that the book was not read; now it says so where
+// its figures stand, and the next period step shows them.
+TEST_F(TotalsPageTest, ATotalsPageThatCouldNotReadTheBookSaysSo) {
+  taldor::test::FakeUserInterface told;
+  CSummenDlg page;
+  {
+    taldor::test::ForeignLock lock(path_, 256);
+    ASSERT_TRUE(lock.Locked());
+    ASSERT_TRUE(page.Create());
+  }
+  EXPECT_NE(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
+  EXPECT_EQ(told.MessageTexts().size(), 1u) << "told once";
+  page.OnPeriodStepped();
+  EXPECT_EQ(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
+  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %"), std::string::npos) << Lines(page);
 }
 
 TEST_F(TotalsPageTest, NetChangesOnlyTheAmountColumns) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -16,9 +18,10 @@
 #include "platform/mail.h"
 #include "tests/evaluations/export_test_support.h"
 #include "tests/support/fake_mail_program.h"
+#include "tests/support/foreign_lock.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/skin_controls.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations {
@@ -83,6 +86,61 @@ TEST_F(DatevDialogTest, WritesTheFileOfTheListedBookingsAndStoresTheSettings) {
   EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevFolder), Folder() + "/");
   ASSERT_EQ(files.messages.size(), 1u);
   EXPECT_NE(files.messages[0].first.find("erfolgreich"), std::string::npos);
+}
+
+// The export folder was stored in the book before the book was read, and
+// the dialog stored its settings unchanged: under a hold the user was told
+// of a change never made ("Änderung nicht gespeichert"), and that message
+// silenced the one saying the book was not read, so no file came and no
+// word that none did. Now a short hold gives the file and a long one the
+// single message; the folder is kept once the file is made.
+TEST_F(DatevDialogTest, AHeldBookGivesTheFileOrOneMessageThatItWasNotRead) {
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevConsultant, "1234567"));
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevClient, "12345"));
+  const std::string target = Folder() + "/EXTF_Januar_2024.csv";
+  const struct {
+    const char* what;
+    int holdMs;  // 0: held until the export has ended
+    bool written;
+    const char* message;
+  } cases[] = {
+      {"a hold within the wait", 1600, true, "erfolgreich"},
+      {"a hold past the wait", 0, false, "<h1>Buch nicht gelesen</h1>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::GetOptionCache().SetString(data::kOptDatevFolder, "");
+    taldor::test::FakeUserInterface files;
+    files.fileDialogAnswers.push_back(target);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    bool exported = false;
+    {
+      taldor::test::ForeignLock lock(data::GetBookStore().GetFileName(), 256);
+      ASSERT_TRUE(lock.Locked());
+      std::thread release;
+      if (c.holdMs > 0) {
+        release = std::thread([&lock, &c] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+          lock.Release();
+        });
+      }
+      exported = RunDatevExportDialog(nullptr, ids_, period_);
+      if (release.joinable()) release.join();
+    }
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(exported, c.written);
+    EXPECT_EQ(std::filesystem::exists(target), c.written);
+    const std::vector<std::string> shown = files.MessageTexts();
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
+    EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+    EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevFolder),
+              c.written ? Folder() + "/" : "");
+    std::filesystem::remove(target);
+  }
 }
 
 TEST_F(DatevDialogTest, RefusesMissingAndMalformedNumbers) {
@@ -306,8 +364,8 @@ TEST_F(DatevDialogTest, TextModeAsksOnlyForTheSeparator) {
     EXPECT_TRUE(intro && question);
     if (intro && question) {
       EXPECT_GE(intro->height(),
-                ui::MarkupTextHeight(Caption(dialog, kIdDatevExplanation), intro->width(),
-                                     nullptr, dialog.logicalDpiY()));
+                ui::MarkupTextHeight(Caption(dialog, kIdDatevExplanation), intro->width(), nullptr,
+                                     dialog.logicalDpiY()));
       EXPECT_GT(question->y(), intro->geometry().bottom());
     }
     EXPECT_EQ(Caption(dialog, kIdDatevLength), "<link>TAB-getrennt</link>");

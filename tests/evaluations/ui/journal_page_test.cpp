@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "data/booking_filter.h"
 #include "evaluations/datev_dlg.h"
@@ -18,8 +20,8 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
-#include "tests/support/foreign_lock.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -302,6 +304,78 @@ TEST_F(JournalPageTest, TextExportWritesTheFileTheUserChose) {
             foundation::GetFolderFromPath(saving.fileDialogAnswer));
 }
 
+// The text export stored its folder in the book before it read the book:
+// under a hold the user was told of a change never made ("Änderung nicht
+// gespeichert"), and that message silenced the one saying the book was not
+// read, so no file came and no word that none did. Now a short hold gives
+// the file and a long one the single message; the folder is kept once the
+// file is made.
+TEST_F(JournalPageTest, ATextExportUnderAHeldBookGivesTheFileOrOneMessage) {
+  Store(kCash, kOffice, -1234, Date(5, 1, 2024), 3);
+  OpenPage(7);
+  std::filesystem::create_directories(data::test::BookPath("export"));
+  const std::string target = data::test::BookPath("export/journal.csv");
+  const struct {
+    const char* what;
+    int holdMs;  // 0: held until the export has ended
+    bool written;
+    const char* message;
+  } cases[] = {
+      {"a hold within the wait", 1600, true, "erfolgreich"},
+      {"a hold past the wait", 0, false, "<h1>Buch nicht gelesen</h1>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::test::FakeUserInterface saving;
+    saving.fileDialogAnswer = target;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    {
+      taldor::test::ForeignLock lock(data::GetBookStore().GetFileName(), 256);
+      ASSERT_TRUE(lock.Locked());
+      std::thread release;
+      if (c.holdMs > 0) {
+        release = std::thread([&lock, &c] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+          lock.Release();
+        });
+      }
+      page_->OnCommand(kJournalCmdTextExport);
+      if (release.joinable()) release.join();
+    }
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(std::filesystem::exists(target), c.written);
+    const std::vector<std::string> shown = saving.MessageTexts();
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
+    EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+    EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
+              c.written ? foundation::GetFolderFromPath(target) : "");
+    std::filesystem::remove(target);
+    data::GetOptionCache().SetString(data::kOptTextExportFolder, "");
+  }
+}
+
+// A journal whose walk over the book was cut short showed "0 Buchungen", as
+// a month without bookings would; its totals line now says the book was not
+// read, and the next fill counts again.
+TEST_F(JournalPageTest, AJournalThatCouldNotReadTheBookSaysSo) {
+  Store(kCash, kOffice, -1234, Date(5, 1, 2024), 3);
+  {
+    taldor::test::ForeignLock lock(data::GetBookStore().GetFileName(), 256);
+    ASSERT_TRUE(lock.Locked());
+    OpenPage(7);
+  }
+  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_EQ(Total(kJournalColText), "Buch nicht gelesen");
+  EXPECT_EQ(ui_.MessageTexts().size(), 1u) << "told once";
+  page_->OnPeriodStepped();
+  EXPECT_EQ(List().GetItemCount(), 1);
+  EXPECT_EQ(Total(kJournalColText), "1 Buchung");
+}
+
 // A failed write of the list file or the text export was not reported, and
 // the text export wrote over the chosen file in place, leaving it cut. Both
 // now tell the failure once with the file's name and leave the old file.
@@ -311,8 +385,8 @@ TEST_F(JournalPageTest, AFailedExportWriteIsToldOnceAndLeavesTheOldFile) {
   data::test::FakeUserInterface saving;
   saving.fileDialogAnswer = data::test::BookPath("alt.csv");
   // The folder is the stored one, so the book itself is not written.
-  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptTextExportFolder,
-                                               foundation::GetFolderFromPath(saving.fileDialogAnswer)));
+  ASSERT_TRUE(data::GetOptionCache().SetString(
+      data::kOptTextExportFolder, foundation::GetFolderFromPath(saving.fileDialogAnswer)));
   const std::string old = "vorher\r\n";
   for (const unsigned command : {unsigned{ui::kCmdExportCsv}, unsigned{kJournalCmdTextExport}}) {
     std::ofstream(saving.fileDialogAnswer, std::ios::binary) << old;

@@ -21,6 +21,7 @@
 #include "tests/evaluations/report_test_support.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/column_wnd.h"
 #include "ui/controls/owner_data_list.h"
@@ -97,6 +98,27 @@ TEST_F(ReportsPageTest, EachReportShowsWhatItsBuilderMakes) {
   page.SelectReportType(kReportEuCountries);
   ASSERT_FALSE(page.MossCsvLines().empty());
   EXPECT_EQ(page.MossCsvLines().front(), "#v1.0");
+}
+
+// A report whose walk over the book was cut short stayed blank, with
+// nothing on the page saying that the book was not read; now the report
+// says so where its figures stand.
+TEST_F(ReportsPageTest, AReportThatCouldNotReadTheBookSaysSo) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  taldor::test::FakeUserInterface told;
+  taldor::test::ForeignLock lock(path_, 256);
+  ASSERT_TRUE(lock.Locked());
+  for (const int type : {kReportVat, kReportIncome, kReportExpenses, kReportComplete,
+                         kReportProfitLoss, kReportEuCountries}) {
+    page.SelectReportType(type);
+    const std::string lines = Lines(page);
+    EXPECT_NE(lines.find("Buch nicht gelesen"), std::string::npos) << type << "\n" << lines;
+  }
+  EXPECT_EQ(told.MessageTexts().size(), 1u) << "told once";
+  lock.Release();
+  page.SelectReportType(kReportVat);
+  EXPECT_EQ(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
 }
 
 TEST_F(ReportsPageTest, TabClicksChooseTheReportInTabOrder) {
