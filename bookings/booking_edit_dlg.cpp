@@ -260,6 +260,7 @@ void CBuchenEditDlg::AccountTyped() {
     SetItemText(*this, kIdBookingVat,
                 m_bUsesVat ? ui::DecimalWithUnitText(m_values.vatRate, "%") : std::string());
     if (m_values.bankEntry == 0) FollowAccountKind(entry.kind);
+    TakeWaitingMinus();
   } else if (number > 0) {
     m_values.bookingAccount = number;
   }
@@ -288,6 +289,7 @@ void CBuchenEditDlg::ChooseAccount() {
     const data::CAccountCacheEntry& entry = cache.GetAt(index);
     if (!entry.standardText.empty()) m_values.text = entry.standardText;
     FollowAccountKind(entry.kind);
+    TakeAmountSign(m_values.amount, false);
   }
   m_strAccountBefore = m_strAccount;
   UpdateData(false);
@@ -297,15 +299,30 @@ void CBuchenEditDlg::ChooseAccount() {
 
 void CBuchenEditDlg::AmountLeft() {
   int32_t amount = ui::ParseAmountField(GetItemText(*this, kIdBookingAmount));
-  TakeAmountSign(amount);
+  TakeAmountSign(amount, false);
   m_values.amount = amount;
   SetItemText(*this, kIdBookingAmount, ui::AmountText(amount, foundation::GetGlobalCurrency()));
 }
 
-void CBuchenEditDlg::TakeAmountSign(int32_t& amount) {
-  if (amount >= 0) return;
+void CBuchenEditDlg::TakeWaitingMinus() {
+  if (ui::ParseAmountField(GetItemText(*this, kIdBookingAmount)) < 0) AmountLeft();
+}
+
+bool CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
+  if (amount >= 0) return true;
+  int expense = data::GetEntryDirectionFlag() ? 0 : 1;
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = m_values.bookingAccount > 0 ? cache.FindByNumber(m_values.bookingAccount) : -1;
+  if (index >= 0) {
+    const int32_t kind = cache.GetAt(index).kind;
+    if (kind == data::kKindIncome) expense = 1;
+    if (kind == data::kKindExpense) expense = 0;
+  } else if (!onOk) {
+    return false;
+  }
   amount = amount == INT32_MIN ? INT32_MAX : -amount;
-  SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
+  SetBookingType(expense);
+  return true;
 }
 
 void CBuchenEditDlg::VatLeft() {
@@ -540,7 +557,7 @@ void CBuchenEditDlg::OnOK() {
   // to the account shown before, as in the second part of a split booking.
   AccountTyped();
   if (!UpdateData(true)) return;
-  TakeAmountSign(m_values.amount);
+  TakeAmountSign(m_values.amount, true);
   BookingEntry entry;
   entry.date = m_values.date;
   entry.financeAccount = m_values.financeAccount;
