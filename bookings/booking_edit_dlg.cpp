@@ -28,6 +28,7 @@
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/button_ctrl2.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_ids.h"
@@ -52,6 +53,10 @@ constexpr int kIdSplitRemainderLabel = 1177;
 constexpr int kIdSplitRemainder = 1175;
 constexpr int kIdSplitTotalLabel = 1178;
 constexpr int kGreatBritain = 26;
+// The split button's face while a remainder runs, by the booking type.
+constexpr platform::COLORREF kSplitIncomeFace = 0xE0FFD6;   // RGB(214, 255, 224)
+constexpr platform::COLORREF kSplitExpenseFace = 0xD6D6FF;  // RGB(255, 214, 214)
+constexpr platform::COLORREF kWhite = 0xFFFFFF;
 
 // The id of the dialog control that holds `widget` (the line edit inside a
 // combo box counts as the combo box); 0 when none.
@@ -190,8 +195,11 @@ void CBuchenEditDlg::UpdateSplitButton() {
     foundation::FormatTranslatedString(text, kTextSplitRunning,
                                        foundation::FormatAmount(m_values.splitAmount));
     SetItemText(*this, kIdSplit, text);
+    const bool expense = data::GetEntryDirectionFlag() == 1;
+    ui::SetPushButtonFace(GetDlgItem(kIdSplit), expense ? kSplitExpenseFace : kSplitIncomeFace);
   } else {
     SetItemText(*this, kIdSplit, foundation::ConstructTranslatedString(kTextSplit));
+    ui::SetPushButtonFace(GetDlgItem(kIdSplit), kWhite);
   }
 }
 
