@@ -316,8 +316,8 @@ void CBuchenEditDlg::TakeWaitingMinus() {
   if (ui::ParseAmountField(GetItemText(*this, kIdBookingAmount)) < 0) AmountLeft();
 }
 
-bool CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
-  if (amount >= 0) return true;
+void CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
+  if (amount >= 0) return;
   int expense = data::GetEntryDirectionFlag() ? 0 : 1;
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = m_values.bookingAccount > 0 ? cache.FindByNumber(m_values.bookingAccount) : -1;
@@ -326,11 +326,10 @@ bool CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
     if (kind == data::kKindIncome) expense = 1;
     if (kind == data::kKindExpense) expense = 0;
   } else if (!onOk) {
-    return false;
+    return;
   }
   amount = amount == INT32_MIN ? INT32_MAX : -amount;
   SetBookingType(expense);
-  return true;
 }
 
 void CBuchenEditDlg::VatLeft() {

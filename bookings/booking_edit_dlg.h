@@ -79,9 +79,9 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // income on an expense account (the check of type against account then
   // asks before either is stored). On a finance account, or without an
   // account once OK is pressed (`onOk`), it reverses the chosen type.
-  // Before an account is entered the minus waits in the field (false), so
-  // that the account typed next decides.
-  bool TakeAmountSign(int32_t& amount, bool onOk);
+  // Before an account is entered the minus stays (in the field), so that
+  // the account typed next decides.
+  void TakeAmountSign(int32_t& amount, bool onOk);
   void VatLeft();
   void TakeNextNumber();
   void ChooseCountry();
