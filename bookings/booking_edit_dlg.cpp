@@ -28,6 +28,7 @@
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
+#include "ui/controls/button_ctrl2.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_ids.h"
@@ -52,6 +53,10 @@ constexpr int kIdSplitRemainderLabel = 1177;
 constexpr int kIdSplitRemainder = 1175;
 constexpr int kIdSplitTotalLabel = 1178;
 constexpr int kGreatBritain = 26;
+// The split button's face while a remainder runs, by the booking type.
+constexpr platform::COLORREF kSplitIncomeFace = 0xE0FFD6;   // RGB(214, 255, 224)
+constexpr platform::COLORREF kSplitExpenseFace = 0xD6D6FF;  // RGB(255, 214, 214)
+constexpr platform::COLORREF kWhite = 0xFFFFFF;
 
 // The id of the dialog control that holds `widget` (the line edit inside a
 // combo box counts as the combo box); 0 when none.
@@ -190,8 +195,11 @@ void CBuchenEditDlg::UpdateSplitButton() {
     foundation::FormatTranslatedString(text, kTextSplitRunning,
                                        foundation::FormatAmount(m_values.splitAmount));
     SetItemText(*this, kIdSplit, text);
+    const bool expense = data::GetEntryDirectionFlag() == 1;
+    ui::SetPushButtonFace(GetDlgItem(kIdSplit), expense ? kSplitExpenseFace : kSplitIncomeFace);
   } else {
     SetItemText(*this, kIdSplit, foundation::ConstructTranslatedString(kTextSplit));
+    ui::SetPushButtonFace(GetDlgItem(kIdSplit), kWhite);
   }
 }
 
@@ -260,6 +268,7 @@ void CBuchenEditDlg::AccountTyped() {
     SetItemText(*this, kIdBookingVat,
                 m_bUsesVat ? ui::DecimalWithUnitText(m_values.vatRate, "%") : std::string());
     if (m_values.bankEntry == 0) FollowAccountKind(entry.kind);
+    TakeWaitingMinus();
   } else if (number > 0) {
     m_values.bookingAccount = number;
   }
@@ -288,6 +297,7 @@ void CBuchenEditDlg::ChooseAccount() {
     const data::CAccountCacheEntry& entry = cache.GetAt(index);
     if (!entry.standardText.empty()) m_values.text = entry.standardText;
     FollowAccountKind(entry.kind);
+    TakeAmountSign(m_values.amount, false);
   }
   m_strAccountBefore = m_strAccount;
   UpdateData(false);
@@ -297,15 +307,29 @@ void CBuchenEditDlg::ChooseAccount() {
 
 void CBuchenEditDlg::AmountLeft() {
   int32_t amount = ui::ParseAmountField(GetItemText(*this, kIdBookingAmount));
-  TakeAmountSign(amount);
+  TakeAmountSign(amount, false);
   m_values.amount = amount;
   SetItemText(*this, kIdBookingAmount, ui::AmountText(amount, foundation::GetGlobalCurrency()));
 }
 
-void CBuchenEditDlg::TakeAmountSign(int32_t& amount) {
+void CBuchenEditDlg::TakeWaitingMinus() {
+  if (ui::ParseAmountField(GetItemText(*this, kIdBookingAmount)) < 0) AmountLeft();
+}
+
+void CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
   if (amount >= 0) return;
+  int expense = data::GetEntryDirectionFlag() ? 0 : 1;
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = m_values.bookingAccount > 0 ? cache.FindByNumber(m_values.bookingAccount) : -1;
+  if (index >= 0) {
+    const int32_t kind = cache.GetAt(index).kind;
+    if (kind == data::kKindIncome) expense = 1;
+    if (kind == data::kKindExpense) expense = 0;
+  } else if (!onOk) {
+    return;
+  }
   amount = amount == INT32_MIN ? INT32_MAX : -amount;
-  SetBookingType(data::GetEntryDirectionFlag() ? 0 : 1);
+  SetBookingType(expense);
 }
 
 void CBuchenEditDlg::VatLeft() {
@@ -540,7 +564,7 @@ void CBuchenEditDlg::OnOK() {
   // to the account shown before, as in the second part of a split booking.
   AccountTyped();
   if (!UpdateData(true)) return;
-  TakeAmountSign(m_values.amount);
+  TakeAmountSign(m_values.amount, true);
   BookingEntry entry;
   entry.date = m_values.date;
   entry.financeAccount = m_values.financeAccount;

@@ -72,10 +72,16 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // takes the type that fits an account of `kind` (income or expense).
   void FollowAccountKind(int32_t kind);
   void AmountLeft();
-  // A typed minus enters a reversal: the amount turns positive and the type
-  // flips, whatever "AutoChangeTyp" says (dropping the sign alone booked
-  // the reversal of an expense as a second expense).
-  void TakeAmountSign(int32_t& amount);
+  // A minus typed in the amount field waiting for its account is taken now.
+  void TakeWaitingMinus();
+  // A typed minus enters the booking that lowers the booking account,
+  // whatever "AutoChangeTyp" says: an expense on an income account, an
+  // income on an expense account (the check of type against account then
+  // asks before either is stored). On a finance account, or without an
+  // account once OK is pressed (`onOk`), it reverses the chosen type.
+  // Before an account is entered the minus stays (in the field), so that
+  // the account typed next decides.
+  void TakeAmountSign(int32_t& amount, bool onOk);
   void VatLeft();
   void TakeNextNumber();
   void ChooseCountry();

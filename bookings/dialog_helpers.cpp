@@ -13,6 +13,7 @@
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "ui/controls/autocomplete_combo.h"
+#include "ui/controls/button_ctrl2.h"
 #include "ui/framework/image_table.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/popup_menu.h"
@@ -35,12 +36,8 @@ void PaintMarkerButton(ui::CNewDialog& dialog, int id, int32_t marker) {
   if (!button) return;
   const platform::COLORREF color =
       marker < 0 ? 0xFFFFFF : foundation::GetMarkerColor(static_cast<int>(marker));
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, ui::ToQColor(color));
-  button->setPalette(palette);
-  button->setAutoFillBackground(true);
+  ui::SetPushButtonFace(button, color);
   button->setProperty("markerColor", static_cast<unsigned>(color));
-  button->update();
 }
 
 bool ChooseEuCountry(ui::CNewDialog& dialog, int id, int32_t& country) {

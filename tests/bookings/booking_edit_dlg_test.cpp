@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
 #include "bookings/lock_dialogs.h"
@@ -11,8 +13,10 @@
 #include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "ui/controls/button_factory.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
+#include "ui/framework/skin_controls.h"
 
 namespace bookings::test {
 namespace {
@@ -190,6 +194,47 @@ TEST_F(BookingDialogTest, ANegativeTotalIsRefusedInTheSplitDialog) {
   CSplittenDlg dialog;
   EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
   EXPECT_EQ(dialog.m_nAmount, 10000);
+  ExpectNoProblems(answers);
+}
+
+// While a split remainder runs, the split button read "noch 172,50" on
+// white: it is tinted green for an income and red for an expense, and it is
+// white again once the split ends.
+TEST_F(BookingDialogTest, TheSplitButtonIsTintedByTheTypeWhileARemainderRuns) {
+  // The skinned push button, as the program paints it.
+  struct SkinnedButtons {
+    SkinnedButtons() { ui::InstallButtonControls(); }
+    ~SkinnedButtons() { ui::SetSkinControlFactory(nullptr); }
+  } skinned;
+  const auto face = [](const ui::CNewDialog& dialog) {
+    const QImage image = dialog.GetDlgItem(kIdSplit)->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
+  };
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    EXPECT_EQ(face(dialog), QColor(255, 255, 255));
+    ScriptedAnswers::ClickButton(dialog, kIdSplit);
+    EXPECT_EQ(GetItemText(dialog, kIdSplit), "<b>noch 172,50");
+    EXPECT_EQ(face(dialog), QColor(214, 255, 224)) << "income";
+    ScriptedAnswers::ClickButton(dialog, kIdSwitchType);
+    EXPECT_EQ(face(dialog), QColor(255, 214, 214)) << "expense";
+    ScriptedAnswers::ClickButton(dialog, kIdSplit);
+    EXPECT_EQ(GetItemText(dialog, kIdSplit), "Splitten");
+    EXPECT_EQ(face(dialog), QColor(255, 255, 255)) << "no remainder";
+    return ui::kIdCancel;
+  });
+  // The split dialog, opened from the booking dialog: a total, then its end.
+  answers.AnswerDialog(kSplitDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdSplitTotal, "172,50");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kSplitDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdSplitEnd);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0));
   ExpectNoProblems(answers);
 }
 

@@ -35,26 +35,65 @@ data::CBuchung NewBooking(int32_t finance) {
   return booking;
 }
 
-// A typed minus once flipped the type only with "AutoChangeTyp" on; with it
-// off (the default) the sign was dropped, so the reversal the field's help
-// recommends booked a second booking of the same type.
-TEST_F(BookingDialogTest, ANegativeAmountFlipsTheTypeWhateverAutoChangeSays) {
-  for (const int autoChange : {1, 0}) {
-    foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", autoChange);
-    data::SetEntryDirectionFlag(0);
+// A typed minus enters the booking that lowers the booking account, on
+// either tab and whatever "AutoChangeTyp" says, and the check of type
+// against account asks before it is stored. A minus once only reversed the
+// chosen tab: after an expense, "-59,50" on the revenue account stored a
+// sale of 59,50 unasked instead of the credit note. Without an account of
+// either side the minus reverses the chosen tab.
+struct MinusCase {
+  const char* account;  // typed into the combo; "" for none
+  int startExpense;     // the tab the dialog opens on: 0 "Einnahme", 1 "Ausgabe"
+  int autoChange;
+  int expenseAfter;  // the tab once the amount is left
+  const char* shownAfter;
+  int32_t stored;  // the booking's amount as stored (negative = expense)
+  unsigned asked;  // the question before it is stored; 0 for none
+};
+
+TEST_F(BookingDialogTest, AMinusEntersTheBookingThatLowersTheAccount) {
+  constexpr unsigned kExpenseOnIncome = 295;
+  constexpr unsigned kIncomeOnExpense = 294;
+  const MinusCase cases[] = {
+      {"4400", 1, 0, 1, "59,50 EUR", -5950, kExpenseOnIncome},
+      {"4400", 0, 0, 1, "59,50 EUR", -5950, kExpenseOnIncome},
+      {"4400", 1, 1, 1, "59,50 EUR", -5950, kExpenseOnIncome},
+      {"4900", 1, 0, 0, "59,50 EUR", 5950, kIncomeOnExpense},
+      {"4900", 0, 0, 0, "59,50 EUR", 5950, kIncomeOnExpense},
+      {"4900", 0, 1, 0, "59,50 EUR", 5950, kIncomeOnExpense},
+      {"1000", 0, 0, 1, "59,50 EUR", -5950, 0},
+      // The minus waits in the field for the account; OK without one
+      // reverses the tab.
+      {"", 0, 0, 0, "-59,50 EUR", -5950, 0},
+  };
+  for (const MinusCase& c : cases) {
+    const std::string row = std::string(c.account) + " tab " + std::to_string(c.startExpense) +
+                            " auto " + std::to_string(c.autoChange);
+    foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", c.autoChange);
+    data::SetEntryDirectionFlag(c.startExpense);
+    ui_.messages.clear();
     ScriptedAnswers answers;
-    answers.AnswerDialog(kBookingDialog, [](ui::CNewDialog& dialog) {
-      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-12,50");
+    answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+      if (*c.account) ScriptedAnswers::TypeText(dialog, kIdBookingAccount, c.account);
+      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-59,50");
       FocusItem(dialog, kIdBookingText);
-      // The type tab shows the flip as soon as the amount is left.
-      EXPECT_EQ(data::GetEntryDirectionFlag(), 1);
-      EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), "12,50 EUR");
+      // The tab shows the type as soon as the amount is left.
+      EXPECT_EQ(data::GetEntryDirectionFlag(), c.expenseAfter) << row;
+      EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), c.shownAfter) << row;
+      if (c.asked != 0) {
+        // Asked first: cancelling the question stores nothing.
+        ui_.answers.push_back(ui::kIdCancel);
+        ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+        EXPECT_FALSE(dialog.IsEnded()) << row;
+        EXPECT_TRUE(ui_.Showed(c.asked)) << row;
+      }
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       return ui::kIdCancel;
     });
     data::CBuchung booking = NewBooking(kBank);
-    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << autoChange;
-    EXPECT_EQ(booking.m_amount, -1250) << autoChange;
+    ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0)) << row;
+    EXPECT_EQ(booking.m_amount, c.stored) << row;
+    if (c.asked == 0) EXPECT_TRUE(ui_.messages.empty()) << row;
     ExpectNoProblems(answers);
   }
   foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", 0);

@@ -12,7 +12,10 @@
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/booking_validation.h"
 #include "bookings/dialog_helpers.h"
+#include "bookings/lock_dialogs.h"
 #include "data/booking_operations.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "ui/controls/autocomplete_combo.h"
 #include "ui/framework/dialog_results.h"
@@ -84,6 +87,42 @@ TEST_F(BookingKeyboardTest, AWholeBookingIsTypedFieldByField) {
   EXPECT_EQ(booking.m_amount, 11900);
   EXPECT_EQ(booking.m_vatRate, 1900);
   EXPECT_EQ(booking.m_documentNumber, 12);
+}
+
+// The month-lock question draws "Abbrechen" as its default button, but the
+// focus started on OK and Return locked the month for good. The focus now
+// starts on the default button, and Return presses it.
+TEST_F(BookingKeyboardTest, ReturnOnTheMonthLockQuestionDoesNotLock) {
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
+  bool asked = false;
+  bool booked = false;
+  Book(
+      [&](ui::CNewDialog& dialog) {
+        ScriptedAnswers questions;
+        questions.AnswerDialog(kLockMonthDialog, [&](ui::CNewDialog& question) {
+          asked = true;
+          EXPECT_TRUE(QTest::qWaitForWindowActive(&question));
+          QWidget* focused = question.focusWidget();
+          EXPECT_EQ(focused ? ui::GetDlgCtrlID(focused) : 0, ui::kIdCancel);
+          Press(Qt::Key_Return);
+          EXPECT_TRUE(question.IsEnded());
+          return ui::kIdOk;
+        });
+        Type("01.03.2024");
+        Press(Qt::Key_Tab);
+        Type("4400");
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        Type("119,00");
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(dialog.IsEnded());
+        ExpectNoProblems(questions);
+      },
+      &booked);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(booked);
+  EXPECT_EQ(data::GetOptionCache().GetLockedUntilDate(), CDate(31, 1, 2024));
 }
 
 TEST_F(BookingKeyboardTest, TheAccountListKeepsTheKeyboardInTheField) {

@@ -107,4 +107,17 @@ void CNewButtonCtrl2::paintEvent(QPaintEvent*) {
   QPainter(this).drawImage(0, 0, image);
 }
 
+void SetPushButtonFace(QWidget* button, COLORREF face) {
+  if (!button) return;
+  if (auto* skinned = dynamic_cast<CNewButtonCtrl2*>(button)) {
+    skinned->m_crFace = face;
+  } else {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, ToQColor(face));
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+  }
+  button->update();
+}
+
 }  // namespace ui

@@ -29,4 +29,9 @@ class CNewButtonCtrl2 : public CNewButtonCtrl2Base {
   void TrackHover(const QPoint& point);
 };
 
+// Gives push button `button` the face colour `face` (a tint such as a
+// marker colour): the skinned button paints its face in it, a plain one
+// takes it as its palette's button colour.
+void SetPushButtonFace(QWidget* button, COLORREF face);
+
 }  // namespace ui

@@ -153,6 +153,7 @@ bool CNewDialog::Create() {
 int CNewDialog::DoModal() {
   if (!Create()) return -1;
   if (m_bEnded) return m_nResult;
+  FocusDefaultButtonFirst();
   if (IModalAnswerer* answerer = GetModalAnswerer()) {
     show();
     activateWindow();
@@ -164,6 +165,18 @@ int CNewDialog::DoModal() {
   }
   exec();
   return m_nResult;
+}
+
+void CNewDialog::FocusDefaultButtonFirst() {
+  if (focusWidget() || m_nDefId == 0) return;
+  auto* button = qobject_cast<QPushButton*>(GetDlgItem(m_nDefId));
+  if (!button || button->isHidden() || !button->isEnabled()) return;
+  QWidget* first = nextInFocusChain();
+  while (first != this && !((first->focusPolicy() & Qt::TabFocus) && first->isVisibleTo(this) &&
+                            first->isEnabled())) {
+    first = first->nextInFocusChain();
+  }
+  if (qobject_cast<QPushButton*>(first)) button->setFocus();
 }
 
 void CNewDialog::EndDialog(int result) {

@@ -168,6 +168,10 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // right, what crosses it grows, and so does the dialog.
   void InsertColumnSpace(int at, int delta, std::vector<WidenedControl>& widened);
   void ConnectControls();
+  // A dialog that set no focus itself and whose first Tab stop is a push
+  // button starts on its default button, so Return presses the button the
+  // template names. Dialogs that start in a field keep it.
+  void FocusDefaultButtonFirst();
   void OnFocusChanged(QWidget* old, QWidget* now);
   QWidget* DirectChildOf(QWidget* widget) const;
   void ApplyFocusColors(QWidget* control, bool focused);

@@ -292,6 +292,14 @@ void CopyTemplateState(const QWidget* from, QWidget* to) {
   to->setEnabled(from->isEnabled());
   to->setFocusPolicy(from->focusPolicy());
   to->setVisible(!from->isHidden());
+  // The template's default button stays the one Return presses and the
+  // one that takes the focus when the dialog starts on its buttons.
+  if (const auto* plain = qobject_cast<const QPushButton*>(from)) {
+    if (auto* push = qobject_cast<QPushButton*>(to)) {
+      push->setAutoDefault(false);
+      push->setDefault(plain->isDefault());
+    }
+  }
   // The replacement takes the template control's place in the Tab order.
   if (to->parentWidget() && to->parentWidget() == from->parentWidget()) {
     QWidget::setTabOrder(const_cast<QWidget*>(from), to);

@@ -85,8 +85,9 @@ void FocusItem(const QWidget& parent, int id);
 // is no such control.
 QPoint PointBelowItem(const QWidget& parent, int id, int gap = 4);
 
-// Copies class, style, id, caption, geometry, visibility and enabled state
-// from `from` to `to` (a new control that replaces `from`).
+// Copies class, style, id, caption, geometry, visibility, enabled state and
+// the default-button mark from `from` to `to` (a new control that replaces
+// `from`).
 void CopyTemplateState(const QWidget* from, QWidget* to);
 
 // Widgets that show a caption in their own way implement this, so that
