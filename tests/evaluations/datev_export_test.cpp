@@ -637,7 +637,9 @@ TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
 
   for (const Export& e : exports) {
     if (!e.walksTwice) continue;
-    // The free book is exported whole (and the told wait is over).
+    // Each export is a user action of its own; the free book is exported
+    // whole.
+    data::EndUserAction();
     EXPECT_TRUE(e.run()) << e.name;
     for (const std::string& file : e.files) {
       EXPECT_TRUE(std::filesystem::exists(file)) << file;
