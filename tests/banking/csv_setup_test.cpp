@@ -442,6 +442,10 @@ TEST(CsvSetupRules, AccountLinesAboveTheColumns) {
        "DE12500105170648489890 | Max Mustermann | -87643 "},
       // The currency in the field after the amount: francs, not euros.
       {{"Saldo per 30.11.2026;4.250,00;CHF", "Buchungstag;Betrag"}, " | | 425000 CHF"},
+      // Lines padded with blanks and empty fields, as some banks write them.
+      {{";  Kontonummer:  ;  1234567  ;", ";;  Neuer Kontostand  ;  3.145,00  ;;  EUR  ;",
+        "Buchungstag;Betrag"},
+       "1234567 | | 314500 EUR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.account);
