@@ -135,7 +135,8 @@ void CSummenDlg::SelectTab(int tab) {
   const std::vector<int32_t> excluded =
       state.tab < 3 ? data::GetOptionCache().GetIntList(data::kOptTotalsAccounts0 + state.tab)
                     : std::vector<int32_t>();
-  if (excluded != m_aExcluded) {
+  // Figures the book could not give are asked for again with the tab.
+  if (excluded != m_aExcluded || !m_bTotalsWhole) {
     m_aExcluded = excluded;
     ComputeTotals();
   }
