@@ -54,19 +54,24 @@ bool IsFileAtPath(int fd, const std::string& path) {
 constexpr int kOpenAttempts = 3;
 
 // The wait of the present user action, shared by every store of the
-// process: the action is one, whichever book it reads. Only the flags that
-// the event loop's thread reads while a worker runs are atomic; the rest is
-// used by one thread at a time, as the stores are.
+// process: the action is one, whichever book it reads. Its fields are
+// atomic because the event loop's thread ends the action while a worker
+// may have begun one.
 struct ActionWait {
   std::atomic<bool> waited{false};
   // The time the action spent waiting for busy ranges so far.
-  std::chrono::steady_clock::duration spent{};
-  bool told = false;
+  std::atomic<int64_t> spentNs{0};
+  std::atomic<bool> told{false};
   // A lock's wait ran out and no lock was had since: later locks are tried
   // once, so that each write of the action is not held up in turn.
-  bool ranOut = false;
+  std::atomic<bool> ranOut{false};
   std::atomic<int> scopes{0};
   void (*listener)() = nullptr;
+
+  std::chrono::nanoseconds Spent() const { return std::chrono::nanoseconds(spentNs.load()); }
+  void Spend(std::chrono::steady_clock::duration time) {
+    spentNs += std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+  }
 };
 
 ActionWait& TheActionWait() {
@@ -81,7 +86,7 @@ void EndUserAction() {
   if (action.scopes.load() > 0) return;
   action.told = false;
   action.ranOut = false;
-  action.spent = {};
+  action.spentNs = 0;
   action.waited = false;
 }
 
@@ -369,19 +374,19 @@ int CVarBase::LockRange(uint64_t offset, uint64_t length) {
   }
   if (!action.waited) {
     action.told = false;
-    action.spent = {};
+    action.spentNs = 0;
     action.waited = true;
     if (action.listener) action.listener();
   }
   const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(kActionWait - action.spent).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(kActionWait - action.Spent()).count();
   const int waitMs = action.told || action.ranOut
                          ? 0
                          : static_cast<int>(std::clamp<int64_t>(left, 0, kRangeWaitMs));
   if (waitMs > 0) {
     const auto start = std::chrono::steady_clock::now();
     err = platform::LockFileRange(fd_, offset, length, waitMs);
-    action.spent += std::chrono::steady_clock::now() - start;
+    action.Spend(std::chrono::steady_clock::now() - start);
   }
   action.ranOut = err == EAGAIN;
   if (err == EAGAIN && fileTrace_) fileTrace_->LockGivenUp(offset, length, waitMs);
@@ -391,12 +396,12 @@ int CVarBase::LockRange(uint64_t offset, uint64_t length) {
 bool CVarBase::WaitOutBusyRange() {
   ActionWait& action = TheActionWait();
   if (lastError_ != Error::kLockBusy || !action.waited || action.told ||
-      action.spent >= kActionWait)
+      action.Spent() >= kActionWait)
     return false;
   const auto pause =
-      std::min<std::chrono::steady_clock::duration>(kBusyPause, kActionWait - action.spent);
+      std::min<std::chrono::steady_clock::duration>(kBusyPause, kActionWait - action.Spent());
   std::this_thread::sleep_for(pause);
-  action.spent += pause;
+  action.Spend(pause);
   return true;
 }
 
