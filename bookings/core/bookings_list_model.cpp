@@ -392,6 +392,16 @@ void CBookingsListModel::SortRows(ui::CListDataTable& table) const {
 }
 
 std::vector<std::string> CBookingsListModel::UpdateBalances(ui::CListDataTable& table) const {
+  if (!m_bListedWhole) {
+    // A list the book could not give says so where its figures stand,
+    // rather than summing to nothing like an empty month.
+    std::vector<std::string> totals(m_shownColumns.size());
+    const int text = TextColumn();
+    if (!totals.empty())
+      totals[static_cast<size_t>(text >= 0 ? text : 0)] =
+          foundation::ConstructTranslatedString(data::kBookNotReadNote);
+    return totals;
+  }
   const int balanceColumn = BalanceColumn();
   const int incomeColumn = PositionOf(kColIncome);
   const int expenseColumn = PositionOf(kColExpense);

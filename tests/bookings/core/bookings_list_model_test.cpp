@@ -324,7 +324,8 @@ TEST(BookingColumns, AmountCellsShowTheirValues) {
 
 // Another program holds the second half of the bookings: for 1.6 s the list
 // waits and comes whole; past the operation's wait it stays empty rather
-// than showing the first half as the month, and the user is told once.
+// than showing the first half as the month, its totals line says the book
+// was not read, and the user is told once.
 TEST_F(BookingsListModelTest, AHeldBookListsEveryBookingOrNone) {
   constexpr int kBookings = 20;
   data::CBuchung middle;
@@ -353,7 +354,10 @@ TEST_F(BookingsListModelTest, AHeldBookListsEveryBookingOrNone) {
   ui::CListDataTable table;
   EXPECT_FALSE(model.Rebuild(table));
   EXPECT_EQ(table.GetRowCount(), 0);
-  EXPECT_EQ(model.UpdateBalances(table)[model.PositionOf(kColIncome)], "");
+  // The totals line says that the book was not read, and sums nothing.
+  const std::vector<std::string> totals = model.UpdateBalances(table);
+  EXPECT_EQ(totals[model.PositionOf(kColIncome)], "");
+  EXPECT_EQ(totals[model.TextColumn()], "Buch nicht gelesen");
   EXPECT_EQ(ui_.messages.size(), 1u);
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
