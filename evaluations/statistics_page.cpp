@@ -10,6 +10,7 @@
 #include "data/booking_selection.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/store_write_check.h"
 #include "evaluations/account_totals_page.h"
 #include "evaluations/core/report_common.h"
 #include "evaluations/finance_account_menu.h"
@@ -175,10 +176,12 @@ void CStatistikDlg::BuildMonthlyCharts() {
     for (const CStatSeries& series : MonthlySeries(tab, *figures, year, Note()))
       m_pLine->AddSeries(series);
   }
+  // Where the note stands, a chart the book could not give says so.
   ui::SetItemText(*this, kIdStatNote,
-                  tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
-                                                              foundation::GetGlobalCurrency())
-                                     : Note());
+                  !figures             ? ReportText(data::kBookNotReadNote)
+                  : tab == kStatResult ? foundation::FormatText(ReportText(kTextResultNote).c_str(),
+                                                                foundation::GetGlobalCurrency())
+                                       : Note());
 }
 
 void CStatistikDlg::BuildYearsChart() {
@@ -188,22 +191,30 @@ void CStatistikDlg::BuildYearsChart() {
   if (years) {
     for (const CStatSeries& series : *years) m_pLine->AddSeries(series);
   }
-  ui::SetItemText(*this, kIdStatNote, Note());
+  ui::SetItemText(*this, kIdStatNote, years ? Note() : ReportText(data::kBookNotReadNote));
 }
 
 void CStatistikDlg::BuildDistribution() {
-  // A walk over the book cut short shows the page's "no data" state rather
-  // than the shares of part of the book.
-  const Distribution distribution = ComputeDistribution(GetStatisticsPageState().tab, Scope(),
-                                                        foundation::GetSharedPeriod(), m_bGroups)
-                                        .value_or(EmptyDistribution());
+  // A walk over the book cut short shows the page's "no data" state, saying
+  // that the book was not read, rather than the shares of part of the book.
+  const std::optional<Distribution> computed = ComputeDistribution(
+      GetStatisticsPageState().tab, Scope(), foundation::GetSharedPeriod(), m_bGroups);
+  const Distribution distribution = computed.value_or(EmptyDistribution());
   m_bNoData = distribution.noData;
+  ShowNoDataText(computed.has_value());
   if (!m_pPie || !m_pLegend) return;
   m_pPie->Reset();
   m_pPie->SetTitle("");
   m_pLegend->DeleteAllItems();
   for (const LegendRow& row : distribution.rows) m_pLegend->AddRow(row);
   m_pPie->SetValues(distribution.values);
+}
+
+void CStatistikDlg::ShowNoDataText(bool read) {
+  QWidget* label = GetDlgItem(kIdStatNoData);
+  if (!label) return;
+  if (m_strNoDataText.empty()) m_strNoDataText = ui::GetWindowCaption(label);
+  ui::SetWindowCaption(label, read ? m_strNoDataText : ReportText(data::kBookNotReadNote));
 }
 
 void CStatistikDlg::UpdatePeriodCaption() {

@@ -84,6 +84,9 @@ class CStatistikDlg : public ui::CBasicDlg {
   void BuildMonthlyCharts();
   void BuildYearsChart();
   void BuildDistribution();
+  // Shows the "no data" text of the pie, or that the book was not read
+  // when the walk behind the figures was cut short.
+  void ShowNoDataText(bool read);
   void OnCaptionClicked();
   void OnAccountCaptionClicked();
   std::string AccountLabel() const;
@@ -97,6 +100,7 @@ class CStatistikDlg : public ui::CBasicDlg {
   bool m_bNet = false;
   bool m_bGroups = true;
   bool m_bNoData = false;
+  std::string m_strNoDataText;  // the template's "no data" text
 };
 
 ui::CMainChildDlg* BuildStatisticsPage();

@@ -6,11 +6,14 @@
 
 #include "data/booking_filter.h"
 #include "data/booking_selection.h"
+#include "data/record_store.h"
 #include "evaluations/line_chart.h"
 #include "evaluations/pie_chart.h"
 #include "foundation/clock.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/support/fake_user_interface.h"
+#include "tests/support/foreign_lock.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/main_child_dlg.h"
 #include "ui/framework/template_controls.h"
@@ -103,6 +106,31 @@ TEST_F(StatisticsPageTest, NoBookingsShowTheNote) {
   EXPECT_TRUE(Visible(page, kIdStatNoData));
   EXPECT_FALSE(Visible(page, kIdStatLegend));
   EXPECT_EQ(page.Pie()->Values(), (std::vector<double>{25, 25, 25}));
+}
+
+// A chart the book could not give said nothing on the page: an empty line
+// chart, or the pie's "no data" as for a month without bookings.
+TEST_F(StatisticsPageTest, AChartThatCouldNotReadTheBookSaysSo) {
+  taldor::test::FakeUserInterface told;
+  CStatistikDlg page;
+  {
+    taldor::test::ForeignLock lock(path_, 256);
+    ASSERT_TRUE(lock.Locked());
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(Caption(page, kIdStatNote), "Buch nicht gelesen");
+    EXPECT_EQ(page.LineChart()->SeriesCount(), 0);
+    page.SelectTab(kStatIncomeShare);
+    EXPECT_TRUE(Visible(page, kIdStatNoData));
+    EXPECT_EQ(Caption(page, kIdStatNoData), "Buch nicht gelesen");
+  }
+  EXPECT_EQ(told.MessageTexts().size(), 1u) << "told once";
+  data::EndUserAction();
+  page.SelectTab(kStatExpenseShare);
+  EXPECT_FALSE(Visible(page, kIdStatNoData));
+  EXPECT_EQ(page.Legend()->RowCount(), 5);
+  page.SelectTab(kStatSales);
+  EXPECT_EQ(page.LineChart()->SeriesCount(), 2);
+  EXPECT_NE(Caption(page, kIdStatNote), "Buch nicht gelesen");
 }
 
 TEST_F(StatisticsPageTest, LegendRowsOpenBookingsOrGroups) {
