@@ -581,6 +581,19 @@ struct HoldAtFirstSync : CVarBase::FileTrace {
   std::unique_ptr<taldor::test::ForeignLock> lock;
 };
 
+// Grows `record` of `store` to `length` bytes with `value` while `reader`
+// takes its hold when the grow's sync is done.
+void GrowWithHoldAtSync(CVarBase& store, TextRecord& record, HoldAtFirstSync& reader, size_t length,
+                        int32_t value) {
+  store.SetFileTrace(&reader);
+  record.SetImageLength(length);
+  record.value = value;
+  const bool grown = store.UpdateRecord(record);
+  store.SetFileTrace(nullptr);
+  ASSERT_TRUE(grown);
+  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+}
+
 // The values of the copies of record `id` that a walk of `store` returns.
 std::vector<int> ValuesOf(CVarBase& store, int32_t id) {
   std::vector<int> values;
@@ -633,12 +646,7 @@ TEST(RecordStoreConcurrencyTest, AGrowBelowItsHeldOldPlaceIsTheRecordForEveryLat
   TextRecord edit(&program);
   ASSERT_TRUE(program.LoadRecord(edit, 15));
   HoldAtFirstSync reader(path, 15, 1, 600);
-  program.SetFileTrace(&reader);
-  edit.SetImageLength(700);
-  edit.value = 700;
-  ASSERT_TRUE(program.UpdateRecord(edit));
-  program.SetFileTrace(nullptr);
-  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(program, edit, reader, 700, 700));
   ASSERT_LT(edit.GetFirstBlock(), 15) << "the grow did not take the free blocks below";
 
   // The hold ends. The next open (of the book as the grow left it) takes
@@ -677,12 +685,7 @@ TEST(RecordStoreConcurrencyTest, AnotherProgramShowsAGrowWhoseOldPlaceStaysHeld)
   TextRecord edit(&grower);
   ASSERT_TRUE(grower.LoadRecord(edit, 5));
   HoldAtFirstSync reader(path, 5);
-  grower.SetFileTrace(&reader);
-  edit.SetImageLength(700);
-  edit.value = 700;
-  ASSERT_TRUE(grower.UpdateRecord(edit));
-  grower.SetFileTrace(nullptr);
-  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+  ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, edit, reader, 700, 700));
   ASSERT_GT(edit.GetFirstBlock(), 5);
 
   // The hold ends; the other program's walks show the grown copy.
@@ -757,12 +760,8 @@ TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyEndsWhenTheRecordReturnsToIts
     after.SetImageLength(20);  // block 3
     ASSERT_TRUE(grower.InsertRecord(after));
     HoldAtFirstSync reader(path, 1, 2);
-    grower.SetFileTrace(&reader);
-    record.SetImageLength(600);
-    record.value = 2;
-    ASSERT_TRUE(grower.UpdateRecord(record));  // blocks 4 to 6; 1 and 2 held
-    grower.SetFileTrace(nullptr);
-    ASSERT_TRUE(reader.lock && reader.lock->Locked());
+    // Into blocks 4 to 6; 1 and 2 held.
+    ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, record, reader, 600, 2));
   }
   {
     // The other program clears the older copy, shrinks the record and

@@ -9,10 +9,14 @@
 //   user is told "Buch nicht gelesen", so the action's next walk finds the
 //   book free (ReleaseAtHeldMessage).
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "data/record_store.h"
 #include "data/store_write_check.h"
@@ -56,6 +60,37 @@ inline void ReleaseAtHeldMessage(FakeUserInterface& ui, ForeignLock& lock) {
   ui.onMessage = [&lock](const std::string& text) {
     if (FakeUserInterface::StartsLike(text, data::kBookHeldWalkMessage)) lock.Release();
   };
+}
+
+// A hold that one user action waits out and one past its wait, with what
+// the user is then told (a part of the one message shown).
+struct HoldCase {
+  const char* what;
+  int holdMs;  // 0: held until the action has ended
+  bool done;   // the action did its work
+  const char* message;
+};
+inline constexpr HoldCase kHoldWithinAndPastTheWait[] = {
+    {"a hold within the wait", 1600, true, "erfolgreich"},
+    {"a hold past the wait", 0, false, "<h1>Buch nicht gelesen</h1>"},
+};
+
+// Runs `action` as a user action of its own while another process holds
+// every record of the book at `path`, for `holdMs` milliseconds (0: until
+// the action has ended).
+inline void RunWhileHeld(const std::string& path, int holdMs, const std::function<void()>& action) {
+  ForeignLock lock(path, static_cast<off_t>(data::kBlockSize));
+  ASSERT_TRUE(lock.Locked());
+  data::EndUserAction();
+  std::thread release;
+  if (holdMs > 0) {
+    release = std::thread([&lock, holdMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      lock.Release();
+    });
+  }
+  action();
+  if (release.joinable()) release.join();
 }
 
 }  // namespace taldor::test

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -19,6 +17,7 @@
 #include "tests/evaluations/export_test_support.h"
 #include "tests/support/fake_mail_program.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/skin_controls.h"
@@ -98,16 +97,7 @@ TEST_F(DatevDialogTest, AHeldBookGivesTheFileOrOneMessageThatItWasNotRead) {
   ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevConsultant, "1234567"));
   ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevClient, "12345"));
   const std::string target = Folder() + "/EXTF_Januar_2024.csv";
-  const struct {
-    const char* what;
-    int holdMs;  // 0: held until the export has ended
-    bool written;
-    const char* message;
-  } cases[] = {
-      {"a hold within the wait", 1600, true, "erfolgreich"},
-      {"a hold past the wait", 0, false, "<h1>Buch nicht gelesen</h1>"},
-  };
-  for (const auto& c : cases) {
+  for (const taldor::test::HoldCase& c : taldor::test::kHoldWithinAndPastTheWait) {
     SCOPED_TRACE(c.what);
     data::GetOptionCache().SetString(data::kOptDatevFolder, "");
     taldor::test::FakeUserInterface files;
@@ -118,27 +108,16 @@ TEST_F(DatevDialogTest, AHeldBookGivesTheFileOrOneMessageThatItWasNotRead) {
       return ui::kIdCancel;
     });
     bool exported = false;
-    {
-      taldor::test::ForeignLock lock(data::GetBookStore().GetFileName(), 256);
-      ASSERT_TRUE(lock.Locked());
-      std::thread release;
-      if (c.holdMs > 0) {
-        release = std::thread([&lock, &c] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
-          lock.Release();
-        });
-      }
-      exported = RunDatevExportDialog(nullptr, ids_, period_);
-      if (release.joinable()) release.join();
-    }
+    taldor::test::RunWhileHeld(data::GetBookStore().GetFileName(), c.holdMs,
+                               [&] { exported = RunDatevExportDialog(nullptr, ids_, period_); });
     for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
-    EXPECT_EQ(exported, c.written);
-    EXPECT_EQ(std::filesystem::exists(target), c.written);
+    EXPECT_EQ(exported, c.done);
+    EXPECT_EQ(std::filesystem::exists(target), c.done);
     const std::vector<std::string> shown = files.MessageTexts();
     ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
     EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
     EXPECT_EQ(data::GetOptionCache().GetString(data::kOptDatevFolder),
-              c.written ? Folder() + "/" : "");
+              c.done ? Folder() + "/" : "");
     std::filesystem::remove(target);
   }
 }

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "data/booking_filter.h"
 #include "evaluations/datev_dlg.h"
@@ -22,6 +20,7 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -315,16 +314,7 @@ TEST_F(JournalPageTest, ATextExportUnderAHeldBookGivesTheFileOrOneMessage) {
   OpenPage(7);
   std::filesystem::create_directories(data::test::BookPath("export"));
   const std::string target = data::test::BookPath("export/journal.csv");
-  const struct {
-    const char* what;
-    int holdMs;  // 0: held until the export has ended
-    bool written;
-    const char* message;
-  } cases[] = {
-      {"a hold within the wait", 1600, true, "erfolgreich"},
-      {"a hold past the wait", 0, false, "<h1>Buch nicht gelesen</h1>"},
-  };
-  for (const auto& c : cases) {
+  for (const taldor::test::HoldCase& c : taldor::test::kHoldWithinAndPastTheWait) {
     SCOPED_TRACE(c.what);
     data::test::FakeUserInterface saving;
     saving.fileDialogAnswer = target;
@@ -333,26 +323,15 @@ TEST_F(JournalPageTest, ATextExportUnderAHeldBookGivesTheFileOrOneMessage) {
       ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       return ui::kIdCancel;
     });
-    {
-      taldor::test::ForeignLock lock(data::GetBookStore().GetFileName(), 256);
-      ASSERT_TRUE(lock.Locked());
-      std::thread release;
-      if (c.holdMs > 0) {
-        release = std::thread([&lock, &c] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
-          lock.Release();
-        });
-      }
-      page_->OnCommand(kJournalCmdTextExport);
-      if (release.joinable()) release.join();
-    }
+    taldor::test::RunWhileHeld(data::GetBookStore().GetFileName(), c.holdMs,
+                               [&] { page_->OnCommand(kJournalCmdTextExport); });
     for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
-    EXPECT_EQ(std::filesystem::exists(target), c.written);
+    EXPECT_EQ(std::filesystem::exists(target), c.done);
     const std::vector<std::string> shown = saving.MessageTexts();
     ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
     EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
     EXPECT_EQ(data::GetOptionCache().GetString(data::kOptTextExportFolder),
-              c.written ? foundation::GetFolderFromPath(target) : "");
+              c.done ? foundation::GetFolderFromPath(target) : "");
     std::filesystem::remove(target);
     data::GetOptionCache().SetString(data::kOptTextExportFolder, "");
   }
