@@ -7,6 +7,15 @@
 #include <filesystem>
 #include <system_error>
 
+// The book store's user action (data/record_store.h): the program's event
+// loop ends it between two clicks. Declared weak so that test binaries
+// without the store link too; where the store is linked, every test starts
+// with no action open, so waits of an earlier test never count in a later
+// one's five seconds, whatever order the tests run in.
+namespace taldor::data {
+[[gnu::weak]] void EndUserAction();
+}
+
 namespace taldor::test {
 
 namespace {
@@ -39,7 +48,10 @@ namespace {
 
 class FreshHomePerTest : public testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const testing::TestInfo&) override { home_ = MakeFreshHome(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    home_ = MakeFreshHome();
+    if (data::EndUserAction) data::EndUserAction();
+  }
   void OnTestEnd(const testing::TestInfo&) override {
     RemoveHome(home_);
     home_.clear();

@@ -12,7 +12,8 @@ void RemoveHome(const std::string& home);
 
 // Installs a listener that gives every test its own fresh TALDOR_HOME and
 // removes it after the test, so a test binary run whole (outside ctest, as in
-// a debugger) sees no files of earlier tests. Call after InitGoogleTest.
+// a debugger) sees no files of earlier tests, and starts every test with no
+// user action of the book store open. Call after InitGoogleTest.
 void GiveEveryTestAFreshHome();
 
 }  // namespace taldor::test
