@@ -109,11 +109,9 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   // A header or range another process keeps (a write, a table build of
   // its own) is waited out within the operation's wait, like a walk's.
   uint8_t header[kBlockSize];
-  while (!LockHeader(header)) {
-    if (!WaitOutBusyRange()) {
-      Close();
-      return false;
-    }
+  if (!RetryWhileBusy([&] { return LockHeader(header); })) {
+    Close();
+    return false;
   }
   std::vector<std::pair<int32_t, int32_t>> leftovers;
   bool ok = ScanBlocks(leftovers, images);
@@ -146,6 +144,7 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
         ClearOlderCopy(older, false);
       } else {
         NoteLeftover(older);
+        keptCopyUnsynced_ = true;
       }
     }
     tableStampKnown_ = ReadStamp(fd_, tableStamp_);
@@ -176,9 +175,7 @@ bool CVarBase::ScanBlocks(std::vector<std::pair<int32_t, int32_t>>& leftovers,
   while (k < blocks) {
     const int32_t first = k;
     const int32_t n = std::min(kBuildWindow, blocks - first);
-    while (!LockBlocks(first, n)) {
-      if (!WaitOutBusyRange()) return false;
-    }
+    if (!RetryWhileBusy([&] { return LockBlocks(first, n); })) return false;
     bool ok = RawRead(static_cast<uint64_t>(first) * kBlockSize, window.data(),
                       static_cast<size_t>(n) * kBlockSize, nullptr);
     ok = UnlockBlocks(first, n) && ok;

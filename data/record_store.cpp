@@ -219,6 +219,8 @@ bool CVarBase::SyncFile() {
     return false;
   }
   ++syncCount_;
+  keptCopyUnsynced_ = false;
+  clearUnsynced_ = false;
   if (fileTrace_) fileTrace_->Synced();
   return true;
 }
@@ -269,6 +271,8 @@ void CVarBase::SetFileName(const std::string& path) {
   holderFd_ = -1;
   alone_ = false;
   leftovers_.clear();
+  keptCopyUnsynced_ = false;
+  clearUnsynced_ = false;
   InvalidateTables();
   stampKnown_ = false;
   changedByOthers_ = false;
@@ -648,7 +652,7 @@ bool CVarBase::PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_
 bool CVarBase::RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bool lockHeld) {
   const int32_t first = record.firstBlock_;
   const int32_t count = record.blockCount_;
-  if (!lockHeld && !LockBlocks(first, count)) return false;
+  if (!lockHeld && !RetryWhileBusy([&] { return LockBlocks(first, count); })) return false;
   bool ok = PlaceHoldsRecord(first, count, record.recordId_, record.recordType_);
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;

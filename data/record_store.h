@@ -31,8 +31,9 @@ class CVarBase {
     kFile,       // a system call failed; the file error was shown
     kNotABook,   // the file is not a book (header or size); nothing written
     kLockBusy,   // another process kept a range locked past the wait
-                 // (a second for a block or the header, five seconds
-                 // for the presence byte)
+                 // (what is left of the action's five seconds for a
+                 // block or the header, five seconds for the presence
+                 // byte)
     kConflict,   // the record's place is no longer its own (changed by
                  // another writer, or a leftover copy): reload and retry
     kTooLarge,   // the record's image does not fit into a stored record
@@ -124,7 +125,8 @@ class CVarBase {
   // Stores a new record: takes a new id from the header (at least one above
   // every stored id) when `takeNewId`, writes the image into the first
   // fitting run of free blocks (or appends it) and sets the record's id,
-  // first block, block count and in-use flag.
+  // first block, block count and in-use flag. A header or blocks another
+  // process keeps are waited for within the action's wait, as a walk does.
   [[nodiscard]] bool InsertRecord(CVarData& record, bool takeNewId = true);
 
   // Writes a changed record back (in place, or in new blocks after its old
@@ -135,12 +137,15 @@ class CVarBase {
   // written and LastError() is kConflict (the caller reloads the record).
   // Tables built before another process changed the file are built anew
   // first, so that a newer copy written meanwhile is known. A grown record's
-  // new copy is synced to the disk before its old place is cleared.
+  // new copy is synced to the disk before its old place is cleared; an
+  // older copy cleared in this open (ClearOlderCopy) is synced before the
+  // record is rewritten in place.
   [[nodiscard]] bool UpdateRecord(CVarData& record);
 
   // Loads the record with `id` and the object's record type into `record`.
-  // Only a whole record is loaded; a miss rebuilds the tables and looks
-  // once more.
+  // Only a whole record is loaded; tables built before another process
+  // changed the file are built anew first (so that of two copies the newer
+  // one loads), and a miss rebuilds the tables and looks once more.
   bool LoadRecord(CVarData& record, int32_t id);
 
   // Builds the block tables in one pass over the file (under the header
@@ -335,12 +340,15 @@ class CVarBase {
   // own again, or another record's). True when the place no longer holds
   // an older copy; otherwise (the range stayed locked, a file error) the
   // copy is kept known as a leftover (NoteLeftover). Without `waitForLock`
-  // a locked place is tried once.
+  // a locked place is tried once. The zeros are synced before the record
+  // is rewritten in place (clearUnsynced_): a power cut that kept the
+  // rewrite and lost them would bring the older copy back as the record.
   bool ClearOlderCopy(const Leftover& older, bool waitForLock = true);
   // True while `older` is an older copy in the file: it and its kept copy
   // are whole in their places.
   bool IsStillOlderCopy(const Leftover& older);
-  // Tries once to clear every known older copy (the store was just opened).
+  // Tries once to clear every known older copy (the store was just opened),
+  // syncing first only when a kept copy may not be on the disk yet.
   void ClearLeftoversNow();
   // Older copies of a record that could not be cleared yet: a walk steps
   // over them and an update clears them (ClearLeftoversOf) before it writes
@@ -355,8 +363,17 @@ class CVarBase {
   // could not clear its old place).
   bool IsOlderCopy(int32_t first, int32_t id, int32_t type, int32_t count);
   // Clears the known older copies of record `id` of `type` (after syncing
-  // the kept copy); false when one stays.
+  // a kept copy that may not be on the disk yet); false when one stays.
   bool ClearLeftoversOf(int32_t id, int32_t type);
+  // Runs `step` again while it fails on a range another process keeps and
+  // the action's wait lasts (WaitOutBusyRange).
+  template <class Step>
+  bool RetryWhileBusy(Step step) {
+    while (!step()) {
+      if (!WaitOutBusyRange()) return false;
+    }
+    return true;
+  }
   // The block count of the whole copy of record `id` of `type` at `first`
   // in the file now, or 0.
   int32_t WholeCopyAt(int32_t first, int32_t id, int32_t type);
@@ -400,6 +417,12 @@ class CVarBase {
   // Older copies that are not cleared yet (see NoteLeftover); kept across
   // a table invalidation, renewed by each table build.
   std::vector<Leftover> leftovers_;
+  // A leftover was noted whose kept copy may not be on the disk yet (a
+  // table build's sync failed, or an update found the older copy): the
+  // next clear syncs first. Every sync ends it.
+  bool keptCopyUnsynced_ = false;
+  // Zeros over an older copy were written since the last sync.
+  bool clearUnsynced_ = false;
   // The file as the tables know it: taken when they are built and moved
   // on by this store's own writes while they match the file.
   FileStamp tableStamp_;

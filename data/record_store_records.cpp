@@ -64,12 +64,15 @@ bool CVarBase::InsertRecord(CVarData& record, bool takeNewId) {
 
 // Takes the id and finds and writes the blocks while the header lock is
 // held, so that two processes inserting at once never choose the same
-// blocks. The record goes into the first free run at or after `from`.
+// blocks. The record goes into the first free run at or after `from`. A
+// header or run another process keeps is waited for as long as the
+// action's wait lasts, as every read and write of the action does.
 bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId,
                             int32_t from) {
   uint8_t header[kBlockSize];
-  if (!LockHeader(header)) return false;
-  if ((!tablesValid_ && !BuildBlockTable()) || !SealCutLastBlock()) {
+  if (!RetryWhileBusy([&] { return LockHeader(header); })) return false;
+  if ((!tablesValid_ && !BuildBlockTable()) ||
+      !RetryWhileBusy([this] { return SealCutLastBlock(); })) {
     UnlockHeader(header, false);
     return false;
   }
@@ -98,12 +101,13 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
   MarkBlocks(blocks.data(), static_cast<size_t>(n), record.recordType_, id);
   int32_t first = 0;
   bool written = false;
-  for (int attempt = 0; attempt < kInsertAttempts && !written; ++attempt) {
+  for (int conflicts = 0; !written;) {
     first = FindFreeBlocks(n, from);
     if (first < 1) break;
     written = WriteBlocks(first, n, blocks.data(), true);
-    if (!written && lastError_ != Error::kConflict) break;
-    if (!written) InvalidateTables();
+    if (written || (lastError_ == Error::kLockBusy && WaitOutBusyRange())) continue;
+    if (lastError_ != Error::kConflict || ++conflicts == kInsertAttempts) break;
+    InvalidateTables();
   }
   const bool unlocked = UnlockHeader(header, false);
   if (takeNewId) record.recordId_ = id;
@@ -160,7 +164,10 @@ bool CVarBase::ClearOlderCopy(const Leftover& older, bool waitForLock) {
   if (IsStillOlderCopy(older)) {
     const std::vector<uint8_t> zeros(static_cast<size_t>(length), 0);
     cleared = RawWrite(offset, zeros.data(), zeros.size());
-    if (cleared) SetTableEntries(older.first, older.count, 0, 0);
+    if (cleared) {
+      SetTableEntries(older.first, older.count, 0, 0);
+      clearUnsynced_ = true;
+    }
   }
   cleared = UnlockBlocks(older.first, older.count) && cleared;
   if (cleared) {
@@ -198,8 +205,10 @@ bool CVarBase::IsOlderCopy(int32_t first, int32_t id, int32_t type, int32_t coun
 
 void CVarBase::ClearLeftoversNow() {
   // Each kept copy reached the disk before its older one was noted (a grow
-  // syncs first), but a table build may have noted one when its sync failed.
-  if (!SyncFile()) return;
+  // and a table build sync first), unless a table build's sync failed or
+  // an update found the older copy: only then is the book synced first,
+  // once, however often a leftover that another process keeps is tried.
+  if (keptCopyUnsynced_ && !SyncFile()) return;
   const std::vector<Leftover> known = leftovers_;
   for (const Leftover& l : known) ClearOlderCopy(l, false);
 }
@@ -211,9 +220,10 @@ bool CVarBase::ClearLeftoversOf(int32_t id, int32_t type) {
   }
   if (own.empty()) return true;
   // The record's kept copy reaches the disk before an older one goes.
-  if (!SyncFile()) return false;
+  if (keptCopyUnsynced_ && !SyncFile()) return false;
   bool cleared = true;
-  for (const Leftover& l : own) cleared = ClearOlderCopy(l) && cleared;
+  for (const Leftover& l : own)
+    cleared = RetryWhileBusy([&] { return ClearOlderCopy(l); }) && cleared;
   return cleared;
 }
 
@@ -238,8 +248,8 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
   const int32_t id = record.recordId_;
   const int32_t type = record.recordType_;
   uint8_t header[kBlockSize];
-  if (!LockHeader(header)) return false;
-  if (!LockBlocks(oldFirst, oldCount)) {
+  if (!RetryWhileBusy([&] { return LockHeader(header); })) return false;
+  if (!RetryWhileBusy([&] { return LockBlocks(oldFirst, oldCount); })) {
     UnlockHeader(header, false);
     return false;
   }
@@ -289,6 +299,7 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   const int32_t olderCount = olderCopy > 0 ? WholeCopyAt(olderCopy, id, record.recordType_) : 0;
   if (ok && olderCount > 0) {
     NoteLeftover({olderCopy, id, record.recordType_, olderCount, oldFirst, oldCount});
+    keptCopyUnsynced_ = true;
   }
   if (!ok) {
     // The object holds a leftover copy: a newer one with more blocks lies
@@ -313,7 +324,12 @@ bool CVarBase::UpdateRecord(CVarData& record) {
       std::memcpy(blocks.data(), image.data(), image.size());
       MarkBlocks(blocks.data(), static_cast<size_t>(needed), record.recordType_, id);
     }
-    ok = RewriteOwnPlace(record, blocks.data(), false);
+    // An older copy cleared in this open (by ClearLeftoversOf, at the open
+    // or by a table build) reaches the disk before the rewrite, with no
+    // range locked: a power cut that kept the rewrite and lost the zeros
+    // would leave the older copy, which the next table build takes for the
+    // record when it has as many blocks as the rewrite or more.
+    ok = (!clearUnsynced_ || SyncFile()) && RewriteOwnPlace(record, blocks.data(), false);
     if (ok) {
       SetTableEntries(oldFirst + needed, oldCount - needed, 0, 0);
       SetTableEntries(oldFirst, needed, id, record.recordType_);
@@ -363,7 +379,9 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
   lastError_ = Error::kNone;
   if (id <= 0) return false;
   if (!Open()) return false;
-  if (!tablesValid_ && !BuildBlockTable()) {
+  // Tables older than another process's change may name an older copy
+  // that is still on the disk: they are built anew, as for a walk.
+  if (!TablesMatchFile() && !BuildBlockTable()) {
     Close();
     return false;
   }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -263,41 +264,47 @@ TEST(RecordStoreConcurrencyTest, SecondStoreOnSameBookKeepsFirstStoresLocks) {
   first.Close();
 }
 
-TEST(RecordStoreConcurrencyTest, BusyHeaderLockMakesInsertFailAfterWaiting) {
+TEST(RecordStoreConcurrencyTest, AnInsertHeldPastTheActionsWaitIsRefusedOnce) {
+  // Regression: an insert under a hold was refused after one second, while
+  // every other read and write of the action waited the hold out. Held
+  // past the action's five seconds, the first insert is refused once they
+  // are spent, with one message; a second insert of the same action is
+  // refused at once, untold.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
   const std::string path = BookPath("busy.tdr");
   std::remove(path.c_str());
   CVarBase store;
   store.SetFileName(path);
   ASSERT_TRUE(store.CreateBook());
   FakeUserInterface ui;
-  GivenUpLocks trace;
-  store.SetFileTrace(&trace);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    TextRecord r(&store);
-    r.SetImageLength(20);
-    const int holder = ::open(path.c_str(), O_RDWR);
-    ASSERT_EQ(platform::TryLockFileRange(holder, 0, 256), 0);
-    trace.waits.clear();
-    // The first insert waits for the lock (a second at most); while the
-    // other holder keeps it, the next is refused without a wait.
-    EXPECT_FALSE(store.InsertRecord(r));
+  TextRecord r(&store);
+  r.SetImageLength(20);
+  {
+    taldor::test::ForeignLock lock(path, 0, 256);
+    ASSERT_TRUE(lock.Locked());
+    auto start = Clock::now();
+    EXPECT_FALSE(CheckStoreWrite(store.InsertRecord(r), store));
     EXPECT_EQ(store.LastError(), CVarBase::Error::kLockBusy);
-    EXPECT_FALSE(store.InsertRecord(r));
-    EXPECT_EQ(trace.waits, (std::vector<int>{1000, 0}));
+    EXPECT_GE(Clock::now() - start, milliseconds(4900));
+    start = Clock::now();
+    EXPECT_FALSE(CheckStoreWrite(store.InsertRecord(r), store));
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+    EXPECT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_TRUE(ui.Showed(kStoreWriteLockedMessage));
     EXPECT_TRUE(ui.fileErrors.empty());
-    ::close(holder);
-    // Once the lock is had again, the next busy one is waited for again.
-    EXPECT_TRUE(store.InsertRecord(r));
   }
-  store.SetFileTrace(nullptr);
+  // The other program let go: the user's next action stores the record.
+  EndUserAction();
+  EXPECT_TRUE(store.InsertRecord(r));
 }
 
 TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
   // Regression: program A was killed in a grow after writing the record's
   // new copy and before clearing its old place. Program B, whose tables
-  // were older, loaded the old copy, rewrote it in place and was told
-  // done; the next open kept A's copy as the newer one and zeroed B's edit.
+  // were older, had loaded the old copy (an edit dialog open meanwhile),
+  // rewrote it in place and was told done; the next open kept A's copy as
+  // the newer one and zeroed B's edit.
   const std::string path = BookPath("killed-grow.tdr");
   std::remove(path.c_str());
   CVarBase b;
@@ -311,15 +318,13 @@ TEST(RecordStoreConcurrencyTest, EditOfACopyLeftByAKilledGrowIsAConflict) {
   other.SetImageLength(20);
   ASSERT_TRUE(b.InsertRecord(other));  // block 2
   const int32_t id = record.GetRecordId();
-  TextRecord seen(&b);
-  ASSERT_TRUE(b.LoadRecord(seen, id));  // B's tables know block 1
+  TextRecord edit(&b);
+  ASSERT_TRUE(b.LoadRecord(edit, id));  // B's tables know block 1
 
   // A: the grow's second write clears the old place; A dies before it.
   ASSERT_TRUE(GrowAndDieBeforeClearing(path, id)) << "A did not die in its grow";
 
-  TextRecord edit(&b);
-  ASSERT_TRUE(b.LoadRecord(edit, id));
-  ASSERT_EQ(edit.GetFirstBlock(), 1) << "B's old tables name the old copy";
+  ASSERT_EQ(edit.GetFirstBlock(), 1);
   edit.value = 2;
   EXPECT_FALSE(b.UpdateRecord(edit));
   EXPECT_EQ(b.LastError(), CVarBase::Error::kConflict);
@@ -563,37 +568,6 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
 namespace data::test {
 namespace {
 
-// Another process takes a lock on `length` blocks from `block` of the book
-// when the store's first sync is done (a walk or table build of another
-// program reading that window between a grow's write and its clear), and
-// the store's sync takes `syncMs`.
-struct HoldAtFirstSync : CVarBase::FileTrace {
-  HoldAtFirstSync(std::string bookPath, int32_t block, int32_t length = 1, int syncMs = 0)
-      : path(std::move(bookPath)), first(block), count(length), syncDelayMs(syncMs) {}
-  void Write(uint64_t, const uint8_t*, size_t) override {}
-  void Synced() override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs));
-    if (!lock) lock = std::make_unique<taldor::test::ForeignLock>(path, first * 256, count * 256);
-  }
-  std::string path;
-  off_t first, count;
-  int syncDelayMs;
-  std::unique_ptr<taldor::test::ForeignLock> lock;
-};
-
-// Grows `record` of `store` to `length` bytes with `value` while `reader`
-// takes its hold when the grow's sync is done.
-void GrowWithHoldAtSync(CVarBase& store, TextRecord& record, HoldAtFirstSync& reader, size_t length,
-                        int32_t value) {
-  store.SetFileTrace(&reader);
-  record.SetImageLength(length);
-  record.value = value;
-  const bool grown = store.UpdateRecord(record);
-  store.SetFileTrace(nullptr);
-  ASSERT_TRUE(grown);
-  ASSERT_TRUE(reader.lock && reader.lock->Locked());
-}
-
 // The values of the copies of record `id` that a walk of `store` returns.
 std::vector<int> ValuesOf(CVarBase& store, int32_t id) {
   std::vector<int> values;
@@ -670,29 +644,44 @@ TEST(RecordStoreConcurrencyTest, AGrowBelowItsHeldOldPlaceIsTheRecordForEveryLat
 
 TEST(RecordStoreConcurrencyTest, AnotherProgramShowsAGrowWhoseOldPlaceStaysHeld) {
   // Regression: the other program's walks met the old copy first and
-  // stepped over the new one, and kept showing the old version.
+  // stepped over the new one, and kept showing the old version; its load by
+  // id (the bookings page, the edit dialog) trusted its older tables and
+  // showed the old version, and its edit of it was a conflict.
   const std::string path = BookPath("grow-two-programs.tdr");
-  FillBook(path, 20);
-  FakeUserInterface ui;
-  CVarBase grower;
-  grower.SetFileName(path);
-  ASSERT_TRUE(grower.HoldBook());
-  CVarBase other;
-  other.SetFileName(path);
-  ASSERT_TRUE(other.HoldBook());
-  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{4});
+  for (const bool byLoad : {false, true}) {
+    SCOPED_TRACE(byLoad ? "a load by id" : "walks");
+    FillBook(path, 20);
+    EndUserAction();
+    FakeUserInterface ui;
+    CVarBase grower;
+    grower.SetFileName(path);
+    ASSERT_TRUE(grower.HoldBook());
+    CVarBase other;
+    other.SetFileName(path);
+    ASSERT_TRUE(other.HoldBook());
+    EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{4});
 
-  TextRecord edit(&grower);
-  ASSERT_TRUE(grower.LoadRecord(edit, 5));
-  HoldAtFirstSync reader(path, 5);
-  ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, edit, reader, 700, 700));
-  ASSERT_GT(edit.GetFirstBlock(), 5);
+    TextRecord edit(&grower);
+    ASSERT_TRUE(grower.LoadRecord(edit, 5));
+    HoldAtFirstSync reader(path, 5);
+    ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, edit, reader, 700, 700));
+    ASSERT_GT(edit.GetFirstBlock(), 5);
 
-  // The hold ends; the other program's walks show the grown copy.
-  reader.lock->Release();
-  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
-  EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
-  EXPECT_TRUE(ui.MessageTexts().empty());
+    // The hold ends; the other program shows the grown copy.
+    reader.lock->Release();
+    if (byLoad) {
+      TextRecord loaded(&other);
+      ASSERT_TRUE(other.LoadRecord(loaded, 5));
+      EXPECT_EQ(loaded.value, 700);
+      loaded.value = 701;
+      EXPECT_TRUE(other.UpdateRecord(loaded));
+      EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{701});
+    } else {
+      EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
+      EXPECT_EQ(ValuesOf(other, 5), std::vector<int>{700});
+    }
+    EXPECT_TRUE(ui.MessageTexts().empty());
+  }
 }
 
 TEST(RecordStoreConcurrencyTest, AGrowClearsItsOldPlaceOnlyWhileItHoldsTheOldCopy) {
@@ -789,6 +778,24 @@ TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyEndsWhenTheRecordReturnsToIts
   EXPECT_EQ(ValuesAfterReopen(path, id), std::vector<int>{5});
 }
 
+namespace {
+
+// Fills a book at `path` past the first window a walk reads, loads record
+// 1200 (block 1200) of `store` into `held`, and lets another program hold
+// block 10 (`early`) and block 1200 (`late`).
+void HoldTwoBlocks(const std::string& path, CVarBase& store, TextRecord& held,
+                   std::unique_ptr<taldor::test::ForeignLock>& early,
+                   std::unique_ptr<taldor::test::ForeignLock>& late) {
+  FillBook(path, 1500);
+  store.SetFileName(path);
+  ASSERT_TRUE(store.LoadRecord(held, 1200));
+  early = std::make_unique<taldor::test::ForeignLock>(path, 10 * 256, 256);
+  late = std::make_unique<taldor::test::ForeignLock>(path, 1200 * 256, 256);
+  ASSERT_TRUE(early->Locked() && late->Locked());
+}
+
+}  // namespace
+
 TEST(RecordStoreConcurrencyTest, OneActionWaitsFiveSecondsInAllAndTellsOnce) {
   // Regression: the wait began anew after every lock a walk got, so a walk
   // meeting two holds waited 1 + 5 s for each, and each walk of one action
@@ -796,16 +803,12 @@ TEST(RecordStoreConcurrencyTest, OneActionWaitsFiveSecondsInAllAndTellsOnce) {
   using std::chrono::milliseconds;
   using Clock = std::chrono::steady_clock;
   const std::string path = BookPath("action-wait.tdr");
-  FillBook(path, 1500);  // past the first window a walk reads
   FakeUserInterface ui;
   CVarBase store;
-  store.SetFileName(path);
   TextRecord held(&store);
-  ASSERT_TRUE(store.LoadRecord(held, 1200));  // in block 1200
-  taldor::test::ForeignLock early(path, 10 * 256, 256);
-  taldor::test::ForeignLock late(path, 1200 * 256, 256);
-  ASSERT_TRUE(early.Locked() && late.Locked());
-  std::thread release = ReleaseAfter(early, 1600);
+  std::unique_ptr<taldor::test::ForeignLock> early, late;
+  ASSERT_NO_FATAL_FAILURE(HoldTwoBlocks(path, store, held, early, late));
+  std::thread release = ReleaseAfter(*early, 1600);
   auto start = Clock::now();
   EXPECT_FALSE(WalkValues(store).second);
   const auto firstWalk = Clock::now() - start;
@@ -828,19 +831,42 @@ TEST(RecordStoreConcurrencyTest, OneActionWaitsFiveSecondsInAllAndTellsOnce) {
   EXPECT_FALSE(WalkValues(store).second);
   EXPECT_GE(Clock::now() - start, milliseconds(4900));
   EXPECT_EQ(ui.MessageTexts().size(), 2u);
-  late.Release();
+  late->Release();
   EndUserAction();
   const auto [values, whole] = WalkValues(store);
   EXPECT_TRUE(whole);
   EXPECT_EQ(values.size(), 1500u);
 }
 
-TEST(RecordStoreConcurrencyTest, EveryReadOfAnActionWaitsOutAShortHold) {
-  // Each read waits out a hold longer than one lock's wait (a second), as
-  // long as the action's five seconds last: nothing gives up after one
-  // second, and a record rewritten under the hold is never taken for damage.
+TEST(RecordStoreConcurrencyTest, EveryReadAndWriteOfAnActionWaitsOutAShortHold) {
+  // Each read and write waits out a hold longer than one lock's wait (a
+  // second), as long as the action's five seconds last: nothing gives up
+  // after one second, and a record rewritten under the hold is never taken
+  // for damage.
   const std::string path = BookPath("short-holds.tdr");
   FakeUserInterface ui;
+  // Runs `step` while another program holds `length` bytes from `offset`
+  // (0: every byte from there) for 1.6 s.
+  const auto whileHeld = [&](off_t offset, off_t length, const std::function<bool()>& step) {
+    taldor::test::ForeignLock lock(path, offset, length);
+    ASSERT_TRUE(lock.Locked());
+    std::thread release = ReleaseAfter(lock, 1600);
+    EXPECT_TRUE(step());
+    release.join();
+  };
+  // Rewrites record 7 (block 7) with an image of `length` bytes while
+  // another program holds its block.
+  const auto rewriteHeld = [&](CVarBase& store, size_t length) {
+    TextRecord r(&store);
+    ASSERT_TRUE(store.LoadRecord(r, 7));
+    r.SetImageLength(length);
+    whileHeld(7 * 256, 256, [&] { return CheckStoreWrite(store.UpdateRecord(r), store); });
+  };
+  const auto insert = [](CVarBase& store) {
+    TextRecord r(&store);
+    r.SetImageLength(20);
+    return CheckStoreWrite(store.InsertRecord(r), store);
+  };
   struct Case {
     const char* name;
     std::function<void(CVarBase&)> run;
@@ -849,20 +875,20 @@ TEST(RecordStoreConcurrencyTest, EveryReadOfAnActionWaitsOutAShortHold) {
       {"load",
        [&](CVarBase& store) {
          ASSERT_TRUE(store.BuildBlockTable());
-         taldor::test::ForeignLock lock(path, 7 * 256, 256);
-         std::thread release = ReleaseAfter(lock, 1600);
          TextRecord r(&store);
-         EXPECT_TRUE(store.LoadRecord(r, 7));
-         release.join();
+         whileHeld(7 * 256, 256, [&] { return store.LoadRecord(r, 7); });
          EXPECT_EQ(r.value, 6);
        }},
       {"table build",
-       [&](CVarBase& store) {
-         taldor::test::ForeignLock lock(path, 7 * 256, 256);
-         std::thread release = ReleaseAfter(lock, 1600);
-         EXPECT_TRUE(store.BuildBlockTable());
-         release.join();
-       }},
+       [&](CVarBase& store) { whileHeld(7 * 256, 256, [&] { return store.BuildBlockTable(); }); }},
+      {"table build under a hold of the header",
+       [&](CVarBase& store) { whileHeld(0, 256, [&] { return store.BuildBlockTable(); }); }},
+      {"insert under a hold of the header",
+       [&](CVarBase& store) { whileHeld(0, 256, [&] { return insert(store); }); }},
+      {"insert under a hold of the whole book",
+       [&](CVarBase& store) { whileHeld(0, 0, [&] { return insert(store); }); }},
+      {"rewrite in place", [&](CVarBase& store) { rewriteHeld(store, 30); }},
+      {"grow", [&](CVarBase& store) { rewriteHeld(store, 700); }},
       {"re-read after the walk's own write",
        [&](CVarBase& store) {
          TextRecord r(&store);
@@ -952,6 +978,195 @@ TEST(RecordStoreConcurrencyTest, AnotherProgramOpensTheBookWhileAGrowSyncs) {
   EXPECT_TRUE(other.tried);
   EXPECT_TRUE(other.opened);
   EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+}  // namespace data::test
+
+namespace data::test {
+namespace {
+
+// Fills a book of 20 records at `path` and grows record 5 (block 5) of
+// `grower` to 700 bytes (value 700) while `reader` holds its old place from
+// the grow's sync on: the older copy stays in block 5, noted by `grower`.
+void GrowWithOldPlaceHeld(const std::string& path, CVarBase& grower, HoldAtFirstSync& reader) {
+  FillBook(path, 20);
+  grower.SetFileName(path);
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 5));
+  ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, edit, reader, 700, 700));
+}
+
+}  // namespace
+
+TEST(RecordStoreConcurrencyTest, AHeldLeftoverIsTriedOnceWithoutWaitAndSyncedForOnce) {
+  // Regression: while another program kept a grow's old place, every open
+  // of the grower's store (each load, walk or edit) synced the book again,
+  // which on a slow disk doubled the time of every edit. An open or a table
+  // build that finds the older copy held tries its clear once: no wait of
+  // the action, no sync.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("held-leftover.tdr");
+  FakeUserInterface ui;
+  CVarBase grower;
+  HoldAtFirstSync reader(path, 5);
+  ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
+  const int syncs = grower.SyncCount();
+  for (int32_t id = 1; id <= 3; ++id) {
+    EndUserAction();
+    const auto start = Clock::now();
+    TextRecord other(&grower);
+    ASSERT_TRUE(grower.LoadRecord(other, id));
+    EXPECT_LT(Clock::now() - start, milliseconds(900));
+    EXPECT_FALSE(UserActionWaited());
+  }
+  EXPECT_EQ(grower.SyncCount(), syncs);
+  // An edit of another record syncs once, for its own write.
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 10));
+  edit.value = 99;
+  ASSERT_TRUE(grower.UpdateRecord(edit));
+  EXPECT_EQ(grower.SyncCount(), syncs + 1);
+  EXPECT_FALSE(UserActionWaited());
+
+  // Another program's table build meets the older copy and finds it held
+  // from its sync on: it too tries once.
+  reader.lock->Release();
+  CVarBase second;
+  second.SetFileName(path);
+  HoldAtFirstSync secondReader(path, 5);
+  second.SetFileTrace(&secondReader);
+  const auto start = Clock::now();
+  ASSERT_TRUE(second.BuildBlockTable());
+  EXPECT_LT(Clock::now() - start, milliseconds(900));
+  EXPECT_FALSE(UserActionWaited());
+  second.SetFileTrace(nullptr);
+  ASSERT_TRUE(secondReader.lock && secondReader.lock->Locked());
+
+  // Once nobody holds it, the grower's next operation clears it, synced
+  // with the operation's end.
+  secondReader.lock->Release();
+  ASSERT_TRUE(grower.LoadRecord(edit, 10));
+  EXPECT_EQ(ReadFileBytes(path)[5 * 256 + kInUseByte], 0);
+  EXPECT_EQ(grower.SyncCount(), syncs + 2);
+  EXPECT_EQ(ValuesOf(grower, 5), std::vector<int>{700});
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyAnotherProgramClearedHoldsUpNoEdit) {
+  // The grower noted an older copy it could not clear and keeps the book
+  // open for one operation; another program cleared the older copy,
+  // inserted a record of its own into the freed block and keeps that block
+  // while it writes. The grower's edit of the record succeeds at once: its
+  // note ended with its table build that no longer found the older copy.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("note-outlives-leftover.tdr");
+  FakeUserInterface ui;
+  CVarBase grower;
+  HoldAtFirstSync reader(path, 5);
+  ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
+  StoreOperation operation(grower);  // opened while the older copy is held
+  reader.lock->Release();
+  {
+    CVarBase other;
+    other.SetFileName(path);
+    ASSERT_TRUE(other.BuildBlockTable());
+    TextRecord fresh(&other);
+    fresh.SetImageLength(20);
+    fresh.value = 4242;
+    ASSERT_TRUE(other.InsertRecord(fresh));
+    ASSERT_EQ(fresh.GetFirstBlock(), 5);
+  }
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 5));
+  ASSERT_EQ(edit.value, 700);
+  taldor::test::ForeignLock hold(path, 5 * 256, 256);
+  ASSERT_TRUE(hold.Locked());
+  EndUserAction();
+  const auto start = Clock::now();
+  edit.value = 701;
+  EXPECT_TRUE(CheckStoreWrite(grower.UpdateRecord(edit), grower));
+  EXPECT_LT(Clock::now() - start, milliseconds(900));
+  EXPECT_FALSE(UserActionWaited());
+  ASSERT_TRUE(operation.Finish());
+  hold.Release();
+  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{701});
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, AWalkCutWhileItsTablesAreBuiltIsToldAsHeldOnce) {
+  // Another program changed the book, so a walk builds its tables anew
+  // first, and then holds the book past the action's wait: the walk is cut
+  // and the user told once that another program holds the book, not that
+  // it could not be read.
+  const std::string path = BookPath("held-table-build.tdr");
+  FillBook(path, 10);
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(WalkValues(store).second);
+  {
+    CVarBase other;
+    other.SetFileName(path);
+    TextRecord fresh(&other);
+    fresh.SetImageLength(20);
+    ASSERT_TRUE(other.InsertRecord(fresh));
+  }
+  taldor::test::ForeignLock lock(path, 0, 256);
+  ASSERT_TRUE(lock.Locked());
+  EndUserAction();
+  EXPECT_FALSE(WalkValues(store).second);
+  EXPECT_FALSE(WalkValues(store).second);
+  EXPECT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui.Showed(kBookHeldWalkMessage));
+}
+
+TEST(RecordStoreConcurrencyTest, ALockWaitsOnlyWhatIsLeftOfTheActionsFiveSeconds) {
+  // A walk waits out a first hold for 4.6 s of the action's wait and then
+  // meets a second one: that lock waits what is left of the five seconds,
+  // not a whole second. After the told cut and a lock had in between,
+  // writes of the held record are refused at once, untold.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("last-second.tdr");
+  FakeUserInterface ui;
+  CVarBase store;
+  TextRecord held(&store);
+  std::unique_ptr<taldor::test::ForeignLock> early, late;
+  ASSERT_NO_FATAL_FAILURE(HoldTwoBlocks(path, store, held, early, late));
+  // The first hold ends when the walk has spent 4.6 s on it: a lock's
+  // second, then 180 tries with a pause of 20 ms after each.
+  struct ReleaseEarlyAt46 : GivenUpLocks {
+    taldor::test::ForeignLock* early = nullptr;
+    void LockGivenUp(uint64_t offset, uint64_t length, int waitMs) override {
+      GivenUpLocks::LockGivenUp(offset, length, waitMs);
+      if (waits.size() == 181) early->Release();
+    }
+  } givenUp;
+  givenUp.early = early.get();
+  store.SetFileTrace(&givenUp);
+  EndUserAction();
+  EXPECT_FALSE(WalkValues(store).second);
+  ASSERT_GT(givenUp.waits.size(), 181u) << "the walk was cut before the first hold ended";
+  // The waits given up on the second hold (a try at the very end of the
+  // five seconds may follow).
+  const int longest = *std::max_element(givenUp.waits.begin() + 181, givenUp.waits.end());
+  EXPECT_GT(longest, 0);
+  EXPECT_LT(longest, 1000) << "a lock waited past the action's five seconds";
+  TextRecord free(&store);
+  ASSERT_TRUE(store.LoadRecord(free, 100));  // a lock had in between
+  givenUp.waits.clear();
+  for (int write = 0; write < 2; ++write) {
+    SCOPED_TRACE(write);
+    const auto start = Clock::now();
+    held.value = 99;
+    EXPECT_FALSE(CheckStoreWrite(store.UpdateRecord(held), store));
+    EXPECT_LT(Clock::now() - start, milliseconds(500));
+  }
+  EXPECT_EQ(givenUp.waits, (std::vector<int>{0, 0}));
+  EXPECT_EQ(ui.MessageTexts().size(), 1u);
+  store.SetFileTrace(nullptr);
 }
 
 }  // namespace data::test

@@ -289,12 +289,16 @@ TEST_F(RecordStoreTest, RetargetingClosesAndForgetsTables) {
   EXPECT_FALSE(store_.LoadRecord(loaded, 1));
 }
 
+// The value an edit that deletes a record gives it in a power-cut check.
+constexpr int32_t kDeleted = INT32_MIN;
+
 // What a power cut can leave of a series of user operations: the store's
-// writes (split into blocks, each of which may reach the disk on its own)
-// and syncs, in order, with where an edit began and where an operation was
-// reported done.
+// writes (split into blocks, each of which may reach the disk on its own,
+// or with `wholeWrites` each whole or not at all) and syncs, in order, with
+// where an edit began and where an operation was reported done.
 class PowerCutRecorder : public CVarBase::FileTrace {
  public:
+  explicit PowerCutRecorder(bool wholeWrites = false) : wholeWrites_(wholeWrites) {}
   struct Event {
     enum Kind { kWrite, kSync, kBegin, kDone } kind;
     uint64_t offset = 0;
@@ -303,6 +307,10 @@ class PowerCutRecorder : public CVarBase::FileTrace {
     int32_t value = 0;
   };
   void Write(uint64_t offset, const uint8_t* bytes, size_t length) override {
+    if (wholeWrites_) {
+      events.push_back({Event::kWrite, offset, std::vector<uint8_t>(bytes, bytes + length)});
+      return;
+    }
     for (size_t at = 0; at < length; at += kBlockSize)
       events.push_back(
           {Event::kWrite, offset + at,
@@ -352,6 +360,7 @@ class PowerCutRecorder : public CVarBase::FileTrace {
   std::vector<Event> events;
 
  private:
+  bool wholeWrites_;
   static void Apply(std::vector<uint8_t>& file, const Event& write) {
     if (file.size() < write.offset + write.bytes.size())
       file.resize(write.offset + write.bytes.size());
@@ -365,7 +374,8 @@ class PowerCutRecorder : public CVarBase::FileTrace {
 // record whole, once, and with a value it may have: its stored value in
 // `initial` or one an edit began to write, never one older than the last
 // value reported done; a record in `initial` or reported done is never
-// lost. Returns the number of files opened.
+// lost, unless an edit to kDeleted began. Returns the number of files
+// opened.
 int ExpectEveryPowerCutOldOrNew(const PowerCutRecorder& recorder, const std::vector<uint8_t>& base,
                                 const std::map<int32_t, int32_t>& initial) {
   using Event = PowerCutRecorder::Event;
@@ -403,7 +413,9 @@ int ExpectEveryPowerCutOldOrNew(const PowerCutRecorder& recorder, const std::vec
       for (const auto& [id, values] : allowed) {
         TextRecord r(&opened);
         if (!opened.LoadRecord(r, id)) {
-          EXPECT_EQ(mustExist.count(id), 0u) << "record " << id << " lost, cut " << cut;
+          EXPECT_TRUE(mustExist.count(id) == 0 ||
+                      std::find(values.begin(), values.end(), kDeleted) != values.end())
+              << "record " << id << " lost, cut " << cut;
           EXPECT_EQ(walked.count(id), 0u) << "cut " << cut;
           continue;
         }
@@ -580,6 +592,75 @@ TEST_F(RecordStoreTest, PowerCutAfterAKilledGrowLeavesEveryRecordOldOrNew) {
   const int states =
       ExpectEveryPowerCutOldOrNew(recorder, base, {{r.GetRecordId(), 10}, {s.GetRecordId(), 30}});
   EXPECT_GT(states, 50);
+}
+
+TEST_F(RecordStoreTest, PowerCutBetweenTheClearOfAnOlderCopyAndTheRewriteKeepsTheEdit) {
+  // Regression: the zeros over a record's older copy and the record's
+  // rewrite in place reached the disk only with the sync at the end, in any
+  // order. A power cut that kept the rewrite and lost the zeros left the
+  // older copy beside a rewrite of as many blocks or fewer, or beside none
+  // after a delete: the next open showed the version from before a grow
+  // reported done. Each write here reaches the disk whole or not at all (a
+  // rewrite in place of several blocks may be torn, which the store
+  // accepts).
+  using Event = PowerCutRecorder::Event;
+  enum class Where { kAtTheOpen, kBeforeTheRewrite, kByATableBuild };
+  const std::pair<Where, const char*> wheres[] = {
+      {Where::kAtTheOpen, "cleared at the open"},
+      {Where::kBeforeTheRewrite, "cleared by the update"},
+      {Where::kByATableBuild, "cleared by another program's table build"}};
+  // The record's new image length (0: deleted).
+  const std::pair<size_t, const char*> edits[] = {{20, "shrunk below the older copy"},
+                                                  {300, "shrunk to the older copy's size"},
+                                                  {0, "deleted"}};
+  for (const auto& [where, clearedBy] : wheres) {
+    for (const auto& [length, edit] : edits) {
+      SCOPED_TRACE(std::string(clearedBy) + ", " + edit);
+      SetUp();
+      EndUserAction();
+      TextRecord before = Insert(20, 100);  // block 1
+      TextRecord r = Insert(300, 1);        // blocks 2..3
+      TextRecord after = Insert(20, 101);   // block 4
+      // Grown into blocks 5..7 while another program reads its old place:
+      // the older copy stays until the hold ends.
+      HoldAtFirstSync reader(path_, 2, 2);
+      ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(store_, r, reader, 600, 2));
+      ASSERT_EQ(r.GetFirstBlock(), 5);
+      ASSERT_FALSE(IsZero(Block(2)));
+      const std::vector<uint8_t> base = Bytes();  // synced by the grow
+
+      CVarBase other;
+      other.SetFileName(path_);
+      CVarBase& editor = where == Where::kByATableBuild ? other : store_;
+      PowerCutRecorder recorder(true);
+      editor.SetFileTrace(&recorder);
+      if (where != Where::kBeforeTheRewrite) reader.lock->Release();
+      {
+        // One open around the clear and the rewrite.
+        StoreOperation operation(editor);
+        reader.lock->Release();
+        TextRecord edited(&editor);
+        ASSERT_TRUE(editor.LoadRecord(edited, r.GetRecordId()));
+        ASSERT_EQ(edited.value, 2);
+        if (length == 0) {
+          edited.SetInUse(false);
+          edited.value = kDeleted;
+        } else {
+          edited.SetImageLength(length);
+          edited.value = 3;
+        }
+        recorder.Mark(Event::kBegin, edited);
+        ASSERT_TRUE(editor.UpdateRecord(edited));
+        ASSERT_TRUE(operation.Finish());
+        recorder.Mark(Event::kDone, edited);
+      }
+      editor.SetFileTrace(nullptr);
+      ASSERT_TRUE(IsZero(Block(2))) << "the older copy is cleared";
+      ExpectEveryPowerCutOldOrNew(
+          recorder, base,
+          {{before.GetRecordId(), 100}, {r.GetRecordId(), 2}, {after.GetRecordId(), 101}});
+    }
+  }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #pragma once
 // Shared helpers of the record-store tests: a small record class, a fake
 // user interface that records file errors, a trace of the range locks a
-// store gave up on, and helpers on a book's bytes.
+// store gave up on, another program's hold that begins at a store's sync,
+// and helpers on a book's bytes.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "data/var_data.h"
 #include "foundation/user_interface.h"
 #include "tests/support/fake_user_interface.h"
+#include "tests/support/foreign_lock.h"
 
 namespace data::test {
 
@@ -75,6 +80,37 @@ struct GivenUpLocks : CVarBase::FileTrace {
   void LockGivenUp(uint64_t, uint64_t, int waitMs) override { waits.push_back(waitMs); }
   std::vector<int> waits;
 };
+
+// Another process takes a lock on `length` blocks from `block` of the book
+// when the store's first sync is done (a walk or table build of another
+// program reading that window between a grow's write and its clear), and
+// the store's sync takes `syncMs`.
+struct HoldAtFirstSync : CVarBase::FileTrace {
+  HoldAtFirstSync(std::string bookPath, int32_t block, int32_t length = 1, int syncMs = 0)
+      : path(std::move(bookPath)), first(block), count(length), syncDelayMs(syncMs) {}
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs));
+    if (!lock) lock = std::make_unique<taldor::test::ForeignLock>(path, first * 256, count * 256);
+  }
+  std::string path;
+  off_t first, count;
+  int syncDelayMs;
+  std::unique_ptr<taldor::test::ForeignLock> lock;
+};
+
+// Grows `record` of `store` to `length` bytes with `value` while `reader`
+// takes its hold when the grow's sync is done.
+inline void GrowWithHoldAtSync(CVarBase& store, TextRecord& record, HoldAtFirstSync& reader,
+                               size_t length, int32_t value) {
+  store.SetFileTrace(&reader);
+  record.SetImageLength(length);
+  record.value = value;
+  const bool grown = store.UpdateRecord(record);
+  store.SetFileTrace(nullptr);
+  ASSERT_TRUE(grown);
+  ASSERT_TRUE(reader.lock && reader.lock->Locked());
+}
 
 // Points the book store at a fresh, empty book named after the running test.
 class BookStoreTest : public ::testing::Test {

@@ -173,7 +173,7 @@ TEST_F(EuVatImportTest, ALockedBookingStopsTheWholeImport) {
 // this program's store has written its first change of the import.
 struct OtherProgram {
   data::CVarBase store;
-  int32_t deleteId = 0;
+  data::CBuchung loaded;
   bool done = false;
 };
 OtherProgram* g_otherProgram = nullptr;
@@ -182,8 +182,9 @@ void DeleteInOtherProgram() {
   data::SetBookChanged();
   if (!g_otherProgram || g_otherProgram->done) return;
   g_otherProgram->done = true;
-  data::CBuchung booking;
-  EXPECT_TRUE(g_otherProgram->store.LoadRecord(booking, g_otherProgram->deleteId));
+  // The booking as the other program loaded it before (a load now would
+  // build its tables anew and wait for the range this program's write holds).
+  const data::CBuchung& booking = g_otherProgram->loaded;
   // The other program's delete as it reaches the file (its blocks zeroed):
   // its store would first wait for the range lock that this program's
   // write, which called here, still holds.
@@ -202,9 +203,7 @@ TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
   const int32_t second = Store(kBank, kRevenue, 200, Date(5, 3, 2024), 300031).GetRecordId();
   OtherProgram other;
   other.store.SetFileName(path_);
-  other.deleteId = second;
-  data::CBuchung probe;
-  ASSERT_TRUE(other.store.LoadRecord(probe, second));
+  ASSERT_TRUE(other.store.LoadRecord(other.loaded, second));
   g_otherProgram = &other;
   data::GetBookStore().SetWriteObserver(&DeleteInOtherProgram);
   EuVatPayments payments = Parse("300030;0;;01.03.2024;100;\n300031;0;;01.03.2024;200;\n");
