@@ -17,10 +17,17 @@ RuleDialogFunction& RuleDialog() {
 
 void SetRuleDialogFunction(RuleDialogFunction function) { RuleDialog() = std::move(function); }
 
-bool CRegel::EditWithDialog(void* parent) {
+bool CRegel::EditWithDialog(void* parent, const RuleStoreFunction& store) {
   if (!RuleDialog()) return false;
   CRegel copy = *this;
-  if (!RuleDialog()(copy, parent)) return false;
+  RuleStoreFunction storeEdited;
+  if (store) {
+    storeEdited = [&store](CRegel& rule) {
+      rule.m_edited = 1;
+      return store(rule);
+    };
+  }
+  if (!RuleDialog()(copy, parent, storeEdited)) return false;
   *this = copy;
   m_edited = 1;
   data::SetBookChanged();

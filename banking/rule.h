@@ -19,6 +19,10 @@ namespace banking {
 
 class CBankingItem;
 class CBankingKonto;
+class CRegel;
+
+// Stores an edited rule; false when the book refused it (the user was told).
+using RuleStoreFunction = std::function<bool(CRegel& rule)>;
 
 // Booking texts of a rule's bookings.
 enum RuleTextMode : int32_t {
@@ -90,9 +94,12 @@ class CRegel : public data::CVarData {
 
   // Runs the rule dialog (installed by the user interface, see
   // SetRuleDialogFunction) on a copy of the fields and takes them back on
-  // OK; then sets the edited flag and marks the book changed. Does not
-  // store the rule. False on Cancel and when no dialog is installed.
-  bool EditWithDialog(void* parent);
+  // OK; then sets the edited flag and marks the book changed. Stores the
+  // rule only through `store`, which OK calls with the edited rule (edited
+  // flag set): when it refuses the rule (the user was told), the dialog
+  // stays open with what was typed. False on Cancel and when no dialog is
+  // installed.
+  bool EditWithDialog(void* parent, const RuleStoreFunction& store = {});
 
   foundation::CDate GetLastUsedDate() const { return m_lastUsed; }
   void SetLastUsedDate(const foundation::CDate& date) { m_lastUsed = date; }
@@ -149,8 +156,10 @@ class CRegel : public data::CVarData {
   foundation::CDate m_lastUsed;
 };
 
-// The rule dialog: edits `rule` in place, true on OK.
-using RuleDialogFunction = std::function<bool(CRegel& rule, void* parent)>;
+// The rule dialog: edits `rule` in place, true on OK. OK hands the rule to
+// `store` (when given) and ends the dialog only when it was stored.
+using RuleDialogFunction =
+    std::function<bool(CRegel& rule, void* parent, const RuleStoreFunction& store)>;
 void SetRuleDialogFunction(RuleDialogFunction function);
 
 }  // namespace banking

@@ -343,8 +343,7 @@ void BankingKontenDlg::OnFetch() {
   if (rows.empty()) return;
   const int row = rows.front();
   CBankingKonto account;
-  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
-  if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
+  if (!LoadAccountForFetch(static_cast<int32_t>(m_pList->GetItemData(row)), account)) return;
   if (FetchAccountTransactions(account, this)) {
     CountNewTransactions(m_counts);
     data::SetBookChanged();

@@ -76,7 +76,7 @@ bool LoadAccount(int32_t id, CBankingKonto& account) {
 }
 
 // Loads record `id` for a command that changes the book (a booking, a
-// fetch, a rule). When it cannot be read (another program holds the book),
+// rule). When it cannot be read (another program holds the book),
 // tells the user so: the change is not made.
 bool LoadForChange(int32_t id, data::CVarData& record) {
   return id != 0 && data::CheckStoreWrite(data::GetBookStore().LoadRecord(record, id));
@@ -442,7 +442,7 @@ void CBankingDlg::OnBankAccounts() {
 
 void CBankingDlg::OnFetchTransactions() {
   CBankingKonto account;
-  if (!LoadForChange(CurrentAccount(), account)) return;
+  if (!LoadAccountForFetch(CurrentAccount(), account)) return;
   if (FetchAccountTransactions(account, this)) {
     ShowTab(CurrentTab());
     data::SetBookChanged();
@@ -540,8 +540,7 @@ void CBankingDlg::OnNewRuleFromTransaction() {
 }
 
 void CBankingDlg::ProposeRule(CRegel rule) {
-  if (!rule.EditWithDialog(this)) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule))) return;
+  if (!rule.EditWithDialog(this, InsertNewRule)) return;
   AfterRulesChanged(false);
 }
 

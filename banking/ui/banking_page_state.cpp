@@ -51,6 +51,14 @@ void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary) {
                                           foundation::kMbIconInformation);
 }
 
+bool LoadAccountForFetch(int32_t id, CBankingKonto& account) {
+  if (id == 0) return false;
+  data::CVarBase& store = data::GetBookStore();
+  if (store.LoadRecord(account, id)) return true;
+  data::ShowCutWalk(store, store.LastError() == data::CVarBase::Error::kLockBusy);
+  return false;
+}
+
 bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   if (account.m_deactivated != 0) {
     foundation::UserInterface().ShowMessage(

@@ -37,6 +37,12 @@ using BankFetchFunction = std::function<bool(CBankingKonto& account, QWidget* pa
 void SetBankFetchFunction(BankFetchFunction fetch);
 const BankFetchFunction& GetBankFetchFunction();
 
+// Loads bank account `id` for a fetch. When it cannot be read, the user is
+// told that the book was not read (another program holding the book: once
+// per user action, like every read it cuts short), not that a change was
+// lost: a fetch begins with nothing typed.
+bool LoadAccountForFetch(int32_t id, CBankingKonto& account);
+
 // Fetches new transactions of `account` through the installed retrieval and
 // stores the account (the fetched transactions are stored even when the
 // account is not). A deactivated account is not fetched: the user is told

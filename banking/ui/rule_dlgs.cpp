@@ -72,13 +72,18 @@ constexpr Criterion kCriteria[] = {
 }  // namespace
 
 void InstallRuleDialog() {
-  SetRuleDialogFunction([](CRegel& rule, void* parent) {
+  SetRuleDialogFunction([](CRegel& rule, void* parent, const RuleStoreFunction& store) {
     CRegelEditDlg dialog(static_cast<QWidget*>(parent));
     dialog.m_rule = rule;
+    dialog.m_store = store;
     if (dialog.DoModal() != ui::kIdOk) return false;
     rule = dialog.m_rule;
     return true;
   });
+}
+
+bool InsertNewRule(CRegel& rule) {
+  return data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule));
 }
 
 // --- Rule list ----------------------------------------------------------------
@@ -160,8 +165,7 @@ bool CRegelnDlg::OnCommand(unsigned id) {
 
 void CRegelnDlg::OnNew() {
   CRegel rule;
-  if (!rule.EditWithDialog(this)) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule))) return;
+  if (!rule.EditWithDialog(this, InsertNewRule)) return;
   const int row = SetRow(rule, -1);
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   if (row >= 0) {
@@ -178,8 +182,11 @@ void CRegelnDlg::OnEdit() {
   CRegel rule;
   const auto id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) return;
-  if (!rule.EditWithDialog(this)) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(rule))) return;
+  if (!rule.EditWithDialog(this, [](CRegel& edited) {
+        return data::CheckStoreWrite(data::GetBookStore().UpdateRecord(edited));
+      })) {
+    return;
+  }
   SetRow(rule, rows.front());
   m_pList->viewport()->update();
   m_bChanged = 1;
@@ -365,6 +372,7 @@ void CRegelEditDlg::OnOK() {
       ShowMessageId(RuleCheckMessage(check), kStyleInformation);
       return;
   }
+  if (m_store && !m_store(m_rule)) return;
   EndDialog(ui::kIdOk);
 }
 

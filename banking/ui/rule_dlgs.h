@@ -42,6 +42,10 @@ inline constexpr int kIdRuleWarning = 1129;
 // pages; repeating it does no harm).
 void InstallRuleDialog();
 
+// Inserts `rule` into the book as a new rule; false when the book refused
+// it (the user was told). The store function of a new rule's dialog.
+bool InsertNewRule(CRegel& rule);
+
 // Runs the rule list with the "ForgetMonth" setting; true when rules were
 // added, edited or deleted.
 bool OpenRuleList(QWidget* parent);
@@ -102,6 +106,10 @@ class CRegelEditDlg : public ui::CNewDialog {
   void EditBooking();
 
   CRegel m_rule;  // the working copy
+  // Stores the rule on OK; false when the book refused it (the user was
+  // told): the dialog then stays open with what was typed, for another try.
+  // Without it OK just ends the dialog.
+  RuleStoreFunction m_store;
 
  private:
   void DrawSummaries();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -662,6 +663,52 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
   ASSERT_TRUE(csv.Create());
   csv.OnCommand(kCmdFetchTransactions);
   EXPECT_TRUE(ui_.messages.empty()) << "a file import reports itself";
+}
+
+// A fetch under a held book said "Änderung nicht gespeichert ... Die
+// Änderung wurde nicht gespeichert" (the whole book held) though nothing
+// was changed, or nothing at all on the bank-accounts page. The account it
+// reads first is not read: it says so once, and nothing is fetched, with
+// the whole book held or only the account.
+TEST_F(BankingPagesTest, AFetchUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
+  int fetches = 0;
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  struct Case {
+    const char* what;
+    bool accountsPage;
+    bool wholeBook;
+  };
+  for (const Case& c : {Case{"bank-accounts page, the whole book held", true, true},
+                        Case{"bank-accounts page, the account held", true, false},
+                        Case{"banking page, the whole book held", false, true}}) {
+    SCOPED_TRACE(c.what);
+    GetBankingPageValues().currentAccount = giro_;
+    std::unique_ptr<ui::CMainChildDlg> page;
+    if (c.accountsPage) {
+      auto accounts = std::make_unique<BankingKontenDlg>();
+      ASSERT_TRUE(accounts->Create());
+      accounts->List()->topLevelItem(RowOfData(*accounts->List(), giro_))->setSelected(true);
+      page = std::move(accounts);
+    } else {
+      auto banking = std::make_unique<CBankingDlg>();
+      ASSERT_TRUE(banking->Create());
+      page = std::move(banking);
+    }
+    ui_.messages.clear();
+    data::EndUserAction();  // each fetch is an action of its own
+    {
+      std::optional<taldor::test::ForeignLock> book;
+      std::optional<taldor::test::RecordHold> account;
+      const bool held = c.wholeBook ? book.emplace(path_).Locked() : account.emplace(giro).Locked();
+      ASSERT_TRUE(held);
+      page->OnCommand(kCmdFetchTransactions);
+    }
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
+                                      data::kBookHeldWalkMessage)});
+    EXPECT_EQ(fetches, 0);
+  }
 }
 
 // Another program holds a stored transaction of an online account past the

@@ -423,5 +423,71 @@ TEST_F(BankingDialogsTest, ACollectiveBookingRefusedByAnotherProgramKeepsTheDial
   EXPECT_EQ(page.List()->GetItemCount(), 0);
 }
 
+// A new rule the book refused (another program held it past the wait)
+// closed the rule dialog, and its name, criterion and booking account were
+// lost. The dialog now stays open with them, and OK once the other program
+// is done stores the rule once.
+TEST_F(BankingDialogsTest, ARuleRefusedByAnotherProgramKeepsTheDialogOpen) {
+  Transaction("Telekom", "Rechnung Mai", -3999, CDate(3, 5, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->topLevelItem(0)->setSelected(true);
+
+  ui::ScriptedAnswers answers;
+  bool stayedOpen = false;
+  std::vector<std::string> typed;
+  std::vector<std::string> kept;
+  const auto shown = [](ui::CNewDialog& dialog) {
+    return std::vector<std::string>{ui::GetItemText(dialog, kIdRuleName),
+                                    ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleCriteriaLink)),
+                                    ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleBookingLink))};
+  };
+  answers.AnswerDialog(kRuleDialog, [&](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Telefon");
+    dialog.OnCommand(kIdRuleCriteriaLink);
+    dialog.OnCommand(kIdRuleBookingButton);
+    typed = shown(dialog);
+    {
+      taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
+      EXPECT_TRUE(foreign.Locked());
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    stayedOpen = !dialog.IsEnded();
+    kept = shown(dialog);
+    if (stayedOpen) ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kRuleCriteriaDialog, [](ui::CNewDialog& criteria) {
+    ui::ScriptedAnswers::ClickButton(criteria, 1052);  // "Auftraggeber"
+    ui::ScriptedAnswers::ClickButton(criteria, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kRuleBookingDialog, [](ui::CNewDialog& booking) {
+    auto* combo = qobject_cast<QComboBox*>(booking.GetDlgItem(kIdRuleAccount1));
+    if (combo) combo->setEditText(QString::number(kOffice));
+    ui::ScriptedAnswers::ClickButton(booking, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  ui_.messages.clear();
+  data::EndUserAction();  // the command is an action of its own
+  page.OnCommand(kCmdNewRuleFromTransaction);
+  Fail(answers);
+  EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
+  ASSERT_EQ(typed.size(), 3u);
+  EXPECT_EQ(typed[0], "Telefon");
+  EXPECT_NE(typed[1].find("Telekom"), std::string::npos) << typed[1];
+  EXPECT_NE(typed[2].find("Bürobedarf"), std::string::npos) << typed[2];
+  EXPECT_EQ(kept, typed) << "name, criterion and booking account are kept";
+  ASSERT_EQ(ui_.MessageTexts().size(), 1u) << "told once";
+  EXPECT_NE(ui_.MessageTexts()[0].find("Änderung nicht gespeichert"), std::string::npos);
+  const std::vector<CRegel> rules = Rules();
+  ASSERT_EQ(rules.size(), 1u) << "stored once";
+  EXPECT_EQ(rules[0].m_name, "Telefon");
+  EXPECT_EQ(rules[0].m_payerOn, 1);
+  EXPECT_EQ(rules[0].m_payerText, "Telekom");
+  EXPECT_EQ(rules[0].m_bookingAccount1, kOffice);
+  EXPECT_EQ(rules[0].m_edited, 1);
+}
+
 }  // namespace
 }  // namespace banking

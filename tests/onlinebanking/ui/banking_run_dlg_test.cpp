@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -35,11 +37,13 @@
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
 #include "tests/onlinebanking/run/stalling_bank_server.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/animate_ctrl.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/template_controls.h"
+#include "ui/framework/user_action_end.h"
 
 namespace onlinebanking {
 namespace {
@@ -463,6 +467,67 @@ TEST_F(BankingRunDialogTest, TheProgramsExitJoinsTheWorkerOfAClosedRunDialog) {
   EXPECT_FALSE(TransferJob::ended) << "closing the dialog does not wait";
   JoinClosedRunWorkers();
   EXPECT_TRUE(TransferJob::ended) << "the exit waited for the worker";
+}
+
+// A job that walks the book on the run's worker while the user waits in
+// the dialog, and stores one posting when its walk was whole.
+class WalkingJob : public CBankingRunJob {
+ public:
+  void Fetch(const RunContext&) override {
+    CBankingItem item;
+    while (item.ReadNext()) {
+    }
+    if (item.WalkWasCut()) SetBookNotRead(item.WalkWasCutByLock());
+  }
+  int Store(CBankingKonto& account) override {
+    CBankingItem posting;
+    posting.m_bankAccountId = account.GetRecordId();
+    posting.m_amount = 4200;
+    posting.m_currency = "EUR";
+    return data::GetBookStore().InsertRecord(posting) ? 1 : 0;
+  }
+};
+
+// The run's worker keeps the user action open: the dialog's event loop,
+// resting while the worker waits for a record another program holds for
+// 1.6 s, does not end the action under it, so the worker waits the hold out
+// and the postings are stored with no message.
+TEST_F(BankingRunDialogTest, TheRunDialogsRestingLoopLeavesTheWorkersActionOpen) {
+  ui::InstallUserActionEnd();
+  CBankingKonto account = MakeAccount(banking::kBankKindFinTs);
+  CBankingItem stored;
+  stored.m_bankAccountId = account.GetRecordId();
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(stored));
+  data::EndUserAction();
+  taldor::test::RecordHold hold(stored);
+  ASSERT_TRUE(hold.Locked());
+  std::thread release([&hold] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    hold.Release();
+  });
+  ui::ScriptedAnswers answers;
+  // The dialog's own resting loop: it waits for events until the run ends.
+  answers.AnswerDialog(kRunDlgTemplate, [](ui::CNewDialog& dialog) {
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (dialog.IsEnded() || timer.elapsed() > 20000) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+    return dialog.Result();
+  });
+  CUniBankingRunDlg dialog(account);
+  dialog.SetJob(std::make_unique<WalkingJob>());
+  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+  release.join();
+  EXPECT_EQ(dialog.m_nErrorCode, 0);
+  EXPECT_EQ(dialog.m_strErrorText, "");
+  EXPECT_EQ(dialog.m_nStored, 1);
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 2);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
 }
 
 }  // namespace
