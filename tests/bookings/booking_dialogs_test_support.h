@@ -9,11 +9,22 @@
 
 #include "bookings/booking_dialogs_qt.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/scripted_answers.h"
+#include "ui/controls/button_factory.h"
 #include "ui/framework/look.h"
 #include "ui/framework/new_dialog.h"
-#include "tests/support/scripted_answers.h"
+#include "ui/framework/skin_controls.h"
 
 namespace bookings::test {
+
+// The program's skinned push buttons for the dialogs built while it lives,
+// as the program shows them; the plain stand-ins again afterwards.
+struct SkinnedButtons {
+  SkinnedButtons() { ui::InstallButtonControls(); }
+  ~SkinnedButtons() { ui::SetSkinControlFactory(nullptr); }
+  SkinnedButtons(const SkinnedButtons&) = delete;
+  SkinnedButtons& operator=(const SkinnedButtons&) = delete;
+};
 
 class BookingDialogTest : public data::test::BookingBookTest {
  protected:

@@ -13,7 +13,6 @@
 #include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/support/foreign_lock.h"
-#include "ui/controls/button_factory.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
 #include "ui/framework/skin_controls.h"
@@ -202,10 +201,7 @@ TEST_F(BookingDialogTest, ANegativeTotalIsRefusedInTheSplitDialog) {
 // white again once the split ends.
 TEST_F(BookingDialogTest, TheSplitButtonIsTintedByTheTypeWhileARemainderRuns) {
   // The skinned push button, as the program paints it.
-  struct SkinnedButtons {
-    SkinnedButtons() { ui::InstallButtonControls(); }
-    ~SkinnedButtons() { ui::SetSkinControlFactory(nullptr); }
-  } skinned;
+  const SkinnedButtons skinned;
   const auto face = [](const ui::CNewDialog& dialog) {
     const QImage image = dialog.GetDlgItem(kIdSplit)->grab().toImage();
     return image.pixelColor(4, image.height() / 2);

@@ -40,15 +40,17 @@ data::CBuchung NewBooking(int32_t finance) {
 // against account asks before it is stored. A minus once only reversed the
 // chosen tab: after an expense, "-59,50" on the revenue account stored a
 // sale of 59,50 unasked instead of the credit note. Without an account of
-// either side the minus reverses the chosen tab.
+// either side the minus reverses the chosen tab. A minus typed before the
+// account waits in the field and is taken as soon as the account is left.
 struct MinusCase {
   const char* account;  // typed into the combo; "" for none
   int startExpense;     // the tab the dialog opens on: 0 "Einnahme", 1 "Ausgabe"
   int autoChange;
   int expenseAfter;  // the tab once the amount is left
   const char* shownAfter;
-  int32_t stored;  // the booking's amount as stored (negative = expense)
-  unsigned asked;  // the question before it is stored; 0 for none
+  int32_t stored;            // the booking's amount as stored (negative = expense)
+  unsigned asked;            // the question before it is stored; 0 for none
+  bool amountFirst = false;  // the amount typed before the account
 };
 
 TEST_F(BookingDialogTest, AMinusEntersTheBookingThatLowersTheAccount) {
@@ -62,22 +64,26 @@ TEST_F(BookingDialogTest, AMinusEntersTheBookingThatLowersTheAccount) {
       {"4900", 0, 0, 0, "59,50 EUR", 5950, kIncomeOnExpense},
       {"4900", 0, 1, 0, "59,50 EUR", 5950, kIncomeOnExpense},
       {"1000", 0, 0, 1, "59,50 EUR", -5950, 0},
+      {"4400", 0, 0, 1, "59,50 EUR", -5950, kExpenseOnIncome, true},
       // The minus waits in the field for the account; OK without one
       // reverses the tab.
       {"", 0, 0, 0, "-59,50 EUR", -5950, 0},
   };
   for (const MinusCase& c : cases) {
     const std::string row = std::string(c.account) + " tab " + std::to_string(c.startExpense) +
-                            " auto " + std::to_string(c.autoChange);
+                            " auto " + std::to_string(c.autoChange) +
+                            (c.amountFirst ? " amount first" : "");
     foundation::CUniStammdaten().PutGlobalInt("AutoChangeTyp", c.autoChange);
     data::SetEntryDirectionFlag(c.startExpense);
     ui_.messages.clear();
     ScriptedAnswers answers;
     answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+      if (c.amountFirst) ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-59,50");
       if (*c.account) ScriptedAnswers::TypeText(dialog, kIdBookingAccount, c.account);
-      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-59,50");
+      if (!c.amountFirst) ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "-59,50");
       FocusItem(dialog, kIdBookingText);
-      // The tab shows the type as soon as the amount is left.
+      // The tab shows the type as soon as the amount, or the account typed
+      // after it, is left.
       EXPECT_EQ(data::GetEntryDirectionFlag(), c.expenseAfter) << row;
       EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), c.shownAfter) << row;
       if (c.asked != 0) {

@@ -90,9 +90,12 @@ TEST_F(BookingKeyboardTest, AWholeBookingIsTypedFieldByField) {
 }
 
 // The month-lock question draws "Abbrechen" as its default button, but the
-// focus started on OK and Return locked the month for good. The focus now
-// starts on the default button, and Return presses it.
+// focus started on OK and Return locked the month for good: the skinned
+// buttons that replace the template's had lost its default mark. The focus
+// now starts on the default button, and Return presses it. The dialogs are
+// built with the program's skinned buttons.
 TEST_F(BookingKeyboardTest, ReturnOnTheMonthLockQuestionDoesNotLock) {
+  const SkinnedButtons skinned;
   ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
   ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
   bool asked = false;

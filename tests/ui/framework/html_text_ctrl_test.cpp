@@ -21,6 +21,9 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 class HtmlTextCtrlTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The plain link menus of the control, whatever an earlier test's user
+    // interface installed.
+    SetLinkMenuHandler(nullptr);
     parent_.resize(400, 300);
     label_ = new CHtmlTextCtrl(&parent_);
     label_->setGeometry(0, 0, 300, 120);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "foundation/amounts.h"
 #include "foundation/resource_dialogs.h"
@@ -27,6 +28,8 @@ namespace ui {
 namespace {
 
 constexpr unsigned kTestDialog = 30001;
+constexpr unsigned kFieldFirstDialog = 30003;
+constexpr unsigned kButtonsFirstDialog = 30004;
 constexpr int kIdRate = 1001;
 constexpr int kIdName = 1002;
 constexpr int kIdOutside = 2000;
@@ -53,6 +56,24 @@ BEGIN
     DEFPUSHBUTTON "OK", 1, 150, 150, 50, 14
     PUSHBUTTON "Abbrechen", 2, 204, 150, 50, 14
     PUSHBUTTON "Ohne Id", -1, 8, 150, 50, 14
+END
+30003 DIALOGEX 0, 0, 200, 60
+STYLE DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION
+CAPTION "Name"
+FONT 9, "Segoe UI"
+BEGIN
+    EDITTEXT 1002, 8, 8, 120, 12
+    DEFPUSHBUTTON "OK", 1, 90, 40, 50, 14
+    PUSHBUTTON "Abbrechen", 2, 144, 40, 50, 14
+END
+30004 DIALOGEX 0, 0, 200, 60
+STYLE DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION
+CAPTION "Frage"
+FONT 9, "Segoe UI"
+BEGIN
+    PUSHBUTTON "OK", 1, 90, 40, 50, 14
+    DEFPUSHBUTTON "Abbrechen", 2, 144, 40, 50, 14
+    EDITTEXT 1002, 8, 8, 120, 12
 END
 )";
 
@@ -425,6 +446,36 @@ TEST_F(NewDialogTest, FocusedSkinnedButtonShowsAMark) {
   EXPECT_TRUE(ShowsFocusMark(ok));
   EXPECT_NE(ok->grab().toImage(), plain) << "the mark is drawn over the button";
   EXPECT_FALSE(ShowsFocusMark(dialog.GetDlgItem(kIdName))) << "edits show focus themselves";
+}
+
+// A dialog whose first Tab stop is a field starts there, so what the user
+// types goes into it and Return presses the default button; one whose
+// first Tab stop is a button starts on the default button its template
+// names, so Return presses that one.
+TEST_F(NewDialogTest, TheFocusStartsOnTheFirstFieldOrElseOnTheDefaultButton) {
+  struct Case {
+    unsigned templateId;
+    int focused;
+    const char* typedInField;
+    int result;
+  };
+  for (const Case& c : {Case{kFieldFirstDialog, kIdName, "Anna", kIdOk},
+                        Case{kButtonsFirstDialog, kIdCancel, "", kIdCancel}}) {
+    ScriptedAnswers answers;
+    answers.AnswerDialog(c.templateId, [&](CNewDialog& dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      QWidget* focused = dialog.focusWidget();
+      EXPECT_EQ(focused ? GetDlgCtrlID(focused) : 0, c.focused) << c.templateId;
+      QTest::keyClicks(nullptr, "Anna");
+      QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+      EXPECT_TRUE(dialog.IsEnded()) << c.templateId;
+      return 0;
+    });
+    CNewDialog dialog(c.templateId, nullptr);
+    EXPECT_EQ(dialog.DoModal(), c.result) << c.templateId;
+    EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(kIdName)), c.typedInField) << c.templateId;
+    EXPECT_TRUE(answers.Problems().empty()) << answers.Problems()[0];
+  }
 }
 
 // A dialog whose controls were moved past its bottom edge (the booking
