@@ -44,28 +44,37 @@ struct PeriodFigures {
   int64_t paidVat = 0;
 };
 
-// Adds one booking to `figures`; returns the sums its net amount went into,
+// Adds one booking to `figures`; returns the sums its amount went into,
 // or null for a kind that is neither income nor expense.
 ReportSums* Collect(const data::CBuchungInfo& entry, PeriodFigures& figures) {
   const int32_t account = entry.bookingAccount;
   const int64_t net = entry.net;
   const int64_t vat = entry.vat;
   const bool reverseCharge = entry.taxFreeEu != 0 && entry.vatRate != 0;
-  if (entry.kind == data::kKindIncome) {
-    if (entry.isPrivate) {
-      figures.privateIncome.Add(account, net);
+  if (entry.isPrivate) {
+    // A withdrawal for private use with VAT, or its reversal, owes that VAT
+    // (data::OwesOutputVat) and counts at its net amount. Any other private
+    // booking, a deposit with VAT above all, is no supply and owes no VAT,
+    // as the totals page, the VAT report and DATEV count it: it counts at
+    // its whole amount.
+    const int64_t amount = data::OwesOutputVat(entry) ? net : int64_t{entry.gross};
+    if (entry.kind == data::kKindIncome) {
+      figures.privateIncome.Add(account, amount);
       return &figures.privateIncome;
     }
+    if (entry.kind == data::kKindExpense) {
+      figures.privateExpenses.Add(account, -amount);
+      return &figures.privateExpenses;
+    }
+    return nullptr;
+  }
+  if (entry.kind == data::kKindIncome) {
     figures.income.Add(account, net);
     figures.collectedVat += vat;
     if (reverseCharge) figures.paidVat += vat;
     return &figures.income;
   }
   if (entry.kind == data::kKindExpense) {
-    if (entry.isPrivate) {
-      figures.privateExpenses.Add(account, -net);
-      return &figures.privateExpenses;
-    }
     figures.expenses.Add(account, -net);
     figures.paidVat -= vat;
     if (reverseCharge) figures.collectedVat -= vat;

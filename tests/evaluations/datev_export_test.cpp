@@ -5,11 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "evaluations/core/datev_export_run.h"
 #include "evaluations/core/gdpdu_export.h"
@@ -546,7 +548,8 @@ TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {
 // every listed booking. A hold past the wait writes no DATEV, GDPdU or text
 // export from part of the book, and the user is told once. Nor does a hold
 // that ends when the user is told: the export's next walk would find the
-// book free, but the first one missed what the export needs.
+// book free, but the first one missed what the export needs; nor one that
+// begins between the text export's two walks.
 TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
   const foundation::CPeriod january(1, 1, 2024, 31, 1, 2024);
   const std::vector<int32_t> ids = {
@@ -592,11 +595,14 @@ TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
   foundation::SetProgramDirectory(TALDOR_BUILD_FOLDER);  // the DTD a whole export copies
   const std::vector<data::CBuchung> listed = LoadListedBookings(ids, january).value();
   // The text export as the journal page runs it: the accounts' options,
-  // then the bookings of the period in the list's order.
+  // then the bookings of the period in the list's order. `betweenWalks`
+  // runs once the accounts are read, before the walk over the bookings.
   const std::string text = HomePath("journal.txt");
+  std::function<void()> betweenWalks;
   const auto exportText = [&] {
     const std::optional<JournalExportAccounts> accounts = CollectJournalExportAccounts();
     if (!accounts) return false;
+    if (betweenWalks) betweenWalks();
     const auto period = LoadPeriodBookings(january);
     if (!period) return false;
     std::vector<const data::CBuchung*> rows;
@@ -657,6 +663,21 @@ TEST_F(DatevExportRunTest, AHeldBookWritesNoExportAndAShortHoldTheWholeFile) {
     EXPECT_EQ(ui_.MessageTexts().size(), 1u) << e.name;
     EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage)) << e.name;
   }
+
+  // Another program that takes the book once the text export has read the
+  // accounts cuts its walk over the bookings: no file from none of them.
+  data::EndUserAction();
+  ui_.messages.clear();
+  {
+    std::optional<taldor::test::ForeignLock> lock;
+    betweenWalks = [&] { lock.emplace(path_, 256); };
+    EXPECT_FALSE(exportText());
+    betweenWalks = nullptr;
+    ASSERT_TRUE(lock && lock->Locked());
+  }
+  EXPECT_FALSE(std::filesystem::exists(text));
+  EXPECT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
   foundation::SetProgramDirectory("");
 }
 

@@ -12,8 +12,13 @@ namespace {
 
 class ProfitLossTest : public ReportBookTest {};
 
+// A deposit with VAT is no supply and owes none: it counts at its whole
+// amount (its 7,00 were in no line). A withdrawal with VAT owes its VAT
+// and counts at its net amount.
 TEST_F(ProfitLossTest, YearWithComparisonGroupsAndPrivatePositions) {
   BookTheYear();
+  Book(kBank, kPrivateIncome, 10700, 700, foundation::CDate(6, 7, 2024), "Einlage Ware");
+  Book(kCash, kPrivateExpense, -11900, 1900, foundation::CDate(7, 7, 2024), "Ware privat");
   const ProfitLossReport report =
       BuildProfitLossReport(ProfitLossOptions::FromBook(Year2024())).value();
   EXPECT_EQ(report.current.collectedVat, 11793);
@@ -21,9 +26,9 @@ TEST_F(ProfitLossTest, YearWithComparisonGroupsAndPrivatePositions) {
   EXPECT_EQ(report.current.income, 67126);
   EXPECT_EQ(report.current.expenses, 27370);
   EXPECT_EQ(report.current.result, 39756);
-  EXPECT_EQ(report.current.privateIncome, 30000);
-  EXPECT_EQ(report.current.privateExpenses, 5000);
-  EXPECT_EQ(report.current.overall, 64756);
+  EXPECT_EQ(report.current.privateIncome, 40700);
+  EXPECT_EQ(report.current.privateExpenses, 15000);
+  EXPECT_EQ(report.current.overall, 65456);
   EXPECT_EQ(report.previous.income, 5950);
   EXPECT_EQ(report.previous.expenses, 1070);
   EXPECT_EQ(report.previous.result, 4880);
@@ -65,28 +70,28 @@ Ausgaben|<red>-273,70| |<red>-10,70|<gray>-2.457,94 %
 
 
 <h1><blue>4. Privateinnahmen
-1890 Privateinlagen|300,00| ||<gray>+100,00 %  #3780
+1890 Privateinlagen|407,00| ||<gray>+100,00 %  #3780
 
 |<dotted>||<dotted>
-<b>Summe:|<b>300,00| |<b>0,00|<b><gray>+100,00 %
+<b>Summe:|<b>407,00| |<b>0,00|<b><gray>+100,00 %
 
 
 
 <h1><blue>5. Privatausgaben
-1800 Privatentnahmen|50,00| ||<gray>+100,00 %  #3600
+1800 Privatentnahmen|150,00| ||<gray>+100,00 %  #3600
 
 |<dotted>||<dotted>
-<b>Summe:|<b>50,00| |<b>0,00|<b><gray>+100,00 %
+<b>Summe:|<b>150,00| |<b>0,00|<b><gray>+100,00 %
 
 
 
 <h1><blue>6. Gesamtergebnis
 Betriebsergebnis|397,56| |48,80|<gray>+714,67 %
-Privateinnahmen|300,00| ||<gray>+100,00 %
-Privatausgaben|<red>-50,00| ||<gray>-100,00 %
+Privateinnahmen|407,00| ||<gray>+100,00 %
+Privatausgaben|<red>-150,00| ||<gray>-100,00 %
 
 |<dotted>||<dotted>
-<b>Gesamtergebnis|<b>647,56| |<b>48,80|<b><gray>+1.226,97 %
+<b>Gesamtergebnis|<b>654,56| |<b>48,80|<b><gray>+1.241,31 %
 
 
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "data/option_item.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "data/var_data.h"
@@ -53,6 +54,17 @@ class RecordHold : public ForeignLock {
                     static_cast<off_t>(record.GetFirstBlock()) * data::kBlockSize,
                     static_cast<off_t>(record.GetBlockCount()) * data::kBlockSize) {}
 };
+
+// The stored record of the book's option `key` (none stored: a record of
+// no blocks), for a RecordHold of that one setting.
+inline data::COptionItem StoredOption(int32_t key) {
+  data::COptionItem found;
+  data::COptionItem item;
+  while (item.ReadNext()) {
+    if (item.GetKey() == key) found = item;
+  }
+  return found;
+}
 
 // Lets `lock` go as soon as `ui` shows that a walk was cut because the book
 // is held (message 29976); the user's answer comes after it.

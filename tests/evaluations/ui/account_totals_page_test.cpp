@@ -7,17 +7,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "bookings/account_choice.h"
 #include "data/booking_filter.h"
 #include "data/option_item.h"
+#include "data/record_store.h"
 #include "evaluations/report_ctrl.h"
 #include "foundation/line_file.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
 #include "tests/support/fake_user_interface.h"
-#include "tests/support/foreign_lock.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/cmd_ui.h"
 #include "ui/framework/dialog_results.h"
@@ -98,20 +100,32 @@ TEST_F(TotalsPageTest, TabsShowTheirFigures) {
 
 // A totals page whose walk over the book was cut short stayed blank, with
 // nothing on it saying that the book was not read; now it says so where
-// its figures stand, and the next period step shows them.
+// its figures stand. Once the hold has ended, the next period step or
+// another tab shows them (a tab with the same accounts kept the note).
 TEST_F(TotalsPageTest, ATotalsPageThatCouldNotReadTheBookSaysSo) {
-  taldor::test::FakeUserInterface told;
-  CSummenDlg page;
-  {
-    taldor::test::ForeignLock lock(path_, 256);
-    ASSERT_TRUE(lock.Locked());
-    ASSERT_TRUE(page.Create());
+  struct Case {
+    const char* next;
+    std::function<void(CSummenDlg&)> step;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the next period step", [](CSummenDlg& page) { page.OnPeriodStepped(); },
+       "4400 Erlöse 19 %"},
+      {"another tab", [](CSummenDlg& page) { page.SelectTab(1); }, "4900 Bürobedarf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    GetTotalsPageState() = TotalsPageState();
+    taldor::test::FakeUserInterface told;
+    CSummenDlg page;
+    taldor::test::RunWhileHeld(path_, 0, [&] { ASSERT_TRUE(page.Create()); });
+    EXPECT_NE(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
+    EXPECT_EQ(told.MessageTexts().size(), 1u) << "told once";
+    data::EndUserAction();  // the user's next click
+    c.step(page);
+    EXPECT_EQ(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
+    EXPECT_NE(Lines(page).find(c.shown), std::string::npos) << Lines(page);
   }
-  EXPECT_NE(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
-  EXPECT_EQ(told.MessageTexts().size(), 1u) << "told once";
-  page.OnPeriodStepped();
-  EXPECT_EQ(Lines(page).find("Buch nicht gelesen"), std::string::npos) << Lines(page);
-  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %"), std::string::npos) << Lines(page);
 }
 
 TEST_F(TotalsPageTest, NetChangesOnlyTheAmountColumns) {

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_store.h"
 #include "evaluations/datev_dlg_rules.h"
 #include "evaluations/datev_dlg_run.h"
 #include "foundation/folders.h"
@@ -120,6 +122,35 @@ TEST_F(DatevDialogTest, AHeldBookGivesTheFileOrOneMessageThatItWasNotRead) {
               c.done ? Folder() + "/" : "");
     std::filesystem::remove(target);
   }
+}
+
+// The folder of a made export is kept quietly: while another program holds
+// its setting from the file's write on, the file is there and the user,
+// who changed nothing, hears only that it was.
+TEST_F(DatevDialogTest, AHeldFolderSettingAfterTheFileIsWrittenIsNotTold) {
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevConsultant, "1234567"));
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevClient, "12345"));
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevFolder, "/"));
+  const data::COptionItem folder = taldor::test::StoredOption(data::kOptDatevFolder);
+  const std::string target = Folder() + "/EXTF_Januar_2024.csv";
+  std::optional<taldor::test::RecordHold> hold;
+  DatevExportHooks hooks;
+  hooks.commitLock = [&] { hold.emplace(folder); };  // runs once the file is written
+  taldor::test::FakeUserInterface files;
+  files.fileDialogAnswers.push_back(target);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  data::EndUserAction();
+  EXPECT_TRUE(RunDatevExportDialog(nullptr, ids_, period_, hooks));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  ASSERT_TRUE(hold && hold->Locked());
+  EXPECT_EQ(test::SplitCrLfLines(test::ReadFile(target)).size(), 4u) << target;
+  const std::vector<std::string> shown = files.MessageTexts();
+  ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown[0].find("erfolgreich"), std::string::npos) << shown[0];
 }
 
 TEST_F(DatevDialogTest, RefusesMissingAndMalformedNumbers) {

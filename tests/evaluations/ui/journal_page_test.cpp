@@ -3,14 +3,25 @@
 // printing into the print documents and the list file's bytes.
 #include "evaluations/journal_page.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "data/booking_filter.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
 #include "evaluations/datev_dlg.h"
 #include "evaluations/journal_pages.h"
 #include "foundation/file_helpers.h"
@@ -40,6 +51,57 @@ std::string ReadBytes(const std::string& path) {
   bytes << in.rdbuf();
   return bytes.str();
 }
+
+// A pipe where an export file would be, gone again with this object: the
+// export writes into it as into any file that is no regular one.
+// `atFirstBytes` runs once the export has begun to write; the pipe holds
+// one page, so an export longer than that waits for it. Everything written
+// is read.
+class ExportPipe {
+ public:
+  ExportPipe(const std::string& path, std::function<void()> atFirstBytes) : path_(path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return;
+    capacity_ = ::fcntl(fd_, F_SETPIPE_SZ, 4096);
+    reader_ = std::thread([this, atFirstBytes = std::move(atFirstBytes)] {
+      pollfd wait{fd_, POLLIN, 0};
+      while (!stop_ && ::poll(&wait, 1, 50) <= 0) {
+      }
+      if (stop_) return;
+      atFirstBytes();
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+      char chunk[4096];
+      ssize_t n;
+      while ((n = ::read(fd_, chunk, sizeof chunk)) > 0)
+        bytes_.append(chunk, static_cast<size_t>(n));
+    });
+  }
+  ~ExportPipe() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  ExportPipe(const ExportPipe&) = delete;
+  ExportPipe& operator=(const ExportPipe&) = delete;
+
+  // What the pipe holds at most before a writer waits (-1: no pipe).
+  int Capacity() const { return capacity_; }
+  // Everything written, once the writer has closed the pipe.
+  std::string Bytes() {
+    if (reader_.joinable()) reader_.join();
+    return bytes_;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int capacity_ = -1;
+  std::atomic<bool> stop_{false};
+  std::string bytes_;
+  std::thread reader_;
+};
 
 class JournalPageTest : public data::test::BookingBookTest {
  protected:
@@ -335,6 +397,44 @@ TEST_F(JournalPageTest, ATextExportUnderAHeldBookGivesTheFileOrOneMessage) {
     std::filesystem::remove(target);
     data::GetOptionCache().SetString(data::kOptTextExportFolder, "");
   }
+}
+
+// The folder of a made export is kept quietly: while another program holds
+// its setting from the export file's write on, the file is made and the
+// user, who changed nothing, hears only that it was.
+TEST_F(JournalPageTest, AHeldFolderSettingAfterTheTextExportIsWrittenIsNotTold) {
+  {
+    data::StoreOperation operation(data::GetBookStore());
+    for (int i = 0; i < 200; ++i) Store(kCash, kOffice, -1234, Date(5, 1, 2024), i + 1);
+    ASSERT_TRUE(operation.Finish());
+  }
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptTextExportFolder, "/"));
+  const data::COptionItem folder = taldor::test::StoredOption(data::kOptTextExportFolder);
+  OpenPage(7);
+  ASSERT_EQ(List().GetItemCount(), 200);
+  std::filesystem::create_directories(data::test::BookPath("export"));
+  const std::string target = data::test::BookPath("export/pipe.csv");
+  std::optional<taldor::test::RecordHold> hold;
+  ExportPipe pipe(target, [&] { hold.emplace(folder); });
+  ASSERT_GT(pipe.Capacity(), 0);
+  data::test::FakeUserInterface saving;
+  saving.fileDialogAnswer = target;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDatevExportDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  data::EndUserAction();
+  page_->OnCommand(kJournalCmdTextExport);
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  const std::string written = pipe.Bytes();
+  ASSERT_TRUE(hold && hold->Locked());
+  EXPECT_GT(written.size(), static_cast<size_t>(pipe.Capacity())) << "the export waited for it";
+  EXPECT_EQ(written.rfind("DATUM\t", 0), 0u) << written.substr(0, 80);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 201);
+  const std::vector<std::string> shown = saving.MessageTexts();
+  ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown[0].find("erfolgreich"), std::string::npos) << shown[0];
 }
 
 // A journal whose walk over the book was cut short showed "0 Buchungen", as
