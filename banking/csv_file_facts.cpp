@@ -82,13 +82,24 @@ std::string CurrencyCodeIn(std::string_view text) {
   return {};
 }
 
-// Where a cell's label ends: at its first colon that does not stand between
-// two digits as in a time ("Kontostand am 30.11.2026 um 10:15 Uhr").
+// Whether the colon at `at` stands in a time of day ("10:15", "10:15:00"):
+// one or two digits before it, two after it and no decimal mark behind them,
+// unlike a date and an amount ("vom 30.11.2026:1.234,56").
+bool IsColonOfATime(std::string_view cell, size_t at) {
+  size_t before = 0;
+  while (before < at && IsDigit(cell[at - 1 - before])) ++before;
+  size_t after = 0;
+  while (at + 1 + after < cell.size() && IsDigit(cell[at + 1 + after])) ++after;
+  const size_t behind = at + 1 + after;
+  const bool ends = behind == cell.size() || (cell[behind] != '.' && cell[behind] != ',');
+  return before >= 1 && before <= 2 && after == 2 && ends;
+}
+
+// Where a cell's label ends: at its first colon that is not a time's
+// ("Kontostand am 30.11.2026 um 10:15 Uhr").
 size_t LabelColon(std::string_view cell) {
   for (size_t at = cell.find(':'); at != std::string_view::npos; at = cell.find(':', at + 1)) {
-    const bool inTime =
-        at > 0 && at + 1 < cell.size() && IsDigit(cell[at - 1]) && IsDigit(cell[at + 1]);
-    if (!inTime) return at;
+    if (!IsColonOfATime(cell, at)) return at;
   }
   return std::string_view::npos;
 }

@@ -456,6 +456,7 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
       // A time in the label.
       {{"Kontostand in EUR am 30.11.2026 um 10:15 Uhr;1.234,56"}, "EUR 123456 |  |"},
       {{"Kontostand vom 30.11.2026 10:15:00;1.234,56"}, "EUR 123456 |  |"},
+      {{"Kontostand vom 30.11.2026:1.234,56"}, "EUR 123456 |  |"},
       // Text after the amount that is no currency code.
       {{"Saldo;4.250,00;BIC;COBADEFFXXX"}, "EUR 425000 |  |"},
       {{"Saldo;4.250,00 CHF;vom 30.11.2026"}, "CHF 425000 |  |"},
