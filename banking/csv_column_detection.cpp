@@ -84,7 +84,7 @@ bool IsAmountCell(std::string_view cell) {
   for (char c : cell) {
     if (c != ' ' && static_cast<unsigned char>(c) < 0x80) rest += c;
   }
-  for (std::string_view currency : {"EUR", "USD", "CHF", "GBP"}) {
+  for (std::string_view currency : kCsvCurrencyCodes) {
     if (rest.starts_with(currency)) rest.erase(0, currency.size());
     if (rest.ends_with(currency)) rest.erase(rest.size() - currency.size());
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "banking/csv_line_parser.h"
+#include "foundation/amounts.h"
 #include "platform/unicase.h"
 
 namespace banking {
@@ -65,15 +66,51 @@ std::string AccountNumberIn(std::string_view value) {
   return std::any_of(first.begin(), first.end(), IsDigit) ? first : std::string();
 }
 
-// A cell that is a currency code alone, in capitals as ISO 4217 writes it
-// ("CHF"); else "". A word such as "vom" after the amount is none.
-std::string CurrencyCodeIn(std::string_view cell) {
-  const bool code = cell.size() == 3 && std::all_of(cell.begin(), cell.end(),
-                                                    [](char c) { return c >= 'A' && c <= 'Z'; });
-  return code ? std::string(cell) : std::string();
+// The first word of `text` that is a currency code ("Saldo (CHF)",
+// "Kontostand in CHF am 30.11.2026"); "" when none is.
+std::string CurrencyCodeIn(std::string_view text) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  for (size_t at = 0; at < text.size();) {
+    const size_t start =
+        static_cast<size_t>(std::find_if(text.begin() + at, text.end(), letter) - text.begin());
+    const size_t end = static_cast<size_t>(
+        std::find_if_not(text.begin() + start, text.end(), letter) - text.begin());
+    if (IsCsvCurrencyCode(text.substr(start, end - start)))
+      return std::string(text.substr(start, end - start));
+    at = end;
+  }
+  return {};
+}
+
+// Whether the colon at `at` stands in a time of day ("10:15", "10:15:00"):
+// one or two digits before it, two after it and no decimal mark behind them,
+// unlike a date and an amount ("vom 30.11.2026:1.234,56").
+bool IsColonOfATime(std::string_view cell, size_t at) {
+  size_t before = 0;
+  while (before < at && IsDigit(cell[at - 1 - before])) ++before;
+  size_t after = 0;
+  while (at + 1 + after < cell.size() && IsDigit(cell[at + 1 + after])) ++after;
+  const size_t behind = at + 1 + after;
+  const bool ends = behind == cell.size() || (cell[behind] != '.' && cell[behind] != ',');
+  return before >= 1 && before <= 2 && after == 2 && ends;
+}
+
+// Where a cell's label ends: at its first colon that is not a time's
+// ("Kontostand am 30.11.2026 um 10:15 Uhr").
+size_t LabelColon(std::string_view cell) {
+  for (size_t at = cell.find(':'); at != std::string_view::npos; at = cell.find(':', at + 1)) {
+    if (!IsColonOfATime(cell, at)) return at;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
+
+bool IsCsvCurrencyCode(std::string_view word) {
+  return !word.empty() && (std::find(kCsvCurrencyCodes.begin(), kCsvCurrencyCodes.end(), word) !=
+                               kCsvCurrencyCodes.end() ||
+                           word == foundation::GetGlobalCurrency());
+}
 
 std::vector<std::string> CsvTitleWords(std::string_view title) {
   std::string folded = platform::ToLowerUtf8(title);
@@ -122,7 +159,7 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
       std::string label = fields[j];
       std::string value;
       size_t valueAt = j;  // the field the value stands in
-      const size_t colon = label.find(':');
+      const size_t colon = LabelColon(label);
       if (colon != std::string::npos && !Trimmed(label.substr(colon + 1)).empty() &&
           !IsDigit(label[0])) {
         value = Trimmed(label.substr(colon + 1));
@@ -140,10 +177,14 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
             ParseAmountAndCurrency(value, cents, currency)) {
           found.hasBalance = true;
           found.balance = cents;
-          // The currency stands in the amount's cell ("4.250,00 CHF") or in
-          // the next one ("4.250,00;CHF").
-          if (currency.empty() && nextFilled[valueAt] < fields.size())
-            currency = CurrencyCodeIn(fields[nextFilled[valueAt]]);
+          // The currency stands in the amount's cell ("4.250,00 CHF"), in
+          // the label ("Saldo (CHF)") or alone in the next field
+          // ("4.250,00;CHF"); text that is no currency code names none.
+          if (!IsCsvCurrencyCode(currency)) currency = CurrencyCodeIn(label);
+          if (currency.empty() && nextFilled[valueAt] < fields.size() &&
+              IsCsvCurrencyCode(fields[nextFilled[valueAt]])) {
+            currency = fields[nextFilled[valueAt]];
+          }
           found.currency = currency;
         }
       } else if (OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",

@@ -33,6 +33,14 @@ struct CsvFileFacts {
   std::vector<std::string> ownNumbers;
 };
 
+// The currency codes that a bank file's free text (a balance line, an amount
+// cell) is read as, in capitals as ISO 4217 writes them.
+inline constexpr std::array<std::string_view, 4> kCsvCurrencyCodes = {"EUR", "USD", "CHF", "GBP"};
+
+// Whether `word` is one of kCsvCurrencyCodes or the program's currency,
+// written as they are: "BIC" or "vom" next to an amount names no currency.
+bool IsCsvCurrencyCode(std::string_view word);
+
 // What the lines above the column line say of the account: its own IBAN or
 // else number ("Kontonummer:", "IBAN", "Konto:", "Kreditkarte:"), the holder's
 // names ("Kontoinhaber:", "Kunde", "Name:") and the balance a "Saldo:" or
@@ -42,11 +50,15 @@ struct CsvAccountLines {
   std::vector<std::string> holders;
   bool hasBalance = false;
   int32_t balance = 0;
-  std::string currency;  // the balance's currency when the line names one
+  // The balance's currency when its line names one: in the amount's cell
+  // ("4.250,00 CHF"), in the label ("Saldo (CHF)", "Kontostand in CHF am
+  // 30.11.2026") or in the field after the amount ("4.250,00;CHF").
+  std::string currency;
 };
 
 // Reads the lines before `columnLine` (each split at `separator`); a label
-// and its value may share a cell ("Kunde: Max Mustermann").
+// and its value may share a cell ("Kunde: Max Mustermann"). A label ends at
+// its first colon that does not stand in a time ("um 10:15 Uhr").
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator);
 

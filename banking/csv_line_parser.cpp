@@ -556,10 +556,22 @@ constexpr std::array<std::string_view, 10> kClosingBalanceWords = {
     "kontostand",       "endbestand",           "neuer saldo",
     "neuer kontostand", "aktueller kontostand", "aktueller saldo",
     "closing balance"};
-// Words that may stand around a balance word: links to its date and time,
-// and currencies.
-constexpr std::array<std::string_view, 14> kBalanceLinkWords = {
-    "vom", "per", "zum", "am", "um", "uhr", "in", "eur", "euro", "chf", "usd", "gbp", "bis", "des"};
+// Words that may stand around a balance word besides a currency code: links
+// to its date and time, and the euro's name.
+constexpr std::array<std::string_view, 10> kBalanceLinkWords = {"vom", "per", "zum",  "am",  "um",
+                                                                "uhr", "in",  "euro", "bis", "des"};
+
+// A label word (lower-case, CsvTitleWords) that may stand around a balance
+// word: a link word or a currency code.
+bool IsBalanceLinkWord(const std::string& word) {
+  if (std::find(kBalanceLinkWords.begin(), kBalanceLinkWords.end(), word) !=
+      kBalanceLinkWords.end()) {
+    return true;
+  }
+  std::string upper = word;
+  for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+  return IsCsvCurrencyCode(upper);
+}
 
 }  // namespace
 
@@ -568,10 +580,7 @@ namespace {
 CsvBalanceLabel BalanceLabelOfWords(std::string_view text) {
   std::string joined;
   for (const std::string& word : CsvTitleWords(text)) {
-    if (std::find(kBalanceLinkWords.begin(), kBalanceLinkWords.end(), word) !=
-        kBalanceLinkWords.end()) {
-      continue;
-    }
+    if (IsBalanceLinkWord(word)) continue;
     if (!joined.empty()) joined += ' ';
     joined += word;
   }

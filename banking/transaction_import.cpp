@@ -168,6 +168,22 @@ ImportResult MakeMergedResult(const MergeResult& merged) {
   return result;
 }
 
+namespace {
+
+// The currency every one of `items` carries; `fallback` when they carry
+// more than one, or that one is the fallback's under another name ("EUR"
+// under a book currency "€").
+std::string OneCurrencyOf(const std::vector<CBankingItem>& items, const std::string& fallback) {
+  if (items.empty()) return fallback;
+  const std::string& first = items.front().m_currency;
+  for (const CBankingItem& item : items) {
+    if (!IsSameCurrency(item.m_currency, first)) return fallback;
+  }
+  return IsSameCurrency(first, fallback) ? fallback : first;
+}
+
+}  // namespace
+
 void SetAccountBalance(CBankingKonto& account, const std::string& currency, int32_t cents) {
   account.m_balances.SetValue(currency, cents);
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
@@ -244,13 +260,6 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
-  // A file without balance column may state the balance above its columns
-  // ("Saldo:", "Kontostand vom 31.01.2024:").
-  if (!hasBalance && accountLines.hasBalance) {
-    std::string currency = accountLines.currency.empty() ? programCurrency : accountLines.currency;
-    if (format.m_fixedCurrency == 1 && !format.m_currency.empty()) currency = format.m_currency;
-    SetAccountBalance(changed, currency, accountLines.balance);
-  }
   if (!accountLines.number.empty()) changed.m_csv.m_accountNumber = accountLines.number;
   LineList skipped;
   LineList balances;
@@ -291,6 +300,16 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     }
   }
   if (work.empty()) return Failure(kImportNoTransactions, 29121);
+  // A file without balance column may state the balance above its columns
+  // ("Saldo:", "Kontostand vom 31.01.2024:"). A balance that names no
+  // currency is in the one currency all the file's transactions carry (a
+  // franc account's export), else in the program's.
+  if (!hasBalance && accountLines.hasBalance) {
+    std::string currency = accountLines.currency;
+    if (currency.empty()) currency = OneCurrencyOf(work, programCurrency);
+    if (format.m_fixedCurrency == 1 && !format.m_currency.empty()) currency = format.m_currency;
+    SetAccountBalance(changed, currency, accountLines.balance);
+  }
 
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;

@@ -425,35 +425,70 @@ TEST(CsvSetupRules, HeaderWordsAndADataLineAbove) {
   }
 }
 
-// What the account lines above the column line say of the account, as one
-// line: number, holders, balance and its currency. Fault guarded: an opening
-// balance ("Alter Kontostand:") above the closing one was taken as the
-// account's balance.
-TEST(CsvSetupRules, AccountLinesAboveTheColumns) {
+// What the account lines above the column line say of the account, as the
+// import keeps it (balances and number) and detection reads it (holders).
+// Faults guarded: an opening balance ("Alter Kontostand:") above the closing
+// one was taken as the account's balance; a balance whose label names its
+// currency, or whose transactions all carry francs, was kept in euros; the
+// colon of a time ended the label ("um 10:15 Uhr" gave 15,00 "Uhr"); a word
+// after the amount ("BIC", "vom") became its currency.
+TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
   const struct {
-    std::vector<std::string> lines;  // the last one is the column line
-    const char* account;
+    std::vector<std::string> above;  // the lines above the column line
+    const char* account;             // balances | number | holders
+    bool francs = false;             // the transactions carry "CHF", else no currency
   } cases[] = {
-      {{"Konto:;1234567", "Alter Kontostand:;2.000,00 EUR;", "Neuer Kontostand:;3.145,00 EUR;",
-        "Buchungstag;Betrag"},
-       "1234567 | | 314500 EUR"},
+      {{"Konto:;1234567", "Alter Kontostand:;2.000,00 EUR;", "Neuer Kontostand:;3.145,00 EUR;"},
+       "EUR 314500 | 1234567 |"},
       {{"Kunde: Max Mustermann", "Kontonummer:;0648489890", "IBAN:;DE12 5001 0517 0648 4898 90",
-        "Saldo:;-876,43", "Buchungstag;Betrag"},
-       "DE12500105170648489890 | Max Mustermann | -87643 "},
+        "Saldo:;-876,43"},
+       "EUR -87643 | DE12500105170648489890 | Max Mustermann"},
       // The currency in the field after the amount: francs, not euros.
-      {{"Saldo per 30.11.2026;4.250,00;CHF", "Buchungstag;Betrag"}, " | | 425000 CHF"},
+      {{"Saldo per 30.11.2026;4.250,00;CHF"}, "CHF 425000 |  |"},
       // Lines padded with blanks and empty fields, as some banks write them.
-      {{";  Kontonummer:  ;  1234567  ;", ";;  Neuer Kontostand  ;  3.145,00  ;;  EUR  ;",
-        "Buchungstag;Betrag"},
-       "1234567 | | 314500 EUR"},
+      {{";  Kontonummer:  ;  1234567  ;", ";;  Neuer Kontostand  ;  3.145,00  ;;  EUR  ;"},
+       "EUR 314500 | 1234567 |"},
+      // The currency in the label.
+      {{"Saldo (CHF);3.100,00"}, "CHF 310000 |  |"},
+      {{"Kontostand in CHF am 30.11.2026;4.250,00"}, "CHF 425000 |  |"},
+      // No currency named: the one all transactions carry.
+      {{"Saldo;3.100,00"}, "CHF 310000 |  |", true},
+      // A time in the label.
+      {{"Kontostand in EUR am 30.11.2026 um 10:15 Uhr;1.234,56"}, "EUR 123456 |  |"},
+      {{"Kontostand vom 30.11.2026 10:15:00;1.234,56"}, "EUR 123456 |  |"},
+      {{"Kontostand vom 30.11.2026:1.234,56"}, "EUR 123456 |  |"},
+      // Text after the amount that is no currency code.
+      {{"Saldo;4.250,00;BIC;COBADEFFXXX"}, "EUR 425000 |  |"},
+      {{"Saldo;4.250,00 CHF;vom 30.11.2026"}, "CHF 425000 |  |"},
+      {{"Saldo;1.234,56;vom"}, "EUR 123456 |  |"},
+      {{"Saldo;1.234,56 vom 30.11.2026"}, "EUR 123456 |  |"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.account);
-    const CsvAccountLines found = ReadCsvAccountLines(c.lines, c.lines.size() - 1, ";");
-    std::string text = found.number + " |";
-    for (const std::string& holder : found.holders) text += " " + holder;
-    text += " | ";
-    if (found.hasBalance) text += std::to_string(found.balance) + " " + found.currency;
+    SCOPED_TRACE(c.above.back());
+    std::vector<std::string> lines = c.above;
+    lines.push_back("Buchungstag;Betrag;Verwendungszweck");
+    if (c.francs) {
+      lines.push_back("28.11.2026;1.500,00 CHF;Rechnung 2026-311");
+      lines.push_back("20.11.2026;-1.250,00 CHF;Miete November");
+    } else {
+      lines.push_back("28.11.2026;1,00;Zins");
+    }
+    CBankingKonto account;
+    account.m_kind = kBankKindCsv;
+    CCsvImportSettings& settings = account.m_csv;
+    settings.m_separator = ";";
+    settings.m_firstDataLine = static_cast<int32_t>(c.above.size()) + 1;
+    settings.m_format.m_columns[kCsvDate] = 0;
+    settings.m_format.m_columns[kCsvAmount] = 1;
+    settings.m_format.m_columns[kCsvPurpose] = 2;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    std::string file;
+    for (const std::string& line : lines) file += line + "\r\n";
+    ASSERT_EQ(ImportCsvFile(account, WriteFile("konto.csv", file)).status, kImportDone);
+
+    std::string text = DescribeAccount(account) + " |";
+    for (const std::string& holder : ReadCsvAccountLines(lines, c.above.size(), ";").holders)
+      text += " " + holder;
     EXPECT_EQ(text, c.account);
   }
 }
