@@ -34,8 +34,11 @@ struct CsvFileFacts {
 };
 
 // The currency codes that a bank file's free text (a balance line, an amount
-// cell) is read as, in capitals as ISO 4217 writes them.
-inline constexpr std::array<std::string_view, 4> kCsvCurrencyCodes = {"EUR", "USD", "CHF", "GBP"};
+// cell) is read as, in capitals as ISO 4217 writes them: the currencies of
+// the countries whose banks' files users bring, none of them a word a bank
+// writes in its texts.
+inline constexpr std::array<std::string_view, 14> kCsvCurrencyCodes = {
+    "EUR", "USD", "CHF", "GBP", "DKK", "SEK", "NOK", "PLN", "CZK", "HUF", "TRY", "JPY", "AUD", "CAD"};
 
 // Whether `word` is one of kCsvCurrencyCodes or the program's currency,
 // written as they are: "BIC" or "vom" next to an amount names no currency.

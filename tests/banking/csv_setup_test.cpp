@@ -460,6 +460,7 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
       // Text after the amount that is no currency code.
       {{"Saldo;4.250,00;BIC;COBADEFFXXX"}, "EUR 425000 |  |"},
       {{"Saldo;4.250,00 CHF;vom 30.11.2026"}, "CHF 425000 |  |"},
+      {{"Saldo;12.500,00 SEK"}, "SEK 1250000 |  |"},
       {{"Saldo;1.234,56;vom"}, "EUR 123456 |  |"},
       {{"Saldo;1.234,56 vom 30.11.2026"}, "EUR 123456 |  |"},
   };
