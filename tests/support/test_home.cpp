@@ -12,7 +12,7 @@
 // without the store link too; where the store is linked, every test starts
 // with no action open, so waits of an earlier test never count in a later
 // one's five seconds, whatever order the tests run in.
-namespace taldor::data {
+namespace data {
 [[gnu::weak]] void EndUserAction();
 }
 
@@ -50,7 +50,7 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
     home_ = MakeFreshHome();
-    if (data::EndUserAction) data::EndUserAction();
+    if (::data::EndUserAction) ::data::EndUserAction();
   }
   void OnTestEnd(const testing::TestInfo&) override {
     RemoveHome(home_);
