@@ -399,11 +399,7 @@ struct ZipWriter::Pack {
   // only when the archive's name in the pack folder is still the file this
   // pack wrote.
   bool MoveArchive() {
-    struct stat info {};
-    if (ChangeMode(archiveFd, 0600) != 0 || ::fsync(archiveFd) != 0 ||
-        StatOf(archiveFd, info) != 0 || IdOf(info) != archiveId) {
-      return false;
-    }
+    if (ChangeMode(archiveFd, 0600) != 0 || ::fsync(archiveFd) != 0) return false;
     Step(ZipPackStep::kArchiveSynced);
     if (!IsEntry(packFd, name, archiveId) ||
         ::renameat(packFd, name.c_str(), folderFd, name.c_str()) != 0) {
