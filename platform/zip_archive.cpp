@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <random>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -73,13 +75,73 @@ void ReportWriteProgress(zip_t*, double share, void*) {
   if (WriteProgressHook()) WriteProgressHook()(share);
 }
 
-// An archive is written in a folder of its own beside its target,
-// ".<name>.pack-" and six characters of mkdtemp, that nobody else may enter:
-// whatever mode libzip gives the archive and its temporary file, nobody else
-// can open them before the finished archive is made private and moved over
-// the target, and a pack that ends on the way leaves only that folder.
+std::function<void(ZipPackStep, const std::string&)>& PackStepHook() {
+  static std::function<void(ZipPackStep, const std::string&)> hook;
+  return hook;
+}
+
+bool& ModelessFileSystem() {
+  static bool modeless = false;
+  return modeless;
+}
+
+// fstat, with the modes a file system without Unix modes shows where tests
+// stand one in.
+int StatOf(int fd, struct stat& info) {
+  const int result = ::fstat(fd, &info);
+  if (result == 0 && ModelessFileSystem()) {
+    info.st_mode = (info.st_mode & S_IFMT) | (S_ISDIR(info.st_mode) ? 0755 : 0644);
+  }
+  return result;
+}
+
+// fchmod, which changes nothing where tests stand in a file system without
+// Unix modes.
+int ChangeMode(int fd, mode_t mode) { return ModelessFileSystem() ? 0 : ::fchmod(fd, mode); }
+
+// Which file an entry is: a name may be given to another file meanwhile,
+// an open descriptor keeps its file.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// True when `name` in the folder open as `folderFd` is, itself and not
+// through a link, the file `id`.
+bool IsEntry(int folderFd, const std::string& name, const FileId& id) {
+  struct stat info {};
+  return ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && IdOf(info) == id;
+}
+
+// Removes `name` from the folder open as `folderFd` when it is the file or
+// folder `id` (a folder only when empty). Between the check and the removal
+// only someone who may change that folder's entries could put another
+// there, and such a one could remove it as well.
+void RemoveEntry(int folderFd, const std::string& name, const FileId& id, int flags) {
+  if (IsEntry(folderFd, name, id)) ::unlinkat(folderFd, name.c_str(), flags);
+}
+
+// Opens an entry of the folder `folderFd` for reading without following a
+// link and without waiting on a FIFO or device.
+int OpenEntry(int folderFd, const char* name, int flags) {
+  return ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | flags);
+}
+
+// An archive is packed in a folder of its own beside its target,
+// ".<name>.pack-" and six random characters, made 0700 and reached only
+// through its descriptor: whatever happens to the names in the target's
+// folder, nobody else can open the archive before it is whole and moved
+// over the target, and a pack that ends on the way leaves only that folder.
 constexpr char kPackFolderMark[] = ".pack-";
 constexpr size_t kRandomLength = 6;
+// The pack puts this file with this content in its folder before the
+// archive, so that a leftover folder can be told from anything else of that
+// name.
+constexpr char kPackMarkName[] = ".taldor-pack";
+constexpr std::string_view kPackMarkText = "Taldor pack folder\n";
 
 bool IsRandomPart(std::string_view text) {
   if (text.size() != kRandomLength) return false;
@@ -89,50 +151,99 @@ bool IsRandomPart(std::string_view text) {
   return true;
 }
 
-// Removes the pack folder `path` of the archive `name`: only when it is a
-// folder of this user closed to everyone else (0700) that holds nothing but
-// regular files named as the archive or as libzip's temporary files for it
-// ("<name>.XXXXXX"), and when it and each of them last changed at least
-// `minAge` seconds ago. True when it was removed.
-bool RemovePackFolder(const std::string& path, const std::string& name, time_t minAge) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+std::string RandomPart() {
+  static constexpr char kLetters[] =
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::random_device random;
+  std::string text;
+  for (size_t i = 0; i < kRandomLength; ++i) text += kLetters[random() % (sizeof kLetters - 1)];
+  return text;
+}
+
+// True when the folder open as `fd` has no entries.
+bool IsEmptyFolder(int fd) {
+  const int own = OpenEntry(fd, ".", O_DIRECTORY);
+  if (own < 0) return false;
+  DIR* dir = ::fdopendir(own);
+  if (dir == nullptr) {
+    ::close(own);
+    return false;
+  }
+  bool empty = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") empty = false;
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+// True when `name` in the folder `folderFd` is a regular file (not a link)
+// of at most a few bytes whose content is the pack's mark.
+bool IsPackMark(int folderFd, const char* name) {
+  const int fd = OpenEntry(folderFd, name, 0);
   if (fd < 0) return false;
+  char text[64];
+  struct stat info {};
+  const ssize_t length =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::read(fd, text, sizeof text) : -1;
+  ::close(fd);
+  return length >= 0 && std::string_view(text, static_cast<size_t>(length)) == kPackMarkText;
+}
+
+// Removes the folder `folderName` in the folder `parentFd`, which a pack of
+// the archive `name` left: only when it is a real folder of this user, not
+// a link, that holds the pack's mark and else nothing but a regular file
+// named as the archive, and when it and each of them last changed at least
+// `minAge` seconds ago. Anything else of that name stays as it is.
+void RemoveLeftoverPackFolder(int parentFd, const std::string& folderName, const std::string& name,
+                              time_t minAge) {
+  const int fd = OpenEntry(parentFd, folderName.c_str(), O_DIRECTORY);
+  if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     ::close(fd);
-    return false;
+    return;
   }
   const time_t now = ::time(nullptr);
   struct stat info {};
-  bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() &&
-              (info.st_mode & 07777) == 0700 && now - info.st_mtime >= minAge;
-  std::vector<std::string> files;
+  bool ours = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+              now - info.st_mtime >= minAge;
+  const FileId folderId = IdOf(info);
+  std::vector<std::pair<std::string, FileId>> files;
+  bool marked = false;
   while (ours) {
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
     const std::string_view file = entry->d_name;
     if (file == "." || file == "..") continue;
-    const bool named =
-        file == name || (file.size() == name.size() + 1 + kRandomLength && file.starts_with(name) &&
-                         file[name.size()] == '.' && IsRandomPart(file.substr(name.size() + 1)));
+    const bool isMark = file == kPackMarkName;
     struct stat fileInfo {};
-    ours = named && ::fstatat(fd, entry->d_name, &fileInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(fileInfo.st_mode) && now - fileInfo.st_mtime >= minAge;
-    files.emplace_back(file);
+    ours = (isMark || file == name) &&
+           ::fstatat(fd, entry->d_name, &fileInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(fileInfo.st_mode) && now - fileInfo.st_mtime >= minAge &&
+           (!isMark || IsPackMark(fd, entry->d_name));
+    marked = marked || isMark;
+    files.emplace_back(file, IdOf(fileInfo));
   }
-  if (ours) {
-    for (const std::string& file : files) ::unlinkat(fd, file.c_str(), 0);
+  if (ours && marked) {
+    for (const auto& [file, id] : files) RemoveEntry(fd, file, id, 0);
+    RemoveEntry(parentFd, folderName, folderId, AT_REMOVEDIR);
   }
   ::closedir(dir);
-  return ours && ::rmdir(path.c_str()) == 0;
 }
 
-// Removes the pack folders for `name` in `folder` that a pack left when its
-// process ended before it finished. A folder that changed within the last
-// minute may belong to a pack still running and stays.
-void RemoveLeftoverPackFolders(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
+// Removes the pack folders for `name` in the folder `folderFd` that a pack
+// left when its process ended before it finished. A folder that changed
+// within the last minute may belong to a pack still running and stays.
+void RemoveLeftoverPackFolders(int folderFd, const std::string& name) {
+  const int fd = OpenEntry(folderFd, ".", O_DIRECTORY);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
   const std::string prefix = "." + name + kPackFolderMark;
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
@@ -142,14 +253,183 @@ void RemoveLeftoverPackFolders(const std::string& folder, const std::string& nam
     }
   }
   ::closedir(dir);
-  for (const std::string& leftover : leftovers) RemovePackFolder(folder + leftover, name, 60);
+  for (const std::string& leftover : leftovers) {
+    RemoveLeftoverPackFolder(folderFd, leftover, name, 60);
+  }
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 }  // namespace
 
+// One pack: the target's folder, the pack folder and the archive, each open
+// from when it was made, and what libzip's writing through the archive's
+// descriptor reports.
+struct ZipWriter::Pack {
+  std::string folder;  // the target's folder as given, for the step hook
+  std::string name;    // the target's file name
+  std::string packName;
+  int folderFd = -1;
+  int packFd = -1;
+  int archiveFd = -1;
+  FileId packId, markId, archiveId;
+  bool packMade = false;  // the pack folder is the one this pack made
+  bool markMade = false;
+  bool archiveMade = false;  // the archive is in the pack folder
+  zip_error_t error{};
+
+  Pack() { zip_error_init(&error); }
+  ~Pack() {
+    zip_error_fini(&error);
+    CloseFd(archiveFd);
+    CloseFd(packFd);
+    CloseFd(folderFd);
+  }
+
+  void Step(ZipPackStep step) const {
+    if (PackStepHook()) PackStepHook()(step, folder + packName);
+  }
+
+  // libzip's writing of the archive, through its descriptor. The archive
+  // starts empty, so libzip is told that nothing is there to read.
+  static zip_int64_t Write(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    Pack& pack = *static_cast<Pack*>(state);
+    const auto fail = [&pack](int zipError) {
+      zip_error_set(&pack.error, zipError, errno);
+      return zip_int64_t{-1};
+    };
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+      case ZIP_SOURCE_STAT:
+        errno = ENOENT;
+        return fail(ZIP_ER_READ);
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&pack.error, data, length);
+      case ZIP_SOURCE_BEGIN_WRITE:
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        if (::ftruncate(pack.archiveFd, 0) != 0 || ::lseek(pack.archiveFd, 0, SEEK_SET) != 0) {
+          return fail(ZIP_ER_WRITE);
+        }
+        return 0;
+      case ZIP_SOURCE_WRITE:
+        if (!WriteAll(pack.archiveFd, static_cast<const char*>(data), length)) {
+          return fail(ZIP_ER_WRITE);
+        }
+        return static_cast<zip_int64_t>(length);
+      case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &pack.error);
+        if (seek == nullptr) return -1;
+        if (::lseek(pack.archiveFd, seek->offset, seek->whence) < 0) return fail(ZIP_ER_SEEK);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL_WRITE: {
+        const off_t offset = ::lseek(pack.archiveFd, 0, SEEK_CUR);
+        return offset < 0 ? fail(ZIP_ER_TELL) : offset;
+      }
+      case ZIP_SOURCE_COMMIT_WRITE:
+      case ZIP_SOURCE_REMOVE:
+      case ZIP_SOURCE_FREE:
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      default:
+        errno = 0;
+        return fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+
+  // Makes the pack folder and opens it; true when it is the folder this
+  // pack made: a real folder, empty, and where the file system keeps modes
+  // the user's and 0700, as made. A folder the file system shows with the
+  // mount's mode is taken as it is.
+  bool MakeFolder() {
+    for (int attempt = 0; attempt < 16 && packName.empty(); ++attempt) {
+      std::string candidate = "." + name + kPackFolderMark + RandomPart();
+      if (::mkdirat(folderFd, candidate.c_str(), 0700) == 0) {
+        packName = std::move(candidate);
+      } else if (errno != EEXIST) {
+        return false;
+      }
+    }
+    if (packName.empty()) return false;
+    Step(ZipPackStep::kFolderMade);
+    packFd = OpenEntry(folderFd, packName.c_str(), O_DIRECTORY);
+    struct stat folderInfo {};
+    if (packFd < 0 || StatOf(packFd, folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) ||
+        !IsEmptyFolder(packFd)) {
+      return false;
+    }
+    packId = IdOf(folderInfo);
+    // The mark, a file surely this pack's own, shows whether the file
+    // system keeps the modes it is given.
+    const int markFd =
+        ::openat(packFd, kPackMarkName,
+                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (markFd < 0) return false;
+    struct stat markInfo {};
+    if (StatOf(markFd, markInfo) == 0 && S_ISREG(markInfo.st_mode)) {
+      markId = IdOf(markInfo);
+      markMade = true;
+      ChangeMode(markFd, 0600);
+      const bool keepsModes = StatOf(markFd, markInfo) == 0 && (markInfo.st_mode & 0777) == 0600;
+      packMade =
+          !keepsModes || (folderInfo.st_uid == ::geteuid() && (folderInfo.st_mode & 0777) == 0700);
+    }
+    const bool written = WriteAll(markFd, kPackMarkText.data(), kPackMarkText.size());
+    ::close(markFd);
+    return packMade && written;
+  }
+
+  // Makes the archive, empty and private to the user, in the pack folder.
+  bool MakeArchive() {
+    archiveFd = ::openat(packFd, name.c_str(),
+                         O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (archiveFd < 0) return false;
+    struct stat info {};
+    if (StatOf(archiveFd, info) != 0 || !S_ISREG(info.st_mode)) return false;
+    archiveId = IdOf(info);
+    archiveMade = true;
+    return ChangeMode(archiveFd, 0600) == 0;
+  }
+
+  // Syncs the archive and moves it from the pack folder over the target:
+  // only when the archive's name in the pack folder is still the file this
+  // pack wrote.
+  bool MoveArchive() {
+    if (ChangeMode(archiveFd, 0600) != 0 || ::fsync(archiveFd) != 0) return false;
+    Step(ZipPackStep::kArchiveSynced);
+    if (!IsEntry(packFd, name, archiveId) ||
+        ::renameat(packFd, name.c_str(), folderFd, name.c_str()) != 0) {
+      return false;
+    }
+    archiveMade = false;
+    ::fsync(folderFd);
+    return true;
+  }
+
+  // Removes what this pack made and still holds: the archive unless it was
+  // moved, the mark, and the pack folder when it is the one this pack made
+  // and is still under its name.
+  void Clear() {
+    if (archiveMade) RemoveEntry(packFd, name, archiveId, 0);
+    if (markMade) RemoveEntry(packFd, kPackMarkName, markId, 0);
+    if (packMade) RemoveEntry(folderFd, packName, packId, AT_REMOVEDIR);
+    archiveMade = markMade = packMade = false;
+  }
+};
+
 void SetZipWriteProgressHook(std::function<void(double)> hook) {
   WriteProgressHook() = std::move(hook);
 }
+
+void SetZipPackStepHook(std::function<void(ZipPackStep, const std::string&)> hook) {
+  PackStepHook() = std::move(hook);
+}
+
+void SetZipModelessFileSystemForTest(bool modeless) { ModelessFileSystem() = modeless; }
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -163,36 +443,35 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern) {
   return MatchFrom(FoldedCodePoints(name), FoldedCodePoints(pattern));
 }
 
+ZipWriter::ZipWriter() = default;
+
 ZipWriter::~ZipWriter() { Discard(); }
 
 bool ZipWriter::Create(const std::string& targetPath) {
   Discard();
   if (targetPath.empty() || targetPath.back() == '/') return false;
   const size_t slash = targetPath.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
-  const std::string name = targetPath.substr(folder.size());
-  RemoveLeftoverPackFolders(folder, name);
-  // Beside the target, so that the finished archive moves over it within
-  // one file system.
-  std::string packFolder = folder + "." + name + kPackFolderMark + std::string(kRandomLength, 'X');
-  if (::mkdtemp(packFolder.data()) == nullptr) return false;
-  // mkdtemp gives 0700 less the umask; the user must be able to write in it.
-  struct stat info {};
-  if (::chmod(packFolder.c_str(), 0700) != 0 || ::lstat(packFolder.c_str(), &info) != 0 ||
-      !S_ISDIR(info.st_mode) || (info.st_mode & 07777) != 0700) {
-    ::rmdir(packFolder.c_str());
-    return false;
+  auto pack = std::make_unique<Pack>();
+  pack->folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
+  pack->name = targetPath.substr(pack->folder.size());
+  if (pack->name == kPackMarkName) return false;
+  pack->folderFd =
+      ::open(pack->folder.empty() ? "." : pack->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (pack->folderFd < 0) return false;
+  RemoveLeftoverPackFolders(pack->folderFd, pack->name);
+  pack_ = std::move(pack);
+  zip_source_t* output = nullptr;
+  if (pack_->MakeFolder() && pack_->MakeArchive()) {
+    output = zip_source_function_create(&Pack::Write, pack_.get(), nullptr);
   }
-  name_ = name;
-  packFolder_ = std::move(packFolder);
-  temp_ = packFolder_ + "/" + name;
-  int error = 0;
-  archive_ = zip_open(temp_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (output != nullptr)
+    archive_ = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
   if (archive_ == nullptr) {
+    if (output != nullptr) zip_source_free(output);
     Discard();
     return false;
   }
-  target_ = targetPath;
+  pack_->Step(ZipPackStep::kArchiveStarted);
   return true;
 }
 
@@ -228,16 +507,8 @@ bool ZipWriter::Commit() {
     return false;
   }
   archive_ = nullptr;
-  // libzip gives the archive the mode of a plain create; it is made private
-  // and synced before it leaves the pack folder.
-  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (ok) {
-    const std::string folder = target_.substr(0, target_.size() - name_.size());
-    SyncFolder(folder.empty() ? "." : folder);
-  }
+  pack_->Step(ZipPackStep::kArchiveWritten);
+  const bool ok = pack_->MoveArchive();
   // Removes the pack folder, with the archive when it was not moved.
   Discard();
   return ok;
@@ -246,11 +517,8 @@ bool ZipWriter::Commit() {
 void ZipWriter::Discard() {
   if (archive_ != nullptr) zip_discard(archive_);
   archive_ = nullptr;
-  if (!packFolder_.empty()) RemovePackFolder(packFolder_, name_, 0);
-  packFolder_.clear();
-  name_.clear();
-  temp_.clear();
-  target_.clear();
+  if (pack_ != nullptr) pack_->Clear();
+  pack_.reset();
 }
 
 ZipReader::~ZipReader() { Close(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,41 +26,64 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 
 class ZipWriter {
  public:
-  ZipWriter() = default;
+  ZipWriter();
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
   // Starts a new archive that will replace `targetPath` when Commit
-  // succeeds; until then the target is not touched. The archive is written
-  // in a new folder beside the target that only the user may enter, so
-  // nobody else can read it before it is whole and private, nor what is
-  // left when the process ends on the way; such folders left by an earlier
-  // pack of the same target are removed here once they are a minute old.
-  // False when the archive cannot be started (folder missing or not
-  // writable).
+  // succeeds; until then the target is not touched. The target's folder is
+  // opened once and the archive is made, 0600 from the start, in a new
+  // folder in it that only the user may enter; both are reached through
+  // their open descriptors from then on, so whoever else may rename entries
+  // of the target's folder cannot put anything else in their place. Where
+  // the file system keeps no Unix modes (FAT, exFAT, some network shares)
+  // the mount decides who may read and the folder is taken as the mount
+  // gives it. Folders that an earlier pack of the same target left when its
+  // process ended are removed here once they are a minute old, and only
+  // when they are the user's own, hold the mark a pack leaves in its folder
+  // and nothing else than the archive. False when the archive cannot be
+  // started (folder missing or not writable, or the new folder was
+  // replaced).
   bool Create(const std::string& targetPath);
   // Adds the regular file `sourcePath` under `entryName`, which must be a
   // plain file name. The file is read when the archive is committed.
   bool AddFile(const std::string& sourcePath, const std::string& entryName);
   // Writes the archive, makes it private to the user (0600), syncs it and
-  // moves it over the target. False (the old target unchanged) on any
-  // failure.
+  // moves it from its folder over the target. False (the old target
+  // unchanged) on any failure, also when the archive in its folder is no
+  // longer the file this pack made.
   bool Commit();
   // Drops the archive; the target is not touched.
   void Discard();
 
  private:
+  struct Pack;
   zip_t* archive_ = nullptr;
-  std::string target_;
-  std::string name_;        // the target's file name
-  std::string packFolder_;  // the private folder the archive is written in
-  std::string temp_;        // the archive in it
+  std::unique_ptr<Pack> pack_;
 };
 
 // Calls `hook` with the share of the archive written (0 to 1) while a
 // ZipWriter writes it in Commit; an empty hook stops that. For tests.
 void SetZipWriteProgressHook(std::function<void(double)> hook);
+
+// The steps of a ZipWriter between which someone else could change the
+// target's folder.
+enum class ZipPackStep {
+  kFolderMade,      // Create: the pack folder is made, not yet opened
+  kArchiveStarted,  // Create: the empty archive is made in the pack folder
+  kArchiveWritten,  // Commit: the archive is written, not yet synced
+  kArchiveSynced,   // Commit: the archive is private and synced, not yet moved
+};
+
+// Calls `hook` with the step and the path of the pack folder at each step
+// of a ZipWriter; an empty hook stops that. For tests.
+void SetZipPackStepHook(std::function<void(ZipPackStep, const std::string& packFolder)> hook);
+
+// Makes ZipWriter see every file system as one without Unix modes: changing
+// a mode succeeds and changes nothing, folders read back as 0755 and files
+// as 0644, as a desktop mounts a FAT stick. For tests.
+void SetZipModelessFileSystemForTest(bool modeless);
 
 struct ZipEntryInfo {
   std::string name;   // as stored (UTF-8 when flagged, else converted)

@@ -1,6 +1,7 @@
 // Mailing the open book through the send dialog, with a stand-in mail
 // program that records its arguments instead of sending anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,6 +94,31 @@ TEST_F(SendBookTest, ANonPdfReceiptGoesIntoThePack) {
   for (const auto& entry : pack.Entries()) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Laden.tdr", "kassenzettel.jpg"}));
+}
+
+// A pack whose archive someone else replaced on the way is not mailed: the
+// file error names the container and no mail program is started.
+TEST_F(SendBookTest, APackInterferedWithIsToldAndNotMailed) {
+  const std::string book = MakeBook("Firma.tdr");
+  std::filesystem::create_directories(data::DocumentFolderOf(book));
+  WriteFile(data::GetDocumentFilePath("a.pdf"), 1500);
+  platform::SetZipPackStepHook([](platform::ZipPackStep step, const std::string& pack) {
+    if (step != platform::ZipPackStep::kArchiveSynced) return;
+    ASSERT_EQ(::mkfifo((pack + "/fifo").c_str(), 0666), 0);
+    std::filesystem::rename(pack + "/fifo", pack + "/Firma.tdrx");
+  });
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, printing::kIdSendAddress, "steuer@example.de");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Firma.tdrx");
+  SendBookByMail();
+  platform::SetZipPackStepHook({});
+  ExpectNoProblems(answers);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(Home() + "Firma.tdrx"));
 }
 
 TEST_F(SendBookTest, CancelledDialogSendsNothing) {

@@ -152,6 +152,37 @@ TEST_F(BookBackupTest, AFailedBackupIsShownOnceAndTriedAgainNextTime) {
   }
 }
 
+// Regression: with documents, the backup to a stick without Unix modes
+// failed every time. A pack whose archive someone else replaced on the way
+// fails instead of moving that file over the backup: the backup stays
+// pending and is shown as failed.
+TEST_F(BookBackupTest, AContainerIsBackedUpOnAStickAndNotReplacedByAForeignFile) {
+  WriteText(book_ + ".files/r1.pdf", "1");
+  const std::string container = Home() + "sicherung/a.tdrx";
+  platform::SetZipModelessFileSystemForTest(true);
+  SetBookChanged();
+  const bool backedUp = BackupBookOnExit();
+  platform::SetZipModelessFileSystemForTest(false);
+  EXPECT_TRUE(backedUp);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_FALSE(IsBookChanged());
+  const std::string packed = ReadText(container);
+  ASSERT_TRUE(packed.starts_with("PK"));
+
+  platform::SetZipPackStepHook([](platform::ZipPackStep step, const std::string& pack) {
+    if (step != platform::ZipPackStep::kArchiveSynced) return;
+    WriteText(pack + "/x", "foreign");
+    fs::rename(pack + "/x", pack + "/a.tdrx");
+  });
+  SetBookChanged();
+  const bool replaced = BackupBookOnExit();
+  platform::SetZipPackStepHook({});
+  EXPECT_FALSE(replaced);
+  EXPECT_TRUE(ui_.Showed(30960));
+  EXPECT_TRUE(IsBookChanged());
+  EXPECT_EQ(ReadText(container), packed);
+}
+
 // Regression: only "*.pdf" files went into the backup container, although
 // a booking may name any file as its document.
 TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {

@@ -2,6 +2,7 @@
 // hostile archive could do to the file system.
 #include "platform/zip_archive.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -158,9 +161,9 @@ std::vector<std::string> ReadableByOthers(const std::string& folder) {
   return found;
 }
 
-// Packs two files of random bytes, large enough for libzip to report its
-// progress several times, into `target`.
-bool PackLargeFiles(const std::string& target) {
+// Two files of random bytes, large enough for libzip to report its progress
+// several times while it packs them; made on the first call.
+std::string LargeFiles() {
   const std::string sources = Home() + "quelle/";
   if (!fs::exists(sources)) {
     fs::create_directory(sources);
@@ -171,6 +174,12 @@ bool PackLargeFiles(const std::string& target) {
       WriteText(sources + name, bytes);
     }
   }
+  return sources;
+}
+
+// Packs the two files of LargeFiles into `target`.
+bool PackLargeFiles(const std::string& target) {
+  const std::string sources = LargeFiles();
   ZipWriter writer;
   return writer.Create(target) && writer.AddFile(sources + "firma.tdr", "firma.tdr") &&
          writer.AddFile(sources + "beleg.pdf", "beleg.pdf") && writer.Commit();
@@ -247,6 +256,220 @@ TEST(ZipArchive, APackThatEndsOnTheWayLeavesNothingOthersCanRead) {
   ASSERT_TRUE(PackLargeFiles(target));
   EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
   EXPECT_EQ(ModeOf(target), 0600);
+}
+
+// Regression: on a file system without Unix modes (a FAT stick), where a
+// folder has the mount's mode and changing it changes nothing, no container
+// could be packed at all.
+TEST(ZipArchive, PacksOnAFileSystemWithoutModes) {
+  const std::string folder = Home() + "stick/";
+  fs::create_directory(folder);
+  WriteText(folder + "firma.tdrx", "old archive");
+  SetZipModelessFileSystemForTest(true);
+  const bool packed = PackLargeFiles(folder + "firma.tdrx");
+  SetZipModelessFileSystemForTest(false);
+  ASSERT_TRUE(packed);
+  ZipReader reader;
+  ASSERT_TRUE(reader.Open(folder + "firma.tdrx"));
+  EXPECT_EQ(reader.Entries().size(), 2u);
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+}
+
+// What a folder holds, for comparing before and after: each entry below it
+// (links not followed) with its mode and its content or link target.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> found;
+  found[folder] = std::to_string(ModeOf(folder));
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    const auto status = fs::symlink_status(entry.path());
+    std::string& what = found[path] = std::to_string(ModeOf(path)) + " ";
+    if (fs::is_symlink(status)) {
+      what += "link to " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_regular_file(status)) {
+      what += ReadText(path);
+    }
+  }
+  return found;
+}
+
+bool StartsAsZip(const std::string& path) { return ReadText(path).starts_with("PK\x03\x04"); }
+
+// The outcome of a pack run in a child process: packed, failed, or still
+// running after half a minute (then ended).
+enum class PackOutcome { kPacked, kFailed, kHung };
+
+PackOutcome PackInChild(const std::string& target,
+                        const std::function<void(ZipPackStep, const std::string&)>& hook) {
+  LargeFiles();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetZipPackStepHook(hook);
+    ::_exit(PackLargeFiles(target) ? 0 : 1);
+  }
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return PackOutcome::kHung;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PackOutcome::kPacked
+                                                       : PackOutcome::kFailed;
+}
+
+// Someone else who may rename entries of the target's folder puts something
+// else in place of the pack folder or of the archive in it, at a step of
+// the pack. The pack either fails, leaving the old target, or packs its own
+// archive into the target, 0600; the user's other files stay as they were,
+// nothing waits on a FIFO, and no copy of the container is left anywhere
+// else.
+TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
+  const std::string shared = Home() + "geteilt/";
+  const std::string target = shared + "firma.tdrx";
+  const std::string privat = Home() + "privat/";
+  const std::string fotos = Home() + "fotos/";
+  // Moves the pack folder aside, as someone else could, and makes `what`
+  // at its place.
+  const auto replaceFolder = [&](const std::function<void(const std::string&)>& what) {
+    return [&, what](const std::string& pack) {
+      fs::rename(pack, shared + "weg");
+      what(pack);
+    };
+  };
+  const auto foreignFolder = [](const std::string& pack) {
+    fs::create_directory(pack);
+    fs::permissions(pack, fs::perms(0755));
+  };
+  const auto foreignFolderWith = [](const std::function<void(const std::string&)>& file) {
+    return [file](const std::string& pack) {
+      fs::create_directory(pack);
+      fs::permissions(pack, fs::perms(0755));
+      file(pack + "/firma.tdrx");
+    };
+  };
+  const auto fifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); };
+  const auto foreignFile = [](const std::string& path) { WriteText(path, "foreign"); };
+  // Puts `what` in place of the archive inside the pack folder.
+  const auto replaceArchive = [&](const std::function<void(const std::string&)>& what) {
+    return [&, what](const std::string& pack) {
+      what(shared + "neu");
+      fs::rename(shared + "neu", pack + "/firma.tdrx");
+    };
+  };
+  const struct {
+    const char* what;
+    ZipPackStep step;
+    std::function<void(const std::string&)> act;
+    PackOutcome outcome;
+  } cases[] = {
+      {"a: a foreign folder for the new pack folder", ZipPackStep::kFolderMade,
+       replaceFolder(foreignFolder), PackOutcome::kFailed},
+      {"a: a foreign folder for the started pack folder", ZipPackStep::kArchiveStarted,
+       replaceFolder(foreignFolder), PackOutcome::kPacked},
+      {"b: a link to the user's private folder for the new pack folder", ZipPackStep::kFolderMade,
+       replaceFolder([&](const std::string& pack) { fs::create_directory_symlink(privat, pack); }),
+       PackOutcome::kFailed},
+      {"b: a link to the user's private folder for the written pack folder",
+       ZipPackStep::kArchiveWritten,
+       replaceFolder([&](const std::string& pack) { fs::create_directory_symlink(privat, pack); }),
+       PackOutcome::kPacked},
+      {"c: a link to a folder of the user's for the new pack folder", ZipPackStep::kFolderMade,
+       replaceFolder([&](const std::string& pack) { fs::create_directory_symlink(fotos, pack); }),
+       PackOutcome::kFailed},
+      {"c: a link to a file of the user's for the new pack folder", ZipPackStep::kFolderMade,
+       replaceFolder(
+           [&](const std::string& pack) { fs::create_symlink(fotos + "bild.jpg", pack); }),
+       PackOutcome::kFailed},
+      {"d: a FIFO for the new pack folder", ZipPackStep::kFolderMade, replaceFolder(fifo),
+       PackOutcome::kFailed},
+      {"d: a FIFO for the written archive", ZipPackStep::kArchiveWritten, replaceArchive(fifo),
+       PackOutcome::kFailed},
+      {"d: a foreign folder with a FIFO for the written pack folder", ZipPackStep::kArchiveWritten,
+       replaceFolder(foreignFolderWith(fifo)), PackOutcome::kPacked},
+      {"e: a foreign file for the synced archive", ZipPackStep::kArchiveSynced,
+       replaceArchive(foreignFile), PackOutcome::kFailed},
+      {"e: a foreign folder with a file for the synced pack folder", ZipPackStep::kArchiveSynced,
+       replaceFolder(foreignFolderWith(foreignFile)), PackOutcome::kPacked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& folder : {shared, privat, fotos}) fs::remove_all(folder);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(0777));
+    WriteText(target, "old archive");
+    fs::permissions(target, fs::perms(0600));
+    fs::create_directory(privat);
+    fs::permissions(privat, fs::perms(0700));
+    WriteText(privat + "firma.tdrx", "the user's own backup");
+    fs::create_directory(fotos);
+    fs::permissions(fotos, fs::perms(0755));
+    WriteText(fotos + "bild.jpg", "a picture");
+    fs::permissions(fotos + "bild.jpg", fs::perms(0644));
+    const auto before = Snapshot(privat), fotosBefore = Snapshot(fotos);
+
+    const PackOutcome outcome = PackInChild(target, [&](ZipPackStep step, const std::string& pack) {
+      if (step == c.step) c.act(pack);
+    });
+    ASSERT_NE(outcome, PackOutcome::kHung);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(Snapshot(privat), before);
+    EXPECT_EQ(Snapshot(fotos), fotosBefore);
+    if (outcome == PackOutcome::kPacked) {
+      ZipReader reader;
+      EXPECT_TRUE(reader.Open(target) && reader.Entries().size() == 2u);
+      EXPECT_EQ(ModeOf(target), 0600);
+    } else {
+      EXPECT_EQ(ReadText(target), "old archive");
+    }
+    // No copy of the container stays anywhere in the shared folder.
+    for (const auto& entry : fs::recursive_directory_iterator(shared)) {
+      if (entry.path() != target && fs::is_regular_file(fs::symlink_status(entry.path()))) {
+        EXPECT_FALSE(StartsAsZip(entry.path().string())) << entry.path();
+      }
+    }
+  }
+}
+
+// Regression: a folder of the user's that someone else renamed as a pack
+// folder an ended pack left was emptied and removed by the next pack.
+TEST(ZipArchive, OnlyAPacksOwnLeftoverFolderIsRemoved) {
+  const std::string shared = Home() + "geteilt/";
+  const std::string privat = Home() + "privat/";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(0777));
+  fs::create_directory(privat);
+  fs::permissions(privat, fs::perms(0700));
+  WriteText(privat + "firma.tdrx", "the user's own backup");
+  const auto makeFolder = [&](const std::string& name,
+                              const std::vector<std::pair<std::string, std::string>>& files) {
+    fs::create_directory(shared + name);
+    fs::permissions(shared + name, fs::perms(0700));
+    for (const auto& [file, text] : files) WriteText(shared + name + "/" + file, text);
+  };
+  // A folder of the user's with a backup of the same name, moved in place.
+  makeFolder(".firma.tdrx.pack-Ab12Cd", {{"firma.tdrx", "the user's other backup"}});
+  // A link to the user's private folder.
+  fs::create_directory_symlink(privat, shared + ".firma.tdrx.pack-Ef34Gh");
+  // A pack's folder that holds more than a pack leaves.
+  makeFolder(".firma.tdrx.pack-Ij56Kl",
+             {{".taldor-pack", "Taldor pack folder\n"}, {"firma.tdrx", "x"}, {"notiz", "n"}});
+  // A folder with a file of the mark's name but not the mark.
+  makeFolder(".firma.tdrx.pack-Mn78Op", {{".taldor-pack", "mine"}, {"firma.tdrx", "y"}});
+  const timespec aMinuteAgo[2] = {{::time(nullptr) - 70, 0}, {::time(nullptr) - 70, 0}};
+  for (const auto& entry : fs::recursive_directory_iterator(shared)) {
+    ::utimensat(AT_FDCWD, entry.path().c_str(), aMinuteAgo, AT_SYMLINK_NOFOLLOW);
+  }
+  const auto before = Snapshot(shared), privatBefore = Snapshot(privat);
+
+  ASSERT_TRUE(PackLargeFiles(shared + "firma.tdrx"));
+  auto after = Snapshot(shared);
+  EXPECT_EQ(after.erase(shared + "firma.tdrx"), 1u);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Snapshot(privat), privatBefore);
 }
 
 TEST(ZipArchive, RefusesLinksFoldersAndOversizedEntries) {
