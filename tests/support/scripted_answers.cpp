@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "ui/framework/message_box.h"
 #include "ui/framework/template_controls.h"
@@ -20,6 +21,12 @@ ScriptedAnswers::~ScriptedAnswers() {
 
 ScriptedAnswers& ScriptedAnswers::AnswerMessage(int result, const std::string& textPart) {
   script_.push_back({Step::kMessage, result, textPart, 0, nullptr});
+  return *this;
+}
+
+ScriptedAnswers& ScriptedAnswers::AnswerMessageAfterItsLoop(int result, int loopMs,
+                                                            const std::string& textPart) {
+  script_.push_back({Step::kMessage, result, textPart, 0, nullptr, loopMs});
   return *this;
 }
 
@@ -141,14 +148,24 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
             id = buttonId;
           }
         }
-        if (id != 0) {
-          ClickButton(dialog, id);
-        } else {
-          if (step.result != kIdCancel) {
-            problems_.push_back("no button gives " + std::to_string(step.result) + ": " +
-                                shown.text);
+        if (id == 0 && step.result != kIdCancel) {
+          problems_.push_back("no button gives " + std::to_string(step.result) + ": " + shown.text);
+        }
+        const auto answer = [&dialog, id] {
+          if (id != 0) {
+            ClickButton(dialog, id);
+          } else {
+            PressKey(dialog, Qt::Key_Escape);
           }
-          PressKey(dialog, Qt::Key_Escape);
+        };
+        if (step.loopMs > 0) {
+          // Shown again as the program shows it: modal, in a loop of its own.
+          dialog.hide();
+          dialog.setWindowModality(Qt::ApplicationModal);
+          QTimer::singleShot(step.loopMs, &dialog, answer);
+          dialog.exec();
+        } else {
+          answer();
         }
         break;
       }

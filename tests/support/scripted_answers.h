@@ -4,9 +4,9 @@
 // everything that was shown. While an instance lives it is the installed
 // modal answerer. Whatever goes against the script (a box, dialog, menu or
 // file dialog nobody expected, a mismatch, an answer never asked for) fails
-// the running test when the instance ends. A dialog's own handlers run: a message box is answered by
-// clicking the button that gives the wanted result (or Escape, or its
-// countdown), a dialog by a driver function that works its controls.
+// the running test when the instance ends. A dialog's own handlers run: a message box is answered
+// by clicking the button that gives the wanted result (or Escape, or its countdown), a dialog by a
+// driver function that works its controls.
 
 #include <functional>
 #include <string>
@@ -48,6 +48,11 @@ class ScriptedAnswers : public IModalAnswerer {
   // answered by clicking its button that returns `result`; a result no
   // button gives is answered with Escape when it is 2.
   ScriptedAnswers& AnswerMessage(int result, const std::string& textPart = {});
+  // The next message box runs its own modal loop for `loopMs` (the user
+  // reads it; the other windows are blocked as in the program), and is then
+  // answered as AnswerMessage answers it.
+  ScriptedAnswers& AnswerMessageAfterItsLoop(int result, int loopMs,
+                                             const std::string& textPart = {});
   // The next message box is answered with the Escape key.
   ScriptedAnswers& EscapeMessage(const std::string& textPart = {});
   // The next message box is left to its countdown, second by second.
@@ -90,6 +95,7 @@ class ScriptedAnswers : public IModalAnswerer {
     std::string text;
     unsigned templateId = 0;
     Driver driver;
+    int loopMs = 0;  // kMessage: how long the box's own loop runs first
   };
 
   IModalAnswerer* previous_;

@@ -24,21 +24,23 @@ ICommandTarget* FindCommandTarget(QWidget* from) {
   return nullptr;
 }
 
-void PostCommand(QWidget* target, unsigned id) {
+void PostCommand(QWidget* target, unsigned id, std::function<void()> handled) {
   if (!target || !dynamic_cast<ICommandTarget*>(target)) return;
   QPointer<QWidget> guard(target);
   QMetaObject::invokeMethod(
       target,
-      [guard, id] {
+      [guard, id, handled = std::move(handled)] {
         if (auto* handler = dynamic_cast<ICommandTarget*>(guard.data())) handler->OnCommand(id);
+        if (handled) handled();
       },
       Qt::QueuedConnection);
 }
 
-void PostCommandToParent(QWidget* from, unsigned id) {
-  if (ICommandTarget* target = FindCommandTarget(from)) {
-    PostCommand(dynamic_cast<QWidget*>(target), id);
-  }
+bool PostCommandToParent(QWidget* from, unsigned id, std::function<void()> handled) {
+  ICommandTarget* target = FindCommandTarget(from);
+  if (!target) return false;
+  PostCommand(dynamic_cast<QWidget*>(target), id, std::move(handled));
+  return true;
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 // current event like a posted window message.
 
 #include <QWidget>
+#include <functional>
 
 namespace ui {
 
@@ -24,10 +25,13 @@ void SetDlgCtrlID(QWidget* control, int id);
 ICommandTarget* FindCommandTarget(QWidget* from);
 
 // Queues command `id` for `target` (a widget implementing ICommandTarget);
-// dropped when the target is destroyed before the queue runs.
-void PostCommand(QWidget* target, unsigned id);
+// dropped when the target is destroyed before the queue runs. `handled`
+// (when given) runs when the target has handled the command, with every
+// message and dialog the command opened closed again.
+void PostCommand(QWidget* target, unsigned id, std::function<void()> handled = {});
 
-// Queues command `id` for the nearest command target above `from`.
-void PostCommandToParent(QWidget* from, unsigned id);
+// Queues command `id` for the nearest command target above `from`; false
+// when there is none.
+bool PostCommandToParent(QWidget* from, unsigned id, std::function<void()> handled = {});
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/framework/html_text_ctrl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/record_store.h"
 #include "ui/framework/bitmap_dc.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/html_text_markup.h"
@@ -302,11 +304,37 @@ void CHtmlTextCtrl::PostClick() {
   PostCommandToParent(this, static_cast<unsigned>(GetDlgCtrlID(this)));
 }
 
-void CHtmlTextCtrl::FireArrow(QPoint point) {
+bool CHtmlTextCtrl::FireArrow(QPoint point) {
   m_nArrowDown = HitTestArrow(point);
-  if (m_nArrowDown < 0) return;
+  if (m_nArrowDown < 0) return false;
   setCursor(Qt::PointingHandCursor);
-  PostClick();
+  QPointer<CHtmlTextCtrl> self(this);
+  return PostCommandToParent(this, static_cast<unsigned>(GetDlgCtrlID(this)), [self] {
+    if (self) self->ArrowStepDone();
+  });
+}
+
+void CHtmlTextCtrl::ArrowStepDone() {
+  // The next repeat is timed from the end of the step, so that a release
+  // the window system queued while the step read the book arrives first.
+  // A step that met a book held by another program ends the repeat: each
+  // further step would wait for it again, and tell it again.
+  if (!m_bArrowPressed || !m_bCaptured || BlockedByModal() || data::UserActionWaited()) {
+    StopRepeat();
+    return;
+  }
+  ArmRepeat();
+}
+
+void CHtmlTextCtrl::ArmRepeat() {
+  if (m_nRepeatTimer) killTimer(m_nRepeatTimer);
+  m_nRepeatTimer = startTimer(m_nRepeatPhase == 1 ? ArrowRepeatDelay(KeyboardDelaySetting())
+                                                  : ArrowRepeatInterval(KeyboardSpeedSetting()));
+}
+
+bool CHtmlTextCtrl::BlockedByModal() const {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal != window();
 }
 
 void CHtmlTextCtrl::mousePressEvent(QMouseEvent* event) {
@@ -314,16 +342,20 @@ void CHtmlTextCtrl::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   m_nArrowDown = HitTestArrow(point);
   m_nLinkDown = HitTestLink(point);
-  if (m_nArrowDown >= 0) {
-    m_bArrowPressed = true;
-    FireArrow(point);
+  // A press whose release was lost to a message box is forgotten here.
+  m_bArrowPressed = m_nArrowDown >= 0;
+  if (m_bArrowPressed) {
     if (!m_bCaptured) {
       grabMouse();
       m_bCaptured = true;
+      // A message or dialog that comes up takes the mouse's release: the
+      // repeat ends with it.
+      window()->installEventFilter(this);
     }
     if (m_nRepeatTimer) killTimer(m_nRepeatTimer);
-    m_nRepeatTimer = startTimer(ArrowRepeatDelay(KeyboardDelaySetting()));
+    m_nRepeatTimer = 0;
     m_nRepeatPhase = 1;
+    FireArrow(point);
     return;
   }
   if (m_nLinkDown >= 0 && static_cast<size_t>(m_nLinkDown) < m_aLinkMenus.size() &&
@@ -351,6 +383,9 @@ void CHtmlTextCtrl::OpenLinkMenu(int link) {
 void CHtmlTextCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   if (m_bArrowPressed) {
+    // The release of an arrow's press is no click, also after the repeat
+    // has ended.
+    m_bArrowPressed = false;
     StopRepeat();
     return;
   }
@@ -366,21 +401,26 @@ void CHtmlTextCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CHtmlTextCtrl::timerEvent(QTimerEvent*) {
-  if (!m_bArrowPressed || !m_bCaptured) return StopRepeat();
-  if (m_nRepeatPhase == 1) {
-    killTimer(m_nRepeatTimer);
-    m_nRepeatTimer = startTimer(ArrowRepeatInterval(KeyboardSpeedSetting()));
-    m_nRepeatPhase = 2;
-  }
-  FireArrow(mapFromGlobal(QCursor::pos()));
+  // One tick per arming: the next is armed when the step it posts is done.
+  if (m_nRepeatTimer) killTimer(m_nRepeatTimer);
+  m_nRepeatTimer = 0;
+  if (!m_bArrowPressed || !m_bCaptured || BlockedByModal()) return StopRepeat();
+  m_nRepeatPhase = 2;
+  // Off the arrows the repeat pauses until the cursor is back on one.
+  if (!FireArrow(mapFromGlobal(QCursor::pos()))) ArmRepeat();
+}
+
+bool CHtmlTextCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked && watched == window()) StopRepeat();
+  return QWidget::eventFilter(watched, event);
 }
 
 void CHtmlTextCtrl::StopRepeat() {
-  m_bArrowPressed = false;
   if (m_nRepeatTimer) killTimer(m_nRepeatTimer);
   m_nRepeatTimer = 0;
   m_nRepeatPhase = 0;
   if (m_bCaptured) {
+    window()->removeEventFilter(this);
     releaseMouse();
     m_bCaptured = false;
   }

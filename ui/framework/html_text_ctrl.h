@@ -6,6 +6,10 @@
 // menu, on an arrow (and each auto-repeat), and Enter or Down on a focusable
 // label post the control's dialog id as a command to the nearest command
 // target above it (command_target.h). A link can open a popup menu instead.
+// An arrow held down repeats its step, each repeat timed from the end of the
+// step before, so that a step that holds up the event loop is not followed
+// by repeats the user no longer holds; a step that met a book held by
+// another program, or a message or dialog that comes up, ends the repeat.
 //
 // The members are the label's settings; owners set them after creation and
 // repaint. `m_crBack` 0x010101 means transparent: the parent's background
@@ -124,10 +128,10 @@ class CHtmlTextCtrl : public QWidget {
   int m_nArrowDown = -1;
   COLORREF m_crArrows;
   int m_nArrowSize = 32;
-  bool m_bCaptured = false;
-  int m_nRepeatTimer = 0;
-  int m_nRepeatPhase = 0;
-  bool m_bArrowPressed = false;
+  bool m_bCaptured = false;      // the mouse is grabbed while the arrow repeats
+  int m_nRepeatTimer = 0;        // armed while no step of the arrow is under way
+  int m_nRepeatPhase = 0;        // 1 first delay, 2 repeat rate, 0 no repeat
+  bool m_bArrowPressed = false;  // the last left press was on an arrow, not yet released
   bool m_bLinkUnderline = true;
   int m_nTabPos = 0;
   int m_nRefHeight = 32;
@@ -141,11 +145,17 @@ class CHtmlTextCtrl : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   HtmlTextStyle Style() const;
   void PostClick();
-  void FireArrow(QPoint point);
+  // Posts the step of the arrow at `point`; false when `point` is on no
+  // arrow or no command target takes the step.
+  bool FireArrow(QPoint point);
+  void ArrowStepDone();
+  void ArmRepeat();
+  bool BlockedByModal() const;
   void StopRepeat();
   void OpenLinkMenu(int link);
   void DrawArrows(QPainter& painter, int x, int y);

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
 
+#include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/period.h"
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/ui/framework/qt_user_interface_scope.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/dimming_overlay.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -38,6 +46,38 @@ class ListPage : public CBasicDlg {
   ListPage() : CBasicDlg(kListPage) { AddStandardBarButtons(); }
   void OnPeriodStepped() override { ++stepped; }
   int stepped = 0;
+};
+
+// A record of a test book that `store` keeps.
+class PageRecord : public data::CVarData {
+ public:
+  explicit PageRecord(data::CVarBase& store)
+      : CVarData(taldor::test::FillerRecord::kType), store_(store) {}
+  data::CVarBase& GetStore() const override { return store_; }
+
+ private:
+  data::CVarBase& store_;
+};
+
+// A list page that reads its book after each step of the period by its
+// caption, as the journal does, and tells a read that was cut.
+class ReadingPage : public ListPage {
+ public:
+  static constexpr int kIdCaption = 1032;
+  explicit ReadingPage(data::CVarBase& store) : store_(store) {}
+  bool OnCommand(unsigned id) override {
+    if (id != kIdCaption) return ListPage::OnCommand(id);
+    if (ChangePeriodByCaption(kIdCaption, foundation::GetSharedPeriod(), 3)) {
+      PageRecord record(store_);
+      while (record.ReadNext()) {
+      }
+      if (!data::WalkWasWhole(record)) return true;
+    }
+    return true;
+  }
+
+ private:
+  data::CVarBase& store_;
 };
 
 // The main window as the page's commands see it.
@@ -228,6 +268,62 @@ TEST_F(BasicDlgTest, ClickOnACaptionArrowStepsThePeriodAndIsTakenOnce) {
   // Without an arrow the click opens a menu below the caption.
   EXPECT_EQ(page.TakeCaptionArrow(1032, point), -1);
   EXPECT_EQ(point, caption->GetMenuPoint(0, false));
+}
+
+// Runs the event loop for `ms` at least, and until the events that came
+// meanwhile (a step, its read and its message) are done.
+void RunLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// One press of a period arrow (120 ms) while another program holds the book
+// past the five seconds an action waits: the read after the step waits, and
+// the message about it runs a loop of its own, which takes the mouse's
+// release. The arrow's repeat fires neither behind the read nor while the
+// message is shown: one step and one message, and the next click steps once.
+TEST_F(BasicDlgTest, OnePressOfAPeriodArrowUnderALongHoldIsOneStepAndOneMessage) {
+  test::QtUserInterfaceScope qtUi;
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/held.tdr";
+  data::CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow(store, 20));
+  foundation::CPeriod& period = foundation::GetSharedPeriod();
+  period = foundation::CPeriod(1, 1, 2027, 31, 1, 2027);
+  ReadingPage page(store);
+  ASSERT_TRUE(page.Create());
+  auto* caption = new CHtmlTextCtrl(&page);
+  SetDlgCtrlID(caption, ReadingPage::kIdCaption);
+  caption->setGeometry(0, 0, 200, 40);
+  page.SetCaptionArrows(ReadingPage::kIdCaption, true);
+  page.show();
+  caption->grab();  // lays out the arrows
+  ASSERT_EQ(caption->m_aArrowRects.size(), 2u);
+  QWindow* window = page.windowHandle();
+  ASSERT_TRUE(window);
+  const QPoint back = caption->mapTo(&page, caption->m_aArrowRects[0].center());
+  QCursor::setPos(page.mapToGlobal(back));  // the pointer stays on "<"
+
+  ScriptedAnswers answers;
+  answers.AnswerMessageAfterItsLoop(kIdOk, 1500, "Buch nicht gelesen");
+  {
+    taldor::test::ForeignLock hold(path, static_cast<off_t>(data::kBlockSize));
+    ASSERT_TRUE(hold.Locked());
+    data::EndUserAction();
+    QTest::mousePress(window, Qt::LeftButton, {}, back);
+    QTimer::singleShot(120, window, [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, back); });
+    RunLoopFor(200);
+  }
+  RunLoopFor(1000);  // a repeat left running would step on here
+  EXPECT_EQ(answers.Shown().size(), 1u);
+  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261201);
+
+  QTest::mouseClick(window, Qt::LeftButton, {}, back);
+  RunLoopFor(200);
+  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261101) << "the next click steps once";
+  EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -365,9 +365,14 @@ TEST_F(HtmlTextCtrlTest, HeldArrowRepeatsUntilReleased) {
   QCursor::setPos(label_->mapToGlobal(QPoint(10, 20)));
   test::SendMouse(label_, QEvent::MouseButtonPress, QPoint(10, 20));
   ASSERT_EQ(label_->m_nRepeatPhase, 1);
+  EXPECT_EQ(label_->m_nRepeatTimer, 0) << "no repeat is timed while the step is under way";
+  QApplication::processEvents();
+  ASSERT_NE(label_->m_nRepeatTimer, 0) << "timed from the end of the step";
   QTimerEvent tick(label_->m_nRepeatTimer);
   QApplication::sendEvent(label_, &tick);
   EXPECT_EQ(label_->m_nRepeatPhase, 2) << "first repeat switches to the repeat rate";
+  EXPECT_EQ(label_->m_nRepeatTimer, 0);
+  QApplication::processEvents();
   QTimerEvent again(label_->m_nRepeatTimer);
   QApplication::sendEvent(label_, &again);
   EXPECT_EQ(label_->m_nRepeatPhase, 2);

@@ -9,9 +9,10 @@
 
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "tests/support/scripted_answers.h"
+#include "tests/ui/framework/qt_user_interface_scope.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/receipt_program_dialog.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace ui {
@@ -19,13 +20,7 @@ namespace {
 
 class QtUserInterfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallQtUserInterface(); }
-  void TearDown() override {
-    foundation::SetUserInterface(nullptr);
-    foundation::SetPeriodUi(nullptr);
-    foundation::SetReceiptProgramDialog(nullptr);
-    SetLinkMenuHandler(nullptr);
-  }
+  test::QtUserInterfaceScope qtUi_;
 };
 
 TEST_F(QtUserInterfaceTest, FileFiltersInQtForm) {

@@ -10,8 +10,8 @@
 
 #include "foundation/program_settings.h"
 #include "foundation/user_interface.h"
-#include "ui/framework/qt_user_interface.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/ui/framework/qt_user_interface_scope.h"
 #include "ui/framework/template_controls.h"
 
 namespace ui {
@@ -25,8 +25,8 @@ std::string Caption(CNewDialog& dialog, int id) { return GetWindowCaption(dialog
 
 class ReceiptProgramDialogTest : public ::testing::Test {
  protected:
+  test::QtUserInterfaceScope qtUi_;
   void SetUp() override {
-    InstallQtUserInterface();
     SetReceiptProgramWebAddress([] { return std::string("https://www.morvane.de/"); });
     folder_ = std::string(std::getenv("TALDOR_HOME")) + "/rendavo";
     fs::create_directories(folder_);
@@ -38,8 +38,6 @@ class ReceiptProgramDialogTest : public ::testing::Test {
     foundation::ResetReceiptProgramPath();
   }
   void TearDown() override {
-    foundation::SetUserInterface(nullptr);
-    foundation::SetReceiptProgramDialog(nullptr);
     SetReceiptProgramWebAddress(nullptr);
     foundation::ResetReceiptProgramPath();
   }

@@ -14,8 +14,8 @@
 #include "data/var_data.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/ui/framework/qt_user_interface_scope.h"
 #include "ui/framework/dialog_results.h"
-#include "ui/framework/qt_user_interface.h"
 
 namespace ui {
 namespace {
@@ -36,11 +36,13 @@ void RunAsAction(const std::function<void()>& action) {
 }
 
 // One user action waits for a book another program holds and tells it
-// once, however often it writes; the message box it shows runs a loop of
-// its own that does not end the action. The user's next action waits and
-// tells again.
+// once, however often it writes. The message box it shows runs a modal loop
+// of its own, deeper than the action's: that loop's rests leave the action
+// open, so the action's next write is refused at once and told no more; the
+// action ends when the loop that dispatched it rests. The user's next action
+// waits and tells again.
 TEST(UserActionEndTest, TheEventLoopEndsAnActionWhenItRests) {
-  InstallQtUserInterface();
+  test::QtUserInterfaceScope qtUi;
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/held.tdr";
   data::CVarBase store;
   store.SetFileName(path);
@@ -48,16 +50,23 @@ TEST(UserActionEndTest, TheEventLoopEndsAnActionWhenItRests) {
   taldor::test::ForeignLock header(path, 0, 256);
   ASSERT_TRUE(header.Locked());
   ScriptedAnswers answers;
-  answers.AnswerMessage(kIdOk).AnswerMessage(kIdOk);
-  std::chrono::steady_clock::duration secondWait{};
+  answers.AnswerMessageAfterItsLoop(kIdOk, 300).AnswerMessage(kIdOk);
+  bool openAfterTheMessage = false;
+  std::chrono::steady_clock::duration writeAfterTheMessage{};
   RunAsAction([&] {
     Filler a;
     Filler b;
     EXPECT_FALSE(data::CheckStoreWrite(store.InsertRecord(a), store));
-    EXPECT_TRUE(data::UserActionWaited());
+    openAfterTheMessage = data::UserActionWaited();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(data::CheckStoreWrite(store.InsertRecord(b), store));
+    writeAfterTheMessage = std::chrono::steady_clock::now() - start;
   });
-  EXPECT_FALSE(data::UserActionWaited());
+  EXPECT_TRUE(openAfterTheMessage) << "the message box's loop left the action open";
+  EXPECT_LT(writeAfterTheMessage, std::chrono::milliseconds(500)) << "refused at once";
+  EXPECT_EQ(answers.Shown().size(), 1u) << "one message in all";
+  EXPECT_FALSE(data::UserActionWaited()) << "the action ended when the outer loop rested";
+  std::chrono::steady_clock::duration secondWait{};
   RunAsAction([&] {
     Filler c;
     const auto start = std::chrono::steady_clock::now();
@@ -66,8 +75,6 @@ TEST(UserActionEndTest, TheEventLoopEndsAnActionWhenItRests) {
   });
   EXPECT_GE(secondWait, std::chrono::milliseconds(900));
   EXPECT_EQ(answers.Shown().size(), 2u);
-  foundation::SetUserInterface(nullptr);
-  foundation::SetPeriodUi(nullptr);
 }
 
 }  // namespace
