@@ -36,9 +36,10 @@ void ShowStoreWriteFailure(const CVarBase& store) {
   // Another program holding the book is told once per operation, whether a
   // read or a write of it met the lock.
   if (id == kStoreWriteLockedMessage && store.BusyWaitTold()) return;
-  ShowMessageId(id);
-  // Noted once the user closed the message: the operation ends then.
+  // Noted before the message is shown: a read that runs while it is open
+  // (in the message's own event loop) neither waits nor tells again.
   if (id == kStoreWriteLockedMessage) store.NoteBusyWaitTold();
+  ShowMessageId(id);
 }
 
 void ShowCutWalk(const CVarBase& store, bool byLock) {
@@ -48,8 +49,8 @@ void ShowCutWalk(const CVarBase& store, bool byLock) {
     return;
   }
   if (store.BusyWaitTold()) return;
-  ShowMessageId(kBookHeldWalkMessage);
   store.NoteBusyWaitTold();
+  ShowMessageId(kBookHeldWalkMessage);
 }
 
 bool WalkWasWhole(const CVarData& record) {
@@ -73,8 +74,8 @@ void StoreWriteFailures::Show() {
   if (count_ == 0 || shown_) return;
   shown_ = true;
   if (messageId_ == kStoreWriteLockedMessage && store_.BusyWaitTold()) return;
-  ShowMessageId(messageId_);
   if (messageId_ == kStoreWriteLockedMessage) store_.NoteBusyWaitTold();
+  ShowMessageId(messageId_);
 }
 
 }  // namespace data
