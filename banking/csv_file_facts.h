@@ -38,7 +38,8 @@ struct CsvFileFacts {
 // the countries whose banks' files users bring, none of them a word a bank
 // writes in its texts.
 inline constexpr std::array<std::string_view, 14> kCsvCurrencyCodes = {
-    "EUR", "USD", "CHF", "GBP", "DKK", "SEK", "NOK", "PLN", "CZK", "HUF", "TRY", "JPY", "AUD", "CAD"};
+    "EUR", "USD", "CHF", "GBP", "DKK", "SEK", "NOK",
+    "PLN", "CZK", "HUF", "TRY", "JPY", "AUD", "CAD"};
 
 // Whether `word` is one of kCsvCurrencyCodes or the program's currency,
 // written as they are: "BIC" or "vom" next to an amount names no currency.

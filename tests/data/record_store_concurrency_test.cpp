@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/store_write_check.h"
@@ -465,11 +466,25 @@ TEST(RecordStoreConcurrencyTest, AWalkWaitsOutAShortHoldAndTellsALongOneOnce) {
     // without a second message.
     taldor::test::ForeignLock lock(path, 256);
     ASSERT_TRUE(lock.Locked());
+    // A walk that runs while the message is open (a timer in the message's
+    // own event loop) is refused at once and tells nothing more.
+    bool nestedWhole = true;
+    std::chrono::steady_clock::duration nestedTook{};
+    bool nestedRan = false;
+    ui.onMessage = [&](const std::string&) {
+      if (std::exchange(nestedRan, true)) return;
+      const auto nestedStart = std::chrono::steady_clock::now();
+      nestedWhole = WalkValues(store).second;
+      nestedTook = std::chrono::steady_clock::now() - nestedStart;
+    };
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(WalkValues(store).second);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6000));
+    EXPECT_FALSE(nestedWhole);
+    EXPECT_LT(nestedTook, std::chrono::milliseconds(500));
     EXPECT_FALSE(WalkValues(store).second);
+    ui.onMessage = nullptr;
     EXPECT_EQ(ui.MessageTexts().size(), 1u);
     EXPECT_TRUE(ui.Showed(kBookHeldWalkMessage));
   }
