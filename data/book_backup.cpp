@@ -14,7 +14,6 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
 
@@ -41,9 +40,13 @@ bool WriteBackup(const std::string& book, const std::string& folder) {
     if (!documents) return false;
     named = std::move(*documents);
   }
-  if (PackedDocumentNames(book, named).empty()) {
+  // A document folder that cannot be read as the book's own gives no
+  // backup that misses its documents.
+  const std::optional<std::vector<std::string>> documents = PackedDocumentNames(book, named);
+  if (!documents) return false;
+  if (documents->empty()) {
     if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
-    return platform::CopyFileReplacing(book, target);
+    return CopyBookFile(book, target);
   }
   // Only the file's own extension turns into the container's; a ".tdr"
   // inside a folder name stays as it is.

@@ -1,7 +1,10 @@
 #include "data/book_container.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +23,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
@@ -225,6 +229,124 @@ bool MayWriteBookTo(const std::string& target) {
   return foundation::UserInterface().ShowMessage(question, kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
+// What a pack or copy of a book reads, each folder reached once and every
+// file only through its folder's descriptor: the book's folder with the
+// book, and the document folder, opened without following a link, with the
+// documents. Whoever may rename entries of the book's folder or write in
+// the document folder cannot make it read a file elsewhere (a link) or wait
+// (a FIFO): such a source is refused, named.
+class BookSources {
+ public:
+  BookSources() = default;
+  ~BookSources() {
+    if (bookFolderFd_ >= 0) ::close(bookFolderFd_);
+    if (documentFolderFd_ >= 0) ::close(documentFolderFd_);
+  }
+  BookSources(const BookSources&) = delete;
+  BookSources& operator=(const BookSources&) = delete;
+
+  // Opens the folders of the book at `book` and lists its documents, as
+  // PackedDocumentNames tells them. False, with `error`, when a folder
+  // cannot be opened; a missing document folder holds no documents.
+  bool Open(const std::string& book, const std::vector<std::string>& named, BookFileError& error) {
+    bookName_ = foundation::GetFileNameFromPath(book);
+    bookPath_ = book;
+    const std::string bookFolder = foundation::GetFolderFromPath(book);
+    documentFolder_ = DocumentFolderOf(book);
+    bookFolderFd_ =
+        ::open(bookFolder == book ? "." : bookFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (bookFolderFd_ < 0) return Fail(error, bookFolder, errno);
+    int openError = 0;
+    documentFolderFd_ = platform::OpenFolderAt(bookFolderFd_, bookName_ + ".files", openError);
+    if (documentFolderFd_ < 0) {
+      return openError == ENOENT || Fail(error, documentFolder_, openError);
+    }
+    const int listFd = ::openat(documentFolderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+      const int listError = errno;
+      if (listFd >= 0) ::close(listFd);
+      return Fail(error, documentFolder_, listError);
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (platform::MatchesFilePattern(name, "*.pdf")) AddDocument(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : named) AddDocument(name);
+    return true;
+  }
+
+  int BookFolder() const { return bookFolderFd_; }
+  const std::string& BookName() const { return bookName_; }
+  // -1 when the book has no document folder.
+  int DocumentFolder() const { return documentFolderFd_; }
+  const std::string& DocumentFolderPath() const { return documentFolder_; }
+  const std::vector<std::string>& Documents() const { return documents_; }
+
+  // True when the book and each document is a regular file of its own,
+  // looked at without opening it; else false with `error` naming the
+  // first that is not. Nothing is written before that holds.
+  bool AreRegularFiles(BookFileError& error) const {
+    struct stat info {};
+    int number = platform::StatRegularFileAt(bookFolderFd_, bookName_, info);
+    if (number != 0) return Fail(error, bookPath_, number);
+    for (const std::string& name : documents_) {
+      number = platform::StatRegularFileAt(documentFolderFd_, name, info);
+      if (number != 0) return Fail(error, documentFolder_ + name, number);
+    }
+    return true;
+  }
+
+  // The path under which the source that gave the entry `entry` of a
+  // container is named.
+  std::string PathOfEntry(const std::string& entry) const {
+    return entry == bookName_ ? bookPath_ : documentFolder_ + entry;
+  }
+
+ private:
+  static bool Fail(BookFileError& error, const std::string& path, int number) {
+    error = {path, number};
+    return false;
+  }
+
+  // Takes `name` as a document when it is a plain name in the document
+  // folder that is not a folder (a link or FIFO included, to be refused
+  // when read) and not taken yet.
+  void AddDocument(const std::string& name) {
+    if (!platform::IsPlainFileName(name)) return;
+    if (std::find(documents_.begin(), documents_.end(), name) != documents_.end()) return;
+    struct stat info {};
+    if (::fstatat(documentFolderFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(info.st_mode)) {
+      return;
+    }
+    documents_.push_back(name);
+  }
+
+  int bookFolderFd_ = -1;
+  int documentFolderFd_ = -1;
+  std::string bookName_, bookPath_, documentFolder_;
+  std::vector<std::string> documents_;
+};
+
+// Copies the file `name` of the folder open as `folderFd`, named `path`, to
+// `target`, when it is a regular file of its own.
+bool CopySource(int folderFd, const std::string& name, const std::string& path,
+                const std::string& target, BookFileError& error) {
+  struct stat info {};
+  int openError = 0;
+  const int fd = platform::OpenRegularFileAt(folderFd, name, info, openError);
+  if (fd < 0) {
+    error = {path, openError};
+    return false;
+  }
+  const bool copied = platform::CopyOpenFileReplacing(fd, target);
+  if (!copied) error = {target, errno != 0 ? errno : EIO};
+  ::close(fd);
+  return copied;
+}
+
 }  // namespace
 
 uint64_t GetContainerEntryLimit() { return g_entryLimit; }
@@ -235,36 +357,49 @@ void SetContainerTotalLimits(uint64_t bytes, size_t entries) {
   g_entryCountLimit = entries ? entries : kDefaultEntryCountLimit;
 }
 
-std::vector<std::string> PackedDocumentNames(const std::string& bookPath,
-                                             const std::vector<std::string>& named) {
-  const std::string folder = DocumentFolderOf(platform::ToSlashes(bookPath));
-  std::vector<std::string> names;
-  foundation::FindFilesByPattern(folder + "*.pdf", names);
-  // Only names that stay in the folder go into a container.
-  std::erase_if(names, [](const std::string& name) { return !platform::IsPlainFileName(name); });
-  for (const std::string& name : named) {
-    if (platform::IsPlainFileName(name) && platform::FileExists(folder + name) &&
-        std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(name);
-    }
+std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& bookPath,
+                                                            const std::vector<std::string>& named) {
+  BookSources sources;
+  BookFileError error;
+  if (sources.Open(platform::ToSlashes(bookPath), named, error)) return sources.Documents();
+  // A book whose folder is gone has no documents either.
+  if (error.error == ENOENT && error.path != sources.DocumentFolderPath()) {
+    return std::vector<std::string>();
   }
-  return names;
+  return std::nullopt;
 }
 
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
-                  const std::vector<std::string>& named) {
+                  const std::vector<std::string>& named, BookFileError* error) {
+  BookFileError failure;
+  BookFileError& result = error != nullptr ? *error : failure;
+  result = {};
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
   // Packing a book over itself would replace it by the archive.
-  if (SameFile(book, target)) return false;
-  platform::ZipWriter zip;
-  if (!zip.Create(target)) return false;
-  if (!zip.AddFile(book, foundation::GetFileNameFromPath(book))) return false;
-  const std::string folder = DocumentFolderOf(book);
-  for (const std::string& name : PackedDocumentNames(book, named)) {
-    if (!zip.AddFile(folder + name, name)) return false;
+  if (SameFile(book, target)) {
+    result = {target, EEXIST};
+    return false;
   }
-  return zip.Commit();
+  BookSources sources;
+  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result)) return false;
+  platform::ZipWriter zip;
+  bool packed = zip.Create(target);
+  if (!packed) {
+    result = {target, errno != 0 ? errno : EIO};
+    return false;
+  }
+  packed = zip.AddFileAt(sources.BookFolder(), sources.BookName(), sources.BookName());
+  for (const std::string& name : sources.Documents()) {
+    packed = packed && zip.AddFileAt(sources.DocumentFolder(), name, name);
+  }
+  if (packed && zip.Commit()) return true;
+  if (zip.FailedEntry().empty()) {
+    result = {target, errno != 0 ? errno : EIO};
+  } else {
+    result = {sources.PathOfEntry(zip.FailedEntry()), zip.FailedEntryError()};
+  }
+  return false;
 }
 
 std::string UnpackBookFile(const std::string& containerPath) {
@@ -320,25 +455,52 @@ std::string UnpackBookFile(const std::string& containerPath) {
 }
 
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
-                               const std::vector<std::string>& named) {
+                               const std::vector<std::string>& named, BookFileError* error) {
+  BookFileError failure;
+  BookFileError& result = error != nullptr ? *error : failure;
+  result = {};
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
   if (target.size() >= 5 &&
       platform::EqualsNoCase(std::string_view(target).substr(target.size() - 5), ".tdrx")) {
-    return PackBookFile(book, target, named);
+    return PackBookFile(book, target, named, &result);
   }
-  const std::string sourceFolder = DocumentFolderOf(book);
-  if (platform::FolderExists(sourceFolder)) {
+  BookSources sources;
+  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result)) return false;
+  if (sources.DocumentFolder() >= 0) {
     const std::string targetFolder = DocumentFolderOf(target);
-    if (::mkdir(targetFolder.c_str(), 0700) != 0 &&
-        (errno != EEXIST || !platform::FolderExists(targetFolder))) {
+    const int made = ::mkdir(targetFolder.c_str(), 0700) == 0 ? 0 : errno;
+    if (made != 0 && (made != EEXIST || !platform::FolderExists(targetFolder))) {
+      result = {targetFolder, made};
       return false;
     }
-    for (const std::string& name : PackedDocumentNames(book, named)) {
-      if (!platform::CopyFileReplacing(sourceFolder + name, targetFolder + name)) return false;
+    for (const std::string& name : sources.Documents()) {
+      if (!CopySource(sources.DocumentFolder(), name, sources.DocumentFolderPath() + name,
+                      targetFolder + name, result)) {
+        return false;
+      }
     }
   }
-  return platform::CopyFileReplacing(book, target);
+  return CopySource(sources.BookFolder(), sources.BookName(), book, target, result);
+}
+
+bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
+                  BookFileError* error) {
+  BookFileError failure;
+  BookFileError& result = error != nullptr ? *error : failure;
+  result = {};
+  const std::string book = platform::ToSlashes(bookPath);
+  const std::string folder = foundation::GetFolderFromPath(book);
+  const int folderFd =
+      ::open(folder == book ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    result = {folder, errno};
+    return false;
+  }
+  const bool copied = CopySource(folderFd, foundation::GetFileNameFromPath(book), book,
+                                 platform::ToSlashes(targetPath), result);
+  ::close(folderFd);
+  return copied;
 }
 
 }  // namespace data

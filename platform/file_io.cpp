@@ -61,4 +61,54 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return error;
 }
 
+namespace {
+
+// Why a file of mode `mode` is not a regular file to read; 0 when it is one.
+int NotRegularError(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  if (S_ISLNK(mode)) return ELOOP;
+  if (S_ISDIR(mode)) return EISDIR;
+  return EINVAL;
+}
+
+}  // namespace
+
+int StatRegularFileAt(int folderFd, const std::string& name, struct stat& info) {
+  if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return NotRegularError(info.st_mode);
+}
+
+int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error) {
+  // Looked at first, so that a FIFO or device is never opened; the open
+  // itself does not follow a link or wait, for whatever was put at the name
+  // in between.
+  error = StatRegularFileAt(folderFd, name, info);
+  if (error != 0) return -1;
+  const int fd =
+      ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  error = ::fstat(fd, &info) == 0 ? NotRegularError(info.st_mode) : errno;
+  if (error == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+int OpenFolderAt(int parentFd, const std::string& name, int& error) {
+  const int fd = ::openat(parentFd, name.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  error = fd < 0 ? errno : 0;
+  if (error == ENOTDIR) {
+    // A link to a folder is told as a link.
+    struct stat info {};
+    if (::fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      error = ELOOP;
+    }
+  }
+  return fd;
+}
+
 }  // namespace platform

@@ -337,22 +337,26 @@ int RemoveLeftoverReplacements(const std::string& targetPath,
 bool CopyFileReplacing(const std::string& source, const std::string& target, FileRights rights) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
+  const bool copied = CopyOpenFileReplacing(in, target, rights);
+  ::close(in);
+  return copied;
+}
+
+bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights rights) {
   struct stat info {};
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
-    return false;
-  }
+  if (::fstat(sourceFd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   ReplacingFile out;
   bool ok = out.Begin(target, rights);
   char buffer[65536];
+  off_t offset = 0;
   while (ok) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::pread(sourceFd, buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
+    offset += n;
     ok = WriteAll(out.Descriptor(), buffer, static_cast<size_t>(n));
   }
-  ::close(in);
   return ok && out.Commit();
 }
 

@@ -88,6 +88,10 @@ bool SyncFolder(const std::string& folder);
 // any failure.
 bool CopyFileReplacing(const std::string& source, const std::string& target,
                        FileRights rights = FileRights::kPrivate);
+// The same for the regular file open as `sourceFd`, read from its start
+// (the descriptor stays open).
+bool CopyOpenFileReplacing(int sourceFd, const std::string& target,
+                           FileRights rights = FileRights::kPrivate);
 
 // Copies `source` to `target` as a file private to the user (0600, whatever
 // the umask). Without `overwrite` an existing target is an error (EEXIST).

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/unicase.h"
 
@@ -80,18 +81,44 @@ std::function<void(ZipPackStep, const std::string&)>& PackStepHook() {
   return hook;
 }
 
+std::function<void(ZipFileEvent)>& FileTrace() {
+  static std::function<void(ZipFileEvent)> trace;
+  return trace;
+}
+
+void Trace(ZipFileEvent event) {
+  if (FileTrace()) FileTrace()(event);
+}
+
 bool& ModelessFileSystem() {
   static bool modeless = false;
   return modeless;
 }
 
-// fstat, with the modes a file system without Unix modes shows where tests
-// stand one in.
+std::string& ForeignOwnerFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// True when the file open as `fd` lies below the folder that tests let
+// show another owner.
+bool ShowsForeignOwner(int fd) {
+  const std::string& folder = ForeignOwnerFolder();
+  if (folder.empty()) return false;
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  return length > 0 && std::string_view(path, static_cast<size_t>(length)).starts_with(folder);
+}
+
+// fstat, with the modes a file system without Unix modes shows, or the
+// owner a share shows for the user's new files, where tests stand one in.
 int StatOf(int fd, struct stat& info) {
   const int result = ::fstat(fd, &info);
   if (result == 0 && ModelessFileSystem()) {
     info.st_mode = (info.st_mode & S_IFMT) | (S_ISDIR(info.st_mode) ? 0755 : 0644);
   }
+  if (result == 0 && ShowsForeignOwner(fd)) info.st_uid = ::geteuid() == 65534 ? 65533 : 65534;
   return result;
 }
 
@@ -263,7 +290,102 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+// Opens the folder `path` (the current folder for ""). A folder the user may
+// write but not list (a drop folder) is opened only as a place: names can
+// be made, renamed and removed in it, but it can be neither read nor
+// synced.
+int OpenTargetFolder(const std::string& path) {
+  const char* folder = path.empty() ? "." : path.c_str();
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 }  // namespace
+
+// One file the archive takes: `name` in a folder the pack holds open, and
+// the regular file that name was when it was added. libzip reads it
+// through this source when the archive is written; it is opened only then,
+// one file at a time, without following a link or waiting on a FIFO, and
+// only while the name is still that file.
+struct ZipWriter::Source {
+  ZipWriter* writer = nullptr;
+  int folderFd = -1;  // held by the pack
+  std::string name;
+  std::string entryName;
+  FileId id;
+  int fd = -1;
+  zip_error_t error{};
+
+  Source() { zip_error_init(&error); }
+  ~Source() {
+    zip_error_fini(&error);
+    CloseFd(fd);
+  }
+
+  zip_int64_t Fail(int zipError, int systemError) {
+    zip_error_set(&error, zipError, systemError);
+    writer->NoteFailedSource(entryName, systemError);
+    return -1;
+  }
+
+  // The file at the name, if it is still the regular file that was added;
+  // else the error number that tells why not (EAGAIN for another file).
+  int Check(const struct stat& info, int error) const {
+    return error != 0 ? error : IdOf(info) == id ? 0 : EAGAIN;
+  }
+
+  static zip_int64_t Read(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    Source& source = *static_cast<Source*>(state);
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
+        if (stat == nullptr) return -1;
+        struct stat info {};
+        const int error = source.Check(info, StatRegularFileAt(source.folderFd, source.name, info));
+        if (error != 0) return source.Fail(ZIP_ER_OPEN, error);
+        zip_stat_init(stat);
+        stat->size = static_cast<zip_uint64_t>(info.st_size);
+        stat->mtime = info.st_mtime;
+        stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_OPEN: {
+        CloseFd(source.fd);
+        struct stat info {};
+        int error = 0;
+        source.fd = OpenRegularFileAt(source.folderFd, source.name, info, error);
+        error = source.Check(info, error);
+        if (error != 0) {
+          CloseFd(source.fd);
+          return source.Fail(ZIP_ER_OPEN, error);
+        }
+        return 0;
+      }
+      case ZIP_SOURCE_READ:
+        for (;;) {
+          const ssize_t n = ::read(source.fd, data, length);
+          if (n >= 0) return n;
+          if (errno != EINTR) return source.Fail(ZIP_ER_READ, errno);
+        }
+      case ZIP_SOURCE_CLOSE:
+        CloseFd(source.fd);
+        return 0;
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error, data, length);
+      case ZIP_SOURCE_FREE:
+        delete &source;
+        return 0;
+      default:
+        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
 
 // One pack: the target's folder, the pack folder and the archive, each open
 // from when it was made, and what libzip's writing through the archive's
@@ -276,10 +398,13 @@ struct ZipWriter::Pack {
   int packFd = -1;
   int archiveFd = -1;
   FileId packId, markId, archiveId;
-  bool packMade = false;  // the pack folder is the one this pack made
+  bool folderMade = false;  // a folder was made under packName
+  bool packOpened = false;  // packFd is a folder, packId its identity
   bool markMade = false;
   bool archiveMade = false;  // the archive is in the pack folder
   zip_error_t error{};
+  // The folders the sources lie in, each held open once.
+  std::vector<std::pair<FileId, int>> sourceFolders;
 
   Pack() { zip_error_init(&error); }
   ~Pack() {
@@ -287,6 +412,20 @@ struct ZipWriter::Pack {
     CloseFd(archiveFd);
     CloseFd(packFd);
     CloseFd(folderFd);
+    for (auto& [id, fd] : sourceFolders) CloseFd(fd);
+  }
+
+  // A descriptor of the folder open as `fd` that the pack holds until it
+  // ends; -1 when it cannot be held.
+  int HoldSourceFolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    for (const auto& [id, held] : sourceFolders) {
+      if (id == IdOf(info)) return held;
+    }
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held >= 0) sourceFolders.emplace_back(IdOf(info), held);
+    return held;
   }
 
   void Step(ZipPackStep step) const {
@@ -342,9 +481,15 @@ struct ZipWriter::Pack {
   }
 
   // Makes the pack folder and opens it; true when it is the folder this
-  // pack made: a real folder, empty, and where the file system keeps modes
-  // the user's and 0700, as made. A folder the file system shows with the
-  // mount's mode is taken as it is.
+  // pack made: reached without following a link, a real folder, empty,
+  // 0700 where the file system keeps modes, and the mark made in it with
+  // O_EXCL shows the folder's owner. Which owner that is does not count: a
+  // share that maps every user to one (all_squash, "nobody" of NFSv4,
+  // sshfs without idmap) shows another one for the user's new files, and
+  // such a folder is the pack's own as well. Another user's folder put in
+  // its place shows that user, not the owner of the mark, and one that is
+  // not 0700 or holds anything is refused. A folder the file system shows
+  // with the mount's mode is taken as it is.
   bool MakeFolder() {
     for (int attempt = 0; attempt < 16 && packName.empty(); ++attempt) {
       std::string candidate = "." + name + kPackFolderMark + RandomPart();
@@ -355,32 +500,36 @@ struct ZipWriter::Pack {
       }
     }
     if (packName.empty()) return false;
+    folderMade = true;
     Step(ZipPackStep::kFolderMade);
     packFd = OpenEntry(folderFd, packName.c_str(), O_DIRECTORY);
     struct stat folderInfo {};
-    if (packFd < 0 || StatOf(packFd, folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) ||
-        !IsEmptyFolder(packFd)) {
+    if (packFd < 0 || StatOf(packFd, folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
       return false;
     }
     packId = IdOf(folderInfo);
+    packOpened = true;
+    if (!IsEmptyFolder(packFd)) return false;
     // The mark, a file surely this pack's own, shows whether the file
-    // system keeps the modes it is given.
+    // system keeps the modes it is given and which owner it shows for the
+    // user's new files.
     const int markFd =
         ::openat(packFd, kPackMarkName,
                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (markFd < 0) return false;
     struct stat markInfo {};
+    bool ours = false;
     if (StatOf(markFd, markInfo) == 0 && S_ISREG(markInfo.st_mode)) {
       markId = IdOf(markInfo);
       markMade = true;
       ChangeMode(markFd, 0600);
       const bool keepsModes = StatOf(markFd, markInfo) == 0 && (markInfo.st_mode & 0777) == 0600;
-      packMade =
-          !keepsModes || (folderInfo.st_uid == ::geteuid() && (folderInfo.st_mode & 0777) == 0700);
+      ours = folderInfo.st_uid == markInfo.st_uid &&
+             (!keepsModes || (folderInfo.st_mode & 0777) == 0700);
     }
     const bool written = WriteAll(markFd, kPackMarkText.data(), kPackMarkText.size());
     ::close(markFd);
-    return packMade && written;
+    return ours && written;
   }
 
   // Makes the archive, empty and private to the user, in the pack folder.
@@ -400,24 +549,33 @@ struct ZipWriter::Pack {
   // pack wrote.
   bool MoveArchive() {
     if (ChangeMode(archiveFd, 0600) != 0 || ::fsync(archiveFd) != 0) return false;
+    Trace(ZipFileEvent::kArchiveSynced);
     Step(ZipPackStep::kArchiveSynced);
     if (!IsEntry(packFd, name, archiveId) ||
         ::renameat(packFd, name.c_str(), folderFd, name.c_str()) != 0) {
       return false;
     }
+    Trace(ZipFileEvent::kArchiveMoved);
     archiveMade = false;
-    ::fsync(folderFd);
+    // A drop folder, open only as a place, cannot be synced.
+    if (::fsync(folderFd) == 0) Trace(ZipFileEvent::kFolderSynced);
     return true;
   }
 
   // Removes what this pack made and still holds: the archive unless it was
-  // moved, the mark, and the pack folder when it is the one this pack made
-  // and is still under its name.
+  // moved, the mark, and the folder it made when it is empty: the folder
+  // it opened while that is still under its name, or, when it could not
+  // open it, whatever empty folder the name holds. Nothing but an empty
+  // folder is ever removed from the target's folder.
   void Clear() {
     if (archiveMade) RemoveEntry(packFd, name, archiveId, 0);
     if (markMade) RemoveEntry(packFd, kPackMarkName, markId, 0);
-    if (packMade) RemoveEntry(folderFd, packName, packId, AT_REMOVEDIR);
-    archiveMade = markMade = packMade = false;
+    if (packOpened) {
+      RemoveEntry(folderFd, packName, packId, AT_REMOVEDIR);
+    } else if (folderMade) {
+      ::unlinkat(folderFd, packName.c_str(), AT_REMOVEDIR);
+    }
+    archiveMade = markMade = packOpened = folderMade = false;
   }
 };
 
@@ -429,7 +587,14 @@ void SetZipPackStepHook(std::function<void(ZipPackStep, const std::string&)> hoo
   PackStepHook() = std::move(hook);
 }
 
+void SetZipFileTrace(std::function<void(ZipFileEvent)> trace) { FileTrace() = std::move(trace); }
+
 void SetZipModelessFileSystemForTest(bool modeless) { ModelessFileSystem() = modeless; }
+
+void SetZipForeignOwnerFolderForTest(const std::string& folder) {
+  ForeignOwnerFolder() = folder;
+  if (!folder.empty() && folder.back() != '/') ForeignOwnerFolder() += '/';
+}
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -445,7 +610,7 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern) {
 
 ZipWriter::ZipWriter() = default;
 
-ZipWriter::~ZipWriter() { Discard(); }
+ZipWriter::~ZipWriter() { DropArchive(); }
 
 bool ZipWriter::Create(const std::string& targetPath) {
   Discard();
@@ -455,8 +620,7 @@ bool ZipWriter::Create(const std::string& targetPath) {
   pack->folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
   pack->name = targetPath.substr(pack->folder.size());
   if (pack->name == kPackMarkName) return false;
-  pack->folderFd =
-      ::open(pack->folder.empty() ? "." : pack->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  pack->folderFd = OpenTargetFolder(pack->folder);
   if (pack->folderFd < 0) return false;
   RemoveLeftoverPackFolders(pack->folderFd, pack->name);
   pack_ = std::move(pack);
@@ -467,20 +631,57 @@ bool ZipWriter::Create(const std::string& targetPath) {
   if (output != nullptr)
     archive_ = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
   if (archive_ == nullptr) {
+    const int error = errno;
     if (output != nullptr) zip_source_free(output);
-    Discard();
+    DropArchive();
+    errno = error;
     return false;
   }
   pack_->Step(ZipPackStep::kArchiveStarted);
   return true;
 }
 
+void ZipWriter::NoteFailedSource(const std::string& entryName, int error) {
+  if (!failedEntry_.empty()) return;
+  failedEntry_ = entryName;
+  failedError_ = error;
+}
+
 bool ZipWriter::AddFile(const std::string& sourcePath, const std::string& entryName) {
-  if (archive_ == nullptr || !IsPlainFileName(entryName)) return false;
+  const size_t slash = sourcePath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : sourcePath.substr(0, slash + 1);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    NoteFailedSource(entryName, errno);
+    return false;
+  }
+  const bool added = AddFileAt(folderFd, sourcePath.substr(slash + 1), entryName);
+  ::close(folderFd);
+  return added;
+}
+
+bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName,
+                          const std::string& entryName) {
+  if (archive_ == nullptr || !IsPlainFileName(entryName) || !IsPlainFileName(sourceName)) {
+    return false;
+  }
   struct stat info {};
-  if (::stat(sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  zip_source_t* source = zip_source_file_create(sourcePath.c_str(), 0, -1, nullptr);
+  const int error = StatRegularFileAt(folderFd, sourceName, info);
+  const int heldFd = error == 0 ? pack_->HoldSourceFolder(folderFd) : -1;
+  if (heldFd < 0) {
+    NoteFailedSource(entryName, error != 0 ? error : errno);
+    return false;
+  }
+  auto state = std::make_unique<Source>();
+  state->writer = this;
+  state->folderFd = heldFd;
+  state->name = sourceName;
+  state->entryName = entryName;
+  state->id = IdOf(info);
+  zip_source_t* source = zip_source_function_create(&Source::Read, state.get(), nullptr);
   if (source == nullptr) return false;
+  // The source is libzip's from now on; it ends it through ZIP_SOURCE_FREE.
+  state.release();
   const zip_int64_t index =
       zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
   if (index < 0) {
@@ -495,6 +696,7 @@ bool ZipWriter::AddFile(const std::string& sourcePath, const std::string& entryN
 
 bool ZipWriter::Commit() {
   if (archive_ == nullptr) return false;
+  pack_->Step(ZipPackStep::kSourcesAdded);
   // An archive without entries is not written by libzip; the container
   // always has its book, so that counts as a failure.
   const bool hasEntries = zip_get_num_entries(archive_, 0) > 0;
@@ -502,19 +704,27 @@ bool ZipWriter::Commit() {
     zip_register_progress_callback_with_state(archive_, 0.01, ReportWriteProgress, nullptr,
                                               nullptr);
   }
-  if (!hasEntries || zip_close(archive_) != 0) {
-    Discard();
-    return false;
+  bool ok = hasEntries && zip_close(archive_) == 0;
+  if (ok) {
+    archive_ = nullptr;
+    pack_->Step(ZipPackStep::kArchiveWritten);
+    ok = pack_->MoveArchive();
   }
-  archive_ = nullptr;
-  pack_->Step(ZipPackStep::kArchiveWritten);
-  const bool ok = pack_->MoveArchive();
-  // Removes the pack folder, with the archive when it was not moved.
-  Discard();
+  // Removes the pack folder, with the archive when it was not moved; the
+  // failure's error number stays for the caller.
+  const int error = errno;
+  DropArchive();
+  errno = error;
   return ok;
 }
 
 void ZipWriter::Discard() {
+  failedEntry_.clear();
+  failedError_ = 0;
+  DropArchive();
+}
+
+void ZipWriter::DropArchive() {
   if (archive_ != nullptr) zip_discard(archive_);
   archive_ = nullptr;
   if (pack_ != nullptr) pack_->Clear();

@@ -33,22 +33,34 @@ class ZipWriter {
 
   // Starts a new archive that will replace `targetPath` when Commit
   // succeeds; until then the target is not touched. The target's folder is
-  // opened once and the archive is made, 0600 from the start, in a new
-  // folder in it that only the user may enter; both are reached through
-  // their open descriptors from then on, so whoever else may rename entries
-  // of the target's folder cannot put anything else in their place. Where
-  // the file system keeps no Unix modes (FAT, exFAT, some network shares)
-  // the mount decides who may read and the folder is taken as the mount
-  // gives it. Folders that an earlier pack of the same target left when its
-  // process ended are removed here once they are a minute old, and only
-  // when they are the user's own, hold the mark a pack leaves in its folder
-  // and nothing else than the archive. False when the archive cannot be
-  // started (folder missing or not writable, or the new folder was
+  // opened once (a folder the user may write but not list as well) and the
+  // archive is made, 0600 from the start, in a new folder in it that only
+  // the user may enter; both are reached through their open descriptors
+  // from then on, so whoever else may rename entries of the target's folder
+  // cannot put anything else in their place. Whichever owner a share shows
+  // for that folder, it is the pack's own when it is 0700 and shows the
+  // owner of the file the pack made in it. Where the file system keeps no
+  // Unix modes (FAT, exFAT, some network shares) the mount decides who may
+  // read and the folder is taken as the mount gives it. A pack that fails
+  // leaves no folder of its own behind. Folders that an earlier pack of the same target left when
+  // its process ended are removed here once they are a minute old, and only when they are the
+  // user's own, hold the mark a pack leaves in its folder and nothing else than the archive. False
+  // when the archive cannot be started (folder missing or not writable, or the new folder was
   // replaced).
   bool Create(const std::string& targetPath);
   // Adds the regular file `sourcePath` under `entryName`, which must be a
-  // plain file name. The file is read when the archive is committed.
+  // plain file name. Its folder is opened now and held; the file is read
+  // through that folder when the archive is committed, opened then without
+  // following a link and without waiting on a FIFO or device, and only
+  // while its name is still the regular file it was when added: a name
+  // that someone else points elsewhere later is not read. False at once
+  // when the source is not a regular file of its own (a link, a FIFO, a
+  // folder, a device) or cannot be looked at; FailedEntry tells which.
   bool AddFile(const std::string& sourcePath, const std::string& entryName);
+  // The same for the file `sourceName` (a plain name) of the folder open as
+  // `folderFd`; the writer holds a descriptor of that folder of its own
+  // until the archive is committed or dropped.
+  bool AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName);
   // Writes the archive, makes it private to the user (0600), syncs it and
   // moves it from its folder over the target. False (the old target
   // unchanged) on any failure, also when the archive in its folder is no
@@ -57,10 +69,25 @@ class ZipWriter {
   // Drops the archive; the target is not touched.
   void Discard();
 
+  // After AddFile, AddFileAt or Commit failed for a source: the entry name
+  // of that source and the system's error number for it (ELOOP for a link,
+  // EISDIR for a folder, EINVAL for a FIFO, socket or device, EAGAIN for a
+  // name that became another file after it was added); "" and 0 otherwise.
+  // A failure of Create or Commit for another reason leaves errno set.
+  const std::string& FailedEntry() const { return failedEntry_; }
+  int FailedEntryError() const { return failedError_; }
+
  private:
   struct Pack;
+  struct Source;
+  void NoteFailedSource(const std::string& entryName, int error);
+  // Drops the archive, keeping what FailedEntry tells.
+  void DropArchive();
+
   zip_t* archive_ = nullptr;
   std::unique_ptr<Pack> pack_;
+  std::string failedEntry_;
+  int failedError_ = 0;
 };
 
 // Calls `hook` with the share of the archive written (0 to 1) while a
@@ -72,6 +99,7 @@ void SetZipWriteProgressHook(std::function<void(double)> hook);
 enum class ZipPackStep {
   kFolderMade,      // Create: the pack folder is made, not yet opened
   kArchiveStarted,  // Create: the empty archive is made in the pack folder
+  kSourcesAdded,    // Commit: the sources are added, none read yet
   kArchiveWritten,  // Commit: the archive is written, not yet synced
   kArchiveSynced,   // Commit: the archive is private and synced, not yet moved
 };
@@ -80,10 +108,28 @@ enum class ZipPackStep {
 // of a ZipWriter; an empty hook stops that. For tests.
 void SetZipPackStepHook(std::function<void(ZipPackStep, const std::string& packFolder)> hook);
 
+// What a ZipWriter did to the disk that decides what a power cut leaves,
+// in the order it did it.
+enum class ZipFileEvent {
+  kArchiveSynced,  // fsync of the written archive
+  kArchiveMoved,   // renameat of the archive over the target
+  kFolderSynced,   // fsync of the target's folder
+};
+
+// Calls `trace` with each ZipFileEvent of a ZipWriter, right after it
+// succeeded; an empty trace stops that. For tests.
+void SetZipFileTrace(std::function<void(ZipFileEvent)> trace);
+
 // Makes ZipWriter see every file system as one without Unix modes: changing
 // a mode succeeds and changes nothing, folders read back as 0755 and files
 // as 0644, as a desktop mounts a FAT stick. For tests.
 void SetZipModelessFileSystemForTest(bool modeless);
+
+// Makes ZipWriter see every file and folder below `folder` (a path as the
+// system gives it back, without links) as owned by another user, as a share
+// that maps every user to one shows the user's new files; "" stops that.
+// For tests.
+void SetZipForeignOwnerFolderForTest(const std::string& folder);
 
 struct ZipEntryInfo {
   std::string name;   // as stored (UTF-8 when flagged, else converted)

@@ -33,7 +33,11 @@ bool CSendenDlg::OnInitDialog() {
     // Bookings that could not all be read list no documents rather than
     // some (the user was told why; sending with documents reads again).
     const std::optional<std::vector<std::string>> named = data::DocumentsNamedByBookings();
-    if (named) m_aDocumentNames = data::PackedDocumentNames(book, *named);
+    // A document folder that cannot be read as the book's own offers none.
+    if (named) {
+      m_aDocumentNames =
+          data::PackedDocumentNames(book, *named).value_or(std::vector<std::string>());
+    }
     for (const std::string& name : m_aDocumentNames) {
       struct stat st {};
       const bool found = ::stat((folder + name).c_str(), &st) == 0;

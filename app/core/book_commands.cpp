@@ -72,8 +72,9 @@ bool SaveBookAs() {
   if (path == book) return false;
   const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
   if (!documents) return false;
-  if (!data::CopyBookFileWithDocuments(book, path, *documents)) {
-    foundation::ShowFileError(path);
+  data::BookFileError error;
+  if (!data::CopyBookFileWithDocuments(book, path, *documents, &error)) {
+    foundation::ShowFileError(error.path, error.error);
     return false;
   }
   DropFirstRecentBook();
@@ -95,8 +96,9 @@ void SaveBookCopy() {
   }
   const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
   if (!documents) return;
-  if (!data::CopyBookFileWithDocuments(book, path, *documents)) {
-    foundation::ShowFileError(path);
+  data::BookFileError error;
+  if (!data::CopyBookFileWithDocuments(book, path, *documents, &error)) {
+    foundation::ShowFileError(error.path, error.error);
   }
 }
 
@@ -113,11 +115,14 @@ void SendBookByMail() {
   if (withDocuments) {
     const std::string container = MailContainerPath(book);
     // Every receipt a booking carries goes along, not only the PDF files. A
-    // pack that cannot be written is said, not replaced by the bare book.
+    // pack that cannot be written is said, naming the file it failed on
+    // (a receipt that is a link or a FIFO, say), not replaced by the bare
+    // book.
     const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
     if (!documents) return;
-    if (!data::PackBookFile(book, container, *documents)) {
-      foundation::ShowFileError(container);
+    data::BookFileError error;
+    if (!data::PackBookFile(book, container, *documents, &error)) {
+      foundation::ShowFileError(error.path, error.error);
       return;
     }
     attachment = container;

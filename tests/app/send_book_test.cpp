@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/core/book_commands.h"
 #include "data/booking.h"
@@ -119,6 +120,76 @@ TEST_F(SendBookTest, APackInterferedWithIsToldAndNotMailed) {
   ExpectNoProblems(answers);
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_FALSE(std::filesystem::exists(Home() + "Firma.tdrx"));
+}
+
+// Regression: a receipt that a co-user made a link to a private file of the
+// user's was packed and mailed, and one named by a booking that was a FIFO
+// was left out, or waited on when it became one during the pack. Mail with
+// receipts and "Kopie speichern" now tell the file by name and send or
+// write nothing.
+TEST_F(SendBookTest, AReceiptThatIsALinkOrAFifoIsToldByNameAndNothingIsSentOrWritten) {
+  const std::string book = MakeBook("Firma.tdr");
+  const std::string folder = data::DocumentFolderOf(book);
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "a.pdf", 1500);
+  WriteFile(Home() + "privat/geheim.pdf", 100);
+  ::chmod((Home() + "privat/geheim.pdf").c_str(), 0600);
+  data::CBuchung booking;
+  booking.m_documentName = "scan.jpg";
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  const struct {
+    const char* what;
+    std::string name;
+    std::function<void(const std::string&)> make;
+  } sources[] = {
+      {"a link to a private file", "zz.pdf",
+       [](const std::string& path) {
+         std::filesystem::create_symlink(Home() + "privat/geheim.pdf", path);
+       }},
+      {"a FIFO a booking names", "scan.jpg",
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  // Each command: how its dialog is answered, and the command.
+  const struct {
+    const char* what;
+    std::string target;
+    std::function<void(ui::ScriptedAnswers&, const std::string&)> answer;
+    void (*run)();
+  } commands[] = {
+      {"mail with receipts", Home() + "Firma.tdrx",
+       [](ui::ScriptedAnswers& answers, const std::string&) {
+         answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+           EXPECT_TRUE(dialog.GetDlgItem(printing::kIdSendWithDocuments)->isEnabled());
+           ui::ScriptedAnswers::TypeText(dialog, printing::kIdSendAddress, "steuer@example.de");
+           ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+           return ui::kIdOk;
+         });
+       },
+       SendBookByMail},
+      {"Kopie speichern as a container", Home() + "Kopie.tdrx",
+       [](ui::ScriptedAnswers& answers, const std::string& target) { answers.ChooseFile(target); },
+       SaveBookCopy},
+      {"Kopie speichern as a book", Home() + "Kopie.tdr",
+       [](ui::ScriptedAnswers& answers, const std::string& target) { answers.ChooseFile(target); },
+       SaveBookCopy},
+  };
+  for (const auto& source : sources) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(source.what) + ", " + command.what);
+      source.make(folder + source.name);
+      {
+        ui::ScriptedAnswers answers;
+        command.answer(answers, command.target);
+        answers.AnswerMessage(ui::kIdOk, folder + source.name);
+        command.run();
+        ExpectNoProblems(answers);
+      }
+      EXPECT_FALSE(std::filesystem::exists(out));
+      EXPECT_FALSE(std::filesystem::exists(command.target));
+      EXPECT_FALSE(std::filesystem::exists(command.target + ".files"));
+      std::filesystem::remove(folder + source.name);
+    }
+  }
 }
 
 TEST_F(SendBookTest, CancelledDialogSendsNothing) {

@@ -152,20 +152,35 @@ TEST_F(BookBackupTest, AFailedBackupIsShownOnceAndTriedAgainNextTime) {
   }
 }
 
-// Regression: with documents, the backup to a stick without Unix modes
-// failed every time. A pack whose archive someone else replaced on the way
-// fails instead of moving that file over the backup: the backup stays
-// pending and is shown as failed.
-TEST_F(BookBackupTest, AContainerIsBackedUpOnAStickAndNotReplacedByAForeignFile) {
+// Regression: with documents, the backup to a stick without Unix modes, and
+// to a share that shows another owner for the user's new files (NFS with
+// all_squash, NFSv4 showing "nobody", sshfs without idmap), failed every
+// time. A pack whose archive someone else replaced on the way fails instead
+// of moving that file over the backup: the backup stays pending and is
+// shown as failed.
+TEST_F(BookBackupTest, AContainerIsBackedUpOnAStickOrShareAndNotReplacedByAForeignFile) {
   WriteText(book_ + ".files/r1.pdf", "1");
   const std::string container = Home() + "sicherung/a.tdrx";
-  platform::SetZipModelessFileSystemForTest(true);
-  SetBookChanged();
-  const bool backedUp = BackupBookOnExit();
-  platform::SetZipModelessFileSystemForTest(false);
-  EXPECT_TRUE(backedUp);
-  EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_FALSE(IsBookChanged());
+  for (const bool stick : {true, false}) {
+    SCOPED_TRACE(stick ? "a stick without modes" : "a share that shows another owner");
+    fs::remove(container);
+    ui_.messages.clear();
+    platform::SetZipModelessFileSystemForTest(stick);
+    platform::SetZipForeignOwnerFolderForTest(stick ? "" : Home() + "sicherung");
+    SetBookChanged();
+    const bool backedUp = BackupBookOnExit();
+    platform::SetZipModelessFileSystemForTest(false);
+    platform::SetZipForeignOwnerFolderForTest("");
+    EXPECT_TRUE(backedUp);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_FALSE(IsBookChanged());
+    // Neither a copy nor a folder of the pack is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Home() + "sicherung")) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"a.tdrx"});
+  }
   const std::string packed = ReadText(container);
   ASSERT_TRUE(packed.starts_with("PK"));
 

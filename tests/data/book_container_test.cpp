@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "data/account.h"
 #include "data/book_backup.h"
 #include "data/book_file.h"
@@ -433,6 +436,110 @@ TEST_F(BookContainerTest, CopyTakesTheDocumentsAlong) {
   ASSERT_TRUE(CopyBookFileWithDocuments(book_, plain));
   EXPECT_FALSE(fs::exists(plain + ".files"));
   EXPECT_FALSE(CopyBookFileWithDocuments(book_, Home() + "no/where.tdr"));
+}
+
+// Regression: the pack and the copy read the book and its receipts by path,
+// following links and opening FIFOs: a co-user who may write in the
+// document folder of a shared book made a receipt a link to a private file
+// of the user's, and the container (and the mail) carried that file. A
+// source that is no regular file of its own now fails the pack or copy at
+// once, named, and leaves every file as it was.
+TEST_F(BookContainerTest, ASourceThatIsNoRegularFileOfItsOwnIsRefusedByName) {
+  const std::string privat = Home() + "privat/";
+  const struct {
+    const char* what;
+    std::vector<std::string> named;  // as the bookings name them
+    std::function<void()> make;
+    std::string bad;
+    int error;
+  } cases[] = {
+      {"a receipt that is a link to a private file",
+       {},
+       [&] { fs::create_symlink(privat + "geheim.pdf", DocumentFolder() + "zz.pdf"); },
+       DocumentFolder() + "zz.pdf",
+       ELOOP},
+      {"a receipt a booking names that is a link",
+       {"scan.jpg"},
+       [&] { fs::create_symlink(privat + "geheim.pdf", DocumentFolder() + "scan.jpg"); },
+       DocumentFolder() + "scan.jpg",
+       ELOOP},
+      {"a FIFO named as a receipt",
+       {},
+       [&] { ASSERT_EQ(::mkfifo((DocumentFolder() + "b.pdf").c_str(), 0600), 0); },
+       DocumentFolder() + "b.pdf",
+       EINVAL},
+      {"a FIFO a booking names",
+       {"scan.jpg"},
+       [&] { ASSERT_EQ(::mkfifo((DocumentFolder() + "scan.jpg").c_str(), 0600), 0); },
+       DocumentFolder() + "scan.jpg",
+       EINVAL},
+      {"a document folder that is a link to a private folder",
+       {},
+       [&] {
+         fs::remove_all(DocumentFolder());
+         fs::create_directory_symlink(privat, book_ + ".files");
+       },
+       DocumentFolder(),
+       ELOOP},
+      {"a book that is a link to a private file",
+       {},
+       [&] {
+         fs::rename(book_, privat + "firma.tdr");
+         fs::create_symlink(privat + "firma.tdr", book_);
+       },
+       book_,
+       ELOOP},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& target : {Home() + "ziel/kopie.tdrx", Home() + "ziel/kopie.tdr"}) {
+      SCOPED_TRACE(std::string(c.what) + " -> " + target);
+      fs::remove_all(Home() + "books");
+      fs::remove_all(privat);
+      fs::remove_all(Home() + "ziel");
+      fs::create_directories(Home() + "books");
+      ASSERT_TRUE(CreateNewBookFile(book_, 1, 1, "", 1900));
+      WriteText(DocumentFolder() + "a.pdf", "A");
+      fs::create_directories(privat);
+      WriteText(privat + "geheim.pdf", "the user's secret");
+      fs::permissions(privat + "geheim.pdf", fs::perms(0600));
+      fs::create_directories(Home() + "ziel");
+      WriteText(target, "old copy");
+      c.make();
+      const auto before = FilesBelow(Home());
+
+      BookFileError error;
+      EXPECT_FALSE(CopyBookFileWithDocuments(book_, target, c.named, &error));
+      EXPECT_EQ(error.path, c.bad);
+      EXPECT_EQ(error.error, c.error);
+      EXPECT_EQ(ReadText(target), "old copy");
+      EXPECT_EQ(FilesBelow(Home()), before);
+    }
+  }
+}
+
+// Regression: a co-user who may rename in the book's folder swapped the
+// document folder for one of their own while the book was packed, and the
+// link they put there was packed. The pack reads the folder it opened.
+TEST_F(BookContainerTest, ADocumentFolderSwappedWhileThePackRunsIsNotRead) {
+  WriteText(DocumentFolder() + "a.pdf", "the receipt");
+  WriteText(Home() + "geheim.txt", "the user's secret");
+  platform::SetZipPackStepHook([&](platform::ZipPackStep step, const std::string&) {
+    if (step != platform::ZipPackStep::kSourcesAdded) return;
+    fs::rename(DocumentFolder(), Home() + "weg");
+    fs::create_directory(DocumentFolder());
+    fs::create_symlink(Home() + "geheim.txt", DocumentFolder() + "a.pdf");
+  });
+  const std::string target = Home() + "firma.tdrx";
+  const bool packed = PackBookFile(book_, target);
+  platform::SetZipPackStepHook({});
+  ASSERT_TRUE(packed);
+  fs::create_directory(Home() + "aus");
+  platform::ZipReader reader;
+  ASSERT_TRUE(reader.Open(target));
+  const int receipt = reader.FindFirst("a.pdf");
+  ASSERT_GE(receipt, 0);
+  ASSERT_TRUE(reader.ExtractTo(receipt, Home() + "aus", "a.pdf", 100));
+  EXPECT_EQ(ReadText(Home() + "aus/a.pdf"), "the receipt");
 }
 
 TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {

@@ -161,20 +161,42 @@ std::vector<std::string> ReadableByOthers(const std::string& folder) {
   return found;
 }
 
+// The bytes of the large file `name` (firma.tdr or beleg.pdf): random,
+// the same each time.
+std::string LargeFileBytes(const std::string& name) {
+  std::mt19937 random(name == "firma.tdr" ? 54 : 55);
+  std::string bytes(1 << 20, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
 // Two files of random bytes, large enough for libzip to report its progress
 // several times while it packs them; made on the first call.
 std::string LargeFiles() {
   const std::string sources = Home() + "quelle/";
   if (!fs::exists(sources)) {
     fs::create_directory(sources);
-    std::mt19937 random(54);
-    for (const char* name : {"firma.tdr", "beleg.pdf"}) {
-      std::string bytes(1 << 20, '\0');
-      for (char& c : bytes) c = static_cast<char>(random());
-      WriteText(sources + name, bytes);
-    }
+    for (const char* name : {"firma.tdr", "beleg.pdf"})
+      WriteText(sources + name, LargeFileBytes(name));
   }
   return sources;
+}
+
+// True when `archive` holds the two large files, whole, and nothing else.
+bool HoldsTheLargeFiles(const std::string& archive) {
+  ZipReader reader;
+  if (!reader.Open(archive) || reader.Entries().size() != 2u) return false;
+  const std::string out = Home() + "ausgepackt/";
+  fs::remove_all(out);
+  fs::create_directory(out);
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = reader.Entries()[static_cast<size_t>(i)].name;
+    if (!reader.ExtractTo(i, out, name, 2 << 20) || ReadText(out + name) != LargeFileBytes(name)) {
+      return false;
+    }
+  }
+  fs::remove_all(out);
+  return true;
 }
 
 // Packs the two files of LargeFiles into `target`.
@@ -258,21 +280,149 @@ TEST(ZipArchive, APackThatEndsOnTheWayLeavesNothingOthersCanRead) {
   EXPECT_EQ(ModeOf(target), 0600);
 }
 
+// Stands in a file system for the files below `folder` while it lives:
+// one without Unix modes (a FAT stick), or a share that shows another owner
+// for the user's new files (NFS with all_squash or anonuid, NFSv4 showing
+// "nobody", sshfs without idmap=user).
+enum class FileSystem { kLocal, kWithoutModes, kForeignOwner };
+
+struct FileSystemScope {
+  FileSystemScope(FileSystem kind, const std::string& folder) {
+    SetZipModelessFileSystemForTest(kind == FileSystem::kWithoutModes);
+    SetZipForeignOwnerFolderForTest(kind == FileSystem::kForeignOwner ? folder : "");
+  }
+  ~FileSystemScope() {
+    SetZipModelessFileSystemForTest(false);
+    SetZipForeignOwnerFolderForTest("");
+  }
+};
+
 // Regression: on a file system without Unix modes (a FAT stick), where a
 // folder has the mount's mode and changing it changes nothing, no container
-// could be packed at all.
-TEST(ZipArchive, PacksOnAFileSystemWithoutModes) {
-  const std::string folder = Home() + "stick/";
+// could be packed at all; on a share that shows another owner for the
+// user's new files the pack refused its own folder, and left it behind.
+TEST(ZipArchive, PacksOnAFileSystemWithoutModesAndOnAShareThatShowsAnotherOwner) {
+  const struct {
+    const char* what;
+    FileSystem kind;
+  } cases[] = {{"without modes", FileSystem::kWithoutModes},
+               {"another owner", FileSystem::kForeignOwner}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = Home() + "stick/";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    WriteText(folder + "firma.tdrx", "old archive");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      bool packed = false;
+      {
+        const FileSystemScope scope(c.kind, folder);
+        packed = PackLargeFiles(folder + "firma.tdrx");
+      }
+      ASSERT_TRUE(packed);
+      EXPECT_TRUE(HoldsTheLargeFiles(folder + "firma.tdrx"));
+      EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+    }
+    if (c.kind == FileSystem::kForeignOwner) EXPECT_EQ(ModeOf(folder + "firma.tdrx"), 0600);
+  }
+}
+
+// Regression: a pack that failed after it had made its folder left that
+// folder, empty, beside the target, one more at each try.
+TEST(ZipArchive, APackThatFailsLeavesNoFolder) {
+  const std::string folder = Home() + "share/";
+  const std::string sources = LargeFiles();
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<bool(ZipWriter&)> pack;
+  } failures[] = {
+      {"a source that is missing", [] {},
+       [&](ZipWriter& writer) {
+         return writer.AddFile(sources + "firma.tdr", "firma.tdr") &&
+                writer.AddFile(sources + "fehlt.pdf", "fehlt.pdf") && writer.Commit();
+       }},
+      {"a source that is a link",
+       [&] { fs::create_symlink(sources + "beleg.pdf", folder + "link.pdf"); },
+       [&](ZipWriter& writer) {
+         return writer.AddFile(folder + "link.pdf", "link.pdf") && writer.Commit();
+       }},
+      {"a target that is a folder", [&] { fs::create_directory(folder + "firma.tdrx"); },
+       [&](ZipWriter& writer) {
+         return writer.AddFile(sources + "firma.tdr", "firma.tdr") && writer.Commit();
+       }},
+  };
+  for (const FileSystem kind : {FileSystem::kLocal, FileSystem::kForeignOwner}) {
+    for (const auto& failure : failures) {
+      SCOPED_TRACE(std::string(failure.what) +
+                   (kind == FileSystem::kLocal ? "" : " on a share that shows another owner"));
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      failure.prepare();
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const FileSystemScope scope(kind, folder);
+        ZipWriter writer;
+        EXPECT_FALSE(writer.Create(folder + "firma.tdrx") && failure.pack(writer));
+      }
+      for (const std::string& name : NamesIn(folder)) {
+        EXPECT_FALSE(name.starts_with(".firma.tdrx.pack-")) << name;
+      }
+    }
+  }
+}
+
+// Regression: the pack opened the target's folder for reading, so a folder
+// the user may write but not list (a drop folder, 0733) could take no
+// container.
+TEST(ZipArchive, PacksIntoAFolderTheUserMayWriteButNotList) {
+  const std::string sources = LargeFiles();
+  const std::string folder = Home() + "einwurf/";
+  fs::create_directory(folder);
+  // The user runs as someone other than the folder's owner where the test
+  // may change users; otherwise the owner's own rights are taken away.
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? 65534 : ::geteuid();
+  fs::permissions(folder, fs::perms(root ? 0733 : 0333));
+  fs::permissions(Home(), fs::perms(0711));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(user) != 0)) ::_exit(2);
+    ::_exit(PackLargeFiles(folder + "firma.tdrx") ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(folder, fs::perms(0755));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(HoldsTheLargeFiles(folder + "firma.tdrx"));
+  EXPECT_EQ(ModeOf(folder + "firma.tdrx"), 0600);
+  struct stat info {};
+  ASSERT_EQ(::stat((folder + "firma.tdrx").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, user);
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+}
+
+// The archive reaches the disk before it is moved over the target, so a
+// power cut leaves the old target or the whole new archive, never an empty
+// or cut one under the target's name.
+TEST(ZipArchive, TheArchiveIsSyncedBeforeItIsMovedOverTheTarget) {
+  const std::string folder = Home() + "ziel/";
   fs::create_directory(folder);
   WriteText(folder + "firma.tdrx", "old archive");
-  SetZipModelessFileSystemForTest(true);
+  std::vector<ZipFileEvent> events;
+  std::vector<std::string> targetAtEvent;
+  SetZipFileTrace([&](ZipFileEvent event) {
+    events.push_back(event);
+    targetAtEvent.push_back(ReadText(folder + "firma.tdrx").substr(0, 11));
+  });
   const bool packed = PackLargeFiles(folder + "firma.tdrx");
-  SetZipModelessFileSystemForTest(false);
+  SetZipFileTrace({});
   ASSERT_TRUE(packed);
-  ZipReader reader;
-  ASSERT_TRUE(reader.Open(folder + "firma.tdrx"));
-  EXPECT_EQ(reader.Entries().size(), 2u);
-  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
+  EXPECT_EQ(events,
+            (std::vector<ZipFileEvent>{ZipFileEvent::kArchiveSynced, ZipFileEvent::kArchiveMoved,
+                                       ZipFileEvent::kFolderSynced}));
+  ASSERT_EQ(targetAtEvent.size(), 3u);
+  EXPECT_EQ(targetAtEvent[0], "old archive") << "synced while the target was still the old one";
+  EXPECT_TRUE(targetAtEvent[1].starts_with("PK")) << "moved right after";
 }
 
 // What a folder holds, for comparing before and after: each entry below it
@@ -323,10 +473,12 @@ PackOutcome PackInChild(const std::string& target,
 
 // Someone else who may rename entries of the target's folder puts something
 // else in place of the pack folder or of the archive in it, at a step of
-// the pack. The pack either fails, leaving the old target, or packs its own
-// archive into the target, 0600; the user's other files stay as they were,
-// nothing waits on a FIFO, and no copy of the container is left anywhere
-// else.
+// the pack; or someone who may write where the sources lie puts a link or a
+// FIFO in place of a receipt or of their folder. The pack either fails,
+// leaving the old target, or packs the user's own sources into the target,
+// 0600; the user's other files stay as they were, nothing waits on a FIFO,
+// no file a link points to is packed, and no copy of the container is left
+// anywhere else.
 TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
   const std::string shared = Home() + "geteilt/";
   const std::string target = shared + "firma.tdrx";
@@ -359,6 +511,26 @@ TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
       what(shared + "neu");
       fs::rename(shared + "neu", pack + "/firma.tdrx");
     };
+  };
+  // Puts `what` in place of the receipt among the sources, as someone who
+  // may write in their folder could.
+  const std::string sources = Home() + "quelle/";
+  const auto replaceSource = [&](const std::function<void(const std::string&)>& what) {
+    return [&, what](const std::string&) {
+      what(sources + "neu");
+      fs::rename(sources + "neu", sources + "beleg.pdf");
+    };
+  };
+  const auto linkToPrivate = [&](const std::string& path) {
+    fs::create_symlink(privat + "firma.tdrx", path);
+  };
+  // Moves the sources' folder aside, as someone who may rename in its
+  // folder could, and puts a folder of links and FIFOs in its place.
+  const auto replaceSources = [&](const std::string&) {
+    fs::rename(sources, Home() + "quelle-weg");
+    fs::create_directory(sources);
+    linkToPrivate(sources + "firma.tdr");
+    fifo(sources + "beleg.pdf");
   };
   const struct {
     const char* what;
@@ -394,10 +566,23 @@ TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
        replaceArchive(foreignFile), PackOutcome::kFailed},
       {"e: a foreign folder with a file for the synced pack folder", ZipPackStep::kArchiveSynced,
        replaceFolder(foreignFolderWith(foreignFile)), PackOutcome::kPacked},
+      {"f: a link to the user's private file for a receipt", ZipPackStep::kArchiveStarted,
+       replaceSource(linkToPrivate), PackOutcome::kFailed},
+      {"f: a link to the user's private file for an added receipt", ZipPackStep::kSourcesAdded,
+       replaceSource(linkToPrivate), PackOutcome::kFailed},
+      {"f: a FIFO for a receipt", ZipPackStep::kArchiveStarted, replaceSource(fifo),
+       PackOutcome::kFailed},
+      {"f: a FIFO for an added receipt", ZipPackStep::kSourcesAdded, replaceSource(fifo),
+       PackOutcome::kFailed},
+      {"f: a folder with a link and a FIFO for the added sources' folder",
+       ZipPackStep::kSourcesAdded, replaceSources, PackOutcome::kPacked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& folder : {shared, privat, fotos}) fs::remove_all(folder);
+    for (const std::string& folder : {shared, privat, fotos, sources, Home() + "quelle-weg/"}) {
+      fs::remove_all(folder);
+    }
+    LargeFiles();
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms(0777));
     WriteText(target, "old archive");
@@ -419,8 +604,8 @@ TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
     EXPECT_EQ(Snapshot(privat), before);
     EXPECT_EQ(Snapshot(fotos), fotosBefore);
     if (outcome == PackOutcome::kPacked) {
-      ZipReader reader;
-      EXPECT_TRUE(reader.Open(target) && reader.Entries().size() == 2u);
+      // The user's own sources, whole, and nothing someone else put there.
+      EXPECT_TRUE(HoldsTheLargeFiles(target));
       EXPECT_EQ(ModeOf(target), 0600);
     } else {
       EXPECT_EQ(ReadText(target), "old archive");
@@ -470,6 +655,35 @@ TEST(ZipArchive, OnlyAPacksOwnLeftoverFolderIsRemoved) {
   EXPECT_EQ(after.erase(shared + "firma.tdrx"), 1u);
   EXPECT_EQ(after, before);
   EXPECT_EQ(Snapshot(privat), privatBefore);
+}
+
+// A pack that runs longer than a minute writes its archive long after it
+// made its folder: a second pack of the same target keeps that folder while
+// the archive in it is fresh, however old the folder is, and removes it
+// once the archive too is a minute old.
+TEST(ZipArchive, APackFolderWhoseArchiveIsFreshIsNoLeftover) {
+  const std::string shared = Home() + "geteilt/";
+  const std::string running = shared + ".firma.tdrx.pack-Qr90St";
+  fs::create_directory(shared);
+  fs::create_directory(running);
+  fs::permissions(running, fs::perms(0700));
+  WriteText(running + "/.taldor-pack", "Taldor pack folder\n");
+  WriteText(running + "/firma.tdrx", "being written");
+  const auto age = [](const std::string& path, int seconds) {
+    const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  };
+  age(running + "/.taldor-pack", 3600);
+  age(running, 3600);
+  const auto before = Snapshot(running);
+
+  ASSERT_TRUE(PackLargeFiles(shared + "firma.tdrx"));
+  EXPECT_EQ(Snapshot(running), before);
+
+  age(running + "/firma.tdrx", 70);
+  age(running, 3600);
+  ASSERT_TRUE(PackLargeFiles(shared + "firma.tdrx"));
+  EXPECT_EQ(NamesIn(shared), std::vector<std::string>{"firma.tdrx"});
 }
 
 TEST(ZipArchive, RefusesLinksFoldersAndOversizedEntries) {
