@@ -25,19 +25,6 @@ namespace {
 // their high 16 bits.
 bool HasUnixMode(zip_uint8_t system) { return system == ZIP_OPSYS_UNIX; }
 
-bool WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool MatchFrom(std::u32string_view name, std::u32string_view pattern) {
   // Iterative wildcard match with one back-track point for the last "*".
   size_t n = 0, p = 0, starP = std::u32string_view::npos, starN = 0;

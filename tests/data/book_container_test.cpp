@@ -481,6 +481,22 @@ TEST_F(BookContainerTest, ASourceThatIsNoRegularFileOfItsOwnIsRefusedByName) {
        },
        DocumentFolder(),
        ELOOP},
+      {"a FIFO for the document folder",
+       {},
+       [&] {
+         fs::remove_all(DocumentFolder());
+         ASSERT_EQ(::mkfifo((book_ + ".files").c_str(), 0600), 0);
+       },
+       DocumentFolder(),
+       ENOTDIR},
+      {"a FIFO for the book",
+       {},
+       [&] {
+         fs::remove(book_);
+         ASSERT_EQ(::mkfifo(book_.c_str(), 0600), 0);
+       },
+       book_,
+       EINVAL},
       {"a book that is a link to a private file",
        {},
        [&] {

@@ -540,6 +540,15 @@ TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
   } cases[] = {
       {"a: a foreign folder for the new pack folder", ZipPackStep::kFolderMade,
        replaceFolder(foreignFolder), PackOutcome::kFailed},
+      // Only a test that may change owners can make another user's folder;
+      // elsewhere the folder is the user's own, as the pack's is.
+      {"a: another user's 0700 folder for the new pack folder", ZipPackStep::kFolderMade,
+       replaceFolder([](const std::string& pack) {
+         fs::create_directory(pack);
+         fs::permissions(pack, fs::perms(0700));
+         if (::geteuid() == 0) ASSERT_EQ(::chown(pack.c_str(), 65534, 65534), 0);
+       }),
+       ::geteuid() == 0 ? PackOutcome::kFailed : PackOutcome::kPacked},
       {"a: a foreign folder for the started pack folder", ZipPackStep::kArchiveStarted,
        replaceFolder(foreignFolder), PackOutcome::kPacked},
       {"b: a link to the user's private folder for the new pack folder", ZipPackStep::kFolderMade,
@@ -678,6 +687,7 @@ TEST(ZipArchive, APackFolderWhoseArchiveIsFreshIsNoLeftover) {
   const auto before = Snapshot(running);
 
   ASSERT_TRUE(PackLargeFiles(shared + "firma.tdrx"));
+  ASSERT_TRUE(fs::is_directory(running)) << "the running pack's folder was removed";
   EXPECT_EQ(Snapshot(running), before);
 
   age(running + "/firma.tdrx", 70);
