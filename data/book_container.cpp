@@ -229,6 +229,15 @@ bool MayWriteBookTo(const std::string& target) {
   return foundation::UserInterface().ShowMessage(question, kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
+// Opens the folder of the book at `book` ("." for a bare name); -1 with
+// `error` naming the folder when it cannot be opened.
+int OpenBookFolder(const std::string& book, BookFileError& error) {
+  const std::string folder = foundation::GetFolderFromPath(book);
+  const int fd = ::open(folder == book ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) error = {folder, errno};
+  return fd;
+}
+
 // What a pack or copy of a book reads, each folder reached once and every
 // file only through its folder's descriptor: the book's folder with the
 // book, and the document folder, opened without following a link, with the
@@ -251,11 +260,9 @@ class BookSources {
   bool Open(const std::string& book, const std::vector<std::string>& named, BookFileError& error) {
     bookName_ = foundation::GetFileNameFromPath(book);
     bookPath_ = book;
-    const std::string bookFolder = foundation::GetFolderFromPath(book);
     documentFolder_ = DocumentFolderOf(book);
-    bookFolderFd_ =
-        ::open(bookFolder == book ? "." : bookFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (bookFolderFd_ < 0) return Fail(error, bookFolder, errno);
+    bookFolderFd_ = OpenBookFolder(book, error);
+    if (bookFolderFd_ < 0) return false;
     int openError = 0;
     documentFolderFd_ = platform::OpenFolderAt(bookFolderFd_, bookName_ + ".files", openError);
     if (documentFolderFd_ < 0) {
@@ -490,13 +497,8 @@ bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
   BookFileError& result = error != nullptr ? *error : failure;
   result = {};
   const std::string book = platform::ToSlashes(bookPath);
-  const std::string folder = foundation::GetFolderFromPath(book);
-  const int folderFd =
-      ::open(folder == book ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) {
-    result = {folder, errno};
-    return false;
-  }
+  const int folderFd = OpenBookFolder(book, result);
+  if (folderFd < 0) return false;
   const bool copied = CopySource(folderFd, foundation::GetFileNameFromPath(book), book,
                                  platform::ToSlashes(targetPath), result);
   ::close(folderFd);
