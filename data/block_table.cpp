@@ -147,6 +147,9 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
         keptCopyUnsynced_ = true;
       }
     }
+    // The zeros reach the disk before their records' locks are let go (see
+    // LockRecord).
+    if (clearUnsynced_) SyncFile();
     tableStampKnown_ = ReadStamp(fd_, tableStamp_);
   }
   ok = UnlockHeader(header, false) && ok;

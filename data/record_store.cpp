@@ -194,6 +194,7 @@ bool CVarBase::CloseSynced() {
   const bool synced = Sync();
   openCount_ = 0;
   headerLockCount_ = 0;  // closing the file releases every lock it held
+  recordLocks_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ReportDamage();
@@ -214,6 +215,14 @@ bool CVarBase::Sync() {
 bool CVarBase::SyncFile() {
   if (fd_ < 0) return false;
   unsynced_ = false;
+  // Taken before the sync: a write another program makes while it runs may
+  // miss it, and then differs from this stamp.
+  FileStamp before;
+  const bool stamped = ReadStamp(fd_, before);
+  if (fileTrace_ && fileTrace_->FailSync()) {
+    FileError(EIO);
+    return false;
+  }
   if (::fdatasync(fd_) != 0) {
     FileError(errno);
     return false;
@@ -221,8 +230,70 @@ bool CVarBase::SyncFile() {
   ++syncCount_;
   keptCopyUnsynced_ = false;
   clearUnsynced_ = false;
+  ownStamp_ = before;
+  ownStampKnown_ = stamped;
+  othersWroteSinceSync_ = !stamped;
   if (fileTrace_) fileTrace_->Synced();
+  UnlockSyncedRecords();
   return true;
+}
+
+bool CVarBase::OthersWroteSinceSync() {
+  FileStamp now;
+  if (!ownStampKnown_ || !ReadStamp(fd_, now) || now != ownStamp_) othersWroteSinceSync_ = true;
+  return othersWroteSinceSync_;
+}
+
+CVarBase::RecordLock* CVarBase::FindRecordLock(int32_t id) {
+  for (RecordLock& lock : recordLocks_)
+    if (lock.id == id) return &lock;
+  return nullptr;
+}
+
+bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
+  if (contended) *contended = false;
+  if (FindRecordLock(id)) return true;
+  const uint64_t offset = kRecordLockOffset + static_cast<uint64_t>(id);
+  int err = platform::TryLockFileRange(fd_, offset, 1);
+  if (err == EAGAIN && wait) {
+    if (contended) *contended = true;
+    // Whoever waits for a record holds no other record's lock: the locks
+    // kept for zeros not yet on the disk go with a sync first, so two
+    // programs never wait for each other.
+    if (std::any_of(recordLocks_.begin(), recordLocks_.end(),
+                    [](const RecordLock& l) { return l.untilSynced; }) &&
+        !SyncFile())
+      return false;
+    err = LockRange(offset, 1);
+    while (err == EAGAIN) {
+      lastError_ = Error::kLockBusy;
+      if (!WaitOutBusyRange()) break;
+      err = LockRange(offset, 1);
+    }
+  }
+  if (err == 0) {
+    recordLocks_.push_back({id, false});
+    return true;
+  }
+  if (err == EAGAIN) {
+    lastError_ = Error::kLockBusy;
+  } else {
+    FileError(err);
+  }
+  return false;
+}
+
+void CVarBase::UnlockRecord(int32_t id) {
+  const RecordLock* lock = FindRecordLock(id);
+  if (!lock || lock->untilSynced || id == updating_) return;
+  platform::UnlockFileRange(fd_, kRecordLockOffset + static_cast<uint64_t>(id), 1);
+  std::erase_if(recordLocks_, [id](const RecordLock& l) { return l.id == id; });
+}
+
+void CVarBase::UnlockSyncedRecords() {
+  for (RecordLock& lock : recordLocks_) lock.untilSynced = false;
+  const std::vector<RecordLock> held = recordLocks_;
+  for (const RecordLock& lock : held) UnlockRecord(lock.id);
 }
 
 int32_t CVarBase::GetBlockCount() const {
@@ -273,6 +344,8 @@ void CVarBase::SetFileName(const std::string& path) {
   leftovers_.clear();
   keptCopyUnsynced_ = false;
   clearUnsynced_ = false;
+  ownStampKnown_ = false;
+  othersWroteSinceSync_ = true;
   InvalidateTables();
   stampKnown_ = false;
   changedByOthers_ = false;
@@ -477,6 +550,7 @@ bool CVarBase::NoteChangeBeforeWrite() {
   FileStamp now;
   if (!ReadStamp(fd_, now)) return false;
   if (stampKnown_ && now != stamp_) changedByOthers_ = true;
+  if (!ownStampKnown_ || now != ownStamp_) othersWroteSinceSync_ = true;
   return tablesValid_ && tableStampKnown_ && now == tableStamp_;
 }
 
@@ -517,6 +591,8 @@ bool CVarBase::RawWrite(uint64_t offset, const uint8_t* buffer, size_t length) {
     done += static_cast<size_t>(n);
   }
   stampKnown_ = ReadStamp(fd_, stamp_);
+  ownStamp_ = stamp_;
+  ownStampKnown_ = stampKnown_;
   // Tables that matched the file before this write go on matching it (the
   // caller brings them up to date with what it wrote).
   if (tablesMatched && stampKnown_) {

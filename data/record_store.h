@@ -51,6 +51,9 @@ class CVarBase {
     virtual ~FileTrace() = default;
     virtual void Write(uint64_t offset, const uint8_t* bytes, size_t length) = 0;
     virtual void Synced() = 0;
+    // Asked before each sync: true makes it fail as a disk error would
+    // (EIO), without syncing.
+    virtual bool FailSync() { return false; }
     // The range stayed busy for `waitMs` milliseconds of retries (0: it was
     // tried once).
     virtual void LockGivenUp(uint64_t offset, uint64_t length, int waitMs) {
@@ -183,6 +186,12 @@ class CVarBase {
   // The byte whose lock tells that a process has the book open (far past
   // every block, so no block lock covers it).
   static constexpr uint64_t kPresenceOffset = uint64_t{1} << 40;
+  // Record `id`'s lock is the byte kRecordLockOffset + id, past the
+  // presence byte: whoever changes a record's copies (an update, or the
+  // clear of an older copy) holds it, so two programs never change one
+  // record at once (see LockRecord).
+  static constexpr uint64_t kRecordLockOffset = uint64_t{1} << 41;
+  static_assert(kRecordLockOffset > kPresenceOffset + 1);
 
   // How many syncs reached the disk since the store was made.
   int SyncCount() const { return syncCount_; }
@@ -231,6 +240,33 @@ class CVarBase {
   // under a second. 0 or the errno value (EAGAIN: busy).
   int LockRange(uint64_t offset, uint64_t length);
   bool UnlockHeader(const uint8_t* header, bool write);
+
+  // Record locks. Every update takes the lock of its record before it looks
+  // at the record's place, and keeps it until its writes are done: a second
+  // program's save of the same record then waits and finds the place as the
+  // first one left it (its new copy written and its old place cleared), so
+  // it saves over the newest version or is refused as a conflict. The zeros
+  // over an older copy reach the disk before its record's lock is let go,
+  // so another program's rewrite of the record, which takes the lock, never
+  // reaches the disk before them. `wait`: within the action's wait, as a
+  // block; else tried once. `contended` (may be null) tells that another
+  // program held it. A lock this store holds already is had at once.
+  bool LockRecord(int32_t id, bool wait, bool* contended = nullptr);
+  // Lets go of record `id`'s lock, unless zeros written under it are not on
+  // the disk yet (then the next sync lets go of it) or an update of the
+  // record runs.
+  void UnlockRecord(int32_t id);
+  // Lets go of every record lock whose zeros the last sync brought to the
+  // disk.
+  void UnlockSyncedRecords();
+  struct RecordLock {
+    int32_t id;
+    bool untilSynced;  // zeros written under it wait for the next sync
+  };
+  RecordLock* FindRecordLock(int32_t id);
+  // True when another program may have written to the file since this
+  // store's last sync (its writes may still be on their way to the disk).
+  bool OthersWroteSinceSync();
 
   // Reads `count` blocks from `first` into `buffer` (zeroed first; blocks
   // past the end stay zero) under a range lock; `present` gets the number
@@ -423,6 +459,17 @@ class CVarBase {
   bool keptCopyUnsynced_ = false;
   // Zeros over an older copy were written since the last sync.
   bool clearUnsynced_ = false;
+  // Record locks this store holds on its open file (closing it lets go of
+  // them all), and the record whose update runs (its lock is kept until
+  // the update ends).
+  std::vector<RecordLock> recordLocks_;
+  int32_t updating_ = 0;
+  // The file as this store's last own write or sync left it, and whether
+  // another program wrote since the last sync (TakeChangeByOthers does not
+  // end this).
+  FileStamp ownStamp_;
+  bool ownStampKnown_ = false;
+  bool othersWroteSinceSync_ = true;
   // The file as the tables know it: taken when they are built and moved
   // on by this store's own writes while they match the file.
   FileStamp tableStamp_;

@@ -151,12 +151,19 @@ bool CVarBase::IsStillOlderCopy(const Leftover& older) {
 }
 
 bool CVarBase::ClearOlderCopy(const Leftover& older, bool waitForLock) {
+  // The record's lock first (an update of the record holds it already):
+  // while another program changes the record, its copies are its own.
+  if (!LockRecord(older.id, false)) {
+    NoteLeftover(older);
+    return false;
+  }
   const uint64_t offset = static_cast<uint64_t>(older.first) * kBlockSize;
   const uint64_t length = static_cast<uint64_t>(older.count) * kBlockSize;
   const bool locked =
       older.count >= 1 && (waitForLock ? LockBlocks(older.first, older.count)
                                        : platform::TryLockFileRange(fd_, offset, length) == 0);
   if (!locked) {
+    UnlockRecord(older.id);
     NoteLeftover(older);
     return false;
   }
@@ -168,8 +175,12 @@ bool CVarBase::ClearOlderCopy(const Leftover& older, bool waitForLock) {
       SetTableEntries(older.first, older.count, 0, 0);
       clearUnsynced_ = true;
     }
+    // Written or not, the zeros may be on their way to the disk: the record
+    // stays locked until they are synced.
+    FindRecordLock(older.id)->untilSynced = true;
   }
   cleared = UnlockBlocks(older.first, older.count) && cleared;
+  UnlockRecord(older.id);
   if (cleared) {
     std::erase_if(leftovers_, [&](const Leftover& l) { return l.first == older.first; });
   } else {
@@ -211,6 +222,10 @@ void CVarBase::ClearLeftoversNow() {
   if (keptCopyUnsynced_ && !SyncFile()) return;
   const std::vector<Leftover> known = leftovers_;
   for (const Leftover& l : known) ClearOlderCopy(l, false);
+  // The zeros reach the disk at once, which lets go of their records: the
+  // open may be a long walk's, and another program's edit of such a record
+  // waits until then.
+  if (clearUnsynced_) SyncFile();
 }
 
 bool CVarBase::ClearLeftoversOf(int32_t id, int32_t type) {
@@ -284,10 +299,23 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   const int32_t oldCount = record.blockCount_;
   const int32_t id = record.recordId_;
   if (!Open()) return false;
+  // Another program that saves the record meanwhile is waited for, so that
+  // its new copy is written and its old place cleared before this update
+  // looks at the record's place. It may have changed the record in the
+  // same clock tick as this store's last look: the tables are built anew.
+  bool contended = false;
+  if (!LockRecord(id, true, &contended)) {
+    CloseSynced();
+    return false;
+  }
+  updating_ = id;
+  if (contended) InvalidateTables();
   // Tables built before another process changed the file may not know a
   // newer copy of the record (written by a grow that was cut short), which
   // the object's place must then not overwrite: they are built anew.
   if (!TablesMatchFile() && !BuildBlockTable()) {
+    updating_ = 0;
+    UnlockRecord(id);
     CloseSynced();
     return false;
   }
@@ -328,8 +356,12 @@ bool CVarBase::UpdateRecord(CVarData& record) {
     // or by a table build) reaches the disk before the rewrite, with no
     // range locked: a power cut that kept the rewrite and lost the zeros
     // would leave the older copy, which the next table build takes for the
-    // record when it has as many blocks as the rewrite or more.
-    ok = (!clearUnsynced_ || SyncFile()) && RewriteOwnPlace(record, blocks.data(), false);
+    // record when it has as many blocks as the rewrite or more. Another
+    // program syncs its zeros before it lets go of the record's lock, but
+    // one killed in between left them to whoever syncs next: after another
+    // program's writes the book is synced first as well.
+    const bool syncFirst = clearUnsynced_ || OthersWroteSinceSync();
+    ok = (!syncFirst || SyncFile()) && RewriteOwnPlace(record, blocks.data(), false);
     if (ok) {
       SetTableEntries(oldFirst + needed, oldCount - needed, 0, 0);
       SetTableEntries(oldFirst, needed, id, record.recordType_);
@@ -339,6 +371,8 @@ bool CVarBase::UpdateRecord(CVarData& record) {
   // After a conflict or a failed write the tables are rebuilt on next use,
   // so that the caller's reload finds the record's current place.
   if (!ok) InvalidateTables();
+  updating_ = 0;
+  UnlockRecord(id);
   ok = CloseSynced() && ok;
   return ok;
 }

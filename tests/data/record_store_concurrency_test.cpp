@@ -700,8 +700,10 @@ TEST(RecordStoreConcurrencyTest, AnotherProgramShowsAGrowWhoseOldPlaceStaysHeld)
 }
 
 TEST(RecordStoreConcurrencyTest, AGrowClearsItsOldPlaceOnlyWhileItHoldsTheOldCopy) {
-  // While the grow syncs, another program's table build clears the old
-  // place and inserts a record there; the grow must not zero it.
+  // While the grow syncs, another program builds its tables and inserts a
+  // record. The grower holds the record, so the other program leaves the
+  // old place to it and inserts elsewhere; the grow clears the old place,
+  // and nothing else.
   const std::string path = BookPath("grow-old-place-reused.tdr");
   FillBook(path, 10);
   FakeUserInterface ui;
@@ -729,7 +731,9 @@ TEST(RecordStoreConcurrencyTest, AGrowClearsItsOldPlaceOnlyWhileItHoldsTheOldCop
   edit.value = 700;
   ASSERT_TRUE(grower.UpdateRecord(edit));
   grower.SetFileTrace(nullptr);
-  ASSERT_EQ(other.inserted, 4) << "the other program's record took the old place";
+  ASSERT_GT(other.inserted, 0);
+  EXPECT_NE(other.inserted, 4) << "another program cleared the old place of a record being saved";
+  EXPECT_EQ(ReadFileBytes(path)[4 * 256 + kInUseByte], 0);
 
   CVarBase next;
   next.SetFileName(path);
@@ -902,8 +906,26 @@ TEST(RecordStoreConcurrencyTest, EveryReadAndWriteOfAnActionWaitsOutAShortHold) 
        [&](CVarBase& store) { whileHeld(0, 256, [&] { return insert(store); }); }},
       {"insert under a hold of the whole book",
        [&](CVarBase& store) { whileHeld(0, 0, [&] { return insert(store); }); }},
+      {"insert under a hold of the free run after the file's end",
+       [&](CVarBase& store) { whileHeld(11 * 256, 0, [&] { return insert(store); }); }},
       {"rewrite in place", [&](CVarBase& store) { rewriteHeld(store, 30); }},
       {"grow", [&](CVarBase& store) { rewriteHeld(store, 700); }},
+      {"update of a record whose older copy is held",
+       [&](CVarBase& store) {
+         // Grown while another program reads its old place, which then
+         // stays held for 1.6 s: the update waits to clear the older copy.
+         TextRecord r(&store);
+         ASSERT_TRUE(store.LoadRecord(r, 7));
+         HoldAtFirstSync reader(path, 7);
+         ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(store, r, reader, 700, 70));
+         EndUserAction();
+         std::thread release = ReleaseAfter(*reader.lock, 1600);
+         r.value = 71;
+         EXPECT_TRUE(CheckStoreWrite(store.UpdateRecord(r), store));
+         release.join();
+         EXPECT_EQ(ValuesOf(store, 7), std::vector<int>{71});
+         EXPECT_EQ(ReadFileBytes(path)[7 * 256 + kInUseByte], 0);
+       }},
       {"re-read after the walk's own write",
        [&](CVarBase& store) {
          TextRecord r(&store);
@@ -1182,6 +1204,301 @@ TEST(RecordStoreConcurrencyTest, ALockWaitsOnlyWhatIsLeftOfTheActionsFiveSeconds
   EXPECT_EQ(givenUp.waits, (std::vector<int>{0, 0}));
   EXPECT_EQ(ui.MessageTexts().size(), 1u);
   store.SetFileTrace(nullptr);
+}
+
+}  // namespace data::test
+
+namespace data::test {
+namespace {
+
+// The whole copies of record `id` in the book at `path`, read from its bytes.
+int WholeCopies(const std::string& path, int32_t id) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const auto blocks = static_cast<int32_t>(bytes.size() / kBlockSize);
+  int copies = 0;
+  for (int32_t k = 1; k < blocks; ++k) {
+    const uint8_t* block = bytes.data() + static_cast<size_t>(k) * kBlockSize;
+    if (GetInt32(block + kIdOffset) == id && block[kIndexByte] == 0 &&
+        WholeRecordBlocks(block, blocks - k) > 0)
+      ++copies;
+  }
+  return copies;
+}
+
+// Starts `second` once, just before the store it is set on makes its first
+// write, and lets it run 300 ms before the write is made; every sync of the
+// store takes `syncMs`.
+struct StartAtFirstWrite : CVarBase::FileTrace {
+  explicit StartAtFirstWrite(std::function<void()> run, int syncDelayMs = 300)
+      : second(std::move(run)), syncMs(syncDelayMs) {}
+  ~StartAtFirstWrite() override {
+    if (thread.joinable()) thread.join();
+  }
+  void Write(uint64_t, const uint8_t*, size_t) override {
+    if (thread.joinable() || !second) return;
+    thread = std::thread(second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void Synced() override { std::this_thread::sleep_for(std::chrono::milliseconds(syncMs)); }
+  std::function<void()> second;
+  int syncMs;
+  std::thread thread;
+};
+
+}  // namespace
+
+TEST(RecordStoreConcurrencyTest, TwoSavesOfOneRecordThatMeetLeaveOneCopyAndUndoNoSave) {
+  // Regression: a grow released the header and the old place's locks
+  // before it synced and cleared the old place. Another program's save of
+  // the same record, begun before the grow wrote its new copy, then found
+  // the old place still holding the record and wrote there: a second new
+  // copy (two of one block count: "Buch beschädigt"), or a rewrite or
+  // delete that the grow's clear undid, all reported done. The second save
+  // now waits for the first and is refused as a conflict.
+  struct Case {
+    const char* what;
+    size_t length;  // 0: the second program deletes the record
+  };
+  const Case cases[] = {{"a grow to the same block count", 2000},
+                        {"a grow to fewer blocks", 1000},
+                        {"a rewrite in place", 700},
+                        {"a shrink", 20},
+                        {"a delete", 0}};
+  const std::string path = BookPath("saves-meet.tdr");
+  FakeUserInterface ui;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillBook(path, 10);
+    CVarBase a;
+    CVarBase b;
+    a.SetFileName(path);
+    b.SetFileName(path);
+    TextRecord first(&a);
+    ASSERT_TRUE(a.LoadRecord(first, 5));
+    first.SetImageLength(700);  // three blocks
+    first.value = 1;
+    ASSERT_TRUE(a.UpdateRecord(first));
+    TextRecord second(&b);
+    ASSERT_TRUE(b.LoadRecord(second, 5));
+    ASSERT_EQ(second.value, 1);
+
+    // Program A grows the record to nine blocks, and its sync is slow;
+    // program B saves its version, loaded before, from just before A
+    // writes its new copy.
+    bool secondSaved = false;
+    CVarBase::Error secondError = CVarBase::Error::kNone;
+    StartAtFirstWrite lineUp([&] {
+      if (c.length == 0) {
+        second.SetInUse(false);
+      } else {
+        second.SetImageLength(c.length);
+        second.value = 3;
+      }
+      secondSaved = b.UpdateRecord(second);
+      secondError = b.LastError();
+    });
+    EndUserAction();
+    a.SetFileTrace(&lineUp);
+    first.SetImageLength(2000);
+    first.value = 2;
+    EXPECT_TRUE(a.UpdateRecord(first));
+    lineUp.thread.join();
+    a.SetFileTrace(nullptr);
+
+    // The second save is the record's version now, or it was refused as a
+    // conflict and changed nothing.
+    std::vector<int> expected{2};
+    if (secondSaved) {
+      expected = c.length == 0 ? std::vector<int>{} : std::vector<int>{3};
+    } else {
+      EXPECT_EQ(secondError, CVarBase::Error::kConflict);
+    }
+    EXPECT_EQ(WholeCopies(path, 5), static_cast<int>(expected.size()));
+    EXPECT_EQ(ValuesAfterReopen(path, 5), expected);
+    CVarBase next;
+    next.SetFileName(path);
+    ASSERT_TRUE(next.BuildBlockTable());
+    EXPECT_EQ(next.DuplicateCopyCount(), 0);
+    EXPECT_EQ(next.DamagedBlockCount(), 0);
+  }
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, TwoProgramsSavingOneRecordInALoopLeaveOneCopy) {
+  // Two programs each load one record, grow it from one block to nine and
+  // save, then load it, shrink it and save, for two seconds, with slow
+  // syncs: the record never gets a second copy, no save is refused as a
+  // duplicate, and the book stays whole.
+  const std::string path = BookPath("saves-loop.tdr");
+  FillBook(path, 10);
+  FakeUserInterface ui;
+  const auto edit = [&path](unsigned seed, std::string& fault) {
+    struct SlightlySlowSync : CVarBase::FileTrace {
+      void Write(uint64_t, const uint8_t*, size_t) override {}
+      void Synced() override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+    } slow;
+    CVarBase store;
+    store.SetFileName(path);
+    store.SetFileTrace(&slow);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int round = 0; std::chrono::steady_clock::now() < until && fault.empty(); ++round) {
+      for (const size_t length : {2000, 20}) {
+        EndUserAction();
+        TextRecord r(&store);
+        if (!store.LoadRecord(r, 5)) {
+          fault = "load failed in round " + std::to_string(round);
+          break;
+        }
+        r.SetImageLength(length);
+        r.value = static_cast<int32_t>(seed * 100000 + round);
+        if (!store.UpdateRecord(r) && store.LastError() != CVarBase::Error::kConflict)
+          fault = "save refused (" + std::to_string(static_cast<int>(store.LastError())) +
+                  ") in round " + std::to_string(round);
+      }
+    }
+    store.SetFileTrace(nullptr);
+  };
+  std::string faults[2];
+  std::thread other([&] { edit(2, faults[1]); });
+  edit(1, faults[0]);
+  other.join();
+  EXPECT_EQ(faults[0], "");
+  EXPECT_EQ(faults[1], "");
+  EXPECT_EQ(WholeCopies(path, 5), 1);
+  CVarBase next;
+  next.SetFileName(path);
+  ASSERT_TRUE(next.BuildBlockTable());
+  EXPECT_EQ(next.DuplicateCopyCount(), 0);
+  EXPECT_EQ(next.DamagedBlockCount(), 0);
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+}  // namespace data::test
+
+namespace data::test {
+
+TEST(RecordStoreConcurrencyTest, ATellEndsWithItsActionAndTheNextActionWaitsAgain) {
+  // Once the user was told that the book is held, the action's later locks
+  // are tried once, even while some of its five seconds are left (the
+  // presence wait of an open, which the action's wait does not count, can
+  // tell after a short wait). The next action's first lock on a held range
+  // waits again, though no lock was had in between.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("told-action.tdr");
+  FillBook(path, 10);
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  GivenUpLocks givenUp;
+  store.SetFileTrace(&givenUp);
+  EndUserAction();
+  TextRecord r(&store);
+  {
+    taldor::test::ForeignLock hold(path, 7 * 256, 256);
+    std::thread release = ReleaseAfter(hold, 1200);
+    EXPECT_TRUE(store.LoadRecord(r, 7));
+    release.join();
+  }
+  ASSERT_TRUE(UserActionWaited());
+  store.NoteBusyWaitTold();
+  ASSERT_TRUE(store.BusyWaitTold());
+  taldor::test::ForeignLock hold(path, 7 * 256, 256);
+  givenUp.waits.clear();
+  auto start = Clock::now();
+  EXPECT_FALSE(store.LoadRecord(r, 7));
+  EXPECT_LT(Clock::now() - start, milliseconds(500));
+  EXPECT_EQ(givenUp.waits, std::vector<int>{0});
+
+  EndUserAction();
+  EXPECT_FALSE(store.BusyWaitTold());
+  givenUp.waits.clear();
+  std::thread release = ReleaseAfter(hold, 1500);
+  start = Clock::now();
+  EXPECT_TRUE(store.LoadRecord(r, 7));
+  release.join();
+  EXPECT_GE(Clock::now() - start, milliseconds(1400));
+  ASSERT_FALSE(givenUp.waits.empty());
+  EXPECT_GT(givenUp.waits.front(), 0) << "the next action's first lock was tried once";
+  store.SetFileTrace(nullptr);
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, ALeftoverThisProgramClearedHoldsUpNoLaterEdit) {
+  // The grower clears its own noted older copy when it opens the book for
+  // an operation, and in that operation inserts a record into the freed
+  // block, which another program's walk then keeps locked. The grower's
+  // edit of the grown record neither locks nor waits for that block: its
+  // note ended with the clear.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const std::string path = BookPath("own-leftover-cleared.tdr");
+  FakeUserInterface ui;
+  CVarBase grower;
+  HoldAtFirstSync reader(path, 5);
+  ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
+  reader.lock->Release();
+  StoreOperation operation(grower);  // clears the older copy
+  ASSERT_EQ(ReadFileBytes(path)[5 * 256 + kInUseByte], 0);
+  TextRecord fresh(&grower);
+  fresh.SetImageLength(20);
+  fresh.value = 4242;
+  ASSERT_TRUE(grower.InsertRecord(fresh));
+  ASSERT_EQ(fresh.GetFirstBlock(), 5);
+  TextRecord edit(&grower);
+  ASSERT_TRUE(grower.LoadRecord(edit, 5));
+  ASSERT_EQ(edit.value, 700);
+  taldor::test::ForeignLock hold(path, 5 * 256, 256);
+  ASSERT_TRUE(hold.Locked());
+  EndUserAction();
+  const auto start = Clock::now();
+  edit.value = 701;
+  EXPECT_TRUE(CheckStoreWrite(grower.UpdateRecord(edit), grower));
+  EXPECT_LT(Clock::now() - start, milliseconds(900));
+  EXPECT_FALSE(UserActionWaited());
+  ASSERT_TRUE(operation.Finish());
+  hold.Release();
+  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{701});
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, AFailedTableBuildSyncLeavesTheKeptCopyToBeSyncedBeforeTheClear) {
+  // A grow killed before its clear leaves a new copy that may not be on the
+  // disk. A table build syncs before it clears the older copy; when that
+  // sync fails, the older copy stays noted and the next operation syncs
+  // before it clears it, so a power cut never finds neither copy.
+  const std::string path = BookPath("failed-build-sync.tdr");
+  FillBook(path, 10);
+  ASSERT_TRUE(GrowAndDieBeforeClearing(path, 5));
+  FakeUserInterface ui;
+  struct FailFirstSync : CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t* bytes, size_t length) override {
+      events += std::all_of(bytes, bytes + length, [](uint8_t b) { return b == 0; }) ? 'Z' : 'W';
+    }
+    void Synced() override { events += 'S'; }
+    bool FailSync() override {
+      if (failed) return false;
+      failed = true;
+      events += 'F';
+      return true;
+    }
+    bool failed = false;
+    std::string events;
+  } trace;
+  CVarBase store;
+  store.SetFileName(path);
+  store.SetFileTrace(&trace);
+  ASSERT_TRUE(store.BuildBlockTable());
+  EXPECT_EQ(trace.events, "F") << "nothing is cleared after the failed sync";
+  EXPECT_EQ(ui.fileErrors.size(), 1u);
+  TextRecord other(&store);
+  ASSERT_TRUE(store.LoadRecord(other, 1));
+  store.SetFileTrace(nullptr);
+  const size_t zeros = trace.events.find('Z');
+  ASSERT_NE(zeros, std::string::npos) << trace.events;
+  EXPECT_NE(trace.events.find('S', 1), std::string::npos);
+  EXPECT_LT(trace.events.find('S', 1), zeros) << "the kept copy is synced first: " << trace.events;
+  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{10});
 }
 
 }  // namespace data::test

@@ -665,3 +665,105 @@ TEST_F(RecordStoreTest, PowerCutBetweenTheClearOfAnOlderCopyAndTheRewriteKeepsTh
 
 }  // namespace
 }  // namespace data::test
+
+namespace data::test {
+namespace {
+
+// Forwards a store's writes and syncs to a power-cut recorder shared by
+// several stores, and makes the store's first sync after it wrote zeros
+// fail: the program is killed between its clear and its sync.
+struct KilledAfterItsClear : CVarBase::FileTrace {
+  explicit KilledAfterItsClear(PowerCutRecorder& r) : recorder(r) {}
+  void Write(uint64_t offset, const uint8_t* bytes, size_t length) override {
+    zeros = zeros || std::all_of(bytes, bytes + length, [](uint8_t b) { return b == 0; });
+    recorder.Write(offset, bytes, length);
+  }
+  void Synced() override { recorder.Synced(); }
+  bool FailSync() override { return zeros; }
+  PowerCutRecorder& recorder;
+  bool zeros = false;
+};
+
+TEST_F(RecordStoreTest, PowerCutBetweenAnotherProgramsClearAndARewriteKeepsTheEdit) {
+  // Regression: one program cleared a record's older copy and another one,
+  // whose tables were older than the grow, shrank, rewrote or deleted the
+  // record and synced before the first one did. A sync of the file brings
+  // both programs' writes to the disk in any order: a power cut that kept
+  // the rewrite and lost the zeros brought back the version from before
+  // the grow, or left two copies of one block count (damage). The same
+  // when the clearing program was killed before its sync.
+  using Event = PowerCutRecorder::Event;
+  enum class Clearer { kAtItsOpen, kKilledAfterItsTableBuild };
+  const std::pair<Clearer, const char*> clearers[] = {
+      {Clearer::kAtItsOpen, "cleared by the growing program at its next open"},
+      {Clearer::kKilledAfterItsTableBuild, "cleared by a program killed before its sync"}};
+  const std::pair<size_t, const char*> edits[] = {{20, "shrunk below the older copy"},
+                                                  {300, "shrunk to the older copy's size"},
+                                                  {600, "rewritten at the same size"},
+                                                  {0, "deleted"}};
+  for (const auto& [clearer, clearedBy] : clearers) {
+    for (const auto& [length, edit] : edits) {
+      SCOPED_TRACE(std::string(clearedBy) + ", " + edit);
+      SetUp();
+      EndUserAction();
+      TextRecord before = Insert(20, 100);  // block 1
+      TextRecord r = Insert(300, 1);        // blocks 2..3
+      TextRecord after = Insert(20, 101);   // block 4
+      CVarBase editor;                      // its tables are older than the grow
+      editor.SetFileName(path_);
+      ASSERT_TRUE(editor.BuildBlockTable());
+      HoldAtFirstSync reader(path_, 2, 2);
+      ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(store_, r, reader, 600, 2));
+      ASSERT_EQ(r.GetFirstBlock(), 5);
+      ASSERT_FALSE(IsZero(Block(2)));
+      const std::vector<uint8_t> base = Bytes();  // synced by the grow
+      reader.lock->Release();
+
+      PowerCutRecorder recorder(true);
+      KilledAfterItsClear killed(recorder);
+      std::unique_ptr<CVarBase> other;
+      std::unique_ptr<StoreOperation> clearing;
+      if (clearer == Clearer::kAtItsOpen) {
+        store_.SetFileTrace(&recorder);
+        clearing = std::make_unique<StoreOperation>(store_);  // a walk's open
+      } else {
+        FakeUserInterface quiet;  // the failed sync's message
+        other = std::make_unique<CVarBase>();
+        other->SetFileName(path_);
+        other->SetFileTrace(&killed);
+        ASSERT_TRUE(other->BuildBlockTable());
+        ASSERT_TRUE(killed.zeros);
+        other.reset();  // killed: its descriptor and locks are gone
+      }
+      ASSERT_TRUE(IsZero(Block(2))) << "the older copy is cleared";
+
+      editor.SetFileTrace(&recorder);
+      {
+        StoreOperation operation(editor);
+        TextRecord edited(&editor);
+        ASSERT_TRUE(editor.LoadRecord(edited, r.GetRecordId()));
+        ASSERT_EQ(edited.value, 2);
+        if (length == 0) {
+          edited.SetInUse(false);
+          edited.value = kDeleted;
+        } else {
+          edited.SetImageLength(length);
+          edited.value = 3;
+        }
+        recorder.Mark(Event::kBegin, edited);
+        ASSERT_TRUE(editor.UpdateRecord(edited));
+        ASSERT_TRUE(operation.Finish());
+        recorder.Mark(Event::kDone, edited);
+      }
+      if (clearing) ASSERT_TRUE(clearing->Finish());
+      editor.SetFileTrace(nullptr);
+      store_.SetFileTrace(nullptr);
+      ExpectEveryPowerCutOldOrNew(
+          recorder, base,
+          {{before.GetRecordId(), 100}, {r.GetRecordId(), 2}, {after.GetRecordId(), 101}});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace data::test
