@@ -131,6 +131,7 @@ bool CVarBase::Open() {
       fd_ = fd;
       openCount_ = 1;
       if (!stampKnown_) stampKnown_ = ReadStamp(fd_, stamp_);
+      if (!ownStampKnown_) ownStampKnown_ = ReadStamp(fd_, ownStamp_);
       // Older copies that a grow or a table build could not clear go at
       // the next operation whose locks they no longer stand in the way of.
       if (!leftovers_.empty()) ClearLeftoversNow();
@@ -345,7 +346,7 @@ void CVarBase::SetFileName(const std::string& path) {
   keptCopyUnsynced_ = false;
   clearUnsynced_ = false;
   ownStampKnown_ = false;
-  othersWroteSinceSync_ = true;
+  othersWroteSinceSync_ = false;
   InvalidateTables();
   stampKnown_ = false;
   changedByOthers_ = false;

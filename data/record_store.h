@@ -464,12 +464,12 @@ class CVarBase {
   // the update ends).
   std::vector<RecordLock> recordLocks_;
   int32_t updating_ = 0;
-  // The file as this store's last own write or sync left it, and whether
-  // another program wrote since the last sync (TakeChangeByOthers does not
-  // end this).
+  // The file as this store's first open, its last own write or its last
+  // sync left it, and whether another program wrote since the last sync
+  // (TakeChangeByOthers does not end this).
   FileStamp ownStamp_;
   bool ownStampKnown_ = false;
-  bool othersWroteSinceSync_ = true;
+  bool othersWroteSinceSync_ = false;
   // The file as the tables know it: taken when they are built and moved
   // on by this store's own writes while they match the file.
   FileStamp tableStamp_;
