@@ -163,8 +163,13 @@ std::vector<ReportCellBox> LayoutReportLine(const std::string& line, const std::
     }
     box.textLeft = box.left;
     box.textRight = box.right;
-    if (box.align == 2) box.textRight -= rightPad(box.cell);
-    if (c > 0 && cells[c - 1].empty() && c - 1 < widths.size()) box.textLeft -= widths[c - 1];
+    // A right-aligned text ends before the edge and may run left over an
+    // empty cell before it; a left-aligned or centred text stays in its
+    // column (a rate centred after an empty amount is the rate column's).
+    if (box.align == 2) {
+      box.textRight -= rightPad(box.cell);
+      if (c > 0 && cells[c - 1].empty() && c - 1 < widths.size()) box.textLeft -= widths[c - 1];
+    }
     boxes.push_back(box);
     x += width;
   }

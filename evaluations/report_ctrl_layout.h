@@ -76,8 +76,8 @@ struct ReportCellBox {
 
 // The cells of `line` placed from `left` over the column `widths`: a
 // single-cell line spans all columns, "<2>" adds the next column and
-// centres, a right-aligned text ends `rightPad(cell)` before the edge and
-// a text after an empty cell may run over the empty column.
+// centres, a right-aligned text ends `rightPad(cell)` before the edge and,
+// after an empty cell, may run left over the empty column.
 std::vector<ReportCellBox> LayoutReportLine(const std::string& line, const std::vector<int>& widths,
                                             const std::vector<int>& alignments, int baseSize,
                                             int left,

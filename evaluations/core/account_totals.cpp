@@ -103,7 +103,7 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
   const bool income = entry.kind == data::kKindIncome;
   const bool expense = entry.kind == data::kKindExpense;
   const int64_t gross = entry.gross;
-  const int64_t net = entry.net;
+  const int64_t net = CountedNet(entry);
   const int64_t vat = entry.vat;
   const bool counts =
       (account_ == 0 || entry.financeAccount == account_ || entry.bookingAccount == account_) &&
@@ -131,7 +131,8 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
         totals_.income.Add(target, 0);
       } else if (entry.isPrivate) {
         // Any other private booking, a deposit with VAT above all, is no
-        // supply: no VAT is owed or paid on it, as the VAT report counts it.
+        // supply: no VAT is owed or paid on it, as the VAT report counts it,
+        // and its net sums hold its whole amount.
       } else if (income) {
         totals_.outputVat.Add(target, vat);
         if (entry.taxFreeEu) {

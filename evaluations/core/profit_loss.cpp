@@ -48,22 +48,20 @@ struct PeriodFigures {
 // or null for a kind that is neither income nor expense.
 ReportSums* Collect(const data::CBuchungInfo& entry, PeriodFigures& figures) {
   const int32_t account = entry.bookingAccount;
-  const int64_t net = entry.net;
+  const int64_t net = CountedNet(entry);
   const int64_t vat = entry.vat;
   const bool reverseCharge = entry.taxFreeEu != 0 && entry.vatRate != 0;
   if (entry.isPrivate) {
-    // A withdrawal for private use with VAT, or its reversal, owes that VAT
-    // (data::OwesOutputVat) and counts at its net amount. Any other private
-    // booking, a deposit with VAT above all, is no supply and owes no VAT,
-    // as the totals page, the VAT report and DATEV count it: it counts at
-    // its whole amount.
-    const int64_t amount = data::OwesOutputVat(entry) ? net : int64_t{entry.gross};
+    // A private booking that owes VAT (a withdrawal with VAT, its reversal,
+    // a negative amount with VAT on a deposit account) counts at its net
+    // amount; any other, a deposit with VAT above all, at its whole amount
+    // (CountedNet). No private VAT is in the VAT lines.
     if (entry.kind == data::kKindIncome) {
-      figures.privateIncome.Add(account, amount);
+      figures.privateIncome.Add(account, net);
       return &figures.privateIncome;
     }
     if (entry.kind == data::kKindExpense) {
-      figures.privateExpenses.Add(account, -amount);
+      figures.privateExpenses.Add(account, -net);
       return &figures.privateExpenses;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include "data/account_cache.h"
 #include "data/booking.h"
+#include "data/booking_list_entry.h"
 #include "data/store_write_check.h"
 #include "evaluations/core/report_model.h"
 #include "foundation/amounts.h"
@@ -45,6 +46,11 @@ std::string AccountLabel(int32_t account) {
   const std::string name =
       account == 0 ? ReportText(kTextNotGiven) : data::GetAccountCache().GetByNumber(account).name;
   return number + " " + CellText(name);
+}
+
+int64_t CountedNet(const data::CBuchungInfo& entry) {
+  if (entry.isPrivate && !data::OwesOutputVat(entry)) return entry.gross;
+  return entry.net;
 }
 
 bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluations/core/account_totals_report.h"
+#include "evaluations/core/statistics.h"
 #include "evaluations/core/vat_report.h"
 #include "tests/evaluations/report_test_support.h"
 
@@ -54,7 +55,9 @@ TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
 // reversal takes it back; neither is input VAT. A deposit with VAT is no
 // supply and owes none (it was counted as output VAT). The totals give the
 // VAT report's figures for every period, and the withdrawal account shows
-// its VAT on the income tab.
+// its VAT on the income tab. Net, a booking owing VAT counts without it and
+// a deposit with VAT whole (its 7,00 were in no net sum), on the totals
+// page and in the statistics alike.
 TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
   using foundation::CDate;
   using foundation::CPeriod;
@@ -67,13 +70,22 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
     const char* what;
     CPeriod period;
     int64_t withdrawalVat, privateIncomeVat;
+    int64_t withdrawalNet, privateIncomeNet;
   };
   const Case cases[] = {
-      {"withdrawal", CPeriod(1, 1, 2024, 31, 1, 2024), 1900, 0},
-      {"reversal", CPeriod(1, 2, 2024, 29, 2, 2024), -950, 0},
-      {"negative amount on a private income account", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 70},
-      {"deposit", CPeriod(1, 4, 2024, 30, 4, 2024), 0, 0},
-      {"year", Year2024(), 950, 70},
+      {"withdrawal", CPeriod(1, 1, 2024, 31, 1, 2024), 1900, 0, 10000, 0},
+      {"reversal", CPeriod(1, 2, 2024, 29, 2, 2024), -950, 0, -5000, 0},
+      {"negative amount on a private income account", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 70, 0,
+       -1000},
+      {"deposit", CPeriod(1, 4, 2024, 30, 4, 2024), 0, 0, 0, 10700},
+      {"year", Year2024(), 950, 70, 5000, 9700},
+  };
+  // The net sum of `account` in the statistics' distribution (tab 2 or 3).
+  const auto distributed = [](int tab, const CPeriod& period, int32_t account) {
+    const Distribution d = ComputeDistribution(tab, {0, true}, period, false).value();
+    for (size_t i = 0; i < d.rows.size() && i < d.values.size(); ++i)
+      if (LegendRowAccount(d.rows[i].data) == account) return static_cast<int64_t>(d.values[i]);
+    return int64_t{0};
   };
   for (const Case& c : cases) {
     const AccountTotals totals = ComputeAccountTotals(c.period, 0, {}).value();
@@ -84,6 +96,12 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
     const VatReport report = BuildVatReport(c.period).value();
     EXPECT_EQ(totals.outputVat.Total(), report.totals.outputVat) << c.what;
     EXPECT_EQ(totals.inputVat.Total(), report.totals.inputVat) << c.what;
+
+    EXPECT_EQ(totals.netExpenses.Lookup(kPrivateExpense), c.withdrawalNet) << c.what;
+    EXPECT_EQ(totals.netIncome.Lookup(kPrivateIncome), c.privateIncomeNet) << c.what;
+    EXPECT_EQ(distributed(kStatExpenseShare, c.period, kPrivateExpense), c.withdrawalNet) << c.what;
+    EXPECT_EQ(distributed(kStatIncomeShare, c.period, kPrivateIncome), c.privateIncomeNet)
+        << c.what;
   }
 
   const AccountTotals january =

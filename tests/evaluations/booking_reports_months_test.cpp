@@ -32,9 +32,11 @@ Summe|0,00|3,80|0,00|0,00|0,00|0,00|250,00|0,00|0,00|0,00|0,00|11,90|265,70
 )golden");
 }
 
+// Net, a deposit with VAT counts whole: it is no supply and owes no VAT.
 TEST_F(MonthsTableTest, IncomeNetWithGroupsForTheBank) {
   BookTheYear();
   Book(kBank, kSales, 2380, 1900, foundation::CDate(7, 3, 2024), "Bank");
+  Book(kBank, kPrivateIncome, 10700, 700, foundation::CDate(6, 4, 2024), "Einlage Ware");
   MonthsTableOptions options;
   options.year = 2024;
   options.kind = 1;
@@ -42,10 +44,10 @@ TEST_F(MonthsTableTest, IncomeNetWithGroupsForTheBank) {
   options.financeAccount = kBank;
   options.excludedAccounts = {kTaxFreeEuSales};
   const MonthsTable table = BuildMonthsTable(options).value();
-  EXPECT_EQ(table.Dump(), R"golden(1890 Privateinlagen|||||||300,00||||||300,00  #1890
+  EXPECT_EQ(table.Dump(), R"golden(1890 Privateinlagen||||107,00|||300,00||||||407,00  #1890
 Erlöse|||70,00||||||||||70,00  #4300
 4320 Erlöse EU-Land||||||303,33|||||||303,33  #4320
-Summe|0,00|0,00|70,00|0,00|0,00|303,33|300,00|0,00|0,00|0,00|0,00|0,00|673,33
+Summe|0,00|0,00|70,00|107,00|0,00|303,33|300,00|0,00|0,00|0,00|0,00|0,00|780,33
 )golden");
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "data/option_cache.h"
+#include "evaluations/core/account_totals.h"
+#include "evaluations/core/vat_report.h"
 #include "tests/evaluations/report_test_support.h"
 
 namespace evaluations::test {
@@ -227,6 +229,47 @@ TEST_F(ProfitLossTest, TaxFreeEuIncomeWithARateShowsItsVatOnBothSides) {
   EXPECT_EQ(report.current.collectedVat, 1900);
   EXPECT_EQ(report.current.paidVat, 1900);
   EXPECT_EQ(report.current.result, 10000);
+}
+
+// Each private booking counts as the totals page counts it net and as the
+// VAT report counts its VAT: one that owes VAT (a withdrawal with VAT, its
+// reversal, a negative amount with VAT on the deposit account, the reversal
+// of a deposit) without the VAT the VAT report holds as owed, any other (a
+// deposit with VAT above all) at its whole amount. What the till saw is the
+// private result less that VAT.
+TEST_F(ProfitLossTest, PrivateBookingsCountAsTheTotalsAndTheVatReportCountThem) {
+  struct Case {
+    const char* what;
+    int32_t account, amount, rate;
+    const char* line;  // the account's line in the report
+  };
+  const Case cases[] = {
+      {"deposit with VAT", kPrivateIncome, 10700, 700, "1890 Privateinlagen\t107,00\t"},
+      {"negative deposit with VAT", kPrivateIncome, -1070, 700,
+       "1890 Privateinlagen\t<red>-10,00\t"},
+      {"deposit without VAT", kPrivateIncome, 30000, 0, "1890 Privateinlagen\t300,00\t"},
+      {"withdrawal with VAT", kPrivateExpense, -11900, 1900, "1800 Privatentnahmen\t100,00\t"},
+      {"reversal of a withdrawal", kPrivateExpense, 5950, 1900,
+       "1800 Privatentnahmen\t<red>-50,00\t"},
+  };
+  int month = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++month;
+    Book(kCash, c.account, c.amount, c.rate, foundation::CDate(10, month, 2024), c.what);
+    const foundation::CPeriod period(1, month, 2024, 28, month, 2024);
+    const ProfitLossReport report =
+        BuildProfitLossReport(ProfitLossOptions::FromBook(period)).value();
+    const std::string label = c.account == kPrivateIncome ? "1890 " : "1800 ";
+    EXPECT_EQ(LineStartingWith(report.model, label).rfind(c.line, 0), 0u)
+        << LineStartingWith(report.model, label);
+    const AccountTotals totals = ComputeAccountTotals(period, 0, {}).value();
+    EXPECT_EQ(report.current.privateIncome, totals.netIncome.Lookup(kPrivateIncome));
+    EXPECT_EQ(report.current.privateExpenses, totals.netExpenses.Lookup(kPrivateExpense));
+    const VatReport vat = BuildVatReport(period).value();
+    EXPECT_EQ(report.current.privateIncome - report.current.privateExpenses - vat.totals.outputVat,
+              c.amount);
+  }
 }
 
 TEST(ProfitLossChangeTest, PercentInHundredths) {

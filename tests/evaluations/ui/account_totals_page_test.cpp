@@ -128,15 +128,31 @@ TEST_F(TotalsPageTest, ATotalsPageThatCouldNotReadTheBookSaysSo) {
   }
 }
 
+// A deposit with VAT is no supply and owes none: "Netto" shows it whole, as
+// "Brutto" and the profit and loss do (its 7,00 were in no column and
+// missing from the total).
 TEST_F(TotalsPageTest, NetChangesOnlyTheAmountColumns) {
+  Book(kBank, kPrivateIncome, 10700, 700, foundation::CDate(6, 7, 2024), "Einlage Ware");
   CSummenDlg page;
   ASSERT_TRUE(page.Create());
   page.SelectTab(0);
-  page.SetNet(true);
-  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %\t100,00\t19,00\t\t50,00"), std::string::npos)
-      << Lines(page);
-  page.SetNet(false);
-  EXPECT_NE(Lines(page).find("4400 Erlöse 19 %\t119,00\t19,00"), std::string::npos);
+  struct Case {
+    bool net;
+    const char* line;
+  };
+  const Case cases[] = {
+      {true, "4400 Erlöse 19 %\t100,00\t19,00\t\t50,00\t<green>+50,00"},
+      {true, "1890 Privateinlagen\t407,00\t\t\t\t<green>+407,00"},
+      {true, "<b>Summe:\t<b>960,33\t"},
+      {false, "4400 Erlöse 19 %\t119,00\t19,00\t\t59,50\t<green>+59,50"},
+      {false, "1890 Privateinlagen\t407,00\t\t\t\t<green>+407,00"},
+      {false, "<b>Summe:\t<b>1.040,26\t"},
+  };
+  for (const Case& c : cases) {
+    page.SetNet(c.net);
+    EXPECT_NE(Lines(page).find(c.line), std::string::npos) << c.net << " " << c.line << "\n"
+                                                           << Lines(page);
+  }
 }
 
 TEST_F(TotalsPageTest, ComparisonSwitchIsStoredInTheBook) {

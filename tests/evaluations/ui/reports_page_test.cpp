@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <fstream>
 #include <memory>
@@ -180,6 +181,46 @@ TEST_F(ReportsPageTest, MonthsTableListsTheYearsExpensesPerAccount) {
   auto* totals = dynamic_cast<controls::CColumnWnd*>(list->m_pColumnWnd);
   ASSERT_NE(totals, nullptr);
   EXPECT_EQ(totals->GetText(0), "Summe");
+}
+
+// The reverse charge of an intra-community acquisition in the income and
+// complete reports: no amount, the rate under "MwSt.", the VAT under
+// "USt./VSt.", no net amount. The rate, centred after the empty amount,
+// was drawn in the amount column and left its own column empty.
+TEST_F(ReportsPageTest, TheReverseChargeLineShowsEachValueInItsColumn) {
+  CReportDlg page;
+  ASSERT_TRUE(page.Create());
+  CReportCtrl& report = *page.Report();
+  for (int type : {kReportIncome, kReportComplete}) {
+    SCOPED_TRACE(type);
+    page.SelectReportType(type);
+    int line = -1;
+    for (int i = 0; i < report.LineCount(); ++i)
+      if (report.LineText(i) == "01.07.2024\t9\tMaschine aus Polen\t\t19 %\t38,00\t") line = i;
+    ASSERT_GE(line, 0) << Lines(page);
+    // Scrolled into view, as the user would.
+    for (int step = 0; step < line && report.LineRect(line).bottom() >= report.height(); ++step)
+      report.ScrollBy(1);
+    QImage image(report.size(), QImage::Format_RGB32);
+    report.render(&image);
+    const std::vector<int>& widths = report.ColumnWidths();
+    ASSERT_EQ(widths.size(), 7u);
+    const QRect rect = report.LineRect(line);
+    ASSERT_LT(rect.bottom(), image.height());
+    // The dark (text) pixels of the line within column `column`.
+    const auto ink = [&](size_t column) {
+      int left = rect.left();
+      for (size_t c = 0; c < column; ++c) left += widths[c];
+      int dark = 0;
+      for (int x = left; x < left + widths[column]; ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) dark += qGray(image.pixel(x, y)) < 128;
+      return dark;
+    };
+    EXPECT_EQ(ink(3), 0) << "Betrag";
+    EXPECT_GT(ink(4), 0) << "MwSt.";
+    EXPECT_GT(ink(5), 0) << "USt./VSt.";
+    EXPECT_EQ(ink(6), 0) << "Netto";
+  }
 }
 
 TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
