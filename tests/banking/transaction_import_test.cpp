@@ -583,6 +583,10 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
   EXPECT_EQ(ImportTransactionFile(account_, both).messageId, 29122u);
   EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10750);
   EXPECT_EQ(Stored().size(), 2u);
+  // A damaged statement of the other account does not hold up this one's.
+  const std::string damaged = Replaced(other, "EUR470,00", "EUR471,00");
+  EXPECT_EQ(ImportTransactionFile(account_, WriteFile("beide2.sta", kMt940 + damaged)).status,
+            kImportDone);
 }
 
 // Regression: a SEPA keyword cut at a subfield border ("?24ERE" "?25F+")
