@@ -104,6 +104,57 @@ size_t LabelColon(std::string_view cell) {
   return std::string_view::npos;
 }
 
+// How a balance line marks its balance.
+enum BalanceSign { kBalanceCredit, kBalanceDebit, kBalanceSignUnread };
+
+// A mark word after a balance: -1 debit ("S", "Soll" or the profile's debit
+// mark), 1 credit ("H", "Haben" or the profile's credit mark), 0 none; 2 for
+// a letter alone that is neither, a mark the program does not know.
+int BalanceMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
+  const bool debit = platform::EqualsNoCase(word, "s") || platform::EqualsNoCase(word, "soll") ||
+                     (!marks.debit.empty() && platform::EqualsNoCase(word, marks.debit));
+  const bool credit = platform::EqualsNoCase(word, "h") || platform::EqualsNoCase(word, "haben") ||
+                      (!marks.credit.empty() && platform::EqualsNoCase(word, marks.credit));
+  if (debit != credit) return debit ? -1 : 1;
+  const bool letter = word.size() == 1 &&
+                      ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+  return debit || letter ? 2 : 0;
+}
+
+// The sign of a balance read as `cents` from `cell`: a minus before the
+// amount or after it ("1.234,66-"), or a mark after it in the cell ("1.234,59
+// S") or alone in the field `next` ("1.234,60;S"), makes it a debit. Marks
+// that disagree, or a mark the program does not know, leave it unread.
+BalanceSign BalanceSignOf(std::string_view cell, int32_t cents, std::string_view next,
+                          const CsvBalanceMarks& marks) {
+  bool debit = cents < 0;
+  bool credit = false;
+  bool unread = false;
+  bool marked = false;
+  const auto take = [&](int mark) {
+    marked = marked || mark != 0;
+    debit = debit || mark == -1;
+    credit = credit || mark == 1;
+    unread = unread || mark == 2;
+  };
+  bool afterNumber = false;
+  for (size_t at = 0; at < cell.size();) {
+    const size_t start = cell.find_first_not_of(kBlanks, at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(cell.find_first_of(kBlanks, start), cell.size());
+    const std::string_view word = cell.substr(start, end - start);
+    at = end;
+    const bool number = word.find_first_of("0123456789") != std::string_view::npos;
+    if (afterNumber && word == "-") take(-1);
+    if (number && word.back() == '-') take(-1);
+    if (afterNumber && !number && !IsCsvCurrencyCode(word)) take(BalanceMarkOf(word, marks));
+    afterNumber = afterNumber || number;
+  }
+  if (!marked) take(next == "-" ? -1 : BalanceMarkOf(next, marks));
+  if (unread || (debit && credit)) return kBalanceSignUnread;
+  return debit ? kBalanceDebit : kBalanceCredit;
+}
+
 }  // namespace
 
 bool IsCsvCurrencyCode(std::string_view word) {
@@ -143,7 +194,7 @@ std::string FoldedIdentity(std::string_view text) {
 }
 
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
-                                    std::string_view separator) {
+                                    std::string_view separator, const CsvBalanceMarks& marks) {
   CsvAccountLines found;
   for (size_t i = 0; i < columnLine && i < lines.size(); ++i) {
     std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
@@ -175,16 +226,27 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
         std::string currency;
         if (!found.hasBalance && value.find_first_of("0123456789") != std::string::npos &&
             ParseAmountAndCurrency(value, cents, currency)) {
-          found.hasBalance = true;
-          found.balance = cents;
-          // The currency stands in the amount's cell ("4.250,00 CHF"), in
-          // the label ("Saldo (CHF)") or alone in the next field
-          // ("4.250,00;CHF"); text that is no currency code names none.
-          if (!IsCsvCurrencyCode(currency)) currency = CurrencyCodeIn(label);
-          if (currency.empty() && nextFilled[valueAt] < fields.size() &&
-              IsCsvCurrencyCode(fields[nextFilled[valueAt]])) {
-            currency = fields[nextFilled[valueAt]];
+          // The fields after the amount: a currency code, then a debit or
+          // credit mark ("4.250,00;CHF;S").
+          std::string_view next;
+          std::string_view nextCurrency;
+          size_t after = nextFilled[valueAt];
+          if (after < fields.size() && IsCsvCurrencyCode(fields[after])) {
+            nextCurrency = fields[after];
+            after = nextFilled[after];
           }
+          if (after < fields.size()) next = fields[after];
+          const BalanceSign sign = BalanceSignOf(value, cents, next, marks);
+          if (sign == kBalanceSignUnread) continue;
+          found.hasBalance = true;
+          found.balance = sign == kBalanceDebit && cents > 0 ? -cents : cents;
+          // The currency stands in the amount's cell ("4.250,00 CHF", also
+          // behind a mark: "4.250,00 S CHF"), in the label ("Saldo (CHF)")
+          // or alone in the next field ("4.250,00;CHF"); text that is no
+          // currency code names none.
+          if (!IsCsvCurrencyCode(currency)) currency = CurrencyCodeIn(value);
+          if (currency.empty()) currency = CurrencyCodeIn(label);
+          if (currency.empty()) currency = std::string(nextCurrency);
           found.currency = currency;
         }
       } else if (OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",

@@ -60,11 +60,23 @@ struct CsvAccountLines {
   std::string currency;
 };
 
-// Reads the lines before `columnLine` (each split at `separator`); a label
-// and its value may share a cell ("Kunde: Max Mustermann"). A label ends at
-// its first colon that does not stand in a time ("um 10:15 Uhr").
+// The profile's debit and credit marks ("S" and "H" unless set up
+// otherwise).
+struct CsvBalanceMarks {
+  std::string debit = "S";
+  std::string credit = "H";
+};
+
+// Reads the lines before `columnLine` (each split at `separator`, each field
+// trimmed); a label and its value may share a cell ("Kunde: Max
+// Mustermann"). A label ends at its first colon that does not stand in a
+// time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or
+// after its amount or a debit mark ("S", "Soll" or `marks.debit`) follows it
+// in its cell or in the next field; a balance whose marks disagree, or
+// that carries a letter mark the program does not know, is left out.
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
-                                    std::string_view separator);
+                                    std::string_view separator,
+                                    const CsvBalanceMarks& marks = CsvBalanceMarks());
 
 // A column title as lower-case ASCII words: umlauts and "ß" written out as
 // banks spell them in exports without umlauts ("Waehrung"), every other

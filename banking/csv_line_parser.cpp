@@ -397,6 +397,51 @@ bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundat
   return true;
 }
 
+namespace {
+
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+// The first group of a number whose thousands are grouped with blanks
+// ("1 234,56", "-2 500,00"): one to three digits, perhaps after a minus.
+bool IsLeadingDigitGroup(std::string_view piece) {
+  if (!piece.empty() && piece.front() == '-') piece.remove_prefix(1);
+  return !piece.empty() && piece.size() <= 3 && AllDigits(piece);
+}
+
+// A later group of such a number: three digits; the last one may carry
+// the decimals and a trailing minus ("234,56", "500,00-"), which `last`
+// then tells.
+bool IsLaterDigitGroup(std::string_view piece, bool& last) {
+  last = false;
+  if (piece.size() < 3 || !AllDigits(piece.substr(0, 3))) return false;
+  std::string_view rest = piece.substr(3);
+  if (rest.empty()) return true;
+  last = true;
+  if (rest.back() == '-') rest.remove_suffix(1);
+  if (rest.empty()) return true;
+  return (rest.front() == ',' || rest.front() == '.') && AllDigits(rest.substr(1));
+}
+
+// The blank-separated pieces of an amount cell, where digit groups of three
+// joined by a blank are one number again ("1 234 567,89").
+std::vector<std::string> AmountPieces(std::string_view text) {
+  std::vector<std::string> pieces;
+  const std::vector<std::string_view> split = SplitAt(text, ' ');
+  for (size_t i = 0; i < split.size(); ++i) {
+    std::string piece(split[i]);
+    bool last = false;
+    if (IsLeadingDigitGroup(piece)) {
+      while (!last && i + 1 < split.size() && IsLaterDigitGroup(split[i + 1], last)) {
+        piece += split[++i];
+      }
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+}  // namespace
+
 bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,
                             foundation::DecimalMark mark) {
   currency.clear();
@@ -405,18 +450,15 @@ bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& 
   for (char c : cell) {
     if (IsDigit(c) || IsAsciiLetter(c) || c == '-' || c == ' ' || c == '.' || c == ',') kept += c;
   }
-  const std::string_view rest = TrimView(kept);
-  std::string_view number = rest;
-  if (rest.find(' ') != std::string_view::npos) {
-    const std::vector<std::string_view> pieces = SplitAt(rest, ' ');
-    const std::string_view second = pieces.size() > 1 ? pieces[1] : std::string_view();
-    if (!pieces[0].empty() && IsAsciiLetter(pieces[0][0])) {
-      if (pieces[0].size() == 3) currency = std::string(pieces[0]);
-      number = second;
-    } else {
-      number = pieces[0];
-      if (second.size() == 3) currency = std::string(second);
-    }
+  const std::vector<std::string> pieces = AmountPieces(TrimView(kept));
+  const std::string empty;
+  const std::string& second = pieces.size() > 1 ? pieces[1] : empty;
+  std::string_view number = pieces.front();
+  if (pieces.size() > 1 && !pieces.front().empty() && IsAsciiLetter(pieces.front()[0])) {
+    if (pieces.front().size() == 3) currency = pieces.front();
+    number = second;
+  } else if (second.size() == 3) {
+    currency = second;
   }
   return foundation::TryParseImportedAmount(number, mark, cents);
 }

@@ -88,7 +88,9 @@ bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundat
 
 // Reads an amount cell that may name a currency before or after the number
 // ("EUR -1.234,56", "12,50 USD"), its decimals written with `mark`
-// (foundation::TryParseImportedAmount). False, with 0 cents, only when the
+// (foundation::TryParseImportedAmount). Digit groups of three joined to the
+// first group by blanks are one number ("-1 234 567,89 PLN"); otherwise
+// the number ends at the first blank ("12 34,56" is 12). False, with 0 cents, only when the
 // amount does not fit into 32 bits; a cell without a number gives 0 and
 // true.
 bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,

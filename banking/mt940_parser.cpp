@@ -440,9 +440,11 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   // the statement's next page, which opens with :60M:. Until it comes, the
   // statement is incomplete as one without a closing balance.
   std::optional<Mt940Finding> pageAwaited;
-  const auto finishStatement = [this, &statement, &pageAwaited]() {
+  const auto finishStatement = [this, &statement, &pageAwaited, &bankCode, &accountNumber]() {
     Mt940Finding finding;
     finding.statement = statement.name;
+    finding.bankCode = bankCode;
+    finding.accountNumber = accountNumber;
     finding.currency = statement.currency;
     finding.opening = statement.opening;
     finding.transactions = statement.transactions;
@@ -498,7 +500,16 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         open = SIZE_MAX;
         break;
       case 25:
-        SplitAccountId(value, bankCode, accountNumber);
+        // Each statement names its own account. One named by its IBAN (or
+        // another form without "/") keeps the value whole as its number.
+        bankCode.clear();
+        accountNumber.clear();
+        if (!SplitAccountId(value, bankCode, accountNumber)) {
+          const size_t first = value.find_first_not_of(' ');
+          if (first != std::string::npos) {
+            accountNumber = value.substr(first, value.find_last_not_of(' ') - first + 1);
+          }
+        }
         break;
       case 28:
         statementNumber = LeadingNumber(value);

@@ -38,6 +38,9 @@ struct CMt940Entry {
   int32_t balance = 0;           // the balance; for transactions the running balance
   int32_t statementNumber = 0;
   int32_t businessCode = 0;
+  // The statement's account (:25:): bank code and account number without
+  // leading zeros; for an account named without "/" (by its IBAN) the
+  // bank code is empty and the number is the value as written.
   std::string bankCode;
   std::string accountNumber;
   std::string counterpartyAccount;  // ?31
@@ -67,10 +70,12 @@ struct Mt940Finding {
   };
   Kind kind = kNoClosingBalance;
   Mt940StatementName statement;
-  std::string currency;      // of the opening balance
-  int64_t opening = 0;       // cents; 0 without an opening balance
-  int64_t transactions = 0;  // cents, the sum of the statement's transactions
-  int64_t closing = 0;       // cents; kSumsDisagree only
+  std::string bankCode;       // of the statement's account (:25:)
+  std::string accountNumber;  // as the entries carry it
+  std::string currency;       // of the opening balance
+  int64_t opening = 0;        // cents; 0 without an opening balance
+  int64_t transactions = 0;   // cents, the sum of the statement's transactions
+  int64_t closing = 0;        // cents; kSumsDisagree only
 };
 
 class CMt940Parser {

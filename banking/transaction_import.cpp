@@ -1,5 +1,6 @@
 #include "banking/transaction_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -216,6 +217,11 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   if (!LoadTextLines(lines, path, settings.m_characterSet, &lineNumbers)) {
     return Failure(kImportOpenFailed, 29120);
   }
+  // An empty file holds no transactions, whatever its columns would be.
+  if (std::all_of(lines.begin(), lines.end(),
+                  [](const std::string& line) { return TrimBlanks(line).empty(); })) {
+    return Failure(kImportNoTransactions, 29121);
+  }
   int64_t first = settings.m_firstDataLine < 0 ? 0 : settings.m_firstDataLine;
   // A file of another bank or account, read by this profile, would put its
   // columns into the wrong fields without a word: its column line must be
@@ -244,8 +250,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     const std::string line = TrimBlanks(lines[index]);
     if (!line.empty()) records[index] = SplitCsvLine(line, settings.m_separator);
   }
-  const CsvAccountLines accountLines = ReadCsvAccountLines(
-      lines, static_cast<size_t>(first > 0 ? first - 1 : 0), settings.m_separator);
+  const CsvAccountLines accountLines =
+      ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
+                          settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
   CsvFileFacts facts;
   facts.marks = DecideCsvDecimalMarks(format, records);
   if (!columnLine.empty()) {
@@ -331,6 +338,7 @@ constexpr unsigned kTextStatementField = 29226;
 constexpr unsigned kTextStatementAmountTooLarge = 29227;
 constexpr unsigned kTextInterimReport = 29228;
 constexpr unsigned kTextStatementFileTooLarge = 29229;
+constexpr unsigned kTextOtherAccounts = 29966;
 // Statements listed by name in the question about incomplete ones.
 constexpr size_t kListedFindings = 5;
 
@@ -385,6 +393,74 @@ bool NewestStoredDates(const CBankingKonto& account,
   return data::WalkWasWhole(stored);
 }
 
+// The account a statement names (:25:): bank code and number, or for one
+// named without "/" (by its IBAN) the number alone.
+struct StatementAccount {
+  std::string bankCode;
+  std::string number;
+
+  bool Named() const { return !bankCode.empty() || !number.empty(); }
+  // As the account keeps it and messages show it.
+  std::string Text() const { return bankCode.empty() ? number : bankCode + "/" + number; }
+};
+
+// The account as kept in its text: "bank code/number" or an IBAN.
+StatementAccount ParseStatementAccount(const std::string& text) {
+  StatementAccount account;
+  if (!CMt940Parser::SplitAccountId(text, account.bankCode, account.number)) account.number = text;
+  return account;
+}
+
+std::string WithoutLeadingZeros(const std::string& text) {
+  const size_t first = text.find_first_not_of('0');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// An IBAN or number as compared: letters and digits, lower case, without a
+// currency code that some banks append to the IBAN ("DE...EUR").
+std::string ComparedNumber(const std::string& number) {
+  std::string folded = FoldedIdentity(number);
+  if (folded.size() > 3 && folded[folded.size() - 4] >= '0' && folded[folded.size() - 4] <= '9') {
+    std::string code = folded.substr(folded.size() - 3);
+    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
+  }
+  return WithoutLeadingZeros(folded);
+}
+
+// Whether two statement accounts are one: equal bank codes and numbers
+// (leading zeros aside), equal IBANs, or a German IBAN and the bank code
+// and number it is made of.
+bool SameAccount(const StatementAccount& a, const StatementAccount& b) {
+  if (!a.bankCode.empty() && !b.bankCode.empty()) {
+    return FoldedIdentity(a.bankCode) == FoldedIdentity(b.bankCode) &&
+           ComparedNumber(a.number) == ComparedNumber(b.number);
+  }
+  if (a.bankCode.empty() && b.bankCode.empty()) {
+    return ComparedNumber(a.number) == ComparedNumber(b.number);
+  }
+  const StatementAccount& iban = a.bankCode.empty() ? a : b;
+  const StatementAccount& split = a.bankCode.empty() ? b : a;
+  const std::string folded = FoldedIdentity(iban.number);
+  return folded.size() >= 22 && folded.compare(0, 2, "de") == 0 &&
+         folded.substr(4, 8) == FoldedIdentity(split.bankCode) &&
+         WithoutLeadingZeros(folded.substr(12, 10)) == ComparedNumber(split.number);
+}
+
+// The accounts the file's statements name, each once, in file order.
+std::vector<StatementAccount> AccountsOf(const std::vector<CMt940Entry>& entries) {
+  std::vector<StatementAccount> accounts;
+  for (const CMt940Entry& entry : entries) {
+    const StatementAccount account{entry.bankCode, entry.accountNumber};
+    if (std::none_of(accounts.begin(), accounts.end(), [&account](const StatementAccount& known) {
+          return SameAccount(known, account);
+        })) {
+      accounts.push_back(account);
+    }
+  }
+  return accounts;
+}
+
 }  // namespace
 
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete) {
@@ -412,6 +488,37 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   }
   if (parser.Malformed()) return Failure(kImportNoTransactions, 29121);
   if (parser.InterimReport()) return Failure(kImportInterimReport, kTextInterimReport);
+
+  // A file with statements of several accounts: only those of this
+  // account's own are taken, when it is known which that is.
+  const std::vector<StatementAccount> accounts = AccountsOf(entries);
+  std::vector<Mt940Finding> findings = parser.Findings();
+  if (accounts.size() > 1) {
+    const StatementAccount own = ParseStatementAccount(account.m_csv.m_accountNumber);
+    const auto isOwn = [&own](const std::string& bankCode, const std::string& number) {
+      return own.Named() && SameAccount(own, StatementAccount{bankCode, number});
+    };
+    const bool known =
+        std::any_of(accounts.begin(), accounts.end(),
+                    [&](const StatementAccount& a) { return isOwn(a.bankCode, a.number); });
+    const bool allNamed = std::all_of(accounts.begin(), accounts.end(),
+                                      [](const StatementAccount& a) { return a.Named(); });
+    if (!known || !allNamed) {
+      ImportResult refused = Failure(kImportOtherAccounts, kTextOtherAccounts);
+      for (const StatementAccount& named : accounts) {
+        if (!refused.argument.empty()) refused.argument += "<br>";
+        refused.argument +=
+            foundation::EscapeMarkup(ProgramText(named.Named() ? named.Text() : "?"));
+      }
+      return refused;
+    }
+    std::erase_if(entries, [&](const CMt940Entry& entry) {
+      return !isOwn(entry.bankCode, entry.accountNumber);
+    });
+    std::erase_if(findings, [&](const Mt940Finding& finding) {
+      return !isOwn(finding.bankCode, finding.accountNumber);
+    });
+  }
 
   const std::string programCurrency = foundation::GetGlobalCurrency();
   std::vector<CBankingItem> work;
@@ -465,13 +572,13 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
   if (work.empty()) return Failure(kImportNoTransactions, 29121);
 
-  if (!parser.Findings().empty() && !keepIncomplete) {
+  if (!findings.empty() && !keepIncomplete) {
     ImportResult result = Failure(kImportStatementIncomplete, kTextStatementIncomplete);
-    for (size_t i = 0; i < parser.Findings().size() && i < kListedFindings; ++i) {
+    for (size_t i = 0; i < findings.size() && i < kListedFindings; ++i) {
       if (i > 0) result.argument += "<br>";
-      result.argument += FindingText(parser.Findings()[i]);
+      result.argument += FindingText(findings[i]);
     }
-    if (parser.Findings().size() > kListedFindings) result.argument += "<br>...";
+    if (findings.size() > kListedFindings) result.argument += "<br>...";
     return result;
   }
 
@@ -484,6 +591,11 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     const auto stored = storedDates.find(currency);
     if (stored != storedDates.end() && balance.date < stored->second) continue;
     SetAccountBalance(account, currency, balance.balance);
+  }
+  // A file of one account's statements tells which account this is, for
+  // a later file that holds several.
+  if (accounts.size() == 1 && accounts.front().Named() && account.m_csv.m_accountNumber.empty()) {
+    account.m_csv.m_accountNumber = accounts.front().Text();
   }
   ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940));
   result.skippedLines = undated;

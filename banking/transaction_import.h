@@ -28,6 +28,9 @@ enum ImportStatus : int {
   kImportInterimReport,  // 29228: an MT942 interim report, not a statement
   kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
   kImportOtherColumns,   // 29964: a CSV file naming other columns than the profile
+  // 29966: an MT940 file with statements of several accounts, none of them
+  // known to be this one (or one named by none), listed in the argument.
+  kImportOtherAccounts,
   // The stored transactions could not all be read (another program holds
   // the book): nothing is imported and the account stays as it was. The
   // user was told already (messageId 0).
@@ -84,7 +87,11 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 // kImportStatementIncomplete without any change, unless `keepIncomplete`
 // (the user agreed to keep what was read). An amount too large for the book
 // and an MT942 interim report are refused, each with its own message.
-// Source kind 3.
+// A file with statements of several accounts (by their :25:) imports only
+// the statements of the account's own, as it knows it from an earlier file
+// of its statements alone (kept in its CSV settings' account number); when
+// it knows none, or none of the file's is it, the file is refused with
+// kImportOtherAccounts. Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false);
 

@@ -126,6 +126,18 @@ TEST(CsvAmounts, AmountAndCurrency) {
       {"abc", 0, "", true},
       {"", 0, "", true},
       {"99.999.999.999,00", 0, "", false},
+      // Fault guarded: thousands grouped with a blank, as in Poland, the
+      // Czech Republic, Hungary and Scandinavia, were cut at the blank
+      // ("1 234,56" stored as 1,00).
+      {"1 234,56", 123456, "", true},
+      {"-2 500,00", -250000, "", true},
+      {"1 234,56 PLN", 123456, "PLN", true},
+      {"SEK -1 234 567,89", -123456789, "SEK", true},
+      {"12 345", 1234500, "", true},
+      // No digit groups of three: the first piece is the number.
+      {"12 34,56", 1200, "", true},
+      {"250 31.12.2026", 25000, "", true},
+      {"31.12. 250,00", 3112, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -160,6 +172,7 @@ TEST(CsvLines, GermanBankExportLines) {
   fixed.m_currency = "CHF";
   CCsvColumnFormat iso = Profile({{kCsvDate, 0}, {kCsvAmount, 1}});
   iso.m_dateFormat = 1;
+  const CCsvColumnFormat plain = Profile({{kCsvDate, 0}, {kCsvAmount, 1}});
 
   const struct {
     const char* name;
@@ -188,6 +201,7 @@ TEST(CsvLines, GermanBankExportLines) {
       {"currency in cell", &iso, "2024-01-02;USD 7,00", kCsvLineTransaction, 700, "USD", ""},
       {"eight digits", &iso, "20240102;-1,00", kCsvLineTransaction, -100, "", ""},
       {"too large", &iso, "20240102;99999999999,00", kCsvLineAmountTooLarge, 0, "", ""},
+      {"blank groups", &plain, "02.01.2024;-1 234,56 PLN", kCsvLineTransaction, -123456, "PLN", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

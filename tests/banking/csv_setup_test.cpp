@@ -431,49 +431,88 @@ TEST(CsvSetupRules, HeaderWordsAndADataLineAbove) {
 // one was taken as the account's balance; a balance whose label names its
 // currency, or whose transactions all carry francs, was kept in euros; the
 // colon of a time ended the label ("um 10:15 Uhr" gave 15,00 "Uhr"); a word
-// after the amount ("BIC", "vom") became its currency.
+// after the amount ("BIC", "vom") became its currency; a balance marked as
+// debit ("S", "Soll", a trailing minus) was kept as credit.
 TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
+  const std::vector<std::string> interest = {"28.11.2026;1,00;Zins;"};
+  const std::vector<std::string> francs = {"28.11.2026;1.500,00 CHF;Rechnung 2026-311;",
+                                           "20.11.2026;-1.250,00 CHF;Miete November;"};
+  // A profile with a fixed currency, or with a balance column read from
+  // the last line.
+  enum Profile { kPlain, kFixedFrancs, kBalanceColumn };
   const struct {
     std::vector<std::string> above;  // the lines above the column line
     const char* account;             // balances | number | holders
-    bool francs = false;             // the transactions carry "CHF", else no currency
+    std::vector<std::string> rows;   // Buchungstag;Betrag;Verwendungszweck;Saldo
+    Profile profile;
   } cases[] = {
       {{"Konto:;1234567", "Alter Kontostand:;2.000,00 EUR;", "Neuer Kontostand:;3.145,00 EUR;"},
-       "EUR 314500 | 1234567 |"},
+       "EUR 314500 | 1234567 |",
+       interest,
+       kPlain},
       {{"Kunde: Max Mustermann", "Kontonummer:;0648489890", "IBAN:;DE12 5001 0517 0648 4898 90",
         "Saldo:;-876,43"},
-       "EUR -87643 | DE12500105170648489890 | Max Mustermann"},
+       "EUR -87643 | DE12500105170648489890 | Max Mustermann",
+       interest,
+       kPlain},
       // The currency in the field after the amount: francs, not euros.
-      {{"Saldo per 30.11.2026;4.250,00;CHF"}, "CHF 425000 |  |"},
-      // Lines padded with blanks and empty fields, as some banks write them.
-      {{";  Kontonummer:  ;  1234567  ;", ";;  Neuer Kontostand  ;  3.145,00  ;;  EUR  ;"},
-       "EUR 314500 | 1234567 |"},
+      {{"Saldo per 30.11.2026;4.250,00;CHF"}, "CHF 425000 |  |", interest, kPlain},
+      // Lines padded with blanks and empty fields, as some banks write
+      // them: each field is read trimmed.
+      {{";  Kontonummer:  ;  1234567  ;", ";;  Neuer Kontostand  ;  3.145,00  ;;  CHF  ;"},
+       "CHF 314500 | 1234567 |",
+       interest,
+       kPlain},
       // The currency in the label.
-      {{"Saldo (CHF);3.100,00"}, "CHF 310000 |  |"},
-      {{"Kontostand in CHF am 30.11.2026;4.250,00"}, "CHF 425000 |  |"},
-      // No currency named: the one all transactions carry.
-      {{"Saldo;3.100,00"}, "CHF 310000 |  |", true},
-      // A time in the label.
-      {{"Kontostand in EUR am 30.11.2026 um 10:15 Uhr;1.234,56"}, "EUR 123456 |  |"},
-      {{"Kontostand vom 30.11.2026 10:15:00;1.234,56"}, "EUR 123456 |  |"},
-      {{"Kontostand vom 30.11.2026:1.234,56"}, "EUR 123456 |  |"},
+      {{"Saldo (CHF);3.100,00"}, "CHF 310000 |  |", interest, kPlain},
+      {{"Kontostand in CHF am 30.11.2026;4.250,00"}, "CHF 425000 |  |", interest, kPlain},
+      // No currency named: the one all transactions carry; of transactions
+      // in two currencies, the book's.
+      {{"Saldo;3.100,00"}, "CHF 310000 |  |", francs, kPlain},
+      {{"Saldo;3.100,00"}, "EUR 310000 |  |", {francs[0], "21.11.2026;-25,00 USD;Gebühr;"}, kPlain},
+      // A currency code alone in the next field names none where the cell
+      // or the label did.
+      {{"Saldo;4.250,00 CHF;USD"}, "CHF 425000 |  |", interest, kPlain},
+      {{"Saldo (CHF);4.250,00;USD"}, "CHF 425000 |  |", interest, kPlain},
+      // The profile's fixed currency wins over the line's.
+      {{"Saldo;4.250,00 USD"}, "CHF 425000 |  |", interest, kFixedFrancs},
+      // A balance column wins over the line: its last balance stays.
+      {{"Saldo;9.999,99"},
+       "EUR 12345 |  |",
+       {"28.11.2026;1,00;Zins;123,44", "29.11.2026;1,00;Zins;123,45"},
+       kBalanceColumn},
+      // A time in the label; a date's year before a colon is no time.
+      {{"Kontostand in EUR am 30.11.2026 um 10:15 Uhr;1.234,56"},
+       "EUR 123456 |  |",
+       interest,
+       kPlain},
+      {{"Kontostand vom 30.11.2026 10:15:00;1.234,56"}, "EUR 123456 |  |", interest, kPlain},
+      {{"Kontostand vom 30.11.2026:1.234,56"}, "EUR 123456 |  |", interest, kPlain},
+      {{"Kontostand vom 30.11.26:45,10"}, "EUR 4510 |  |", interest, kPlain},
       // Text after the amount that is no currency code.
-      {{"Saldo;4.250,00;BIC;COBADEFFXXX"}, "EUR 425000 |  |"},
-      {{"Saldo;4.250,00 CHF;vom 30.11.2026"}, "CHF 425000 |  |"},
-      {{"Saldo;12.500,00 SEK"}, "SEK 1250000 |  |"},
-      {{"Saldo;1.234,56;vom"}, "EUR 123456 |  |"},
-      {{"Saldo;1.234,56 vom 30.11.2026"}, "EUR 123456 |  |"},
+      {{"Saldo;4.250,00;BIC;COBADEFFXXX"}, "EUR 425000 |  |", interest, kPlain},
+      {{"Saldo;4.250,00 CHF;vom 30.11.2026"}, "CHF 425000 |  |", interest, kPlain},
+      {{"Saldo;12.500,00 SEK"}, "SEK 1250000 |  |", interest, kPlain},
+      {{"Saldo;1.234,56;vom"}, "EUR 123456 |  |", interest, kPlain},
+      {{"Saldo;1.234,56 vom 30.11.2026"}, "EUR 123456 |  |", interest, kPlain},
+      // A debit mark after the amount, in its cell or the next field.
+      {{"Saldo;1.234,59 S"}, "EUR -123459 |  |", interest, kPlain},
+      {{"Kontostand;1.234,60;S"}, "EUR -123460 |  |", interest, kPlain},
+      {{"Saldo;1.234,64;Soll"}, "EUR -123464 |  |", interest, kPlain},
+      {{"Saldo;1.234,66-"}, "EUR -123466 |  |", interest, kPlain},
+      {{"Saldo;1 234,66 S;CHF"}, "CHF -123466 |  |", interest, kPlain},
+      {{"Saldo;-1.234,66 S"}, "EUR -123466 |  |", interest, kPlain},
+      {{"Saldo;1.234,67 H"}, "EUR 123467 |  |", interest, kPlain},
+      {{"Saldo;1.234,68;EUR;Haben"}, "EUR 123468 |  |", interest, kPlain},
+      // A sign that cannot be read gives no balance rather than a guess.
+      {{"Saldo;-1.234,69 H"}, "|  |", interest, kPlain},
+      {{"Saldo;1.234,70 X"}, "|  |", interest, kPlain},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.above.back());
     std::vector<std::string> lines = c.above;
-    lines.push_back("Buchungstag;Betrag;Verwendungszweck");
-    if (c.francs) {
-      lines.push_back("28.11.2026;1.500,00 CHF;Rechnung 2026-311");
-      lines.push_back("20.11.2026;-1.250,00 CHF;Miete November");
-    } else {
-      lines.push_back("28.11.2026;1,00;Zins");
-    }
+    lines.push_back("Buchungstag;Betrag;Verwendungszweck;Saldo");
+    lines.insert(lines.end(), c.rows.begin(), c.rows.end());
     CBankingKonto account;
     account.m_kind = kBankKindCsv;
     CCsvImportSettings& settings = account.m_csv;
@@ -482,6 +521,14 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
     settings.m_format.m_columns[kCsvDate] = 0;
     settings.m_format.m_columns[kCsvAmount] = 1;
     settings.m_format.m_columns[kCsvPurpose] = 2;
+    if (c.profile == kFixedFrancs) {
+      settings.m_format.m_fixedCurrency = 1;
+      settings.m_format.m_currency = "CHF";
+    }
+    if (c.profile == kBalanceColumn) {
+      settings.m_format.m_columns[kCsvBalance] = 3;
+      settings.m_format.m_balancePosition = 1;
+    }
     ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
     std::string file;
     for (const std::string& line : lines) file += line + "\r\n";

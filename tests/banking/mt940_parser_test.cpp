@@ -192,6 +192,27 @@ TEST(Mt940Parser, AmountsAndAccountIds) {
   EXPECT_EQ(account, "12/3");
 }
 
+// Fault guarded: a statement whose :25: names its account by IBAN kept
+// the account of the statement before it, so two accounts looked like one.
+TEST(Mt940Parser, EachStatementCarriesItsOwnAccount) {
+  CMt940Parser parser(
+      ":20:A\r\n:25:10020030/0001234567\r\n:60F:C240301EUR1,00\r\n:61:240302C1,00NTRF\r\n"
+      ":86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n"
+      ":20:B\r\n:25:DE89100200300007654321\r\n:60F:C240301EUR1,00\r\n:61:240302C1,00NTRF\r\n"
+      ":86:000b\r\n:62F:C240302EUR1,00\r\n-\r\n");
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 6);
+  for (size_t i = 0; i < e.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e[i].bankCode, i < 3 ? "10020030" : "");
+    EXPECT_EQ(e[i].accountNumber, i < 3 ? "1234567" : "DE89100200300007654321");
+  }
+  // The second statement does not add up: its finding names its account.
+  ASSERT_EQ(parser.Findings().size(), 1u);
+  EXPECT_EQ(parser.Findings()[0].bankCode, "");
+  EXPECT_EQ(parser.Findings()[0].accountNumber, "DE89100200300007654321");
+}
+
 TEST(Mt940Parser, BrokenFilesGiveNoHalfResults) {
   const struct {
     const char* name;

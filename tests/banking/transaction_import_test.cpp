@@ -121,19 +121,28 @@ TEST_F(FileImport, CsvBalanceFromTheLastLine) {
 
 TEST_F(FileImport, CsvFailuresChangeNothing) {
   account_.m_balances.SetValue("EUR", 555);
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo";
   const struct {
     const char* name;
     std::string bytes;
     ImportStatus status;
     unsigned messageId;
+    bool keepsColumns = false;  // the profile keeps its column line
   } cases[] = {
       {"headers only", "a\r\nb\r\n", kImportNoTransactions, 29121},
       {"no transaction", "a\r\nb\r\nSumme;;;0,00;9,00\r\nx;y\r\n", kImportNoTransactions, 29121},
       {"amount too large", "a\r\nb\r\n05.03.2024;A;B;-1,00;1,00\r\n06.03.2024;A;B;99999999999;\r\n",
        kImportAmountTooLarge, 29160},
+      // Fault guarded: an empty file was refused as one of other columns,
+      // naming none.
+      {"empty", "", kImportNoTransactions, 29121, true},
+      {"blank lines", "\r\n  \r\n", kImportNoTransactions, 29121, true},
+      {"column line only", "Umsätze Girokonto;;;;\r\n" + columns + "\r\n", kImportNoTransactions,
+       29121, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    account_.m_csv.m_columnLine = c.keepsColumns ? columns : "";
     const ImportResult result = ImportTransactionFile(account_, WriteFile("bad.csv", c.bytes));
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.messageId, c.messageId);
@@ -521,6 +530,63 @@ TEST_F(FileImport, Mt940RefusalsSayWhatIsRefused) {
     EXPECT_EQ(result.argument, c.argument);
   }
   EXPECT_TRUE(Stored().empty());
+}
+
+// Fault guarded: the statements of a second account in one file were
+// stored in this account, whose balance became the other's. A file of one
+// account imports as before and tells the account its number; of a file
+// with several, only the statements of that number are taken; without one
+// known, or with none of the file's, the file is refused naming them.
+TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
+  account_.m_kind = kBankKindMt940;
+  const std::string other =
+      ":20:ZWEI\r\n:25:10020030/0007654321\r\n:28C:1/1\r\n:60F:C240301EUR500,00\r\n"
+      ":61:2403040304DR30,00NDDTNONREF\r\n:86:105?20Beitrag?32Verein\r\n"
+      ":62F:C240304EUR470,00\r\n-\r\n";
+  const std::string both = WriteFile("beide.sta", kMt940 + other);
+  const struct {
+    const char* name;
+    const char* known;  // the account's number before the import
+    ImportStatus status;
+    std::vector<int32_t> amounts;
+    int32_t balance;
+  } cases[] = {
+      {"none known", "", kImportOtherAccounts, {}, 555},
+      {"another known", "10020030/999", kImportOtherAccounts, {}, 555},
+      {"the first", "10020030/1234567", kImportDone, {-1250, 2000}, 10750},
+      {"the second by its IBAN", "DE89100200300007654321", kImportDone, {-3000}, 47000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetStored();
+    account_.m_balances.SetValue("EUR", 555);
+    account_.m_csv.m_accountNumber = c.known;
+    account_.m_csv.m_lastImportPath.clear();
+    const ImportResult result = ImportTransactionFile(account_, both);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == kImportOtherAccounts) {
+      EXPECT_EQ(result.messageId, 29966u);
+      EXPECT_EQ(result.argument, "10020030/1234567<br>10020030/7654321");
+      EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
+    }
+    std::vector<int32_t> amounts;
+    for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+    EXPECT_EQ(amounts, c.amounts);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), c.balance);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, c.known);
+  }
+
+  ForgetStored();
+  account_.m_csv.m_accountNumber.clear();
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("eins.sta", kMt940)).imported, 2);
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "10020030/1234567");
+  EXPECT_EQ(ImportTransactionFile(account_, both).messageId, 29122u);
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10750);
+  EXPECT_EQ(Stored().size(), 2u);
+  // A damaged statement of the other account does not hold up this one's.
+  const std::string damaged = Replaced(other, "EUR470,00", "EUR471,00");
+  EXPECT_EQ(ImportTransactionFile(account_, WriteFile("beide2.sta", kMt940 + damaged)).status,
+            kImportDone);
 }
 
 // Regression: a SEPA keyword cut at a subfield border ("?24ERE" "?25F+")
