@@ -282,15 +282,16 @@ void CUniScanDlg::UpdateControls() {
 }
 
 void CUniScanDlg::OnOK() {
-  if (m_nPageCount > 0) {
-    CPrintDocument doc;
-    BuildScanDocument(doc, m_strFolder, m_nPageCount, m_aResolutions, m_resolution);
-    // A PDF that could not be written must not be attached: the dialog
-    // stays open with the pages, so the user can try again or cancel.
-    if (!doc.SavePdfFile(m_strPdfPath)) {
-      ui::ShowMessageById(kIdsPdfCreateFailed, data::kMbIconInformation);
-      return;
-    }
+  // Without a page OK is disabled, but Return still sends it: a PDF that
+  // was never written would be attached.
+  if (m_nPageCount <= 0) return;
+  CPrintDocument doc;
+  BuildScanDocument(doc, m_strFolder, m_nPageCount, m_aResolutions, m_resolution);
+  // A PDF that could not be written must not be attached: the dialog
+  // stays open with the pages, so the user can try again or cancel.
+  if (!doc.SavePdfFile(m_strPdfPath)) {
+    ui::ShowMessageById(kIdsPdfCreateFailed, data::kMbIconInformation);
+    return;
   }
   EndDialog(ui::kIdOk);
 }

@@ -45,7 +45,8 @@ class CUniScanDlg : public ui::CNewDialog {
   // scan, so scanning starts once the dialog is on screen.
   bool OnInitDialog() override;
   bool OnCommand(unsigned id) override;
-  // Writes the pages as a portrait PDF (when there are any) and ends with OK.
+  // Writes the pages as a portrait PDF and ends with OK; without a page it
+  // does nothing (Return sends OK even while the button is disabled).
   void OnOK() override;
 
   // Scans from page 1, asking for another page after each single page.

@@ -361,7 +361,14 @@ void BankingKontenDlg::OnUpdateAll() {
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
     CBankingKonto account;
-    if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
+    bool gone = false;
+    // An account another program deleted is passed by; one the book does
+    // not give now (held by another program, a file error) ends the run, and
+    // the user is told once.
+    if (!LoadAccountForFetch(id, account, &gone)) {
+      if (gone) continue;
+      break;
+    }
     if (!IsFetchedByUpdateAll(account)) continue;
     m_pList->SelectAndShowItem(row);
     if (!FetchNoting(fetch, account, this, summary)) break;

@@ -51,10 +51,16 @@ void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary) {
                                           foundation::kMbIconInformation);
 }
 
-bool LoadAccountForFetch(int32_t id, CBankingKonto& account) {
+bool LoadAccountForFetch(int32_t id, CBankingKonto& account, bool* gone) {
+  if (gone) *gone = id == 0;
   if (id == 0) return false;
   data::CVarBase& store = data::GetBookStore();
   if (store.LoadRecord(account, id)) return true;
+  // A load that met no error found no record of the id.
+  if (gone && store.LastError() == data::CVarBase::Error::kNone) {
+    *gone = true;
+    return false;
+  }
   data::ShowCutWalk(store, store.LastError() == data::CVarBase::Error::kLockBusy);
   return false;
 }

@@ -40,8 +40,10 @@ const BankFetchFunction& GetBankFetchFunction();
 // Loads bank account `id` for a fetch. When it cannot be read, the user is
 // told that the book was not read (another program holding the book: once
 // per user action, like every read it cuts short), not that a change was
-// lost: a fetch begins with nothing typed.
-bool LoadAccountForFetch(int32_t id, CBankingKonto& account);
+// lost: a fetch begins with nothing typed. With `gone`, an account that is
+// no longer in the book (another program deleted it) is not told but noted
+// there, for a run over many accounts that passes it by.
+bool LoadAccountForFetch(int32_t id, CBankingKonto& account, bool* gone = nullptr);
 
 // Fetches new transactions of `account` through the installed retrieval and
 // stores the account (the fetched transactions are stored even when the

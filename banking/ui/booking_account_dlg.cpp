@@ -171,6 +171,14 @@ bool CBankBuchungskontoDlg::OnCommand(unsigned id) {
 
 void CBankBuchungskontoDlg::OnOK() {
   if (!UpdateData(true)) return;
+  // Without a chosen account (none left to offer, or none picked) OK is
+  // disabled, but Return still sends it: the bank account would book on
+  // account 0, in no bank book. It waits for a choice, as the button does.
+  if (m_nBookingAccount <= 0) {
+    UpdateButtons();
+    ui::FocusItem(*this, kIdBookingAccountCombo);
+    return;
+  }
   // Each bank account books on its own finance account, or their balances
   // mix in one bank book. An account that already shares one may keep it
   // (so it can still be deactivated or edited), but no new sharing starts.

@@ -427,6 +427,11 @@ void UniSelectiTanDlg::Update() {
   if (QWidget* ok = GetDlgItem(ui::kIdOk)) ok->setEnabled(OkEnabled());
 }
 
+void UniSelectiTanDlg::OnOK() {
+  // Without a procedure from the bank's list the run would store none.
+  if (OkEnabled()) CNewDialog::OnOK();
+}
+
 void UniSelectiTanDlg::ChooseProcedure(int32_t code) {
   if (code == m_procedure) return;
   m_procedure = code;
@@ -471,6 +476,10 @@ bool UniSelectMediumDlg::OkEnabled() const { return !m_medium.empty() || m_media
 void UniSelectMediumDlg::Update() {
   SetText(*this, kIdTanMediumLink, foundation::MakeLinkMarkup(LinkText()));
   if (QWidget* ok = GetDlgItem(ui::kIdOk)) ok->setEnabled(OkEnabled());
+}
+
+void UniSelectMediumDlg::OnOK() {
+  if (OkEnabled()) CNewDialog::OnOK();
 }
 
 void UniSelectMediumDlg::ChooseMedium(const std::string& name) {

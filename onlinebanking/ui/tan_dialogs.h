@@ -113,6 +113,8 @@ class UniSelectiTanDlg : public ui::CNewDialog {
   void ChooseProcedure(int32_t code);
   std::string LinkText() const;
   bool OkEnabled() const;
+  // Ends with OK only when OK is enabled (Return sends it regardless).
+  void OnOK() override;
 
   std::string m_accountName;
   int32_t m_procedure = 0;
@@ -131,6 +133,8 @@ class UniSelectMediumDlg : public ui::CNewDialog {
   void ChooseMedium(const std::string& name);
   std::string LinkText() const;
   bool OkEnabled() const;
+  // Ends with OK only when OK is enabled (Return sends it regardless).
+  void OnOK() override;
 
   std::string m_accountName;
   std::string m_procedureName;

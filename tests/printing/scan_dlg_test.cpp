@@ -12,8 +12,8 @@
 #include "printing/core/scan_pages.h"
 #include "printing/pdf_document.h"
 #include "printing/print_services.h"
-#include "ui/framework/qt_user_interface.h"
 #include "tests/support/scripted_answers.h"
+#include "ui/framework/qt_user_interface.h"
 
 namespace printing {
 namespace {
@@ -136,7 +136,10 @@ TEST_F(ScanDlgTest, NoScannerDisablesScanningAndWritesNoPdf) {
   EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
   EXPECT_FALSE(dialog.GetDlgItem(static_cast<int>(kCmdScanAgain))->isEnabled());
   EXPECT_FALSE(dialog.GetDlgItem(kIdScanNoScanner)->isHidden());
-  dialog.OnOK();
+  // Return sends OK though it is disabled: without a page nothing ends the
+  // dialog, so no PDF that was never written is attached.
+  ui::ScriptedAnswers::PressKey(dialog, Qt::Key_Return);
+  EXPECT_FALSE(dialog.IsEnded());
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 

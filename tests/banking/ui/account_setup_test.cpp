@@ -52,6 +52,15 @@ class AccountSetupTest : public data::test::BookingBookTest {
     while (account.ReadNext()) out.push_back(account);
     return out;
   }
+  // Stores the MT940 account "Girokonto" on the finance account 1200, the
+  // book's only one besides the cash account.
+  static bool AddGiroOnTheBankAccount() {
+    CBankingKonto giro;
+    giro.m_kind = kBankKindMt940;
+    giro.m_name = "Girokonto";
+    giro.m_bookingAccount = data::test::kBank;
+    return data::GetBookStore().InsertRecord(giro);
+  }
   ui::QtUserInterface qtUi_;
 };
 
@@ -113,11 +122,7 @@ void PickSampleFile(CUniCsvEditDlg& dialog, ui::ScriptedAnswers& answers) {
 // offered one that another bank account uses, and choosing it anyway is
 // refused with the other account's name while the dialog stays open.
 TEST_F(AccountSetupTest, BookingAccountOfAnotherBankAccountIsRefused) {
-  CBankingKonto giro;
-  giro.m_kind = kBankKindMt940;
-  giro.m_name = "Girokonto";
-  giro.m_bookingAccount = data::test::kBank;
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+  ASSERT_TRUE(AddGiroOnTheBankAccount());
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
@@ -136,6 +141,33 @@ TEST_F(AccountSetupTest, BookingAccountOfAnotherBankAccountIsRefused) {
   EXPECT_FALSE(CreateBankAccount(account, kBankKindMt940, nullptr));
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_EQ(Stored().size(), 1u);
+}
+
+// With every finance account taken by another bank account nothing is
+// chosen and "Weiter" is disabled, but Return went on to the set-up and the
+// new bank account was stored on booking account 0. Return is refused: the
+// dialog stays open, no set-up follows, and nothing is stored.
+TEST_F(AccountSetupTest, ReturnWithoutABookingAccountIsRefused) {
+  ASSERT_TRUE(AddGiroOnTheBankAccount());
+  ui::ScriptedAnswers answers;
+  bool stayedOpen = false;
+  answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+    EXPECT_TRUE(combo && combo->currentIndex() == -1) << "1200 is taken: nothing proposed";
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    ui::ScriptedAnswers::PressKey(dialog, Qt::Key_Return);
+    stayedOpen = !dialog.IsEnded();
+    EXPECT_FALSE(dialog.GetDlgItem(ui::kIdOk)->isEnabled());
+    return ui::kIdCancel;
+  });
+  CBankingKonto account;
+  EXPECT_FALSE(CreateBankAccount(account, kBankKindMt940, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(answers.Shown().size(), 1u) << "no set-up after the refused Return";
+  const std::vector<CBankingKonto> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].m_name, "Girokonto");
 }
 
 // A bank's CSV export picked in the CSV set-up is copied as sample, its
@@ -431,7 +463,7 @@ TEST_F(AccountSetupTest, ForgettingThePinRemovesItsNameOfTheSynchronisation) {
   access.m_accountNumber = "42";
   access.m_pin = "geheim1";
   std::vector<std::string> list;
-  access.Save(list);  // as the synchronisation: no label yet
+  access.Save(list);                    // as the synchronisation: no label yet
   access.m_accountLabel = "GIROKONTO";  // as the bank reports it
   access.Save(list);
   access.m_accountLabel = "Girokonto";

@@ -134,6 +134,22 @@ class BankingPagesTest : public data::test::BookingBookTest {
     page.OnUpdateCommand(cmd);
     return cmd.m_bEnabled;
   }
+  // The bank-accounts page with the row of account `id` selected, or the
+  // banking page showing it (as the current account); null when it does not
+  // open so.
+  static std::unique_ptr<ui::CMainChildDlg> OpenFetchPage(bool accountsPage, int32_t id) {
+    GetBankingPageValues().currentAccount = id;
+    if (accountsPage) {
+      auto accounts = std::make_unique<BankingKontenDlg>();
+      const int row = accounts->Create() ? RowOfData(*accounts->List(), id) : -1;
+      if (row < 0) return nullptr;
+      accounts->List()->topLevelItem(row)->setSelected(true);
+      return accounts;
+    }
+    auto banking = std::make_unique<CBankingDlg>();
+    if (!banking->Create() || banking->CurrentAccount() != id) return nullptr;
+    return banking;
+  }
   bool Shown(const std::string& part) const {
     for (const auto& message : ui_.messages) {
       if (message.first.find(part) != std::string::npos) return true;
@@ -684,18 +700,8 @@ TEST_F(BankingPagesTest, AFetchUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
                         Case{"bank-accounts page, the account held", true, false},
                         Case{"banking page, the whole book held", false, true}}) {
     SCOPED_TRACE(c.what);
-    GetBankingPageValues().currentAccount = giro_;
-    std::unique_ptr<ui::CMainChildDlg> page;
-    if (c.accountsPage) {
-      auto accounts = std::make_unique<BankingKontenDlg>();
-      ASSERT_TRUE(accounts->Create());
-      accounts->List()->topLevelItem(RowOfData(*accounts->List(), giro_))->setSelected(true);
-      page = std::move(accounts);
-    } else {
-      auto banking = std::make_unique<CBankingDlg>();
-      ASSERT_TRUE(banking->Create());
-      page = std::move(banking);
-    }
+    const std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(c.accountsPage, giro_);
+    ASSERT_TRUE(page);
     ui_.messages.clear();
     data::EndUserAction();  // each fetch is an action of its own
     {
@@ -709,6 +715,99 @@ TEST_F(BankingPagesTest, AFetchUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
                                       data::kBookHeldWalkMessage)});
     EXPECT_EQ(fetches, 0);
   }
+}
+
+// An account that another program deleted, or a book that meets a file
+// error, is no book held by another program: the fetch never says so. A
+// deleted account is told as a book not read, a file error by the store's
+// own message alone; nothing is fetched.
+TEST_F(BankingPagesTest, AFetchOfADeletedAccountOrAfterAFileErrorIsNotToldAsAHeldBook) {
+  int fetches = 0;
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  struct Case {
+    const char* what;
+    bool accountsPage;
+    bool deleted;  // else the book file is away (a file error)
+  };
+  for (const Case& c : {Case{"bank-accounts page, the account deleted", true, true},
+                        Case{"bank-accounts page, a file error", true, false},
+                        Case{"banking page, the account deleted", false, true},
+                        Case{"banking page, a file error", false, false}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t id = AddBankAccount(std::string("Tagesgeld ") + c.what, kBankKindFinTs);
+    const std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(c.accountsPage, id);
+    ASSERT_TRUE(page);
+    ui_.messages.clear();
+    ui_.fileErrors.clear();
+    data::EndUserAction();  // each fetch is an action of its own
+    if (c.deleted) {
+      CBankingKonto account;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(account, id));
+      account.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+      page->OnCommand(kCmdFetchTransactions);
+      EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
+                                        data::kBookNotReadWalkMessage)});
+    } else {
+      const std::string away = path_ + ".away";
+      std::filesystem::rename(path_, away);
+      page->OnCommand(kCmdFetchTransactions);
+      std::filesystem::rename(away, path_);
+      EXPECT_EQ(ui_.fileErrors.size(), 1u) << "the store tells its file error";
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    EXPECT_FALSE(ui_.Showed(data::kBookHeldWalkMessage));
+    EXPECT_EQ(fetches, 0);
+  }
+}
+
+// "Alle aktualisieren" under a held book waited, said nothing and fetched
+// nothing: every account it could not read was passed by without a word.
+// The first account not read now says once that the book was not read and
+// ends the run, with the whole book held or only that account. An account
+// that another program deleted is still passed by without a word, and the
+// run goes on.
+TEST_F(BankingPagesTest, UpdateAllUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
+  const int32_t deleted = AddBankAccount("Konto alt", kBankKindFinTs);
+  const int32_t savings = AddBankAccount("Sparkonto", kBankKindFinTs);
+  std::vector<int32_t> fetched;
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    fetched.push_back(account.GetRecordId());
+    return true;
+  });
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  for (bool wholeBook : {true, false}) {
+    SCOPED_TRACE(wholeBook ? "the whole book held" : "the first account held");
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    ui_.messages.clear();
+    fetched.clear();
+    data::EndUserAction();  // the command is an action of its own
+    {
+      std::optional<taldor::test::ForeignLock> book;
+      std::optional<taldor::test::RecordHold> account;
+      ASSERT_TRUE(wholeBook ? book.emplace(path_).Locked() : account.emplace(giro).Locked());
+      page.OnCommand(kCmdUpdateAllAccounts);
+    }
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{foundation::ConstructTranslatedString(
+                                      data::kBookHeldWalkMessage)});
+    EXPECT_TRUE(fetched.empty());
+  }
+
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 3);
+  CBankingKonto gone;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(gone, deleted));
+  gone.SetInUse(false);
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(gone));  // by another program
+  ui_.messages.clear();
+  fetched.clear();
+  data::EndUserAction();
+  page.OnCommand(kCmdUpdateAllAccounts);
+  EXPECT_EQ(fetched, (std::vector<int32_t>{giro_, savings}));
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
 }
 
 // Another program holds a stored transaction of an online account past the

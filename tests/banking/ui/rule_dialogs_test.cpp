@@ -89,6 +89,15 @@ class BankingDialogsTest : public data::test::BookingBookTest {
     }
     return -1;
   }
+  // Stores the rule "Miete": payer "Vermieter", booked on 4900.
+  static bool AddRentRule() {
+    CRegel rule;
+    rule.SetName("Miete");
+    rule.m_payerOn = 1;
+    rule.SetPayerText("Vermieter");
+    rule.m_bookingAccount1 = kOffice;
+    return data::GetBookStore().InsertRecord(rule);
+  }
   static void Fail(const ui::ScriptedAnswers& answers) {
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   }
@@ -195,12 +204,7 @@ TEST_F(BankingDialogsTest, ARuleFromAManualBookingBooksTheNextMatchingTransactio
 }
 
 TEST_F(BankingDialogsTest, TheRuleListEditsAndDeletesRules) {
-  CRegel rule;
-  rule.SetName("Miete");
-  rule.m_payerOn = 1;
-  rule.SetPayerText("Vermieter");
-  rule.m_bookingAccount1 = kOffice;
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  ASSERT_TRUE(AddRentRule());
 
   CRegelnDlg list;
   ASSERT_TRUE(list.Create());
@@ -228,6 +232,46 @@ TEST_F(BankingDialogsTest, TheRuleListEditsAndDeletesRules) {
   list.OnDelete();
   EXPECT_EQ(list.List()->GetItemCount(), 0);
   EXPECT_TRUE(Rules().empty());
+}
+
+// An edited rule the book refuses (another program holds it past the wait)
+// keeps the rule dialog open with what was typed, says so once, and the
+// next OK stores the rule.
+TEST_F(BankingDialogsTest, ARuleEditRefusedByAnotherProgramKeepsTheDialogOpen) {
+  ASSERT_TRUE(AddRentRule());
+  CRegelnDlg list;
+  ASSERT_TRUE(list.Create());
+  list.List()->SetRowSelected(0, true);
+
+  ui::ScriptedAnswers answers;
+  bool stayedOpen = false;
+  std::string kept;
+  answers.AnswerDialog(kRuleDialog, [&](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Miete Büro");
+    {
+      taldor::test::ForeignLock foreign(data::GetBookStore().GetFileName());
+      EXPECT_TRUE(foreign.Locked());
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    }
+    stayedOpen = !dialog.IsEnded();
+    kept = ui::GetItemText(dialog, kIdRuleName);
+    if (stayedOpen) ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  ui_.messages.clear();
+  data::EndUserAction();  // the command is an action of its own
+  list.OnEdit();
+  Fail(answers);
+  EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
+  EXPECT_EQ(kept, "Miete Büro");
+  ASSERT_EQ(ui_.MessageTexts().size(), 1u) << "told once";
+  EXPECT_NE(ui_.MessageTexts()[0].find("Änderung nicht gespeichert"), std::string::npos);
+  const std::vector<CRegel> rules = Rules();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].m_name, "Miete Büro");
+  EXPECT_EQ(rules[0].m_payerText, "Vermieter");
+  EXPECT_EQ(list.List()->GetCellText(0, 0), "Miete Büro");
+  EXPECT_EQ(list.m_bChanged, 1);
 }
 
 TEST_F(BankingDialogsTest, TheRuleDialogRefusesAnIncompleteRule) {

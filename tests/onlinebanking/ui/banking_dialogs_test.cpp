@@ -349,6 +349,35 @@ TEST_F(BankingDialogs, ProcedureAndMediumChoices) {
   EXPECT_EQ(Caption(show, kIdTanMediumLink), "<b>-");
 }
 
+// Return sends OK even while the button is disabled: it chose TAN
+// procedure 0, which the run then stored, or went on without a medium. It
+// ends the dialog only once a procedure (a medium) from the bank's list is
+// chosen.
+TEST_F(BankingDialogs, ReturnWithoutAProcedureOrMediumIsRefused) {
+  ui::ScriptedAnswers answers;
+  UniSelectiTanDlg procedure;
+  procedure.m_procedures = Procedures();
+  ASSERT_TRUE(procedure.Create());
+  EXPECT_FALSE(procedure.GetDlgItem(ui::kIdOk)->isEnabled());
+  ui::ScriptedAnswers::PressKey(procedure, Qt::Key_Return);
+  EXPECT_FALSE(procedure.IsEnded());
+  procedure.ChooseProcedure(921);
+  ui::ScriptedAnswers::PressKey(procedure, Qt::Key_Return);
+  EXPECT_EQ(procedure.Result(), ui::kIdOk);
+  EXPECT_EQ(procedure.m_procedure, 921);
+
+  UniSelectMediumDlg medium;
+  medium.m_media = {{"M", "Handy"}, {"G", "Karte"}};
+  ASSERT_TRUE(medium.Create());
+  EXPECT_FALSE(medium.GetDlgItem(ui::kIdOk)->isEnabled());
+  ui::ScriptedAnswers::PressKey(medium, Qt::Key_Return);
+  EXPECT_FALSE(medium.IsEnded());
+  medium.ChooseMedium("Karte");
+  ui::ScriptedAnswers::PressKey(medium, Qt::Key_Return);
+  EXPECT_EQ(medium.Result(), ui::kIdOk);
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+}
+
 TEST_F(BankingDialogs, PinNeedsFiveCharacters) {
   ui::ScriptedAnswers answers;
   answers.AnswerMessage(ui::kIdOk, "Pin fehlt");
