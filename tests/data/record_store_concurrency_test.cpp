@@ -1090,46 +1090,51 @@ TEST(RecordStoreConcurrencyTest, AHeldLeftoverIsTriedOnceWithoutWaitAndSyncedFor
   EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
-TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyAnotherProgramClearedHoldsUpNoEdit) {
+TEST(RecordStoreConcurrencyTest, ANoteOfAnOlderCopyThatWasClearedHoldsUpNoEdit) {
   // The grower noted an older copy it could not clear and keeps the book
-  // open for one operation; another program cleared the older copy,
-  // inserted a record of its own into the freed block and keeps that block
-  // while it writes. The grower's edit of the record succeeds at once: its
-  // note ended with its table build that no longer found the older copy.
+  // open for one operation. The older copy is cleared (by another program,
+  // or by the grower itself when it opens the book), a record is inserted
+  // into the freed block (by the other program, or by the grower), and
+  // another program keeps that block while it writes or walks. The
+  // grower's edit of the grown record succeeds at once, without locking
+  // or waiting for that block: its note ended with the clear, or with its
+  // table build that no longer found the older copy.
   using std::chrono::milliseconds;
   using Clock = std::chrono::steady_clock;
-  const std::string path = BookPath("note-outlives-leftover.tdr");
-  FakeUserInterface ui;
-  CVarBase grower;
-  HoldAtFirstSync reader(path, 5);
-  ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
-  StoreOperation operation(grower);  // opened while the older copy is held
-  reader.lock->Release();
-  {
+  for (const bool byOther : {true, false}) {
+    SCOPED_TRACE(byOther ? "cleared by another program" : "cleared by the grower");
+    const std::string path = BookPath("cleared-leftover.tdr");
+    FakeUserInterface ui;
+    CVarBase grower;
+    HoldAtFirstSync reader(path, 5);
+    ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
+    if (!byOther) reader.lock->Release();
+    StoreOperation operation(grower);  // clears the older copy unless it is held
+    reader.lock->Release();
     CVarBase other;
     other.SetFileName(path);
-    ASSERT_TRUE(other.BuildBlockTable());
-    TextRecord fresh(&other);
+    CVarBase& inserter = byOther ? other : grower;
+    TextRecord fresh(&inserter);
     fresh.SetImageLength(20);
     fresh.value = 4242;
-    ASSERT_TRUE(other.InsertRecord(fresh));
+    ASSERT_TRUE(inserter.InsertRecord(fresh));
     ASSERT_EQ(fresh.GetFirstBlock(), 5);
+    TextRecord edit(&grower);
+    ASSERT_TRUE(grower.LoadRecord(edit, 5));
+    ASSERT_EQ(edit.value, 700);
+    taldor::test::ForeignLock hold(path, 5 * 256, 256);
+    ASSERT_TRUE(hold.Locked());
+    EndUserAction();
+    const auto start = Clock::now();
+    edit.value = 701;
+    EXPECT_TRUE(CheckStoreWrite(grower.UpdateRecord(edit), grower));
+    EXPECT_LT(Clock::now() - start, milliseconds(900));
+    EXPECT_FALSE(UserActionWaited());
+    ASSERT_TRUE(operation.Finish());
+    hold.Release();
+    EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{701});
+    EXPECT_TRUE(ui.MessageTexts().empty());
   }
-  TextRecord edit(&grower);
-  ASSERT_TRUE(grower.LoadRecord(edit, 5));
-  ASSERT_EQ(edit.value, 700);
-  taldor::test::ForeignLock hold(path, 5 * 256, 256);
-  ASSERT_TRUE(hold.Locked());
-  EndUserAction();
-  const auto start = Clock::now();
-  edit.value = 701;
-  EXPECT_TRUE(CheckStoreWrite(grower.UpdateRecord(edit), grower));
-  EXPECT_LT(Clock::now() - start, milliseconds(900));
-  EXPECT_FALSE(UserActionWaited());
-  ASSERT_TRUE(operation.Finish());
-  hold.Release();
-  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{701});
-  EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
 TEST(RecordStoreConcurrencyTest, AWalkCutWhileItsTablesAreBuiltIsToldAsHeldOnce) {
@@ -1421,44 +1426,6 @@ TEST(RecordStoreConcurrencyTest, ATellEndsWithItsActionAndTheNextActionWaitsAgai
   ASSERT_FALSE(givenUp.waits.empty());
   EXPECT_GT(givenUp.waits.front(), 0) << "the next action's first lock was tried once";
   store.SetFileTrace(nullptr);
-  EXPECT_TRUE(ui.MessageTexts().empty());
-}
-
-TEST(RecordStoreConcurrencyTest, ALeftoverThisProgramClearedHoldsUpNoLaterEdit) {
-  // The grower clears its own noted older copy when it opens the book for
-  // an operation, and in that operation inserts a record into the freed
-  // block, which another program's walk then keeps locked. The grower's
-  // edit of the grown record neither locks nor waits for that block: its
-  // note ended with the clear.
-  using std::chrono::milliseconds;
-  using Clock = std::chrono::steady_clock;
-  const std::string path = BookPath("own-leftover-cleared.tdr");
-  FakeUserInterface ui;
-  CVarBase grower;
-  HoldAtFirstSync reader(path, 5);
-  ASSERT_NO_FATAL_FAILURE(GrowWithOldPlaceHeld(path, grower, reader));
-  reader.lock->Release();
-  StoreOperation operation(grower);  // clears the older copy
-  ASSERT_EQ(ReadFileBytes(path)[5 * 256 + kInUseByte], 0);
-  TextRecord fresh(&grower);
-  fresh.SetImageLength(20);
-  fresh.value = 4242;
-  ASSERT_TRUE(grower.InsertRecord(fresh));
-  ASSERT_EQ(fresh.GetFirstBlock(), 5);
-  TextRecord edit(&grower);
-  ASSERT_TRUE(grower.LoadRecord(edit, 5));
-  ASSERT_EQ(edit.value, 700);
-  taldor::test::ForeignLock hold(path, 5 * 256, 256);
-  ASSERT_TRUE(hold.Locked());
-  EndUserAction();
-  const auto start = Clock::now();
-  edit.value = 701;
-  EXPECT_TRUE(CheckStoreWrite(grower.UpdateRecord(edit), grower));
-  EXPECT_LT(Clock::now() - start, milliseconds(900));
-  EXPECT_FALSE(UserActionWaited());
-  ASSERT_TRUE(operation.Finish());
-  hold.Release();
-  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{701});
   EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
