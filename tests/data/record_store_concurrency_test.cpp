@@ -1230,6 +1230,16 @@ int WholeCopies(const std::string& path, int32_t id) {
   return copies;
 }
 
+// The next open of the book at `path` finds no duplicate copy and no
+// damaged block.
+void ExpectNoDamage(const std::string& path) {
+  CVarBase next;
+  next.SetFileName(path);
+  ASSERT_TRUE(next.BuildBlockTable());
+  EXPECT_EQ(next.DuplicateCopyCount(), 0);
+  EXPECT_EQ(next.DamagedBlockCount(), 0);
+}
+
 // Starts `second` once, just before the store it is set on makes its first
 // write, and lets it run 300 ms before the write is made; every sync of the
 // store takes `syncMs`.
@@ -1320,11 +1330,7 @@ TEST(RecordStoreConcurrencyTest, TwoSavesOfOneRecordThatMeetLeaveOneCopyAndUndoN
     }
     EXPECT_EQ(WholeCopies(path, 5), static_cast<int>(expected.size()));
     EXPECT_EQ(ValuesAfterReopen(path, 5), expected);
-    CVarBase next;
-    next.SetFileName(path);
-    ASSERT_TRUE(next.BuildBlockTable());
-    EXPECT_EQ(next.DuplicateCopyCount(), 0);
-    EXPECT_EQ(next.DamagedBlockCount(), 0);
+    ExpectNoDamage(path);
   }
   EXPECT_TRUE(ui.MessageTexts().empty());
 }
@@ -1370,11 +1376,7 @@ TEST(RecordStoreConcurrencyTest, TwoProgramsSavingOneRecordInALoopLeaveOneCopy) 
   EXPECT_EQ(faults[0], "");
   EXPECT_EQ(faults[1], "");
   EXPECT_EQ(WholeCopies(path, 5), 1);
-  CVarBase next;
-  next.SetFileName(path);
-  ASSERT_TRUE(next.BuildBlockTable());
-  EXPECT_EQ(next.DuplicateCopyCount(), 0);
-  EXPECT_EQ(next.DamagedBlockCount(), 0);
+  ExpectNoDamage(path);
   EXPECT_TRUE(ui.MessageTexts().empty());
 }
 

@@ -594,6 +594,28 @@ TEST_F(RecordStoreTest, PowerCutAfterAKilledGrowLeavesEveryRecordOldOrNew) {
   EXPECT_GT(states, 50);
 }
 
+// Loads record `id` (value 2) in `editor` and gives it an image of
+// `length` bytes and value 3, or deletes it (length 0), as one operation
+// that the recorder marks.
+void EditGrownRecord(CVarBase& editor, StoreOperation& operation, PowerCutRecorder& recorder,
+                     int32_t id, size_t length) {
+  using Event = PowerCutRecorder::Event;
+  TextRecord edited(&editor);
+  ASSERT_TRUE(editor.LoadRecord(edited, id));
+  ASSERT_EQ(edited.value, 2);
+  if (length == 0) {
+    edited.SetInUse(false);
+    edited.value = kDeleted;
+  } else {
+    edited.SetImageLength(length);
+    edited.value = 3;
+  }
+  recorder.Mark(Event::kBegin, edited);
+  ASSERT_TRUE(editor.UpdateRecord(edited));
+  ASSERT_TRUE(operation.Finish());
+  recorder.Mark(Event::kDone, edited);
+}
+
 TEST_F(RecordStoreTest, PowerCutBetweenTheClearOfAnOlderCopyAndTheRewriteKeepsTheEdit) {
   // Regression: the zeros over a record's older copy and the record's
   // rewrite in place reached the disk only with the sync at the end, in any
@@ -603,7 +625,6 @@ TEST_F(RecordStoreTest, PowerCutBetweenTheClearOfAnOlderCopyAndTheRewriteKeepsTh
   // reported done. Each write here reaches the disk whole or not at all (a
   // rewrite in place of several blocks may be torn, which the store
   // accepts).
-  using Event = PowerCutRecorder::Event;
   enum class Where { kAtTheOpen, kBeforeTheRewrite, kByATableBuild };
   const std::pair<Where, const char*> wheres[] = {
       {Where::kAtTheOpen, "cleared at the open"},
@@ -639,20 +660,8 @@ TEST_F(RecordStoreTest, PowerCutBetweenTheClearOfAnOlderCopyAndTheRewriteKeepsTh
         // One open around the clear and the rewrite.
         StoreOperation operation(editor);
         reader.lock->Release();
-        TextRecord edited(&editor);
-        ASSERT_TRUE(editor.LoadRecord(edited, r.GetRecordId()));
-        ASSERT_EQ(edited.value, 2);
-        if (length == 0) {
-          edited.SetInUse(false);
-          edited.value = kDeleted;
-        } else {
-          edited.SetImageLength(length);
-          edited.value = 3;
-        }
-        recorder.Mark(Event::kBegin, edited);
-        ASSERT_TRUE(editor.UpdateRecord(edited));
-        ASSERT_TRUE(operation.Finish());
-        recorder.Mark(Event::kDone, edited);
+        ASSERT_NO_FATAL_FAILURE(
+            EditGrownRecord(editor, operation, recorder, r.GetRecordId(), length));
       }
       editor.SetFileTrace(nullptr);
       ASSERT_TRUE(IsZero(Block(2))) << "the older copy is cleared";
@@ -692,7 +701,6 @@ TEST_F(RecordStoreTest, PowerCutBetweenAnotherProgramsClearAndARewriteKeepsTheEd
   // the rewrite and lost the zeros brought back the version from before
   // the grow, or left two copies of one block count (damage). The same
   // when the clearing program was killed before its sync.
-  using Event = PowerCutRecorder::Event;
   enum class Clearer { kAtItsOpen, kKilledAfterItsTableBuild };
   const std::pair<Clearer, const char*> clearers[] = {
       {Clearer::kAtItsOpen, "cleared by the growing program at its next open"},
@@ -740,20 +748,8 @@ TEST_F(RecordStoreTest, PowerCutBetweenAnotherProgramsClearAndARewriteKeepsTheEd
       editor.SetFileTrace(&recorder);
       {
         StoreOperation operation(editor);
-        TextRecord edited(&editor);
-        ASSERT_TRUE(editor.LoadRecord(edited, r.GetRecordId()));
-        ASSERT_EQ(edited.value, 2);
-        if (length == 0) {
-          edited.SetInUse(false);
-          edited.value = kDeleted;
-        } else {
-          edited.SetImageLength(length);
-          edited.value = 3;
-        }
-        recorder.Mark(Event::kBegin, edited);
-        ASSERT_TRUE(editor.UpdateRecord(edited));
-        ASSERT_TRUE(operation.Finish());
-        recorder.Mark(Event::kDone, edited);
+        ASSERT_NO_FATAL_FAILURE(
+            EditGrownRecord(editor, operation, recorder, r.GetRecordId(), length));
       }
       if (clearing) ASSERT_TRUE(clearing->Finish());
       editor.SetFileTrace(nullptr);
