@@ -20,6 +20,9 @@ namespace data {
 // loop ends it between two clicks. No wait of an earlier test counts in a
 // later one's five seconds.
 [[gnu::weak]] void EndUserAction();
+// The recent books are read from the settings of the home folder once; an
+// earlier test's list names books of its own home, which is gone.
+[[gnu::weak]] void ResetRecentBookFiles();
 }  // namespace data
 namespace foundation {
 // A key file made private again is noted until the user is told; an
@@ -67,6 +70,7 @@ namespace {
 
 void ResetProgramState() {
   if (::data::EndUserAction) ::data::EndUserAction();
+  if (::data::ResetRecentBookFiles) ::data::ResetRecentBookFiles();
   if (::foundation::ReportInstallationKeyRepair) {
     foundation::IUserInterface& installed = foundation::UserInterface();
     foundation::SetUserInterface(nullptr);
