@@ -7,14 +7,36 @@
 #include <filesystem>
 #include <system_error>
 
-// The book store's user action (data/record_store.h): the program's event
-// loop ends it between two clicks. Declared weak so that test binaries
-// without the store link too; where the store is linked, every test starts
-// with no action open, so waits of an earlier test never count in a later
-// one's five seconds, whatever order the tests run in.
+#include "app/core/update_check.h"
+#include "foundation/installation_key.h"
+#include "foundation/user_interface.h"
+
+// The program-wide state that a test may leave behind, reset before every
+// test so that each one starts as the first one of a process does, whatever
+// order the tests run in. Declared weak so that test binaries without the
+// part that keeps the state link too (the state then does not exist).
 namespace data {
+// The book store's user action (data/record_store.h): the program's event
+// loop ends it between two clicks. No wait of an earlier test counts in a
+// later one's five seconds.
 [[gnu::weak]] void EndUserAction();
-}
+// The recent books are read from the settings of the home folder once; an
+// earlier test's list names books of its own home, which is gone.
+[[gnu::weak]] void ResetRecentBookFiles();
+}  // namespace data
+namespace foundation {
+// A key file made private again is noted until the user is told; an
+// earlier test's note is told to the silent user interface, so a later test
+// sees only its own.
+[[gnu::weak]] void ReportInstallationKeyRepair();
+[[gnu::weak]] IUserInterface& UserInterface();
+[[gnu::weak]] void SetUserInterface(IUserInterface* ui);
+}  // namespace foundation
+namespace app {
+// The news of the last update answer: an earlier test's news would be shown
+// at the start-up of a later test's application, in a dialog nobody answers.
+[[gnu::weak]] ServerNews& GetServerNews();
+}  // namespace app
 
 namespace taldor::test {
 
@@ -46,11 +68,23 @@ void RemoveHome(const std::string& home) {
 
 namespace {
 
+void ResetProgramState() {
+  if (::data::EndUserAction) ::data::EndUserAction();
+  if (::data::ResetRecentBookFiles) ::data::ResetRecentBookFiles();
+  if (::foundation::ReportInstallationKeyRepair) {
+    foundation::IUserInterface& installed = foundation::UserInterface();
+    foundation::SetUserInterface(nullptr);
+    foundation::ReportInstallationKeyRepair();
+    foundation::SetUserInterface(&installed);
+  }
+  if (::app::GetServerNews) ::app::GetServerNews() = {};
+}
+
 class FreshHomePerTest : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
     home_ = MakeFreshHome();
-    if (::data::EndUserAction) ::data::EndUserAction();
+    ResetProgramState();
   }
   void OnTestEnd(const testing::TestInfo&) override {
     RemoveHome(home_);

@@ -8,12 +8,18 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/period.h"
 #include "foundation/resource_dialogs.h"
+#include "foundation/user_interface.h"
 #include "resources/embedded_resources.h"
 #include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
@@ -60,7 +66,8 @@ class PageRecord : public data::CVarData {
 };
 
 // A list page that reads its book after each step of the period by its
-// caption, as the journal does, and tells a read that was cut.
+// caption, as the journal does, and tells a read that was cut; with a
+// `stepMessage` it shows that after each step as well.
 class ReadingPage : public ListPage {
  public:
   static constexpr int kIdCaption = 1032;
@@ -68,13 +75,18 @@ class ReadingPage : public ListPage {
   bool OnCommand(unsigned id) override {
     if (id != kIdCaption) return ListPage::OnCommand(id);
     if (ChangePeriodByCaption(kIdCaption, foundation::GetSharedPeriod(), 3)) {
+      ++steps;
       PageRecord record(store_);
       while (record.ReadNext()) {
       }
       if (!data::WalkWasWhole(record)) return true;
+      if (!stepMessage.empty())
+        foundation::UserInterface().ShowMessage(stepMessage, foundation::kMbOk);
     }
     return true;
   }
+  int steps = 0;
+  std::string stepMessage;
 
  private:
   data::CVarBase& store_;
@@ -278,52 +290,120 @@ void RunLoopFor(int ms) {
   loop.exec();
 }
 
-// One press of a period arrow (120 ms) while another program holds the book
-// past the five seconds an action waits: the read after the step waits, and
-// the message about it runs a loop of its own, which takes the mouse's
-// release. The arrow's repeat fires neither behind the read nor while the
-// message is shown: one step and one message, and the next click steps once.
-TEST_F(BasicDlgTest, OnePressOfAPeriodArrowUnderALongHoldIsOneStepAndOneMessage) {
+// What the step of one press of a period arrow meets.
+enum class StepMeets {
+  kNothing,
+  kShortHold,   // another program holds the book for a second: the read waits it out
+  kLongHold,    // held past the five seconds an action waits: "Buch nicht gelesen"
+  kOwnMessage,  // the step shows a message of its own, not about the book
+};
+
+constexpr const char* kOwnMessageText = "Im Zeitraum gibt es keine Buchungen.";
+
+struct ArrowPressCase {
+  const char* what;
+  StepMeets meets;
+  int releaseMs;         // the button is let go this long after the press
+  const char* message;   // the one message shown, or nullptr
+  bool repeatAtRelease;  // the arrow still repeats (holds the mouse) when let go
+};
+
+// One press of the "<" arrow of a period caption, in the ways its step can
+// meet the book or show a message. Each press is one step: the arrow's
+// repeat comes only after its first delay, and a step that waited for the
+// book or showed a message ends it, so the arrow neither steps again by
+// itself nor keeps the mouse from the message's buttons (a message blocks
+// the page's window; its own loop takes the mouse's release). After the
+// message's OK no repeat follows: no timer is armed and the caption has let
+// go of the mouse. A press on the caption's link after it (also after an
+// arrow press whose release a message took) is a click on the link, and the
+// next click on the arrow steps once.
+TEST_F(BasicDlgTest, OnePressOfAPeriodArrowIsOneStepWhateverTheStepMeets) {
+  const ArrowPressCase cases[] = {
+      {"one click", StepMeets::kNothing, 120, nullptr, true},
+      {"a long hold", StepMeets::kLongHold, 120, "Buch nicht gelesen", false},
+      {"a short hold that the step waited out, the arrow held on", StepMeets::kShortHold, 2500,
+       nullptr, false},
+      {"a message of the step's own", StepMeets::kOwnMessage, 120, kOwnMessageText, false},
+  };
   test::QtUserInterfaceScope qtUi;
-  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/held.tdr";
-  data::CVarBase store;
-  store.SetFileName(path);
-  ASSERT_TRUE(store.CreateBook());
-  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow(store, 20));
-  foundation::CPeriod& period = foundation::GetSharedPeriod();
-  period = foundation::CPeriod(1, 1, 2027, 31, 1, 2027);
-  ReadingPage page(store);
-  ASSERT_TRUE(page.Create());
-  auto* caption = new CHtmlTextCtrl(&page);
-  SetDlgCtrlID(caption, ReadingPage::kIdCaption);
-  caption->setGeometry(0, 0, 200, 40);
-  page.SetCaptionArrows(ReadingPage::kIdCaption, true);
-  page.show();
-  caption->grab();  // lays out the arrows
-  ASSERT_EQ(caption->m_aArrowRects.size(), 2u);
-  QWindow* window = page.windowHandle();
-  ASSERT_TRUE(window);
-  const QPoint back = caption->mapTo(&page, caption->m_aArrowRects[0].center());
-  QCursor::setPos(page.mapToGlobal(back));  // the pointer stays on "<"
+  int round = 0;
+  for (const ArrowPressCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        std::string(std::getenv("TALDOR_HOME")) + "/held" + std::to_string(++round) + ".tdr";
+    data::CVarBase store;
+    store.SetFileName(path);
+    ASSERT_TRUE(store.CreateBook());
+    ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow(store, 20));
+    foundation::CPeriod& period = foundation::GetSharedPeriod();
+    period = foundation::CPeriod(1, 1, 2027, 31, 1, 2027);
+    ReadingPage page(store);
+    if (c.meets == StepMeets::kOwnMessage) page.stepMessage = kOwnMessageText;
+    ASSERT_TRUE(page.Create());
+    auto* caption = new CHtmlTextCtrl(&page);
+    SetDlgCtrlID(caption, ReadingPage::kIdCaption);
+    caption->setGeometry(0, 0, 300, 40);
+    caption->SetWindowText("<link>Januar 2027</link>");
+    page.SetCaptionArrows(ReadingPage::kIdCaption, true);
+    page.show();
+    caption->grab();  // lays out the arrows and the link
+    ASSERT_EQ(caption->m_aArrowRects.size(), 2u);
+    ASSERT_EQ(caption->m_aLinks.size(), 1u);
+    QWindow* window = page.windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint back = caption->mapTo(&page, caption->m_aArrowRects[0].center());
+    const QPoint link = caption->mapTo(&page, caption->m_aLinks[0].center());
+    QCursor::setPos(page.mapToGlobal(back));  // the pointer stays on "<"
 
-  ScriptedAnswers answers;
-  answers.AnswerMessageAfterItsLoop(kIdOk, 1500, "Buch nicht gelesen");
-  {
-    taldor::test::ForeignLock hold(path, static_cast<off_t>(data::kBlockSize));
-    ASSERT_TRUE(hold.Locked());
-    data::EndUserAction();
-    QTest::mousePress(window, Qt::LeftButton, {}, back);
-    QTimer::singleShot(120, window, [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, back); });
+    ScriptedAnswers answers;
+    if (c.message) answers.AnswerMessageAfterItsLoop(kIdOk, 1500, c.message);
+    {
+      std::optional<taldor::test::ForeignLock> hold;
+      std::thread release;
+      if (c.meets == StepMeets::kShortHold || c.meets == StepMeets::kLongHold) {
+        hold.emplace(path, static_cast<off_t>(data::kBlockSize));
+        ASSERT_TRUE(hold->Locked());
+      }
+      if (c.meets == StepMeets::kShortHold) {
+        release = std::thread([&hold] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+          hold->Release();
+        });
+      }
+      data::EndUserAction();
+      QTest::mousePress(window, Qt::LeftButton, {}, back);
+      // A message shown by the step is still open when the button is let go.
+      QTimer::singleShot(c.releaseMs, window, [&] {
+        EXPECT_EQ(answers.Shown().size(), c.message ? 1u : 0u);
+        EXPECT_EQ(caption->m_bCaptured, c.repeatAtRelease);
+        EXPECT_EQ(QWidget::mouseGrabber() == caption, c.repeatAtRelease);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, back);
+      });
+      RunLoopFor(c.releaseMs + 80);
+      if (release.joinable()) release.join();
+    }
+    RunLoopFor(1000);  // a repeat left running would step on here
+    EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261201);
+    EXPECT_EQ(page.steps, 1);
+    EXPECT_EQ(answers.Shown().size(), c.message ? 1u : 0u);
+    EXPECT_EQ(caption->m_nRepeatTimer, 0) << "the repeat has ended";
+    EXPECT_FALSE(caption->m_bCaptured) << "the caption let go of the mouse";
+
+    page.stepMessage.clear();
+    answers.ChooseMenuEntry("");
+    QTest::mouseClick(window, Qt::LeftButton, {}, link);
     RunLoopFor(200);
-  }
-  RunLoopFor(1000);  // a repeat left running would step on here
-  EXPECT_EQ(answers.Shown().size(), 1u);
-  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261201);
+    ASSERT_EQ(answers.Shown().size(), c.message ? 2u : 1u) << "the link opened the period menu";
+    EXPECT_EQ(answers.Shown().back().kind, ShownModal::Kind::kMenu);
 
-  QTest::mouseClick(window, Qt::LeftButton, {}, back);
-  RunLoopFor(200);
-  EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261101) << "the next click steps once";
-  EXPECT_EQ(answers.Shown().size(), 1u);
+    QTest::mouseClick(window, Qt::LeftButton, {}, back);
+    RunLoopFor(200);
+    EXPECT_EQ(period.m_dateFrom.GetYmdValue(), 20261101) << "the next click steps once";
+    EXPECT_EQ(page.steps, 2);
+    EXPECT_TRUE(answers.Problems().empty());
+    data::EndUserAction();
+  }
 }
 
 }  // namespace
