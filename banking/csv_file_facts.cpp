@@ -104,57 +104,6 @@ size_t LabelColon(std::string_view cell) {
   return std::string_view::npos;
 }
 
-// How a balance line marks its balance.
-enum BalanceSign { kBalanceCredit, kBalanceDebit, kBalanceSignUnread };
-
-// A mark word after a balance: -1 debit ("S", "Soll" or the profile's debit
-// mark), 1 credit ("H", "Haben" or the profile's credit mark), 0 none; 2 for
-// a letter alone that is neither, a mark the program does not know.
-int BalanceMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
-  const bool debit = platform::EqualsNoCase(word, "s") || platform::EqualsNoCase(word, "soll") ||
-                     (!marks.debit.empty() && platform::EqualsNoCase(word, marks.debit));
-  const bool credit = platform::EqualsNoCase(word, "h") || platform::EqualsNoCase(word, "haben") ||
-                      (!marks.credit.empty() && platform::EqualsNoCase(word, marks.credit));
-  if (debit != credit) return debit ? -1 : 1;
-  const bool letter = word.size() == 1 &&
-                      ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
-  return debit || letter ? 2 : 0;
-}
-
-// The sign of a balance read as `cents` from `cell`: a minus before the
-// amount or after it ("1.234,66-"), or a mark after it in the cell ("1.234,59
-// S") or alone in the field `next` ("1.234,60;S"), makes it a debit. Marks
-// that disagree, or a mark the program does not know, leave it unread.
-BalanceSign BalanceSignOf(std::string_view cell, int32_t cents, std::string_view next,
-                          const CsvBalanceMarks& marks) {
-  bool debit = cents < 0;
-  bool credit = false;
-  bool unread = false;
-  bool marked = false;
-  const auto take = [&](int mark) {
-    marked = marked || mark != 0;
-    debit = debit || mark == -1;
-    credit = credit || mark == 1;
-    unread = unread || mark == 2;
-  };
-  bool afterNumber = false;
-  for (size_t at = 0; at < cell.size();) {
-    const size_t start = cell.find_first_not_of(kBlanks, at);
-    if (start == std::string_view::npos) break;
-    const size_t end = std::min(cell.find_first_of(kBlanks, start), cell.size());
-    const std::string_view word = cell.substr(start, end - start);
-    at = end;
-    const bool number = word.find_first_of("0123456789") != std::string_view::npos;
-    if (afterNumber && word == "-") take(-1);
-    if (number && word.back() == '-') take(-1);
-    if (afterNumber && !number && !IsCsvCurrencyCode(word)) take(BalanceMarkOf(word, marks));
-    afterNumber = afterNumber || number;
-  }
-  if (!marked) take(next == "-" ? -1 : BalanceMarkOf(next, marks));
-  if (unread || (debit && credit)) return kBalanceSignUnread;
-  return debit ? kBalanceDebit : kBalanceCredit;
-}
-
 }  // namespace
 
 bool IsCsvCurrencyCode(std::string_view word) {
@@ -193,6 +142,96 @@ std::string FoldedIdentity(std::string_view text) {
   return folded;
 }
 
+namespace {
+
+std::string_view WithoutLeadingZeros(std::string_view text) {
+  const size_t first = text.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// An account number as compared: FoldedIdentity without leading zeros and
+// without a currency code some banks write after the IBAN ("DE... EUR").
+std::string ComparedAccount(std::string_view number) {
+  std::string folded = FoldedIdentity(number);
+  if (folded.size() > 3 && IsDigit(folded[folded.size() - 4])) {
+    std::string code = folded.substr(folded.size() - 3);
+    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
+  }
+  return std::string(WithoutLeadingZeros(folded));
+}
+
+bool IsFoldedIban(std::string_view folded) {
+  return folded.size() >= 15 && folded[0] >= 'a' && folded[0] <= 'z' && folded[1] >= 'a' &&
+         folded[1] <= 'z' && IsDigit(folded[2]) && IsDigit(folded[3]);
+}
+
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+// The digits a masked number shows before and after its mask ("4998 **** ****
+// 1234": "4998" and "1234").
+std::pair<std::string, std::string> ShownDigits(std::string_view number) {
+  const size_t first = number.find('*');
+  const size_t last = number.rfind('*');
+  std::pair<std::string, std::string> shown;
+  for (char c : number.substr(0, first)) {
+    if (IsDigit(c)) shown.first += c;
+  }
+  for (char c : number.substr(last + 1)) {
+    if (IsDigit(c)) shown.second += c;
+  }
+  return shown;
+}
+
+// A mask written with "X" ("4998XXXXXXXX1234") as one written with "*".
+std::string StarsForMask(std::string_view number) {
+  std::string text(number);
+  const auto isMask = [&text](size_t i) {
+    return i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '*');
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((text[i] == 'x' || text[i] == 'X') && ((i > 0 && isMask(i - 1)) || isMask(i + 1))) {
+      text[i] = '*';
+    }
+  }
+  return text;
+}
+
+bool OneStartsTheOther(std::string_view a, std::string_view b) {
+  return a.size() <= b.size() ? b.starts_with(a) : a.starts_with(b);
+}
+
+bool OneEndsTheOther(std::string_view a, std::string_view b) {
+  return a.size() <= b.size() ? b.ends_with(a) : a.ends_with(b);
+}
+
+}  // namespace
+
+bool MaySameCsvAccount(std::string_view first, std::string_view second) {
+  const std::string a = StarsForMask(first);
+  const std::string b = StarsForMask(second);
+  if (a.find('*') != std::string_view::npos || b.find('*') != std::string_view::npos) {
+    const auto masked = [](const std::string& number) {
+      if (number.find('*') != std::string_view::npos) return ShownDigits(number);
+      const std::string digits = FoldedIdentity(number);
+      return std::pair<std::string, std::string>(digits, digits);
+    };
+    const auto [aFront, aBack] = masked(a);
+    const auto [bFront, bBack] = masked(b);
+    return OneStartsTheOther(aFront, bFront) && OneEndsTheOther(aBack, bBack);
+  }
+  const std::string ca = ComparedAccount(a);
+  const std::string cb = ComparedAccount(b);
+  if (ca == cb) return true;
+  // An IBAN and the account number it ends in.
+  const bool ibanA = IsFoldedIban(ca);
+  const bool ibanB = IsFoldedIban(cb);
+  if (ibanA == ibanB) return false;
+  const std::string& iban = ibanA ? ca : cb;
+  const std::string& plain = ibanA ? cb : ca;
+  return !plain.empty() && AllDigits(plain) && iban.ends_with(plain);
+}
+
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator, const CsvBalanceMarks& marks) {
   CsvAccountLines found;
@@ -222,10 +261,11 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
       if (label.empty() || value.empty()) continue;
       const std::string words = JoinedWords(label);
       if (CsvBalanceLabelKind(label) == kCsvClosingBalanceLabel) {
-        int32_t cents = 0;
-        std::string currency;
-        if (!found.hasBalance && value.find_first_of("0123456789") != std::string::npos &&
-            ParseAmountAndCurrency(value, cents, currency)) {
+        CsvAmount amount;
+        if (!found.hasBalance &&
+            ReadCsvAmount(value, foundation::DecimalMark::kUnknown, marks, amount) ==
+                kCsvAmountRead &&
+            amount.hasNumber) {
           // The fields after the amount: a currency code, then a debit or
           // credit mark ("4.250,00;CHF;S").
           std::string_view next;
@@ -236,14 +276,23 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
             after = nextFilled[after];
           }
           if (after < fields.size()) next = fields[after];
-          const BalanceSign sign = BalanceSignOf(value, cents, next, marks);
-          if (sign == kBalanceSignUnread) continue;
+          // A balance whose cell holds no mark may have its mark alone in
+          // the next field ("1.234,60;S"); a mark the program does not
+          // know, or one that disagrees with the cell's minus, leaves the
+          // balance out rather than guess.
+          int32_t cents = amount.cents;
+          if (amount.mark == kCsvNoMark) {
+            const CsvMark mark = next == "-" ? kCsvDebitMark : CsvMarkOf(next, marks);
+            if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus)) continue;
+            if (mark == kCsvDebitMark && cents > 0) cents = -cents;
+          }
           found.hasBalance = true;
-          found.balance = sign == kBalanceDebit && cents > 0 ? -cents : cents;
+          found.balance = cents;
           // The currency stands in the amount's cell ("4.250,00 CHF", also
           // behind a mark: "4.250,00 S CHF"), in the label ("Saldo (CHF)")
           // or alone in the next field ("4.250,00;CHF"); text that is no
           // currency code names none.
+          std::string currency = amount.currency;
           if (!IsCsvCurrencyCode(currency)) currency = CurrencyCodeIn(value);
           if (currency.empty()) currency = CurrencyCodeIn(label);
           if (currency.empty()) currency = std::string(nextCurrency);

@@ -71,9 +71,11 @@ struct CsvBalanceMarks {
 // trimmed); a label and its value may share a cell ("Kunde: Max
 // Mustermann"). A label ends at its first colon that does not stand in a
 // time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or
-// after its amount or a debit mark ("S", "Soll" or `marks.debit`) follows it
-// in its cell or in the next field; a balance whose marks disagree, or
-// that carries a letter mark the program does not know, is left out.
+// after its amount or a debit mark ("S", "Soll" or `marks.debit`) stands
+// beside it in its cell or alone in the next field; a balance whose marks
+// disagree, that carries a letter mark the program does not know, or whose
+// cell is not one amount (ReadCsvAmount: "12 34,56 EUR", "31.12.
+// 1.234,56") is left out.
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator,
                                     const CsvBalanceMarks& marks = CsvBalanceMarks());
@@ -86,6 +88,13 @@ std::vector<std::string> CsvTitleWords(std::string_view title);
 // A name or account number reduced to its lower-case letters and digits,
 // so that "DE44 5001 ..." and "DE445001..." compare equal.
 std::string FoldedIdentity(std::string_view text);
+
+// Whether two numbers a bank file names its account by may be one account:
+// equal as FoldedIdentity gives them (leading zeros and a currency code
+// after an IBAN aside), an IBAN and the account number it ends in, or a
+// card number masked with "*" whose shown digits agree. False only for
+// numbers that surely differ.
+bool MaySameCsvAccount(std::string_view a, std::string_view b);
 
 // Per amount field (amount, debit, credit, amount with marker, fees,
 // balance) the decimal mark its column's cells in `rows` tell; a column

@@ -49,13 +49,6 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   }
 }
 
-void RemoveAll(std::string& text, std::string_view pattern) {
-  if (pattern.empty()) return;
-  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
-    text.erase(at, pattern.size());
-  }
-}
-
 // Lines looked at for the column line: account lines of the large banks'
 // exports take up to 15 lines above it.
 constexpr size_t kColumnLineSearch = 40;
@@ -442,25 +435,116 @@ std::vector<std::string> AmountPieces(std::string_view text) {
 
 }  // namespace
 
-bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,
-                            foundation::DecimalMark mark) {
-  currency.clear();
-  cents = 0;
+CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
+  const bool debit = platform::EqualsNoCase(word, "s") || platform::EqualsNoCase(word, "soll") ||
+                     (!marks.debit.empty() && platform::EqualsNoCase(word, marks.debit));
+  const bool credit = platform::EqualsNoCase(word, "h") || platform::EqualsNoCase(word, "haben") ||
+                      (!marks.credit.empty() && platform::EqualsNoCase(word, marks.credit));
+  if (debit != credit) return debit ? kCsvDebitMark : kCsvCreditMark;
+  const bool letter = word.size() == 1 && IsAsciiLetter(word[0]);
+  return debit || letter ? kCsvUnknownMark : kCsvNoMark;
+}
+
+namespace {
+
+// Words that may stand around a balance word or after an amount besides a
+// currency code: links to its date and time, and the euro's name.
+constexpr std::array<std::string_view, 10> kBalanceLinkWords = {"vom", "per", "zum",  "am",  "um",
+                                                                "uhr", "in",  "euro", "bis", "des"};
+
+bool IsLinkWord(std::string_view word) {
+  return std::any_of(kBalanceLinkWords.begin(), kBalanceLinkWords.end(),
+                     [word](std::string_view link) { return platform::EqualsNoCase(word, link); });
+}
+
+// The characters of an amount cell that are looked at, blanks between a
+// word and a number ("12,50S", "EUR12,50") and no blank twice.
+std::string AmountCellText(std::string_view cell) {
   std::string kept;
   for (char c : cell) {
-    if (IsDigit(c) || IsAsciiLetter(c) || c == '-' || c == ' ' || c == '.' || c == ',') kept += c;
+    if (c == '\t') c = ' ';
+    if (!IsDigit(c) && !IsAsciiLetter(c) && c != '-' && c != ' ' && c != '.' && c != ',') continue;
+    if (!kept.empty() && kept.back() != ' ' && c != ' ' &&
+        IsAsciiLetter(kept.back()) != IsAsciiLetter(c)) {
+      kept += ' ';
+    }
+    if (c == ' ' && (kept.empty() || kept.back() == ' ')) continue;
+    kept += c;
   }
-  const std::vector<std::string> pieces = AmountPieces(TrimView(kept));
-  const std::string empty;
-  const std::string& second = pieces.size() > 1 ? pieces[1] : empty;
-  std::string_view number = pieces.front();
-  if (pieces.size() > 1 && !pieces.front().empty() && IsAsciiLetter(pieces.front()[0])) {
-    if (pieces.front().size() == 3) currency = pieces.front();
-    number = second;
-  } else if (second.size() == 3) {
-    currency = second;
+  return std::string(TrimView(kept));
+}
+
+// Whether a number's marks are where a number has them: a mark written
+// twice or more groups thousands, so three digits follow each ("1.234.567",
+// not the date "31.12.2026").
+bool IsGroupedLikeANumber(std::string_view number) {
+  for (const char group : {'.', ','}) {
+    if (std::count(number.begin(), number.end(), group) < 2) continue;
+    for (size_t at = number.find(group); at != std::string_view::npos;
+         at = number.find(group, at + 1)) {
+      size_t digits = 0;
+      while (at + 1 + digits < number.size() && IsDigit(number[at + 1 + digits])) ++digits;
+      if (digits != 3) return false;
+    }
   }
-  return foundation::TryParseImportedAmount(number, mark, cents);
+  return true;
+}
+
+}  // namespace
+
+CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
+                            const CsvBalanceMarks& marks, CsvAmount& amount) {
+  amount = CsvAmount();
+  int minus = 0;
+  CsvMark& sign = amount.mark;
+  std::string number;
+  for (std::string piece : AmountPieces(AmountCellText(cell))) {
+    if (piece.empty()) continue;
+    if (IsAsciiLetter(piece.front())) {
+      const CsvMark word = CsvMarkOf(piece, marks);
+      if (word == kCsvUnknownMark || (word != kCsvNoMark && sign != kCsvNoMark && word != sign)) {
+        return kCsvNotOneAmount;
+      }
+      if (word != kCsvNoMark) {
+        sign = word;
+      } else if (platform::EqualsNoCase(piece, "euro")) {
+        // The currency's name, not its code.
+      } else if (amount.hasNumber && IsLinkWord(piece)) {
+        break;  // the amount's date or time follows
+      } else if (piece.size() == 3 && (amount.currency.empty() || amount.currency == piece)) {
+        amount.currency = piece;
+      } else {
+        return kCsvNotOneAmount;
+      }
+      continue;
+    }
+    // A minus before or after the number, joined to it or alone.
+    if (piece.front() == '-') {
+      ++minus;
+      piece.erase(0, 1);
+    }
+    if (!piece.empty() && piece.back() == '-') {
+      ++minus;
+      piece.pop_back();
+    }
+    if (piece.empty()) continue;
+    if (amount.hasNumber || piece.find('-') != std::string::npos ||
+        piece.find_first_of("0123456789") == std::string::npos || !IsGroupedLikeANumber(piece)) {
+      return kCsvNotOneAmount;
+    }
+    amount.hasNumber = true;
+    number = std::move(piece);
+  }
+  if (minus > 1 || (minus == 1 && sign == kCsvCreditMark)) return kCsvNotOneAmount;
+  if (!amount.hasNumber) amount.currency.clear();
+  amount.minus = minus == 1;
+  int32_t cents = 0;
+  if (!foundation::TryParseImportedAmount(number, mark, cents)) {
+    amount.currency.clear();
+    return kCsvAmountBeyondRange;
+  }
+  amount.cents = minus == 1 || sign == kCsvDebitMark ? -cents : cents;
+  return kCsvAmountRead;
 }
 
 namespace {
@@ -491,8 +575,7 @@ void TakeCounterparty(const CsvFileFacts& facts, const std::vector<std::string>&
 CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                            CBankingItem& item, const CsvFileFacts& facts) {
   item.Reset();
-  const std::string dm = platform::ToLowerUtf8(format.m_debitMarker);
-  const std::string cm = platform::ToLowerUtf8(format.m_creditMarker);
+  const CsvBalanceMarks marks{format.m_debitMarker, format.m_creditMarker};
   bool debit = false;
   int32_t value = 0;
   if (format.m_fixedCurrency == 1) item.m_currency = format.m_currency;
@@ -501,7 +584,14 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   for (int field = 0; field < kCsvFieldCount; ++field) {
     const std::string_view cell = TrimView(Cell(format, fields, field));
     if (cell.empty()) continue;
-    std::string cellCurrency;
+    CsvAmount amount;
+    if (field == kCsvAmount || field == kCsvDebitAmount || field == kCsvCreditAmount ||
+        field == kCsvAmountWithMarker || field == kCsvFees) {
+      // A cell that is not one amount gives no figure of its own making.
+      const CsvAmountRead read = ReadCsvAmount(cell, facts.marks[field], marks, amount);
+      if (read == kCsvAmountBeyondRange) return kCsvLineAmountTooLarge;
+      if (read == kCsvNotOneAmount) return kCsvLineNoTransaction;
+    }
     switch (field) {
       case kCsvDate:
         ParseCsvDate(format, cell, item.m_date);
@@ -509,47 +599,32 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
       case kCsvAmount:
       case kCsvDebitAmount:
       case kCsvCreditAmount:
-      case kCsvAmountWithMarker: {
-        std::string text(cell);
-        if (field == kCsvAmountWithMarker) {
-          const std::string lower = platform::ToLowerUtf8(cell);
-          if (!dm.empty() && lower.find(dm) != std::string::npos) {
-            debit = true;
-          } else if (!cm.empty() && lower.find(cm) != std::string::npos) {
-            debit = false;
-          }
-          RemoveAll(text, dm);
-          RemoveAll(text, cm);
-        }
-        int32_t cents = 0;
-        if (!ParseAmountAndCurrency(text, cents, cellCurrency, facts.marks[field])) {
-          return kCsvLineAmountTooLarge;
-        }
+      case kCsvAmountWithMarker:
         // A zero in one amount column ("0,00" in the credit column of a
         // debit) must not wipe the amount another column gave.
-        if (cents == 0 && value != 0) break;
-        value = cents;
-        if (field == kCsvAmount) debit = value < 0;
-        if (field == kCsvDebitAmount) debit = true;
-        if (field == kCsvCreditAmount) debit = false;
-        if (format.m_fixedCurrency == 0 && !currencyColumn && !cellCurrency.empty()) {
-          item.m_currency = cellCurrency;
+        if (amount.cents == 0 && value != 0) break;
+        value = amount.cents;
+        if (field == kCsvDebitAmount) {
+          debit = true;
+        } else if (field != kCsvAmountWithMarker || amount.Marked()) {
+          // The minus or mark of the cell; a credit column's minus is a
+          // credit taken back.
+          debit = value < 0;
+        }
+        if (format.m_fixedCurrency == 0 && !currencyColumn && !amount.currency.empty()) {
+          item.m_currency = amount.currency;
         }
         break;
-      }
-      case kCsvFees: {
-        int32_t fee = 0;
-        if (!ParseAmountAndCurrency(cell, fee, cellCurrency, facts.marks[kCsvFees])) {
-          return kCsvLineAmountTooLarge;
-        }
-        item.m_fee = fee;
+      case kCsvFees:
+        item.m_fee = amount.cents;
         break;
-      }
       case kCsvCurrency:
         item.m_currency = std::string(cell);
         break;
       case kCsvDebitCreditMarker: {
         const std::string lower = platform::ToLowerUtf8(cell);
+        const std::string dm = platform::ToLowerUtf8(format.m_debitMarker);
+        const std::string cm = platform::ToLowerUtf8(format.m_creditMarker);
         if (!dm.empty() && lower.find(dm) != std::string::npos) {
           debit = true;
         } else if (!cm.empty() && lower.find(cm) != std::string::npos) {
@@ -598,10 +673,6 @@ constexpr std::array<std::string_view, 10> kClosingBalanceWords = {
     "kontostand",       "endbestand",           "neuer saldo",
     "neuer kontostand", "aktueller kontostand", "aktueller saldo",
     "closing balance"};
-// Words that may stand around a balance word besides a currency code: links
-// to its date and time, and the euro's name.
-constexpr std::array<std::string_view, 10> kBalanceLinkWords = {"vom", "per", "zum",  "am",  "um",
-                                                                "uhr", "in",  "euro", "bis", "des"};
 
 // A label word (lower-case, CsvTitleWords) that may stand around a balance
 // word: a link word or a currency code.
@@ -686,7 +757,14 @@ bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::stri
   currency.clear();
   const std::string& cell = Cell(format, fields, kCsvBalance);
   if (format.m_columns[kCsvBalance] < 0 || cell.empty()) return false;
-  if (!ParseAmountAndCurrency(cell, cents, currency, mark)) return false;
+  CsvAmount amount;
+  if (ReadCsvAmount(cell, mark, {format.m_debitMarker, format.m_creditMarker}, amount) !=
+          kCsvAmountRead ||
+      !amount.hasNumber) {
+    return false;
+  }
+  cents = amount.cents;
+  currency = amount.currency;
   if (format.m_fixedCurrency == 1) {
     currency = format.m_currency;
   } else if (format.m_columns[kCsvCurrency] >= 0) {

@@ -86,15 +86,48 @@ bool DetectDateFormat(std::string_view cell, foundation::CDate& date, int32_t& f
 // resulted.
 bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundation::CDate& date);
 
-// Reads an amount cell that may name a currency before or after the number
-// ("EUR -1.234,56", "12,50 USD"), its decimals written with `mark`
-// (foundation::TryParseImportedAmount). Digit groups of three joined to the
-// first group by blanks are one number ("-1 234 567,89 PLN"); otherwise
-// the number ends at the first blank ("12 34,56" is 12). False, with 0 cents, only when the
-// amount does not fit into 32 bits; a cell without a number gives 0 and
-// true.
-bool ParseAmountAndCurrency(std::string_view cell, int32_t& cents, std::string& currency,
-                            foundation::DecimalMark mark = foundation::DecimalMark::kUnknown);
+// How a word beside an amount marks its sign.
+enum CsvMark : int {
+  kCsvNoMark = 0,       // no mark word
+  kCsvDebitMark = 1,    // "S", "Soll" or the profile's debit mark
+  kCsvCreditMark = 2,   // "H", "Haben" or the profile's credit mark
+  kCsvUnknownMark = 3,  // a letter alone that is neither: a mark the program does not know
+};
+
+// The mark `word` is, compared ignoring case; a word that is both (a
+// profile whose debit mark is "H") is unknown.
+CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks);
+
+enum CsvAmountRead : int {
+  kCsvAmountRead = 0,
+  // The cell's pieces are not one amount with an optional currency and
+  // mark ("12 34,56", "31.12. 250,00", "250 31.12.2026", "1.234,70 X"), or
+  // its minus and mark disagree ("-1.234,69 H").
+  kCsvNotOneAmount = 1,
+  kCsvAmountBeyondRange = 2,  // beyond the 32-bit cent range
+};
+
+struct CsvAmount {
+  // Negative when a minus stands before or after the number, with or
+  // without a blank ("1.234,66-", "- 1,50"), or a debit mark beside it.
+  int32_t cents = 0;
+  std::string currency;  // a three-letter word before or after the number
+  bool hasNumber = false;
+  bool minus = false;         // a minus stands in the cell
+  CsvMark mark = kCsvNoMark;  // the mark word in the cell
+
+  // Whether the cell tells the amount's sign by a minus or a mark.
+  bool Marked() const { return minus || mark != kCsvNoMark; }
+};
+
+// Reads an amount cell of a bank file: one number, its decimals written
+// with `mark` (foundation::TryParseImportedAmount) and its thousands
+// perhaps grouped with blanks ("-1 234 567,89 PLN"), with a minus, a mark
+// (`marks`) and a currency before or after it. After the number a link
+// word ("vom", "am", "per", ...) begins its date and ends the amount
+// ("1.234,56 vom 30.11.2026"). A cell without any number gives 0.
+CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
+                            const CsvBalanceMarks& marks, CsvAmount& amount);
 
 enum CsvLineResult : int {
   kCsvLineNoTransaction = 0,  // no date or amount 0
@@ -104,6 +137,8 @@ enum CsvLineResult : int {
 
 // Resets `item` and fills it from the line's `fields` by the column format,
 // field by field in index order (a later field overrides an earlier one).
+// Every amount cell is read by ReadCsvAmount with the profile's marks; a
+// cell that is not one amount makes the line no transaction.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of
@@ -134,8 +169,9 @@ bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::str
 
 // Reads the balance cell of the line with its currency (the fixed currency,
 // a three-letter currency cell, the currency in the cell or the program's
-// currency, in this order). False when there is no balance cell or its
-// amount does not fit.
+// currency, in this order): a minus or a debit mark (ReadCsvAmount with the
+// profile's marks) makes it negative. False when there is no balance cell
+// or it holds no number, is not one amount or does not fit.
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                      int32_t& cents, std::string& currency,
                      foundation::DecimalMark mark = foundation::DecimalMark::kUnknown);

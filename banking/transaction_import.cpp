@@ -145,6 +145,22 @@ std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std
   return ShownColumnLine(lines.front(), separator);
 }
 
+// A file whose account lines name another account than the one the
+// account knows is refused naming both, before anything is stored or
+// learned: its rows and balance belong to that other account.
+std::optional<ImportResult> RefuseCsvOfAnotherAccount(const CCsvImportSettings& settings,
+                                                      const CsvAccountLines& accountLines) {
+  const std::string& known = settings.m_accountNumber;
+  if (known.empty() || accountLines.number.empty() ||
+      MaySameCsvAccount(known, accountLines.number)) {
+    return std::nullopt;
+  }
+  ImportResult refused = Failure(kImportOtherAccount, 29967);
+  refused.argument = accountLines.number;
+  refused.secondArgument = known;
+  return refused;
+}
+
 bool IsEmptyRecord(const std::vector<std::string>& fields) {
   for (const std::string& field : fields) {
     if (!TrimBlanks(field).empty()) return false;
@@ -253,6 +269,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   const CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
+  if (auto refused = RefuseCsvOfAnotherAccount(settings, accountLines)) return *refused;
   CsvFileFacts facts;
   facts.marks = DecideCsvDecimalMarks(format, records);
   if (!columnLine.empty()) {
@@ -267,7 +284,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
-  if (!accountLines.number.empty()) changed.m_csv.m_accountNumber = accountLines.number;
+  if (changed.m_csv.m_accountNumber.empty()) changed.m_csv.m_accountNumber = accountLines.number;
   LineList skipped;
   LineList balances;
   for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {

@@ -31,6 +31,9 @@ enum ImportStatus : int {
   // 29966: an MT940 file with statements of several accounts, none of them
   // known to be this one (or one named by none), listed in the argument.
   kImportOtherAccounts,
+  // 29967: a file naming another account than the one the account knows
+  // (argument: the file's, second argument: the account's).
+  kImportOtherAccount,
   // The stored transactions could not all be read (another program holds
   // the book): nothing is imported and the account stays as it was. The
   // user was told already (messageId 0).
@@ -73,7 +76,10 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // line when the profile names a balance column. Source kind 2. A file whose
 // column line differs from the profile's (stored, or for earlier profiles
 // the sample copy's) is refused with kImportOtherColumns naming both; found
-// further up or down than before, the data start below it.
+// further up or down than before, the data start below it. A file whose
+// account lines name another account than the one the account knows from
+// its set-up or an earlier file is refused with kImportOtherAccount naming
+// both; the first number a file names is kept as the account's.
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with

@@ -111,41 +111,74 @@ TEST(CsvDetection, DateFormats) {
   foundation::g_nDateFormat = saved;
 }
 
-TEST(CsvAmounts, AmountAndCurrency) {
+// An amount cell: one number with a minus, a mark and a currency before or
+// after it; pieces that are not one amount give no figure at all.
+TEST(CsvAmounts, OneAmountWithMinusMarkAndCurrency) {
+  const CsvBalanceMarks marks{"DR", "CR"};
   const struct {
     const char* cell;
+    CsvAmountRead read;
     int32_t cents;
     const char* currency;
-    bool fits;
+    bool marked;
   } cases[] = {
-      {"EUR -1.234,56", -123456, "EUR", true},
-      {"1.234,56", 123456, "", true},
-      {"-12,50 USD", -1250, "USD", true},
-      {"12,50 S", 1250, "", true},
-      {"€ 3,00", 300, "", true},
-      {"abc", 0, "", true},
-      {"", 0, "", true},
-      {"99.999.999.999,00", 0, "", false},
-      // Fault guarded: thousands grouped with a blank, as in Poland, the
-      // Czech Republic, Hungary and Scandinavia, were cut at the blank
-      // ("1 234,56" stored as 1,00).
-      {"1 234,56", 123456, "", true},
-      {"-2 500,00", -250000, "", true},
-      {"1 234,56 PLN", 123456, "PLN", true},
-      {"SEK -1 234 567,89", -123456789, "SEK", true},
-      {"12 345", 1234500, "", true},
-      // No digit groups of three: the first piece is the number.
-      {"12 34,56", 1200, "", true},
-      {"250 31.12.2026", 25000, "", true},
-      {"31.12. 250,00", 3112, "", true},
+      {"EUR -1.234,56", kCsvAmountRead, -123456, "EUR", true},
+      {"1.234,56", kCsvAmountRead, 123456, "", false},
+      {"-12,50 USD", kCsvAmountRead, -1250, "USD", true},
+      {"€ 3,00", kCsvAmountRead, 300, "", false},
+      {"abc", kCsvAmountRead, 0, "", false},
+      {"", kCsvAmountRead, 0, "", false},
+      {"-", kCsvAmountRead, 0, "", true},
+      {"99.999.999.999,00", kCsvAmountBeyondRange, 0, "", false},
+      // Thousands grouped with blanks.
+      {"1 234,56", kCsvAmountRead, 123456, "", false},
+      {"1 234,56 PLN", kCsvAmountRead, 123456, "PLN", false},
+      {"SEK -1 234 567,89", kCsvAmountRead, -123456789, "SEK", true},
+      {"12 345", kCsvAmountRead, 1234500, "", false},
+      // A minus after the number, with or without a blank, or alone before it.
+      {"1.234,66-", kCsvAmountRead, -123466, "", true},
+      {"45,10-", kCsvAmountRead, -4510, "", true},
+      {"1.234,56 -", kCsvAmountRead, -123456, "", true},
+      {"2 500,00-", kCsvAmountRead, -250000, "", true},
+      {"- 1.234,56", kCsvAmountRead, -123456, "", true},
+      {"1.234,56- EUR", kCsvAmountRead, -123456, "EUR", true},
+      // Marks: "S", "Soll", "H", "Haben" and the profile's own, in any case,
+      // joined to the number or not.
+      {"12,50 S", kCsvAmountRead, -1250, "", true},
+      {"12,50S", kCsvAmountRead, -1250, "", true},
+      {"Soll 12,50", kCsvAmountRead, -1250, "", true},
+      {"12,50 H", kCsvAmountRead, 1250, "", true},
+      {"12,50 haben", kCsvAmountRead, 1250, "", true},
+      {"1.234,71 DR", kCsvAmountRead, -123471, "", true},
+      {"1.234,71 cr", kCsvAmountRead, 123471, "", true},
+      {"-1.234,66 S EUR", kCsvAmountRead, -123466, "EUR", true},
+      // A date after a link word belongs to the amount.
+      {"1.234,56 vom 30.11.2026", kCsvAmountRead, 123456, "", false},
+      {"Euro 1.234,56", kCsvAmountRead, 123456, "", false},
+      // Not one amount: two numbers, a date, an unknown mark, marks that
+      // disagree, two minus signs, a second currency.
+      {"12 34,56", kCsvNotOneAmount, 0, "", false},
+      {"12 34,56 EUR", kCsvNotOneAmount, 0, "", false},
+      {"31.12. 250,00", kCsvNotOneAmount, 0, "", false},
+      {"31.12. 1.234,56", kCsvNotOneAmount, 0, "", false},
+      {"250 31.12.2026", kCsvNotOneAmount, 0, "", false},
+      {"31.12.2026", kCsvNotOneAmount, 0, "", false},
+      {"1.234,70 X", kCsvNotOneAmount, 0, "", false},
+      {"-1.234,69 H", kCsvNotOneAmount, 0, "", false},
+      {"12,50 S H", kCsvNotOneAmount, 0, "", false},
+      {"-12,50-", kCsvNotOneAmount, 0, "", false},
+      {"12,50 EUR USD", kCsvNotOneAmount, 0, "", false},
+      {"12,50 Fremdwährung", kCsvNotOneAmount, 0, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
-    int32_t cents = 7;
-    std::string currency = "x";
-    EXPECT_EQ(ParseAmountAndCurrency(c.cell, cents, currency), c.fits);
-    EXPECT_EQ(cents, c.cents);
-    EXPECT_EQ(currency, c.currency);
+    CsvAmount amount;
+    amount.cents = 7;
+    EXPECT_EQ(ReadCsvAmount(c.cell, foundation::DecimalMark::kUnknown, marks, amount), c.read);
+    if (c.read != kCsvAmountRead) continue;
+    EXPECT_EQ(amount.cents, c.cents);
+    EXPECT_EQ(amount.currency, c.currency);
+    EXPECT_EQ(amount.Marked(), c.marked);
   }
 }
 

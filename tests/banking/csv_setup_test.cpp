@@ -197,7 +197,8 @@ std::string DescribeAccount(const CBankingKonto& account) {
 // amount, a "Buchungsdetails" purpose lost, a "Ja" flag column taken as the
 // balance and the header's "Saldo:" ignored, an English export with
 // unquoted "," and date-times refused, a "Kontostand" footer told as
-// unreadable, and the profile's file name shown as the account's number.
+// unreadable, the profile's file name shown as the account's number, and
+// a minus after the amount or in the balance column lost.
 // Each export below, hand-made in the layout of a German bank, card issuer
 // or payment service, must be set up by detection alone and import right.
 TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
@@ -300,6 +301,15 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
        1, "5", "| "},
+      // An export that writes the minus after the amount, alone or joined,
+      // also in its balance column.
+      {"nachgestelltes_minus.csv", 0,
+       "; 4 Datum=0/0 Betrag=3 Währung=4 Verwendung=2 Name=1 Saldo=5/0",
+       "30.01.2024 -123466 EUR Stadtwerke Musterstadt |  |  |  | Abschlag Strom Januar\n"
+       "29.01.2024 250000 EUR Kunde GmbH |  |  |  | Rechnung 2024-017\n"
+       "28.01.2024 -4510 EUR Tankstelle Nord |  |  |  | Tankstelle 28.01.\n"
+       "27.01.2024 -990 EUR Bäckerei Korn |  |  |  | Brötchen\n",
+       0, "", "EUR -73459 | DE89370400440532013000"},
       // A franc account whose balance line names its currency in a field of
       // its own: the balance is kept in francs, not as euros.
       {"franken_konto.csv", 0, "; 4 Datum=0/0 Betrag=4 Währung=5 Verwendung=2 Name=1 Buchung=3",
@@ -432,14 +442,17 @@ TEST(CsvSetupRules, HeaderWordsAndADataLineAbove) {
 // currency, or whose transactions all carry francs, was kept in euros; the
 // colon of a time ended the label ("um 10:15 Uhr" gave 15,00 "Uhr"); a word
 // after the amount ("BIC", "vom") became its currency; a balance marked as
-// debit ("S", "Soll", a trailing minus) was kept as credit.
+// debit ("S", "Soll", a trailing minus) was kept as credit; a minus alone
+// before the amount gave 0,00; a cell of two numbers ("12 34,56 EUR",
+// "31.12. 1.234,56") gave the first of them; the balance column of the
+// rows ignored every debit mark ("1.234,59 S", "1.234,60-").
 TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
   const std::vector<std::string> interest = {"28.11.2026;1,00;Zins;"};
   const std::vector<std::string> francs = {"28.11.2026;1.500,00 CHF;Rechnung 2026-311;",
                                            "20.11.2026;-1.250,00 CHF;Miete November;"};
   // A profile with a fixed currency, or with a balance column read from
   // the last line.
-  enum Profile { kPlain, kFixedFrancs, kBalanceColumn };
+  enum Profile { kPlain, kFixedFrancs, kBalanceColumn, kMarksDrCr, kBalanceColumnDrCr };
   const struct {
     std::vector<std::string> above;  // the lines above the column line
     const char* account;             // balances | number | holders
@@ -507,6 +520,29 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
       // A sign that cannot be read gives no balance rather than a guess.
       {{"Saldo;-1.234,69 H"}, "|  |", interest, kPlain},
       {{"Saldo;1.234,70 X"}, "|  |", interest, kPlain},
+      {{"Saldo;-1.234,70;H"}, "|  |", interest, kPlain},
+      // The profile's own marks: a profile that writes "DR" and "CR" (the
+      // import must hand them on, or "DR" is taken for no mark).
+      {{"Saldo;1.234,71;DR"}, "EUR -123471 |  |", interest, kMarksDrCr},
+      {{"Saldo;1.234,72 DR"}, "EUR -123472 |  |", interest, kMarksDrCr},
+      {{"Saldo;1.234,73 CR"}, "EUR 123473 |  |", interest, kMarksDrCr},
+      // A minus alone before the amount.
+      {{"Saldo;- 1.234,74"}, "EUR -123474 |  |", interest, kPlain},
+      // A cell that is not one amount gives no balance.
+      {{"Saldo;12 34,56 EUR"}, "|  |", interest, kPlain},
+      {{"Kontostand;31.12. 1.234,56"}, "|  |", interest, kPlain},
+      {{"Kontostand;250 31.12.2026"}, "|  |", interest, kPlain},
+      // The balance column of the rows by the same rule: a minus or a
+      // debit mark makes it negative, an unknown mark or a cell that is
+      // not one amount leaves it out.
+      {{"Umsätze"}, "EUR -123459 |  |", {"28.11.2026;1,00;Zins;1.234,59 S"}, kBalanceColumn},
+      {{"Umsätze"}, "EUR -123460 |  |", {"28.11.2026;1,00;Zins;1.234,60-"}, kBalanceColumn},
+      {{"Umsätze"}, "EUR -123461 |  |", {"28.11.2026;1,00;Zins;- 1.234,61"}, kBalanceColumn},
+      {{"Umsätze"}, "EUR -123462 |  |", {"28.11.2026;1,00;Zins;1.234,62 Soll"}, kBalanceColumn},
+      {{"Umsätze"}, "EUR 123463 |  |", {"28.11.2026;1,00;Zins;1.234,63 H"}, kBalanceColumn},
+      {{"Umsätze"}, "EUR -123464 |  |", {"28.11.2026;1,00;Zins;1.234,64 DR"}, kBalanceColumnDrCr},
+      {{"Umsätze"}, "|  |", {"28.11.2026;1,00;Zins;1.234,65 X"}, kBalanceColumn},
+      {{"Umsätze"}, "|  |", {"28.11.2026;1,00;Zins;12 34,56"}, kBalanceColumn},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.above.back());
@@ -525,9 +561,13 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
       settings.m_format.m_fixedCurrency = 1;
       settings.m_format.m_currency = "CHF";
     }
-    if (c.profile == kBalanceColumn) {
+    if (c.profile == kBalanceColumn || c.profile == kBalanceColumnDrCr) {
       settings.m_format.m_columns[kCsvBalance] = 3;
       settings.m_format.m_balancePosition = 1;
+    }
+    if (c.profile == kMarksDrCr || c.profile == kBalanceColumnDrCr) {
+      settings.m_format.m_debitMarker = "DR";
+      settings.m_format.m_creditMarker = "CR";
     }
     ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
     std::string file;

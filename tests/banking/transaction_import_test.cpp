@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banking/banking_item.h"
+#include "banking/csv_file_facts.h"
 #include "banking/sepa_purpose.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
@@ -232,6 +233,150 @@ TEST_F(FileImport, CsvOwnAccountIsNoCounterpartyAccount) {
     const std::string path = WriteFile("own.csv", Cp1252(c.accountLine + columns + c.row));
     ASSERT_EQ(ImportTransactionFile(account_, path).imported, 1);
     EXPECT_EQ(Stored().back().m_counterpartyAccount, c.counterpartyAccount);
+  }
+}
+
+// Fault guarded: a CSV account that knew its IBAN from its own file took
+// in a file of another account with the same columns, stored its rows and
+// balance, and then held the other IBAN. The account's number written
+// otherwise (the number the IBAN ends in, an IBAN with its currency) or
+// not at all is still this account's.
+TEST_F(FileImport, CsvFileOfAnotherAccountIsRefusedNamingBoth) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const std::string own =
+      WriteFile("own.csv", "IBAN:;DE89 3704 0044 0532 0130 00;;;\r\n" + columns +
+                               "05.03.2024;Kunde;Rechnung 1;100,00;100,00\r\n");
+  ASSERT_EQ(ImportTransactionFile(account_, own).status, kImportDone);
+  ASSERT_EQ(account_.m_csv.m_accountNumber, "DE89370400440532013000");
+  const struct {
+    const char* accountLine;
+    bool refused;
+    const char* named;  // the file's account as the refusal names it
+  } cases[] = {
+      {"IBAN:;DE02 1203 0000 0000 2020 51;;;", true, "DE02120300000000202051"},
+      {"Kontonummer:;7654321;;;", true, "7654321"},
+      {"Kontonummer:;532013000;;;", false, ""},
+      {"IBAN:;DE89 3704 0044 0532 0130 00 EUR;;;", false, ""},
+      {"Umsätze Girokonto;;;;", false, ""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accountLine);
+    const size_t storedBefore = Stored().size();
+    const std::string path =
+        WriteFile("other.csv", Cp1252(std::string(c.accountLine) + "\r\n" + columns + "0" +
+                                      std::to_string(++row) +
+                                      ".04.2024;Stadtwerke;Abschlag;-630,00;470,00\r\n"));
+    const ImportResult result = ImportTransactionFile(account_, path);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, "DE89370400440532013000");
+    if (!c.refused) {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(Stored().size(), storedBefore + 1);
+      continue;
+    }
+    EXPECT_EQ(result.status, kImportOtherAccount);
+    EXPECT_EQ(result.messageId, 29967u);
+    EXPECT_EQ(result.argument, c.named);
+    EXPECT_EQ(result.secondArgument, "DE89370400440532013000");
+    EXPECT_EQ(Stored().size(), storedBefore);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 100 * 100);
+    EXPECT_EQ(account_.m_csv.m_lastImportPath, own);
+  }
+}
+
+// Card numbers shown masked are one card where the shown digits agree.
+TEST(CsvAccountNumbers, MaskedNumbersAgreeWhereTheyAreShown) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"4998************", "4998 **** **** 1234", true},
+      {"4998********1234", "4998123456781234", true},
+      {"4998XXXXXXXX1234", "4998 **** **** 1234", true},
+      {"4998********1234", "4998********5678", false},
+      {"5232************", "4998************", false},
+      {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", true},
+      {"DE89370400440532013000", "0532013000", true},
+      {"DE89370400440532013000", "DE02120300000000202051", false},
+      {"1234567", "0001234567", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(MaySameCsvAccount(c.a, c.b), c.same);
+    EXPECT_EQ(MaySameCsvAccount(c.b, c.a), c.same);
+  }
+}
+
+// Faults guarded: a minus after the amount ("1.234,66-", "45,10-",
+// "1.234,56 -", "2 500,00-") was lost and the debit stored as a credit; a
+// minus alone before it ("- 1,50") gave a fee of 0 or skipped the row; the
+// amount with mark ignored a minus; a cell of two numbers ("12 34,56",
+// "31.12. 250,00") was stored as the first of them.
+TEST_F(FileImport, CsvEveryMinusAndMarkInEveryAmountField) {
+  const struct {
+    int field;
+    const char* cell;
+    int32_t amount;  // 0: the row is skipped and named
+    int32_t fee = 0;
+  } cases[] = {
+      {kCsvAmount, "1.234,66-", -123466},
+      {kCsvAmount, "45,10-", -4510},
+      {kCsvAmount, "1.234,56 -", -123456},
+      {kCsvAmount, "2 500,00-", -250000},
+      {kCsvAmount, "- 1.234,56", -123456},
+      {kCsvAmount, "1.234,57 S", -123457},
+      {kCsvAmount, "1.234,58", 123458},
+      {kCsvDebitAmount, "- 1.234,56", -123456},
+      {kCsvDebitAmount, "45,11-", -4511},
+      {kCsvDebitAmount, "45,12", -4512},
+      {kCsvCreditAmount, "45,13-", -4513},
+      {kCsvCreditAmount, "45,14", 4514},
+      {kCsvAmountWithMarker, "1.234,67-", -123467},
+      {kCsvAmountWithMarker, "- 1.234,68", -123468},
+      {kCsvAmountWithMarker, "12,51 S", -1251},
+      {kCsvAmountWithMarker, "12,52 H", 1252},
+      {kCsvFees, "- 1,50", -1000, -150},
+      {kCsvFees, "1,51-", -1000, -151},
+      {kCsvFees, "1,52", -1000, 152},
+      // Cells that are not one amount.
+      {kCsvAmount, "12 34,56", 0},
+      {kCsvAmount, "31.12. 250,00", 0},
+      {kCsvDebitAmount, "12 34,57", 0},
+      {kCsvAmountWithMarker, "-12,53 H", 0},
+      {kCsvFees, "31.12. 1,50", 0},
+  };
+  CCsvImportSettings& csv = account_.m_csv;
+  csv.m_firstDataLine = 0;
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    csv.m_format.m_columns.fill(-1);
+    csv.m_format.m_columns[kCsvDate] = 0;
+    csv.m_format.m_columns[kCsvPurpose] = 1;
+    // The fee beside an amount of its row.
+    const bool fee = c.field == kCsvFees;
+    csv.m_format.m_columns[fee ? kCsvAmount : c.field] = 2;
+    if (fee) csv.m_format.m_columns[kCsvFees] = 3;
+    const std::string line = "05.03.2024;Zeile " + std::to_string(++row) + ";" +
+                             (fee ? "-10,00;" : "") + c.cell + "\r\n";
+    const size_t storedBefore = Stored().size();
+    const ImportResult result = ImportCsvFile(account_, WriteFile("minus.csv", line));
+    if (c.amount == 0) {
+      EXPECT_EQ(result.status, kImportNoTransactions);
+      EXPECT_EQ(Stored().size(), storedBefore);
+      // Beside a transaction, the row is named in the import's summary.
+      const ImportResult named =
+          ImportCsvFile(account_, WriteFile("minus.csv", "06.03.2024;Zeile " + std::to_string(row) +
+                                                             ";-1,00;-1,00;-1,00\r\n" + line));
+      EXPECT_EQ(named.imported, 1);
+      EXPECT_EQ(named.skippedLineList, "2");
+      continue;
+    }
+    ASSERT_EQ(result.status, kImportDone);
+    ASSERT_EQ(result.imported, 1);
+    EXPECT_EQ(Stored().back().m_amount, c.amount);
+    EXPECT_EQ(Stored().back().m_fee, c.fee);
   }
 }
 
