@@ -78,7 +78,10 @@ struct ColumnData {
 };
 
 // An amount cell: digits with their marks and sign, perhaps a currency
-// before or after; never a word such as "Ja".
+// before or after (also a cell the import cannot read as one amount, such
+// as "12 34,56": the column still holds amounts), or one amount as the
+// import reads it with a debit or credit mark ("734,59 S"); never a word
+// such as "Ja" or a reference ("ABC 123").
 bool IsAmountCell(std::string_view cell) {
   std::string rest;
   for (char c : cell) {
@@ -88,8 +91,14 @@ bool IsAmountCell(std::string_view cell) {
     if (rest.starts_with(currency)) rest.erase(0, currency.size());
     if (rest.ends_with(currency)) rest.erase(rest.size() - currency.size());
   }
-  return rest.find_first_of("0123456789") != std::string::npos &&
-         rest.find_first_not_of("0123456789,.+-") == std::string::npos;
+  if (rest.find_first_of("0123456789") != std::string::npos &&
+      rest.find_first_not_of("0123456789,.+-") == std::string::npos) {
+    return true;
+  }
+  CsvAmount amount;
+  return ReadCsvAmount(cell, foundation::DecimalMark::kUnknown, CsvBalanceMarks(), amount) !=
+             kCsvNotOneAmount &&
+         amount.hasNumber && (amount.currency.empty() || IsCsvCurrencyCode(amount.currency));
 }
 
 std::vector<ColumnData> LookAtData(const std::vector<std::vector<std::string>>& rows,

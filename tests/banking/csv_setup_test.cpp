@@ -302,7 +302,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
        1, "5", "| "},
       // An export that writes the minus after the amount, alone or joined,
-      // also in its balance column.
+      // and marks its balance column with a minus or "S" and "H".
       {"nachgestelltes_minus.csv", 0,
        "; 4 Datum=0/0 Betrag=3 Währung=4 Verwendung=2 Name=1 Saldo=5/0",
        "30.01.2024 -123466 EUR Stadtwerke Musterstadt |  |  |  | Abschlag Strom Januar\n"
