@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "banking/sepa_purpose.h"
 #include "platform/codepage.h"
@@ -55,6 +54,7 @@ std::string WithoutBytes(std::string_view text, std::string_view dropped) {
 void CMt940Entry::Reset() {
   kind = kMt940None;
   markLetterCredit = 1;
+  closingBalance = intermediate = false;
   date.Clear();
   amount = balance = statementNumber = businessCode = 0;
   bankCode.clear();
@@ -403,6 +403,7 @@ bool CMt940Parser::ParseInformation(std::string_view value, CMt940Entry& entry) 
 int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   entries.clear();
   amountTooLarge_ = false;
+  fieldTooLong_ = false;
   malformed_ = false;
   interimReport_ = false;
   findings_.clear();
@@ -424,27 +425,30 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
   size_t open = SIZE_MAX;
 
   // The statement being read, checked against its closing balance when the
-  // next one begins and at the end of the text.
+  // next one begins and at the end of the text. A statement (or a page of
+  // one) that ends with an intermediate closing balance (:62M:) goes on in
+  // the next page or file: it is whole as far as it goes and is checked
+  // against that balance like any other.
   struct Statement {
     bool begun = false;
     bool hasOpening = false;
     bool hasClosing = false;
-    bool intermediateClosing = false;  // the last closing balance was :62M:
+    bool hasTransactions = false;
     Mt940StatementName name;
+    // The statement's own account (:25:), which the statements after it
+    // do not change.
+    std::string bankCode;
+    std::string accountNumber;
     std::string currency;
     int64_t opening = 0;
     int64_t transactions = 0;
     int64_t closing = 0;
   } statement;
-  // A page that ends with an intermediate closing balance (:62M:) promises
-  // the statement's next page, which opens with :60M:. Until it comes, the
-  // statement is incomplete as one without a closing balance.
-  std::optional<Mt940Finding> pageAwaited;
-  const auto finishStatement = [this, &statement, &pageAwaited, &bankCode, &accountNumber]() {
+  const auto finishStatement = [this, &statement, &bankCode, &accountNumber]() {
     Mt940Finding finding;
     finding.statement = statement.name;
-    finding.bankCode = bankCode;
-    finding.accountNumber = accountNumber;
+    finding.bankCode = statement.bankCode;
+    finding.accountNumber = statement.accountNumber;
     finding.currency = statement.currency;
     finding.opening = statement.opening;
     finding.transactions = statement.transactions;
@@ -456,15 +460,15 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
                statement.opening + statement.transactions != statement.closing) {
       finding.kind = Mt940Finding::kSumsDisagree;
       findings_.push_back(finding);
-    } else if (statement.hasClosing && statement.intermediateClosing) {
-      finding.kind = Mt940Finding::kNoClosingBalance;
-      finding.closing = 0;
-      pageAwaited = finding;
     }
+    // A statement that names no account of its own is the account's named
+    // last, as its entries are.
     statement = Statement();
+    statement.bankCode = bankCode;
+    statement.accountNumber = accountNumber;
   };
   const auto refuse = [&]() {
-    if (amountTooLarge_) {
+    if (amountTooLarge_ || fieldTooLong_) {
       constexpr size_t kShownField = 60;
       refusedField_ = ":" + tag + ":" + value.substr(0, kShownField);
       if (value.size() > kShownField) refusedField_ += "...";
@@ -499,18 +503,33 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
       case 20:
         open = SIZE_MAX;
         break;
-      case 25:
+      case 25: {
+        // The format allows 35 characters; a longer field is no account
+        // (and would be copied into every entry after it).
+        const size_t first = value.find_first_not_of(' ');
+        const std::string_view account =
+            first == std::string::npos
+                ? std::string_view()
+                : std::string_view(value).substr(first, value.find_last_not_of(' ') - first + 1);
+        if (account.size() > kMaxAccountIdLength) {
+          fieldTooLong_ = true;
+          return refuse();
+        }
+        // A statement without :20: begins with its account: the one read
+        // so far is finished with its own.
+        if (statement.hasOpening || statement.hasClosing || statement.hasTransactions) {
+          finishStatement();
+          statement.begun = true;
+        }
         // Each statement names its own account. One named by its IBAN (or
         // another form without "/") keeps the value whole as its number.
         bankCode.clear();
         accountNumber.clear();
-        if (!SplitAccountId(value, bankCode, accountNumber)) {
-          const size_t first = value.find_first_not_of(' ');
-          if (first != std::string::npos) {
-            accountNumber = value.substr(first, value.find_last_not_of(' ') - first + 1);
-          }
-        }
+        if (!SplitAccountId(account, bankCode, accountNumber)) accountNumber = std::string(account);
+        statement.bankCode = bankCode;
+        statement.accountNumber = accountNumber;
         break;
+      }
       case 28:
         statementNumber = LeadingNumber(value);
         statement.name.number = value;
@@ -524,9 +543,8 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         entry.accountNumber = accountNumber;
         entry.statementNumber = statementNumber;
         entry.closingBalance = tagNumber == 62;
+        entry.intermediate = tag.size() > 2 && (tag[2] == 'M' || tag[2] == 'm');
         if (tagNumber == 60) {
-          if (pageAwaited && tag != "60M") findings_.push_back(*pageAwaited);
-          pageAwaited.reset();
           currency = entry.currency;
           statement.hasOpening = true;
           statement.opening = entry.balance;
@@ -534,7 +552,6 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
           statement.name.date = entry.date;
         } else {
           statement.hasClosing = true;
-          statement.intermediateClosing = tag == "62M";
           statement.closing = entry.balance;
         }
         runningBalance = entry.balance;
@@ -566,6 +583,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         entry.balance = static_cast<int32_t>(balance);
         runningBalance = balance;
         statement.transactions += entry.amount;
+        statement.hasTransactions = true;
         entries.push_back(entry);
         open = tagNumber == 61 ? entries.size() - 1 : SIZE_MAX;
         break;
@@ -575,7 +593,6 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     }
   }
   finishStatement();
-  if (pageAwaited) findings_.push_back(*pageAwaited);
   return static_cast<int>(entries.size());
 }
 

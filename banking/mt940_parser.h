@@ -10,6 +10,7 @@
 // or damaged file), an amount too large for the book, an MT942 interim
 // report.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,9 +34,12 @@ struct CMt940Entry {
   int32_t kind = kMt940None;
   int32_t markLetterCredit = 1;  // transactions: 1 for the marks C and RC, 0 for D and RD
   bool closingBalance = false;   // balances: true for :62x:, false for :60x:
-  foundation::CDate date;        // balance date; booking date, else value date
-  int32_t amount = 0;            // cents; negative for D and RC
-  int32_t balance = 0;           // the balance; for transactions the running balance
+  // Balances: an intermediate balance (:60M:, :62M:) of a statement that
+  // runs over several pages or files, not the statement's own.
+  bool intermediate = false;
+  foundation::CDate date;  // balance date; booking date, else value date
+  int32_t amount = 0;      // cents; negative for D and RC
+  int32_t balance = 0;     // the balance; for transactions the running balance
   int32_t statementNumber = 0;
   int32_t businessCode = 0;
   // The statement's account (:25:): bank code and account number without
@@ -63,8 +67,9 @@ struct Mt940StatementName {
 // was cut or damaged and a part of the statement may be missing.
 struct Mt940Finding {
   enum Kind {
-    // The statement ends without :62x:, or its page with :62M: and the
-    // next page (:60M:) does not follow.
+    // The statement ends without :62x:. One that ends with an
+    // intermediate closing balance (:62M:) goes on in the next file and is
+    // whole as far as it goes.
     kNoClosingBalance,
     kSumsDisagree,  // opening balance + transactions != closing balance
   };
@@ -78,6 +83,9 @@ struct Mt940Finding {
   int64_t closing = 0;        // cents; kSumsDisagree only
 };
 
+// The longest account identification (:25:) the format allows.
+inline constexpr size_t kMaxAccountIdLength = 35;
+
 class CMt940Parser {
  public:
   // Takes a copy of the file's bytes. The line separator is CR LF, or two
@@ -90,16 +98,19 @@ class CMt940Parser {
   // transaction with an empty purpose; an empty :86: ends only its own
   // purpose. Text outside the fields is skipped. Gives 0 entries, with
   // AmountTooLarge set, when an amount or a running balance does not fit
-  // into 32-bit cents, and with Malformed set when a balance or statement
-  // line cannot be read (never a part of the file). Each statement (from
-  // :20: on) is checked against its closing balance; see Findings.
+  // into 32-bit cents, with FieldTooLong set when an account
+  // identification (:25:) is longer than kMaxAccountIdLength, and with
+  // Malformed set when a balance or statement line cannot be read (never a
+  // part of the file). Each statement (from :20: on, or from :25: in a file
+  // without :20:) is checked against its closing balance; see Findings.
   int Parse(std::vector<CMt940Entry>& entries);
   bool AmountTooLarge() const { return amountTooLarge_; }
+  bool FieldTooLong() const { return fieldTooLong_; }
   bool Malformed() const { return malformed_; }
   // The statements of the last Parse whose balances disagree or that end
   // without a closing balance, in file order.
   const std::vector<Mt940Finding>& Findings() const { return findings_; }
-  // With AmountTooLarge: the field that holds the amount (tag and value,
+  // With AmountTooLarge or FieldTooLong: the field refused (tag and value,
   // shortened) and its statement.
   const std::string& RefusedField() const { return refusedField_; }
   const Mt940StatementName& RefusedStatement() const { return refusedStatement_; }
@@ -164,6 +175,7 @@ class CMt940Parser {
   size_t pos_ = 0;
   char separator_[2] = {'\r', '\n'};
   bool amountTooLarge_ = false;
+  bool fieldTooLong_ = false;
   bool malformed_ = false;
   bool interimReport_ = false;
   std::vector<Mt940Finding> findings_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -30,6 +31,19 @@ ImportResult Failure(ImportStatus status, unsigned messageId) {
   result.status = status;
   result.messageId = messageId;
   return result;
+}
+
+constexpr unsigned kTextOtherAccountFile = 29980;
+
+// The refusal of a file that names another account than the one the
+// account knows as its own: the file's account (or accounts) and the own,
+// as plain text.
+ImportResult OtherAccountFileRefusal(const std::string& fileAccounts,
+                                     const std::string& ownAccount) {
+  ImportResult refused = Failure(kImportOtherAccounts, kTextOtherAccountFile);
+  refused.argument = fileAccounts;
+  refused.secondArgument = ownAccount;
+  return refused;
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -207,14 +221,14 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
 }
 
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
-                                   bool keepIncomplete) {
+                                   bool keepIncomplete, const std::string& chosenAccount) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
   const CBankingKonto before = account;
   ImportResult result;
   if (account.m_fetchByFile != 0) {
     result = ImportPaypalCsvFile(account, path);
   } else if (account.m_kind == kBankKindMt940) {
-    result = ImportMt940File(account, path, keepIncomplete);
+    result = ImportMt940File(account, path, keepIncomplete, chosenAccount);
   } else {
     result = ImportCsvFile(account, path);
   }
@@ -356,8 +370,14 @@ constexpr unsigned kTextStatementAmountTooLarge = 29227;
 constexpr unsigned kTextInterimReport = 29228;
 constexpr unsigned kTextStatementFileTooLarge = 29229;
 constexpr unsigned kTextOtherAccounts = 29966;
-// Statements listed by name in the question about incomplete ones.
+constexpr unsigned kTextChooseAccount = 29981;
+constexpr unsigned kTextAccountIdTooLong = 29982;
+// Statements listed by name in the question about incomplete ones, and
+// accounts listed in a refusal.
 constexpr size_t kListedFindings = 5;
+// The most accounts of one file offered to choose from; a file naming more
+// is refused.
+constexpr size_t kMaxChoosableAccounts = 100;
 
 // A statement as the user finds it on paper: its number, then its
 // reference and the date of its opening balance.
@@ -445,42 +465,66 @@ std::string ComparedNumber(const std::string& number) {
   return WithoutLeadingZeros(folded);
 }
 
-// Whether two statement accounts are one: equal bank codes and numbers
-// (leading zeros aside), equal IBANs, or a German IBAN and the bank code
-// and number it is made of.
-bool SameAccount(const StatementAccount& a, const StatementAccount& b) {
-  if (!a.bankCode.empty() && !b.bankCode.empty()) {
-    return FoldedIdentity(a.bankCode) == FoldedIdentity(b.bankCode) &&
-           ComparedNumber(a.number) == ComparedNumber(b.number);
+// The account as compared: equal for equal bank codes and numbers (leading
+// zeros aside), equal IBANs, and a German IBAN and the bank code and number
+// it is made of; empty for a statement that names no account.
+std::string AccountKey(const StatementAccount& account) {
+  if (!account.Named()) return {};
+  if (!account.bankCode.empty()) {
+    return ":" + FoldedIdentity(account.bankCode) + "/" + ComparedNumber(account.number);
   }
-  if (a.bankCode.empty() && b.bankCode.empty()) {
-    return ComparedNumber(a.number) == ComparedNumber(b.number);
+  const std::string folded = FoldedIdentity(account.number);
+  if (folded.size() >= 22 && folded.compare(0, 2, "de") == 0) {
+    return ":" + folded.substr(4, 8) + "/" + WithoutLeadingZeros(folded.substr(12, 10));
   }
-  const StatementAccount& iban = a.bankCode.empty() ? a : b;
-  const StatementAccount& split = a.bankCode.empty() ? b : a;
-  const std::string folded = FoldedIdentity(iban.number);
-  return folded.size() >= 22 && folded.compare(0, 2, "de") == 0 &&
-         folded.substr(4, 8) == FoldedIdentity(split.bankCode) &&
-         WithoutLeadingZeros(folded.substr(12, 10)) == ComparedNumber(split.number);
+  return ":" + ComparedNumber(account.number);
 }
 
-// The accounts the file's statements name, each once, in file order.
+// The accounts the file's statements name, each once, in file order; each
+// is compared once with those before it (a file may name thousands).
 std::vector<StatementAccount> AccountsOf(const std::vector<CMt940Entry>& entries) {
   std::vector<StatementAccount> accounts;
+  std::set<std::string> seen;
+  const CMt940Entry* previous = nullptr;
   for (const CMt940Entry& entry : entries) {
-    const StatementAccount account{entry.bankCode, entry.accountNumber};
-    if (std::none_of(accounts.begin(), accounts.end(), [&account](const StatementAccount& known) {
-          return SameAccount(known, account);
-        })) {
-      accounts.push_back(account);
+    // The entries of one statement name its account alike.
+    if (previous && previous->bankCode == entry.bankCode &&
+        previous->accountNumber == entry.accountNumber) {
+      continue;
     }
+    previous = &entry;
+    const StatementAccount account{entry.bankCode, entry.accountNumber};
+    if (seen.insert(AccountKey(account)).second) accounts.push_back(account);
   }
   return accounts;
 }
 
+// The accounts as a refusal names them: the first few, as the program's
+// text, escaped for markup when `markup`, and "..." when there are more.
+std::string ListedAccounts(const std::vector<StatementAccount>& accounts,
+                           const std::string& separator, bool markup) {
+  std::string text;
+  for (size_t i = 0; i < accounts.size() && i < kListedFindings; ++i) {
+    if (i > 0) text += separator;
+    const std::string shown = ProgramText(accounts[i].Named() ? accounts[i].Text() : "?");
+    text += markup ? foundation::EscapeMarkup(shown) : shown;
+  }
+  if (accounts.size() > kListedFindings) text += separator + "...";
+  return text;
+}
+
+// The refusal of a file of several accounts of which none can be taken as
+// this one's.
+ImportResult SeveralAccountsRefusal(const std::vector<StatementAccount>& accounts) {
+  ImportResult refused = Failure(kImportOtherAccounts, kTextOtherAccounts);
+  refused.argument = ListedAccounts(accounts, "<br>", true);
+  return refused;
+}
+
 }  // namespace
 
-ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete) {
+ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete,
+                             const std::string& chosenAccount) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
   // A statement file is small; a huge one is refused before it is read.
   std::error_code sizeError;
@@ -496,8 +540,11 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   CMt940Parser parser(StatementBytes(file));
   std::vector<CMt940Entry> entries;
   parser.Parse(entries);
-  if (parser.AmountTooLarge()) {
-    ImportResult result = Failure(kImportAmountTooLarge, kTextStatementAmountTooLarge);
+  // A refused field is named with its statement.
+  if (parser.AmountTooLarge() || parser.FieldTooLong()) {
+    ImportResult result = parser.AmountTooLarge()
+                              ? Failure(kImportAmountTooLarge, kTextStatementAmountTooLarge)
+                              : Failure(kImportAccountIdTooLong, kTextAccountIdTooLong);
     foundation::FormatTranslatedString(
         result.argument, kTextStatementField, StatementLabel(parser.RefusedStatement()),
         foundation::EscapeMarkup(ProgramText(parser.RefusedField())));
@@ -506,29 +553,45 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   if (parser.Malformed()) return Failure(kImportNoTransactions, 29121);
   if (parser.InterimReport()) return Failure(kImportInterimReport, kTextInterimReport);
 
-  // A file with statements of several accounts: only those of this
-  // account's own are taken, when it is known which that is.
+  // The account's own statements: those of the account it knows from an
+  // earlier file, or for one that knows none, of the account the user
+  // chose among the file's. A file of another account is refused; of a
+  // file with several, only the own statements are taken.
   const std::vector<StatementAccount> accounts = AccountsOf(entries);
   std::vector<Mt940Finding> findings = parser.Findings();
-  if (accounts.size() > 1) {
-    const StatementAccount own = ParseStatementAccount(account.m_csv.m_accountNumber);
-    const auto isOwn = [&own](const std::string& bankCode, const std::string& number) {
-      return own.Named() && SameAccount(own, StatementAccount{bankCode, number});
-    };
-    const bool known =
-        std::any_of(accounts.begin(), accounts.end(),
-                    [&](const StatementAccount& a) { return isOwn(a.bankCode, a.number); });
-    const bool allNamed = std::all_of(accounts.begin(), accounts.end(),
-                                      [](const StatementAccount& a) { return a.Named(); });
-    if (!known || !allNamed) {
-      ImportResult refused = Failure(kImportOtherAccounts, kTextOtherAccounts);
-      for (const StatementAccount& named : accounts) {
-        if (!refused.argument.empty()) refused.argument += "<br>";
-        refused.argument +=
-            foundation::EscapeMarkup(ProgramText(named.Named() ? named.Text() : "?"));
-      }
-      return refused;
+  const bool allNamed = std::all_of(accounts.begin(), accounts.end(),
+                                    [](const StatementAccount& a) { return a.Named(); });
+  // A statement that names no account beside others may be anyone's.
+  if (accounts.size() > 1 && !allNamed) return SeveralAccountsRefusal(accounts);
+  const StatementAccount known = ParseStatementAccount(account.m_csv.m_accountNumber);
+  const StatementAccount own = known.Named() ? known : ParseStatementAccount(chosenAccount);
+  const std::string ownKey = AccountKey(own);
+  std::string learned;
+  if (own.Named() && allNamed && !accounts.empty()) {
+    const auto found =
+        std::find_if(accounts.begin(), accounts.end(),
+                     [&ownKey](const StatementAccount& a) { return AccountKey(a) == ownKey; });
+    if (found == accounts.end()) {
+      return OtherAccountFileRefusal(ListedAccounts(accounts, ", ", false),
+                                     ProgramText(own.Text()));
     }
+    if (!known.Named()) learned = found->Text();
+  } else if (accounts.size() > 1) {
+    // Which of the file's accounts is this one, the user tells.
+    if (accounts.size() > kMaxChoosableAccounts) return SeveralAccountsRefusal(accounts);
+    ImportResult choose = Failure(kImportChooseAccount, kTextChooseAccount);
+    for (const StatementAccount& named : accounts) {
+      choose.accounts.push_back(ProgramText(named.Text()));
+    }
+    return choose;
+  } else if (accounts.size() == 1 && accounts.front().Named()) {
+    // A file of one account's statements tells which account this is.
+    learned = accounts.front().Text();
+  }
+  if (accounts.size() > 1) {
+    const auto isOwn = [&ownKey](const std::string& bankCode, const std::string& number) {
+      return AccountKey(StatementAccount{bankCode, number}) == ownKey;
+    };
     std::erase_if(entries, [&](const CMt940Entry& entry) {
       return !isOwn(entry.bankCode, entry.accountNumber);
     });
@@ -579,7 +642,9 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
       const std::string key = currency.empty() ? programCurrency : currency;
       if (entry.closingBalance) {
         unclosed.reset();
-        offer(key, entry.date, entry.balance);
+        // An intermediate closing balance (:62M:) is not the account's: its
+        // statement goes on in the next file.
+        if (!entry.intermediate) offer(key, entry.date, entry.balance);
         continue;
       }
       if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
@@ -609,11 +674,8 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     if (stored != storedDates.end() && balance.date < stored->second) continue;
     SetAccountBalance(account, currency, balance.balance);
   }
-  // A file of one account's statements tells which account this is, for
-  // a later file that holds several.
-  if (accounts.size() == 1 && accounts.front().Named() && account.m_csv.m_accountNumber.empty()) {
-    account.m_csv.m_accountNumber = accounts.front().Text();
-  }
+  // The account learns its number for the files after this one.
+  if (!learned.empty()) account.m_csv.m_accountNumber = learned;
   ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940));
   result.skippedLines = undated;
   return result;

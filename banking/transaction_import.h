@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "banking/transaction_merge.h"
@@ -28,8 +29,11 @@ enum ImportStatus : int {
   kImportInterimReport,  // 29228: an MT942 interim report, not a statement
   kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
   kImportOtherColumns,   // 29964: a CSV file naming other columns than the profile
-  // 29966: an MT940 file with statements of several accounts, none of them
-  // known to be this one (or one named by none), listed in the argument.
+  // A file of another account: 29980 with the file's account (or
+  // accounts) and the account's own as plain text in the two arguments;
+  // or 29966 for an MT940 file of several accounts of which none can be
+  // taken as this one (one of them named by no :25:, or too many to choose
+  // from), listed in the argument.
   kImportOtherAccounts,
   // 29967: a file naming another account than the one the account knows
   // (argument: the file's, second argument: the account's).
@@ -38,6 +42,13 @@ enum ImportStatus : int {
   // the book): nothing is imported and the account stays as it was. The
   // user was told already (messageId 0).
   kImportBookNotRead,
+  // MT940: a file of several accounts for an account that knows none of
+  // them as its own; `accounts` lists them for the user to choose from
+  // (29981), and the import runs again with the chosen one.
+  kImportChooseAccount,
+  // MT940: an account identification (:25:) longer than the format allows
+  // (29982 with the field).
+  kImportAccountIdTooLong,
 };
 
 // The largest statement file the MT940 import reads.
@@ -58,6 +69,9 @@ struct ImportResult {
   // imported, and their line numbers as above.
   int balanceLines = 0;
   std::string balanceLineList;
+  // kImportChooseAccount: the accounts the file names, in file order, as
+  // the account keeps its number ("bank code/number" or the IBAN).
+  std::vector<std::string> accounts;
 };
 
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
@@ -65,9 +79,10 @@ struct ImportResult {
 // import. On kImportDone the path becomes the account's last import path;
 // on kImportBookNotRead the account is left as it was.
 // An empty path gives kImportOpenFailed.
-// `keepIncomplete` is handed to the MT940 import.
+// `keepIncomplete` and `chosenAccount` are handed to the MT940 import.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
-                                   bool keepIncomplete = false);
+                                   bool keepIncomplete = false,
+                                   const std::string& chosenAccount = {});
 
 // Reads the records from the profile's first data line on, one transaction
 // per record the column format accepts (records that hold text but no
@@ -93,13 +108,20 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 // kImportStatementIncomplete without any change, unless `keepIncomplete`
 // (the user agreed to keep what was read). An amount too large for the book
 // and an MT942 interim report are refused, each with its own message.
-// A file with statements of several accounts (by their :25:) imports only
-// the statements of the account's own, as it knows it from an earlier file
-// of its statements alone (kept in its CSV settings' account number); when
-// it knows none, or none of the file's is it, the file is refused with
-// kImportOtherAccounts. Source kind 3.
+// A statement ending with an intermediate closing balance (:62M:) goes on
+// in the next file: it is imported, and that balance is not the account's.
+// The account knows its own account (kept in its CSV settings' account
+// number) from its first file of one account, or from `chosenAccount`, one
+// of the file's accounts the user chose (kImportChooseAccount) when it knew
+// none. A file naming only other accounts is refused (kImportOtherAccounts
+// naming both, nothing stored or learned); of a file with statements of
+// several accounts (by their :25:) only the own statements are imported.
+// A file with several whose own the account does not know gives
+// kImportChooseAccount; one with a statement that names no account beside
+// others, or with more than can be chosen from, is refused (29966).
+// Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
-                             bool keepIncomplete = false);
+                             bool keepIncomplete = false, const std::string& chosenAccount = {});
 
 // The ImportResult of a finished merge.
 ImportResult MakeMergedResult(const MergeResult& merged);

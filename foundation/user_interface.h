@@ -4,6 +4,7 @@
 // at start-up; tests install a scripted fake that answers and records.
 
 #include <string>
+#include <vector>
 
 namespace foundation {
 
@@ -35,6 +36,13 @@ class IUserInterface {
   // Shows a modal file dialog. True when the user confirmed; `request.path`
   // then holds the chosen full path (unchanged otherwise).
   virtual bool ShowFileDialog(FileDialogRequest& request) { return false; }
+
+  // Asks the user to choose one of `entries` (plain texts) from a list
+  // below `text` (with markup). Returns the index of the chosen entry, -1
+  // when the user cancelled or nothing can be shown.
+  virtual int ChooseFromList(const std::string& text, const std::vector<std::string>& entries) {
+    return -1;
+  }
 
   // Puts `text` on the clipboard. False when the clipboard cannot take it.
   virtual bool CopyTextToClipboard(const std::string& text) { return false; }

@@ -146,12 +146,24 @@ bool CUniCsvImportDlg::ImportFile() {
   m_nImported = 0;
   if (m_strPath.empty()) return false;
   ImportResult result = ImportTransactionFile(m_account, m_strPath);
+  // Of a file of several accounts, the user tells which is this one;
+  // Cancel imports nothing.
+  std::string chosen;
+  if (result.status == kImportChooseAccount) {
+    std::string question;
+    foundation::FormatTranslatedString(question, result.messageId,
+                                       foundation::EscapeMarkup(m_account.GetName()));
+    const int index = foundation::UserInterface().ChooseFromList(question, result.accounts);
+    if (index < 0 || index >= static_cast<int>(result.accounts.size())) return false;
+    chosen = result.accounts[static_cast<size_t>(index)];
+    result = ImportTransactionFile(m_account, m_strPath, false, chosen);
+  }
   if (result.status == kImportStatementIncomplete) {
     // A cut statement is kept only when the user says so.
     if (foundation::UserInterface().ShowMessage(ResultMessage(result), kStyleIncomplete) !=
         ui::kIdYes)
       return false;
-    result = ImportTransactionFile(m_account, m_strPath, true);
+    result = ImportTransactionFile(m_account, m_strPath, true, chosen);
   }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;

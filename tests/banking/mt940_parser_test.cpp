@@ -346,10 +346,10 @@ const char kPaged[] =
     ":61:240305C20,00NTRF\r\n:86:166?20Rechnung\r\n:62F:C240305EUR107,50\r\n-\r\n";
 
 // Regression: a file cut anywhere imported the part before the cut as if it
-// were the whole; a statement over pages cut after a page's intermediate
-// closing balance passed for complete. Cut at every byte, a file either
-// gives the entries of its complete statements, or is refused, or tells
-// which statement is incomplete.
+// were the whole. Cut at every byte, a file either gives the entries of its
+// complete statements (a page that ends with its intermediate closing
+// balance is complete as far as it goes), or is refused, or tells which
+// statement is incomplete.
 TEST(Mt940Parser, ACutFileNeverPassesForTheWhole) {
   const std::string twice = std::string(kStatement) + kStatement;
   const struct {
@@ -358,7 +358,8 @@ TEST(Mt940Parser, ACutFileNeverPassesForTheWhole) {
     std::string firstComplete;  // the shorter text that is complete, if any
   } cases[] = {
       {"two statements", twice, kStatement},
-      {"one statement over two pages", kPaged, ""},
+      {"one statement over two pages", kPaged,
+       std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,13 +397,6 @@ TEST(Mt940Parser, FindingsNameTheStatement) {
        Mt940Finding::kNoClosingBalance, "ZWEI", 0},
       {"cut within the next statement's first tag", std::string(kStatement) + ":2",
        Mt940Finding::kNoClosingBalance, "", 0},
-      {"cut after a page's intermediate closing balance",
-       std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3),
-       Mt940Finding::kNoClosingBalance, "STARTUMSE", 0},
-      {"a page's intermediate closing balance followed by another statement",
-       std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3) +
-           Replaced(kStatement, ":20:STARTUMSE", ":20:ANDERS"),
-       Mt940Finding::kNoClosingBalance, "STARTUMSE", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,12 +421,67 @@ TEST(Mt940Parser, FindingsNameTheStatement) {
   EXPECT_EQ(f.transactions, 148700);
 }
 
+// A page that ends with its intermediate closing balance, alone or before
+// another statement, is whole as far as it goes (its next page comes in
+// the next file); its balances are marked as intermediate ones.
 TEST(Mt940Parser, AStatementOverPagesIsComplete) {
   CMt940Parser parser(kPaged);
   std::vector<CMt940Entry> e;
   ASSERT_EQ(parser.Parse(e), 6);
   EXPECT_TRUE(parser.Findings().empty());
   EXPECT_EQ(e[5].balance, 10750);
+  const std::vector<bool> intermediate{false, false, true, true, false, false};
+  for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].intermediate, intermediate[i]) << i;
+
+  const std::string firstPage =
+      std::string(kPaged).substr(0, std::string(kPaged).find("-\r\n") + 3);
+  for (const std::string& text :
+       {firstPage, firstPage + Replaced(kStatement, ":20:STARTUMSE", ":20:ANDERS")}) {
+    CMt940Parser pages(text);
+    EXPECT_GT(pages.Parse(e), 0);
+    EXPECT_TRUE(pages.Findings().empty());
+  }
+  // A page that does not add up to its intermediate balance is told.
+  CMt940Parser wrong(Replaced(firstPage, ":62M:C240304EUR87,50", ":62M:C240304EUR87,00"));
+  wrong.Parse(e);
+  ASSERT_EQ(wrong.Findings().size(), 1u);
+  EXPECT_EQ(wrong.Findings()[0].kind, Mt940Finding::kSumsDisagree);
+}
+
+// Fault guarded: in a file without ":20:" a statement was checked after
+// the next statement's ":25:" had been read, and its finding named that
+// account. A ":25:" after a statement's balances begins the next one.
+TEST(Mt940Parser, AStatementWithoutReferenceKeepsItsAccount) {
+  CMt940Parser parser(
+      ":25:10020030/0001234567\r\n:60F:C240301EUR1,00\r\n:61:240302C1,00NTRF\r\n"
+      ":86:000a\r\n:62F:C240302EUR9,00\r\n-\r\n"
+      ":25:DE89100200300007654321\r\n:60F:C240301EUR1,00\r\n:61:240302C1,00NTRF\r\n"
+      ":86:000b\r\n:62F:C240302EUR2,00\r\n-\r\n");
+  std::vector<CMt940Entry> e;
+  ASSERT_EQ(parser.Parse(e), 6);
+  ASSERT_EQ(parser.Findings().size(), 1u);
+  EXPECT_EQ(parser.Findings()[0].kind, Mt940Finding::kSumsDisagree);
+  EXPECT_EQ(parser.Findings()[0].bankCode, "10020030");
+  EXPECT_EQ(parser.Findings()[0].accountNumber, "1234567");
+}
+
+// Fault guarded: an account identification of any length was copied into
+// every entry after it; one longer than the format's 35 characters is
+// refused, naming the field shortened.
+TEST(Mt940Parser, AnAccountIdLongerThanTheFormatAllowsIsRefused) {
+  const std::string id35 = "DE89100200300007654321" + std::string(13, '0');
+  std::vector<CMt940Entry> e;
+  CMt940Parser fits(Replaced(kStatement, "10020030/0001234567", "  " + id35 + "  "));
+  EXPECT_EQ(fits.Parse(e), 5);
+  EXPECT_FALSE(fits.FieldTooLong());
+  EXPECT_EQ(e[0].accountNumber, id35);
+  CMt940Parser tooLong(Replaced(kStatement, "10020030/0001234567", id35 + "0"));
+  EXPECT_EQ(tooLong.Parse(e), 0);
+  EXPECT_TRUE(e.empty());
+  EXPECT_TRUE(tooLong.FieldTooLong());
+  EXPECT_FALSE(tooLong.Malformed());
+  EXPECT_EQ(tooLong.RefusedField(), ":25:" + id35 + "0");
+  EXPECT_EQ(tooLong.RefusedStatement().reference, "STARTUMSE");
 }
 
 TEST(Mt940Parser, RefusalsSayWhatTheyRefuse) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -516,11 +517,6 @@ TEST_F(FileImport, Mt940IncompleteStatementIsKeptOnlyWhenTheUserAgrees) {
        "Auszug 1/1 (STARTUMSE, 01.03.2024): Anfangssaldo 100,00 EUR und Umsätze 7,50 EUR ergeben "
        "107,50 EUR, der Schlusssaldo ist aber 107,00 EUR.",
        2, 10700},
-      // Regression: a statement over pages cut after a page was imported as
-      // complete.
-      {"cut after a page's intermediate closing balance",
-       Replaced(whole, ":62F:C240305EUR107,50", ":62M:C240305EUR107,50"),
-       "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.", 2, 10750},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -677,17 +673,21 @@ TEST_F(FileImport, Mt940RefusalsSayWhatIsRefused) {
   EXPECT_TRUE(Stored().empty());
 }
 
+// A statement of another account than kMt940's.
+const char kOtherMt940[] =
+    ":20:ZWEI\r\n:25:10020030/0007654321\r\n:28C:1/1\r\n:60F:C240301EUR500,00\r\n"
+    ":61:2403040304DR30,00NDDTNONREF\r\n:86:105?20Beitrag?32Verein\r\n"
+    ":62F:C240304EUR470,00\r\n-\r\n";
+
 // Fault guarded: the statements of a second account in one file were
 // stored in this account, whose balance became the other's. A file of one
 // account imports as before and tells the account its number; of a file
 // with several, only the statements of that number are taken; without one
-// known, or with none of the file's, the file is refused naming them.
+// known the user is asked which is this one, and with none of the file's
+// the file is refused naming them and the account's own.
 TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
   account_.m_kind = kBankKindMt940;
-  const std::string other =
-      ":20:ZWEI\r\n:25:10020030/0007654321\r\n:28C:1/1\r\n:60F:C240301EUR500,00\r\n"
-      ":61:2403040304DR30,00NDDTNONREF\r\n:86:105?20Beitrag?32Verein\r\n"
-      ":62F:C240304EUR470,00\r\n-\r\n";
+  const std::string other = kOtherMt940;
   const std::string both = WriteFile("beide.sta", kMt940 + other);
   const struct {
     const char* name;
@@ -696,7 +696,7 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
     std::vector<int32_t> amounts;
     int32_t balance;
   } cases[] = {
-      {"none known", "", kImportOtherAccounts, {}, 555},
+      {"none known", "", kImportChooseAccount, {}, 555},
       {"another known", "10020030/999", kImportOtherAccounts, {}, 555},
       {"the first", "10020030/1234567", kImportDone, {-1250, 2000}, 10750},
       {"the second by its IBAN", "DE89100200300007654321", kImportDone, {-3000}, 47000},
@@ -710,10 +710,16 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
     const ImportResult result = ImportTransactionFile(account_, both);
     EXPECT_EQ(result.status, c.status);
     if (c.status == kImportOtherAccounts) {
-      EXPECT_EQ(result.messageId, 29966u);
-      EXPECT_EQ(result.argument, "10020030/1234567<br>10020030/7654321");
-      EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
+      EXPECT_EQ(result.messageId, 29980u);
+      EXPECT_EQ(result.argument, "10020030/1234567, 10020030/7654321");
+      EXPECT_EQ(result.secondArgument, c.known);
     }
+    if (c.status == kImportChooseAccount) {
+      EXPECT_EQ(result.messageId, 29981u);
+      EXPECT_EQ(result.accounts,
+                (std::vector<std::string>{"10020030/1234567", "10020030/7654321"}));
+    }
+    if (c.status != kImportDone) EXPECT_TRUE(account_.m_csv.m_lastImportPath.empty());
     std::vector<int32_t> amounts;
     for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
     EXPECT_EQ(amounts, c.amounts);
@@ -732,6 +738,252 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
   const std::string damaged = Replaced(other, "EUR470,00", "EUR471,00");
   EXPECT_EQ(ImportTransactionFile(account_, WriteFile("beide2.sta", kMt940 + damaged)).status,
             kImportDone);
+}
+
+// Fault guarded: an account that knew its number from its own file took in
+// a file naming only another account, stored its transactions and showed
+// its balance. Such a file is refused naming both accounts; nothing is
+// stored and the account keeps its number and balance. Its own account
+// named by its IBAN is its own.
+TEST_F(FileImport, Mt940FileOfAnotherAccountIsRefusedNamingBoth) {
+  account_.m_kind = kBankKindMt940;
+  const std::string own = WriteFile("eins.sta", kMt940);
+  ASSERT_EQ(ImportTransactionFile(account_, own).imported, 2);
+  ASSERT_EQ(account_.m_csv.m_accountNumber, "10020030/1234567");
+  const std::string moreOwn =
+      ":20:DREI\r\n:25:10020030/1234567\r\n:28C:2/1\r\n:60F:C240305EUR107,50\r\n"
+      ":61:2403060306DR7,50NDDTNONREF\r\n:86:105?20Gebuehr\r\n:62F:C240306EUR100,00\r\n-\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* fileAccount;  // named in the refusal; nullptr: imported
+  } cases[] = {
+      {"another number", kOtherMt940, "10020030/7654321"},
+      {"another account by its IBAN",
+       Replaced(kOtherMt940, "10020030/0007654321", "DE89100200300007654321"),
+       "DE89100200300007654321"},
+      {"another bank", Replaced(kOtherMt940, "10020030/0007654321", "50010517/1234567"),
+       "50010517/1234567"},
+      {"its own by its IBAN", Replaced(moreOwn, "10020030/1234567", "DE02100200300001234567"),
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t stored = Stored().size();
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("k.sta", c.text));
+    EXPECT_EQ(account_.m_csv.m_accountNumber, "10020030/1234567");
+    if (!c.fileAccount) {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(Stored().size(), stored + 1);
+      EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10000);
+      continue;
+    }
+    EXPECT_EQ(result.status, kImportOtherAccounts);
+    EXPECT_EQ(result.messageId, 29980u);
+    EXPECT_EQ(result.argument, c.fileAccount);
+    EXPECT_EQ(result.secondArgument, "10020030/1234567");
+    EXPECT_EQ(Stored().size(), stored);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 10750);
+    EXPECT_EQ(account_.m_csv.m_lastImportPath, own);
+  }
+}
+
+// Fault guarded: a file of several accounts was refused for good in an
+// account that knew no number. The import names the file's accounts to
+// choose from and changes nothing; with the user's choice it takes only
+// that account's statements and learns its number, so that the next file
+// of another account is refused.
+TEST_F(FileImport, Mt940FileOfTwoAccountsTakesTheChosenOne) {
+  account_.m_kind = kBankKindMt940;
+  account_.m_balances.SetValue("EUR", 555);
+  const std::string both = WriteFile("beide.sta", kMt940 + std::string(kOtherMt940));
+  const ImportResult asked = ImportTransactionFile(account_, both);
+  EXPECT_EQ(asked.status, kImportChooseAccount);
+  EXPECT_EQ(asked.accounts, (std::vector<std::string>{"10020030/1234567", "10020030/7654321"}));
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(account_.m_csv.m_accountNumber.empty());
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+
+  const ImportResult taken = ImportTransactionFile(account_, both, false, "10020030/7654321");
+  EXPECT_EQ(taken.status, kImportDone);
+  std::vector<int32_t> amounts;
+  for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, std::vector<int32_t>{-3000});
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), 47000);
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "10020030/7654321");
+  EXPECT_EQ(account_.m_csv.m_lastImportPath, both);
+
+  const ImportResult refused = ImportTransactionFile(account_, WriteFile("eins.sta", kMt940));
+  EXPECT_EQ(refused.status, kImportOtherAccounts);
+  EXPECT_EQ(refused.secondArgument, "10020030/7654321");
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
+// Fault guarded: a statement that goes on in the next file (it ends with
+// an intermediate closing balance, :62M:) was called cut, and the question
+// dropped its rows. It is taken whole as far as it goes, and its
+// intermediate balance does not become the account's; the next part's
+// closing balance does.
+TEST_F(FileImport, Mt940StatementGoingOnInTheNextFileIsTakenWithoutItsIntermediateBalance) {
+  account_.m_kind = kBankKindMt940;
+  const std::string march =
+      ":20:M\r\n:25:10020030/1234567\r\n:60F:C240229EUR0,00\r\n:61:240229C50,05NTRF\r\n"
+      ":86:166?20Miete\r\n:62F:C240229EUR50,05\r\n-\r\n";
+  const std::string firstPart =
+      ":20:STARTUMSE\r\n:25:10020030/1234567\r\n:28C:1/1\r\n:60F:C240301EUR50,05\r\n"
+      ":61:2403040304DR12,50NDDTNONREF\r\n:86:105?20Strom\r\n"
+      ":61:2403050305CR20,NTRFNONREF\r\n:86:166?20Rechnung\r\n:62M:C240305EUR57,55\r\n-\r\n";
+  const std::string secondPart =
+      ":20:STARTUMSE\r\n:25:10020030/1234567\r\n:28C:1/2\r\n:60M:C240305EUR57,55\r\n"
+      ":61:2403060306CR2380,00NTRFNONREF\r\n:86:166?20Gehalt\r\n:62F:C240306EUR2437,55\r\n-\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int imported;
+    int32_t balance;
+  } cases[] = {
+      {"alone", firstPart, 2, 555},
+      {"after a whole statement", march + firstPart, 3, 5005},
+      {"the next part in the next file", secondPart, 1, 243755},
+  };
+  account_.m_balances.SetValue("EUR", 555);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetStored();
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("teil.sta", c.text));
+    EXPECT_EQ(result.status, kImportDone);
+    EXPECT_EQ(result.imported, c.imported);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), c.balance);
+  }
+}
+
+// Hostile files. Fault guarded: a ":25:" of 2 MB was copied into each of
+// 230,000 entries and the program ran out of memory; an account
+// identification longer than the format's 35 characters is refused,
+// naming the field shortened.
+TEST_F(FileImport, Mt940AccountIdLongerThanTheFormatAllowsIsRefused) {
+  account_.m_kind = kBankKindMt940;
+  std::string huge =
+      ":20:X\r\n:25:" + std::string(2 * 1024 * 1024, '1') + "\r\n:60F:C240301EUR0,00\r\n";
+  while (huge.size() < 7900 * 1000) huge += ":61:240302C0,01NTRF\r\n";
+  const std::string id35 = "DE89100200300007654321" + std::string(13, '9');
+  const struct {
+    const char* name;
+    std::string text;
+    ImportStatus status;
+    const char* argument;
+  } cases[] = {
+      {"35 characters", Replaced(kMt940, "10020030/1234567", id35), kImportDone, ""},
+      {"36 characters", Replaced(kMt940, "10020030/1234567", id35 + "9"), kImportAccountIdTooLong,
+       "Auszug STARTUMSE, Feld :25:DE8910020030000765432199999999999999"},
+      {"2 MB before 230,000 entries", huge, kImportAccountIdTooLong,
+       "Auszug X, Feld :25:111111111111111111111111111111111111111111111111111111111111..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_.m_csv.m_accountNumber.clear();
+    ForgetStored();
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("lang.sta", c.text));
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == kImportDone) continue;
+    EXPECT_EQ(result.messageId, 29982u);
+    EXPECT_EQ(result.argument, c.argument);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_TRUE(account_.m_csv.m_accountNumber.empty());
+  }
+}
+
+// A file of one statement for each of `count` accounts, numbered from 1;
+// `ownAt` (from 1) is the account 10020030/1234567 when not 0.
+std::string ManyAccounts(int count, int ownAt = 0) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    const std::string number = i == ownAt ? "1234567" : std::to_string(i);
+    text += ":20:S" + std::to_string(i) + "\r\n:25:10020030/" + number +
+            "\r\n:28C:1\r\n:60F:C240301EUR1,00\r\n:61:240302C1,00NTRF\r\n:86:166?20x\r\n"
+            ":62F:C240302EUR2,00\r\n-\r\n";
+  }
+  return text;
+}
+
+// Fault guarded: a file naming 20,000 accounts took a minute before it was
+// refused (each account compared with all before it), and the refusal
+// listed every one of them. It is refused at once, naming the first five;
+// its own statement is found among them as quickly.
+TEST_F(FileImport, Mt940FileOfManyAccountsIsAnsweredAtOnceNamingAFew) {
+  account_.m_kind = kBankKindMt940;
+  const std::string many = WriteFile("viele.sta", ManyAccounts(20000));
+  const struct {
+    const char* name;
+    const char* known;
+    ImportStatus status;
+    unsigned messageId;
+    const char* argument;
+  } cases[] = {
+      {"another known", "10020030/1234567", kImportOtherAccounts, 29980,
+       "10020030/1, 10020030/2, 10020030/3, 10020030/4, 10020030/5, ..."},
+      {"none known", "", kImportOtherAccounts, 29966,
+       "10020030/1<br>10020030/2<br>10020030/3<br>10020030/4<br>10020030/5<br>..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_.m_csv.m_accountNumber = c.known;
+    const auto start = std::chrono::steady_clock::now();
+    const ImportResult result = ImportTransactionFile(account_, many);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.messageId, c.messageId);
+    EXPECT_EQ(result.argument, c.argument);
+    EXPECT_TRUE(Stored().empty());
+  }
+  account_.m_csv.m_accountNumber = "10020030/1234567";
+  const auto start = std::chrono::steady_clock::now();
+  const ImportResult own =
+      ImportTransactionFile(account_, WriteFile("v.sta", ManyAccounts(20000, 12345)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(own.status, kImportDone);
+  EXPECT_EQ(own.imported, 1);
+}
+
+// Fault guarded: in a file without ":20:" a statement's sum check ran
+// after the next statement's ":25:" and was charged to that account, so
+// the own statement that does not add up was imported without the
+// question and its wrong closing balance stored.
+TEST_F(FileImport, Mt940StatementWithoutReferenceIsCheckedForItsOwnAccount) {
+  account_.m_kind = kBankKindMt940;
+  account_.m_csv.m_accountNumber = "10020030/1234567";
+  account_.m_balances.SetValue("EUR", 555);
+  const std::string ownWrong =
+      Replaced(Replaced(kMt940, ":20:STARTUMSE\r\n", ""), "EUR107,50", "EUR999,99");
+  const std::string other = Replaced(kOtherMt940, ":20:ZWEI\r\n", "");
+  for (const std::string& text : {ownWrong + other, other + ownWrong}) {
+    SCOPED_TRACE(text.substr(0, 30));
+    const ImportResult result = ImportTransactionFile(account_, WriteFile("ohne.sta", text));
+    EXPECT_EQ(result.status, kImportStatementIncomplete);
+    EXPECT_EQ(result.argument,
+              "Auszug 1/1 (01.03.2024): Anfangssaldo 100,00 EUR und Umsätze 7,50 EUR ergeben "
+              "107,50 EUR, der Schlusssaldo ist aber 999,99 EUR.");
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+  }
+}
+
+// A statement that names no account (no ":25:") before the account's own
+// is refused naming it, never dropped silently with the other accounts'.
+TEST_F(FileImport, Mt940StatementNamingNoAccountBesideTheOwnIsRefused) {
+  account_.m_kind = kBankKindMt940;
+  const std::string unnamed = Replaced(kOtherMt940, ":25:10020030/0007654321\r\n", "");
+  for (const char* known : {"10020030/1234567", ""}) {
+    SCOPED_TRACE(known);
+    account_.m_csv.m_accountNumber = known;
+    const ImportResult result =
+        ImportTransactionFile(account_, WriteFile("ohne25.sta", unnamed + kMt940));
+    EXPECT_EQ(result.status, kImportOtherAccounts);
+    EXPECT_EQ(result.messageId, 29966u);
+    EXPECT_EQ(result.argument, "?<br>10020030/1234567");
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_csv.m_accountNumber, known);
+  }
 }
 
 // Regression: a SEPA keyword cut at a subfield border ("?24ERE" "?25F+")

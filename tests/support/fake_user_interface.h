@@ -2,8 +2,10 @@
 // The fake user of the core's questions (foundation::IUserInterface) for
 // every test: it installs itself while it lives, answers messages from a
 // queue of answers (then with `answer`), answers file dialogs from a queue
-// of paths (then with `fileDialogAnswer`; "" cancels), and records every message, file error,
-// file dialog, clipboard text and desktop hand-over.
+// of paths (then with `fileDialogAnswer`; "" cancels), answers choices from
+// a list from a queue of indices (then with `choiceAnswer`), and records
+// every message, file error, file dialog, choice, clipboard text and desktop
+// hand-over.
 
 #include <deque>
 #include <functional>
@@ -49,6 +51,13 @@ class FakeUserInterface : public foundation::IUserInterface {
     request.path = chosen;
     return true;
   }
+  int ChooseFromList(const std::string& text, const std::vector<std::string>& entries) override {
+    choices.emplace_back(text, entries);
+    if (choiceAnswers.empty()) return choiceAnswer;
+    const int next = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return next;
+  }
   bool CopyTextToClipboard(const std::string& text) override {
     clipboard = text;
     return true;
@@ -86,12 +95,17 @@ class FakeUserInterface : public foundation::IUserInterface {
   std::deque<std::string> fileDialogAnswers;
   std::string fileDialogAnswer;
   bool openSucceeds = true;
+  // Answers to the next choices from a list (the index, -1 cancels), in
+  // order; `choiceAnswer` once they are used up.
+  std::deque<int> choiceAnswers;
+  int choiceAnswer = -1;
   // Runs with the text of each message as it is shown (before its answer).
   std::function<void(const std::string&)> onMessage;
 
   std::vector<std::pair<std::string, unsigned>> messages;  // text and flags
   std::vector<std::pair<std::string, int>> fileErrors;     // path and errno
   std::vector<foundation::FileDialogRequest> fileDialogs;
+  std::vector<std::pair<std::string, std::vector<std::string>>> choices;  // text and entries
   std::string clipboard;
   std::vector<std::string> opened;
 

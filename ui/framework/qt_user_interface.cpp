@@ -9,6 +9,7 @@
 
 #include "foundation/folders.h"
 #include "foundation/text_token_list.h"
+#include "ui/framework/list_choice_dlg.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/modal_answerer.h"
 #include "ui/framework/popup_menu.h"
@@ -78,6 +79,17 @@ bool QtUserInterface::ShowFileDialog(foundation::FileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   request.path = dialog.selectedFiles().first().toStdString();
   return true;
+}
+
+int QtUserInterface::ChooseFromList(const std::string& text,
+                                    const std::vector<std::string>& entries) {
+  CListChoiceDlg dialog(QApplication::activeWindow());
+  dialog.m_strText = text;
+  dialog.m_aEntries = entries;
+  if (dialog.DoModal() != kIdOk) return -1;
+  return dialog.m_nChosen >= 0 && dialog.m_nChosen < static_cast<int>(entries.size())
+             ? dialog.m_nChosen
+             : -1;
 }
 
 bool QtUserInterface::CopyTextToClipboard(const std::string& text) {

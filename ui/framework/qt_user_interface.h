@@ -1,6 +1,6 @@
 #pragma once
 // The Qt side of the core's user-interface interfaces: messages through the
-// program's message box, file dialogs, the clipboard, opening documents and
+// program's message box, file dialogs, the choice from a list, the clipboard, opening documents and
 // links with the desktop, and the period popup and dialog. Installed at
 // start-up (InstallQtUserInterface).
 
@@ -17,6 +17,7 @@ class QtUserInterface final : public foundation::IUserInterface, public foundati
   int ShowMessage(const std::string& text, unsigned flags) override;
   void ShowFileError(const std::string& path, int errorNumber) override;
   bool ShowFileDialog(foundation::FileDialogRequest& request) override;
+  int ChooseFromList(const std::string& text, const std::vector<std::string>& entries) override;
   bool CopyTextToClipboard(const std::string& text) override;
   bool OpenWithDesktop(const std::string& pathOrUrl) override;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include "tests/support/scripted_answers.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/list_choice_dlg.h"
 #include "ui/framework/qt_user_interface.h"
 #include "ui/framework/template_controls.h"
 
@@ -390,6 +393,67 @@ TEST_F(ImportDialogTest, ACutStatementIsKeptOnlyWhenTheUserAgrees) {
     EXPECT_EQ(StoredCount(account.GetRecordId()), c.stored);
   }
   EXPECT_EQ(account.m_balances.GetValue("EUR"), 8750);
+}
+
+// Fault guarded: a file of several accounts was refused for good in an
+// account that knew no number. The user is asked in a list which of the
+// file's accounts this one is: Cancel imports nothing and leaves the dialog
+// open; the chosen account's statements alone are imported, and the
+// account keeps its number.
+TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
+  CBankingKonto account = MakeAccount(kBankKindMt940);
+  const std::string other =
+      ":20:ZWEI\r\n:25:10020030/7654321\r\n:28C:1/1\r\n:60F:C240301EUR500,00\r\n"
+      ":61:2403040304DR30,00NDDTNONREF\r\n:86:105?20Beitrag?32Verein\r\n"
+      ":62F:C240304EUR470,00\r\n-\r\n";
+  const std::string path = WriteFile("beide.sta", kMt940 + other);
+  const struct {
+    const char* name;
+    int row;  // the entry chosen; -1 cancels
+    bool fetched;
+    int stored;
+  } cases[] = {
+      {"cancel", -1, false, 0},
+      {"the second", 1, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> offered;
+    std::string question;
+    bool okBeforeChoice = true;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
+    answers.AnswerDialog(ui::kListChoiceTemplate, [&](ui::CNewDialog& dialog) {
+      QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
+      for (int i = 0; list && i < list->count(); ++i) {
+        offered.push_back(list->item(i)->text().toStdString());
+      }
+      question = HtmlText(dialog, ui::kIdListChoiceText);
+      okBeforeChoice = Enabled(dialog, ui::kIdOk);
+      if (c.row < 0 || !list) {
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+        return ui::kIdCancel;
+      }
+      list->setCurrentRow(c.row);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    if (c.fetched) answers.AnswerMessage(ui::kIdOk, "Es wurde 1 neuer Umsatz");
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(offered, (std::vector<std::string>{"10020030/1234567", "10020030/7654321"}));
+    EXPECT_NE(question.find("Welches Konto ist dieses?"), std::string::npos) << question;
+    EXPECT_NE(question.find("Girokonto"), std::string::npos) << question;
+    EXPECT_FALSE(okBeforeChoice);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), c.stored);
+    EXPECT_EQ(account.m_csv.m_accountNumber, c.fetched ? "10020030/7654321" : "");
+  }
+  EXPECT_EQ(account.m_balances.GetValue("EUR"), 47000);
 }
 
 // Regression: the MT940 account's file dialog hid ".sta" files and its
