@@ -33,7 +33,7 @@ ImportResult Failure(ImportStatus status, unsigned messageId) {
   return result;
 }
 
-constexpr unsigned kTextOtherAccountFile = 29980;
+constexpr unsigned kTextOtherAccountFile = 29967;
 
 // The refusal of a file that names another account than the one the
 // account knows as its own: the file's account (or accounts) and the own,
@@ -169,10 +169,7 @@ std::optional<ImportResult> RefuseCsvOfAnotherAccount(const CCsvImportSettings& 
       MaySameCsvAccount(known, accountLines.number)) {
     return std::nullopt;
   }
-  ImportResult refused = Failure(kImportOtherAccount, 29967);
-  refused.argument = accountLines.number;
-  refused.secondArgument = known;
-  return refused;
+  return OtherAccountFileRefusal(accountLines.number, known);
 }
 
 bool IsEmptyRecord(const std::vector<std::string>& fields) {

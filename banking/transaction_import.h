@@ -29,15 +29,12 @@ enum ImportStatus : int {
   kImportInterimReport,  // 29228: an MT942 interim report, not a statement
   kImportFileTooLarge,   // 29229: a statement file past kMaxStatementFileBytes
   kImportOtherColumns,   // 29964: a CSV file naming other columns than the profile
-  // A file of another account: 29980 with the file's account (or
+  // A file of another account: 29967 with the file's account (or
   // accounts) and the account's own as plain text in the two arguments;
   // or 29966 for an MT940 file of several accounts of which none can be
   // taken as this one (one of them named by no :25:, or too many to choose
   // from), listed in the argument.
   kImportOtherAccounts,
-  // 29967: a file naming another account than the one the account knows
-  // (argument: the file's, second argument: the account's).
-  kImportOtherAccount,
   // The stored transactions could not all be read (another program holds
   // the book): nothing is imported and the account stays as it was. The
   // user was told already (messageId 0).
@@ -93,7 +90,7 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // the sample copy's) is refused with kImportOtherColumns naming both; found
 // further up or down than before, the data start below it. A file whose
 // account lines name another account than the one the account knows from
-// its set-up or an earlier file is refused with kImportOtherAccount naming
+// its set-up or an earlier file is refused with kImportOtherAccounts naming
 // both; the first number a file names is kept as the account's.
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 

@@ -275,7 +275,7 @@ TEST_F(FileImport, CsvFileOfAnotherAccountIsRefusedNamingBoth) {
       EXPECT_EQ(Stored().size(), storedBefore + 1);
       continue;
     }
-    EXPECT_EQ(result.status, kImportOtherAccount);
+    EXPECT_EQ(result.status, kImportOtherAccounts);
     EXPECT_EQ(result.messageId, 29967u);
     EXPECT_EQ(result.argument, c.named);
     EXPECT_EQ(result.secondArgument, "DE89370400440532013000");
@@ -710,7 +710,7 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesOnlyTheAccountsOwn) {
     const ImportResult result = ImportTransactionFile(account_, both);
     EXPECT_EQ(result.status, c.status);
     if (c.status == kImportOtherAccounts) {
-      EXPECT_EQ(result.messageId, 29980u);
+      EXPECT_EQ(result.messageId, 29967u);
       EXPECT_EQ(result.argument, "10020030/1234567, 10020030/7654321");
       EXPECT_EQ(result.secondArgument, c.known);
     }
@@ -779,7 +779,7 @@ TEST_F(FileImport, Mt940FileOfAnotherAccountIsRefusedNamingBoth) {
       continue;
     }
     EXPECT_EQ(result.status, kImportOtherAccounts);
-    EXPECT_EQ(result.messageId, 29980u);
+    EXPECT_EQ(result.messageId, 29967u);
     EXPECT_EQ(result.argument, c.fileAccount);
     EXPECT_EQ(result.secondArgument, "10020030/1234567");
     EXPECT_EQ(Stored().size(), stored);
@@ -920,7 +920,7 @@ TEST_F(FileImport, Mt940FileOfManyAccountsIsAnsweredAtOnceNamingAFew) {
     unsigned messageId;
     const char* argument;
   } cases[] = {
-      {"another known", "10020030/1234567", kImportOtherAccounts, 29980,
+      {"another known", "10020030/1234567", kImportOtherAccounts, 29967,
        "10020030/1, 10020030/2, 10020030/3, 10020030/4, 10020030/5, ..."},
       {"none known", "", kImportOtherAccounts, 29966,
        "10020030/1<br>10020030/2<br>10020030/3<br>10020030/4<br>10020030/5<br>..."},
