@@ -18,9 +18,10 @@ namespace data {
 // ones are left out), each once. Entries are looked at without following a
 // link: a folder is no document, but a link, a FIFO or another entry that
 // is not a regular file is listed, so that a pack or copy refuses it.
-// std::nullopt when the document folder is there but is refused (a link or
-// a folder of another owner) or cannot be read; `error` then tells which.
-// A link of the user's own to a folder of the user's is followed.
+// std::nullopt when the document folder is there but is refused (a link of
+// another owner, or no folder) or cannot be read; `error` then tells which.
+// A link of the user's own is followed; a folder of another owner (that of
+// a shared book) is read, as nothing is written into it.
 std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& bookPath,
                                                             const std::vector<std::string>& named,
                                                             BookFileError* error = nullptr);
