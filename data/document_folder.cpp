@@ -8,6 +8,7 @@
 
 #include "data/book_container.h"
 #include "data/book_file.h"
+#include "data/book_file_state.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/message_box_flags.h"
@@ -104,12 +105,12 @@ void DocumentFolder::Close() {
 }
 
 bool DocumentFolder::OpenIn(int parentFd, const std::string& parentPath, const std::string& name,
-                            bool create, BookFileError& error, bool toRead) {
+                            bool create, BookFileError& error, bool toRead, uid_t bookOwner) {
   Close();
   const std::string path = parentPath + name + "/";
   int number = 0;
   fd_ = platform::IsPlainFileName(name)
-            ? platform::OpenOwnFolderAt(parentFd, name, create, number, toRead)
+            ? platform::OpenOwnFolderAt(parentFd, name, create, number, toRead, bookOwner)
             : -1;
   if (fd_ < 0) {
     error = {path, number != 0 ? number : EINVAL};
@@ -119,7 +120,8 @@ bool DocumentFolder::OpenIn(int parentFd, const std::string& parentPath, const s
   return true;
 }
 
-bool DocumentFolder::Open(const std::string& folderPath, bool create, BookFileError& error) {
+bool DocumentFolder::Open(const std::string& folderPath, bool create, BookFileError& error,
+                          uid_t bookOwner) {
   std::string path = platform::ToSlashes(folderPath);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const size_t slash = path.find_last_of('/');
@@ -133,17 +135,36 @@ bool DocumentFolder::Open(const std::string& folderPath, bool create, BookFileEr
     error = {parent.empty() ? std::string("./") : parent, errno};
     return false;
   }
-  const bool opened = OpenIn(parentFd, parent, name, create, error);
+  const bool opened = OpenIn(parentFd, parent, name, create, error, false, bookOwner);
   ::close(parentFd);
   return opened;
 }
 
+namespace {
+
+// The owner of the book at `bookPath` when it is not the user: the folder
+// of a shared book that its owner made is the book's own. -1 otherwise.
+uid_t OwnerOfSharedBook(const std::string& bookPath) {
+  struct stat info {};
+  if (bookPath.empty() || ::stat(bookPath.c_str(), &info) != 0 || info.st_uid == ::geteuid()) {
+    return static_cast<uid_t>(-1);
+  }
+  return info.st_uid;
+}
+
+}  // namespace
+
 bool DocumentFolder::OpenOfBook(const std::string& bookPath, bool create, BookFileError& error) {
-  return Open(DocumentFolderOf(platform::ToSlashes(bookPath)), create, error);
+  const std::string path = platform::ToSlashes(bookPath);
+  return Open(DocumentFolderOf(path), create, error, OwnerOfSharedBook(path));
 }
 
 bool DocumentFolder::OpenCurrent(bool create, BookFileError& error) {
-  return Open(GetDocumentFolderPath(), create, error);
+  const BookFileState& state = GetBookFileState();
+  const bool ofBook = !state.documentFolder.empty() && !state.currentPath.empty();
+  return Open(
+      GetDocumentFolderPath(), create, error,
+      ofBook ? OwnerOfSharedBook(platform::ToSlashes(state.currentPath)) : static_cast<uid_t>(-1));
 }
 
 bool DocumentFolder::Has(const std::string& name) const {

@@ -8,6 +8,8 @@
 // its descriptor, so whoever may rename or make entries where the folder
 // lies cannot send a write elsewhere.
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace data {
@@ -47,15 +49,19 @@ class DocumentFolder {
   // when `create` and missing (platform::OpenOwnFolderAt). With `toRead`
   // (to read documents only, as a pack or copy of the book does) a folder
   // of another owner is taken too; a link still only when the user's.
-  // False with `error` naming the folder.
+  // A folder of `bookOwner` is taken as well (see OpenOfBook). False with
+  // `error` naming the folder.
   bool OpenIn(int parentFd, const std::string& parentPath, const std::string& name, bool create,
-              BookFileError& error, bool toRead = false);
+              BookFileError& error, bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
   // The same for the folder at `folderPath` (with or without a trailing
   // "/"): its parent is reached by its path, the folder itself as above.
-  bool Open(const std::string& folderPath, bool create, BookFileError& error);
-  // The document folder of the book at `bookPath` ("<book>.files").
+  bool Open(const std::string& folderPath, bool create, BookFileError& error,
+            uid_t bookOwner = static_cast<uid_t>(-1));
+  // The document folder of the book at `bookPath` ("<book>.files"). Of a
+  // book that another user owns and shares, a folder of that owner is the
+  // book's own too (a link still only when the user's).
   bool OpenOfBook(const std::string& bookPath, bool create, BookFileError& error);
-  // The open book's document folder (GetDocumentFolderPath).
+  // The open book's document folder (GetDocumentFolderPath), as OpenOfBook.
   bool OpenCurrent(bool create, BookFileError& error);
 
   // -1 while no folder is open.

@@ -181,7 +181,8 @@ int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, int& 
 
 }  // namespace
 
-int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error, bool toRead) {
+int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error, bool toRead,
+                    uid_t bookOwner) {
   if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
     error = errno;
     return -1;
@@ -195,7 +196,7 @@ int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& err
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
     error = ENOTDIR;
-  } else if (!toRead && !IsUsersOwner(info.st_uid, fd)) {
+  } else if (!toRead && info.st_uid != bookOwner && !IsUsersOwner(info.st_uid, fd)) {
     error = EPERM;
   }
   if (error == 0) return fd;

@@ -51,8 +51,11 @@ int OpenFolderAt(int parentFd, const std::string& name, int& error);
 // ENOTDIR for anything else that is not a folder, or the system's error.
 // With `toRead` (nothing is written into it) a folder of another owner is
 // taken as well, one of a shared book, say; a link only when the user's.
+// A folder of `bookOwner` (the owner of a shared book whose folder it is,
+// not the user) is the book's own and taken to write into as well; a link
+// still only when the user's.
 int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error,
-                    bool toRead = false);
+                    bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
 
 // As StatRegularFileAt and OpenRegularFileAt, but a link that is the
 // user's own (as OpenOwnFolderAt tells) is followed, to a regular file

@@ -153,6 +153,37 @@ TEST_F(BookingDocumentsTest, EveryWriteIntoTheDocumentFolderGoesWhereTheUserChos
   }
 }
 
+// The folder of a book that another user owns and shares is that owner's:
+// receipts are attached into it. A folder of another owner beside the
+// user's own book is refused, as at a copy's target.
+TEST_F(BookingDocumentsTest,
+       TheFolderOfASharedBookIsWrittenIntoAForeignOneBesideTheUsersBookIsNot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+  const std::string book = GetBookStore().GetFileName();
+  std::string folder = GetDocumentFolderPath();
+  folder.pop_back();
+  ASSERT_TRUE(std::filesystem::is_directory(folder));
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "the new receipt");
+  const struct {
+    const char* what;
+    uid_t bookOwner;
+    bool written;
+  } cases[] = {{"the book of the folder's owner", 65534, true},
+               {"the user's own book", ::geteuid(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chown(book.c_str(), c.bookOwner, c.bookOwner), 0);
+    std::filesystem::remove(folder + "/neu.pdf");
+    ui_.messages.clear();
+    CBuchung booking;
+    EXPECT_EQ(ChangeDocument(booking, chosen), c.written);
+    EXPECT_EQ(std::filesystem::exists(folder + "/neu.pdf"), c.written);
+    EXPECT_EQ(ui_.messages.size(), c.written ? 0u : 1u);
+  }
+  ASSERT_EQ(::chown(book.c_str(), ::geteuid(), ::getegid()), 0);
+}
+
 class DocumentNumberTest : public BookingBookTest {};
 
 TEST_F(DocumentNumberTest, UniqueWithinTheScope) {
