@@ -21,14 +21,16 @@ namespace data {
 namespace {
 
 constexpr unsigned kTextBackupFailed = 30960;
+constexpr unsigned kTextBackupRefused = 30972;
+constexpr unsigned kTextSourceUnreadable = 30973;
 // The local setting that names a book whose last backup failed, so that the
 // backup is tried again when that book is next left, also in a later run.
 constexpr char kPendingBackupKey[] = "BackupPending";
 
 // Writes the backup of `book` into `folder` (ending in "/"): a copy of the
 // book, or a container with its documents. False when it failed or would
-// be the book itself.
-bool WriteBackup(const std::string& book, const std::string& folder) {
+// be the book itself; `error` then names the file it failed on, when one.
+bool WriteBackup(const std::string& book, const std::string& folder, BookFileError& error) {
   std::string target = folder + foundation::GetFileNameFromPath(book);
   // The documents the bookings name, while the book store still holds the
   // book (a program that let go of it already packs the folder's PDF
@@ -42,11 +44,12 @@ bool WriteBackup(const std::string& book, const std::string& folder) {
   }
   // A document folder that cannot be read as the book's own gives no
   // backup that misses its documents.
-  const std::optional<std::vector<std::string>> documents = PackedDocumentNames(book, named);
+  const std::optional<std::vector<std::string>> documents =
+      PackedDocumentNames(book, named, &error);
   if (!documents) return false;
   if (documents->empty()) {
     if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
-    return CopyBookFile(book, target);
+    return CopyBookFile(book, target, &error);
   }
   // Only the file's own extension turns into the container's; a ".tdr"
   // inside a folder name stays as it is.
@@ -54,7 +57,27 @@ bool WriteBackup(const std::string& book, const std::string& folder) {
       platform::EqualsNoCase(std::string_view(target).substr(target.size() - 4), ".tdr")) {
     target.resize(target.size() - 4);
   }
-  return PackBookFile(book, target + ".tdrx", named);
+  return PackBookFile(book, target + ".tdrx", named, &error);
+}
+
+// The text of a failed backup into `folder`: what was refused or could not
+// be read, named, when the failure lies there; else that the backup folder
+// could not take it.
+std::string BackupFailureText(const std::string& folder, const BookFileError& error) {
+  std::string reason = BookFileRefusalText(error);
+  const bool inBackupFolder = error.path.empty() || error.path.starts_with(folder);
+  if (reason.empty() && !inBackupFolder) {
+    std::string named = error.path;
+    if (named.size() > 1 && named.back() == '/') named.pop_back();
+    foundation::FormatTranslatedString(reason, kTextSourceUnreadable, named);
+  }
+  std::string text;
+  if (!inBackupFolder) {
+    foundation::FormatTranslatedString(text, kTextBackupRefused, reason);
+  } else {
+    foundation::FormatTranslatedString(text, kTextBackupFailed, folder);
+  }
+  return text;
 }
 
 }  // namespace
@@ -69,7 +92,8 @@ bool BackupBookOnExit() {
   std::string folder = platform::ToSlashes(settings.GetBackupFolder());
   foundation::AppendBackslashIfMissing(folder);
   folder = platform::ToSlashes(folder);
-  if (WriteBackup(book, folder)) {
+  BookFileError error;
+  if (WriteBackup(book, folder, error)) {
     SetBookChanged(false);
     if (pending) settings.PutLocal(kPendingBackupKey, "");
     return true;
@@ -77,9 +101,8 @@ bool BackupBookOnExit() {
   // The book stays changed and the failure is noted: the next time this
   // book is left the backup is tried again.
   settings.PutLocal(kPendingBackupKey, book);
-  std::string text;
-  foundation::FormatTranslatedString(text, kTextBackupFailed, folder);
-  foundation::UserInterface().ShowMessage(text, foundation::kMbOk | foundation::kMbIconWarning);
+  foundation::UserInterface().ShowMessage(BackupFailureText(folder, error),
+                                          foundation::kMbOk | foundation::kMbIconWarning);
   return false;
 }
 

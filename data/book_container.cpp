@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -43,34 +41,44 @@ using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
 
 constexpr uint64_t kDefaultEntryLimit = uint64_t{2} << 30;  // 2 GiB
-constexpr uint64_t kDefaultTotalLimit = uint64_t{4} << 30;  // 4 GiB
-constexpr size_t kDefaultEntryCountLimit = 10000;
+// A real book's container: years of scanned receipts. The unpack's guard
+// against a hostile container is the free space of the target, which each
+// entry is counted against with at least one block, and these bounds.
+constexpr uint64_t kDefaultTotalLimit = uint64_t{64} << 30;  // 64 GiB
+constexpr size_t kDefaultEntryCountLimit = 100001;
+constexpr uint64_t kBlockBytes = 4096;
 uint64_t g_entryLimit = kDefaultEntryLimit;
 uint64_t g_totalLimit = kDefaultTotalLimit;
 size_t g_entryCountLimit = kDefaultEntryCountLimit;
 
 // True when unpacking `entries` stays within the entry count, the total size
-// the container declares and the free space of `folder`. A mailed container
-// must not be able to fill the disk.
-bool FitsUnpackLimits(const std::vector<platform::ZipEntryInfo>& entries,
-                      const std::string& folder) {
+// the container declares and the free space of the folder open as
+// `folderFd`; `declared` is then that total. A mailed container must not be
+// able to fill the disk: each entry counts at least one block, and no entry
+// is later written beyond what it declared.
+bool FitsUnpackLimits(const std::vector<platform::ZipEntryInfo>& entries, int folderFd,
+                      uint64_t& declared) {
   if (entries.size() > g_entryCountLimit) return false;
-  uint64_t declared = 0;
+  declared = 0;
+  uint64_t needed = 0;
   for (const platform::ZipEntryInfo& entry : entries) {
     if (entry.size > g_totalLimit || declared > g_totalLimit - entry.size) return false;
     declared += entry.size;
+    needed += std::max(entry.size, kBlockBytes);
   }
   struct statvfs disk {};
-  if (::statvfs(folder.c_str(), &disk) == 0) {
+  if (::fstatvfs(folderFd, &disk) == 0) {
     const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    if (declared > available) return false;
+    if (needed > available) return false;
   }
   return true;
 }
 
-uint64_t FileSize(const std::string& path) {
+uint64_t FileSizeAt(int folderFd, const std::string& name) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+             ? static_cast<uint64_t>(st.st_size)
+             : 0;
 }
 
 void ShowWarning(unsigned id) {
@@ -95,31 +103,26 @@ std::string ExtractionName(std::string_view entry) {
   return platform::IsPlainFileName(name) ? name : std::string();
 }
 
-bool PathTaken(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
 // The free numbered names "name (n).ext" of one unpacking. Each name keeps
 // the number its search goes on from, so that many entries of one name are
 // numbered in one pass instead of each searching from 2 again (1,000 such
 // entries once cost a million file checks).
 class NumberedNames {
  public:
-  explicit NumberedNames(const std::string& folder) : folder_(folder) {}
+  explicit NumberedNames(const DocumentFolder& folder) : folder_(folder) {}
 
   // The first "name (n).ext" from the name's last number on that names
-  // nothing in the folder; "" when none up to 10,000 is free.
+  // nothing in the folder; "" when none up to the entry count is free.
   std::string Free(const std::string& name) {
     const size_t dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
     const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension ? name.substr(dot) : std::string();
-    constexpr int kMaxNumber = 10000;
-    int& n = next_.try_emplace(name, 2).first->second;
-    for (; n <= kMaxNumber; ++n) {
+    const size_t maxNumber = g_entryCountLimit + 1;
+    size_t& n = next_.try_emplace(name, 2).first->second;
+    for (; n <= maxNumber; ++n) {
       std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
-      if (!PathTaken(folder_ + candidate)) {
+      if (!folder_.Has(candidate)) {
         ++n;
         return candidate;
       }
@@ -128,54 +131,66 @@ class NumberedNames {
   }
 
  private:
-  const std::string& folder_;
-  std::map<std::string, int> next_;
+  const DocumentFolder& folder_;
+  std::map<std::string, size_t> next_;
 };
 
-bool SameContent(const std::string& a, const std::string& b) {
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+// True when the files `a` and `b` of the folder open as `folderFd` hold the
+// same bytes (neither read through a link or from a FIFO).
+bool SameContent(int folderFd, const std::string& a, const std::string& b) {
+  struct stat info {};
+  int error = 0;
+  const int first = platform::OpenRegularFileAt(folderFd, a, info, error);
+  const int second = first >= 0 ? platform::OpenRegularFileAt(folderFd, b, info, error) : -1;
+  bool same = first >= 0 && second >= 0;
+  char one[65536], two[65536];
+  while (same) {
+    const ssize_t n = ::read(first, one, sizeof one);
+    const ssize_t m = n >= 0 ? ::read(second, two, static_cast<size_t>(n) + 1) : -1;
+    same = n >= 0 && m == n && std::equal(one, one + n, two);
+    if (n <= 0) break;
+  }
+  if (first >= 0) ::close(first);
+  if (second >= 0) ::close(second);
+  return same;
 }
 
 // Unpacks the documents of `zip` into `folder` without losing a file: an
 // entry whose name another entry already took is written under a free
 // numbered name, and a document already in the folder is moved aside under
 // one (and dropped only when the entry brought the very same bytes), so the
-// book's bookings find the container's document under its own name.
-// `left` counts down the bytes the whole container may still write.
-void UnpackDocuments(platform::ZipReader& zip, const std::string& folder, uint64_t& left) {
+// book's bookings find the container's document under its own name. Every
+// entry but `book` is a document. `left` counts down the bytes the whole
+// container may still write.
+void UnpackDocuments(platform::ZipReader& zip, int book, DocumentFolder& folder, uint64_t& left) {
   const auto& entries = zip.Entries();
   std::set<std::string> written;
   NumberedNames numbered(folder);
   for (size_t i = 0; i < entries.size(); ++i) {
     BookFileDialogs().ShowUnpackProgress(i, entries.size());
-    if (platform::MatchesFilePattern(entries[i].name, "*.tdr")) continue;
+    if (static_cast<int>(i) == book) continue;
     const std::string name = ExtractionName(entries[i].name);
     if (name.empty()) continue;
     std::string as = name;
     std::string aside;
     if (written.count(name) != 0) {
       as = numbered.Free(name);
-    } else if (PathTaken(folder + name)) {
+    } else if (folder.Has(name)) {
       aside = numbered.Free(name);
-      if (aside.empty() || std::rename((folder + name).c_str(), (folder + aside).c_str()) != 0) {
+      if (aside.empty() || !folder.Rename(name, aside)) {
         aside.clear();
         as = numbered.Free(name);
       }
     }
     if (as.empty()) continue;
-    if (!zip.ExtractTo(static_cast<int>(i), folder, as, std::min(g_entryLimit, left))) {
-      if (!aside.empty()) std::rename((folder + aside).c_str(), (folder + name).c_str());
+    if (!zip.ExtractToAt(static_cast<int>(i), folder.Descriptor(), as,
+                         std::min({g_entryLimit, left, entries[i].size}))) {
+      if (!aside.empty()) folder.Rename(aside, name);
       continue;
     }
     written.insert(as);
-    left -= std::min(left, FileSize(folder + as));
-    if (!aside.empty() && SameContent(folder + as, folder + aside)) {
-      std::remove((folder + aside).c_str());
-    }
+    left -= std::min(left, FileSizeAt(folder.Descriptor(), as));
+    if (!aside.empty() && SameContent(folder.Descriptor(), as, aside)) folder.Remove(aside);
   }
 }
 
@@ -234,46 +249,48 @@ bool MayWriteBookTo(const std::string& target) {
 int OpenBookFolder(const std::string& book, BookFileError& error) {
   const std::string folder = foundation::GetFolderFromPath(book);
   const int fd = ::open(folder == book ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) error = {folder, errno};
+  if (fd < 0) error = {folder == book ? std::string("./") : folder, errno};
   return fd;
 }
 
 // What a pack or copy of a book reads, each folder reached once and every
 // file only through its folder's descriptor: the book's folder with the
-// book, and the document folder, opened without following a link, with the
-// documents. Whoever may rename entries of the book's folder or write in
-// the document folder cannot make it read a file elsewhere (a link) or wait
-// (a FIFO): such a source is refused, named.
+// book (a link of the user's own followed), and the document folder, opened
+// as DocumentFolder opens it, with the documents. Whoever may rename
+// entries of the book's folder or write in the document folder cannot make
+// it read a file elsewhere (a link) or wait (a FIFO): such a source is
+// refused, named.
 class BookSources {
  public:
   BookSources() = default;
   ~BookSources() {
     if (bookFolderFd_ >= 0) ::close(bookFolderFd_);
-    if (documentFolderFd_ >= 0) ::close(documentFolderFd_);
   }
   BookSources(const BookSources&) = delete;
   BookSources& operator=(const BookSources&) = delete;
 
   // Opens the folders of the book at `book` and lists its documents, as
   // PackedDocumentNames tells them. False, with `error`, when a folder
-  // cannot be opened; a missing document folder holds no documents.
+  // cannot be opened or is refused; a missing document folder holds no
+  // documents.
   bool Open(const std::string& book, const std::vector<std::string>& named, BookFileError& error) {
     bookName_ = foundation::GetFileNameFromPath(book);
     bookPath_ = book;
-    documentFolder_ = DocumentFolderOf(book);
     bookFolderFd_ = OpenBookFolder(book, error);
     if (bookFolderFd_ < 0) return false;
-    int openError = 0;
-    documentFolderFd_ = platform::OpenFolderAt(bookFolderFd_, bookName_ + ".files", openError);
-    if (documentFolderFd_ < 0) {
-      return openError == ENOENT || Fail(error, documentFolder_, openError);
+    BookFileError folderError;
+    if (!documents_.OpenIn(bookFolderFd_, foundation::GetFolderFromPath(book), bookName_ + ".files",
+                           false, folderError, true)) {
+      if (folderError.error == ENOENT) return true;
+      error = folderError;
+      return false;
     }
-    const int listFd = ::openat(documentFolderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listFd = ::openat(documents_.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (dir == nullptr) {
       const int listError = errno;
       if (listFd >= 0) ::close(listFd);
-      return Fail(error, documentFolder_, listError);
+      return Fail(error, documents_.Path(), listError);
     }
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
@@ -287,20 +304,24 @@ class BookSources {
   int BookFolder() const { return bookFolderFd_; }
   const std::string& BookName() const { return bookName_; }
   // -1 when the book has no document folder.
-  int DocumentFolder() const { return documentFolderFd_; }
-  const std::string& DocumentFolderPath() const { return documentFolder_; }
-  const std::vector<std::string>& Documents() const { return documents_; }
+  int DocumentFolder() const { return documents_.Descriptor(); }
+  const std::string& DocumentFolderPath() const { return documents_.Path(); }
+  const std::vector<std::string>& Documents() const { return names_; }
 
   // True when the book and each document is a regular file of its own,
   // looked at without opening it; else false with `error` naming the
-  // first that is not. Nothing is written before that holds.
-  bool AreRegularFiles(BookFileError& error) const {
+  // first that is not. `bytes` gets the size of each, the book's first.
+  // Nothing is written before that holds.
+  bool AreRegularFiles(BookFileError& error, std::vector<uint64_t>& bytes) const {
+    bytes.clear();
     struct stat info {};
-    int number = platform::StatRegularFileAt(bookFolderFd_, bookName_, info);
+    int number = platform::StatUsersRegularFileAt(bookFolderFd_, bookName_, info);
     if (number != 0) return Fail(error, bookPath_, number);
-    for (const std::string& name : documents_) {
-      number = platform::StatRegularFileAt(documentFolderFd_, name, info);
-      if (number != 0) return Fail(error, documentFolder_ + name, number);
+    bytes.push_back(static_cast<uint64_t>(info.st_size));
+    for (const std::string& name : names_) {
+      number = platform::StatRegularFileAt(DocumentFolder(), name, info);
+      if (number != 0) return Fail(error, DocumentFolderPath() + name, number);
+      bytes.push_back(static_cast<uint64_t>(info.st_size));
     }
     return true;
   }
@@ -308,7 +329,7 @@ class BookSources {
   // The path under which the source that gave the entry `entry` of a
   // container is named.
   std::string PathOfEntry(const std::string& entry) const {
-    return entry == bookName_ ? bookPath_ : documentFolder_ + entry;
+    return entry == bookName_ ? bookPath_ : DocumentFolderPath() + entry;
   }
 
  private:
@@ -322,34 +343,73 @@ class BookSources {
   // when read) and not taken yet.
   void AddDocument(const std::string& name) {
     if (!platform::IsPlainFileName(name)) return;
-    if (std::find(documents_.begin(), documents_.end(), name) != documents_.end()) return;
+    if (std::find(names_.begin(), names_.end(), name) != names_.end()) return;
     struct stat info {};
-    if (::fstatat(documentFolderFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(DocumentFolder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         S_ISDIR(info.st_mode)) {
       return;
     }
-    documents_.push_back(name);
+    names_.push_back(name);
   }
 
   int bookFolderFd_ = -1;
-  int documentFolderFd_ = -1;
-  std::string bookName_, bookPath_, documentFolder_;
-  std::vector<std::string> documents_;
+  std::string bookName_, bookPath_;
+  data::DocumentFolder documents_;
+  std::vector<std::string> names_;
 };
 
-// Copies the file `name` of the folder open as `folderFd`, named `path`, to
-// `target`, when it is a regular file of its own.
-bool CopySource(int folderFd, const std::string& name, const std::string& path,
-                const std::string& target, BookFileError& error) {
+// False, with `error` naming why, when the container of `sources`, whose
+// files have the sizes `bytes` (the book's first), would not be unpacked
+// again: more entries than the unpack takes, a file larger than an entry
+// may be, more bytes in all than a container may unpack, or a document
+// under the book's name, which the book's entry would take.
+bool UnpackWouldTake(const BookSources& sources, const std::vector<uint64_t>& bytes,
+                     BookFileError& error) {
+  if (1 + sources.Documents().size() > g_entryCountLimit) {
+    error = {sources.DocumentFolderPath(), E2BIG};
+    return false;
+  }
+  uint64_t total = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const std::string path = i == 0 ? sources.PathOfEntry(sources.BookName())
+                                    : sources.DocumentFolderPath() + sources.Documents()[i - 1];
+    if (bytes[i] > g_entryLimit) {
+      error = {path, EFBIG};
+      return false;
+    }
+    total += bytes[i];
+  }
+  if (total > g_totalLimit) {
+    error = {sources.PathOfEntry(sources.BookName()), EOVERFLOW};
+    return false;
+  }
+  for (const std::string& name : sources.Documents()) {
+    if (name == sources.BookName()) {
+      error = {sources.DocumentFolderPath() + name, ENOTUNIQ};
+      return false;
+    }
+  }
+  return true;
+}
+
+// Copies the file `name` of the folder open as `folderFd`, named `path`, as
+// `targetName` into the folder open as `targetFd` (named `targetPath`), when
+// it is a regular file of its own (or, with `followUsersLink`, one the
+// user's own link points to).
+bool CopySource(int folderFd, const std::string& name, const std::string& path, int targetFd,
+                const std::string& targetPath, const std::string& targetName, bool followUsersLink,
+                BookFileError& error) {
   struct stat info {};
   int openError = 0;
-  const int fd = platform::OpenRegularFileAt(folderFd, name, info, openError);
+  const int fd = followUsersLink ? platform::OpenUsersRegularFileAt(folderFd, name, info, openError)
+                                 : platform::OpenRegularFileAt(folderFd, name, info, openError);
   if (fd < 0) {
     error = {path, openError};
     return false;
   }
-  const bool copied = platform::CopyOpenFileReplacing(fd, target);
-  if (!copied) error = {target, errno != 0 ? errno : EIO};
+  errno = 0;
+  const bool copied = platform::CopyOpenFileReplacingAt(fd, targetFd, targetName);
+  if (!copied) error = {targetPath + targetName, errno != 0 ? errno : EIO};
   ::close(fd);
   return copied;
 }
@@ -359,20 +419,23 @@ bool CopySource(int folderFd, const std::string& name, const std::string& path,
 uint64_t GetContainerEntryLimit() { return g_entryLimit; }
 void SetContainerEntryLimit(uint64_t bytes) { g_entryLimit = bytes ? bytes : kDefaultEntryLimit; }
 
+size_t MaxContainerDocuments() { return g_entryCountLimit - 1; }
+
 void SetContainerTotalLimits(uint64_t bytes, size_t entries) {
   g_totalLimit = bytes ? bytes : kDefaultTotalLimit;
   g_entryCountLimit = entries ? entries : kDefaultEntryCountLimit;
 }
 
 std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& bookPath,
-                                                            const std::vector<std::string>& named) {
+                                                            const std::vector<std::string>& named,
+                                                            BookFileError* error) {
   BookSources sources;
-  BookFileError error;
-  if (sources.Open(platform::ToSlashes(bookPath), named, error)) return sources.Documents();
+  BookFileError failure;
+  if (sources.Open(platform::ToSlashes(bookPath), named, failure)) return sources.Documents();
   // A book whose folder is gone has no documents either.
-  if (error.error == ENOENT && error.path != sources.DocumentFolderPath()) {
-    return std::vector<std::string>();
-  }
+  const bool bookFolderGone = failure.error == ENOENT && !failure.path.ends_with(".files/");
+  if (bookFolderGone) return std::vector<std::string>();
+  if (error != nullptr) *error = failure;
   return std::nullopt;
 }
 
@@ -389,14 +452,19 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
     return false;
   }
   BookSources sources;
-  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result)) return false;
+  std::vector<uint64_t> bytes;
+  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result, bytes) ||
+      !UnpackWouldTake(sources, bytes, result)) {
+    return false;
+  }
   platform::ZipWriter zip;
+  errno = 0;
   bool packed = zip.Create(target);
   if (!packed) {
     result = {target, errno != 0 ? errno : EIO};
     return false;
   }
-  packed = zip.AddFileAt(sources.BookFolder(), sources.BookName(), sources.BookName());
+  packed = zip.AddFileAt(sources.BookFolder(), sources.BookName(), sources.BookName(), true);
   for (const std::string& name : sources.Documents()) {
     packed = packed && zip.AddFileAt(sources.DocumentFolder(), name, name);
   }
@@ -416,13 +484,28 @@ std::string UnpackBookFile(const std::string& containerPath) {
     if (!BookFileDialogs().RunOpenContainerDialog(container, target)) return {};
     target = platform::ToSlashes(target);
     const std::string bookName = foundation::GetFileNameFromPath(target);
-    const std::string bookFolder = foundation::GetFolderFromPath(target);
-    const std::string documentFolder = target + ".files/";
     if (!MayWriteBookTo(target)) continue;
-    if (!platform::IsPlainFileName(bookName) ||
-        (::mkdir(documentFolder.c_str(), 0700) != 0 &&
-         (errno != EEXIST || !platform::FolderExists(documentFolder)))) {
+    BookFileError error;
+    const int bookFolderFd =
+        platform::IsPlainFileName(bookName) ? OpenBookFolder(target, error) : -1;
+    if (bookFolderFd < 0) {
       ShowWarning(kTextCannotCreateFolder);
+      continue;
+    }
+    struct FolderEnd {
+      int fd;
+      ~FolderEnd() { ::close(fd); }
+    } folderEnd{bookFolderFd};
+    DocumentFolder documents;
+    if (!documents.OpenIn(bookFolderFd, foundation::GetFolderFromPath(target), bookName + ".files",
+                          true, error)) {
+      // A link or folder of another owner is named; another failure is
+      // told as before. Either way another place is asked for.
+      if (error.error == ELOOP || error.error == EPERM) {
+        ShowBookFileError(error);
+      } else {
+        ShowWarning(kTextCannotCreateFolder);
+      }
       continue;
     }
     platform::ZipReader zip;
@@ -431,29 +514,32 @@ std::string UnpackBookFile(const std::string& containerPath) {
       continue;
     }
     const auto& entries = zip.Entries();
-    if (!FitsUnpackLimits(entries, bookFolder)) {
+    uint64_t declared = 0;
+    if (!FitsUnpackLimits(entries, bookFolderFd, declared)) {
       ShowWarning(kTextCannotOpenContainer);
       return {};
     }
-    // What is written is counted too: an entry may inflate beyond the size
-    // it declares, so each gets at most what is left of the total. Every
-    // entry but a book is a document: a backup holds every file its
-    // bookings name, not only PDF files.
-    uint64_t left = g_totalLimit;
+    // What is written is counted too: no entry is written beyond what it
+    // declares, and all of them together not beyond what the container
+    // declares, which the free space was checked against. Every entry but
+    // the book is a document: a backup holds every file its bookings name,
+    // not only PDF files.
+    uint64_t left = declared;
     // The window shows the unpacking's progress until it ends, whichever
     // way it ends.
     struct ProgressEnd {
       size_t total;
       ~ProgressEnd() { BookFileDialogs().ShowUnpackProgress(total, total); }
     } progressEnd{entries.size()};
-    UnpackDocuments(zip, documentFolder, left);
     const int book = zip.FindFirst("*.tdr");
+    UnpackDocuments(zip, book, documents, left);
     if (book < 0) {
       ShowWarning(kTextNoBookInContainer);
       return {};
     }
     // The book is written under the chosen name whatever its entry is called.
-    if (!zip.ExtractTo(book, bookFolder, bookName, std::min(g_entryLimit, left))) {
+    if (!zip.ExtractToAt(book, bookFolderFd, bookName,
+                         std::min({g_entryLimit, left, entries[static_cast<size_t>(book)].size}))) {
       ShowWarning(kTextCannotUnpackBook);
       return {};
     }
@@ -473,22 +559,33 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
     return PackBookFile(book, target, named, &result);
   }
   BookSources sources;
-  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result)) return false;
+  std::vector<uint64_t> bytes;
+  if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result, bytes)) return false;
+  const std::string targetName = foundation::GetFileNameFromPath(target);
+  const std::string targetFolder = foundation::GetFolderFromPath(target);
+  const int targetFd = OpenBookFolder(target, result);
+  if (targetFd < 0) {
+    result.path = target;
+    return false;
+  }
+  struct FolderEnd {
+    int fd;
+    ~FolderEnd() { ::close(fd); }
+  } folderEnd{targetFd};
   if (sources.DocumentFolder() >= 0) {
-    const std::string targetFolder = DocumentFolderOf(target);
-    const int made = ::mkdir(targetFolder.c_str(), 0700) == 0 ? 0 : errno;
-    if (made != 0 && (made != EEXIST || !platform::FolderExists(targetFolder))) {
-      result = {targetFolder, made};
+    DocumentFolder documents;
+    if (!documents.OpenIn(targetFd, targetFolder, targetName + ".files", true, result)) {
       return false;
     }
     for (const std::string& name : sources.Documents()) {
       if (!CopySource(sources.DocumentFolder(), name, sources.DocumentFolderPath() + name,
-                      targetFolder + name, result)) {
+                      documents.Descriptor(), documents.Path(), name, false, result)) {
         return false;
       }
     }
   }
-  return CopySource(sources.BookFolder(), sources.BookName(), book, target, result);
+  return CopySource(sources.BookFolder(), sources.BookName(), book, targetFd, targetFolder,
+                    targetName, true, result);
 }
 
 bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
@@ -497,10 +594,16 @@ bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
   BookFileError& result = error != nullptr ? *error : failure;
   result = {};
   const std::string book = platform::ToSlashes(bookPath);
+  const std::string target = platform::ToSlashes(targetPath);
   const int folderFd = OpenBookFolder(book, result);
   if (folderFd < 0) return false;
-  const bool copied = CopySource(folderFd, foundation::GetFileNameFromPath(book), book,
-                                 platform::ToSlashes(targetPath), result);
+  const int targetFd = OpenBookFolder(target, result);
+  if (targetFd < 0) result.path = target;
+  const bool copied =
+      targetFd >= 0 && CopySource(folderFd, foundation::GetFileNameFromPath(book), book, targetFd,
+                                  foundation::GetFolderFromPath(target),
+                                  foundation::GetFileNameFromPath(target), true, result);
+  if (targetFd >= 0) ::close(targetFd);
   ::close(folderFd);
   return copied;
 }

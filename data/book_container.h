@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace data {
+#include "data/document_folder.h"
 
-// Why a pack or copy of a book failed: the file it could not read or write
-// (a source that is a link, a FIFO or anything else than a regular file of
-// its own is named itself) and the system's error number.
-struct BookFileError {
-  std::string path;
-  int error = 0;
-};
+namespace data {
 
 // The documents of the book at `bookPath` that go along with it: every
 // "*.pdf" directly in its document folder and those of `named` (plain names
@@ -24,18 +18,25 @@ struct BookFileError {
 // ones are left out), each once. Entries are looked at without following a
 // link: a folder is no document, but a link, a FIFO or another entry that
 // is not a regular file is listed, so that a pack or copy refuses it.
-// std::nullopt when the document folder is there but is not a folder of
-// its own (a link to one, say) or cannot be read.
+// std::nullopt when the document folder is there but is refused (a link of
+// another owner, or no folder) or cannot be read; `error` then tells which.
+// A link of the user's own is followed; a folder of another owner (that of
+// a shared book) is read, as nothing is written into it.
 std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& bookPath,
-                                                            const std::vector<std::string>& named);
+                                                            const std::vector<std::string>& named,
+                                                            BookFileError* error = nullptr);
 
 // Packs the book at `bookPath` and its PackedDocumentNames into the archive
 // `targetPath`; an existing target is replaced only when the new archive
 // was written completely. True when it was. Every source is read through
-// its folder, opened once (the document folder without following a link),
-// and only when it is a regular file of its own: a link, a FIFO or anything
-// else fails the pack at once, `error` naming it, and leaves every file as
-// it was.
+// its folder, opened once (the document folder as DocumentFolder opens
+// it), and only when it is a regular file of its own (the book also
+// through a link of the user's own): a link, a FIFO or anything else fails
+// the pack at once, `error` naming it, and leaves every file as it was.
+// Before anything is written the pack refuses, naming why, what the unpack
+// would not take back: more documents than MaxContainerDocuments, a file
+// larger than the entry limit, more bytes in all than the total limit, or
+// a document named like the book.
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
                   const std::vector<std::string>& named = {}, BookFileError* error = nullptr);
 
@@ -43,7 +44,11 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
 // after messages 414 and 415), extracts the container's PDF documents into
 // the new book's document folder and its book under the chosen name. The
 // new book's path, or "" when cancelled or the container holds no usable
-// book (messages 416, 417). Entries with folder escapes, absolute names,
+// book (messages 416, 417). The new book's folder is opened once and its
+// document folder opened or made in it as DocumentFolder does (a link or
+// folder of another owner is refused, named, and another place asked
+// for); every file is written through their descriptors. Every entry but
+// the book is a document, a "*.tdr" one as well. Entries with folder escapes, absolute names,
 // links or more than the entry limit's bytes are never written. No file is
 // overwritten: a document already in the folder is kept under a free name
 // "name (2).ext" (unless the container brought the same bytes), and of two
@@ -52,8 +57,10 @@ std::string UnpackBookFile(const std::string& containerPath);
 
 // Copies a book under another name: a ".tdrx" target is packed; otherwise
 // the book and, when it has a document folder, its PackedDocumentNames into
-// the target's document folder, each read as PackBookFile reads it. True on
-// success; else `error` tells which file failed.
+// the target's document folder, each read as PackBookFile reads it. The
+// target's folder is opened once; its document folder is opened or made
+// in it as DocumentFolder does, and every file is written through their
+// descriptors. True on success; else `error` tells which file failed.
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
                                const std::vector<std::string>& named = {},
                                BookFileError* error = nullptr);
@@ -67,10 +74,13 @@ bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
 uint64_t GetContainerEntryLimit();
 // Replaces the limit (0 restores the default); for tests.
 void SetContainerEntryLimit(uint64_t bytes);
+// The most documents a container holds beside its book.
+size_t MaxContainerDocuments();
 // Replaces the limits of a whole container: the bytes it may unpack in all
-// (default 4 GiB) and its number of entries (default 10,000); 0 restores a
-// default. A container beyond them, or beyond the free space of the target,
-// is refused before anything is written. For tests.
+// (default 64 GiB) and its number of entries (default 100,001: a book and
+// 100,000 documents); 0 restores a default. A container beyond them, or
+// beyond the free space of the target, is refused before anything is
+// written; a pack beyond them is refused before it writes. For tests.
 void SetContainerTotalLimits(uint64_t bytes, size_t entries);
 
 }  // namespace data

@@ -16,6 +16,7 @@
 #include "data/book_dialogs.h"
 #include "data/book_file_state.h"
 #include "data/book_password.h"
+#include "data/document_folder.h"
 #include "data/eu_country.h"
 #include "data/old_book_format.h"
 #include "data/option_cache.h"
@@ -189,7 +190,13 @@ bool LoadBook(const std::string& path) {
     return false;
   }
   state.documentFolder = DocumentFolderOf(path);
-  platform::EnsureFolder(state.documentFolder);
+  // Made 0700 when missing, as every write into it reaches it; a link or
+  // folder of another owner there is left as it is (each write refuses it).
+  {
+    DocumentFolder documents;
+    BookFileError refused;
+    documents.OpenOfBook(path, true, refused);
+  }
   store.Close();
   state.changed = false;
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();

@@ -7,6 +7,7 @@
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/document_folder.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
@@ -42,7 +43,7 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
   // A walk that ended early may have missed the booking that names it: the
   // file stays (the user was told).
   if (!WalkWasWhole(other)) return 1;
-  return foundation::TryDeleteFile(GetDocumentFilePath(name)) ? 1 : 0;
+  return RemoveDocument(name) ? 1 : 0;
 }
 
 int Delete(CBuchung& booking) {
@@ -92,7 +93,7 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
   std::set<std::string> deleted;
   for (const std::string& name : candidates) {
     if (stillUsed.count(name) || !deleted.insert(name).second) continue;
-    if (IsPlainDocumentName(name)) foundation::TryDeleteFile(GetDocumentFilePath(name));
+    if (IsPlainDocumentName(name)) RemoveDocument(name);
   }
   return 1;
 }

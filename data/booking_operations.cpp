@@ -18,6 +18,7 @@
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_lock.h"
+#include "data/document_folder.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
@@ -88,15 +89,18 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
   std::string copy;
   // A file that already lies in the document folder is named, not copied.
   if (!name.empty() && !platform::EqualsNoCase(path, GetDocumentFilePath(name))) {
-    const std::string folder = GetDocumentFolderPath();
-    platform::EnsureFolder(folder, 0700);
-    std::error_code error;
-    if (std::filesystem::exists(folder + name, error)) {
-      name = foundation::MakeUniqueFileName(folder, name);
+    // Written through the document folder's descriptor: the folder is the
+    // user's own, reached once, and a link at its name is not followed.
+    DocumentFolder folder;
+    BookFileError refused;
+    if (!folder.OpenCurrent(true, refused)) {
+      ShowBookFileError(refused);
+      return false;
     }
-    const int failure = platform::CopyFilePrivate(path, platform::ToSlashes(folder + name), false);
+    if (folder.Has(name)) name = foundation::MakeUniqueFileName(folder.Path(), name);
+    const int failure = folder.CopyNew(path, name);
     if (failure != 0) {
-      foundation::UserInterface().ShowFileError(path, failure);
+      ShowBookFileError({path, failure});
       return false;
     }
     copy = name;
@@ -112,7 +116,7 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
     if (platform::EqualsNoCase(change.copy, name)) {
       copy = change.copy;
     } else {
-      foundation::TryDeleteFile(GetDocumentFilePath(change.copy));
+      RemoveDocument(change.copy);
     }
   }
   change.copy = copy;
@@ -138,7 +142,7 @@ void SettleDocumentChange(CBuchung& booking, bool written) {
   // The copy was made under a free name for this booking alone, and its
   // write failed: no booking names it. (A walk to make sure would fail too
   // while another process holds the book.)
-  if (!change.copy.empty()) foundation::TryDeleteFile(GetDocumentFilePath(change.copy));
+  if (!change.copy.empty()) RemoveDocument(change.copy);
 }
 
 bool StoreEditedBooking(CBuchung& booking) {
@@ -345,7 +349,7 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // user is told so; those rewritten stay rewritten.
   static_cast<void>(WalkWasWhole(booking));
   if (!sharedCopy.empty() && !copyStored) {
-    foundation::TryDeleteFile(GetDocumentFilePath(sharedCopy));
+    RemoveDocument(sharedCopy);
   }
   if (any) SetBookChanged();
   return any;

@@ -39,4 +39,29 @@ int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, 
 // ENOTDIR for anything else that is not a folder, or the system's error.
 int OpenFolderAt(int parentFd, const std::string& name, int& error);
 
+// Opens the folder `name` in the folder open as `parentFd` as a folder of
+// the user's own, making it first (0700) when `create` and it is missing.
+// A link at `name` is followed only when it is the user's (one the user
+// made in a folder the user chose); the folder reached must be the user's
+// own. Whose a link or folder is: the user's when it shows the user as its
+// owner, or, on a file system that shows one owner for every file (a share
+// that maps all users to one), when it shows the owner that a new file of
+// the user's gets in that folder. The descriptor, or -1 with `error`:
+// ELOOP for a link of another owner, EPERM for a folder of another owner,
+// ENOTDIR for anything else that is not a folder, or the system's error.
+// With `toRead` (nothing is written into it) a folder of another owner is
+// taken as well, one of a shared book, say; a link only when the user's.
+// A folder of `bookOwner` (the owner of a shared book whose folder it is,
+// not the user) is the book's own and taken to write into as well; a link
+// still only when the user's.
+int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error,
+                    bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
+
+// As StatRegularFileAt and OpenRegularFileAt, but a link that is the
+// user's own (as OpenOwnFolderAt tells) is followed, to a regular file
+// only: a book file the user keeps elsewhere and links to. `info` is the
+// status of the file reached.
+int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info);
+int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error);
+
 }  // namespace platform

@@ -62,10 +62,28 @@ bool ReplacingFile::Begin(const std::string& targetPath, FileRights rights) {
   if (targetPath.empty() || targetPath.back() == '/') return false;
   target_ = targetPath;
   rights_ = rights;
+  return MakeTemporary();
+}
+
+bool ReplacingFile::BeginAt(int folderFd, const std::string& name) {
+  Abandon();
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    return false;
+  }
+  folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+  if (folderFd_ < 0) {
+    folderFd_ = AT_FDCWD;
+    return false;
+  }
+  target_ = name;
+  return MakeTemporary();
+}
+
+bool ReplacingFile::MakeTemporary() {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = TemporaryName();
-    const int fd =
-        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::openat(folderFd_, candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = std::move(candidate);
@@ -73,7 +91,7 @@ bool ReplacingFile::Begin(const std::string& targetPath, FileRights rights) {
     }
     if (errno != EEXIST) break;
   }
-  target_.clear();
+  Abandon();
   return false;
 }
 
@@ -198,7 +216,7 @@ bool PlainCreateMode(const std::string& folder, mode_t& mode) {
 }  // namespace
 
 bool ReplacingFile::GiveRights(int fd) const {
-  if (rights_ == FileRights::kPrivate) return ::fchmod(fd, 0600) == 0;
+  if (rights_ == FileRights::kPrivate || folderFd_ != AT_FDCWD) return ::fchmod(fd, 0600) == 0;
   // A replaced file keeps who may read and write it, not its set-id and
   // sticky bits: the content is new.
   struct stat target {};
@@ -266,26 +284,30 @@ bool ReplacingFile::Commit() {
     // The content may have been written by path (a library that replaces
     // the file itself), so the rights are given and the file synced through
     // a fresh descriptor.
-    const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::openat(folderFd_, tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     ok = fd >= 0 && GiveRights(fd) && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
   }
-  ok = ok && ::rename(tempPath_.c_str(), target_.c_str()) == 0;
+  ok = ok && ::renameat(folderFd_, tempPath_.c_str(), folderFd_, target_.c_str()) == 0;
   if (!ok) {
     Abandon();
     return false;
   }
-  SyncFolder(FolderOf(target_));
+  if (folderFd_ == AT_FDCWD) {
+    SyncFolder(FolderOf(target_));
+  } else {
+    ::fsync(folderFd_);
+  }
   tempPath_.clear();
-  target_.clear();
-  rights_ = FileRights::kPrivate;
-  like_ = false;
+  Abandon();
   return true;
 }
 
 void ReplacingFile::Abandon() {
   CloseDescriptor();
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  if (!tempPath_.empty()) ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+  if (folderFd_ != AT_FDCWD) ::close(folderFd_);
+  folderFd_ = AT_FDCWD;
   tempPath_.clear();
   target_.clear();
   rights_ = FileRights::kPrivate;
@@ -342,11 +364,11 @@ bool CopyFileReplacing(const std::string& source, const std::string& target, Fil
   return copied;
 }
 
-bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights rights) {
-  struct stat info {};
-  if (::fstat(sourceFd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  ReplacingFile out;
-  bool ok = out.Begin(target, rights);
+namespace {
+
+// Copies the regular file open as `sourceFd`, from its start, into `out`
+// and commits it.
+bool CopyInto(int sourceFd, ReplacingFile& out, bool ok) {
   char buffer[65536];
   off_t offset = 0;
   while (ok) {
@@ -360,16 +382,42 @@ bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights r
   return ok && out.Commit();
 }
 
+bool IsRegularFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights rights) {
+  if (!IsRegularFile(sourceFd)) return false;
+  ReplacingFile out;
+  return CopyInto(sourceFd, out, out.Begin(target, rights));
+}
+
+bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name) {
+  if (!IsRegularFile(sourceFd)) return false;
+  ReplacingFile out;
+  return CopyInto(sourceFd, out, out.BeginAt(folderFd, name));
+}
+
 int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  return CopyFilePrivateAt(source, AT_FDCWD, target, overwrite);
+}
+
+int CopyFilePrivateAt(const std::string& source, int folderFd, const std::string& target,
+                      bool overwrite) {
+  // Not waiting on a FIFO or device: only a regular file is copied.
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return errno;
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(in);
     return EINVAL;
   }
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (overwrite ? O_TRUNC : O_EXCL);
-  const int out = ::open(target.c_str(), flags, 0600);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (overwrite ? O_TRUNC : O_EXCL);
+  const int out = ::openat(folderFd, target.c_str(), flags, 0600);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -384,9 +432,10 @@ int CopyFilePrivate(const std::string& source, const std::string& target, bool o
     if (n <= 0) break;
     if (!WriteAll(out, buffer, static_cast<size_t>(n))) error = errno != 0 ? errno : EIO;
   }
+  if (error == 0 && ::fsync(out) != 0) error = errno;
   ::close(in);
   if (::close(out) != 0 && error == 0) error = errno;
-  if (error != 0) ::unlink(target.c_str());
+  if (error != 0) ::unlinkat(folderFd, target.c_str(), 0);
   return error;
 }
 

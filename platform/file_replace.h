@@ -3,6 +3,8 @@
 // file beside the target, synced and renamed over the target, so a failure
 // on the way leaves the old file exactly as it was.
 
+#include <fcntl.h>
+
 #include <functional>
 #include <string>
 
@@ -30,6 +32,12 @@ class ReplacingFile {
   // the user while it is written; Commit gives it `rights`. False when it
   // cannot be created.
   bool Begin(const std::string& targetPath, FileRights rights = FileRights::kPrivate);
+  // The same for the file `name` (a plain name) of the folder open as
+  // `folderFd`: the temporary file is made, renamed and synced through that
+  // descriptor, so whoever may rename entries on the folder's path cannot
+  // send the file elsewhere. The file is private to the user (0600). The
+  // descriptor is held until Commit or Abandon.
+  bool BeginAt(int folderFd, const std::string& name);
   // Creates the replacement of the file open as `targetFd` at `targetPath`
   // with exactly that file's owner, group, mode and access ACL (none where
   // it has none, whatever the folder's default ACL gives a new file), so
@@ -56,6 +64,9 @@ class ReplacingFile {
  private:
   // A fresh temporary name beside the target (".<name>.<8 hex>.tmp").
   std::string TemporaryName() const;
+  // Makes the temporary file for target_; false (all abandoned) when it
+  // cannot be made.
+  bool MakeTemporary();
   // Gives the file from Begin, open as `fd`, its rights; false when they
   // cannot be given.
   bool GiveRights(int fd) const;
@@ -63,6 +74,9 @@ class ReplacingFile {
   std::string target_;
   std::string tempPath_;
   int fd_ = -1;
+  // The folder that target_ and tempPath_ are relative to: AT_FDCWD for
+  // paths, else a descriptor of the folder from BeginAt.
+  int folderFd_ = AT_FDCWD;
   FileRights rights_ = FileRights::kPrivate;
   // BeginLike: the file keeps the target's rights, and it may have no name.
   bool like_ = false;
@@ -92,10 +106,17 @@ bool CopyFileReplacing(const std::string& source, const std::string& target,
 // (the descriptor stays open).
 bool CopyOpenFileReplacing(int sourceFd, const std::string& target,
                            FileRights rights = FileRights::kPrivate);
+// The same into the file `name` of the folder open as `folderFd`, private
+// to the user (ReplacingFile::BeginAt).
+bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name);
 
 // Copies `source` to `target` as a file private to the user (0600, whatever
 // the umask). Without `overwrite` an existing target is an error (EEXIST).
 // 0 on success, else the system's error number; a partial target is removed.
 int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite);
+// The same into `target` of the folder open as `folderFd` (a link at that
+// name is not followed), synced before it is closed.
+int CopyFilePrivateAt(const std::string& source, int folderFd, const std::string& target,
+                      bool overwrite);
 
 }  // namespace platform

@@ -68,13 +68,21 @@ std::function<void(ZipPackStep, const std::string&)>& PackStepHook() {
   return hook;
 }
 
-std::function<void(ZipFileEvent)>& FileTrace() {
-  static std::function<void(ZipFileEvent)> trace;
+std::function<void(ZipFileEvent, int)>& FileTrace() {
+  static std::function<void(ZipFileEvent, int)> trace;
   return trace;
 }
 
-void Trace(ZipFileEvent event) {
-  if (FileTrace()) FileTrace()(event);
+void Trace(ZipFileEvent event, int fd) {
+  if (FileTrace()) FileTrace()(event, fd);
+}
+
+// Syncs the file or folder open as `fd` to the disk and traces `event`
+// when that worked.
+bool SyncTraced(int fd, ZipFileEvent event) {
+  if (::fsync(fd) != 0) return false;
+  Trace(event, fd);
+  return true;
 }
 
 bool& ModelessFileSystem() {
@@ -301,10 +309,16 @@ struct ZipWriter::Source {
   std::string name;
   std::string entryName;
   FileId id;
+  bool followUsersLink = false;
   int fd = -1;
   zip_error_t error{};
 
   Source() { zip_error_init(&error); }
+
+  int StatAtName(struct stat& info) const {
+    return followUsersLink ? StatUsersRegularFileAt(folderFd, name, info)
+                           : StatRegularFileAt(folderFd, name, info);
+  }
   ~Source() {
     zip_error_fini(&error);
     CloseFd(fd);
@@ -333,7 +347,7 @@ struct ZipWriter::Source {
         auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
         if (stat == nullptr) return -1;
         struct stat info {};
-        const int error = source.Check(info, StatRegularFileAt(source.folderFd, source.name, info));
+        const int error = source.Check(info, source.StatAtName(info));
         if (error != 0) return source.Fail(ZIP_ER_OPEN, error);
         zip_stat_init(stat);
         stat->size = static_cast<zip_uint64_t>(info.st_size);
@@ -345,7 +359,9 @@ struct ZipWriter::Source {
         CloseFd(source.fd);
         struct stat info {};
         int error = 0;
-        source.fd = OpenRegularFileAt(source.folderFd, source.name, info, error);
+        source.fd = source.followUsersLink
+                        ? OpenUsersRegularFileAt(source.folderFd, source.name, info, error)
+                        : OpenRegularFileAt(source.folderFd, source.name, info, error);
         error = source.Check(info, error);
         if (error != 0) {
           CloseFd(source.fd);
@@ -535,17 +551,18 @@ struct ZipWriter::Pack {
   // only when the archive's name in the pack folder is still the file this
   // pack wrote.
   bool MoveArchive() {
-    if (ChangeMode(archiveFd, 0600) != 0 || ::fsync(archiveFd) != 0) return false;
-    Trace(ZipFileEvent::kArchiveSynced);
+    if (ChangeMode(archiveFd, 0600) != 0 || !SyncTraced(archiveFd, ZipFileEvent::kArchiveSynced)) {
+      return false;
+    }
     Step(ZipPackStep::kArchiveSynced);
     if (!IsEntry(packFd, name, archiveId) ||
         ::renameat(packFd, name.c_str(), folderFd, name.c_str()) != 0) {
       return false;
     }
-    Trace(ZipFileEvent::kArchiveMoved);
+    Trace(ZipFileEvent::kArchiveMoved, folderFd);
     archiveMade = false;
     // A drop folder, open only as a place, cannot be synced.
-    if (::fsync(folderFd) == 0) Trace(ZipFileEvent::kFolderSynced);
+    SyncTraced(folderFd, ZipFileEvent::kFolderSynced);
     return true;
   }
 
@@ -574,7 +591,9 @@ void SetZipPackStepHook(std::function<void(ZipPackStep, const std::string&)> hoo
   PackStepHook() = std::move(hook);
 }
 
-void SetZipFileTrace(std::function<void(ZipFileEvent)> trace) { FileTrace() = std::move(trace); }
+void SetZipFileTrace(std::function<void(ZipFileEvent, int)> trace) {
+  FileTrace() = std::move(trace);
+}
 
 void SetZipModelessFileSystemForTest(bool modeless) { ModelessFileSystem() = modeless; }
 
@@ -647,13 +666,18 @@ bool ZipWriter::AddFile(const std::string& sourcePath, const std::string& entryN
   return added;
 }
 
-bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName,
-                          const std::string& entryName) {
+bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName,
+                          bool followUsersLink) {
   if (archive_ == nullptr || !IsPlainFileName(entryName) || !IsPlainFileName(sourceName)) {
     return false;
   }
+  if (zip_name_locate(archive_, entryName.c_str(), ZIP_FL_ENC_RAW) >= 0) {
+    NoteFailedSource(entryName, EEXIST);
+    return false;
+  }
   struct stat info {};
-  const int error = StatRegularFileAt(folderFd, sourceName, info);
+  const int error = followUsersLink ? StatUsersRegularFileAt(folderFd, sourceName, info)
+                                    : StatRegularFileAt(folderFd, sourceName, info);
   const int heldFd = error == 0 ? pack_->HoldSourceFolder(folderFd) : -1;
   if (heldFd < 0) {
     NoteFailedSource(entryName, error != 0 ? error : errno);
@@ -665,12 +689,12 @@ bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName,
   state->name = sourceName;
   state->entryName = entryName;
   state->id = IdOf(info);
+  state->followUsersLink = followUsersLink;
   zip_source_t* source = zip_source_function_create(&Source::Read, state.get(), nullptr);
   if (source == nullptr) return false;
   // The source is libzip's from now on; it ends it through ZIP_SOURCE_FREE.
   state.release();
-  const zip_int64_t index =
-      zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index = zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
     zip_source_free(source);
     return false;
@@ -766,6 +790,16 @@ int ZipReader::FindFirst(std::string_view pattern) const {
 
 bool ZipReader::ExtractTo(int index, const std::string& folder, const std::string& fileName,
                           uint64_t maxBytes) {
+  const int folderFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  const bool extracted = ExtractToAt(index, folderFd, fileName, maxBytes);
+  ::close(folderFd);
+  return extracted;
+}
+
+bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName,
+                            uint64_t maxBytes) {
   if (archive_ == nullptr || index < 0 || static_cast<size_t>(index) >= entries_.size()) {
     return false;
   }
@@ -773,14 +807,10 @@ bool ZipReader::ExtractTo(int index, const std::string& folder, const std::strin
   if (!IsPlainFileName(fileName) || entry.isLink || entry.isFolder || entry.size > maxBytes) {
     return false;
   }
-  std::string target = folder;
-  if (!target.empty() && target.back() != '/') target += '/';
-  target += fileName;
-
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) return false;
   ReplacingFile out;
-  bool ok = out.Begin(target);
+  bool ok = out.BeginAt(folderFd, fileName);
   uint64_t written = 0;
   char buffer[65536];
   while (ok) {

@@ -59,8 +59,12 @@ class ZipWriter {
   bool AddFile(const std::string& sourcePath, const std::string& entryName);
   // The same for the file `sourceName` (a plain name) of the folder open as
   // `folderFd`; the writer holds a descriptor of that folder of its own
-  // until the archive is committed or dropped.
-  bool AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName);
+  // until the archive is committed or dropped. With `followUsersLink` a
+  // link that is the user's own is followed to a regular file, at the add
+  // and at the read (StatUsersRegularFileAt). An entry name that the
+  // archive holds already is refused (EEXIST): no source replaces another.
+  bool AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName,
+                 bool followUsersLink = false);
   // Writes the archive, makes it private to the user (0600), syncs it and
   // moves it from its folder over the target. False (the old target
   // unchanged) on any failure, also when the archive in its folder is no
@@ -117,8 +121,11 @@ enum class ZipFileEvent {
 };
 
 // Calls `trace` with each ZipFileEvent of a ZipWriter, right after it
-// succeeded; an empty trace stops that. For tests.
-void SetZipFileTrace(std::function<void(ZipFileEvent)> trace);
+// succeeded, and the descriptor it was made on (the file synced; the
+// target's folder for a move); an empty trace stops that. A sync is traced
+// by the call that makes it, and the archive's only through the descriptor
+// the archive was written on. For tests.
+void SetZipFileTrace(std::function<void(ZipFileEvent, int fd)> trace);
 
 // Makes ZipWriter see every file system as one without Unix modes: changing
 // a mode succeeds and changes nothing, folders read back as 0755 and files
@@ -160,6 +167,9 @@ class ZipReader {
   // over it when complete, so a failure leaves nothing new behind.
   bool ExtractTo(int index, const std::string& folder, const std::string& fileName,
                  uint64_t maxBytes);
+  // The same into the folder open as `folderFd`: the file is made, renamed
+  // and synced through that descriptor (ReplacingFile::BeginAt).
+  bool ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes);
 
  private:
   zip_t* archive_ = nullptr;

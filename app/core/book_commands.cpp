@@ -1,5 +1,15 @@
 #include "app/core/book_commands.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "app/core/app_info.h"
 #include "app/core/shell_texts.h"
 #include "data/book_container.h"
@@ -25,6 +35,36 @@ IBookCommandDialogs* g_dialogs = &g_defaultDialogs;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
+// A mail's container is packed into a folder of its own in the program's
+// private tmp folder (0700, under the writable root), where only the user
+// can reach it while the mail program reads it; its name stays the book's.
+// The folder holds a mark that this program keeps locked for as long as it
+// runs; a folder whose mark nobody holds is left over and removed.
+constexpr char kMailFolderPrefix[] = "mailbook-";
+constexpr char kMailFolderMark[] = ".in-use";
+
+// The marks of this program's mail folders, held open and locked until it
+// ends (the mail program may read the container after the hand-off).
+std::vector<int>& HeldMailMarks() {
+  static std::vector<int> marks;
+  return marks;
+}
+
+// A new mail folder, ending in "/"; "" when none can be made.
+std::string MakeMailFolder() {
+  const std::string folder = foundation::MakeTmpWorkFolder(kMailFolderPrefix);
+  if (folder.empty()) return {};
+  const int mark = ::open((folder + kMailFolderMark).c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (mark < 0 || ::flock(mark, LOCK_SH | LOCK_NB) != 0) {
+    if (mark >= 0) ::close(mark);
+    foundation::RemoveTmpFolder(folder);
+    return {};
+  }
+  HeldMailMarks().push_back(mark);
+  return folder;
+}
+
 // Drops the first recent book (the book that is left by "save as").
 void DropFirstRecentBook() {
   std::vector<std::string> files = data::GetRecentBookFiles();
@@ -35,6 +75,40 @@ void DropFirstRecentBook() {
 }
 
 }  // namespace
+
+void RemoveLeftoverMailContainers() {
+  const std::string tmp = foundation::GetTmpFilePath("");
+  std::error_code error;
+  std::vector<std::string> leftovers;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kMailFolderPrefix) || name.size() != sizeof kMailFolderPrefix - 1 + 6) {
+      continue;
+    }
+    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+    const int mark = ::open((tmp + name + "/" + kMailFolderMark).c_str(),
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool leftover;
+    if (mark >= 0) {
+      // A program that still runs holds its mark.
+      leftover = ::flock(mark, LOCK_EX | LOCK_NB) == 0;
+      ::close(mark);
+    } else {
+      // A folder without its mark is one whose program ended before it
+      // made it, or one that is being made right now: only an old one goes.
+      const auto changed = entry.last_write_time(error);
+      leftover = !error &&
+                 std::filesystem::file_time_type::clock::now() - changed > std::chrono::minutes(1);
+    }
+    if (leftover) leftovers.push_back(tmp + name + "/");
+  }
+  for (const std::string& folder : leftovers) foundation::RemoveTmpFolder(folder);
+}
+
+void ReleaseMailContainersForTest() {
+  for (const int mark : HeldMailMarks()) ::close(mark);
+  HeldMailMarks().clear();
+}
 
 IBookCommandDialogs& BookCommandDialogs() { return *g_dialogs; }
 void SetBookCommandDialogs(IBookCommandDialogs* dialogs) {
@@ -74,7 +148,7 @@ bool SaveBookAs() {
   if (!documents) return false;
   data::BookFileError error;
   if (!data::CopyBookFileWithDocuments(book, path, *documents, &error)) {
-    foundation::ShowFileError(error.path, error.error);
+    data::ShowBookFileError(error);
     return false;
   }
   DropFirstRecentBook();
@@ -98,7 +172,7 @@ void SaveBookCopy() {
   if (!documents) return;
   data::BookFileError error;
   if (!data::CopyBookFileWithDocuments(book, path, *documents, &error)) {
-    foundation::ShowFileError(error.path, error.error);
+    data::ShowBookFileError(error);
   }
 }
 
@@ -113,16 +187,21 @@ void SendBookByMail() {
   std::string attachment = book;
   unsigned textId = kIdsMailBook;
   if (withDocuments) {
-    const std::string container = MailContainerPath(book);
     // Every receipt a booking carries goes along, not only the PDF files. A
     // pack that cannot be written is said, naming the file it failed on
     // (a receipt that is a link or a FIFO, say), not replaced by the bare
     // book.
     const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
     if (!documents) return;
+    const std::string folder = MakeMailFolder();
+    const std::string container = folder + foundation::GetFileNameFromPath(MailContainerPath(book));
     data::BookFileError error;
+    if (folder.empty()) {
+      foundation::ShowFileError(foundation::GetTmpFilePath(""), errno);
+      return;
+    }
     if (!data::PackBookFile(book, container, *documents, &error)) {
-      foundation::ShowFileError(error.path, error.error);
+      data::ShowBookFileError(error);
       return;
     }
     attachment = container;

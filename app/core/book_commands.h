@@ -50,7 +50,16 @@ bool SaveBookAs();
 void SaveBookCopy();
 
 // Asks for the recipient and sends the book file, or a container of book
-// and documents, by mail.
+// and documents, by mail. The container is packed into a folder of its own
+// in the program's private tmp folder, which stays while this program runs
+// (the mail program may read it after the hand-off).
 void SendBookByMail();
+
+// Removes the mail containers that programs which have ended left in the
+// tmp folder; those of a program still running stay. Called at start-up.
+void RemoveLeftoverMailContainers();
+
+// Lets go of this program's mail containers, as its end does. For tests.
+void ReleaseMailContainersForTest();
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/core/startup_sequence.h"
 
+#include "app/core/book_commands.h"
+
 #include <algorithm>
 
 #include "foundation/amounts.h"
@@ -47,6 +49,7 @@ int NextCloudWarningMark(int usage) { return (usage / 10 + 1) * 10; }
 
 bool RunStartupChecks(foundation::CUniStammdaten& settings, const foundation::CDate& today,
                       int autoUpdateAllowed, const std::string& executableName) {
+  RemoveLeftoverMailContainers();
   int allowed = autoUpdateAllowed;
   if (allowed != 0) {
     const std::string value = settings.GetGlobal("AutoUpdateService", "");

@@ -12,6 +12,7 @@
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/record_store.h"
+#include "foundation/folders.h"
 #include "platform/mail.h"
 #include "platform/zip_archive.h"
 #include "printing/mail_send_dlg.h"
@@ -34,7 +35,15 @@ class SendBookTest : public BookDialogsTest {
   }
   void TearDown() override {
     platform::SetMailProgram("");
+    ReleaseMailContainersForTest();
+    RemoveLeftoverMailContainers();
     BookDialogsTest::TearDown();
+  }
+  // The attachment the mail program was given.
+  std::string Attachment() const {
+    const std::vector<std::string> args = ReadMailArguments(out);
+    const auto attach = std::find(args.begin(), args.end(), "--attach");
+    return attach == args.end() || attach + 1 == args.end() ? std::string() : *(attach + 1);
   }
   std::string out;
 };
@@ -63,9 +72,30 @@ TEST_F(SendBookTest, BookWithDocumentsIsPackedAndMailed) {
   const std::vector<std::string> args = ReadMailArguments(out);
   ASSERT_GE(args.size(), 6u);
   EXPECT_EQ(args.back(), "steuer@example.de");
-  const auto attach = std::find(args.begin(), args.end(), "--attach");
-  ASSERT_NE(attach, args.end());
-  EXPECT_EQ(*(attach + 1), Home() + "Firma.tdrx");
+  // Regression: the container was packed beside the book, where whoever
+  // may rename in a shared book's folder could put a link in its place
+  // before the mail program read it. It lies in a folder of its own in the
+  // program's private tmp folder, under the book's name, and stays until
+  // the program has ended and the next one starts.
+  const std::string attachment = Attachment();
+  const std::string tmp = foundation::GetTmpFilePath("");
+  ASSERT_TRUE(attachment.starts_with(tmp + "mailbook-")) << attachment;
+  EXPECT_EQ(std::filesystem::path(attachment).filename(), "Firma.tdrx");
+  EXPECT_FALSE(std::filesystem::exists(Home() + "Firma.tdrx"));
+  struct stat info {};
+  for (const std::string& folder :
+       {tmp, std::filesystem::path(attachment).parent_path().string()}) {
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+  ASSERT_EQ(::stat(attachment.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  RemoveLeftoverMailContainers();
+  EXPECT_TRUE(std::filesystem::exists(attachment)) << "kept while this program runs";
+  ReleaseMailContainersForTest();
+  RemoveLeftoverMailContainers();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(attachment).parent_path()))
+      << "removed at the next start";
 }
 
 // A JPEG receipt was left out of the pack (and the box was off when it was
@@ -90,7 +120,7 @@ TEST_F(SendBookTest, ANonPdfReceiptGoesIntoThePack) {
   SendBookByMail();
   ExpectNoProblems(answers);
   platform::ZipReader pack;
-  ASSERT_TRUE(pack.Open(Home() + "Laden.tdrx"));
+  ASSERT_TRUE(pack.Open(Attachment()));
   std::vector<std::string> names;
   for (const auto& entry : pack.Entries()) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
@@ -137,17 +167,23 @@ TEST_F(SendBookTest, AReceiptThatIsALinkOrAFifoIsToldByNameAndNothingIsSentOrWri
   data::CBuchung booking;
   booking.m_documentName = "scan.jpg";
   ASSERT_TRUE(data::GetBookStore().InsertRecord(booking));
+  // Each is told in the program's language, with why it was refused
+  // (regression: the system's "Too many levels of symbolic links" and
+  // "Invalid argument" stood in the German box).
   const struct {
     const char* what;
     std::string name;
     std::function<void(const std::string&)> make;
+    std::string why;
   } sources[] = {
       {"a link to a private file", "zz.pdf",
        [](const std::string& path) {
          std::filesystem::create_symlink(Home() + "privat/geheim.pdf", path);
-       }},
+       },
+       "' ist eine Verknüpfung (Link)"},
       {"a FIFO a booking names", "scan.jpg",
-       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "' ist keine gewöhnliche Datei, sondern eine Pipe"},
   };
   // Each command: how its dialog is answered, and the command.
   const struct {
@@ -180,7 +216,7 @@ TEST_F(SendBookTest, AReceiptThatIsALinkOrAFifoIsToldByNameAndNothingIsSentOrWri
       {
         ui::ScriptedAnswers answers;
         command.answer(answers, command.target);
-        answers.AnswerMessage(ui::kIdOk, folder + source.name);
+        answers.AnswerMessage(ui::kIdOk, folder + source.name + source.why);
         command.run();
         ExpectNoProblems(answers);
       }

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
 
 #include "data/account.h"
 #include "data/book_backup.h"
 #include "data/book_file.h"
+#include "data/document_folder.h"
 #include "data/new_book.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
@@ -51,6 +54,17 @@ void WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries) 
                                      static_cast<zip_uint32_t>(e.mode) << 16);
   }
   ASSERT_EQ(zip_close(zip), 0);
+}
+
+// Only a test that may change owners can make another user's link or
+// folder; elsewhere the cases of another owner are skipped.
+constexpr uid_t kOtherUser = 65534;
+bool MayChangeOwners() { return ::geteuid() == 0; }
+
+// Makes `link` a link to `to` that another user owns.
+void MakeForeignLink(const std::string& to, const std::string& link) {
+  fs::create_symlink(to, link);
+  ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
 }
 
 class BookContainerTest : public ::testing::Test {
@@ -473,11 +487,11 @@ TEST_F(BookContainerTest, ASourceThatIsNoRegularFileOfItsOwnIsRefusedByName) {
        [&] { ASSERT_EQ(::mkfifo((DocumentFolder() + "scan.jpg").c_str(), 0600), 0); },
        DocumentFolder() + "scan.jpg",
        EINVAL},
-      {"a document folder that is a link to a private folder",
+      {"a document folder that is another user's link to a private folder",
        {},
        [&] {
          fs::remove_all(DocumentFolder());
-         fs::create_directory_symlink(privat, book_ + ".files");
+         MakeForeignLink(privat, book_ + ".files");
        },
        DocumentFolder(),
        ELOOP},
@@ -497,16 +511,20 @@ TEST_F(BookContainerTest, ASourceThatIsNoRegularFileOfItsOwnIsRefusedByName) {
        },
        book_,
        EINVAL},
-      {"a book that is a link to a private file",
+      {"a book that is another user's link to a private file",
        {},
        [&] {
          fs::rename(book_, privat + "firma.tdr");
-         fs::create_symlink(privat + "firma.tdr", book_);
+         MakeForeignLink(privat + "firma.tdr", book_);
        },
        book_,
        ELOOP},
   };
   for (const auto& c : cases) {
+    if (std::string_view(c.what).find("another user") != std::string_view::npos &&
+        !MayChangeOwners()) {
+      continue;
+    }
     for (const std::string& target : {Home() + "ziel/kopie.tdrx", Home() + "ziel/kopie.tdr"}) {
       SCOPED_TRACE(std::string(c.what) + " -> " + target);
       fs::remove_all(Home() + "books");
@@ -566,6 +584,283 @@ TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {
   WriteText(target + ".files", "blocking file");
   EXPECT_FALSE(CopyBookFileWithDocuments(book_, target));
   EXPECT_EQ(ReadText(target), "previous copy");
+}
+
+// Regression: the copy ("Speichern unter", "Kopie speichern" as .tdr) and
+// the unpack of a container took an existing "<target>.files" that was a
+// link to a folder of the user's, or another user's folder, and wrote the
+// documents through it: in a folder others may make names in, a co-user
+// who foresaw the name had the user's own file of the same name replaced.
+// Such a folder is refused, named, and nothing is written into it.
+TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWrittenThrough) {
+  if (!MayChangeOwners()) GTEST_SKIP() << "needs another owner";
+  WriteText(DocumentFolder() + "rechnung.pdf", "the book's receipt");
+  const std::string container = Home() + "c.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, container));
+  const std::string privat = Home() + "privat/";
+  const std::string target = Home() + "ziel/kopie.tdr";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string file;  // the same-named file the refused folder reaches
+    int error;
+  } folders[] = {
+      {"another user's link to the user's folder",
+       [&] { MakeForeignLink(privat, target + ".files"); }, privat + "rechnung.pdf", ELOOP},
+      {"another user's folder",
+       [&] {
+         fs::create_directory(target + ".files");
+         WriteText(target + ".files/rechnung.pdf", "the user's own");
+         ASSERT_EQ(::chown((target + ".files").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       target + ".files/rechnung.pdf", EPERM},
+  };
+  for (const auto& f : folders) {
+    for (const bool unpack : {false, true}) {
+      SCOPED_TRACE(std::string(f.what) + (unpack ? ", unpack" : ", copy"));
+      fs::remove_all(Home() + "ziel");
+      fs::remove_all(privat);
+      fs::create_directories(Home() + "ziel");
+      fs::create_directories(privat);
+      WriteText(privat + "rechnung.pdf", "the user's own");
+      f.make();
+      ui_.messages.clear();
+      if (unpack) {
+        dialogs_.containerTargets = {target};
+        EXPECT_EQ(UnpackBookFile(container), "");
+        ASSERT_EQ(ui_.messages.size(), 1u);
+        EXPECT_NE(ui_.messages[0].first.find("'" + target + ".files'"), std::string::npos)
+            << ui_.messages[0].first;
+      } else {
+        BookFileError error;
+        EXPECT_FALSE(CopyBookFileWithDocuments(book_, target, {}, &error));
+        EXPECT_EQ(error.path, target + ".files/");
+        EXPECT_EQ(error.error, f.error);
+      }
+      EXPECT_EQ(ReadText(f.file), "the user's own");
+      EXPECT_FALSE(fs::exists(target));
+    }
+  }
+}
+
+// Regression: a book file or a document folder that is the user's own link
+// (receipts moved to another disk, a link left in their place) failed the
+// pack, the copy and the backup on exit. A link the user owns is followed;
+// one that another user owns is refused, named, on every road.
+TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnotherOwnersIsRefused) {
+  const std::string disk = Home() + "platte/";
+  const struct {
+    const char* what;
+    bool linkBook;
+    bool foreign;
+  } cases[] = {{"the user's link as book", true, false},
+               {"the user's link as document folder", false, false},
+               {"another user's link as book", true, true},
+               {"another user's link as document folder", false, true}};
+  for (const auto& c : cases) {
+    if (c.foreign && !MayChangeOwners()) continue;
+    SCOPED_TRACE(c.what);
+    ForgetOpenBook();
+    for (const std::string& folder :
+         {Home() + "books", disk, Home() + "ziel", Home() + "sicherung"}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    ASSERT_TRUE(CreateNewBookFile(book_, 1, 1, "", 1900));
+    const std::string bytes = ReadText(book_);
+    const std::string moved = c.linkBook ? disk + "firma.tdr" : disk + "belege";
+    const std::string at = c.linkBook ? book_ : book_ + ".files";
+    WriteText(DocumentFolder() + "a.pdf", "A");
+    fs::rename(at, moved);
+    if (c.foreign) {
+      MakeForeignLink(moved, at);
+    } else {
+      fs::create_symlink(moved, at);
+    }
+    const std::string refused = c.linkBook ? book_ : DocumentFolder();
+    const int error = ELOOP;
+    const std::string ziel = Home() + "ziel/";
+    for (const std::string& target : {ziel + "p.tdrx", ziel + "k.tdr"}) {
+      SCOPED_TRACE(target);
+      BookFileError failure;
+      const bool copied = CopyBookFileWithDocuments(book_, target, {}, &failure);
+      if (c.foreign) {
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(failure.path, refused);
+        EXPECT_EQ(failure.error, error);
+        EXPECT_FALSE(fs::exists(target));
+      } else {
+        ASSERT_TRUE(copied) << failure.path << " " << failure.error;
+      }
+    }
+    if (!c.foreign) {
+      EXPECT_EQ(EntryNames(ziel + "p.tdrx"), (std::vector<std::string>{"a.pdf", "firma.tdr"}));
+      EXPECT_EQ(ReadText(ziel + "k.tdr"), bytes);
+      EXPECT_EQ(ReadText(ziel + "k.tdr.files/a.pdf"), "A");
+    }
+    // The backup on exit of the open book.
+    foundation::CStammdaten settings;
+    settings.PutLocal("backup", Home() + "sicherung");
+    settings.PutLocal("AutoBackup", "1");
+    std::string path = book_;
+    ASSERT_TRUE(OpenBookFile(path, true));
+    SetBookChanged();
+    ui_.messages.clear();
+    EXPECT_EQ(BackupBookOnExit(), !c.foreign);
+    if (c.foreign) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      const std::string& text = ui_.messages[0].first;
+      std::string named = refused;
+      if (named.back() == '/') named.pop_back();
+      EXPECT_NE(text.find("'" + named + "'"), std::string::npos) << text;
+      EXPECT_NE(text.find("Verknüpfung"), std::string::npos) << text;
+      EXPECT_EQ(text.find("symbolic"), std::string::npos) << text;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty());
+      EXPECT_EQ(EntryNames(Home() + "sicherung/firma.tdrx"),
+                (std::vector<std::string>{"a.pdf", "firma.tdr"}));
+    }
+    ForgetOpenBook();
+  }
+}
+
+// Regression: the pack wrote containers the unpack refuses (more entries,
+// larger files or more bytes than it takes): a backup that cannot be
+// restored. The pack refuses such a book before it writes, naming why.
+TEST_F(BookContainerTest, ABookTheUnpackWouldNotTakeBackIsRefusedWhenPacked) {
+  const uint64_t bookBytes = fs::file_size(book_);
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  WriteText(DocumentFolder() + "b.pdf", "B");
+  WriteText(DocumentFolder() + "c.pdf", std::string(bookBytes + 1, 'c'));
+  const uint64_t total = bookBytes + 2 + bookBytes + 1;
+  const struct {
+    const char* what;
+    std::function<void()> limit;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"more documents than the unpack takes", [] { SetContainerTotalLimits(0, 3); },
+       DocumentFolder(), E2BIG},
+      {"a document larger than an entry may be", [&] { SetContainerEntryLimit(bookBytes); },
+       DocumentFolder() + "c.pdf", EFBIG},
+      {"more bytes in all than a container unpacks", [&] { SetContainerTotalLimits(total - 1, 0); },
+       book_, EOVERFLOW},
+  };
+  const std::string target = Home() + "firma.tdrx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(target, "old archive");
+    c.limit();
+    BookFileError error;
+    EXPECT_FALSE(PackBookFile(book_, target, {}, &error));
+    SetContainerTotalLimits(0, 0);
+    SetContainerEntryLimit(0);
+    EXPECT_EQ(error.path, c.path);
+    EXPECT_EQ(error.error, c.error);
+    EXPECT_EQ(ReadText(target), "old archive");
+    ui_.messages.clear();
+    ShowBookFileError(error);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    std::string named = c.path;
+    if (named.back() == '/') named.pop_back();
+    EXPECT_NE(ui_.messages[0].first.find("'" + named + "'"), std::string::npos)
+        << ui_.messages[0].first;
+    EXPECT_NE(ui_.messages[0].first.find(".tdrx"), std::string::npos) << ui_.messages[0].first;
+  }
+}
+
+// Regression: a book of 10,050 receipts was packed without a word, and the
+// container was refused as damaged (414) when opened: the unpack took at
+// most 10,000 entries. A book kept for years round-trips.
+TEST_F(BookContainerTest, ABookOfTenThousandAndFiftyReceiptsRoundTrips) {
+  constexpr int kReceipts = 10050;
+  for (int i = 0; i < kReceipts; ++i) {
+    WriteText(DocumentFolder() + "r" + std::to_string(100000 + i) + ".pdf", std::to_string(i));
+  }
+  const std::string container = Home() + "gross.tdrx";
+  BookFileError error;
+  ASSERT_TRUE(PackBookFile(book_, container, {}, &error)) << error.path << " " << error.error;
+  const std::string target = Home() + "neu/gross.tdr";
+  fs::create_directories(Home() + "neu");
+  dialogs_.containerTargets = {target};
+  ASSERT_EQ(UnpackBookFile(container), target);
+  EXPECT_FALSE(ui_.Showed(414));
+  EXPECT_EQ(ReadText(target), ReadText(book_));
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(target + ".files")) {
+    static_cast<void>(entry);
+    ++count;
+  }
+  EXPECT_EQ(count, size_t{kReceipts});
+  EXPECT_EQ(ReadText(target + ".files/r110049.pdf"), "10049");
+}
+
+// Regression: a document named like the book (a copy of the book attached
+// by mistake) was packed over the book's entry, so the container's book was
+// the document's bytes. Such a document is refused by name; a document
+// under another ".tdr" name is a document like any other and comes back as
+// one.
+TEST_F(BookContainerTest, ADocumentNamedLikeTheBookIsRefusedAnotherTdrComesBackAsADocument) {
+  const std::string target = Home() + "firma.tdrx";
+  WriteText(DocumentFolder() + "firma.tdr", "a copy attached by mistake");
+  BookFileError error;
+  EXPECT_FALSE(PackBookFile(book_, target, {"firma.tdr"}, &error));
+  EXPECT_EQ(error.path, DocumentFolder() + "firma.tdr");
+  EXPECT_EQ(error.error, ENOTUNIQ);
+  EXPECT_FALSE(fs::exists(target));
+
+  fs::rename(DocumentFolder() + "firma.tdr", DocumentFolder() + "vorjahr.tdr");
+  ASSERT_TRUE(PackBookFile(book_, target, {"vorjahr.tdr"}, &error));
+  const std::string unpacked = Home() + "neu/firma.tdr";
+  fs::create_directories(Home() + "neu");
+  dialogs_.containerTargets = {unpacked};
+  ASSERT_EQ(UnpackBookFile(target), unpacked);
+  EXPECT_EQ(ReadText(unpacked), ReadText(book_));
+  EXPECT_EQ(ReadText(unpacked + ".files/vorjahr.tdr"), "a copy attached by mistake");
+}
+
+// A receipt replaced after the sources were added, by a hard link to
+// another regular file or by a FIFO, is not packed: the name's device and
+// inode are checked when it is read, and the refusal names the receipt,
+// not the container.
+TEST_F(BookContainerTest, AReceiptReplacedAfterItWasAddedIsRefusedByItsName) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> replace;
+    int error;
+  } cases[] = {
+      {"a hard link to another regular file",
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_hard_link(Home() + "anders.pdf", path);
+       },
+       EAGAIN},
+      {"a FIFO",
+       [](const std::string& path) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       EINVAL},
+  };
+  const std::string receipt = DocumentFolder() + "a.pdf";
+  const std::string target = Home() + "firma.tdrx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(receipt);
+    WriteText(receipt, "the receipt");
+    WriteText(Home() + "anders.pdf", "another file of the user's");
+    WriteText(target, "old archive");
+    platform::SetZipPackStepHook([&](platform::ZipPackStep step, const std::string&) {
+      if (step == platform::ZipPackStep::kSourcesAdded) c.replace(receipt);
+    });
+    BookFileError error;
+    const bool packed = PackBookFile(book_, target, {}, &error);
+    platform::SetZipPackStepHook({});
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(error.path, receipt);
+    EXPECT_EQ(error.error, c.error);
+    EXPECT_EQ(ReadText(target), "old archive");
+  }
 }
 
 }  // namespace

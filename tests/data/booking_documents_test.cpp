@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "data/block_layout.h"
 #include "data/booking_numbers.h"
+#include "data/booking_operations.h"
 #include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
@@ -96,6 +101,87 @@ TEST_F(BookingDocumentsTest, SeveralBookingsDeletedWithTheirUnusedDocuments) {
   EXPECT_TRUE(DocumentExists("kept.pdf"));
   EXPECT_FALSE(DocumentExists("Case.pdf"));
   EXPECT_TRUE(IsBookChanged());
+}
+
+// Regression: attaching a receipt and deleting a document went by path
+// through whatever stood at the open book's document folder: a co-user who
+// may rename in a shared book's folder put a link there to a folder of the
+// user's, and the receipt was written into it, or the user's file of the
+// document's name deleted. Another user's link is refused, named, and
+// nothing is written or deleted through it; the user's own link (receipts
+// kept on another disk) is followed.
+TEST_F(BookingDocumentsTest, EveryWriteIntoTheDocumentFolderGoesWhereTheUserChose) {
+  const std::string privat = BookPath("privat/");
+  const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "the new receipt");
+  const struct {
+    const char* what;
+    bool foreign;
+  } cases[] = {{"another user's link", true}, {"the user's own link", false}};
+  for (const auto& c : cases) {
+    if (c.foreign && ::geteuid() != 0) continue;
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(privat);
+    std::filesystem::create_directories(privat);
+    MakeDocument(privat + "alt.pdf", "the user's own");
+    std::string folder = GetDocumentFolderPath();
+    folder.pop_back();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_symlink(privat, folder);
+    if (c.foreign) ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+    ui_.messages.clear();
+
+    CBuchung booking;
+    EXPECT_EQ(ChangeDocument(booking, chosen), !c.foreign);
+    CBuchung unstored;
+    unstored.m_documentName = "alt.pdf";
+    Delete(unstored);
+    if (c.foreign) {
+      EXPECT_FALSE(std::filesystem::exists(privat + "neu.pdf"));
+      EXPECT_TRUE(std::filesystem::exists(privat + "alt.pdf"));
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find("'" + folder + "' ist eine Verknüpfung"),
+                std::string::npos)
+          << ui_.messages[0].first;
+    } else {
+      EXPECT_EQ(booking.m_documentName, "neu.pdf");
+      std::ifstream copied(privat + "neu.pdf", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "the new receipt");
+      EXPECT_FALSE(std::filesystem::exists(privat + "alt.pdf"));
+      EXPECT_TRUE(ui_.messages.empty());
+    }
+    std::filesystem::remove(folder);
+  }
+}
+
+// The folder of a book that another user owns and shares is that owner's:
+// receipts are attached into it. A folder of another owner beside the
+// user's own book is refused, as at a copy's target.
+TEST_F(BookingDocumentsTest,
+       TheFolderOfASharedBookIsWrittenIntoAForeignOneBesideTheUsersBookIsNot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+  const std::string book = GetBookStore().GetFileName();
+  std::string folder = GetDocumentFolderPath();
+  folder.pop_back();
+  ASSERT_TRUE(std::filesystem::is_directory(folder));
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "the new receipt");
+  const struct {
+    const char* what;
+    uid_t bookOwner;
+    bool written;
+  } cases[] = {{"the book of the folder's owner", 65534, true},
+               {"the user's own book", ::geteuid(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chown(book.c_str(), c.bookOwner, c.bookOwner), 0);
+    std::filesystem::remove(folder + "/neu.pdf");
+    ui_.messages.clear();
+    CBuchung booking;
+    EXPECT_EQ(ChangeDocument(booking, chosen), c.written);
+    EXPECT_EQ(std::filesystem::exists(folder + "/neu.pdf"), c.written);
+    EXPECT_EQ(ui_.messages.size(), c.written ? 0u : 1u);
+  }
+  ASSERT_EQ(::chown(book.c_str(), ::geteuid(), ::getegid()), 0);
 }
 
 class DocumentNumberTest : public BookingBookTest {};

@@ -401,18 +401,53 @@ TEST(ZipArchive, PacksIntoAFolderTheUserMayWriteButNotList) {
   EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"firma.tdrx"});
 }
 
+// A pack that made its folder but could not open it (another program made
+// it unreadable in between) removes that folder when it gives up: it
+// leaves nothing in the target's folder. Only a user other than root is
+// kept out of a folder by its mode, so the pack runs in a child as
+// another user where the test may change users.
+TEST(ZipArchive, APackThatCouldNotOpenTheFolderItMadeLeavesNoFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user";
+  const std::string folder = Home() + "ablage/";
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms(0777));
+  fs::permissions(Home(), fs::perms(0711));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    bool madeUnreadable = false;
+    SetZipPackStepHook([&](ZipPackStep step, const std::string& pack) {
+      if (step == ZipPackStep::kFolderMade) madeUnreadable = ::chmod(pack.c_str(), 0) == 0;
+    });
+    ZipWriter writer;
+    const bool created = writer.Create(folder + "firma.tdrx");
+    ::_exit(!madeUnreadable ? 3 : created ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
+}
+
 // The archive reaches the disk before it is moved over the target, so a
 // power cut leaves the old target or the whole new archive, never an empty
-// or cut one under the target's name.
+// or cut one under the target's name. The sync is traced by the call that
+// makes it, with the descriptor it synced: the file synced must be the
+// archive that then lies at the target's name.
 TEST(ZipArchive, TheArchiveIsSyncedBeforeItIsMovedOverTheTarget) {
   const std::string folder = Home() + "ziel/";
   fs::create_directory(folder);
   WriteText(folder + "firma.tdrx", "old archive");
   std::vector<ZipFileEvent> events;
   std::vector<std::string> targetAtEvent;
-  SetZipFileTrace([&](ZipFileEvent event) {
+  std::vector<ino_t> syncedFile;
+  SetZipFileTrace([&](ZipFileEvent event, int fd) {
     events.push_back(event);
     targetAtEvent.push_back(ReadText(folder + "firma.tdrx").substr(0, 11));
+    struct stat info {};
+    if (event == ZipFileEvent::kArchiveSynced && ::fstat(fd, &info) == 0) {
+      syncedFile.push_back(info.st_ino);
+    }
   });
   const bool packed = PackLargeFiles(folder + "firma.tdrx");
   SetZipFileTrace({});
@@ -423,6 +458,9 @@ TEST(ZipArchive, TheArchiveIsSyncedBeforeItIsMovedOverTheTarget) {
   ASSERT_EQ(targetAtEvent.size(), 3u);
   EXPECT_EQ(targetAtEvent[0], "old archive") << "synced while the target was still the old one";
   EXPECT_TRUE(targetAtEvent[1].starts_with("PK")) << "moved right after";
+  struct stat target {};
+  ASSERT_EQ(::stat((folder + "firma.tdrx").c_str(), &target), 0);
+  EXPECT_EQ(syncedFile, std::vector<ino_t>{target.st_ino}) << "the file synced is the archive";
 }
 
 // What a folder holds, for comparing before and after: each entry below it
