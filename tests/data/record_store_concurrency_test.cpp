@@ -1546,7 +1546,10 @@ TEST(RecordStoreConcurrencyTest, ASaveOfAnOlderVersionIsAConflictWhereverTheReco
 
         // Loaded again, A's edit is B's version and is saved.
         TextRecord again(&programA);
-        ASSERT_TRUE(programA.LoadRecord(again, 5));
+        if (!programA.LoadRecord(again, 5)) {
+          ADD_FAILURE() << "B's version is gone";
+          continue;
+        }
         EXPECT_EQ(again.value, 2);
         again.value = 4;
         EXPECT_TRUE(programA.UpdateRecord(again));
