@@ -117,42 +117,38 @@ bool CVarBase::BuildBlockTable(RecordImages* images) {
   bool ok = ScanBlocks(leftovers, images);
   if (ok) {
     tablesValid_ = true;
+    leftovers_.clear();
     if (damagedBlocks_ > 0 || !idClashes_.empty() || !duplicates_.empty()) damageSeen_ = true;
     // Grows and inserts wait for the header lock held here, so a copy with
     // fewer blocks than the kept one that still holds the whole record is
-    // older. The kept
-    // copy may not have reached the disk yet (its writer died before its
-    // sync): it is synced before the older one is cleared. A record with a
-    // duplicate copy is damage and keeps all its copies.
+    // older. A record with a duplicate copy is damage and keeps all its
+    // copies.
     std::erase_if(leftovers, [this](const std::pair<int32_t, int32_t>& leftover) {
       return HasDuplicateCopy(leftover.second, tableTypes_[leftover.first]);
     });
-    // A leftover that cannot be cleared now (its range stays locked, or the
-    // sync failed) stays known: walks step over it and the record is not
-    // rewritten until it is gone.
-    // The clear is tried once: a leftover that stays is harmless (walks of
-    // every program step over it) and goes at a later operation.
-    leftovers_.clear();
-    const bool synced = leftovers.empty() || SyncFile();
     for (const auto& [first, id] : leftovers) {
       const int32_t type = tableTypes_[first];
       const int32_t count = WholeCopyAt(first, id, type);
       const int32_t kept = FirstBlockOf(id, type);
       if (count == 0 || kept == 0) continue;
-      const Leftover older{first, id, type, count, kept, WholeCopyAt(kept, id, type)};
-      if (synced) {
-        ClearOlderCopy(older, false);
-      } else {
-        NoteLeftover(older);
-        keptCopyUnsynced_ = true;
-      }
+      NoteLeftover({first, id, type, count, kept, WholeCopyAt(kept, id, type)});
+      // The kept copy may not have reached the disk yet (its writer died
+      // before its sync): it is synced before the older one is cleared.
+      keptCopyUnsynced_ = true;
     }
-    // The zeros reach the disk before their records' locks are let go (see
-    // LockRecord).
-    if (clearUnsynced_) SyncFile();
     tableStampKnown_ = ReadStamp(fd_, tableStamp_);
   }
   ok = UnlockHeader(header, false) && ok;
+  // The older copies go once the header is let go, as at an open: the sync
+  // before the clear and the one after it run with no range of the book
+  // locked, so a slow disk never keeps another program's walk, load or
+  // insert waiting. Each clear takes the record's lock and clears only
+  // while the place still holds the older copy beside the kept one. The
+  // clear is tried once: a leftover that stays (its range locked, the sync
+  // failed, or a caller holds the header and so the build may not sync) is
+  // harmless, since walks of every program step over it, and goes at a
+  // later operation before its record is rewritten.
+  if (ok && headerLockCount_ == 0 && !leftovers_.empty()) ClearLeftoversNow();
   Close();
   if (!ok) {
     InvalidateTables();

@@ -714,23 +714,33 @@ bool CVarBase::WriteBlocks(int32_t first, int32_t count, const uint8_t* buffer, 
   return ok;
 }
 
-bool CVarBase::PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type) {
+bool CVarBase::PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type,
+                                uint64_t* version) {
   if (first < 1 || count < 1) return false;
   std::vector<uint8_t> current(static_cast<size_t>(count) * kBlockSize);
   size_t got = 0;
   if (!RawRead(static_cast<uint64_t>(first) * kBlockSize, current.data(), current.size(), &got) ||
       got != current.size())
     return false;
-  return WholeRecordBlocks(current.data(), count) == count &&
-         GetInt32(current.data() + kIdOffset) == id &&
-         current[kTypeByte] == static_cast<uint8_t>(type);
+  const bool holds = WholeRecordBlocks(current.data(), count) == count &&
+                     GetInt32(current.data() + kIdOffset) == id &&
+                     current[kTypeByte] == static_cast<uint8_t>(type);
+  if (holds && version) *version = RecordVersion(current.data(), count);
+  return holds;
+}
+
+bool CVarBase::PlaceHoldsLoadedVersion(const CVarData& record) {
+  uint64_t stored = 0;
+  return PlaceHoldsRecord(record.firstBlock_, record.blockCount_, record.recordId_,
+                          record.recordType_, &stored) &&
+         (record.version_ == 0 || stored == record.version_);
 }
 
 bool CVarBase::RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bool lockHeld) {
   const int32_t first = record.firstBlock_;
   const int32_t count = record.blockCount_;
   if (!lockHeld && !RetryWhileBusy([&] { return LockBlocks(first, count); })) return false;
-  bool ok = PlaceHoldsRecord(first, count, record.recordId_, record.recordType_);
+  bool ok = PlaceHoldsLoadedVersion(record);
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
   } else {

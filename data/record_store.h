@@ -136,7 +136,9 @@ class CVarBase {
   // place when it grew), or deletes it (all its blocks zeroed) when its
   // in-use flag is 0. The record's place must still be its own: the first
   // block with index 0 and the record's block count, every block carrying
-  // its id and type, and no newer copy of it known. Otherwise nothing is
+  // its id and type, and no newer copy of it known; and it must still hold
+  // the version the object was loaded as (or last wrote), so that a save
+  // another program made meanwhile is never replaced. Otherwise nothing is
   // written and LastError() is kConflict (the caller reloads the record).
   // Tables built before another process changed the file are built anew
   // first, so that a newer copy written meanwhile is known. A grown record's
@@ -155,9 +157,10 @@ class CVarBase {
   // lock), and clears leftover copies of a record: of two whole copies of
   // one id and type with different block counts (a grow's leftover always
   // has fewer blocks than its new copy) the one with more blocks is kept,
-  // wherever it lies, and the other cleared once the file is synced (tried
-  // once; one that stays locked is noted, see NoteLeftover); two copies of
-  // one block count are damage, both kept. False on a file error.
+  // wherever it lies, and the other cleared once the header is let go and
+  // the file is synced (tried once; one that stays locked, or that a build
+  // under a caller's header lock finds, is noted, see NoteLeftover); two
+  // copies of one block count are damage, both kept. False on a file error.
   // With `images`, the whole records of the types it wants are copied on
   // the way (the newest copy of each).
   bool BuildBlockTable(RecordImages* images = nullptr);
@@ -281,8 +284,15 @@ class CVarBase {
   // `lockHeld` when the caller holds the range lock already.
   bool RewriteOwnPlace(const CVarData& record, const uint8_t* buffer, bool lockHeld);
   // True when blocks [first, first + count) hold exactly the whole record
-  // `id` of `type` in the file now (read without locking).
-  bool PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type);
+  // `id` of `type` in the file now (read without locking); `version` (may
+  // be null) gets its RecordVersion.
+  bool PlaceHoldsRecord(int32_t first, int32_t count, int32_t id, int32_t type,
+                        uint64_t* version = nullptr);
+  // True when the place of `record` holds it whole and still as the version
+  // the object was loaded as or last wrote (any version when it knows none).
+  // A save checks this under the record's lock: another program's save of
+  // the record since, in place or not, makes it a conflict.
+  bool PlaceHoldsLoadedVersion(const CVarData& record);
 
   // The unlocked primitives under ReadBlocks and WriteBlocks. A read that
   // ends inside a block (the file's last block was cut short) gives that
@@ -383,8 +393,9 @@ class CVarBase {
   // True while `older` is an older copy in the file: it and its kept copy
   // are whole in their places.
   bool IsStillOlderCopy(const Leftover& older);
-  // Tries once to clear every known older copy (the store was just opened),
-  // syncing first only when a kept copy may not be on the disk yet.
+  // Tries once to clear every known older copy (the store was just opened,
+  // or a table build let go of the header), syncing first only when a kept
+  // copy may not be on the disk yet, and syncing the zeros.
   void ClearLeftoversNow();
   // Older copies of a record that could not be cleared yet: a walk steps
   // over them and an update clears them (ClearLeftoversOf) before it writes

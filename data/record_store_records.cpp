@@ -69,6 +69,10 @@ bool CVarBase::InsertRecord(CVarData& record, bool takeNewId) {
 // action's wait lasts, as every read and write of the action does.
 bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool takeNewId,
                             int32_t from) {
+  // The tables are built before the header is taken, so that the older
+  // copies the build finds are synced and cleared with no range locked
+  // (built under the header, they are only noted).
+  if (!tablesValid_ && headerLockCount_ == 0 && !BuildBlockTable()) return false;
   uint8_t header[kBlockSize];
   if (!RetryWhileBusy([&] { return LockHeader(header); })) return false;
   if ((!tablesValid_ && !BuildBlockTable()) ||
@@ -115,6 +119,7 @@ bool CVarBase::InsertLocked(CVarData& record, std::vector<uint8_t>& blocks, bool
   record.firstBlock_ = first;
   record.blockCount_ = n;
   record.inUse_ = 1;
+  record.version_ = RecordVersion(blocks.data(), n);
   SetTableEntries(first, n, id, record.recordType_);
   return unlocked;
 }
@@ -216,9 +221,10 @@ bool CVarBase::IsOlderCopy(int32_t first, int32_t id, int32_t type, int32_t coun
 
 void CVarBase::ClearLeftoversNow() {
   // Each kept copy reached the disk before its older one was noted (a grow
-  // and a table build sync first), unless a table build's sync failed or
-  // an update found the older copy: only then is the book synced first,
-  // once, however often a leftover that another process keeps is tried.
+  // syncs first), unless a table build found the older copy (its writer
+  // may have died before its sync) or an update did: only then is the book
+  // synced first, once, however often a leftover that another process
+  // keeps is tried.
   if (keptCopyUnsynced_ && !SyncFile()) return;
   const std::vector<Leftover> known = leftovers_;
   for (const Leftover& l : known) ClearOlderCopy(l, false);
@@ -268,7 +274,7 @@ bool CVarBase::GrowLocked(CVarData& record, std::vector<uint8_t>& image) {
     UnlockHeader(header, false);
     return false;
   }
-  bool ok = PlaceHoldsRecord(oldFirst, oldCount, id, type);
+  bool ok = PlaceHoldsLoadedVersion(record);
   if (!ok) {
     if (lastError_ != Error::kFile) lastError_ = Error::kConflict;
   } else {
@@ -365,7 +371,10 @@ bool CVarBase::UpdateRecord(CVarData& record) {
     if (ok) {
       SetTableEntries(oldFirst + needed, oldCount - needed, 0, 0);
       SetTableEntries(oldFirst, needed, id, record.recordType_);
-      if (inUse) record.blockCount_ = needed;
+      if (inUse) {
+        record.blockCount_ = needed;
+        record.version_ = RecordVersion(blocks.data(), needed);
+      }
     }
   }
   // After a conflict or a failed write the tables are rebuilt on next use,
@@ -406,6 +415,7 @@ CVarBase::ReadResult CVarBase::ReadRecordAt(CVarData& record, int32_t block, int
   record.blockCount_ = n;
   record.inUse_ = 1;
   record.recordId_ = id;
+  record.version_ = RecordVersion(n == 1 ? first : blocks.data(), n);
   return ReadResult::kLoaded;
 }
 

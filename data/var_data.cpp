@@ -81,7 +81,8 @@ CVarData::CVarData(const CVarData& other)
       firstBlock_(other.firstBlock_),
       blockCount_(other.blockCount_),
       inUse_(other.inUse_),
-      recordId_(other.recordId_) {}
+      recordId_(other.recordId_),
+      version_(other.version_) {}
 
 CVarData& CVarData::operator=(const CVarData& other) {
   if (this == &other) return *this;
@@ -90,6 +91,7 @@ CVarData& CVarData::operator=(const CVarData& other) {
   blockCount_ = other.blockCount_;
   inUse_ = other.inUse_;
   recordId_ = other.recordId_;
+  version_ = other.version_;
   return *this;
 }
 
@@ -99,6 +101,7 @@ void CVarData::Reset() {
   blockCount_ = 0;
   inUse_ = 0;
   recordId_ = 0;
+  version_ = 0;
 }
 
 void CVarData::Serialize(CRecordArchive&) {}
@@ -113,6 +116,7 @@ void CVarData::LoadFromBlocks(const uint8_t* blocks, int32_t n, int32_t first) {
   inUse_ = 1;
   blockCount_ = n;
   firstBlock_ = first;
+  version_ = RecordVersion(blocks, n);
 }
 
 bool RecordImages::Wants(int32_t type) const {

@@ -17,8 +17,8 @@ class CVarData {
  public:
   explicit CVarData(int32_t recordType);
   virtual ~CVarData();
-  // Copies the record header and the fields; the cursor stays with the
-  // source (the copy starts idle).
+  // Copies the record header (with the version it was loaded as) and the
+  // fields; the cursor stays with the source (the copy starts idle).
   CVarData(const CVarData& other);
   CVarData& operator=(const CVarData& other);
 
@@ -90,6 +90,11 @@ class CVarData {
   int32_t blockCount_ = 0;
   int32_t inUse_ = 0;
   int32_t recordId_ = 0;
+  // The fingerprint of the stored record as this object last loaded or
+  // wrote it (RecordVersion; 0: none): a save goes through only while the
+  // book still holds that version, so that another program's save made
+  // meanwhile is never replaced unseen.
+  uint64_t version_ = 0;
   WalkEnd lastWalkEnd_ = WalkEnd::kComplete;
   bool lastWalkHeld_ = false;
 };

@@ -356,6 +356,51 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
   EXPECT_EQ(stored, 1);
 }
 
+// Regression: while the booking dialog was open, another program saved the
+// same booking in its place (47,60 for 65,45); OK then stored what was
+// typed over it without a word, and the other program's save was gone. Now
+// OK is refused as a conflict and told once, the dialog stays open with
+// what was typed, and the other program's booking stays.
+TEST_F(BookingsPageTest, AnEditOverAnotherProgramsSaveIsRefusedAndKeepsWhatWasTyped) {
+  struct Case {
+    const char* page;
+    int number;
+    int32_t finance;
+  } cases[] = {{"cash book", 3, kCash}, {"bank book", 2, kBank}};
+  const std::string book = data::GetBookStore().GetFileName();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const int32_t id = Store(c.finance, kOffice, -6545, Date(7, 1, 2024)).GetRecordId();
+    OpenPage(c.number);
+    int runs = 0;
+    dialogs_.booking = [&](data::BookingDialogValues& values) {
+      if (++runs == 1) {
+        data::CVarBase other;  // another program with the same book
+        other.SetFileName(book);
+        data::CBuchung theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, id));
+        theirs.m_amount = -4760;
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+        values.amount = 3570;
+        return true;
+      }
+      EXPECT_EQ(values.amount, 3570) << "what was typed is still there";
+      EXPECT_EQ(ui_.messages.size(), 1u) << "the refusal was shown before";
+      return false;  // the user cancels
+    };
+    data::SetEntryDirectionFlag(1);
+    Select({RowOf(id)});
+    ui_.messages.clear();
+    data::EndUserAction();
+    page_->OnCommand(ui::kCmdEditBookings);
+    EXPECT_EQ(runs, 2) << "the dialog stays open";
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    EXPECT_NE(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("anderen Programm"), std::string::npos);
+    EXPECT_EQ(Load(id).m_amount, -4760) << "the other program's save stays";
+  }
+}
+
 // The card's "Bearbeiten" closed the booking dialog when another process
 // held the book, and what was typed was lost; now the dialog stays open with
 // it, and OK stores once the book is free.

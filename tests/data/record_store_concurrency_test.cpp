@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -1468,6 +1469,203 @@ TEST(RecordStoreConcurrencyTest, AFailedTableBuildSyncLeavesTheKeptCopyToBeSynce
   EXPECT_NE(trace.events.find('S', 1), std::string::npos);
   EXPECT_LT(trace.events.find('S', 1), zeros) << "the kept copy is synced first: " << trace.events;
   EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{10});
+}
+
+}  // namespace data::test
+
+namespace data::test {
+
+TEST(RecordStoreConcurrencyTest, ASaveOfAnOlderVersionIsAConflictWhereverTheRecordStands) {
+  // Regression: program A loaded a record (an edit dialog open), program B
+  // saved it and it kept its place, and A's save then replaced B's version
+  // without a word: the save looked at the record's place, not at what it
+  // held. A's save is now refused as a conflict, whether A loaded the
+  // record by its id or on a walk, and B's version stays.
+  struct Change {
+    const char* what;
+    size_t length;  // 0: the record is deleted
+  };
+  // The record has three blocks (700 bytes) when both programs load it.
+  const Change theirs[] = {{"B rewrites it at the same size", 700},
+                           {"B shrinks it within its blocks", 520},
+                           {"B shrinks it to fewer blocks", 300},
+                           {"B deletes it", 0}};
+  const Change mine[] = {
+      {"A rewrites it in place", 700}, {"A grows it", 2000}, {"A deletes it", 0}};
+  const std::string path = BookPath("older-version.tdr");
+  FakeUserInterface ui;
+  for (const Change& b : theirs) {
+    for (const Change& a : mine) {
+      for (const bool walked : {false, true}) {
+        SCOPED_TRACE(std::string(b.what) + ", " + a.what + (walked ? ", loaded on a walk" : ""));
+        FillBook(path, 10);
+        CVarBase programA;
+        CVarBase programB;
+        programA.SetFileName(path);
+        programB.SetFileName(path);
+        TextRecord grown(&programA);
+        ASSERT_TRUE(programA.LoadRecord(grown, 5));
+        grown.SetImageLength(700);
+        grown.value = 1;
+        ASSERT_TRUE(programA.UpdateRecord(grown));
+
+        TextRecord edit(&programA);
+        if (walked) {
+          while (edit.ReadNext() && edit.GetRecordId() != 5) {
+          }
+          edit.ReleaseStore();
+        } else {
+          ASSERT_TRUE(programA.LoadRecord(edit, 5));
+        }
+        ASSERT_EQ(edit.GetRecordId(), 5);
+        ASSERT_EQ(edit.value, 1);
+
+        TextRecord saved(&programB);
+        ASSERT_TRUE(programB.LoadRecord(saved, 5));
+        if (b.length == 0) {
+          saved.SetInUse(false);
+        } else {
+          saved.SetImageLength(b.length);
+          saved.value = 2;
+        }
+        ASSERT_TRUE(programB.UpdateRecord(saved));
+
+        if (a.length == 0) {
+          edit.SetInUse(false);
+        } else {
+          edit.SetImageLength(a.length);
+          edit.value = 3;
+        }
+        EXPECT_FALSE(programA.UpdateRecord(edit));
+        EXPECT_EQ(programA.LastError(), CVarBase::Error::kConflict);
+        const std::vector<int> kept = b.length == 0 ? std::vector<int>{} : std::vector<int>{2};
+        EXPECT_EQ(ValuesAfterReopen(path, 5), kept);
+        EXPECT_EQ(WholeCopies(path, 5), static_cast<int>(kept.size()));
+        ExpectNoDamage(path);
+        if (b.length == 0) continue;
+
+        // Loaded again, A's edit is B's version and is saved.
+        TextRecord again(&programA);
+        if (!programA.LoadRecord(again, 5)) {
+          ADD_FAILURE() << "B's version is gone";
+          continue;
+        }
+        EXPECT_EQ(again.value, 2);
+        again.value = 4;
+        EXPECT_TRUE(programA.UpdateRecord(again));
+        EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{4});
+      }
+    }
+  }
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, AProgramsOwnSavesOfARecordFollowEachOther) {
+  // Each save notes the version it wrote: the same object saves again, in
+  // place, shrunk, grown or deleted, and so does a copy taken after a save,
+  // a record saved right after its insert, and one loaded on a walk.
+  const std::string path = BookPath("own-saves.tdr");
+  FillBook(path, 10);
+  FakeUserInterface ui;
+  CVarBase store;
+  store.SetFileName(path);
+  TextRecord inserted(&store);
+  inserted.SetImageLength(20);
+  ASSERT_TRUE(store.InsertRecord(inserted));
+  inserted.value = 1;
+  EXPECT_TRUE(store.UpdateRecord(inserted));
+  for (const size_t length : {700, 520, 300, 2000, 2000}) {
+    inserted.SetImageLength(length);
+    ++inserted.value;
+    EXPECT_TRUE(store.UpdateRecord(inserted)) << length;
+  }
+  TextRecord copy = inserted;
+  copy.value = 20;
+  EXPECT_TRUE(store.UpdateRecord(copy));
+  TextRecord walked(&store);
+  while (walked.ReadNext() && walked.GetRecordId() != inserted.GetRecordId()) {
+  }
+  walked.ReleaseStore();
+  ASSERT_EQ(walked.value, 20);
+  walked.value = 21;
+  EXPECT_TRUE(store.UpdateRecord(walked));
+  walked.SetInUse(false);
+  EXPECT_TRUE(store.UpdateRecord(walked));
+  EXPECT_EQ(ValuesAfterReopen(path, inserted.GetRecordId()), std::vector<int>{});
+  EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST(RecordStoreConcurrencyTest, ATableBuildThatClearsAnOlderCopyLetsOthersReadWhileItSyncs) {
+  // Regression: a table build that found another program's older copy of
+  // a record synced before its clear and again after it while it held the
+  // header: every other program's walk, load by id and insert waited for
+  // both syncs, and on a slow disk was refused after five seconds. The
+  // syncs now run once the header is let go.
+  const std::string path = BookPath("build-slow-sync.tdr");
+  constexpr int kRecords = 20;
+  FillBook(path, kRecords);
+  ASSERT_TRUE(GrowAndDieBeforeClearing(path, 5)) << "the grow did not die before its clear";
+  FakeUserInterface ui;
+  struct SlowSyncs : CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    bool FailSync() override {
+      syncing = true;
+      return false;
+    }
+    void Synced() override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      ++synced;
+      syncing = false;
+    }
+    std::atomic<bool> syncing{false};
+    std::atomic<int> synced{0};
+  } slow;
+  CVarBase builder;
+  builder.SetFileName(path);
+  builder.SetFileTrace(&slow);
+  std::atomic<bool> built{false};
+  bool buildOk = false;
+  std::thread build([&] {
+    buildOk = builder.BuildBlockTable();
+    built = true;
+  });
+  while (!slow.syncing && !built) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  // Another program walks, loads and inserts while the build syncs.
+  CVarBase other;
+  other.SetFileName(path);
+  GivenUpLocks givenUp;
+  other.SetFileTrace(&givenUp);
+  EndUserAction();
+  const auto [values, whole] = WalkValues(other);
+  TextRecord loaded(&other);
+  const bool load = other.LoadRecord(loaded, 5);
+  TextRecord inserted(&other);
+  inserted.SetImageLength(20);
+  inserted.value = kRecords;
+  const bool insert = other.InsertRecord(inserted);
+  const bool duringBuild = !built;
+  other.SetFileTrace(nullptr);
+  build.join();
+  builder.SetFileTrace(nullptr);
+
+  EXPECT_TRUE(buildOk);
+  EXPECT_TRUE(duringBuild) << "another program's reads waited for the build's syncs";
+  EXPECT_EQ(givenUp.waits, std::vector<int>{});
+  EXPECT_FALSE(UserActionWaited());
+  EXPECT_TRUE(whole);
+  // Record 5 (value 4) grew to value 10, which record 11 holds as well.
+  EXPECT_EQ(values.size(), static_cast<size_t>(kRecords - 1));
+  EXPECT_FALSE(values.count(4)) << "the older copy is shown";
+  EXPECT_TRUE(load);
+  EXPECT_EQ(loaded.value, 10);
+  EXPECT_TRUE(insert);
+  // The older copy is gone and the zeros reached the disk.
+  EXPECT_GE(slow.synced.load(), 1);
+  EXPECT_EQ(WholeCopies(path, 5), 1);
+  EXPECT_EQ(ValuesAfterReopen(path, 5), std::vector<int>{10});
+  ExpectNoDamage(path);
+  EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
 }  // namespace data::test
