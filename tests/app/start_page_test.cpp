@@ -396,7 +396,10 @@ TEST_F(StartBookTest, DoubleClickOnAnOpenTransactionMessageOpensItsAccount) {
     for (int x = 16; x < drawn.width() / 2; ++x) ink += drawn.pixel(x, y) != background ? 1 : 0;
   EXPECT_GT(ink, 20) << "second line not drawn";
 
+  // A double click ends with the button let go; QTest's double click alone
+  // leaves it held for every later test of the process.
   QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(40, rowHeight / 2));
+  QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, QPoint(40, rowHeight / 2));
   test::Pump();
   EXPECT_EQ(main.commands, std::vector<unsigned>{ui::kCmdBankingPage});
   EXPECT_EQ(banking::GetBankingPageValues().tab, 0);
