@@ -178,16 +178,20 @@ class TotalsPrintTest : public ReportBookTest {
 };
 
 TEST_F(TotalsPrintTest, AnAccountNameBeforeAnEmptyCellPrintsWhole) {
+  constexpr int32_t kLongName = 3425;
+  AddAccount(kLongName, data::kKindExpense, "Innergemeinschaftlicher Erwerb 19 %",
+             [](data::CKonto& a) { a.m_taxFreeEu = 1; });
+  data::GetAccountCache().Load();
   Book(kCash, kSales, 11900, 1900, foundation::CDate(1, 12, 2024), "Verkauf");
-  Book(kBank, kEuAcquisition, -20000, 1900, foundation::CDate(2, 12, 2024), "Maschine");
+  Book(kBank, kLongName, -20000, 1900, foundation::CDate(2, 12, 2024), "Maschine");
   CSummenDlg page;
   ASSERT_TRUE(page.Create());
   page.SelectTab(2);
   page.OnCommand(ui::kCmdPrint);
   for (const printing::CPrintDocument* document :
        {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
-    EXPECT_EQ(CountPrints(*document, "5425 Innergem. Erwerb"), 1);
-    EXPECT_EQ(CountCutPrints(*document, "5425 Innergem. Erwerb"), 0);
+    EXPECT_EQ(CountPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 1);
+    EXPECT_EQ(CountCutPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 0);
   }
 }
 
