@@ -188,7 +188,8 @@ ImportResult MakeMergedResult(const MergeResult& merged) {
     result.status = kImportBookNotRead;
   } else if (merged.storeFailed) {
     result.status = kImportStoreFailed;
-    result.messageId = 29161;
+    // Another program holding the book is no fault of the disk.
+    result.messageId = merged.storeHeld ? 29162 : 29161;
   } else {
     result.status = kImportDone;
     result.messageId = GetMergeResultMessageId(merged.imported);

@@ -21,7 +21,7 @@ enum ImportStatus : int {
   kImportAmountTooLarge = 3,    // 29160: an amount beyond the 32-bit cent range
   kImportPaypalEmpty = 4,       // 29127
   kImportPaypalMissingColumns,  // 29128 with the list of missing columns
-  kImportStoreFailed,           // 29161: a transaction could not be stored
+  kImportStoreFailed,           // 29161, or 29162 when another program held the book
   // MT940: a statement ends without its closing balance or does not add up
   // to it (a cut or damaged file); nothing is imported unless the user
   // agrees (29225 with the statements; ImportMt940File with keepIncomplete).

@@ -67,9 +67,14 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
     return result;
   }
   if (!latest.IsEmpty()) account.m_fetchDate = latest;
+  // Notes a failed write, and whether another program held the book.
+  const auto noteFailure = [&result](const CBankingItem& item) {
+    result.storeFailed = true;
+    if (item.GetStore().LastError() == data::CVarBase::Error::kLockBusy) result.storeHeld = true;
+  };
   for (CBankingItem& item : noLongerNew) {
     item.m_flags[kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item)) result.storeFailed = true;
+    if (!item.GetStore().UpdateRecord(item)) noteFailure(item);
   }
 
   for (size_t i = 0; i < work.size(); ++i) {
@@ -78,7 +83,7 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
     item.m_sourceKind = sourceKind;
     item.m_flags[kItemFlagNew] = 1;
     if (!item.GetStore().InsertRecord(item)) {
-      result.storeFailed = true;
+      noteFailure(item);
       continue;
     }
     if (!item.m_currency.empty() && account.m_currencies.Find(item.m_currency) < 0) {

@@ -14,6 +14,9 @@ namespace banking {
 struct MergeResult {
   int imported = 0;          // transactions stored
   bool storeFailed = false;  // a transaction could not be written
+  // A write failed because another program kept the book (or the
+  // transaction) locked past the store's wait.
+  bool storeHeld = false;
   // The stored transactions could not all be read (another program holds
   // the book; the user was told): nothing was stored and the account was
   // left as it was.

@@ -154,7 +154,11 @@ void FillBuchungAmounts(const BookingAmountFields& booking, int32_t viewAccount,
 
 bool OwesOutputVat(const CBuchungInfo& entry) {
   if (!entry.isPrivate || entry.sameClass || entry.vat == 0) return false;
-  return entry.kind == kKindExpense || entry.gross < 0;
+  // The account's kind tells a withdrawal from a deposit whatever the sign:
+  // a negative amount on an income account is booked as the reversal of
+  // income (the booking dialog asks before it books one), a positive amount
+  // on an expense account as the reversal of an expense.
+  return entry.kind == kKindExpense;
 }
 
 }  // namespace data

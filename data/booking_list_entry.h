@@ -65,9 +65,10 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
 
 // True when the VAT of a private booking is owed as output VAT: a
 // withdrawal for private use that carries VAT (unentgeltliche Wertabgabe) on
-// a private expense account, its reversal there (a positive amount, which
-// counts with its sign), or a negative amount with VAT on another private
-// account. The VAT report, the DATEV tax key and the cash list's VAT columns
+// a private expense account, or its reversal there (a positive amount, which
+// counts with its sign). A deposit on a private income account and its
+// reversal there (a negative amount) are no supply and owe none. The VAT
+// report, the net sums of every evaluation and the cash list's VAT columns
 // all count such a booking as output VAT.
 bool OwesOutputVat(const CBuchungInfo& entry);
 

@@ -82,14 +82,8 @@ bool CSummenDlg::OnInitDialog() {
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdTotalsAccount))) {
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
   }
-  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsTabs))) {
-    strip->m_bFlat = 1;
-    for (int i = 0; i < 4; ++i) strip->m_aTabColor[i] = kTabColors[i];
-  }
-  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdTotalsGrossNet))) {
-    strip->m_bFlat = 1;
-    strip->m_nSelected = m_bNet ? 1 : 0;
-  }
+  SetUpPageTabStrip(*this, kIdTotalsTabs, kTabColors, 4, GetTotalsPageState().tab);
+  SetUpPageTabStrip(*this, kIdTotalsGrossNet, nullptr, 0, m_bNet ? 1 : 0);
   m_pReport = new CReportCtrl(this);
   m_pReport->SubclassDlgItem(kIdTotalsReport, this);
   m_pReport->m_nMinFillPercent = width() < 850 ? 100 : 80;

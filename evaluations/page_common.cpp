@@ -6,12 +6,15 @@
 #include "evaluations/core/report_common.h"
 #include "foundation/program_settings.h"
 #include "ui/framework/html_text_ctrl.h"
+#include "ui/framework/tab_ctrl.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations {
 namespace {
 
 constexpr unsigned kTextAllAccounts = 171;
+constexpr platform::COLORREF kChosenTabFill = 0x3C3C3C;
+constexpr platform::COLORREF kChosenTabText = 0xFFFFFF;
 
 }  // namespace
 
@@ -44,6 +47,18 @@ void ShowAccountCaption(QWidget& page, int captionId, int32_t account) {
     caption->m_nSymbol = symbol;
     caption->update();
   }
+}
+
+void SetUpPageTabStrip(QWidget& page, int stripId, const platform::COLORREF* tabColors,
+                       int colorCount, int selected) {
+  auto* strip = dynamic_cast<ui::CMyTabCtrl*>(ui::GetDlgItem(&page, stripId));
+  if (!strip) return;
+  strip->m_bFlat = 1;
+  strip->m_crGradient = kChosenTabFill;
+  strip->m_crSelectedTextOverride = kChosenTabText;
+  for (int i = 0; i < colorCount && i < ui::kMaxTabs; ++i) strip->m_aTabColor[i] = tabColors[i];
+  strip->m_nSelected = selected;
+  strip->update();
 }
 
 }  // namespace evaluations

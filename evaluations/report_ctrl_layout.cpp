@@ -164,11 +164,18 @@ std::vector<ReportCellBox> LayoutReportLine(const std::string& line, const std::
     box.textLeft = box.left;
     box.textRight = box.right;
     // A right-aligned text ends before the edge and may run left over an
-    // empty cell before it; a left-aligned or centred text stays in its
-    // column (a rate centred after an empty amount is the rate column's).
+    // empty cell before it; a left-aligned text runs on over the empty
+    // cells after it, which did not widen its column; a centred text stays
+    // in its column (a rate centred after an empty amount is the rate
+    // column's).
     if (box.align == 2) {
       box.textRight -= rightPad(box.cell);
       if (c > 0 && cells[c - 1].empty() && c - 1 < widths.size()) box.textLeft -= widths[c - 1];
+    } else if (box.align == 0 && cells.size() > 1) {
+      for (size_t next = c + 1;
+           next < widths.size() && (next >= cells.size() || cells[next].empty()); ++next) {
+        box.textRight += widths[next];
+      }
     }
     boxes.push_back(box);
     x += width;

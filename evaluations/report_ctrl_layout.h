@@ -77,7 +77,8 @@ struct ReportCellBox {
 // The cells of `line` placed from `left` over the column `widths`: a
 // single-cell line spans all columns, "<2>" adds the next column and
 // centres, a right-aligned text ends `rightPad(cell)` before the edge and,
-// after an empty cell, may run left over the empty column.
+// after an empty cell, may run left over the empty column; a left-aligned
+// text runs on over the empty cells after it.
 std::vector<ReportCellBox> LayoutReportLine(const std::string& line, const std::vector<int>& widths,
                                             const std::vector<int>& alignments, int baseSize,
                                             int left,

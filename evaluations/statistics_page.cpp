@@ -90,14 +90,8 @@ bool CStatistikDlg::OnInitDialog() {
   SetCaptionArrows(kIdStatCaption, true);
   if (auto* caption = dynamic_cast<ui::CHtmlTextCtrl*>(GetDlgItem(kIdStatAccount)))
     caption->m_nSymbolBitmap = kAccountSymbolsBitmap;
-  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdStatTabs))) {
-    strip->m_bFlat = 1;
-    for (int i = 0; i < 5; ++i) strip->m_aTabColor[i] = kTabColors[i];
-  }
-  if (auto* strip = dynamic_cast<ui::CMyTabCtrl*>(GetDlgItem(kIdStatGrossNet))) {
-    strip->m_bFlat = 1;
-    strip->m_nSelected = m_bNet ? 1 : 0;
-  }
+  SetUpPageTabStrip(*this, kIdStatTabs, kTabColors, 5, GetStatisticsPageState().tab);
+  SetUpPageTabStrip(*this, kIdStatGrossNet, nullptr, 0, m_bNet ? 1 : 0);
   ui::ShowItem(*this, kIdStatGrossNet, m_bVat);
   const platform::COLORREF back = m_crOuterBack;
   m_pLine = new CLineStatCtrl(this);

@@ -123,6 +123,7 @@ void BankingKontenDlg::FillList() {
   if (!m_pList) return;
   m_pList->DeleteAllItems();
   m_programBalances.clear();
+  m_fetchedByUpdateAll.clear();
   CountNewTransactions(m_counts);
   std::vector<CBankingKonto> accounts = ReadBankAccountsInOrder();
   for (CBankingKonto& a : accounts) {
@@ -137,6 +138,11 @@ int BankingKontenDlg::SetRow(const CBankingKonto& account, int row) {
   foundation::CDate today;
   today.SetToday();
   m_programBalances[account.GetRecordId()] = ProgramCurrencyBalance(account);
+  if (IsFetchedByUpdateAll(account)) {
+    m_fetchedByUpdateAll[account.GetRecordId()] = account.m_name;
+  } else {
+    m_fetchedByUpdateAll.erase(account.GetRecordId());
+  }
   const auto count = m_counts.find(account.GetRecordId());
   const std::vector<std::string> cells =
       BuildBankAccountRow(account, count == m_counts.end() ? 0 : count->second, today);
@@ -356,8 +362,10 @@ void BankingKontenDlg::OnUpdateAll() {
   foundation::DeleteProtocolFile();
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch || !m_pList) return;
-  // One message at the end says what every account brought.
+  // One message at the end says what every account brought, and which
+  // accounts a run that ended early did not fetch.
   std::vector<std::pair<std::string, int>> summary;
+  std::vector<std::string> notFetched;
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
     CBankingKonto account;
@@ -367,18 +375,34 @@ void BankingKontenDlg::OnUpdateAll() {
     // the user is told once.
     if (!LoadAccountForFetch(id, account, &gone)) {
       if (gone) continue;
+      notFetched = AccountsToFetchFrom(row);
       break;
     }
     if (!IsFetchedByUpdateAll(account)) continue;
     m_pList->SelectAndShowItem(row);
-    if (!FetchNoting(fetch, account, this, summary)) break;
-    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) break;
+    if (!FetchNoting(fetch, account, this, summary)) {
+      notFetched = AccountsToFetchFrom(row);
+      break;
+    }
+    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
+      notFetched = AccountsToFetchFrom(row + 1);
+      break;
+    }
     CountNewTransactions(m_counts, id);
     SetRow(account, row);
     data::SetBookChanged();
   }
   UpdateBand();
-  ShowFetchSummary(summary);
+  ShowFetchSummary(summary, notFetched);
+}
+
+std::vector<std::string> BankingKontenDlg::AccountsToFetchFrom(int row) const {
+  std::vector<std::string> names;
+  for (; m_pList && row < m_pList->GetItemCount(); ++row) {
+    const auto known = m_fetchedByUpdateAll.find(static_cast<int32_t>(m_pList->GetItemData(row)));
+    if (known != m_fetchedByUpdateAll.end()) names.push_back(known->second);
+  }
+  return names;
 }
 
 void BankingKontenDlg::PrintPage(bool) {

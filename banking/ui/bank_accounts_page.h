@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "banking/ui/banking_rows.h"
@@ -87,6 +88,9 @@ class BankingKontenDlg : public ui::CBasicDlg {
   std::vector<int> SelectedRows() const;
   int RowOf(int32_t accountId) const;
   void RememberSelection();
+  // The names of the accounts from list row `row` on that "Alle
+  // aktualisieren" fetches, as the list last read them.
+  std::vector<std::string> AccountsToFetchFrom(int row) const;
 
   ui::CMultiListCtrl* m_pList = nullptr;
   controls::CColumnWnd* m_pBand = nullptr;
@@ -94,6 +98,9 @@ class BankingKontenDlg : public ui::CBasicDlg {
   // Per account record id its balance in the program's currency, for the
   // total under the list (the balance cells also show other currencies).
   std::map<int32_t, int64_t> m_programBalances;
+  // Per account record id that "Alle aktualisieren" fetches the account's
+  // name as the list shows it, for the accounts a run ended early left.
+  std::map<int32_t, std::string> m_fetchedByUpdateAll;
 };
 
 // A new bank-accounts page: the builder of page 14.

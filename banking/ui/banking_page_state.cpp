@@ -45,9 +45,10 @@ bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget
   return fetched;
 }
 
-void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary) {
+void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary,
+                      const std::vector<std::string>& notFetched) {
   if (summary.empty()) return;
-  foundation::UserInterface().ShowMessage(FetchSummaryText(summary),
+  foundation::UserInterface().ShowMessage(FetchSummaryText(summary, notFetched),
                                           foundation::kMbIconInformation);
 }
 

@@ -62,8 +62,10 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent);
 bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
                  std::vector<std::pair<std::string, int>>& summary);
 
-// Shows the message of a finished online retrieval for `summary`, unless
-// it is empty.
-void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary);
+// Shows the message of a finished online retrieval for `summary`, naming
+// the accounts `notFetched` that a run ended early did not reach, unless
+// `summary` is empty (then nothing was fetched, and the user was told why).
+void ShowFetchSummary(const std::vector<std::pair<std::string, int>>& summary,
+                      const std::vector<std::string>& notFetched = {});
 
 }  // namespace banking

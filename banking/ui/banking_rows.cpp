@@ -24,6 +24,7 @@ constexpr unsigned kTextFetchFinished = 31351;
 constexpr unsigned kTextNoneFetched = 31352;
 constexpr unsigned kTextOneFetched = 31353;
 constexpr unsigned kTextSomeFetched = 31354;
+constexpr unsigned kTextNotFetched = 31358;
 
 std::string Translated(unsigned id) { return foundation::ConstructTranslatedString(id); }
 
@@ -234,7 +235,8 @@ int CountStoredTransactions(int32_t accountId) {
   return data::WalkWasWhole(item) ? count : -1;
 }
 
-std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched) {
+std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched,
+                             const std::vector<std::string>& notFetched) {
   std::string lines;
   for (const auto& [name, count] : fetched) {
     std::string line;
@@ -246,6 +248,12 @@ std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fet
     } else {
       foundation::FormatTranslatedString(line, kTextSomeFetched, shown, count);
     }
+    if (!lines.empty()) lines += "<br>";
+    lines += line;
+  }
+  for (const std::string& name : notFetched) {
+    std::string line;
+    foundation::FormatTranslatedString(line, kTextNotFetched, foundation::EscapeMarkup(name));
     if (!lines.empty()) lines += "<br>";
     lines += line;
   }

@@ -91,8 +91,10 @@ int CountStoredTransactions(int32_t accountId);
 
 // The message that confirms a finished online retrieval: one line per
 // account with the number of transactions it brought ("Girokonto: 3 neue
-// Umsätze", "keine neuen Umsätze" for none).
-std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched);
+// Umsätze", "keine neuen Umsätze" for none), then one per account that a
+// run ended early did not fetch ("Sparkonto: nicht abgerufen").
+std::string FetchSummaryText(const std::vector<std::pair<std::string, int>>& fetched,
+                             const std::vector<std::string>& notFetched = {});
 
 // "<gray>" for a deactivated account or a FinTS account not yet
 // synchronised, else "".

@@ -44,10 +44,10 @@ bool IsIncomeBooking(const data::CBuchung& booking) {
 
 // A private line with VAT against a finance account: a withdrawal for
 // private use or its reversal (data::OwesOutputVat), whose VAT is owed, or
-// a deposit, which is no supply and owes none. DATEV splits a tax key's
-// VAT off on the contra account's side, so a key would lower the VAT owed
-// on a withdrawal where the VAT report raises it, and make a deposit owe
-// VAT the VAT report leaves out; no key can carry either.
+// a deposit or its reversal, which is no supply and owes none. DATEV splits
+// a tax key's VAT off on the contra account's side, so a key would lower
+// the VAT owed on a withdrawal where the VAT report raises it, and make a
+// deposit owe VAT the VAT report leaves out; no key can carry either.
 bool IsPrivateVatLine(const data::CBuchung& booking) {
   data::CBuchungInfo entry;
   data::FillBuchungInfo(booking, 0, entry);

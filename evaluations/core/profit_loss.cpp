@@ -52,10 +52,10 @@ ReportSums* Collect(const data::CBuchungInfo& entry, PeriodFigures& figures) {
   const int64_t vat = entry.vat;
   const bool reverseCharge = entry.taxFreeEu != 0 && entry.vatRate != 0;
   if (entry.isPrivate) {
-    // A private booking that owes VAT (a withdrawal with VAT, its reversal,
-    // a negative amount with VAT on a deposit account) counts at its net
-    // amount; any other, a deposit with VAT above all, at its whole amount
-    // (CountedNet). No private VAT is in the VAT lines.
+    // A private booking that owes VAT (a withdrawal with VAT, its reversal)
+    // counts at its net amount; any other, a deposit with VAT and its
+    // reversal above all, at its whole amount (CountedNet). No private VAT
+    // is in the VAT lines.
     if (entry.kind == data::kKindIncome) {
       figures.privateIncome.Add(account, net);
       return &figures.privateIncome;

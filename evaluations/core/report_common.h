@@ -44,8 +44,9 @@ std::string AccountLabel(int32_t account);
 // The amount a booking counts with in net sums (the profit and loss, and
 // the totals page, the statistics and the months table with "Netto"): its
 // net amount, except that a private booking owing no VAT
-// (data::OwesOutputVat), a deposit with VAT above all, is no supply and
-// counts at its whole amount, as the VAT report leaves its VAT out.
+// (data::OwesOutputVat), a deposit with VAT or its reversal above all, is
+// no supply and counts at its whole amount, as the VAT report leaves its VAT
+// out.
 int64_t CountedNet(const data::CBuchungInfo& entry);
 
 // True when `accounts` holds `account`.

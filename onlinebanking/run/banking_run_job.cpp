@@ -28,9 +28,12 @@ std::map<int, RunJobFactory>& Factories() {
 
 }  // namespace
 
-void CBankingRunJob::SetStoreFailed() {
+void CBankingRunJob::SetStoreFailed(bool held) {
+  // Once another program held the book, that is what the user is told.
+  if (!held && m_nErrorCode == kRunStoreFailed) return;
   m_nErrorCode = kRunStoreFailed;
-  m_strErrorText = foundation::ConstructTranslatedString(kTextRunStoreFailed);
+  m_strErrorText =
+      foundation::ConstructTranslatedString(held ? kTextRunStoreHeld : kTextRunStoreFailed);
 }
 
 void CBankingRunJob::SetBookNotRead(bool byLock) {

@@ -76,8 +76,10 @@ class CBankingRunJob {
   bool m_bCancelled = false;
 
  protected:
-  // Records that a transaction could not be written to the book.
-  void SetStoreFailed();
+  // Records that a transaction could not be written to the book; `held`
+  // when another program kept the book locked past the wait (the store's
+  // last error was kLockBusy).
+  void SetStoreFailed(bool held);
   // Records that the stored transactions could not be read whole (`byLock`:
   // another program holds the book), so nothing was stored.
   void SetBookNotRead(bool byLock);
@@ -105,6 +107,7 @@ inline constexpr unsigned kTextRunSynchronizing = 29099;
 // The error of a Store whose transactions could not all be written.
 inline constexpr int kRunStoreFailed = 20003;
 inline constexpr unsigned kTextRunStoreFailed = 29161;
+inline constexpr unsigned kTextRunStoreHeld = 29162;  // another program held the book
 
 // The error of a run that could not read the stored transactions whole
 // (another program holds the book): deciding from part of them would store

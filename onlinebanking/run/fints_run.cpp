@@ -262,8 +262,13 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
   account.m_balances = foundation::CStringIntTable();
   account.m_balances.SetValue(access.m_currency, access.m_balance);
   AddCurrency(account, access.m_currency);
+  // Notes a failed write, and whether another program held the book.
+  const auto noteFailure = [&result](const banking::CBankingItem& item) {
+    result.storeFailed = true;
+    if (item.GetStore().LastError() == data::CVarBase::Error::kLockBusy) result.storeHeld = true;
+  };
   for (banking::CBankingItem& item : changed) {
-    if (!item.GetStore().UpdateRecord(item)) result.storeFailed = true;
+    if (!item.GetStore().UpdateRecord(item)) noteFailure(item);
   }
 
   int stored_count = 0;
@@ -271,7 +276,7 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     if (!IsPendingTransaction(line)) continue;
     banking::CBankingItem item = StatementEntryToItem(line, account, access.m_currency);
     if (!item.GetStore().InsertRecord(item)) {
-      result.storeFailed = true;
+      noteFailure(item);
       continue;
     }
     AddCurrency(account, item.m_currency);
@@ -311,7 +316,7 @@ int CFinTsRunJob::Store(banking::CBankingKonto& account) {
     m_nErrorCode = result_.errorCode;
     m_strErrorText = result_.errorText;
   } else if (result_.storeFailed) {
-    SetStoreFailed();
+    SetStoreFailed(result_.storeHeld);
   }
   return stored;
 }

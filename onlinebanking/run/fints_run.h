@@ -26,6 +26,7 @@ struct FinTsRunResult {
   CFinTsStatementList lines;        // fetched lines (not when sync only)
   bool fetched = false;
   bool storeFailed = false;  // ApplyFinTsRun could not write a transaction
+  bool storeHeld = false;    // ... because another program held the book
 };
 
 // Heading steps the worker reports (string ids).

@@ -142,7 +142,8 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
   }
   for (banking::CBankingItem& item : noLongerNew) {
     item.m_flags[banking::kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item)) SetStoreFailed();
+    if (!item.GetStore().UpdateRecord(item))
+      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
   }
 
   size_t kept = 0;
@@ -169,7 +170,7 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
     item.m_bookingText = transaction.status;
     item.m_flags[banking::kItemFlagNew] = 1;
     if (!item.GetStore().InsertRecord(item)) {
-      SetStoreFailed();
+      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
       continue;
     }
     ++count;

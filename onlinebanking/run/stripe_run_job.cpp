@@ -170,7 +170,8 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
   for (const auto& [currency, amount] : balances_) account.m_balances.SetValue(currency, amount);
   for (banking::CBankingItem& item : noLongerNew) {
     item.m_flags[banking::kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item)) SetStoreFailed();
+    if (!item.GetStore().UpdateRecord(item))
+      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
   }
 
   int count = 0;
@@ -179,7 +180,7 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
     item.m_bankAccountId = account.GetRecordId();
     item.m_flags[banking::kItemFlagNew] = 1;
     if (!item.GetStore().InsertRecord(item)) {
-      SetStoreFailed();
+      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
       continue;
     }
     ++count;

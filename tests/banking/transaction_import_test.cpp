@@ -113,6 +113,34 @@ TEST_F(FileImport, CsvTransactionsOfOneDayWithOtherAmountsAreAllKept) {
   EXPECT_EQ(amounts, (std::vector<int32_t>{-2000, -5500}));
 }
 
+// Another program saves a stored transaction and keeps its record locked
+// past the wait: the import stores the new transaction but cannot mark the
+// older one as no longer new. It said "... Bitte prüfen Sie den
+// Speicherplatz", though the disk was fine; it says that another program
+// holds the book, as the other refusals of a held book do.
+TEST_F(FileImport, AnOlderTransactionHeldPastTheWaitIsToldAsAHeldBook) {
+  const std::string head =
+      "Umsätze Girokonto;;;;\r\nBuchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const std::string first = "06.03.2024;Tankstelle;Kartenzahlung;-20,00;980,00\r\n";
+  const std::string second = "07.03.2024;Kiosk;Zeitung;-3,00;977,00\r\n";
+  ASSERT_EQ(ImportTransactionFile(account_, WriteFile("a.csv", Cp1252(head + first))).status,
+            kImportDone);
+  const int32_t older = Stored().front().GetRecordId();
+  data::EndUserAction();  // the import is an action of its own
+  taldor::test::ForeignLock hold(data::GetBookStore().GetFileName(),
+                                 static_cast<off_t>(data::CVarBase::kRecordLockOffset + older), 1);
+  ASSERT_TRUE(hold.Locked());
+  const ImportResult result =
+      ImportTransactionFile(account_, WriteFile("b.csv", Cp1252(head + second)));
+  hold.Release();
+  EXPECT_EQ(result.status, kImportStoreFailed);
+  EXPECT_EQ(result.imported, 1);
+  const std::string told = foundation::ConstructTranslatedString(result.messageId);
+  EXPECT_NE(told.find("Das Buch ist gerade von einem anderen Programm gesperrt"), std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("Speicherplatz"), std::string::npos) << told;
+}
+
 TEST_F(FileImport, CsvBalanceFromTheLastLine) {
   account_.m_csv.m_format.m_balancePosition = 1;
   const std::string path =

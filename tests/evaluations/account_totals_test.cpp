@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "evaluations/core/account_totals_report.h"
+#include "evaluations/core/booking_reports_months.h"
+#include "evaluations/core/profit_loss.h"
 #include "evaluations/core/statistics.h"
 #include "evaluations/core/vat_report.h"
 #include "tests/evaluations/report_test_support.h"
@@ -53,7 +55,8 @@ TEST_F(AccountTotalsTest, AllAccountsOfTheYear) {
 
 // A withdrawal for private use with VAT owes that VAT as output VAT, and its
 // reversal takes it back; neither is input VAT. A deposit with VAT is no
-// supply and owes none (it was counted as output VAT). The totals give the
+// supply and owes none (it was counted as output VAT), nor does its
+// reversal (a negative amount on the deposit account). The totals give the
 // VAT report's figures for every period, and the withdrawal account shows
 // its VAT on the income tab. Net, a booking owing VAT counts without it and
 // a deposit with VAT whole (its 7,00 were in no net sum), on the totals
@@ -75,10 +78,9 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
   const Case cases[] = {
       {"withdrawal", CPeriod(1, 1, 2024, 31, 1, 2024), 1900, 0, 10000, 0},
       {"reversal", CPeriod(1, 2, 2024, 29, 2, 2024), -950, 0, -5000, 0},
-      {"negative amount on a private income account", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 70, 0,
-       -1000},
+      {"reversal of a deposit", CPeriod(1, 3, 2024, 31, 3, 2024), 0, 0, 0, -1070},
       {"deposit", CPeriod(1, 4, 2024, 30, 4, 2024), 0, 0, 0, 10700},
-      {"year", Year2024(), 950, 70, 5000, 9700},
+      {"year", Year2024(), 950, 0, 5000, 9630},
   };
   // The net sum of `account` in the statistics' distribution (tab 2 or 3).
   const auto distributed = [](int tab, const CPeriod& period, int32_t account) {
@@ -113,6 +115,71 @@ TEST_F(AccountTotalsTest, APrivateWithdrawalWithVatAndItsReversalAreOutputVat) {
   const std::string dump = BuildTotalsReport(january, options).model.Dump();
   EXPECT_NE(dump.find("1800 Privatentnahmen||19,00|"), std::string::npos) << dump;
   EXPECT_NE(dump.find("<b>Summe:|<b>|<b>19,00|"), std::string::npos) << dump;
+}
+
+// A private booking with VAT and its reversal (a negative deposit books as
+// a reversal of income, a positive withdrawal as one of an expense) cancel
+// on every page, gross and net, and in the VAT report: a deposit's
+// reversal owes no VAT as the deposit owes none, a withdrawal's reversal
+// takes back the VAT the withdrawal owes.
+TEST_F(AccountTotalsTest, APrivateBookingWithVatAndItsReversalCancelEverywhere) {
+  using foundation::CDate;
+  using foundation::CPeriod;
+  struct Case {
+    const char* what;
+    int32_t account, amount, rate;
+  };
+  const Case cases[] = {
+      {"deposit at 7 %", kPrivateIncome, 10700, 700},
+      {"small deposit at 7 %", kPrivateIncome, 1070, 700},
+      {"deposit at 19 %", kPrivateIncome, 11900, 1900},
+      {"withdrawal at 19 %", kPrivateExpense, -11900, 1900},
+      {"withdrawal at 7 %", kPrivateExpense, -1070, 700},
+  };
+  int month = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++month;
+    Book(kCash, c.account, c.amount, c.rate, CDate(3, month, 2024), c.what);
+    Book(kCash, c.account, -c.amount, c.rate, CDate(4, month, 2024), "Storno");
+    const CPeriod period(1, month, 2024, 28, month, 2024);
+
+    const VatReport vat = BuildVatReport(period).value();
+    EXPECT_EQ(vat.totals.income, 0);
+    EXPECT_EQ(vat.totals.outputVat, 0);
+    EXPECT_EQ(vat.totals.result, 0);
+
+    const AccountTotals totals = ComputeAccountTotals(period, 0, {}).value();
+    for (const ReportSums* sums : {&totals.income, &totals.netIncome, &totals.expenses,
+                                   &totals.netExpenses, &totals.outputVat, &totals.inputVat})
+      EXPECT_EQ(sums->Lookup(c.account), 0);
+
+    const bool deposit = c.account == kPrivateIncome;
+    for (const bool net : {false, true}) {
+      const StatisticsScope scope{0, net};
+      const Distribution d =
+          ComputeDistribution(deposit ? kStatIncomeShare : kStatExpenseShare, scope, period, false)
+              .value();
+      for (size_t i = 0; i < d.rows.size() && i < d.values.size(); ++i)
+        if (LegendRowAccount(d.rows[i].data) == c.account) EXPECT_EQ(d.values[i], 0.0) << net;
+      const MonthlyFigures figures = ComputeMonthlyFigures(scope, 2024, CDate(1, 1, 2025)).value();
+      EXPECT_EQ(figures.income[month - 1], 0) << net;
+      EXPECT_EQ(figures.expenses[month - 1], 0) << net;
+
+      MonthsTableOptions options;
+      options.year = 2024;
+      options.kind = deposit ? 1 : 2;
+      options.net = net;
+      const MonthsTable table = BuildMonthsTable(options).value();
+      EXPECT_EQ(table.totals[month - 1], 0) << net;
+    }
+
+    const ProfitLossReport profit =
+        BuildProfitLossReport(ProfitLossOptions::FromBook(period)).value();
+    EXPECT_EQ(profit.current.privateIncome, 0);
+    EXPECT_EQ(profit.current.privateExpenses, 0);
+    EXPECT_EQ(profit.current.overall, 0);
+  }
 }
 
 TEST_F(AccountTotalsTest, EvaluatedAccountCountsItsTransfers) {

@@ -483,9 +483,9 @@ TEST_F(DatevExportRunTest, AccountOptionsAndKindsApply) {
 // account it lowered the VAT owed where the VAT report raises it (key 9
 // was as wrong). It and its reversal go without key, and the export names
 // them (each text as written), so that the adviser books their VAT; other
-// bookings keep their keys. A private deposit with VAT owes none, as the VAT
-// report counts it; keyed "2" it made the adviser's system book output VAT,
-// unnamed.
+// bookings keep their keys. A private deposit with VAT owes none, nor does
+// its reversal, as the VAT report counts them; keyed "2" it made the
+// adviser's system book output VAT, unnamed.
 TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed) {
   constexpr int32_t kWithdrawal = 1800;
   constexpr int32_t kDeposit = 1890;
@@ -504,13 +504,14 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
       MakeBooking(kCash, kOffice, -11900, CDate(6, 1, 2024), "Papier", 1900),
       MakeBooking(kCash, kWithdrawal, -5000, CDate(7, 1, 2024), "Bargeld privat", 0),
       MakeBooking(kBank, kDeposit, 10700, CDate(8, 1, 2024), "Einlage Ware", 700),
+      MakeBooking(kBank, kDeposit, -10700, CDate(9, 1, 2024), "Storno Einlage Ware", 700),
   });
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 7u);
   const struct {
     const char* mark;
     const char* key;
-  } expected[] = {{"\"H\"", "\"\""},  {"\"S\"", "\"\""}, {"\"H\"", "\"\""},
-                  {"\"H\"", "\"9\""}, {"\"H\"", "\"\""}, {"\"S\"", "\"\""}};
+  } expected[] = {{"\"H\"", "\"\""}, {"\"S\"", "\"\""}, {"\"H\"", "\"\""}, {"\"H\"", "\"9\""},
+                  {"\"H\"", "\"\""}, {"\"S\"", "\"\""}, {"\"H\"", "\"\""}};
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> cells = SplitCells(lines[i]);
     EXPECT_EQ(cells[1], expected[i].mark) << cells[13];
@@ -520,20 +521,21 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
   ASSERT_EQ(ui_.messages.size(), 1u);
   const std::string& message = ui_.messages[0].first;
   EXPECT_NE(message.find("<h1>Private Buchungen mit Umsatzsteuer</h1>"), std::string::npos);
-  EXPECT_NE(message.find("(Anzahl: 4)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(Anzahl: 5)"), std::string::npos) << message;
   // The message is markup: a booking text shows as it was written.
   for (const std::string& named :
        {std::string("03.01.2024  -119,00 EUR  Ware privat"),
         std::string("04.01.2024  119,00 EUR  Storno Ware privat"),
         "05.01.2024  -107,00 EUR  " + foundation::EscapeMarkup("A & B <C>"),
-        std::string("08.01.2024  107,00 EUR  Einlage Ware")}) {
+        std::string("08.01.2024  107,00 EUR  Einlage Ware"),
+        std::string("09.01.2024  -107,00 EUR  Storno Einlage Ware")}) {
     EXPECT_NE(message.find(named), std::string::npos) << message;
   }
   EXPECT_EQ(message.find("<C>"), std::string::npos) << message;
   EXPECT_EQ(message.find("Papier"), std::string::npos) << message;
   EXPECT_EQ(message.find("Bargeld"), std::string::npos) << "no VAT: " << message;
   EXPECT_NE(message.find("bucht Ihr Steuerberater die Umsatzsteuer"), std::string::npos);
-  EXPECT_NE(message.find("Privateinlage ist kein Umsatz"), std::string::npos);
+  EXPECT_NE(message.find("Privateinlage und ihr Storno sind kein Umsatz"), std::string::npos);
   EXPECT_EQ(ui_.messages[0].second, 0x30u);
 }
 

@@ -233,10 +233,10 @@ TEST_F(ProfitLossTest, TaxFreeEuIncomeWithARateShowsItsVatOnBothSides) {
 
 // Each private booking counts as the totals page counts it net and as the
 // VAT report counts its VAT: one that owes VAT (a withdrawal with VAT, its
-// reversal, a negative amount with VAT on the deposit account, the reversal
-// of a deposit) without the VAT the VAT report holds as owed, any other (a
-// deposit with VAT above all) at its whole amount. What the till saw is the
-// private result less that VAT.
+// reversal) without the VAT the VAT report holds as owed, any other (a
+// deposit with VAT, and its reversal: a negative amount on the deposit
+// account) at its whole amount. What the till saw is the private result
+// less that VAT.
 TEST_F(ProfitLossTest, PrivateBookingsCountAsTheTotalsAndTheVatReportCountThem) {
   struct Case {
     const char* what;
@@ -245,8 +245,8 @@ TEST_F(ProfitLossTest, PrivateBookingsCountAsTheTotalsAndTheVatReportCountThem) 
   };
   const Case cases[] = {
       {"deposit with VAT", kPrivateIncome, 10700, 700, "1890 Privateinlagen\t107,00\t"},
-      {"negative deposit with VAT", kPrivateIncome, -1070, 700,
-       "1890 Privateinlagen\t<red>-10,00\t"},
+      {"reversal of a deposit with VAT", kPrivateIncome, -1070, 700,
+       "1890 Privateinlagen\t<red>-10,70\t"},
       {"deposit without VAT", kPrivateIncome, 30000, 0, "1890 Privateinlagen\t300,00\t"},
       {"withdrawal with VAT", kPrivateExpense, -11900, 1900, "1800 Privatentnahmen\t100,00\t"},
       {"reversal of a withdrawal", kPrivateExpense, 5950, 1900,

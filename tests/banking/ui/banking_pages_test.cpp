@@ -33,6 +33,7 @@
 #include "foundation/amounts.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
@@ -79,6 +80,17 @@ class BankingPagesTest : public data::test::BookingBookTest {
     account.m_kind = kind;
     account.m_fetchByFile = fetchByFile;
     account.m_bookingAccount = kBank;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account.GetRecordId();
+  }
+  // A PayPal account fetched online, with its access data.
+  static int32_t AddOnlineAccount(const std::string& name) {
+    CBankingKonto account;
+    account.m_name = name;
+    account.m_kind = kBankKindPaypal;
+    account.m_apiUserName = "shop";
+    account.m_apiPassword = "secret";
+    account.m_apiSignature = "sig";
     EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
     return account.GetRecordId();
   }
@@ -633,18 +645,8 @@ TEST_F(BankingPagesTest, UpdateAllFetchesOnlineAccountsUntilTheFirstFailure) {
 // many new transactions each account brought (a file import reports
 // itself).
 TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
-  const auto addOnline = [](const std::string& name) {
-    CBankingKonto account;
-    account.m_name = name;
-    account.m_kind = kBankKindPaypal;
-    account.m_apiUserName = "shop";
-    account.m_apiPassword = "secret";
-    account.m_apiSignature = "sig";
-    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
-    return account.GetRecordId();
-  };
-  const int32_t shop = addOnline("Shop");
-  const int32_t spenden = addOnline("Spenden");
+  const int32_t shop = AddOnlineAccount("Shop");
+  const int32_t spenden = AddOnlineAccount("Spenden");
   SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
     if (account.GetRecordId() == shop) {
       AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
@@ -808,6 +810,49 @@ TEST_F(BankingPagesTest, UpdateAllUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
   page.OnCommand(kCmdUpdateAllAccounts);
   EXPECT_EQ(fetched, (std::vector<int32_t>{giro_, savings}));
   EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+}
+
+// A run of "Alle aktualisieren" that ended early (another program held an
+// account's record past the wait, or a fetch failed) showed its summary as
+// if the run were whole ("Shop: 1 neuer Umsatz"), without a word about the
+// accounts it never reached. The summary names them.
+TEST_F(BankingPagesTest, AnUpdateAllEndedEarlyNamesTheAccountsNotFetched) {
+  const int32_t shop = AddOnlineAccount("Shop");
+  const int32_t spenden = AddOnlineAccount("Spenden");
+  AddOnlineAccount("Verein <e.V.>");
+  const std::string summary =
+      "<h1>Abruf beendet</h1><br><br>Shop: 1 neuer Umsatz<br>Spenden: nicht abgerufen<br>" +
+      foundation::EscapeMarkup("Verein <e.V.>") + ": nicht abgerufen";
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "the shop's record held" : "the second fetch failed");
+    std::optional<taldor::test::ForeignLock> hold;
+    std::vector<int32_t> fetched;
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+      fetched.push_back(account.GetRecordId());
+      if (account.GetRecordId() == shop) {
+        AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
+        // Another program saves the shop's record from now on.
+        if (held) {
+          hold.emplace(path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + shop), 1);
+          EXPECT_TRUE(hold->Locked());
+        }
+      }
+      return account.GetRecordId() != spenden;
+    });
+    BankingKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    ui_.messages.clear();
+    data::EndUserAction();  // the command is an action of its own
+    page.OnCommand(kCmdUpdateAllAccounts);
+    hold.reset();
+    const std::vector<int32_t> reached =
+        held ? std::vector<int32_t>{giro_, shop} : std::vector<int32_t>{giro_, shop, spenden};
+    EXPECT_EQ(fetched, reached);
+    std::vector<std::string> told;
+    if (held) told.push_back(foundation::ConstructTranslatedString(data::kStoreWriteLockedMessage));
+    told.push_back(summary);
+    EXPECT_EQ(ui_.MessageTexts(), told);
+  }
 }
 
 // Another program holds a stored transaction of an online account past the

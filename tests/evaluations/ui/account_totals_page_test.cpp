@@ -17,7 +17,9 @@
 #include "evaluations/report_ctrl.h"
 #include "foundation/line_file.h"
 #include "foundation/period.h"
+#include "printing/core/print_documents.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/evaluations/ui/page_output.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
@@ -152,6 +154,44 @@ TEST_F(TotalsPageTest, NetChangesOnlyTheAmountColumns) {
     page.SetNet(c.net);
     EXPECT_NE(Lines(page).find(c.line), std::string::npos) << c.net << " " << c.line << "\n"
                                                            << Lines(page);
+  }
+}
+
+// The Brutto/Netto strip showed neither tab as chosen (a tab without a
+// colour of its own was drawn like the others), so net figures read like
+// gross ones. The chosen tab is filled, the other is not, and a click on
+// the other moves the fill.
+TEST_F(TotalsPageTest, TheGrossNetStripShowsTheChosenFigures) {
+  ExpectTheGrossNetStripToShowTheChoice<CSummenDlg>(kIdTotalsGrossNet);
+}
+
+// The totals page printed a long account name cut where an empty cell
+// followed it ("3425 Innergem. Erwerb 19'"): the name runs on over the
+// empty cells after it, in print as on screen.
+class TotalsPrintTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    foundation::GetSharedPeriod() = Year2024();
+    GetTotalsPageState() = TotalsPageState();
+  }
+};
+
+TEST_F(TotalsPrintTest, AnAccountNameBeforeAnEmptyCellPrintsWhole) {
+  constexpr int32_t kLongName = 3425;
+  AddAccount(kLongName, data::kKindExpense, "Innergemeinschaftlicher Erwerb 19 %",
+             [](data::CKonto& a) { a.m_taxFreeEu = 1; });
+  data::GetAccountCache().Load();
+  Book(kCash, kSales, 11900, 1900, foundation::CDate(1, 12, 2024), "Verkauf");
+  Book(kBank, kLongName, -20000, 1900, foundation::CDate(2, 12, 2024), "Maschine");
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(2);
+  page.OnCommand(ui::kCmdPrint);
+  for (const printing::CPrintDocument* document :
+       {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+    EXPECT_EQ(CountPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 1);
+    EXPECT_EQ(CountCutPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 0);
   }
 }
 

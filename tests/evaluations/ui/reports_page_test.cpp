@@ -20,6 +20,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/print_page.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/evaluations/ui/page_output.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
@@ -242,6 +243,36 @@ TEST_F(ReportsPageTest, PrintFillsBothDocumentsWithTheReport) {
   }
   EXPECT_EQ(printing::GetLandscapePrintDocument().m_rcPage.right, 2970);
   EXPECT_EQ(printing::GetPrintPageState().landscape, 0);
+}
+
+// A booking report without any document number printed every date cut
+// ("01.12.20"): the empty number column after the date did not widen the
+// date column, and the print cut the date at its column's edge. A text
+// runs on over the empty cells after it, in print as on screen.
+class ReportsPrintTest : public ReportBookTest {
+ protected:
+  void SetUp() override {
+    ReportBookTest::SetUp();
+    foundation::GetSharedPeriod() = Year2024();
+    GetReportsPageState() = ReportsPageState();
+  }
+};
+
+TEST_F(ReportsPrintTest, AReportWithoutDocumentNumbersPrintsWholeDates) {
+  Book(kCash, kSales, 11900, 1900, foundation::CDate(1, 12, 2024), "Verkauf");
+  Book(kBank, kOffice, -2380, 1900, foundation::CDate(2, 12, 2024), "Papier");
+  for (const int type : {kReportIncome, kReportComplete}) {
+    SCOPED_TRACE(type);
+    CReportDlg page;
+    ASSERT_TRUE(page.Create());
+    page.SelectReportType(type);
+    page.OnCommand(ui::kCmdPrint);
+    for (const printing::CPrintDocument* document :
+         {&printing::GetPortraitPrintDocument(), &printing::GetLandscapePrintDocument()}) {
+      EXPECT_EQ(CountPrints(*document, "01.12.2024"), 1);
+      EXPECT_EQ(CountCutPrints(*document, "01.12.2024"), 0);
+    }
+  }
 }
 
 TEST_F(ReportsPageTest, NetAndGrossAreStoredAndRebuildTheTable) {

@@ -12,6 +12,7 @@
 #include "foundation/clock.h"
 #include "foundation/period.h"
 #include "tests/evaluations/report_test_support.h"
+#include "tests/evaluations/ui/page_output.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/foreign_lock.h"
 #include "ui/framework/cmd_ui.h"
@@ -78,6 +79,21 @@ TEST_F(StatisticsPageTest, TabsChooseChartAndPie) {
   EXPECT_EQ(page.Legend()->RowCount(), 5);
   page.SelectTab(kStatYears);
   EXPECT_EQ(Caption(page, kIdStatCaption), "<h1>Jahresumsätze");
+}
+
+// Neither the Brutto/Netto strip nor the years tab (the tabs without a
+// colour of their own) showed as chosen, so a net chart read like the
+// till's gross figures. The chosen tab of each strip is filled, the others
+// are not.
+TEST_F(StatisticsPageTest, TheStripsShowTheChosenTabs) {
+  ExpectTheGrossNetStripToShowTheChoice<CStatistikDlg>(kIdStatGrossNet);
+  CStatistikDlg page;
+  ASSERT_TRUE(page.Create());
+  page.SelectTab(kStatYears);
+  auto* tabs = dynamic_cast<ui::CMyTabCtrl*>(page.GetDlgItem(kIdStatTabs));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(TabFill(*tabs, kStatYears), ChosenTabFill());
+  EXPECT_NE(TabFill(*tabs, kStatAssets), ChosenTabFill());
 }
 
 TEST_F(StatisticsPageTest, YearStepsStopAtTheirLimits) {

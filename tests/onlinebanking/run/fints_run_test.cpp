@@ -391,8 +391,30 @@ TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
   }
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(second.storeFailed);
+  EXPECT_FALSE(second.storeHeld) << "a full disk is no held book";
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
   EXPECT_EQ(Stored().size(), 2u);
+}
+
+// Another program saves a stored posting and keeps its record locked past
+// the wait: the run cannot mark it as no longer new. That failure was told
+// as a disk fault ("Bitte prüfen Sie den Speicherplatz"); it is noted as a
+// book held by another program, which the run's error then says.
+TEST_F(FinTsRun, AWriteRefusedByAHeldBookIsNotedAsSuch) {
+  FinTsRunResult first = Run();
+  ASSERT_EQ(first.errorCode, 0) << first.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, first), 2);
+  FinTsRunResult second = Run();
+  ASSERT_EQ(second.errorCode, 0) << second.errorText;
+  data::EndUserAction();  // the run is an action of its own
+  taldor::test::ForeignLock hold(
+      path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + Stored().front().GetRecordId()),
+      1);
+  ASSERT_TRUE(hold.Locked());
+  ApplyFinTsRun(account_, second);
+  hold.Release();
+  EXPECT_TRUE(second.storeFailed);
+  EXPECT_TRUE(second.storeHeld);
 }
 
 // Regression: while another program held the stored postings past the wait,
