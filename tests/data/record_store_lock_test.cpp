@@ -38,6 +38,11 @@ bool RewriteInAnotherStore(const std::string& path, int32_t id, int32_t value) {
   return other.UpdateRecord(r);
 }
 
+// True when block `block` of the book at `path` is in use.
+bool BlockInUse(const std::string& path, int32_t block) {
+  return ReadFileBytes(path)[static_cast<size_t>(block) * kBlockSize + kInUseByte] != 0;
+}
+
 // Fills a book of 20 records at `path` and grows record `id` of `grower` to
 // three blocks (value 700) while another program reads its old place from
 // the grow's sync on, then lets that program go: the older copy stays,
@@ -50,12 +55,8 @@ void GrowAndLeaveOlderCopy(const std::string& path, CVarBase& grower, int32_t id
   HoldAtFirstSync reader(path, id);
   ASSERT_NO_FATAL_FAILURE(GrowWithHoldAtSync(grower, record, reader, 700, 700));
   reader.lock->Release();
-  ASSERT_EQ(ReadFileBytes(path)[static_cast<size_t>(id) * kBlockSize + kInUseByte], 1);
+  ASSERT_TRUE(BlockInUse(path, id)) << "the older copy was cleared";
   EndUserAction();
-}
-
-bool BlockInUse(const std::string& path, int32_t block) {
-  return ReadFileBytes(path)[static_cast<size_t>(block) * kBlockSize + kInUseByte] != 0;
 }
 
 // A flag that one thread raises and another waits for.
