@@ -359,21 +359,6 @@ struct SlowSync : CVarBase::FileTrace {
   void Synced() override { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
 };
 
-// Fills a fresh book at `path` with `count` records of values 0 .. count-1.
-void FillBook(const std::string& path, int count) {
-  std::remove(path.c_str());
-  CVarBase store;
-  store.SetFileName(path);
-  ASSERT_TRUE(store.CreateBook());
-  StoreOperation fill(store);
-  for (int v = 0; v < count; ++v) {
-    TextRecord r(&store);
-    r.SetImageLength(20);
-    r.value = v;
-    ASSERT_TRUE(store.InsertRecord(r));
-  }
-}
-
 // The values one walk of `store` returned, and whether the walk was whole.
 std::pair<std::set<int>, bool> WalkValues(CVarBase& store) {
   std::set<int> values;
@@ -583,24 +568,6 @@ TEST(RecordStoreConcurrencyTest, ALeftoverThatStaysLockedIsNeverShownForTheRecor
 
 namespace data::test {
 namespace {
-
-// The values of the copies of record `id` that a walk of `store` returns.
-std::vector<int> ValuesOf(CVarBase& store, int32_t id) {
-  std::vector<int> values;
-  TextRecord r(&store);
-  while (r.ReadNext()) {
-    if (r.GetRecordId() == id) values.push_back(r.value);
-  }
-  EXPECT_TRUE(WalkWasWhole(r));
-  return values;
-}
-
-// A walk of `store` from a new store on `path`: what the next open shows.
-std::vector<int> ValuesAfterReopen(const std::string& path, int32_t id) {
-  CVarBase next;
-  next.SetFileName(path);
-  return ValuesOf(next, id);
-}
 
 // Releases `lock` after `ms` milliseconds, on a thread of its own.
 std::thread ReleaseAfter(taldor::test::ForeignLock& lock, int ms) {

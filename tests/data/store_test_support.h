@@ -2,7 +2,8 @@
 // Shared helpers of the record-store tests: a small record class, a fake
 // user interface that records file errors, a trace of the range locks a
 // store gave up on, another program's hold that begins at a store's sync,
-// and helpers on a book's bytes.
+// a filled book, what the next open of a book shows, and helpers on a
+// book's bytes.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "data/record_archive.h"
 #include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "data/var_data.h"
 #include "foundation/user_interface.h"
 #include "tests/support/fake_user_interface.h"
@@ -110,6 +112,40 @@ inline void GrowWithHoldAtSync(CVarBase& store, TextRecord& record, HoldAtFirstS
   store.SetFileTrace(nullptr);
   ASSERT_TRUE(grown);
   ASSERT_TRUE(reader.lock && reader.lock->Locked());
+}
+
+// Fills a fresh book at `path` with `count` one-block records: record
+// n + 1 in block n + 1, with value n.
+inline void FillBook(const std::string& path, int count) {
+  std::remove(path.c_str());
+  CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  StoreOperation fill(store);
+  for (int v = 0; v < count; ++v) {
+    TextRecord r(&store);
+    r.SetImageLength(20);
+    r.value = v;
+    ASSERT_TRUE(store.InsertRecord(r));
+  }
+}
+
+// The values of the copies of record `id` that a walk of `store` returns.
+inline std::vector<int> ValuesOf(CVarBase& store, int32_t id) {
+  std::vector<int> values;
+  TextRecord r(&store);
+  while (r.ReadNext()) {
+    if (r.GetRecordId() == id) values.push_back(r.value);
+  }
+  EXPECT_TRUE(WalkWasWhole(r));
+  return values;
+}
+
+// A walk of `store` from a new store on `path`: what the next open shows.
+inline std::vector<int> ValuesAfterReopen(const std::string& path, int32_t id) {
+  CVarBase next;
+  next.SetFileName(path);
+  return ValuesOf(next, id);
 }
 
 // Points the book store at a fresh, empty book named after the running test.
