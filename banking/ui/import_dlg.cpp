@@ -5,6 +5,8 @@
 
 #include "banking/banking_account.h"
 #include "banking/transaction_import.h"
+#include "data/record_store.h"
+#include "data/store_write_check.h"
 #include "foundation/date.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
@@ -167,6 +169,11 @@ bool CUniCsvImportDlg::ImportFile() {
   }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;
+  // The transactions are stored already: the number and balance the
+  // account learned from the file go with them, before the summary waits
+  // for the user, so a program ended meanwhile never keeps the one without
+  // the other (and takes a later file of another account as its own).
+  if (done) data::CheckStoreWrite(data::GetBookStore().UpdateRecord(m_account));
   std::string text = ResultMessage(result);
   unsigned style = done ? kStyleInformation : kStyleError;
   // The summary names the lines that were not taken over, in the same box

@@ -425,6 +425,11 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
     answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
       ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
       ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      // The learned number is stored with the transactions, not only when
+      // the caller saves the account after the dialog.
+      CBankingKonto stored;
+      EXPECT_TRUE(data::GetBookStore().LoadRecord(stored, account.GetRecordId()));
+      EXPECT_EQ(stored.m_csv.m_accountNumber, c.fetched ? "10020030/7654321" : "");
       return ui::kIdCancel;
     });
     answers.ChooseFile(path);
