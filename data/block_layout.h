@@ -102,24 +102,11 @@ inline int32_t WholeRecordBlocks(const uint8_t* blocks, int32_t available) {
 // A fingerprint of the whole record of `n` blocks at `blocks`, as stored
 // (headers and image): two versions of a record differ in it, so a save can
 // tell whether the record is still the version that was loaded. Never 0.
-inline uint64_t RecordVersion(const uint8_t* blocks, int32_t n) {
-  constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
-  constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
-  constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
-  uint64_t h = kPrime3 + static_cast<uint64_t>(n);
-  const size_t words = static_cast<size_t>(n < 0 ? 0 : n) * (kBlockSize / 8);
-  for (size_t i = 0; i < words; ++i) {
-    uint64_t word;
-    std::memcpy(&word, blocks + i * 8, 8);
-    h += word * kPrime2;
-    h = (h << 31 | h >> 33) * kPrime1;
-  }
-  h ^= h >> 33;
-  h *= kPrime2;
-  h ^= h >> 29;
-  h *= kPrime3;
-  h ^= h >> 32;
-  return h == 0 ? 1 : h;
-}
+// Every record a walk reads gets one, so it must cost little beside the read.
+// Never kVersionNotForSaving either.
+uint64_t RecordVersion(const uint8_t* blocks, int32_t n);
+// The version of a record loaded only for reading: no stored record has it,
+// so a save of such a record is always refused as a conflict.
+inline constexpr uint64_t kVersionNotForSaving = ~uint64_t{0};
 
 }  // namespace data

@@ -116,7 +116,7 @@ void CVarData::LoadFromBlocks(const uint8_t* blocks, int32_t n, int32_t first) {
   inUse_ = 1;
   blockCount_ = n;
   firstBlock_ = first;
-  version_ = RecordVersion(blocks, n);
+  version_ = readOnly_ ? kVersionNotForSaving : RecordVersion(blocks, n);
 }
 
 bool RecordImages::Wants(int32_t type) const {

@@ -63,6 +63,13 @@ class CVarData {
   // block `first` of the file) into this object.
   void LoadFromBlocks(const uint8_t* blocks, int32_t n, int32_t first);
 
+  // For an object that only reads (a list, a total, a report): the records
+  // its walks load from now on get no version fingerprint, which a walk
+  // would otherwise make for every record it reads, and a save of one of
+  // them (or of a copy) is refused as a conflict, so the caller loads it
+  // anew first. Copies do not inherit the setting.
+  void MarkReadOnly() { readOnly_ = true; }
+
   int32_t GetRecordType() const { return recordType_; }
   int32_t GetRecordId() const { return recordId_; }
   int32_t GetFirstBlock() const { return firstBlock_; }
@@ -95,6 +102,7 @@ class CVarData {
   // book still holds that version, so that another program's save made
   // meanwhile is never replaced unseen.
   uint64_t version_ = 0;
+  bool readOnly_ = false;
   WalkEnd lastWalkEnd_ = WalkEnd::kComplete;
   bool lastWalkHeld_ = false;
 };

@@ -219,6 +219,7 @@ bool CBookingsListModel::Rebuild(ui::CListDataTable& table) {
   const int to = YmdOf(m_period.m_dateTo);
   const bool openEnd = m_period.m_bOpenEnd != 0;
   data::CBuchung booking;
+  booking.MarkReadOnly();
   data::CBuchungInfo info;
   while (booking.ReadNext()) {
     if (booking.m_financeAccount != m_nPageAccount && booking.m_bookingAccount != m_nPageAccount)

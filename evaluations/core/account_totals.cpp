@@ -205,7 +205,7 @@ class AccountsByNumber {
 // loaded. It is only read, never stored.
 class BookingAmountsRecord : public data::CVarData {
  public:
-  BookingAmountsRecord() : CVarData(data::kTypeBooking) {}
+  BookingAmountsRecord() : CVarData(data::kTypeBooking) { MarkReadOnly(); }
   void Serialize(data::CRecordArchive& ar) override { data::LoadAmountFields(ar, fields); }
 
   data::BookingAmountFields fields;

@@ -154,6 +154,7 @@ int CJournalModel::Rebuild(ui::CListDataTable& table) const {
     m_rows.reset();
   RowsOf(table);
   data::CBuchung booking;
+  booking.MarkReadOnly();
   while (booking.ReadNext()) {
     if (Accepts(booking)) SetRowTexts(table, booking, -1);
   }

@@ -16,6 +16,7 @@ namespace evaluations {
 
 bool ForEachBooking(const std::function<void(const data::CBuchung&)>& visit) {
   data::CBuchung booking;
+  booking.MarkReadOnly();
   while (booking.ReadNext()) visit(booking);
   return data::WalkWasWhole(booking);
 }

@@ -761,5 +761,41 @@ TEST_F(RecordStoreTest, PowerCutBetweenAnotherProgramsClearAndARewriteKeepsTheEd
   }
 }
 
+TEST(RecordStoreReadOnlyTest, ARecordReadOnAReadOnlyWalkIsNeverSavedUnseen) {
+  // A list or a total reads its records without a version fingerprint; a
+  // save of such a record (or of a copy of it) could not tell whether it
+  // replaces a newer version, so it is refused as a conflict and the stored
+  // record stays. Loaded again, the record saves as ever.
+  const std::string path = BookPath("read-only-walk.tdr");
+  FillBook(path, 3);
+  CVarBase store;
+  store.SetFileName(path);
+  TextRecord reader(&store);
+  reader.MarkReadOnly();
+  std::vector<int> seen;
+  while (reader.ReadNext()) seen.push_back(reader.value);
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(reader.WalkWasCut());
+
+  while (reader.ReadNext() && reader.GetRecordId() != 2) {
+  }
+  reader.ReleaseStore();
+  ASSERT_EQ(reader.GetRecordId(), 2);
+  const int before = reader.value;
+  TextRecord copy = reader;
+  for (TextRecord* save : {&reader, &copy}) {
+    save->value = 99;
+    EXPECT_FALSE(store.UpdateRecord(*save));
+    EXPECT_EQ(store.LastError(), CVarBase::Error::kConflict);
+  }
+  EXPECT_EQ(ValuesAfterReopen(path, 2), std::vector<int>{before});
+
+  TextRecord again(&store);
+  ASSERT_TRUE(store.LoadRecord(again, 2));
+  again.value = 99;
+  EXPECT_TRUE(store.UpdateRecord(again));
+  EXPECT_EQ(ValuesAfterReopen(path, 2), std::vector<int>{99});
+}
+
 }  // namespace
 }  // namespace data::test
