@@ -6,6 +6,7 @@
 #include "banking/banking_account.h"
 #include "banking/fints_access.h"
 #include "data/book_file.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/installation_key.h"
@@ -50,11 +51,15 @@ void CheckBookSecrets() {
   {
     data::CVarBase& store = data::GetBookStore();
     data::StoreOperation operation(store);
+    // An account another program saved meanwhile is rewritten in its newer
+    // version while that still holds the old form.
+    auto stillLegacy = [](CBankingKonto& account) { return account.m_legacyCredentials != 0; };
     for (CBankingKonto& stored : accounts) {
       if (stored.m_legacyCredentials == 0 || stored.GetRecordId() == 0) continue;
-      if (!data::CheckStoreWrite(store.UpdateRecord(stored))) break;
+      const data::ChangeOutcome outcome = data::ChangeRecord(stored, stillLegacy);
+      if (!data::CheckStoreWrite(outcome != data::ChangeOutcome::kFailed, store)) break;
       stored.m_legacyCredentials = 0;
-      data::SetBookChanged();
+      if (outcome == data::ChangeOutcome::kWritten) data::SetBookChanged();
     }
   }
 

@@ -6,6 +6,7 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "bookings/core/bank_transactions.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 
@@ -50,13 +51,14 @@ class BookBankTransactions : public bookings::IBankTransactions {
       if (bankAccount.m_bookingAccount == oldNumber) renumbered.push_back(bankAccount);
     }
     if (!data::WalkWasWhole(bankAccount)) return 0;
-    int changed = 0;
-    data::StoreWriteFailures failures;
-    for (CBankingKonto& account : renumbered) {
+    auto renumber = [oldNumber, newNumber](CBankingKonto& account) {
+      if (account.m_bookingAccount != oldNumber) return false;
       account.m_bookingAccount = newNumber;
-      if (failures.Check(data::GetBookStore().UpdateRecord(account))) ++changed;
-    }
-    return changed;
+      return true;
+    };
+    return data::ChangeRecords(renumbered, renumber,
+                               [](const CBankingKonto& account) { return account.m_name; })
+        .written;
   }
 };
 

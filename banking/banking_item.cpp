@@ -1,7 +1,10 @@
 #include "banking/banking_item.h"
 
+#include <algorithm>
+
 #include "data/block_layout.h"
 #include "data/record_archive.h"
+#include "foundation/amounts.h"
 
 namespace banking {
 
@@ -76,6 +79,14 @@ std::string TrimBlanks(const std::string& line) {
 }
 
 }  // namespace
+
+std::string DescribeTransaction(const CBankingItem& item) {
+  std::string name = item.m_counterpartyName;
+  std::replace(name.begin(), name.end(), '\r', ' ');
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  return item.m_date.Format() + " " + name + " " +
+         foundation::FormatAmount(item.m_amount, item.m_currency);
+}
 
 std::string NormalizeStatementText(const std::string& text) {
   std::string out;

@@ -78,6 +78,9 @@ class CBankingItem : public data::CVarData {
   int32_t m_compensationAmount = 0;
 };
 
+// How a message names a transaction: its date, counterparty and amount.
+std::string DescribeTransaction(const CBankingItem& item);
+
 // The cleaned form of a fetched name or purpose: runs of blanks become one,
 // carriage returns go, each line is trimmed, empty lines are dropped and the
 // lines are joined by CR LF (a trailing line feed of the last line stays as

@@ -7,6 +7,7 @@
 #include "banking/banking_item.h"
 #include "banking/rule.h"
 #include "data/account_cache.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/ini_settings.h"
@@ -180,9 +181,10 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
   bool changed = false;
   data::CVarBase& store = data::GetBookStore();
   data::StoreWriteFailures failures(store);
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (item.m_bankAccountId != bankAccountId || item.m_flags[kItemFlagBooked] != 0) continue;
+  // The rule a transaction matches now; a transaction another program saved
+  // meanwhile is recognised anew in its newer version.
+  auto recognise = [&](CBankingItem& item) {
+    if (item.m_bankAccountId != bankAccountId || item.m_flags[kItemFlagBooked] != 0) return false;
     int32_t recognised = 0;
     for (const CRegel& candidate : rules) {
       if (!candidate.MatchesTransaction(item)) continue;
@@ -190,20 +192,32 @@ bool RunRecognitionRules(int32_t bankAccountId, int forgetMonths,
       forget.erase(std::remove(forget.begin(), forget.end(), recognised), forget.end());
       break;
     }
-    if (recognised != item.m_ruleId) {
-      item.m_ruleId = recognised;
-      if (failures.Check(store.UpdateRecord(item))) changed = true;
-    }
+    if (recognised == item.m_ruleId) return false;
+    item.m_ruleId = recognised;
+    return true;
+  };
+  CBankingItem item;
+  while (item.ReadNext()) {
+    CBankingItem target = item;
+    const data::ChangeOutcome outcome = data::ChangeRecord(target, recognise);
+    if (outcome == data::ChangeOutcome::kWritten) changed = true;
+    failures.Check(outcome != data::ChangeOutcome::kFailed);
   }
   // A rule may match one of the transactions that went unread: none is
   // forgotten then. Each transaction that was read got its right rule.
   if (!data::WalkWasWhole(item)) return changed;
 
+  // A rule another program used meanwhile is kept.
+  auto remove = [&cutOff](CRegel& old) {
+    const foundation::CDate lastUsed = old.GetLastUsedDate();
+    if (lastUsed.IsEmpty() || !(lastUsed < cutOff)) return false;
+    old.SetInUse(false);
+    return true;
+  };
   for (int32_t id : forget) {
     CRegel old;
     if (!store.LoadRecord(old, id) || old.GetRecordId() == 0) continue;
-    old.SetInUse(false);
-    failures.Check(store.UpdateRecord(old));
+    failures.Check(data::ChangeRecord(old, remove) != data::ChangeOutcome::kFailed);
   }
   return changed;
 }

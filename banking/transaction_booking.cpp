@@ -16,6 +16,7 @@
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
@@ -459,10 +460,14 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   foundation::CDate today;
   today.SetToday();
   data::StoreWriteFailures ruleFailures(store);
+  // A rule another program saved meanwhile gets the date in its newer version.
+  auto setUsed = [&today](CRegel& rule) {
+    rule.SetLastUsedDate(today);
+    return true;
+  };
   for (size_t i = 0; i < rules.size(); ++i) {
     if (!used[i]) continue;
-    rules[i].SetLastUsedDate(today);
-    ruleFailures.Check(store.UpdateRecord(rules[i]));
+    ruleFailures.Check(data::ChangeRecord(rules[i], setUsed) != data::ChangeOutcome::kFailed);
   }
   if (count.processed > 0) data::SetBookChanged();
   return count;

@@ -25,6 +25,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/receipt_handoff.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
@@ -42,12 +43,9 @@
 namespace bookings {
 namespace {
 
-constexpr unsigned kIdsDeleteQuestion = 164;
 constexpr unsigned kIdsBankAccountName = 298;
 constexpr unsigned kIdsCreateFinanceAccount = 402;
 constexpr unsigned kStyleOkCancelQuestion = foundation::kMbOkCancel | foundation::kMbIconQuestion;
-constexpr unsigned kStyleOkCancelWarningSecond =
-    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
 constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
@@ -205,26 +203,15 @@ void CBuchenDlg::OnShowBooking() {
 void CBuchenDlg::OnDeleteBookings() {
   const std::vector<uint32_t> ids = SelectedIds();
   if (ids.empty()) return;
-  foundation::CMyDWordArray all;
-  for (uint32_t id : ids) all.Add(id);
-  if (data::CheckBookingsLocked(all)) return;
-  if (ShowMessageId(kIdsDeleteQuestion, kStyleOkCancelWarningSecond) != kAnswerOk) return;
+  // The bookings are loaded before the question and deleted as the user saw
+  // them: one another program saved while the question was open stays.
+  const std::vector<int32_t> gone = data::AskAndDeleteBookings(UniqueIds(ids, false));
+  if (gone.empty()) return;
   if (ids.size() < kDeleteRowByRowLimit) {
-    for (int row = 0; row < List()->GetItemCount(); ++row) {
-      if (!List()->IsRowSelected(row)) continue;
-      data::CBuchung booking;
-      if (!LoadBooking(booking, List()->GetItemData(row))) continue;
-      // A booking the store refuses to delete keeps its row, and so do the
-      // rows after it (the refusal was shown once).
-      if (data::Delete(booking) == 0) break;
-      List()->DeleteRow(row);
-      --row;
-    }
-    UpdateBalancesAndTotals();
-    return;
+    controls::DeleteRowsOfIds(List(), gone);
+  } else {
+    RebuildList();
   }
-  data::DeleteBookingsById(UniqueIds(ids, false));
-  RebuildList();
   UpdateBalancesAndTotals();
 }
 
@@ -366,13 +353,19 @@ void CBuchenDlg::OnMarkBookings() {
   }
   if (!any) return;
   bool changed = false;
-  data::StoreWriteFailures failures;
+  // A booking another program saves meanwhile is marked in its newer
+  // version; one left as it was is named once.
+  auto setMark = [on](data::CBuchung& booking) { return data::MarkByAccountKind(booking, on); };
+  data::UnchangedRecords unchanged;
   for (int row = 0; row < List()->GetItemCount(); ++row) {
     if (!List()->IsRowSelected(row)) continue;
     data::CBuchung booking;
     if (!LoadBooking(booking, List()->GetItemData(row))) continue;
-    if (!data::MarkByAccountKind(booking, on)) continue;
-    if (!failures.Check(data::GetBookStore().UpdateRecord(booking))) continue;
+    const data::ChangeOutcome outcome = data::ChangeRecord(booking, setMark);
+    if (outcome != data::ChangeOutcome::kWritten) {
+      unchanged.Check(outcome, [&] { return data::DescribeBooking(booking); });
+      continue;
+    }
     SetRowTexts(booking, row);
     changed = true;
   }

@@ -1,5 +1,6 @@
 #include "data/booking_documents.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
@@ -7,10 +8,15 @@
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/booking_text.h"
 #include "data/document_folder.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -65,37 +71,83 @@ int Delete(CBuchung& booking) {
   return 1;
 }
 
+std::vector<int32_t> AskAndDeleteBookings(const foundation::CMyDWordArray& ids) {
+  constexpr unsigned kDeleteQuestion = 164;
+  constexpr int kAnswerOk = 1;
+  std::optional<std::vector<CBuchung>> bookings = LoadBookingsToDelete(ids);
+  if (!bookings || bookings->empty() || AnyLocked(*bookings)) return {};
+  if (foundation::UserInterface().ShowMessage(
+          foundation::ConstructTranslatedString(kDeleteQuestion),
+          foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2) !=
+      kAnswerOk) {
+    return {};
+  }
+  return DeleteLoadedBookings(*bookings);
+}
+
 int DeleteBookingsById(const foundation::CMyDWordArray& ids) {
-  if (CheckBookingsLocked(ids)) return 0;
-  std::vector<std::string> candidates;
-  std::set<std::string> stillUsed;
-  StoreWriteFailures failures;
+  std::optional<std::vector<CBuchung>> bookings = LoadBookingsToDelete(ids);
+  if (!bookings || AnyLocked(*bookings)) return 0;
+  DeleteLoadedBookings(*bookings);
+  return 1;
+}
+
+std::optional<std::vector<CBuchung>> LoadBookingsToDelete(const foundation::CMyDWordArray& ids) {
+  // Up to this many are loaded by their ids; more in one walk.
+  constexpr int kLoadOneByOneLimit = 10;
+  std::vector<CBuchung> bookings;
+  if (ids.GetCount() <= kLoadOneByOneLimit) {
+    CVarBase& store = GetBookStore();
+    for (uint32_t id : ids) {
+      CBuchung booking;
+      if (id != 0 && store.LoadRecord(booking, static_cast<int32_t>(id))) {
+        bookings.push_back(booking);
+      } else if (store.LastError() != CVarBase::Error::kNone) {
+        // Not readable now (another program holds the book): the question
+        // would offer part of the marked bookings as all of them.
+        ShowCutWalk(store, store.LastError() == CVarBase::Error::kLockBusy);
+        return std::nullopt;
+      }
+    }
+    return bookings;
+  }
   CBuchung booking;
   while (booking.ReadNext()) {
-    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) {
-      const std::string name = booking.m_documentName;
-      booking.SetInUse(false);
-      // A booking the store refused to delete still names its document.
-      if (!failures.Check(booking.GetStore().UpdateRecord(booking))) {
-        if (!name.empty()) stillUsed.insert(name);
-      } else if (!name.empty()) {
-        candidates.push_back(name);
-      }
-    } else if (!booking.m_documentName.empty()) {
-      stillUsed.insert(booking.m_documentName);
+    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) bookings.push_back(booking);
+  }
+  if (!WalkWasWhole(booking)) return std::nullopt;
+  return bookings;
+}
+
+std::vector<int32_t> DeleteLoadedBookings(std::vector<CBuchung>& bookings) {
+  std::vector<int32_t> gone;
+  std::vector<std::string> candidates;
+  {
+    UnchangedRecords refused(true);
+    StoreOperation operation(GetBookStore());
+    for (CBuchung& booking : bookings) {
+      const ChangeOutcome outcome = DeleteSeenRecord(booking);
+      if (!refused.Check(outcome, [&] { return DescribeBooking(booking); })) continue;
+      gone.push_back(booking.GetRecordId());
+      if (outcome == ChangeOutcome::kWritten && IsPlainDocumentName(booking.m_documentName))
+        candidates.push_back(booking.m_documentName);
     }
   }
-  SetBookChanged();
-  // A walk that ended early may have missed bookings that still name them,
-  // and bookings of `ids`: the files stay (the user was told; the page
-  // lists what the book holds).
-  if (!WalkWasWhole(booking)) return 1;
-  std::set<std::string> deleted;
+  if (!gone.empty()) SetBookChanged();
+  if (candidates.empty()) return gone;
+  // A document goes only when no booking left in the book names it; a walk
+  // cut short may have missed one that does, so then every file stays.
+  const std::optional<std::vector<std::string>> named = DocumentsNamedByBookings();
+  if (!named) return gone;
+  std::vector<std::string> deleted;
   for (const std::string& name : candidates) {
-    if (stillUsed.count(name) || !deleted.insert(name).second) continue;
-    if (IsPlainDocumentName(name)) RemoveDocument(name);
+    auto same = [&](const std::string& other) { return platform::EqualsNoCase(other, name); };
+    if (std::any_of(named->begin(), named->end(), same)) continue;
+    if (std::any_of(deleted.begin(), deleted.end(), same)) continue;
+    RemoveDocument(name);
+    deleted.push_back(name);
   }
-  return 1;
+  return gone;
 }
 
 }  // namespace data

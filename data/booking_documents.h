@@ -29,12 +29,35 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name);
 // shown (store_write_check.h).
 int Delete(CBuchung& booking);
 
-// Deletes every booking of `ids`, then the document files none of the
-// remaining bookings names (names compared exactly); a booking the store
-// refuses to delete keeps its document (the refusal is shown once); a walk
-// cut short keeps every document and is told. 0, after message 355, when one
-// of them lies in a locked period (or they could not all be read); else 1.
+// Deletes every booking of `ids` as DeleteLoadedBookings does, loaded
+// here. 0, after message 355, when one of them lies in a locked period (or
+// they could not all be read); else 1.
 int DeleteBookingsById(const foundation::CMyDWordArray& ids);
+
+// The bookings of `ids` as the book holds them now, for a delete the user
+// is asked about: loaded before the question, so that what is deleted is
+// what the user saw. A few are loaded one by one, more in one walk; one
+// that another program deleted is left out. None when they could not all
+// be read (the user was told why).
+[[nodiscard]] std::optional<std::vector<CBuchung>> LoadBookingsToDelete(
+    const foundation::CMyDWordArray& ids);
+
+// Deletes `bookings` in the versions they were loaded as. One that another
+// program saved since keeps that program's version, and so does one the
+// store refuses: they are named in one message with the reason. Then the
+// document files that the deleted bookings named and that no booking left
+// in the book names (ignoring case) are deleted; a walk cut short keeps
+// them all (the user is told). Marks the book changed. Returns the record
+// ids of the bookings no longer in the book (deleted here or by another
+// program meanwhile).
+std::vector<int32_t> DeleteLoadedBookings(std::vector<CBuchung>& bookings);
+
+// The delete command of the booking lists: loads the bookings of `ids`
+// (LoadBookingsToDelete; none locked, else message 355), asks "Wollen Sie
+// die markierten Buchungen löschen?" and deletes them as loaded
+// (DeleteLoadedBookings). The record ids no longer in the book; none when
+// nothing was asked or the user cancelled.
+std::vector<int32_t> AskAndDeleteBookings(const foundation::CMyDWordArray& ids);
 
 // True for a document name that stays inside the document folder: not
 // empty, no "/" or "\", not "." or "..".

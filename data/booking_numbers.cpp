@@ -6,8 +6,10 @@
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 
@@ -36,24 +38,26 @@ int IncrementLaterDocumentNumbers(int32_t recordId) {
   CBuchung given;
   if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;
   const int32_t scope = NumberingScope();
+  // A booking another program saved meanwhile moves on in its newer
+  // version, when it still lies at or after the given number.
+  auto moveOn = [&given, scope](CBuchung& booking) {
+    if (booking.m_documentNumber < given.m_documentNumber) return false;
+    if (!InScope(scope, booking.m_date, given.m_date)) return false;
+    ++booking.m_documentNumber;
+    return true;
+  };
   std::vector<CBuchung> changes;
   CBuchung booking;
   while (booking.ReadNext()) {
     if (booking.GetRecordId() == given.GetRecordId()) continue;
-    if (booking.m_documentNumber < given.m_documentNumber) continue;
-    if (!InScope(scope, booking.m_date, given.m_date)) continue;
-    ++booking.m_documentNumber;
-    changes.push_back(booking);
+    CBuchung moved = booking;
+    if (moveOn(moved)) changes.push_back(booking);
   }
   // Bookings the walk missed would keep a number now given twice.
   if (!WalkWasWhole(booking)) return 0;
   // Every number or none: a locked booking keeps its number.
   if (AnyLocked(changes)) return 0;
-  int count = 0;
-  StoreWriteFailures failures;
-  for (CBuchung& change : changes) {
-    if (failures.Check(change.GetStore().UpdateRecord(change))) ++count;
-  }
+  const int count = ChangeRecords(changes, moveOn, DescribeBooking).written;
   if (count > 0) SetBookChanged();
   return count;
 }

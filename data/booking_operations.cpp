@@ -18,9 +18,11 @@
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_lock.h"
+#include "data/booking_text.h"
 #include "data/document_folder.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "foundation/file_helpers.h"
 #include "foundation/user_interface.h"
@@ -333,16 +335,25 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // after the run when no booking could be stored with it.
   std::string sharedCopy;
   bool copyStored = false;
-  StoreWriteFailures failures;
+  auto apply = [&](CBuchung& target) {
+    if (!dialog->ApplyToBooking(target)) return false;
+    if (!target.m_documentChange.copy.empty()) {
+      sharedCopy = std::exchange(target.m_documentChange.copy, {});
+    }
+    return true;
+  };
+  UnchangedRecords unchanged;
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
-    if (!dialog->ApplyToBooking(booking)) continue;
-    if (!booking.m_documentChange.copy.empty()) {
-      sharedCopy = std::exchange(booking.m_documentChange.copy, {});
-    }
-    const bool written = failures.Check(booking.GetStore().UpdateRecord(booking));
-    if (written && !sharedCopy.empty() && booking.m_documentName == sharedCopy) copyStored = true;
-    SettleDocumentChange(booking, written);
+    // A booking another program saved since the walk read it gets the
+    // chosen fields in its newer version.
+    CBuchung target = booking;
+    const ChangeOutcome outcome = ChangeRecord(target, apply);
+    if (outcome == ChangeOutcome::kNotNeeded || outcome == ChangeOutcome::kGone) continue;
+    const bool written = outcome == ChangeOutcome::kWritten;
+    if (!written) unchanged.Note(outcome, DescribeBooking(target));
+    if (written && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
+    SettleDocumentChange(target, written);
     any = any || written;
   }
   // A walk that ended early left the rest of the bookings unchanged: the

@@ -12,6 +12,7 @@
 #include "data/booking_list_entry.h"
 #include "data/eu_country.h"
 #include "data/record_store.h"
+#include "foundation/amounts.h"
 #include "foundation/ini_settings.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
@@ -70,6 +71,11 @@ std::string AccountText(int32_t number, const std::string& name) {
 }  // namespace
 
 std::string GetDisplayText(const CBuchung& booking) { return GetDisplayText(booking.m_text); }
+
+std::string DescribeBooking(const CBuchung& booking) {
+  return booking.m_date.Format() + " " + GetDisplayText(booking) + " " +
+         foundation::FormatAmount(booking.m_amount);
+}
 
 std::string GetDisplayText(const std::string& bookingText) {
   std::string text = bookingText;

@@ -17,6 +17,10 @@ std::string GetDisplayText(const CBuchung& booking);
 // The same for a booking's text.
 std::string GetDisplayText(const std::string& bookingText);
 
+// How a message names a booking: its date, text and amount
+// ("07.12.2024 Miete 35,70").
+std::string DescribeBooking(const CBuchung& booking);
+
 // The reference of the last line that starts (after trimming) with "ID=" or
 // "ID:" in any case: the rest of that line without blanks, upper-cased, at
 // most 15 characters. "" when no line has one.

@@ -14,6 +14,7 @@
 #include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "evaluations/datev_dlg_run.h"
@@ -33,10 +34,6 @@
 namespace evaluations {
 namespace {
 
-constexpr unsigned kIdsDeleteQuestion = 164;
-constexpr unsigned kStyleOkCancelWarningSecond =
-    foundation::kMbOkCancel | foundation::kMbIconWarning | foundation::kMbDefaultButton2;
-constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -265,28 +262,15 @@ void CJournalDlg::OnDelete() {
   if (!m_pList) return;
   const std::vector<uint32_t> ids = SelectedIds();
   if (ids.empty()) return;
-  foundation::CMyDWordArray all;
-  for (uint32_t id : ids) all.Add(id);
-  if (data::CheckBookingsLocked(all)) return;
-  const std::string question = foundation::ConstructTranslatedString(kIdsDeleteQuestion);
-  if (foundation::UserInterface().ShowMessage(question, kStyleOkCancelWarningSecond) != kAnswerOk)
-    return;
+  // The bookings are loaded before the question and deleted as the user saw
+  // them: one another program saved while the question was open stays.
+  const std::vector<int32_t> gone = data::AskAndDeleteBookings(UniqueIds(ids));
+  if (gone.empty()) return;
   if (ids.size() < kDeleteRowByRowLimit) {
-    for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-      if (!m_pList->IsRowSelected(row)) continue;
-      data::CBuchung booking;
-      if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
-      // A booking the store refuses to delete keeps its row, and so do the
-      // rows after it (the refusal was shown once).
-      if (data::Delete(booking) == 0) break;
-      m_pList->DeleteRow(row);
-      --row;
-    }
-    UpdateTotals();
-    return;
+    controls::DeleteRowsOfIds(m_pList, gone);
+  } else {
+    FillList();
   }
-  data::DeleteBookingsById(UniqueIds(ids));
-  FillList();
   UpdateTotals();
 }
 
@@ -300,14 +284,23 @@ void CJournalDlg::OnMark() {
     if (m_pList->Table().GetRowColor(row) == kWhite) mark = true;
   }
   if (!any) return;
-  data::StoreWriteFailures failures;
+  // A booking another program saves meanwhile is marked in its newer
+  // version; one left as it was is named once.
+  auto setMark = [mark](data::CBuchung& booking) {
+    if (!data::MarkByAccountKind(booking, mark)) return false;
+    booking.m_marking = mark ? 1 : 0;
+    return true;
+  };
+  data::UnchangedRecords unchanged;
   for (int row = 0; row < m_pList->GetItemCount(); ++row) {
     if (!m_pList->IsRowSelected(row)) continue;
     data::CBuchung booking;
     if (!LoadBooking(booking, m_pList->GetItemData(row))) continue;
-    if (!data::MarkByAccountKind(booking, mark)) continue;
-    booking.m_marking = mark ? 1 : 0;
-    if (!failures.Check(data::GetBookStore().UpdateRecord(booking))) continue;
+    const data::ChangeOutcome outcome = data::ChangeRecord(booking, setMark);
+    if (outcome != data::ChangeOutcome::kWritten) {
+      unchanged.Check(outcome, [&] { return data::DescribeBooking(booking); });
+      continue;
+    }
     SetBookingRow(booking, row);
   }
 }

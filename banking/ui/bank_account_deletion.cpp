@@ -4,6 +4,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
@@ -33,11 +34,15 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
     account.SetInUse(false);
     if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(id);
   }
-  for (CBankingItem& gone : items) {
-    if (std::find(deleted.begin(), deleted.end(), gone.m_bankAccountId) == deleted.end()) continue;
-    gone.SetInUse(false);
-    failures.Check(data::GetBookStore().UpdateRecord(gone));
-  }
+  // A transaction another program saved meanwhile goes in its newer
+  // version, unless it moved to an account that stays.
+  auto remove = [&deleted](CBankingItem& item) {
+    if (std::find(deleted.begin(), deleted.end(), item.m_bankAccountId) == deleted.end())
+      return false;
+    item.SetInUse(false);
+    return true;
+  };
+  data::ChangeRecords(items, remove, DescribeTransaction, true);
   return deleted;
 }
 

@@ -17,6 +17,7 @@
 #include "data/booking.h"
 #include "data/booking_operations.h"
 #include "data/option_cache.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/ini_settings.h"
@@ -567,33 +568,26 @@ void CBankingDlg::OnDeleteTransactions() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   const bool newTab = CurrentTab() == 0;
-  if (foundation::UserInterface().ShowMessage(Translated(newTab ? kTextAskRemove : kTextAskDelete),
-                                              kStyleAskOkCancel) != kReplyOk) {
-    return;
-  }
-  auto act = [newTab](CBankingItem& item) {
-    if (newTab) {
-      item.m_flags[kItemFlagBooked] = 1;
-      item.m_flags[kItemFlagNew] = 0;
-    } else {
-      item.SetInUse(false);
-    }
-    return data::GetBookStore().UpdateRecord(item);
-  };
-  // A row whose transaction was not written stays; the first failure is
-  // told once.
-  data::StoreWriteFailures failures;
+  // The transactions are loaded before the question: a delete takes them as
+  // the user saw them, and one another program saved while the question was
+  // open stays. Taking one off the new ones applies to whatever version is
+  // stored by then.
+  std::vector<CBankingItem> chosen;
+  data::CVarBase& store = data::GetBookStore();
   if (static_cast<int>(rows.size()) <= kRowByRowLimit) {
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    for (int row : rows) {
       CBankingItem item;
-      const int32_t id = static_cast<int32_t>(m_pList->GetItemData(*it));
-      if (id == 0 || !data::GetBookStore().LoadRecord(item, id)) continue;
-      if (failures.Check(act(item))) m_pList->DeleteItem(*it);
+      const int32_t id = static_cast<int32_t>(m_pList->GetItemData(row));
+      if (id != 0 && store.LoadRecord(item, id)) {
+        chosen.push_back(item);
+      } else if (id != 0 && store.LastError() != data::CVarBase::Error::kNone) {
+        data::ShowCutWalk(store, store.LastError() == data::CVarBase::Error::kLockBusy);
+        return;
+      }
     }
   } else {
     std::vector<int32_t> ids;
     for (int row : rows) ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
-    std::vector<CBankingItem> chosen;
     CBankingItem item;
     while (item.ReadNext()) {
       if (std::find(ids.begin(), ids.end(), item.GetRecordId()) != ids.end())
@@ -601,10 +595,37 @@ void CBankingDlg::OnDeleteTransactions() {
     }
     // Only part of the marked ones found: none is removed.
     if (!data::WalkWasWhole(item)) return;
-    for (CBankingItem& c : chosen) failures.Check(act(c));
+  }
+  if (foundation::UserInterface().ShowMessage(Translated(newTab ? kTextAskRemove : kTextAskDelete),
+                                              kStyleAskOkCancel) != kReplyOk) {
+    return;
+  }
+  auto takeOff = [](CBankingItem& item) {
+    if (item.m_flags[kItemFlagBooked] == 1 && item.m_flags[kItemFlagNew] == 0) return false;
+    item.m_flags[kItemFlagBooked] = 1;
+    item.m_flags[kItemFlagNew] = 0;
+    return true;
+  };
+  // A transaction left as it was keeps its row; they are named once.
+  std::vector<int32_t> gone;
+  {
+    data::UnchangedRecords unchanged(!newTab);
+    data::StoreOperation operation(store);
+    for (CBankingItem& item : chosen) {
+      const data::ChangeOutcome outcome =
+          newTab ? data::ChangeRecord(item, takeOff) : data::DeleteSeenRecord(item);
+      if (unchanged.Check(outcome, [&] { return DescribeTransaction(item); }))
+        gone.push_back(item.GetRecordId());
+    }
+  }
+  if (static_cast<int>(rows.size()) <= kRowByRowLimit) {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      const auto id = static_cast<int32_t>(m_pList->GetItemData(*it));
+      if (std::find(gone.begin(), gone.end(), id) != gone.end()) m_pList->DeleteItem(*it);
+    }
+  } else {
     FillList();
   }
-  failures.Show();
   UpdateTotals();
   data::SetBookChanged();
 }

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "banking/rule_dialog_texts.h"
@@ -12,6 +14,7 @@
 #include "banking/ui/rule_booking_dlg.h"
 #include "bookings/dialog_helpers.h"
 #include "data/book_file.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
@@ -195,14 +198,21 @@ void CRegelnDlg::OnEdit() {
 void CRegelnDlg::OnDelete() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
-  if (ShowMessageId(kTextAskDeleteRules, kStyleAskOkCancel) != kReplyOk) return;
-  data::StoreWriteFailures failures;
+  // The rules are loaded before the question and deleted as the user saw
+  // them: one another program saved while it was open stays.
+  std::vector<std::pair<int, CRegel>> chosen;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     CRegel rule;
     const auto id = static_cast<int32_t>(m_pList->GetItemData(*it));
-    if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) continue;
-    rule.SetInUse(false);
-    if (failures.Check(data::GetBookStore().UpdateRecord(rule))) m_pList->DeleteRow(*it);
+    if (id != 0 && data::GetBookStore().LoadRecord(rule, id)) chosen.emplace_back(*it, rule);
+  }
+  if (ShowMessageId(kTextAskDeleteRules, kStyleAskOkCancel) != kReplyOk) return;
+  {
+    data::UnchangedRecords unchanged(true);
+    for (auto& [row, rule] : chosen) {
+      if (unchanged.Check(data::DeleteSeenRecord(rule), [&] { return rule.m_name; }))
+        m_pList->DeleteRow(row);
+    }
   }
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   m_bChanged = 1;

@@ -8,6 +8,7 @@
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
@@ -66,12 +67,24 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
   if (answer == kReplyCancel) return false;
   if (answer != kReplyYes) return true;
   data::CAccountCache& cache = data::GetAccountCache();
-  data::StoreWriteFailures failures;
+  // An account another program saved meanwhile moves in its newer version,
+  // when it is still in the old group.
+  auto move = [&](data::CKonto& account) {
+    if (!platform::EqualsNoCase(account.m_groupName, oldGroup)) return false;
+    account.m_groupName = newGroup;
+    return true;
+  };
+  data::UnchangedRecords unchanged;
   for (int32_t id : members) {
     data::CKonto account;
     if (!data::GetBookStore().LoadRecord(account, id)) continue;
-    account.m_groupName = newGroup;
-    if (!failures.Check(data::GetBookStore().UpdateRecord(account))) continue;
+    const data::ChangeOutcome outcome = data::ChangeRecord(account, move);
+    if (outcome != data::ChangeOutcome::kWritten) {
+      unchanged.Check(outcome, [&] {
+        return data::FormatAccountNumber(account.m_number) + " " + account.m_name;
+      });
+      continue;
+    }
     const int index = cache.FindByRecordId(id);
     if (index >= 0) cache.GetAt(index).SetFromAccount(account);
   }

@@ -8,8 +8,10 @@
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
@@ -17,6 +19,8 @@
 
 namespace bookings {
 namespace {
+
+constexpr unsigned kTextAccountsKept = 33109;
 
 const AccountToDelete* FindDeleted(const std::vector<AccountToDelete>& accounts, int32_t number) {
   for (const AccountToDelete& a : accounts) {
@@ -46,6 +50,27 @@ void FillAccountCache(const std::vector<data::CKonto>& accounts,
       cache.AddAccount(account);
   }
   cache.SortByNumber();
+}
+
+// The bookings a change of account numbers reaches, as a whole walk read
+// them, none of them locked: none when they could not all be read or one is
+// locked (the user was told why).
+template <class Change>
+std::optional<std::vector<data::CBuchung>> GatherBookingChanges(Change& change) {
+  std::vector<data::CBuchung> stored;
+  std::vector<data::CBuchung> changed;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    data::CBuchung copy = booking;
+    if (!change(copy)) continue;
+    stored.push_back(booking);
+    changed.push_back(copy);
+  }
+  // Every booking or none: one the walk missed would keep the old number.
+  if (!data::WalkWasWhole(booking)) return std::nullopt;
+  // The lock holds the bookings as they are stored and as they would be.
+  if (data::AnyLocked(stored) || data::AnyLocked(changed)) return std::nullopt;
+  return stored;
 }
 
 }  // namespace
@@ -100,10 +125,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   // The accounts the cache keeps afterwards, read before anything changes.
   const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
   if (!stored) return {};
-  // The bookings that get a replacement number; a locked one stops it all.
-  std::vector<data::CBuchung> changes;
-  data::CBuchung booking;
-  while (booking.ReadNext()) {
+  auto replace = [&accounts](data::CBuchung& booking) {
     bool change = false;
     const AccountToDelete* finance = FindDeleted(accounts, booking.m_financeAccount);
     if (finance && finance->replacement != 0) {
@@ -115,42 +137,67 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       booking.m_bookingAccount = contra->replacement;
       change = true;
     }
-    if (change) changes.push_back(booking);
-  }
-  // Bookings the walk missed would keep the number of a deleted account.
-  if (!data::WalkWasWhole(booking)) return {};
-  // The lock holds the bookings as they are stored: check the stored dates
-  // and accounts, not only the new ones.
-  std::vector<data::CBuchung> before;
-  for (const data::CBuchung& changed : changes) {
-    data::CBuchung old;
-    if (data::GetBookStore().LoadRecord(old, changed.GetRecordId())) before.push_back(old);
-  }
-  if (data::AnyLocked(before) || data::AnyLocked(changes)) return {};
+    return change;
+  };
+  std::optional<std::vector<data::CBuchung>> bookings = GatherBookingChanges(replace);
+  if (!bookings) return {};
 
+  // The bookings first: an account whose bookings did not all get the
+  // replacement stays, so that no booking is left on the number of an
+  // account that is gone, and the delete can be repeated.
+  std::vector<int32_t> kept;
   std::vector<int32_t> deleted;
-  data::StoreWriteFailures failures;
-  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
-  for (const AccountToDelete& a : accounts) {
-    data::CKonto account;
-    if (!data::GetBookStore().LoadRecord(account, a.recordId)) continue;
-    if (cash > 0 && account.m_number == cash) continue;
-    account.SetInUse(false);
-    if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(a.recordId);
+  bool changed = false;
+  {
+    data::UnchangedRecords unchanged;
+    for (data::CBuchung& booking : *bookings) {
+      const int32_t finance = booking.m_financeAccount;
+      const int32_t contra = booking.m_bookingAccount;
+      const data::ChangeOutcome outcome = data::ChangeRecord(booking, replace);
+      changed = changed || outcome == data::ChangeOutcome::kWritten;
+      if (unchanged.Check(outcome, [&] { return data::DescribeBooking(booking); })) continue;
+      kept.push_back(finance);
+      kept.push_back(contra);
+    }
+    const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+    std::string keptNames;
+    for (const AccountToDelete& a : accounts) {
+      const bool held = std::find(kept.begin(), kept.end(), a.number) != kept.end();
+      data::CKonto account;
+      if (held || !data::GetBookStore().LoadRecord(account, a.recordId)) {
+        if (held)
+          keptNames += (keptNames.empty() ? "" : ", ") + data::FormatAccountNumber(a.number);
+        continue;
+      }
+      if (cash > 0 && account.m_number == cash) continue;
+      // An account another program gave another number meanwhile is not the
+      // one whose bookings were given the replacement.
+      auto remove = [&a](data::CKonto& record) {
+        if (record.m_number != a.number) return false;
+        record.SetInUse(false);
+        return true;
+      };
+      const data::ChangeOutcome outcome = data::ChangeRecord(account, remove);
+      if (outcome == data::ChangeOutcome::kWritten || outcome == data::ChangeOutcome::kGone) {
+        deleted.push_back(a.recordId);
+      } else {
+        unchanged.Check(outcome,
+                        [&] { return data::FormatAccountNumber(a.number) + " " + account.m_name; });
+      }
+    }
+    if (!keptNames.empty()) {
+      std::string consequence;
+      foundation::FormatTranslatedString(consequence, kTextAccountsKept, keptNames);
+      unchanged.AddConsequence(consequence);
+    }
   }
-  for (data::CBuchung& changed : changes)
-    failures.Check(data::GetBookStore().UpdateRecord(changed));
-  if (!deleted.empty()) data::SetBookChanged();
+  if (!deleted.empty() || changed) data::SetBookChanged();
   FillAccountCache(*stored, deleted);
   return deleted;
 }
 
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  std::vector<data::CBuchung> stored;
-  std::vector<data::CBuchung> changes;
-  data::CBuchung booking;
-  while (booking.ReadNext()) {
-    const data::CBuchung before = booking;
+  auto replace = [oldNumber, newNumber](data::CBuchung& booking) {
     bool change = false;
     if (booking.m_financeAccount == oldNumber) {
       booking.m_financeAccount = newNumber;
@@ -160,21 +207,15 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
       booking.m_bookingAccount = newNumber;
       change = true;
     }
-    if (!change) continue;
-    stored.push_back(before);
-    changes.push_back(booking);
-  }
-  // Every booking or none: one the walk missed would keep the old number.
-  if (!data::WalkWasWhole(booking)) return -1;
-  // Every booking or none: a locked one stops the replacement.
-  if (data::AnyLocked(stored) || data::AnyLocked(changes)) return -1;
-  int changed = 0;
-  data::StoreWriteFailures failures;
-  for (data::CBuchung& update : changes) {
-    if (failures.Check(data::GetBookStore().UpdateRecord(update))) ++changed;
-  }
-  if (changed > 0) data::SetBookChanged();
-  return changed;
+    return change;
+  };
+  std::optional<std::vector<data::CBuchung>> bookings = GatherBookingChanges(replace);
+  if (!bookings) return -1;
+  const data::ChangeCount count = data::ChangeRecords(*bookings, replace, data::DescribeBooking);
+  if (count.written > 0) data::SetBookChanged();
+  // Bookings left on the old number (they were named): the replacement is
+  // not done, and repeating it changes the rest.
+  return count.left > 0 ? -1 : count.written;
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

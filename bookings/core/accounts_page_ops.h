@@ -46,19 +46,25 @@ struct AccountToDelete {
 // an account not marked may still be used.
 [[nodiscard]] bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 
-// Deletes the records of `accounts` (never the cash account), then writes
-// the replacement number into every booking field that holds a deleted
-// account with a replacement; the account cache is rebuilt. Returns the
-// record ids that were deleted; none, after the lock message, when a
-// booking to rewrite lies in a locked period, and none when the accounts or
-// bookings could not all be read (the user was told why).
+// Writes the replacement number into every booking field that holds an
+// account of `accounts` with a replacement, then deletes the records of
+// `accounts` (never the cash account); the account cache is rebuilt. A
+// booking another program saved meanwhile gets the replacement in its newer
+// version; one that cannot be rewritten is named to the user, and the
+// accounts it holds stay. Returns the record ids that were deleted; none,
+// after the lock message, when a booking to rewrite lies in a locked period,
+// and none when the accounts or bookings could not all be read (the user was
+// told why).
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
 
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above
-// 0; each changed booking is rewritten once. Returns the count, or -1
-// (after the lock message, nothing changed) when one of them is locked or
-// when the bookings could not all be read (the user was told why).
+// 0; each changed booking is rewritten once, in its newer version when
+// another program saved it meanwhile. Returns the count, or -1 (after the
+// lock message, nothing changed) when one of them is locked or when the
+// bookings could not all be read (the user was told why), and -1 when a
+// booking could not be rewritten (named to the user; the others hold the new
+// number, and a repeat changes the rest).
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`:

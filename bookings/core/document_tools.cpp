@@ -1,9 +1,13 @@
 #include "bookings/core/document_tools.h"
 
+#include <map>
+
 #include "bookings/core/bank_transactions.h"
 
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/booking_text.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
@@ -76,7 +80,9 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose) {
 
 DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& rows) {
   DocumentNumberSearch result;
+  std::vector<data::CBuchung> stored;
   std::vector<data::CBuchung> changes;
+  std::map<int32_t, int32_t> numbers;
   for (int32_t id : rows) {
     data::CBuchung booking;
     if (!LoadBooking(id, booking)) continue;
@@ -88,6 +94,8 @@ DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& 
       ++result.notFound;
       continue;
     }
+    stored.push_back(booking);
+    numbers[booking.GetRecordId()] = number;
     booking.m_documentNumber = number;
     changes.push_back(booking);
   }
@@ -95,10 +103,13 @@ DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& 
     result.locked = true;
     return result;
   }
-  data::StoreWriteFailures failures;
-  for (data::CBuchung& booking : changes) {
-    if (failures.Check(data::GetBookStore().UpdateRecord(booking))) ++result.found;
-  }
+  // A booking that got a number meanwhile keeps it.
+  auto give = [&numbers](data::CBuchung& booking) {
+    if (booking.m_documentNumber != 0) return false;
+    booking.m_documentNumber = numbers[booking.GetRecordId()];
+    return true;
+  };
+  result.found = data::ChangeRecords(stored, give, data::DescribeBooking).written;
   return result;
 }
 
@@ -111,16 +122,15 @@ int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
   for (int32_t id : rows) {
     data::CBuchung booking;
     if (!LoadBooking(id, booking) || booking.m_documentNumber <= 0) continue;
-    booking.m_documentNumber = 0;
     changes.push_back(booking);
   }
   if (data::AnyLocked(changes)) return 0;
-  int changed = 0;
-  data::StoreWriteFailures failures;
-  for (data::CBuchung& booking : changes) {
-    if (failures.Check(data::GetBookStore().UpdateRecord(booking))) ++changed;
-  }
-  return changed;
+  auto clear = [](data::CBuchung& booking) {
+    if (booking.m_documentNumber <= 0) return false;
+    booking.m_documentNumber = 0;
+    return true;
+  };
+  return data::ChangeRecords(changes, clear, data::DescribeBooking).written;
 }
 
 bool GetBankPurposeOfBooking(int32_t recordId, std::string& purpose) {

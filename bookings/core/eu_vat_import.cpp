@@ -12,7 +12,9 @@
 #include "data/booking.h"
 #include "data/booking_lock.h"
 #include "data/booking_selection.h"
+#include "data/booking_text.h"
 #include "data/eu_country.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
@@ -171,8 +173,9 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
   // Positions in `allOrders` of the orders not matched yet, in file order.
   std::vector<size_t> open(allOrders.size());
   for (size_t i = 0; i < open.size(); ++i) open[i] = i;
-  std::vector<data::CBuchung> changes;
-  std::vector<size_t> changeOrders;  // the order of each change
+  std::vector<data::CBuchung> stored;   // as the walk read them
+  std::vector<data::CBuchung> changes;  // as they become
+  std::vector<size_t> changeOrders;     // the order of each change
 
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -210,6 +213,7 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
       continue;
     }
     if (booking.m_amount != order.price) continue;
+    stored.push_back(booking);
     data::CBuchung changed = booking;
     changed.m_bookingAccount = targetAccount;
     changed.m_euCountry = targetCountry;
@@ -232,16 +236,29 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     payments.orders = allOrders;
     return refused;
   }
-  data::StoreWriteFailures failures;
+  data::UnchangedRecords unchanged;
   for (size_t k = 0; k < changes.size(); ++k) {
-    if (!failures.Check(data::GetBookStore().UpdateRecord(changes[k]))) {
-      // The booking keeps its old values, so its order stays among those
-      // not found, for the next import.
+    // A booking another program saved meanwhile is changed in its newer
+    // version while it still carries the order's number and price.
+    const data::CBuchung& target = changes[k];
+    const EuVatOrder& order = allOrders[changeOrders[k]];
+    auto correct = [&target, &order](data::CBuchung& booking) {
+      if (booking.m_documentNumber != order.id || booking.m_amount != order.price) return false;
+      booking.m_bookingAccount = target.m_bookingAccount;
+      booking.m_euCountry = target.m_euCountry;
+      booking.m_vatRate = target.m_vatRate;
+      return true;
+    };
+    const data::ChangeOutcome outcome = data::ChangeRecord(stored[k], correct);
+    if (outcome != data::ChangeOutcome::kWritten) {
+      unchanged.Check(outcome, [&] { return data::DescribeBooking(stored[k]); });
+      // The booking keeps its old values (or is gone), so its order stays
+      // among those not found, for the next import.
       open.push_back(changeOrders[k]);
       continue;
     }
     ++result.changed;
-    result.changedIds.push_back(changes[k].GetRecordId());
+    result.changedIds.push_back(target.GetRecordId());
   }
   std::sort(result.changedIds.begin(), result.changedIds.end());
   std::sort(open.begin(), open.end());

@@ -528,6 +528,55 @@ TEST_F(BookingsPageTest, DeleteAsksAndCancelKeepsTheBookings) {
   EXPECT_EQ(ui_.messages[0].second, 305u);
 }
 
+// Regression: the page loaded the marked bookings only after "Wollen Sie
+// die markierten Buchungen löschen?" was answered, so a booking another
+// program saved while the question was open was deleted unseen. Now the
+// bookings are deleted as the user saw them: the one saved meanwhile stays
+// in the other program's version and is named in one message, the others
+// go (one, several, and 11 or more, which the page reads in one walk).
+TEST_F(BookingsPageTest, ADeleteKeepsWhatAnotherProgramSavedWhileTheQuestionWasOpen) {
+  const std::string book = data::GetBookStore().GetFileName();
+  for (int marked : {1, 3, 12}) {
+    SCOPED_TRACE(marked);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < marked; ++i)
+      ids.push_back(Store(kCash, kOffice, -3570 - i, Date(1 + i, 1, 2024)).GetRecordId());
+    const int32_t theirs = ids.back();
+    OpenPage(3);
+    Select({});
+    for (int32_t id : ids) List().SetRowSelected(RowOf(id), true);
+    data::CVarBase other;  // another program with the same book
+    other.SetFileName(book);
+    ui_.messages.clear();
+    ui_.answer = 1;
+    ui_.onMessage = [&](const std::string&) {
+      if (ui_.messages.size() != 1) return;
+      data::CBuchung booking;
+      ASSERT_TRUE(other.LoadRecord(booking, theirs));
+      booking.m_text = "Strom";
+      booking.m_amount = -4760;
+      EXPECT_TRUE(other.UpdateRecord(booking));
+    };
+    data::EndUserAction();
+    page_->OnCommand(ui::kCmdDeleteBookings);
+    ui_.onMessage = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 2u) << "the question, then the refusal once";
+    EXPECT_NE(ui_.messages[1].first.find("Nicht gelöscht"), std::string::npos);
+    // Named as the user saw it.
+    EXPECT_NE(ui_.messages[1].first.find(Load(theirs).m_date.Format() + " Buchung -35,"),
+              std::string::npos)
+        << ui_.messages[1].first;
+    EXPECT_NE(ui_.messages[1].first.find("anderes Programm"), std::string::npos);
+    EXPECT_EQ(Load(theirs).m_amount, -4760) << "the other program's save stays";
+    EXPECT_GE(RowOf(theirs), 0);
+    for (int32_t id : ids) {
+      if (id == theirs) continue;
+      EXPECT_FALSE(Exists(id)) << id;
+      EXPECT_LT(RowOf(id), 0) << id;
+    }
+  }
+}
+
 TEST_F(BookingsPageTest, MarkingAMixedSelectionMarksAllThenUnmarks) {
   const int32_t income = Store(kCash, kRevenue, 500, Date(5, 1, 2024)).GetRecordId();
   const int32_t expense = Store(kCash, kOffice, -500, Date(6, 1, 2024)).GetRecordId();

@@ -515,20 +515,31 @@ TEST_F(BookingOperationsTest, SeveralBookingsEditedAtOnce) {
 // A multi-edit write that fails for another reason than a held lock (which
 // also stops the walk that looks for other users of a document): the old
 // receipt stays, since the stored booking still names it, and the copy
-// made for the run goes.
+// made for the run goes. A booking another program saved once meanwhile
+// gets the edit in its newer version; one it saves again at every try is
+// left as that program saved it.
 TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
   struct Case {
     const char* name;
-    bool diskFull;  // else another program moves the booking meanwhile
-  } cases[] = {{"booking moved by another program", false}, {"disk full", true}};
+    bool diskFull;
+    int otherSaves;  // how many tries another program saves the booking before
+    bool written;
+  } cases[] = {{"saved by another program at every try", false, 99, false},
+               {"disk full", true, 0, false},
+               {"saved once by another program meanwhile", false, 1, true}};
   for (const Case& c : cases) {
     SetUp();
     MakeDocument("alt.pdf");
     const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "new");
     const CBuchung stored = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
     const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    // As the dialog: the first booking copies the chosen file in, the later
+    // ones (and a later try) name that copy.
+    std::string path = chosen;
+    int saves = 0;
     dialogs_.multiApply = [&](CBuchung& booking) {
-      EXPECT_TRUE(ChangeDocument(booking, chosen)) << c.name;
+      EXPECT_TRUE(ChangeDocument(booking, path)) << c.name;
+      path = GetDocumentFilePath(booking.m_documentName);
       booking.m_text = "neu";
       if (c.diskFull) {
         // The grown booking needs blocks past the end, and the disk has
@@ -538,21 +549,34 @@ TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
         const rlimit full{static_cast<rlim_t>(GetBookStore().GetBlockCount()) * kBlockSize,
                           RLIM_INFINITY};
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
-      } else {
+      } else if (saves < c.otherSaves) {
         CVarBase otherProgram;
         otherProgram.SetFileName(path_);
         CBuchung theirs;
         EXPECT_TRUE(otherProgram.LoadRecord(theirs, booking.GetRecordId()));
-        theirs.m_text.assign(600, 'o');  // grown: it moves to new blocks
+        // Grown each time: it moves to new blocks.
+        theirs.m_text.assign(static_cast<size_t>(600 + 300 * saves++), 'o');
+        theirs.m_marking = kMarkingRed;
         EXPECT_TRUE(otherProgram.UpdateRecord(theirs));
       }
       return true;
     };
     ui_.messages.clear();
     ui_.fileErrors.clear();
-    EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(stored.GetRecordId())}, nullptr))
+    EXPECT_EQ(EditSeveralBookings({static_cast<uint32_t>(stored.GetRecordId())}, nullptr),
+              c.written)
         << c.name;
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    if (c.written) {
+      const CBuchung edited = Load(stored.GetRecordId());
+      EXPECT_EQ(edited.m_text, "neu");
+      EXPECT_EQ(edited.m_documentName, "neu.pdf");
+      EXPECT_EQ(edited.m_marking, kMarkingRed) << "the other program's change stays";
+      EXPECT_TRUE(DocumentExists("neu.pdf"));
+      EXPECT_FALSE(DocumentExists("alt.pdf")) << "given up by the stored booking";
+      EXPECT_TRUE(ui_.messages.empty());
+      continue;
+    }
     EXPECT_EQ(ui_.messages.size() + ui_.fileErrors.size(), 1u) << c.name << ": told once";
     EXPECT_EQ(Load(stored.GetRecordId()).m_documentName, "alt.pdf") << c.name;
     EXPECT_TRUE(DocumentExists("alt.pdf")) << c.name << ": the stored booking names it";

@@ -97,6 +97,14 @@ int SelectIds(ui::CNewListCtrl6* list, const std::vector<uint32_t>& ids) {
   return first;
 }
 
+void DeleteRowsOfIds(ui::CNewListCtrl6* list, const std::vector<int32_t>& ids) {
+  if (!list) return;
+  for (int row = list->GetItemCount() - 1; row >= 0; --row) {
+    const auto id = static_cast<int32_t>(list->GetItemData(row));
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) list->DeleteRow(row);
+  }
+}
+
 bool MovePeriodToMonthOf(const foundation::CDate& date) {
   foundation::CPeriod& period = foundation::GetSharedPeriod();
   if (date.IsEmpty() || period.Contains(date)) return false;

@@ -48,6 +48,8 @@ void SelectOnly(ui::CNewListCtrl6* list, int row);
 // Selects exactly the rows whose item data is in `ids` (a selection kept across a refill or
 // a sort) and scrolls the first of them into view; the first such row, -1 when none.
 int SelectIds(ui::CNewListCtrl6* list, const std::vector<uint32_t>& ids);
+// Deletes every row whose item data is one of `ids` (records deleted).
+void DeleteRowsOfIds(ui::CNewListCtrl6* list, const std::vector<int32_t>& ids);
 
 // Moves the shared period to the month of `date` when `date` is set and lies
 // outside the period (a booking stored outside the period the page shows);

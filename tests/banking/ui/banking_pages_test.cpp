@@ -524,6 +524,49 @@ TEST_F(BankingPagesTest, RemovingMoreThanTenRowsGoesThroughTheStore) {
   for (int32_t id : ids) EXPECT_NE(LoadItem(id).m_flags[kItemFlagBooked], 0) << id;
 }
 
+// Regression: the booked tab's delete loaded the marked transactions only
+// after its question was answered, so one another program saved while the
+// question was open was deleted unseen. Now it stays in that program's
+// version and is named once; the others are deleted (row by row and by
+// the walk for more than ten).
+TEST_F(BankingPagesTest, ADeleteKeepsATransactionAnotherProgramSavedWhileTheQuestionWasOpen) {
+  GetBankingPageValues().tab = 1;
+  GetBankingPageValues().bookedPeriod = foundation::CPeriod(1, 1, 2024, 31, 12, 2024);
+  for (int marked : {2, 12}) {
+    SCOPED_TRACE(marked);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < marked; ++i)
+      ids.push_back(AddItem(giro_, "Kunde", 100 + i, CDate(1, 6, 2024), true));
+    const int32_t theirs = ids.front();
+    CBankingDlg page;
+    ASSERT_TRUE(page.Create());
+    for (int32_t id : ids)
+      page.List()->topLevelItem(RowOfData(*page.List(), id))->setSelected(true);
+    data::CVarBase other;  // another program with the same book
+    other.SetFileName(path_);
+    ui_.messages.clear();
+    ui_.answer = 1;
+    ui_.onMessage = [&](const std::string&) {
+      if (ui_.messages.size() != 1) return;
+      CBankingItem item;
+      ASSERT_TRUE(other.LoadRecord(item, theirs));
+      item.SetCounterpartyName("Strom AG");
+      EXPECT_TRUE(other.UpdateRecord(item));
+    };
+    page.OnCommand(kCmdDeleteTransactions);
+    ui_.onMessage = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 2u) << "the question, then the refusal once";
+    EXPECT_TRUE(Shown("Nicht gelöscht"));
+    EXPECT_TRUE(Shown("Kunde 1,00 EUR")) << "named as the user saw it";
+    ASSERT_TRUE(ItemExists(theirs));
+    EXPECT_EQ(LoadItem(theirs).GetCounterpartyName(), "Strom AG");
+    EXPECT_GE(RowOfData(*page.List(), theirs), 0);
+    for (int32_t id : ids) {
+      if (id != theirs) EXPECT_FALSE(ItemExists(id)) << id;
+    }
+  }
+}
+
 TEST_F(BankingPagesTest, TheBookedTabShowsTheBookedTransactionsOfThePeriod) {
   GetBankingPageValues().tab = 1;
   GetBankingPageValues().bookedPeriod = foundation::CPeriod(1, 6, 2024, 30, 6, 2024);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -341,9 +342,13 @@ TEST_F(AccountRulesTest, WritersLeaveBookingsOfALockedPeriodAlone) {
       {"replace", [] { return ReplaceAccountInBookings(kOffice, kRevenue) < 0; }},
       {"renumber", [] { return RenumberAccountInBookings(kOffice, 4901) < 0; }},
       {"delete with replacement",
-       [&] { return DeleteAccounts({{office, kOffice, kRevenue, true}}).empty(); }},
+       [&] {
+         return DeleteAccounts({{office, kOffice, kRevenue, true}}).empty();
+       }},
       {"clear numbers",
-       [&] { return ClearDocumentNumbers({locked.GetRecordId(), open.GetRecordId()}) == 0; }},
+       [&] {
+         return ClearDocumentNumbers({locked.GetRecordId(), open.GetRecordId()}) == 0;
+       }},
       {"raise later numbers",
        [&] { return data::IncrementLaterDocumentNumbers(open.GetRecordId()) == 0; }},
   };
@@ -466,6 +471,65 @@ TEST_F(AccountRulesTest, AHoldAfterTheAccountsWereReadDeletesNoAccount) {
   EXPECT_EQ(Load(held.GetRecordId()).m_bookingAccount, kOffice);
   EXPECT_EQ(ui_.MessageTexts().size(), 1u);
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
+}
+
+// Another program's save at this program's first sync: the first write of
+// a change of many records is on the disk then, the others not yet.
+struct SaveAtFirstSync : data::CVarBase::FileTrace {
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    if (save) std::exchange(save, nullptr)();
+  }
+  std::function<void()> save;
+};
+
+// Regression: renumbering an account in the bookings, and deleting one with
+// a replacement, rewrote each booking from the copy their walk had read; a
+// booking another program saved meanwhile was refused as a conflict and
+// kept the old number (after the delete, the number of an account that no
+// longer existed). Now it gets the new number in its newer version, the
+// other program's change stays, and no booking is left on the old number.
+TEST_F(AccountRulesTest, ABookingAnotherProgramSavesMeanwhileGetsTheNewNumberToo) {
+  const int32_t officeId = LoadAccount(kOffice).GetRecordId();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"renumbered", [] { EXPECT_EQ(ReplaceAccountInBookings(kOffice, kRevenue), 2); }},
+      {"deleted with a replacement",
+       [officeId] {
+         EXPECT_EQ(DeleteAccounts({{officeId, kOffice, kRevenue, true}}),
+                   std::vector<int32_t>{officeId});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(kBank, kOffice, -100, Date(1, 3, 2024));
+    const int32_t second = Store(kCash, kOffice, -200, Date(2, 3, 2024)).GetRecordId();
+    data::CVarBase other;  // another program with the same book
+    other.SetFileName(path_);
+    SaveAtFirstSync trace;
+    trace.save = [&] {
+      data::CBuchung theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, second));
+      theirs.m_text = "Strom";
+      theirs.m_amount = -4760;
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+    };
+    data::GetBookStore().SetFileTrace(&trace);
+    c.change();
+    data::GetBookStore().SetFileTrace(nullptr);
+    EXPECT_FALSE(trace.save) << "the other program saved meanwhile";
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      EXPECT_NE(booking.m_bookingAccount, kOffice) << booking.GetRecordId();
+    }
+    const data::CBuchung theirs = Load(second);
+    EXPECT_EQ(theirs.m_bookingAccount, kRevenue);
+    EXPECT_EQ(theirs.m_amount, -4760) << "the other program's change stays";
+    EXPECT_EQ(theirs.m_text, "Strom");
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
 }
 
 }  // namespace

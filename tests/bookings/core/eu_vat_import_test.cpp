@@ -214,7 +214,7 @@ TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
   EXPECT_EQ(result.changedIds, std::vector<int32_t>{first});
   ASSERT_EQ(payments.orders.size(), 1u);
   EXPECT_EQ(payments.orders[0].id, 300031);
-  EXPECT_EQ(ui_.messages.size(), 1u) << "the refused write is told once";
+  EXPECT_TRUE(ui_.messages.empty()) << "a booking another program deleted is no failure";
 }
 
 TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
