@@ -340,15 +340,17 @@ class BookSources {
 
   // Takes `name` as a document when it is a plain name in the document
   // folder that is not a folder (a link or FIFO included, to be refused
-  // when read) and not taken yet.
+  // when read) and not taken yet. The names taken are looked up in a set:
+  // a search of the list for each name cost a folder of 100,000 receipts
+  // billions of comparisons.
   void AddDocument(const std::string& name) {
-    if (!platform::IsPlainFileName(name)) return;
-    if (std::find(names_.begin(), names_.end(), name) != names_.end()) return;
+    if (!platform::IsPlainFileName(name) || taken_.contains(name)) return;
     struct stat info {};
     if (::fstatat(DocumentFolder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         S_ISDIR(info.st_mode)) {
       return;
     }
+    taken_.insert(name);
     names_.push_back(name);
   }
 
@@ -356,6 +358,7 @@ class BookSources {
   std::string bookName_, bookPath_;
   data::DocumentFolder documents_;
   std::vector<std::string> names_;
+  std::set<std::string> taken_;
 };
 
 // False, with `error` naming why, when the container of `sources`, whose

@@ -84,8 +84,11 @@ int64_t BookingCellAmount(int type, const BookingRowValues& row) {
     case kColOutputVat:
     case kColInputVat:
       if (row.taxFreeEu) return expense ? -int64_t{row.vat} : row.vat;
-      // Owed as output VAT, as the VAT report counts it.
+      // Owed as output VAT, as the VAT report counts it; another private
+      // booking (a deposit with VAT, its reversal) owes none and the VAT
+      // report leaves it out.
       if (row.owesOutputVat) return type == kColOutputVat ? -int64_t{row.vat} : 0;
+      if (row.isPrivate) return 0;
       if (type == kColOutputVat) return income ? row.vat : 0;
       return expense ? -int64_t{row.vat} : 0;
     case kColIncomeNet:
@@ -282,6 +285,7 @@ void CBookingsListModel::FillRowValues(const data::CBuchung& booking, int* symbo
   row.kind = info.kind;
   row.taxFreeEu = info.taxFreeEu != 0;
   row.owesOutputVat = data::OwesOutputVat(info);
+  row.isPrivate = info.isPrivate != 0;
   row.hasBalance = false;
   row.balance = 0;
   row.text.assign(booking.m_text);

@@ -84,6 +84,7 @@ struct BookingRowValues {
   int32_t kind = 0;  // 1 income, 2 expense
   bool taxFreeEu = false;
   bool owesOutputVat = false;  // a private withdrawal's VAT: "USt", not "VSt"
+  bool isPrivate = false;      // on a private account: no VAT shows unless owed
   bool hasBalance = false;
   int64_t balance = 0;  // running balance, once UpdateBalances set it
   std::string text;     // the booking's own text

@@ -2,6 +2,10 @@
 // later start finds, and its exit.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "app/core/startup_book.h"
@@ -334,6 +338,37 @@ TEST_F(ExitTest, RestartOnlyWhenRequested) {
     ui::SetRestartRequested(false);
     test::Pump();
   }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A mail's container waits in a folder of its own in the tmp folder until
+// its program has ended; the start of the next program removes those left
+// over. A folder whose mark another running program holds (a lock of an
+// open file of its own) stays.
+TEST_F(StartupTest, TheStartRemovesMailContainersOfProgramsThatEnded) {
+  std::string folders[2];
+  for (std::string& folder : folders) {
+    folder = foundation::MakeTmpWorkFolder("mailbook-");
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + ".in-use").close();
+    std::ofstream(folder + "firma.tdrx") << "container";
+  }
+  const std::string& ended = folders[0];
+  const std::string& running = folders[1];
+  const int mark = ::open((running + ".in-use").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(mark, 0);
+  ASSERT_EQ(::flock(mark, LOCK_SH | LOCK_NB), 0);
+  const bool started = Start();
+  ::close(mark);
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(Exists(ended));
+  EXPECT_TRUE(Exists(running + "firma.tdrx"));
+  foundation::RemoveTmpFolder(running);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "banking/banking_account.h"
@@ -19,6 +20,7 @@
 #include "onlinebanking/stripe_api.h"
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/payment_doubles.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/held_book.h"
 
 namespace onlinebanking {
@@ -338,6 +340,56 @@ TEST(StripeItems, AmountsMustBeWholeNumbersThatFit) {
     ASSERT_TRUE(value.Parse(c.json)) << c.json;
     CBankingItem item;
     EXPECT_EQ(StripeTransactionToItem(value, item), c.ok) << c.json;
+  }
+}
+
+}  // namespace
+}  // namespace onlinebanking
+
+namespace onlinebanking {
+namespace {
+
+// A run whose write another program held past the wait says that the book
+// is held, also when a later write of the same run fails for another
+// reason (the disk is full): "check the disk space" would send the user
+// looking for a fault the disk does not have.
+TEST_F(RunJobTest, AHeldWriteFollowedByAnotherFailureTellsTheHeldBook) {
+  for (const int32_t kind : {banking::kBankKindPaypal, banking::kBankKindStripe}) {
+    const bool paypal = kind == banking::kBankKindPaypal;
+    SCOPED_TRACE(paypal ? "paypal" : "stripe");
+    const std::string& caFile = paypal ? paypal_.CaFile() : stripe_.CaFile();
+    paypal_.SetTransactions(TwoPerMinute(2));
+    stripe_.transactions = {test::StripeTransaction("txn_1", 1710000100, "charge", 1000, 0, "")};
+    stripe_.balance = R"({"available":[{"amount":1000,"currency":"eur"}],"pending":[]})";
+    CBankingKonto account = MakeAccount(kind);
+    ASSERT_GT(Run(*MakeBankingRunJob(account, false), account, caFile), 0);
+    // The next fetch brings one more, and the stored ones are no longer new.
+    account.m_fetchDate = CDate(1, 3, 2024);
+    account.m_fetchTime = foundation::CTimeOfDay();
+    paypal_.SetTransactions(TwoPerMinute(3));
+    stripe_.transactions.insert(
+        stripe_.transactions.begin(),
+        test::StripeTransaction("txn_2", 1710000200, "charge", 2000, 0, ""));
+    const std::unique_ptr<CBankingRunJob> job = MakeBankingRunJob(account, false);
+    job->Fetch(Context(caFile));
+    ASSERT_EQ(job->m_nErrorCode, 0) << job->m_strErrorText;
+    data::EndUserAction();  // the store is an action of its own
+    // Another program saves a stored transaction, and the book cannot grow.
+    taldor::test::ForeignLock hold(
+        path_,
+        static_cast<off_t>(data::CVarBase::kRecordLockOffset +
+                           Stored(account.GetRecordId()).front().GetRecordId()),
+        1);
+    ASSERT_TRUE(hold.Locked());
+    int count = 0;
+    {
+      taldor::test::ScopedFileSizeLimit full(
+          static_cast<rlim_t>(std::filesystem::file_size(path_)));
+      count = job->Store(account);
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(job->m_nErrorCode, kRunStoreFailed);
+    EXPECT_EQ(job->m_strErrorText, foundation::ConstructTranslatedString(kTextRunStoreHeld));
   }
 }
 

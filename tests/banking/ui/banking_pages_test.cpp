@@ -1176,5 +1176,38 @@ TEST_F(BankingPagesTest, BothPagesPrintAndExportTheirTwoLineRows) {
   }
 }
 
+// Another program holds the next account's record when "Alle aktualisieren"
+// loads it: the run ends there, and its summary names every account from
+// that one on as not fetched. (The hold starts in the fetch of an account
+// whose fetch is no online run and counts nothing.)
+TEST_F(BankingPagesTest, AnUpdateAllEndedAtTheLoadOfTheNextAccountNamesItAsNotFetched) {
+  const int32_t shop = AddOnlineAccount("Shop");
+  const int32_t savings = AddBankAccount("Sparkonto", kBankKindFinTs);
+  const int32_t spenden = AddOnlineAccount("Spenden");
+  AddOnlineAccount("Verein");
+  CBankingKonto next;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(next, spenden));
+  std::optional<taldor::test::RecordHold> hold;
+  std::vector<int32_t> fetched;
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    fetched.push_back(account.GetRecordId());
+    if (account.GetRecordId() == shop) AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
+    if (account.GetRecordId() == savings) EXPECT_TRUE(hold.emplace(next).Locked());
+    return true;
+  });
+  BankingKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  ui_.messages.clear();
+  data::EndUserAction();  // the command is an action of its own
+  page.OnCommand(kCmdUpdateAllAccounts);
+  hold.reset();
+  EXPECT_EQ(fetched, (std::vector<int32_t>{giro_, shop, savings}));
+  EXPECT_EQ(ui_.MessageTexts(),
+            (std::vector<std::string>{
+                foundation::ConstructTranslatedString(data::kBookHeldWalkMessage),
+                "<h1>Abruf beendet</h1><br><br>Shop: 1 neuer Umsatz<br>Spenden: nicht "
+                "abgerufen<br>Verein: nicht abgerufen"}));
+}
+
 }  // namespace
 }  // namespace banking

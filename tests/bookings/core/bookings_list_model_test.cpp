@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "data/block_layout.h"
 #include "data/booking.h"
@@ -189,32 +190,44 @@ TEST_F(BookingsListModelTest, OpenPeriodsAndTheOpeningBalanceDate) {
 
 // The cash list showed a private withdrawal's VAT under "VSt" while the
 // VAT report counts it as output VAT; it and its reversal now show it under
-// "USt", and an ordinary expense keeps "VSt".
+// "USt", and an ordinary expense keeps "VSt". A private deposit with VAT and
+// its reversal owe none, as the VAT report counts them: no VAT shows.
 TEST_F(BookingsListModelTest, APrivateWithdrawalShowsItsVatAsOutputVat) {
   constexpr int32_t kWithdrawal = 1800;
-  data::CKonto withdrawal;
-  withdrawal.m_number = kWithdrawal;
-  withdrawal.m_kind = data::kKindExpense;
-  withdrawal.m_name = "Privatentnahmen";
-  withdrawal.m_vatRate = 1900;
-  withdrawal.m_private = 1;
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(withdrawal));
+  constexpr int32_t kDeposit = 1890;
+  for (const auto& [number, kind, name] :
+       {std::tuple{kWithdrawal, data::kKindExpense, "Privatentnahmen"},
+        std::tuple{kDeposit, data::kKindIncome, "Privateinlagen"}}) {
+    data::CKonto account;
+    account.m_number = number;
+    account.m_kind = kind;
+    account.m_name = name;
+    account.m_vatRate = 1900;
+    account.m_private = 1;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  }
   ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
-  const int32_t amounts[] = {-11900, 11900};
-  for (const int32_t amount : amounts) {
-    data::CBuchung booking = Store(kCash, kWithdrawal, amount, Date(3, 1, 2024));
+  const struct {
+    int32_t account;
+    int32_t amount;
+    int day;
+  } bookings[] = {{kWithdrawal, -11900, 3},
+                  {kWithdrawal, 11900, 3},
+                  {kOffice, -11900, 4},
+                  {kDeposit, 11900, 5},
+                  {kDeposit, -11900, 6}};
+  for (const auto& b : bookings) {
+    data::CBuchung booking = Store(kCash, b.account, b.amount, Date(b.day, 1, 2024));
     booking.m_vatRate = 1900;
     ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
   }
-  data::CBuchung office = Store(kCash, kOffice, -11900, Date(4, 1, 2024));
-  office.m_vatRate = 1900;
-  ASSERT_TRUE(data::GetBookStore().UpdateRecord(office));
   auto model = Model(January());
   ui::CListDataTable table;
   model.Rebuild(table);
-  ASSERT_EQ(table.GetRowCount(), 4);
-  const char* expected[][2] = {{"", ""}, {"19,00", ""}, {"<red>-19,00", ""}, {"", "19,00"}};
-  for (int row = 1; row < 4; ++row) {
+  ASSERT_EQ(table.GetRowCount(), 6);
+  const char* expected[][2] = {{"", ""},      {"19,00", ""}, {"<red>-19,00", ""},
+                               {"", "19,00"}, {"", ""},      {"", ""}};
+  for (int row = 1; row < 6; ++row) {
     EXPECT_EQ(Cell(table, model, row, kColOutputVat), expected[row][0]) << row;
     EXPECT_EQ(Cell(table, model, row, kColInputVat), expected[row][1]) << row;
   }
