@@ -635,7 +635,11 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
       // A cell that is not one amount gives no figure of its own making.
       const CsvAmountRead read = ReadCsvAmount(cell, facts.marks[field], marks, amount);
       if (read == kCsvAmountBeyondRange) return kCsvLineAmountTooLarge;
-      if (read == kCsvNotOneAmount) return kCsvLineAmountNotRead;
+      // A cell without any digit ("z") holds no amount at all.
+      if (read == kCsvNotOneAmount) {
+        return std::any_of(cell.begin(), cell.end(), IsDigit) ? kCsvLineAmountNotRead
+                                                              : kCsvLineNoTransaction;
+      }
     }
     switch (field) {
       case kCsvDate:

@@ -142,13 +142,14 @@ enum CsvLineResult : int {
   kCsvLineNoTransaction = 0,  // no date or amount 0
   kCsvLineTransaction = 1,
   kCsvLineAmountTooLarge = 2,  // an amount cell beyond the 32-bit cent range
-  kCsvLineAmountNotRead = 3,   // an amount cell that is not one amount
+  kCsvLineAmountNotRead = 3,   // an amount cell with a number that is not one amount
 };
 
 // Resets `item` and fills it from the line's `fields` by the column format,
 // field by field in index order (a later field overrides an earlier one).
 // Every amount cell is read by ReadCsvAmount with the profile's marks; a
-// cell that is not one amount makes the line kCsvLineAmountNotRead.
+// cell with a digit that is not one amount makes the line
+// kCsvLineAmountNotRead.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of
