@@ -16,6 +16,8 @@ std::string Trimmed(std::string_view text) { return std::string(TrimCsvField(tex
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpperOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetterOrDigit(char c) { return IsDigit(c) || IsLetter(c); }
 
 std::string JoinedWords(std::string_view label) {
   std::string joined;
@@ -30,40 +32,86 @@ bool OneOf(const std::string& text, std::initializer_list<std::string_view> list
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+// An IBAN in either case, without blanks.
 bool IsIban(std::string_view text) {
-  return text.size() >= 15 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' &&
-         text[1] <= 'Z' && IsDigit(text[2]) && IsDigit(text[3]) &&
-         std::all_of(text.begin(), text.end(), IsUpperOrDigit);
+  return text.size() >= 15 && IsLetter(text[0]) && IsLetter(text[1]) && IsDigit(text[2]) &&
+         IsDigit(text[3]) && std::all_of(text.begin(), text.end(), IsLetterOrDigit);
 }
 
-// The account's number in a value cell: an IBAN with or without its blanks
-// ("DE12 5001 0517 ..."), else the first word when it holds a digit
-// ("987654321", "4998************").
-std::string AccountNumberIn(std::string_view value) {
-  std::vector<std::string> words;
+// Whether `word` begins like an IBAN in either case: two letters, two
+// digits, then letters and digits ("DE89", "de89370400440532013000").
+bool BeginsLikeAnIban(std::string_view word) {
+  return word.size() >= 4 && IsLetter(word[0]) && IsLetter(word[1]) && IsDigit(word[2]) &&
+         IsDigit(word[3]) && std::all_of(word.begin(), word.end(), IsLetterOrDigit);
+}
+
+// A character of a number's group: a digit, or a card number's mask.
+bool IsNumberGroupChar(char c) { return IsDigit(c) || c == '*' || c == 'X' || c == 'x'; }
+
+std::vector<std::string_view> BlankSeparatedWords(std::string_view value) {
+  std::vector<std::string_view> words;
   for (size_t at = 0; at < value.size();) {
     const size_t start = value.find_first_not_of(kBlanks, at);
     if (start == std::string_view::npos) break;
     const size_t end = std::min(value.find_first_of(kBlanks, start), value.size());
-    words.emplace_back(value.substr(start, end - start));
+    words.push_back(value.substr(start, end - start));
     at = end;
   }
-  if (words.empty()) return {};
-  const std::string& first = words.front();
-  const bool iban = first.size() >= 4 && first[0] >= 'A' && first[0] <= 'Z' && first[1] >= 'A' &&
-                    first[1] <= 'Z' && IsDigit(first[2]) && IsDigit(first[3]) &&
-                    std::all_of(first.begin(), first.end(), IsUpperOrDigit);
-  if (iban) {
-    // An IBAN written in groups of four.
-    std::string number = first;
-    for (size_t i = 1; i < words.size() && words[i].size() <= 4 &&
-                       std::all_of(words[i].begin(), words[i].end(), IsUpperOrDigit);
-         ++i) {
-      number += words[i];
-    }
-    return number;
+  return words;
+}
+
+// The first of `words` and the groups of at most four characters after it
+// that are made of `inGroup`'s characters, joined with `joint`; at most
+// `longest` characters without the joints.
+std::string WithGroups(const std::vector<std::string_view>& words, bool (*inGroup)(char),
+                       std::string_view joint, size_t longest = std::string::npos) {
+  std::string number(words.front());
+  size_t length = number.size();
+  for (size_t i = 1;
+       i < words.size() && words[i].size() <= 4 && length + words[i].size() <= longest &&
+       std::all_of(words[i].begin(), words[i].end(), inGroup);
+       ++i) {
+    number += joint;
+    number += words[i];
+    length += words[i].size();
   }
-  return std::any_of(first.begin(), first.end(), IsDigit) ? first : std::string();
+  return number;
+}
+
+// The length of a German IBAN.
+constexpr size_t kGermanIbanLength = 22;
+
+// The account's number in a value cell, whole as the bank shows it: an
+// IBAN joined from its groups in either case ("DE12 5001 0517 ...",
+// "de89 3704 ..."), else the first word holding a digit or a mask and the
+// groups after it ("987654321", "0532 0130 00", "4998 **** **** 1234",
+// "37040044/532013000"). Text after the number (a name, "BIC ...") is
+// not part of it.
+std::string AccountNumberIn(std::string_view value) {
+  const std::vector<std::string_view> words = BlankSeparatedWords(value);
+  if (words.empty()) return {};
+  const std::string_view first = words.front();
+  if (BeginsLikeAnIban(first)) {
+    const bool german =
+        (first[0] == 'D' || first[0] == 'd') && (first[1] == 'E' || first[1] == 'e');
+    return WithGroups(words, IsLetterOrDigit, "", german ? kGermanIbanLength : std::string::npos);
+  }
+  if (!std::any_of(first.begin(), first.end(), [](char c) { return IsDigit(c) || c == '*'; })) {
+    return {};
+  }
+  return WithGroups(words, IsNumberGroupChar, " ");
+}
+
+// What earlier versions kept of the same value: an upper-case IBAN joined
+// from its groups, of anything else the first word.
+std::string CutAccountNumberIn(std::string_view value) {
+  const std::vector<std::string_view> words = BlankSeparatedWords(value);
+  if (words.empty()) return {};
+  const std::string_view first = words.front();
+  if (BeginsLikeAnIban(first) && std::all_of(first.begin(), first.end(), IsUpperOrDigit)) {
+    return WithGroups(words, IsUpperOrDigit, "");
+  }
+  return std::any_of(first.begin(), first.end(), IsDigit) ? std::string(first) : std::string();
 }
 
 // The first word of `text` that is a currency code ("Saldo (CHF)",
@@ -149,16 +197,17 @@ std::string_view WithoutLeadingZeros(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-// An account number as compared: FoldedIdentity without leading zeros and
-// without a currency code some banks write after the IBAN ("DE... EUR").
-std::string ComparedAccount(std::string_view number) {
-  std::string folded = FoldedIdentity(number);
+// One side of an account's identification as compared: FoldedIdentity
+// without a currency code some banks write after the IBAN or number
+// ("DE... EUR").
+std::string ComparedPart(std::string_view text) {
+  std::string folded = FoldedIdentity(text);
   if (folded.size() > 3 && IsDigit(folded[folded.size() - 4])) {
     std::string code = folded.substr(folded.size() - 3);
     for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
   }
-  return std::string(WithoutLeadingZeros(folded));
+  return folded;
 }
 
 bool IsFoldedIban(std::string_view folded) {
@@ -166,7 +215,59 @@ bool IsFoldedIban(std::string_view folded) {
          folded[1] <= 'z' && IsDigit(folded[2]) && IsDigit(folded[3]);
 }
 
-bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// A BIC as compared: its first eight characters ("COBADEFFXXX" is
+// "COBADEFF"), lower case.
+bool IsFoldedBic(std::string_view folded) {
+  return (folded.size() == 8 || folded.size() == 11) &&
+         std::all_of(folded.begin(), folded.begin() + 6,
+                     [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// What an account's identification shows, however the bank writes it: an
+// IBAN, bank code and number ("37040044/532013000"), BIC and IBAN
+// ("COBADEFFXXX/DE89..."), or a number alone. A German IBAN shows its bank
+// code and its zero-filled account number.
+struct ShownAccount {
+  std::string iban;      // folded; empty when none is shown
+  std::string bankCode;  // a German bank code: of "bank code/number" or a German IBAN
+  std::string bank;      // another bank's identification before "/" (a BIC's first eight)
+  std::string number;    // without leading zeros; of a German IBAN its account number
+};
+
+ShownAccount ReadShownAccount(std::string_view text) {
+  ShownAccount shown;
+  std::string_view left;
+  std::string_view right = text;
+  const size_t slash = text.find('/');
+  if (slash != std::string_view::npos && !FoldedIdentity(text.substr(0, slash)).empty() &&
+      !FoldedIdentity(text.substr(slash + 1)).empty()) {
+    left = text.substr(0, slash);
+    right = text.substr(slash + 1);
+  }
+  const std::string number = ComparedPart(right);
+  if (IsFoldedIban(number)) {
+    shown.iban = number;
+  } else {
+    shown.number = std::string(WithoutLeadingZeros(number));
+  }
+  if (!left.empty()) {
+    const std::string bank = FoldedIdentity(left);
+    if (bank.size() == 8 && AllDigits(bank)) {
+      shown.bankCode = bank;
+    } else if (shown.iban.empty()) {
+      shown.bank = IsFoldedBic(bank) ? bank.substr(0, 8) : bank;
+    }
+  }
+  if (shown.iban.size() == 22 && shown.iban.starts_with("de")) {
+    shown.bankCode = shown.iban.substr(4, 8);
+    shown.number = std::string(WithoutLeadingZeros(std::string_view(shown.iban).substr(12)));
+  }
+  return shown;
+}
 
 // The digits a masked number shows before and after its mask ("4998 **** ****
 // 1234": "4998" and "1234").
@@ -183,16 +284,32 @@ std::pair<std::string, std::string> ShownDigits(std::string_view number) {
   return shown;
 }
 
-// A mask written with "X" ("4998XXXXXXXX1234") as one written with "*".
+// A mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234") as
+// one written with "*": a run of X between digits, masks or the ends, not
+// the X of a name ("BILLLULLXXX").
 std::string StarsForMask(std::string_view number) {
   std::string text(number);
-  const auto isMask = [&text](size_t i) {
-    return i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '*');
-  };
+  const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
+  const auto inRun = [&text, &isX](size_t i) { return isX(i) || text[i] == '*' || text[i] == ' '; };
   for (size_t i = 0; i < text.size(); ++i) {
-    if ((text[i] == 'x' || text[i] == 'X') && ((i > 0 && isMask(i - 1)) || isMask(i + 1))) {
-      text[i] = '*';
+    if (!isX(i)) continue;
+    // The run of X, "*" and blanks around it, and what stands beside it.
+    size_t begin = i;
+    while (begin > 0 && inRun(begin - 1)) --begin;
+    size_t end = i;
+    while (end < text.size() && inRun(end)) ++end;
+    const bool digitBefore = begin > 0 && IsDigit(text[begin - 1]);
+    const bool digitAfter = end < text.size() && IsDigit(text[end]);
+    const bool letterBeside =
+        (begin > 0 && IsLetter(text[begin - 1])) || (end < text.size() && IsLetter(text[end]));
+    const bool stars =
+        std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
+    if (!letterBeside && (digitBefore || digitAfter || stars)) {
+      for (size_t k = begin; k < end; ++k) {
+        if (isX(k)) text[k] = '*';
+      }
     }
+    i = end;
   }
   return text;
 }
@@ -205,9 +322,28 @@ bool OneEndsTheOther(std::string_view a, std::string_view b) {
   return a.size() <= b.size() ? b.ends_with(a) : a.ends_with(b);
 }
 
+// Whether two identifications without mask may be one account: equal IBANs;
+// equal bank (where both name one that compares) and equal number; a number
+// alone and the IBAN it ends in.
+bool MaySameShownAccount(const ShownAccount& a, const ShownAccount& b) {
+  if (!a.iban.empty() && !b.iban.empty()) return a.iban == b.iban;
+  if (!a.bankCode.empty() && !b.bankCode.empty() && a.bankCode != b.bankCode) return false;
+  if (!a.bank.empty() && !b.bank.empty() && a.bank != b.bank) return false;
+  // Another country's IBAN holds no German bank code.
+  const bool aForeign = !a.iban.empty() && a.bankCode.empty();
+  const bool bForeign = !b.iban.empty() && b.bankCode.empty();
+  if ((aForeign && !b.bankCode.empty()) || (bForeign && !a.bankCode.empty())) return false;
+  if (aForeign || bForeign) {
+    const ShownAccount& iban = aForeign ? a : b;
+    const ShownAccount& other = aForeign ? b : a;
+    return AllDigits(other.number) && iban.iban.ends_with(other.number);
+  }
+  return !a.number.empty() && a.number == b.number;
+}
+
 }  // namespace
 
-bool MaySameCsvAccount(std::string_view first, std::string_view second) {
+bool MaySameAccount(std::string_view first, std::string_view second) {
   const std::string a = StarsForMask(first);
   const std::string b = StarsForMask(second);
   if (a.find('*') != std::string_view::npos || b.find('*') != std::string_view::npos) {
@@ -220,16 +356,15 @@ bool MaySameCsvAccount(std::string_view first, std::string_view second) {
     const auto [bFront, bBack] = masked(b);
     return OneStartsTheOther(aFront, bFront) && OneEndsTheOther(aBack, bBack);
   }
-  const std::string ca = ComparedAccount(a);
-  const std::string cb = ComparedAccount(b);
-  if (ca == cb) return true;
-  // An IBAN and the account number it ends in.
-  const bool ibanA = IsFoldedIban(ca);
-  const bool ibanB = IsFoldedIban(cb);
-  if (ibanA == ibanB) return false;
-  const std::string& iban = ibanA ? ca : cb;
-  const std::string& plain = ibanA ? cb : ca;
-  return !plain.empty() && AllDigits(plain) && iban.ends_with(plain);
+  return MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b));
+}
+
+std::string AccountKey(std::string_view text) {
+  if (FoldedIdentity(text).empty()) return {};
+  const ShownAccount shown = ReadShownAccount(StarsForMask(text));
+  if (!shown.bankCode.empty()) return ":" + shown.bankCode + "/" + shown.number;
+  if (!shown.iban.empty()) return ":" + shown.iban;
+  return ":" + shown.bank + "/" + shown.number;
 }
 
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
@@ -262,10 +397,20 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
       const std::string words = JoinedWords(label);
       if (CsvBalanceLabelKind(label) == kCsvClosingBalanceLabel) {
         CsvAmount amount;
-        if (!found.hasBalance &&
-            ReadCsvAmount(value, foundation::DecimalMark::kUnknown, marks, amount) ==
-                kCsvAmountRead &&
-            amount.hasNumber) {
+        const CsvAmountRead read =
+            found.hasBalance
+                ? kCsvAmountRead
+                : ReadCsvAmount(value, foundation::DecimalMark::kUnknown, marks, amount);
+        if (read != kCsvAmountRead) {
+          // A balance that cannot be read is left out, and the summary says
+          // so.
+          found.leftOut = !amount.unknownMark.empty()     ? kCsvBalanceUnknownMark
+                          : read == kCsvAmountBeyondRange ? kCsvBalanceTooLarge
+                                                          : kCsvBalanceNotOneAmount;
+          found.leftOutCell = value;
+          found.leftOutMark = amount.unknownMark;
+        }
+        if (!found.hasBalance && read == kCsvAmountRead && amount.hasNumber) {
           // The fields after the amount: a currency code, then a debit or
           // credit mark ("4.250,00;CHF;S").
           std::string_view next;
@@ -283,10 +428,19 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           int32_t cents = amount.cents;
           if (amount.mark == kCsvNoMark) {
             const CsvMark mark = next == "-" ? kCsvDebitMark : CsvMarkOf(next, marks);
-            if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus)) continue;
+            if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus)) {
+              found.leftOut =
+                  mark == kCsvUnknownMark ? kCsvBalanceUnknownMark : kCsvBalanceNotOneAmount;
+              found.leftOutCell = value + " " + std::string(next);
+              found.leftOutMark = mark == kCsvUnknownMark ? std::string(next) : std::string();
+              continue;
+            }
             if (mark == kCsvDebitMark && cents > 0) cents = -cents;
           }
           found.hasBalance = true;
+          found.leftOut = kCsvBalanceTaken;
+          found.leftOutCell.clear();
+          found.leftOutMark.clear();
           found.balance = cents;
           // The currency stands in the amount's cell ("4.250,00 CHF", also
           // behind a mark: "4.250,00 S CHF"), in the label ("Saldo (CHF)")
@@ -302,8 +456,10 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
                                "kreditkarte", "kartennummer", "account", "account number"})) {
         // An IBAN names the account best; of other numbers the first.
         const std::string number = AccountNumberIn(value);
-        if (found.number.empty() || (IsIban(number) && !IsIban(found.number))) {
-          if (!number.empty()) found.number = number;
+        if (!number.empty() &&
+            (found.number.empty() || (IsIban(number) && !IsIban(found.number)))) {
+          found.number = number;
+          found.cutNumber = CutAccountNumberIn(value);
         }
       } else if (OneOf(words, {"kontoinhaber", "inhaber", "kunde", "name", "account holder"})) {
         if (std::any_of(value.begin(), value.end(), [](char c) { return !IsDigit(c); })) {

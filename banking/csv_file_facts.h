@@ -45,12 +45,25 @@ inline constexpr std::array<std::string_view, 14> kCsvCurrencyCodes = {
 // written as they are: "BIC" or "vom" next to an amount names no currency.
 bool IsCsvCurrencyCode(std::string_view word);
 
+// Why a balance a bank file states was not taken.
+enum CsvBalanceLeftOut : int {
+  kCsvBalanceTaken = 0,
+  kCsvBalanceUnknownMark = 1,   // beside it a mark the program does not know
+  kCsvBalanceNotOneAmount = 2,  // its cell is not one amount, or its marks disagree
+  kCsvBalanceTooLarge = 3,      // beyond the 32-bit cent range
+};
+
 // What the lines above the column line say of the account: its own IBAN or
 // else number ("Kontonummer:", "IBAN", "Konto:", "Kreditkarte:"), the holder's
 // names ("Kontoinhaber:", "Kunde", "Name:") and the balance a "Saldo:" or
 // "Kontostand vom ...:" line states.
 struct CsvAccountLines {
+  // Whole as the file shows it: an IBAN joined from its groups, any other
+  // number with its groups and mask ("4111 **** **** 1111").
   std::string number;
+  // What earlier versions kept of the same value (the first word of a
+  // number in groups: "4111", "de89"), which accounts set up then hold.
+  std::string cutNumber;
   std::vector<std::string> holders;
   bool hasBalance = false;
   int32_t balance = 0;
@@ -58,6 +71,11 @@ struct CsvAccountLines {
   // ("4.250,00 CHF"), in the label ("Saldo (CHF)", "Kontostand in CHF am
   // 30.11.2026") or in the field after the amount ("4.250,00;CHF").
   std::string currency;
+  // A balance line that gave no balance: why, its cell (with the mark
+  // field beside it) and the mark word the program does not know.
+  CsvBalanceLeftOut leftOut = kCsvBalanceTaken;
+  std::string leftOutCell;
+  std::string leftOutMark;
 };
 
 // The profile's debit and credit marks ("S" and "H" unless set up
@@ -71,11 +89,11 @@ struct CsvBalanceMarks {
 // trimmed); a label and its value may share a cell ("Kunde: Max
 // Mustermann"). A label ends at its first colon that does not stand in a
 // time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or
-// after its amount or a debit mark ("S", "Soll" or `marks.debit`) stands
+// after its amount or a debit mark ("S", "Soll", "DR" or `marks.debit`) stands
 // beside it in its cell or alone in the next field; a balance whose marks
 // disagree, that carries a letter mark the program does not know, or whose
 // cell is not one amount (ReadCsvAmount: "12 34,56 EUR", "31.12.
-// 1.234,56") is left out.
+// 1.234,56") is left out, told in `leftOut`.
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator,
                                     const CsvBalanceMarks& marks = CsvBalanceMarks());
@@ -89,12 +107,20 @@ std::vector<std::string> CsvTitleWords(std::string_view title);
 // so that "DE44 5001 ..." and "DE445001..." compare equal.
 std::string FoldedIdentity(std::string_view text);
 
-// Whether two numbers a bank file names its account by may be one account:
-// equal as FoldedIdentity gives them (leading zeros and a currency code
-// after an IBAN aside), an IBAN and the account number it ends in, or a
-// card number masked with "*" whose shown digits agree. False only for
-// numbers that surely differ.
-bool MaySameCsvAccount(std::string_view a, std::string_view b);
+// Whether two identifications a bank file names an account by (a CSV
+// file's account line, an MT940 file's :25:) may be one account, compared
+// by what each shows whatever its form: IBANs in either case and in
+// groups; a German IBAN, bank code and number ("37040044/532013000") and
+// BIC and IBAN ("COBADEFFXXX/DE89...") by bank code and number, leading
+// zeros and a currency code after the number aside; a number alone and the
+// IBAN that holds it; a card number masked with "*" or "X" whose shown
+// digits agree. False only for numbers that surely differ.
+bool MaySameAccount(std::string_view a, std::string_view b);
+
+// The identification as compared: equal for the forms of one account
+// that name its bank alike (a German IBAN, bank code and number, BIC and
+// IBAN); "" for a text without letters or digits.
+std::string AccountKey(std::string_view text);
 
 // Per amount field (amount, debit, credit, amount with marker, fees,
 // balance) the decimal mark its column's cells in `rows` tell; a column

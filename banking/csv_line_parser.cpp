@@ -436,13 +436,32 @@ std::vector<std::string> AmountPieces(std::string_view text) {
 }  // namespace
 
 CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
-  const bool debit = platform::EqualsNoCase(word, "s") || platform::EqualsNoCase(word, "soll") ||
-                     (!marks.debit.empty() && platform::EqualsNoCase(word, marks.debit));
-  const bool credit = platform::EqualsNoCase(word, "h") || platform::EqualsNoCase(word, "haben") ||
-                      (!marks.credit.empty() && platform::EqualsNoCase(word, marks.credit));
+  // German banks write S/H or Soll/Haben, English exports DR/CR.
+  const auto oneOf = [word](std::initializer_list<std::string_view> known,
+                            const std::string& profile) {
+    return std::any_of(known.begin(), known.end(),
+                       [word](std::string_view k) { return platform::EqualsNoCase(word, k); }) ||
+           (!profile.empty() && platform::EqualsNoCase(word, profile));
+  };
+  const bool debit = oneOf({"s", "soll", "dr"}, marks.debit);
+  const bool credit = oneOf({"h", "haben", "cr"}, marks.credit);
   if (debit != credit) return debit ? kCsvDebitMark : kCsvCreditMark;
   const bool letter = word.size() == 1 && IsAsciiLetter(word[0]);
   return debit || letter ? kCsvUnknownMark : kCsvNoMark;
+}
+
+CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks) {
+  // The German marks S and H have their words (Soll, Haben); a word that
+  // merely begins with their letter ("Sonstiges") is none.
+  const auto begins = [word](const std::string& mark) {
+    return !mark.empty() && word.size() > mark.size() && !platform::EqualsNoCase(mark, "s") &&
+           !platform::EqualsNoCase(mark, "h") &&
+           platform::EqualsNoCase(word.substr(0, mark.size()), mark);
+  };
+  const bool debit = begins(marks.debit);
+  const bool credit = begins(marks.credit);
+  if (debit == credit) return debit ? kCsvUnknownMark : kCsvNoMark;
+  return debit ? kCsvDebitMark : kCsvCreditMark;
 }
 
 namespace {
@@ -474,6 +493,24 @@ std::string AmountCellText(std::string_view cell) {
   return std::string(TrimView(kept));
 }
 
+// Whether the cell's number stands in parentheses, the cell's only ones,
+// with no digit outside them ("(1.234,56)", "EUR (1.234,56)"): the way
+// accounting exports write a debit. Parentheses around anything else
+// ("1.234,56 (EUR)") are no sign.
+bool InParentheses(std::string_view cell) {
+  const size_t open = cell.find('(');
+  const size_t close = cell.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+      cell.find('(', open + 1) != std::string_view::npos || cell.find(')') != close) {
+    return false;
+  }
+  const auto hasDigit = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), IsDigit);
+  };
+  return hasDigit(cell.substr(open + 1, close - open - 1)) && !hasDigit(cell.substr(0, open)) &&
+         !hasDigit(cell.substr(close + 1));
+}
+
 // Whether a number's marks are where a number has them: a mark written
 // twice or more groups thousands, so three digits follow each ("1.234.567",
 // not the date "31.12.2026").
@@ -495,24 +532,32 @@ bool IsGroupedLikeANumber(std::string_view number) {
 CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
                             const CsvBalanceMarks& marks, CsvAmount& amount) {
   amount = CsvAmount();
-  int minus = 0;
+  // Accounting exports write a debit in parentheses ("(1.234,56)").
+  int minus = InParentheses(cell) ? 1 : 0;
   CsvMark& sign = amount.mark;
   std::string number;
+  const auto takeMark = [&sign, &amount](CsvMark word, const std::string& piece) {
+    if (word == kCsvUnknownMark) amount.unknownMark = piece;
+    if (word == kCsvUnknownMark || (sign != kCsvNoMark && word != sign)) return false;
+    sign = word;
+    return true;
+  };
   for (std::string piece : AmountPieces(AmountCellText(cell))) {
     if (piece.empty()) continue;
     if (IsAsciiLetter(piece.front())) {
       const CsvMark word = CsvMarkOf(piece, marks);
-      if (word == kCsvUnknownMark || (word != kCsvNoMark && sign != kCsvNoMark && word != sign)) {
-        return kCsvNotOneAmount;
-      }
       if (word != kCsvNoMark) {
-        sign = word;
+        if (!takeMark(word, piece)) return kCsvNotOneAmount;
       } else if (platform::EqualsNoCase(piece, "euro")) {
         // The currency's name, not its code.
       } else if (amount.hasNumber && IsLinkWord(piece)) {
         break;  // the amount's date or time follows
       } else if (piece.size() == 3 && (amount.currency.empty() || amount.currency == piece)) {
         amount.currency = piece;
+      } else if (const CsvMark begun = CsvMarkBeginning(piece, marks); begun != kCsvNoMark) {
+        // A word that begins with the profile's mark ("DR" for "D"), as
+        // profiles set up for such files were read before.
+        if (!takeMark(begun, piece)) return kCsvNotOneAmount;
       } else {
         return kCsvNotOneAmount;
       }
@@ -590,7 +635,11 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
       // A cell that is not one amount gives no figure of its own making.
       const CsvAmountRead read = ReadCsvAmount(cell, facts.marks[field], marks, amount);
       if (read == kCsvAmountBeyondRange) return kCsvLineAmountTooLarge;
-      if (read == kCsvNotOneAmount) return kCsvLineNoTransaction;
+      // A cell without any digit ("z") holds no amount at all.
+      if (read == kCsvNotOneAmount) {
+        return std::any_of(cell.begin(), cell.end(), IsDigit) ? kCsvLineAmountNotRead
+                                                              : kCsvLineNoTransaction;
+      }
     }
     switch (field) {
       case kCsvDate:
@@ -752,17 +801,20 @@ bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::str
 }
 
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
-                     int32_t& cents, std::string& currency, foundation::DecimalMark mark) {
+                     int32_t& cents, std::string& currency, foundation::DecimalMark mark,
+                     CsvAmountRead* why, CsvAmount* read) {
   cents = 0;
   currency.clear();
+  CsvAmountRead result = kCsvAmountRead;
+  if (!why) why = &result;
+  *why = kCsvAmountRead;
+  CsvAmount local;
+  CsvAmount& amount = read ? *read : local;
+  amount = CsvAmount();
   const std::string& cell = Cell(format, fields, kCsvBalance);
   if (format.m_columns[kCsvBalance] < 0 || cell.empty()) return false;
-  CsvAmount amount;
-  if (ReadCsvAmount(cell, mark, {format.m_debitMarker, format.m_creditMarker}, amount) !=
-          kCsvAmountRead ||
-      !amount.hasNumber) {
-    return false;
-  }
+  *why = ReadCsvAmount(cell, mark, {format.m_debitMarker, format.m_creditMarker}, amount);
+  if (*why != kCsvAmountRead || !amount.hasNumber) return false;
   cents = amount.cents;
   currency = amount.currency;
   if (format.m_fixedCurrency == 1) {

@@ -89,14 +89,19 @@ bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundat
 // How a word beside an amount marks its sign.
 enum CsvMark : int {
   kCsvNoMark = 0,       // no mark word
-  kCsvDebitMark = 1,    // "S", "Soll" or the profile's debit mark
-  kCsvCreditMark = 2,   // "H", "Haben" or the profile's credit mark
+  kCsvDebitMark = 1,    // "S", "Soll", "DR" or the profile's debit mark
+  kCsvCreditMark = 2,   // "H", "Haben", "CR" or the profile's credit mark
   kCsvUnknownMark = 3,  // a letter alone that is neither: a mark the program does not know
 };
 
 // The mark `word` is, compared ignoring case; a word that is both (a
 // profile whose debit mark is "H") is unknown.
 CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks);
+
+// The mark a longer word begins with: the profile's debit or credit mark
+// ("Debit" for a debit mark "D"), other than S and H; unknown when it
+// begins with both.
+CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks);
 
 enum CsvAmountRead : int {
   kCsvAmountRead = 0,
@@ -113,8 +118,10 @@ struct CsvAmount {
   int32_t cents = 0;
   std::string currency;  // a three-letter word before or after the number
   bool hasNumber = false;
-  bool minus = false;         // a minus stands in the cell
+  bool minus = false;         // a minus (or parentheses) stands in the cell
   CsvMark mark = kCsvNoMark;  // the mark word in the cell
+  // kCsvNotOneAmount for a mark the program does not know: that word.
+  std::string unknownMark;
 
   // Whether the cell tells the amount's sign by a minus or a mark.
   bool Marked() const { return minus || mark != kCsvNoMark; }
@@ -123,7 +130,9 @@ struct CsvAmount {
 // Reads an amount cell of a bank file: one number, its decimals written
 // with `mark` (foundation::TryParseImportedAmount) and its thousands
 // perhaps grouped with blanks ("-1 234 567,89 PLN"), with a minus, a mark
-// (`marks`) and a currency before or after it. After the number a link
+// (`marks`, or a word beginning with the profile's mark: CsvMarkBeginning)
+// and a currency before or after it; a number in parentheses is a debit
+// ("(1.234,56)"). After the number a link
 // word ("vom", "am", "per", ...) begins its date and ends the amount
 // ("1.234,56 vom 30.11.2026"). A cell without any number gives 0.
 CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
@@ -133,12 +142,14 @@ enum CsvLineResult : int {
   kCsvLineNoTransaction = 0,  // no date or amount 0
   kCsvLineTransaction = 1,
   kCsvLineAmountTooLarge = 2,  // an amount cell beyond the 32-bit cent range
+  kCsvLineAmountNotRead = 3,   // an amount cell with a number that is not one amount
 };
 
 // Resets `item` and fills it from the line's `fields` by the column format,
 // field by field in index order (a later field overrides an earlier one).
 // Every amount cell is read by ReadCsvAmount with the profile's marks; a
-// cell that is not one amount makes the line no transaction.
+// cell with a digit that is not one amount makes the line
+// kCsvLineAmountNotRead.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of
@@ -171,9 +182,12 @@ bool IsCsvBalanceLine(const CCsvColumnFormat& format, const std::vector<std::str
 // a three-letter currency cell, the currency in the cell or the program's
 // currency, in this order): a minus or a debit mark (ReadCsvAmount with the
 // profile's marks) makes it negative. False when there is no balance cell
-// or it holds no number, is not one amount or does not fit.
+// or it holds no number, is not one amount or does not fit; `why`, when
+// given, then tells which (kCsvAmountRead for an empty cell or one without
+// number) and `amount` what was read of the cell.
 bool ParseCsvBalance(const CCsvColumnFormat& format, const std::vector<std::string>& fields,
                      int32_t& cents, std::string& currency,
-                     foundation::DecimalMark mark = foundation::DecimalMark::kUnknown);
+                     foundation::DecimalMark mark = foundation::DecimalMark::kUnknown,
+                     CsvAmountRead* why = nullptr, CsvAmount* amount = nullptr);
 
 }  // namespace banking

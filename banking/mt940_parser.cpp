@@ -504,8 +504,7 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         open = SIZE_MAX;
         break;
       case 25: {
-        // The format allows 35 characters; a longer field is no account
-        // (and would be copied into every entry after it).
+        // A field longer than any bank writes is no account.
         const size_t first = value.find_first_not_of(' ');
         const std::string_view account =
             first == std::string::npos

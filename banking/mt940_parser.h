@@ -83,8 +83,12 @@ struct Mt940Finding {
   int64_t closing = 0;        // cents; kSumsDisagree only
 };
 
-// The longest account identification (:25:) the format allows.
-inline constexpr size_t kMaxAccountIdLength = 35;
+// The longest account identification (:25:) taken. The format allows 35
+// characters, but banks write more (a BIC before an IBAN with its
+// currency, a quoted description: BILLLULLXXX/"NUMERO DE COMPTE IBAN 2");
+// a longer field is no account (and would be copied into every entry
+// after it).
+inline constexpr size_t kMaxAccountIdLength = 140;
 
 class CMt940Parser {
  public:

@@ -15,6 +15,8 @@
 #include "banking/mt940_parser.h"
 #include "banking/paypal_csv.h"
 #include "banking/transaction_merge.h"
+#include "data/block_layout.h"
+#include "data/record_archive.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/folders.h"
@@ -159,17 +161,58 @@ std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std
   return ShownColumnLine(lines.front(), separator);
 }
 
+// Whether the account holds the number as earlier versions cut it from
+// the same line of the file (the first word of "4111 **** **** 1111"): the
+// whole number is this account's, and the account keeps it from now on.
+bool KnowsItCut(const std::string& known, const CsvAccountLines& accountLines) {
+  return !known.empty() && known == accountLines.cutNumber && known != accountLines.number;
+}
+
 // A file whose account lines name another account than the one the
 // account knows is refused naming both, before anything is stored or
 // learned: its rows and balance belong to that other account.
 std::optional<ImportResult> RefuseCsvOfAnotherAccount(const CCsvImportSettings& settings,
                                                       const CsvAccountLines& accountLines) {
   const std::string& known = settings.m_accountNumber;
-  if (known.empty() || accountLines.number.empty() ||
-      MaySameCsvAccount(known, accountLines.number)) {
+  if (known.empty() || accountLines.number.empty() || MaySameAccount(known, accountLines.number) ||
+      KnowsItCut(known, accountLines)) {
     return std::nullopt;
   }
   return OtherAccountFileRefusal(accountLines.number, known);
+}
+
+// A balance the file states that the account did not take.
+struct BalanceLeftOut {
+  CsvBalanceLeftOut why = kCsvBalanceTaken;
+  std::string cell;
+  std::string mark;
+};
+
+constexpr unsigned kTextTransactionTooLong = 29983;
+constexpr unsigned kTextTransactionNamed = 29984;
+// Characters of the purpose that name a refused transaction.
+constexpr size_t kShownPurpose = 60;
+
+// A transaction whose texts a stored record cannot hold (a hostile or
+// broken file's field of megabytes) is refused naming it, before anything
+// is stored: the store would refuse it in the middle of the merge.
+std::optional<ImportResult> RefuseTooLong(CBankingItem& item) {
+  data::CRecordArchive archive(data::CRecordArchive::kStore);
+  item.Serialize(archive);
+  if (!archive.Overflowed() && archive.GetPosition() <= data::kMaxImageSize) return std::nullopt;
+  ImportResult refused = Failure(kImportTransactionTooLong, kTextTransactionTooLong);
+  // Its lines in one, not cut inside a character.
+  std::string purpose;
+  for (char c : item.m_purpose.substr(0, kShownPurpose)) {
+    if (c != '\r') purpose += c == '\n' ? ' ' : c;
+  }
+  while (!purpose.empty() && !platform::IsValidUtf8(purpose)) purpose.pop_back();
+  if (item.m_purpose.size() > kShownPurpose) purpose += "...";
+  foundation::FormatTranslatedString(
+      refused.argument, kTextTransactionNamed, item.m_date.Format(),
+      foundation::EscapeMarkup(foundation::FormatAmountGrouped(item.m_amount, item.m_currency)),
+      foundation::EscapeMarkup(purpose));
+  return refused;
 }
 
 bool IsEmptyRecord(const std::vector<std::string>& fields) {
@@ -296,9 +339,13 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
-  if (changed.m_csv.m_accountNumber.empty()) changed.m_csv.m_accountNumber = accountLines.number;
+  if (changed.m_csv.m_accountNumber.empty() || KnowsItCut(settings.m_accountNumber, accountLines)) {
+    changed.m_csv.m_accountNumber = accountLines.number;
+  }
   LineList skipped;
+  LineList unread;
   LineList balances;
+  BalanceLeftOut leftOut;
   for (size_t index = static_cast<size_t>(first); index < lines.size(); ++index) {
     const std::vector<std::string>& fields = records[index];
     if (fields.empty()) continue;
@@ -315,7 +362,12 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
         if (parsed == kCsvLineTransaction) {
           item.m_bankAccountId = account.GetRecordId();
           if (item.m_currency.empty()) item.m_currency = programCurrency;
+          if (auto refused = RefuseTooLong(item)) return *refused;
           work.push_back(item);
+          read = true;
+        }
+        if (parsed == kCsvLineAmountNotRead) {
+          unread.Add(lineNumbers[index]);
           read = true;
         }
       }
@@ -330,8 +382,17 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     if (hasBalance && balanceLine) {
       int32_t cents = 0;
       std::string currency;
-      if (ParseCsvBalance(format, fields, cents, currency, facts.marks[kCsvBalance])) {
+      CsvAmountRead why = kCsvAmountRead;
+      CsvAmount amount;
+      if (ParseCsvBalance(format, fields, cents, currency, facts.marks[kCsvBalance], &why,
+                          &amount)) {
         SetAccountBalance(changed, currency.empty() ? programCurrency : currency, cents);
+      } else if (why != kCsvAmountRead) {
+        leftOut.why = !amount.unknownMark.empty()    ? kCsvBalanceUnknownMark
+                      : why == kCsvAmountBeyondRange ? kCsvBalanceTooLarge
+                                                     : kCsvBalanceNotOneAmount;
+        leftOut.cell = TrimBlanks(fields[static_cast<size_t>(format.m_columns[kCsvBalance])]);
+        leftOut.mark = amount.unknownMark;
       }
     }
   }
@@ -345,6 +406,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
     if (currency.empty()) currency = OneCurrencyOf(work, programCurrency);
     if (format.m_fixedCurrency == 1 && !format.m_currency.empty()) currency = format.m_currency;
     SetAccountBalance(changed, currency, accountLines.balance);
+  } else if (!hasBalance && accountLines.leftOut != kCsvBalanceTaken) {
+    leftOut = {accountLines.leftOut, accountLines.leftOutCell, accountLines.leftOutMark};
   }
 
   account.m_balances = changed.m_balances;
@@ -355,6 +418,11 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   result.skippedLineList = skipped.Text();
   result.balanceLines = balances.count;
   result.balanceLineList = balances.Text();
+  result.unreadLines = unread.count;
+  result.unreadLineList = unread.Text();
+  result.balanceLeftOut = leftOut.why;
+  result.leftOutBalance = leftOut.cell;
+  result.leftOutMark = leftOut.mark;
   return result;
 }
 
@@ -446,36 +514,10 @@ StatementAccount ParseStatementAccount(const std::string& text) {
   return account;
 }
 
-std::string WithoutLeadingZeros(const std::string& text) {
-  const size_t first = text.find_first_not_of('0');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// An IBAN or number as compared: letters and digits, lower case, without a
-// currency code that some banks append to the IBAN ("DE...EUR").
-std::string ComparedNumber(const std::string& number) {
-  std::string folded = FoldedIdentity(number);
-  if (folded.size() > 3 && folded[folded.size() - 4] >= '0' && folded[folded.size() - 4] <= '9') {
-    std::string code = folded.substr(folded.size() - 3);
-    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
-  }
-  return WithoutLeadingZeros(folded);
-}
-
-// The account as compared: equal for equal bank codes and numbers (leading
-// zeros aside), equal IBANs, and a German IBAN and the bank code and number
-// it is made of; empty for a statement that names no account.
-std::string AccountKey(const StatementAccount& account) {
-  if (!account.Named()) return {};
-  if (!account.bankCode.empty()) {
-    return ":" + FoldedIdentity(account.bankCode) + "/" + ComparedNumber(account.number);
-  }
-  const std::string folded = FoldedIdentity(account.number);
-  if (folded.size() >= 22 && folded.compare(0, 2, "de") == 0) {
-    return ":" + folded.substr(4, 8) + "/" + WithoutLeadingZeros(folded.substr(12, 10));
-  }
-  return ":" + ComparedNumber(account.number);
+// The account as compared (AccountKey): equal for the forms of one
+// account; empty for a statement that names no account.
+std::string StatementKey(const StatementAccount& account) {
+  return account.Named() ? AccountKey(account.Text()) : std::string();
 }
 
 // The accounts the file's statements name, each once, in file order; each
@@ -492,7 +534,7 @@ std::vector<StatementAccount> AccountsOf(const std::vector<CMt940Entry>& entries
     }
     previous = &entry;
     const StatementAccount account{entry.bankCode, entry.accountNumber};
-    if (seen.insert(AccountKey(account)).second) accounts.push_back(account);
+    if (seen.insert(StatementKey(account)).second) accounts.push_back(account);
   }
   return accounts;
 }
@@ -563,12 +605,14 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   if (accounts.size() > 1 && !allNamed) return SeveralAccountsRefusal(accounts);
   const StatementAccount known = ParseStatementAccount(account.m_csv.m_accountNumber);
   const StatementAccount own = known.Named() ? known : ParseStatementAccount(chosenAccount);
-  const std::string ownKey = AccountKey(own);
+  // Compared by what each shows, whatever its form (IBAN, bank code and
+  // number, BIC and IBAN).
+  const auto isOwnAccount = [&own](const StatementAccount& named) {
+    return named.Named() && MaySameAccount(named.Text(), own.Text());
+  };
   std::string learned;
   if (own.Named() && allNamed && !accounts.empty()) {
-    const auto found =
-        std::find_if(accounts.begin(), accounts.end(),
-                     [&ownKey](const StatementAccount& a) { return AccountKey(a) == ownKey; });
+    const auto found = std::find_if(accounts.begin(), accounts.end(), isOwnAccount);
     if (found == accounts.end()) {
       return OtherAccountFileRefusal(ListedAccounts(accounts, ", ", false),
                                      ProgramText(own.Text()));
@@ -587,8 +631,8 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     learned = accounts.front().Text();
   }
   if (accounts.size() > 1) {
-    const auto isOwn = [&ownKey](const std::string& bankCode, const std::string& number) {
-      return AccountKey(StatementAccount{bankCode, number}) == ownKey;
+    const auto isOwn = [&isOwnAccount](const std::string& bankCode, const std::string& number) {
+      return isOwnAccount(StatementAccount{bankCode, number});
     };
     std::erase_if(entries, [&](const CMt940Entry& entry) {
       return !isOwn(entry.bankCode, entry.accountNumber);
@@ -634,6 +678,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
       item.m_counterpartyBank = ProgramText(entry.counterpartyBank);
       item.m_counterpartyAccount = ProgramText(entry.counterpartyAccount);
       if (item.m_currency.empty()) item.m_currency = programCurrency;
+      if (auto refused = RefuseTooLong(item)) return *refused;
       work.push_back(item);
     } else if (entry.kind == kMt940Balance) {
       const std::string currency = ProgramText(entry.currency);

@@ -43,9 +43,12 @@ enum ImportStatus : int {
   // them as its own; `accounts` lists them for the user to choose from
   // (29981), and the import runs again with the chosen one.
   kImportChooseAccount,
-  // MT940: an account identification (:25:) longer than the format allows
-  // (29982 with the field).
+  // MT940: an account identification (:25:) longer than any account's
+  // (kMaxAccountIdLength; 29982 with the field).
   kImportAccountIdTooLong,
+  // A transaction whose texts are longer than a stored transaction can
+  // hold (29983 naming it); nothing is stored.
+  kImportTransactionTooLong,
 };
 
 // The largest statement file the MT940 import reads.
@@ -66,6 +69,16 @@ struct ImportResult {
   // imported, and their line numbers as above.
   int balanceLines = 0;
   std::string balanceLineList;
+  // CSV: lines left out because an amount cell is not one amount (two
+  // numbers, a mark the program does not know), listed as above.
+  int unreadLines = 0;
+  std::string unreadLineList;
+  // CSV: the balance the file states but the account did not take, so that
+  // it shows none: why (CsvBalanceLeftOut), the cell as written and the
+  // mark word the program does not know.
+  int balanceLeftOut = 0;
+  std::string leftOutBalance;
+  std::string leftOutMark;
   // kImportChooseAccount: the accounts the file names, in file order, as
   // the account keeps its number ("bank code/number" or the IBAN).
   std::vector<std::string> accounts;
@@ -91,7 +104,12 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // further up or down than before, the data start below it. A file whose
 // account lines name another account than the one the account knows from
 // its set-up or an earlier file is refused with kImportOtherAccounts naming
-// both; the first number a file names is kept as the account's.
+// both (MaySameAccount); the first number a file names is kept as the
+// account's, whole as the file shows it. A number earlier versions kept
+// cut to its first word ("4111" of "4111 **** **** 1111") is taken as
+// this account's when the file's number begins with it, and the account
+// keeps the file's whole number from then on. A balance the file states
+// but that cannot be read is left out and told (balanceLeftOut).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with

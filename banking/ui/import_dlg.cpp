@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "banking/banking_account.h"
+#include "banking/csv_file_facts.h"
 #include "banking/transaction_import.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
@@ -34,6 +35,11 @@ constexpr unsigned kTextLineNotRead = 29960;
 constexpr unsigned kTextLinesNotRead = 29961;
 constexpr unsigned kTextBalanceLine = 29962;
 constexpr unsigned kTextBalanceLines = 29963;
+constexpr unsigned kTextBalanceUnknownMark = 29985;
+constexpr unsigned kTextBalanceNotOneAmount = 29986;
+constexpr unsigned kTextBalanceTooLarge = 29987;
+constexpr unsigned kTextUnreadLine = 29988;
+constexpr unsigned kTextUnreadLines = 29989;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
 constexpr unsigned kStyleError = foundation::kMbIconError;
@@ -71,6 +77,28 @@ std::string LinesNote(int count, const std::string& list, unsigned one, unsigned
     foundation::FormatTranslatedString(note, one, list);
   } else {
     foundation::FormatTranslatedString(note, many, count, list);
+  }
+  return "<br><br>" + note;
+}
+
+// The paragraph of the summary about a balance the file states that the
+// account did not take, naming its cell and why.
+std::string LeftOutBalanceNote(const ImportResult& result) {
+  const std::string cell = foundation::EscapeMarkup(result.leftOutBalance);
+  std::string note;
+  switch (result.balanceLeftOut) {
+    case kCsvBalanceUnknownMark:
+      foundation::FormatTranslatedString(note, kTextBalanceUnknownMark, cell,
+                                         foundation::EscapeMarkup(result.leftOutMark));
+      break;
+    case kCsvBalanceNotOneAmount:
+      foundation::FormatTranslatedString(note, kTextBalanceNotOneAmount, cell);
+      break;
+    case kCsvBalanceTooLarge:
+      foundation::FormatTranslatedString(note, kTextBalanceTooLarge, cell);
+      break;
+    default:
+      return {};
   }
   return "<br><br>" + note;
 }
@@ -183,7 +211,12 @@ bool CUniCsvImportDlg::ImportFile() {
         LinesNote(result.balanceLines, result.balanceLineList, kTextBalanceLine, kTextBalanceLines);
     text +=
         LinesNote(result.skippedLines, result.skippedLineList, kTextLineNotRead, kTextLinesNotRead);
-    if (result.skippedLines > 0) style = kStyleExclamation;
+    text += LinesNote(result.unreadLines, result.unreadLineList, kTextUnreadLine, kTextUnreadLines);
+    text += LeftOutBalanceNote(result);
+    if (result.skippedLines > 0 || result.unreadLines > 0 ||
+        result.balanceLeftOut != kCsvBalanceTaken) {
+      style = kStyleExclamation;
+    }
   }
   if (!text.empty()) foundation::UserInterface().ShowMessage(text, style);
   return done;

@@ -526,6 +526,12 @@ TEST_F(CsvSetup, AccountLinesAboveTheColumns) {
       {{"Saldo;1.234,71;DR"}, "EUR -123471 |  |", interest, kMarksDrCr},
       {{"Saldo;1.234,72 DR"}, "EUR -123472 |  |", interest, kMarksDrCr},
       {{"Saldo;1.234,73 CR"}, "EUR 123473 |  |", interest, kMarksDrCr},
+      // Fault guarded: in a profile with the marks S and H, "DR" beside the
+      // balance was read as no mark and "CR" left it out: they are the
+      // English marks.
+      {{"Saldo;1.234,71;DR"}, "EUR -123471 |  |", interest, kPlain},
+      {{"Saldo;1.234,72 CR"}, "EUR 123472 |  |", interest, kPlain},
+      {{"Umsätze"}, "EUR -123473 |  |", {"28.11.2026;1,00;Zins;1.234,73 DR"}, kBalanceColumn},
       // A minus alone before the amount.
       {{"Saldo;- 1.234,74"}, "EUR -123474 |  |", interest, kPlain},
       // A cell that is not one amount gives no balance.

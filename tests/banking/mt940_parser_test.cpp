@@ -465,22 +465,25 @@ TEST(Mt940Parser, AStatementWithoutReferenceKeepsItsAccount) {
   EXPECT_EQ(parser.Findings()[0].accountNumber, "1234567");
 }
 
-// Fault guarded: an account identification of any length was copied into
-// every entry after it; one longer than the format's 35 characters is
-// refused, naming the field shortened.
-TEST(Mt940Parser, AnAccountIdLongerThanTheFormatAllowsIsRefused) {
-  const std::string id35 = "DE89100200300007654321" + std::string(13, '0');
+// Faults guarded: an account identification of any length was copied into
+// every entry after it; then one past the format's 35 characters, as banks
+// write them (BILLLULLXXX/"NUMERO DE COMPTE IBAN 2"), was refused. One
+// longer than kMaxAccountIdLength is refused, naming the field shortened.
+TEST(Mt940Parser, AnAccountIdLongerThanAnyBanksIsRefused) {
+  const std::string longest = "DE89100200300007654321" + std::string(kMaxAccountIdLength - 22, '0');
   std::vector<CMt940Entry> e;
-  CMt940Parser fits(Replaced(kStatement, "10020030/0001234567", "  " + id35 + "  "));
-  EXPECT_EQ(fits.Parse(e), 5);
-  EXPECT_FALSE(fits.FieldTooLong());
-  EXPECT_EQ(e[0].accountNumber, id35);
-  CMt940Parser tooLong(Replaced(kStatement, "10020030/0001234567", id35 + "0"));
+  for (const std::string& id : {std::string("BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\""), longest}) {
+    CMt940Parser fits(Replaced(kStatement, "10020030/0001234567", "  " + id + "  "));
+    ASSERT_EQ(fits.Parse(e), 5);
+    EXPECT_FALSE(fits.FieldTooLong());
+    EXPECT_EQ(e[0].bankCode + (e[0].bankCode.empty() ? "" : "/") + e[0].accountNumber, id);
+  }
+  CMt940Parser tooLong(Replaced(kStatement, "10020030/0001234567", longest + "0"));
   EXPECT_EQ(tooLong.Parse(e), 0);
   EXPECT_TRUE(e.empty());
   EXPECT_TRUE(tooLong.FieldTooLong());
   EXPECT_FALSE(tooLong.Malformed());
-  EXPECT_EQ(tooLong.RefusedField(), ":25:" + id35 + "0");
+  EXPECT_EQ(tooLong.RefusedField(), ":25:" + longest.substr(0, 60) + "...");
   EXPECT_EQ(tooLong.RefusedStatement().reference, "STARTUMSE");
 }
 

@@ -12,6 +12,7 @@
 
 #include "banking/banking_item.h"
 #include "banking/csv_file_facts.h"
+#include "banking/mt940_parser.h"
 #include "banking/sepa_purpose.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
@@ -163,6 +164,12 @@ TEST_F(FileImport, CsvFailuresChangeNothing) {
       {"no transaction", "a\r\nb\r\nSumme;;;0,00;9,00\r\nx;y\r\n", kImportNoTransactions, 29121},
       {"amount too large", "a\r\nb\r\n05.03.2024;A;B;-1,00;1,00\r\n06.03.2024;A;B;99999999999;\r\n",
        kImportAmountTooLarge, 29160},
+      // Fault guarded: a purpose longer than a stored transaction holds
+      // ended in the message to check the disk space.
+      {"purpose past a record",
+       "a\r\nb\r\n05.03.2024;A;B;-1,00;1,00\r\n06.03.2024;A;" + std::string(70000, 'x') +
+           ";-2,00;1,00\r\n",
+       kImportTransactionTooLong, 29983},
       // Fault guarded: an empty file was refused as one of other columns,
       // naming none.
       {"empty", "", kImportNoTransactions, 29121, true},
@@ -313,30 +320,6 @@ TEST_F(FileImport, CsvFileOfAnotherAccountIsRefusedNamingBoth) {
   }
 }
 
-// Card numbers shown masked are one card where the shown digits agree.
-TEST(CsvAccountNumbers, MaskedNumbersAgreeWhereTheyAreShown) {
-  const struct {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"4998************", "4998 **** **** 1234", true},
-      {"4998********1234", "4998123456781234", true},
-      {"4998XXXXXXXX1234", "4998 **** **** 1234", true},
-      {"4998********1234", "4998********5678", false},
-      {"5232************", "4998************", false},
-      {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", true},
-      {"DE89370400440532013000", "0532013000", true},
-      {"DE89370400440532013000", "DE02120300000000202051", false},
-      {"1234567", "0001234567", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-    EXPECT_EQ(MaySameCsvAccount(c.a, c.b), c.same);
-    EXPECT_EQ(MaySameCsvAccount(c.b, c.a), c.same);
-  }
-}
-
 // Faults guarded: a minus after the amount ("1.234,66-", "45,10-",
 // "1.234,56 -", "2 500,00-") was lost and the debit stored as a credit; a
 // minus alone before it ("- 1,50") gave a fee of 0 or skipped the row; the
@@ -399,7 +382,10 @@ TEST_F(FileImport, CsvEveryMinusAndMarkInEveryAmountField) {
           ImportCsvFile(account_, WriteFile("minus.csv", "06.03.2024;Zeile " + std::to_string(row) +
                                                              ";-1,00;-1,00;-1,00\r\n" + line));
       EXPECT_EQ(named.imported, 1);
-      EXPECT_EQ(named.skippedLineList, "2");
+      // Told as an amount that cannot be read, not as a row without one.
+      EXPECT_EQ(named.unreadLines, 1);
+      EXPECT_EQ(named.unreadLineList, "2");
+      EXPECT_EQ(named.skippedLines, 0);
       continue;
     }
     ASSERT_EQ(result.status, kImportDone);
@@ -690,6 +676,11 @@ TEST_F(FileImport, Mt940RefusalsSayWhatIsRefused) {
        kImportInterimReport, 29228, ""},
       {"16 MB purpose", Replaced(kMt940, "?20Rechnung", hugeField), kImportFileTooLarge, 29229,
        "8 MB"},
+      // Fault guarded: a purpose past what a stored transaction holds ended
+      // in the message to check the disk space.
+      {"7 MB purpose", Replaced(kMt940, "?20Rechnung", hugeField.substr(0, 7 * 1000 * 1000)),
+       kImportTransactionTooLong, 29983,
+       "Umsatz vom 05.03.2024 über 20,00 EUR: SVWZ+ a a a a a a a a a a a a a a a a a a..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -885,25 +876,29 @@ TEST_F(FileImport, Mt940StatementGoingOnInTheNextFileIsTakenWithoutItsIntermedia
   }
 }
 
-// Hostile files. Fault guarded: a ":25:" of 2 MB was copied into each of
-// 230,000 entries and the program ran out of memory; an account
-// identification longer than the format's 35 characters is refused,
-// naming the field shortened.
-TEST_F(FileImport, Mt940AccountIdLongerThanTheFormatAllowsIsRefused) {
+// Hostile files. Faults guarded: a ":25:" of 2 MB was copied into each of
+// 230,000 entries and the program ran out of memory; then a real file
+// whose account field is 37 characters long was refused. A field up to
+// kMaxAccountIdLength is taken and compared by what it holds; a longer one
+// is refused, naming the field shortened.
+TEST_F(FileImport, Mt940AccountIdLongerThanAnyBanksIsRefused) {
   account_.m_kind = kBankKindMt940;
   std::string huge =
       ":20:X\r\n:25:" + std::string(2 * 1024 * 1024, '1') + "\r\n:60F:C240301EUR0,00\r\n";
   while (huge.size() < 7900 * 1000) huge += ":61:240302C0,01NTRF\r\n";
-  const std::string id35 = "DE89100200300007654321" + std::string(13, '9');
+  const std::string longest = "DE89100200300007654321" + std::string(kMaxAccountIdLength - 22, '9');
   const struct {
     const char* name;
     std::string text;
     ImportStatus status;
-    const char* argument;
+    std::string argument;
   } cases[] = {
-      {"35 characters", Replaced(kMt940, "10020030/1234567", id35), kImportDone, ""},
-      {"36 characters", Replaced(kMt940, "10020030/1234567", id35 + "9"), kImportAccountIdTooLong,
-       "Auszug STARTUMSE, Feld :25:DE8910020030000765432199999999999999"},
+      {"37 characters",
+       Replaced(kMt940, "10020030/1234567", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\""), kImportDone,
+       ""},
+      {"the longest", Replaced(kMt940, "10020030/1234567", longest), kImportDone, ""},
+      {"one more", Replaced(kMt940, "10020030/1234567", longest + "9"), kImportAccountIdTooLong,
+       "Auszug STARTUMSE, Feld :25:" + longest.substr(0, 60) + "..."},
       {"2 MB before 230,000 entries", huge, kImportAccountIdTooLong,
        "Auszug X, Feld :25:111111111111111111111111111111111111111111111111111111111111..."},
   };
@@ -913,7 +908,11 @@ TEST_F(FileImport, Mt940AccountIdLongerThanTheFormatAllowsIsRefused) {
     ForgetStored();
     const ImportResult result = ImportTransactionFile(account_, WriteFile("lang.sta", c.text));
     EXPECT_EQ(result.status, c.status);
-    if (c.status == kImportDone) continue;
+    if (c.status == kImportDone) {
+      // Learned whole, it takes the account's next file.
+      EXPECT_EQ(ImportTransactionFile(account_, WriteFile("lang.sta", c.text)).messageId, 29122u);
+      continue;
+    }
     EXPECT_EQ(result.messageId, 29982u);
     EXPECT_EQ(result.argument, c.argument);
     EXPECT_TRUE(Stored().empty());
@@ -1028,6 +1027,253 @@ TEST_F(FileImport, Mt940SepaKeywordsAcrossSubfields) {
     ParseSepaPurpose(item);
     EXPECT_EQ(item.m_sepaPurpose, "Rechnung");
     EXPECT_EQ(item.m_endToEndReference, "12345");
+  }
+}
+
+// Faults guarded: a card account kept only the first group of its number
+// ("4111" of "4111 **** **** 1111"), took in another card's file and
+// refused its own card written without blanks; an account in lower-case
+// IBAN groups or a number in groups was refused naming the cut word; an
+// account knowing bank code and number, or its IBAN, refused its own MT940
+// file written "BIC/IBAN", and a CSV account missed "bank code/number"
+// against the IBAN (the zero fill). Each pair, in both orders, as the
+// account knows it and as a CSV file's account line or an MT940 file's
+// :25: names it.
+TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+    bool csv = true;  // also as a CSV file's account line
+  } cases[] = {
+      {"4111 **** **** 1111", "4111********1111", true},
+      {"4111 XXXX XXXX 1111", "4111********1111", true},
+      {"4111 **** **** 1111", "4111111111111111", true},
+      {"4998************", "4998 **** **** 1234", true},
+      {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", true},
+      {"DE89 3704 0044 0532 0130 00", "de89370400440532013000", true},
+      {"37040044/532013000", "DE89370400440532013000", true},
+      {"37040044/0532013000", "TESTDEFFXXX/DE89370400440532013000", true},
+      {"DE89370400440532013000", "TESTDEFFXXX/DE89370400440532013000", true},
+      {"532013000", "0532 0130 00", true},
+      {"0532013000", "DE89370400440532013000", true},
+      {"COBADEFFXXX/DE89370400440532013000EUR", "37040044/532013000", true},
+      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", true,
+       false},
+      {"4111 **** **** 1111", "4111 **** **** 2222", false},
+      {"4111********1111", "4111 XXXX XXXX 2222", false},
+      {"DE89370400440532013000", "DE02120300000000202051", false},
+      {"37040044/532013000", "TESTDEFFXXX/DE02120300000000202051", false},
+      {"37040044/532013000", "10020030/532013000", false},
+      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 3\"", false,
+       false},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    for (const bool swapped : {false, true}) {
+      const std::string known = swapped ? c.b : c.a;
+      const std::string named = swapped ? c.a : c.b;
+      SCOPED_TRACE(known + " / " + named);
+      for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+        if (kind == kBankKindCsv && !c.csv) continue;
+        SCOPED_TRACE(kind == kBankKindCsv ? "CSV" : "MT940");
+        ForgetStored();
+        account_.m_kind = kind;
+        account_.m_csv.m_accountNumber = known;
+        const std::string day = std::to_string(10 + (++row % 18));
+        const std::string path =
+            kind == kBankKindCsv
+                ? WriteFile("konto.csv", "Konto:;" + named + ";;;\r\n" + columns + day +
+                                             ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+                : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", named));
+        const ImportResult result = ImportTransactionFile(account_, path);
+        EXPECT_EQ(account_.m_csv.m_accountNumber, known);
+        if (c.same) {
+          EXPECT_EQ(result.status, kImportDone);
+          EXPECT_FALSE(Stored().empty());
+          continue;
+        }
+        EXPECT_EQ(result.status, kImportOtherAccounts);
+        EXPECT_EQ(result.messageId, 29967u);
+        // Both named whole, as they are written.
+        if (kind == kBankKindCsv) EXPECT_EQ(result.argument, named);
+        EXPECT_EQ(result.secondArgument, known);
+        EXPECT_TRUE(Stored().empty());
+      }
+    }
+  }
+}
+
+// An account that kept its number cut to the first group by an earlier
+// version ("4111", "de89") takes the file whose number begins with it and
+// keeps that whole number, so that another card with the same first digits
+// is refused from then on.
+TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedByTheOwnFile) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const auto file = [&columns](const std::string& accountLine, int day) {
+    return WriteFile("karte.csv", accountLine + ";;;;\r\n" + columns + std::to_string(day) +
+                                      ".04.2024;Laden;Einkauf;-10,00;90,00\r\n");
+  };
+  const struct {
+    const char* cut;
+    const char* ownLine;
+    const char* whole;
+    const char* otherLine;  // refused after the own file
+  } cases[] = {
+      {"4111", "Kreditkarte:;4111 **** **** 1111", "4111 **** **** 1111",
+       "Kreditkarte:;4111 **** **** 2222"},
+      {"de89", "IBAN:;de89 3704 0044 0532 0130 00", "de89370400440532013000",
+       "IBAN:;de02 1203 0000 0000 2020 51"},
+      {"0532", "Kontonummer:;0532 0130 00", "0532 0130 00", "Kontonummer:;0532 0130 99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    account_.m_csv.m_accountNumber = c.cut;
+    EXPECT_EQ(ImportTransactionFile(account_, file("Kreditkarte:;5232 **** **** 1111", 10)).status,
+              kImportOtherAccounts);
+    EXPECT_EQ(ImportTransactionFile(account_, file(c.ownLine, 11)).status, kImportDone);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, c.whole);
+    const ImportResult other = ImportTransactionFile(account_, file(c.otherLine, 12));
+    EXPECT_EQ(other.status, kImportOtherAccounts);
+    EXPECT_EQ(other.secondArgument, c.whole);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, c.whole);
+  }
+}
+
+// Faults guarded: a debit in parentheses ("(1.234,56)", as English card
+// and accounting exports write it) was read as a credit in every amount
+// field; "DR" and "CR" beside a balance in a profile with the marks S and H
+// were read as no mark (a debit balance shown as credit) or left the
+// balance out. Each sign form in the amount, the fee, the balance column
+// and a balance line above the columns.
+TEST_F(FileImport, CsvSignFormsInEveryFieldTheAmountReaderServes) {
+  const struct {
+    const char* cell;
+    int32_t cents;  // 0: not one amount
+  } cases[] = {
+      {"(1.234,56)", -123456},     {"EUR (1.234,56)", -123456}, {"(1.234,56) EUR", -123456},
+      {"(1.234,56 EUR)", -123456}, {"1.234,56 DR", -123456},    {"1.234,56 CR", 123456},
+      {"1.234,56 (EUR)", 123456},  {"(1.234,56) DR", -123456},  {"(-1.234,56)", 0},
+      {"(1.234,56) CR", 0},
+  };
+  enum Place { kAmount, kFee, kBalanceColumn, kBalanceLine };
+  CCsvImportSettings& csv = account_.m_csv;
+  int row = 0;
+  for (const auto& c : cases) {
+    for (const Place place : {kAmount, kFee, kBalanceColumn, kBalanceLine}) {
+      SCOPED_TRACE(std::string(c.cell) + " in place " + std::to_string(place));
+      csv.m_format.m_columns.fill(-1);
+      csv.m_format.m_columns[kCsvDate] = 0;
+      csv.m_format.m_columns[kCsvPurpose] = 1;
+      csv.m_format.m_columns[kCsvAmount] = 2;
+      if (place == kFee) csv.m_format.m_columns[kCsvFees] = 3;
+      if (place == kBalanceColumn) csv.m_format.m_columns[kCsvBalance] = 3;
+      csv.m_firstDataLine = place == kBalanceLine ? 2 : 0;
+      csv.m_columnLine = place == kBalanceLine ? "Buchungstag;Verwendungszweck;Betrag;Saldo" : "";
+      const std::string line = "05.03.2024;Zeile " + std::to_string(++row) + ";" +
+                               (place == kAmount ? std::string(c.cell) : "-10,00") + ";" +
+                               (place == kFee || place == kBalanceColumn ? c.cell : "") + "\r\n";
+      const std::string above = place == kBalanceLine
+                                    ? "Saldo:;" + std::string(c.cell) +
+                                          ";;\r\nBuchungstag;Verwendungszweck;Betrag;Saldo\r\n"
+                                    : "";
+      account_.m_balances = foundation::CStringIntTable();
+      const ImportResult result = ImportCsvFile(account_, WriteFile("sign.csv", above + line));
+      if (place == kAmount) {
+        if (c.cents == 0) {
+          EXPECT_EQ(result.status, kImportNoTransactions);
+          continue;
+        }
+        ASSERT_EQ(result.imported, 1);
+        EXPECT_EQ(Stored().back().m_amount, c.cents);
+        continue;
+      }
+      ASSERT_EQ(result.imported, place == kFee && c.cents == 0 ? 0 : 1);
+      if (place == kFee) {
+        if (c.cents != 0) EXPECT_EQ(Stored().back().m_fee, c.cents);
+        continue;
+      }
+      // A balance that cannot be read is left out and said so.
+      EXPECT_EQ(account_.m_balances.GetValue("EUR"), c.cents);
+      EXPECT_EQ(result.balanceLeftOut, c.cents == 0 ? kCsvBalanceNotOneAmount : kCsvBalanceTaken);
+    }
+  }
+}
+
+// Fault guarded: a stored profile whose marks are "D" and "C" read cells
+// "DR" and "CR" (its old match found the mark inside the cell) and then
+// refused the same file as holding no transactions. A word that begins with
+// one of the profile's marks is that mark, unless it begins with both.
+TEST_F(FileImport, CsvStoredProfileWithMarksDAndCReadsTheWordsBeginningWithThem) {
+  CCsvImportSettings& csv = account_.m_csv;
+  csv.m_firstDataLine = 0;
+  csv.m_format.m_columns.fill(-1);
+  csv.m_format.m_columns[kCsvDate] = 0;
+  csv.m_format.m_columns[kCsvPurpose] = 1;
+  csv.m_format.m_columns[kCsvAmountWithMarker] = 2;
+  csv.m_format.m_columns[kCsvBalance] = 3;
+  csv.m_format.m_balancePosition = 1;
+  csv.m_format.m_debitMarker = "D";
+  csv.m_format.m_creditMarker = "C";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+  CBankingKonto stored;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, account_.GetRecordId()));
+  const std::string file =
+      "05.03.2024;a;12,50 DR;\r\n06.03.2024;b;12,51 CR;\r\n07.03.2024;c;12,52 Debit;\r\n"
+      "08.03.2024;d;Credit 12,53;\r\n09.03.2024;e;12,54 D;1.234,56 DR\r\n";
+  const ImportResult result = ImportCsvFile(stored, WriteFile("dc.csv", file));
+  ASSERT_EQ(result.status, kImportDone);
+  std::vector<int32_t> amounts;
+  for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, (std::vector<int32_t>{-1250, 1251, -1252, 1253, -1254}));
+  EXPECT_EQ(stored.m_balances.GetValue("EUR"), -123456);
+
+  // Marks of which a word may begin with both name no side.
+  stored.m_csv.m_format.m_creditMarker = "De";
+  const ImportResult both =
+      ImportCsvFile(stored, WriteFile("dc.csv", "10.03.2024;f;12,55 Debit;\r\n"));
+  EXPECT_EQ(both.status, kImportNoTransactions);
+}
+
+// Fault guarded: a balance left out for a mark the program does not know,
+// a cell that is not one amount or one too large left the account without
+// a balance and the summary without a word. The import tells why and names
+// the cell.
+TEST_F(FileImport, CsvBalanceLeftOutIsToldWithItsCause) {
+  const struct {
+    bool column;  // in the balance column, else a balance line above the columns
+    const char* cells;
+    CsvBalanceLeftOut why;
+    const char* cell;
+    const char* mark;
+  } cases[] = {
+      {false, "1.234,70 X", kCsvBalanceUnknownMark, "1.234,70 X", "X"},
+      {false, "1.234,70;X", kCsvBalanceUnknownMark, "1.234,70 X", "X"},
+      {false, "-1.234,70;H", kCsvBalanceNotOneAmount, "-1.234,70 H", ""},
+      {false, "12 34,56", kCsvBalanceNotOneAmount, "12 34,56", ""},
+      {false, "99.999.999.999,00", kCsvBalanceTooLarge, "99.999.999.999,00", ""},
+      {true, "1.234,65 X", kCsvBalanceUnknownMark, "1.234,65 X", "X"},
+      {true, "12 34,56", kCsvBalanceNotOneAmount, "12 34,56", ""},
+      {true, "99.999.999.999,00", kCsvBalanceTooLarge, "99.999.999.999,00", ""},
+  };
+  CCsvImportSettings& csv = account_.m_csv;
+  csv.m_firstDataLine = 2;
+  csv.m_columnLine = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo";
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    csv.m_format.m_columns[kCsvBalance] = c.column ? 4 : -1;
+    account_.m_balances.SetValue("EUR", 555);
+    const std::string text = (c.column ? "Umsätze;;;;" : "Saldo:;" + std::string(c.cells)) +
+                             "\r\n" + csv.m_columnLine + "\r\n0" + std::to_string(++row) +
+                             ".03.2024;A;B;-1,00;" + (c.column ? c.cells : "") + "\r\n";
+    const ImportResult result = ImportCsvFile(account_, WriteFile("saldo.csv", Cp1252(text)));
+    ASSERT_EQ(result.status, kImportDone);
+    EXPECT_EQ(result.balanceLeftOut, c.why);
+    EXPECT_EQ(result.leftOutBalance, c.cell);
+    EXPECT_EQ(result.leftOutMark, c.mark);
+    EXPECT_EQ(account_.m_balances.GetCount(), 0);
   }
 }
 

@@ -310,19 +310,31 @@ TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefus
   const struct {
     const char* name;
     std::string bytes;
-    bool imported;
+    int imported;
     std::vector<std::string> parts;
     unsigned style;
   } cases[] = {
       {"footer",
        footer,
-       true,
+       4,
        {"Es wurden 4 neue Umsätze", "1 Zeile nennt einen Kontostand", "Zeile 8",
         "1 Zeile der Datei enthielt keinen lesbaren Umsatz", "in der Datei: 7"},
        foundation::kMbIconWarning},
+      // Fault guarded: a row whose amount is there but cannot be read was
+      // told as one without date or amount, and a balance left out for a
+      // mark the program does not know was not told at all.
+      {"unreadable amount and balance",
+       "Saldo:;1.234,70 X;;\r\n" + std::string(kCsv) +
+           "08.03.2024;Kunde AG;Rechnung 20;12 34,56\r\n",
+       3,
+       {"Es wurden 3 neue Umsätze", "1 Zeile der Datei enthielt einen Betrag, der nicht lesbar ist",
+        "in der Datei: 6",
+        "Der Kontostand '1.234,70 X' der Datei wurde nicht übernommen: 'X' ist kein "
+        "Soll/Haben-Kennzeichen"},
+       foundation::kMbIconWarning},
       {"other bank",
        other,
-       false,
+       0,
        {"Datei passt nicht zum Konto", "Datum | Verwendungszweck | Empfänger | Betrag",
         "Buchungstag | Auftraggeber | Verwendungszweck | Betrag"},
        foundation::kMbIconError},
@@ -333,14 +345,14 @@ TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefus
     account.m_csv.m_columnLine = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag";
     std::vector<ui::ShownModal> shown;
     EXPECT_EQ(Fetch(account, WriteFile("summary.csv", c.bytes), c.parts.front(), nullptr, &shown),
-              c.imported);
+              c.imported > 0);
     ASSERT_EQ(shown.size(), 3u);  // the import dialog, the file dialog, one message
     const ui::ShownModal& box = shown.back();
     for (const std::string& part : c.parts) {
       EXPECT_NE(box.text.find(part), std::string::npos) << part << "\n" << box.text;
     }
     EXPECT_EQ(box.style & 0xF0u, c.style);
-    EXPECT_EQ(StoredCount(account.GetRecordId()), c.imported ? 4 : 0);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), c.imported);
   }
 }
 
