@@ -1,5 +1,6 @@
 #include "data/book_backup.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,10 +48,9 @@ bool WriteBackup(const std::string& book, const std::string& folder, BookFileErr
   const std::optional<std::vector<std::string>> documents =
       PackedDocumentNames(book, named, &error);
   if (!documents) return false;
-  if (documents->empty()) {
-    if (platform::EqualsNoCase(target, platform::ToSlashes(book))) return false;
-    return CopyBookFile(book, target, &error);
-  }
+  // A target that is the book itself (a backup folder that is the book's,
+  // also through a link) is refused by the copy, named.
+  if (documents->empty()) return CopyBookFile(book, target, &error);
   // Only the file's own extension turns into the container's; a ".tdr"
   // inside a folder name stays as it is.
   if (target.size() >= 4 &&
@@ -65,7 +65,8 @@ bool WriteBackup(const std::string& book, const std::string& folder, BookFileErr
 // could not take it.
 std::string BackupFailureText(const std::string& folder, const BookFileError& error) {
   std::string reason = BookFileRefusalText(error);
-  const bool inBackupFolder = error.path.empty() || error.path.starts_with(folder);
+  const bool inBackupFolder =
+      (error.path.empty() || error.path.starts_with(folder)) && error.error != EBUSY;
   if (reason.empty() && !inBackupFolder) {
     std::string named = error.path;
     if (named.size() > 1 && named.back() == '/') named.pop_back();

@@ -194,6 +194,26 @@ void UnpackDocuments(platform::ZipReader& zip, int book, DocumentFolder& folder,
   }
 }
 
+// True when `name` in the folder open as `folderFd` (a link there
+// followed) is the book at `book` or the open book, compared by device and
+// inode: a copy renamed over it would replace the live book, whose
+// presence lock would stay on the replaced file while another program took
+// the book for its own. `error` then names `path` (the target as chosen).
+bool IsTheBookItself(int folderFd, const std::string& name, const std::string& path,
+                     const std::string& book, BookFileError& error) {
+  struct stat target {
+  }, source{};
+  if (::fstatat(folderFd, name.c_str(), &target, 0) != 0) return false;
+  for (const std::string& books : {book, platform::ToSlashes(GetCurrentBookFilePath())}) {
+    if (!books.empty() && ::stat(books.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino) {
+      error = {path, EBUSY};
+      return true;
+    }
+  }
+  return false;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
@@ -278,9 +298,15 @@ class BookSources {
     bookPath_ = book;
     bookFolderFd_ = OpenBookFolder(book, error);
     if (bookFolderFd_ < 0) return false;
+    // Read only as the book's own: the user's, or that of the owner of a
+    // shared book; a co-user's folder beside the user's book is refused.
+    struct stat bookInfo {};
+    const bool shared = platform::StatUsersRegularFileAt(bookFolderFd_, bookName_, bookInfo) == 0 &&
+                        bookInfo.st_uid != ::geteuid();
     BookFileError folderError;
     if (!documents_.OpenIn(bookFolderFd_, foundation::GetFolderFromPath(book), bookName_ + ".files",
-                           false, folderError, true)) {
+                           false, folderError, true,
+                           shared ? bookInfo.st_uid : static_cast<uid_t>(-1))) {
       if (folderError.error == ENOENT) return true;
       error = folderError;
       return false;
@@ -450,10 +476,7 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
   // Packing a book over itself would replace it by the archive.
-  if (SameFile(book, target)) {
-    result = {target, EEXIST};
-    return false;
-  }
+  if (IsTheBookItself(AT_FDCWD, target, target, book, result)) return false;
   BookSources sources;
   std::vector<uint64_t> bytes;
   if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result, bytes) ||
@@ -504,7 +527,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
                           true, error)) {
       // A link or folder of another owner is named; another failure is
       // told as before. Either way another place is asked for.
-      if (error.error == ELOOP || error.error == EPERM) {
+      if (error.error == ELOOP || error.error == EREMOTE || error.error == EPERM) {
         ShowBookFileError(error);
       } else {
         ShowWarning(kTextCannotCreateFolder);
@@ -575,6 +598,7 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
     int fd;
     ~FolderEnd() { ::close(fd); }
   } folderEnd{targetFd};
+  if (IsTheBookItself(targetFd, targetName, target, book, result)) return false;
   if (sources.DocumentFolder() >= 0) {
     DocumentFolder documents;
     if (!documents.OpenIn(targetFd, targetFolder, targetName + ".files", true, result)) {
@@ -603,9 +627,11 @@ bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
   const int targetFd = OpenBookFolder(target, result);
   if (targetFd < 0) result.path = target;
   const bool copied =
-      targetFd >= 0 && CopySource(folderFd, foundation::GetFileNameFromPath(book), book, targetFd,
-                                  foundation::GetFolderFromPath(target),
-                                  foundation::GetFileNameFromPath(target), true, result);
+      targetFd >= 0 &&
+      !IsTheBookItself(targetFd, foundation::GetFileNameFromPath(target), target, book, result) &&
+      CopySource(folderFd, foundation::GetFileNameFromPath(book), book, targetFd,
+                 foundation::GetFolderFromPath(target), foundation::GetFileNameFromPath(target),
+                 true, result);
   if (targetFd >= 0) ::close(targetFd);
   ::close(folderFd);
   return copied;

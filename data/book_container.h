@@ -20,19 +20,22 @@ namespace data {
 // is not a regular file is listed, so that a pack or copy refuses it.
 // std::nullopt when the document folder is there but is refused (a link of
 // another owner, or no folder) or cannot be read; `error` then tells which.
-// A link of the user's own is followed; a folder of another owner (that of
-// a shared book) is read, as nothing is written into it.
+// A link of the user's own is followed; a folder of another owner is read
+// only when it is that of the owner of a shared book: a co-user's folder
+// beside the user's own book is refused.
 std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& bookPath,
                                                             const std::vector<std::string>& named,
                                                             BookFileError* error = nullptr);
 
 // Packs the book at `bookPath` and its PackedDocumentNames into the archive
 // `targetPath`; an existing target is replaced only when the new archive
-// was written completely. True when it was. Every source is read through
-// its folder, opened once (the document folder as DocumentFolder opens
-// it), and only when it is a regular file of its own (the book also
-// through a link of the user's own): a link, a FIFO or anything else fails
-// the pack at once, `error` naming it, and leaves every file as it was.
+// was written completely. True when it was. A target that is the book or
+// the open book (by device and inode, a link followed) is refused (EBUSY).
+// Every source is read through its folder, opened once (the document
+// folder as DocumentFolder opens it), and only when it is a regular file
+// of its own (the book also through a link of the user's own): a link, a
+// FIFO or anything else fails the pack at once, `error` naming it, and
+// leaves every file as it was.
 // Before anything is written the pack refuses, naming why, what the unpack
 // would not take back: more documents than MaxContainerDocuments, a file
 // larger than the entry limit, more bytes in all than the total limit, or
@@ -60,13 +63,16 @@ std::string UnpackBookFile(const std::string& containerPath);
 // the target's document folder, each read as PackBookFile reads it. The
 // target's folder is opened once; its document folder is opened or made
 // in it as DocumentFolder does, and every file is written through their
-// descriptors. True on success; else `error` tells which file failed.
+// descriptors. A target that is the book or the open book is refused, as
+// by PackBookFile, before anything is written. True on success; else
+// `error` tells which file failed.
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
                                const std::vector<std::string>& named = {},
                                BookFileError* error = nullptr);
 
 // Copies the book file alone to `targetPath`, read as PackBookFile reads
-// it. True on success; else `error` tells which file failed.
+// it, and refusing the book itself as a target as it does. True on
+// success; else `error` tells which file failed.
 bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
                   BookFileError* error = nullptr);
 

@@ -33,6 +33,8 @@ constexpr unsigned kTextTooManyDocuments = 30969;
 constexpr unsigned kTextTooLarge = 30970;
 constexpr unsigned kTextTooLargeInAll = 30971;
 constexpr unsigned kTextNotAFolder = 30975;
+constexpr unsigned kTextLinkOnOneOwnerShare = 30976;
+constexpr unsigned kTextOpenBook = 30977;
 
 // The path without the "/" a folder's path ends in.
 std::string Named(const std::string& path) {
@@ -47,8 +49,14 @@ std::string BookFileRefusalText(const BookFileError& error) {
     case ELOOP:
       id = kTextLink;
       break;
+    case EREMOTE:
+      id = kTextLinkOnOneOwnerShare;
+      break;
     case EPERM:
       id = kTextForeignFolder;
+      break;
+    case EBUSY:
+      id = kTextOpenBook;
       break;
     case EINVAL:
       id = kTextNotAFile;

@@ -18,8 +18,10 @@ namespace data {
 // it refused or could not read or write (a source that is a link, a FIFO or
 // anything else than a regular file of its own is named itself) and the
 // system's error number for it. A refusal of the program's own has its
-// own number: ELOOP a link that is not followed, EPERM a folder of another
-// owner, EINVAL a FIFO, socket or device, EISDIR a folder, ENOTDIR no folder, EAGAIN a file
+// own number: ELOOP a link that is not followed, EREMOTE a link not
+// followed to write on a share whose owners tell nobody apart, EPERM a
+// folder of another owner, EBUSY a copy's target that is the open book,
+// EINVAL a FIFO, socket or device, EISDIR a folder, ENOTDIR no folder, EAGAIN a file
 // replaced while it was read, ENOTUNIQ a document named like the book, E2BIG
 // more documents than a container takes, EFBIG a file larger than a
 // container takes, EOVERFLOW more bytes in all than a container takes.
@@ -47,10 +49,10 @@ class DocumentFolder {
   // `parentPath` (ending in "/", for naming): a link there only when it is
   // the user's own, a folder only when it is the user's own; made 0700
   // when `create` and missing (platform::OpenOwnFolderAt). With `toRead`
-  // (to read documents only, as a pack or copy of the book does) a folder
-  // of another owner is taken too; a link still only when the user's.
-  // A folder of `bookOwner` is taken as well (see OpenOfBook). False with
-  // `error` naming the folder.
+  // (to read documents only, as a pack or copy of the book does) a link of
+  // the user's is followed also on a share whose owners tell nobody
+  // apart. A folder of `bookOwner` is taken as well (see OpenOfBook). False
+  // with `error` naming the folder.
   bool OpenIn(int parentFd, const std::string& parentPath, const std::string& name, bool create,
               BookFileError& error, bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
   // The same for the folder at `folderPath` (with or without a trailing

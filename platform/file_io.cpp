@@ -4,9 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <random>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -114,6 +124,35 @@ int OpenFolderAt(int parentFd, const std::string& name, int& error) {
 
 namespace {
 
+// The folder below which tests let every file show one owner (a share that
+// maps every user to one), and that owner.
+std::string& OneOwnerShareFolder() {
+  static std::string folder;
+  return folder;
+}
+uid_t g_oneOwnerShareOwner = 0;
+
+// True when the file open as `fd` lies below the folder that tests let
+// show one owner for every file.
+bool OnOneOwnerShareForTest(int fd) {
+  const std::string& folder = OneOwnerShareFolder();
+  if (folder.empty()) return false;
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  if (length <= 0) return false;
+  std::string_view shown(path, static_cast<size_t>(length));
+  return shown.starts_with(folder) || std::string(shown) + "/" == folder;
+}
+
+// fstat, with the owner that a share showing one owner for every file
+// shows, where tests stand one in.
+int StatShown(int fd, struct stat& info) {
+  const int result = ::fstat(fd, &info);
+  if (result == 0 && OnOneOwnerShareForTest(fd)) info.st_uid = g_oneOwnerShareOwner;
+  return result;
+}
+
 // The owner that a new file of the user's shows in the folder open as
 // `folderFd`, found by making one there (and removing it again); false
 // when none can be made.
@@ -127,7 +166,7 @@ bool NewFileOwnerIn(int folderFd, uid_t& owner) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0;
+    const bool known = StatShown(fd, info) == 0;
     ::close(fd);
     ::unlinkat(folderFd, name.c_str(), 0);
     owner = info.st_uid;
@@ -145,41 +184,166 @@ bool IsUsersOwner(uid_t shown, int folderFd) {
   return NewFileOwnerIn(folderFd, owner) && owner == shown;
 }
 
-// What the link `name` in the folder `folderFd` points to, when it is a
-// link of the user's own; else false. The link is read through a
-// descriptor of its own, so the text is that of the very link whose owner
-// was looked at, whatever is renamed meanwhile.
-bool ReadUsersLink(int folderFd, const std::string& name, std::string& target) {
-  const int linkFd = ::openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (linkFd < 0) return false;
-  struct stat info {};
-  char text[4096];
-  ssize_t length = -1;
-  if (::fstat(linkFd, &info) == 0 && S_ISLNK(info.st_mode) && IsUsersOwner(info.st_uid, folderFd)) {
-    length = ::readlinkat(linkFd, "", text, sizeof text);
+// True when the file system of the file open as `fd` is a share that shows
+// its mount's owner for every file: there the owner tells nobody apart.
+bool ShowsOneOwnerForAll(int fd) {
+  if (OnOneOwnerShareForTest(fd)) return true;
+  constexpr unsigned long kSmbTypes[] = {0xFF534D42, 0xFE534D42, 0x517B};  // CIFS, SMB2, SMB
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return true;
+  if (std::find(std::begin(kSmbTypes), std::end(kSmbTypes),
+                static_cast<unsigned long>(system.f_type)) == std::end(kSmbTypes)) {
+    return false;
   }
-  ::close(linkFd);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof text) return false;
-  target.assign(text, static_cast<size_t>(length));
+  // Of a share the mount's options tell whether it shows the owners the
+  // server keeps; the mount is found by the file's device.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return true;
+  const std::string device =
+      std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers, field;
+    fields >> id >> parent >> numbers;
+    if (numbers != device) continue;
+    while (fields >> field && field != "-") {
+    }
+    std::string type, source, options;
+    fields >> type >> source >> options;
+    return MountShowsOneOwnerForAll(type, options);
+  }
   return true;
 }
 
-// Opens what the user's own link `name` in the folder `folderFd` points
-// to, with `flags`; -1 with `error` (ELOOP when it is no link of the
-// user's).
-int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, int& error) {
-  std::string target;
-  if (!ReadUsersLink(folderFd, name, target)) {
-    error = ELOOP;
-    return -1;
+// Whether the link `name` in the folder `folderFd`, open as `linkFd` with
+// the status `info`, may be followed: 0 when it is the user's own; else
+// ELOOP for a link of another owner, or, to write through it, EREMOTE for
+// one whose owner cannot tell the user's links from others' (a share that
+// shows one owner for every file).
+int UsersLinkError(int folderFd, int linkFd, const struct stat& info, bool toWrite) {
+  if (!toWrite) return IsUsersOwner(info.st_uid, folderFd) ? 0 : ELOOP;
+  if (info.st_uid == ::geteuid()) return ShowsOneOwnerForAll(linkFd) ? EREMOTE : 0;
+  return IsUsersOwner(info.st_uid, folderFd) ? EREMOTE : ELOOP;
+}
+
+// The most links followed on the way from a name to its file.
+constexpr int kMaxLinks = 8;
+
+// The parts of `text` between `separator`s, empty ones left out.
+std::vector<std::string_view> Parts(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  // A relative link is read from the folder the link lies in.
-  const int fd = ::openat(folderFd, target.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  return parts;
+}
+
+// The names of `path` in order, without empty ones and ".".
+std::vector<std::string> PathNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (const std::string_view name : Parts(path, '/')) {
+    if (name != ".") names.emplace_back(name);
+  }
+  return names;
+}
+
+// Follows `name` in the folder `folderFd` name by name to what it names
+// (a folder or file), following a link on the way, at its end as well as
+// in its target, only when it is the user's own (UsersLinkError), at most
+// kMaxLinks of them: whoever may rename in a folder on the way cannot send
+// it elsewhere by a link of their own. The folder that holds what it
+// names, as a new descriptor, and in `last` its name there, which was no
+// link when looked at (the folder itself: "."). -1 with `error` (as
+// UsersLinkError gives it, ELOOP for one link too many, ENOTDIR for a
+// name on the way that is no folder, or the system's error).
+int FollowUsersLinks(int folderFd, const std::string& name, bool toWrite, std::string& last,
+                     int& error) {
+  int current = ::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::deque<std::string> names = {name};
+  int links = 0;
+  error = current < 0 ? errno : 0;
+  last = ".";
+  while (error == 0 && !names.empty()) {
+    const std::string next = std::move(names.front());
+    names.pop_front();
+    const int fd = ::openat(current, next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || StatShown(fd, info) != 0) {
+      error = errno;
+    } else if (S_ISLNK(info.st_mode)) {
+      char text[4096];
+      // The link is read through the descriptor whose owner was looked
+      // at, whatever is renamed meanwhile.
+      const ssize_t length = ++links > kMaxLinks ? -1 : ::readlinkat(fd, "", text, sizeof text);
+      error = links > kMaxLinks ? ELOOP : UsersLinkError(current, fd, info, toWrite);
+      if (error == 0 && (length <= 0 || static_cast<size_t>(length) >= sizeof text)) error = ELOOP;
+      if (error == 0) {
+        const std::string target(text, static_cast<size_t>(length));
+        const std::vector<std::string> parts = PathNames(target);
+        names.insert(names.begin(), parts.begin(), parts.end());
+        if (target.front() == '/') {
+          ::close(current);
+          current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          if (current < 0) error = errno;
+        }
+        last = ".";
+      }
+    } else if (names.empty()) {
+      last = next;
+    } else if (!S_ISDIR(info.st_mode)) {
+      error = ENOTDIR;
+    } else {
+      ::close(current);
+      current = fd;
+      continue;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  if (error == 0) return current;
+  if (current >= 0) ::close(current);
+  return -1;
+}
+
+// Opens what the user's own link `name` in the folder `folderFd` points
+// to, with `flags`, following further links only when they are the
+// user's own too (FollowUsersLinks); -1 with `error` (ELOOP when a link
+// on the way is no link of the user's).
+int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, bool toWrite,
+                         int& error) {
+  std::string last;
+  const int holder = FollowUsersLinks(folderFd, name, toWrite, last, error);
+  if (holder < 0) return -1;
+  // What was no link when looked at is not followed now either.
+  const int fd = ::openat(holder, last.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   error = fd < 0 ? errno : 0;
+  ::close(holder);
   return fd;
 }
 
 }  // namespace
+
+bool MountShowsOneOwnerForAll(std::string_view type, std::string_view options) {
+  if (type != "cifs" && type != "smb3" && type != "smbfs") return false;
+  // Unix or POSIX extensions show the server's owners, unless the mount
+  // forces its own ("forceuid").
+  const std::vector<std::string_view> given = Parts(options, ',');
+  const auto has = [&](std::string_view option) {
+    return std::find(given.begin(), given.end(), option) != given.end();
+  };
+  return !(has("unix") || has("posix")) || has("forceuid");
+}
+
+void SetOneOwnerShareForTest(const std::string& folder, uid_t owner) {
+  OneOwnerShareFolder() = folder;
+  if (!folder.empty() && folder.back() != '/') OneOwnerShareFolder() += '/';
+  g_oneOwnerShareOwner = owner;
+}
 
 int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error, bool toRead,
                     uid_t bookOwner) {
@@ -189,14 +353,14 @@ int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& err
   }
   int fd = OpenFolderAt(parentFd, name, error);
   if (fd < 0 && error == ELOOP) {
-    fd = OpenThroughUsersLink(parentFd, name, O_RDONLY | O_DIRECTORY, error);
+    fd = OpenThroughUsersLink(parentFd, name, O_RDONLY | O_DIRECTORY, !toRead, error);
     if (error == ENOTDIR) error = ELOOP;
   }
   if (fd < 0) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (StatShown(fd, info) != 0 || !S_ISDIR(info.st_mode)) {
     error = ENOTDIR;
-  } else if (!toRead && info.st_uid != bookOwner && !IsUsersOwner(info.st_uid, fd)) {
+  } else if (info.st_uid != bookOwner && !IsUsersOwner(info.st_uid, fd)) {
     error = EPERM;
   }
   if (error == 0) return fd;
@@ -205,26 +369,28 @@ int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& err
 }
 
 int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info) {
-  const int error = StatRegularFileAt(folderFd, name, info);
-  std::string target;
-  if (error != ELOOP || !ReadUsersLink(folderFd, name, target)) return error;
-  if (::fstatat(folderFd, target.c_str(), &info, 0) != 0) return errno;
-  return NotRegularError(info.st_mode);
+  int error = StatRegularFileAt(folderFd, name, info);
+  if (error != ELOOP) return error;
+  std::string last;
+  const int holder = FollowUsersLinks(folderFd, name, false, last, error);
+  if (holder < 0) return error;
+  error = StatRegularFileAt(holder, last, info);
+  ::close(holder);
+  return error;
 }
 
 int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error) {
   const int fd = OpenRegularFileAt(folderFd, name, info, error);
   if (fd >= 0 || error != ELOOP) return fd;
   // Looked at first, so that a FIFO or device at the link's end is never
-  // opened; the open does not wait, for whatever was put there meanwhile.
-  error = StatUsersRegularFileAt(folderFd, name, info);
-  if (error != 0) return -1;
-  const int linked = OpenThroughUsersLink(folderFd, name, O_RDONLY | O_NOCTTY, error);
-  if (linked < 0) return -1;
-  error = ::fstat(linked, &info) == 0 ? NotRegularError(info.st_mode) : errno;
-  if (error == 0) return linked;
-  ::close(linked);
-  return -1;
+  // opened; the open does not follow a link or wait, for whatever was put
+  // there meanwhile.
+  std::string last;
+  const int holder = FollowUsersLinks(folderFd, name, false, last, error);
+  if (holder < 0) return -1;
+  const int linked = OpenRegularFileAt(holder, last, info, error);
+  ::close(holder);
+  return linked;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -42,26 +43,42 @@ int OpenFolderAt(int parentFd, const std::string& name, int& error);
 // Opens the folder `name` in the folder open as `parentFd` as a folder of
 // the user's own, making it first (0700) when `create` and it is missing.
 // A link at `name` is followed only when it is the user's (one the user
-// made in a folder the user chose); the folder reached must be the user's
+// made in a folder the user chose), and so is every further link in its
+// target, a few at most: whoever may rename in a folder on the way cannot
+// put a link of their own there. The folder reached must be the user's
 // own. Whose a link or folder is: the user's when it shows the user as its
 // owner, or, on a file system that shows one owner for every file (a share
 // that maps all users to one), when it shows the owner that a new file of
-// the user's gets in that folder. The descriptor, or -1 with `error`:
-// ELOOP for a link of another owner, EPERM for a folder of another owner,
-// ENOTDIR for anything else that is not a folder, or the system's error.
-// With `toRead` (nothing is written into it) a folder of another owner is
-// taken as well, one of a shared book, say; a link only when the user's.
-// A folder of `bookOwner` (the owner of a shared book whose folder it is,
-// not the user) is the book's own and taken to write into as well; a link
-// still only when the user's.
+// the user's gets in that folder. On such a share a link is followed only
+// `toRead` (nothing is written through it): its owner cannot tell the
+// user's links from others'. The descriptor, or -1 with `error`: ELOOP for
+// a link of another owner (or too many links), EREMOTE for a link on such
+// a share, EPERM for a folder of another owner, ENOTDIR for anything else
+// that is not a folder, or the system's error. A folder of `bookOwner` (the
+// owner of a shared book whose folder it is, not the user) is the book's
+// own and taken as well; a link still only when the user's.
 int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error,
                     bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
 
 // As StatRegularFileAt and OpenRegularFileAt, but a link that is the
-// user's own (as OpenOwnFolderAt tells) is followed, to a regular file
-// only: a book file the user keeps elsewhere and links to. `info` is the
-// status of the file reached.
+// user's own (as OpenOwnFolderAt tells, to read) is followed, and every
+// further link on the way only when it is the user's own too, to a regular
+// file only: a book file the user keeps elsewhere and links to. `info` is
+// the status of the file reached.
 int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info);
 int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error);
+
+// True when a mount of the file system `type` with the options `options`
+// (as /proc/self/mountinfo gives them) shows one owner for every file: a
+// CIFS or SMB share without Unix or POSIX extensions, or one mounted with
+// "forceuid", shows the mount's owner (uid=) for all.
+bool MountShowsOneOwnerForAll(std::string_view type, std::string_view options);
+
+// Makes every file, folder and link below `folder` (a path as the system
+// gives it back, without links) show `owner` as its owner, a new one of
+// the user's as well, and counts that file system as a share that shows one
+// owner for every file: NFS with all_squash ("nobody"), CIFS mounted with
+// uid= (the user). "" stops that. For tests.
+void SetOneOwnerShareForTest(const std::string& folder, uid_t owner);
 
 }  // namespace platform

@@ -143,7 +143,8 @@ bool SaveBookAs() {
                                       fileName)) {
     return false;
   }
-  if (path == book) return false;
+  // The book itself as target, by its name or through a link, is refused
+  // by the copy, named.
   const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
   if (!documents) return false;
   data::BookFileError error;

@@ -260,5 +260,38 @@ TEST_F(BookDialogsTest, SaveAsToAFolderThatCannotBeWrittenIsTold) {
   EXPECT_EQ(data::GetCurrentBookFilePath(), book);
 }
 
+// Regression: "Kopie speichern" as .tdr with the book's own file chosen, and
+// "Speichern unter" onto the book reached through a link to its folder,
+// renamed a new file over the open book, whose presence lock then stayed on
+// the replaced file. Both are refused with a message naming the target;
+// the book stays the very file it was, and the open one.
+TEST_F(BookDialogsTest, ACopyOntoTheOpenBookIsRefusedNamingIt) {
+  const std::string book = MakeBook("Firma.tdr");
+  std::filesystem::create_directory_symlink(Home(), Home() + "verweis");
+  struct stat before {};
+  ASSERT_EQ(::stat(book.c_str(), &before), 0);
+  const struct {
+    const char* what;
+    bool (*run)();
+  } commands[] = {{"Speichern unter", SaveBookAs}, {"Kopie speichern", [] {
+                                                      SaveBookCopy();
+                                                      return false;
+                                                    }}};
+  for (const auto& command : commands) {
+    for (const std::string& target : {book, Home() + "verweis/Firma.tdr"}) {
+      SCOPED_TRACE(std::string(command.what) + " " + target);
+      ui::ScriptedAnswers answers;
+      answers.ChooseFile(target);
+      answers.AnswerMessage(ui::kIdOk, "'" + target + "' ist die geöffnete Buchhaltung");
+      EXPECT_FALSE(command.run());
+      ExpectNoProblems(answers);
+      struct stat after {};
+      ASSERT_EQ(::stat(book.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(data::GetCurrentBookFilePath(), book);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app::test

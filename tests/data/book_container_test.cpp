@@ -18,6 +18,7 @@
 #include "data/new_book.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 #include "tests/data/book_test_support.h"
@@ -66,6 +67,15 @@ void MakeForeignLink(const std::string& to, const std::string& link) {
   fs::create_symlink(to, link);
   ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
 }
+
+// Lets every file below `folder` show `owner`, as a share that shows one
+// owner for every file, while it lives ("" for none).
+struct OneOwnerShare {
+  OneOwnerShare(const std::string& folder, uid_t owner) {
+    platform::SetOneOwnerShareForTest(folder, owner);
+  }
+  ~OneOwnerShare() { platform::SetOneOwnerShareForTest("", 0); }
+};
 
 class BookContainerTest : public ::testing::Test {
  protected:
@@ -591,7 +601,10 @@ TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {
 // link to a folder of the user's, or another user's folder, and wrote the
 // documents through it: in a folder others may make names in, a co-user
 // who foresaw the name had the user's own file of the same name replaced.
-// Such a folder is refused, named, and nothing is written into it.
+// The same befell the user's own link whose target a co-user swapped for a
+// link of their own, and the user's link on a share that shows one owner
+// for every file, where a co-user's link looks the same. Such a folder is
+// refused, named, and nothing is written into it.
 TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWrittenThrough) {
   if (!MayChangeOwners()) GTEST_SKIP() << "needs another owner";
   WriteText(DocumentFolder() + "rechnung.pdf", "the book's receipt");
@@ -599,11 +612,13 @@ TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWr
   ASSERT_TRUE(PackBookFile(book_, container));
   const std::string privat = Home() + "privat/";
   const std::string target = Home() + "ziel/kopie.tdr";
+  constexpr uid_t kNoShare = static_cast<uid_t>(-1);
   const struct {
     const char* what;
     std::function<void()> make;
     std::string file;  // the same-named file the refused folder reaches
     int error;
+    uid_t shareOwner = kNoShare;  // the owner a share shows for every file
   } folders[] = {
       {"another user's link to the user's folder",
        [&] { MakeForeignLink(privat, target + ".files"); }, privat + "rechnung.pdf", ELOOP},
@@ -614,6 +629,18 @@ TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWr
          ASSERT_EQ(::chown((target + ".files").c_str(), kOtherUser, kOtherUser), 0);
        },
        target + ".files/rechnung.pdf", EPERM},
+      {"the user's link to a link another user swapped in",
+       [&] {
+         MakeForeignLink(privat, Home() + "ziel/belege");
+         fs::create_symlink("belege", target + ".files");
+       },
+       privat + "rechnung.pdf", ELOOP},
+      {"the user's link on a share that shows nobody",
+       [&] { fs::create_symlink(privat, target + ".files"); }, privat + "rechnung.pdf", EREMOTE,
+       kOtherUser},
+      {"the user's link on a share that shows the user",
+       [&] { fs::create_symlink(privat, target + ".files"); }, privat + "rechnung.pdf", EREMOTE,
+       ::geteuid()},
   };
   for (const auto& f : folders) {
     for (const bool unpack : {false, true}) {
@@ -624,6 +651,7 @@ TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWr
       fs::create_directories(privat);
       WriteText(privat + "rechnung.pdf", "the user's own");
       f.make();
+      const OneOwnerShare share(f.shareOwner != kNoShare ? Home() + "ziel" : "", f.shareOwner);
       ui_.messages.clear();
       if (unpack) {
         dialogs_.containerTargets = {target};
@@ -646,19 +674,29 @@ TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWr
 // Regression: a book file or a document folder that is the user's own link
 // (receipts moved to another disk, a link left in their place) failed the
 // pack, the copy and the backup on exit. A link the user owns is followed;
-// one that another user owns is refused, named, on every road.
+// one that another user owns is refused, named, on every road. Regression:
+// further links in the target of the user's link were followed whoever
+// owned them: a co-user who swapped the file or folder the user's link
+// names for a link of their own had the pack read where that link pointed.
 TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnotherOwnersIsRefused) {
   const std::string disk = Home() + "platte/";
+  enum Way { kUsers, kForeign, kThroughUsers, kThroughForeign };
   const struct {
     const char* what;
     bool linkBook;
-    bool foreign;
-  } cases[] = {{"the user's link as book", true, false},
-               {"the user's link as document folder", false, false},
-               {"another user's link as book", true, true},
-               {"another user's link as document folder", false, true}};
+    Way way;
+  } cases[] = {
+      {"the user's link as book", true, kUsers},
+      {"the user's link as document folder", false, kUsers},
+      {"the user's link to the user's link as document folder", false, kThroughUsers},
+      {"the user's link to the user's link as book", true, kThroughUsers},
+      {"another user's link as book", true, kForeign},
+      {"another user's link as document folder", false, kForeign},
+      {"the user's link to another user's link as book", true, kThroughForeign},
+      {"the user's link to another user's link as document folder", false, kThroughForeign}};
   for (const auto& c : cases) {
-    if (c.foreign && !MayChangeOwners()) continue;
+    const bool foreign = c.way == kForeign || c.way == kThroughForeign;
+    if (foreign && !MayChangeOwners()) continue;
     SCOPED_TRACE(c.what);
     ForgetOpenBook();
     for (const std::string& folder :
@@ -672,10 +710,22 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
     const std::string at = c.linkBook ? book_ : book_ + ".files";
     WriteText(DocumentFolder() + "a.pdf", "A");
     fs::rename(at, moved);
-    if (c.foreign) {
-      MakeForeignLink(moved, at);
-    } else {
-      fs::create_symlink(moved, at);
+    const std::string between = disk + "zwischen";
+    switch (c.way) {
+      case kUsers:
+        fs::create_symlink(moved, at);
+        break;
+      case kForeign:
+        MakeForeignLink(moved, at);
+        break;
+      case kThroughUsers:
+        fs::create_symlink(moved, between);
+        fs::create_symlink(between, at);
+        break;
+      case kThroughForeign:
+        MakeForeignLink(moved, between);
+        fs::create_symlink(between, at);
+        break;
     }
     const std::string refused = c.linkBook ? book_ : DocumentFolder();
     const int error = ELOOP;
@@ -684,7 +734,7 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
       SCOPED_TRACE(target);
       BookFileError failure;
       const bool copied = CopyBookFileWithDocuments(book_, target, {}, &failure);
-      if (c.foreign) {
+      if (foreign) {
         EXPECT_FALSE(copied);
         EXPECT_EQ(failure.path, refused);
         EXPECT_EQ(failure.error, error);
@@ -693,7 +743,7 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
         ASSERT_TRUE(copied) << failure.path << " " << failure.error;
       }
     }
-    if (!c.foreign) {
+    if (!foreign) {
       EXPECT_EQ(EntryNames(ziel + "p.tdrx"), (std::vector<std::string>{"a.pdf", "firma.tdr"}));
       EXPECT_EQ(ReadText(ziel + "k.tdr"), bytes);
       EXPECT_EQ(ReadText(ziel + "k.tdr.files/a.pdf"), "A");
@@ -706,8 +756,8 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
     ASSERT_TRUE(OpenBookFile(path, true));
     SetBookChanged();
     ui_.messages.clear();
-    EXPECT_EQ(BackupBookOnExit(), !c.foreign);
-    if (c.foreign) {
+    EXPECT_EQ(BackupBookOnExit(), !foreign);
+    if (foreign) {
       ASSERT_EQ(ui_.messages.size(), 1u);
       const std::string& text = ui_.messages[0].first;
       std::string named = refused;
@@ -722,6 +772,133 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
     }
     ForgetOpenBook();
   }
+}
+
+// Regression: a copy onto the open book ("Kopie speichern" as .tdr with
+// the book's own file chosen, "Speichern unter" and the backup on exit
+// through a link to the book's folder) renamed a new file over the live
+// book, and the program's presence lock stayed on the replaced file, so a
+// second program took the book for its own. A target that is the open
+// book, by device and inode, is refused, named, and the book stays the
+// very file it was; another name beside it is copied.
+TEST_F(BookContainerTest, ACopyOntoTheOpenBookIsRefusedByItsNameAndThroughALink) {
+  ASSERT_EQ(GetCurrentBookFilePath(), book_);
+  WriteText(DocumentFolder() + "a.pdf", "A");
+  fs::create_directory_symlink(Home() + "books", Home() + "verweis");
+  fs::create_symlink(book_, Home() + "buch.tdr");
+  struct stat before {};
+  ASSERT_EQ(::stat(book_.c_str(), &before), 0);
+  const std::string bytes = ReadText(book_);
+  const struct {
+    const char* what;
+    std::string target;
+    bool refused;
+  } targets[] = {{"the book by its name", book_, true},
+                 {"the book through a link to its folder", Home() + "verweis/firma.tdr", true},
+                 {"the user's link to the book", Home() + "buch.tdr", true},
+                 {"another name beside the book", Home() + "books/kopie.tdr", false},
+                 {"another name through the link", Home() + "verweis/kopie2.tdr", false}};
+  for (const auto& t : targets) {
+    for (const bool withDocuments : {true, false}) {
+      SCOPED_TRACE(std::string(t.what) + (withDocuments ? ", with documents" : ", book alone"));
+      BookFileError error;
+      const bool copied = withDocuments ? CopyBookFileWithDocuments(book_, t.target, {}, &error)
+                                        : CopyBookFile(book_, t.target, &error);
+      EXPECT_EQ(copied, !t.refused);
+      if (t.refused) {
+        EXPECT_EQ(error.path, t.target);
+        EXPECT_EQ(error.error, EBUSY);
+        const std::string text = BookFileRefusalText(error);
+        EXPECT_NE(text.find("'" + t.target + "' ist die geöffnete Buchhaltung"), std::string::npos)
+            << text;
+      } else {
+        EXPECT_EQ(ReadText(t.target), bytes);
+      }
+      struct stat after {};
+      ASSERT_EQ(::stat(book_.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(ReadText(book_), bytes);
+      EXPECT_EQ(ReadText(DocumentFolder() + "a.pdf"), "A");
+    }
+  }
+  // The backup on exit into a backup folder that is the book's own,
+  // reached through a link: a book without documents would be copied onto
+  // itself.
+  fs::remove_all(DocumentFolder());
+  foundation::CStammdaten settings;
+  settings.PutLocal("backup", Home() + "verweis");
+  settings.PutLocal("AutoBackup", "1");
+  SetBookChanged();
+  ui_.messages.clear();
+  EXPECT_FALSE(BackupBookOnExit());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string target = Home() + "verweis/firma.tdr";
+  EXPECT_NE(ui_.messages[0].first.find("'" + target + "' ist die geöffnete Buchhaltung"),
+            std::string::npos)
+      << ui_.messages[0].first;
+  struct stat after {};
+  ASSERT_EQ(::stat(book_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  SetBookChanged(false);
+  settings.PutLocal("BackupPending", "");
+}
+
+// Regression: a co-user's real folder "<book>.files" beside the user's own
+// book went whole into "Kopie speichern" as .tdrx and into the backup on
+// exit, with a file the co-user put there, while the refusal text promises
+// that nothing is taken from such a folder. It is refused by name for
+// reading too; the folder of a shared book's owner is read as before.
+TEST_F(BookContainerTest, ACoUsersFolderBesideTheUsersOwnBookIsNotPacked) {
+  if (!MayChangeOwners()) GTEST_SKIP() << "needs another owner";
+  WriteText(DocumentFolder() + "fremd.pdf", "the co-user's");
+  ASSERT_EQ(::chown(DocumentFolder().c_str(), kOtherUser, kOtherUser), 0);
+  foundation::CStammdaten settings;
+  settings.PutLocal("backup", Home() + "sicherung");
+  settings.PutLocal("AutoBackup", "1");
+  const std::string folder = DocumentFolder().substr(0, DocumentFolder().size() - 1);
+  const struct {
+    const char* what;
+    uid_t bookOwner;
+    bool read;
+  } books[] = {{"the user's own book", ::geteuid(), false},
+               {"a book the folder's owner shares", kOtherUser, true}};
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.what);
+    ASSERT_EQ(::chown(book_.c_str(), b.bookOwner, b.bookOwner), 0);
+    fs::remove_all(Home() + "sicherung");
+    fs::create_directories(Home() + "sicherung");
+    for (const std::string& target : {Home() + "kopie.tdrx", Home() + "kopie.tdr"}) {
+      SCOPED_TRACE(target);
+      fs::remove(target);
+      BookFileError error;
+      EXPECT_EQ(CopyBookFileWithDocuments(book_, target, {}, &error), b.read);
+      if (!b.read) {
+        EXPECT_EQ(error.path, DocumentFolder());
+        EXPECT_EQ(error.error, EPERM);
+        EXPECT_FALSE(fs::exists(target));
+      }
+    }
+    if (b.read) {
+      EXPECT_EQ(EntryNames(Home() + "kopie.tdrx"),
+                (std::vector<std::string>{"firma.tdr", "fremd.pdf"}));
+    }
+    SetBookChanged();
+    ui_.messages.clear();
+    EXPECT_EQ(BackupBookOnExit(), b.read);
+    if (b.read) {
+      EXPECT_EQ(EntryNames(Home() + "sicherung/firma.tdrx"),
+                (std::vector<std::string>{"firma.tdr", "fremd.pdf"}));
+    } else {
+      EXPECT_FALSE(fs::exists(Home() + "sicherung/firma.tdrx"));
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find("Der Ordner '" + folder + "' gehört nicht Ihnen"),
+                std::string::npos)
+          << ui_.messages[0].first;
+    }
+  }
+  ASSERT_EQ(::chown(book_.c_str(), ::geteuid(), ::getegid()), 0);
+  SetBookChanged(false);
+  settings.PutLocal("BackupPending", "");
 }
 
 // Regression: the pack wrote containers the unpack refuses (more entries,

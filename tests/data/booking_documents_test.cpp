@@ -13,6 +13,7 @@
 #include "data/booking_numbers.h"
 #include "data/booking_operations.h"
 #include "data/store_write_check.h"
+#include "platform/file_io.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
@@ -109,38 +110,67 @@ TEST_F(BookingDocumentsTest, SeveralBookingsDeletedWithTheirUnusedDocuments) {
 // user's, and the receipt was written into it, or the user's file of the
 // document's name deleted. Another user's link is refused, named, and
 // nothing is written or deleted through it; the user's own link (receipts
-// kept on another disk) is followed.
+// kept on another disk) is followed. So are further links in its target
+// only when the user's own: a co-user who swapped the folder the user's
+// link names for a link of their own had the receipt written, and the
+// user's file deleted, where that link pointed. On a share that shows one
+// owner for every file no link is followed to write.
 TEST_F(BookingDocumentsTest, EveryWriteIntoTheDocumentFolderGoesWhereTheUserChose) {
   const std::string privat = BookPath("privat/");
+  const std::string team = BookPath("team/");
   const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "the new receipt");
+  constexpr uid_t kOther = 65534;
+  constexpr uid_t kNoShare = static_cast<uid_t>(-1);
   const struct {
     const char* what;
-    bool foreign;
-  } cases[] = {{"another user's link", true}, {"the user's own link", false}};
+    bool foreign;      // the link at the folder is another user's
+    bool swapped;      // the user's link names a co-user's link to privat
+    uid_t shareOwner;  // the owner a share shows for every file
+    const char* refusal;
+  } cases[] = {
+      {"another user's link", true, false, kNoShare, "' ist eine Verknüpfung"},
+      {"the user's own link", false, false, kNoShare, nullptr},
+      {"the user's link to a link another user swapped in", false, true, kNoShare,
+       "' ist eine Verknüpfung"},
+      {"the user's link on a share that shows nobody", false, false, kOther,
+       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+      {"the user's link on a share that shows the user", false, false, ::geteuid(),
+       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+  };
   for (const auto& c : cases) {
-    if (c.foreign && ::geteuid() != 0) continue;
+    if ((c.foreign || c.swapped) && ::geteuid() != 0) continue;
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(privat);
-    std::filesystem::create_directories(privat);
+    for (const std::string& made : {privat, team}) {
+      std::filesystem::remove_all(made);
+      std::filesystem::create_directories(made);
+    }
     MakeDocument(privat + "alt.pdf", "the user's own");
     std::string folder = GetDocumentFolderPath();
     folder.pop_back();
     std::filesystem::remove_all(folder);
-    std::filesystem::create_symlink(privat, folder);
-    if (c.foreign) ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+    if (c.swapped) {
+      std::filesystem::create_symlink(privat, team + "belege");
+      ASSERT_EQ(::lchown((team + "belege").c_str(), kOther, kOther), 0);
+      std::filesystem::create_symlink(team + "belege", folder);
+    } else {
+      std::filesystem::create_symlink(privat, folder);
+    }
+    if (c.foreign) ASSERT_EQ(::lchown(folder.c_str(), kOther, kOther), 0);
+    if (c.shareOwner != kNoShare) platform::SetOneOwnerShareForTest(BookPath(""), c.shareOwner);
     ui_.messages.clear();
 
     CBuchung booking;
-    EXPECT_EQ(ChangeDocument(booking, chosen), !c.foreign);
+    const bool attached = ChangeDocument(booking, chosen);
     CBuchung unstored;
     unstored.m_documentName = "alt.pdf";
     Delete(unstored);
-    if (c.foreign) {
+    platform::SetOneOwnerShareForTest("", 0);
+    EXPECT_EQ(attached, c.refusal == nullptr);
+    if (c.refusal != nullptr) {
       EXPECT_FALSE(std::filesystem::exists(privat + "neu.pdf"));
       EXPECT_TRUE(std::filesystem::exists(privat + "alt.pdf"));
       ASSERT_EQ(ui_.messages.size(), 1u);
-      EXPECT_NE(ui_.messages[0].first.find("'" + folder + "' ist eine Verknüpfung"),
-                std::string::npos)
+      EXPECT_NE(ui_.messages[0].first.find("'" + folder + c.refusal), std::string::npos)
           << ui_.messages[0].first;
     } else {
       EXPECT_EQ(booking.m_documentName, "neu.pdf");
