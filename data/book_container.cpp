@@ -18,6 +18,7 @@
 #include "data/book_file.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -36,6 +37,11 @@ constexpr unsigned kTextNoBookInContainer = 416;
 constexpr unsigned kTextCannotUnpackBook = 417;
 constexpr unsigned kTextTargetIsOpenBook = 30950;
 constexpr unsigned kTextReplaceExistingBook = 30951;
+constexpr unsigned kTextDocumentLeftOut = 30985;
+constexpr unsigned kTextDocumentsLeftOut = 30986;
+constexpr unsigned kTextMoreDocumentsLeftOut = 30987;
+// A message box shows this many of the documents left out, then how many more.
+constexpr size_t kLeftOutNamesShown = 10;
 using foundation::kMbIconQuestion;
 using foundation::kMbYesNo;
 constexpr int kIdYes = 6;
@@ -112,7 +118,9 @@ class NumberedNames {
   explicit NumberedNames(const DocumentFolder& folder) : folder_(folder) {}
 
   // The first "name (n).ext" from the name's last number on that names
-  // nothing in the folder; "" when none up to the entry count is free.
+  // nothing in the folder; "" when none up to the entry count is free, or
+  // when the numbered name is longer than the folder takes (a larger
+  // number would be longer still).
   std::string Free(const std::string& name) {
     const size_t dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
@@ -122,6 +130,7 @@ class NumberedNames {
     size_t& n = next_.try_emplace(name, 2).first->second;
     for (; n <= maxNumber; ++n) {
       std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+      if (!folder_.CanName(candidate)) return {};
       if (!folder_.Has(candidate)) {
         ++n;
         return candidate;
@@ -160,17 +169,26 @@ bool SameContent(int folderFd, const std::string& a, const std::string& b) {
 // numbered name, and a document already in the folder is moved aside under
 // one (and dropped only when the entry brought the very same bytes), so the
 // book's bookings find the container's document under its own name. Every
-// entry but `book` is a document. `left` counts down the bytes the whole
-// container may still write.
-void UnpackDocuments(platform::ZipReader& zip, int book, DocumentFolder& folder, uint64_t& left) {
+// entry but `book` and folder entries is a document. `left` counts down the
+// bytes the whole container may still write. The names of the documents
+// that were not written (a damaged entry, a name that cannot be a file
+// name there, a write that failed), each as the container names it.
+std::vector<std::string> UnpackDocuments(platform::ZipReader& zip, int book, DocumentFolder& folder,
+                                         uint64_t& left) {
   const auto& entries = zip.Entries();
   std::set<std::string> written;
+  std::vector<std::string> leftOut;
   NumberedNames numbered(folder);
   for (size_t i = 0; i < entries.size(); ++i) {
     BookFileDialogs().ShowUnpackProgress(i, entries.size());
-    if (static_cast<int>(i) == book) continue;
+    if (static_cast<int>(i) == book || entries[i].isFolder) continue;
     const std::string name = ExtractionName(entries[i].name);
-    if (name.empty()) continue;
+    // A name this folder cannot hold is left out at once: it is neither
+    // looked up nor numbered.
+    if (!folder.CanName(name)) {
+      leftOut.push_back(entries[i].name);
+      continue;
+    }
     std::string as = name;
     std::string aside;
     if (written.count(name) != 0) {
@@ -182,16 +200,46 @@ void UnpackDocuments(platform::ZipReader& zip, int book, DocumentFolder& folder,
         as = numbered.Free(name);
       }
     }
-    if (as.empty()) continue;
-    if (!zip.ExtractToAt(static_cast<int>(i), folder.Descriptor(), as,
-                         std::min({g_entryLimit, left, entries[i].size}))) {
+    if (as.empty() || !zip.ExtractToAt(static_cast<int>(i), folder.Descriptor(), as,
+                                       std::min({g_entryLimit, left, entries[i].size}))) {
       if (!aside.empty()) folder.Rename(aside, name);
+      leftOut.push_back(entries[i].name);
       continue;
     }
     written.insert(as);
     left -= std::min(left, FileSizeAt(folder.Descriptor(), as));
     if (!aside.empty() && SameContent(folder.Descriptor(), as, aside)) folder.Remove(aside);
   }
+  return leftOut;
+}
+
+// Tells the user which documents of a container were not written into the
+// document folder `folder`, as the import names the lines it skipped: a
+// booking that names one of them finds no document there.
+void ShowDocumentsLeftOut(const std::vector<std::string>& names, const std::string& folder) {
+  if (names.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < names.size() && i < kLeftOutNamesShown; ++i) {
+    list += "<br>'" + foundation::EscapeMarkup(names[i]) + "'";
+  }
+  if (names.size() > kLeftOutNamesShown) {
+    std::string more;
+    foundation::FormatTranslatedString(more, kTextMoreDocumentsLeftOut,
+                                       static_cast<int>(names.size() - kLeftOutNamesShown));
+    list += "<br>" + more;
+  }
+  const std::string named =
+      foundation::EscapeMarkup(folder.size() > 1 && folder.back() == '/'
+                                   ? std::string_view(folder).substr(0, folder.size() - 1)
+                                   : std::string_view(folder));
+  std::string text;
+  if (names.size() == 1) {
+    foundation::FormatTranslatedString(text, kTextDocumentLeftOut, named, list);
+  } else {
+    foundation::FormatTranslatedString(text, kTextDocumentsLeftOut, static_cast<int>(names.size()),
+                                       named, list);
+  }
+  foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
 // True when `name` in the folder open as `folderFd` (a link there
@@ -238,7 +286,7 @@ std::string ProposeBookPath(const std::string& container) {
   std::string target;
   for (const std::string& recent : GetRecentBookFiles()) {
     if (recent.empty()) continue;
-    const std::string entry = platform::ToSlashes(recent);
+    const std::string entry = platform::ToSlashes(AbsoluteBookPath(recent));
     const std::string packedName =
         ReplaceAll(platform::ToLowerUtf8(foundation::GetFileNameFromPath(entry)), ".tdr", ".tdrx");
     if (platform::EqualsNoCase(packedName, containerName)) {
@@ -267,9 +315,9 @@ bool MayWriteBookTo(const std::string& target) {
 // Opens the folder of the book at `book` ("." for a bare name); -1 with
 // `error` naming the folder when it cannot be opened.
 int OpenBookFolder(const std::string& book, BookFileError& error) {
-  const std::string folder = foundation::GetFolderFromPath(book);
-  const int fd = ::open(folder == book ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) error = {folder == book ? std::string("./") : folder, errno};
+  const std::string folder = BookFolderOf(book);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) error = {folder.empty() ? std::string("./") : folder, errno};
   return fd;
 }
 
@@ -304,9 +352,8 @@ class BookSources {
     const bool shared = platform::StatUsersRegularFileAt(bookFolderFd_, bookName_, bookInfo) == 0 &&
                         bookInfo.st_uid != ::geteuid();
     BookFileError folderError;
-    if (!documents_.OpenIn(bookFolderFd_, foundation::GetFolderFromPath(book), bookName_ + ".files",
-                           false, folderError, true,
-                           shared ? bookInfo.st_uid : static_cast<uid_t>(-1))) {
+    if (!documents_.OpenIn(bookFolderFd_, BookFolderOf(book), bookName_ + ".files", false,
+                           folderError, true, shared ? bookInfo.st_uid : static_cast<uid_t>(-1))) {
       if (folderError.error == ENOENT) return true;
       error = folderError;
       return false;
@@ -523,8 +570,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
       ~FolderEnd() { ::close(fd); }
     } folderEnd{bookFolderFd};
     DocumentFolder documents;
-    if (!documents.OpenIn(bookFolderFd, foundation::GetFolderFromPath(target), bookName + ".files",
-                          true, error)) {
+    if (!documents.OpenIn(bookFolderFd, BookFolderOf(target), bookName + ".files", true, error)) {
       // A link or folder of another owner is named; another failure is
       // told as before. Either way another place is asked for.
       if (error.error == ELOOP || error.error == EREMOTE || error.error == EPERM) {
@@ -551,25 +597,23 @@ std::string UnpackBookFile(const std::string& containerPath) {
     // the book is a document: a backup holds every file its bookings name,
     // not only PDF files.
     uint64_t left = declared;
-    // The window shows the unpacking's progress until it ends, whichever
-    // way it ends.
-    struct ProgressEnd {
-      size_t total;
-      ~ProgressEnd() { BookFileDialogs().ShowUnpackProgress(total, total); }
-    } progressEnd{entries.size()};
     const int book = zip.FindFirst("*.tdr");
-    UnpackDocuments(zip, book, documents, left);
+    const std::vector<std::string> leftOut = UnpackDocuments(zip, book, documents, left);
+    unsigned failure = 0;
     if (book < 0) {
-      ShowWarning(kTextNoBookInContainer);
-      return {};
+      failure = kTextNoBookInContainer;
+    } else if (!zip.ExtractToAt(
+                   book, bookFolderFd, bookName,
+                   std::min({g_entryLimit, left, entries[static_cast<size_t>(book)].size}))) {
+      // The book is written under the chosen name whatever its entry is called.
+      failure = kTextCannotUnpackBook;
     }
-    // The book is written under the chosen name whatever its entry is called.
-    if (!zip.ExtractToAt(book, bookFolderFd, bookName,
-                         std::min({g_entryLimit, left, entries[static_cast<size_t>(book)].size}))) {
-      ShowWarning(kTextCannotUnpackBook);
-      return {};
-    }
-    return target;
+    // Said once the progress window is gone: why there is no book, and
+    // every document that was not written, whatever became of the book.
+    BookFileDialogs().ShowUnpackProgress(entries.size(), entries.size());
+    if (failure != 0) ShowWarning(failure);
+    ShowDocumentsLeftOut(leftOut, documents.Path());
+    return failure != 0 ? std::string() : target;
   }
 }
 
@@ -588,7 +632,7 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
   std::vector<uint64_t> bytes;
   if (!sources.Open(book, named, result) || !sources.AreRegularFiles(result, bytes)) return false;
   const std::string targetName = foundation::GetFileNameFromPath(target);
-  const std::string targetFolder = foundation::GetFolderFromPath(target);
+  const std::string targetFolder = BookFolderOf(target);
   const int targetFd = OpenBookFolder(target, result);
   if (targetFd < 0) {
     result.path = target;
@@ -630,8 +674,7 @@ bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,
       targetFd >= 0 &&
       !IsTheBookItself(targetFd, foundation::GetFileNameFromPath(target), target, book, result) &&
       CopySource(folderFd, foundation::GetFileNameFromPath(book), book, targetFd,
-                 foundation::GetFolderFromPath(target), foundation::GetFileNameFromPath(target),
-                 true, result);
+                 BookFolderOf(target), foundation::GetFileNameFromPath(target), true, result);
   if (targetFd >= 0) ::close(targetFd);
   ::close(folderFd);
   return copied;

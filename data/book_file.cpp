@@ -240,7 +240,7 @@ bool LastOpenFoundBookBusy() { return g_lastOpenFoundBusy; }
 
 bool OpenBookFile(std::string& path, bool askPassword) {
   g_lastOpenFoundBusy = false;
-  std::string target = path;
+  std::string target = AbsoluteBookPath(path);
   if (EndsWithNoCase(target, ".bhg")) {
     const std::string previous = GetCurrentBookFilePath();
     if (!ConvertOldBookFile(target, true)) {

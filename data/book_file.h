@@ -56,7 +56,8 @@ std::string GetBookPassword(const std::string& path, bool* readWhole = nullptr);
 bool AskBookPassword(const std::string& path);
 
 // Opens the book at `path` (converting a ".bhg" file first); on success
-// `path` is the opened book's path, it heads the recent books and is loaded.
+// `path` is the opened book's path (from the root, AbsoluteBookPath), it
+// heads the recent books and is loaded.
 // With `askPassword` the password is asked first, and a book whose password
 // cannot be checked asks for a new one after it is opened.
 bool OpenBookFile(std::string& path, bool askPassword);
@@ -99,8 +100,18 @@ std::string GetDocumentFolderPath();
 // The document folder followed by `name` (the folder for ""). A name that
 // is not a plain file name gives "", so no document path leaves the folder.
 std::string GetDocumentFilePath(const std::string& name);
-// The document folder of the book at `bookPath` ("<book>.files/").
+// The document folder of the book at `bookPath` ("<book>.files/"; of a bare
+// name, the one in the current folder).
 std::string DocumentFolderOf(const std::string& bookPath);
+// The folder of the book at `bookPath`, ending in its separator; "" for a
+// bare name, which lies in the current folder (GetFolderFromPath would give
+// the name itself).
+std::string BookFolderOf(const std::string& bookPath);
+// The book path `bookPath` from the root: one that does not start there (a
+// bare name on the command line) is taken in the current folder, so that
+// the recent books still name that book when the program later runs
+// elsewhere. "" stays "".
+std::string AbsoluteBookPath(const std::string& bookPath);
 
 // The default folder for books, "Buchhaltung/" below the base folder that a
 // sibling product's registry value "Path" names (relative when unset),

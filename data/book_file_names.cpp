@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include "data/book_file.h"
 #include "data/book_file_state.h"
 #include "data/old_settings.h"
@@ -96,8 +98,23 @@ std::string GetDocumentFilePath(const std::string& name) {
 }
 
 std::string DocumentFolderOf(const std::string& bookPath) {
-  return foundation::GetFolderFromPath(bookPath) + foundation::GetFileNameFromPath(bookPath) +
-         ".files/";
+  return BookFolderOf(bookPath) + foundation::GetFileNameFromPath(bookPath) + ".files/";
+}
+
+std::string BookFolderOf(const std::string& bookPath) {
+  const std::string folder = foundation::GetFolderFromPath(bookPath);
+  return folder == bookPath ? std::string() : folder;
+}
+
+std::string AbsoluteBookPath(const std::string& bookPath) {
+  std::string path = platform::ToSlashes(bookPath);
+  if (path.empty() || path.front() == '/') return bookPath;
+  char folder[PATH_MAX];
+  if (::getcwd(folder, sizeof folder) == nullptr) return bookPath;
+  while (path.starts_with("./")) path.erase(0, 2);
+  std::string absolute = folder;
+  if (absolute.back() != '/') absolute += '/';
+  return absolute + path;
 }
 
 std::string GetDefaultBookFolder(const std::string& name) {

@@ -178,7 +178,13 @@ bool DocumentFolder::OpenCurrent(bool create, BookFileError& error) {
 bool DocumentFolder::Has(const std::string& name) const {
   struct stat info {};
   return fd_ >= 0 && platform::IsPlainFileName(name) &&
-         (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT);
+         ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool DocumentFolder::CanName(const std::string& name) const {
+  if (fd_ < 0 || !platform::IsPlainFileName(name)) return false;
+  const long longest = ::fpathconf(fd_, _PC_NAME_MAX);
+  return longest < 0 || name.size() <= static_cast<size_t>(longest);
 }
 
 bool DocumentFolder::CopyIn(int sourceFd, const std::string& name, BookFileError& error) {

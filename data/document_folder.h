@@ -71,9 +71,13 @@ class DocumentFolder {
   // The folder's path, ending in "/".
   const std::string& Path() const { return path_; }
 
-  // True when something has the name `name` in the folder (a link counts,
-  // it is not followed).
+  // True only when something has the name `name` in the folder (a link
+  // counts, it is not followed): a name that cannot be looked up there (one
+  // longer than CanName takes, say) is not taken.
   bool Has(const std::string& name) const;
+  // True when `name` can be a file's name in the folder: a plain name no
+  // longer than the folder's file system takes.
+  bool CanName(const std::string& name) const;
   // Writes a copy of the regular file open as `sourceFd` as `name`,
   // private to the user; a file of that name is replaced only by the whole
   // copy. False with `error` naming the file.

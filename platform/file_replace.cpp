@@ -35,7 +35,25 @@ bool WriteAll(int fd, const char* data, size_t length) {
   return true;
 }
 
+// The longest file name a folder on Linux takes, in bytes.
+constexpr size_t kLongestName = 255;
+// What a temporary name adds to the target's name: "." before it and
+// ".<8 hex>.tmp" after it.
+constexpr size_t kTemporaryNameExtra = 1 + 13;
+
+// ".<name>." as a temporary name of the file `name` starts.
+std::string TemporaryPrefix(const std::string& name) {
+  return "." + NamePartWithin(name, kLongestName - kTemporaryNameExtra) + ".";
+}
+
 }  // namespace
+
+std::string NamePartWithin(const std::string& name, size_t bytes) {
+  if (name.size() <= bytes) return name;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
 
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -53,8 +71,8 @@ std::string ReplacingFile::TemporaryName() const {
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  return folder + "." + name + suffix;
+  std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
+  return folder + TemporaryPrefix(name) + suffix;
 }
 
 bool ReplacingFile::Begin(const std::string& targetPath, FileRights rights) {
@@ -323,7 +341,7 @@ int RemoveLeftoverReplacements(const std::string& targetPath,
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   // ".<name>.<8 hex digits>.tmp", as TemporaryName makes them.
-  const std::string prefix = "." + name + ".";
+  const std::string prefix = TemporaryPrefix(name);
   constexpr std::string_view kSuffix = ".tmp";
   const auto isTemporary = [&](std::string_view entry) {
     if (entry.size() != prefix.size() + 8 + kSuffix.size() || !entry.starts_with(prefix) ||

@@ -62,7 +62,8 @@ class ReplacingFile {
   void Abandon();
 
  private:
-  // A fresh temporary name beside the target (".<name>.<8 hex>.tmp").
+  // A fresh temporary name beside the target (".<name>.<8 hex>.tmp", the
+  // name cut by NamePartWithin).
   std::string TemporaryName() const;
   // Makes the temporary file for target_; false (all abandoned) when it
   // cannot be made.
@@ -81,6 +82,13 @@ class ReplacingFile {
   // BeginLike: the file keeps the target's rights, and it may have no name.
   bool like_ = false;
 };
+
+// The part of the file name `name` that a name made from it carries (a
+// temporary file ".<part>.<8 hex>.tmp", a pack folder): `name` itself, or
+// its start cut to `bytes` bytes without splitting a UTF-8 character, so
+// that the made name stays within the longest file name a folder takes
+// however long `name` is.
+std::string NamePartWithin(const std::string& name, size_t bytes);
 
 // Removes the temporary files that a ReplacingFile for `targetPath` left
 // beside it when its process ended before Commit (or between the link and

@@ -159,6 +159,14 @@ int OpenEntry(int folderFd, const char* name, int flags) {
 // over the target, and a pack that ends on the way leaves only that folder.
 constexpr char kPackFolderMark[] = ".pack-";
 constexpr size_t kRandomLength = 6;
+
+// ".<name>.pack-" as the pack folders of the archive `name` start; a long
+// name is cut so that the folder's name stays within the longest file name
+// (255 bytes).
+std::string PackFolderPrefix(const std::string& name) {
+  constexpr size_t kExtra = 1 + sizeof kPackFolderMark - 1 + kRandomLength;
+  return "." + NamePartWithin(name, 255 - kExtra) + kPackFolderMark;
+}
 // The pack puts this file with this content in its folder before the
 // archive, so that a leftover folder can be told from anything else of that
 // name.
@@ -266,7 +274,7 @@ void RemoveLeftoverPackFolders(int folderFd, const std::string& name) {
     ::close(fd);
     return;
   }
-  const std::string prefix = "." + name + kPackFolderMark;
+  const std::string prefix = PackFolderPrefix(name);
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view entryName = entry->d_name;
@@ -495,7 +503,7 @@ struct ZipWriter::Pack {
   // with the mount's mode is taken as it is.
   bool MakeFolder() {
     for (int attempt = 0; attempt < 16 && packName.empty(); ++attempt) {
-      std::string candidate = "." + name + kPackFolderMark + RandomPart();
+      std::string candidate = PackFolderPrefix(name) + RandomPart();
       if (::mkdirat(folderFd, candidate.c_str(), 0700) == 0) {
         packName = std::move(candidate);
       } else if (errno != EEXIST) {

@@ -14,6 +14,7 @@
 #include "app/page_registry.h"
 #include "app/pelmo2_app.h"
 #include "data/book_backup.h"
+#include "data/book_container.h"
 #include "data/book_file.h"
 #include "data/new_book.h"
 #include "data/old_settings.h"
@@ -163,6 +164,31 @@ TEST_F(StartupTest, ContainerThatDoesNotUnpackEndsTheStart) {
   EXPECT_FALSE(Exists(foundation::GetDataFilePath("meinbuch.tdr")));
   // The first page was never shown.
   EXPECT_EQ(app_->MainFrame()->CurrentPage(), kPageSettings);
+}
+
+// Regression: a backup container opened from the command line whose
+// receipt was damaged opened the book without a word about the receipt that
+// did not come back. It is named; the book opens with the other receipt.
+TEST_F(StartupTest, AContainerWithADamagedReceiptOpensAndNamesTheReceipt) {
+  const std::string home = foundation::GetRootDirectory();
+  const std::string book = home + "quelle.tdr";
+  ASSERT_TRUE(data::CreateNewBookFile(book, 1, 1, "", -1));
+  data::test::WriteText(book + ".files/a.pdf", "A");
+  data::test::WriteText(book + ".files/b.pdf", std::string(3000, 'b'));
+  const std::string container = home + "sicherung.tdrx";
+  ASSERT_TRUE(data::PackBookFile(book, container));
+  data::test::DamageEntryData(container, "b.pdf");
+  data::test::ForgetOpenBook();
+
+  data::test::ScriptedBookDialogs dialogs;
+  const std::string target = home + "zurueck.tdr";
+  dialogs.containerTargets = {target};
+  ASSERT_TRUE(Start("/open:" + container));
+  EXPECT_EQ(data::GetCurrentBookFilePath(), target);
+  EXPECT_EQ(data::test::ReadText(target + ".files/a.pdf"), "A");
+  EXPECT_FALSE(Exists(target + ".files/b.pdf"));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("'b.pdf'"), std::string::npos) << ui_.messages[0].first;
 }
 
 TEST_F(StartupTest, MissingRecentBookAsksForAnotherOne) {

@@ -1040,5 +1040,122 @@ TEST_F(BookContainerTest, AReceiptReplacedAfterItWasAddedIsRefusedByItsName) {
   }
 }
 
+// Regression: an entry whose name is longer than a file name may be (ZIP
+// allows 65,535 bytes) counted as a name already taken in the folder, so the
+// unpack looked for a free "name (2)" .. "name (100002)" for it, one system
+// call each: 400 such entries kept the window busy for three minutes, and
+// then left them out without a word. Such an entry is left out at once and
+// named; the first ten are listed, then how many more.
+TEST_F(BookContainerTest, EntriesWhoseNamesCannotBeFileNamesAreLeftOutAtOnceAndNamed) {
+  std::vector<RawEntry> entries;
+  for (int i = 0; i < 12; ++i) {
+    entries.push_back({"n" + std::to_string(i + 10) + std::string(300, 'l') + ".pdf", "x"});
+  }
+  entries.push_back({"beleg.pdf", "kept"});
+  entries.push_back({"buch.tdr", "book"});
+  const std::string container = Home() + "lang.tdrx";
+  WriteRawZip(container, entries);
+  const std::string target = Home() + "neu.tdr";
+  dialogs_.containerTargets = {target};
+  ASSERT_EQ(UnpackBookFile(container), target);
+  EXPECT_EQ(ReadText(target), "book");
+  EXPECT_EQ(FilesBelow(target + ".files"), std::vector<std::string>{"beleg.pdf"});
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string& text = ui_.messages[0].first;
+  EXPECT_TRUE(ui_.Showed(30986));
+  EXPECT_NE(text.find("12 Dokumente"), std::string::npos) << text;
+  EXPECT_NE(text.find("'" + target + ".files'"), std::string::npos) << text;
+  for (size_t i = 0; i < entries.size() - 2; ++i) {
+    EXPECT_EQ(text.find("'" + entries[i].name + "'") != std::string::npos, i < 10) << i;
+  }
+  EXPECT_NE(text.find("und 2 weitere"), std::string::npos) << text;
+}
+
+// Regression: a receipt whose name has 242 to 255 bytes did not come back:
+// the file is written under a temporary name first (".<name>.<8 hex>.tmp"),
+// which was then longer than a file name may be, so the unpack left the
+// receipt out and the copy as .tdr failed on it; a container of such a
+// name could not be packed either. Every name a file may have round-trips.
+TEST_F(BookContainerTest, AReceiptOfEveryNameLengthAFileMayHaveRoundTrips) {
+  std::string umlauts;
+  for (int i = 0; i < 125; ++i) umlauts += "ü";
+  const std::string names[] = {"a.pdf",
+                               "Rechnung März (2).pdf",
+                               std::string(237, 'r') + ".pdf",
+                               std::string(238, 'r') + ".pdf",
+                               std::string(246, 'r') + ".pdf",
+                               std::string(251, 'r') + ".pdf",
+                               umlauts + ".pdf"};
+  const std::string container = Home() + std::string(250, 'c') + ".tdrx";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    fs::remove_all(DocumentFolder());
+    fs::remove_all(Home() + "neu");
+    fs::remove_all(Home() + "kopie");
+    fs::create_directories(Home() + "neu");
+    fs::create_directories(Home() + "kopie");
+    fs::create_directories(DocumentFolder());
+    WriteText(DocumentFolder() + name, "receipt " + name);
+    BookFileError error;
+    ASSERT_TRUE(PackBookFile(book_, container, {}, &error)) << error.path << " " << error.error;
+    const std::string target = Home() + "neu/firma.tdr";
+    dialogs_.containerTargets = {target};
+    ui_.messages.clear();
+    ASSERT_EQ(UnpackBookFile(container), target);
+    EXPECT_EQ(ReadText(target + ".files/" + name), "receipt " + name);
+    EXPECT_TRUE(ui_.messages.empty());
+    const std::string copy = Home() + "kopie/firma.tdr";
+    ASSERT_TRUE(CopyBookFileWithDocuments(book_, copy, {}, &error))
+        << error.path << " " << error.error;
+    EXPECT_EQ(ReadText(copy + ".files/" + name), "receipt " + name);
+  }
+}
+
+// Regression: a receipt the unpack could not write (one byte of its data
+// changed: the CRC or the inflate fails) was left out without a word; the
+// book opened as if whole and its booking named a receipt that was not
+// there. Each road that unpacks a container names it; the other receipt
+// and the book come back.
+TEST_F(BookContainerTest, ADamagedReceiptIsNamedAndTheOtherReceiptAndTheBookComeBack) {
+  std::string varied;
+  for (int i = 0; i < 20000; ++i) varied += std::to_string(i * 7919 % 10007);
+  WriteText(DocumentFolder() + "a.pdf", "the other receipt");
+  WriteText(DocumentFolder() + "b.pdf", varied);
+  const std::string container = Home() + "sicherung.tdrx";
+  ASSERT_TRUE(PackBookFile(book_, container));
+  DamageEntryData(container, "b.pdf");
+  const std::string target = Home() + "neu/firma.tdr";
+  const struct {
+    const char* what;
+    std::function<std::string()> unpack;
+  } roads[] = {
+      {"the unpack", [&] { return UnpackBookFile(container); }},
+      {"the open dialog",
+       [&] {
+         foundation::CStammdaten().PutRecentFiles({book_});
+         ResetRecentBookFiles();
+         dialogs_.openAnswers = {container};
+         return OpenBookFileWithDialog();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    fs::remove_all(Home() + "neu");
+    fs::create_directories(Home() + "neu");
+    dialogs_.containerTargets = {target};
+    ui_.messages.clear();
+    ASSERT_EQ(road.unpack(), target);
+    EXPECT_EQ(ReadText(target), ReadText(book_));
+    EXPECT_EQ(FilesBelow(target + ".files"), std::vector<std::string>{"a.pdf"});
+    EXPECT_EQ(ReadText(target + ".files/a.pdf"), "the other receipt");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(ui_.Showed(30985));
+    EXPECT_NE(ui_.messages[0].first.find("'b.pdf'"), std::string::npos) << ui_.messages[0].first;
+    EXPECT_EQ(ui_.messages[0].second, kMbOk | kMbIconWarning);
+  }
+  foundation::CStammdaten().PutRecentFiles({});
+  ResetRecentBookFiles();
+}
+
 }  // namespace
 }  // namespace data::test

@@ -9,7 +9,9 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_container.h"
 #include "data/book_password.h"
+#include "data/document_folder.h"
 #include "data/new_book.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -71,6 +73,63 @@ TEST_F(BookFileTest, LoadingSetsTheDocumentFolderAndTheBookValues) {
   EXPECT_EQ(GetBookPrintValues().lineColour, 0xE6B464u);
   EXPECT_EQ(GetBookPrintValues().headerLine, "Kopfzeile");
   EXPECT_FALSE(IsBookChanged());
+}
+
+// Regression: a book opened by a bare name ("/open buch.tdr" on the command
+// line) got the document folder "buch.tdrbuch.tdr.files", as the folder of
+// a name without a separator is that name itself; receipts attached then
+// lay where an open by the full path does not look, and the recent books
+// kept a name that means another file once the program runs elsewhere. The
+// book's folder is the current folder.
+TEST_F(BookFileTest, ABookOpenedByABareNameUsesItsDocumentFolderInTheCurrentFolder) {
+  const std::string folder = Home() + "hier/";
+  fs::create_directories(folder);
+  ASSERT_TRUE(CreateNewBookFile(folder + "buch.tdr", 0, 1, "", 1900));
+  ForgetOpenBook();
+  fs::remove_all(folder + "buch.tdr.files");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  struct Back {
+    fs::path to;
+    ~Back() {
+      fs::current_path(to);
+      foundation::CStammdaten().PutRecentFiles({});
+      ResetRecentBookFiles();
+    }
+  } back{previous};
+  const struct {
+    const char* what;
+    std::function<bool()> open;
+  } roads[] = {{"OpenBookFile",
+                [] {
+                  std::string path = "buch.tdr";
+                  return OpenBookFile(path, true) &&
+                         path == fs::current_path().string() + "/buch.tdr";
+                }},
+               {"LoadBook", [] { return LoadBook("buch.tdr"); }}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    ASSERT_TRUE(road.open());
+    std::error_code same;
+    EXPECT_TRUE(fs::equivalent(GetDocumentFolderPath(), folder + "buch.tdr.files", same))
+        << GetDocumentFolderPath();
+    EXPECT_FALSE(fs::exists(folder + "buch.tdrbuch.tdr.files"));
+    DocumentFolder documents;
+    BookFileError error;
+    ASSERT_TRUE(documents.OpenCurrent(false, error)) << error.path;
+    EXPECT_TRUE(fs::equivalent(documents.Path(), folder + "buch.tdr.files", same));
+  }
+  // The folder as the system names it (getcwd), links resolved.
+  const std::string here = fs::current_path().string() + "/";
+  EXPECT_EQ(GetRecentBookFiles().front(), here + "buch.tdr");
+
+  // A recent book kept by a bare name (as earlier versions kept it) has its
+  // container's book proposed beside it, not under "buch.tdrbuch.tdr".
+  foundation::CStammdaten().PutRecentFiles({"buch.tdr"});
+  ResetRecentBookFiles();
+  ASSERT_TRUE(PackBookFile("buch.tdr", "buch.tdrx"));
+  EXPECT_EQ(UnpackBookFile("buch.tdrx"), "");  // cancelled
+  EXPECT_EQ(dialogs_.containerProposals, std::vector<std::string>{here + "buch2.tdr"});
 }
 
 TEST_F(BookFileTest, DocumentFolderBeforeAnyBookIsTheRoot) {

@@ -122,4 +122,25 @@ inline std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
+// Changes one byte in the middle of the stored data of the entry `name` of
+// the archive `path`, found through its central directory record.
+inline void DamageEntryData(const std::string& path, const std::string& name) {
+  std::string bytes = ReadText(path);
+  const auto u16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
+  };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
+    if (bytes.compare(at + 46, u16(at + 28), name) != 0 || u16(at + 28) != name.size()) continue;
+    const size_t local = u32(at + 42);
+    const size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+    bytes[data + u32(at + 20) / 2] ^= 0x5A;
+    WriteText(path, bytes);
+    return;
+  }
+  ADD_FAILURE() << "no entry " << name;
+}
+
 }  // namespace data::test

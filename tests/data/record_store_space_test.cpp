@@ -358,6 +358,33 @@ TEST_F(RecordStoreSpaceTest, CompactionCutShortLeavesNoCopyBesideTheBook) {
   EXPECT_TRUE(WalkHasEveryRecord(100));
 }
 
+// Regression: a book whose name has 242 to 255 bytes was never compacted:
+// the new file gets a temporary name first (".<name>.<8 hex>.tmp"), which
+// was then longer than a file name may be. That name carries the book's
+// name cut to fit, and the copies an interrupted compaction left under it
+// are recognised and removed as those of a shorter name are.
+TEST_F(RecordStoreSpaceTest, ABookWithALongNameIsCompactedAndItsLeftoversRemoved) {
+  const std::string folder = BookPath("lang/");
+  std::filesystem::create_directories(folder);
+  const std::string name = std::string(251, 'b') + ".tdr";
+  path_ = folder + name;
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.CreateBook());
+  EditRecords(InsertRecords(100), 30);
+  const std::string stale = "." + name.substr(0, 241) + ".0badcafe.tmp";
+  WriteFileBytes(folder + stale, ReadFileBytes(path_));
+  const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder + stale).c_str(), old, 0), 0);
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  EXPECT_TRUE(store_.CompactWhenAlone());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{name});
+  EXPECT_TRUE(WalkHasEveryRecord(100));
+}
+
 // A book with a second name (a hard link) is left as it is: a new file
 // renamed over one name would leave the other on the old file, and the two
 // would go separate ways.
