@@ -928,8 +928,8 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
       ShowCollectiveBookingMessage(count, CDate());
     }
     EXPECT_FALSE(messages_.Showed(5722));
-    ASSERT_TRUE(messages_.Showed(29163));
-    const std::string& told = messages_.messages.back().first;
+    EXPECT_TRUE(messages_.Showed(29163));
+    const std::string told = messages_.messages.empty() ? "" : messages_.messages.back().first;
     EXPECT_NE(told.find("12.05.2024  Stadtwerke  -20,00"), std::string::npos) << told;
   }
 }
