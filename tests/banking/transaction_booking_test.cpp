@@ -879,8 +879,14 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     second.SetCounterpartyName("Stadtwerke");
     second.m_ruleId = rule.GetRecordId();
     const int32_t theirs = Store(second);
+    std::vector<int32_t> ids = {mine, theirs};
     if (c.other == kBooksBefore) {
       taldor::test::DelayedSave::Of(path_, theirs, bookElsewhere).Land();
+      // A third marked one is deleted by the other program.
+      CBankingItem deleted = Load(Store(NewItem(-3000)));
+      ids.push_back(deleted.GetRecordId());
+      deleted.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(deleted));
     } else {
       const taldor::test::DelayedSave save = taldor::test::DelayedSave::Of(
           path_, theirs, c.other == kBooksDuring ? bookElsewhere : changePurpose);
@@ -896,9 +902,9 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     messages_.messages.clear();
     CollectiveBookingChoice choice;
     choice.amountAccount = 4210;
-    const BankBookingCount count =
-        c.byRule ? BookRecognisedTransactions(bank_, CDate())
-                 : BookTransactionsCollectively(bank_, {mine, theirs}, choice, CDate());
+    const BankBookingCount count = c.byRule
+                                       ? BookRecognisedTransactions(bank_, CDate())
+                                       : BookTransactionsCollectively(bank_, ids, choice, CDate());
     taldor::test::PendingLanding() = nullptr;
     EXPECT_EQ(count.processed, c.processed);
     EXPECT_EQ(count.failed, 0);
@@ -929,7 +935,9 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     }
     EXPECT_FALSE(messages_.Showed(5722));
     EXPECT_TRUE(messages_.Showed(29163));
-    const std::string told = messages_.messages.empty() ? "" : messages_.messages.back().first;
+    EXPECT_EQ(messages_.Showed(29165), c.other == kBooksBefore);
+    std::string told;
+    for (const auto& message : messages_.messages) told += message.first;
     EXPECT_NE(told.find("12.05.2024  Stadtwerke  -20,00"), std::string::npos) << told;
   }
 }
