@@ -1,6 +1,56 @@
 #include "banking/bank_account_ops.h"
 
+#include "banking/record_reapply.h"
+
 namespace banking {
+namespace {
+
+bool SameBalances(const foundation::CStringIntTable& a, const foundation::CStringIntTable& b) {
+  if (a.GetCount() != b.GetCount()) return false;
+  for (int i = 0; i < a.GetCount(); ++i) {
+    if (a.GetKeyAt(i) != b.GetKeyAt(i) || a.GetValueAt(i) != b.GetValueAt(i)) return false;
+  }
+  return true;
+}
+
+bool SameTime(const foundation::CTimeOfDay& a, const foundation::CTimeOfDay& b) {
+  return !(a < b) && !(b < a);
+}
+
+// Sets on `theirs` every field in which `ours` differs from `base`.
+void CarryAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
+                         CBankingKonto& theirs) {
+  const auto carry = [&](auto CBankingKonto::*field) {
+    if (!(ours.*field == base.*field)) theirs.*field = ours.*field;
+  };
+  carry(&CBankingKonto::m_kind);
+  carry(&CBankingKonto::m_symbol);
+  carry(&CBankingKonto::m_name);
+  carry(&CBankingKonto::m_fetchDate);
+  carry(&CBankingKonto::m_currencies);
+  carry(&CBankingKonto::m_bookingAccount);
+  carry(&CBankingKonto::m_emailAddress);
+  carry(&CBankingKonto::m_sandbox);
+  carry(&CBankingKonto::m_fetchByFile);
+  carry(&CBankingKonto::m_apiUserName);
+  carry(&CBankingKonto::m_apiPassword);
+  carry(&CBankingKonto::m_apiSignature);
+  carry(&CBankingKonto::m_ignoreFees);
+  carry(&CBankingKonto::m_deactivated);
+  carry(&CBankingKonto::m_reservedFlag);
+  carry(&CBankingKonto::m_finTsAccess);
+  carry(&CBankingKonto::m_csv);
+  carry(&CBankingKonto::m_setupRequest);
+  carry(&CBankingKonto::m_unopenedApiPassword);
+  carry(&CBankingKonto::m_unopenedApiSignature);
+  if (!SameTime(ours.m_fetchTime, base.m_fetchTime)) theirs.m_fetchTime = ours.m_fetchTime;
+  if (!SameBalances(ours.m_balances, base.m_balances)) theirs.m_balances = ours.m_balances;
+  // Not stored: what this program entered or loaded stays.
+  theirs.m_sessionPin = ours.m_sessionPin;
+  theirs.m_legacyCredentials |= ours.m_legacyCredentials;
+}
+
+}  // namespace
 
 FetchRoute GetFetchRoute(const CBankingKonto& account) {
   if (account.m_kind == kBankKindCsv || account.m_kind == kBankKindMt940 ||
@@ -76,6 +126,17 @@ std::string GetDetailText(const CBankingKonto& account) {
     default:
       return {};
   }
+}
+
+bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
+  const CBankingKonto ours = account;
+  bool reloaded = false;
+  const ReapplyResult result = UpdateReapplying(account, [&] {
+    if (reloaded) CarryAccountChanges(before, ours, account);
+    reloaded = true;
+    return true;
+  });
+  return result == ReapplyResult::kWritten;
 }
 
 }  // namespace banking

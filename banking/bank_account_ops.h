@@ -48,6 +48,16 @@ void MarkFinTsUnsynchronized(onlinebanking::CFinTsAccess& access);
 // empty) with the fetch time 00:00.
 void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date);
 
+// Stores `account`, which a fetch or an import changed from `before` (the
+// account as it was loaded). When another program saved the account
+// meanwhile (renamed it, fetched it as well), that version is loaded and
+// every field the fetch changed is set on it, so that neither the fetch's
+// date, balance, currencies and access data nor the other program's change
+// is lost; `account` then holds what was stored. False when it could not be
+// stored: the store's LastError tells why (kNone: another program deleted
+// the account).
+bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before);
+
 // The second line of the account in lists: the FinTS account number (entry 1
 // of an access list of at least 18 entries), the PayPal e-mail address, the
 // payment service's name for Stripe, the account's own number as its files

@@ -45,6 +45,7 @@ class CCsvColumnFormat {
   void Serialize(data::CRecordArchive& ar);
   // Becomes a copy of `other` by storing it into an archive and loading it.
   void Assign(const CCsvColumnFormat& other);
+  bool operator==(const CCsvColumnFormat&) const = default;
 
   std::array<int32_t, kCsvFieldCount> m_columns{};  // column of each field; -1 none
   int32_t m_dateFormat = 0;                         // 0 dd.mm.yyyy, 1 yyyymmdd, 2 mm/dd/yyyy
@@ -70,6 +71,7 @@ class CCsvImportSettings {
   // records without them keep their bytes; an earlier record loads them
   // empty.
   void SerializeColumnLine(data::CRecordArchive& ar);
+  bool operator==(const CCsvImportSettings&) const = default;
 
   std::string m_lastImportPath;
   std::string m_sampleCopyName;

@@ -74,6 +74,49 @@ std::vector<std::string> SplitPurposeLines(const std::string& purpose) {
   return lines;
 }
 
+// The keyword `text` begins with; empty when none.
+std::string_view KeywordAtStart(std::string_view text) {
+  for (std::string_view keyword : Keywords()) {
+    if (text.substr(0, keyword.size()) == keyword) return keyword;
+  }
+  return {};
+}
+
+// A purpose of one line that begins with a keyword holds the fields joined
+// with blanks, as CSV exports and some banks deliver them ("EREF+123
+// SVWZ+Miete Januar"): it is cut before every keyword that follows a blank,
+// so that each field has a line of its own. A purpose of several lines
+// keeps them: there the bank gave each field its own lines, and a word
+// like a keyword inside a line belongs to the free text.
+void SplitJoinedFields(std::vector<std::string>& lines) {
+  if (lines.size() != 1 || KeywordAtStart(lines.front()).empty()) return;
+  const std::string line = lines.front();
+  lines.clear();
+  size_t start = 0;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if ((line[i - 1] != ' ' && line[i - 1] != '\t') ||
+        KeywordAtStart(std::string_view(line).substr(i)).empty()) {
+      continue;
+    }
+    lines.push_back(line.substr(start, i - start));
+    start = i;
+  }
+  lines.push_back(line.substr(start));
+}
+
+bool SameSepaFields(const CBankingItem& a, const CBankingItem& b) {
+  for (const int flag : {kItemFlagSepa, kItemFlagObjectionReturn, kItemFlagClosedAccountReturn}) {
+    if (a.m_flags[flag] != b.m_flags[flag]) return false;
+  }
+  return a.m_sepaPurpose == b.m_sepaPurpose && a.m_creditorId == b.m_creditorId &&
+         a.m_mandateReference == b.m_mandateReference &&
+         a.m_endToEndReference == b.m_endToEndReference &&
+         a.m_originalAmount == b.m_originalAmount &&
+         a.m_compensationAmount == b.m_compensationAmount &&
+         a.m_counterpartyAccount == b.m_counterpartyAccount &&
+         a.m_counterpartyBank == b.m_counterpartyBank;
+}
+
 constexpr std::string_view kFeeWords[] = {"fremdentgelte"};
 constexpr std::string_view kObjectionWords[] = {"widerspruch"};
 constexpr std::string_view kClosedAccountWords[] = {"konto erloschen", "konto aufgeloest",
@@ -111,19 +154,17 @@ void ParseSepaPurpose(CBankingItem& item) {
   const std::string purpose = Trim(item.m_purpose);
   std::map<std::string_view, std::string> texts;
   std::string_view current;
-  const std::vector<std::string> lines = SplitPurposeLines(purpose);
+  std::vector<std::string> lines = SplitPurposeLines(purpose);
+  SplitJoinedFields(lines);
   for (const std::string& lineText : lines) {
     const std::string_view line = lineText;
-    bool isKeywordLine = false;
-    for (std::string_view keyword : Keywords()) {
-      if (line.substr(0, keyword.size()) == keyword) {
-        texts[keyword] = Trim(line.substr(keyword.size()));
-        current = keyword;
-        isKeywordLine = true;
-        break;
-      }
+    const std::string_view keyword = KeywordAtStart(line);
+    if (!keyword.empty()) {
+      texts[keyword] = Trim(line.substr(keyword.size()));
+      current = keyword;
+      continue;
     }
-    if (isKeywordLine || current.empty()) continue;
+    if (current.empty()) continue;
     const std::string piece = Trim(line);
     // A line emptied by a keyword start moved off it adds nothing.
     if (piece.empty()) continue;
@@ -214,8 +255,16 @@ bool HasSepaPurpose(const CBankingItem& item) {
 
 bool NeedsSepaParsing(const CBankingItem& item) {
   if (HasSepaPurpose(item)) return false;
-  return item.m_purpose.find("SVWZ+") != std::string::npos ||
-         item.m_purpose.find("svwz+") != std::string::npos;
+  if (item.m_purpose.find("SVWZ+") == std::string::npos &&
+      item.m_purpose.find("svwz+") == std::string::npos) {
+    return false;
+  }
+  // Only a parse that changes a field needs storing: a purpose whose
+  // "SVWZ+" is no field of its own (or names an empty purpose) is parsed
+  // once and then left alone, not rewritten at every look.
+  CBankingItem parsed = item;
+  ParseSepaPurpose(parsed);
+  return !SameSepaFields(parsed, item);
 }
 
 int32_t ParseAmountBeforeEur(std::string_view keyword, std::string_view text) {

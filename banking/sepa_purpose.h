@@ -15,7 +15,9 @@ namespace banking {
 // Clears and refills flag 8 (SEPA), flags 9 and 10 (return reasons), the
 // four SEPA texts and the two return-debit amounts from the item's purpose;
 // an empty counterparty IBAN or BIC is taken from IBAN+ / BIC+. Without an
-// SVWZ+ line the item has no SEPA fields. The purpose is not changed.
+// SVWZ+ line the item has no SEPA fields. A keyword counts at the start of
+// a line; in a purpose of one line that begins with a keyword, also after a
+// blank (fields joined with blanks). The purpose is not changed.
 void ParseSepaPurpose(CBankingItem& item);
 
 // True when `next`, a piece of purpose that follows `line`, begins with a
@@ -27,7 +29,8 @@ bool SepaKeywordAtBorder(std::string_view line, std::string_view next);
 bool HasSepaPurpose(const CBankingItem& item);
 
 // False when HasSepaPurpose; else true when the raw purpose holds "SVWZ+" or
-// "svwz+".
+// "svwz+" and ParseSepaPurpose would change the item's SEPA fields (so a
+// transaction parsed and stored once is not parsed again).
 bool NeedsSepaParsing(const CBankingItem& item);
 
 // The amount in cents written after `keyword` (found ignoring case) and

@@ -6,6 +6,7 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/collective_summary.h"
+#include "banking/record_reapply.h"
 #include "banking/rule_booking.h"
 #include "banking/rule_engine.h"
 #include "data/account_cache.h"
@@ -19,6 +20,8 @@
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -37,6 +40,12 @@ constexpr unsigned kMsgBookingsKept = 5708;
 constexpr unsigned kMsgOneBookedByRule = 5721;
 constexpr unsigned kMsgOneBookingFailed = 5722;
 constexpr unsigned kMsgOneBookingKept = 5723;
+constexpr unsigned kMsgOneBookedElsewhere = 29163;
+constexpr unsigned kMsgBookedElsewhere = 29164;
+constexpr unsigned kMsgOneDeletedElsewhere = 29165;
+constexpr unsigned kMsgDeletedElsewhere = 29166;
+// Transactions a message names one by one; more are cut to "...".
+constexpr size_t kListedTransactions = 10;
 
 using foundation::kMbIconInformation;
 using foundation::kMbIconWarning;
@@ -76,13 +85,53 @@ void ShowKeptBookingsMessage(int count) {
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
-// Writes `item` with the bookings `stored` for it counted in. When the
-// transaction cannot be written, the bookings are taken back (it would not
-// count them, and the next booking of it would book its amount again);
-// those that cannot be taken back are added to `kept`.
-bool UpdateBookedTransaction(CBankingItem& item, std::vector<data::CBuchung>& stored, int& kept) {
-  if (data::GetBookStore().UpdateRecord(item)) return true;
-  kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
+// True when `a` stands for booking as `b` does: the same amounts, the same
+// booked part and still open.
+bool SameBookingState(const CBankingItem& a, const CBankingItem& b) {
+  return a.m_amount == b.m_amount && a.m_fee == b.m_fee &&
+         a.m_originalAmount == b.m_originalAmount &&
+         a.m_compensationAmount == b.m_compensationAmount && a.m_bookedSum == b.m_bookedSum &&
+         a.m_bookingAccounts == b.m_bookingAccounts && IsBooked(a) == IsBooked(b);
+}
+
+// The transaction as a message names it: date, payer and amount.
+std::string DescribeTransaction(const CBankingItem& item) {
+  std::string text = item.m_date.Format();
+  if (!item.m_counterpartyName.empty()) {
+    text += "  " + foundation::EscapeMarkup(item.m_counterpartyName);
+  }
+  return text + "  " + foundation::FormatAmount(item.m_amount, item.m_currency);
+}
+
+// Writes `item` (as the walk read it) booked as `booked` (its booked sum,
+// booking accounts and booked flag) with the bookings `stored` for it. A
+// transaction another program saved meanwhile is loaded again and booked
+// the same way when it still stands as the walk read it (the other program
+// changed something else, say its recognised rule). Otherwise the bookings
+// are taken back (the transaction would not count them, and its next
+// booking would book the amount again), and `count` notes why: another
+// program booked it (or took it off the new ones) or deleted it, or the
+// write failed; bookings that cannot be taken back are counted kept.
+bool StoreBookedTransaction(CBankingItem& item, const CBankingItem& booked,
+                            std::vector<data::CBuchung>& stored, BankBookingCount& count) {
+  const CBankingItem walked = item;
+  const auto book = [&] {
+    if (!SameBookingState(item, walked)) return false;
+    item.m_bookedSum = booked.m_bookedSum;
+    item.m_bookingAccounts = booked.m_bookingAccounts;
+    item.m_flags[kItemFlagBooked] = 1;
+    return true;
+  };
+  const ReapplyResult result = UpdateReapplying(item, book);
+  if (result == ReapplyResult::kWritten) return true;
+  count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
+  if (result == ReapplyResult::kSettled && IsBooked(item)) {
+    count.bookedElsewhere.push_back(DescribeTransaction(item));
+  } else if (result == ReapplyResult::kGone) {
+    ++count.gone;
+  } else {
+    ++count.failed;
+  }
   return false;
 }
 
@@ -319,17 +368,31 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
   BankBookingCount count;
   // The marked transactions are gathered in one whole walk before any is
   // booked: a walk cut short books part of them.
+  // A marked one another program booked since the list showed it is named,
+  // one it deleted counted: neither is booked here.
   std::vector<CBankingItem> marked;
+  std::vector<std::string> bookedElsewhere;
+  int found = 0;
   CBankingItem open;
   while (open.ReadNext()) {
-    if (open.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(open)) continue;
+    if (open.m_bankAccountId != bankAccount.GetRecordId()) continue;
     if (std::find(ids.begin(), ids.end(), open.GetRecordId()) == ids.end()) continue;
-    marked.push_back(open);
+    ++found;
+    if (IsBooked(open)) {
+      bookedElsewhere.push_back(DescribeTransaction(open));
+    } else {
+      marked.push_back(open);
+    }
   }
   if (WalkFailed(open)) {
     count.readFailed = true;
     return count;
   }
+  count.bookedElsewhere = std::move(bookedElsewhere);
+  std::vector<int32_t> distinct = ids;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  count.gone = std::max(0, static_cast<int>(distinct.size()) - found);
   for (CBankingItem& item : marked) {
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
@@ -358,23 +421,21 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       }
       stored.push_back(booking);
     }
-    if (complete) {
-      for (const data::CBuchung& booking : stored) {
-        AppendBookingAccount(item, booking.m_bookingAccount);
-      }
-      item.m_flags[kItemFlagBooked] = 1;
-      item.m_bookedSum = ToCents(int64_t{item.m_bookedSum} + open.amount + open.fee);
-      complete = UpdateBookedTransaction(item, stored, count.kept);
-    } else {
+    if (!complete) {
       // The transaction is booked completely or not at all: what was stored
       // of it is taken back and it stays open for another try.
       count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
+      ++count.failed;
+      continue;
     }
-    if (complete) {
+    CBankingItem booked = item;
+    for (const data::CBuchung& booking : stored) {
+      AppendBookingAccount(booked, booking.m_bookingAccount);
+    }
+    booked.m_bookedSum = ToCents(int64_t{item.m_bookedSum} + open.amount + open.fee);
+    if (StoreBookedTransaction(item, booked, stored, count)) {
       ++count.processed;
       data::SetBookChanged();
-    } else {
-      ++count.failed;
     }
   }
   return count;
@@ -383,6 +444,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
 void ShowCollectiveBookingMessage(const BankBookingCount& count,
                                   const foundation::CDate& lockDate) {
   ShowFailedBookingMessage(count);
+  ShowNotBookedHereMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, lockDate);
 }
 
@@ -433,34 +495,32 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
       ++count.failed;
       continue;
     }
+    CBankingItem booked = item;
     int64_t bookedSum = item.m_bookedSum;
     for (const data::CBuchung& booking : stored) bookedSum += booking.m_amount;
     if (item.m_bookedSum != 0) {
       // The hand bookings keep their accounts; the rest booking adds its own.
       for (const data::CBuchung& booking : stored) {
-        AppendBookingAccount(item, booking.m_bookingAccount);
+        AppendBookingAccount(booked, booking.m_bookingAccount);
       }
     } else {
-      item.m_bookingAccounts.clear();
-      AppendBookingAccount(item, byRule.m_bookingAccount1);
+      booked.m_bookingAccounts.clear();
+      AppendBookingAccount(booked, byRule.m_bookingAccount1);
       if (byRule.m_bookingMethod > kMethodAmount) {
-        AppendBookingAccount(item, byRule.m_bookingAccount2);
+        AppendBookingAccount(booked, byRule.m_bookingAccount2);
       }
     }
-    item.m_bookedSum = ToCents(bookedSum);
-    item.m_flags[kItemFlagBooked] = 1;
-    if (!UpdateBookedTransaction(item, stored, count.kept)) {
-      ++count.failed;
-      continue;
-    }
+    booked.m_bookedSum = ToCents(bookedSum);
+    if (!StoreBookedTransaction(item, booked, stored, count)) continue;
     ++count.processed;
     used[static_cast<size_t>(found - rules.begin())] = true;
   }
 
   foundation::CDate today;
   today.SetToday();
+  // The last-use date of a rule another program saved meanwhile goes onto
+  // that version; one it deleted needs none.
   data::StoreWriteFailures ruleFailures(store);
-  // A rule another program saved meanwhile gets the date in its newer version.
   auto setUsed = [&today](CRegel& rule) {
     rule.SetLastUsedDate(today);
     return true;
@@ -475,7 +535,8 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate) {
-  if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed) {
+  if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed &&
+      !count.NotBookedHere()) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
     return;
@@ -487,6 +548,7 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
     foundation::UserInterface().ShowMessage(text, kMbIconInformation);
   }
   ShowFailedBookingMessage(count);
+  ShowNotBookedHereMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
 }
 
@@ -498,6 +560,31 @@ void ShowFailedBookingMessage(const BankBookingCount& count) {
     foundation::UserInterface().ShowMessage(text, kMbIconWarning);
   }
   ShowKeptBookingsMessage(count.kept);
+}
+
+void ShowNotBookedHereMessage(const BankBookingCount& count) {
+  const size_t listed = count.bookedElsewhere.size();
+  if (listed > 0) {
+    std::string list;
+    for (size_t i = 0; i < listed && i < kListedTransactions; ++i) {
+      if (!list.empty()) list += "<br>";
+      list += count.bookedElsewhere[i];
+    }
+    if (listed > kListedTransactions) list += "<br>...";
+    std::string text;
+    if (listed == 1) {
+      foundation::FormatTranslatedString(text, kMsgOneBookedElsewhere, list);
+    } else {
+      foundation::FormatTranslatedString(text, kMsgBookedElsewhere, static_cast<int>(listed), list);
+    }
+    foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+  }
+  if (count.gone > 0) {
+    std::string text;
+    foundation::FormatTranslatedString(
+        text, count.gone == 1 ? kMsgOneDeletedElsewhere : kMsgDeletedElsewhere, count.gone);
+    foundation::UserInterface().ShowMessage(text, kMbIconInformation);
+  }
 }
 
 }  // namespace banking

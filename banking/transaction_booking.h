@@ -140,6 +140,13 @@ struct BankBookingCount {
                             // deleted again
   bool readFailed = false;  // the book could not be read to its end (the
                             // user was told why); nothing was booked
+  // Transactions not booked here because another program booked them (or
+  // took them off the new ones) since they were read, each named by date,
+  // payer and amount; their bookings here were taken back.
+  std::vector<std::string> bookedElsewhere;
+  int gone = 0;  // transactions another program deleted meanwhile
+
+  bool NotBookedHere() const { return !bookedElsewhere.empty() || gone > 0; }
 };
 
 // Books every open stored transaction of `bankAccount` whose record id is
@@ -147,7 +154,9 @@ struct BankBookingCount {
 // `lockDate`: what hand bookings left open of its amount and fee
 // (OpenCollectiveParts). Each booked transaction gets its booked flag, booked
 // sum and accounts; one whose bookings or own update cannot be written is
-// left open without bookings (counted failed).
+// left open without bookings (counted failed). A marked one that another
+// program booked or deleted since it was listed, or booked while this one
+// was booking it, is not booked here (bookedElsewhere, gone).
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
                                               const CollectiveBookingChoice& choice,
@@ -158,7 +167,13 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
 // nothing when there are none.
 void ShowFailedBookingMessage(const BankBookingCount& count);
 
-// Messages 5700 (failures) and 371 (skipped transactions).
+// Messages 29163/29164 naming the transactions another program booked
+// meanwhile, and 29165/29166 with the number it deleted; nothing when there
+// are none.
+void ShowNotBookedHereMessage(const BankBookingCount& count);
+
+// Messages 5700 (failures), those of ShowNotBookedHereMessage and 371
+// (skipped transactions).
 void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundation::CDate& lockDate);
 
 // --- Booking recognised transactions --------------------------------------
@@ -168,12 +183,15 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundatio
 // flag, booked sum and booking accounts and stamps today as last-use date
 // on every rule used. A transaction whose rule is gone stays untouched, and
 // so does one whose rule bookings or own update could not all be stored
-// (counted failed; its bookings are taken back).
+// (counted failed; its bookings are taken back). One that another program
+// booked or deleted while this one was booking it is not booked here
+// (bookedElsewhere, gone).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const foundation::CDate& lockDate);
 
-// Messages 252 (nothing recognised, failed or skipped), 251, 5700 and 369
-// for the result of BookRecognisedTransactions.
+// Messages 252 (nothing recognised, failed or skipped), 251, 5700, those of
+// ShowNotBookedHereMessage and 369 for the result of
+// BookRecognisedTransactions.
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate);
 

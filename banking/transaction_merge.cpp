@@ -1,5 +1,6 @@
 #include "banking/transaction_merge.h"
 
+#include "banking/record_reapply.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 
@@ -28,6 +29,23 @@ bool SameTextApartFromSpacing(std::string_view a, std::string_view b) {
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
     if (a[i++] != b[j++]) return false;
   }
+}
+
+bool ClearNewMark(CBankingItem& item) {
+  if (item.m_flags[kItemFlagNew] == 0) return false;
+  item.m_flags[kItemFlagNew] = 0;
+  return true;
+}
+
+StoredUpdates SettleStoredTransactions(std::vector<CBankingItem>& items,
+                                       const std::function<bool(CBankingItem&)>& settle) {
+  StoredUpdates result;
+  for (CBankingItem& item : items) {
+    if (UpdateReapplying(item, [&] { return settle(item); }) != ReapplyResult::kFailed) continue;
+    result.failed = true;
+    if (item.GetStore().LastError() == data::CVarBase::Error::kLockBusy) result.held = true;
+  }
+  return result;
 }
 
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
@@ -72,10 +90,9 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
     result.storeFailed = true;
     if (item.GetStore().LastError() == data::CVarBase::Error::kLockBusy) result.storeHeld = true;
   };
-  for (CBankingItem& item : noLongerNew) {
-    item.m_flags[kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item)) noteFailure(item);
-  }
+  const StoredUpdates marks = SettleStoredTransactions(noLongerNew, ClearNewMark);
+  result.storeFailed = marks.failed;
+  result.storeHeld = marks.held;
 
   for (size_t i = 0; i < work.size(); ++i) {
     if (duplicate[i]) continue;

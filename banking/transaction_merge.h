@@ -3,6 +3,7 @@
 // are already stored are dropped, the rest are stored as new transactions.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,24 @@ struct MergeResult {
 // nothing is written and the account stays as it was (bookNotRead).
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind);
+
+// Clears the new flag of `item`; false when it has none.
+bool ClearNewMark(CBankingItem& item);
+
+// How the rewrite of the stored transactions a walk gathered went.
+struct StoredUpdates {
+  bool failed = false;  // a transaction could not be rewritten
+  bool held = false;    // ... because another program held the book
+};
+
+// Makes `settle` on each of `items` (stored transactions an import or a
+// fetch walked over) and rewrites those it changed (`settle` returns false
+// for a version that needs nothing). One that another program saved since
+// the walk is loaded again and settled as it stands then, and one it
+// deleted needs nothing: neither is a failure, as the other program's save
+// may have settled the change already (booked the transaction, say).
+StoredUpdates SettleStoredTransactions(std::vector<CBankingItem>& items,
+                                       const std::function<bool(CBankingItem&)>& settle);
 
 // True when `a` and `b` are the same text once blanks, tabs and line breaks
 // are left out. Statement texts are joined from pieces of a fixed width, and

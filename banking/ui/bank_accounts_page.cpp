@@ -380,11 +380,12 @@ void BankingKontenDlg::OnUpdateAll() {
     }
     if (!IsFetchedByUpdateAll(account)) continue;
     m_pList->SelectAndShowItem(row);
+    const CBankingKonto before = account;
     if (!FetchNoting(fetch, account, this, summary)) {
       notFetched = AccountsToFetchFrom(row);
       break;
     }
-    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
+    if (!data::CheckStoreWrite(StoreChangedAccount(account, before))) {
       notFetched = AccountsToFetchFrom(row + 1);
       break;
     }

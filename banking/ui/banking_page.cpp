@@ -5,6 +5,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/record_reapply.h"
 #include "banking/sepa_purpose.h"
 #include "banking/transaction_booking.h"
 #include "banking/ui/bank_accounts_dlg.h"
@@ -216,22 +217,26 @@ void CBankingDlg::FillList() {
   const int32_t accountId = CurrentAccount();
   const int tab = CurrentTab();
   const foundation::CPeriod& period = GetBankingPageValues().bookedPeriod;
-  std::vector<CBankingItem> shown;
-  std::vector<CBankingItem> toParse;
+  std::vector<CBankingItem> items;
   CBankingItem item;
   while (item.ReadNext()) {
     if (accountId == 0 || item.m_bankAccountId != accountId) continue;
-    if (item.m_flags[kItemFlagBooked] == 0 && NeedsSepaParsing(item)) {
-      ParseSepaPurpose(item);
-      toParse.push_back(item);
-    }
-    if (ShowsOnTab(item, tab, period)) shown.push_back(item);
+    items.push_back(item);
   }
   // Part of the transactions is never shown as the list: it stays empty.
   if (!data::WalkWasWhole(item)) return;
-  data::StoreWriteFailures failures;
-  for (CBankingItem& parsed : toParse) failures.Check(data::GetBookStore().UpdateRecord(parsed));
-  for (const CBankingItem& row : shown) SetRow(row, -1);
+  for (CBankingItem& listed : items) {
+    // The SEPA fields are stored in passing, not by the user: a transaction
+    // another program saved meanwhile is parsed as it stands now, and a
+    // write that still fails is left to the next fill, without a message.
+    const auto parse = [&listed] {
+      if (listed.m_flags[kItemFlagBooked] != 0 || !NeedsSepaParsing(listed)) return false;
+      ParseSepaPurpose(listed);
+      return true;
+    };
+    if (UpdateReapplying(listed, parse) == ReapplyResult::kGone) continue;
+    if (ShowsOnTab(listed, tab, period)) SetRow(listed, -1);
+  }
   m_pList->SortByColumn(0);
 }
 
@@ -556,10 +561,10 @@ void CBankingDlg::OnBookRecognised() {
   CBankingKonto account;
   if (!LoadForChange(CurrentAccount(), account)) return;
   const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate());
-  if (count.processed > 0) {
+  if (count.processed > 0) data::SetBookChanged();
+  if (count.processed > 0 || count.NotBookedHere()) {
     FillList();
     UpdateTotals();
-    data::SetBookChanged();
   }
   ShowRecognisedBookingMessages(count, GetBankingLockDate());
 }

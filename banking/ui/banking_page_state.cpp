@@ -75,9 +75,10 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   }
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch) return false;
+  const CBankingKonto before = account;
   std::vector<std::pair<std::string, int>> summary;
   const bool fetched = FetchNoting(fetch, account, parent, summary);
-  data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account));
+  data::CheckStoreWrite(StoreChangedAccount(account, before));
   ShowFetchSummary(summary);
   return fetched;
 }

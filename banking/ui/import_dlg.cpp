@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/csv_file_facts.h"
 #include "banking/transaction_import.h"
@@ -108,7 +109,8 @@ std::string LeftOutBalanceNote(const ImportResult& result) {
 CUniCsvImportDlg::CUniCsvImportDlg(CBankingKonto& account, QWidget* parent)
     : ui::CNewDialog(kImportDlgTemplate, parent),
       m_strPath(account.m_csv.m_lastImportPath),
-      m_account(account) {}
+      m_account(account),
+      m_loaded(account) {}
 
 bool CUniCsvImportDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();
@@ -201,7 +203,7 @@ bool CUniCsvImportDlg::ImportFile() {
   // account learned from the file go with them, before the summary waits
   // for the user, so a program ended meanwhile never keeps the one without
   // the other (and takes a later file of another account as its own).
-  if (done) data::CheckStoreWrite(data::GetBookStore().UpdateRecord(m_account));
+  if (done) data::CheckStoreWrite(StoreChangedAccount(m_account, m_loaded));
   std::string text = ResultMessage(result);
   unsigned style = done ? kStyleInformation : kStyleError;
   // The summary names the lines that were not taken over, in the same box

@@ -6,11 +6,10 @@
 
 #include <string>
 
+#include "banking/banking_account.h"
 #include "ui/framework/new_dialog.h"
 
 namespace banking {
-
-class CBankingKonto;
 
 inline constexpr unsigned kImportDlgTemplate = 24657;
 inline constexpr int kIdImportHeading = 49170;
@@ -46,6 +45,9 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   void EnableImport();
 
   CBankingKonto& m_account;
+  // The account as the dialog found it: what the import changes in it is
+  // set on a version another program saved meanwhile.
+  const CBankingKonto m_loaded;
 };
 
 }  // namespace banking

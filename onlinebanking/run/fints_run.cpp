@@ -70,6 +70,19 @@ bool IsDuplicate(CFinTsStatementLine& line, const banking::CBankingItem& stored,
          banking::SameTextApartFromSpacing(item.m_purpose, stored.m_purpose);
 }
 
+// What a fetch settles on a stored transaction of its account: a date in
+// January 1921 (a year an earlier version misread) becomes 2021 and the
+// transaction shows as new again; any other is no longer new. False when
+// `item` needs neither.
+bool SettleFetchedMarks(banking::CBankingItem& item) {
+  if (item.m_date.GetYear() == 1921 && item.m_date.GetMonth() == 1) {
+    item.m_date.Set(item.m_date.GetDay(), 1, 2021);
+    item.m_flags[banking::kItemFlagNew] = 1;
+    return true;
+  }
+  return banking::ClearNewMark(item);
+}
+
 void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {
   if (!currency.empty() && account.m_currencies.Find(currency) < 0) {
     account.m_currencies.Add(currency);
@@ -234,15 +247,8 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     if (stored.m_sourceKind != kSourceFinTs || stored.m_bankAccountId != account.GetRecordId()) {
       continue;
     }
-    if (stored.m_date.GetYear() == 1921 && stored.m_date.GetMonth() == 1) {
-      banking::CBankingItem repaired = stored;
-      repaired.m_date.Set(stored.m_date.GetDay(), 1, 2021);
-      repaired.m_flags[banking::kItemFlagNew] = 1;
-      changed.push_back(repaired);
-    } else if (stored.m_flags[banking::kItemFlagNew] != 0) {
-      changed.push_back(stored);
-      changed.back().m_flags[banking::kItemFlagNew] = 0;
-    }
+    banking::CBankingItem settled = stored;
+    if (SettleFetchedMarks(settled)) changed.push_back(stored);
     if (first.IsEmpty() || stored.m_date < first || stored.m_date > last) continue;
     for (CFinTsStatementLine& line : result.lines) {
       if (IsDuplicate(line, stored, account, access.m_currency)) {
@@ -267,9 +273,10 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     result.storeFailed = true;
     if (item.GetStore().LastError() == data::CVarBase::Error::kLockBusy) result.storeHeld = true;
   };
-  for (banking::CBankingItem& item : changed) {
-    if (!item.GetStore().UpdateRecord(item)) noteFailure(item);
-  }
+  const banking::StoredUpdates marks =
+      banking::SettleStoredTransactions(changed, SettleFetchedMarks);
+  result.storeFailed = marks.failed;
+  result.storeHeld = marks.held;
 
   int stored_count = 0;
   for (const CFinTsStatementLine& line : result.lines) {

@@ -7,6 +7,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/transaction_merge.h"
 #include "data/record_store.h"
 #include "onlinebanking/service_protocol.h"
 #include "onlinebanking/service_settings.h"
@@ -140,11 +141,9 @@ int CPaypalRunJob::Store(banking::CBankingKonto& account) {
     if (!balance.currency.empty() && account.m_currencies.Find(balance.currency) < 0)
       account.m_currencies.Add(balance.currency);
   }
-  for (banking::CBankingItem& item : noLongerNew) {
-    item.m_flags[banking::kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item))
-      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
-  }
+  const banking::StoredUpdates marks =
+      banking::SettleStoredTransactions(noLongerNew, banking::ClearNewMark);
+  if (marks.failed) SetStoreFailed(marks.held);
 
   size_t kept = 0;
   for (size_t i = 0; i < fresh.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "banking/banking_account.h"
+#include "banking/transaction_merge.h"
 #include "data/record_store.h"
 #include "foundation/date_time.h"
 #include "foundation/text_lookup.h"
@@ -168,11 +169,9 @@ int CStripeRunJob::Store(banking::CBankingKonto& account) {
   }
   account.m_balances = foundation::CStringIntTable();
   for (const auto& [currency, amount] : balances_) account.m_balances.SetValue(currency, amount);
-  for (banking::CBankingItem& item : noLongerNew) {
-    item.m_flags[banking::kItemFlagNew] = 0;
-    if (!item.GetStore().UpdateRecord(item))
-      SetStoreFailed(item.GetStore().LastError() == data::CVarBase::Error::kLockBusy);
-  }
+  const banking::StoredUpdates marks =
+      banking::SettleStoredTransactions(noLongerNew, banking::ClearNewMark);
+  if (marks.failed) SetStoreFailed(marks.held);
 
   int count = 0;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {

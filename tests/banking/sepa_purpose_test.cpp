@@ -52,6 +52,19 @@ TEST(SepaPurpose, TableOfPurposes) {
       {"CRED+ A\nB12ZZZ345\nSVWZ+x", -1000, true, "x", "AB12ZZZ345", "", "", 0, 0, false, false},
       {"SVWZ+Beitrag\nABWE+Verein e.V.", -1000, true, "Beitrag", "", "", "", 0, 0, false, false},
       {"SVWZ+Rechnung 1 E\nREF+R-1", 500, true, "Rechnung 1", "", "", "R-1", 0, 0, false, false},
+      // One line with the fields joined by blanks, as CSV files give them;
+      // a word like a keyword inside free text stays text.
+      {"EREF+123 SVWZ+Miete Januar", -1000, true, "Miete Januar", "", "", "123", 0, 0, false,
+       false},
+      {"EREF+E-1 MREF+M-1 CRED+DE98ZZZ09999999999 SVWZ+Beitrag 2024 ABWA+Max", -1000, true,
+       "Beitrag 2024", "DE98ZZZ09999999999", "M-1", "E-1", 0, 0, false, false},
+      {"SVWZ+Miete Januar EREF+123", -1000, true, "Miete Januar", "", "", "123", 0, 0, false,
+       false},
+      {"SVWZ+Rechnung XEREF+1 svwz+2", -1000, true, "Rechnung XEREF+1 svwz+2", "", "", "", 0, 0,
+       false, false},
+      {"Miete EREF+1 SVWZ+Januar", -1000, false, "", "", "", "", 0, 0, false, false},
+      {"SVWZ+Miete EREF+1\nJanuar", -1000, true, "Miete EREF+1\nJanuar", "", "", "", 0, 0, false,
+       false},
       // Return debits with amount keywords.
       {"SVWZ+Ruecklast\nOAMT+90,00\nCOAM+5,00", -10500, true, "Ruecklast", "", "", "", 10000, 500,
        false, false},
@@ -110,18 +123,30 @@ TEST(SepaPurpose, ReparsingClearsEarlierFields) {
   EXPECT_EQ(item.m_sepaPurpose, "");
 }
 
-TEST(SepaPurpose, NeedsParsingUntilParsed) {
-  CBankingItem item;
-  item.m_purpose = "EREF+1\nsvwz+klein";
-  EXPECT_TRUE(NeedsSepaParsing(item));
-  EXPECT_FALSE(HasSepaPurpose(item));
-  item.m_purpose = "SVWZ+Miete";
-  ParseSepaPurpose(item);
-  EXPECT_TRUE(HasSepaPurpose(item));
-  EXPECT_FALSE(NeedsSepaParsing(item));
-  item.m_purpose = "ohne";
-  item.m_flags[kItemFlagSepa] = 0;
-  EXPECT_FALSE(NeedsSepaParsing(item));
+TEST(SepaPurpose, NeedsParsingOnlyUntilParsedOnce) {
+  // Fault guarded: a purpose holding "SVWZ+" that the parse gives no SEPA
+  // purpose for ("EREF+123 SVWZ+Miete Januar" was read at line starts
+  // only) still needed parsing after it, so the bank page rewrote the
+  // transaction at every fill of its list.
+  const struct {
+    const char* purpose;
+    bool needs;  // before the first parse
+  } cases[] = {
+      {"SVWZ+Miete", true},
+      {"EREF+123 SVWZ+Miete Januar", true},
+      {"EREF+1\nSVWZ+", true},  // flag 8 with an empty SEPA purpose
+      {"Miete SVWZ+Januar", false},
+      {"EREF+1\nsvwz+klein", false},
+      {"ohne", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.purpose);
+    CBankingItem item;
+    item.m_purpose = c.purpose;
+    EXPECT_EQ(NeedsSepaParsing(item), c.needs);
+    ParseSepaPurpose(item);
+    EXPECT_FALSE(NeedsSepaParsing(item));
+  }
 }
 
 TEST(SepaPurpose, AmountBeforeEur) {

@@ -31,6 +31,7 @@
 #include "foundation/clock.h"
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 
 namespace banking {
@@ -831,6 +832,113 @@ TEST_F(BankBooking, CollectiveAndRuleBookingTakeBackWhatATransactionCannotCount)
     ShowFailedBookingMessage(count);
     ASSERT_EQ(messages_.messages.size(), 1u) << byRule;
     EXPECT_TRUE(messages_.Showed(5722)) << byRule;
+  }
+}
+
+TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwice) {
+  // Fault guarded: of two marked transactions, one that another program
+  // booked on another account since the list showed it was dropped without
+  // a word (the user believed both were on the chosen account), and one it
+  // booked while this program booked it was said to stay under "Neue
+  // Umsätze". A transaction the other program changed otherwise (its rule,
+  // say) is booked all the same.
+  CRegel rule;
+  rule.m_bookingMethod = kMethodAmount;
+  rule.m_bookingAccount1 = 4210;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  enum Other { kBooksBefore, kBooksDuring, kChangesDuring };
+  const struct {
+    const char* what;
+    bool byRule;
+    Other other;
+    int processed;
+  } cases[] = {
+      {"collective, booked before", false, kBooksBefore, 1},
+      {"collective, booked during", false, kBooksDuring, 1},
+      {"rule, booked during", true, kBooksDuring, 1},
+      {"collective, changed during", false, kChangesDuring, 2},
+      {"rule, changed during", true, kChangesDuring, 2},
+  };
+  const std::function<void(CBankingItem&)> bookElsewhere = [](CBankingItem& item) {
+    item.m_flags[kItemFlagBooked] = 1;
+    item.m_bookedSum = item.m_amount;
+    item.m_bookingAccounts = "4900";
+  };
+  const std::function<void(CBankingItem&)> changePurpose = [](CBankingItem& item) {
+    item.SetPurpose("Rechnung 18");
+  };
+  const std::function<void(CRegel&)> renameRule = [](CRegel& theirs) { theirs.SetName("Miete"); };
+  CDate today;
+  today.SetToday();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingItem first = NewItem(-1000);
+    first.m_ruleId = rule.GetRecordId();
+    const int32_t mine = Store(first);
+    CBankingItem second = NewItem(-2000, 0, CDate(12, 5, 2024));
+    second.SetCounterpartyName("Stadtwerke");
+    second.m_ruleId = rule.GetRecordId();
+    const int32_t theirs = Store(second);
+    std::vector<int32_t> ids = {mine, theirs};
+    if (c.other == kBooksBefore) {
+      taldor::test::DelayedSave::Of(path_, theirs, bookElsewhere).Land();
+      // A third marked one is deleted by the other program.
+      CBankingItem deleted = Load(Store(NewItem(-3000)));
+      ids.push_back(deleted.GetRecordId());
+      deleted.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(deleted));
+    } else {
+      const taldor::test::DelayedSave save = taldor::test::DelayedSave::Of(
+          path_, theirs, c.other == kBooksDuring ? bookElsewhere : changePurpose);
+      // The other program renames the rule, too: the rule's last-use date
+      // is no change of the user's to refuse.
+      const taldor::test::DelayedSave renaming =
+          taldor::test::DelayedSave::Of(path_, rule.GetRecordId(), renameRule);
+      taldor::test::LandAfterNextWrite([=] {
+        save.Land();
+        if (c.byRule) renaming.Land();
+      });
+    }
+    messages_.messages.clear();
+    CollectiveBookingChoice choice;
+    choice.amountAccount = 4210;
+    const BankBookingCount count = c.byRule
+                                       ? BookRecognisedTransactions(bank_, CDate())
+                                       : BookTransactionsCollectively(bank_, ids, choice, CDate());
+    taldor::test::PendingLanding() = nullptr;
+    EXPECT_EQ(count.processed, c.processed);
+    EXPECT_EQ(count.failed, 0);
+    EXPECT_EQ(count.kept, 0);
+    EXPECT_EQ(BookingsOf(mine).size(), 1u);
+    EXPECT_FALSE(messages_.Showed(data::kStoreWriteConflictMessage));
+    if (c.byRule) {
+      CRegel stamped;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(stamped, rule.GetRecordId()));
+      EXPECT_EQ(stamped.GetName(), "Miete");
+      EXPECT_EQ(stamped.GetLastUsedDate(), today);
+    }
+    const CBankingItem other = Load(theirs);
+    EXPECT_NE(other.m_flags[kItemFlagBooked], 0);
+    if (c.other == kChangesDuring) {
+      EXPECT_EQ(other.m_purpose, "Rechnung 18");
+      EXPECT_EQ(other.m_bookingAccounts, "4210");
+      EXPECT_EQ(BookingsOf(theirs).size(), 1u);
+      EXPECT_FALSE(messages_.Showed(5722));
+      continue;
+    }
+    EXPECT_EQ(other.m_bookingAccounts, "4900") << "the other program's booking stays";
+    EXPECT_TRUE(BookingsOf(theirs).empty()) << "booked once, by the other program";
+    if (c.byRule) {
+      ShowRecognisedBookingMessages(count, CDate());
+    } else {
+      ShowCollectiveBookingMessage(count, CDate());
+    }
+    EXPECT_FALSE(messages_.Showed(5722));
+    EXPECT_TRUE(messages_.Showed(29163));
+    EXPECT_EQ(messages_.Showed(29165), c.other == kBooksBefore);
+    std::string told;
+    for (const auto& message : messages_.messages) told += message.first;
+    EXPECT_NE(told.find("12.05.2024  Stadtwerke  -20,00"), std::string::npos) << told;
   }
 }
 

@@ -37,6 +37,7 @@
 #include "foundation/text_lookup.h"
 #include "printing/core/print_documents.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
@@ -1038,6 +1039,76 @@ TEST_F(BankingPagesTest, FillingTheListStoresTheSepaFieldsOfOpenTransactions) {
   EXPECT_NE(stored.m_flags[kItemFlagSepa], 0);
   EXPECT_NE(stored.m_sepaPurpose.find("Beitrag Juni"), std::string::npos) << stored.m_sepaPurpose;
   EXPECT_NE(page.List()->GetCellText(0, 2).find("Beitrag Juni"), std::string::npos);
+}
+
+TEST_F(BankingPagesTest, TheSepaFieldsMeetAnotherProgramsSaveWithoutAMessage) {
+  // Fault guarded: the SEPA fields the list stores in passing met a
+  // transaction another program had saved since the list read it, and the
+  // page said "Änderung nicht gespeichert ... öffnen Sie das Buch neu" for
+  // a change the user never made; and a one-line purpose was rewritten at
+  // every fill.
+  std::vector<int32_t> ids;
+  for (const char* purpose : {"EREF+A1\nSVWZ+Miete Juni", "EREF+123 SVWZ+Miete Januar"}) {
+    CBankingItem item;
+    item.m_bankAccountId = giro_;
+    item.m_date = CDate(1, 6, 2024);
+    item.m_amount = -100;
+    item.SetCounterpartyName("Vermieter");
+    item.SetPurpose(purpose);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
+    ids.push_back(item.GetRecordId());
+  }
+  const std::function<void(CBankingItem&)> rename = [](CBankingItem& item) {
+    item.SetCounterpartyName("Hausverwaltung");
+  };
+  const taldor::test::DelayedSave save = taldor::test::DelayedSave::Of(path_, ids[1], rename);
+  taldor::test::LandAfterNextWrite([save] { save.Land(); });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  taldor::test::PendingLanding() = nullptr;
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+  const CBankingItem theirs = LoadItem(ids[1]);
+  EXPECT_EQ(theirs.m_counterpartyName, "Hausverwaltung");
+  EXPECT_EQ(theirs.m_sepaPurpose, "Miete Januar");
+  EXPECT_EQ(theirs.m_endToEndReference, "123");
+  EXPECT_EQ(LoadItem(ids[0]).m_sepaPurpose, "Miete Juni");
+  std::vector<std::string> shown;
+  for (int row = 0; row < page.List()->GetItemCount(); ++row)
+    shown.push_back(page.List()->GetCellText(row, 2));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Hausverwaltung\nMiete Januar", "Vermieter\nMiete Juni"}));
+
+  // Parsed once, the transactions are not written again.
+  const int syncs = data::GetBookStore().SyncCount();
+  page.FillList();
+  EXPECT_EQ(data::GetBookStore().SyncCount(), syncs);
+}
+
+TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
+  // Fault guarded: the account stored after a fetch met the version another
+  // program saved during the fetch: "Änderung nicht gespeichert" for a
+  // change the user never made, and the fetch's date and balance were lost.
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    CBankingKonto theirs;
+    EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+    theirs.m_name = "Girokonto Firma";
+    EXPECT_TRUE(other.UpdateRecord(theirs));
+    account.m_fetchDate = CDate(2, 6, 2024);
+    account.m_balances.SetValue("EUR", 123456);
+    return true;
+  });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+  CBankingKonto giro;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_EQ(giro.m_name, "Girokonto Firma");
+  EXPECT_EQ(giro.m_fetchDate, CDate(2, 6, 2024));
+  EXPECT_EQ(giro.m_balances.GetValue("EUR"), 123456);
 }
 
 TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {

@@ -28,6 +28,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
 #include "tests/support/scripted_answers.h"
@@ -156,6 +157,52 @@ TEST_F(ImportDialogTest, AFileAddsItsTransactionsOnceAndASecondImportAddsNone) {
     EXPECT_TRUE(Fetch(account, {}, "Keine neuen Umsätze vorhanden"));
     EXPECT_EQ(StoredCount(account.GetRecordId()), added);
   }
+}
+
+TEST_F(ImportDialogTest, AnotherProgramsBookingOfAnOlderTransactionIsNoFailure) {
+  // Fault guarded: the import takes the "new" mark off the account's older
+  // transactions; one that another program booked meanwhile made the import
+  // say "Bitte prüfen Sie den Speicherplatz" although every new transaction
+  // was stored, and the account did not keep the number and balance it
+  // learned from the file. The other program renamed the account as well.
+  CBankingKonto account = MakeAccount(kBankKindMt940);
+  std::vector<int32_t> older;
+  for (const int32_t amount : {-500, -700}) {
+    CBankingItem item;
+    item.m_bankAccountId = account.GetRecordId();
+    item.m_sourceKind = kBankKindMt940;
+    item.m_date = foundation::CDate(1, 2, 2024);
+    item.m_amount = amount;
+    item.m_flags[kItemFlagNew] = 1;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
+    older.push_back(item.GetRecordId());
+  }
+  const std::function<void(CBankingItem&)> book = [](CBankingItem& item) {
+    item.m_flags[kItemFlagBooked] = 1;
+    item.m_bookedSum = item.m_amount;
+  };
+  const std::function<void(CBankingKonto&)> rename = [](CBankingKonto& theirs) {
+    theirs.m_name = "Girokonto Firma";
+  };
+  const taldor::test::DelayedSave booking = taldor::test::DelayedSave::Of(path_, older[1], book);
+  const taldor::test::DelayedSave renaming =
+      taldor::test::DelayedSave::Of(path_, account.GetRecordId(), rename);
+  taldor::test::LandAfterNextWrite([=] {
+    booking.Land();
+    renaming.Land();
+  });
+  ASSERT_TRUE(Fetch(account, WriteFile("neu.sta", kMt940), "Es wurden 2 neue Umsätze"));
+  taldor::test::PendingLanding() = nullptr;
+
+  CBankingItem booked;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(booked, older[1]));
+  EXPECT_NE(booked.m_flags[kItemFlagBooked], 0) << "the other program's booking stays";
+  EXPECT_EQ(booked.m_flags[kItemFlagNew], 0);
+  CBankingKonto saved;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+  EXPECT_EQ(saved.m_name, "Girokonto Firma");
+  EXPECT_EQ(saved.m_csv.m_accountNumber, "10020030/1234567");
+  EXPECT_EQ(saved.m_balances.GetValue("EUR"), 10750);
 }
 
 // Regression: a statement file imported again while another program held

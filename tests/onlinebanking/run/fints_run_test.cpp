@@ -27,6 +27,7 @@
 #include "tests/data/store_test_support.h"
 #include "tests/onlinebanking/fake_bank/fake_fints_bank.h"
 #include "tests/onlinebanking/run/stalling_bank_server.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
 
@@ -394,6 +395,34 @@ TEST_F(FinTsRun, AFailedStoreKeepsTheFetchDate) {
   EXPECT_FALSE(second.storeHeld) << "a full disk is no held book";
   EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
   EXPECT_EQ(Stored().size(), 2u);
+}
+
+// Fault guarded: a stored posting that another program booked while the
+// run took the "new" marks off made the run fail with "Bitte prüfen Sie den
+// Speicherplatz", and the fetch date stayed behind.
+TEST_F(FinTsRun, AnotherProgramsBookingOfAStoredPostingIsNoFailure) {
+  FinTsRunResult first = Run();
+  ASSERT_EQ(first.errorCode, 0) << first.errorText;
+  ASSERT_EQ(ApplyFinTsRun(account_, first), 2);
+  account_.m_fetchDate = foundation::CDate(1, 1, 2024);
+  FinTsRunResult second = Run();
+  ASSERT_EQ(second.errorCode, 0) << second.errorText;
+  const int32_t theirs = Stored().back().GetRecordId();
+  const std::function<void(banking::CBankingItem&)> book = [](banking::CBankingItem& item) {
+    item.m_flags[banking::kItemFlagBooked] = 1;
+  };
+  const taldor::test::DelayedSave save = taldor::test::DelayedSave::Of(path_, theirs, book);
+  taldor::test::LandAfterNextWrite([save] { save.Land(); });
+  ApplyFinTsRun(account_, second);
+  taldor::test::PendingLanding() = nullptr;
+  EXPECT_FALSE(second.storeFailed);
+  foundation::CDate today;
+  today.SetToday();
+  EXPECT_EQ(account_.m_fetchDate, today);
+  for (const banking::CBankingItem& item : Stored()) {
+    EXPECT_EQ(item.m_flags[banking::kItemFlagNew], 0) << item.GetRecordId();
+    EXPECT_EQ(item.m_flags[banking::kItemFlagBooked] != 0, item.GetRecordId() == theirs);
+  }
 }
 
 // Another program saves a stored posting and keeps its record locked past
