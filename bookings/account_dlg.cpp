@@ -13,6 +13,7 @@
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/popup_menu.h"
@@ -76,6 +77,11 @@ bool CKontoEditDlg::OnInitDialog() {
     if (!old || IsEnded()) return;
     const int id = ui::GetDlgCtrlID(old);
     if (id != kIdAccountOpeningBalance && id != kIdAccountVatRate) return;
+    // A text that is not one amount stays as typed; OK names it.
+    if (!ui::IsOneAmountText(GetItemText(*this, kIdAccountOpeningBalance),
+                             foundation::GetGlobalCurrency())) {
+      return;
+    }
     if (UpdateData(true)) UpdateData(false);
   });
   return true;
@@ -90,7 +96,7 @@ void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdAccountGroup, m_values.groupName);
   ui::DDX_Text(dx, kIdAccountStandardText, m_values.standardText);
   int balance = m_values.openingBalance;
-  ui::DDX_DecimalWithUnit(dx, kIdAccountOpeningBalance, balance, foundation::GetGlobalCurrency());
+  ui::DDX_Amount(dx, kIdAccountOpeningBalance, balance, foundation::GetGlobalCurrency());
   m_values.openingBalance = balance;
   int rate = m_values.vatRate;
   ui::DDX_Percent(dx, kIdAccountVatRate, rate);

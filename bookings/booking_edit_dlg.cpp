@@ -306,7 +306,10 @@ void CBuchenEditDlg::ChooseAccount() {
 }
 
 void CBuchenEditDlg::AmountLeft() {
-  int32_t amount = ui::ParseAmountField(GetItemText(*this, kIdBookingAmount));
+  // A text that is not one amount stays as typed; OK names it.
+  const std::string typed = GetItemText(*this, kIdBookingAmount);
+  if (!ui::IsOneAmountText(typed, foundation::GetGlobalCurrency())) return;
+  int32_t amount = ui::ParseAmountField(typed);
   TakeAmountSign(amount, false);
   m_values.amount = amount;
   SetItemText(*this, kIdBookingAmount, ui::AmountText(amount, foundation::GetGlobalCurrency()));
@@ -623,7 +626,7 @@ bool CSplittenDlg::OnInitDialog() {
 }
 
 void CSplittenDlg::DoDataExchange(ui::CDataExchange* dx) {
-  ui::DDX_DecimalWithUnit(dx, kIdSplitTotal, m_nAmount, foundation::GetGlobalCurrency());
+  ui::DDX_Amount(dx, kIdSplitTotal, m_nAmount, foundation::GetGlobalCurrency());
 }
 
 bool CSplittenDlg::OnCommand(unsigned id) {

@@ -42,7 +42,10 @@ bool SaldoDlg::OnInitDialog() {
   UpdateLines();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (!old || IsEnded() || ui::GetDlgCtrlID(old) != kIdOpeningBalance) return;
-    m_nBalance = ui::ParseDecimalField(GetItemText(*this, kIdOpeningBalance));
+    // A text that is not one amount stays as typed; OK names it.
+    const std::string typed = GetItemText(*this, kIdOpeningBalance);
+    if (!ui::IsOneAmountText(typed, foundation::GetGlobalCurrency())) return;
+    m_nBalance = ui::ParseAmountField(typed);
     UpdateData(false);
     UpdateLines();
   });
@@ -50,7 +53,7 @@ bool SaldoDlg::OnInitDialog() {
 }
 
 void SaldoDlg::DoDataExchange(ui::CDataExchange* dx) {
-  ui::DDX_DecimalWithUnit(dx, kIdOpeningBalance, m_nBalance, foundation::GetGlobalCurrency());
+  ui::DDX_Amount(dx, kIdOpeningBalance, m_nBalance, foundation::GetGlobalCurrency());
 }
 
 void SaldoDlg::UpdateLines() {

@@ -1,5 +1,6 @@
 #include "printing/print_renderer.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
@@ -7,7 +8,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/codepage.h"
 #include "platform/colorref.h"
+#include "printing/core/text_metrics.h"
 #include "printing/pdf_document.h"
 #include "printing/print_services.h"
 
@@ -37,8 +40,57 @@ Qt::Alignment AlignmentOf(unsigned format) {
   return align | Qt::AlignTop;
 }
 
+// Every text of the PDF is set in Helvetica, whatever face the item names;
+// fontconfig gives its metric twin (Liberation Sans). The preview and the
+// printer draw that font too, so they show what the PDF holds.
+constexpr char kPrintedFace[] = "Helvetica";
+
+// Width in device units of one line of `text` as the PDF sets it: the
+// Helvetica advance widths at the item's size, mapped by the document.
+double PrintedWidth(const CPrintDocument& doc, const CPrintItem& item, std::string_view text) {
+  return FontTextWidth1000(text, item.m_bBold != 0) * item.m_nSize / 1000.0 * 254.0 / 72.0 *
+         doc.m_dScale;
+}
+
+// `text` without its last code point.
+void DropLastCodePoint(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+    text.pop_back();
+  }
+  if (!text.empty()) text.pop_back();
+}
+
+// One line where the PDF sets it: whole from the rectangle's left edge
+// when it is wider than the rectangle (centred and right-aligned text never
+// starts left of it), cut at the end only while the document fits its
+// lines, and as wide as the PDF's advance widths make it, however the
+// screen font at this small size rounds its own.
+void DrawPrintedLine(CPrintDocument& doc, QPainter& painter, const CPrintItem& item,
+                     const QRect& box, int verticalFlags) {
+  std::string line = item.m_strText;
+  double width = PrintedWidth(doc, item, line);
+  char32_t first = 0;
+  while (doc.m_bClipLines && width > box.width() &&
+         platform::DecodeUtf8At(line, 0, first) < line.size()) {
+    DropLastCodePoint(line);
+    width = PrintedWidth(doc, item, line);
+  }
+  double x = box.left();
+  if (item.m_nFormat & kDtRight) {
+    x = std::max<double>(box.left(), box.left() + box.width() - width);
+  } else if (item.m_nFormat & kDtCenter) {
+    x = std::max<double>(box.left(), box.left() + (box.width() - width) / 2);
+  }
+  const QString text = QString::fromStdString(line);
+  const double natural = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+  painter.translate(x, 0);
+  if (natural > 0 && width > 0) painter.scale(width / natural, 1);
+  painter.drawText(QRectF(0, box.top(), natural, box.height()),
+                   verticalFlags | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
 void DrawText(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, const PrintRectT& r) {
-  QFont font(QString::fromStdString(item.m_strFont));
+  QFont font(QString::fromLatin1(kPrintedFace));
   font.setPixelSize(
       std::max(1, std::abs(static_cast<int>(item.m_nSize * -254.0 / 72 * doc.m_dScale))));
   font.setWeight(item.m_bBold ? QFont::Bold : QFont::Normal);
@@ -49,16 +101,11 @@ void DrawText(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, co
   painter.setPen(ToQColor(item.m_crColor));
   painter.setBackgroundMode(Qt::TransparentMode);
 
-  QString text = QString::fromStdString(item.m_strText);
-  int flags = static_cast<int>(AlignmentOf(item.m_nFormat));
-  if (item.m_nFormat & kDtSingleLine) {
-    flags |= Qt::TextSingleLine;
-    if (item.m_nFormat & kDtEndEllipsis) {
-      text = painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, r.Width()));
-    }
-  } else if (item.m_nFormat & kDtWordBreak) {
-    flags |= Qt::TextWordWrap;
-  }
+  const QString text = QString::fromStdString(item.m_strText);
+  const int align = static_cast<int>(AlignmentOf(item.m_nFormat));
+  const int flags = align | ((item.m_nFormat & kDtSingleLine)  ? Qt::TextSingleLine
+                             : (item.m_nFormat & kDtWordBreak) ? Qt::TextWordWrap
+                                                               : 0);
   painter.save();
   QRect box = FillRect(r);
   if (item.m_nRotation != 0) {
@@ -66,6 +113,8 @@ void DrawText(CPrintDocument& doc, QPainter& painter, const CPrintItem& item, co
     painter.rotate(-item.m_nRotation);
     box.moveTo(0, 0);
     painter.drawText(box, flags | Qt::TextDontClip, text);
+  } else if (item.m_nFormat & kDtSingleLine) {
+    DrawPrintedLine(doc, painter, item, box, align & Qt::AlignVertical_Mask);
   } else {
     painter.setClipRect(box, Qt::IntersectClip);
     painter.drawText(box, flags, text);

@@ -106,8 +106,7 @@ bool CRegelBuchenEditDlg::OnInitDialog() {
 
 void CRegelBuchenEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_CBIndex(dx, kIdRuleMethod, m_rule.m_bookingMethod);
-  ui::DDX_DecimalWithUnit(dx, kIdRuleFixedAmount, m_rule.m_fixedAmount,
-                          foundation::GetGlobalCurrency());
+  ui::DDX_Amount(dx, kIdRuleFixedAmount, m_rule.m_fixedAmount, foundation::GetGlobalCurrency());
   ui::DDX_Text(dx, kIdRuleAccount1, m_strAccount1);
   ui::DDX_Text(dx, kIdRuleAccount2, m_strAccount2);
   ui::DDX_CBIndex(dx, kIdRuleTextMode1, m_rule.m_textMode1);

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "printing/core/text_metrics.h"
 #include "printing/print_output.h"
@@ -82,6 +84,50 @@ TEST_F(PrintRenderer, TextAndMatrixCodeAreDrawn) {
   EXPECT_EQ(image.pixelColor(25, 125), QColor(0, 0, 0));
   EXPECT_EQ(image.pixelColor(75, 125), QColor(255, 255, 255));
   EXPECT_EQ(image.pixelColor(75, 175), QColor(0, 0, 0));
+}
+
+// The preview cut lines that the PDF printed whole: it drew them in the
+// screen's font, not the PDF's, centred a line wider than its rectangle
+// beyond both edges and cut it there. A line is drawn where and as wide as
+// the PDF sets it: Helvetica widths, whole from the left edge when wider.
+TEST_F(PrintRenderer, ALineIsDrawnWhereAndAsWideAsThePdfSetsIt) {
+  const struct {
+    unsigned align;
+    int width;  // of the rectangle, in 0.1 mm
+  } cases[] = {{kDtCenter, 800}, {kDtCenter, 300}, {kDtRight, 800},
+               {kDtRight, 300},  {0, 800},         {0, 300}};
+  const std::string text = "01.12.2026 - 31.01.2027";
+  for (const auto& c : cases) {
+    CPrintDocument doc;
+    doc.m_strFont = "DejaVu Sans";
+    doc.AddText(text, {200, 200, 200 + c.width, 300}, c.align | kDtSingleLine | kDtVCenter, 12, 1);
+    // One pixel per tenth of a millimetre; the item alone on white.
+    QImage image(2100, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    doc.FitToRect(kFitCenterH | kFitCenterV, 0, 0, 2100, 2970);
+    QPainter painter(&image);
+    DrawItem(doc, painter, *doc.Items().front());
+    painter.end();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      for (int y = 0; y < image.height(); ++y) {
+        if (qGray(image.pixel(x, y)) >= 128) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    // The PDF's placement of the line.
+    const double width = FontTextWidth1000(text, true) * 12 / 1000.0 * 254 / 72 * doc.m_dScale;
+    const double box = c.width * doc.m_dScale;
+    const double left = doc.MapPoint(200, 0).x;
+    const double start = c.align == kDtCenter  ? std::max(left, left + (box - width) / 2)
+                         : c.align == kDtRight ? std::max(left, left + box - width)
+                                               : left;
+    const std::string tag = std::to_string(c.align) + "/" + std::to_string(c.width);
+    EXPECT_NEAR(first, start, 3) << tag;
+    EXPECT_NEAR(last, start + width, 4) << tag;
+  }
 }
 
 TEST_F(PrintRenderer, ScreenMeasurementIsNearTheFontMetrics) {

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QVariant>
 
+#include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/data_exchange_text.h"
 #include "ui/framework/new_dialog.h"
@@ -179,10 +181,32 @@ void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths) {
       [&](const std::string& t) { hundredths = ParseOptionalPercentField(t); });
 }
 
+namespace {
+
+constexpr unsigned kTextNotOneAmount = 33113;
+
+// Refuses the text of money field `id` that is not one amount, naming it;
+// false when the field takes it. A hidden or disabled field is not the
+// user's input and takes what the amount reader makes of it.
+bool RefuseNonAmount(CDataExchange* dx, int id, const std::string& text) {
+  QWidget* control = dx->m_pDlgWnd->GetDlgItem(id);
+  if (!control || !control->isEnabled() || control->isHidden()) return false;
+  std::string message;
+  foundation::FormatTranslatedString(message, kTextNotOneAmount, foundation::EscapeMarkup(text),
+                                     foundation::FormatAmountGrouped(123456));
+  dx->m_pDlgWnd->RefuseInput(id, message);
+  dx->Fail();
+  return true;
+}
+
+}  // namespace
+
 void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit) {
   ExchangeField(
       dx, id, [&] { return AmountText(cents, unit); },
-      [&](const std::string& t) { cents = ParseAmountField(t); });
+      [&](const std::string& t) {
+        if (IsOneAmountText(t, unit) || !RefuseNonAmount(dx, id, t)) cents = ParseAmountField(t);
+      });
 }
 
 void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& currency,
@@ -190,7 +214,13 @@ void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& c
   ExchangeField(
       dx, id, [&] { return AmountAndCurrencyText(cents, currency, defaultCurrency); },
       [&](const std::string& t) {
-        ParseAmountAndCurrencyField(t, defaultCurrency, cents, currency);
+        int read = 0;
+        std::string named;
+        if (ParseAmountAndCurrencyField(t, defaultCurrency, read, named) ||
+            !RefuseNonAmount(dx, id, t)) {
+          cents = read;
+          currency = named;
+        }
       });
 }
 

@@ -3,7 +3,8 @@
 // directions: `save` reads the controls into the members, otherwise the
 // members fill the controls. The program's own field kinds (amounts,
 // percentages, numbers with units, dates, combo values) use the texts of
-// data_exchange_text.h; none of them refuses a value. A dialog's own checks
+// data_exchange_text.h; none of them refuses a value but the money fields,
+// which refuse a text that is not one amount, naming it. A dialog's own checks
 // refuse a value with CDataExchange::Fail, which ends the exchange and keeps
 // the dialog open with the control marked.
 
@@ -57,6 +58,8 @@ void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
 void DDX_Percent(CDataExchange* dx, int id, int& hundredths);
 void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit);
 void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths);
+// A money field: shown grouped with `unit`, read by ParseAmountField as the
+// booking dialog's amount; a text that is not one amount is refused.
 void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit);
 void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& currency,
                            const std::string& defaultCurrency);

@@ -29,7 +29,10 @@ std::string FormatHundredthsText(int value);
 // digits, ",", ".", "-" and "+" are looked at; one fraction digit counts as
 // tenths, digits after the second are ignored. With `removeGrouping` (the
 // amount field) a text holding both "." and "," first loses every grouping
-// separator. Values beyond the int range saturate.
+// separator, and so does a whole number grouped in threes by the mark that is
+// not the decimal separator ("8.000" and "1.234.567" with the decimal comma;
+// "8.50", "0.125" and "1.234.56" keep their mark). Values beyond the int
+// range saturate.
 int ParseHundredths(std::string_view text, DecimalRules rules, bool removeGrouping = false);
 
 // The leading integer of `text` as atoi reads it (blanks, sign, digits),
@@ -56,10 +59,18 @@ foundation::CDate ParseDateField(std::string_view text);
 int ParsePercentField(std::string_view text);
 int ParseDecimalField(std::string_view text);
 int ParseOptionalPercentField(std::string_view text);  // -1 for an empty field
+// The amount every money field reads: grouping removed, the decimal
+// separator kept ("8.000,00", "8.000", "1 234,56" and "8000,00" alike).
 int ParseAmountField(std::string_view text);
-// Splits "12,50 USD" into 1250 and "USD"; without a second word the currency
-// is `defaultCurrency`.
-void ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
+// True when `text` is one amount as ParseAmountField reads it: an optional
+// sign, digits with "," and "." marks and thousands grouped by blanks, and
+// `unit` or another unit without digits ("EUR", "€") before or after it. An
+// empty text is one amount (0); "abc", "12,50-", "12 abc 3" and "1 2" are not.
+bool IsOneAmountText(std::string_view text, std::string_view unit);
+// Splits "12,50 USD" into 1250 and "USD" (the currency may also come first);
+// without a word naming one the currency is `defaultCurrency`. Returns
+// whether the rest is one amount (IsOneAmountText).
+bool ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
                                  int& cents, std::string& currency);
 
 // Index of the first item whose data divided by 256 equals `value`; -1 when

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/support/typed_amounts.h"
 #include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -104,6 +106,46 @@ class BankingDialogsTest : public data::test::BookingBookTest {
 
   int32_t giro_ = 0;
 };
+
+// A rule's fixed amount and its amount criterion read "8.000,00" as 8,00 and
+// "1.234,56 EUR" as 1,23: they read typed money as the booking dialog's
+// amount field does and refuse, naming it, what is not one amount.
+TEST_F(BankingDialogsTest, TheRuleMoneyFieldsReadTypedAmountsAsTheBookingDialogDoes) {
+  const auto read = [this](unsigned templateId, int field, const std::string& typed,
+                           bool criterion) {
+    ui_.messages.clear();
+    std::optional<int> cents;
+    CRegel rule;
+    rule.m_bookingMethod = kMethodFixedAndRest;
+    rule.m_amountOn = 1;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(templateId, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, field, typed);
+      if (dialog.UpdateData(true)) cents = criterion ? rule.m_amount : rule.m_fixedAmount;
+      return ui::kIdCancel;
+    });
+    if (criterion) {
+      RegelErkennungDlg(rule).DoModal();
+    } else {
+      CRegelBuchenEditDlg(rule, data::kKindExpense).DoModal();
+    }
+    Fail(answers);
+    return cents;
+  };
+  const auto named = [this](const std::string& typed) {
+    for (const std::string& text : ui_.MessageTexts()) {
+      if (text.find("'" + typed + "' ist kein Betrag") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (const taldor::test::TypedAmount& c : taldor::test::kTypedAmounts) {
+    EXPECT_EQ(read(kRuleBookingDialog, kIdRuleFixedAmount, c.typed, false), c.cents) << c.typed;
+    if (!c.cents) EXPECT_TRUE(named(c.typed)) << c.typed;
+    const std::string withCurrency = std::string(c.typed) + " EUR";
+    EXPECT_EQ(read(kRuleCriteriaDialog, 1025, withCurrency, true), c.cents) << withCurrency;
+    if (!c.cents) EXPECT_TRUE(named(withCurrency)) << withCurrency;
+  }
+}
 
 TEST_F(BankingDialogsTest, TheDetailsCardShowsTheTransactionAndLeadsIntoTheManualBooking) {
   CBankingItem item;

@@ -9,6 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
 
 #include "bookings/account_choice.h"
 #include "data/booking_filter.h"
@@ -18,6 +23,7 @@
 #include "foundation/line_file.h"
 #include "foundation/period.h"
 #include "printing/core/print_documents.h"
+#include "printing/print_renderer.h"
 #include "tests/evaluations/report_test_support.h"
 #include "tests/evaluations/ui/page_output.h"
 #include "tests/support/fake_user_interface.h"
@@ -193,6 +199,56 @@ TEST_F(TotalsPrintTest, AnAccountNameBeforeAnEmptyCellPrintsWhole) {
     EXPECT_EQ(CountPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 1);
     EXPECT_EQ(CountCutPrints(*document, "3425 Innergemeinschaftlicher Erwerb 19 %"), 0);
   }
+}
+
+// The print preview cut the period headings of a day-range period
+// ("1.12.2026 - 31.01.202") that the PDF printed whole: it set them in the
+// screen's font, wider than the PDF's, and cut them at their column.
+TEST_F(TotalsPrintTest, ThePreviewShowsTheHeadingsOfADayRangePeriodWhole) {
+  foundation::GetSharedPeriod() = foundation::CPeriod(1, 12, 2026, 31, 1, 2027);
+  Book(kCash, kSales, 11900, 1900, foundation::CDate(15, 12, 2026), "Verkauf");
+  CSummenDlg page;
+  ASSERT_TRUE(page.Create());
+  page.OnCommand(ui::kCmdPrint);
+  printing::CPrintDocument& document = printing::GetPortraitPrintDocument();
+  // The first and last column of the item's text as the preview draws it:
+  // an A4 page `height` pixels high, the item alone on white.
+  const auto inked = [&document](const printing::CPrintItem& item, int height) {
+    QImage image(height * 3 / 4, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.FitToRect(printing::kFitCenterH | printing::kFitCenterV, 0, 0, image.width(), height);
+    printing::DrawItem(document, painter, item);
+    painter.end();
+    std::pair<int, int> columns{-1, -1};
+    for (int x = 0; x < image.width(); ++x) {
+      for (int y = 0; y < image.height(); ++y) {
+        if (qGray(image.pixel(x, y)) >= 200) continue;
+        if (columns.first < 0) columns.first = x;
+        columns.second = x;
+      }
+    }
+    return columns;
+  };
+  int headings = 0;
+  for (const auto& item : document.Items()) {
+    if (item->m_strText != "01.12.2026 - 31.01.2027" &&
+        item->m_strText != "01.12.2025 - 31.01.2026") {
+      continue;
+    }
+    ++headings;
+    // The same heading with room on both sides is drawn whole.
+    printing::CPrintItem roomy = *item;
+    roomy.m_rect.left -= 400;
+    roomy.m_rect.right += 400;
+    for (int height = 560; height <= 1000; height += 40) {
+      const auto drawn = inked(*item, height);
+      const auto whole = inked(roomy, height);
+      EXPECT_NEAR(drawn.first, whole.first, 1) << item->m_strText << " at " << height;
+      EXPECT_NEAR(drawn.second, whole.second, 1) << item->m_strText << " at " << height;
+    }
+  }
+  EXPECT_EQ(headings, 2) << "this period and the one a year before";
 }
 
 TEST_F(TotalsPageTest, ComparisonSwitchIsStoredInTheBook) {

@@ -81,9 +81,63 @@ TEST_F(DataExchangeTextTest, AmountRules) {
       {"1234", 123400},
       {"0,99", 99},
       {"", 0},
-      {"1.000.000", 100000},  // the last piece is the fraction,
+      {"12.50", 1250},
+      {"1 234,56", 123456},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseAmountField(c.input), c.expected) << c.input;
+}
+
+// "8.000" in an amount field was read as 8,00 and "1.000.000" as 1.000,00:
+// a whole number grouped in threes by the mark that is not the decimal
+// separator is read whole; a lone 0 or a group of other than three digits
+// keeps the mark as the decimal mark.
+TEST_F(DataExchangeTextTest, AmountsGroupedInThreesWithoutDecimalsAreReadWhole) {
+  const struct {
+    const char* input;
+    int expected;
+  } cases[] = {
+      {"8.000", 800000}, {"-8.000", -800000}, {"1.000.000", 100000000}, {"8.000 EUR", 800000},
+      {"0.125", 12},     {"8.5", 850},        {"8.0000", 800},          {"1.234.56", 123456},
+      {"8,000", 800},    {"12.345", 1234500},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseAmountField(c.input), c.expected) << c.input;
+  foundation::GetGlobalDecimalSeparator(".");
+  EXPECT_EQ(ParseAmountField("8,000"), 800000);
+  EXPECT_EQ(ParseAmountField("8.000"), 800);
+  EXPECT_EQ(ParseAmountField("1,234.56"), 123456);
+}
+
+TEST_F(DataExchangeTextTest, OneAmountTexts) {
+  // What users write into a money field, each one amount.
+  for (const char* valid : {"1.234,56",
+                            "1234,56",
+                            "1.234",
+                            "-1.234,56",
+                            "+12,50",
+                            "1 234,56",
+                            "1 234 567,89",
+                            "12,5",
+                            ",50",
+                            "12.50",
+                            "8.000,00 EUR",
+                            "EUR 8.000,00",
+                            "\xE2\x82\xAC 12,50",
+                            "12,50 \xE2\x82\xAC",
+                            "12,50EUR",
+                            "",
+                            "  12,50  ",
+                            "-0,01",
+                            "0",
+                            "1.234.567,89",
+                            "1,234.56",
+                            "- 12,50"}) {
+    EXPECT_TRUE(IsOneAmountText(valid, "EUR")) << valid;
+  }
+  for (const char* refused :
+       {"abc", "EUR", "-", "12,50-", "12 abc 3", "1 2", "12-3", "1x2", "--5", "12 34,50"}) {
+    EXPECT_FALSE(IsOneAmountText(refused, "EUR")) << refused;
+  }
+  EXPECT_TRUE(IsOneAmountText("12,50 Fr.", "Fr.")) << "a unit with a mark";
 }
 
 TEST_F(DataExchangeTextTest, OverlongNumbersSaturateInsteadOfWrapping) {
@@ -125,15 +179,19 @@ TEST_F(DataExchangeTextTest, AmountAndCurrency) {
   } cases[] = {
       {"12,50 USD", 1250, "USD"},      {"12,50", 1250, "EUR"},
       {"  12,50   CHF ", 1250, "CHF"}, {"", 0, "EUR"},
-      {"1.234,56 GBP", 123, "GBP"},  // no grouping removed here,
+      {"1.234,56 GBP", 123456, "GBP"}, {"1 234,56 USD", 123456, "USD"},
+      {"USD 8.000", 800000, "USD"},
   };
   for (const auto& c : cases) {
     int cents = -1;
     std::string currency;
-    ParseAmountAndCurrencyField(c.input, "EUR", cents, currency);
+    EXPECT_TRUE(ParseAmountAndCurrencyField(c.input, "EUR", cents, currency)) << c.input;
     EXPECT_EQ(cents, c.cents) << c.input;
     EXPECT_EQ(currency, c.currency) << c.input;
   }
+  int cents = -1;
+  std::string currency;
+  EXPECT_FALSE(ParseAmountAndCurrencyField("abc EUR", "EUR", cents, currency));
   EXPECT_EQ(AmountAndCurrencyText(1250, "", "EUR"), "12,50 EUR");
   EXPECT_EQ(AmountAndCurrencyText(1250, "USD", "EUR"), "12,50 USD");
 }
