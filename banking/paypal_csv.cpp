@@ -285,6 +285,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
       item.m_fee = account.m_ignoreFees != 0 ? 0 : fee;
     }
     if (columns[7] >= 0) item.m_counterpartyAccount = Field(row, columns[7]);
+    if (auto refused = RefuseTooLong(item)) return *refused;
     work.push_back(item);
   }
   if (work.empty()) {

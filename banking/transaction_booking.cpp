@@ -94,15 +94,6 @@ bool SameBookingState(const CBankingItem& a, const CBankingItem& b) {
          a.m_bookingAccounts == b.m_bookingAccounts && IsBooked(a) == IsBooked(b);
 }
 
-// The transaction as a message names it: date, payer and amount.
-std::string DescribeTransaction(const CBankingItem& item) {
-  std::string text = item.m_date.Format();
-  if (!item.m_counterpartyName.empty()) {
-    text += "  " + foundation::EscapeMarkup(item.m_counterpartyName);
-  }
-  return text + "  " + foundation::FormatAmount(item.m_amount, item.m_currency);
-}
-
 // Writes `item` (as the walk read it) booked as `booked` (its booked sum,
 // booking accounts and booked flag) with the bookings `stored` for it. A
 // transaction another program saved meanwhile is loaded again and booked
@@ -126,7 +117,7 @@ bool StoreBookedTransaction(CBankingItem& item, const CBankingItem& booked,
   if (result == ReapplyResult::kWritten) return true;
   count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
   if (result == ReapplyResult::kSettled && IsBooked(item)) {
-    count.bookedElsewhere.push_back(DescribeTransaction(item));
+    count.bookedElsewhere.push_back(foundation::EscapeMarkup(DescribeTransaction(item)));
   } else if (result == ReapplyResult::kGone) {
     ++count.gone;
   } else {
@@ -379,7 +370,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
     if (std::find(ids.begin(), ids.end(), open.GetRecordId()) == ids.end()) continue;
     ++found;
     if (IsBooked(open)) {
-      bookedElsewhere.push_back(DescribeTransaction(open));
+      bookedElsewhere.push_back(foundation::EscapeMarkup(DescribeTransaction(open)));
     } else {
       marked.push_back(open);
     }

@@ -193,6 +193,15 @@ constexpr unsigned kTextTransactionNamed = 29984;
 // Characters of the purpose that name a refused transaction.
 constexpr size_t kShownPurpose = 60;
 
+bool IsEmptyRecord(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields) {
+    if (!TrimBlanks(field).empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // A transaction whose texts a stored record cannot hold (a hostile or
 // broken file's field of megabytes) is refused naming it, before anything
 // is stored: the store would refuse it in the middle of the merge.
@@ -214,15 +223,6 @@ std::optional<ImportResult> RefuseTooLong(CBankingItem& item) {
       foundation::EscapeMarkup(purpose));
   return refused;
 }
-
-bool IsEmptyRecord(const std::vector<std::string>& fields) {
-  for (const std::string& field : fields) {
-    if (!TrimBlanks(field).empty()) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 ImportResult MakeMergedResult(const MergeResult& merged) {
   ImportResult result;

@@ -6,6 +6,7 @@
 // transactions go through MergeImportedItems.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,11 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
 
 // The ImportResult of a finished merge.
 ImportResult MakeMergedResult(const MergeResult& merged);
+
+// The refusal (kImportTransactionTooLong, naming the transaction) of a
+// transaction whose texts no stored record can hold, checked before
+// anything of the file is stored; none when it fits.
+std::optional<ImportResult> RefuseTooLong(CBankingItem& item);
 
 // Sets the balance of `currency` in the account's balance table and adds the
 // currency to its currency list when it is missing (ignoring case).

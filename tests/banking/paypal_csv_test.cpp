@@ -115,6 +115,22 @@ TEST_F(PaypalImport, WholeAmountsAndUndatedRows) {
   EXPECT_EQ(Stored().size(), 3u);
 }
 
+TEST_F(PaypalImport, ATransactionTooLongToStoreIsRefusedNamingItBeforeAnythingIsStored) {
+  // Regression: a row whose item text no record can hold ended in 29161
+  // ("Bitte prüfen Sie den Speicherplatz") after the rows before it were
+  // stored.
+  const std::string rows =
+      "Datum,Name,Währung,Brutto,Betreff\r\n"
+      "01.03.2024,A,EUR,100,eins\r\n"
+      "02.03.2024,B,EUR,7,\"" +
+      std::string(200000, 'x') + "\"\r\n";
+  const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("long.csv", rows));
+  EXPECT_EQ(result.status, kImportTransactionTooLong);
+  EXPECT_EQ(result.messageId, 29983u);
+  EXPECT_NE(result.argument.find("02.03.2024"), std::string::npos) << result.argument;
+  EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(PaypalImport, Failures) {
   const struct {
     const char* name;
