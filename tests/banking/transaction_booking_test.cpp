@@ -938,7 +938,7 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     EXPECT_EQ(messages_.Showed(29165), c.other == kBooksBefore);
     std::string told;
     for (const auto& message : messages_.messages) told += message.first;
-    EXPECT_NE(told.find("12.05.2024  Stadtwerke  -20,00"), std::string::npos) << told;
+    EXPECT_NE(told.find("12.05.2024 Stadtwerke -20,00"), std::string::npos) << told;
   }
 }
 
