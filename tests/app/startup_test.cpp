@@ -69,6 +69,10 @@ class StartupTest : public test::ProgramStartTest {
 
   test::FakeUserInterface ui_;
   ScriptedStartupDialogs dialogs_;
+  // The book's dialogs answer from the test (an empty queue cancels), not
+  // from the program's own dialogs an earlier test of the process may have
+  // installed, which would wait for a user.
+  data::test::ScriptedBookDialogs bookDialogs_;
   std::unique_ptr<Cpelmo2App> app_;
 };
 
@@ -160,6 +164,8 @@ TEST_F(StartupTest, CommandLineOpensTheNamedBookWithItsCase) {
 
 TEST_F(StartupTest, ContainerThatDoesNotUnpackEndsTheStart) {
   EXPECT_FALSE(Start("/open:" + foundation::GetRootDirectory() + "fehlt.tdrx"));
+  // The user was asked where to unpack it and cancelled.
+  EXPECT_EQ(bookDialogs_.containerProposals.size(), 1u);
   EXPECT_TRUE(data::GetCurrentBookFilePath().empty());
   EXPECT_FALSE(Exists(foundation::GetDataFilePath("meinbuch.tdr")));
   // The first page was never shown.
