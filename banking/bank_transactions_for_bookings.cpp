@@ -50,15 +50,16 @@ class BookBankTransactions : public bookings::IBankTransactions {
     while (bankAccount.ReadNext()) {
       if (bankAccount.m_bookingAccount == oldNumber) renumbered.push_back(bankAccount);
     }
-    if (!data::WalkWasWhole(bankAccount)) return 0;
+    if (!data::WalkWasWhole(bankAccount)) return -1;
     auto renumber = [oldNumber, newNumber](CBankingKonto& account) {
       if (account.m_bookingAccount != oldNumber) return false;
       account.m_bookingAccount = newNumber;
       return true;
     };
-    return data::ChangeRecords(renumbered, renumber,
-                               [](const CBankingKonto& account) { return account.m_name; })
-        .written;
+    const data::ChangeCount count = data::ChangeRecords(
+        renumbered, renumber, [](const CBankingKonto& account) { return account.m_name; });
+    // A bank account left on the old number keeps that account.
+    return count.left > 0 ? -1 : count.written;
   }
 };
 

@@ -6,6 +6,7 @@
 #include "bookings/account_dlg.h"
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/core/account_dlg_rules.h"
+#include "bookings/core/accounts_page_ops.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -265,17 +266,31 @@ void CKontenAuswahlDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const int32_t previous = account.m_number;
-  if (!account.EditWithDialog()) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
-  data::CAccountCache& cache = data::GetAccountCache();
-  const int index = cache.FindByNumber(previous);
-  if (index >= 0) cache.GetAt(index).SetFromAccount(account);
-  cache.SortByNumber();
-  SetAccountRow(row, SourceOf(account));
+  const data::CKonto seen = account;
+  bool moveBookings = false;
+  if (!account.EditWithDialog(&moveBookings)) return;
+  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
+  if (!saved) return;
   const int tab = AccountPickerTab();
-  if (tab > 0 && !AccountBelongsToTab(account.m_kind, tab)) {
-    SelectTab(TabOfKind(account.m_kind));
+  if (saved->GetRecordId() != recordId) {
+    // A new number gave the account a new record, and the old one may stay
+    // beside it: the cache and the list are read anew.
+    static_cast<void>(ReloadAccounts());
+    if (tab > 0 && !AccountBelongsToTab(saved->m_kind, tab)) {
+      SelectTab(TabOfKind(saved->m_kind));
+    } else {
+      FillAccountList();
+    }
+    SelectRecord(saved->GetRecordId());
+    return;
+  }
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int index = cache.FindByRecordId(recordId);
+  if (index >= 0) cache.GetAt(index).SetFromAccount(*saved);
+  cache.SortByNumber();
+  SetAccountRow(row, SourceOf(*saved));
+  if (tab > 0 && !AccountBelongsToTab(saved->m_kind, tab)) {
+    SelectTab(TabOfKind(saved->m_kind));
     SelectRecord(recordId);
   }
   m_pList->viewport()->update();

@@ -173,14 +173,27 @@ void CKontenDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const int32_t previous = account.m_number;
-  if (!account.EditWithDialog()) return;
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
-  SetAccountRow(account, row);
-  data::CAccountCache& cache = data::GetAccountCache();
-  const int index = cache.FindByNumber(previous);
-  if (index >= 0) cache.GetAt(index).SetFromAccount(account);
-  m_pList->viewport()->update();
+  const data::CKonto seen = account;
+  bool moveBookings = false;
+  if (!account.EditWithDialog(&moveBookings)) return;
+  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
+  if (!saved) return;
+  if (saved->GetRecordId() == recordId) {
+    SetAccountRow(*saved, row);
+    data::CAccountCache& cache = data::GetAccountCache();
+    const int index = cache.FindByRecordId(recordId);
+    if (index >= 0) cache.GetAt(index).SetFromAccount(*saved);
+    m_pList->viewport()->update();
+    return;
+  }
+  // A new number gave the account a new record, and the old one may stay
+  // beside it: the list and the cache are read anew.
+  FillAccountList();
+  for (int r = 0; r < m_pList->GetItemCount(); ++r) {
+    if (static_cast<int32_t>(m_pList->GetItemData(r)) != saved->GetRecordId()) continue;
+    m_pList->SelectAndShowItem(r);
+    break;
+  }
 }
 
 void CKontenDlg::OnDeleteAccounts() {

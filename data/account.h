@@ -40,10 +40,12 @@ class CKonto : public CVarData {
 
   // Runs the account dialog (data/book_dialogs.h) with this account's
   // values and takes them back on OK; EU-country VAT stays only for income
-  // accounts; a changed number of the book's cash account moves setting 4
-  // along. Marks the book changed. False on Cancel, with nothing changed.
-  // The caller stores the account.
-  bool EditWithDialog();
+  // accounts. Marks the book changed. False on Cancel, with nothing changed.
+  // The caller stores the account; for an existing account it saves the
+  // change with bookings::SaveEditedAccount, which also carries a new
+  // number into the bookings when `moveBookings` (may be null) comes back
+  // true, and into setting 4 for the book's cash account.
+  bool EditWithDialog(bool* moveBookings = nullptr);
   // The export-options dialog; on OK takes the options back (the
   // replacement number only while replacing is chosen, else 0) and marks the
   // book changed. False on Cancel.

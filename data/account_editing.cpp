@@ -24,7 +24,7 @@ constexpr int kCommandAccount0 = 100;
 
 }  // namespace
 
-bool CKonto::EditWithDialog() {
+bool CKonto::EditWithDialog(bool* moveBookings) {
   COptionCache& options = GetOptionCache();
   const int32_t cashAccount = options.GetInt(kOptCashAccount, 0);
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;
@@ -51,8 +51,8 @@ bool CKonto::EditWithDialog() {
   values.kindLocked = m_kindFixed != 0 || isCashAccount;
   values.showVat = options.GetInt(kOptUsesVat, 0) == 1 && values.kind != kKindFinance;
   if (!RecordDialogs().RunAccountDialog(values)) return false;
+  if (moveBookings) *moveBookings = values.moveBookings;
 
-  const int32_t oldNumber = m_number;
   m_symbol = values.symbol;
   m_number = values.number;
   m_name = values.name;
@@ -73,7 +73,6 @@ bool CKonto::EditWithDialog() {
   m_groupName = values.groupName;
   m_euCountryVat = m_kind == kKindIncome ? values.euCountryVat : 0;
 
-  if (isCashAccount && m_number != oldNumber) options.SetInt(kOptCashAccount, m_number);
   SetBookChanged();
   return true;
 }

@@ -113,6 +113,9 @@ struct AccountDialogValues {
   // field is shown.
   bool kindLocked = false;
   bool showVat = false;
+  // Out: OK of an existing account's new number was answered "Yes": the
+  // bookings of the old number are to take the new one when it is saved.
+  bool moveBookings = false;
 };
 
 // The values of the export-options dialog.

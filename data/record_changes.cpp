@@ -43,8 +43,8 @@ ChangeOutcome DeleteSeenRecord(CVarData& record) {
 void UnchangedRecords::Note(ChangeOutcome outcome, const std::string& name) {
   // A file error was shown by the store itself, once.
   if (outcome == ChangeOutcome::kFailed && store_.LastError() == CVarBase::Error::kFile) return;
-  const unsigned reason =
-      outcome == ChangeOutcome::kRefused ? kChangedMeanwhileReason : ReasonOf(store_);
+  const unsigned refused = deleting_ ? kChangedMeanwhileReason : kChangedBeforeReason;
+  const unsigned reason = outcome == ChangeOutcome::kRefused ? refused : ReasonOf(store_);
   if (reason == kBookHeldReason) store_.NoteBusyWaitTold();
   records_.push_back({name, reason});
 }

@@ -10,6 +10,7 @@
 // the user in one message with the reason (UnchangedRecords).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,26 @@ namespace data {
 // before it gives up on the record.
 inline constexpr int kChangeTries = 4;
 
+// The string-table ids of the message.
+inline constexpr unsigned kNotDeletedHeading = 33101;
+inline constexpr unsigned kNotChangedHeading = 33102;
+inline constexpr unsigned kChangedMeanwhileReason = 33103;
+inline constexpr unsigned kSavedRepeatedlyReason = 33104;
+inline constexpr unsigned kBookHeldReason = 33105;
+inline constexpr unsigned kTooLargeReason = 33106;
+inline constexpr unsigned kNotStoredReason = 33107;
+inline constexpr unsigned kMoreRecordsLine = 33108;
+// A change refused because another program changed or deleted the record
+// it relies on meanwhile.
+inline constexpr unsigned kChangedBeforeReason = 33171;
+
 enum class ChangeOutcome {
   kWritten,    // the record holds the change now
   kNotNeeded,  // the record (as stored now) needs no change
   kGone,       // another program deleted the record meanwhile
   kRefused,    // a delete of what was seen: another program saved a
-               // newer version meanwhile, which stays
+               // newer version meanwhile, which stays (or a change that
+               // relies on what was seen)
   kFailed,     // left as it is; the store's LastError() tells why
 };
 
@@ -73,8 +88,9 @@ class UnchangedRecords {
   UnchangedRecords& operator=(const UnchangedRecords&) = delete;
 
   // Notes a record left as it was under `name` (plain text): for
-  // kRefused as changed meanwhile, for kFailed with the store's last error
-  // as the reason (but a file error, which the store showed itself).
+  // kRefused as changed meanwhile (by another program, whose change stays),
+  // for kFailed with the store's last error as the reason (but a file
+  // error, which the store showed itself).
   void Note(ChangeOutcome outcome, const std::string& name);
   // Notes `outcome` of the record named `name()` when it was left as it
   // was; true when it was not.
@@ -83,6 +99,11 @@ class UnchangedRecords {
     if (outcome != ChangeOutcome::kFailed && outcome != ChangeOutcome::kRefused) return true;
     Note(outcome, name());
     return false;
+  }
+  // Notes a record that another program kept storing anew while a change
+  // of many walked again and again for it.
+  void NoteStoredRepeatedly(const std::string& name) {
+    records_.push_back({name, kSavedRepeatedlyReason});
   }
   int Count() const { return static_cast<int>(records_.size()); }
   // A paragraph (translated text) shown after the reasons: what was left
@@ -127,14 +148,53 @@ ChangeCount ChangeRecords(std::vector<Record>& records, Change&& change, Describ
   return count;
 }
 
-// The string-table ids of the message.
-inline constexpr unsigned kNotDeletedHeading = 33101;
-inline constexpr unsigned kNotChangedHeading = 33102;
-inline constexpr unsigned kChangedMeanwhileReason = 33103;
-inline constexpr unsigned kSavedRepeatedlyReason = 33104;
-inline constexpr unsigned kBookHeldReason = 33105;
-inline constexpr unsigned kTooLargeReason = 33106;
-inline constexpr unsigned kNotStoredReason = 33107;
-inline constexpr unsigned kMoreRecordsLine = 33108;
+// How often a change of many records walks again for records that need it
+// still (another program stored or changed them meanwhile) before it gives
+// up on them.
+inline constexpr int kChangeRounds = 4;
+
+// Changes every record that `gather` finds with ChangeRecord, then walks
+// again, until a walk finds none but those left as they were: a record
+// another program stores or changes meanwhile gets the change as well, and
+// none that needs it is missed when the change ends. `gather`
+// (std::optional<std::vector<Record>>()) gives the records that need the
+// change, from one whole walk (none when the walk was cut short; the user
+// was told why). Records left as they were are noted in `unchanged` (by
+// `describe`, std::string(const Record&)) and returned as they were read;
+// none when a walk was cut short. `written` counts the records changed.
+// (A record is named as it was loaded last, and returned as the walk read
+// it, with the accounts or parents it named then.)
+template <class Record, class Gather, class Change, class Describe>
+std::optional<std::vector<Record>> ChangeUntilNoneLeft(Gather&& gather, Change&& change,
+                                                       Describe&& describe,
+                                                       UnchangedRecords& unchanged, int& written) {
+  std::vector<Record> left;
+  auto isLeft = [&left](const Record& record) {
+    for (const Record& l : left) {
+      if (l.GetRecordId() == record.GetRecordId()) return true;
+    }
+    return false;
+  };
+  for (int round = 1;; ++round) {
+    std::optional<std::vector<Record>> found = gather();
+    if (!found) return std::nullopt;
+    std::erase_if(*found, isLeft);
+    if (found->empty()) return left;
+    for (Record& record : *found) {
+      if (round > kChangeRounds) {
+        // Another program keeps storing records that need the change.
+        unchanged.NoteStoredRepeatedly(describe(record));
+        left.push_back(record);
+        continue;
+      }
+      const Record read = record;
+      const ChangeOutcome outcome = ChangeRecord(record, change);
+      if (outcome == ChangeOutcome::kWritten) ++written;
+      // Named as last loaded (another program's newer version).
+      if (!unchanged.Check(outcome, [&] { return describe(record); })) left.push_back(read);
+    }
+    if (round > kChangeRounds) return left;
+  }
+}
 
 }  // namespace data

@@ -258,9 +258,11 @@ bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
   int err = platform::TryLockFileRange(fd_, offset, 1);
   if (err == EAGAIN && wait) {
     if (contended) *contended = true;
-    // Whoever waits for a record holds no other record's lock: the locks
-    // kept for zeros not yet on the disk go with a sync first, so two
-    // programs never wait for each other.
+    // Whoever waits for a record holds no other record's lock but those
+    // it holds for a change of many (HoldRecord, taken before the change
+    // waits for anything else): the locks kept for zeros not yet on the
+    // disk go with a sync first, so two programs never wait for each
+    // other past the action's wait.
     if (std::any_of(recordLocks_.begin(), recordLocks_.end(),
                     [](const RecordLock& l) { return l.untilSynced; }) &&
         !SyncFile())
@@ -284,9 +286,40 @@ bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
   return false;
 }
 
+bool CVarBase::HoldRecord(int32_t id) {
+  lastError_ = Error::kNone;
+  if (!IsOpen()) {
+    lastError_ = Error::kNotStored;
+    return false;
+  }
+  if (!LockRecord(id, true)) return false;
+  FindRecordLock(id)->held = true;
+  return true;
+}
+
+void CVarBase::LetGoOfRecord(int32_t id) {
+  RecordLock* lock = FindRecordLock(id);
+  if (!lock) return;
+  lock->held = false;
+  UnlockRecord(id);
+}
+
+RecordHolds::RecordHolds(CVarBase& store) : store_(store), operation_(store) {}
+
+RecordHolds::~RecordHolds() {
+  for (int32_t id : held_) store_.LetGoOfRecord(id);
+}
+
+bool RecordHolds::Hold(int32_t id) {
+  if (std::find(held_.begin(), held_.end(), id) != held_.end()) return true;
+  if (!store_.HoldRecord(id)) return false;
+  held_.push_back(id);
+  return true;
+}
+
 void CVarBase::UnlockRecord(int32_t id) {
   const RecordLock* lock = FindRecordLock(id);
-  if (!lock || lock->untilSynced || id == updating_) return;
+  if (!lock || lock->untilSynced || lock->held || id == updating_) return;
   platform::UnlockFileRange(fd_, kRecordLockOffset + static_cast<uint64_t>(id), 1);
   std::erase_if(recordLocks_, [id](const RecordLock& l) { return l.id == id; });
 }

@@ -199,6 +199,17 @@ class CVarBase {
   // How many syncs reached the disk since the store was made.
   int SyncCount() const { return syncCount_; }
 
+  // Holds record `id`'s lock for a change of other records that relies on
+  // the record staying as it is (the bookings of an account moved to
+  // another number before the account goes): another program's save of
+  // the record, and its own change of that kind, wait for it and are
+  // refused past the action's wait. Taken within the action's wait, as a
+  // save takes it; false (LastError() kLockBusy, or a file error) when it
+  // stays held. The store must be open (RecordHolds keeps it open); the
+  // hold ends with LetGoOfRecord or with the store's last close.
+  bool HoldRecord(int32_t id);
+  void LetGoOfRecord(int32_t id);
+
   // The wait of one user action for ranges another process keeps (see
   // EndUserAction): a lock waits up to a second, and the action's waits
   // add up to five seconds at most; once the user was told that the book
@@ -264,7 +275,8 @@ class CVarBase {
   void UnlockSyncedRecords();
   struct RecordLock {
     int32_t id;
-    bool untilSynced;  // zeros written under it wait for the next sync
+    bool untilSynced;   // zeros written under it wait for the next sync
+    bool held = false;  // HoldRecord keeps it until LetGoOfRecord
   };
   RecordLock* FindRecordLock(int32_t id);
   // True when another program may have written to the file since this
@@ -554,6 +566,25 @@ class StoreOperation {
  private:
   CVarBase& store_;
   bool open_;
+};
+
+// Holds the locks of records (CVarBase::HoldRecord) for one operation and
+// keeps the store open meanwhile, so that its writes reach the disk with
+// one sync when it ends.
+class RecordHolds {
+ public:
+  explicit RecordHolds(CVarBase& store);
+  ~RecordHolds();
+  RecordHolds(const RecordHolds&) = delete;
+  RecordHolds& operator=(const RecordHolds&) = delete;
+  // False when the store could not be opened or the lock stays held by
+  // another program (the store's LastError() tells).
+  bool Hold(int32_t id);
+
+ private:
+  CVarBase& store_;
+  StoreOperation operation_;
+  std::vector<int32_t> held_;
 };
 
 // The book store, used by every record class, and the second store, used to

@@ -1,6 +1,8 @@
 #include "banking/ui/bank_account_deletion.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
@@ -16,33 +18,99 @@
 namespace banking {
 
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
-  // The transactions of the accounts are collected first, in one whole
-  // walk: an account is never deleted while some of its transactions went
-  // unread and would stay behind without it. The walk is not disturbed by
-  // the deletions, which come afterwards.
-  std::vector<CBankingItem> items;
-  CBankingItem item;
-  while (item.ReadNext()) {
-    if (std::find(ids.begin(), ids.end(), item.m_bankAccountId) != ids.end()) items.push_back(item);
-  }
-  if (!data::WalkWasWhole(item)) return {};
-  std::vector<int32_t> deleted;
-  data::StoreWriteFailures failures;
+  constexpr unsigned kTextAccountsKept = 33109;
+  data::CVarBase& store = data::GetBookStore();
+  data::UnchangedRecords unchanged(true);
+  // The accounts stay as they are until they go: another program's save of
+  // one waits, and is refused past the wait.
+  data::RecordHolds holds(store);
+  std::vector<CBankingKonto> accounts;
   for (int32_t id : ids) {
     CBankingKonto account;
-    if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) continue;
-    account.SetInUse(false);
-    if (failures.Check(data::GetBookStore().UpdateRecord(account))) deleted.push_back(id);
+    if (id == 0 || !store.LoadRecord(account, id)) continue;
+    if (!holds.Hold(id)) {
+      unchanged.Note(data::ChangeOutcome::kFailed, account.m_name);
+      return {};
+    }
+    if (store.LoadRecord(account, id)) accounts.push_back(account);
   }
-  // A transaction another program saved meanwhile goes in its newer
-  // version, unless it moved to an account that stays.
-  auto remove = [&deleted](CBankingItem& item) {
-    if (std::find(deleted.begin(), deleted.end(), item.m_bankAccountId) == deleted.end())
-      return false;
+  // The transactions of `targets` go first, walk after whole walk, until
+  // none is left: one another program stores meanwhile (an import, a
+  // fetch) goes too. A transaction another program saved meanwhile goes in
+  // its newer version, unless it moved to an account that stays.
+  std::vector<int32_t> targets;
+  for (const CBankingKonto& account : accounts) targets.push_back(account.GetRecordId());
+  auto targeted = [&targets](int32_t accountId) {
+    return std::find(targets.begin(), targets.end(), accountId) != targets.end();
+  };
+  auto gather = [&targeted]() -> std::optional<std::vector<CBankingItem>> {
+    std::vector<CBankingItem> items;
+    CBankingItem item;
+    while (item.ReadNext()) {
+      if (targeted(item.m_bankAccountId)) items.push_back(item);
+    }
+    // An account is never deleted while some of its transactions went
+    // unread and would stay behind without it.
+    if (!data::WalkWasWhole(item)) return std::nullopt;
+    return items;
+  };
+  auto remove = [&targeted](CBankingItem& item) {
+    if (!targeted(item.m_bankAccountId)) return false;
     item.SetInUse(false);
     return true;
   };
-  data::ChangeRecords(items, remove, DescribeTransaction, true);
+  int written = 0;
+  std::optional<std::vector<CBankingItem>> left = data::ChangeUntilNoneLeft<CBankingItem>(
+      gather, remove, DescribeTransaction, unchanged, written);
+  // The transactions' deletes are on the disk before an account goes.
+  if (!left || !store.Sync()) return {};
+  auto keeps = [&left](const CBankingKonto& account) {
+    return !left || std::any_of(left->begin(), left->end(), [&account](const CBankingItem& i) {
+      return i.m_bankAccountId == account.GetRecordId();
+    });
+  };
+  std::string keptNames;
+  auto keep = [&keptNames](const CBankingKonto& account) {
+    keptNames += (keptNames.empty() ? "" : ", ") + account.m_name;
+  };
+  std::vector<CBankingKonto> gone;
+  for (CBankingKonto& account : accounts) {
+    if (keeps(account)) {
+      keep(account);
+      continue;
+    }
+    const CBankingKonto seen = account;
+    account.SetInUse(false);
+    if (!store.UpdateRecord(account)) {
+      unchanged.Note(data::ChangeOutcome::kFailed, seen.m_name);
+      continue;
+    }
+    gone.push_back(seen);
+  }
+  // A last look, for a transaction another program stored for a deleted
+  // account since: it goes too, or its account comes back.
+  targets.clear();
+  for (const CBankingKonto& account : gone) targets.push_back(account.GetRecordId());
+  if (!targets.empty()) {
+    left = data::ChangeUntilNoneLeft<CBankingItem>(gather, remove, DescribeTransaction, unchanged,
+                                                   written);
+  }
+  std::vector<int32_t> deleted;
+  for (CBankingKonto& account : gone) {
+    if (keeps(account)) {
+      account.SetInUse(true);
+      if (data::CheckStoreWrite(store.InsertRecord(account, false))) {
+        keep(account);
+        continue;
+      }
+    }
+    deleted.push_back(account.GetRecordId());
+  }
+  if (!keptNames.empty()) {
+    std::string consequence;
+    foundation::FormatTranslatedString(consequence, kTextAccountsKept, keptNames);
+    unchanged.AddConsequence(consequence);
+  }
   return deleted;
 }
 

@@ -12,9 +12,13 @@ class CNewListCtrl6;
 
 namespace banking {
 
-// Deletes each bank account of `ids` that loads, then every stored
-// transaction of a deleted account. Returns the ids actually deleted: none
-// when the transactions cannot all be read (the user is told).
+// Deletes every stored transaction of the bank accounts of `ids` (walking
+// again for those another program stores meanwhile), then each account
+// that loads and has none left, with a last look afterwards; the accounts
+// are held meanwhile. An account whose transactions could not all be
+// deleted, or that another program holds, stays, and the user is told.
+// Returns the ids actually deleted: none when the transactions cannot all
+// be read (the user is told).
 std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids);
 
 // Asks whether to delete the accounts of the rows `rows` of `list` (their

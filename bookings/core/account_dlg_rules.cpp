@@ -1,10 +1,10 @@
 #include "bookings/core/account_dlg_rules.h"
 
-#include "bookings/core/bank_transactions.h"
-
 #include "bookings/core/accounts_page_ops.h"
+#include "bookings/core/bank_transactions.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/book_file.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -24,6 +24,7 @@ constexpr unsigned kTextRenameGroup = 469;
 constexpr unsigned kTextNumberInBookings = 143;
 constexpr unsigned kTextEuRate = 435;
 constexpr unsigned kTextNormalRate = 4496;
+constexpr unsigned kTextKeptBeside = 33172;
 constexpr unsigned kTextReducedRate = 4497;
 
 // Whether another account has `number`; none when the accounts could not
@@ -89,6 +90,63 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
     if (index >= 0) cache.GetAt(index).SetFromAccount(account);
   }
   return true;
+}
+
+std::string AccountName(const data::CKonto& account) {
+  return data::FormatAccountNumber(account.m_number) + " " + account.m_name;
+}
+
+// Writes into `target` every field the user changed in the dialog (in which
+// `edited` differs from `seen`); true when `target` changed.
+bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen,
+                         const data::CKonto& edited) {
+  bool changed = false;
+  auto take = [&changed](auto& field, const auto& before, const auto& after) {
+    if (after == before || field == after) return;
+    field = after;
+    changed = true;
+  };
+  take(target.m_symbol, seen.m_symbol, edited.m_symbol);
+  take(target.m_number, seen.m_number, edited.m_number);
+  take(target.m_name, seen.m_name, edited.m_name);
+  take(target.m_kind, seen.m_kind, edited.m_kind);
+  take(target.m_private, seen.m_private, edited.m_private);
+  take(target.m_vatRate, seen.m_vatRate, edited.m_vatRate);
+  take(target.m_openingBalance, seen.m_openingBalance, edited.m_openingBalance);
+  take(target.m_standardText, seen.m_standardText, edited.m_standardText);
+  take(target.m_groupName, seen.m_groupName, edited.m_groupName);
+  take(target.m_mergeBookings, seen.m_mergeBookings, edited.m_mergeBookings);
+  take(target.m_replaceNumber, seen.m_replaceNumber, edited.m_replaceNumber);
+  take(target.m_replacementNumber, seen.m_replacementNumber, edited.m_replacementNumber);
+  take(target.m_datevAutomatic, seen.m_datevAutomatic, edited.m_datevAutomatic);
+  take(target.m_taxFreeEu, seen.m_taxFreeEu, edited.m_taxFreeEu);
+  take(target.m_kindFixed, seen.m_kindFixed, edited.m_kindFixed);
+  take(target.m_euCountryVat, seen.m_euCountryVat, edited.m_euCountryVat);
+  take(target.m_euRateChoice, seen.m_euRateChoice, edited.m_euRateChoice);
+  // What the dialog holds for every account, whichever field changed: only
+  // income takes another EU country's VAT, and only a finance account has
+  // an opening balance.
+  if (target.m_kind != data::kKindIncome) take(target.m_euCountryVat, 1, 0);
+  if (target.m_kind == data::kKindIncome || target.m_kind == data::kKindExpense) {
+    take(target.m_openingBalance, 1, 0);
+  }
+  return changed;
+}
+
+// The account under the old number, kept beside the renumbered one: told
+// as the consequence of the bookings named in `unchanged`.
+void TellKeptBeside(data::UnchangedRecords& unchanged, int32_t oldNumber, int32_t newNumber) {
+  std::string text;
+  const std::string oldText = data::FormatAccountNumber(oldNumber);
+  const std::string newText = data::FormatAccountNumber(newNumber);
+  foundation::FormatTranslatedString(text, kTextKeptBeside, oldText, newText, newText);
+  // Without a record named (the bookings or bank accounts could not all be
+  // read, which was told) it is said on its own.
+  if (unchanged.Count() == 0) {
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+  } else {
+    unchanged.AddConsequence(text);
+  }
 }
 
 }  // namespace
@@ -163,6 +221,7 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
     }
   }
   if (!RenameGroup(values, start)) return -1;
+  values.moveBookings = false;
   if (start.recordId != 0 && start.previousNumber > 0 && values.number != start.previousNumber) {
     // Bookings not all read may hold the old number: the dialog stays.
     const std::optional<bool> used = IsAccountUsedInBookings(start.previousNumber);
@@ -171,12 +230,13 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
       const int answer = AskText(kTextNumberInBookings, kStyleYesNoCancel);
       if (answer == kReplyCancel) return -1;
       // A locked booking keeps its account: the number stays as it was.
-      if (answer == kReplyYes &&
-          RenumberAccountInBookings(start.previousNumber, values.number) < 0) {
+      if (answer == kReplyYes && !CanRenumberInBookings(start.previousNumber, values.number)) {
         return -1;
       }
+      // The bookings move when the account is saved (SaveEditedAccount),
+      // once the new number exists.
+      values.moveBookings = answer == kReplyYes;
     }
-    RenumberBankAccounts(start.previousNumber, values.number);
   }
   if (values.openingBalance != 0 &&
       (values.kind == data::kKindIncome || values.kind == data::kKindExpense)) {
@@ -197,12 +257,98 @@ std::optional<bool> IsAccountUsedInBookings(int32_t number) {
   return false;
 }
 
-int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  return ReplaceAccountInBookings(oldNumber, newNumber);
+bool CanRenumberInBookings(int32_t oldNumber, int32_t newNumber) {
+  return CanMoveBookingsOffNumbers({{oldNumber, newNumber}});
 }
 
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {
   return BankTransactions().RenumberBookingAccount(oldNumber, newNumber);
+}
+
+std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
+                                              bool moveBookings) {
+  data::CVarBase& store = data::GetBookStore();
+  auto apply = [&](data::CKonto& account) { return ApplyAccountChanges(account, seen, edited); };
+  data::UnchangedRecords unchanged;
+  data::CKonto account;
+  const int32_t oldNumber = seen.m_number;
+  const int32_t newNumber = edited.m_number;
+  if (newNumber == oldNumber) {
+    if (!store.LoadRecord(account, seen.GetRecordId())) {
+      unchanged.Note(store.LastError() == data::CVarBase::Error::kNone
+                         ? data::ChangeOutcome::kRefused
+                         : data::ChangeOutcome::kFailed,
+                     AccountName(seen));
+      return std::nullopt;
+    }
+    const data::ChangeOutcome outcome = data::ChangeRecord(account, apply);
+    if (outcome == data::ChangeOutcome::kGone) {
+      unchanged.Note(data::ChangeOutcome::kRefused, AccountName(seen));
+      return std::nullopt;
+    }
+    if (!unchanged.Check(outcome, [&] { return AccountName(seen); })) return std::nullopt;
+    data::SetBookChanged();
+    return account;
+  }
+
+  // A new number. The account under the old number stays as it is until
+  // it goes: another program's save of it waits, and is refused past the
+  // wait, so no save of it is lost with it.
+  data::RecordHolds holds(store);
+  if (!HoldAccounts(holds, {{seen.GetRecordId(), oldNumber}}, unchanged)) return std::nullopt;
+  data::CKonto old;
+  if (!store.LoadRecord(old, seen.GetRecordId())) return std::nullopt;
+  const std::optional<bool> taken = NumberTakenByOtherAccount(newNumber, seen.GetRecordId());
+  if (!taken) return std::nullopt;
+  if (*taken) {
+    AskText(kTextNumberTaken, kStyleInfo);
+    return std::nullopt;
+  }
+  // A booking of a locked period keeps the old number: nothing is begun.
+  if (moveBookings && !CanRenumberInBookings(oldNumber, newNumber)) return std::nullopt;
+  // The new number exists, on the disk, before anything moves to it.
+  account = old;
+  apply(account);
+  if (!data::CheckStoreWrite(store.InsertRecord(account))) return std::nullopt;
+  data::SetBookChanged();
+  static_cast<void>(holds.Hold(account.GetRecordId()));
+  bool moved = store.Sync();
+  data::COptionCache& options = data::GetOptionCache();
+  if (moved && options.GetInt(data::kOptCashAccount, 0) == oldNumber) {
+    // A failed write of the setting was told; the cash account stays
+    // the old one, which stays as long as bookings are on it.
+    static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
+  }
+  moved = moved && RenumberBankAccounts(oldNumber, newNumber) >= 0;
+  int written = 0;
+  if (moved && moveBookings) {
+    const std::optional<std::vector<data::CBuchung>> left =
+        MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+    moved = left && left->empty();
+  }
+  // What moved is on the disk before the old number goes.
+  moved = moved && store.Sync();
+  bool keptOld = !moved;
+  if (!keptOld) {
+    const data::CKonto seenOld = old;
+    old.SetInUse(false);
+    if (!store.UpdateRecord(old)) {
+      unchanged.Note(data::ChangeOutcome::kFailed, AccountName(seenOld));
+      keptOld = true;
+    } else if (moveBookings) {
+      // A last look, for a booking another program stored on the old
+      // number since the move looked: it moves too, or the account comes
+      // back beside the new one.
+      const std::optional<std::vector<data::CBuchung>> left =
+          MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+      if (!left || !left->empty()) {
+        old = seenOld;
+        keptOld = data::CheckStoreWrite(store.InsertRecord(old, false));
+      }
+    }
+  }
+  if (keptOld) TellKeptBeside(unchanged, oldNumber, newNumber);
+  return account;
 }
 
 std::string EuRateText(int32_t choice) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/account.h"
 #include "data/book_dialogs.h"
 #include "foundation/message_box_flags.h"
 
@@ -72,13 +73,32 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
 // Control id of the number edit.
 inline constexpr int kIdAccountNumber = 1004;
 
-// Writes `newNumber` into every finance or booking account field of the
-// bookings that hold `oldNumber` (an account number above 0); returns the
-// bookings rewritten, or -1 after the lock message (nothing changed) when
-// one of them lies in a locked period.
-int RenumberAccountInBookings(int32_t oldNumber, int32_t newNumber);
-// Points every bank account that books to `oldNumber` to `newNumber`.
+// True when the bookings of `oldNumber` (an account number above 0) can
+// all take `newNumber`: they were all read and none lies in a locked period
+// (as it is or as it would be); false after the message why. Changes
+// nothing: the bookings move when the account is saved.
+bool CanRenumberInBookings(int32_t oldNumber, int32_t newNumber);
+// Points every bank account that books to `oldNumber` to `newNumber`;
+// returns how many, or -1 when one was left on `oldNumber` or they could not
+// all be read (the user was told which, or why).
 int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber);
+
+// Saves an existing account that the user edited in the account dialog:
+// what the user changed (`edited` against `seen`, as it was loaded before
+// the dialog) is written into the account as it is stored now, so that
+// another program's save of its other fields stays. A new number is given
+// in steps that each leave every booking on an account that exists: the
+// account is written anew under the new number (the old one held meanwhile,
+// so that no other program changes it), the cash account setting and the
+// bank accounts follow, the bookings of the old number move when
+// `moveBookings` (walking again for those another program stores there
+// meanwhile), and only then is the account under the old number deleted,
+// with a last look at the bookings: one left, or stored there since, keeps
+// it beside the new one, and the user is told. Returns the account as
+// saved (with a new record id after a new number), none when nothing was
+// saved (the user was told why).
+std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
+                                              bool moveBookings);
 // True when a booking holds `number` as finance or booking account; none
 // when the bookings could not all be read (the user was told why).
 std::optional<bool> IsAccountUsedInBookings(int32_t number);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr unsigned kTextAccountsKept = 33109;
 
-const AccountToDelete* FindDeleted(const std::vector<AccountToDelete>& accounts, int32_t number) {
-  for (const AccountToDelete& a : accounts) {
-    if (a.number == number) return &a;
-  }
-  return nullptr;
-}
-
 // Every stored account in store order; none when the walk was cut short
 // (the user was told why).
 std::optional<std::vector<data::CKonto>> ReadAccounts() {
@@ -73,7 +66,76 @@ std::optional<std::vector<data::CBuchung>> GatherBookingChanges(Change& change) 
   return stored;
 }
 
+// The change of MoveBookingsOffNumbers: a booking's finance account, and
+// its booking account when the old number is above 0, take the new number.
+auto MoveOf(const std::vector<NumberMove>& moves) {
+  return [&moves](data::CBuchung& booking) {
+    bool change = false;
+    for (const NumberMove& m : moves) {
+      if (booking.m_financeAccount == m.from) {
+        booking.m_financeAccount = m.to;
+        change = true;
+        break;
+      }
+    }
+    for (const NumberMove& m : moves) {
+      if (m.from > 0 && booking.m_bookingAccount == m.from) {
+        booking.m_bookingAccount = m.to;
+        change = true;
+        break;
+      }
+    }
+    return change;
+  };
+}
+
+std::string AccountName(const data::CKonto& account) {
+  return data::FormatAccountNumber(account.m_number) + " " + account.m_name;
+}
+
+// The record id of the stored account numbered `number`, 0 when none is.
+int32_t AccountIdOf(const std::vector<data::CKonto>& accounts, int32_t number) {
+  for (const data::CKonto& account : accounts) {
+    if (account.m_number == number) return account.GetRecordId();
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::optional<std::vector<data::CBuchung>> MoveBookingsOffNumbers(
+    const std::vector<NumberMove>& moves, data::UnchangedRecords& unchanged, int& written) {
+  auto move = MoveOf(moves);
+  return data::ChangeUntilNoneLeft<data::CBuchung>([&move] { return GatherBookingChanges(move); },
+                                                   move, data::DescribeBooking, unchanged, written);
+}
+
+bool CanMoveBookingsOffNumbers(const std::vector<NumberMove>& moves) {
+  auto move = MoveOf(moves);
+  return GatherBookingChanges(move).has_value();
+}
+
+bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
+                  data::UnchangedRecords& unchanged) {
+  // One order for every program, so that two never wait for each other's.
+  std::sort(accounts.begin(), accounts.end(),
+            [](const HeldAccount& a, const HeldAccount& b) { return a.recordId < b.recordId; });
+  for (const HeldAccount& held : accounts) {
+    data::CKonto account;
+    if (!holds.Hold(held.recordId)) {
+      unchanged.Note(data::ChangeOutcome::kFailed, data::FormatAccountNumber(held.number));
+      return false;
+    }
+    if (!data::GetBookStore().LoadRecord(account, held.recordId) ||
+        account.m_number != held.number) {
+      // Deleted or given another number meanwhile: not the account the
+      // user chose.
+      unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(held.number));
+      return false;
+    }
+  }
+  return true;
+}
 
 std::vector<AccountColumn> AccountListColumns(bool withVat) {
   std::vector<AccountColumn> columns = {
@@ -125,64 +187,91 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   // The accounts the cache keeps afterwards, read before anything changes.
   const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
   if (!stored) return {};
-  auto replace = [&accounts](data::CBuchung& booking) {
-    bool change = false;
-    const AccountToDelete* finance = FindDeleted(accounts, booking.m_financeAccount);
-    if (finance && finance->replacement != 0) {
-      booking.m_financeAccount = finance->replacement;
-      change = true;
-    }
-    const AccountToDelete* contra = FindDeleted(accounts, booking.m_bookingAccount);
-    if (contra && contra->replacement != 0) {
-      booking.m_bookingAccount = contra->replacement;
-      change = true;
-    }
-    return change;
-  };
-  std::optional<std::vector<data::CBuchung>> bookings = GatherBookingChanges(replace);
-  if (!bookings) return {};
-
-  // The bookings first: an account whose bookings did not all get the
-  // replacement stays, so that no booking is left on the number of an
-  // account that is gone, and the delete can be repeated.
-  std::vector<int32_t> kept;
+  data::CVarBase& store = data::GetBookStore();
   std::vector<int32_t> deleted;
-  bool changed = false;
+  int written = 0;
   {
     data::UnchangedRecords unchanged;
-    for (data::CBuchung& booking : *bookings) {
-      const int32_t finance = booking.m_financeAccount;
-      const int32_t contra = booking.m_bookingAccount;
-      const data::ChangeOutcome outcome = data::ChangeRecord(booking, replace);
-      changed = changed || outcome == data::ChangeOutcome::kWritten;
-      if (unchanged.Check(outcome, [&] { return data::DescribeBooking(booking); })) continue;
-      kept.push_back(finance);
-      kept.push_back(contra);
+    // The accounts to delete and those that take their bookings stay as
+    // they are while the bookings move: another program's change of one
+    // of them waits, and is refused past the wait.
+    data::RecordHolds holds(store);
+    std::vector<HeldAccount> held;
+    std::vector<NumberMove> moves;
+    for (const AccountToDelete& a : accounts) {
+      held.push_back({a.recordId, a.number});
+      if (a.replacement == 0) continue;
+      const int32_t target = AccountIdOf(*stored, a.replacement);
+      if (target == 0) {
+        // Gone meanwhile: the bookings would be left on a number no
+        // account has.
+        unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(a.replacement));
+        return {};
+      }
+      held.push_back({target, a.replacement});
+      moves.push_back({a.number, a.replacement});
+    }
+    if (!HoldAccounts(holds, held, unchanged)) return {};
+
+    // The bookings first, walking again until none is left on an account
+    // to delete: one that another program stores there meanwhile moves
+    // too. An account whose bookings did not all get the replacement
+    // stays, so that no booking is left on the number of an account that
+    // is gone, and the delete can be repeated.
+    std::optional<std::vector<data::CBuchung>> left =
+        moves.empty() ? std::vector<data::CBuchung>()
+                      : MoveBookingsOffNumbers(moves, unchanged, written);
+    // What moved is on the disk before an account goes.
+    if (!left || !store.Sync()) {
+      if (written > 0) data::SetBookChanged();
+      return {};
     }
     const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+    auto keeps = [](const std::vector<data::CBuchung>& bookings, int32_t number) {
+      return std::any_of(bookings.begin(), bookings.end(), [number](const data::CBuchung& b) {
+        return b.m_financeAccount == number || b.m_bookingAccount == number;
+      });
+    };
     std::string keptNames;
+    auto keep = [&keptNames](int32_t number) {
+      keptNames += (keptNames.empty() ? "" : ", ") + data::FormatAccountNumber(number);
+    };
+    std::vector<data::CKonto> gone;
     for (const AccountToDelete& a : accounts) {
-      const bool held = std::find(kept.begin(), kept.end(), a.number) != kept.end();
       data::CKonto account;
-      if (held || !data::GetBookStore().LoadRecord(account, a.recordId)) {
-        if (held)
-          keptNames += (keptNames.empty() ? "" : ", ") + data::FormatAccountNumber(a.number);
+      if (!store.LoadRecord(account, a.recordId)) continue;
+      if (cash > 0 && account.m_number == cash) continue;
+      if (keeps(*left, a.number)) {
+        keep(a.number);
         continue;
       }
-      if (cash > 0 && account.m_number == cash) continue;
-      // An account another program gave another number meanwhile is not the
-      // one whose bookings were given the replacement.
-      auto remove = [&a](data::CKonto& record) {
-        if (record.m_number != a.number) return false;
-        record.SetInUse(false);
-        return true;
-      };
-      const data::ChangeOutcome outcome = data::ChangeRecord(account, remove);
-      if (outcome == data::ChangeOutcome::kWritten || outcome == data::ChangeOutcome::kGone) {
-        deleted.push_back(a.recordId);
-      } else {
-        unchanged.Check(outcome,
-                        [&] { return data::FormatAccountNumber(a.number) + " " + account.m_name; });
+      const data::CKonto seen = account;
+      account.SetInUse(false);
+      if (!store.UpdateRecord(account)) {
+        unchanged.Note(data::ChangeOutcome::kFailed, AccountName(seen));
+        continue;
+      }
+      deleted.push_back(a.recordId);
+      gone.push_back(seen);
+    }
+    // A last look after the deletes, for a booking another program stored
+    // on one of the numbers in the meantime: it moves too, or its account
+    // comes back.
+    std::vector<NumberMove> after;
+    for (const data::CKonto& account : gone) {
+      for (const NumberMove& m : moves) {
+        if (m.from == account.m_number) after.push_back(m);
+      }
+    }
+    if (!after.empty()) {
+      left = MoveBookingsOffNumbers(after, unchanged, written);
+      for (data::CKonto& account : gone) {
+        const bool needed = !left || keeps(*left, account.m_number);
+        if (!needed) continue;
+        account.SetInUse(true);
+        if (!data::CheckStoreWrite(store.InsertRecord(account, false))) continue;
+        keep(account.m_number);
+        std::erase(deleted, account.GetRecordId());
       }
     }
     if (!keptNames.empty()) {
@@ -191,31 +280,30 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       unchanged.AddConsequence(consequence);
     }
   }
-  if (!deleted.empty() || changed) data::SetBookChanged();
+  if (!deleted.empty() || written > 0) data::SetBookChanged();
   FillAccountCache(*stored, deleted);
   return deleted;
 }
 
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  auto replace = [oldNumber, newNumber](data::CBuchung& booking) {
-    bool change = false;
-    if (booking.m_financeAccount == oldNumber) {
-      booking.m_financeAccount = newNumber;
-      change = true;
-    }
-    if (oldNumber > 0 && booking.m_bookingAccount == oldNumber) {
-      booking.m_bookingAccount = newNumber;
-      change = true;
-    }
-    return change;
-  };
-  std::optional<std::vector<data::CBuchung>> bookings = GatherBookingChanges(replace);
-  if (!bookings) return -1;
-  const data::ChangeCount count = data::ChangeRecords(*bookings, replace, data::DescribeBooking);
-  if (count.written > 0) data::SetBookChanged();
+  const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
+  if (!stored) return -1;
+  data::UnchangedRecords unchanged;
+  // The account that takes the bookings stays while they move.
+  data::RecordHolds holds(data::GetBookStore());
+  const int32_t target = AccountIdOf(*stored, newNumber);
+  if (target == 0) {
+    unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(newNumber));
+    return -1;
+  }
+  if (!HoldAccounts(holds, {{target, newNumber}}, unchanged)) return -1;
+  int written = 0;
+  const std::optional<std::vector<data::CBuchung>> left =
+      MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+  if (written > 0) data::SetBookChanged();
   // Bookings left on the old number (they were named): the replacement is
   // not done, and repeating it changes the rest.
-  return count.left > 0 ? -1 : count.written;
+  return !left || !left->empty() ? -1 : written;
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

@@ -9,8 +9,11 @@
 #include <vector>
 
 namespace data {
+class CBuchung;
 class CKonto;
-}
+class RecordHolds;
+class UnchangedRecords;
+}  // namespace data
 
 namespace bookings {
 
@@ -47,24 +50,63 @@ struct AccountToDelete {
 [[nodiscard]] bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 
 // Writes the replacement number into every booking field that holds an
-// account of `accounts` with a replacement, then deletes the records of
-// `accounts` (never the cash account); the account cache is rebuilt. A
-// booking another program saved meanwhile gets the replacement in its newer
-// version; one that cannot be rewritten is named to the user, and the
-// accounts it holds stay. Returns the record ids that were deleted; none,
-// after the lock message, when a booking to rewrite lies in a locked period,
-// and none when the accounts or bookings could not all be read (the user was
-// told why).
+// account of `accounts` with a replacement (MoveBookingsOffNumbers), then
+// deletes the records of `accounts` (never the cash account) and looks at
+// the bookings once more; the account cache is rebuilt. The accounts and
+// their replacements are held meanwhile. A booking that cannot be rewritten
+// is named to the user, and the accounts it holds stay; an account that a
+// booking another program stored meanwhile still names comes back. Returns
+// the record ids that were deleted; none, after the lock message, when a
+// booking to rewrite lies in a locked period, and none when the accounts or
+// bookings could not all be read, or an account or replacement was changed
+// or is held by another program (the user was told why).
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
+
+// One account number moved in the bookings.
+struct NumberMove {
+  int32_t from = 0;
+  int32_t to = 0;
+};
+
+// Writes the new number of `moves` into every booking field that holds an
+// old one (the finance account; the booking account when the old number is
+// above 0), each booking rewritten once and in its newer version when
+// another program saved it meanwhile, and walks again until no booking
+// holds an old number: one that another program stores on it meanwhile
+// moves too. Returns the bookings left on an old number, as they were read
+// (named in `unchanged`); none when the bookings could not all be read or
+// one lies in a locked period (the user was told why). `written` counts the
+// bookings rewritten.
+std::optional<std::vector<data::CBuchung>> MoveBookingsOffNumbers(
+    const std::vector<NumberMove>& moves, data::UnchangedRecords& unchanged, int& written);
+
+// True when every booking that MoveBookingsOffNumbers would rewrite was read
+// and none of them lies in a locked period (as stored or as it would be);
+// false after telling the user why. Changes nothing.
+bool CanMoveBookingsOffNumbers(const std::vector<NumberMove>& moves);
+
+// An account, by its record id and the number it has.
+struct HeldAccount {
+  int32_t recordId = 0;
+  int32_t number = 0;
+};
+
+// Holds the records of `accounts` in `holds` for a change of their bookings
+// that relies on them staying (data::CVarBase::HoldRecord). False, with the
+// account named in `unchanged`, when one stays held by another program, or
+// was deleted or given another number meanwhile.
+bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
+                  data::UnchangedRecords& unchanged);
 
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above
-// 0; each changed booking is rewritten once, in its newer version when
-// another program saved it meanwhile. Returns the count, or -1 (after the
-// lock message, nothing changed) when one of them is locked or when the
-// bookings could not all be read (the user was told why), and -1 when a
-// booking could not be rewritten (named to the user; the others hold the new
-// number, and a repeat changes the rest).
+// 0 (MoveBookingsOffNumbers), while the account of `newNumber` is held.
+// Returns the count, or -1 (after the lock message, nothing changed) when
+// one of them is locked or when the bookings could not all be read (the
+// user was told why), -1 when no account has `newNumber` or another program
+// holds it (named), and -1 when a booking could not be rewritten (named to
+// the user; the others hold the new number, and a repeat changes the
+// rest).
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`:

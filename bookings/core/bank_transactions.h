@@ -21,7 +21,8 @@ class IBankTransactions {
   // yet is dated on or before `date`.
   virtual bool AnyUnbookedUntil(const foundation::CDate& date) = 0;
   // Points every bank account that books to `oldNumber` to `newNumber`;
-  // the number of accounts rewritten.
+  // the number of accounts rewritten, or -1 when one was left on
+  // `oldNumber` or they could not all be read (the user was told).
   virtual int RenumberBookingAccount(int32_t oldNumber, int32_t newNumber) = 0;
 };
 

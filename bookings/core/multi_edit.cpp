@@ -70,6 +70,11 @@ void MultiEditValues::AddBooking(const data::CBuchung& booking) {
     }
   }
   ++count;
+  shown_ = {bookingAccount, vatRate, euCountry, marker, documentPath, documentsDiffer};
+}
+
+bool MultiEditValues::AccountChosen() const {
+  return bookingAccount > 0 && bookingAccount != shown_.bookingAccount;
 }
 
 ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
@@ -110,30 +115,40 @@ ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
 }
 
 bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
+  // Only a value the user changed is written: the booking read after the
+  // dialog may hold another program's newer account, rate or marker, which
+  // a value merely shown as it was must not set back.
   bool changed = false;
-  if (bookingAccount > 0 && booking.m_bookingAccount != bookingAccount) {
+  const bool accountChosen = AccountChosen();
+  if (accountChosen && booking.m_bookingAccount != bookingAccount) {
     booking.m_bookingAccount = bookingAccount;
     changed = true;
   }
-  if (vatRate >= 0 && booking.m_vatRate != vatRate) {
+  if (vatRate >= 0 && vatRate != shown_.vatRate && booking.m_vatRate != vatRate) {
     booking.m_vatRate = vatRate;
     changed = true;
   }
-  if (euCountry >= 0 && booking.m_euCountry != euCountry) {
+  const bool countryChosen = euCountry >= 0 && euCountry != shown_.euCountry;
+  if (countryChosen && booking.m_euCountry != euCountry) {
     booking.m_euCountry = euCountry;
     changed = true;
   }
-  if (booking.m_euCountry >= 0 &&
+  // A booking whose account this edit made one without income keeps no EU
+  // country.
+  if ((accountChosen || countryChosen) && booking.m_euCountry >= 0 &&
       data::GetBookingAccountKind(booking.m_bookingAccount, booking.m_amount) !=
           data::kKindIncome) {
     booking.m_euCountry = -1;
     changed = true;
   }
-  if (marker >= 0 && booking.m_marking != marker) {
+  if (marker >= 0 && marker != shown_.marker && booking.m_marking != marker) {
     booking.m_marking = marker;
     changed = true;
   }
-  if (!documentsDiffer && !copyFailed_ &&
+  const bool documentChosen =
+      !documentsDiffer &&
+      (shown_.documentsDiffer || !platform::EqualsNoCase(documentPath, shown_.documentPath));
+  if (documentChosen && !copyFailed_ &&
       !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
     // A path that names no file leaves the booking's document as it is.
     if (!documentPath.empty() &&

@@ -28,11 +28,13 @@ class MultiEditValues {
   // country is chosen; drops the country for other accounts.
   ValidationResult Validate(IValidationQuestions& questions);
 
-  // Writes the chosen values into `booking`; true when it changed. A new
-  // document outside the document folder is copied in once (under a free
-  // name) and shared by every later booking of the run; a copy that fails is
-  // shown once and the run keeps its documents. The document change waits
-  // in `booking` for its write (data::SettleDocumentChange).
+  // Writes the values the user changed into `booking` (a value as the
+  // dialog showed it is left as the booking holds it, so another program's
+  // save of that field stays); true when it changed. A new document outside
+  // the document folder is copied in once (under a free name) and shared by
+  // every later booking of the run; a copy that fails is shown once and the
+  // run keeps its documents. The document change waits in `booking` for its
+  // write (data::SettleDocumentChange).
   bool ApplyToBooking(data::CBuchung& booking);
 
   int count = 0;
@@ -52,6 +54,18 @@ class MultiEditValues {
   bool documentsDiffer = false;
 
  private:
+  // True when the user chose a booking account other than the one shown.
+  bool AccountChosen() const;
+  // The values as the dialog showed them, merged from the bookings.
+  struct Shown {
+    int32_t bookingAccount = 0;
+    int32_t vatRate = -1;
+    int32_t euCountry = -2;
+    int32_t marker = -1;
+    std::string documentPath;
+    bool documentsDiffer = false;
+  };
+  Shown shown_;
   bool copyFailed_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page_dialogs.h"
 #include "bookings/core/account_choice_rules.h"
+#include "bookings/core/account_dlg_rules.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -213,11 +214,53 @@ TEST_F(AccountsPageTest, TheCashAccountKeepsItsKindAndCarriesItsNumber) {
     ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     return ui::kIdOk;
   });
-  ASSERT_TRUE(cash.EditWithDialog());
+  const data::CKonto seen = cash;
+  bool moveBookings = true;
+  ASSERT_TRUE(cash.EditWithDialog(&moveBookings));
   ExpectNoProblems(answers);
+  EXPECT_FALSE(moveBookings) << "no booking holds 1000";
   EXPECT_EQ(cash.m_number, 1001);
   EXPECT_EQ(cash.m_kind, data::kKindFinance);
+  EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), kCash) << "until saved";
+  ASSERT_TRUE(SaveEditedAccount(seen, cash, moveBookings));
   EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), 1001);
+  EXPECT_EQ(LoadAccount(1001).m_kind, data::kKindFinance);
+}
+
+// The page's edit of an account under a new number, answered "Ja" for the
+// bookings: the account is saved under the new number (a record of its
+// own), the bookings and the list follow, and no row of the old number is
+// left.
+TEST_F(AccountsPageTest, ANewNumberMovesTheAccountItsBookingsAndItsRow) {
+  const int32_t booked = Store(kCash, kOffice, -500, CDate(3, 6, 2024)).GetRecordId();
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl3* list = page.List();
+  const int row = RowOf(*list, kOffice);
+  ASSERT_GE(row, 0);
+  list->topLevelItem(row)->setSelected(true);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kAccountDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdAccountNumber, "4901");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdOk;
+  });
+  ui_.answer = ui::kIdYes;
+  page.OnCommand(kCmdEditAccount);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.MessageTexts().front().find("Dieses Konto wird bereits verwendet"),
+            std::string::npos);
+  ui_.messages.clear();
+  ExpectNoProblems(answers);
+  EXPECT_EQ(Load(booked).m_bookingAccount, 4901);
+  EXPECT_EQ(LoadAccount(kOffice).GetRecordId(), 0);
+  EXPECT_EQ(RowOf(*list, kOffice), -1);
+  const int moved = RowOf(*list, 4901);
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(list->GetItemData(moved), static_cast<uint32_t>(LoadAccount(4901).GetRecordId()));
+  EXPECT_EQ(list->GetItemCount(), 5);
+  EXPECT_GE(data::GetAccountCache().FindByNumber(4901), 0);
+  EXPECT_LT(data::GetAccountCache().FindByNumber(kOffice), 0);
 }
 
 TEST_F(AccountsPageTest, VatFieldOnlyWithVatOnAndKindNotFinance) {

@@ -145,7 +145,10 @@ TEST_F(AccountEditingTest, EuCountryVatStaysOnlyForIncome) {
   EXPECT_EQ(income.m_euCountryVat, 0);
 }
 
-TEST_F(AccountEditingTest, CashAccountKeepsItsKindAndMovesSetting4) {
+// Setting 4 follows the cash account's new number only when the account
+// is saved under it (bookings::SaveEditedAccount): a dialog's OK alone
+// would leave it naming a number no account has when the save fails.
+TEST_F(AccountEditingTest, CashAccountKeepsItsKindAndSetting4UntilSaved) {
   CKonto cash = LoadAccount(1000);
   dialogs_.editAccount = [](AccountDialogValues& v) {
     v.number = 1001;
@@ -156,13 +159,13 @@ TEST_F(AccountEditingTest, CashAccountKeepsItsKindAndMovesSetting4) {
   EXPECT_FALSE(dialogs_.shownAccount.showVat);
   EXPECT_EQ(cash.m_kind, kKindFinance);
   EXPECT_EQ(cash.m_number, 1001);
-  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1001);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1000);
 
-  // Another account's number change leaves setting 4 alone.
+  // Another account's number change leaves setting 4 alone as well.
   CKonto bank = LoadAccount(1200);
   dialogs_.editAccount = [](AccountDialogValues& v) { v.number = 1210; };
   ASSERT_TRUE(bank.EditWithDialog());
-  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1001);
+  EXPECT_EQ(GetOptionCache().GetInt(kOptCashAccount, 0), 1000);
 }
 
 TEST_F(AccountEditingTest, FixedKindStays) {

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -85,5 +86,65 @@ inline void LandAfterNextWrite(std::function<void()> land) {
     if (std::function<void()> landing = std::exchange(PendingLanding(), nullptr)) landing();
   });
 }
+
+// Another program's saves of one record (`change` with the number of the
+// save, from 1; the record keeps its size) that reach the book while this
+// program's change of many runs: the first right after this program's first
+// write, each further one at this program's next sync. An update in place
+// syncs first when another program wrote since its last sync, so every
+// further save lands between the update's look at the record and its
+// write, as a program that saves it at every try would. `count` saves at
+// most. Each save gives the file a modification time of its own, so that
+// this program sees another program's write whatever the clock's steps.
+template <class Record>
+class SavesMeanwhile : public data::CVarBase::FileTrace {
+ public:
+  SavesMeanwhile(const std::string& path, int32_t id, int count,
+                 const std::function<void(Record&, int)>& change)
+      : path_(path) {
+    for (int n = 1; n <= count; ++n) {
+      saves_.push_back(
+          DelayedSave::Of<Record>(path, id, [&change, n](Record& r) { change(r, n); }));
+    }
+    Current() = this;
+    data::GetBookStore().SetFileTrace(this);
+    data::GetBookStore().SetWriteObserver([] {
+      data::SetBookChanged();
+      if (Current() && Current()->landed_ == 0) Current()->Land();
+    });
+  }
+  ~SavesMeanwhile() override {
+    data::GetBookStore().SetFileTrace(nullptr);
+    data::GetBookStore().SetWriteObserver([] { data::SetBookChanged(); });
+    Current() = nullptr;
+  }
+  SavesMeanwhile(const SavesMeanwhile&) = delete;
+  SavesMeanwhile& operator=(const SavesMeanwhile&) = delete;
+
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    if (landed_ > 0) Land();
+  }
+  // How many of the saves reached the book.
+  int Landed() const { return landed_; }
+
+ private:
+  static SavesMeanwhile*& Current() {
+    static SavesMeanwhile* current = nullptr;
+    return current;
+  }
+  void Land() {
+    if (landed_ >= static_cast<int>(saves_.size())) return;
+    saves_[static_cast<size_t>(landed_++)].Land();
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + landed_, 0}};
+    EXPECT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+  }
+
+  std::string path_;
+  std::vector<DelayedSave> saves_;
+  int landed_ = 0;
+};
 
 }  // namespace taldor::test

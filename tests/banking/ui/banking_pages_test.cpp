@@ -28,6 +28,7 @@
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_pages.h"
 #include "data/block_layout.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
@@ -641,6 +642,70 @@ TEST_F(BankingPagesTest, DeletingAnAccountWhoseTransactionsAreHeldDeletesNothing
   EXPECT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
   EXPECT_TRUE(ItemExists(read));
   EXPECT_TRUE(ItemExists(held));
+}
+
+// Regression: deleting a bank account deleted the account first, then the
+// transactions its walk had found. A transaction that could not be deleted
+// (another program saving it at every try) stayed on an account that was
+// gone, and one another program stored for the account meanwhile (an
+// import) stayed unnamed. Now the transactions go first and the account
+// only when none is left: one stored meanwhile goes too, and an account with
+// a transaction left stays, named, until a repeat.
+TEST_F(BankingPagesTest, ABankAccountGoesOnlyWhenNoneOfItsTransactionsIsLeft) {
+  const int32_t first = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  const int32_t second = AddItem(giro_, "Alt", 200, CDate(2, 6, 2024));
+  ui_.messages.clear();
+  {
+    taldor::test::SavesMeanwhile<CBankingItem> other(
+        path_, second, 99, [](CBankingItem& theirs, int n) {
+          theirs.SetCounterpartyName("Anders " + std::to_string(n));
+        });
+    EXPECT_TRUE(DeleteBankAccounts({giro_}).empty());
+    EXPECT_EQ(other.Landed(), 1 + data::kChangeTries) << "after the first write, then at each try";
+  }
+  CBankingKonto giro;
+  EXPECT_TRUE(data::GetBookStore().LoadRecord(giro, giro_)) << "kept with its transaction";
+  EXPECT_FALSE(ItemExists(first));
+  ASSERT_TRUE(ItemExists(second));
+  EXPECT_EQ(LoadItem(second).m_counterpartyName, "Anders 5") << "the other program's save stays";
+  ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("02.06.2024 Anders "), std::string::npos) << "named" << told;
+  EXPECT_NE(told.find("nicht gelöscht: Girokonto"), std::string::npos) << told;
+  ui_.messages.clear();
+  EXPECT_EQ(DeleteBankAccounts({giro_}), std::vector<int32_t>{giro_}) << "a repeat";
+  EXPECT_FALSE(ItemExists(second));
+  EXPECT_TRUE(ui_.messages.empty());
+
+  // Another program stores a transaction for the account at each of this
+  // program's first two syncs: before the account goes, and after it.
+  struct ImportsAtSync : data::CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {
+      if (stored.size() >= 2) return;
+      CBankingItem item;
+      item.m_bankAccountId = account;
+      item.SetPurpose("Import");
+      item.m_amount = 300;
+      item.m_date = CDate(3, 6, 2024);
+      EXPECT_TRUE(other.InsertRecord(item));
+      stored.push_back(item.GetRecordId());
+    }
+    data::CVarBase other;
+    int32_t account = 0;
+    std::vector<int32_t> stored;
+  } imports;
+  const int32_t sparkonto = AddBankAccount("Sparkonto", kBankKindFinTs);
+  const int32_t kept = AddItem(sparkonto, "Zins", 100, CDate(1, 6, 2024));
+  imports.other.SetFileName(path_);
+  imports.account = sparkonto;
+  data::GetBookStore().SetFileTrace(&imports);
+  EXPECT_EQ(DeleteBankAccounts({sparkonto}), std::vector<int32_t>{sparkonto});
+  data::GetBookStore().SetFileTrace(nullptr);
+  ASSERT_EQ(imports.stored.size(), 2u) << "stored meanwhile";
+  EXPECT_FALSE(ItemExists(kept));
+  for (int32_t id : imports.stored) EXPECT_FALSE(ItemExists(id)) << "gone with its account";
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(BankingPagesTest, CancelledDeleteKeepsTheAccount) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,8 +18,11 @@
 #include "data/block_layout.h"
 #include "data/book_file.h"
 #include "data/booking_numbers.h"
+#include "data/booking_text.h"
+#include "data/record_changes.h"
 #include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
 
@@ -228,8 +234,9 @@ TEST_F(AccountRulesTest, NumberChangeCarriesIntoBookingsOnYesAndAlwaysIntoBankAc
     EXPECT_EQ(ConfirmAccountDialog(values, {account.GetRecordId(), c.from, ""}, true), c.focus)
         << c.answer;
     if (c.focus == 0) {
-      account.m_number = c.to;
-      ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+      data::CKonto edited = account;
+      edited.m_number = c.to;
+      ASSERT_TRUE(SaveEditedAccount(account, edited, values.moveBookings));
     }
     EXPECT_EQ(ui_.messages.size(), c.asked) << c.answer;
     banking::CBankingKonto loaded;
@@ -249,6 +256,10 @@ TEST_F(AccountRulesTest, RenumberInBookingsOnYes) {
   data::AccountDialogValues values = ValuesOf(account);
   values.number = 1300;
   EXPECT_EQ(ConfirmAccountDialog(values, StartOf(account), true), 0);
+  EXPECT_EQ(Load(id1).m_financeAccount, kBank) << "nothing moves before the account is saved";
+  data::CKonto edited = account;
+  edited.m_number = 1300;
+  ASSERT_TRUE(SaveEditedAccount(account, edited, values.moveBookings));
   EXPECT_EQ(Load(id1).m_financeAccount, 1300);
   EXPECT_EQ(Load(id2).m_bookingAccount, 1300);
   EXPECT_EQ(Load(id2).m_financeAccount, kCash);
@@ -340,7 +351,14 @@ TEST_F(AccountRulesTest, WritersLeaveBookingsOfALockedPeriodAlone) {
     std::function<bool()> refused;  // true when the writer reports "nothing done"
   } cases[] = {
       {"replace", [] { return ReplaceAccountInBookings(kOffice, kRevenue) < 0; }},
-      {"renumber", [] { return RenumberAccountInBookings(kOffice, 4901) < 0; }},
+      {"renumber", [] { return !CanRenumberInBookings(kOffice, 4901); }},
+      {"save renumbered",
+       [] {
+         const data::CKonto seen = LoadAccount(kOffice);
+         data::CKonto edited = seen;
+         edited.m_number = 4901;
+         return !SaveEditedAccount(seen, edited, true);
+       }},
       {"delete with replacement",
        [&] {
          return DeleteAccounts({{office, kOffice, kRevenue, true}}).empty();
@@ -473,62 +491,325 @@ TEST_F(AccountRulesTest, AHoldAfterTheAccountsWereReadDeletesNoAccount) {
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
-// Another program's save at this program's first sync: the first write of
-// a change of many records is on the disk then, the others not yet.
-struct SaveAtFirstSync : data::CVarBase::FileTrace {
-  void Write(uint64_t, const uint8_t*, size_t) override {}
-  void Synced() override {
-    if (save) std::exchange(save, nullptr)();
-  }
-  std::function<void()> save;
-};
-
 // Regression: renumbering an account in the bookings, and deleting one with
 // a replacement, rewrote each booking from the copy their walk had read; a
 // booking another program saved meanwhile was refused as a conflict and
 // kept the old number (after the delete, the number of an account that no
 // longer existed). Now it gets the new number in its newer version, the
 // other program's change stays, and no booking is left on the old number.
+// One that another program saves again at every try (4 tries) is named, and
+// the old number keeps its account: the renumbering says it did not
+// change every booking, the delete keeps the account and names it, and a
+// repeat once the other program is done finishes either.
 TEST_F(AccountRulesTest, ABookingAnotherProgramSavesMeanwhileGetsTheNewNumberToo) {
-  const int32_t officeId = LoadAccount(kOffice).GetRecordId();
+  constexpr int kEveryTry = 99;
+  auto renumberInDialog = [](int32_t) {
+    const data::CKonto seen = LoadAccount(kOffice);
+    data::CKonto edited = seen;
+    edited.m_number = 4901;
+    return SaveEditedAccount(seen, edited, true).has_value() &&
+           LoadAccount(kOffice).GetRecordId() == 0;
+  };
+  auto replace = [](int32_t) { return ReplaceAccountInBookings(kOffice, kRevenue) >= 0; };
+  auto deleteOffice = [](int32_t to) {
+    const int32_t officeId = LoadAccount(kOffice).GetRecordId();
+    return DeleteAccounts({{officeId, kOffice, to, true}}) == std::vector<int32_t>{officeId};
+  };
   const struct {
     const char* what;
-    std::function<void()> change;
+    int saves;
+    int32_t to;  // the number the bookings take
+    // Runs the change (or its repeat) with `to`; true when it reports it
+    // done.
+    std::function<bool(int32_t to)> change;
+    std::function<bool(int32_t to)> repeat;
+    int lands;         // the other program's saves at every try (pins the tries)
+    bool keepsOffice;  // saved at every try: the message names 4900 as kept
   } cases[] = {
-      {"renumbered", [] { EXPECT_EQ(ReplaceAccountInBookings(kOffice, kRevenue), 2); }},
+      {"renumbered", 1, kRevenue, replace, nullptr, 1, false},
+      {"deleted with a replacement", 1, kRevenue, deleteOffice, nullptr, 1, false},
+      {"renumbered in the account dialog", 1, 4901, renumberInDialog, nullptr, 1, false},
+      // After the first write: once before the first try, then at each try.
+      {"renumbered", kEveryTry, kRevenue, replace, replace, 1 + data::kChangeTries, false},
+      {"deleted with a replacement", kEveryTry, kRevenue, deleteOffice, deleteOffice,
+       1 + data::kChangeTries, true},
+      // The new account is written and synced before the bookings move,
+      // and the first of them syncs again.
+      {"renumbered in the account dialog", kEveryTry, 4901, renumberInDialog, deleteOffice,
+       3 + data::kChangeTries, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.saves == kEveryTry ? ", saved at every try" : ""));
+    SetUp();
+    ui_.messages.clear();
+    const int32_t first = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+    const data::CBuchung second = Store(kCash, kOffice, -200, Date(2, 3, 2024));
+    std::string lastText;
+    bool done = false;
+    {
+      taldor::test::SavesMeanwhile<data::CBuchung> other(
+          path_, second.GetRecordId(), c.saves, [](data::CBuchung& theirs, int n) {
+            theirs.m_text = "Strom " + std::to_string(n);
+            theirs.m_amount = -4760;
+          });
+      done = c.change(c.to);
+      EXPECT_GE(other.Landed(), 1) << "the other program saved meanwhile";
+      if (c.saves == kEveryTry) EXPECT_EQ(other.Landed(), c.lands);
+      lastText = "Strom " + std::to_string(other.Landed());
+    }
+    const data::CBuchung theirs = Load(second.GetRecordId());
+    EXPECT_EQ(theirs.m_amount, -4760) << "the other program's change stays";
+    EXPECT_EQ(theirs.m_text, lastText);
+    EXPECT_EQ(Load(first).m_bookingAccount, c.to);
+    if (c.saves == 1) {
+      EXPECT_TRUE(done);
+      EXPECT_EQ(theirs.m_bookingAccount, c.to);
+      data::CBuchung booking;
+      while (booking.ReadNext()) {
+        EXPECT_NE(booking.m_bookingAccount, kOffice) << booking.GetRecordId();
+      }
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    // Saved at every try: the booking keeps 4900, and so 4900 its account.
+    EXPECT_FALSE(done);
+    EXPECT_EQ(theirs.m_bookingAccount, kOffice);
+    EXPECT_NE(LoadAccount(kOffice).GetRecordId(), 0) << "4900 stays";
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find("02.03.2024 Strom "), std::string::npos) << "named" << told;
+    EXPECT_NE(told.find("-47,60"), std::string::npos) << told;
+    EXPECT_NE(told.find("immer wieder gespeichert"), std::string::npos) << told;
+    if (c.keepsOffice) EXPECT_NE(told.find("4900"), std::string::npos) << told;
+    // A repeat, with the other program done, finishes it.
+    ui_.messages.clear();
+    EXPECT_TRUE(c.repeat(c.to));
+    EXPECT_EQ(Load(second.GetRecordId()).m_bookingAccount, c.to);
+    EXPECT_EQ(LoadAccount(kOffice).GetRecordId() == 0, c.keepsOffice) << "gone with the repeat";
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
+}
+
+// Every write the book store makes, in its order: a prefix of them on the
+// book as it was before is the book a kill after that many writes leaves.
+struct WriteLog : data::CVarBase::FileTrace {
+  struct Entry {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  void Write(uint64_t offset, const uint8_t* bytes, size_t length) override {
+    writes.push_back({offset, std::vector<uint8_t>(bytes, bytes + length)});
+  }
+  void Synced() override {}
+  std::vector<Entry> writes;
+};
+
+// The bookings of the book at `path` whose finance or booking account no
+// account has ("" when none), as a walk of that book shows them.
+std::string BookingsOnNoAccount(const std::string& path, const std::string& book) {
+  data::CVarBase& store = data::GetBookStore();
+  store.SetFileName(path);
+  std::vector<int32_t> numbers;
+  data::CKonto account;
+  while (account.ReadNext()) numbers.push_back(account.m_number);
+  std::string orphans;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    for (int32_t number : {booking.m_financeAccount, booking.m_bookingAccount}) {
+      if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+        orphans += data::DescribeBooking(booking) + " on " + std::to_string(number) + "; ";
+      }
+    }
+  }
+  store.SetFileName(book);
+  return orphans;
+}
+
+// Regression: renumbering an account in its dialog moved the bookings to
+// the new number before the account had it; a program ended or killed
+// during the rewrite left them on a number no account had. Now the book a
+// kill after any of the change's writes leaves has every booking on an
+// account that exists, for a renumbering and for a delete with a
+// replacement.
+TEST_F(AccountRulesTest, AChangeCutAfterAnyWriteLeavesEveryBookingOnAnAccount) {
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } cases[] = {
+      {"renumbered in the account dialog",
+       [] {
+         const data::CKonto seen = LoadAccount(kOffice);
+         data::CKonto edited = seen;
+         edited.m_number = 4901;
+         edited.m_name = "Büro";
+         return SaveEditedAccount(seen, edited, true).has_value();
+       }},
       {"deleted with a replacement",
-       [officeId] {
-         EXPECT_EQ(DeleteAccounts({{officeId, kOffice, kRevenue, true}}),
-                   std::vector<int32_t>{officeId});
+       [] {
+         return DeleteAccounts({{LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}})
+                    .size() == 1;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Store(kBank, kOffice, -100, Date(1, 3, 2024));
-    const int32_t second = Store(kCash, kOffice, -200, Date(2, 3, 2024)).GetRecordId();
-    data::CVarBase other;  // another program with the same book
-    other.SetFileName(path_);
-    SaveAtFirstSync trace;
-    trace.save = [&] {
-      data::CBuchung theirs;
-      ASSERT_TRUE(other.LoadRecord(theirs, second));
-      theirs.m_text = "Strom";
-      theirs.m_amount = -4760;
-      EXPECT_TRUE(other.UpdateRecord(theirs));
-    };
-    data::GetBookStore().SetFileTrace(&trace);
-    c.change();
+    SetUp();
+    for (int day = 1; day <= 6; ++day)
+      Store(day % 2 ? kBank : kCash, kOffice, -100 * day, Date(day, 3, 2024));
+    const std::vector<uint8_t> before = data::test::ReadFileBytes(path_);
+    WriteLog log;
+    data::GetBookStore().SetFileTrace(&log);
+    EXPECT_TRUE(c.change());
     data::GetBookStore().SetFileTrace(nullptr);
-    EXPECT_FALSE(trace.save) << "the other program saved meanwhile";
-    data::CBuchung booking;
-    while (booking.ReadNext()) {
-      EXPECT_NE(booking.m_bookingAccount, kOffice) << booking.GetRecordId();
+    ASSERT_GE(log.writes.size(), 7u) << "six bookings and the account";
+    std::vector<uint8_t> cut = before;
+    const std::string cutPath = path_ + ".cut";
+    for (size_t k = 0; k <= log.writes.size(); ++k) {
+      if (k > 0) {
+        const WriteLog::Entry& write = log.writes[k - 1];
+        if (cut.size() < write.offset + write.bytes.size())
+          cut.resize(write.offset + write.bytes.size());
+        std::copy(write.bytes.begin(), write.bytes.end(),
+                  cut.begin() + static_cast<std::ptrdiff_t>(write.offset));
+      }
+      data::test::WriteFileBytes(cutPath, cut);
+      EXPECT_EQ(BookingsOnNoAccount(cutPath, path_), "") << "cut after write " << k;
     }
-    const data::CBuchung theirs = Load(second);
-    EXPECT_EQ(theirs.m_bookingAccount, kRevenue);
-    EXPECT_EQ(theirs.m_amount, -4760) << "the other program's change stays";
-    EXPECT_EQ(theirs.m_text, "Strom");
+    std::remove(cutPath.c_str());
+  }
+}
+
+// Regression: the account dialog saved the account object it had loaded
+// when it opened: another program's save of the account meanwhile (its
+// name, opening balance, group) was refused ("Änderung nicht gespeichert")
+// after the bookings had been given the new number, which no account had.
+// Now what the user changed is written into the account as the other
+// program left it, with a new number and without.
+TEST_F(AccountRulesTest, AnEditedAccountKeepsWhatAnotherProgramSavedMeanwhile) {
+  const struct {
+    const char* what;
+    int32_t number;
+  } cases[] = {{"the number kept", kBank}, {"a new number", 1300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    const int32_t booked = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+    const data::CKonto seen = LoadAccount(kBank);
+    data::CKonto edited = seen;
+    edited.m_number = c.number;
+    edited.m_standardText = "Überweisung";
+    {
+      data::CVarBase other;  // another program with the same book
+      other.SetFileName(path_);
+      data::CKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, seen.GetRecordId()));
+      theirs.m_name = "Girokonto";
+      theirs.m_openingBalance = 123456;
+      theirs.m_groupName = "Banken";
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    const std::optional<data::CKonto> saved = SaveEditedAccount(seen, edited, true);
+    ASSERT_TRUE(saved);
+    const data::CKonto stored = LoadAccount(c.number);
+    EXPECT_EQ(stored.GetRecordId(), saved->GetRecordId());
+    EXPECT_EQ(stored.m_standardText, "Überweisung") << "the user's change";
+    EXPECT_EQ(stored.m_name, "Girokonto") << "the other program's changes stay";
+    EXPECT_EQ(stored.m_openingBalance, 123456);
+    EXPECT_EQ(stored.m_groupName, "Banken");
+    EXPECT_EQ(Load(booked).m_financeAccount, c.number);
+    if (c.number != kBank) EXPECT_EQ(LoadAccount(kBank).GetRecordId(), 0);
     EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
+  // An account another program gave another number meanwhile is not
+  // renumbered again: nothing is saved, and the user is told.
+  const data::CKonto seen = LoadAccount(kOffice);
+  {
+    data::CVarBase other;
+    other.SetFileName(path_);
+    data::CKonto theirs;
+    ASSERT_TRUE(other.LoadRecord(theirs, seen.GetRecordId()));
+    theirs.m_number = 4950;
+    ASSERT_TRUE(other.UpdateRecord(theirs));
+  }
+  data::CKonto edited = seen;
+  edited.m_number = 4901;
+  EXPECT_FALSE(SaveEditedAccount(seen, edited, true));
+  EXPECT_EQ(LoadAccount(4950).GetRecordId(), seen.GetRecordId());
+  EXPECT_EQ(LoadAccount(4901).GetRecordId(), 0);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
+// Another program's inserts of bookings on 4900 at this program's first
+// `count` syncs.
+struct InsertsAtSync : data::CVarBase::FileTrace {
+  InsertsAtSync(const std::string& path, int count) : left(count) { other.SetFileName(path); }
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    if (left == 0) return;
+    --left;
+    data::CBuchung booking;
+    booking.m_financeAccount = kCash;
+    booking.m_bookingAccount = kOffice;
+    booking.m_amount = -999;
+    booking.m_date = foundation::CDate(9, 3, 2024);
+    booking.m_text = "Neu";
+    // A booking object saves through the book store; the other program's
+    // store takes it.
+    EXPECT_TRUE(other.InsertRecord(booking));
+    inserted.push_back(booking.GetRecordId());
+  }
+  data::CVarBase other;
+  int left;
+  std::vector<int32_t> inserted;
+};
+
+// Regression: deleting an account with a replacement, or renumbering it,
+// gathered its bookings in one walk and deleted or renumbered the account
+// without looking again: a booking another program stored on the old number
+// during the rewrite was left on a number that no longer existed. Now each
+// is moved too (one stored before the last look at the bookings, and one
+// stored between that look and the delete).
+TEST_F(AccountRulesTest, ABookingAnotherProgramStoresDuringTheChangeMovesToo) {
+  const struct {
+    const char* what;
+    int32_t to;
+    std::function<bool()> change;
+  } cases[] = {
+      {"deleted with a replacement", kRevenue,
+       [] {
+         return DeleteAccounts({{LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}})
+                    .size() == 1;
+       }},
+      {"renumbered in the account dialog", 4901,
+       [] {
+         const data::CKonto seen = LoadAccount(kOffice);
+         data::CKonto edited = seen;
+         edited.m_number = 4901;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int inserts : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + ", inserts: " + std::to_string(inserts));
+      SetUp();
+      ui_.messages.clear();
+      Store(kBank, kOffice, -100, Date(1, 3, 2024));
+      Store(kCash, kOffice, -200, Date(2, 3, 2024));
+      InsertsAtSync trace(path_, inserts);
+      data::GetBookStore().SetFileTrace(&trace);
+      EXPECT_TRUE(c.change());
+      data::GetBookStore().SetFileTrace(nullptr);
+      EXPECT_EQ(trace.left, 0) << "the other program stored its bookings meanwhile";
+      EXPECT_EQ(LoadAccount(kOffice).GetRecordId(), 0);
+      data::CBuchung booking;
+      int count = 0;
+      while (booking.ReadNext()) {
+        EXPECT_EQ(booking.m_bookingAccount, c.to) << booking.m_text;
+        ++count;
+      }
+      EXPECT_EQ(count, 2 + inserts);
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+    }
   }
 }
 

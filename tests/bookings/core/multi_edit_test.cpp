@@ -99,6 +99,118 @@ TEST_F(MultiEditTest, ChosenValuesApplyToEveryBooking) {
   }
 }
 
+// Regression: several bookings edited at once wrote back every value the
+// dialog showed. Another program moved one of them to another account, set
+// another's VAT rate and gave their account a new number while the dialog
+// was open; the user changed only the marker, and OK set the account and the
+// rate back and put the bookings on a number no account had any more. Now
+// only the marker is written, into each booking as the other program left it.
+TEST_F(MultiEditTest, OnlyTheValuesTheUserChangedAreWritten) {
+  constexpr int32_t kPostage = 4910;
+  constexpr int32_t kRenumbered = 4901;
+  AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
+  data::GetAccountCache().Load();
+  std::vector<data::CBuchung> seen;
+  foundation::CMyDWordArray ids;
+  for (int day = 1; day <= 6; ++day) {
+    data::CBuchung booking = Store(kBank, kOffice, -100 * day, CDate(day, 6, 2024));
+    booking.m_vatRate = 1900;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+    seen.push_back(booking);
+    ids.push_back(static_cast<uint32_t>(booking.GetRecordId()));
+  }
+  MultiEditValues values = Merged(seen);  // the dialog shows them
+  values.accountText = "4900 Bürobedarf";
+  {
+    // Another program with the same book: the second booking to 4910, the
+    // third at 7 %, then 4900 renumbered to 4901 with its bookings.
+    data::CVarBase other;
+    other.SetFileName(path_);
+    data::CBuchung theirs;
+    ASSERT_TRUE(other.LoadRecord(theirs, seen[1].GetRecordId()));
+    theirs.m_bookingAccount = kPostage;
+    ASSERT_TRUE(other.UpdateRecord(theirs));
+    ASSERT_TRUE(other.LoadRecord(theirs, seen[2].GetRecordId()));
+    theirs.m_vatRate = 700;
+    ASSERT_TRUE(other.UpdateRecord(theirs));
+    data::CKonto office;
+    ASSERT_TRUE(other.LoadRecord(
+        office,
+        data::GetAccountCache().GetAt(data::GetAccountCache().FindByNumber(kOffice)).recordId));
+    office.m_number = kRenumbered;
+    ASSERT_TRUE(other.UpdateRecord(office));
+    for (const data::CBuchung& booking : seen) {
+      ASSERT_TRUE(other.LoadRecord(theirs, booking.GetRecordId()));
+      if (theirs.m_bookingAccount != kOffice) continue;
+      theirs.m_bookingAccount = kRenumbered;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+  }
+  values.marker = 3;
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  dialogs_.multiApply = [&](data::CBuchung& booking) { return values.ApplyToBooking(booking); };
+  EXPECT_TRUE(data::EditSeveralBookings(ids, nullptr));
+  for (const data::CBuchung& before : seen) {
+    const data::CBuchung after = Load(before.GetRecordId());
+    const bool moved = before.GetRecordId() == seen[1].GetRecordId();
+    const bool rated = before.GetRecordId() == seen[2].GetRecordId();
+    EXPECT_EQ(after.m_bookingAccount, moved ? kPostage : kRenumbered) << after.m_amount;
+    EXPECT_EQ(after.m_vatRate, rated ? 700 : 1900) << after.m_amount;
+    EXPECT_EQ(after.m_marking, 3) << after.m_amount;
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// What counts as changed: a value shown as it was (common or mixed) is kept
+// by each booking; a value the user set, or the account chosen, is written.
+TEST_F(MultiEditTest, AValueIsWrittenOnlyWhenItDiffersFromWhatWasShown) {
+  const struct {
+    const char* what;
+    std::string account;
+    int32_t rate, marker;
+    bool changed;
+  } cases[] = {
+      {"nothing touched", "4400 Erlöse", -1, -1, false},
+      {"the account retyped as it was", "4400", -1, -1, false},
+      {"a rate for mixed rates", "4400 Erlöse", 1900, -1, true},
+      {"a marker for mixed markers", "4400 Erlöse", -1, 0, true},
+      {"another account", "4900", -1, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<data::CBuchung> bookings = ThreeBookings();
+    MultiEditValues values = Merged(bookings);
+    // The stored versions differ from what was shown: another program's.
+    for (data::CBuchung& booking : bookings) {
+      booking.m_vatRate = 1600;
+      booking.m_marking = 4;
+    }
+    values.accountText = c.account;
+    if (c.rate >= 0) values.vatRate = c.rate;
+    if (c.marker >= 0) values.marker = c.marker;
+    ASSERT_TRUE(values.Validate(questions_).accepted);
+    for (data::CBuchung& booking : bookings) {
+      EXPECT_EQ(values.ApplyToBooking(booking), c.changed);
+      EXPECT_EQ(booking.m_vatRate, c.rate >= 0 ? c.rate : 1600);
+      EXPECT_EQ(booking.m_marking, c.marker >= 0 ? c.marker : 4);
+    }
+  }
+  // A country chosen for bookings of an account taxed with another EU
+  // country's VAT (which OK asks for while theirs differ) is written.
+  std::vector<data::CBuchung> eu = {Store(kBank, kEuRevenue, 1000, CDate(3, 6, 2024)),
+                                    Store(kBank, kEuRevenue, 2000, CDate(4, 6, 2024))};
+  eu[0].m_euCountry = 3;
+  eu[1].m_euCountry = 5;
+  MultiEditValues values = Merged(eu);
+  values.accountText = std::to_string(kEuRevenue);
+  EXPECT_FALSE(values.Validate(questions_).accepted);
+  values.euCountry = 5;
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  EXPECT_TRUE(values.ApplyToBooking(eu[0]));
+  EXPECT_FALSE(values.ApplyToBooking(eu[1]));
+  EXPECT_EQ(eu[0].m_euCountry, 5);
+}
+
 TEST_F(MultiEditTest, RefusalsOfOk) {
   const struct {
     const char* name;
