@@ -161,8 +161,9 @@ TEST_F(MultiEditTest, OnlyTheValuesTheUserChangedAreWritten) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-// What counts as changed: a value shown as it was (common or mixed) is kept
-// by each booking; a value the user set, or the account chosen, is written.
+// What counts as changed: a value shown as it was is kept by each booking,
+// whatever another program stored there since; a value the user set, or
+// the account chosen, is written.
 TEST_F(MultiEditTest, AValueIsWrittenOnlyWhenItDiffersFromWhatWasShown) {
   const struct {
     const char* what;
@@ -172,14 +173,18 @@ TEST_F(MultiEditTest, AValueIsWrittenOnlyWhenItDiffersFromWhatWasShown) {
   } cases[] = {
       {"nothing touched", "4400 Erlöse", -1, -1, false},
       {"the account retyped as it was", "4400", -1, -1, false},
-      {"a rate for mixed rates", "4400 Erlöse", 1900, -1, true},
-      {"a marker for mixed markers", "4400 Erlöse", -1, 0, true},
+      {"another rate", "4400 Erlöse", 1900, -1, true},
+      {"another marker", "4400 Erlöse", -1, 0, true},
       {"another account", "4900", -1, -1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<data::CBuchung> bookings = ThreeBookings();
-    MultiEditValues values = Merged(bookings);
+    for (data::CBuchung& booking : bookings) {
+      booking.m_vatRate = 700;
+      booking.m_marking = 2;
+    }
+    MultiEditValues values = Merged(bookings);  // shows 7 % and yellow
     // The stored versions differ from what was shown: another program's.
     for (data::CBuchung& booking : bookings) {
       booking.m_vatRate = 1600;
