@@ -52,6 +52,7 @@ class MultiEditDialogRunner : public data::IBookingMultiEditDialog {
   void AddBooking(const data::CBuchung& booking) override { values_.AddBooking(booking); }
   bool Run() override;
   bool ApplyToBooking(data::CBuchung& booking) override { return values_.ApplyToBooking(booking); }
+  int32_t ChosenBookingAccount() const override { return values_.ChosenBookingAccount(); }
 
  private:
   QWidget* parent_;

@@ -67,6 +67,8 @@ class IBookingMultiEditDialog {
   virtual bool Run() = 0;
   // Writes the chosen fields into `booking`; true when it changed it.
   virtual bool ApplyToBooking(CBuchung& booking) = 0;
+  // The booking account the user chose for every booking (0: none).
+  virtual int32_t ChosenBookingAccount() const { return 0; }
 };
 
 // The print document that a document of a booking is appended to.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "data/account.h"
+#include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_dialogs.h"
@@ -319,6 +320,27 @@ void CopyAsTemplate(CBuchung& target, const CBuchung& source) {
   target.m_documentName = source.m_documentName;
 }
 
+namespace {
+
+// Holds the record of the account numbered `number` (none for 0); false,
+// after telling the user, when another program holds it, or deleted it or
+// gave it another number since the dialog knew it.
+bool HoldChosenAccount(RecordHolds& holds, int32_t number) {
+  if (number <= 0) return true;
+  CAccountCache& cache = GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  const int32_t id = index >= 0 ? cache.GetAt(index).recordId : 0;
+  CKonto account;
+  const bool held = id != 0 && holds.Hold(id);
+  if (held && GetBookStore().LoadRecord(account, id) && account.m_number == number) return true;
+  UnchangedRecords unchanged;
+  unchanged.Note(held || id == 0 ? ChangeOutcome::kRefused : ChangeOutcome::kFailed,
+                 FormatAccountNumber(number));
+  return false;
+}
+
+}  // namespace
+
 bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   if (ids.empty() || CheckBookingsLocked(ids)) return false;
   std::unique_ptr<IBookingMultiEditDialog> dialog = BookingDialogs().CreateMultiEditDialog(parent);
@@ -330,6 +352,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // The dialog would offer part of the selection as all of it.
   if (!WalkWasWhole(booking)) return false;
   if (!dialog->Run()) return false;
+  // An account chosen for the bookings stays while they move to it:
+  // another program's delete or renumbering of it waits, and is refused
+  // past the wait, so no booking is left on a number it has given up.
+  RecordHolds holds(GetBookStore());
+  if (!HoldChosenAccount(holds, dialog->ChosenBookingAccount())) return false;
   bool any = false;
   // A new document is copied in once and shared by the whole run: it goes
   // after the run when no booking could be stored with it.

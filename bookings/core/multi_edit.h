@@ -36,6 +36,9 @@ class MultiEditValues {
   // run keeps its documents. The document change waits in `booking` for its
   // write (data::SettleDocumentChange).
   bool ApplyToBooking(data::CBuchung& booking);
+  // The booking account the user chose for every booking, 0 when the
+  // bookings keep theirs.
+  int32_t ChosenBookingAccount() const { return AccountChosen() ? bookingAccount : 0; }
 
   int count = 0;
   foundation::CDate from;

@@ -44,8 +44,10 @@ class FakeMultiEdit : public IBookingMultiEditDialog {
   void AddBooking(const CBuchung& booking) override { added.push_back(booking.GetRecordId()); }
   bool Run() override { return confirm; }
   bool ApplyToBooking(CBuchung& booking) override { return apply ? apply(booking) : false; }
+  int32_t ChosenBookingAccount() const override { return chosen; }
   bool confirm = true;
   std::function<bool(CBuchung&)> apply;
+  int32_t chosen = 0;
   std::vector<int32_t> added;
 };
 
@@ -78,6 +80,7 @@ class FakeDialogs : public IBookingDialogs {
     auto dialog = std::make_unique<FakeMultiEdit>();
     dialog->confirm = multiConfirm;
     dialog->apply = multiApply;
+    dialog->chosen = multiChosen;
     lastMulti = dialog.get();
     return dialog;
   }
@@ -98,6 +101,7 @@ class FakeDialogs : public IBookingDialogs {
   int multiEditCreated = 0;
   bool multiConfirm = true;
   std::function<bool(CBuchung&)> multiApply;
+  int32_t multiChosen = 0;             // the booking account the dialog reports chosen
   FakeMultiEdit* lastMulti = nullptr;  // valid while the operation runs
   std::function<bool(SearchDialogValues&)> search;
   SearchDialogValues searchSeen;

@@ -216,6 +216,80 @@ TEST_F(MultiEditTest, AValueIsWrittenOnlyWhenItDiffersFromWhatWasShown) {
   EXPECT_EQ(eu[0].m_euCountry, 5);
 }
 
+// Regression: a multi-edit that gave the bookings another account wrote
+// them while another program could delete or renumber that account; the
+// bookings written after that were left on a number no account had. Now
+// the chosen account is held while the bookings are written, and one that
+// another program deleted since the dialog knew it is not written to: the
+// user is told, and no booking changes.
+TEST_F(MultiEditTest, AnAccountChosenForTheBookingsIsHeldWhileTheyAreWritten) {
+  constexpr int32_t kPostage = 4910;
+  AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
+  data::GetAccountCache().Load();
+  const int32_t postage =
+      data::GetAccountCache().GetAt(data::GetAccountCache().FindByNumber(kPostage)).recordId;
+  std::vector<data::CBuchung> bookings = {Store(kBank, kOffice, -100, CDate(3, 6, 2024)),
+                                          Store(kBank, kOffice, -200, CDate(4, 6, 2024))};
+  const foundation::CMyDWordArray ids = {static_cast<uint32_t>(bookings[0].GetRecordId()),
+                                         static_cast<uint32_t>(bookings[1].GetRecordId())};
+  MultiEditValues values = Merged(bookings);
+  values.accountText = std::to_string(kPostage);
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  ASSERT_EQ(values.ChosenBookingAccount(), kPostage);
+  dialogs_.multiChosen = values.ChosenBookingAccount();
+  // Another program that tries to take the account's lock while the
+  // bookings are written finds it held.
+  struct Probe : data::CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t*, size_t) override {
+      if (held) return;
+      ForeignLock lock(path, static_cast<off_t>(data::CVarBase::kRecordLockOffset + id), 1);
+      held = !lock.Locked();
+      lock.Release();
+    }
+    void Synced() override {}
+    std::string path;
+    int32_t id = 0;
+    bool held = false;
+  } probe;
+  probe.path = path_;
+  probe.id = postage;
+  dialogs_.multiApply = [&](data::CBuchung& booking) { return values.ApplyToBooking(booking); };
+  data::GetBookStore().SetFileTrace(&probe);
+  EXPECT_TRUE(data::EditSeveralBookings(ids, nullptr));
+  data::GetBookStore().SetFileTrace(nullptr);
+  EXPECT_TRUE(probe.held);
+  for (const data::CBuchung& booking : bookings) {
+    EXPECT_EQ(Load(booking.GetRecordId()).m_bookingAccount, kPostage);
+  }
+
+  // Deleted by another program after the dialog: nothing is written.
+  {
+    data::CVarBase other;
+    other.SetFileName(path_);
+    data::CKonto theirs;
+    ASSERT_TRUE(other.LoadRecord(theirs, postage));
+    theirs.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(theirs));
+  }
+  MultiEditValues back = Merged({Load(bookings[0].GetRecordId()), Load(bookings[1].GetRecordId())});
+  back.accountText = std::to_string(kOffice);
+  ASSERT_TRUE(back.Validate(questions_).accepted);
+  dialogs_.multiChosen = kOffice;
+  dialogs_.multiApply = [&](data::CBuchung& booking) { return back.ApplyToBooking(booking); };
+  ui_.messages.clear();
+  EXPECT_TRUE(data::EditSeveralBookings(ids, nullptr)) << "4900 is still there";
+  values.marker = 1;
+  dialogs_.multiChosen = kPostage;
+  dialogs_.multiApply = [&](data::CBuchung& booking) { return values.ApplyToBooking(booking); };
+  EXPECT_FALSE(data::EditSeveralBookings(ids, nullptr));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.MessageTexts().front().find("4910"), std::string::npos);
+  for (const data::CBuchung& booking : bookings) {
+    EXPECT_EQ(Load(booking.GetRecordId()).m_bookingAccount, kOffice);
+    EXPECT_EQ(Load(booking.GetRecordId()).m_marking, 0);
+  }
+}
+
 TEST_F(MultiEditTest, RefusalsOfOk) {
   const struct {
     const char* name;
