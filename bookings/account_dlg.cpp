@@ -9,6 +9,7 @@
 #include "data/option_item.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
+#include "foundation/typed_amount.h"
 #include "ui/controls/autocomplete_combo.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
@@ -78,8 +79,9 @@ bool CKontoEditDlg::OnInitDialog() {
     const int id = ui::GetDlgCtrlID(old);
     if (id != kIdAccountOpeningBalance && id != kIdAccountVatRate) return;
     // A text that is not one amount stays as typed; OK names it.
-    if (!ui::IsOneAmountText(GetItemText(*this, kIdAccountOpeningBalance),
-                             foundation::GetGlobalCurrency())) {
+    if (!foundation::ReadTypedAmount(GetItemText(*this, kIdAccountOpeningBalance),
+                                     foundation::GetGlobalCurrency())
+             .IsAmount()) {
       return;
     }
     if (UpdateData(true)) UpdateData(false);

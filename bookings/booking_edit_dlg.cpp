@@ -28,6 +28,7 @@
 #include "foundation/folders.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
+#include "foundation/typed_amount.h"
 #include "ui/controls/button_ctrl2.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
@@ -306,17 +307,31 @@ void CBuchenEditDlg::ChooseAccount() {
 }
 
 void CBuchenEditDlg::AmountLeft() {
-  // A text that is not one amount stays as typed; OK names it.
-  const std::string typed = GetItemText(*this, kIdBookingAmount);
-  if (!ui::IsOneAmountText(typed, foundation::GetGlobalCurrency())) return;
-  int32_t amount = ui::ParseAmountField(typed);
+  // A text that is not one amount, or one the booking cannot take, stays
+  // as typed; OK names it.
+  const foundation::TypedAmount read = ReadTypedBookingAmount();
+  if (!read.IsAmount()) return;
+  int32_t amount = read.cents;
   TakeAmountSign(amount, false);
   m_values.amount = amount;
   SetItemText(*this, kIdBookingAmount, ui::AmountText(amount, foundation::GetGlobalCurrency()));
 }
 
+foundation::TypedAmount CBuchenEditDlg::ReadTypedBookingAmount() const {
+  foundation::TypedAmount read = foundation::ReadTypedAmount(GetItemText(*this, kIdBookingAmount),
+                                                             foundation::GetGlobalCurrency());
+  // The booking holds the amount without its sign, which tells the type:
+  // -21.474.836,48 has no positive twin in 32-bit cents.
+  if (read.IsAmount() && read.cents == INT32_MIN) {
+    read.result = foundation::TypedAmount::kBeyondRange;
+    read.cents = 0;
+  }
+  return read;
+}
+
 void CBuchenEditDlg::TakeWaitingMinus() {
-  if (ui::ParseAmountField(GetItemText(*this, kIdBookingAmount)) < 0) AmountLeft();
+  const foundation::TypedAmount read = ReadTypedBookingAmount();
+  if (read.IsAmount() && read.cents < 0) AmountLeft();
 }
 
 void CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
@@ -567,6 +582,12 @@ void CBuchenEditDlg::OnOK() {
   // to the account shown before, as in the second part of a split booking.
   AccountTyped();
   if (!UpdateData(true)) return;
+  if (const foundation::TypedAmount read = ReadTypedBookingAmount();
+      read.result == foundation::TypedAmount::kBeyondRange) {
+    ui::RefuseAmountText(*this, kIdBookingAmount, GetItemText(*this, kIdBookingAmount),
+                         read.result);
+    return;
+  }
   TakeAmountSign(m_values.amount, true);
   BookingEntry entry;
   entry.date = m_values.date;

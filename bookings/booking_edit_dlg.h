@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/booking_dialogs.h"
+#include "foundation/typed_amount.h"
 #include "ui/framework/command_ids.h"
 #include "ui/framework/new_dialog.h"
 
@@ -72,6 +73,9 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // takes the type that fits an account of `kind` (income or expense).
   void FollowAccountKind(int32_t kind);
   void AmountLeft();
+  // The amount field's text as every money field reads it; beyond the
+  // range also -21.474.836,48, whose sign the booking cannot turn round.
+  foundation::TypedAmount ReadTypedBookingAmount() const;
   // A minus typed in the amount field waiting for its account is taken now.
   void TakeWaitingMinus();
   // A typed minus enters the booking that lowers the booking account,

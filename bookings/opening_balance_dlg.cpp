@@ -7,6 +7,7 @@
 #include "bookings/dialog_helpers.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
+#include "foundation/typed_amount.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/data_exchange_text.h"
@@ -43,9 +44,10 @@ bool SaldoDlg::OnInitDialog() {
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (!old || IsEnded() || ui::GetDlgCtrlID(old) != kIdOpeningBalance) return;
     // A text that is not one amount stays as typed; OK names it.
-    const std::string typed = GetItemText(*this, kIdOpeningBalance);
-    if (!ui::IsOneAmountText(typed, foundation::GetGlobalCurrency())) return;
-    m_nBalance = ui::ParseAmountField(typed);
+    const foundation::TypedAmount read = foundation::ReadTypedAmount(
+        GetItemText(*this, kIdOpeningBalance), foundation::GetGlobalCurrency());
+    if (!read.IsAmount()) return;
+    m_nBalance = read.cents;
     UpdateData(false);
     UpdateLines();
   });

@@ -6,6 +6,7 @@
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
 #include "data/booking_dialogs.h"
+#include "data/booking_filter.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_helpers.h"
 #include "foundation/text_lookup.h"
@@ -113,6 +114,15 @@ bool CSuchenDlg::OnInitDialog() {
 void CSuchenDlg::DoDataExchange(ui::CDataExchange* dx) {
   CNewDialog::DoDataExchange(dx);
   ui::DDX_Text(dx, kIdSearchTerm, m_strTerm);
+  // A term that means an amount beyond what a booking holds is named, not
+  // searched as some other figure or as text.
+  if (dx->m_bSaveAndValidate) {
+    const foundation::TypedAmount amount = data::ReadSearchAmount(m_strTerm);
+    if (amount.result == foundation::TypedAmount::kBeyondRange) {
+      ui::RefuseAmountText(*this, kIdSearchTerm, m_strTerm, amount.result);
+      dx->Fail();
+    }
+  }
 }
 
 bool CSuchenDlg::OnCommand(unsigned id) {

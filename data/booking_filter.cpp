@@ -10,7 +10,7 @@
 #include "foundation/amounts.h"
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
-#include "foundation/text_token_list.h"
+#include "foundation/typed_amount.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -134,6 +134,25 @@ std::string CBookingFilter::Describe() const {
   return foundation::ConstructTranslatedString(kTextSearchFor) + " " + joined;
 }
 
+foundation::TypedAmount ReadSearchAmount(const std::string& term) {
+  // A term of two characters or more that starts with a number other than
+  // 0 and holds the decimal separator means an amount; the rest is text.
+  const std::string separator = foundation::GetGlobalDecimalSeparator();
+  if (term.size() < 2 || foundation::ParseLeadingInt(term) == 0 || separator.empty() ||
+      term.find(separator) == std::string::npos) {
+    return {};
+  }
+  foundation::TypedAmount amount =
+      foundation::ReadTypedAmount(term, foundation::GetGlobalCurrency());
+  // Searched without its sign: -21.474.836,48 has no positive twin.
+  if (amount.IsAmount() && amount.cents == INT32_MIN) {
+    amount = {foundation::TypedAmount::kBeyondRange, 0};
+  } else if (amount.cents < 0) {
+    amount.cents = -amount.cents;
+  }
+  return amount;
+}
+
 bool CBookingFilter::EditWithSearchDialog(void* parent) {
   SearchDialogValues values;
   values.term = m_searchText;
@@ -150,18 +169,8 @@ bool CBookingFilter::EditWithSearchDialog(void* parent) {
   m_amount = 0;
   m_documentNumber = 0;
   const std::string& term = values.term;
-  const std::string separator = foundation::GetGlobalDecimalSeparator();
-  if (term.size() >= 2 && foundation::ParseLeadingInt(term) != 0 && !separator.empty() &&
-      term.find(separator) != std::string::npos) {
-    const foundation::CTokenList parts(term, separator);
-    // "1.234,56": the grouping mark of the whole part is not its end.
-    std::string wholeText = parts.GetAt(0);
-    std::erase(wholeText, separator == "," ? '.' : ',');
-    const int64_t whole = int64_t{foundation::ParseLeadingInt(wholeText)} * 100;
-    int64_t cents = foundation::ParseLeadingInt(parts.GetAt(1));
-    if (parts.GetAt(1).size() == 1) cents *= 10;
-    const int64_t amount = std::llabs(cents) + std::llabs(whole);
-    m_amount = amount > INT32_MAX ? INT32_MAX : static_cast<int32_t>(amount);
+  if (const foundation::TypedAmount amount = ReadSearchAmount(term); amount.IsAmount()) {
+    m_amount = amount.cents;
     m_searchText = foundation::FormatAmountWithCurrency(m_amount);
   } else {
     m_searchText = term;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/period.h"
+#include "foundation/typed_amount.h"
 
 namespace data {
 
@@ -30,7 +31,8 @@ class CBookingFilter {
   // The active criteria as one line ("Suchen nach: ..." for a search text).
   std::string Describe() const;
   // Runs the search dialog on the filter and reads the term back as an
-  // amount, a document number or a text. True on OK; Cancel changes nothing.
+  // amount (ReadSearchAmount), a document number or a text. True on OK;
+  // Cancel changes nothing.
   bool EditWithSearchDialog(void* parent);
 
   std::string m_searchText;
@@ -44,6 +46,13 @@ class CBookingFilter {
   int32_t m_secondAccount = 0;
   int32_t m_marking = -1;  // -1 any, 0 any colour, 1..4 this colour
 };
+
+// The amount a search term means, read as every money field reads typed
+// money (foundation::ReadTypedAmount) and without its sign: a term of two
+// characters or more that starts with a number other than 0 and holds the
+// decimal separator. kNotAmount for any other term, and for one that is
+// not one amount ("12,50 Miete", "1,2,3"): those are searched as text.
+foundation::TypedAmount ReadSearchAmount(const std::string& term);
 
 // The program-wide search filter, built and reset on first use.
 CBookingFilter& GetBookingSearchFilter();

@@ -161,4 +161,14 @@ bool OwesOutputVat(const CBuchungInfo& entry) {
   return entry.kind == kKindExpense;
 }
 
+namespace {
+
+bool OwesNoVat(const CBuchungInfo& entry) { return entry.isPrivate && !OwesOutputVat(entry); }
+
+}  // namespace
+
+int32_t CountedNet(const CBuchungInfo& entry) { return OwesNoVat(entry) ? entry.gross : entry.net; }
+
+int32_t CountedVat(const CBuchungInfo& entry) { return OwesNoVat(entry) ? 0 : entry.vat; }
+
 }  // namespace data

@@ -72,6 +72,14 @@ void FillBuchungInfo(const CBuchung& booking, int32_t viewAccount, CBuchungInfo&
 // all count such a booking as output VAT.
 bool OwesOutputVat(const CBuchungInfo& entry);
 
+// The net and the VAT a row shows and counts with on every list and in
+// every sum that has both: where no VAT is owed the net is the gross. A
+// private booking that owes none (not OwesOutputVat), a deposit with VAT or
+// its reversal above all, is no supply: its net is its whole amount and its
+// VAT is 0, whatever rate it carries. Any other row keeps its split.
+int32_t CountedNet(const CBuchungInfo& entry);
+int32_t CountedVat(const CBuchungInfo& entry);
+
 // The fields of a booking that a row's date, accounts and amounts follow
 // from: enough for sums, without the booking's texts.
 struct BookingAmountFields {

@@ -18,6 +18,7 @@
 #include "foundation/text_scrambler.h"
 #include "foundation/text_token_list.h"
 #include "foundation/text_word_wrap.h"
+#include "foundation/typed_amount.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   (void)ParseAmountCents(text);
+  (void)ReadTypedAmount(text, "EUR");
+  (void)ReadTypedAmount(text, text.substr(0, size % 5));
   (void)FormatAmountGrouped(a, "EUR");
   (void)FormatAmountCompact(a, text);
   (void)FormatSignedNumber(a, "");

@@ -1,6 +1,7 @@
 #include "bookings/core/booking_card_text.h"
 
 #include "data/account_cache.h"
+#include "data/booking_list_entry.h"
 #include "data/eu_country.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
@@ -89,18 +90,21 @@ BookingCardTexts BuildBookingCardTexts(const data::CBuchungInfo& info) {
                     " " +
                     foundation::FormatAmountCompact(info.vatRate, "%");
 
-  if (info.vat == 0) {
+  // Where no VAT is owed the net is the gross, as on the lists.
+  const int32_t shownVat = data::CountedVat(info);
+  const int32_t shownNet = data::CountedNet(info);
+  if (shownVat == 0) {
     texts.vat = Gray("-");
   } else {
-    const int64_t vat = income ? int64_t{info.vat} : -int64_t{info.vat};
-    texts.vat = info.net == info.gross ? "+/- " + foundation::FormatAmountWithPoint(vat)
+    const int64_t vat = income ? int64_t{shownVat} : -int64_t{shownVat};
+    texts.vat = shownNet == info.gross ? "+/- " + foundation::FormatAmountWithPoint(vat)
                                        : foundation::FormatAmountGroupedWithCurrency(vat);
   }
-  if (info.net == 0) {
+  if (shownNet == 0) {
     texts.net = Gray("-");
   } else {
-    texts.net = foundation::FormatAmountGroupedWithCurrency(income ? int64_t{info.net}
-                                                                   : -int64_t{info.net});
+    texts.net = foundation::FormatAmountGroupedWithCurrency(income ? int64_t{shownNet}
+                                                                   : -int64_t{shownNet});
   }
   texts.bookingHeading = Heading(info.bookingAccount);
   texts.body = BuildCardBodyText(info.text, info.euCountryVat != 0, info.kind, info.euCountry);

@@ -280,8 +280,8 @@ void CBookingsListModel::FillRowValues(const data::CBuchung& booking, int* symbo
   row.vatRate = booking.m_vatRate;
   row.bookingAccount = info.bookingAccount;
   row.gross = info.gross;
-  row.net = info.net;
-  row.vat = info.vat;
+  row.net = data::CountedNet(info);
+  row.vat = data::CountedVat(info);
   row.kind = info.kind;
   row.taxFreeEu = info.taxFreeEu != 0;
   row.owesOutputVat = data::OwesOutputVat(info);

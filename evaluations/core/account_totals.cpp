@@ -103,7 +103,7 @@ void TotalsSummer::Add(const data::BookingAmountFields& booking,
   const bool income = entry.kind == data::kKindIncome;
   const bool expense = entry.kind == data::kKindExpense;
   const int64_t gross = entry.gross;
-  const int64_t net = CountedNet(entry);
+  const int64_t net = data::CountedNet(entry);
   const int64_t vat = entry.vat;
   const bool counts =
       (account_ == 0 || entry.financeAccount == account_ || entry.bookingAccount == account_) &&

@@ -7,6 +7,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_list_entry.h"
 #include "data/option_cache.h"
 #include "evaluations/core/report_common.h"
 #include "foundation/amounts.h"
@@ -60,8 +61,8 @@ void AddBookingLines(ReportModel& model, const data::CBuchungInfo& entry, bool v
   if (vatBook) {
     const std::string rate =
         entry.vatRate > 0 ? foundation::FormatAmountCompact(entry.vatRate, "%") : std::string();
-    line += foundation::FormatText("\t%s\t%s\t%s", rate, AmountOrEmpty(entry.vat),
-                                   AmountOrEmpty(entry.net));
+    line += foundation::FormatText("\t%s\t%s\t%s", rate, AmountOrEmpty(data::CountedVat(entry)),
+                                   AmountOrEmpty(data::CountedNet(entry)));
   }
   model.AddLine(line);
   for (size_t i = 1; i < pieces.size(); ++i) model.AddLine("\t\t" + CellText(pieces[i]));
@@ -163,8 +164,8 @@ std::optional<BookingReport> BuildBookingReport(const BookingReportOptions& opti
       if (!entry || entry->bookingAccount != account) continue;
       AddBookingLines(model, *entry, options.vatBook);
       gross += entry->gross;
-      net += entry->net;
-      vat += entry->vat;
+      net += data::CountedNet(*entry);
+      vat += data::CountedVat(*entry);
     }
     if (options.vatBook) {
       model.AddLine("\t\t<dotted>\t<dotted>\t\t<dotted>\t<dotted>");

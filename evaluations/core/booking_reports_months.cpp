@@ -55,7 +55,7 @@ std::optional<MonthsTable> BuildMonthsTable(const MonthsTableOptions& options) {
     if (ListHoldsAccount(options.excludedAccounts, entry.bookingAccount)) return;
     if (entry.sameClass && evaluated == 0) return;
     if (entry.kind != options.kind) return;
-    int64_t amount = options.net ? CountedNet(entry) : entry.gross;
+    int64_t amount = options.net ? data::CountedNet(entry) : entry.gross;
     if (options.kind == data::kKindExpense) amount = -amount;
     months[static_cast<size_t>(month - 1)].Add(entry.bookingAccount, amount);
   });

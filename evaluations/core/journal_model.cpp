@@ -37,8 +37,8 @@ void FillJournalRowValues(const data::CBuchung& booking, const data::CBuchungInf
   row.bookingAccount = booking.m_bookingAccount;
   row.amount = booking.m_amount;
   row.vatRate = booking.m_vatRate;
-  row.net = info.net;
-  row.vat = info.vat;
+  row.net = data::CountedNet(info);
+  row.vat = data::CountedVat(info);
   row.text.assign(booking.m_text);
 }
 

@@ -48,13 +48,13 @@ struct PeriodFigures {
 // or null for a kind that is neither income nor expense.
 ReportSums* Collect(const data::CBuchungInfo& entry, PeriodFigures& figures) {
   const int32_t account = entry.bookingAccount;
-  const int64_t net = CountedNet(entry);
+  const int64_t net = data::CountedNet(entry);
   const int64_t vat = entry.vat;
   const bool reverseCharge = entry.taxFreeEu != 0 && entry.vatRate != 0;
   if (entry.isPrivate) {
     // A private booking that owes VAT (a withdrawal with VAT, its reversal)
     // counts at its net amount; any other, a deposit with VAT and its
-    // reversal above all, at its whole amount (CountedNet). No private VAT
+    // reversal above all, at its whole amount (data::CountedNet). No private VAT
     // is in the VAT lines.
     if (entry.kind == data::kKindIncome) {
       figures.privateIncome.Add(account, net);

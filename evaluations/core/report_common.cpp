@@ -49,11 +49,6 @@ std::string AccountLabel(int32_t account) {
   return number + " " + CellText(name);
 }
 
-int64_t CountedNet(const data::CBuchungInfo& entry) {
-  if (entry.isPrivate && !data::OwesOutputVat(entry)) return entry.gross;
-  return entry.net;
-}
-
 bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account) {
   return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
 }

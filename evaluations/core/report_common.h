@@ -13,7 +13,6 @@
 
 namespace data {
 class CBuchung;
-struct CBuchungInfo;
 }  // namespace data
 
 namespace evaluations {
@@ -40,14 +39,6 @@ std::string ReportText(unsigned id);
 // book's width; account 0 is named "Ohne Angabe", an unknown account has an
 // empty name.
 std::string AccountLabel(int32_t account);
-
-// The amount a booking counts with in net sums (the profit and loss, and
-// the totals page, the statistics and the months table with "Netto"): its
-// net amount, except that a private booking owing no VAT
-// (data::OwesOutputVat), a deposit with VAT or its reversal above all, is
-// no supply and counts at its whole amount, as the VAT report leaves its VAT
-// out.
-int64_t CountedNet(const data::CBuchungInfo& entry);
 
 // True when `accounts` holds `account`.
 bool ListHoldsAccount(const std::vector<int32_t>& accounts, int32_t account);

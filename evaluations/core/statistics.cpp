@@ -43,7 +43,7 @@ bool ForEachCounted(const StatisticsScope& scope, Visit visit) {
     Counted counted;
     data::FillBuchungInfo(booking, scope.account, counted.entry);
     counted.transfer = counted.entry.sameClass != 0;
-    counted.value = scope.net ? CountedNet(counted.entry) : counted.entry.gross;
+    counted.value = scope.net ? data::CountedNet(counted.entry) : counted.entry.gross;
     visit(counted);
   });
 }

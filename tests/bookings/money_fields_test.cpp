@@ -83,15 +83,20 @@ class MoneyFieldsTest : public BookingDialogTest {
 };
 
 // A grouped amount in an opening balance was read as a decimal: "8.000,00"
-// became 8,00 and "1.234,56" 1,23, while the booking dialog read them whole.
+// became 8,00 and "1.234,56" 1,23, while the booking dialog read them whole;
+// "8.00.0" was stored as 800,00 and "30.000.000,00" as 21.474.836,47 in
+// every one of them without a word.
 TEST_F(MoneyFieldsTest, EveryMoneyFieldReadsTypedAmountsAsTheBookingDialogDoes) {
   for (const MoneyField& field : Fields()) {
-    for (const taldor::test::TypedAmount& c : taldor::test::kTypedAmounts) {
+    for (const taldor::test::TypedAmountCase& c : taldor::test::kTypedAmounts) {
       ui_.messages.clear();
       EXPECT_EQ(field.read(c.typed), c.cents) << field.name << ": " << c.typed;
       if (!c.cents) {
-        EXPECT_TRUE(Shown("'" + std::string(c.typed) + "' ist kein Betrag"))
+        EXPECT_TRUE(Shown("'" + std::string(c.typed) + taldor::test::RefusalWords(c)))
             << field.name << ": " << c.typed;
+      }
+      if (c.refusal == taldor::test::TypedAmountCase::kBeyondRange) {
+        EXPECT_TRUE(Shown("höchstens 21.474.836,47")) << field.name << ": " << c.typed;
       }
     }
   }
@@ -121,6 +126,31 @@ TEST_F(MoneyFieldsTest, TheOpeningBalanceKeepsAndNamesATextThatIsNotOneAmount) {
   EXPECT_NE(dialog.DoModal(), ui::kIdOk);
   EXPECT_EQ(dialog.m_nBalance, 800000);
   ExpectNoProblems(answers);
+}
+
+// "30.000.000,00" in the booking dialog's amount showed 21.474.836,47 once
+// the field was left and was stored so on OK, and -21.474.836,48, whose sign
+// the booking turns round, became 21.474.836,47: both stay as typed, and OK
+// names them with the largest amount, keeping the dialog open on the field.
+TEST_F(MoneyFieldsTest, TheBookingAmountKeepsAndNamesAnAmountBeyondWhatABookingHolds) {
+  for (const std::string typed : {"30.000.000,00", "-21.474.836,48"}) {
+    ui_.messages.clear();
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdBookingAmount, typed);
+      dialog.GetDlgItem(kIdBookingText)->setFocus();
+      EXPECT_EQ(GetItemText(dialog, kIdBookingAmount), typed);
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_FALSE(dialog.IsEnded()) << typed;
+      EXPECT_TRUE(Shown("'" + typed + "' ist größer als jeder Betrag")) << typed;
+      EXPECT_TRUE(Shown("höchstens 21.474.836,47")) << typed;
+      EXPECT_EQ(FocusedId(dialog), kIdBookingAmount) << typed;
+      return ui::kIdCancel;
+    });
+    CBuchenEditDlg dialog;
+    EXPECT_NE(dialog.DoModal(), ui::kIdOk);
+    ExpectNoProblems(answers);
+  }
 }
 
 }  // namespace

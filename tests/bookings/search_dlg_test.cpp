@@ -97,6 +97,31 @@ TEST_F(SearchDialogTest, TermsBecomeAmountNumberOrText) {
   EXPECT_EQ(data::GetBookingSearchFilter().m_amount, 0);
 }
 
+// "30.000.000,00" in the search was cut to 21.474.836,47 and found the
+// bookings of that amount: the dialog names the term and the largest amount
+// and stays open on it.
+TEST_F(SearchDialogTest, AnAmountBeyondWhatABookingHoldsIsNamed) {
+  Store(kCash, kRevenue, INT32_MAX, Date(3, 1, 2024));
+  bool stayed = false;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kDlgSearch, [&stayed](ui::CNewDialog& dialog) {
+    Type(static_cast<CSuchenDlg&>(dialog), "30.000.000,00");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    stayed = !dialog.IsEnded();
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(data::GetBookingSearchFilter().EditWithSearchDialog(nullptr));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(stayed);
+  bool named = false;
+  for (const std::string& text : ui_.MessageTexts()) {
+    named = named || (text.find("'30.000.000,00' ist größer") != std::string::npos &&
+                      text.find("21.474.836,47") != std::string::npos);
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(data::GetBookingSearchFilter().m_amount, 0);
+}
+
 TEST_F(SearchDialogTest, AccountAndMarkerRestrictTheSearch) {
   const int32_t cash = Store(kCash, kRevenue, 100, Date(3, 1, 2024)).GetRecordId();
   const int32_t bank = Store(kBank, kRevenue, 100, Date(3, 1, 2024)).GetRecordId();

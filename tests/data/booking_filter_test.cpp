@@ -5,7 +5,10 @@
 
 #include "data/booking_selection.h"
 #include "foundation/amounts.h"
+#include "foundation/ini_settings.h"
+#include "foundation/typed_amount.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/typed_amounts.h"
 
 namespace data::test {
 namespace {
@@ -65,6 +68,57 @@ TEST_F(BookingFilterTest, TermIsReadAsAmountNumberOrText) {
     } else {
       EXPECT_EQ(filter.m_searchText, c.term) << c.term;
     }
+  }
+}
+
+// F2 with "8 000,00" searched 8,00 and found none of the bookings of
+// 8.000,00 the booking dialog stores from the same text, and "1,2,3" searched
+// 1,20: a term that means an amount is read as every money field reads it,
+// one that is no amount is searched as the text it is.
+TEST_F(BookingFilterTest, TheSearchReadsAnAmountAsTheMoneyFieldsDo) {
+  foundation::GetGlobalDecimalSeparator(",");
+  for (const taldor::test::TypedAmountCase& c : taldor::test::kTypedAmounts) {
+    const std::string term = c.typed;
+    // An amount term starts with a number other than 0 and holds the comma.
+    const bool amountTerm = term.size() >= 2 && foundation::ParseLeadingInt(term) != 0 &&
+                            term.find(',') != std::string::npos;
+    CBookingFilter filter;
+    Search(filter, term);
+    const foundation::TypedAmount read = ReadSearchAmount(term);
+    if (amountTerm && c.cents) {
+      const int32_t amount = *c.cents < 0 ? -*c.cents : *c.cents;
+      EXPECT_EQ(filter.m_amount, amount) << term;
+      EXPECT_EQ(filter.m_searchText, foundation::FormatAmountWithCurrency(amount)) << term;
+      EXPECT_TRUE(read.IsAmount()) << term;
+    } else {
+      EXPECT_EQ(filter.m_amount, 0) << term;
+      EXPECT_EQ(filter.m_searchText, term) << term;
+      EXPECT_FALSE(read.IsAmount()) << term;
+    }
+    // Beyond the range the search dialog refuses the term, naming it.
+    EXPECT_EQ(read.result == foundation::TypedAmount::kBeyondRange,
+              amountTerm && c.refusal == taldor::test::TypedAmountCase::kBeyondRange)
+        << term;
+  }
+  // Without its sign -21.474.836,48 is beyond what a booking holds.
+  EXPECT_EQ(ReadSearchAmount("-21.474.836,48").result, foundation::TypedAmount::kBeyondRange);
+  EXPECT_EQ(ReadSearchAmount("-21.474.836,47").cents, INT32_MAX);
+}
+
+// A search for 8.000,00 finds the bookings of 8.000,00 whichever way the
+// term groups its thousands.
+TEST_F(BookingFilterTest, AnAmountTermFindsItsBookings) {
+  foundation::GetGlobalDecimalSeparator(",");
+  const foundation::CDate day(3, 2, 2025);
+  const CBuchung income = Make(kCash, kOffice, 800000, day);
+  const CBuchung expense = Make(kCash, kOffice, -800000, day);
+  const CBuchung other = Make(kCash, kOffice, 800, day);
+  for (const char* term : {"8 000,00", "8.000,00", "8000,00", "-8.000,00", "8.000,- EUR"}) {
+    CBookingFilter filter;
+    Search(filter, term);
+    EXPECT_TRUE(filter.Matches(income)) << term;
+    EXPECT_TRUE(filter.Matches(expense)) << term;
+    EXPECT_FALSE(filter.Matches(other)) << term;
   }
 }
 

@@ -71,6 +71,27 @@ TEST_F(BookingReportsTest, IncomeReportTakesTheVatOfAnAcquisition) {
 )golden");
 }
 
+// The income report showed a private deposit of 107,00 at 7 % with 7,00 VAT
+// and 100,00 net, and its reversal the same way, though no VAT is owed on
+// either: their net is their gross and no VAT shows or sums.
+TEST_F(BookingReportsTest, APrivateDepositsNetIsItsGross) {
+  Book(kBank, kPrivateIncome, 10700, 700, foundation::CDate(3, 1, 2024), "Einlage Ware", 1);
+  Book(kBank, kPrivateIncome, -10700, 700, foundation::CDate(4, 1, 2024), "Storno Einlage", 2);
+  Book(kBank, kPrivateIncome, 5000, 700, foundation::CDate(5, 1, 2024), "Einlage", 3);
+  const BookingReport report =
+      BuildBookingReport(BookingReportOptions::FromBook(kBookingReportIncome, Year2024(), 0))
+          .value();
+  EXPECT_EQ(report.grossTotal, 5000);
+  EXPECT_EQ(report.netTotal, 5000);
+  EXPECT_EQ(report.vatTotal, 0);
+  const std::string dump = report.model.Dump();
+  for (const char* line : {"03.01.2024|1|Einlage Ware|107,00|7 %||107,00",
+                           "04.01.2024|2|Storno Einlage|<red>-107,00|7 %||<red>-107,00",
+                           "05.01.2024|3|Einlage|50,00|7 %||50,00", "||Summe:|50,00||0,00|50,00"}) {
+    EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
+  }
+}
+
 TEST_F(BookingReportsTest, CompleteReportEvaluatedForTheCashAccount) {
   BookTheYear();
   data::GetOptionCache().SetIntList(10, {kPrivateExpense});

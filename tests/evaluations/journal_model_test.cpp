@@ -76,6 +76,22 @@ TEST_F(JournalModelTest, ListsThePeriodsBookingsOfAllAccountsWithTheirCells) {
   EXPECT_EQ(table_.GetSecondImage(1), 0u) << "no document";
 }
 
+// The journal showed a private deposit of 107,00 at 7 % with 100,00 net and
+// 7,00 VAT that no one owes, and its reversal the same way: where no VAT is
+// owed the net is the gross. A withdrawal with VAT owes it and keeps both.
+TEST_F(JournalModelTest, APrivateDepositsNetIsItsGross) {
+  Book(kBank, test::kPrivateIncome, 10700, 700, CDate(3, 1, 2024), "Einlage Ware");
+  Book(kBank, test::kPrivateIncome, -10700, 700, CDate(4, 1, 2024), "Storno Einlage");
+  Book(kCash, test::kPrivateExpense, -10700, 700, CDate(5, 1, 2024), "Ware privat");
+  ASSERT_EQ(Fill(kJournalModePeriod), 3);
+  const char* expected[][2] = {
+      {"107,00", ""}, {"<red>-107,00", ""}, {"<red>-100,00", "<red>-7,00"}};
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Cell(row, kJournalColNet), expected[row][0]) << row;
+    EXPECT_EQ(Cell(row, kJournalColVat), expected[row][1]) << row;
+  }
+}
+
 TEST_F(JournalModelTest, ColumnsFollowVatAndNetSettings) {
   EXPECT_EQ(ShownJournalColumns(true, true), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(ShownJournalColumns(true, false), (std::vector<int>{0, 1, 2, 3, 4, 5, 8}));

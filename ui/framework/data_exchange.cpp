@@ -184,28 +184,47 @@ void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths) {
 namespace {
 
 constexpr unsigned kTextNotOneAmount = 33113;
+constexpr unsigned kTextAmountBeyondRange = 33114;
 
-// Refuses the text of money field `id` that is not one amount, naming it;
-// false when the field takes it. A hidden or disabled field is not the
-// user's input and takes what the amount reader makes of it.
-bool RefuseNonAmount(CDataExchange* dx, int id, const std::string& text) {
+// Refuses the text of money field `id` that was not read as an amount,
+// naming it: as none, or as beyond what a record holds with the largest
+// amount a field takes. False when the field takes the text anyway: a
+// hidden or disabled field is not the user's input and keeps its value.
+bool RefuseTypedAmount(CDataExchange* dx, int id, const std::string& text,
+                       foundation::TypedAmount::Result result) {
   QWidget* control = dx->m_pDlgWnd->GetDlgItem(id);
   if (!control || !control->isEnabled() || control->isHidden()) return false;
-  std::string message;
-  foundation::FormatTranslatedString(message, kTextNotOneAmount, foundation::EscapeMarkup(text),
-                                     foundation::FormatAmountGrouped(123456));
-  dx->m_pDlgWnd->RefuseInput(id, message);
+  RefuseAmountText(*dx->m_pDlgWnd, id, text, result);
   dx->Fail();
   return true;
 }
 
 }  // namespace
 
+void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
+                      foundation::TypedAmount::Result result) {
+  std::string message;
+  if (result == foundation::TypedAmount::kBeyondRange) {
+    foundation::FormatTranslatedString(
+        message, kTextAmountBeyondRange, foundation::EscapeMarkup(text),
+        foundation::FormatAmountGrouped(foundation::kLargestTypedAmount));
+  } else {
+    foundation::FormatTranslatedString(message, kTextNotOneAmount, foundation::EscapeMarkup(text),
+                                       foundation::FormatAmountGrouped(123456));
+  }
+  dialog.RefuseInput(id, message);
+}
+
 void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit) {
   ExchangeField(
       dx, id, [&] { return AmountText(cents, unit); },
       [&](const std::string& t) {
-        if (IsOneAmountText(t, unit) || !RefuseNonAmount(dx, id, t)) cents = ParseAmountField(t);
+        const foundation::TypedAmount read = foundation::ReadTypedAmount(t, unit);
+        if (read.IsAmount()) {
+          cents = read.cents;
+        } else {
+          RefuseTypedAmount(dx, id, t, read.result);
+        }
       });
 }
 
@@ -214,12 +233,13 @@ void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& c
   ExchangeField(
       dx, id, [&] { return AmountAndCurrencyText(cents, currency, defaultCurrency); },
       [&](const std::string& t) {
-        int read = 0;
         std::string named;
-        if (ParseAmountAndCurrencyField(t, defaultCurrency, read, named) ||
-            !RefuseNonAmount(dx, id, t)) {
-          cents = read;
+        const foundation::TypedAmount read = ParseAmountAndCurrencyField(t, defaultCurrency, named);
+        if (read.IsAmount()) {
+          cents = read.cents;
           currency = named;
+        } else {
+          RefuseTypedAmount(dx, id, t, read.result);
         }
       });
 }

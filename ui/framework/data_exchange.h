@@ -4,7 +4,8 @@
 // members fill the controls. The program's own field kinds (amounts,
 // percentages, numbers with units, dates, combo values) use the texts of
 // data_exchange_text.h; none of them refuses a value but the money fields,
-// which refuse a text that is not one amount, naming it. A dialog's own checks
+// which refuse a text that is not one amount, or one beyond what a record
+// holds, naming it. A dialog's own checks
 // refuse a value with CDataExchange::Fail, which ends the exchange and keeps
 // the dialog open with the control marked.
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "foundation/date.h"
+#include "foundation/typed_amount.h"
 
 namespace ui {
 
@@ -58,11 +60,18 @@ void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
 void DDX_Percent(CDataExchange* dx, int id, int& hundredths);
 void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit);
 void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths);
-// A money field: shown grouped with `unit`, read by ParseAmountField as the
-// booking dialog's amount; a text that is not one amount is refused.
+// A money field: shown grouped with `unit`, read by
+// foundation::ReadTypedAmount as every money field and the search read
+// typed money; a text it does not read as an amount is refused naming it
+// (RefuseAmountText) and the value is left as it was.
 void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit);
 void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& currency,
                            const std::string& defaultCurrency);
+// Tells the user that `text` typed into field `id` of `dialog` is no
+// amount, or (kBeyondRange) more than a field takes, naming the largest
+// amount, and puts the focus back on the field.
+void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
+                      foundation::TypedAmount::Result result);
 
 // A value outside min..max is refused with the dialog's message `messageId`
 // (a string-table text formatted with min and max) when saving.

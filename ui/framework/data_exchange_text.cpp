@@ -66,47 +66,6 @@ int64_t FractionHundredths(std::string_view fraction) {
   return (fraction[0] - '0') * 10 + (fraction[1] - '0');
 }
 
-// True when `text` (digits, marks and signs only) is a whole number grouped
-// in thousands by `other`, the mark that is not the decimal separator:
-// "8.000", "-1.234.567" with the decimal comma. A lone "0" before the mark
-// ("0.125") or a group of other than three digits ("8.50", "1.234.56")
-// leaves the mark to the splitting rules.
-bool IsGroupedWhole(std::string_view text, char decimal, char other) {
-  if (text.find(decimal) != std::string_view::npos || text.find(other) == std::string_view::npos) {
-    return false;
-  }
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  size_t lead = 0;
-  while (lead < text.size() && IsDigit(text[lead])) ++lead;
-  if (lead < 1 || lead > 3 || text[0] == '0') return false;
-  for (size_t at = lead; at < text.size(); at += 4) {
-    if (text.size() - at < 4 || text[at] != other) return false;
-    if (!IsDigit(text[at + 1]) || !IsDigit(text[at + 2]) || !IsDigit(text[at + 3])) return false;
-  }
-  return true;
-}
-
-// A character of a unit next to an amount ("EUR", "€", "%"): none of the
-// digits, marks, signs and blanks of the amount itself.
-bool IsUnitChar(char c) {
-  return !IsDigit(c) && c != ',' && c != '.' && c != '-' && c != '+' && !IsBlank(c);
-}
-
-// `text` without `unit` or any run of unit characters at its start and end.
-std::string_view WithoutUnit(std::string_view text, std::string_view unit) {
-  text = Trim(text);
-  if (!unit.empty()) {
-    if (text.ends_with(unit))
-      text.remove_suffix(unit.size());
-    else if (text.starts_with(unit))
-      text.remove_prefix(unit.size());
-    text = Trim(text);
-  }
-  while (!text.empty() && IsUnitChar(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsUnitChar(text.back())) text.remove_suffix(1);
-  return Trim(text);
-}
-
 }  // namespace
 
 int64_t ReadLeadingInt64(std::string_view text) {
@@ -131,19 +90,15 @@ std::string FormatHundredthsText(int value) {
   return text;
 }
 
-int ParseHundredths(std::string_view input, DecimalRules rules, bool removeGrouping) {
+int ParseHundredths(std::string_view input, DecimalRules rules) {
   const std::string separator = foundation::GetGlobalDecimalSeparator();
   const char decimal = separator.empty() ? ',' : separator[0];
   const char other = decimal == ',' ? '.' : ',';
 
   std::string text;
-  const bool hasBoth =
-      input.find('.') != std::string_view::npos && input.find(',') != std::string_view::npos;
   for (char c : input) {
-    if (removeGrouping && hasBoth && c == other) continue;
     if (IsDigit(c) || c == ',' || c == '.' || c == '-' || c == '+') text += c;
   }
-  if (removeGrouping && IsGroupedWhole(text, decimal, other)) std::erase(text, other);
 
   std::string integer;
   std::string fraction;
@@ -161,9 +116,6 @@ int ParseHundredths(std::string_view input, DecimalRules rules, bool removeGroup
         SplitAt(text, text.find('.') != std::string::npos ? '.' : ',');
     if (pieces.size() == 1) {
       integer = pieces[0];
-    } else if (rules == DecimalRules::kAmount && pieces.size() >= 3) {
-      for (size_t i = 0; i + 1 < pieces.size(); ++i) integer += pieces[i];
-      fraction = pieces.back();
     } else {
       integer = pieces[0];
       fraction = pieces[1];
@@ -228,34 +180,9 @@ int ParseOptionalPercentField(std::string_view text) {
   return Trim(text).empty() ? -1 : ParseDecimalField(text);
 }
 
-int ParseAmountField(std::string_view text) {
-  return ParseHundredths(text, DecimalRules::kAmount, true);
-}
-
-bool IsOneAmountText(std::string_view text, std::string_view unit) {
-  std::string_view rest = WithoutUnit(text, unit);
-  if (rest.empty()) return Trim(text).empty();
-  if (rest.front() == '-' || rest.front() == '+') rest = Trim(rest.substr(1));
-  bool digit = false;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    if (IsDigit(c)) {
-      digit = true;
-    } else if (c == ' ') {
-      // A blank groups thousands: a digit before it, three digits after it.
-      const bool group = i > 0 && IsDigit(rest[i - 1]) && rest.size() - i >= 4 &&
-                         IsDigit(rest[i + 1]) && IsDigit(rest[i + 2]) && IsDigit(rest[i + 3]) &&
-                         (rest.size() - i == 4 || !IsDigit(rest[i + 4]));
-      if (!group) return false;
-    } else if (c != ',' && c != '.') {
-      return false;
-    }
-  }
-  return digit;
-}
-
-bool ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
-                                 int& cents, std::string& currency) {
+foundation::TypedAmount ParseAmountAndCurrencyField(std::string_view text,
+                                                    std::string_view defaultCurrency,
+                                                    std::string& currency) {
   // Runs of blanks count as one, so "12,50  USD" still names its currency.
   std::vector<std::string> words;
   const foundation::CTokenList tokens(Trim(text), " ");
@@ -278,8 +205,8 @@ bool ParseAmountAndCurrencyField(std::string_view text, std::string_view default
     if (!amount.empty()) amount += ' ';
     amount += word;
   }
-  cents = ParseAmountField(amount);
-  return IsOneAmountText(amount, {});
+  // The default currency may still be written onto the amount ("12,50EUR").
+  return foundation::ReadTypedAmount(amount, defaultCurrency);
 }
 
 int FindComboItemByData(const std::vector<uint32_t>& itemData, int value) {

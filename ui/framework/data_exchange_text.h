@@ -2,8 +2,10 @@
 // The texts of the dialogs' own field kinds and how typed text is read back:
 // amounts in cents, percentages and decimals in hundredths with the
 // program-wide decimal separator, numbers with a unit, dates and combo-box
-// item values. Reading never fails: whatever was typed gives the best number
-// it yields, and the dialogs validate the values afterwards. No Qt here.
+// item values. Reading a number never fails: whatever was typed gives the
+// best number it yields, and the dialogs validate the values afterwards.
+// Money is the exception: a typed amount is read as meant or told as none
+// (foundation::ReadTypedAmount). No Qt here.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "foundation/date.h"
+#include "foundation/typed_amount.h"
 
 namespace ui {
 
@@ -18,7 +21,6 @@ namespace ui {
 enum class DecimalRules {
   kPercent,  // at the first decimal separator, else at the other of "," and "."
   kDecimal,  // at "." when there is one, else at ","; the first two pieces count
-  kAmount,   // as kDecimal; with three or more pieces the last is the fraction
 };
 
 // `value` hundredths with the decimal separator before the last two digits
@@ -27,13 +29,9 @@ std::string FormatHundredthsText(int value);
 
 // Reads a decimal text into hundredths by `rules` (see DecimalRules). Only
 // digits, ",", ".", "-" and "+" are looked at; one fraction digit counts as
-// tenths, digits after the second are ignored. With `removeGrouping` (the
-// amount field) a text holding both "." and "," first loses every grouping
-// separator, and so does a whole number grouped in threes by the mark that is
-// not the decimal separator ("8.000" and "1.234.567" with the decimal comma;
-// "8.50", "0.125" and "1.234.56" keep their mark). Values beyond the int
-// range saturate.
-int ParseHundredths(std::string_view text, DecimalRules rules, bool removeGrouping = false);
+// tenths, digits after the second are ignored. Values beyond the int range
+// saturate. Money is not read here but by foundation::ReadTypedAmount.
+int ParseHundredths(std::string_view text, DecimalRules rules);
 
 // The leading integer of `text` as atoi reads it (blanks, sign, digits),
 // saturated to the int range; 0 when there is none.
@@ -59,19 +57,12 @@ foundation::CDate ParseDateField(std::string_view text);
 int ParsePercentField(std::string_view text);
 int ParseDecimalField(std::string_view text);
 int ParseOptionalPercentField(std::string_view text);  // -1 for an empty field
-// The amount every money field reads: grouping removed, the decimal
-// separator kept ("8.000,00", "8.000", "1 234,56" and "8000,00" alike).
-int ParseAmountField(std::string_view text);
-// True when `text` is one amount as ParseAmountField reads it: an optional
-// sign, digits with "," and "." marks and thousands grouped by blanks, and
-// `unit` or another unit without digits ("EUR", "€") before or after it. An
-// empty text is one amount (0); "abc", "12,50-", "12 abc 3" and "1 2" are not.
-bool IsOneAmountText(std::string_view text, std::string_view unit);
 // Splits "12,50 USD" into 1250 and "USD" (the currency may also come first);
-// without a word naming one the currency is `defaultCurrency`. Returns
-// whether the rest is one amount (IsOneAmountText).
-bool ParseAmountAndCurrencyField(std::string_view text, std::string_view defaultCurrency,
-                                 int& cents, std::string& currency);
+// without a word naming one the currency is `defaultCurrency`. The rest is
+// read as every money field reads its text (foundation::ReadTypedAmount).
+foundation::TypedAmount ParseAmountAndCurrencyField(std::string_view text,
+                                                    std::string_view defaultCurrency,
+                                                    std::string& currency);
 
 // Index of the first item whose data divided by 256 equals `value`; -1 when
 // none does.

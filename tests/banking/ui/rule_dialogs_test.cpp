@@ -132,18 +132,18 @@ TEST_F(BankingDialogsTest, TheRuleMoneyFieldsReadTypedAmountsAsTheBookingDialogD
     Fail(answers);
     return cents;
   };
-  const auto named = [this](const std::string& typed) {
+  const auto named = [this](const std::string& typed, const taldor::test::TypedAmountCase& c) {
     for (const std::string& text : ui_.MessageTexts()) {
-      if (text.find("'" + typed + "' ist kein Betrag") != std::string::npos) return true;
+      if (text.find("'" + typed + taldor::test::RefusalWords(c)) != std::string::npos) return true;
     }
     return false;
   };
-  for (const taldor::test::TypedAmount& c : taldor::test::kTypedAmounts) {
+  for (const taldor::test::TypedAmountCase& c : taldor::test::kTypedAmounts) {
     EXPECT_EQ(read(kRuleBookingDialog, kIdRuleFixedAmount, c.typed, false), c.cents) << c.typed;
-    if (!c.cents) EXPECT_TRUE(named(c.typed)) << c.typed;
+    if (!c.cents) EXPECT_TRUE(named(c.typed, c)) << c.typed;
     const std::string withCurrency = std::string(c.typed) + " EUR";
     EXPECT_EQ(read(kRuleCriteriaDialog, 1025, withCurrency, true), c.cents) << withCurrency;
-    if (!c.cents) EXPECT_TRUE(named(withCurrency)) << withCurrency;
+    if (!c.cents) EXPECT_TRUE(named(withCurrency, c)) << withCurrency;
   }
 }
 

@@ -76,6 +76,27 @@ TEST_F(CardTextTest, VatOnTopOfATaxFreeEuAmount) {
   EXPECT_EQ(texts.vat, "+/- 19.00");
 }
 
+// The card of a private deposit of 107,00 at 7 % showed 7,00 VAT and 100,00
+// net that the lists and reports do not count: no VAT is owed on it, so
+// its net is its gross. A withdrawal with VAT owes it and keeps both.
+TEST_F(CardTextTest, APrivateDepositsNetIsItsGross) {
+  for (const auto& [number, kind] :
+       {std::pair{1890, data::kKindIncome}, std::pair{1800, data::kKindExpense}}) {
+    data::CKonto account;
+    account.m_number = number;
+    account.m_kind = kind;
+    account.m_name = "Privat";
+    account.m_private = 1;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  }
+  data::GetAccountCache().Load();
+  EXPECT_EQ(Card(1890, 10700, 700).vat, "<gray>-</gray>");
+  EXPECT_EQ(Card(1890, 10700, 700).net, "107,00 EUR");
+  EXPECT_EQ(Card(1890, -10700, 700).net, "-107,00 EUR");
+  EXPECT_EQ(Card(1800, -10700, 700).vat, "7,00 EUR");
+  EXPECT_EQ(Card(1800, -10700, 700).net, "100,00 EUR");
+}
+
 TEST(CardBodyText, LinesIdAndCountry) {
   const struct {
     std::string text;

@@ -233,6 +233,57 @@ TEST_F(BookingsListModelTest, APrivateWithdrawalShowsItsVatAsOutputVat) {
   }
 }
 
+// A private deposit of 107,00 at 7 % showed an empty VAT cell (no VAT is
+// owed) but 100,00 as its net, and its reversal -100,00, while the totals
+// and the profit and loss count 107,00: where no VAT is owed the net is the
+// gross, on the rows and in the sums. A withdrawal's net stays its net.
+TEST_F(BookingsListModelTest, APrivateDepositsNetIsItsGross) {
+  constexpr int32_t kWithdrawal = 1800;
+  constexpr int32_t kDeposit = 1890;
+  for (const auto& [number, kind, name] :
+       {std::tuple{kWithdrawal, data::kKindExpense, "Privatentnahmen"},
+        std::tuple{kDeposit, data::kKindIncome, "Privateinlagen"}}) {
+    data::CKonto account;
+    account.m_number = number;
+    account.m_kind = kind;
+    account.m_name = name;
+    account.m_vatRate = 700;
+    account.m_private = 1;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  }
+  ASSERT_TRUE(data::LoadBook(data::GetBookStore().GetFileName()));
+  const struct {
+    int32_t account;
+    int32_t amount;
+    int day;
+  } bookings[] = {{kDeposit, 10700, 3}, {kDeposit, -10700, 4}, {kWithdrawal, -10700, 5}};
+  for (const auto& b : bookings) {
+    data::CBuchung booking = Store(kBank, b.account, b.amount, Date(b.day, 1, 2024));
+    booking.m_vatRate = 700;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking));
+  }
+  auto model = Model(January());
+  model.SetPageAccount(kBank);
+  ui::CListDataTable table;
+  model.Rebuild(table);
+  const auto totals = model.UpdateBalances(table);
+  ASSERT_EQ(table.GetRowCount(), 4);
+  const struct {
+    const char* incomeNet;
+    const char* expenseNet;
+    const char* outputVat;
+  } expected[] = {{"107,00", "", ""}, {"<red>-107,00", "", ""}, {"", "100,00", "7,00"}};
+  for (int row = 1; row < 4; ++row) {
+    const auto& e = expected[row - 1];
+    EXPECT_EQ(Cell(table, model, row, kColIncomeNet), e.incomeNet) << row;
+    EXPECT_EQ(Cell(table, model, row, kColExpenseNet), e.expenseNet) << row;
+    EXPECT_EQ(Cell(table, model, row, kColOutputVat), e.outputVat) << row;
+    EXPECT_EQ(Cell(table, model, row, kColInputVat), "") << row;
+  }
+  EXPECT_EQ(totals[model.PositionOf(kColIncomeNet)], "");
+  EXPECT_EQ(totals[model.PositionOf(kColExpenseNet)], "<b>100,00");
+}
+
 TEST(BookingColumns, ShownColumnsFollowTheSettings) {
   struct Case {
     BookingsViewSettings settings;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "foundation/amounts.h"
+#include "foundation/typed_amount.h"
 
 namespace ui {
 namespace {
@@ -69,42 +71,47 @@ TEST_F(DataExchangeTextTest, DecimalRules) {
   for (const auto& c : cases) EXPECT_EQ(ParseDecimalField(c.input), c.expected) << c.input;
 }
 
+// The amount rows of the money fields' exchange, read by the one reader of
+// typed money that every money field and the search share.
 TEST_F(DataExchangeTextTest, AmountRules) {
   const struct {
     const char* input;
     int expected;
   } cases[] = {
-      {"1.234,56", 123456},
-      {"1.234.56", 123456},
-      {"12,50 EUR", 1250},
-      {"-1.234,5", -123450},
-      {"1234", 123400},
-      {"0,99", 99},
-      {"", 0},
-      {"12.50", 1250},
-      {"1 234,56", 123456},
+      {"1.234,56", 123456}, {"12,50 EUR", 1250},  {"-1.234,5", -123450},
+      {"1234", 123400},     {"0,99", 99},         {"", 0},
+      {"12.50", 1250},      {"1 234,56", 123456},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseAmountField(c.input), c.expected) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(foundation::ReadTypedAmount(c.input, "EUR").cents, c.expected) << c.input;
+  }
 }
 
 // "8.000" in an amount field was read as 8,00 and "1.000.000" as 1.000,00:
 // a whole number grouped in threes by the mark that is not the decimal
-// separator is read whole; a lone 0 or a group of other than three digits
-// keeps the mark as the decimal mark.
+// separator is read whole. A third decimal ("0.125", "8,000") or a group of
+// other than three digits ("8.0000", "1.234.56") is no amount: it was cut
+// or joined into another figure before.
 TEST_F(DataExchangeTextTest, AmountsGroupedInThreesWithoutDecimalsAreReadWhole) {
   const struct {
     const char* input;
-    int expected;
+    std::optional<int> expected;
   } cases[] = {
-      {"8.000", 800000}, {"-8.000", -800000}, {"1.000.000", 100000000}, {"8.000 EUR", 800000},
-      {"0.125", 12},     {"8.5", 850},        {"8.0000", 800},          {"1.234.56", 123456},
-      {"8,000", 800},    {"12.345", 1234500},
+      {"8.000", 800000},        {"-8.000", -800000},        {"1.000.000", 100000000},
+      {"8.000 EUR", 800000},    {"0.125", std::nullopt},    {"8.5", 850},
+      {"8.0000", std::nullopt}, {"1.234.56", std::nullopt}, {"8,000", std::nullopt},
+      {"12.345", 1234500},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseAmountField(c.input), c.expected) << c.input;
+  const auto read = [](const char* input) -> std::optional<int> {
+    const foundation::TypedAmount amount = foundation::ReadTypedAmount(input, "EUR");
+    if (!amount.IsAmount()) return std::nullopt;
+    return amount.cents;
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.input), c.expected) << c.input;
   foundation::GetGlobalDecimalSeparator(".");
-  EXPECT_EQ(ParseAmountField("8,000"), 800000);
-  EXPECT_EQ(ParseAmountField("8.000"), 800);
-  EXPECT_EQ(ParseAmountField("1,234.56"), 123456);
+  EXPECT_EQ(read("8,000"), 800000);
+  EXPECT_EQ(read("8.000"), std::nullopt);
+  EXPECT_EQ(read("1,234.56"), 123456);
 }
 
 TEST_F(DataExchangeTextTest, OneAmountTexts) {
@@ -129,15 +136,17 @@ TEST_F(DataExchangeTextTest, OneAmountTexts) {
                             "-0,01",
                             "0",
                             "1.234.567,89",
-                            "1,234.56",
                             "- 12,50"}) {
-    EXPECT_TRUE(IsOneAmountText(valid, "EUR")) << valid;
+    EXPECT_TRUE(foundation::ReadTypedAmount(valid, "EUR").IsAmount()) << valid;
   }
-  for (const char* refused :
-       {"abc", "EUR", "-", "12,50-", "12 abc 3", "1 2", "12-3", "1x2", "--5", "12 34,50"}) {
-    EXPECT_FALSE(IsOneAmountText(refused, "EUR")) << refused;
+  // "1,234.56", an English amount, was taken as one and read as 1.234,56;
+  // "1,000.50" went to 1,00 the same way: a comma before a point is no
+  // amount with the decimal comma.
+  for (const char* refused : {"abc", "EUR", "-", "12,50-", "12 abc 3", "1 2", "12-3", "1x2", "--5",
+                              "12 34,50", "1,234.56"}) {
+    EXPECT_FALSE(foundation::ReadTypedAmount(refused, "EUR").IsAmount()) << refused;
   }
-  EXPECT_TRUE(IsOneAmountText("12,50 Fr.", "Fr.")) << "a unit with a mark";
+  EXPECT_TRUE(foundation::ReadTypedAmount("12,50 Fr.", "Fr.").IsAmount()) << "a unit with a mark";
 }
 
 TEST_F(DataExchangeTextTest, OverlongNumbersSaturateInsteadOfWrapping) {
@@ -183,15 +192,20 @@ TEST_F(DataExchangeTextTest, AmountAndCurrency) {
       {"USD 8.000", 800000, "USD"},
   };
   for (const auto& c : cases) {
-    int cents = -1;
     std::string currency;
-    EXPECT_TRUE(ParseAmountAndCurrencyField(c.input, "EUR", cents, currency)) << c.input;
-    EXPECT_EQ(cents, c.cents) << c.input;
+    const foundation::TypedAmount read = ParseAmountAndCurrencyField(c.input, "EUR", currency);
+    EXPECT_TRUE(read.IsAmount()) << c.input;
+    EXPECT_EQ(read.cents, c.cents) << c.input;
     EXPECT_EQ(currency, c.currency) << c.input;
   }
-  int cents = -1;
   std::string currency;
-  EXPECT_FALSE(ParseAmountAndCurrencyField("abc EUR", "EUR", cents, currency));
+  EXPECT_FALSE(ParseAmountAndCurrencyField("abc EUR", "EUR", currency).IsAmount());
+  // The default currency written onto the amount is the field's unit; another
+  // currency written onto it is not its amount.
+  EXPECT_EQ(ParseAmountAndCurrencyField("12,50EUR", "EUR", currency).cents, 1250);
+  EXPECT_FALSE(ParseAmountAndCurrencyField("12,50USD", "EUR", currency).IsAmount());
+  EXPECT_EQ(ParseAmountAndCurrencyField("30.000.000,00 USD", "EUR", currency).result,
+            foundation::TypedAmount::kBeyondRange);
   EXPECT_EQ(AmountAndCurrencyText(1250, "", "EUR"), "12,50 EUR");
   EXPECT_EQ(AmountAndCurrencyText(1250, "USD", "EUR"), "12,50 USD");
 }
@@ -229,15 +243,14 @@ TEST_F(DataExchangeTextTest, ArbitraryBytesNeverBreakTheReaders) {
     for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
     const int percent = ParsePercentField(text);
     const int decimal = ParseDecimalField(text);
-    const int amount = ParseAmountField(text);
-    int cents = 0;
+    const int amount = foundation::ReadTypedAmount(text, "EUR").cents;
     std::string currency;
-    ParseAmountAndCurrencyField(text, "EUR", cents, currency);
+    ParseAmountAndCurrencyField(text, "EUR", currency);
     (void)ParseDateField(text);
     // A value read back from its own text is the value.
     EXPECT_EQ(ParsePercentField(PercentText(percent)), percent) << text;
     EXPECT_EQ(ParseDecimalField(DecimalWithUnitText(decimal, "km")), decimal) << text;
-    EXPECT_EQ(ParseAmountField(AmountText(amount, "EUR")), amount) << text;
+    EXPECT_EQ(foundation::ReadTypedAmount(AmountText(amount, "EUR"), "EUR").cents, amount) << text;
   }
 }
 
