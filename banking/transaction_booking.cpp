@@ -94,6 +94,20 @@ bool SameBookingState(const CBankingItem& a, const CBankingItem& b) {
          a.m_bookingAccounts == b.m_bookingAccounts && IsBooked(a) == IsBooked(b);
 }
 
+// Notes `item` as booked (or taken off the new ones) by another program.
+void NoteBookedElsewhere(const CBankingItem& item, BankBookingCount& count) {
+  count.bookedElsewhere.push_back(foundation::EscapeMarkup(DescribeTransaction(item)));
+}
+
+// The number of distinct ids of `ids` beyond the `found` of them a walk
+// met: the transactions another program deleted meanwhile.
+int CountGone(const std::vector<int32_t>& ids, int found) {
+  std::vector<int32_t> distinct = ids;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  return std::max(0, static_cast<int>(distinct.size()) - found);
+}
+
 // Writes `item` (as the walk read it) booked as `booked` (its booked sum,
 // booking accounts and booked flag) with the bookings `stored` for it. A
 // transaction another program saved meanwhile is loaded again and booked
@@ -117,11 +131,12 @@ bool StoreBookedTransaction(CBankingItem& item, const CBankingItem& booked,
   if (result == ReapplyResult::kWritten) return true;
   count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
   if (result == ReapplyResult::kSettled && IsBooked(item)) {
-    count.bookedElsewhere.push_back(foundation::EscapeMarkup(DescribeTransaction(item)));
+    NoteBookedElsewhere(item, count);
   } else if (result == ReapplyResult::kGone) {
     ++count.gone;
   } else {
     ++count.failed;
+    count.failedIds.push_back(item.GetRecordId());
   }
   return false;
 }
@@ -230,20 +245,51 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
     return PassStoreResult::kRefused;
   }
   const CBankingItem before = item;
-  item.m_bookedSum = static_cast<int32_t>(bookedSum);
-  AppendBookingAccount(item, booking.m_bookingAccount);
-  if (bookedSum == int64_t{item.m_amount} + item.m_fee) item.m_flags[kItemFlagBooked] = 1;
-  if (failure.Check(store.UpdateRecord(item))) {
+  // The pass books the transaction as the dialog proposed it. A version
+  // another program saved meanwhile is only looked at, never booked over:
+  // its booked part may differ from the one the amount was proposed for.
+  bool proposed = false;
+  const auto book = [&] {
+    if (proposed) return false;
+    proposed = true;
+    item.m_bookedSum = static_cast<int32_t>(bookedSum);
+    AppendBookingAccount(item, booking.m_bookingAccount);
+    if (bookedSum == int64_t{item.m_amount} + item.m_fee) item.m_flags[kItemFlagBooked] = 1;
+    return true;
+  };
+  const ReapplyResult result = UpdateReapplying(item, book);
+  if (result == ReapplyResult::kWritten) {
     data::SettleDocumentChange(booking, true);
     data::SetBookChanged();
     return PassStoreResult::kStored;
   }
+  // Another program booked it (or took it off the new ones) or deleted it:
+  // that is what happened, nothing failed and nothing is to be repeated.
+  BankBookingCount elsewhere;
+  if (result == ReapplyResult::kSettled && IsBooked(item)) {
+    NoteBookedElsewhere(item, elsewhere);
+  } else if (result == ReapplyResult::kGone) {
+    elsewhere.gone = 1;
+  } else {
+    if (result == ReapplyResult::kFailed) failure.Check(false);  // notes why
+    item = before;
+  }
   // The transaction stays as stored, and so must its bookings: it would not
   // count this one, and its next booking would book the amount again.
-  item = before;
   const std::vector<data::CBuchung> kept = TakeBackBookings({booking});
   data::SettleDocumentChange(booking, !kept.empty());
   if (!kept.empty()) data::SetBookChanged();
+  if (elsewhere.NotBookedHere()) {
+    ShowNotBookedHereMessage(elsewhere);
+    ShowKeptBookingsMessage(static_cast<int>(kept.size()));
+    return PassStoreResult::kNotBookedHere;
+  }
+  if (result == ReapplyResult::kSettled) {
+    // Another program changed it otherwise (its booked part, say): the
+    // pass was proposed for the version before and is refused.
+    foundation::UserInterface().ShowMessage(
+        foundation::ConstructTranslatedString(data::kStoreWriteConflictMessage), kMbIconWarning);
+  }
   failure.Show();
   ShowKeptBookingsMessage(static_cast<int>(kept.size()));
   return PassStoreResult::kFailed;
@@ -252,11 +298,19 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
 ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
                                             const EditBookingFunction& edit,
                                             ManualBookingPasses& passes) {
+  if (IsBooked(item)) {
+    // Another program booked it since the list showed it.
+    BankBookingCount elsewhere;
+    NoteBookedElsewhere(item, elsewhere);
+    ShowNotBookedHereMessage(elsewhere);
+    return ManualBookingResult::kNotBookedHere;
+  }
   BankEntryScope bankEntry;
   while (!IsBooked(item)) {
     data::CBuchung booking;
     ProposeManualBooking(bankAccount, item, passes, booking);
     bool failed = false;
+    bool elsewhere = false;
     // OK in the dialog: the pass ends (true) once its booking is stored, or
     // declined or of amount 0 (nothing stored; the next pass proposes the
     // same); a write refused with nothing written keeps the dialog open.
@@ -275,12 +329,14 @@ ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CB
         const PassStoreResult result = StoreManualBooking(item, typed);
         if (result == PassStoreResult::kRefused) return false;
         failed = result == PassStoreResult::kFailed;
+        elsewhere = result == PassStoreResult::kNotBookedHere;
       }
       passes = noted;
       return true;
     };
     if (!edit(booking, store)) return ManualBookingResult::kCancelled;
     if (failed) return ManualBookingResult::kFailed;
+    if (elsewhere) return ManualBookingResult::kNotBookedHere;
   }
   return ManualBookingResult::kBooked;
 }
@@ -362,7 +418,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
   // A marked one another program booked since the list showed it is named,
   // one it deleted counted: neither is booked here.
   std::vector<CBankingItem> marked;
-  std::vector<std::string> bookedElsewhere;
+  BankBookingCount elsewhere;
   int found = 0;
   CBankingItem open;
   while (open.ReadNext()) {
@@ -370,7 +426,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
     if (std::find(ids.begin(), ids.end(), open.GetRecordId()) == ids.end()) continue;
     ++found;
     if (IsBooked(open)) {
-      bookedElsewhere.push_back(foundation::EscapeMarkup(DescribeTransaction(open)));
+      NoteBookedElsewhere(open, elsewhere);
     } else {
       marked.push_back(open);
     }
@@ -379,11 +435,8 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
     count.readFailed = true;
     return count;
   }
-  count.bookedElsewhere = std::move(bookedElsewhere);
-  std::vector<int32_t> distinct = ids;
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  count.gone = std::max(0, static_cast<int>(distinct.size()) - found);
+  count.bookedElsewhere = std::move(elsewhere.bookedElsewhere);
+  count.gone = CountGone(ids, found);
   for (CBankingItem& item : marked) {
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
@@ -417,6 +470,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       // of it is taken back and it stays open for another try.
       count.kept += static_cast<int>(TakeBackBookings(std::move(stored)).size());
       ++count.failed;
+      count.failedIds.push_back(item.GetRecordId());
       continue;
     }
     CBankingItem booked = item;
@@ -442,7 +496,8 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count,
 // --- Booking recognised transactions --------------------------------------
 
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
-                                            const foundation::CDate& lockDate) {
+                                            const foundation::CDate& lockDate,
+                                            const std::vector<int32_t>& shown) {
   BankBookingCount count;
   data::CVarBase& store = data::GetBookStore();
   std::vector<CRegel> rules;
@@ -455,19 +510,29 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   std::vector<bool> used(rules.size(), false);
 
   // The recognised transactions are gathered in one whole walk before any
-  // is booked: a walk cut short books part of them.
+  // is booked: a walk cut short books part of them. One the user saw listed
+  // as recognised that another program booked since is named, one it
+  // deleted counted.
   std::vector<CBankingItem> recognised;
+  BankBookingCount elsewhere;
+  int found = 0;
   CBankingItem open;
   while (open.ReadNext()) {
-    if (open.m_bankAccountId != bankAccount.GetRecordId() || IsBooked(open) || open.m_ruleId == 0) {
+    if (open.m_bankAccountId != bankAccount.GetRecordId()) continue;
+    const bool listed = std::find(shown.begin(), shown.end(), open.GetRecordId()) != shown.end();
+    if (listed) ++found;
+    if (IsBooked(open)) {
+      if (listed) NoteBookedElsewhere(open, elsewhere);
       continue;
     }
-    recognised.push_back(open);
+    if (open.m_ruleId != 0) recognised.push_back(open);
   }
   if (WalkFailed(open)) {
     count.readFailed = true;
     return count;
   }
+  count.bookedElsewhere = std::move(elsewhere.bookedElsewhere);
+  count.gone = CountGone(shown, found);
   for (CBankingItem& item : recognised) {
     if (IsLockedForBanking(item.m_date, lockDate)) {
       ++count.skipped;
@@ -484,6 +549,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
       // being shown as booked without (or with half of) its bookings.
       count.kept += static_cast<int>(stored.size());
       ++count.failed;
+      count.failedIds.push_back(item.GetRecordId());
       continue;
     }
     CBankingItem booked = item;

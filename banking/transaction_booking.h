@@ -64,12 +64,15 @@ bool ExceedsTransactionAmount(const CBankingItem& item, const data::CBuchung& bo
 
 // What became of the booking of a pass in StoreManualBooking.
 enum class PassStoreResult {
-  kStored,   // the booking and the transaction were written
-  kRefused,  // nothing was written (the user was told why, but not for an
-             // amount of 0): the booking may be tried again
-  kFailed,   // the booking was written but the transaction not; the booking
-             // was taken back where it could be (the user was told): the
-             // transaction held here is no longer the stored one
+  kStored,         // the booking and the transaction were written
+  kRefused,        // nothing was written (the user was told why, but not for an
+                   // amount of 0): the booking may be tried again
+  kFailed,         // the booking was written but the transaction not; the booking
+                   // was taken back where it could be (the user was told): the
+                   // transaction held here is no longer the stored one
+  kNotBookedHere,  // another program booked the transaction (or took it
+                   // off the new ones) or deleted it meanwhile: the booking
+                   // was taken back and the user told what happened
 };
 
 // Stores a confirmed booking of a pass (not for amount 0: nothing stored),
@@ -77,7 +80,9 @@ enum class PassStoreResult {
 // once amount plus fee is reached and rewrites the transaction. Both are
 // written or neither: when the transaction cannot be written, the booking
 // is deleted again and `item` keeps its stored values. A failure is shown
-// to the user (once). The booking's document change is settled either way.
+// to the user (once); a transaction another program booked or deleted
+// meanwhile is named for that (messages 29163, 29165), not as a failure.
+// The booking's document change is settled either way.
 PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking);
 
 // Runs the booking dialog for the booking of one pass with `store`
@@ -88,10 +93,13 @@ using EditBookingFunction =
     std::function<bool(data::CBuchung&, const data::StoreBookingFunction& store)>;
 
 enum class ManualBookingResult {
-  kBooked,     // the transaction is fully booked
-  kCancelled,  // the user cancelled; earlier passes stay stored
-  kFailed,     // a booking or the transaction could not be written (the
-               // user was told); earlier passes stay stored
+  kBooked,         // the transaction is fully booked
+  kCancelled,      // the user cancelled; earlier passes stay stored
+  kFailed,         // a booking or the transaction could not be written (the
+                   // user was told); earlier passes stay stored
+  kNotBookedHere,  // another program booked the transaction (or took it off
+                   // the new ones) or deleted it, before or during the
+                   // passes; the user was told which
 };
 
 // Books `item` pass by pass until its booked flag is set, with the booking
@@ -100,7 +108,8 @@ enum class ManualBookingResult {
 // write refused without anything written keeps the dialog open with what
 // was typed, so OK can store it later. Sets the bank-entry flag of the
 // booking dialog while it runs. `passes` collects what the rule proposal
-// needs.
+// needs. An `item` that is booked already (another program booked it since
+// the list showed it) is named (message 29163) and no dialog runs.
 ManualBookingResult BookTransactionManually(const CBankingKonto& bankAccount, CBankingItem& item,
                                             const EditBookingFunction& edit,
                                             ManualBookingPasses& passes);
@@ -145,6 +154,9 @@ struct BankBookingCount {
   // payer and amount; their bookings here were taken back.
   std::vector<std::string> bookedElsewhere;
   int gone = 0;  // transactions another program deleted meanwhile
+  // The record ids of the transactions counted failed: those left to book
+  // when the user tries again.
+  std::vector<int32_t> failedIds;
 
   bool NotBookedHere() const { return !bookedElsewhere.empty() || gone > 0; }
 };
@@ -185,9 +197,11 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundatio
 // so does one whose rule bookings or own update could not all be stored
 // (counted failed; its bookings are taken back). One that another program
 // booked or deleted while this one was booking it is not booked here
-// (bookedElsewhere, gone).
+// (bookedElsewhere, gone); so is one of `shown` (the record ids the user
+// saw listed as recognised) that it booked or deleted before.
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
-                                            const foundation::CDate& lockDate);
+                                            const foundation::CDate& lockDate,
+                                            const std::vector<int32_t>& shown = {});
 
 // Messages 252 (nothing recognised, failed or skipped), 251, 5700, those of
 // ShowNotBookedHereMessage and 369 for the result of

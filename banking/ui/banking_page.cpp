@@ -469,7 +469,22 @@ void CBankingDlg::OnBookManually() {
   CBankingKonto account;
   if (!LoadForChange(CurrentAccount(), account)) return;
   CBankingItem item;
-  if (!LoadForChange(static_cast<int32_t>(m_pList->GetItemData(rows.front())), item)) return;
+  const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
+  data::CVarBase& store = data::GetBookStore();
+  if (id == 0) return;
+  if (!store.LoadRecord(item, id)) {
+    if (store.LastError() != data::CVarBase::Error::kNone) {
+      data::ShowStoreWriteFailure(store);
+      return;
+    }
+    // Another program deleted it since the list showed it.
+    BankBookingCount gone;
+    gone.gone = 1;
+    ShowNotBookedHereMessage(gone);
+    m_pList->DeleteItem(rows.front());
+    UpdateTotals();
+    return;
+  }
   ManualBookingPasses passes;
   const ManualBookingResult result = BookTransactionManually(
       account, item,
@@ -478,9 +493,14 @@ void CBankingDlg::OnBookManually() {
       },
       passes);
   if (result != ManualBookingResult::kCancelled) data::SetBookChanged();
-  if (result != ManualBookingResult::kBooked) return;
+  // Booked here, or by another program (or deleted by it; the user was
+  // told): either way no longer a new transaction.
+  if (result != ManualBookingResult::kBooked && result != ManualBookingResult::kNotBookedHere) {
+    return;
+  }
   m_pList->DeleteItem(rows.front());
   UpdateTotals();
+  if (result != ManualBookingResult::kBooked) return;
   if (passes.recognise != 0) ProposeRule(BuildRuleAfterManualBooking(item, passes));
 }
 
@@ -496,12 +516,15 @@ void CBankingDlg::BookSelectedCollectively() {
   bool tried = false;
   // Booked from the dialog's OK: a booking the book refused (read cut short,
   // or a transaction left open) keeps the dialog open with what was typed;
-  // OK again books what is still open.
+  // OK again books what is still open: those left open, not those booked
+  // (here or by another program), deleted or skipped at the first OK, which
+  // were told then.
   dialog.m_book = [&](const CollectiveBookingChoice& choice) {
     tried = true;
     const BankBookingCount count =
         BookTransactionsCollectively(account, dialog.m_ids, choice, lockDate);
     ShowCollectiveBookingMessage(count, lockDate);
+    if (!count.readFailed) dialog.m_ids = count.failedIds;
     return !count.readFailed && count.failed == 0;
   };
   dialog.DoModal();
@@ -560,7 +583,16 @@ void CBankingDlg::AfterRulesChanged(bool always) {
 void CBankingDlg::OnBookRecognised() {
   CBankingKonto account;
   if (!LoadForChange(CurrentAccount(), account)) return;
-  const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate());
+  // The rows the user sees as recognised (those the totals count): one of
+  // them another program booked or deleted since is named.
+  std::vector<int32_t> shown;
+  if (m_pList) {
+    for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+      if (!StripMarkup(m_pList->QueryItemText(row, 3)).empty())
+        shown.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
+    }
+  }
+  const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate(), shown);
   if (count.processed > 0) data::SetBookChanged();
   if (count.processed > 0 || count.NotBookedHere()) {
     FillList();
@@ -605,22 +637,32 @@ void CBankingDlg::OnDeleteTransactions() {
                                               kStyleAskOkCancel) != kReplyOk) {
     return;
   }
+  // A transaction another program booked (or took off the new ones) since
+  // it was listed needs no taking off: that program's version stays.
   auto takeOff = [](CBankingItem& item) {
-    if (item.m_flags[kItemFlagBooked] == 1 && item.m_flags[kItemFlagNew] == 0) return false;
+    if (item.m_flags[kItemFlagBooked] != 0) return false;
     item.m_flags[kItemFlagBooked] = 1;
     item.m_flags[kItemFlagNew] = 0;
     return true;
   };
-  // A transaction left as it was keeps its row; they are named once.
+  // A transaction left as it was keeps its row, unless another program
+  // booked it: it is no new one then. Both are named once, as the user saw
+  // them.
   std::vector<int32_t> gone;
   {
-    data::UnchangedRecords unchanged(!newTab);
+    data::UnchangedRecords unchanged(true);
     data::StoreOperation operation(store);
     for (CBankingItem& item : chosen) {
+      const std::string seen = DescribeTransaction(item);
       const data::ChangeOutcome outcome =
           newTab ? data::ChangeRecord(item, takeOff) : data::DeleteSeenRecord(item);
-      if (unchanged.Check(outcome, [&] { return DescribeTransaction(item); }))
+      if (outcome == data::ChangeOutcome::kNotNeeded) {
+        // Booked by another program: kept in its version, named.
+        unchanged.Note(data::ChangeOutcome::kRefused, seen);
         gone.push_back(item.GetRecordId());
+      } else if (unchanged.Check(outcome, [&] { return seen; })) {
+        gone.push_back(item.GetRecordId());
+      }
     }
   }
   if (static_cast<int>(rows.size()) <= kRowByRowLimit) {

@@ -841,7 +841,8 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
   // a word (the user believed both were on the chosen account), and one it
   // booked while this program booked it was said to stay under "Neue
   // Umsätze". A transaction the other program changed otherwise (its rule,
-  // say) is booked all the same.
+  // say) is booked all the same. Booking the recognised ones named neither
+  // one booked nor one deleted before the command.
   CRegel rule;
   rule.m_bookingMethod = kMethodAmount;
   rule.m_bookingAccount1 = 4210;
@@ -855,6 +856,7 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
   } cases[] = {
       {"collective, booked before", false, kBooksBefore, 1},
       {"collective, booked during", false, kBooksDuring, 1},
+      {"rule, booked before", true, kBooksBefore, 1},
       {"rule, booked during", true, kBooksDuring, 1},
       {"collective, changed during", false, kChangesDuring, 2},
       {"rule, changed during", true, kChangesDuring, 2},
@@ -882,6 +884,7 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     std::vector<int32_t> ids = {mine, theirs};
     if (c.other == kBooksBefore) {
       taldor::test::DelayedSave::Of(path_, theirs, bookElsewhere).Land();
+      if (c.byRule) taldor::test::DelayedSave::Of(path_, rule.GetRecordId(), renameRule).Land();
       // A third marked one is deleted by the other program.
       CBankingItem deleted = Load(Store(NewItem(-3000)));
       ids.push_back(deleted.GetRecordId());
@@ -902,8 +905,10 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     messages_.messages.clear();
     CollectiveBookingChoice choice;
     choice.amountAccount = 4210;
+    // The rule booking is given the transactions the list showed as
+    // recognised.
     const BankBookingCount count = c.byRule
-                                       ? BookRecognisedTransactions(bank_, CDate())
+                                       ? BookRecognisedTransactions(bank_, CDate(), ids)
                                        : BookTransactionsCollectively(bank_, ids, choice, CDate());
     taldor::test::PendingLanding() = nullptr;
     EXPECT_EQ(count.processed, c.processed);

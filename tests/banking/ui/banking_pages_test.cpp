@@ -378,6 +378,111 @@ TEST_F(BankingPagesTest, NothingRecognisedIsReported) {
   EXPECT_EQ(page.List()->GetItemCount(), 1);
 }
 
+// Regression: "Erkannte buchen" said "1 Umsatz wurde automatisch gebucht"
+// of three recognised transactions the list showed, of which another
+// program had booked one and deleted another since; neither was named.
+TEST_F(BankingPagesTest, BookingRecognisedNamesWhatAnotherProgramBookedOrDeletedSinceTheList) {
+  AddPayerRule("Miete", "Vermieter", kOffice);
+  const int32_t mine = AddItem(giro_, "Vermieter A", -80000, CDate(3, 6, 2024));
+  const int32_t theirs = AddItem(giro_, "Vermieter B", -70000, CDate(4, 6, 2024));
+  const int32_t deleted = AddItem(giro_, "Vermieter C", -60000, CDate(5, 6, 2024));
+  const int32_t open = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_EQ(page.List()->GetItemCount(), 4);
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  CBankingItem item;
+  ASSERT_TRUE(other.LoadRecord(item, theirs));
+  item.m_flags[kItemFlagBooked] = 1;
+  item.m_bookedSum = item.m_amount;
+  item.m_bookingAccounts = "4900";
+  ASSERT_TRUE(other.UpdateRecord(item));
+  ASSERT_TRUE(other.LoadRecord(item, deleted));
+  item.SetInUse(false);
+  ASSERT_TRUE(other.UpdateRecord(item));
+
+  ui_.messages.clear();
+  page.OnCommand(kCmdBookRecognised);
+  EXPECT_EQ(BookingsOf(mine).size(), 1u);
+  EXPECT_TRUE(BookingsOf(theirs).empty()) << "booked once, by the other program";
+  EXPECT_EQ(LoadItem(theirs).m_bookingAccounts, "4900");
+  EXPECT_EQ(ui_.messages.size(), 3u);
+  EXPECT_TRUE(Shown("1 Umsatz wurde automatisch gebucht"));
+  EXPECT_TRUE(Shown("Umsatz bereits gebucht"));
+  EXPECT_TRUE(Shown(foundation::EscapeMarkup(DescribeTransaction(LoadItem(theirs)))));
+  EXPECT_TRUE(Shown("weil ein anderes Programm ihn inzwischen gelöscht hat"));
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(open));
+}
+
+// Regression: a transaction another program booked while the booking
+// dialog was open was told as "Änderung nicht gespeichert ... öffnen Sie
+// das Buch neu und wiederholen Sie die Änderung", though it was booked and
+// nothing was to be repeated; one it booked before the click was taken off
+// the list without a word, and one it deleted was told as a change not
+// stored. Now each is named for what happened, and its row goes.
+TEST_F(BankingPagesTest, BookingByHandSaysWhatAnotherProgramDidToTheTransaction) {
+  const struct {
+    const char* what;
+    bool beforeTheClick;
+    bool deletes;
+    const char* told;
+  } cases[] = {
+      {"booked before the click", true, false, "Umsatz bereits gebucht"},
+      {"booked while the dialog was open", false, false, "Umsatz bereits gebucht"},
+      {"deleted before the click", true, true, "ihn inzwischen gelöscht hat"},
+      {"deleted while the dialog was open", false, true, "ihn inzwischen gelöscht hat"},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
+    const auto act = [&] {
+      CBankingItem item;
+      ASSERT_TRUE(other.LoadRecord(item, sale));
+      if (c.deletes) {
+        item.SetInUse(false);
+      } else {
+        item.m_flags[kItemFlagBooked] = 1;
+        item.m_bookedSum = item.m_amount;
+        item.m_bookingAccounts = "4900";
+      }
+      ASSERT_TRUE(other.UpdateRecord(item));
+    };
+    int runs = 0;
+    dialogs_.booking = [&](data::BookingDialogValues& values) {
+      ++runs;
+      act();
+      values.bookingAccount = kRevenue;
+      return true;
+    };
+    CBankingDlg page;
+    ASSERT_TRUE(page.Create());
+    ASSERT_EQ(page.List()->GetItemCount(), 1);
+    page.List()->topLevelItem(0)->setSelected(true);
+    if (c.beforeTheClick) act();
+    ui_.messages.clear();
+    data::EndUserAction();
+    page.OnCommand(kCmdBookManually);
+    EXPECT_EQ(runs, c.beforeTheClick ? 0 : 1);
+    EXPECT_TRUE(BookingsOf(sale).empty()) << "nothing of this program's booking stays";
+    std::string told;
+    for (const std::string& text : ui_.MessageTexts()) told += text + "\n";
+    EXPECT_EQ(ui_.messages.size(), 1u) << told;
+    EXPECT_TRUE(Shown(c.told)) << told;
+    if (!c.deletes) EXPECT_TRUE(Shown("01.06.2024 Kunde 123,45 EUR")) << told;
+    EXPECT_EQ(page.List()->GetItemCount(), 0);
+    if (!c.deletes) {
+      EXPECT_EQ(LoadItem(sale).m_bookingAccounts, "4900");
+      CBankingItem item = LoadItem(sale);
+      item.SetInUse(false);
+      EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
+    }
+  }
+}
+
 TEST_F(BankingPagesTest, ManualBookingGoesThroughTheBookingDialog) {
   const int32_t sale = AddItem(giro_, "Kunde", 12345, CDate(1, 6, 2024));
   dialogs_.booking = [](data::BookingDialogValues& values) {
@@ -531,14 +636,23 @@ TEST_F(BankingPagesTest, RemovingMoreThanTenRowsGoesThroughTheStore) {
 // question was open was deleted unseen. Now it stays in that program's
 // version and is named once; the others are deleted (row by row and by
 // the walk for more than ten).
+// Regression: on the new tab, one that another program booked while the
+// question was open kept that program's booking, and its row went away
+// without a word; now it is named as not deleted, and the rest are taken
+// off the new ones.
 TEST_F(BankingPagesTest, ADeleteKeepsATransactionAnotherProgramSavedWhileTheQuestionWasOpen) {
-  GetBankingPageValues().tab = 1;
   GetBankingPageValues().bookedPeriod = foundation::CPeriod(1, 1, 2024, 31, 12, 2024);
-  for (int marked : {2, 12}) {
-    SCOPED_TRACE(marked);
+  const struct {
+    int tab;
+    int marked;
+  } cases[] = {{1, 2}, {1, 12}, {0, 2}, {0, 24}};
+  for (const auto& c : cases) {
+    const bool newTab = c.tab == 0;
+    SCOPED_TRACE(std::to_string(c.tab) + "/" + std::to_string(c.marked));
+    GetBankingPageValues().tab = c.tab;
     std::vector<int32_t> ids;
-    for (int i = 0; i < marked; ++i)
-      ids.push_back(AddItem(giro_, "Kunde", 100 + i, CDate(1, 6, 2024), true));
+    for (int i = 0; i < c.marked; ++i)
+      ids.push_back(AddItem(giro_, "Kunde", 100 + i, CDate(1, 6, 2024), !newTab));
     const int32_t theirs = ids.front();
     CBankingDlg page;
     ASSERT_TRUE(page.Create());
@@ -552,7 +666,14 @@ TEST_F(BankingPagesTest, ADeleteKeepsATransactionAnotherProgramSavedWhileTheQues
       if (ui_.messages.size() != 1) return;
       CBankingItem item;
       ASSERT_TRUE(other.LoadRecord(item, theirs));
-      item.SetCounterpartyName("Strom AG");
+      if (newTab) {
+        // The other program books it.
+        item.m_flags[kItemFlagBooked] = 1;
+        item.m_bookedSum = item.m_amount;
+        item.m_bookingAccounts = "4900";
+      } else {
+        item.SetCounterpartyName("Strom AG");
+      }
       EXPECT_TRUE(other.UpdateRecord(item));
     };
     page.OnCommand(kCmdDeleteTransactions);
@@ -560,12 +681,32 @@ TEST_F(BankingPagesTest, ADeleteKeepsATransactionAnotherProgramSavedWhileTheQues
     ASSERT_EQ(ui_.messages.size(), 2u) << "the question, then the refusal once";
     EXPECT_TRUE(Shown("Nicht gelöscht"));
     EXPECT_TRUE(Shown("Kunde 1,00 EUR")) << "named as the user saw it";
+    EXPECT_TRUE(Shown(foundation::ConstructTranslatedString(data::kChangedMeanwhileReason)));
     ASSERT_TRUE(ItemExists(theirs));
-    EXPECT_EQ(LoadItem(theirs).GetCounterpartyName(), "Strom AG");
+    const CBankingItem kept = LoadItem(theirs);
+    if (newTab) {
+      EXPECT_EQ(kept.m_bookingAccounts, "4900") << "the other program's booking stays";
+      EXPECT_EQ(kept.m_bookedSum, 100);
+      EXPECT_LT(RowOfData(*page.List(), theirs), 0) << "no longer a new transaction";
+      for (int32_t id : ids) {
+        if (id != theirs) EXPECT_NE(LoadItem(id).m_flags[kItemFlagBooked], 0) << id;
+      }
+      EXPECT_EQ(page.List()->GetItemCount(), 0);
+      for (int32_t id : ids) {
+        CBankingItem item = LoadItem(id);
+        item.SetInUse(false);
+        EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
+      }
+      continue;
+    }
+    EXPECT_EQ(kept.GetCounterpartyName(), "Strom AG");
     EXPECT_GE(RowOfData(*page.List(), theirs), 0);
     for (int32_t id : ids) {
       if (id != theirs) EXPECT_FALSE(ItemExists(id)) << id;
     }
+    CBankingItem item = LoadItem(theirs);
+    item.SetInUse(false);
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
   }
 }
 

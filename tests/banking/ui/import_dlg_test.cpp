@@ -165,44 +165,76 @@ TEST_F(ImportDialogTest, AnotherProgramsBookingOfAnOlderTransactionIsNoFailure) 
   // say "Bitte prüfen Sie den Speicherplatz" although every new transaction
   // was stored, and the account did not keep the number and balance it
   // learned from the file. The other program renamed the account as well.
-  CBankingKonto account = MakeAccount(kBankKindMt940);
-  std::vector<int32_t> older;
-  for (const int32_t amount : {-500, -700}) {
-    CBankingItem item;
-    item.m_bankAccountId = account.GetRecordId();
-    item.m_sourceKind = kBankKindMt940;
-    item.m_date = foundation::CDate(1, 2, 2024);
-    item.m_amount = amount;
-    item.m_flags[kItemFlagNew] = 1;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
-    older.push_back(item.GetRecordId());
-  }
-  const std::function<void(CBankingItem&)> book = [](CBankingItem& item) {
-    item.m_flags[kItemFlagBooked] = 1;
-    item.m_bookedSum = item.m_amount;
+  // So it is when the other program took the "new" mark off itself, or
+  // deleted the transaction: there is nothing left to settle.
+  enum Other { kBooks, kClearsTheMark, kDeletes };
+  const struct {
+    const char* what;
+    Other other;
+  } cases[] = {
+      {"books it", kBooks},
+      {"clears the new mark", kClearsTheMark},
+      {"deletes it", kDeletes},
   };
-  const std::function<void(CBankingKonto&)> rename = [](CBankingKonto& theirs) {
-    theirs.m_name = "Girokonto Firma";
-  };
-  const taldor::test::DelayedSave booking = taldor::test::DelayedSave::Of(path_, older[1], book);
-  const taldor::test::DelayedSave renaming =
-      taldor::test::DelayedSave::Of(path_, account.GetRecordId(), rename);
-  taldor::test::LandAfterNextWrite([=] {
-    booking.Land();
-    renaming.Land();
-  });
-  ASSERT_TRUE(Fetch(account, WriteFile("neu.sta", kMt940), "Es wurden 2 neue Umsätze"));
-  taldor::test::PendingLanding() = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account = MakeAccount(kBankKindMt940);
+    std::vector<int32_t> older;
+    for (const int32_t amount : {-500, -700}) {
+      CBankingItem item;
+      item.m_bankAccountId = account.GetRecordId();
+      item.m_sourceKind = kBankKindMt940;
+      item.m_date = foundation::CDate(1, 2, 2024);
+      item.m_amount = amount;
+      item.m_flags[kItemFlagNew] = 1;
+      ASSERT_TRUE(data::GetBookStore().InsertRecord(item));
+      older.push_back(item.GetRecordId());
+    }
+    const std::function<void(CBankingItem&)> change = [&c](CBankingItem& item) {
+      switch (c.other) {
+        case kBooks:
+          item.m_flags[kItemFlagBooked] = 1;
+          item.m_bookedSum = item.m_amount;
+          break;
+        case kClearsTheMark:
+          item.m_flags[kItemFlagNew] = 0;
+          break;
+        case kDeletes:
+          item.SetInUse(false);
+          break;
+      }
+    };
+    const std::function<void(CBankingKonto&)> rename = [](CBankingKonto& theirs) {
+      theirs.m_name = "Girokonto Firma";
+    };
+    const taldor::test::DelayedSave saving = taldor::test::DelayedSave::Of(path_, older[1], change);
+    const taldor::test::DelayedSave renaming =
+        taldor::test::DelayedSave::Of(path_, account.GetRecordId(), rename);
+    taldor::test::LandAfterNextWrite([=] {
+      saving.Land();
+      renaming.Land();
+    });
+    const bool fetched = Fetch(account, WriteFile("neu.sta", kMt940), "Es wurden 2 neue Umsätze");
+    taldor::test::PendingLanding() = nullptr;
+    EXPECT_TRUE(fetched);
 
-  CBankingItem booked;
-  ASSERT_TRUE(data::GetBookStore().LoadRecord(booked, older[1]));
-  EXPECT_NE(booked.m_flags[kItemFlagBooked], 0) << "the other program's booking stays";
-  EXPECT_EQ(booked.m_flags[kItemFlagNew], 0);
-  CBankingKonto saved;
-  ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
-  EXPECT_EQ(saved.m_name, "Girokonto Firma");
-  EXPECT_EQ(saved.m_csv.m_accountNumber, "10020030/1234567");
-  EXPECT_EQ(saved.m_balances.GetValue("EUR"), 10750);
+    CBankingItem theirs;
+    const bool stored = data::GetBookStore().LoadRecord(theirs, older[1]);
+    EXPECT_EQ(stored, c.other != kDeletes);
+    if (stored) {
+      EXPECT_EQ(theirs.m_flags[kItemFlagBooked] != 0, c.other == kBooks)
+          << "the other program's booking stays";
+      EXPECT_EQ(theirs.m_flags[kItemFlagNew], 0);
+    }
+    CBankingItem mine;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(mine, older[0]));
+    EXPECT_EQ(mine.m_flags[kItemFlagNew], 0);
+    CBankingKonto saved;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+    EXPECT_EQ(saved.m_name, "Girokonto Firma");
+    EXPECT_EQ(saved.m_csv.m_accountNumber, "10020030/1234567");
+    EXPECT_EQ(saved.m_balances.GetValue("EUR"), 10750);
+  }
 }
 
 // Regression: a statement file imported again while another program held

@@ -19,8 +19,10 @@
 #include "banking/ui/details_dlg.h"
 #include "banking/ui/rule_booking_dlg.h"
 #include "banking/ui/rule_dlgs.h"
+#include "data/block_layout.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_archive.h"
 #include "foundation/clock.h"
 #include "foundation/ini_settings.h"
 #include "foundation/program_settings.h"
@@ -507,6 +509,51 @@ TEST_F(BankingDialogsTest, ACollectiveBookingRefusedByAnotherProgramKeepsTheDial
     EXPECT_NE(Item(id).m_flags[kItemFlagBooked], 0);
   }
   EXPECT_EQ(page.List()->GetItemCount(), 0);
+}
+
+// Regression: when one of the marked transactions could not be booked the
+// dialog stayed open, and OK again named those booked at the first OK as
+// booked by another program ("Umsätze bereits gebucht"). Now OK again
+// tries only the one left open.
+TEST_F(BankingDialogsTest, OkAgainAfterAFailedCollectiveBookingTriesOnlyWhatIsLeftOpen) {
+  const int32_t booked = Transaction("Kunde A", "Rechnung 1", 1000, CDate(1, 6, 2024));
+  const int32_t second = Transaction("Kunde B", "Rechnung 2", 2000, CDate(2, 6, 2024));
+  // The second cannot take its booking account: its record is full.
+  CBankingItem full = Item(second);
+  full.m_takeoverText.clear();
+  data::CRecordArchive ar(data::CRecordArchive::kStore);
+  full.Serialize(ar);
+  full.m_takeoverText.assign(data::kMaxImageSize - 2 - ar.GetPosition(), 'x');
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(full));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  for (int32_t id : {booked, second})
+    page.List()->topLevelItem(RowOf(*page.List(), id))->setSelected(true);
+
+  ui::ScriptedAnswers answers;
+  std::vector<size_t> toldAfter;
+  answers.AnswerDialog(kCollectiveBookingDialog, [&](ui::CNewDialog& dialog) {
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdCollectiveAccount));
+    if (combo) combo->setEditText("4400");
+    for (int ok = 0; ok < 2 && !dialog.IsEnded(); ++ok) {
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      toldAfter.push_back(ui_.MessageTexts().size());
+    }
+    return ui::kIdCancel;
+  });
+  ui_.messages.clear();
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  ASSERT_EQ(toldAfter, (std::vector<size_t>{1, 2})) << "the dialog stayed open; one message each";
+  for (const std::string& text : ui_.MessageTexts()) {
+    EXPECT_NE(text.find("Umsatz nicht gebucht"), std::string::npos) << text;
+    EXPECT_EQ(text.find("bereits gebucht"), std::string::npos) << text;
+  }
+  EXPECT_EQ(BookingsOf(booked).size(), 1u);
+  EXPECT_NE(Item(booked).m_flags[kItemFlagBooked], 0);
+  EXPECT_TRUE(BookingsOf(second).empty());
+  ASSERT_EQ(page.List()->GetItemCount(), 1);
+  EXPECT_EQ(page.List()->GetItemData(0), static_cast<uint32_t>(second));
 }
 
 // A new rule the book refused (another program held it past the wait)
