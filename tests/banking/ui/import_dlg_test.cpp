@@ -520,6 +520,55 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
   EXPECT_EQ(account.m_balances.GetValue("EUR"), 47000);
 }
 
+// Fault guarded: a card account took a file whose card number showed no
+// digit ("XXXX XXXX XXXX XXXX") without a word. The user is asked, naming
+// the account and its own number, whether the file's account is this one:
+// Cancel imports nothing and leaves the dialog open; choosing it imports
+// the file, and the account keeps its number, which shows more.
+TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne) {
+  CBankingKonto account = MakeAccount(kBankKindCsv);
+  account.m_csv.m_firstDataLine = 2;
+  account.m_csv.m_accountNumber = "4111 **** **** 1111";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  const std::string path =
+      WriteFile("karte.csv", "Kreditkarte:;XXXX XXXX XXXX XXXX;;\r\n" + std::string(kCsv));
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    std::vector<std::string> offered;
+    std::string question;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
+    answers.AnswerDialog(ui::kListChoiceTemplate, [&](ui::CNewDialog& dialog) {
+      QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
+      for (int i = 0; list && i < list->count(); ++i) {
+        offered.push_back(list->item(i)->text().toStdString());
+      }
+      question = HtmlText(dialog, ui::kIdListChoiceText);
+      if (!choose || !list) {
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+        return ui::kIdCancel;
+      }
+      list->setCurrentRow(0);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(offered, std::vector<std::string>{"XXXX XXXX XXXX XXXX"});
+    EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
+    EXPECT_NE(question.find("<b>Girokonto</b> (4111 **** **** 1111)"), std::string::npos)
+        << question;
+    EXPECT_EQ(StoredCount(account.GetRecordId()), choose ? 3 : 0);
+    EXPECT_EQ(account.m_csv.m_accountNumber, "4111 **** **** 1111");
+  }
+}
+
 // Regression: the MT940 account's file dialog hid ".sta" files and its
 // instruction asked for a text or CSV file.
 TEST_F(ImportDialogTest, EachAccountKindAsksForItsOwnFiles) {
