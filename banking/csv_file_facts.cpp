@@ -287,16 +287,34 @@ struct ShownAccount {
   std::string number;    // without leading zeros; of a German IBAN its account number
 };
 
+// `text` folded as FoldedIdentity, each run of masks one "*".
+std::string FoldedWithMasks(std::string_view text) {
+  std::string folded;
+  for (char c : platform::ToLowerUtf8(text)) {
+    if (c == '*') {
+      if (folded.empty() || folded.back() != '*') folded += c;
+    } else if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+      folded += c;
+    }
+  }
+  return folded;
+}
+
+// `text` split into the bank before its "/" and the number after it; the
+// bank is empty where no "/" stands between two parts that show
+// something.
+std::pair<std::string_view, std::string_view> BankAndNumber(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash != std::string_view::npos && !FoldedWithMasks(text.substr(0, slash)).empty() &&
+      !FoldedWithMasks(text.substr(slash + 1)).empty()) {
+    return {text.substr(0, slash), text.substr(slash + 1)};
+  }
+  return {{}, text};
+}
+
 ShownAccount ReadShownAccount(std::string_view text) {
   ShownAccount shown;
-  std::string_view left;
-  std::string_view right = text;
-  const size_t slash = text.find('/');
-  if (slash != std::string_view::npos && !FoldedIdentity(text.substr(0, slash)).empty() &&
-      !FoldedIdentity(text.substr(slash + 1)).empty()) {
-    left = text.substr(0, slash);
-    right = text.substr(slash + 1);
-  }
+  const auto [left, right] = BankAndNumber(text);
   const std::string number = ComparedPart(right);
   if (IsFoldedIban(number)) {
     shown.iban = number;
@@ -371,19 +389,6 @@ bool MaySameShownAccount(const ShownAccount& a, const ShownAccount& b) {
   return !a.number.empty() && a.number == b.number;
 }
 
-// `text` folded as FoldedIdentity, each run of masks one "*".
-std::string FoldedWithMasks(std::string_view text) {
-  std::string folded;
-  for (char c : platform::ToLowerUtf8(text)) {
-    if (c == '*') {
-      if (folded.empty() || folded.back() != '*') folded += c;
-    } else if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
-      folded += c;
-    }
-  }
-  return folded;
-}
-
 // A masked identification as compared: the bank it names before "/" (a
 // German bank code, else a BIC's first eight) and the rest folded with its
 // masks, an IBAN when that begins with two letters, else a number without
@@ -397,14 +402,7 @@ struct MaskedAccount {
 
 MaskedAccount ReadMaskedAccount(std::string_view text) {
   MaskedAccount account;
-  std::string_view left;
-  std::string_view right = text;
-  const size_t slash = text.find('/');
-  if (slash != std::string_view::npos && !FoldedWithMasks(text.substr(0, slash)).empty() &&
-      !FoldedWithMasks(text.substr(slash + 1)).empty()) {
-    left = text.substr(0, slash);
-    right = text.substr(slash + 1);
-  }
+  const auto [left, right] = BankAndNumber(text);
   std::string shown = FoldedWithMasks(right);
   // A currency code some banks write after the number ("... EUR").
   if (shown.size() > 3 && (IsDigit(shown[shown.size() - 4]) || shown[shown.size() - 4] == '*')) {

@@ -44,10 +44,10 @@ enum ImportStatus : int {
   // import runs again with the chosen one (`accounts` lists them): an
   // MT940 file of several accounts for an account that knows none of them
   // as its own, or several that may be its own (29981); or a file that
-  // shows too little of its account to
-  // tell whether it is the one the account knows (29990, the account's own
-  // in `argument`): a masked number showing no digit in common with it, a
-  // number earlier versions kept cut meeting the whole one.
+  // shows too little of its account to tell whether it is the one the
+  // account knows (29990, the account's own in `argument`): a masked
+  // number showing no digit in common with it, a number earlier versions
+  // kept cut meeting the whole one.
   kImportChooseAccount,
   // MT940: an account identification (:25:) longer than any account's
   // (kMaxAccountIdLength; 29982 with the field).

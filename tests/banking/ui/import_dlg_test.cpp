@@ -128,6 +128,30 @@ class ImportDialogTest : public data::test::BookingBookTest {
     return fetched;
   }
 
+  // Answers the list choice of the file's accounts: notes the entries
+  // offered, the question and whether OK was enabled before a choice, then
+  // chooses the entry `row` (Cancel for -1).
+  static void AnswerAccountChoice(ui::ScriptedAnswers& answers, int row,
+                                  std::vector<std::string>& offered, std::string& question,
+                                  bool* okBeforeChoice = nullptr) {
+    answers.AnswerDialog(ui::kListChoiceTemplate,
+                         [&offered, &question, row, okBeforeChoice](ui::CNewDialog& dialog) {
+                           QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
+                           for (int i = 0; list && i < list->count(); ++i) {
+                             offered.push_back(list->item(i)->text().toStdString());
+                           }
+                           question = HtmlText(dialog, ui::kIdListChoiceText);
+                           if (okBeforeChoice) *okBeforeChoice = Enabled(dialog, ui::kIdOk);
+                           if (row < 0 || !list) {
+                             ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+                             return ui::kIdCancel;
+                           }
+                           list->setCurrentRow(row);
+                           ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+                           return ui::kIdCancel;
+                         });
+  }
+
   ui::QtUserInterface qtUi_;
 };
 
@@ -492,21 +516,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
       return ui::kIdCancel;
     });
     answers.ChooseFile(path);
-    answers.AnswerDialog(ui::kListChoiceTemplate, [&](ui::CNewDialog& dialog) {
-      QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
-      for (int i = 0; list && i < list->count(); ++i) {
-        offered.push_back(list->item(i)->text().toStdString());
-      }
-      question = HtmlText(dialog, ui::kIdListChoiceText);
-      okBeforeChoice = Enabled(dialog, ui::kIdOk);
-      if (c.row < 0 || !list) {
-        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
-        return ui::kIdCancel;
-      }
-      list->setCurrentRow(c.row);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
+    AnswerAccountChoice(answers, c.row, offered, question, &okBeforeChoice);
     if (c.fetched) answers.AnswerMessage(ui::kIdOk, "Es wurde 1 neuer Umsatz");
     EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
@@ -543,20 +553,7 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
       return ui::kIdCancel;
     });
     answers.ChooseFile(path);
-    answers.AnswerDialog(ui::kListChoiceTemplate, [&](ui::CNewDialog& dialog) {
-      QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
-      for (int i = 0; list && i < list->count(); ++i) {
-        offered.push_back(list->item(i)->text().toStdString());
-      }
-      question = HtmlText(dialog, ui::kIdListChoiceText);
-      if (!choose || !list) {
-        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
-        return ui::kIdCancel;
-      }
-      list->setCurrentRow(0);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
+    AnswerAccountChoice(answers, choose ? 0 : -1, offered, question);
     if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
     EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
