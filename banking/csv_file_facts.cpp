@@ -337,13 +337,15 @@ ShownAccount ReadShownAccount(std::string_view text) {
 }
 
 // A mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
-// "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") as one written with "*": a run of
-// X between digits, masks, an IBAN's country code or the ends, not the X of
-// a name ("BILLLULLXXX").
+// "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") as one
+// written with "*": a run of X between digits, masks, an IBAN's country
+// code or the ends, not the X of a name ("BILLLULLXXX").
 std::string StarsForMask(std::string_view number) {
   std::string text(number);
   const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
-  const auto inRun = [&text, &isX](size_t i) { return isX(i) || text[i] == '*' || text[i] == ' '; };
+  const auto inRun = [&text, &isX](size_t i) {
+    return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (!isX(i)) continue;
     // The run of X, "*" and blanks around it, and what stands beside it.

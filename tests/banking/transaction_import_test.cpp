@@ -1118,6 +1118,8 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"************1111", "4111111111111111", kTaken},
       {"4111XXXXXXXXXXXX", "4111111111111111", kTaken},
       {"4111************", "5111111111111111", kRefused},
+      {"4111-XXXX-XXXX-1111", "4111111111111111", kTaken},
+      {"4111-XXXX-XXXX-1111", "4111 **** **** 2222", kRefused},
       {"DE89************3000", "DE89370400440532013000", kTaken, true, true},
       {"DE89XXXXXXXXXXXX3000", "37040044/532013000", kTaken, true, true},
       {"DE89************3000", "0532013000", kTaken},
