@@ -1485,6 +1485,8 @@ TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
       {"Storno", kLeftOut, kLeftOut, kLeftOut},
       {"Soll/Haben", kLeftOut, kLeftOut, kLeftOut},
       {"Umsatz", kLeftOut, kLeftOut, kLeftOut},
+      {"-", kDebit, kDebit, kDebit},
+      {"+", kCredit, kCredit, kCredit},
   };
   const struct {
     const char* debit;
