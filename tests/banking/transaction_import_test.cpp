@@ -1294,8 +1294,10 @@ TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) 
   }
 }
 
-// A file that shows too little of its account is taken only when the user
-// chose its account, in both kinds of file; the account then keeps the
+// Fault guarded: a file whose number showed no digit in common with the
+// account's ("**** **** **** ****", "************1111" against
+// "4111************") was taken without a word. In both kinds of file it is
+// taken only when the user chose its account; the account then keeps the
 // form that shows more of it, never the one that shows less.
 TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
