@@ -38,15 +38,31 @@ bool IsIban(std::string_view text) {
          IsDigit(text[3]) && std::all_of(text.begin(), text.end(), IsLetterOrDigit);
 }
 
-// Whether `word` begins like an IBAN in either case: two letters, two
-// digits, then letters and digits ("DE89", "de89370400440532013000").
-bool BeginsLikeAnIban(std::string_view word) {
-  return word.size() >= 4 && IsLetter(word[0]) && IsLetter(word[1]) && IsDigit(word[2]) &&
-         IsDigit(word[3]) && std::all_of(word.begin(), word.end(), IsLetterOrDigit);
-}
-
 // A character of a number's group: a digit, or a card number's mask.
 bool IsNumberGroupChar(char c) { return IsDigit(c) || c == '*' || c == 'X' || c == 'x'; }
+
+// A character of an IBAN's group: a letter or digit, or a mask.
+bool IsIbanGroupChar(char c) { return IsLetterOrDigit(c) || c == '*'; }
+
+bool IsX(char c) { return c == 'X' || c == 'x'; }
+
+// Whether `word` begins like an IBAN in either case: two letters (not a
+// mask "XX"), two digits or masks, then letters, digits and masks ("DE89",
+// "DE**", "de89370400440532013000").
+bool BeginsLikeAnIban(std::string_view word) {
+  return word.size() >= 4 && IsLetter(word[0]) && IsLetter(word[1]) &&
+         !(IsX(word[0]) && IsX(word[1])) && IsNumberGroupChar(word[2]) &&
+         IsNumberGroupChar(word[3]) && std::all_of(word.begin(), word.end(), IsIbanGroupChar);
+}
+
+// Whether `word` is a group of a masked number that shows no digit
+// ("****", "XXXX").
+bool IsMaskGroup(std::string_view word) {
+  const bool stars = word.find('*') != std::string_view::npos;
+  return (stars || word.size() >= 4) && std::all_of(word.begin(), word.end(), [](char c) {
+           return c == '*' || c == 'X' || c == 'x';
+         });
+}
 
 std::vector<std::string_view> BlankSeparatedWords(std::string_view value) {
   std::vector<std::string_view> words;
@@ -82,11 +98,12 @@ std::string WithGroups(const std::vector<std::string_view>& words, bool (*inGrou
 constexpr size_t kGermanIbanLength = 22;
 
 // The account's number in a value cell, whole as the bank shows it: an
-// IBAN joined from its groups in either case ("DE12 5001 0517 ...",
-// "de89 3704 ..."), else the first word holding a digit or a mask and the
-// groups after it ("987654321", "0532 0130 00", "4998 **** **** 1234",
-// "37040044/532013000"). Text after the number (a name, "BIC ...") is
-// not part of it.
+// IBAN joined from its groups in either case, masked or not ("DE12 5001
+// 0517 ...", "de89 3704 ...", "DE89 3704 **** **** **30 00"), else the
+// first word holding a digit or a mask, or made of masks, and the groups
+// after it ("987654321", "0532 0130 00", "4998 **** **** 1234", "XXXX XXXX
+// XXXX 1234", "37040044/532013000"). Text after the number (a name, "BIC
+// ...") is not part of it.
 std::string AccountNumberIn(std::string_view value) {
   const std::vector<std::string_view> words = BlankSeparatedWords(value);
   if (words.empty()) return {};
@@ -94,9 +111,10 @@ std::string AccountNumberIn(std::string_view value) {
   if (BeginsLikeAnIban(first)) {
     const bool german =
         (first[0] == 'D' || first[0] == 'd') && (first[1] == 'E' || first[1] == 'e');
-    return WithGroups(words, IsLetterOrDigit, "", german ? kGermanIbanLength : std::string::npos);
+    return WithGroups(words, IsIbanGroupChar, "", german ? kGermanIbanLength : std::string::npos);
   }
-  if (!std::any_of(first.begin(), first.end(), [](char c) { return IsDigit(c) || c == '*'; })) {
+  if (!std::any_of(first.begin(), first.end(), [](char c) { return IsDigit(c) || c == '*'; }) &&
+      !IsMaskGroup(first)) {
     return {};
   }
   return WithGroups(words, IsNumberGroupChar, " ");
@@ -128,6 +146,37 @@ std::string CurrencyCodeIn(std::string_view text) {
     at = end;
   }
   return {};
+}
+
+// The labels of the account's number and of its holder, as JoinedWords
+// spells them.
+bool IsAccountLabel(const std::string& words) {
+  return OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",
+                       "kreditkarte", "kartennummer", "account", "account number"});
+}
+bool IsHolderLabel(const std::string& words) {
+  return OneOf(words, {"kontoinhaber", "inhaber", "kunde", "name", "account holder"});
+}
+
+// Whether the field after a balance stands in the place of its mark: a
+// mark, "-" or "+", or the line's last words of letters ("Saldo:;
+// 1.234,77;Debit", "...;Soll/Haben"); not a label with a value after it
+// ("...;BIC;COBADEFFXXX") or its colon, a label of the account lines, a
+// link to a date ("...;vom") or a date.
+bool InMarkPlace(std::string_view field, bool valueFollows, const CsvBalanceMarks& marks) {
+  if (field.empty()) return false;
+  if (field == "-" || field == "+" || CsvMarkOf(field, marks) != kCsvNoMark) return true;
+  const auto wordChar = [](char c) { return IsLetter(c) || c == ' ' || c == '/' || c == '-'; };
+  if (valueFollows || !std::any_of(field.begin(), field.end(), IsLetter) ||
+      !std::all_of(field.begin(), field.end(), wordChar)) {
+    return false;
+  }
+  const std::vector<std::string> words = CsvTitleWords(field);
+  const std::string joined = JoinedWords(field);
+  return std::none_of(words.begin(), words.end(),
+                      [](const std::string& word) { return IsCsvLinkWord(word); }) &&
+         !IsAccountLabel(joined) && !IsHolderLabel(joined) &&
+         CsvBalanceLabelKind(field) == kCsvNoBalanceLabel;
 }
 
 // Whether the colon at `at` stands in a time of day ("10:15", "10:15:00"):
@@ -238,16 +287,34 @@ struct ShownAccount {
   std::string number;    // without leading zeros; of a German IBAN its account number
 };
 
+// `text` folded as FoldedIdentity, each run of masks one "*".
+std::string FoldedWithMasks(std::string_view text) {
+  std::string folded;
+  for (char c : platform::ToLowerUtf8(text)) {
+    if (c == '*') {
+      if (folded.empty() || folded.back() != '*') folded += c;
+    } else if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+      folded += c;
+    }
+  }
+  return folded;
+}
+
+// `text` split into the bank before its "/" and the number after it; the
+// bank is empty where no "/" stands between two parts that show
+// something.
+std::pair<std::string_view, std::string_view> BankAndNumber(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash != std::string_view::npos && !FoldedWithMasks(text.substr(0, slash)).empty() &&
+      !FoldedWithMasks(text.substr(slash + 1)).empty()) {
+    return {text.substr(0, slash), text.substr(slash + 1)};
+  }
+  return {{}, text};
+}
+
 ShownAccount ReadShownAccount(std::string_view text) {
   ShownAccount shown;
-  std::string_view left;
-  std::string_view right = text;
-  const size_t slash = text.find('/');
-  if (slash != std::string_view::npos && !FoldedIdentity(text.substr(0, slash)).empty() &&
-      !FoldedIdentity(text.substr(slash + 1)).empty()) {
-    left = text.substr(0, slash);
-    right = text.substr(slash + 1);
-  }
+  const auto [left, right] = BankAndNumber(text);
   const std::string number = ComparedPart(right);
   if (IsFoldedIban(number)) {
     shown.iban = number;
@@ -269,28 +336,16 @@ ShownAccount ReadShownAccount(std::string_view text) {
   return shown;
 }
 
-// The digits a masked number shows before and after its mask ("4998 **** ****
-// 1234": "4998" and "1234").
-std::pair<std::string, std::string> ShownDigits(std::string_view number) {
-  const size_t first = number.find('*');
-  const size_t last = number.rfind('*');
-  std::pair<std::string, std::string> shown;
-  for (char c : number.substr(0, first)) {
-    if (IsDigit(c)) shown.first += c;
-  }
-  for (char c : number.substr(last + 1)) {
-    if (IsDigit(c)) shown.second += c;
-  }
-  return shown;
-}
-
-// A mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234") as
-// one written with "*": a run of X between digits, masks or the ends, not
-// the X of a name ("BILLLULLXXX").
+// A mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
+// "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") as one
+// written with "*": a run of X between digits, masks, an IBAN's country
+// code or the ends, not the X of a name ("BILLLULLXXX").
 std::string StarsForMask(std::string_view number) {
   std::string text(number);
   const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
-  const auto inRun = [&text, &isX](size_t i) { return isX(i) || text[i] == '*' || text[i] == ' '; };
+  const auto inRun = [&text, &isX](size_t i) {
+    return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (!isX(i)) continue;
     // The run of X, "*" and blanks around it, and what stands beside it.
@@ -300,11 +355,14 @@ std::string StarsForMask(std::string_view number) {
     while (end < text.size() && inRun(end)) ++end;
     const bool digitBefore = begin > 0 && IsDigit(text[begin - 1]);
     const bool digitAfter = end < text.size() && IsDigit(text[end]);
-    const bool letterBeside =
-        (begin > 0 && IsLetter(text[begin - 1])) || (end < text.size() && IsLetter(text[end]));
+    // The two letters an IBAN begins with ("DEXX XXXX ...").
+    const bool countryBefore = begin == 2 && IsLetter(text[0]) && IsLetter(text[1]);
+    const bool letterBefore = begin > 0 && IsLetter(text[begin - 1]) && !countryBefore;
+    const bool letterBeside = letterBefore || (end < text.size() && IsLetter(text[end]));
     const bool stars =
         std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
-    if (!letterBeside && (digitBefore || digitAfter || stars)) {
+    const bool whole = (begin == 0 || countryBefore) && end == text.size();
+    if (!letterBeside && (digitBefore || digitAfter || stars || whole)) {
       for (size_t k = begin; k < end; ++k) {
         if (isX(k)) text[k] = '*';
       }
@@ -312,14 +370,6 @@ std::string StarsForMask(std::string_view number) {
     i = end;
   }
   return text;
-}
-
-bool OneStartsTheOther(std::string_view a, std::string_view b) {
-  return a.size() <= b.size() ? b.starts_with(a) : a.starts_with(b);
-}
-
-bool OneEndsTheOther(std::string_view a, std::string_view b) {
-  return a.size() <= b.size() ? b.ends_with(a) : a.ends_with(b);
 }
 
 // Whether two identifications without mask may be one account: equal IBANs;
@@ -341,27 +391,142 @@ bool MaySameShownAccount(const ShownAccount& a, const ShownAccount& b) {
   return !a.number.empty() && a.number == b.number;
 }
 
+// A masked identification as compared: the bank it names before "/" (a
+// German bank code, else a BIC's first eight) and the rest folded with its
+// masks, an IBAN when that begins with two letters, else a number without
+// leading zeros.
+struct MaskedAccount {
+  std::string bankCode;
+  std::string bank;
+  std::string shown;
+  bool iban = false;
+};
+
+MaskedAccount ReadMaskedAccount(std::string_view text) {
+  MaskedAccount account;
+  const auto [left, right] = BankAndNumber(text);
+  std::string shown = FoldedWithMasks(right);
+  // A currency code some banks write after the number ("... EUR").
+  if (shown.size() > 3 && (IsDigit(shown[shown.size() - 4]) || shown[shown.size() - 4] == '*')) {
+    std::string code = shown.substr(shown.size() - 3);
+    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsCsvCurrencyCode(code)) shown.resize(shown.size() - 3);
+  }
+  account.iban = shown.size() >= 3 && IsLetter(shown[0]) && IsLetter(shown[1]) &&
+                 (IsDigit(shown[2]) || shown[2] == '*');
+  if (!account.iban) shown = std::string(WithoutLeadingZeros(shown));
+  account.shown = std::move(shown);
+  const std::string bank = FoldedIdentity(left);
+  if (bank.size() == 8 && AllDigits(bank)) {
+    account.bankCode = bank;
+  } else if (!bank.empty() && !account.iban) {
+    account.bank = IsFoldedBic(bank) ? bank.substr(0, 8) : bank;
+  }
+  return account;
+}
+
+// The German IBAN of a bank code and a whole number of up to ten digits,
+// with its check digits (ISO 13616: the account, then "DE00" as digits,
+// modulo 97); "" for anything else.
+std::string GermanIbanOf(const MaskedAccount& account) {
+  const std::string& number = account.shown;
+  if (account.bankCode.empty() || account.iban || number.empty() || number.size() > 10 ||
+      !AllDigits(number)) {
+    return {};
+  }
+  const std::string bban = account.bankCode + std::string(10 - number.size(), '0') + number;
+  int rest = 0;
+  for (char c : bban + "131400") rest = (rest * 10 + (c - '0')) % 97;
+  const int check = 98 - rest;
+  return "de" + std::string(1, static_cast<char>('0' + check / 10)) +
+         std::string(1, static_cast<char>('0' + check % 10)) + bban;
+}
+
+// What is shown before the first mask and after the last one (all of an
+// unmasked text both).
+std::string_view Front(std::string_view shown) { return shown.substr(0, shown.find('*')); }
+std::string_view Back(std::string_view shown) {
+  const size_t last = shown.rfind('*');
+  return last == std::string_view::npos ? shown : shown.substr(last + 1);
+}
+
+// The characters two shown texts both show, aligned from the start
+// (`fromEnd` false) or from the end: whether one differs, and how many
+// digits agree.
+void CompareAligned(std::string_view a, std::string_view b, bool fromEnd, bool& differs,
+                    int& digits) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const char x = fromEnd ? a[a.size() - 1 - i] : a[i];
+    const char y = fromEnd ? b[b.size() - 1 - i] : b[i];
+    if (x != y) differs = true;
+    if (x == y && IsDigit(x)) ++digits;
+  }
+}
+
+// Two identifications of which at least one is masked, by what both show:
+// an IBAN against bank code and number as IBANs (or, the IBAN whole, as
+// bank code and number); an IBAN against a number alone by what each shows
+// at its end; else from both ends.
+AccountMatch CompareMasked(MaskedAccount a, MaskedAccount b) {
+  if (a.iban != b.iban) {
+    MaskedAccount& iban = a.iban ? a : b;
+    MaskedAccount& other = a.iban ? b : a;
+    const std::string whole = GermanIbanOf(other);
+    if (!whole.empty()) {
+      other = MaskedAccount{{}, {}, whole, true};
+    } else if (iban.shown.size() == kGermanIbanLength && iban.shown.starts_with("de") &&
+               iban.shown.find('*') == std::string::npos) {
+      iban = MaskedAccount{iban.shown.substr(4, 8),
+                           {},
+                           std::string(WithoutLeadingZeros(iban.shown.substr(12))),
+                           false};
+    }
+  }
+  if (!a.bankCode.empty() && !b.bankCode.empty() && a.bankCode != b.bankCode) return kOtherAccount;
+  if (!a.bank.empty() && !b.bank.empty() && a.bank != b.bank) return kOtherAccount;
+  if (a.shown.find('*') == std::string::npos && b.shown.find('*') == std::string::npos) {
+    return a.shown == b.shown ? kSameAccount : kOtherAccount;
+  }
+  bool differs = false;
+  int digits = 0;
+  if (a.iban == b.iban) CompareAligned(Front(a.shown), Front(b.shown), false, differs, digits);
+  CompareAligned(Back(a.shown), Back(b.shown), true, differs, digits);
+  if (differs) return kOtherAccount;
+  return digits > 0 ? kSameAccount : kAccountUnclear;
+}
+
 }  // namespace
 
-bool MaySameAccount(std::string_view first, std::string_view second) {
+AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
   const std::string a = StarsForMask(first);
   const std::string b = StarsForMask(second);
-  if (a.find('*') != std::string_view::npos || b.find('*') != std::string_view::npos) {
-    const auto masked = [](const std::string& number) {
-      if (number.find('*') != std::string_view::npos) return ShownDigits(number);
-      const std::string digits = FoldedIdentity(number);
-      return std::pair<std::string, std::string>(digits, digits);
-    };
-    const auto [aFront, aBack] = masked(a);
-    const auto [bFront, bBack] = masked(b);
-    return OneStartsTheOther(aFront, bFront) && OneEndsTheOther(aBack, bBack);
+  if (a.find('*') != std::string::npos || b.find('*') != std::string::npos) {
+    return CompareMasked(ReadMaskedAccount(a), ReadMaskedAccount(b));
   }
-  return MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b));
+  return MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b)) ? kSameAccount
+                                                                       : kOtherAccount;
+}
+
+bool NamesItsBank(std::string_view text) {
+  const std::string shown = StarsForMask(text);
+  if (shown.find('*') != std::string::npos) {
+    const MaskedAccount masked = ReadMaskedAccount(shown);
+    return !masked.bankCode.empty() || !masked.bank.empty();
+  }
+  const ShownAccount account = ReadShownAccount(shown);
+  return !account.iban.empty() || !account.bankCode.empty() || !account.bank.empty();
 }
 
 std::string AccountKey(std::string_view text) {
+  const std::string masked = StarsForMask(text);
+  if (masked.find('*') != std::string::npos) {
+    // Masked forms are one account's when they show the same.
+    const MaskedAccount account = ReadMaskedAccount(masked);
+    return "*" + account.bankCode + account.bank + "/" + account.shown;
+  }
   if (FoldedIdentity(text).empty()) return {};
-  const ShownAccount shown = ReadShownAccount(StarsForMask(text));
+  const ShownAccount shown = ReadShownAccount(masked);
   if (!shown.bankCode.empty()) return ":" + shown.bankCode + "/" + shown.number;
   if (!shown.iban.empty()) return ":" + shown.iban;
   return ":" + shown.bank + "/" + shown.number;
@@ -427,7 +592,9 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           // balance out rather than guess.
           int32_t cents = amount.cents;
           if (amount.mark == kCsvNoMark) {
-            const CsvMark mark = next == "-" ? kCsvDebitMark : CsvMarkOf(next, marks);
+            const bool valueFollows = after < fields.size() && nextFilled[after] < fields.size();
+            const CsvMark mark =
+                InMarkPlace(next, valueFollows, marks) ? ReadCsvMarkCell(next, marks) : kCsvNoMark;
             if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus)) {
               found.leftOut =
                   mark == kCsvUnknownMark ? kCsvBalanceUnknownMark : kCsvBalanceNotOneAmount;
@@ -452,8 +619,7 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           if (currency.empty()) currency = std::string(nextCurrency);
           found.currency = currency;
         }
-      } else if (OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",
-                               "kreditkarte", "kartennummer", "account", "account number"})) {
+      } else if (IsAccountLabel(words)) {
         // An IBAN names the account best; of other numbers the first.
         const std::string number = AccountNumberIn(value);
         if (!number.empty() &&
@@ -461,7 +627,7 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           found.number = number;
           found.cutNumber = CutAccountNumberIn(value);
         }
-      } else if (OneOf(words, {"kontoinhaber", "inhaber", "kunde", "name", "account holder"})) {
+      } else if (IsHolderLabel(words)) {
         if (std::any_of(value.begin(), value.end(), [](char c) { return !IsDigit(c); })) {
           found.holders.push_back(value);
         }

@@ -89,11 +89,13 @@ struct CsvBalanceMarks {
 // trimmed); a label and its value may share a cell ("Kunde: Max
 // Mustermann"). A label ends at its first colon that does not stand in a
 // time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or
-// after its amount or a debit mark ("S", "Soll", "DR" or `marks.debit`) stands
-// beside it in its cell or alone in the next field; a balance whose marks
-// disagree, that carries a letter mark the program does not know, or whose
-// cell is not one amount (ReadCsvAmount: "12 34,56 EUR", "31.12.
-// 1.234,56") is left out, told in `leftOut`.
+// after its amount or a debit mark stands beside it in its cell
+// (ReadCsvAmount) or alone in the next field (ReadCsvMarkCell: "S", "Soll",
+// "DR", "Debit", `marks.debit` or a word beginning with it); a balance whose
+// marks disagree, that carries a word in the place of its mark that is no
+// mark the program knows ("1.234,77;Storno"), or whose cell is not one
+// amount ("12 34,56 EUR", "31.12. 1.234,56") is left out, told in
+// `leftOut`.
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator,
                                     const CsvBalanceMarks& marks = CsvBalanceMarks());
@@ -107,19 +109,36 @@ std::vector<std::string> CsvTitleWords(std::string_view title);
 // so that "DE44 5001 ..." and "DE445001..." compare equal.
 std::string FoldedIdentity(std::string_view text);
 
-// Whether two identifications a bank file names an account by (a CSV
-// file's account line, an MT940 file's :25:) may be one account, compared
-// by what each shows whatever its form: IBANs in either case and in
-// groups; a German IBAN, bank code and number ("37040044/532013000") and
-// BIC and IBAN ("COBADEFFXXX/DE89...") by bank code and number, leading
-// zeros and a currency code after the number aside; a number alone and the
-// IBAN that holds it; a card number masked with "*" or "X" whose shown
-// digits agree. False only for numbers that surely differ.
-bool MaySameAccount(std::string_view a, std::string_view b);
+// What comparing two identifications of an account tells.
+enum AccountMatch : int {
+  kSameAccount = 0,     // what both show agrees, a digit among it
+  kOtherAccount = 1,    // a character both show differs
+  kAccountUnclear = 2,  // they show no digit in common: too little to tell
+};
+
+// Compares two identifications a bank file names an account by (a CSV
+// file's account line, an MT940 file's :25:, the number the account keeps)
+// by the characters both show, whatever their form: IBANs in either case
+// and in groups; a German IBAN, bank code and number ("37040044/532013000")
+// and BIC and IBAN ("COBADEFFXXX/DE89...") by bank code and number,
+// leading zeros and a currency code after the number aside; a number
+// alone and the IBAN that ends in it. A number masked with "*" or "X"
+// shows nothing where its mask stands: what it shows before its mask is
+// compared from the start, what it shows after it from the end, against
+// what the other shows there ("DE89************3000" is the IBAN
+// DE89370400440532013000 and the account 37040044/532013000); where the
+// two show no digit in common ("**** **** **** ****", "4111********"
+// against "************1111") the account is unclear.
+AccountMatch CompareAccounts(std::string_view a, std::string_view b);
+
+// Whether the identification names the account's bank: a whole IBAN, or a
+// bank code or BIC before the number.
+bool NamesItsBank(std::string_view text);
 
 // The identification as compared: equal for the forms of one account
 // that name its bank alike (a German IBAN, bank code and number, BIC and
-// IBAN); "" for a text without letters or digits.
+// IBAN) and for masked forms that show the same; "" for a text without
+// letters, digits or masks.
 std::string AccountKey(std::string_view text);
 
 // Per amount field (amount, debit, credit, amount with marker, fees,

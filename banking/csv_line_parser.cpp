@@ -436,15 +436,17 @@ std::vector<std::string> AmountPieces(std::string_view text) {
 }  // namespace
 
 CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
-  // German banks write S/H or Soll/Haben, English exports DR/CR.
+  // German banks write S/H or Soll/Haben, English exports DR/CR or
+  // Debit/Credit.
   const auto oneOf = [word](std::initializer_list<std::string_view> known,
                             const std::string& profile) {
+    const std::string_view own = TrimView(profile);
     return std::any_of(known.begin(), known.end(),
                        [word](std::string_view k) { return platform::EqualsNoCase(word, k); }) ||
-           (!profile.empty() && platform::EqualsNoCase(word, profile));
+           (!own.empty() && platform::EqualsNoCase(word, own));
   };
-  const bool debit = oneOf({"s", "soll", "dr"}, marks.debit);
-  const bool credit = oneOf({"h", "haben", "cr"}, marks.credit);
+  const bool debit = oneOf({"s", "soll", "dr", "debit"}, marks.debit);
+  const bool credit = oneOf({"h", "haben", "cr", "credit"}, marks.credit);
   if (debit != credit) return debit ? kCsvDebitMark : kCsvCreditMark;
   const bool letter = word.size() == 1 && IsAsciiLetter(word[0]);
   return debit || letter ? kCsvUnknownMark : kCsvNoMark;
@@ -452,8 +454,9 @@ CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
 
 CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks) {
   // The German marks S and H have their words (Soll, Haben); a word that
-  // merely begins with their letter ("Sonstiges") is none.
-  const auto begins = [word](const std::string& mark) {
+  // merely begins with their letter ("Sonstiges", "Storno") is none.
+  const auto begins = [word](const std::string& profile) {
+    const std::string_view mark = TrimView(profile);
     return !mark.empty() && word.size() > mark.size() && !platform::EqualsNoCase(mark, "s") &&
            !platform::EqualsNoCase(mark, "h") &&
            platform::EqualsNoCase(word.substr(0, mark.size()), mark);
@@ -464,6 +467,35 @@ CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks) {
   return debit ? kCsvDebitMark : kCsvCreditMark;
 }
 
+CsvMark ReadCsvMarkCell(std::string_view cell, const CsvBalanceMarks& marks) {
+  const std::string_view text = TrimView(cell);
+  if (text.empty()) return kCsvNoMark;
+  if (text == "-") return kCsvDebitMark;
+  if (text == "+") return kCsvCreditMark;
+  // The cell as it stands may be the profile's own mark ("Soll-Buchung").
+  const CsvMark whole = CsvMarkOf(text, marks);
+  if (whole != kCsvNoMark) return whole;
+  if (std::any_of(text.begin(), text.end(), IsDigit)) return kCsvUnknownMark;
+  // Else each word of its letters must be a mark, and all the same one.
+  CsvMark mark = kCsvNoMark;
+  for (size_t at = 0; at < text.size();) {
+    const auto start =
+        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsAsciiLetter);
+    const auto end = std::find_if_not(start, text.end(), IsAsciiLetter);
+    at = static_cast<size_t>(end - text.begin());
+    if (start == end) break;
+    const std::string_view word =
+        text.substr(static_cast<size_t>(start - text.begin()), static_cast<size_t>(end - start));
+    CsvMark read = CsvMarkOf(word, marks);
+    if (read == kCsvNoMark) read = CsvMarkBeginning(word, marks);
+    if (read == kCsvNoMark || read == kCsvUnknownMark || (mark != kCsvNoMark && read != mark)) {
+      return kCsvUnknownMark;
+    }
+    mark = read;
+  }
+  return mark == kCsvNoMark ? kCsvUnknownMark : mark;
+}
+
 namespace {
 
 // Words that may stand around a balance word or after an amount besides a
@@ -471,10 +503,14 @@ namespace {
 constexpr std::array<std::string_view, 10> kBalanceLinkWords = {"vom", "per", "zum",  "am",  "um",
                                                                 "uhr", "in",  "euro", "bis", "des"};
 
-bool IsLinkWord(std::string_view word) {
+}  // namespace
+
+bool IsCsvLinkWord(std::string_view word) {
   return std::any_of(kBalanceLinkWords.begin(), kBalanceLinkWords.end(),
                      [word](std::string_view link) { return platform::EqualsNoCase(word, link); });
 }
+
+namespace {
 
 // The characters of an amount cell that are looked at, blanks between a
 // word and a number ("12,50S", "EUR12,50") and no blank twice.
@@ -550,15 +586,17 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
         if (!takeMark(word, piece)) return kCsvNotOneAmount;
       } else if (platform::EqualsNoCase(piece, "euro")) {
         // The currency's name, not its code.
-      } else if (amount.hasNumber && IsLinkWord(piece)) {
+      } else if (amount.hasNumber && IsCsvLinkWord(piece)) {
         break;  // the amount's date or time follows
       } else if (piece.size() == 3 && (amount.currency.empty() || amount.currency == piece)) {
         amount.currency = piece;
       } else if (const CsvMark begun = CsvMarkBeginning(piece, marks); begun != kCsvNoMark) {
-        // A word that begins with the profile's mark ("DR" for "D"), as
+        // A word that begins with the profile's mark ("Dr." for "D"), as
         // profiles set up for such files were read before.
         if (!takeMark(begun, piece)) return kCsvNotOneAmount;
       } else {
+        // A word that is no mark the program knows ("Storno"): named.
+        amount.unknownMark = piece;
         return kCsvNotOneAmount;
       }
       continue;
@@ -622,6 +660,7 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   item.Reset();
   const CsvBalanceMarks marks{format.m_debitMarker, format.m_creditMarker};
   bool debit = false;
+  bool unknownMarker = false;
   int32_t value = 0;
   if (format.m_fixedCurrency == 1) item.m_currency = format.m_currency;
   const bool currencyColumn = format.m_columns[kCsvCurrency] >= 0;
@@ -671,13 +710,13 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
         item.m_currency = std::string(cell);
         break;
       case kCsvDebitCreditMarker: {
-        const std::string lower = platform::ToLowerUtf8(cell);
-        const std::string dm = platform::ToLowerUtf8(format.m_debitMarker);
-        const std::string cm = platform::ToLowerUtf8(format.m_creditMarker);
-        if (!dm.empty() && lower.find(dm) != std::string::npos) {
-          debit = true;
-        } else if (!cm.empty() && lower.find(cm) != std::string::npos) {
-          debit = false;
+        // Read as the amount cells read their marks: a letter inside a
+        // word ("Art" with the mark "S") is none.
+        const CsvMark mark = ReadCsvMarkCell(cell, marks);
+        if (mark == kCsvUnknownMark) {
+          unknownMarker = true;
+        } else {
+          debit = mark == kCsvDebitMark;
         }
         break;
       }
@@ -705,8 +744,10 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   const int32_t magnitude = value < 0 ? -value : value;
   item.m_amount = debit ? -magnitude : magnitude;
   TakeCounterparty(facts, fields, debit, item);
-  return item.m_date.GetStoredDay() > 0 && item.m_amount != 0 ? kCsvLineTransaction
-                                                              : kCsvLineNoTransaction;
+  if (item.m_date.GetStoredDay() <= 0 || item.m_amount == 0) return kCsvLineNoTransaction;
+  // A transaction whose marker is no mark the program knows has no sign:
+  // it is left out and named.
+  return unknownMarker ? kCsvLineAmountNotRead : kCsvLineTransaction;
 }
 
 namespace {

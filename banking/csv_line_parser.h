@@ -89,19 +89,33 @@ bool ParseCsvDate(const CCsvColumnFormat& format, std::string_view cell, foundat
 // How a word beside an amount marks its sign.
 enum CsvMark : int {
   kCsvNoMark = 0,       // no mark word
-  kCsvDebitMark = 1,    // "S", "Soll", "DR" or the profile's debit mark
-  kCsvCreditMark = 2,   // "H", "Haben", "CR" or the profile's credit mark
-  kCsvUnknownMark = 3,  // a letter alone that is neither: a mark the program does not know
+  kCsvDebitMark = 1,    // "S", "Soll", "DR", "Debit" or the profile's debit mark
+  kCsvCreditMark = 2,   // "H", "Haben", "CR", "Credit" or the profile's credit mark
+  kCsvUnknownMark = 3,  // a mark the program does not know
 };
 
-// The mark `word` is, compared ignoring case; a word that is both (a
-// profile whose debit mark is "H") is unknown.
+// The mark `word` is as a whole word, compared ignoring case; a word that
+// is both (a profile whose debit mark is "H") and a letter alone that is
+// neither are unknown.
 CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks);
 
 // The mark a longer word begins with: the profile's debit or credit mark
-// ("Debit" for a debit mark "D"), other than S and H; unknown when it
+// ("Dexter" for a debit mark "D"), other than S and H; unknown when it
 // begins with both.
 CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks);
+
+// The mark of a cell that holds a mark alone (a debit/credit marker
+// column, the field beside a balance), read as the amount reader reads
+// marks: the cell or each of its words a mark as a whole word (CsvMarkOf),
+// else a word beginning with the profile's mark (CsvMarkBeginning), all of
+// one side; "-" a debit and "+" a credit. kCsvNoMark for an empty cell;
+// kCsvUnknownMark for any other (a word that is none, marks of both sides,
+// a digit).
+CsvMark ReadCsvMarkCell(std::string_view cell, const CsvBalanceMarks& marks);
+
+// Whether `word` links an amount or a balance word to its date or time
+// ("vom", "am", "per", "um", ...) or is the euro's name, ignoring case.
+bool IsCsvLinkWord(std::string_view word);
 
 enum CsvAmountRead : int {
   kCsvAmountRead = 0,
@@ -149,7 +163,8 @@ enum CsvLineResult : int {
 // field by field in index order (a later field overrides an earlier one).
 // Every amount cell is read by ReadCsvAmount with the profile's marks; a
 // cell with a digit that is not one amount makes the line
-// kCsvLineAmountNotRead.
+// kCsvLineAmountNotRead, and so does a marker cell (ReadCsvMarkCell) that
+// is no mark the program knows in a line that is otherwise a transaction.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of

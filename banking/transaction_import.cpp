@@ -161,24 +161,44 @@ std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std
   return ShownColumnLine(lines.front(), separator);
 }
 
+constexpr unsigned kTextWhetherOwnAccount = 29990;
+
+// The question whether the file's account, or one of them, is this one,
+// where the file shows too little of it to tell: `accounts` to choose from
+// and the account's own as it knows it.
+ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::string& known) {
+  ImportResult ask = Failure(kImportChooseAccount, kTextWhetherOwnAccount);
+  ask.accounts = std::move(accounts);
+  ask.argument = known;
+  return ask;
+}
+
 // Whether the account holds the number as earlier versions cut it from
-// the same line of the file (the first word of "4111 **** **** 1111"): the
-// whole number is this account's, and the account keeps it from now on.
+// the same line of the file (the first word of "4111 **** **** 1111").
 bool KnowsItCut(const std::string& known, const CsvAccountLines& accountLines) {
   return !known.empty() && known == accountLines.cutNumber && known != accountLines.number;
 }
 
-// A file whose account lines name another account than the one the
-// account knows is refused naming both, before anything is stored or
-// learned: its rows and balance belong to that other account.
-std::optional<ImportResult> RefuseCsvOfAnotherAccount(const CCsvImportSettings& settings,
-                                                      const CsvAccountLines& accountLines) {
+// Whether a CSV file whose account lines name `accountLines` is this
+// account's, before anything is stored or learned: another account's is
+// refused naming both (its rows and balance belong to that other
+// account); one that shows too little to tell, or whose number a cut one
+// the account kept begins, is asked unless the user chose it already
+// (`chosen`). `learned` gets the number the account learns.
+std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
+                                            const CsvAccountLines& accountLines,
+                                            const std::string& chosen, std::string& learned) {
   const std::string& known = settings.m_accountNumber;
-  if (known.empty() || accountLines.number.empty() || MaySameAccount(known, accountLines.number) ||
-      KnowsItCut(known, accountLines)) {
-    return std::nullopt;
-  }
-  return OtherAccountFileRefusal(accountLines.number, known);
+  const std::string& named = accountLines.number;
+  if (named.empty()) return std::nullopt;
+  const AccountMatch match = known.empty()                     ? kSameAccount
+                             : KnowsItCut(known, accountLines) ? kAccountUnclear
+                                                               : CompareAccounts(known, named);
+  if (match == kOtherAccount) return OtherAccountFileRefusal(named, known);
+  const bool told = match == kAccountUnclear && chosen == named;
+  if (match == kAccountUnclear && !told) return AskWhetherOwnAccount({named}, known);
+  if (LearnsAccount(known, named, told)) learned = named;
+  return std::nullopt;
 }
 
 // A balance the file states that the account did not take.
@@ -261,6 +281,15 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
+bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
+  if (named.empty()) return false;
+  if (known.empty() || (NamesItsBank(named) && !NamesItsBank(known))) return true;
+  const auto digits = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return toldByUser && digits(named) > digits(known);
+}
+
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
                                    bool keepIncomplete, const std::string& chosenAccount) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
@@ -271,7 +300,7 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
   } else if (account.m_kind == kBankKindMt940) {
     result = ImportMt940File(account, path, keepIncomplete, chosenAccount);
   } else {
-    result = ImportCsvFile(account, path);
+    result = ImportCsvFile(account, path, chosenAccount);
   }
   if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
   // The balances the file stated were taken over before the merge found
@@ -280,7 +309,8 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
   return result;
 }
 
-ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
+ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
+                           const std::string& chosenAccount) {
   const CCsvImportSettings& settings = account.m_csv;
   const CCsvColumnFormat& format = settings.m_format;
   std::vector<std::string> lines;
@@ -324,7 +354,10 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   const CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
-  if (auto refused = RefuseCsvOfAnotherAccount(settings, accountLines)) return *refused;
+  std::string learned;
+  if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned)) {
+    return *refused;
+  }
   CsvFileFacts facts;
   facts.marks = DecideCsvDecimalMarks(format, records);
   if (!columnLine.empty()) {
@@ -339,9 +372,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path) {
   CBankingKonto changed = account;
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
-  if (changed.m_csv.m_accountNumber.empty() || KnowsItCut(settings.m_accountNumber, accountLines)) {
-    changed.m_csv.m_accountNumber = accountLines.number;
-  }
+  if (!learned.empty()) changed.m_csv.m_accountNumber = learned;
   LineList skipped;
   LineList unread;
   LineList balances;
@@ -594,9 +625,10 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   if (parser.InterimReport()) return Failure(kImportInterimReport, kTextInterimReport);
 
   // The account's own statements: those of the account it knows from an
-  // earlier file, or for one that knows none, of the account the user
-  // chose among the file's. A file of another account is refused; of a
-  // file with several, only the own statements are taken.
+  // earlier file, or of the account the user chose among the file's where
+  // it knows none or the file shows too little to tell. A file of another
+  // account is refused; of a file with several, only the own statements
+  // are taken.
   const std::vector<StatementAccount> accounts = AccountsOf(entries);
   std::vector<Mt940Finding> findings = parser.Findings();
   const bool allNamed = std::all_of(accounts.begin(), accounts.end(),
@@ -604,35 +636,58 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // A statement that names no account beside others may be anyone's.
   if (accounts.size() > 1 && !allNamed) return SeveralAccountsRefusal(accounts);
   const StatementAccount known = ParseStatementAccount(account.m_csv.m_accountNumber);
-  const StatementAccount own = known.Named() ? known : ParseStatementAccount(chosenAccount);
-  // Compared by what each shows, whatever its form (IBAN, bank code and
-  // number, BIC and IBAN).
-  const auto isOwnAccount = [&own](const StatementAccount& named) {
-    return named.Named() && MaySameAccount(named.Text(), own.Text());
+  const std::string chosenKey = AccountKey(chosenAccount);
+  const auto isChosen = [&chosenAccount, &chosenKey](const StatementAccount& named) {
+    return !chosenAccount.empty() && StatementKey(named) == chosenKey;
   };
-  std::string learned;
-  if (own.Named() && allNamed && !accounts.empty()) {
-    const auto found = std::find_if(accounts.begin(), accounts.end(), isOwnAccount);
-    if (found == accounts.end()) {
-      return OtherAccountFileRefusal(ListedAccounts(accounts, ", ", false),
-                                     ProgramText(own.Text()));
-    }
-    if (!known.Named()) learned = found->Text();
-  } else if (accounts.size() > 1) {
-    // Which of the file's accounts is this one, the user tells.
-    if (accounts.size() > kMaxChoosableAccounts) return SeveralAccountsRefusal(accounts);
-    ImportResult choose = Failure(kImportChooseAccount, kTextChooseAccount);
-    for (const StatementAccount& named : accounts) {
+  // The file's accounts that may be the one the account knows, each
+  // compared by what both show; of a file whose own the account does not
+  // know, all. A file whose one statement names no account is taken as a
+  // CSV file without account lines is.
+  std::vector<StatementAccount> candidates;
+  bool unclear = !known.Named() && accounts.size() > 1;
+  for (const StatementAccount& named : accounts) {
+    const AccountMatch match =
+        known.Named() && named.Named() ? CompareAccounts(named.Text(), known.Text()) : kSameAccount;
+    if (match == kOtherAccount) continue;
+    candidates.push_back(named);
+    unclear = unclear || match == kAccountUnclear;
+  }
+  if (known.Named() && !accounts.empty() && candidates.empty()) {
+    return OtherAccountFileRefusal(ListedAccounts(accounts, ", ", false),
+                                   ProgramText(known.Text()));
+  }
+  // One that surely is the account's is its own; of more, or one that may
+  // be, the one the user chose.
+  std::optional<StatementAccount> own;
+  bool told = false;
+  if (candidates.size() == 1 && !unclear) {
+    own = candidates.front();
+  } else if (const auto chosen = std::find_if(candidates.begin(), candidates.end(), isChosen);
+             chosen != candidates.end()) {
+    own = *chosen;
+    told = true;
+  } else if (!candidates.empty()) {
+    if (candidates.size() > kMaxChoosableAccounts) return SeveralAccountsRefusal(candidates);
+    // Of several the user tells which; of one that shows too little,
+    // whether it is this one.
+    ImportResult choose = candidates.size() == 1
+                              ? AskWhetherOwnAccount({}, ProgramText(known.Text()))
+                              : Failure(kImportChooseAccount, kTextChooseAccount);
+    for (const StatementAccount& named : candidates) {
       choose.accounts.push_back(ProgramText(named.Text()));
     }
     return choose;
-  } else if (accounts.size() == 1 && accounts.front().Named()) {
-    // A file of one account's statements tells which account this is.
-    learned = accounts.front().Text();
+  }
+  // A file of the account's own statements tells which account this is.
+  std::string learned;
+  if (own && own->Named() && LearnsAccount(known.Text(), own->Text(), told)) {
+    learned = own->Text();
   }
   if (accounts.size() > 1) {
-    const auto isOwn = [&isOwnAccount](const std::string& bankCode, const std::string& number) {
-      return isOwnAccount(StatementAccount{bankCode, number});
+    const std::string ownKey = StatementKey(*own);
+    const auto isOwn = [&ownKey](const std::string& bankCode, const std::string& number) {
+      return StatementKey(StatementAccount{bankCode, number}) == ownKey;
     };
     std::erase_if(entries, [&](const CMt940Entry& entry) {
       return !isOwn(entry.bankCode, entry.accountNumber);

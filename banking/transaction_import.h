@@ -40,9 +40,14 @@ enum ImportStatus : int {
   // the book): nothing is imported and the account stays as it was. The
   // user was told already (messageId 0).
   kImportBookNotRead,
-  // MT940: a file of several accounts for an account that knows none of
-  // them as its own; `accounts` lists them for the user to choose from
-  // (29981), and the import runs again with the chosen one.
+  // The user tells which of the file's accounts is this one, and the
+  // import runs again with the chosen one (`accounts` lists them): an
+  // MT940 file of several accounts for an account that knows none of them
+  // as its own, or several that may be its own (29981); or a file that
+  // shows too little of its account to tell whether it is the one the
+  // account knows (29990, the account's own in `argument`): a masked
+  // number showing no digit in common with it, a number earlier versions
+  // kept cut meeting the whole one.
   kImportChooseAccount,
   // MT940: an account identification (:25:) longer than any account's
   // (kMaxAccountIdLength; 29982 with the field).
@@ -102,16 +107,17 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // line when the profile names a balance column. Source kind 2. A file whose
 // column line differs from the profile's (stored, or for earlier profiles
 // the sample copy's) is refused with kImportOtherColumns naming both; found
-// further up or down than before, the data start below it. A file whose
-// account lines name another account than the one the account knows from
-// its set-up or an earlier file is refused with kImportOtherAccounts naming
-// both (MaySameAccount); the first number a file names is kept as the
-// account's, whole as the file shows it. A number earlier versions kept
-// cut to its first word ("4111" of "4111 **** **** 1111") is taken as
-// this account's when the file's number begins with it, and the account
-// keeps the file's whole number from then on. A balance the file states
-// but that cannot be read is left out and told (balanceLeftOut).
-ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
+// further up or down than before, the data start below it. The account
+// lines' number is compared with the one the account knows from its set-up
+// or an earlier file (CompareAccounts): another account's is refused with
+// kImportOtherAccounts naming both; one that shows too little to tell, or
+// that a number earlier versions kept cut to its first word ("4111" of
+// "4111 **** **** 1111") begins, is asked (kImportChooseAccount) and taken
+// only with `chosenAccount` naming it. The account learns the file's number
+// (LearnsAccount). A balance the file states but that cannot be read is
+// left out and told (balanceLeftOut).
+ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
+                           const std::string& chosenAccount = {});
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with
 // mark) of at most kMaxStatementFileBytes; undated transactions are
@@ -129,15 +135,26 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path);
 // The account knows its own account (kept in its CSV settings' account
 // number) from its first file of one account, or from `chosenAccount`, one
 // of the file's accounts the user chose (kImportChooseAccount) when it knew
-// none. A file naming only other accounts is refused (kImportOtherAccounts
-// naming both, nothing stored or learned); of a file with statements of
-// several accounts (by their :25:) only the own statements are imported.
-// A file with several whose own the account does not know gives
-// kImportChooseAccount; one with a statement that names no account beside
-// others, or with more than can be chosen from, is refused (29966).
-// Source kind 3.
+// none or the file showed too little to tell (CompareAccounts). A file
+// naming only other accounts is refused (kImportOtherAccounts naming both,
+// nothing stored or learned); of a file with statements of several
+// accounts (by their :25:) only the own statements are imported. A file
+// with several whose own the account does not know, or with more than one
+// that may be its own, gives kImportChooseAccount; one with a statement
+// that names no account beside others, or with more than can be chosen
+// from, is refused (29966). The account learns the file's account
+// (LearnsAccount). Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});
+
+// Whether an account that knows its own account as `known` learns the
+// form `named` a file of its own shows: when it knew none, when the file
+// names the bank (a whole IBAN, a bank code) and the known one does not
+// ("0532 0130 00" learns "DE89370400440532013000", so that another bank's
+// IBAN ending in that number is refused from then on), and when the user
+// told that the file is the account's and it shows more digits (a number
+// kept cut or masked learns the whole card).
+bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
 
 // The ImportResult of a finished merge.
 ImportResult MakeMergedResult(const MergeResult& merged);

@@ -178,13 +178,14 @@ bool CUniCsvImportDlg::ImportFile() {
   m_nImported = 0;
   if (m_strPath.empty()) return false;
   ImportResult result = ImportTransactionFile(m_account, m_strPath);
-  // Of a file of several accounts, the user tells which is this one;
-  // Cancel imports nothing.
+  // Of a file of several accounts, or one that shows too little of its
+  // account, the user tells which is this one; Cancel imports nothing.
   std::string chosen;
   if (result.status == kImportChooseAccount) {
     std::string question;
     foundation::FormatTranslatedString(question, result.messageId,
-                                       foundation::EscapeMarkup(m_account.GetName()));
+                                       foundation::EscapeMarkup(m_account.GetName()),
+                                       foundation::EscapeMarkup(result.argument));
     const int index = foundation::UserInterface().ChooseFromList(question, result.accounts);
     if (index < 0 || index >= static_cast<int>(result.accounts.size())) return false;
     chosen = result.accounts[static_cast<size_t>(index)];

@@ -12,6 +12,7 @@
 
 #include "banking/banking_item.h"
 #include "banking/csv_file_facts.h"
+#include "banking/csv_line_parser.h"
 #include "banking/mt940_parser.h"
 #include "banking/sepa_purpose.h"
 #include "data/record_store.h"
@@ -838,6 +839,30 @@ TEST_F(FileImport, Mt940FileOfTwoAccountsTakesTheChosenOne) {
   EXPECT_EQ(Stored().size(), 1u);
 }
 
+// Fault guarded: an account knowing its number alone took the statements
+// of every account of a file that ended in that number, at two banks. The
+// user is asked which one is this one; only its statements are taken, and
+// the account learns its bank code.
+TEST_F(FileImport, Mt940FileOfTwoAccountsThatMayBothBeTheOwnAsksWhichOne) {
+  account_.m_kind = kBankKindMt940;
+  account_.m_csv.m_accountNumber = "1234567";
+  const std::string both = WriteFile(
+      "beide.sta", kMt940 + Replaced(kOtherMt940, "10020030/0007654321", "50010517/0001234567"));
+  const ImportResult asked = ImportTransactionFile(account_, both);
+  EXPECT_EQ(asked.status, kImportChooseAccount);
+  EXPECT_EQ(asked.messageId, 29981u);
+  EXPECT_EQ(asked.accounts, (std::vector<std::string>{"10020030/1234567", "50010517/1234567"}));
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "1234567");
+
+  const ImportResult taken = ImportTransactionFile(account_, both, false, "50010517/1234567");
+  EXPECT_EQ(taken.status, kImportDone);
+  std::vector<int32_t> amounts;
+  for (const CBankingItem& item : Stored()) amounts.push_back(item.m_amount);
+  EXPECT_EQ(amounts, std::vector<int32_t>{-3000});
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "50010517/1234567");
+}
+
 // Fault guarded: a statement that goes on in the next file (it ends with
 // an intermediate closing balance, :62M:) was called cut, and the question
 // dropped its rows. It is taken whole as far as it goes, and its
@@ -878,15 +903,21 @@ TEST_F(FileImport, Mt940StatementGoingOnInTheNextFileIsTakenWithoutItsIntermedia
 
 // Hostile files. Faults guarded: a ":25:" of 2 MB was copied into each of
 // 230,000 entries and the program ran out of memory; then a real file
-// whose account field is 37 characters long was refused. A field up to
-// kMaxAccountIdLength is taken and compared by what it holds; a longer one
-// is refused, naming the field shortened.
+// whose account field is 37 characters long was refused. A field of up to
+// 140 characters, as the refusal (29982) tells the user, is taken and
+// compared by what it holds; one of 141 is refused, naming the field
+// shortened. The lengths are written out, not taken from the limit they
+// check.
 TEST_F(FileImport, Mt940AccountIdLongerThanAnyBanksIsRefused) {
   account_.m_kind = kBankKindMt940;
   std::string huge =
       ":20:X\r\n:25:" + std::string(2 * 1024 * 1024, '1') + "\r\n:60F:C240301EUR0,00\r\n";
   while (huge.size() < 7900 * 1000) huge += ":61:240302C0,01NTRF\r\n";
-  const std::string longest = "DE89100200300007654321" + std::string(kMaxAccountIdLength - 22, '9');
+  const std::string longest = "DE89100200300007654321" + std::string(140 - 22, '9');
+  ASSERT_EQ(longest.size(), 140u);
+  ASSERT_EQ((longest + "9").size(), 141u);
+  EXPECT_NE(foundation::ConstructTranslatedString(29982).find("mehr als 140 Zeichen"),
+            std::string::npos);
   const struct {
     const char* name;
     std::string text;
@@ -1036,38 +1067,81 @@ TEST_F(FileImport, Mt940SepaKeywordsAcrossSubfields) {
 // IBAN groups or a number in groups was refused naming the cut word; an
 // account knowing bank code and number, or its IBAN, refused its own MT940
 // file written "BIC/IBAN", and a CSV account missed "bank code/number"
-// against the IBAN (the zero fill). Each pair, in both orders, as the
-// account knows it and as a CSV file's account line or an MT940 file's
-// :25: names it.
+// against the IBAN (the zero fill). Then: a mask decided what it did not
+// show: a card masked in its first group ("XXXX XXXX XXXX 2222") was taken
+// into another card's account, a mask showing no digit agreed with every
+// account, the own IBAN masked in its middle was refused, and masks that
+// differ in front or another country's IBAN against a German bank code and
+// number were taken. Each pair, in both orders, as the account knows it and
+// as a CSV file's account line or an MT940 file's :25: names it: taken,
+// refused naming both, or asked (too little shown to tell; nothing stored).
 TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  enum Verdict { kTaken, kRefused, kAsked };
   const struct {
     const char* a;
     const char* b;
-    bool same;
+    Verdict verdict;
     bool csv = true;  // also as a CSV file's account line
+    // The account knowing `a` keeps `b` after taking its file: `b` names
+    // the bank, `a` does not.
+    bool aLearnsB = false;
   } cases[] = {
-      {"4111 **** **** 1111", "4111********1111", true},
-      {"4111 XXXX XXXX 1111", "4111********1111", true},
-      {"4111 **** **** 1111", "4111111111111111", true},
-      {"4998************", "4998 **** **** 1234", true},
-      {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", true},
-      {"DE89 3704 0044 0532 0130 00", "de89370400440532013000", true},
-      {"37040044/532013000", "DE89370400440532013000", true},
-      {"37040044/0532013000", "TESTDEFFXXX/DE89370400440532013000", true},
-      {"DE89370400440532013000", "TESTDEFFXXX/DE89370400440532013000", true},
-      {"532013000", "0532 0130 00", true},
-      {"0532013000", "DE89370400440532013000", true},
-      {"COBADEFFXXX/DE89370400440532013000EUR", "37040044/532013000", true},
-      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", true,
+      {"4111 **** **** 1111", "4111********1111", kTaken},
+      {"4111 XXXX XXXX 1111", "4111********1111", kTaken},
+      {"4111 **** **** 1111", "4111111111111111", kTaken},
+      {"4998************", "4998 **** **** 1234", kTaken},
+      {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", kTaken},
+      {"DE89 3704 0044 0532 0130 00", "de89370400440532013000", kTaken},
+      {"37040044/532013000", "DE89370400440532013000", kTaken},
+      {"37040044/0532013000", "TESTDEFFXXX/DE89370400440532013000", kTaken},
+      {"DE89370400440532013000", "TESTDEFFXXX/DE89370400440532013000", kTaken},
+      {"532013000", "0532 0130 00", kTaken},
+      {"0532013000", "DE89370400440532013000", kTaken, true, true},
+      {"COBADEFFXXX/DE89370400440532013000EUR", "37040044/532013000", kTaken},
+      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", kTaken,
        false},
-      {"4111 **** **** 1111", "4111 **** **** 2222", false},
-      {"4111********1111", "4111 XXXX XXXX 2222", false},
-      {"DE89370400440532013000", "DE02120300000000202051", false},
-      {"37040044/532013000", "TESTDEFFXXX/DE02120300000000202051", false},
-      {"37040044/532013000", "10020030/532013000", false},
-      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 3\"", false,
-       false},
+      {"4111 **** **** 1111", "4111 **** **** 2222", kRefused},
+      {"4111********1111", "4111 XXXX XXXX 2222", kRefused},
+      {"DE89370400440532013000", "DE02120300000000202051", kRefused},
+      {"37040044/532013000", "TESTDEFFXXX/DE02120300000000202051", kRefused},
+      {"37040044/532013000", "10020030/532013000", kRefused},
+      {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 3\"",
+       kRefused, false},
+      // Masks that differ in front; another country's IBAN against a German
+      // bank code and number.
+      {"5500 **** **** 1111", "4111 **** **** 1111", kRefused},
+      {"AT611904300234573201", "37040044/234573201", kRefused},
+      // Masks at the start, in the middle and at the end, in "*" and "X".
+      {"XXXX XXXX XXXX 2222", "4111 **** **** 1111", kRefused},
+      {"XXXX XXXX XXXX 1111", "4111 **** **** 1111", kTaken},
+      {"************1111", "4111111111111111", kTaken},
+      {"4111XXXXXXXXXXXX", "4111111111111111", kTaken},
+      {"4111************", "5111111111111111", kRefused},
+      {"4111-XXXX-XXXX-1111", "4111111111111111", kTaken},
+      {"4111-XXXX-XXXX-1111", "4111 **** **** 2222", kRefused},
+      {"DE89************3000", "DE89370400440532013000", kTaken, true, true},
+      {"DE89XXXXXXXXXXXX3000", "37040044/532013000", kTaken, true, true},
+      {"DE89************3000", "0532013000", kTaken},
+      {"DE89************3000", "DE02120300000000202051", kRefused},
+      {"DE89************3001", "37040044/532013000", kRefused},
+      {"DE89 3704 **** **** **30 00", "DE89370400440532013000", kTaken, true, true},
+      {"DE89 3704 XXXX XXXX XX30 00", "37040044/532013000", kTaken, true, true},
+      {"DE89 3704 **** **** **30 00", "DE89100200300532013000", kRefused},
+      // Masks that show no digit both show.
+      {"**** **** **** ****", "4111 **** **** 1111", kAsked},
+      {"XXXX XXXX XXXX XXXX", "4111111111111111", kAsked},
+      {"4111************", "************1111", kAsked},
+      {"4111XXXXXXXXXXXX", "XXXXXXXXXXXX1111", kAsked},
+      {"DE********************", "DE89370400440532013000", kAsked},
+      // A number alone against IBANs: taken while the account knows no
+      // more, and the IBAN learned; an IBAN or bank code against another
+      // bank's or country's refused.
+      {"0532013000", "DE12500105170532013000", kTaken, true, true},
+      {"0532013000", "37040044/532013000", kTaken, true, true},
+      {"DE89370400440532013000", "DE12500105170532013000", kRefused},
+      {"DE89370400440532013000", "AT89 3704 0044 0532 0130 00", kRefused},
+      {"37040044/532013000", "DE12500105170532013000", kRefused},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -1088,28 +1162,95 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
                                              ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
                 : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", named));
         const ImportResult result = ImportTransactionFile(account_, path);
-        EXPECT_EQ(account_.m_csv.m_accountNumber, known);
-        if (c.same) {
+        if (c.verdict == kTaken) {
           EXPECT_EQ(result.status, kImportDone);
           EXPECT_FALSE(Stored().empty());
+          EXPECT_EQ(account_.m_csv.m_accountNumber, c.aLearnsB && !swapped ? named : known);
+          continue;
+        }
+        EXPECT_EQ(account_.m_csv.m_accountNumber, known);
+        EXPECT_TRUE(Stored().empty());
+        if (c.verdict == kAsked) {
+          // Asked as for a file of several accounts, naming the own.
+          EXPECT_EQ(result.status, kImportChooseAccount);
+          EXPECT_EQ(result.messageId, 29990u);
+          EXPECT_EQ(result.accounts, std::vector<std::string>{named});
+          EXPECT_EQ(result.argument, known);
           continue;
         }
         EXPECT_EQ(result.status, kImportOtherAccounts);
         EXPECT_EQ(result.messageId, 29967u);
         // Both named whole, as they are written.
-        if (kind == kBankKindCsv) EXPECT_EQ(result.argument, named);
+        if (kind == kBankKindCsv && named.find(' ') == std::string::npos) {
+          EXPECT_EQ(result.argument, named);
+        }
         EXPECT_EQ(result.secondArgument, known);
-        EXPECT_TRUE(Stored().empty());
       }
     }
   }
 }
 
-// An account that kept its number cut to the first group by an earlier
-// version ("4111", "de89") takes the file whose number begins with it and
-// keeps that whole number, so that another card with the same first digits
-// is refused from then on.
-TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedByTheOwnFile) {
+// Fault guarded: an account set up from its number alone ("0532 0130 00")
+// took its own IBAN file, then another country's and another bank's IBAN
+// ending in that number as its own, and never learned the bank code its
+// own file showed. It learns the IBAN or bank code from its own file, and
+// refuses the others from then on; a file naming the number alone is still
+// its own.
+TEST_F(FileImport, AccountKnowingItsNumberAloneLearnsTheBankFromItsOwnFile) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    int32_t kind;
+    const char* own;  // as the own file names it, and as the account keeps it
+  } kinds[] = {
+      {kBankKindCsv, "DE89370400440532013000"},
+      {kBankKindMt940, "DE89370400440532013000"},
+      {kBankKindMt940, "37040044/532013000"},
+  };
+  const struct {
+    const char* named;
+    bool taken;
+  } files[] = {
+      {"AT89 3704 0044 0532 0130 00", false},
+      {"DE12500105170532013000", false},
+      {"10020030/532013000", false},
+      {"0532 0130 00", true},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.own);
+    ForgetStored();
+    account_.m_kind = k.kind;
+    account_.m_csv.m_accountNumber = "0532 0130 00";
+    int day = 10;
+    const auto file = [&](const std::string& named) {
+      return k.kind == kBankKindCsv
+                 ? WriteFile("konto.csv", "Konto:;" + named + ";;;\r\n" + columns +
+                                              std::to_string(++day) +
+                                              ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+                 : WriteFile("konto.sta",
+                             Replaced(Replaced(kMt940, "10020030/1234567", named), "?20Strom",
+                                      "?20Strom " + std::to_string(++day)));
+    };
+    ASSERT_EQ(ImportTransactionFile(account_, file(k.own)).status, kImportDone);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, k.own);
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.named);
+      const size_t stored = Stored().size();
+      const ImportResult result = ImportTransactionFile(account_, file(f.named));
+      EXPECT_EQ(result.status, f.taken ? kImportDone : kImportOtherAccounts);
+      EXPECT_EQ(Stored().size() > stored, f.taken);
+      EXPECT_EQ(account_.m_csv.m_accountNumber, k.own);
+    }
+  }
+}
+
+// Fault guarded: an account that kept its number cut to the first group
+// by an earlier version ("4111", "de89") took the first file whose number
+// began with it, another card's included, and from then on refused its own
+// card. It refuses a file whose number shows another beginning, asks about
+// one that begins with it (nothing stored), and only when the user chose
+// the file's account takes it and keeps that whole number, so that another
+// card with the same first digits is refused from then on.
+TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
   const auto file = [&columns](const std::string& accountLine, int day) {
     return WriteFile("karte.csv", accountLine + ";;;;\r\n" + columns + std::to_string(day) +
@@ -1129,15 +1270,70 @@ TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedByTheOwnFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
+    ForgetStored();
     account_.m_csv.m_accountNumber = c.cut;
     EXPECT_EQ(ImportTransactionFile(account_, file("Kreditkarte:;5232 **** **** 1111", 10)).status,
               kImportOtherAccounts);
-    EXPECT_EQ(ImportTransactionFile(account_, file(c.ownLine, 11)).status, kImportDone);
+    const std::string own = file(c.ownLine, 11);
+    const ImportResult asked = ImportTransactionFile(account_, own);
+    EXPECT_EQ(asked.status, kImportChooseAccount);
+    EXPECT_EQ(asked.messageId, 29990u);
+    EXPECT_EQ(asked.accounts, std::vector<std::string>{c.whole});
+    EXPECT_EQ(asked.argument, c.cut);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_csv.m_accountNumber, c.cut);
+    // Another choice than the file's account is no answer.
+    EXPECT_EQ(ImportTransactionFile(account_, own, false, c.cut).status, kImportChooseAccount);
+    EXPECT_EQ(ImportTransactionFile(account_, own, false, c.whole).status, kImportDone);
+    EXPECT_EQ(Stored().size(), 1u);
     EXPECT_EQ(account_.m_csv.m_accountNumber, c.whole);
     const ImportResult other = ImportTransactionFile(account_, file(c.otherLine, 12));
     EXPECT_EQ(other.status, kImportOtherAccounts);
     EXPECT_EQ(other.secondArgument, c.whole);
     EXPECT_EQ(account_.m_csv.m_accountNumber, c.whole);
+  }
+}
+
+// Fault guarded: a file whose number showed no digit in common with the
+// account's ("**** **** **** ****", "************1111" against
+// "4111************") was taken without a word. In both kinds of file it is
+// taken only when the user chose its account; the account then keeps the
+// form that shows more of it, never the one that shows less.
+TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    const char* known;
+    const char* named;
+    const char* kept;  // the account's number after the chosen file
+  } cases[] = {
+      {"**** **** **** ****", "4111 **** **** 1111", "4111 **** **** 1111"},
+      {"4111 **** **** 1111", "XXXX XXXX XXXX XXXX", "4111 **** **** 1111"},
+      {"4111************", "************1111", "4111************"},
+  };
+  int day = 10;
+  for (const auto& c : cases) {
+    for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+      SCOPED_TRACE(std::string(c.known) + " / " + c.named +
+                   (kind == kBankKindCsv ? " CSV" : " MT940"));
+      ForgetStored();
+      account_.m_kind = kind;
+      account_.m_csv.m_accountNumber = c.known;
+      ++day;
+      const std::string path =
+          kind == kBankKindCsv
+              ? WriteFile("konto.csv", "Konto:;" + std::string(c.named) + ";;;\r\n" + columns +
+                                           std::to_string(day) +
+                                           ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+              : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", c.named));
+      const ImportResult asked = ImportTransactionFile(account_, path);
+      EXPECT_EQ(asked.status, kImportChooseAccount);
+      EXPECT_EQ(asked.accounts, std::vector<std::string>{c.named});
+      EXPECT_TRUE(Stored().empty());
+      const ImportResult taken = ImportTransactionFile(account_, path, false, asked.accounts[0]);
+      EXPECT_EQ(taken.status, kImportDone);
+      EXPECT_FALSE(Stored().empty());
+      EXPECT_EQ(account_.m_csv.m_accountNumber, c.kept);
+    }
   }
 }
 
@@ -1229,11 +1425,143 @@ TEST_F(FileImport, CsvStoredProfileWithMarksDAndCReadsTheWordsBeginningWithThem)
   EXPECT_EQ(amounts, (std::vector<int32_t>{-1250, 1251, -1252, 1253, -1254}));
   EXPECT_EQ(stored.m_balances.GetValue("EUR"), -123456);
 
-  // Marks of which a word may begin with both name no side.
+  // Marks of which a word may begin with both name no side ("Debit" is a
+  // mark of its own, whatever the profile's).
   stored.m_csv.m_format.m_creditMarker = "De";
   const ImportResult both =
-      ImportCsvFile(stored, WriteFile("dc.csv", "10.03.2024;f;12,55 Debit;\r\n"));
+      ImportCsvFile(stored, WriteFile("dc.csv", "10.03.2024;f;12,55 Dexter;\r\n"));
   EXPECT_EQ(both.status, kImportNoTransactions);
+
+  // Fault guarded: with the marks S and H a word beginning with S
+  // ("Storno") was read as a debit. It is no mark: its row is left out and
+  // named, its balance left out naming the word.
+  stored.m_csv.m_format.m_debitMarker = "S";
+  stored.m_csv.m_format.m_creditMarker = "H";
+  CsvAmount amount;
+  EXPECT_EQ(ReadCsvAmount("12,50 Storno", foundation::DecimalMark::kUnknown, {"S", "H"}, amount),
+            kCsvNotOneAmount);
+  EXPECT_EQ(amount.unknownMark, "Storno");
+  const ImportResult storno = ImportCsvFile(
+      stored, WriteFile("sh.csv",
+                        "11.03.2024;g;12,50 Storno;\r\n12.03.2024;h;12,56 S;1.234,57 Storno\r\n"));
+  ASSERT_EQ(storno.status, kImportDone);
+  EXPECT_EQ(storno.imported, 1);
+  EXPECT_EQ(Stored().back().m_amount, -1256);
+  EXPECT_EQ(storno.unreadLines, 1);
+  EXPECT_EQ(storno.unreadLineList, "1");
+  EXPECT_EQ(storno.balanceLeftOut, kCsvBalanceUnknownMark);
+  EXPECT_EQ(storno.leftOutMark, "Storno");
+  EXPECT_EQ(stored.m_balances.GetCount(), 0);
+}
+
+// Faults guarded: a marker column read letters inside words: with the
+// marks S and H it stored "DR" and "Debit" as credits, with D and C
+// "Credit" as a debit, each as a plain success; a balance line
+// "Saldo:;1.234,77;Debit" was shown as a credit, and one in the profile's
+// own marks ("Saldo;1.234,71;L") was read without them. Every cell that
+// holds a mark reads it alike: the profile's marks and S, H, Soll, Haben,
+// DR, CR, Debit and Credit as whole words, then a word beginning with a
+// stored mark other than S and H; any other leaves its row out and names
+// it, or leaves the balance out naming the word (29985).
+TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
+  enum Side { kDebit, kCredit, kLeftOut };
+  const struct {
+    const char* word;
+    Side sh, dc, lg;  // with the profile's marks S/H, D/C and L/G
+  } cases[] = {
+      {"S", kDebit, kDebit, kDebit},
+      {"H", kCredit, kCredit, kCredit},
+      {"Soll", kDebit, kDebit, kDebit},
+      {"Haben", kCredit, kCredit, kCredit},
+      {"DR", kDebit, kDebit, kDebit},
+      {"CR", kCredit, kCredit, kCredit},
+      {"Debit", kDebit, kDebit, kDebit},
+      {"Credit", kCredit, kCredit, kCredit},
+      {"D", kLeftOut, kDebit, kLeftOut},
+      {"C", kLeftOut, kCredit, kLeftOut},
+      {"L", kLeftOut, kLeftOut, kDebit},
+      {"G", kLeftOut, kLeftOut, kCredit},
+      {"Dexter", kLeftOut, kDebit, kLeftOut},
+      {"Lastschrift", kLeftOut, kLeftOut, kDebit},
+      {"Gutschrift", kLeftOut, kLeftOut, kCredit},
+      {"Storno", kLeftOut, kLeftOut, kLeftOut},
+      {"Soll/Haben", kLeftOut, kLeftOut, kLeftOut},
+      {"Umsatz", kLeftOut, kLeftOut, kLeftOut},
+      {"-", kDebit, kDebit, kDebit},
+      {"+", kCredit, kCredit, kCredit},
+  };
+  const struct {
+    const char* debit;
+    const char* credit;
+  } profiles[] = {{"S", "H"}, {"D", "C"}, {"L", "G"}};
+  enum Place { kMarkerColumn, kBalanceLineField, kBalanceLineCell };
+  CCsvImportSettings& csv = account_.m_csv;
+  int row = 0;
+  for (const auto& c : cases) {
+    for (size_t p = 0; p < 3; ++p) {
+      const Side side = p == 0 ? c.sh : p == 1 ? c.dc : c.lg;
+      csv.m_format.m_debitMarker = profiles[p].debit;
+      csv.m_format.m_creditMarker = profiles[p].credit;
+      for (const Place place : {kMarkerColumn, kBalanceLineField, kBalanceLineCell}) {
+        SCOPED_TRACE(std::string(c.word) + " with " + profiles[p].debit + "/" + profiles[p].credit +
+                     " in place " + std::to_string(place));
+        const std::string purpose = "Zeile " + std::to_string(++row);
+        csv.m_format.m_columns.fill(-1);
+        csv.m_format.m_columns[kCsvDate] = 0;
+        csv.m_format.m_columns[kCsvPurpose] = 1;
+        csv.m_format.m_columns[kCsvAmount] = 2;
+        account_.m_balances = foundation::CStringIntTable();
+        if (place == kMarkerColumn) {
+          csv.m_format.m_columns[kCsvDebitCreditMarker] = 3;
+          csv.m_firstDataLine = 0;
+          csv.m_columnLine.clear();
+          const ImportResult result = ImportCsvFile(
+              account_, WriteFile("kz.csv", "05.03.2024;" + purpose + ";12,50;" + c.word +
+                                                "\r\n06.03.2024;" + purpose + ";1,00;S\r\n"));
+          ASSERT_EQ(result.status, kImportDone);
+          EXPECT_EQ(result.imported, side == kLeftOut ? 1 : 2);
+          EXPECT_EQ(result.unreadLines, side == kLeftOut ? 1 : 0);
+          if (side != kLeftOut) {
+            EXPECT_EQ(Stored()[Stored().size() - 2].m_amount, side == kDebit ? -1250 : 1250);
+          }
+          continue;
+        }
+        csv.m_firstDataLine = 2;
+        csv.m_columnLine = "Buchungstag;Verwendungszweck;Betrag";
+        const std::string balance = place == kBalanceLineField
+                                        ? "Saldo:;1.234,77;" + std::string(c.word)
+                                        : "Saldo:;1.234,77 " + std::string(c.word) + ";";
+        const ImportResult result = ImportCsvFile(
+            account_, WriteFile("saldo.csv", balance + "\r\n" + csv.m_columnLine +
+                                                 "\r\n05.03.2024;" + purpose + ";-1,00\r\n"));
+        ASSERT_EQ(result.status, kImportDone);
+        if (side == kLeftOut) {
+          EXPECT_EQ(account_.m_balances.GetCount(), 0);
+          EXPECT_NE(result.balanceLeftOut, kCsvBalanceTaken);
+          if (std::string(c.word).find('/') == std::string::npos) {
+            EXPECT_EQ(result.balanceLeftOut, kCsvBalanceUnknownMark);
+            EXPECT_EQ(result.leftOutMark, c.word);
+          }
+          continue;
+        }
+        EXPECT_EQ(result.balanceLeftOut, kCsvBalanceTaken);
+        EXPECT_EQ(account_.m_balances.GetValue("EUR"), side == kDebit ? -123477 : 123477);
+      }
+    }
+  }
+
+  // The balance line in the profile's own marks, as banks write it.
+  csv.m_format.m_debitMarker = "L";
+  csv.m_format.m_creditMarker = "G";
+  for (const char* mark : {"L", "G"}) {
+    account_.m_balances = foundation::CStringIntTable();
+    const ImportResult result = ImportCsvFile(
+        account_,
+        WriteFile("saldo.csv", "Saldo;1.234,71;" + std::string(mark) + "\r\n" + csv.m_columnLine +
+                                   "\r\n07.03.2024;" + mark + ";-1,00\r\n"));
+    ASSERT_EQ(result.status, kImportDone);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), *mark == 'L' ? -123471 : 123471);
+  }
 }
 
 // Fault guarded: a balance left out for a mark the program does not know,

@@ -128,6 +128,30 @@ class ImportDialogTest : public data::test::BookingBookTest {
     return fetched;
   }
 
+  // Answers the list choice of the file's accounts: notes the entries
+  // offered, the question and whether OK was enabled before a choice, then
+  // chooses the entry `row` (Cancel for -1).
+  static void AnswerAccountChoice(ui::ScriptedAnswers& answers, int row,
+                                  std::vector<std::string>& offered, std::string& question,
+                                  bool* okBeforeChoice = nullptr) {
+    answers.AnswerDialog(ui::kListChoiceTemplate,
+                         [&offered, &question, row, okBeforeChoice](ui::CNewDialog& dialog) {
+                           QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
+                           for (int i = 0; list && i < list->count(); ++i) {
+                             offered.push_back(list->item(i)->text().toStdString());
+                           }
+                           question = HtmlText(dialog, ui::kIdListChoiceText);
+                           if (okBeforeChoice) *okBeforeChoice = Enabled(dialog, ui::kIdOk);
+                           if (row < 0 || !list) {
+                             ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
+                             return ui::kIdCancel;
+                           }
+                           list->setCurrentRow(row);
+                           ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+                           return ui::kIdCancel;
+                         });
+  }
+
   ui::QtUserInterface qtUi_;
 };
 
@@ -524,21 +548,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
       return ui::kIdCancel;
     });
     answers.ChooseFile(path);
-    answers.AnswerDialog(ui::kListChoiceTemplate, [&](ui::CNewDialog& dialog) {
-      QListWidget* list = dynamic_cast<ui::CListChoiceDlg&>(dialog).List();
-      for (int i = 0; list && i < list->count(); ++i) {
-        offered.push_back(list->item(i)->text().toStdString());
-      }
-      question = HtmlText(dialog, ui::kIdListChoiceText);
-      okBeforeChoice = Enabled(dialog, ui::kIdOk);
-      if (c.row < 0 || !list) {
-        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdCancel);
-        return ui::kIdCancel;
-      }
-      list->setCurrentRow(c.row);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
+    AnswerAccountChoice(answers, c.row, offered, question, &okBeforeChoice);
     if (c.fetched) answers.AnswerMessage(ui::kIdOk, "Es wurde 1 neuer Umsatz");
     EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
@@ -550,6 +560,42 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
     EXPECT_EQ(account.m_csv.m_accountNumber, c.fetched ? "10020030/7654321" : "");
   }
   EXPECT_EQ(account.m_balances.GetValue("EUR"), 47000);
+}
+
+// Fault guarded: a card account took a file whose card number showed no
+// digit ("XXXX XXXX XXXX XXXX") without a word. The user is asked, naming
+// the account and its own number, whether the file's account is this one:
+// Cancel imports nothing and leaves the dialog open; choosing it imports
+// the file, and the account keeps its number, which shows more.
+TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne) {
+  CBankingKonto account = MakeAccount(kBankKindCsv);
+  account.m_csv.m_firstDataLine = 2;
+  account.m_csv.m_accountNumber = "4111 **** **** 1111";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  const std::string path =
+      WriteFile("karte.csv", "Kreditkarte:;XXXX XXXX XXXX XXXX;;\r\n" + std::string(kCsv));
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    std::vector<std::string> offered;
+    std::string question;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
+    AnswerAccountChoice(answers, choose ? 0 : -1, offered, question);
+    if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(offered, std::vector<std::string>{"XXXX XXXX XXXX XXXX"});
+    EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
+    EXPECT_NE(question.find("<b>Girokonto</b> (4111 **** **** 1111)"), std::string::npos)
+        << question;
+    EXPECT_EQ(StoredCount(account.GetRecordId()), choose ? 3 : 0);
+    EXPECT_EQ(account.m_csv.m_accountNumber, "4111 **** **** 1111");
+  }
 }
 
 // Regression: the MT940 account's file dialog hid ".sta" files and its
