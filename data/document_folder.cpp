@@ -33,8 +33,10 @@ constexpr unsigned kTextTooManyDocuments = 30969;
 constexpr unsigned kTextTooLarge = 30970;
 constexpr unsigned kTextTooLargeInAll = 30971;
 constexpr unsigned kTextNotAFolder = 30975;
-constexpr unsigned kTextLinkOnOneOwnerShare = 30976;
+constexpr unsigned kTextFileLinkOwnerUnknown = 30974;
+constexpr unsigned kTextFolderLinkOwnerUnknown = 30976;
 constexpr unsigned kTextOpenBook = 30977;
+constexpr unsigned kTextNotTheOpenBook = 30978;
 
 // The path without the "/" a folder's path ends in.
 std::string Named(const std::string& path) {
@@ -50,7 +52,12 @@ std::string BookFileRefusalText(const BookFileError& error) {
       id = kTextLink;
       break;
     case EREMOTE:
-      id = kTextLinkOnOneOwnerShare;
+      // A folder's path ends in "/": the user names the folder itself;
+      // else the book file, opened where it lies.
+      id = error.path.ends_with('/') ? kTextFolderLinkOwnerUnknown : kTextFileLinkOwnerUnknown;
+      break;
+    case ESTALE:
+      id = kTextNotTheOpenBook;
       break;
     case EPERM:
       id = kTextForeignFolder;
@@ -113,12 +120,12 @@ void DocumentFolder::Close() {
 }
 
 bool DocumentFolder::OpenIn(int parentFd, const std::string& parentPath, const std::string& name,
-                            bool create, BookFileError& error, bool toRead, uid_t bookOwner) {
+                            bool create, BookFileError& error, uid_t bookOwner) {
   Close();
   const std::string path = parentPath + name + "/";
   int number = 0;
   fd_ = platform::IsPlainFileName(name)
-            ? platform::OpenOwnFolderAt(parentFd, name, create, number, toRead, bookOwner)
+            ? platform::OpenOwnFolderAt(parentFd, name, create, number, bookOwner)
             : -1;
   if (fd_ < 0) {
     error = {path, number != 0 ? number : EINVAL};
@@ -143,7 +150,7 @@ bool DocumentFolder::Open(const std::string& folderPath, bool create, BookFileEr
     error = {parent.empty() ? std::string("./") : parent, errno};
     return false;
   }
-  const bool opened = OpenIn(parentFd, parent, name, create, error, false, bookOwner);
+  const bool opened = OpenIn(parentFd, parent, name, create, error, bookOwner);
   ::close(parentFd);
   return opened;
 }

@@ -133,9 +133,9 @@ TEST_F(BookingDocumentsTest, EveryWriteIntoTheDocumentFolderGoesWhereTheUserChos
       {"the user's link to a link another user swapped in", false, true, kNoShare,
        "' ist eine Verknüpfung"},
       {"the user's link on a share that shows nobody", false, false, kOther,
-       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+       "' ist eine Verknüpfung (Link) oder führt über eine Verknüpfung auf einem Laufwerk"},
       {"the user's link on a share that shows the user", false, false, ::geteuid(),
-       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+       "' ist eine Verknüpfung (Link) oder führt über eine Verknüpfung auf einem Laufwerk"},
   };
   for (const auto& c : cases) {
     if ((c.foreign || c.swapped) && ::geteuid() != 0) continue;
