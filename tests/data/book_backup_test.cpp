@@ -252,29 +252,35 @@ TEST_F(BookBackupTest, AnotherFileAtTheOpenBooksNameIsNotBackedUpOverTheLastBack
 }
 
 // Regression: only "*.pdf" files went into the backup container, although
-// a booking may name any file as its document.
+// a booking may name any file as its document. Regression: a PDF that a
+// booking names went in twice (as a PDF of the folder and as named), which
+// the ZIP writer refused, so the backup failed.
 TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {
   WriteText(book_ + ".files/scan.jpg", "jpg");
+  WriteText(book_ + ".files/beleg.pdf", "pdf");
   WriteText(book_ + ".files/liegt.txt", "named by nobody");
-  CBuchung booking;
-  booking.m_documentName = "scan.jpg";
-  ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  for (const char* name : {"scan.jpg", "beleg.pdf"}) {
+    CBuchung booking;
+    booking.m_documentName = name;
+    ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  }
   SetBookChanged();
   ASSERT_TRUE(BackupBookOnExit());
+  EXPECT_TRUE(ui_.messages.empty());
   const std::string container = Home() + "sicherung/a.tdrx";
   platform::ZipReader reader;
   ASSERT_TRUE(reader.Open(container));
   std::vector<std::string> names;
   for (const auto& entry : reader.Entries()) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "scan.jpg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "beleg.pdf", "scan.jpg"}));
 
-  // Restored, the book has its receipt again.
+  // Restored, the book has its receipts again, each once.
   const std::string restored = Home() + "zurueck.tdr";
   ScriptedBookDialogs dialogs;
   dialogs.containerTargets = {restored};
   ASSERT_EQ(UnpackBookFile(container), restored);
-  EXPECT_TRUE(fs::exists(restored + ".files/scan.jpg"));
+  EXPECT_EQ(FilesBelow(restored + ".files"), (std::vector<std::string>{"beleg.pdf", "scan.jpg"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -335,6 +336,30 @@ TEST_F(RecordStoreTest, AnotherFileAtTheHeldBooksNameIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(ReadFileBytes(privat), privatBytes);
   }
   EndUserAction();
+}
+
+// Regression: whether another program changed the book was looked at by
+// opening the book's name to read, which waits for a writer when a FIFO
+// stands there: a co-user who renamed the book away and put one in its
+// place froze the program. The name is opened as a regular file only.
+TEST_F(RecordStoreTest, LookingForChangesByOthersNeverWaitsOnAFifoAtTheBooksName) {
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  Insert(20, 1);
+  fs::rename(path_, path_ + ".weg");
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    store_.TakeChangeByOthers();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "waited on the FIFO";
+  fs::remove(path_);
+  fs::rename(path_ + ".weg", path_);
 }
 
 // Regression: a new book was made by opening its name to create it, which
