@@ -95,7 +95,10 @@ void EndUserAction() {
   action.replacedTold = false;
 }
 
-bool UserActionWaited() { return TheActionWait().waited.load(); }
+bool UserActionWaited() {
+  const ActionWait& action = TheActionWait();
+  return action.waited.load() || action.replacedTold.load();
+}
 
 void SetUserActionWaitListener(void (*listener)()) { TheActionWait().listener = listener; }
 
@@ -184,6 +187,9 @@ void CVarBase::RefuseReplacedBook() {
   lastError_ = Error::kFile;
   ActionWait& action = TheActionWait();
   if (action.replacedTold.exchange(true)) return;
+  // The action then ends at the program's next rest, as one that waited
+  // does, so that the next action tells it again.
+  if (!action.waited && action.listener) action.listener();
   ShowBookFileError({fileName_, ESTALE});
 }
 

@@ -561,10 +561,13 @@ class CVarBase {
 // action when it has nothing left to do for it (ui/framework); code without
 // that loop (a test) ends it by hand between two actions.
 void EndUserAction();
-// True while the present action has met a busy range.
+// True while the present action has met a busy range, or has told the
+// user that the open book's name leads to another file: either way the
+// action is to be ended (EndUserAction) when the program rests.
 bool UserActionWaited();
-// `listener` runs when the present action first meets a busy range, on the
-// thread that met it (the event loop notes where the action began).
+// `listener` runs when the present action first meets a busy range or
+// first tells that the book's name leads to another file, on the thread
+// that met it (the event loop notes where the action began).
 void SetUserActionWaitListener(void (*listener)());
 // Keeps the present action from ending while it lives: a worker's run on
 // the book, while the user interface waits in its dialog. Scopes nest and
