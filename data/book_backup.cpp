@@ -37,10 +37,15 @@ bool WriteBackup(const std::string& book, const std::string& folder, BookFileErr
   // book (a program that let go of it already packs the folder's PDF
   // files). A book whose bookings could not all be read gets no backup that
   // misses documents; it is tried again (the user was told why).
+  // The walk that was cut short told why; the backup names the book it
+  // could not read, not the backup folder.
   std::vector<std::string> named;
   if (platform::ToSlashes(GetBookStore().GetFileName()) == book) {
     std::optional<std::vector<std::string>> documents = DocumentsNamedByBookings();
-    if (!documents) return false;
+    if (!documents) {
+      error = {book, EIO};
+      return false;
+    }
     named = std::move(*documents);
   }
   // A document folder that cannot be read as the book's own gives no

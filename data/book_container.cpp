@@ -16,6 +16,7 @@
 
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
+#include "data/record_store.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/markup_escape.h"
@@ -353,7 +354,7 @@ class BookSources {
                         bookInfo.st_uid != ::geteuid();
     BookFileError folderError;
     if (!documents_.OpenIn(bookFolderFd_, BookFolderOf(book), bookName_ + ".files", false,
-                           folderError, true, shared ? bookInfo.st_uid : static_cast<uid_t>(-1))) {
+                           folderError, shared ? bookInfo.st_uid : static_cast<uid_t>(-1))) {
       if (folderError.error == ENOENT) return true;
       error = folderError;
       return false;
@@ -390,6 +391,14 @@ class BookSources {
     struct stat info {};
     int number = platform::StatUsersRegularFileAt(bookFolderFd_, bookName_, info);
     if (number != 0) return Fail(error, bookPath_, number);
+    // The open book is the file the book store holds: another file put at
+    // its name (the book renamed away) is not packed as the book. The pack
+    // reads the file looked at here or fails.
+    const CVarBase& store = GetBookStore();
+    if (platform::ToSlashes(store.GetFileName()) == bookPath_ &&
+        !store.IsHeldBook(info.st_dev, info.st_ino)) {
+      return Fail(error, bookPath_, ESTALE);
+    }
     bytes.push_back(static_cast<uint64_t>(info.st_size));
     for (const std::string& name : names_) {
       number = platform::StatRegularFileAt(DocumentFolder(), name, info);

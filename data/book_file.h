@@ -126,7 +126,8 @@ std::string TransliterateUmlauts(const std::string& text);
 // True when the file's status can be read.
 bool FileExistsByStatus(const std::string& path);
 // Opens an existing file for reading and writing without truncating it, or
-// creates a missing one (left empty), and closes it; true when that worked.
+// creates a missing one (left empty) at the name itself, never through a
+// link there, and closes it; true when that worked.
 bool CanOpenOrCreateFile(const std::string& path);
 
 // Values of the open book that the list printing reads.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "data/book_file.h"
@@ -178,7 +179,14 @@ bool FileExistsByStatus(const std::string& path) {
 
 bool CanOpenOrCreateFile(const std::string& path) {
   if (path.empty()) return false;
-  const int fd = ::open(platform::ToSlashes(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string file = platform::ToSlashes(path);
+  // An existing file is opened only (opening it as a book tells why a link
+  // there is not followed); a missing one is made at the name itself,
+  // never where a link at the name points.
+  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
   if (fd < 0) return false;
   ::close(fd);
   return true;

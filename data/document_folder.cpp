@@ -9,6 +9,7 @@
 #include "data/book_container.h"
 #include "data/book_file.h"
 #include "data/book_file_state.h"
+#include "data/record_store.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/message_box_flags.h"
@@ -33,8 +34,10 @@ constexpr unsigned kTextTooManyDocuments = 30969;
 constexpr unsigned kTextTooLarge = 30970;
 constexpr unsigned kTextTooLargeInAll = 30971;
 constexpr unsigned kTextNotAFolder = 30975;
-constexpr unsigned kTextLinkOnOneOwnerShare = 30976;
+constexpr unsigned kTextFileLinkOwnerUnknown = 30974;
+constexpr unsigned kTextFolderLinkOwnerUnknown = 30976;
 constexpr unsigned kTextOpenBook = 30977;
+constexpr unsigned kTextNotTheOpenBook = 30978;
 
 // The path without the "/" a folder's path ends in.
 std::string Named(const std::string& path) {
@@ -50,7 +53,12 @@ std::string BookFileRefusalText(const BookFileError& error) {
       id = kTextLink;
       break;
     case EREMOTE:
-      id = kTextLinkOnOneOwnerShare;
+      // A folder's path ends in "/": the user names the folder itself;
+      // else the book file, opened where it lies.
+      id = error.path.ends_with('/') ? kTextFolderLinkOwnerUnknown : kTextFileLinkOwnerUnknown;
+      break;
+    case ESTALE:
+      id = kTextNotTheOpenBook;
       break;
     case EPERM:
       id = kTextForeignFolder;
@@ -113,12 +121,12 @@ void DocumentFolder::Close() {
 }
 
 bool DocumentFolder::OpenIn(int parentFd, const std::string& parentPath, const std::string& name,
-                            bool create, BookFileError& error, bool toRead, uid_t bookOwner) {
+                            bool create, BookFileError& error, uid_t bookOwner) {
   Close();
   const std::string path = parentPath + name + "/";
   int number = 0;
   fd_ = platform::IsPlainFileName(name)
-            ? platform::OpenOwnFolderAt(parentFd, name, create, number, toRead, bookOwner)
+            ? platform::OpenOwnFolderAt(parentFd, name, create, number, bookOwner)
             : -1;
   if (fd_ < 0) {
     error = {path, number != 0 ? number : EINVAL};
@@ -143,36 +151,62 @@ bool DocumentFolder::Open(const std::string& folderPath, bool create, BookFileEr
     error = {parent.empty() ? std::string("./") : parent, errno};
     return false;
   }
-  const bool opened = OpenIn(parentFd, parent, name, create, error, false, bookOwner);
+  const bool opened = OpenIn(parentFd, parent, name, create, error, bookOwner);
   ::close(parentFd);
   return opened;
 }
 
 namespace {
 
-// The owner of the book at `bookPath` when it is not the user: the folder
-// of a shared book that its owner made is the book's own. -1 otherwise.
-uid_t OwnerOfSharedBook(const std::string& bookPath) {
-  struct stat info {};
-  if (bookPath.empty() || ::stat(bookPath.c_str(), &info) != 0 || info.st_uid == ::geteuid()) {
-    return static_cast<uid_t>(-1);
-  }
-  return info.st_uid;
+// The status of the book at `bookPath`, its name read as a pack reads it (a
+// link only when it is the user's own); false when it cannot be had.
+bool BookStatus(const std::string& bookPath, struct stat& info) {
+  if (bookPath.empty()) return false;
+  const std::string folder = BookFolderOf(bookPath);
+  const int folderFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  const bool known = platform::StatUsersRegularFileAt(
+                         folderFd, foundation::GetFileNameFromPath(bookPath), info) == 0;
+  ::close(folderFd);
+  return known;
+}
+
+// The owner of the book of the status `info` (when `known`) if it is not
+// the user: the folder of a shared book that its owner made is the book's
+// own. -1 otherwise.
+uid_t OwnerOfSharedBook(bool known, const struct stat& info) {
+  return known && info.st_uid != ::geteuid() ? info.st_uid : static_cast<uid_t>(-1);
 }
 
 }  // namespace
 
 bool DocumentFolder::OpenOfBook(const std::string& bookPath, bool create, BookFileError& error) {
   const std::string path = platform::ToSlashes(bookPath);
-  return Open(DocumentFolderOf(path), create, error, OwnerOfSharedBook(path));
+  struct stat info {};
+  const bool known = BookStatus(path, info);
+  return Open(DocumentFolderOf(path), create, error, OwnerOfSharedBook(known, info));
 }
 
 bool DocumentFolder::OpenCurrent(bool create, BookFileError& error) {
   const BookFileState& state = GetBookFileState();
-  const bool ofBook = !state.documentFolder.empty() && !state.currentPath.empty();
-  return Open(
-      GetDocumentFolderPath(), create, error,
-      ofBook ? OwnerOfSharedBook(platform::ToSlashes(state.currentPath)) : static_cast<uid_t>(-1));
+  if (state.documentFolder.empty() || state.currentPath.empty()) {
+    return Open(GetDocumentFolderPath(), create, error);
+  }
+  const std::string book = platform::ToSlashes(state.currentPath);
+  struct stat info {};
+  const bool known = BookStatus(book, info);
+  // The open book's folder belongs to the file the book store holds:
+  // another file put at the book's name (the book renamed away) makes no
+  // folder its owner's, and nothing is written there.
+  const CVarBase& store = GetBookStore();
+  if (known && platform::ToSlashes(store.GetFileName()) == book &&
+      !store.IsHeldBook(info.st_dev, info.st_ino)) {
+    Close();
+    error = {book, ESTALE};
+    return false;
+  }
+  return Open(GetDocumentFolderPath(), create, error, OwnerOfSharedBook(known, info));
 }
 
 bool DocumentFolder::Has(const std::string& name) const {

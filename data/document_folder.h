@@ -19,8 +19,10 @@ namespace data {
 // anything else than a regular file of its own is named itself) and the
 // system's error number for it. A refusal of the program's own has its
 // own number: ELOOP a link that is not followed, EREMOTE a link not
-// followed to write on a share whose owners tell nobody apart, EPERM a
+// followed where its file system does not keep owners (a share, a FUSE
+// mount: a co-user's link looks like the user's there), EPERM a
 // folder of another owner, EBUSY a copy's target that is the open book,
+// ESTALE a book whose name no longer leads to the file the program opened,
 // EINVAL a FIFO, socket or device, EISDIR a folder, ENOTDIR no folder, EAGAIN a file
 // replaced while it was read, ENOTUNIQ a document named like the book, E2BIG
 // more documents than a container takes, EFBIG a file larger than a
@@ -47,14 +49,14 @@ class DocumentFolder {
 
   // Opens the folder `name` of the folder open as `parentFd`, whose path is
   // `parentPath` (ending in "/", for naming): a link there only when it is
-  // the user's own, a folder only when it is the user's own; made 0700
-  // when `create` and missing (platform::OpenOwnFolderAt). With `toRead`
-  // (to read documents only, as a pack or copy of the book does) a link of
-  // the user's is followed also on a share whose owners tell nobody
-  // apart. A folder of `bookOwner` is taken as well (see OpenOfBook). False
-  // with `error` naming the folder.
+  // the user's own (never where the file system does not keep owners), a
+  // folder only when it is the user's own; made 0700 when `create` and
+  // missing (platform::OpenOwnFolderAt). The same for reading documents
+  // (a pack or copy of the book) as for writing them. A folder of
+  // `bookOwner` is taken as well (see OpenOfBook). False with `error`
+  // naming the folder.
   bool OpenIn(int parentFd, const std::string& parentPath, const std::string& name, bool create,
-              BookFileError& error, bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
+              BookFileError& error, uid_t bookOwner = static_cast<uid_t>(-1));
   // The same for the folder at `folderPath` (with or without a trailing
   // "/"): its parent is reached by its path, the folder itself as above.
   bool Open(const std::string& folderPath, bool create, BookFileError& error,

@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "data/document_folder.h"
 #include "data/var_data.h"
 #include "foundation/user_interface.h"
+#include "platform/file_io.h"
 #include "platform/file_lock.h"
 
 namespace data {
@@ -66,6 +68,8 @@ struct ActionWait {
   // once, so that each write of the action is not held up in turn.
   std::atomic<bool> ranOut{false};
   std::atomic<int> scopes{0};
+  // The user was told that the name of the open book leads to another file.
+  std::atomic<bool> replacedTold{false};
   void (*listener)() = nullptr;
 
   std::chrono::nanoseconds Spent() const { return std::chrono::nanoseconds(spentNs.load()); }
@@ -88,9 +92,13 @@ void EndUserAction() {
   action.ranOut = false;
   action.spentNs = 0;
   action.waited = false;
+  action.replacedTold = false;
 }
 
-bool UserActionWaited() { return TheActionWait().waited.load(); }
+bool UserActionWaited() {
+  const ActionWait& action = TheActionWait();
+  return action.waited.load() || action.replacedTold.load();
+}
 
 void SetUserActionWaitListener(void (*listener)()) { TheActionWait().listener = listener; }
 
@@ -149,25 +157,75 @@ bool CVarBase::Open() {
   }
 }
 
+int CVarBase::OpenAtName(int flags, struct stat& info, int& error) const {
+  const size_t slash = fileName_.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : fileName_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
+  // O_PATH: a folder the user may pass through but not list holds books too.
+  const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    error = errno;
+    return -1;
+  }
+  int fd = -1;
+  if ((flags & O_CREAT) != 0) {
+    fd = ::openat(folderFd, name.c_str(),
+                  (flags & O_ACCMODE) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    error = fd < 0 ? errno : ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (fd >= 0 && error != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  } else {
+    fd = platform::OpenUsersRegularFileAt(folderFd, name, info, error, flags);
+  }
+  ::close(folderFd);
+  return fd;
+}
+
+void CVarBase::RefuseReplacedBook() {
+  lastError_ = Error::kFile;
+  ActionWait& action = TheActionWait();
+  if (action.replacedTold.exchange(true)) return;
+  // The action then ends at the program's next rest, as one that waited
+  // does, so that the next action tells it again.
+  if (!action.waited && action.listener) action.listener();
+  ShowBookFileError({fileName_, ESTALE});
+}
+
 int CVarBase::OpenBookDescriptor() {
-  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
+  // The name is read as a pack reads the book: a link only when it is the
+  // user's own, and only a regular file is opened (a FIFO or device is
+  // neither waited on nor opened).
+  struct stat st {};
+  int error = 0;
+  const int fd = OpenAtName(O_RDWR, st, error);
   if (fd < 0) {
-    FileError(errno);
+    if (error == EINVAL || error == EISDIR) {
+      lastError_ = Error::kNotABook;
+    } else if (error == ELOOP || error == EREMOTE) {
+      lastError_ = Error::kFile;
+      ShowBookFileError({fileName_, error});
+    } else {
+      FileError(error);
+    }
+    return -1;
+  }
+  // Once the store has held the book, the name leads to it or to nothing of
+  // this store's: whoever may rename in the book's folder could otherwise
+  // put another file or a link there, and every later save would land in
+  // it while it is reported done.
+  if (heldKnown_ && (static_cast<uint64_t>(st.st_dev) != heldDevice_ ||
+                     static_cast<uint64_t>(st.st_ino) != heldInode_)) {
+    ::close(fd);
+    RefuseReplacedBook();
     return -1;
   }
   // Nothing is ever written to a file that is not a book: an empty file (a
   // new book) or a header block followed by whole blocks. A last block cut
   // short by a crash is kept (it reads as damage), but a file shorter than
   // its header is no book.
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    FileError(err);
-    return -1;
-  }
-  bool book =
-      S_ISREG(st.st_mode) && (st.st_size == 0 || st.st_size >= static_cast<off_t>(kBlockSize));
+  bool book = st.st_size == 0 || st.st_size >= static_cast<off_t>(kBlockSize);
   if (book && st.st_size > 0) {
     uint8_t head[kBlockSize] = {};
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
@@ -340,11 +398,24 @@ int32_t CVarBase::GetBlockCount() const {
 
 bool CVarBase::CreateBook() {
   lastError_ = Error::kNone;
+  // The name is taken as every open takes it (a link only when it is the
+  // user's own); a missing file is made at the name itself, never where a
+  // link there points.
   struct stat st {};
-  if (::stat(fileName_.c_str(), &st) == 0 && st.st_size > 0) return false;
-  const int fd = ::open(fileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int error = 0;
+  int fd = OpenAtName(O_RDWR, st, error);
+  if (fd < 0 && error == ENOENT) fd = OpenAtName(O_RDWR | O_CREAT, st, error);
   if (fd < 0) {
-    FileError(errno);
+    if (error == ELOOP || error == EREMOTE) {
+      lastError_ = Error::kFile;
+      ShowBookFileError({fileName_, error});
+    } else if (error != EINVAL && error != EISDIR) {
+      FileError(error);
+    }
+    return false;
+  }
+  if (st.st_size > 0) {
+    ::close(fd);
     return false;
   }
   uint8_t header[kBlockSize] = {};
@@ -374,6 +445,7 @@ void CVarBase::SetFileName(const std::string& path) {
   }
   if (holderFd_ >= 0) ::close(holderFd_);
   holderFd_ = -1;
+  heldKnown_ = false;
   alone_ = false;
   leftovers_.clear();
   keptCopyUnsynced_ = false;
@@ -402,6 +474,12 @@ bool CVarBase::HoldBook() {
     const int err = LockPresence(fd, false);
     if (err == 0 && IsFileAtPath(fd, fileName_)) {
       holderFd_ = fd;
+      struct stat held {};
+      if (!heldKnown_ && ::fstat(fd, &held) == 0) {
+        heldDevice_ = held.st_dev;
+        heldInode_ = held.st_ino;
+        heldKnown_ = true;
+      }
       return true;
     }
     ::close(fd);
@@ -564,9 +642,10 @@ bool CVarBase::RawRead(uint64_t offset, uint8_t* buffer, size_t length, size_t* 
 }
 
 bool CVarBase::ReadStamp(int fd, FileStamp& stamp) const {
-  const int file = fd >= 0 ? fd : ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
   struct stat st {};
+  int error = 0;
+  const int file = fd >= 0 ? fd : OpenAtName(O_RDONLY, st, error);
+  if (file < 0) return false;
   uint8_t head[kHeaderNextIdOffset + 4] = {};
   const bool ok = ::fstat(file, &st) == 0 &&
                   (st.st_size == 0 || ::pread(file, head, sizeof head, 0) == sizeof head);

@@ -9,6 +9,8 @@
 // Not safe for two threads at once; between processes the file is guarded
 // by open-file-description byte-range locks.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -28,7 +30,9 @@ class CVarBase {
   // Why the last operation failed.
   enum class Error {
     kNone,
-    kFile,       // a system call failed; the file error was shown
+    kFile,       // a system call failed, or the name leads to a file the
+                 // store does not take (a link that is not the user's own,
+                 // a file other than the held book); the store told why
     kNotABook,   // the file is not a book (header or size); nothing written
     kLockBusy,   // another process kept a range locked past the wait
                  // (what is left of the action's five seconds for a
@@ -72,8 +76,17 @@ class CVarBase {
   // When open, counts one more open and returns true. Otherwise opens the
   // existing file for reading and writing; an empty file counts as a new
   // book. A missing or unreadable file shows the file error; a file that is
-  // not a book (IsBookHeader fails, or it is shorter than a block) is
-  // refused without a message (LastError() == kNotABook) and left untouched.
+  // not a book (not a regular file, IsBookHeader fails, or it is shorter
+  // than a block) is refused without a message (LastError() == kNotABook)
+  // and left untouched. A link at the name is followed only when it is the
+  // user's own (as a pack reads the book); another is refused, named
+  // (kFile). Once the store has held the book (HoldBook), only that file is
+  // opened: when the name leads to another file (the book was renamed away
+  // and another file or a link put in its place), the operation is refused
+  // and the user told, naming the book, once per user action (kFile). A
+  // store that holds no book (one that reads another book's settings) takes
+  // whatever file is at the name, as another program's compaction may
+  // rename a new one in between.
   virtual bool Open();
   virtual bool IsOpen() const { return openCount_ > 0; }
   // Counts one open less; the file is closed when the count reaches 0, and
@@ -91,7 +104,10 @@ class CVarBase {
 
   // Creates a new, empty book: the file with only its header (next id 1),
   // synced with its folder. Fails (without a message) when the file exists
-  // already and is not empty; shows the file error when it cannot be made.
+  // already and is not empty or is no regular file; shows the file error
+  // when it cannot be made. A link at the name is followed, to an empty
+  // file, only when it is the user's own (another is refused, named); a
+  // missing file is made at the name, never through a link.
   [[nodiscard]] bool CreateBook();
 
   // Closes the file whatever the open count (syncing it), lets go of the
@@ -106,7 +122,9 @@ class CVarBase {
   // has the book open. False when the file cannot be opened as a book (a
   // file error is shown) or the lock stays busy (LastError() kLockBusy:
   // another process compacts the book); the store then works as before,
-  // only never alone.
+  // only never alone. The file held first after SetFileName is the book
+  // from then on (see Open); the store's own compaction hands it on to the
+  // file it renames in.
   bool HoldBook();
   // Rewrites the held book without its free blocks when no other process
   // has it open, the store is closed, the book has no damage, no other name
@@ -120,6 +138,11 @@ class CVarBase {
   // held alone here. True when the book was rewritten (the block tables are
   // then rebuilt on next use, and records loaded before name old places).
   bool CompactWhenAlone();
+  // True when the file of `device` and `inode` is the file this store took
+  // as its book (see HoldBook), or when it has taken none yet.
+  bool IsHeldBook(uint64_t device, uint64_t inode) const {
+    return !heldKnown_ || (device == heldDevice_ && inode == heldInode_);
+  }
 
   // The writing operations are [[nodiscard]]: a caller that ignores a
   // failure would show an edit that was never stored (store_write_check.h
@@ -321,8 +344,20 @@ class CVarBase {
   // held.
   bool SealCutLastBlock();
   // Opens the file for reading and writing when it is a book (else shows
-  // the file error, or sets kNotABook); the descriptor or -1.
+  // the file error, or sets kNotABook); the descriptor or -1. The name is
+  // followed through a link only when the user's own (a refused link is
+  // named, kFile), and once the store has held a book only that very file
+  // (same device and inode) is taken: another one at the name is refused,
+  // named once per user action (kFile).
   int OpenBookDescriptor();
+  // Opens the file at the store's name with `flags` as a regular file,
+  // through the user's own links only (platform::OpenUsersRegularFileAt);
+  // with O_CREAT makes a new file (0600) at the name itself, where nothing
+  // is (EEXIST otherwise, a link included). -1 with `error`. Shows nothing.
+  int OpenAtName(int flags, struct stat& info, int& error) const;
+  // Refuses the present operation: the name leads to another file than
+  // the held book. The user is told once per user action.
+  void RefuseReplacedBook();
   // Takes the presence byte for `fd`: shared (waiting up to five seconds)
   // or alone (without waiting). 0 or the errno value.
   static int LockPresence(int fd, bool alone);
@@ -507,6 +542,12 @@ class CVarBase {
   // The descriptor that holds the book (HoldBook), or -1; it has the
   // presence byte shared, or alone while `alone_`.
   int holderFd_ = -1;
+  // The file held as the book since the first HoldBook after SetFileName
+  // (the new file after the store's own compaction), by device and inode:
+  // every later open takes only this file.
+  bool heldKnown_ = false;
+  uint64_t heldDevice_ = 0;
+  uint64_t heldInode_ = 0;
   bool alone_ = false;
   // Walks of this store that have not ended.
   int activeWalks_ = 0;
@@ -532,10 +573,13 @@ class CVarBase {
 // action when it has nothing left to do for it (ui/framework); code without
 // that loop (a test) ends it by hand between two actions.
 void EndUserAction();
-// True while the present action has met a busy range.
+// True while the present action has met a busy range, or has told the
+// user that the open book's name leads to another file: either way the
+// action is to be ended (EndUserAction) when the program rests.
 bool UserActionWaited();
-// `listener` runs when the present action first meets a busy range, on the
-// thread that met it (the event loop notes where the action began).
+// `listener` runs when the present action first meets a busy range or
+// first tells that the book's name leads to another file, on the thread
+// that met it (the event loop notes where the action began).
 void SetUserActionWaitListener(void (*listener)());
 // Keeps the present action from ending while it lives: a worker's run on
 // the book, while the user interface waits in its dialog. Scopes nest and

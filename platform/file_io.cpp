@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <random>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -89,14 +87,15 @@ int StatRegularFileAt(int folderFd, const std::string& name, struct stat& info) 
   return NotRegularError(info.st_mode);
 }
 
-int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error) {
+int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
+                      int flags) {
   // Looked at first, so that a FIFO or device is never opened; the open
   // itself does not follow a link or wait, for whatever was put at the name
   // in between.
   error = StatRegularFileAt(folderFd, name, info);
   if (error != 0) return -1;
-  const int fd =
-      ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const int fd = ::openat(folderFd, name.c_str(),
+                          (flags & O_ACCMODE) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -175,57 +174,26 @@ bool NewFileOwnerIn(int folderFd, uid_t& owner) {
   return false;
 }
 
-// True when `shown` is the user's as a file shown in the folder open as
-// `folderFd` can be: the user, or the owner a new file of the user's gets
-// there (a share that shows one owner for every file).
+// True when `shown` is the user's as the owner of a folder open as
+// `folderFd` can be: the user, or, on a file system that does not keep
+// owners (a share that shows one owner for every file), the owner a new
+// file of the user's gets there.
 bool IsUsersOwner(uid_t shown, int folderFd) {
   if (shown == ::geteuid()) return true;
+  if (FileSystemKeepsOwners(folderFd)) return false;
   uid_t owner = 0;
   return NewFileOwnerIn(folderFd, owner) && owner == shown;
 }
 
-// True when the file system of the file open as `fd` is a share that shows
-// its mount's owner for every file: there the owner tells nobody apart.
-bool ShowsOneOwnerForAll(int fd) {
-  if (OnOneOwnerShareForTest(fd)) return true;
-  constexpr unsigned long kSmbTypes[] = {0xFF534D42, 0xFE534D42, 0x517B};  // CIFS, SMB2, SMB
-  struct statfs system {};
-  if (::fstatfs(fd, &system) != 0) return true;
-  if (std::find(std::begin(kSmbTypes), std::end(kSmbTypes),
-                static_cast<unsigned long>(system.f_type)) == std::end(kSmbTypes)) {
-    return false;
-  }
-  // Of a share the mount's options tell whether it shows the owners the
-  // server keeps; the mount is found by the file's device.
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return true;
-  const std::string device =
-      std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
-  std::ifstream mounts("/proc/self/mountinfo");
-  std::string line;
-  while (std::getline(mounts, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, numbers, field;
-    fields >> id >> parent >> numbers;
-    if (numbers != device) continue;
-    while (fields >> field && field != "-") {
-    }
-    std::string type, source, options;
-    fields >> type >> source >> options;
-    return MountShowsOneOwnerForAll(type, options);
-  }
-  return true;
-}
-
-// Whether the link `name` in the folder `folderFd`, open as `linkFd` with
-// the status `info`, may be followed: 0 when it is the user's own; else
-// ELOOP for a link of another owner, or, to write through it, EREMOTE for
-// one whose owner cannot tell the user's links from others' (a share that
-// shows one owner for every file).
-int UsersLinkError(int folderFd, int linkFd, const struct stat& info, bool toWrite) {
-  if (!toWrite) return IsUsersOwner(info.st_uid, folderFd) ? 0 : ELOOP;
-  if (info.st_uid == ::geteuid()) return ShowsOneOwnerForAll(linkFd) ? EREMOTE : 0;
-  return IsUsersOwner(info.st_uid, folderFd) ? EREMOTE : ELOOP;
+// Whether the link open as `linkFd`, with the status `info`, may be
+// followed: 0 when it is the user's own (its owner is known and is the
+// user, or root, whose links no co-user can change); EREMOTE where the
+// owner cannot be known (its file system does not keep owners, so a
+// co-user's link shows the same owner as the user's); ELOOP for a link of
+// another owner.
+int UsersLinkError(int linkFd, const struct stat& info) {
+  if (!FileSystemKeepsOwners(linkFd)) return EREMOTE;
+  return info.st_uid == ::geteuid() || info.st_uid == 0 ? 0 : ELOOP;
 }
 
 // The most links followed on the way from a name to its file.
@@ -262,8 +230,7 @@ std::vector<std::string> PathNames(const std::string& path) {
 // link when looked at (the folder itself: "."). -1 with `error` (as
 // UsersLinkError gives it, ELOOP for one link too many, ENOTDIR for a
 // name on the way that is no folder, or the system's error).
-int FollowUsersLinks(int folderFd, const std::string& name, bool toWrite, std::string& last,
-                     int& error) {
+int FollowUsersLinks(int folderFd, const std::string& name, std::string& last, int& error) {
   int current = ::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::deque<std::string> names = {name};
   int links = 0;
@@ -281,7 +248,7 @@ int FollowUsersLinks(int folderFd, const std::string& name, bool toWrite, std::s
       // The link is read through the descriptor whose owner was looked
       // at, whatever is renamed meanwhile.
       const ssize_t length = ++links > kMaxLinks ? -1 : ::readlinkat(fd, "", text, sizeof text);
-      error = links > kMaxLinks ? ELOOP : UsersLinkError(current, fd, info, toWrite);
+      error = links > kMaxLinks ? ELOOP : UsersLinkError(fd, info);
       if (error == 0 && (length <= 0 || static_cast<size_t>(length) >= sizeof text)) error = ELOOP;
       if (error == 0) {
         const std::string target(text, static_cast<size_t>(length));
@@ -314,10 +281,9 @@ int FollowUsersLinks(int folderFd, const std::string& name, bool toWrite, std::s
 // to, with `flags`, following further links only when they are the
 // user's own too (FollowUsersLinks); -1 with `error` (ELOOP when a link
 // on the way is no link of the user's).
-int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, bool toWrite,
-                         int& error) {
+int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, int& error) {
   std::string last;
-  const int holder = FollowUsersLinks(folderFd, name, toWrite, last, error);
+  const int holder = FollowUsersLinks(folderFd, name, last, error);
   if (holder < 0) return -1;
   // What was no link when looked at is not followed now either.
   const int fd = ::openat(holder, last.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -326,17 +292,79 @@ int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, bool 
   return fd;
 }
 
+// The local file systems that keep each file's owner, by their statfs
+// kind, each with the types the mount table gives its mounts. Overlay and
+// eCryptfs stack on such file systems and keep their files' owners.
+struct OwnerKeepingKind {
+  unsigned long kind;
+  std::string_view types[3];
+};
+constexpr OwnerKeepingKind kOwnerKeepingKinds[] = {
+    {0xEF53, {"ext4", "ext3", "ext2"}},
+    {0x58465342, {"xfs"}},
+    {0x9123683E, {"btrfs"}},
+    {0xF2F52010, {"f2fs"}},
+    {0x01021994, {"tmpfs"}},
+    {0x858458F6, {"ramfs"}},
+    {0x2FC12FC1, {"zfs"}},
+    {0xCA451A4E, {"bcachefs"}},
+    {0x3153464A, {"jfs"}},
+    {0x52654973, {"reiserfs"}},
+    {0x3434, {"nilfs2"}},
+    {0x794C7630, {"overlay"}},
+    {0xF15F, {"ecryptfs"}},
+};
+
 }  // namespace
 
-bool MountShowsOneOwnerForAll(std::string_view type, std::string_view options) {
-  if (type != "cifs" && type != "smb3" && type != "smbfs") return false;
-  // Unix or POSIX extensions show the server's owners, unless the mount
-  // forces its own ("forceuid").
-  const std::vector<std::string_view> given = Parts(options, ',');
-  const auto has = [&](std::string_view option) {
-    return std::find(given.begin(), given.end(), option) != given.end();
-  };
-  return !(has("unix") || has("posix")) || has("forceuid");
+bool KeepsEachFilesOwner(unsigned long kind, std::string_view mountType) {
+  for (const OwnerKeepingKind& known : kOwnerKeepingKinds) {
+    if (known.kind != kind) continue;
+    return mountType.empty() || std::find(std::begin(known.types), std::end(known.types),
+                                          mountType) != std::end(known.types);
+  }
+  return false;
+}
+
+std::string MountTypeIn(std::string_view mountinfo, uint64_t mountId, std::string_view device) {
+  // A line: id, parent id, major:minor, root, mount point, options, optional
+  // fields ending in "-", then type, source and the file system's options.
+  const std::string id = mountId != 0 ? std::to_string(mountId) : std::string();
+  for (const std::string_view line : Parts(mountinfo, '\n')) {
+    const std::vector<std::string_view> fields = Parts(line, ' ');
+    if (fields.size() < 3) continue;
+    const bool same = !id.empty() ? fields[0] == id : !device.empty() && fields[2] == device;
+    if (!same) continue;
+    const auto dash = std::find(fields.begin() + 3, fields.end(), "-");
+    return dash != fields.end() && dash + 1 != fields.end() ? std::string(*(dash + 1))
+                                                            : std::string();
+  }
+  return {};
+}
+
+std::string MountTypeOf(int fd) {
+  struct statx about {};
+  const uint64_t mountId = ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &about) == 0 &&
+                                   (about.stx_mask & STATX_MNT_ID) != 0
+                               ? about.stx_mnt_id
+                               : 0;
+  struct stat info {};
+  if (mountId == 0 && ::fstat(fd, &info) != 0) return {};
+  const std::string device =
+      mountId != 0 ? std::string()
+                   : std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+  std::string mounts;
+  if (ReadWholeFile("/proc/self/mountinfo", mounts) != 0) return {};
+  return MountTypeIn(mounts, mountId, device);
+}
+
+bool FileSystemKeepsOwners(int fd) {
+  if (OnOneOwnerShareForTest(fd)) return false;
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  const auto kind = static_cast<unsigned long>(system.f_type);
+  // Only a kind that keeps owners needs its mount's type as a second word.
+  return KeepsEachFilesOwner(kind, {}) && KeepsEachFilesOwner(kind, MountTypeOf(fd));
 }
 
 void SetOneOwnerShareForTest(const std::string& folder, uid_t owner) {
@@ -345,7 +373,7 @@ void SetOneOwnerShareForTest(const std::string& folder, uid_t owner) {
   g_oneOwnerShareOwner = owner;
 }
 
-int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error, bool toRead,
+int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error,
                     uid_t bookOwner) {
   if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
     error = errno;
@@ -353,7 +381,7 @@ int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& err
   }
   int fd = OpenFolderAt(parentFd, name, error);
   if (fd < 0 && error == ELOOP) {
-    fd = OpenThroughUsersLink(parentFd, name, O_RDONLY | O_DIRECTORY, !toRead, error);
+    fd = OpenThroughUsersLink(parentFd, name, O_RDONLY | O_DIRECTORY, error);
     if (error == ENOTDIR) error = ELOOP;
   }
   if (fd < 0) return -1;
@@ -372,23 +400,24 @@ int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& i
   int error = StatRegularFileAt(folderFd, name, info);
   if (error != ELOOP) return error;
   std::string last;
-  const int holder = FollowUsersLinks(folderFd, name, false, last, error);
+  const int holder = FollowUsersLinks(folderFd, name, last, error);
   if (holder < 0) return error;
   error = StatRegularFileAt(holder, last, info);
   ::close(holder);
   return error;
 }
 
-int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error) {
-  const int fd = OpenRegularFileAt(folderFd, name, info, error);
+int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
+                           int flags) {
+  const int fd = OpenRegularFileAt(folderFd, name, info, error, flags);
   if (fd >= 0 || error != ELOOP) return fd;
   // Looked at first, so that a FIFO or device at the link's end is never
   // opened; the open does not follow a link or wait, for whatever was put
   // there meanwhile.
   std::string last;
-  const int holder = FollowUsersLinks(folderFd, name, false, last, error);
+  const int holder = FollowUsersLinks(folderFd, name, last, error);
   if (holder < 0) return -1;
-  const int linked = OpenRegularFileAt(holder, last, info, error);
+  const int linked = OpenRegularFileAt(holder, last, info, error, flags);
   ::close(holder);
   return linked;
 }

@@ -2,9 +2,11 @@
 // Reading a whole file, plain writes to an open POSIX file descriptor, and
 // opening a file of a folder only when it is a regular file of its own.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,12 +29,13 @@ int ReadWholeFile(const std::string& path, std::string& bytes);
 // the system's error (ENOENT when there is no such entry).
 int StatRegularFileAt(int folderFd, const std::string& name, struct stat& info);
 
-// Opens the entry `name` of the folder open as `folderFd` for reading, only
-// when it is a regular file: a link is not followed, and neither a FIFO nor
-// a device is waited on or opened. The descriptor, with its status in
-// `info`; or -1 with the error number (as StatRegularFileAt gives it) in
-// `error`.
-int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error);
+// Opens the entry `name` of the folder open as `folderFd` with `flags`
+// (O_RDONLY or O_RDWR), only when it is a regular file: a link is not
+// followed, and neither a FIFO nor a device is waited on or opened. The
+// descriptor, with its status in `info`; or -1 with the error number (as
+// StatRegularFileAt gives it) in `error`.
+int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
+                      int flags = O_RDONLY);
 
 // Opens the folder `name` in the folder open as `parentFd` (AT_FDCWD for
 // the current folder) without following a link at its last part. The
@@ -45,40 +48,65 @@ int OpenFolderAt(int parentFd, const std::string& name, int& error);
 // A link at `name` is followed only when it is the user's (one the user
 // made in a folder the user chose), and so is every further link in its
 // target, a few at most: whoever may rename in a folder on the way cannot
-// put a link of their own there. The folder reached must be the user's
-// own. Whose a link or folder is: the user's when it shows the user as its
-// owner, or, on a file system that shows one owner for every file (a share
-// that maps all users to one), when it shows the owner that a new file of
-// the user's gets in that folder. On such a share a link is followed only
-// `toRead` (nothing is written through it): its owner cannot tell the
-// user's links from others'. The descriptor, or -1 with `error`: ELOOP for
-// a link of another owner (or too many links), EREMOTE for a link on such
-// a share, EPERM for a folder of another owner, ENOTDIR for anything else
-// that is not a folder, or the system's error. A folder of `bookOwner` (the
-// owner of a shared book whose folder it is, not the user) is the book's
-// own and taken as well; a link still only when the user's.
+// put a link of their own there. A link is the user's when its file
+// system keeps each file's owner (FileSystemKeepsOwners) and it shows the
+// user or root as its owner (no co-user can change a link of root's). Where
+// the file system does not keep owners (a network share, a FUSE mount), a
+// co-user's link looks like the user's: no link there is followed. The
+// folder reached must be the user's own: it shows the user as its owner,
+// or, on a file system that does not keep owners, the owner that a new
+// file of the user's gets in it. The descriptor, or -1 with `error`: ELOOP
+// for a link of another owner (or too many links), EREMOTE for a link
+// whose owner cannot be known, EPERM for a folder of another owner,
+// ENOTDIR for anything else that is not a folder, or the system's error. A
+// folder of `bookOwner` (the owner of a shared book whose folder it is, not
+// the user) is the book's own and taken as well; a link still only when the
+// user's.
 int OpenOwnFolderAt(int parentFd, const std::string& name, bool create, int& error,
-                    bool toRead = false, uid_t bookOwner = static_cast<uid_t>(-1));
+                    uid_t bookOwner = static_cast<uid_t>(-1));
 
 // As StatRegularFileAt and OpenRegularFileAt, but a link that is the
-// user's own (as OpenOwnFolderAt tells, to read) is followed, and every
-// further link on the way only when it is the user's own too, to a regular
-// file only: a book file the user keeps elsewhere and links to. `info` is
-// the status of the file reached.
+// user's own (as OpenOwnFolderAt tells) is followed, and every further link
+// on the way only when it is the user's own too, to a regular file only: a
+// book file the user keeps elsewhere and links to. `info` is the status of
+// the file reached. The file is opened with `flags` (O_RDONLY or O_RDWR);
+// ELOOP or EREMOTE as OpenOwnFolderAt gives them for a link not followed.
 int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info);
-int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error);
+int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
+                           int flags = O_RDONLY);
 
-// True when a mount of the file system `type` with the options `options`
-// (as /proc/self/mountinfo gives them) shows one owner for every file: a
-// CIFS or SMB share without Unix or POSIX extensions, or one mounted with
-// "forceuid", shows the mount's owner (uid=) for all.
-bool MountShowsOneOwnerForAll(std::string_view type, std::string_view options);
+// True when a file system of the kind `kind` (the f_type statfs gives) keeps
+// each file's owner, so that a file's owner tells who made it: the local
+// file systems of Linux (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, ramfs, ZFS,
+// bcachefs, JFS, ReiserFS, NILFS2, and overlay and eCryptfs stacked on
+// them). Network shares (NFS, SMB, 9p), FUSE mounts (sshfs, rclone,
+// ntfs-3g, bindfs), shared folders of virtual machines and every kind not
+// known here show owners that the server or the mount makes up. Where the
+// mount table names the mount's type (`mountType`, "" when it was not
+// found) it must be a type of that kind as well.
+bool KeepsEachFilesOwner(unsigned long kind, std::string_view mountType);
+
+// The file system type that the mount table `mountinfo` (as
+// /proc/self/mountinfo gives it) names for the mount with the id `mountId`
+// (the mount id statx gives; 0 when unknown), or else for the first mount
+// of the device `device` ("major:minor"). "" when there is none.
+std::string MountTypeIn(std::string_view mountinfo, uint64_t mountId, std::string_view device);
+
+// The type of the mount that the file open as `fd` lies on, as
+// /proc/self/mountinfo names it (found by the mount id, else by the
+// file's device); "" when the table cannot be read or holds no such mount.
+std::string MountTypeOf(int fd);
+
+// True when the file system of the file open as `fd` keeps each file's
+// owner (KeepsEachFilesOwner of its statfs kind and MountTypeOf); false
+// when that cannot be told.
+bool FileSystemKeepsOwners(int fd);
 
 // Makes every file, folder and link below `folder` (a path as the system
 // gives it back, without links) show `owner` as its owner, a new one of
-// the user's as well, and counts that file system as a share that shows one
-// owner for every file: NFS with all_squash ("nobody"), CIFS mounted with
-// uid= (the user). "" stops that. For tests.
+// the user's as well, on a file system that does not keep owners: NFS
+// with all_squash ("nobody"), CIFS or sshfs mounted with uid= (the user).
+// "" stops that. For tests.
 void SetOneOwnerShareForTest(const std::string& folder, uid_t owner);
 
 }  // namespace platform

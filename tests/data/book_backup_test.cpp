@@ -198,30 +198,89 @@ TEST_F(BookBackupTest, AContainerIsBackedUpOnAStickOrShareAndNotReplacedByAForei
   EXPECT_EQ(ReadText(container), packed);
 }
 
-// Regression: only "*.pdf" files went into the backup container, although
-// a booking may name any file as its document.
-TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {
-  WriteText(book_ + ".files/scan.jpg", "jpg");
-  WriteText(book_ + ".files/liegt.txt", "named by nobody");
-  CBuchung booking;
-  booking.m_documentName = "scan.jpg";
-  ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+// Regression: the backup on exit read the open book by its name: with the
+// book renamed away and another file put in its place (by whoever may
+// rename in its folder), that file replaced the last good backup. The book
+// at the name must be the file the program holds: otherwise nothing is
+// written, the backup stays pending and the user is told, naming the book
+// (not the backup folder); a pack of the open book refuses it too. The
+// book back at its name is backed up again.
+TEST_F(BookBackupTest, AnotherFileAtTheOpenBooksNameIsNotBackedUpOverTheLastBackup) {
   SetBookChanged();
   ASSERT_TRUE(BackupBookOnExit());
+  const std::string backup = Home() + "sicherung/a.tdr";
+  const std::string last = ReadText(backup);
+  // Another book (a bare header) at the book's name.
+  fs::rename(book_, book_ + ".weg");
+  {
+    CVarBase store;
+    store.SetFileName(book_);
+    ASSERT_TRUE(store.CreateBook());
+  }
+  const std::string put = ReadText(book_);
+  ui_.messages.clear();
+  EndUserAction();
+  SetBookChanged();
+  EXPECT_FALSE(BackupBookOnExit());
+  EXPECT_EQ(ReadText(backup), last);
+  EXPECT_TRUE(IsBookChanged());
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_NE(ui_.messages[0].first.find("'" + book_ + "' ist nicht mehr die Datei"),
+            std::string::npos)
+      << ui_.messages[0].first;
+  EXPECT_NE(ui_.messages[1].first.find("'" + book_ + "' konnte nicht gelesen werden"),
+            std::string::npos)
+      << ui_.messages[1].first;
+  EXPECT_EQ(ui_.messages[1].first.find(Home() + "sicherung"), std::string::npos)
+      << ui_.messages[1].first;
+
+  BookFileError error;
+  EXPECT_FALSE(PackBookFile(book_, Home() + "k.tdrx", {}, &error));
+  EXPECT_EQ(error.path, book_);
+  EXPECT_EQ(error.error, ESTALE);
+  EXPECT_FALSE(fs::exists(Home() + "k.tdrx"));
+  EXPECT_EQ(ReadText(book_), put);
+
+  fs::remove(book_);
+  fs::rename(book_ + ".weg", book_);
+  EndUserAction();
+  ui_.messages.clear();
+  EXPECT_TRUE(BackupBookOnExit());
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ReadText(backup), ReadText(book_));
+  EndUserAction();
+}
+
+// Regression: only "*.pdf" files went into the backup container, although
+// a booking may name any file as its document. Regression: a PDF that a
+// booking names went in twice (as a PDF of the folder and as named), which
+// the ZIP writer refused, so the backup failed.
+TEST_F(BookBackupTest, TheContainerHoldsEveryDocumentABookingNames) {
+  WriteText(book_ + ".files/scan.jpg", "jpg");
+  WriteText(book_ + ".files/beleg.pdf", "pdf");
+  WriteText(book_ + ".files/liegt.txt", "named by nobody");
+  for (const char* name : {"scan.jpg", "beleg.pdf"}) {
+    CBuchung booking;
+    booking.m_documentName = name;
+    ASSERT_TRUE(GetBookStore().InsertRecord(booking));
+  }
+  SetBookChanged();
+  ASSERT_TRUE(BackupBookOnExit());
+  EXPECT_TRUE(ui_.messages.empty());
   const std::string container = Home() + "sicherung/a.tdrx";
   platform::ZipReader reader;
   ASSERT_TRUE(reader.Open(container));
   std::vector<std::string> names;
   for (const auto& entry : reader.Entries()) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "scan.jpg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.tdr", "beleg.pdf", "scan.jpg"}));
 
-  // Restored, the book has its receipt again.
+  // Restored, the book has its receipts again, each once.
   const std::string restored = Home() + "zurueck.tdr";
   ScriptedBookDialogs dialogs;
   dialogs.containerTargets = {restored};
   ASSERT_EQ(UnpackBookFile(container), restored);
-  EXPECT_TRUE(fs::exists(restored + ".files/scan.jpg"));
+  EXPECT_EQ(FilesBelow(restored + ".files"), (std::vector<std::string>{"beleg.pdf", "scan.jpg"}));
 }
 
 }  // namespace

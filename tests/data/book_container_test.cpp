@@ -678,13 +678,22 @@ TEST_F(BookContainerTest, ALinkOrAForeignFolderAtTheTargetsDocumentFolderIsNotWr
 // further links in the target of the user's link were followed whoever
 // owned them: a co-user who swapped the file or folder the user's link
 // names for a link of their own had the pack read where that link pointed.
+// Regression: on a share that shows the user as the owner of every file
+// (NFS with all_squash, a FUSE mount with uid=) a co-user's link looked
+// like the user's, and "Kopie speichern" as .tdrx, the mail container and
+// the backup on exit packed what it pointed to (the user's private files,
+// a private key as the book) into a file on the share: there no link is
+// followed to read either, and the user is told to name the folder or
+// open the file where it lies.
 TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnotherOwnersIsRefused) {
   const std::string disk = Home() + "platte/";
   enum Way { kUsers, kForeign, kThroughUsers, kThroughForeign };
+  constexpr uid_t kNoShare = static_cast<uid_t>(-1);
   const struct {
     const char* what;
     bool linkBook;
     Way way;
+    uid_t shareOwner = kNoShare;  // the owner the book's folder shows for every file
   } cases[] = {
       {"the user's link as book", true, kUsers},
       {"the user's link as document folder", false, kUsers},
@@ -693,9 +702,13 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
       {"another user's link as book", true, kForeign},
       {"another user's link as document folder", false, kForeign},
       {"the user's link to another user's link as book", true, kThroughForeign},
-      {"the user's link to another user's link as document folder", false, kThroughForeign}};
+      {"the user's link to another user's link as document folder", false, kThroughForeign},
+      {"a link as book on a share that shows the user", true, kUsers, ::geteuid()},
+      {"a link as document folder on a share that shows the user", false, kUsers, ::geteuid()},
+      {"a link as document folder on a share that shows nobody", false, kUsers, kOtherUser}};
   for (const auto& c : cases) {
     const bool foreign = c.way == kForeign || c.way == kThroughForeign;
+    const bool share = c.shareOwner != kNoShare;
     if (foreign && !MayChangeOwners()) continue;
     SCOPED_TRACE(c.what);
     ForgetOpenBook();
@@ -728,13 +741,15 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
         break;
     }
     const std::string refused = c.linkBook ? book_ : DocumentFolder();
-    const int error = ELOOP;
+    const int error = share ? EREMOTE : ELOOP;
+    const bool refuses = foreign || share;
+    const OneOwnerShare onShare(share ? Home() + "books" : "", c.shareOwner);
     const std::string ziel = Home() + "ziel/";
     for (const std::string& target : {ziel + "p.tdrx", ziel + "k.tdr"}) {
       SCOPED_TRACE(target);
       BookFileError failure;
       const bool copied = CopyBookFileWithDocuments(book_, target, {}, &failure);
-      if (foreign) {
+      if (refuses) {
         EXPECT_FALSE(copied);
         EXPECT_EQ(failure.path, refused);
         EXPECT_EQ(failure.error, error);
@@ -743,28 +758,46 @@ TEST_F(BookContainerTest, TheUsersOwnLinkAsBookOrDocumentFolderIsFollowedAnother
         ASSERT_TRUE(copied) << failure.path << " " << failure.error;
       }
     }
-    if (!foreign) {
+    if (!refuses) {
       EXPECT_EQ(EntryNames(ziel + "p.tdrx"), (std::vector<std::string>{"a.pdf", "firma.tdr"}));
       EXPECT_EQ(ReadText(ziel + "k.tdr"), bytes);
       EXPECT_EQ(ReadText(ziel + "k.tdr.files/a.pdf"), "A");
     }
-    // The backup on exit of the open book.
+    std::string named = refused;
+    if (named.back() == '/') named.pop_back();
+    // What tells the user why, naming the link's file or folder.
+    const auto toldWhy = [&](const std::string& text) {
+      EXPECT_NE(text.find("'" + named + "'"), std::string::npos) << text;
+      EXPECT_NE(text.find("Verknüpfung"), std::string::npos) << text;
+      EXPECT_EQ(text.find("symbolic"), std::string::npos) << text;
+      if (share) {
+        EXPECT_NE(text.find("weder zum Lesen noch zum Schreiben"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.linkBook ? "Datei selbst" : "Ordner selbst"), std::string::npos)
+            << text;
+      }
+    };
+    // The backup on exit of the open book. A book that is itself such a
+    // link is not opened at all: the store reads its name as the pack does.
     foundation::CStammdaten settings;
     settings.PutLocal("backup", Home() + "sicherung");
     settings.PutLocal("AutoBackup", "1");
     std::string path = book_;
+    ui_.messages.clear();
+    if (refuses && c.linkBook) {
+      EXPECT_FALSE(OpenBookFile(path, true));
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      toldWhy(ui_.messages[0].first);
+      EXPECT_EQ(ReadText(moved), bytes);
+      ForgetOpenBook();
+      continue;
+    }
     ASSERT_TRUE(OpenBookFile(path, true));
     SetBookChanged();
     ui_.messages.clear();
-    EXPECT_EQ(BackupBookOnExit(), !foreign);
-    if (foreign) {
+    EXPECT_EQ(BackupBookOnExit(), !refuses);
+    if (refuses) {
       ASSERT_EQ(ui_.messages.size(), 1u);
-      const std::string& text = ui_.messages[0].first;
-      std::string named = refused;
-      if (named.back() == '/') named.pop_back();
-      EXPECT_NE(text.find("'" + named + "'"), std::string::npos) << text;
-      EXPECT_NE(text.find("Verknüpfung"), std::string::npos) << text;
-      EXPECT_EQ(text.find("symbolic"), std::string::npos) << text;
+      toldWhy(ui_.messages[0].first);
     } else {
       EXPECT_TRUE(ui_.messages.empty());
       EXPECT_EQ(EntryNames(Home() + "sicherung/firma.tdrx"),
@@ -1045,12 +1078,16 @@ TEST_F(BookContainerTest, AReceiptReplacedAfterItWasAddedIsRefusedByItsName) {
 // unpack looked for a free "name (2)" .. "name (100002)" for it, one system
 // call each: 400 such entries kept the window busy for three minutes, and
 // then left them out without a word. Such an entry is left out at once and
-// named; the first ten are listed, then how many more.
+// named; the first ten are listed, then how many more. A folder entry of a
+// container zipped by hand ("belege/") is no document and is not named.
 TEST_F(BookContainerTest, EntriesWhoseNamesCannotBeFileNamesAreLeftOutAtOnceAndNamed) {
+  constexpr size_t kUnnamable = 12;
   std::vector<RawEntry> entries;
-  for (int i = 0; i < 12; ++i) {
+  for (size_t i = 0; i < kUnnamable; ++i) {
     entries.push_back({"n" + std::to_string(i + 10) + std::string(300, 'l') + ".pdf", "x"});
   }
+  entries.push_back({"belege/", "", S_IFDIR | 0755});
+  entries.push_back({"belege/quittung.pdf", "receipt"});
   entries.push_back({"beleg.pdf", "kept"});
   entries.push_back({"buch.tdr", "book"});
   const std::string container = Home() + "lang.tdrx";
@@ -1059,16 +1096,38 @@ TEST_F(BookContainerTest, EntriesWhoseNamesCannotBeFileNamesAreLeftOutAtOnceAndN
   dialogs_.containerTargets = {target};
   ASSERT_EQ(UnpackBookFile(container), target);
   EXPECT_EQ(ReadText(target), "book");
-  EXPECT_EQ(FilesBelow(target + ".files"), std::vector<std::string>{"beleg.pdf"});
+  EXPECT_EQ(FilesBelow(target + ".files"), (std::vector<std::string>{"beleg.pdf", "quittung.pdf"}));
   ASSERT_EQ(ui_.messages.size(), 1u);
   const std::string& text = ui_.messages[0].first;
   EXPECT_TRUE(ui_.Showed(30986));
   EXPECT_NE(text.find("12 Dokumente"), std::string::npos) << text;
   EXPECT_NE(text.find("'" + target + ".files'"), std::string::npos) << text;
-  for (size_t i = 0; i < entries.size() - 2; ++i) {
+  for (size_t i = 0; i < kUnnamable; ++i) {
     EXPECT_EQ(text.find("'" + entries[i].name + "'") != std::string::npos, i < 10) << i;
   }
+  EXPECT_EQ(text.find("belege"), std::string::npos) << text;
   EXPECT_NE(text.find("und 2 weitere"), std::string::npos) << text;
+}
+
+// Regression: a receipt that a booking names and that lies in the document
+// folder as a PDF was added to the container twice, once as a PDF of the
+// folder and once as named, and the ZIP writer refused the second entry of
+// that name: the backup, the mail container and "Kopie speichern" failed
+// for the most common book of all. It is packed once and comes back once.
+TEST_F(BookContainerTest, AReceiptABookingNamesThatLiesInTheFolderIsPackedOnce) {
+  WriteText(DocumentFolder() + "beleg.pdf", "receipt");
+  WriteText(DocumentFolder() + "scan.jpg", "scan");
+  const std::string target = Home() + "firma.tdrx";
+  BookFileError error;
+  ASSERT_TRUE(PackBookFile(book_, target, {"beleg.pdf", "scan.jpg"}, &error))
+      << error.path << " " << error.error;
+  EXPECT_EQ(EntryNames(target), (std::vector<std::string>{"beleg.pdf", "firma.tdr", "scan.jpg"}));
+  const std::string restored = Home() + "zurueck.tdr";
+  dialogs_.containerTargets = {restored};
+  ASSERT_EQ(UnpackBookFile(target), restored);
+  EXPECT_EQ(FilesBelow(restored + ".files"), (std::vector<std::string>{"beleg.pdf", "scan.jpg"}));
+  EXPECT_EQ(ReadText(restored + ".files/beleg.pdf"), "receipt");
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 // Regression: a receipt whose name has 242 to 255 bytes did not come back:

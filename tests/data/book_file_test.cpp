@@ -470,6 +470,12 @@ TEST_F(BookFileTest, FileChecks) {
   EXPECT_TRUE(FileExistsByStatus(Home() + "created"));
   EXPECT_FALSE(CanOpenOrCreateFile(Home() + "no/folder"));
   EXPECT_FALSE(CanOpenOrCreateFile(""));
+  // Regression: a link to nothing at the chosen name had the empty file
+  // made where it pointed (a name a co-user chose in the user's folders).
+  const std::string pointed = Home() + "pointed";
+  std::filesystem::create_symlink(pointed, Home() + "link.tdr");
+  EXPECT_FALSE(CanOpenOrCreateFile(Home() + "link.tdr"));
+  EXPECT_FALSE(FileExistsByStatus(pointed));
 }
 
 TEST_F(BookFileTest, DefaultBookFolderFollowsTheSiblingProduct) {

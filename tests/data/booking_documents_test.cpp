@@ -133,9 +133,9 @@ TEST_F(BookingDocumentsTest, EveryWriteIntoTheDocumentFolderGoesWhereTheUserChos
       {"the user's link to a link another user swapped in", false, true, kNoShare,
        "' ist eine Verknüpfung"},
       {"the user's link on a share that shows nobody", false, false, kOther,
-       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+       "' ist eine Verknüpfung (Link) oder führt über eine Verknüpfung auf einem Laufwerk"},
       {"the user's link on a share that shows the user", false, false, ::geteuid(),
-       "' ist eine Verknüpfung (Link) auf einem Laufwerk"},
+       "' ist eine Verknüpfung (Link) oder führt über eine Verknüpfung auf einem Laufwerk"},
   };
   for (const auto& c : cases) {
     if ((c.foreign || c.swapped) && ::geteuid() != 0) continue;
@@ -212,6 +212,40 @@ TEST_F(BookingDocumentsTest,
     EXPECT_EQ(ui_.messages.size(), c.written ? 0u : 1u);
   }
   ASSERT_EQ(::chown(book.c_str(), ::geteuid(), ::getegid()), 0);
+}
+
+// Regression: the folder of the open book was taken as the book's own when
+// its owner was the owner of whatever stood at the book's name: a co-user
+// who renamed the user's book away, put a file of their own at its name
+// and made the document folder their own had the next receipt the user
+// attached copied into their folder. The name must lead to the book the
+// program holds: the receipt is refused, naming the book.
+TEST_F(BookingDocumentsTest, AReceiptIsNotWrittenForAFilePutAtTheOpenBooksName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+  const std::string book = GetBookStore().GetFileName();
+  std::string folder = GetDocumentFolderPath();
+  folder.pop_back();
+  const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "the new receipt");
+  std::filesystem::rename(book, book + ".weg");
+  std::filesystem::rename(folder, folder + ".weg");
+  std::filesystem::copy_file(book + ".weg", book);
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  ui_.messages.clear();
+  EndUserAction();
+  CBuchung booking;
+  EXPECT_FALSE(ChangeDocument(booking, chosen));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/neu.pdf"));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("'" + book + "' ist nicht mehr die Datei"),
+            std::string::npos)
+      << ui_.messages[0].first;
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove(book);
+  std::filesystem::rename(folder + ".weg", folder);
+  std::filesystem::rename(book + ".weg", book);
+  EndUserAction();
 }
 
 class DocumentNumberTest : public BookingBookTest {};

@@ -180,6 +180,43 @@ TEST_F(RecordStoreSpaceTest, BookMostlyFreeIsCompactedWhenHeldAlone) {
   }
 }
 
+// The store's own compaction renames a new file over the book: the store
+// takes that file as its book from then on, and still no other file that
+// is put at the book's name afterwards.
+TEST_F(RecordStoreSpaceTest, AfterItsOwnCompactionTheStoreTakesTheNewFileAndNoOther) {
+  const std::vector<int32_t> ids = InsertRecords(100);
+  EditRecords(ids, 30);
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  struct stat before {};
+  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+  ASSERT_TRUE(store_.CompactWhenAlone());
+  struct stat after {};
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  ASSERT_NE(after.st_ino, before.st_ino);
+  EditRecords(ids, 1);
+  EXPECT_TRUE(WalkHasEveryRecord(100));
+  TextRecord added(&store_);
+  added.SetImageLength(20);
+  added.value = 100;
+  EXPECT_TRUE(store_.InsertRecord(added));
+
+  const std::string privat = BookPath("privat.tdr");
+  FillBook(privat, 2);
+  const auto privatBytes = ReadFileBytes(privat);
+  std::filesystem::rename(path_, path_ + ".weg");
+  std::filesystem::create_symlink(privat, path_);
+  EndUserAction();
+  EXPECT_FALSE(store_.InsertRecord(added));
+  EXPECT_FALSE(WalkHasEveryRecord(101));
+  EXPECT_EQ(ReadFileBytes(privat), privatBytes);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("'" + path_ + "' ist nicht mehr die Datei"),
+            std::string::npos)
+      << ui_.messages[0].first;
+  EndUserAction();
+}
+
 // Regression: the compacted book was a new file of mode 0600 owned by
 // whoever opened it, so a book shared through its group (or an ACL) locked
 // the other users out.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 
 namespace data::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // How many descriptors of this process have `path` open.
 size_t OpenDescriptorsOn(const std::string& path) {
@@ -273,6 +276,156 @@ TEST_F(RecordStoreTest, MissingFileShowsFileErrorAndIsNotCreated) {
   EXPECT_EQ(ui_.fileErrors[0].second, ENOENT);
   EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
   EXPECT_EQ(store.GetBlockCount(), 0);
+}
+
+// Regression: the store opened the book by its name for every operation
+// and took whatever file was there: a co-user who may rename in a team
+// folder renamed the book away and left a link to the user's private book
+// (or another file) in its place, and the next bookings were reported as
+// saved and landed in that file; an empty file was made a book. Once the
+// store holds the book it takes only that file (device and inode): every
+// operation is refused, the user told once per action naming the book, and
+// the other file stays as it was. The book back at its name is taken again.
+TEST_F(RecordStoreTest, AnotherFileAtTheHeldBooksNameIsRefusedAndLeftAsItIs) {
+  const std::string privat = BookPath("privat.tdr");
+  const std::string away = path_ + ".weg";
+  FillBook(privat, 3);
+  const auto privatBytes = ReadFileBytes(privat);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string other;  // the file whose bytes must stay
+  } swaps[] = {
+      {"a link to another book", [&] { fs::create_symlink(privat, path_); }, privat},
+      {"a hard link to another book", [&] { fs::create_hard_link(privat, path_); }, privat},
+      {"a copy of another book", [&] { fs::copy_file(privat, path_); }, path_},
+      {"an empty file", [&] { WriteFileBytes(path_, {}); }, path_},
+  };
+  for (const auto& swap : swaps) {
+    SCOPED_TRACE(swap.what);
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.HoldBook());
+    Insert(20, 1);
+    fs::rename(path_, away);
+    swap.make();
+    const auto before = ReadFileBytes(swap.other);
+    ui_.messages.clear();
+    EndUserAction();
+    TextRecord r(&store_);
+    r.SetImageLength(20);
+    EXPECT_FALSE(store_.InsertRecord(r));
+    EXPECT_EQ(store_.LastError(), CVarBase::Error::kFile);
+    EXPECT_FALSE(store_.LoadRecord(r, 1));
+    EXPECT_FALSE(r.ReadNext());
+    EXPECT_FALSE(store_.Open());
+    // Told once in the action, naming the book.
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find("'" + path_ + "' ist nicht mehr die Datei"),
+              std::string::npos)
+        << ui_.messages[0].first;
+    EXPECT_TRUE(ui_.fileErrors.empty());
+    EXPECT_EQ(ReadFileBytes(swap.other), before);
+    // The next action is told again.
+    EndUserAction();
+    EXPECT_FALSE(store_.InsertRecord(r));
+    EXPECT_EQ(ui_.messages.size(), 2u);
+    // The held book back at its name is the store's book again.
+    fs::remove(path_);
+    fs::rename(away, path_);
+    EXPECT_TRUE(store_.InsertRecord(r));
+    EXPECT_EQ(ReadFileBytes(privat), privatBytes);
+  }
+  EndUserAction();
+}
+
+// Regression: whether another program changed the book was looked at by
+// opening the book's name to read, which waits for a writer when a FIFO
+// stands there: a co-user who renamed the book away and put one in its
+// place froze the program. The name is opened as a regular file only.
+TEST_F(RecordStoreTest, LookingForChangesByOthersNeverWaitsOnAFifoAtTheBooksName) {
+  store_.SetFileName(path_);
+  ASSERT_TRUE(store_.HoldBook());
+  Insert(20, 1);
+  fs::rename(path_, path_ + ".weg");
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    store_.TakeChangeByOthers();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "waited on the FIFO";
+  fs::remove(path_);
+  fs::rename(path_ + ".weg", path_);
+}
+
+// Regression: a new book was made by opening its name to create it, which
+// follows any link, a dangling one too: a link that a co-user put at the
+// name the user chose had the book made, or an empty file of the user's
+// filled, where it pointed. A link is followed only when it is the user's
+// own and leads to an empty file; a missing file is made at the name itself.
+TEST_F(RecordStoreTest, ANewBookIsMadeAtItsNameNeverThroughAnotherUsersLink) {
+  const std::string name = BookPath("neu.tdr");
+  const std::string elsewhere = BookPath("anderswo");
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    bool made;             // the book is made (at the name or, through the user's link, there)
+    bool elsewhereIsBook;  // the file the link names holds the book
+    bool elsewhereExists;  // the file the link names is there afterwards
+    const char* told;      // a part of the message shown, or nullptr
+    bool foreign = false;
+  } cases[] = {
+      {"nothing at the name", [] {}, true, false, false, nullptr},
+      {"the user's link to an empty file",
+       [&] {
+         WriteFileBytes(elsewhere, {});
+         fs::create_symlink(elsewhere, name);
+       },
+       true, true, true, nullptr},
+      {"the user's link to nothing", [&] { fs::create_symlink(elsewhere, name); }, false, false,
+       false, nullptr},
+      {"another user's link to an empty file",
+       [&] {
+         WriteFileBytes(elsewhere, {});
+         fs::create_symlink(elsewhere, name);
+         ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+       },
+       false, false, true, "' ist eine Verknüpfung (Link)", true},
+      {"another user's link to nothing",
+       [&] {
+         fs::create_symlink(elsewhere, name);
+         ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+       },
+       false, false, false, "' ist eine Verknüpfung (Link)", true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, false, false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.foreign && !root) continue;
+    SCOPED_TRACE(c.what);
+    fs::remove(name);
+    fs::remove(elsewhere);
+    c.make();
+    ui_.messages.clear();
+    CVarBase store;
+    store.SetFileName(name);
+    EXPECT_EQ(store.CreateBook(), c.made);
+    EXPECT_EQ(fs::exists(elsewhere), c.elsewhereExists);
+    if (c.elsewhereExists)
+      EXPECT_EQ(ReadFileBytes(elsewhere).size(), c.elsewhereIsBook ? kBlockSize : 0u);
+    if (c.made && !c.elsewhereIsBook) EXPECT_EQ(ReadFileBytes(name).size(), kBlockSize);
+    if (c.told != nullptr) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find("'" + name + c.told), std::string::npos)
+          << ui_.messages[0].first;
+    }
+  }
+  fs::remove(name);
+  fs::remove(elsewhere);
 }
 
 TEST_F(RecordStoreTest, RetargetingClosesAndForgetsTables) {

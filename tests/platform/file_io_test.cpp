@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,7 +92,11 @@ void MakeChain(const std::string& folder, int links) {
 // swapped that folder for a link of their own to a private folder of the
 // user's, and the program wrote there. Links on the way are followed only
 // when the user's own, a few at most; the forms users write their links
-// in all lead to the folder.
+// in all lead to the folder. Regression: on a share that showed the user
+// as the owner of every file, a co-user's link looked like the user's and
+// was followed for reading (a pack took the user's private files along):
+// where the file system does not keep owners no link is followed, to read
+// or to write, also through the real decision (/proc).
 TEST(FileIo, TheUsersLinkIsFollowedThroughFurtherLinksOnlyWhenTheyAreTheUsersOwn) {
   const std::string base = Home() + "wege/";
   const std::string team = base + "team/";
@@ -99,60 +104,62 @@ TEST(FileIo, TheUsersLinkIsFollowedThroughFurtherLinksOnlyWhenTheyAreTheUsersOwn
   constexpr uid_t kNoShare = static_cast<uid_t>(-1);
   const struct {
     const char* what;
-    std::function<void()> make;  // makes team/docs and what it goes through
-    int toWrite;                 // 0: reaches the folder "ziel"
-    int toRead;
+    std::function<void()> make;   // makes team/docs and what it goes through
+    int error;                    // 0: reaches the folder "ziel"
     bool foreign = false;         // needs another owner
     uid_t shareOwner = kNoShare;  // the owner a share shows for every file
   } cases[] = {
-      {"a relative target", [&] { MakeLink("../ziel", team + "docs"); }, 0, 0},
-      {"an absolute target", [&] { MakeLink(base + "ziel", team + "docs"); }, 0, 0},
+      {"a relative target", [&] { MakeLink("../ziel", team + "docs"); }, 0},
+      {"an absolute target", [&] { MakeLink(base + "ziel", team + "docs"); }, 0},
       {"a target with dots, doubled and trailing slashes",
-       [&] { MakeLink("./..//ziel/", team + "docs"); }, 0, 0},
+       [&] { MakeLink("./..//ziel/", team + "docs"); }, 0},
       {"a link to the user's link",
        [&] {
          MakeLink("belege", team + "docs");
          MakeLink(base + "ziel", team + "belege");
        },
-       0, 0},
+       0},
       {"a user's link as a folder on the way",
        [&] {
          MakeLink("oben/ziel", team + "docs");
          MakeLink("..", team + "oben");
        },
-       0, 0},
-      {"eight links of the user's", [&] { MakeChain(team, 8); }, 0, 0},
-      {"nine links", [&] { MakeChain(team, 9); }, ELOOP, ELOOP},
+       0},
+      {"eight links of the user's", [&] { MakeChain(team, 8); }, 0},
+      {"nine links", [&] { MakeChain(team, 9); }, ELOOP},
       {"a loop",
        [&] {
          MakeLink("a", team + "docs");
          MakeLink("docs", team + "a");
        },
-       ELOOP, ELOOP},
-      {"another user's link", [&] { MakeLink("../ziel", team + "docs", true); }, ELOOP, ELOOP,
-       true},
+       ELOOP},
+      {"another user's link", [&] { MakeLink("../ziel", team + "docs", true); }, ELOOP, true},
       {"the user's link to a link another user swapped in",
        [&] {
          MakeLink("belege", team + "docs");
          MakeLink(base + "ziel", team + "belege", true);
        },
-       ELOOP, ELOOP, true},
+       ELOOP, true},
       {"another user's link as a folder on the way",
        [&] {
          MakeLink("oben/ziel", team + "docs");
          MakeLink("..", team + "oben", true);
        },
-       ELOOP, ELOOP, true},
+       ELOOP, true},
       {"the user's link on a share that shows nobody", [&] { MakeLink("../ziel", team + "docs"); },
-       EREMOTE, 0, false, 65534},
+       EREMOTE, false, 65534},
       {"the user's link on a share that shows the user",
-       [&] { MakeLink("../ziel", team + "docs"); }, EREMOTE, 0, false, ::geteuid()},
+       [&] { MakeLink("../ziel", team + "docs"); }, EREMOTE, false, ::geteuid()},
+      {"another user's link on a share that shows the user",
+       [&] { MakeLink("../ziel", team + "docs", true); }, EREMOTE, true, ::geteuid()},
       {"a link to the user's link on a share that shows the user",
        [&] {
          MakeLink(base + "team/belege", base + "docs");
          MakeLink("../ziel", team + "belege");
        },
-       EREMOTE, 0, false, ::geteuid()},
+       EREMOTE, false, ::geteuid()},
+      {"the user's link through a link of the system's own file system /proc",
+       [&] { MakeLink("/proc/self/cwd", team + "docs"); }, EREMOTE},
   };
   for (const auto& c : cases) {
     if (c.foreign && !root) continue;
@@ -168,45 +175,200 @@ TEST(FileIo, TheUsersLinkIsFollowedThroughFurtherLinksOnlyWhenTheyAreTheUsersOwn
     const bool linkInBase = fs::is_symlink(base + "docs");
     SetOneOwnerShareForTest(c.shareOwner == kNoShare ? "" : linkInBase ? base : team, c.shareOwner);
     const int folderFd = ::open((linkInBase ? base : team).c_str(), O_RDONLY | O_DIRECTORY);
-    for (const bool toRead : {false, true}) {
-      SCOPED_TRACE(toRead ? "to read" : "to write");
-      int error = -1;
-      const int fd = OpenOwnFolderAt(folderFd, "docs", false, error, toRead);
-      EXPECT_EQ(error, toRead ? c.toRead : c.toWrite);
-      struct stat reached {};
-      if (fd >= 0) {
-        EXPECT_EQ(::fstat(fd, &reached), 0);
-        EXPECT_EQ(reached.st_ino, ziel.st_ino);
-        ::close(fd);
-      }
-      EXPECT_EQ(fd >= 0, error == 0);
+    int error = -1;
+    const int fd = OpenOwnFolderAt(folderFd, "docs", false, error);
+    EXPECT_EQ(error, c.error);
+    struct stat reached {};
+    if (fd >= 0) {
+      EXPECT_EQ(::fstat(fd, &reached), 0);
+      EXPECT_EQ(reached.st_ino, ziel.st_ino);
+      ::close(fd);
     }
+    EXPECT_EQ(fd >= 0, error == 0);
     ::close(folderFd);
     SetOneOwnerShareForTest("", 0);
   }
 }
 
-// A share shows one owner for every file where its mount says so: CIFS or
-// SMB without Unix or POSIX extensions, or with the mount's owner forced.
-TEST(FileIo, ASmbMountWithoutTheServersOwnersShowsOneOwnerForAll) {
+// Regression: a receipts folder whose real path runs through a link root
+// owns (/home -> var/home on image-based systems) was refused for reading
+// and writing, so its backup failed at every exit: only the user's own
+// links were followed. No co-user can change a link of root's: it is
+// followed as the user's own, where the file system keeps owners; a
+// co-user's link on the way is still refused. Run as another user than
+// root (a child process), so that root's links are not the user's anyway.
+TEST(FileIo, ALinkOfRootsOnTheWayIsFollowedAsTheUsersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to act as another user and make root's links";
+  constexpr uid_t kUser = 4321;
+  const std::string base = Home() + "root-links/";
+  // Makes `link` a link to `to` of `owner`.
+  const auto link = [](const std::string& to, const std::string& at, uid_t owner) {
+    fs::create_symlink(to, at);
+    ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+  };
+  constexpr uid_t kNoShare = static_cast<uid_t>(-1);
   const struct {
+    const char* what;
+    uid_t docsOwner;  // the owner of the link "docs"
+    uid_t wayOwner;   // the owner of the link "system" on the way (none: kNoShare)
+    int error;
+    uid_t shareOwner = kNoShare;
+  } cases[] = {
+      {"the user's link through a link of root's", kUser, 0, 0},
+      {"a link of root's as the name", 0, kNoShare, 0},
+      {"the user's link alone", kUser, kNoShare, 0},
+      {"the user's link through another user's link", kUser, 65534, ELOOP},
+      {"another user's link as the name", 65534, kNoShare, ELOOP},
+      {"the user's link through a link of root's on a share", kUser, 0, EREMOTE, kUser},
+      {"a link of root's as the name on a share that shows root", 0, kNoShare, EREMOTE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base);
+    fs::create_directories(base + "echt/ziel");
+    for (const std::string& folder : {base, base + "echt", base + "echt/ziel"}) {
+      ASSERT_EQ(::chown(folder.c_str(), kUser, kUser), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    }
+    if (c.wayOwner == kNoShare) {
+      link("echt/ziel", base + "docs", c.docsOwner);
+    } else {
+      link("system/ziel", base + "docs", c.docsOwner);
+      link("echt", base + "system", c.wayOwner);
+    }
+    struct stat ziel {};
+    ASSERT_EQ(::stat((base + "echt/ziel").c_str(), &ziel), 0);
+    SetOneOwnerShareForTest(c.shareOwner == kNoShare ? "" : base, c.shareOwner);
+    const int folderFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child is the user: its error, or 255 for another folder reached.
+      if (::setegid(kUser) != 0 || ::seteuid(kUser) != 0) ::_exit(254);
+      int error = -1;
+      const int fd = OpenOwnFolderAt(folderFd, "docs", false, error);
+      struct stat reached {};
+      if (fd >= 0 && (::fstat(fd, &reached) != 0 || reached.st_ino != ziel.st_ino)) ::_exit(255);
+      ::_exit(fd >= 0 ? 0 : error);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(folderFd);
+    SetOneOwnerShareForTest("", 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.error);
+  }
+  fs::remove_all(base);
+}
+
+// Which file systems keep each file's owner: the local ones, by their
+// statfs kind and, where the mount table names it, by their mount's type
+// too. Network shares, FUSE mounts, shared folders of virtual machines and
+// every kind not known do not, whatever their options.
+TEST(FileIo, OnlyLocalFileSystemsKeepEachFilesOwner) {
+  constexpr unsigned long kFuse = 0x65735546;
+  const struct {
+    unsigned long kind;
     const char* type;
-    const char* options;
-    bool oneOwner;
+    bool keeps;
+  } kinds[] = {
+      {0xEF53, "ext4", true},
+      {0xEF53, "ext3", true},
+      {0xEF53, "ext2", true},
+      {0x58465342, "xfs", true},
+      {0x9123683E, "btrfs", true},
+      {0x9123683E, "", true},  // a Btrfs subvolume the mount table does not name
+      {0xF2F52010, "f2fs", true},
+      {0x01021994, "tmpfs", true},
+      {0x2FC12FC1, "zfs", true},
+      {0x794C7630, "overlay", true},
+      {0x6969, "nfs", false},
+      {0x6969, "nfs4", false},
+      {0x6969, "", false},
+      {0xFF534D42, "cifs", false},  // with or without Unix extensions
+      {0xFE534D42, "smb3", false},
+      {0x517B, "smbfs", false},
+      {0x01021997, "9p", false},
+      {kFuse, "fuse.sshfs", false},
+      {kFuse, "fuse.rclone", false},
+      {kFuse, "fuseblk", false},  // ntfs-3g
+      {kFuse, "fuse.bindfs", false},
+      {kFuse, "", false},
+      {0x786F4256, "vboxsf", false},
+      {0x4D44, "vfat", false},
+      {0x2011BAB0, "exfat", false},
+      {0x7366746E, "ntfs3", false},
+      {0x9FA0, "proc", false},
+      {0x12345678, "", false},
+      {0x12345678, "ext4", false},      // an unknown kind, whatever its name
+      {0xEF53, "fuse.sshfs", false},    // kind and mount type disagree
+      {0x01021994, "devtmpfs", false},  // the devices' folder, no user's
+  };
+  for (const auto& k : kinds) {
+    EXPECT_EQ(KeepsEachFilesOwner(k.kind, k.type), k.keeps) << std::hex << k.kind << " " << k.type;
+  }
+}
+
+// The mount of a file is found in the mount table by its mount id, else by
+// its device; optional fields and escaped mount points are stepped over.
+TEST(FileIo, TheMountTableNamesTheTypeOfAFilesMount) {
+  const std::string table =
+      "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+      "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw,discard\n"
+      "90 27 0:50 / /mnt/team rw,relatime shared:42 master:1 - nfs4 server:/export rw,vers=4.2\n"
+      "91 27 0:51 / /mnt/mit\\040leer rw - fuse.sshfs user@host:/ rw,user_id=1000\n"
+      "92 27 254:0 /home /home rw - ext4 /dev/vda rw\n"
+      "93 27 0:52 / /mnt/kaputt rw\n";
+  const struct {
+    uint64_t mountId;
+    const char* device;
+    const char* type;
   } mounts[] = {
-      {"cifs", "rw,vers=3.1.1,cache=strict,uid=1000,noforceuid,gid=1000,nounix,serverino", true},
-      {"cifs", "rw,vers=1.0,uid=0,noforceuid,gid=0,unix,posixpaths,serverino", false},
-      {"cifs", "rw,vers=3.1.1,uid=1000,noforceuid,posix,serverino", false},
-      {"cifs", "rw,vers=1.0,uid=1000,forceuid,gid=1000,unix", true},
-      {"smb3", "rw,vers=3.0,uid=1000,noforceuid", true},
-      {"ext4", "rw,errors=remount-ro", false},
-      {"nfs4", "rw,vers=4.2,rsize=1048576,sec=sys", false},
-      {"nfs", "rw,vers=3,sec=sys", false},
-      {"tmpfs", "rw,size=8g", false},
+      {90, "", "nfs4"},
+      {91, "", "fuse.sshfs"},
+      {21, "", "proc"},
+      {0, "254:0", "ext4"},
+      {0, "0:51", "fuse.sshfs"},
+      {27, "0:51", "ext4"},
+      {99, "", ""},
+      {0, "9:9", ""},
+      {0, "", ""},
+      {93, "", ""},
   };
   for (const auto& m : mounts) {
-    EXPECT_EQ(MountShowsOneOwnerForAll(m.type, m.options), m.oneOwner)
-        << m.type << " " << m.options;
+    EXPECT_EQ(MountTypeIn(table, m.mountId, m.device), m.type) << m.mountId << " " << m.device;
+  }
+}
+
+// The decision itself, on this system's own mounts: the test's home on a
+// local disk and tmpfs keep owners, /proc and /sys do not; the mount table
+// is read for the file's own mount.
+TEST(FileIo, TheDecisionReadsTheKindAndMountOfTheFilesOwnFileSystem) {
+  const struct {
+    std::string path;
+    const char* type;  // nullptr: any type of a local file system
+    bool keeps;
+  } files[] = {
+      {Home(), nullptr, true},
+      {"/dev/shm", "tmpfs", true},
+      {"/proc/self", "proc", false},
+      {"/sys", "sysfs", false},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    const int fd = ::open(f.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && f.path != Home()) continue;  // not mounted here
+    ASSERT_GE(fd, 0);
+    const std::string type = MountTypeOf(fd);
+    if (f.type != nullptr) EXPECT_EQ(type, f.type);
+    EXPECT_FALSE(type.empty());
+    EXPECT_EQ(FileSystemKeepsOwners(fd), f.keeps);
+    // A folder tests let stand for a share does not.
+    SetOneOwnerShareForTest(f.path, 0);
+    EXPECT_FALSE(FileSystemKeepsOwners(fd));
+    SetOneOwnerShareForTest("", 0);
+    ::close(fd);
   }
 }
 

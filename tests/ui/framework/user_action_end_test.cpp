@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -75,6 +76,40 @@ TEST(UserActionEndTest, TheEventLoopEndsAnActionWhenItRests) {
   });
   EXPECT_GE(secondWait, std::chrono::milliseconds(900));
   EXPECT_EQ(answers.Shown().size(), 2u);
+}
+
+// The name of the open book leading to another file (the book renamed away
+// and a link put in its place) is told once per action, however often the
+// action reads or writes, and again in the user's next action: the action
+// ends when the loop that dispatched it rests, as one that waited does.
+TEST(UserActionEndTest, ABookReplacedAtItsNameIsToldOncePerAction) {
+  test::QtUserInterfaceScope qtUi;
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/ersetzt.tdr";
+  data::CVarBase store;
+  store.SetFileName(path);
+  ASSERT_TRUE(store.CreateBook());
+  ASSERT_TRUE(store.HoldBook());
+  std::rename(path.c_str(), (path + ".weg").c_str());
+  {
+    data::CVarBase other;
+    other.SetFileName(path);
+    ASSERT_TRUE(other.CreateBook());
+  }
+  ScriptedAnswers answers;
+  answers.AnswerMessage(kIdOk).AnswerMessage(kIdOk);
+  for (int action = 1; action <= 2; ++action) {
+    RunAsAction([&] {
+      Filler a;
+      Filler b;
+      EXPECT_FALSE(data::CheckStoreWrite(store.InsertRecord(a), store));
+      EXPECT_FALSE(data::CheckStoreWrite(store.InsertRecord(b), store));
+      EXPECT_FALSE(store.LoadRecord(a, 1));
+    });
+    EXPECT_EQ(answers.Shown().size(), static_cast<size_t>(action)) << "action " << action;
+    EXPECT_FALSE(data::UserActionWaited()) << "action " << action;
+  }
+  std::remove(path.c_str());
+  std::rename((path + ".weg").c_str(), path.c_str());
 }
 
 }  // namespace
