@@ -135,8 +135,9 @@ bool LandEditDlg::OnInitDialog() {
   }
   for (int id : {kIdCountryNormalRate, kIdCountryReducedRate}) {
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
+      // A rate that is not one number stays as typed; OK names it.
       connect(edit, &QLineEdit::editingFinished, this, [this] {
-        if (UpdateData(true)) UpdateData(false);
+        if (UpdateDataKeepingTyped()) UpdateData(false);
       });
     }
   }

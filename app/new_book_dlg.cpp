@@ -117,9 +117,9 @@ void CNeuDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_DecimalWithUnit(dx, kIdNewReducedRate, m_nReducedRate, "%");
 }
 
-bool CNeuDlg::TakeData() {
+bool CNeuDlg::TakeData(bool onOk) {
   m_bUpdating = true;
-  const bool taken = UpdateData(true);
+  const bool taken = onOk ? UpdateData(true) : UpdateDataKeepingTyped();
   m_bUpdating = false;
   return taken;
 }
@@ -273,7 +273,7 @@ bool CNeuDlg::OnCommand(unsigned id) {
 }
 
 void CNeuDlg::OnOK() {
-  if (!TakeData() || m_strName.empty()) return;
+  if (!TakeData(true) || m_strName.empty()) return;
   if (m_nWithVat) {
     if (!IsValidVatRate(m_nStandardRate)) {
       ShowMessageId(kTextInvalidRate, kMbIconInformation);

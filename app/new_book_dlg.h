@@ -62,7 +62,10 @@ class CNeuDlg : public ui::CNewDialog {
   void ShowLockLink();
   void ShowLogoState();
   void ShowSourceLink();
-  bool TakeData();
+  // Reads the fields (UpdateData) without reacting to the changes it makes.
+  // Unless `onOk`, a field that does not read stays as typed without a
+  // word (UpdateDataKeepingTyped); on OK it is named.
+  bool TakeData(bool onOk = false);
 
   int m_nShownChart = 1;
   bool m_bUpdating = false;

@@ -54,8 +54,9 @@ bool COptionDruckenDlg::OnInitDialog() {
   }
   for (int id : {kIdPrintLeft, kIdPrintRight, kIdPrintTop, kIdPrintBottom}) {
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
+      // A margin that is not one whole number stays as typed; OK names it.
       connect(edit, &QLineEdit::editingFinished, this, [this] {
-        if (UpdateData(true)) UpdateData(false);
+        if (UpdateDataKeepingTyped()) UpdateData(false);
       });
     }
   }
@@ -106,7 +107,7 @@ bool COptionDruckenDlg::OnCommand(unsigned id) {
     return true;
   }
   if (id == unsigned(kIdPrintDocumentNumber)) {
-    UpdateData(true);
+    UpdateDataKeepingTyped();
     EnableNumberFont();
     return true;
   }

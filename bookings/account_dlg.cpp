@@ -9,7 +9,6 @@
 #include "data/option_item.h"
 #include "foundation/amounts.h"
 #include "foundation/text_lookup.h"
-#include "foundation/typed_amount.h"
 #include "ui/controls/autocomplete_combo.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
@@ -78,13 +77,8 @@ bool CKontoEditDlg::OnInitDialog() {
     if (!old || IsEnded()) return;
     const int id = ui::GetDlgCtrlID(old);
     if (id != kIdAccountOpeningBalance && id != kIdAccountVatRate) return;
-    // A text that is not one amount stays as typed; OK names it.
-    if (!foundation::ReadTypedAmount(GetItemText(*this, kIdAccountOpeningBalance),
-                                     foundation::GetGlobalCurrency())
-             .IsAmount()) {
-      return;
-    }
-    if (UpdateData(true)) UpdateData(false);
+    // A text that is not one amount or number stays as typed; OK names it.
+    if (UpdateDataKeepingTyped()) UpdateData(false);
   });
   return true;
 }

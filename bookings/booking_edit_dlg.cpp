@@ -95,7 +95,11 @@ bool CBuchenEditDlg::OnInitDialog() {
   const std::string heading = AccountComboText(m_values.financeAccount);
   SetItemText(*this, kIdBookingHeading, "<h1><b>" + heading);
   ShowAccountSymbol(*this, kIdBookingSymbol, m_values.financeAccount);
-  if (m_values.amount < 0) m_values.amount = -m_values.amount;
+  // The dialog holds the amount without its sign. -21.474.836,48, which a
+  // booking read from a file may hold, has no positive twin in 32-bit cents:
+  // it is shown as it is and kept as typed, and OK names it.
+  const int64_t shownAmount = m_values.amount < 0 ? -int64_t{m_values.amount} : m_values.amount;
+  if (shownAmount <= INT32_MAX) m_values.amount = static_cast<int32_t>(shownAmount);
 
   FillAccountCombo(*this, kIdBookingAccount);
   if (m_values.bookingAccount > 0) m_strAccount = AccountComboText(m_values.bookingAccount);
@@ -137,6 +141,12 @@ bool CBuchenEditDlg::OnInitDialog() {
   ReloadPreview();
   SetBookingType(data::GetEntryDirectionFlag());
   UpdateData(false);
+  if (shownAmount > INT32_MAX) {
+    SetItemText(*this, kIdBookingAmount,
+                foundation::FormatAmountGrouped(shownAmount, foundation::GetGlobalCurrency()));
+    HoldTypedText(kIdBookingAmount,
+                  ui::AmountText(m_values.amount, foundation::GetGlobalCurrency()));
+  }
 
   if (m_bKeypadMode) {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -289,7 +299,7 @@ void CBuchenEditDlg::FollowAccountKind(int32_t kind) {
 void CBuchenEditDlg::ChooseAccount() {
   int32_t number = 0;
   if (!PickBookingAccount(*this, number)) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   m_values.bookingAccount = number;
   m_strAccount = AccountComboText(number);
   m_values.vatRate = RateOfChosenAccount(number, m_values.euCountry, m_values.vatRate);
@@ -335,7 +345,8 @@ void CBuchenEditDlg::TakeWaitingMinus() {
 }
 
 void CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
-  if (amount >= 0) return;
+  // -21.474.836,48 has no positive twin: it stays, and OK names it.
+  if (amount >= 0 || amount == INT32_MIN) return;
   int expense = data::GetEntryDirectionFlag() ? 0 : 1;
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = m_values.bookingAccount > 0 ? cache.FindByNumber(m_values.bookingAccount) : -1;
@@ -346,7 +357,7 @@ void CBuchenEditDlg::TakeAmountSign(int32_t& amount, bool onOk) {
   } else if (!onOk) {
     return;
   }
-  amount = amount == INT32_MIN ? INT32_MAX : -amount;
+  amount = -amount;
   SetBookingType(expense);
 }
 
@@ -362,12 +373,16 @@ void CBuchenEditDlg::VatLeft() {
       return;
     }
   }
-  m_values.vatRate = ui::ParseDecimalField(raw);
+  // A text that is not one number stays as typed; OK names it.
+  const foundation::TypedNumber read = ui::ParseDecimalField(raw, "%");
+  if (!read.IsNumber()) return;
+  m_values.vatRate = static_cast<int32_t>(read.value);
+  ReleaseTypedText(kIdBookingVat);
   SetItemText(*this, kIdBookingVat, ui::DecimalWithUnitText(m_values.vatRate, "%"));
 }
 
 void CBuchenEditDlg::TakeNextNumber() {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   if (m_values.date.IsEmpty()) m_values.date.SetToday();
   // No number from part of the book: the field stays (the user was told).
   const int32_t next =
@@ -392,7 +407,7 @@ void CBuchenEditDlg::ChooseCountry() {
   unsigned value = static_cast<unsigned>(m_values.euCountry + 2);
   const QPoint point = ui::PointBelowItem(*this, kIdCountryLink);
   if (!menu.TrackForChoice(value, this, false, 0, point.x(), point.y())) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   if (value == 1) {
     m_values.euCountry = -1;
     m_values.vatRate = 0;
@@ -419,7 +434,7 @@ void CBuchenEditDlg::ChoosePdf() {
 void CBuchenEditDlg::ReloadPreview() { LoadDocumentPreview(m_pPreview, m_values.documentPath); }
 
 void CBuchenEditDlg::RunSplit() {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   CSplittenDlg dialog(this);
   dialog.m_bInProgress = m_values.splitAmount > 0;
   dialog.m_nAmount = dialog.m_bInProgress ? m_values.splitAmount : m_values.amount;
@@ -472,7 +487,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       ChoosePdf();
       return true;
     case kCmdCalendar: {
-      UpdateData(true);
+      UpdateDataKeepingTyped();
       foundation::CDate date = m_values.date;
       if (controls::PickDateWithCalendar(date, this)) {
         m_values.date = date;
@@ -481,7 +496,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       return true;
     }
     case ui::kCmdCalculator: {
-      UpdateData(true);
+      UpdateDataKeepingTyped();
       int cents = m_values.amount;
       if (controls::PickAmountWithCalculator(cents, this)) {
         m_values.amount = cents;
@@ -511,10 +526,11 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
 }
 
 void CBuchenEditDlg::StartReceipt() {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   data::CBuchung receipt;
   receipt.m_vatRate = m_values.vatRate;
-  receipt.m_amount = m_values.amount < 0 ? -m_values.amount : m_values.amount;
+  // The receipt program is handed the amount without its sign.
+  receipt.m_amount = m_values.amount;
   receipt.m_text = m_values.text;
   receipt.m_date = m_values.date;
   // The watcher thread reports the end; the dialog may be gone by then.

@@ -104,7 +104,7 @@ bool BuchungMultiEditDlg::OnInitDialog() {
 void BuchungMultiEditDlg::AccountTyped() {
   std::string text = GetItemText(*this, kIdBookingAccount);
   if (text == m_strAccountBefore) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   m_strAccountBefore = text;
   m_values.bookingAccount = 0;
   int32_t number = 0;
@@ -146,7 +146,7 @@ void BuchungMultiEditDlg::UpdateCountryLink() {
 void BuchungMultiEditDlg::ChooseCountry() {
   int32_t country = m_values.euCountry;
   if (!ChooseEuCountry(*this, kIdCountryLink, country)) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   m_values.euCountry = country;
   m_values.vatRate = country < 0 ? 0 : RateForCountry(country, m_values.bookingAccount);
   UpdateData(false);
@@ -158,7 +158,7 @@ bool BuchungMultiEditDlg::OnCommand(unsigned id) {
     case kIdAccountLink: {
       int32_t number = 0;
       if (!PickBookingAccount(*this, number)) return true;
-      UpdateData(true);
+      UpdateDataKeepingTyped();
       m_values.bookingAccount = number;
       m_values.accountText = m_strAccountBefore = AccountComboText(number);
       m_values.vatRate = RateOfChosenAccount(number, m_values.euCountry, m_values.vatRate);

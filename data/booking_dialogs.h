@@ -31,7 +31,9 @@ struct BookingDialogValues {
   int32_t recordId = 0;
   int32_t financeAccount = 0;
   int32_t bookingAccount = 0;
-  int32_t amount = 0;  // absolute; the direction is the entry direction flag
+  // absolute (but -21.474.836,48, which has none in 32 bits); the
+  // direction is the entry direction flag
+  int32_t amount = 0;
   int32_t euCountry = -1;
   int32_t marking = 0;
   int32_t splitAmount = 0;

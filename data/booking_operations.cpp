@@ -227,7 +227,9 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   values.recordId = booking.GetRecordId();
   values.financeAccount = booking.m_financeAccount;
   values.bookingAccount = booking.m_bookingAccount;
-  values.amount = booking.m_amount == INT32_MIN ? INT32_MAX : std::abs(booking.m_amount);
+  // -21.474.836,48 has no absolute in 32 bits: it goes as it is, and the
+  // dialog shows it and refuses it on OK rather than store it a cent less.
+  values.amount = booking.m_amount == INT32_MIN ? INT32_MIN : std::abs(booking.m_amount);
   values.euCountry = booking.m_euCountry;
   values.marking = booking.m_marking;
   values.splitAmount = booking.m_splitAmount;

@@ -4,34 +4,18 @@
 #include <string>
 
 #include "foundation/amounts.h"
+#include "foundation/typed_text.h"
 
 namespace foundation {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool AllDigits(std::string_view text) {
   for (char c : text) {
     if (!IsDigit(c)) return false;
   }
   return !text.empty();
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 // The names a field's unit may be typed as: the unit itself, and for the
@@ -50,14 +34,14 @@ bool StripUnit(std::string_view& text, std::string_view unit) {
   for (std::string_view name : UnitNames(unit)) {
     if (name.empty() || text.size() < name.size()) continue;
     if (SameIgnoringCase(text.substr(text.size() - name.size()), name)) {
-      text = Trim(text.substr(0, text.size() - name.size()));
+      text = TrimTyped(text.substr(0, text.size() - name.size()));
       return true;
     }
   }
   for (std::string_view name : UnitNames(unit)) {
     if (name.empty() || text.size() < name.size()) continue;
     if (SameIgnoringCase(text.substr(0, name.size()), name)) {
-      text = Trim(text.substr(name.size()));
+      text = TrimTyped(text.substr(name.size()));
       return true;
     }
   }
@@ -95,30 +79,18 @@ bool IsWholePart(std::string_view whole, char group) {
 TypedAmount ReadTypedAmount(std::string_view input, std::string_view unit) {
   TypedAmount read;
   // A blank that does not break a line groups like a blank.
-  std::string text;
-  text.reserve(input.size());
-  for (size_t at = 0; at < input.size();) {
-    if (input.substr(at, 2) == "\xC2\xA0") {
-      text += ' ';
-      at += 2;
-    } else if (input.substr(at, 3) == "\xE2\x80\xAF") {
-      text += ' ';
-      at += 3;
-    } else {
-      text += input[at++];
-    }
-  }
-  std::string_view rest = Trim(text);
+  const std::string text = BlanksAsSpaces(input);
+  std::string_view rest = TrimTyped(text);
   if (rest.empty()) {
     read.result = TypedAmount::kAmount;
     return read;
   }
-  if (!unit.empty()) StripUnit(rest, Trim(unit));
+  if (!unit.empty()) StripUnit(rest, TrimTyped(unit));
 
   bool negative = false;
   if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
     negative = rest.front() == '-';
-    rest = Trim(rest.substr(1));
+    rest = TrimTyped(rest.substr(1));
   }
 
   const std::string separator = GetGlobalDecimalSeparator();

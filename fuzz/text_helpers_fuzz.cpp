@@ -19,6 +19,7 @@
 #include "foundation/text_token_list.h"
 #include "foundation/text_word_wrap.h"
 #include "foundation/typed_amount.h"
+#include "foundation/typed_number.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ParseAmountCents(text);
   (void)ReadTypedAmount(text, "EUR");
   (void)ReadTypedAmount(text, text.substr(0, size % 5));
+  (void)ReadTypedNumber(text, 2, "%", INT32_MIN, INT32_MAX);
+  (void)ReadTypedNumber(text, a & 2, text.substr(0, size % 3), INT64_MIN, INT64_MAX);
   (void)FormatAmountGrouped(a, "EUR");
   (void)FormatAmountCompact(a, text);
   (void)FormatSignedNumber(a, "");

@@ -156,7 +156,7 @@ bool CMultiEditDlg::OnInitDialog() {
       if (inside(old, combo) && !inside(now, combo)) AccountTyped(fee);
     }
     if (old == GetDlgItem(kIdCollectiveVat)) VatLeft();
-    if (old == GetDlgItem(kIdCollectiveFeeVat) && UpdateData(true)) UpdateData(false);
+    if (old == GetDlgItem(kIdCollectiveFeeVat) && UpdateDataKeepingTyped()) UpdateData(false);
   });
   return true;
 }
@@ -197,7 +197,7 @@ void CMultiEditDlg::AccountTyped(bool fee) {
       GetItemText(*this, fee ? kIdCollectiveFeeAccount : kIdCollectiveAccount);
   std::string& before = fee ? m_strFeeAccountBefore : m_strAccountBefore;
   if (typed == before) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   before = typed;
   std::string text = typed;
   int32_t number = 0;
@@ -230,7 +230,7 @@ void CMultiEditDlg::MarkMissingAccount(bool fee, const std::string& missing) {
 }
 
 void CMultiEditDlg::ChooseAccount(bool fee) {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   bookings::CKontenAuswahlDlg picker(this);
   if (picker.DoModal() != ui::kIdOk || picker.m_nAccount <= 0) return;
   const int32_t number = picker.m_nAccount;
@@ -253,7 +253,7 @@ void CMultiEditDlg::ChooseAccount(bool fee) {
 void CMultiEditDlg::ChooseCountry() {
   int32_t country = m_choice.euCountry;
   if (!bookings::ChooseEuCountry(*this, kIdCollectiveCountry, country)) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   m_choice.euCountry = country;
   m_choice.amountVatRate =
       country < 0 ? 0 : bookings::RateForCountry(country, m_choice.amountAccount);
@@ -272,7 +272,7 @@ void CMultiEditDlg::VatLeft() {
       return;
     }
   }
-  if (UpdateData(true)) UpdateData(false);
+  if (UpdateDataKeepingTyped()) UpdateData(false);
 }
 
 bool CMultiEditDlg::OnCommand(unsigned id) {

@@ -82,7 +82,7 @@ bool CRegelBuchenEditDlg::OnInitDialog() {
   for (int id : {kIdRuleMethod, kIdRuleTextMode1, kIdRuleTextMode2}) {
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id))) {
       connect(combo, &QComboBox::activated, this, [this] {
-        UpdateData(true);
+        UpdateDataKeepingTyped();
         Layout();
       });
     }
@@ -161,7 +161,7 @@ void CRegelBuchenEditDlg::UpdateCountryLink() {
 }
 
 void CRegelBuchenEditDlg::AccountTyped(int which) {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   std::string& text = which == 1 ? m_strAccount1 : m_strAccount2;
   int32_t& account = which == 1 ? m_rule.m_bookingAccount1 : m_rule.m_bookingAccount2;
   int32_t& rate = which == 1 ? m_rule.m_vatRate1 : m_rule.m_vatRate2;
@@ -177,7 +177,7 @@ void CRegelBuchenEditDlg::AccountTyped(int which) {
 }
 
 void CRegelBuchenEditDlg::ChooseAccount(int which) {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   bookings::CKontenAuswahlDlg picker(this);
   if (picker.DoModal() != ui::kIdOk || picker.m_nAccount <= 0) return;
   const int32_t number = picker.m_nAccount;
@@ -200,7 +200,7 @@ void CRegelBuchenEditDlg::ChooseAccount(int which) {
 void CRegelBuchenEditDlg::ChooseCountry() {
   int32_t country = m_rule.m_euCountry;
   if (!bookings::ChooseEuCountry(*this, kIdRuleCountry, country)) return;
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   m_rule.m_euCountry = country;
   m_rule.m_vatRate1 = country < 0 ? 0 : bookings::RateForCountry(country, m_rule.m_bookingAccount1);
   UpdateData(false);

@@ -251,14 +251,14 @@ void VergessenDlg::DoDataExchange(ui::CDataExchange* dx) {
 }
 
 void VergessenDlg::RaiseMonths() {
-  if (!UpdateData(true)) return;
+  if (!UpdateDataKeepingTyped()) return;
   if (m_nMonths < 1) m_nMonths = 1;
   UpdateData(false);
 }
 
 bool VergessenDlg::OnCommand(unsigned id) {
   if (static_cast<int>(id) == kIdForgetOn) {
-    UpdateData(true);
+    UpdateDataKeepingTyped();
     EnableItem(*this, kIdForgetMonths, m_bOn != 0);
     return true;
   }

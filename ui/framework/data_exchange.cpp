@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QVariant>
+#include <climits>
+#include <limits>
 
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
+#include "foundation/typed_number.h"
 #include "ui/framework/data_exchange_text.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/template_controls.h"
@@ -105,16 +108,96 @@ void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date) {
 
 namespace {
 
-// The shared shape of the text-based exchanges.
+constexpr unsigned kTextNotANumber = 33115;
+constexpr unsigned kTextNotAWholeNumber = 33116;
+constexpr unsigned kTextNumberOutOfRange = 33117;
+
+// The shared shape of the text-based exchanges. `parse` reads the text into
+// the member and returns "", or for a text it does not read the message
+// that names it; the member then keeps its value and the field its text,
+// until the member changes (a load that would show `format()` as it was
+// leaves the field as typed). Saving refuses such a text with the message,
+// or with CDataExchange::m_bKeepTyped goes on without a word. A hidden or
+// disabled field is not the user's input: it keeps its value.
 template <typename Format, typename Parse>
 void ExchangeField(CDataExchange* dx, int id, Format format, Parse parse) {
   if (dx->Failed() || !dx->m_pDlgWnd || !dx->m_pDlgWnd->GetDlgItem(id)) {
     dx->PrepareEditCtrl(id);
     return;
   }
-  std::string text = dx->m_bSaveAndValidate ? std::string() : format();
+  CNewDialog& dialog = *dx->m_pDlgWnd;
+  if (!dx->m_bSaveAndValidate) {
+    std::string text = format();
+    if (dialog.KeepsTypedText(id, text)) {
+      dx->PrepareEditCtrl(id);
+      return;
+    }
+    ExchangeText(dx, id, text);
+    return;
+  }
+  std::string text;
   ExchangeText(dx, id, text);
-  if (dx->m_bSaveAndValidate) parse(text);
+  const std::string refusal = parse(text);
+  QWidget* control = dialog.GetDlgItem(id);
+  if (refusal.empty() || !control->isEnabled() || control->isHidden()) {
+    dialog.ReleaseTypedText(id);
+    return;
+  }
+  dialog.HoldTypedText(id, format());
+  if (dx->m_bKeepTyped) {
+    dx->m_bKeptTyped = true;
+    return;
+  }
+  dialog.RefuseInput(id, refusal);
+  dx->Fail();
+}
+
+// The message that refuses `text`, which `read` did not take as a number
+// with `decimals` decimals between `min` and `max`; `shown` writes a value
+// as the field shows it.
+template <typename Shown>
+std::string NumberRefusal(const std::string& text, const foundation::TypedNumber& read,
+                          int decimals, int64_t min, int64_t max, Shown shown) {
+  std::string message;
+  if (read.result == foundation::TypedNumber::kOutOfRange) {
+    foundation::FormatTranslatedString(message, kTextNumberOutOfRange,
+                                       foundation::EscapeMarkup(text), shown(min), shown(max));
+  } else {
+    foundation::FormatTranslatedString(
+        message, decimals > 0 ? kTextNotANumber : kTextNotAWholeNumber,
+        foundation::EscapeMarkup(text), shown(decimals > 0 ? 750 : 12));
+  }
+  return message;
+}
+
+// Takes `read`, the number typed as `text` into a field of `decimals`
+// decimals that holds `min` to `max`, into `value`; "" or the message that
+// refuses the text.
+template <typename Value, typename Shown>
+std::string TakeNumber(const foundation::TypedNumber& read, const std::string& text, int decimals,
+                       int64_t min, int64_t max, Value& value, Shown shown) {
+  if (!read.IsNumber()) return NumberRefusal(text, read, decimals, min, max, shown);
+  value = static_cast<Value>(read.value);
+  return {};
+}
+
+// Takes the whole number typed as `text` with `unit` after it into `value`,
+// within the range of its type.
+template <typename Value>
+std::string TakeWholeNumber(const std::string& text, const std::string& unit, Value& value) {
+  constexpr int64_t min = std::numeric_limits<Value>::min();
+  constexpr int64_t max = std::numeric_limits<Value>::max();
+  return TakeNumber(
+      ParseWholeNumberField(text, unit, min, max), text, 0, min, max, value,
+      [&](int64_t v) { return unit.empty() ? std::to_string(v) : LongWithUnitText(v, unit); });
+}
+
+// A value in hundredths as a field with `unit` shows it, without the blank
+// at the end when there is no unit.
+std::string HundredthsShown(int64_t value, const std::string& unit) {
+  std::string text = FormatHundredthsText(static_cast<int>(value)) + unit;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -122,19 +205,19 @@ void ExchangeField(CDataExchange* dx, int id, Format format, Parse parse) {
 void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit) {
   ExchangeField(
       dx, id, [&] { return IntWithUnitText(value, unit); },
-      [&](const std::string& t) { value = ReadLeadingInt(t); });
+      [&](const std::string& t) { return TakeWholeNumber(t, unit, value); });
 }
 
 void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit) {
   ExchangeField(
       dx, id, [&] { return LongWithUnitText(value, unit); },
-      [&](const std::string& t) { value = static_cast<long>(ReadLeadingInt64(t)); });
+      [&](const std::string& t) { return TakeWholeNumber(t, unit, value); });
 }
 
 void DDX_PositiveInt(CDataExchange* dx, int id, int& value) {
   ExchangeField(
       dx, id, [&] { return PositiveIntText(value); },
-      [&](const std::string& t) { value = ReadLeadingInt(t); });
+      [&](const std::string& t) { return TakeWholeNumber(t, {}, value); });
 }
 
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value) {
@@ -164,21 +247,25 @@ void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_Percent(CDataExchange* dx, int id, int& hundredths) {
-  ExchangeField(
-      dx, id, [&] { return PercentText(hundredths); },
-      [&](const std::string& t) { hundredths = ParsePercentField(t); });
+  DDX_DecimalWithUnit(dx, id, hundredths, "%");
 }
 
 void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit) {
   ExchangeField(
       dx, id, [&] { return DecimalWithUnitText(hundredths, unit); },
-      [&](const std::string& t) { hundredths = ParseDecimalField(t); });
+      [&](const std::string& t) {
+        return TakeNumber(ParseDecimalField(t, unit), t, 2, INT_MIN, INT_MAX, hundredths,
+                          [&](int64_t v) { return HundredthsShown(v, unit); });
+      });
 }
 
 void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths) {
   ExchangeField(
       dx, id, [&] { return OptionalPercentText(hundredths); },
-      [&](const std::string& t) { hundredths = ParseOptionalPercentField(t); });
+      [&](const std::string& t) {
+        return TakeNumber(ParseOptionalPercentField(t), t, 2, 0, INT_MAX, hundredths,
+                          [](int64_t v) { return HundredthsShown(v, "%"); });
+      });
 }
 
 namespace {
@@ -186,23 +273,10 @@ namespace {
 constexpr unsigned kTextNotOneAmount = 33113;
 constexpr unsigned kTextAmountBeyondRange = 33114;
 
-// Refuses the text of money field `id` that was not read as an amount,
-// naming it: as none, or as beyond what a record holds with the largest
-// amount a field takes. False when the field takes the text anyway: a
-// hidden or disabled field is not the user's input and keeps its value.
-bool RefuseTypedAmount(CDataExchange* dx, int id, const std::string& text,
-                       foundation::TypedAmount::Result result) {
-  QWidget* control = dx->m_pDlgWnd->GetDlgItem(id);
-  if (!control || !control->isEnabled() || control->isHidden()) return false;
-  RefuseAmountText(*dx->m_pDlgWnd, id, text, result);
-  dx->Fail();
-  return true;
-}
-
-}  // namespace
-
-void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
-                      foundation::TypedAmount::Result result) {
+// The message that refuses `text` typed into a money field, not read as an
+// amount: as none, or as beyond what a record holds with the largest amount
+// a field takes.
+std::string AmountRefusal(const std::string& text, foundation::TypedAmount::Result result) {
   std::string message;
   if (result == foundation::TypedAmount::kBeyondRange) {
     foundation::FormatTranslatedString(
@@ -212,7 +286,14 @@ void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
     foundation::FormatTranslatedString(message, kTextNotOneAmount, foundation::EscapeMarkup(text),
                                        foundation::FormatAmountGrouped(123456));
   }
-  dialog.RefuseInput(id, message);
+  return message;
+}
+
+}  // namespace
+
+void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
+                      foundation::TypedAmount::Result result) {
+  dialog.RefuseInput(id, AmountRefusal(text, result));
 }
 
 void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit) {
@@ -220,11 +301,9 @@ void DDX_Amount(CDataExchange* dx, int id, int& cents, const std::string& unit) 
       dx, id, [&] { return AmountText(cents, unit); },
       [&](const std::string& t) {
         const foundation::TypedAmount read = foundation::ReadTypedAmount(t, unit);
-        if (read.IsAmount()) {
-          cents = read.cents;
-        } else {
-          RefuseTypedAmount(dx, id, t, read.result);
-        }
+        if (!read.IsAmount()) return AmountRefusal(t, read.result);
+        cents = read.cents;
+        return std::string();
       });
 }
 
@@ -235,12 +314,10 @@ void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& c
       [&](const std::string& t) {
         std::string named;
         const foundation::TypedAmount read = ParseAmountAndCurrencyField(t, defaultCurrency, named);
-        if (read.IsAmount()) {
-          cents = read.cents;
-          currency = named;
-        } else {
-          RefuseTypedAmount(dx, id, t, read.result);
-        }
+        if (!read.IsAmount()) return AmountRefusal(t, read.result);
+        cents = read.cents;
+        currency = named;
+        return std::string();
       });
 }
 

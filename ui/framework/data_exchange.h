@@ -3,9 +3,9 @@
 // directions: `save` reads the controls into the members, otherwise the
 // members fill the controls. The program's own field kinds (amounts,
 // percentages, numbers with units, dates, combo values) use the texts of
-// data_exchange_text.h; none of them refuses a value but the money fields,
-// which refuse a text that is not one amount, or one beyond what a record
-// holds, naming it. A dialog's own checks
+// data_exchange_text.h; the money and number fields refuse a text that is
+// not one amount or number, or one beyond what the field holds, naming it,
+// and keep it as typed until their member changes. A dialog's own checks
 // refuse a value with CDataExchange::Fail, which ends the exchange and keeps
 // the dialog open with the control marked.
 
@@ -38,6 +38,11 @@ class CDataExchange {
   bool m_bSaveAndValidate;
   int m_idLastControl = 0;
   bool m_bEditLastControl = false;
+  // Saving: a field whose text does not read keeps its member and its text
+  // without a word, and the exchange goes on (CNewDialog::UpdateDataKeepingTyped);
+  // m_bKeptTyped tells that one did.
+  bool m_bKeepTyped = false;
+  bool m_bKeptTyped = false;
 
  private:
   bool m_bFailed = false;
@@ -52,11 +57,20 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 
 // The program's field kinds.
 void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date);
+// Whole numbers, with `unit` after them or none, read by
+// foundation::ReadTypedNumber within the range of the member's type; a text
+// that is no whole number, or one out of that range, is refused naming it
+// (33116, 33117) and the member is left as it was.
 void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit);
 void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit);
 void DDX_PositiveInt(CDataExchange* dx, int id, int& value);
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value);
 void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
+// Percentages and decimals in hundredths, with "%" or `unit` after them,
+// read by foundation::ReadTypedNumber with at most two decimals; a text
+// that is no such number, or one beyond the int range (for the optional
+// percentage below 0: its empty field is -1), is refused naming it (33115,
+// 33117) and the member is left as it was.
 void DDX_Percent(CDataExchange* dx, int id, int& hundredths);
 void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit);
 void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths);

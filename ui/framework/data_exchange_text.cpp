@@ -5,6 +5,7 @@
 #include "foundation/amounts.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_token_list.h"
+#include "foundation/typed_text.h"
 
 namespace ui {
 namespace {
@@ -44,28 +45,6 @@ bool HasDigit(std::string_view text) {
   return false;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
-
-// The hundredths of a fraction text: one digit is tenths, otherwise the
-// first two digits; further digits are ignored.
-int64_t FractionHundredths(std::string_view fraction) {
-  size_t digits = 0;
-  while (digits < fraction.size() && IsDigit(fraction[digits])) ++digits;
-  if (digits == 0) return 0;
-  if (digits == 1) return (fraction[0] - '0') * 10;
-  return (fraction[0] - '0') * 10 + (fraction[1] - '0');
-}
-
 }  // namespace
 
 int64_t ReadLeadingInt64(std::string_view text) {
@@ -88,44 +67,6 @@ std::string FormatHundredthsText(int value) {
   std::string text = foundation::FormatText(value < 0 ? "%04d " : "%03d ", value);
   text.insert(text.size() - 3, foundation::GetGlobalDecimalSeparator());
   return text;
-}
-
-int ParseHundredths(std::string_view input, DecimalRules rules) {
-  const std::string separator = foundation::GetGlobalDecimalSeparator();
-  const char decimal = separator.empty() ? ',' : separator[0];
-  const char other = decimal == ',' ? '.' : ',';
-
-  std::string text;
-  for (char c : input) {
-    if (IsDigit(c) || c == ',' || c == '.' || c == '-' || c == '+') text += c;
-  }
-
-  std::string integer;
-  std::string fraction;
-  if (rules == DecimalRules::kPercent) {
-    size_t at = text.find(decimal);
-    if (at == std::string::npos) at = text.find(other);
-    if (at == std::string::npos || at + 1 == text.size()) {
-      integer = text.substr(0, at);
-    } else {
-      integer = text.substr(0, at);
-      fraction = text.substr(at + 1);
-    }
-  } else {
-    const std::vector<std::string> pieces =
-        SplitAt(text, text.find('.') != std::string::npos ? '.' : ',');
-    if (pieces.size() == 1) {
-      integer = pieces[0];
-    } else {
-      integer = pieces[0];
-      fraction = pieces[1];
-    }
-  }
-
-  const int64_t whole = ReadLeadingInt(integer);
-  const int64_t hundredths = FractionHundredths(fraction);
-  const bool negative = whole < 0 || (whole == 0 && integer.find('-') != std::string::npos);
-  return ClampToInt(negative ? whole * 100 - hundredths : whole * 100 + hundredths);
 }
 
 std::string DateFieldText(const foundation::CDate& date) { return date.Format(); }
@@ -168,16 +109,27 @@ foundation::CDate ParseDateField(std::string_view text) {
   return date;
 }
 
-int ParsePercentField(std::string_view text) {
-  return ParseHundredths(text, DecimalRules::kPercent);
+foundation::TypedNumber ParsePercentField(std::string_view text) {
+  return ParseDecimalField(text, "%");
 }
 
-int ParseDecimalField(std::string_view text) {
-  return ParseHundredths(text, DecimalRules::kDecimal);
+foundation::TypedNumber ParseDecimalField(std::string_view text, std::string_view unit) {
+  return foundation::ReadTypedNumber(text, 2, unit, INT_MIN, INT_MAX);
 }
 
-int ParseOptionalPercentField(std::string_view text) {
-  return Trim(text).empty() ? -1 : ParseDecimalField(text);
+foundation::TypedNumber ParseOptionalPercentField(std::string_view text) {
+  if (!foundation::TrimTyped(foundation::BlanksAsSpaces(text)).empty()) {
+    return foundation::ReadTypedNumber(text, 2, "%", 0, INT_MAX);
+  }
+  foundation::TypedNumber none;
+  none.result = foundation::TypedNumber::kNumber;
+  none.value = -1;
+  return none;
+}
+
+foundation::TypedNumber ParseWholeNumberField(std::string_view text, std::string_view unit,
+                                              int64_t min, int64_t max) {
+  return foundation::ReadTypedNumber(text, 0, unit, min, max);
 }
 
 foundation::TypedAmount ParseAmountAndCurrencyField(std::string_view text,

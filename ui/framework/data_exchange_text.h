@@ -2,10 +2,10 @@
 // The texts of the dialogs' own field kinds and how typed text is read back:
 // amounts in cents, percentages and decimals in hundredths with the
 // program-wide decimal separator, numbers with a unit, dates and combo-box
-// item values. Reading a number never fails: whatever was typed gives the
-// best number it yields, and the dialogs validate the values afterwards.
-// Money is the exception: a typed amount is read as meant or told as none
-// (foundation::ReadTypedAmount). No Qt here.
+// item values. A typed number is read as typed or told as none, or as one
+// beyond what its field holds (foundation::ReadTypedNumber, and for money
+// foundation::ReadTypedAmount); which values a field takes its dialog checks
+// afterwards. No Qt here.
 
 #include <cstdint>
 #include <string>
@@ -14,24 +14,13 @@
 
 #include "foundation/date.h"
 #include "foundation/typed_amount.h"
+#include "foundation/typed_number.h"
 
 namespace ui {
-
-// How a decimal text is cut into its integer and fraction part.
-enum class DecimalRules {
-  kPercent,  // at the first decimal separator, else at the other of "," and "."
-  kDecimal,  // at "." when there is one, else at ","; the first two pieces count
-};
 
 // `value` hundredths with the decimal separator before the last two digits
 // and a blank after them: 1900 "19,00 ", 5 "0,05 ", -50 "-0,50 ".
 std::string FormatHundredthsText(int value);
-
-// Reads a decimal text into hundredths by `rules` (see DecimalRules). Only
-// digits, ",", ".", "-" and "+" are looked at; one fraction digit counts as
-// tenths, digits after the second are ignored. Values beyond the int range
-// saturate. Money is not read here but by foundation::ReadTypedAmount.
-int ParseHundredths(std::string_view text, DecimalRules rules);
 
 // The leading integer of `text` as atoi reads it (blanks, sign, digits),
 // saturated to the int range; 0 when there is none.
@@ -54,9 +43,15 @@ std::string AmountAndCurrencyText(int cents, std::string_view currency,
 // The date of at most 63 characters of `text`; the empty date when the text
 // is empty or not a date.
 foundation::CDate ParseDateField(std::string_view text);
-int ParsePercentField(std::string_view text);
-int ParseDecimalField(std::string_view text);
-int ParseOptionalPercentField(std::string_view text);  // -1 for an empty field
+// A percentage or decimal in hundredths, with at most two decimals and "%"
+// or `unit` after it, within the int range; the optional percentage is -1
+// for an empty field and takes no negative value (foundation::ReadTypedNumber).
+foundation::TypedNumber ParsePercentField(std::string_view text);
+foundation::TypedNumber ParseDecimalField(std::string_view text, std::string_view unit);
+foundation::TypedNumber ParseOptionalPercentField(std::string_view text);
+// A whole number with `unit` after it, within `min` to `max`.
+foundation::TypedNumber ParseWholeNumberField(std::string_view text, std::string_view unit,
+                                              int64_t min, int64_t max);
 // Splits "12,50 USD" into 1250 and "USD" (the currency may also come first);
 // without a word naming one the currency is `defaultCurrency`. The rest is
 // read as every money field reads its text (foundation::ReadTypedAmount).

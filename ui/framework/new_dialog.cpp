@@ -202,6 +202,25 @@ bool CNewDialog::UpdateData(bool save) {
   return false;
 }
 
+bool CNewDialog::UpdateDataKeepingTyped() {
+  CDataExchange dx(this, true);
+  dx.m_bKeepTyped = true;
+  DoDataExchange(&dx);
+  return !dx.Failed() && !dx.m_bKeptTyped;
+}
+
+void CNewDialog::HoldTypedText(int id, const std::string& shown) { m_heldTypedTexts[id] = shown; }
+
+void CNewDialog::ReleaseTypedText(int id) { m_heldTypedTexts.erase(id); }
+
+bool CNewDialog::KeepsTypedText(int id, const std::string& shown) {
+  const auto held = m_heldTypedTexts.find(id);
+  if (held == m_heldTypedTexts.end()) return false;
+  if (held->second == shown) return true;
+  m_heldTypedTexts.erase(held);
+  return false;
+}
+
 void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {
   m_nInvalidCtrlId = id;
   if (!message.empty()) {

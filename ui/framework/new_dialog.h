@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,20 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // (false when a value was refused: the control is marked and focused),
   // false fills the controls.
   bool UpdateData(bool save = true);
+  // Reads the controls into the members as UpdateData(true) does, but a
+  // field whose text does not read keeps its member, and its text until the
+  // member changes, without a word: OK names it. For the fields a dialog
+  // takes as the user leaves one. False when a field kept its text or a
+  // value was refused.
+  bool UpdateDataKeepingTyped();
+  // Field `id`, whose typed text did not read while its member would show
+  // as `shown`, keeps the text; a later successful read releases it.
+  void HoldTypedText(int id, const std::string& shown);
+  void ReleaseTypedText(int id);
+  // True when field `id` keeps its typed text though its member would now
+  // show as `shown`: the member has not changed since. A changed member
+  // releases the text.
+  bool KeepsTypedText(int id, const std::string& shown);
   // Marks control `id` as refused, gives it the focus, and shows
   // `message` (message-box flags `flags`) when it is not empty.
   void RefuseInput(int id, const std::string& message = {}, unsigned flags = 0x30);
@@ -141,6 +156,9 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   int m_nBaseUnitY = 0;
   int m_nScreenDpi = 96;
   int m_nInvalidCtrlId = 0;
+  // The fields that keep a typed text that did not read, with the text
+  // their member would show (see HoldTypedText).
+  std::map<int, std::string> m_heldTypedTexts;
   bool m_bGradient = false;
   bool m_bHasHelpPanel = false;
   bool m_bHelpTextFixed = false;

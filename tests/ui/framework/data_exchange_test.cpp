@@ -8,6 +8,7 @@
 #include "foundation/amounts.h"
 #include "foundation/resource_dialogs.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/fake_user_interface.h"
 #include "ui/framework/new_dialog.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/template_controls.h"
@@ -99,6 +100,147 @@ TEST_F(DataExchangeTest, FieldsLoadAndSave) {
   EXPECT_EQ(dialog.m_strCurrency, "USD");
   EXPECT_EQ(dialog.m_date.GetYear(), 2016);
   EXPECT_EQ(dialog.m_nActive, 0);
+}
+
+constexpr const char* kNumbersScript = R"(
+30011 DIALOGEX 0, 0, 200, 120
+CAPTION "Zahlen"
+FONT 9, "Segoe UI"
+BEGIN
+    EDITTEXT 1110, 8, 8, 80, 12
+    EDITTEXT 1111, 8, 24, 80, 12
+    EDITTEXT 1112, 8, 40, 80, 12
+    EDITTEXT 1113, 8, 56, 80, 12
+    EDITTEXT 1114, 8, 72, 80, 12
+END
+)";
+
+class NumbersDialog : public CNewDialog {
+ public:
+  NumbersDialog() : CNewDialog(30011, nullptr) {}
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Percent(dx, 1110, m_nRate);
+    DDX_PositiveInt(dx, 1111, m_nNumber);
+    DDX_IntWithUnit(dx, 1112, m_nMonths, "Monate");
+    DDX_LongWithUnit(dx, 1113, m_nMargin, "mm");
+    DDX_DecimalWithUnit(dx, 1114, m_nDistance, "km");
+  }
+  int m_nRate = 1900;
+  int m_nNumber = 7;
+  int m_nMonths = 3;
+  long m_nMargin = 10;
+  int m_nDistance = 1250;
+};
+
+class NumberFieldsTest : public DataExchangeTest {
+ protected:
+  void SetUp() override {
+    DataExchangeTest::SetUp();
+    foundation::UseResourceDialogsScript(std::string(resources::EmbeddedResourceScript()) +
+                                         kNumbersScript);
+  }
+  bool Shown(const std::string& part) const {
+    for (const auto& message : ui_.messages) {
+      if (message.first.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  taldor::test::FakeUserInterface ui_;
+};
+
+// "1,5 mm" as a margin was taken as 1 mm, "12a" as a document number as 12,
+// "6,5 Monate" as 6 months and "1,2,3 km" as 1,20 km, without a word: each
+// such text is refused naming it, and the member keeps its value.
+TEST_F(NumberFieldsTest, ATextThatIsNoNumberOfTheFieldIsRefusedNamingIt) {
+  const struct {
+    int id;
+    const char* typed;
+    const char* words;
+  } cases[] = {
+      {1110, "1,2,3",
+       "'1,2,3' ist keine Zahl. Bitte geben Sie eine Zahl mit höchstens zwei "
+       "Nachkommastellen an, z.B. 7,50 %."},
+      {1111, "12a", "'12a' ist keine ganze Zahl. Bitte geben Sie eine ganze Zahl an, z.B. 12."},
+      {1112, "6,5 Monate", "'6,5 Monate' ist keine ganze Zahl"},
+      {1113, "1,5 mm", "z.B. 12 mm."},
+      {1114, "1,2,3 km", "z.B. 7,50 km."},
+      {1111, "99999999999",
+       "'99999999999' liegt außerhalb dessen, was dieses Feld aufnehmen kann. "
+       "Bitte geben Sie eine Zahl von -2147483648 bis 2147483647 an."},
+      {1110, "-21474836,49 %", "von -21474836,48 % bis 21474836,47 %"},
+  };
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    NumbersDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    SetWindowCaption(dialog.GetDlgItem(c.id), c.typed);
+    EXPECT_FALSE(dialog.UpdateData(true)) << c.typed;
+    EXPECT_TRUE(Shown(c.words)) << c.typed;
+    EXPECT_EQ(dialog.m_nInvalidCtrlId, c.id) << c.typed;
+    EXPECT_EQ(dialog.m_nRate, 1900);
+    EXPECT_EQ(dialog.m_nNumber, 7);
+  }
+}
+
+TEST_F(NumberFieldsTest, NumbersOfTheFieldAreReadAsTyped) {
+  NumbersDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1113)), "10 mm");
+  SetWindowCaption(dialog.GetDlgItem(1110), "7,5");
+  SetWindowCaption(dialog.GetDlgItem(1111), "");
+  SetWindowCaption(dialog.GetDlgItem(1112), "6 Monate");
+  SetWindowCaption(dialog.GetDlgItem(1113), "5000000000mm");
+  SetWindowCaption(dialog.GetDlgItem(1114), "12.5");
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(dialog.m_nRate, 750);
+  EXPECT_EQ(dialog.m_nNumber, 0);
+  EXPECT_EQ(dialog.m_nMonths, 6);
+  EXPECT_EQ(dialog.m_nMargin, 5000000000L);
+  EXPECT_EQ(dialog.m_nDistance, 1250);
+}
+
+// A field left with a text that is not its number stays as typed, without a
+// word, while the fields after it are read; a reload keeps the text until
+// its member changes, and OK names it.
+TEST_F(NumberFieldsTest, ATextThatDoesNotReadStaysAsTypedUntilItsMemberChanges) {
+  NumbersDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetWindowCaption(dialog.GetDlgItem(1110), "19.0.0");
+  SetWindowCaption(dialog.GetDlgItem(1112), "12");
+  EXPECT_FALSE(dialog.UpdateDataKeepingTyped());
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(dialog.m_nRate, 1900);
+  EXPECT_EQ(dialog.m_nMonths, 12);
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "19.0.0");
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1112)), "12 Monate");
+  EXPECT_FALSE(dialog.UpdateData(true));
+  EXPECT_TRUE(Shown("'19.0.0' ist keine Zahl"));
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "19.0.0");
+  dialog.m_nRate = 700;
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "7,00 %");
+  EXPECT_TRUE(dialog.UpdateDataKeepingTyped());
+  dialog.m_nRate = 1900;
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "19,00 %");
+}
+
+// A hidden or disabled field is not the user's input: its text does not
+// stop the exchange and its member keeps its value.
+TEST_F(NumberFieldsTest, AHiddenOrDisabledFieldKeepsItsValueWithoutAWord) {
+  NumbersDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetWindowCaption(dialog.GetDlgItem(1110), "abc");
+  dialog.GetDlgItem(1110)->setEnabled(false);
+  SetWindowCaption(dialog.GetDlgItem(1114), "1,2,3");
+  dialog.GetDlgItem(1114)->hide();
+  EXPECT_TRUE(dialog.UpdateData(true));
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(dialog.m_nRate, 1900);
+  EXPECT_EQ(dialog.m_nDistance, 1250);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <random>
 
@@ -16,6 +17,13 @@ class DataExchangeTextTest : public ::testing::Test {
   void SetUp() override { foundation::GetGlobalDecimalSeparator(","); }
   void TearDown() override { foundation::GetGlobalDecimalSeparator(","); }
 };
+
+// What a percent or decimal field reads from a text: the hundredths, or
+// none when the text is refused.
+std::optional<int> Read(const foundation::TypedNumber& read) {
+  if (!read.IsNumber()) return std::nullopt;
+  return static_cast<int>(read.value);
+}
 
 TEST_F(DataExchangeTextTest, HundredthsTextHasThreeDigitsAndABlank) {
   const struct {
@@ -36,39 +44,81 @@ TEST_F(DataExchangeTextTest, HundredthsTextHasThreeDigitsAndABlank) {
   }
 }
 
+TEST_F(DataExchangeTextTest, EveryPercentAFieldShowsReadsBackAsItself) {
+  for (const int value : {0, 1, -1, 5, 50, 99, -99, 700, 1900, 1950, -1900, INT_MAX, INT_MIN}) {
+    for (const char* separator : {",", "."}) {
+      foundation::GetGlobalDecimalSeparator(separator);
+      EXPECT_EQ(Read(ParsePercentField(PercentText(value))), value) << PercentText(value);
+      EXPECT_EQ(Read(ParseOptionalPercentField(OptionalPercentText(value))), value < 0 ? -1 : value)
+          << OptionalPercentText(value);
+      EXPECT_EQ(Read(ParseDecimalField(DecimalWithUnitText(value, "km"), "km")), value);
+    }
+  }
+}
+
 TEST_F(DataExchangeTextTest, PercentFieldShowsTheValueWithPercentSign) {
   EXPECT_EQ(PercentText(1900), "19,00 %");
   foundation::GetGlobalDecimalSeparator(".");
   EXPECT_EQ(PercentText(1900), "19.00 %");
 }
 
+// "0,075" was read as 0,07 %, "abc" as 0 % and "1,2,3" as 1,20 % without a
+// word: a third decimal, a letter or a second mark is no percentage.
 TEST_F(DataExchangeTextTest, PercentRules) {
   const struct {
     const char* input;
-    int expected;
+    std::optional<int> expected;
   } cases[] = {
-      {"19", 1900},      {"19,5", 1950}, {"19.50 %", 1950}, {",5", 50},    {"-0,25", -25},
-      {"7", 700},        {"7,", 700},    {"0,075", 7},      {"", 0},       {"abc", 0},
-      {"19,00 %", 1900}, {"-3", -300},   {"-3,5", -350},    {"+2,5", 250}, {"1,2,3", 120},
+      {"19", 1900},
+      {"19,5", 1950},
+      {"19.50 %", 1950},
+      {",5", 50},
+      {"-0,25", -25},
+      {"7", 700},
+      {"7,", 700},
+      {"0,075", std::nullopt},
+      {"", 0},
+      {"abc", std::nullopt},
+      {"19,00 %", 1900},
+      {"-3", -300},
+      {"-3,5", -350},
+      {"+2,5", 250},
+      {"1,2,3", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParsePercentField(c.input), c.expected) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(Read(ParsePercentField(c.input)), c.expected) << c.input;
 }
 
-TEST_F(DataExchangeTextTest, PercentRulesTakeTheOtherSeparatorOnlyWithoutTheDecimalOne) {
+// "1,5.25" with the decimal point was read as 1,25 %: two marks are no
+// percentage, whichever separator the program uses.
+TEST_F(DataExchangeTextTest, PercentRulesTakeEitherMarkAsTheDecimalOne) {
   foundation::GetGlobalDecimalSeparator(".");
-  EXPECT_EQ(ParsePercentField("19,5"), 1950);
-  EXPECT_EQ(ParsePercentField("1,5.25"), 125);  // "." comes first as the decimal separator
+  EXPECT_EQ(Read(ParsePercentField("19,5")), 1950);
+  EXPECT_EQ(Read(ParsePercentField("19.5")), 1950);
+  EXPECT_EQ(Read(ParsePercentField("1,5.25")), std::nullopt);
 }
 
+// "1.234,56" in a decimal field was read as 1,23 and "1,2,3" as 1,20.
 TEST_F(DataExchangeTextTest, DecimalRules) {
   const struct {
     const char* input;
-    int expected;
+    std::optional<int> expected;
   } cases[] = {
-      {"19", 1900},      {"19,5", 1950}, {"19.50 %", 1950}, {",5", 50}, {"-0,25", -25},
-      {"1.234,56", 123}, {"1,2,3", 120}, {"12.5 km", 1250}, {"", 0},    {"-0,05", -5},
+      {"19", 1900},
+      {"19,5", 1950},
+      {"19.50 km", 1950},
+      {",5", 50},
+      {"-0,25", -25},
+      {"1.234,56", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"12.5 km", 1250},
+      {"12.5km", 1250},
+      {"12.5 %", std::nullopt},
+      {"", 0},
+      {"-0,05", -5},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseDecimalField(c.input), c.expected) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(ParseDecimalField(c.input, "km")), c.expected) << c.input;
+  }
 }
 
 // The amount rows of the money fields' exchange, read by the one reader of
@@ -149,19 +199,29 @@ TEST_F(DataExchangeTextTest, OneAmountTexts) {
   EXPECT_TRUE(foundation::ReadTypedAmount("12,50 Fr.", "Fr.").IsAmount()) << "a unit with a mark";
 }
 
-TEST_F(DataExchangeTextTest, OverlongNumbersSaturateInsteadOfWrapping) {
-  EXPECT_EQ(ParsePercentField("99999999999999999999"), INT_MAX);
-  EXPECT_EQ(ParsePercentField("-99999999999999999999"), INT_MIN);
+// A percentage beyond the int range was cut to 21474836,47 % without a
+// word; it is told as beyond the range.
+TEST_F(DataExchangeTextTest, OverlongNumbersAreBeyondTheRangeInsteadOfCut) {
+  EXPECT_EQ(ParsePercentField("99999999999999999999").result, foundation::TypedNumber::kOutOfRange);
+  EXPECT_EQ(ParsePercentField("-99999999999999999999").result,
+            foundation::TypedNumber::kOutOfRange);
+  EXPECT_EQ(ParseWholeNumberField("99999999999", "", INT_MIN, INT_MAX).result,
+            foundation::TypedNumber::kOutOfRange);
   EXPECT_EQ(ReadLeadingInt("  -42abc"), -42);
   EXPECT_EQ(ReadLeadingInt("+"), 0);
 }
 
+// An empty optional percentage is none (-1); a negative one, which would
+// read as none, is beyond its range.
 TEST_F(DataExchangeTextTest, OptionalPercent) {
-  EXPECT_EQ(ParseOptionalPercentField(""), -1);
+  EXPECT_EQ(Read(ParseOptionalPercentField("")), -1);
+  EXPECT_EQ(Read(ParseOptionalPercentField("  ")), -1);
   EXPECT_EQ(OptionalPercentText(-1), "");
   EXPECT_EQ(OptionalPercentText(700), "7,00 %");
-  EXPECT_EQ(ParseOptionalPercentField("7,00 %"), 700);
-  EXPECT_EQ(ParseOptionalPercentField("0"), 0);
+  EXPECT_EQ(Read(ParseOptionalPercentField("7,00 %")), 700);
+  EXPECT_EQ(Read(ParseOptionalPercentField("0")), 0);
+  EXPECT_EQ(ParseOptionalPercentField("-0,01").result, foundation::TypedNumber::kOutOfRange);
+  EXPECT_EQ(ParseOptionalPercentField("7,5,0").result, foundation::TypedNumber::kNotNumber);
 }
 
 TEST_F(DataExchangeTextTest, PositiveIntAndUnits) {
@@ -241,15 +301,15 @@ TEST_F(DataExchangeTextTest, ArbitraryBytesNeverBreakTheReaders) {
     std::string text;
     const int length = static_cast<int>(random() % 40);
     for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-    const int percent = ParsePercentField(text);
-    const int decimal = ParseDecimalField(text);
+    const int percent = static_cast<int>(ParsePercentField(text).value);
+    const int decimal = static_cast<int>(ParseDecimalField(text, "km").value);
     const int amount = foundation::ReadTypedAmount(text, "EUR").cents;
     std::string currency;
     ParseAmountAndCurrencyField(text, "EUR", currency);
     (void)ParseDateField(text);
     // A value read back from its own text is the value.
-    EXPECT_EQ(ParsePercentField(PercentText(percent)), percent) << text;
-    EXPECT_EQ(ParseDecimalField(DecimalWithUnitText(decimal, "km")), decimal) << text;
+    EXPECT_EQ(Read(ParsePercentField(PercentText(percent))), percent) << text;
+    EXPECT_EQ(Read(ParseDecimalField(DecimalWithUnitText(decimal, "km"), "km")), decimal) << text;
     EXPECT_EQ(foundation::ReadTypedAmount(AmountText(amount, "EUR"), "EUR").cents, amount) << text;
   }
 }
