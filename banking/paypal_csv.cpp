@@ -294,7 +294,8 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     return failure;
   }
   account.m_balances = changed.m_balances;
-  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindPaypal));
+  ImportResult result =
+      MakeMergedResult(MergeImportedItems(account, work, kBankKindPaypal), account);
   result.skippedLines = skipped;
   result.skippedLineList = skippedList;
   if (skipped > 10) result.skippedLineList += ", ...";

@@ -12,8 +12,9 @@
 #include "foundation/date.h"
 
 namespace data {
+class BookingAccountHolds;
 class CBuchung;
-}
+}  // namespace data
 
 namespace banking {
 
@@ -84,12 +85,14 @@ class CRegel : public data::CVarData {
   // rest (amount, plus the fee for methods above 0, less the booked sum) is
   // booked, in one booking on account 1; none when nothing is open.
   std::vector<data::CBuchung> BuildBookings(const CBankingItem& item) const;
-  // Stores BuildBookings on the bank account's booking account. False when
-  // a booking could not be stored; then the ones stored before it are
+  // Stores BuildBookings on the bank account's booking account, each once
+  // `accounts` admitted the accounts it is put on. False when a booking
+  // could not be stored or was refused; then the ones stored before it are
   // deleted again, so the transaction has no rule booking at all. `stored`
   // (when given) receives the stored bookings: on failure those that could
   // not be deleted again.
   bool BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
+                       data::BookingAccountHolds& accounts,
                        std::vector<data::CBuchung>* stored = nullptr) const;
 
   // Runs the rule dialog (installed by the user interface, see

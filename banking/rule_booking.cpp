@@ -7,6 +7,7 @@
 #include "banking/banking_item.h"
 #include "banking/rule.h"
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/record_store.h"
 
 namespace banking {
@@ -138,12 +139,13 @@ std::vector<data::CBuchung> TakeBackBookings(std::vector<data::CBuchung> booking
 }
 
 bool CRegel::BookTransaction(const CBankingKonto& bankAccount, const CBankingItem& item,
+                             data::BookingAccountHolds& accounts,
                              std::vector<data::CBuchung>* stored) const {
   data::CVarBase& store = data::GetBookStore();
   std::vector<data::CBuchung> bookings = BuildBookings(item);
   for (size_t i = 0; i < bookings.size(); ++i) {
     bookings[i].m_financeAccount = bankAccount.m_bookingAccount;
-    if (store.InsertRecord(bookings[i])) continue;
+    if (accounts.AdmitWrite(bookings[i]) && store.InsertRecord(bookings[i])) continue;
     // A transaction is booked by its rule completely or not at all: the
     // bookings already stored for it are taken back.
     bookings.resize(i);

@@ -12,6 +12,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_operations.h"
 #include "data/eu_country.h"
@@ -239,11 +240,15 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
     return PassStoreResult::kRefused;
   }
   // The dialog's document and cash-lock changes follow the booking: kept
-  // when it stays stored, undone when it does not.
-  if (!failure.Check(InsertBooking(booking))) {
+  // when it stays stored, undone when it does not. The accounts it is put
+  // on stay while it is written; one another program deleted or renumbered
+  // since the dialog checked the booking refuses it (`accounts` tells).
+  data::BookingAccountHolds accounts;
+  if (!accounts.AdmitWrite(booking) || !failure.Check(InsertBooking(booking))) {
     data::SettleDocumentChange(booking, false);
     return PassStoreResult::kRefused;
   }
+  accounts.Finish();
   const CBankingItem before = item;
   // The pass books the transaction as the dialog proposed it. A version
   // another program saved meanwhile is only looked at, never booked over:
@@ -413,6 +418,10 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const CollectiveBookingChoice& choice,
                                               const foundation::CDate& lockDate) {
   BankBookingCount count;
+  // The accounts the bookings are put on, each held from its first booking
+  // on: a transaction whose account another program deleted or renumbered
+  // stays open (named by `accounts`).
+  data::BookingAccountHolds accounts;
   // The marked transactions are gathered in one whole walk before any is
   // booked: a walk cut short books part of them.
   // A marked one another program booked since the list showed it is named,
@@ -459,7 +468,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       booking.m_date = item.m_date;
       booking.m_bankItemId = item.GetRecordId();
       if (!isFee) booking.m_euCountry = choice.euCountry;
-      if (!InsertBooking(booking)) {
+      if (!accounts.AdmitWrite(booking) || !InsertBooking(booking)) {
         complete = false;
         break;
       }
@@ -500,6 +509,8 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const std::vector<int32_t>& shown) {
   BankBookingCount count;
   data::CVarBase& store = data::GetBookStore();
+  // The accounts the rules book on, each held from its first booking on.
+  data::BookingAccountHolds accounts(store);
   std::vector<CRegel> rules;
   CRegel rule;
   while (rule.ReadNext()) rules.push_back(rule);
@@ -544,7 +555,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     if (found == rules.end()) continue;
     const CRegel& byRule = *found;
     std::vector<data::CBuchung> stored;
-    if (!byRule.BookTransaction(bankAccount, item, &stored)) {
+    if (!byRule.BookTransaction(bankAccount, item, accounts, &stored)) {
       // No booking of it is kept: the transaction stays open instead of
       // being shown as booked without (or with half of) its bookings.
       count.kept += static_cast<int>(stored.size());
@@ -573,6 +584,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     used[static_cast<size_t>(found - rules.begin())] = true;
   }
 
+  accounts.Finish();
   foundation::CDate today;
   today.SetToday();
   // The last-use date of a rule another program saved meanwhile goes onto

@@ -244,11 +244,16 @@ std::optional<ImportResult> RefuseTooLong(CBankingItem& item) {
   return refused;
 }
 
-ImportResult MakeMergedResult(const MergeResult& merged) {
+ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account) {
+  constexpr unsigned kTextAccountGone = 33193;
   ImportResult result;
   result.imported = merged.imported;
   if (merged.bookNotRead) {
     result.status = kImportBookNotRead;
+  } else if (merged.accountGone) {
+    result.status = kImportAccountGone;
+    result.messageId = kTextAccountGone;
+    result.argument = foundation::EscapeMarkup(account.GetName());
   } else if (merged.storeFailed) {
     result.status = kImportStoreFailed;
     // Another program holding the book is no fault of the disk.
@@ -304,8 +309,8 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
   }
   if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
   // The balances the file stated were taken over before the merge found
-  // that the book could not be read whole.
-  if (result.status == kImportBookNotRead) account = before;
+  // that the book could not be read whole, or the account gone.
+  if (result.status == kImportBookNotRead || result.status == kImportAccountGone) account = before;
   return result;
 }
 
@@ -444,7 +449,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   account.m_csv.m_accountNumber = changed.m_csv.m_accountNumber;
-  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv));
+  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv), account);
   result.skippedLines = skipped.count;
   result.skippedLineList = skipped.Text();
   result.balanceLines = balances.count;
@@ -774,7 +779,8 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   }
   // The account learns its number for the files after this one.
   if (!learned.empty()) account.m_csv.m_accountNumber = learned;
-  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940));
+  ImportResult result =
+      MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940), account);
   result.skippedLines = undated;
   return result;
 }

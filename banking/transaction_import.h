@@ -55,6 +55,9 @@ enum ImportStatus : int {
   // A transaction whose texts are longer than a stored transaction can
   // hold (29983 naming it); nothing is stored.
   kImportTransactionTooLong,
+  // Another program deleted the account meanwhile: nothing was stored and
+  // the account was left as it was (33193 naming it).
+  kImportAccountGone,
 };
 
 // The largest statement file the MT940 import reads.
@@ -93,7 +96,8 @@ struct ImportResult {
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
 // for an account fed by files, the MT940 import for kind 3, else the CSV
 // import. On kImportDone the path becomes the account's last import path;
-// on kImportBookNotRead the account is left as it was.
+// on kImportBookNotRead and kImportAccountGone the account is left as it
+// was.
 // An empty path gives kImportOpenFailed.
 // `keepIncomplete` and `chosenAccount` are handed to the MT940 import.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
@@ -156,8 +160,8 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
 // kept cut or masked learns the whole card).
 bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
 
-// The ImportResult of a finished merge.
-ImportResult MakeMergedResult(const MergeResult& merged);
+// The ImportResult of a finished merge into `account`.
+ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account);
 
 // The refusal (kImportTransactionTooLong, naming the transaction) of a
 // transaction whose texts no stored record can hold, checked before

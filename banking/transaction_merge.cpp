@@ -31,6 +31,21 @@ bool SameTextApartFromSpacing(std::string_view a, std::string_view b) {
   }
 }
 
+BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account) {
+  const int32_t id = account.GetRecordId();
+  if (id == 0) return BankAccountHold::kGone;
+  data::CVarBase& store = data::GetBookStore();
+  if (!holds.Hold(id)) {
+    return store.LastError() == data::CVarBase::Error::kLockBusy ? BankAccountHold::kBusy
+                                                                 : BankAccountHold::kFailed;
+  }
+  CBankingKonto stored;
+  if (store.LoadRecord(stored, id)) return BankAccountHold::kHeld;
+  // A load that met no error found no record of the id.
+  return store.LastError() == data::CVarBase::Error::kNone ? BankAccountHold::kGone
+                                                           : BankAccountHold::kUnread;
+}
+
 bool ClearNewMark(CBankingItem& item) {
   if (item.m_flags[kItemFlagNew] == 0) return false;
   item.m_flags[kItemFlagNew] = 0;
@@ -51,8 +66,28 @@ StoredUpdates SettleStoredTransactions(std::vector<CBankingItem>& items,
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind) {
   MergeResult result;
-  // The whole import reaches the disk with one sync at its end.
-  data::StoreOperation operation(data::GetBookStore());
+  // The whole import reaches the disk with one sync at its end, and the
+  // account stays while its transactions are stored.
+  data::RecordHolds holds(data::GetBookStore());
+  switch (HoldBankAccount(holds, account)) {
+    case BankAccountHold::kHeld:
+      break;
+    case BankAccountHold::kGone:
+      result.accountGone = true;
+      return result;
+    case BankAccountHold::kUnread:
+      // As a walk cut short: nothing is decided from part of the book.
+      data::ShowCutWalk(data::GetBookStore(),
+                        data::GetBookStore().LastError() == data::CVarBase::Error::kLockBusy);
+      result.bookNotRead = true;
+      return result;
+    case BankAccountHold::kBusy:
+      result.storeHeld = true;
+      [[fallthrough]];
+    case BankAccountHold::kFailed:
+      result.storeFailed = true;
+      return result;
+  }
   foundation::CDate earliest;
   foundation::CDate latest;
   for (const CBankingItem& item : work) {

@@ -10,7 +10,28 @@
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 
+namespace data {
+class RecordHolds;
+}
+
 namespace banking {
+
+// Whether the bank account whose transactions an import or a fetch stores
+// is there to own them.
+enum class BankAccountHold {
+  kHeld,    // held until the operation ends, and still stored
+  kGone,    // another program deleted it meanwhile (or it was never stored)
+  kBusy,    // another program holds it past the action's wait (deletes it)
+  kUnread,  // it could not be read (the store's LastError() tells why)
+  kFailed,  // it could not be held (a file error)
+};
+
+// Holds the record of `account` in `holds` until the operation ends, so
+// that another program's delete of the account waits until the
+// transactions are stored (and then takes them along), and looks whether
+// the account is still stored. Only with kHeld are transactions stored for
+// it: they would otherwise belong to no account.
+BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account);
 
 struct MergeResult {
   int imported = 0;          // transactions stored
@@ -22,6 +43,9 @@ struct MergeResult {
   // the book; the user was told): nothing was stored and the account was
   // left as it was.
   bool bookNotRead = false;
+  // Another program deleted the account meanwhile: nothing was stored and
+  // the account was left as it was.
+  bool accountGone = false;
 };
 
 // Merges the work records of one import (source kind `sourceKind`) into the
@@ -34,7 +58,10 @@ struct MergeResult {
 // others are stored with the new flag and their currency joins the
 // account's currency list. The account itself is not stored. When the walk
 // over the stored transactions is cut short, nothing is decided from it:
-// nothing is written and the account stays as it was (bookNotRead).
+// nothing is written and the account stays as it was (bookNotRead). The
+// account is held meanwhile (HoldBankAccount): one another program deleted
+// gets nothing (accountGone), one it holds past the wait neither
+// (storeFailed, storeHeld).
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind);
 

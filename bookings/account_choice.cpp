@@ -275,7 +275,7 @@ void CKontenAuswahlDlg::OnEditAccount() {
   if (saved->GetRecordId() != recordId) {
     // A new number gave the account a new record, and the old one may stay
     // beside it: the cache and the list are read anew.
-    static_cast<void>(ReloadAccounts());
+    static_cast<void>(data::ReloadAccountCache());
     if (tab > 0 && !AccountBelongsToTab(saved->m_kind, tab)) {
       SelectTab(TabOfKind(saved->m_kind));
     } else {

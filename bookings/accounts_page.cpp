@@ -113,7 +113,7 @@ void CKontenDlg::FillAccountList() {
   m_pList->DeleteAllItems();
   // Accounts that could not all be read leave the list empty rather than
   // short (the user was told why).
-  const std::optional<std::vector<data::CKonto>> accounts = ReloadAccounts();
+  const std::optional<std::vector<data::CKonto>> accounts = data::ReloadAccountCache();
   if (!accounts) return;
   for (const data::CKonto& account : *accounts) SetAccountRow(account, -1);
   m_pList->SortByColumn(m_pList->m_nSortColumn);

@@ -17,6 +17,7 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/booking_documents.h"
 #include "data/booking_lock.h"
 #include "data/booking_numbers.h"
@@ -285,15 +286,21 @@ void CBuchenDlg::PasteSeveralBookings() {
   }
 
   data::StoreWriteFailures failures;
+  // The accounts the copies are put on stay while they are written: a copy
+  // on an account another program deleted or renumbered since the chart
+  // was read is left out (named).
+  data::BookingAccountHolds accounts;
   std::vector<int32_t> stored;
   for (data::CBuchung& copy : copies) {
     const bool numbered = copy.m_documentNumber > 0;
     if (numbered) copy.m_documentNumber = next;
+    if (!accounts.AdmitWrite(copy)) continue;
     if (!failures.Check(data::GetBookStore().InsertRecord(copy))) continue;
     if (numbered) ++next;
     stored.push_back(copy.GetRecordId());
     InsertBookingRow(copy);
   }
+  accounts.Finish();
 
   UpdateBalancesAndTotals();
   std::vector<uint32_t> storedIds;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/account.h"
+#include "data/store_write_check.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -121,6 +122,25 @@ void CAccountCache::Load(const RecordSource& next) {
 CAccountCache& GetAccountCache() {
   static CAccountCache cache;
   return cache;
+}
+
+std::optional<std::vector<CKonto>> ReadStoredAccounts() {
+  std::vector<CKonto> accounts;
+  CKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  if (!WalkWasWhole(account)) return std::nullopt;
+  return accounts;
+}
+
+std::optional<std::vector<CKonto>> ReloadAccountCache() {
+  // A chart made of part of the book would hide accounts that exist.
+  std::optional<std::vector<CKonto>> accounts = ReadStoredAccounts();
+  if (!accounts) return std::nullopt;
+  CAccountCache& cache = GetAccountCache();
+  cache.RemoveAll();
+  for (const CKonto& account : *accounts) cache.AddAccount(account);
+  cache.SortByNumber();
+  return accounts;
 }
 
 std::string FormatAccountNumber(int32_t number) {

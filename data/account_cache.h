@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +88,15 @@ class CAccountCache {
 
 // The program-wide cache, created on first use.
 CAccountCache& GetAccountCache();
+
+// Every stored account of the book store in store order; none when the
+// walk was cut short (the user was told why).
+std::optional<std::vector<CKonto>> ReadStoredAccounts();
+// Empties the program-wide cache and fills it from every stored account,
+// sorted by number; returns the accounts in store order. None, the cache
+// kept as it was, when the accounts could not all be read (the user was
+// told why).
+std::optional<std::vector<CKonto>> ReloadAccountCache();
 
 // `number` in decimal, zero-padded to the cache's number width clamped to
 // 3..6 (so 70 reads "0070" with four-digit accounts).

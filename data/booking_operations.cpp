@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "data/account.h"
-#include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/booking_dialogs.h"
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
@@ -150,8 +150,19 @@ void SettleDocumentChange(CBuchung& booking, bool written) {
 
 bool StoreEditedBooking(CBuchung& booking) {
   CVarBase& store = booking.GetStore();
-  const bool written =
-      booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+  bool written = false;
+  {
+    // The accounts the booking is put on stay while it is written; one
+    // another program deleted or renumbered since the dialog checked the
+    // booking refuses the write (the user is told by `accounts`).
+    BookingAccountHolds accounts(store);
+    if (!accounts.AdmitWrite(booking)) {
+      SettleDocumentChange(booking, false);
+      return false;
+    }
+    written =
+        booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+  }
   SettleDocumentChange(booking, written);
   return CheckStoreWrite(written, store);
 }
@@ -322,27 +333,6 @@ void CopyAsTemplate(CBuchung& target, const CBuchung& source) {
   target.m_documentName = source.m_documentName;
 }
 
-namespace {
-
-// Holds the record of the account numbered `number` (none for 0); false,
-// after telling the user, when another program holds it, or deleted it or
-// gave it another number since the dialog knew it.
-bool HoldChosenAccount(RecordHolds& holds, int32_t number) {
-  if (number <= 0) return true;
-  CAccountCache& cache = GetAccountCache();
-  const int index = cache.FindByNumber(number);
-  const int32_t id = index >= 0 ? cache.GetAt(index).recordId : 0;
-  CKonto account;
-  const bool held = id != 0 && holds.Hold(id);
-  if (held && GetBookStore().LoadRecord(account, id) && account.m_number == number) return true;
-  UnchangedRecords unchanged;
-  unchanged.Note(held || id == 0 ? ChangeOutcome::kRefused : ChangeOutcome::kFailed,
-                 FormatAccountNumber(number));
-  return false;
-}
-
-}  // namespace
-
 bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   if (ids.empty() || CheckBookingsLocked(ids)) return false;
   std::unique_ptr<IBookingMultiEditDialog> dialog = BookingDialogs().CreateMultiEditDialog(parent);
@@ -357,8 +347,8 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // An account chosen for the bookings stays while they move to it:
   // another program's delete or renumbering of it waits, and is refused
   // past the wait, so no booking is left on a number it has given up.
-  RecordHolds holds(GetBookStore());
-  if (!HoldChosenAccount(holds, dialog->ChosenBookingAccount())) return false;
+  BookingAccountHolds accounts;
+  if (!accounts.Admit(dialog->ChosenBookingAccount())) return false;
   bool any = false;
   // A new document is copied in once and shared by the whole run: it goes
   // after the run when no booking could be stored with it.
@@ -385,6 +375,8 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
     SettleDocumentChange(target, written);
     any = any || written;
   }
+  // No other program waits for the account while the user reads.
+  accounts.Finish();
   // A walk that ended early left the rest of the bookings unchanged: the
   // user is told so; those rewritten stay rewritten.
   static_cast<void>(WalkWasWhole(booking));

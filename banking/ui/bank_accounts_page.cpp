@@ -385,7 +385,12 @@ void BankingKontenDlg::OnUpdateAll() {
       notFetched = AccountsToFetchFrom(row);
       break;
     }
-    if (!data::CheckStoreWrite(StoreChangedAccount(account, before))) {
+    if (!StoreChangedAccount(account, before)) {
+      // One another program deleted meanwhile is passed by (the fetch
+      // named it, and stored nothing for it).
+      data::CVarBase& store = data::GetBookStore();
+      if (store.LastError() == data::CVarBase::Error::kNone) continue;
+      data::ShowStoreWriteFailure(store);
       notFetched = AccountsToFetchFrom(row + 1);
       break;
     }

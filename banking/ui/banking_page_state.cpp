@@ -78,7 +78,12 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   const CBankingKonto before = account;
   std::vector<std::pair<std::string, int>> summary;
   const bool fetched = FetchNoting(fetch, account, parent, summary);
-  data::CheckStoreWrite(StoreChangedAccount(account, before));
+  // An account another program deleted meanwhile (the fetch named it, and
+  // stored nothing for it) is no failure of the disk.
+  data::CVarBase& store = data::GetBookStore();
+  if (!StoreChangedAccount(account, before) && store.LastError() != data::CVarBase::Error::kNone) {
+    data::ShowStoreWriteFailure(store);
+  }
   ShowFetchSummary(summary);
   return fetched;
 }

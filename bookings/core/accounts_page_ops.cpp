@@ -22,16 +22,6 @@ namespace {
 
 constexpr unsigned kTextAccountsKept = 33109;
 
-// Every stored account in store order; none when the walk was cut short
-// (the user was told why).
-std::optional<std::vector<data::CKonto>> ReadAccounts() {
-  std::vector<data::CKonto> accounts;
-  data::CKonto account;
-  while (account.ReadNext()) accounts.push_back(account);
-  if (!data::WalkWasWhole(account)) return std::nullopt;
-  return accounts;
-}
-
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
 // number.
 void FillAccountCache(const std::vector<data::CKonto>& accounts,
@@ -165,12 +155,6 @@ std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withV
   return cells;
 }
 
-std::optional<std::vector<data::CKonto>> ReloadAccounts() {
-  std::optional<std::vector<data::CKonto>> accounts = ReadAccounts();
-  if (accounts) FillAccountCache(*accounts);
-  return accounts;
-}
-
 bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -185,7 +169,7 @@ bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
 
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
   // The accounts the cache keeps afterwards, read before anything changes.
-  const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
+  const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
   if (!stored) return {};
   data::CVarBase& store = data::GetBookStore();
   std::vector<int32_t> deleted;
@@ -286,7 +270,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
 }
 
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
-  const std::optional<std::vector<data::CKonto>> stored = ReadAccounts();
+  const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
   if (!stored) return -1;
   data::UnchangedRecords unchanged;
   // The account that takes the bookings stays while they move.

@@ -31,11 +31,6 @@ inline int AccountListNumber(bool withVat) { return withVat ? 1 : 0; }
 // The cells of one account's row.
 std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withVat);
 
-// Empties the account cache and fills it from every stored account, sorted
-// by number; returns the accounts in store order. None, the cache kept as it
-// was, when the accounts could not all be read (the user was told why).
-std::optional<std::vector<data::CKonto>> ReloadAccounts();
-
 // One account chosen for deletion.
 struct AccountToDelete {
   int32_t recordId = 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/booking_lock.h"
 #include "data/booking_selection.h"
 #include "data/booking_text.h"
@@ -237,11 +238,20 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
     return refused;
   }
   data::UnchangedRecords unchanged;
+  // The accounts the bookings are put on stay while they are written; a
+  // booking whose account another program deleted or renumbered keeps its
+  // values (the account is named).
+  data::BookingAccountHolds accounts;
   for (size_t k = 0; k < changes.size(); ++k) {
     // A booking another program saved meanwhile is changed in its newer
     // version while it still carries the order's number and price.
     const data::CBuchung& target = changes[k];
     const EuVatOrder& order = allOrders[changeOrders[k]];
+    if (target.m_bookingAccount != stored[k].m_bookingAccount &&
+        !accounts.Admit(target.m_bookingAccount)) {
+      open.push_back(changeOrders[k]);
+      continue;
+    }
     auto correct = [&target, &order](data::CBuchung& booking) {
       if (booking.m_documentNumber != order.id || booking.m_amount != order.price) return false;
       booking.m_bookingAccount = target.m_bookingAccount;

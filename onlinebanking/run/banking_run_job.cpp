@@ -3,7 +3,10 @@
 #include <map>
 
 #include "banking/banking_account.h"
+#include "banking/transaction_merge.h"
+#include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "onlinebanking/run/paypal_run_job.h"
 #include "onlinebanking/run/stripe_run_job.h"
@@ -39,6 +42,28 @@ void CBankingRunJob::SetStoreFailed(bool held) {
 void CBankingRunJob::SetBookNotRead(bool byLock) {
   m_nErrorCode = kRunBookNotRead;
   m_strErrorText = RunBookNotReadText(byLock);
+}
+
+bool HoldAccountForStore(data::RecordHolds& holds, const banking::CBankingKonto& account,
+                         int& errorCode, std::string& errorText) {
+  const banking::BankAccountHold hold = banking::HoldBankAccount(holds, account);
+  if (hold == banking::BankAccountHold::kHeld) return true;
+  if (hold == banking::BankAccountHold::kUnread) {
+    // As a walk cut short: nothing is decided from part of the book.
+    errorCode = kRunBookNotRead;
+    errorText =
+        RunBookNotReadText(data::GetBookStore().LastError() == data::CVarBase::Error::kLockBusy);
+    return false;
+  }
+  errorCode = kRunStoreFailed;
+  if (hold == banking::BankAccountHold::kGone) {
+    foundation::FormatTranslatedString(errorText, kTextRunAccountGone,
+                                       foundation::EscapeMarkup(account.GetName()));
+  } else {
+    errorText = foundation::ConstructTranslatedString(
+        hold == banking::BankAccountHold::kBusy ? kTextRunStoreHeld : kTextRunStoreFailed);
+  }
+  return false;
 }
 
 std::string RunBookNotReadText(bool byLock) {

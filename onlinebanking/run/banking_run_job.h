@@ -16,6 +16,9 @@
 namespace banking {
 class CBankingKonto;
 }
+namespace data {
+class RecordHolds;
+}
 
 namespace onlinebanking {
 
@@ -60,8 +63,9 @@ class CBankingRunJob {
   virtual void Fetch(const RunContext& context) = 0;
   // The merge (user-interface thread), after a Fetch that ended without
   // cancel and without error: updates `account` in memory (the caller
-  // stores it) and stores the new transactions. Returns how many were
-  // stored.
+  // stores it) and stores the new transactions, the account held meanwhile
+  // (HoldAccountForStore: for an account another program deleted nothing is
+  // stored and the job fails naming it). Returns how many were stored.
   virtual int Store(banking::CBankingKonto& account) = 0;
   // After a Fetch that failed (not cancelled), on the user-interface
   // thread: takes into `account` in memory what stays valid although the
@@ -108,6 +112,18 @@ inline constexpr unsigned kTextRunSynchronizing = 29099;
 inline constexpr int kRunStoreFailed = 20003;
 inline constexpr unsigned kTextRunStoreFailed = 29161;
 inline constexpr unsigned kTextRunStoreHeld = 29162;  // another program held the book
+
+// The text of a Store whose account another program deleted meanwhile
+// (with kRunStoreFailed): nothing was stored.
+inline constexpr unsigned kTextRunAccountGone = 33193;
+
+// Holds `account` in `holds` for a Store (banking::HoldBankAccount). False
+// when no transaction may be stored for it: `errorCode` becomes
+// kRunStoreFailed and `errorText` tells why (the account named when
+// another program deleted it, 29162 when it holds it past the wait), or
+// kRunBookNotRead when the account could not be read.
+bool HoldAccountForStore(data::RecordHolds& holds, const banking::CBankingKonto& account,
+                         int& errorCode, std::string& errorText);
 
 // The error of a run that could not read the stored transactions whole
 // (another program holds the book): deciding from part of them would store

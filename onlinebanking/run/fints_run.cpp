@@ -228,6 +228,14 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     KeepFinTsSynchronization(account, result);
     return 0;
   }
+  // The account stays while its transactions are stored; one another
+  // program deleted meanwhile gets none.
+  data::RecordHolds holds(data::GetBookStore());
+  if (!HoldAccountForStore(holds, account, result.errorCode, result.errorText)) {
+    result.lines.clear();
+    KeepFinTsSynchronization(account, result);
+    return 0;
+  }
   CFinTsAccess& access = result.access;
   foundation::CDate first;
   foundation::CDate last;
@@ -319,7 +327,7 @@ void CFinTsRunJob::Fetch(const RunContext& context) {
 
 int CFinTsRunJob::Store(banking::CBankingKonto& account) {
   const int stored = ApplyFinTsRun(account, result_);
-  if (result_.errorCode == kRunBookNotRead) {
+  if (result_.errorCode == kRunBookNotRead || result_.errorCode == kRunStoreFailed) {
     m_nErrorCode = result_.errorCode;
     m_strErrorText = result_.errorText;
   } else if (result_.storeFailed) {

@@ -86,8 +86,10 @@ void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunRes
 // otherwise the next fetch starts where this one did. When the stored
 // transactions cannot be read whole, nothing is stored and nothing but a
 // synchronisation goes into `account`: the result fails with
-// kRunBookNotRead (shown through the run's error path, not here). Returns
-// the number stored.
+// kRunBookNotRead (shown through the run's error path, not here). The
+// account is held meanwhile (HoldAccountForStore): for one another program
+// deleted or holds past the wait nothing is stored in the same way, and the
+// result fails with kRunStoreFailed naming why. Returns the number stored.
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result);
 
 // The user's side of a run passed on to `inner` (may be null: every

@@ -85,6 +85,13 @@ void CPaypalRunJob::Fetch(const RunContext& context) {
 }
 
 int CPaypalRunJob::Store(banking::CBankingKonto& account) {
+  // The account stays while its transactions are stored; one another
+  // program deleted meanwhile gets none.
+  data::RecordHolds holds(data::GetBookStore());
+  if (!HoldAccountForStore(holds, account, m_nErrorCode, m_strErrorText)) {
+    collected_.RemoveAll();
+    return 0;
+  }
   foundation::CPeriod period;
   collected_.GetDateRange(period);
   std::vector<CPaypalTransaction>& fresh = collected_.Items();

@@ -144,6 +144,13 @@ void CStripeRunJob::Fetch(const RunContext& context) {
 }
 
 int CStripeRunJob::Store(banking::CBankingKonto& account) {
+  // The account stays while its transactions are stored; one another
+  // program deleted meanwhile gets none.
+  data::RecordHolds holds(data::GetBookStore());
+  if (!HoldAccountForStore(holds, account, m_nErrorCode, m_strErrorText)) {
+    items_.clear();
+    return 0;
+  }
   // Only the transactions of this fetch stay marked as new. The marked ones
   // are found in one whole walk before anything is written.
   std::vector<banking::CBankingItem> noLongerNew;

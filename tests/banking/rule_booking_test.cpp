@@ -11,6 +11,7 @@
 #include "banking/banking_item.h"
 #include "banking/rule.h"
 #include "data/booking.h"
+#include "data/booking_account_holds.h"
 #include "data/record_store.h"
 #include "tests/data/store_test_support.h"
 
@@ -173,7 +174,8 @@ TEST_F(RuleBookingInBook, StoresMainAndSecondOnTheBankAccountsBookingAccount) {
     rule.m_bookingAccount1 = 8400;
     rule.m_bookingAccount2 = 4970;
     const CBankingItem item = Item(10000, c.fee);
-    EXPECT_TRUE(rule.BookTransaction(bank, item)) << c.method << " " << c.fee;
+    data::BookingAccountHolds accounts;
+    EXPECT_TRUE(rule.BookTransaction(bank, item, accounts)) << c.method << " " << c.fee;
     const std::vector<data::CBuchung> stored = Bookings();
     ASSERT_EQ(stored.size() - before, c.bookings) << c.method << " " << c.fee;
     for (size_t i = before; i < stored.size(); ++i) {
@@ -201,7 +203,8 @@ TEST_F(RuleBookingInBook, AFixedAmountOfZeroStoresNoZeroBooking) {
   rule.m_bookingAccount1 = 8400;
   rule.m_bookingAccount2 = 4970;
   std::vector<data::CBuchung> stored;
-  EXPECT_TRUE(rule.BookTransaction(bank, Item(10000, 0), &stored));
+  data::BookingAccountHolds accounts;
+  EXPECT_TRUE(rule.BookTransaction(bank, Item(10000, 0), accounts, &stored));
   const std::vector<data::CBuchung> bookings = Bookings();
   ASSERT_EQ(bookings.size(), 1u);
   EXPECT_EQ(bookings[0].m_bookingAccount, 4970);

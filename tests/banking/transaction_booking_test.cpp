@@ -1012,6 +1012,104 @@ TEST_F(BankBooking, BookingWhileAnotherProgramHoldsTheBookBooksNothingAndSaysWhy
   EXPECT_EQ(Load(id).m_flags[kItemFlagBooked], 0);
 }
 
+// Regression: a collective, rule or hand booking of a transaction was
+// stored on an account of the program's chart that another program had
+// deleted or renumbered since the chart was read: the booking landed on a
+// number no account had. Now the transaction stays open, nothing is stored
+// on that number and the account is named; an account that still exists
+// under its number (renamed meanwhile) and a number the chart never showed
+// are booked as before.
+TEST_F(BankBooking, ATransactionIsNotBookedOnAnAccountAnotherProgramDeletedMeanwhile) {
+  constexpr int32_t kRent = 4210;
+  CRegel rule;
+  rule.m_bookingAccount1 = kRent;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  enum class Road { kCollective, kRule, kByHand };
+  const struct {
+    const char* what;
+    bool inChart;
+    std::function<void(data::CVarBase&, data::CKonto&)> meanwhile;
+    bool booked;
+  } cases[] = {
+      {"deleted", true,
+       [](data::CVarBase& other, data::CKonto& rent) {
+         rent.SetInUse(false);
+         ASSERT_TRUE(other.UpdateRecord(rent));
+       },
+       false},
+      {"renumbered", true,
+       [](data::CVarBase& other, data::CKonto& rent) {
+         rent.m_number = 4211;
+         ASSERT_TRUE(other.UpdateRecord(rent));
+       },
+       false},
+      {"renamed", true,
+       [](data::CVarBase& other, data::CKonto& rent) {
+         rent.m_name = "Pacht";
+         ASSERT_TRUE(other.UpdateRecord(rent));
+       },
+       true},
+      {"a number the chart never showed", false, nullptr, true},
+  };
+  for (const Road road : {Road::kCollective, Road::kRule, Road::kByHand}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(road)));
+      // The program's chart: the bank's account and, stored, the rent.
+      data::CKonto rent;
+      rent.m_number = kRent;
+      rent.m_name = "Miete";
+      rent.m_kind = data::kKindExpense;
+      if (c.inChart) ASSERT_TRUE(data::GetBookStore().InsertRecord(rent));
+      data::GetAccountCache().Load();
+      CBankingItem open = NewItem(-80000);
+      open.m_ruleId = road == Road::kRule ? rule.GetRecordId() : 0;
+      const int32_t id = Store(open);
+      if (c.meanwhile) {
+        data::CVarBase other;
+        other.SetFileName(path_);
+        ASSERT_TRUE(other.LoadRecord(rent, rent.GetRecordId()));
+        c.meanwhile(other, rent);
+      }
+      messages_.messages.clear();
+      if (road == Road::kByHand) {
+        answers_ = {{kRent}, {0, 0, false}};
+        refusedStores_ = 0;
+        CBankingItem item = Load(id);
+        ManualBookingPasses passes;
+        EXPECT_EQ(BookTransactionManually(bank_, item, Dialog(), passes),
+                  c.booked ? ManualBookingResult::kBooked : ManualBookingResult::kCancelled);
+        EXPECT_EQ(refusedStores_, c.booked ? 0 : 1) << "the dialog stays open";
+      } else {
+        CollectiveBookingChoice choice;
+        choice.amountAccount = kRent;
+        const BankBookingCount count =
+            road == Road::kRule ? BookRecognisedTransactions(bank_, CDate())
+                                : BookTransactionsCollectively(bank_, {id}, choice, CDate());
+        EXPECT_EQ(count.processed, c.booked ? 1 : 0);
+        EXPECT_EQ(count.failed, c.booked ? 0 : 1);
+      }
+      const std::vector<data::CBuchung> bookings = BookingsOf(id);
+      EXPECT_EQ(bookings.size(), c.booked ? 1u : 0u);
+      for (const data::CBuchung& booking : bookings) EXPECT_EQ(booking.m_bookingAccount, kRent);
+      EXPECT_EQ(Load(id).m_flags[kItemFlagBooked] != 0, c.booked);
+      bool named = false;
+      for (const auto& message : messages_.messages) {
+        named = named || message.first.find("4210 Miete") != std::string::npos;
+      }
+      EXPECT_EQ(named, !c.booked);
+      // The next case starts without this transaction and account.
+      CBankingItem done = Load(id);
+      done.m_flags[kItemFlagBooked] = 1;
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(done));
+      data::CKonto left;
+      if (c.inChart && data::GetBookStore().LoadRecord(left, rent.GetRecordId())) {
+        left.SetInUse(false);
+        ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+      }
+    }
+  }
+}
+
 TEST_F(BankBooking, RecognisedBookingMessages) {
   struct Case {
     int processed;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "platform/codepage.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
 
 namespace banking {
@@ -96,6 +99,62 @@ TEST_F(FileImport, CsvExportByProfile) {
 
   EXPECT_EQ(ImportTransactionFile(account_, path).messageId, 29122u);
   EXPECT_EQ(Stored().size(), 2u);
+}
+
+// Regression: an import stored its transactions for a bank account that
+// another program had deleted since the import dialog opened: they belonged
+// to no account. Now nothing is stored, the account is named (33193) and
+// left as it was; while another program holds the account past the wait
+// (its delete runs) nothing is stored either; a renamed account takes them.
+TEST_F(FileImport, NothingIsStoredForAnAccountAnotherProgramDeletedMeanwhile) {
+  enum class Meanwhile { kDeleted, kHeld, kRenamed };
+  for (const Meanwhile meanwhile : {Meanwhile::kDeleted, Meanwhile::kHeld, Meanwhile::kRenamed}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
+    account_ = CBankingKonto();
+    SetUp();
+    account_.m_name = "Giro <Haus>";
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+    const std::string path = WriteFile("bank.csv", Cp1252(kBankCsv));
+    std::unique_ptr<taldor::test::ForeignLock> held;
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account_.GetRecordId()));
+      if (meanwhile == Meanwhile::kDeleted) {
+        theirs.SetInUse(false);
+        ASSERT_TRUE(other.UpdateRecord(theirs));
+      } else if (meanwhile == Meanwhile::kRenamed) {
+        theirs.m_name = "Girokonto";
+        ASSERT_TRUE(other.UpdateRecord(theirs));
+      } else {
+        held = std::make_unique<taldor::test::ForeignLock>(
+            path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + account_.GetRecordId()),
+            1);
+        ASSERT_TRUE(held->Locked());
+      }
+    }
+    const CBankingKonto before = account_;
+    const ImportResult result = ImportTransactionFile(account_, path);
+    held.reset();
+    data::EndUserAction();
+    const bool stored = meanwhile == Meanwhile::kRenamed;
+    EXPECT_EQ(result.imported, stored ? 2 : 0);
+    EXPECT_EQ(Stored().size(), stored ? 2u : 0u);
+    if (meanwhile == Meanwhile::kDeleted) {
+      EXPECT_EQ(result.status, kImportAccountGone);
+      EXPECT_EQ(result.messageId, 33193u);
+      EXPECT_EQ(result.argument, foundation::EscapeMarkup("Giro <Haus>"));
+      EXPECT_EQ(account_.m_balances.GetValue("EUR"), before.m_balances.GetValue("EUR"));
+      EXPECT_EQ(account_.m_fetchDate, before.m_fetchDate) << "the account is left as it was";
+    } else if (meanwhile == Meanwhile::kHeld) {
+      EXPECT_EQ(result.status, kImportStoreFailed);
+      EXPECT_EQ(result.messageId, 29162u);
+    } else {
+      EXPECT_EQ(result.status, kImportDone);
+    }
+    TearDown();
+  }
 }
 
 TEST_F(FileImport, CsvTransactionsOfOneDayWithOtherAmountsAreAllKept) {

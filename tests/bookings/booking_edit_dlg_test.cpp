@@ -289,5 +289,47 @@ TEST_F(BookingDialogTest, ANumberThatCannotBeCheckedIsNotStored) {
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
+// Regression: the dialog checks the account against the program's chart,
+// which another program's delete of the account does not reach: OK stored
+// the booking on a number no account had. Now OK is refused naming the
+// account, the dialog keeps what was typed, and the next OK, with the chart
+// read anew, asks whether to create the account.
+TEST_F(BookingDialogTest, AnAccountAnotherProgramDeletedKeepsTheDialogOpenWithTheEntry) {
+  data::CAccountCache& cache = data::GetAccountCache();
+  const int32_t office = cache.GetAt(cache.FindByNumber(data::test::kOffice)).recordId;
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [this, office](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4900");
+    ScriptedAnswers::TypeText(dialog, kIdBookingText, "Papier");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "23,80");
+    {
+      // Another program deletes 4900 while the dialog is open.
+      data::CVarBase other;
+      other.SetFileName(path_);
+      data::CKonto account;
+      EXPECT_TRUE(other.LoadRecord(account, office));
+      account.SetInUse(false);
+      EXPECT_TRUE(other.UpdateRecord(account));
+    }
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("4900 Bürobedarf"));
+    EXPECT_EQ(GetItemText(dialog, kIdBookingAccount), "4900 Bürobedarf");
+    EXPECT_EQ(GetItemText(dialog, kIdBookingText), "Papier");
+    EXPECT_NE(GetItemText(dialog, kIdBookingAmount).find("23,80"), std::string::npos);
+    ui_.messages.clear();
+    ui_.answer = ui::kIdCancel;
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("Konto wurde nicht gefunden"));
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
+  ExpectNoProblems(answers);
+  data::CBuchung stored;
+  while (stored.ReadNext()) ADD_FAILURE() << "stored on " << stored.m_bookingAccount;
+}
+
 }  // namespace
 }  // namespace bookings::test

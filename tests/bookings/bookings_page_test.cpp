@@ -617,6 +617,41 @@ TEST_F(BookingsPageTest, PastingSeveralCopiesRenumbersThemAfterTheHighest) {
   EXPECT_EQ(days, (std::vector<int>{20240220, 20240229}));
 }
 
+// Regression: pasting several copies stored a copy on an account of the
+// page's chart that another program had deleted since the page was opened:
+// a new booking on a number no account had. Now that copy is left out and
+// the account named once; the copy on an account that exists is pasted.
+TEST_F(BookingsPageTest, PastingSeveralCopiesLeavesOutOneOnAnAccountAnotherProgramDeleted) {
+  const int32_t office = Store(kCash, kOffice, -100, Date(31, 1, 2024)).GetRecordId();
+  const int32_t revenue = Store(kCash, kRevenue, 200, Date(20, 1, 2024)).GetRecordId();
+  foundation::GetSharedPeriod() = foundation::CPeriod(20240201u, 20240229u);
+  OpenPage(3);
+  {
+    data::CVarBase other;
+    other.SetFileName(path_);
+    data::CKonto account;
+    data::CAccountCache& cache = data::GetAccountCache();
+    ASSERT_TRUE(other.LoadRecord(account, cache.GetAt(cache.FindByNumber(kOffice)).recordId));
+    account.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(account));
+  }
+  foundation::CopiedBookingIds().Clear();
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(office));
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(revenue));
+  ui_.messages.clear();
+  page_->OnCommand(kCmdPasteBookings);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("4900 Bürobedarf"), std::string::npos);
+  std::vector<int32_t> accounts;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    if (booking.m_date.GetMonth() != 2) continue;
+    accounts.push_back(booking.m_bookingAccount);
+    EXPECT_GE(RowOf(booking.GetRecordId()), 0) << "the pasted copy is listed";
+  }
+  EXPECT_EQ(accounts, std::vector<int32_t>{kRevenue});
+}
+
 TEST_F(BookingsPageTest, PastingSeveralCopiesIntoALockedMonthStoresNone) {
   const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, 2024), 5).GetRecordId();
   const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, 2024), 6).GetRecordId();

@@ -132,6 +132,50 @@ TEST_F(RunJobTest, PaypalPagesBackInTimeAndASecondFetchStoresNothingTwice) {
   for (const CBankingItem& item : items) EXPECT_EQ(item.m_flags[banking::kItemFlagNew], 0);
 }
 
+// Regression: a fetch stored its transactions for a bank account that
+// another program had deleted while the fetch ran: they belonged to no
+// account. Now the store of either service stores nothing, keeps the fetch
+// date and fails naming the account; a renamed account takes them.
+TEST_F(RunJobTest, AFetchStoresNothingForAnAccountAnotherProgramDeletedMeanwhile) {
+  paypal_.SetTransactions(TwoPerMinute(2));
+  stripe_.transactions = {test::StripeTransaction("txn_1", 1710000100, "adjustment", 300, 0, "")};
+  for (const int32_t kind : {banking::kBankKindPaypal, banking::kBankKindStripe}) {
+    for (const bool deleted : {true, false}) {
+      SCOPED_TRACE(std::to_string(kind) + (deleted ? " deleted" : " renamed"));
+      CBankingKonto account = MakeAccount(kind);
+      std::unique_ptr<CBankingRunJob> job;
+      if (kind == banking::kBankKindPaypal) {
+        job = std::make_unique<CPaypalRunJob>(account);
+      } else {
+        job = std::make_unique<CStripeRunJob>(account);
+      }
+      job->Fetch(Context(kind == banking::kBankKindPaypal ? paypal_.CaFile() : stripe_.CaFile()));
+      ASSERT_EQ(job->m_nErrorCode, 0) << job->m_strErrorText;
+      {
+        data::CVarBase other;
+        other.SetFileName(path_);
+        CBankingKonto theirs;
+        ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+        if (deleted) {
+          theirs.SetInUse(false);
+        } else {
+          theirs.m_name = "Laden";
+        }
+        ASSERT_TRUE(other.UpdateRecord(theirs));
+      }
+      const int stored = job->Store(account);
+      const size_t expected = kind == banking::kBankKindPaypal ? 2u : 1u;
+      EXPECT_EQ(Stored(account.GetRecordId()).size(), deleted ? 0u : expected);
+      EXPECT_EQ(stored, deleted ? 0 : static_cast<int>(expected));
+      EXPECT_EQ(job->m_nErrorCode, deleted ? kRunStoreFailed : 0);
+      if (deleted) {
+        EXPECT_NE(job->m_strErrorText.find("'Shop'"), std::string::npos) << job->m_strErrorText;
+        EXPECT_EQ(account.m_fetchDate, CDate(1, 3, 2024)) << "the fetch date stays";
+      }
+    }
+  }
+}
+
 TEST_F(RunJobTest, PaypalStopsPagingAtThreeThousandTransactions) {
   paypal_.SetTransactions(TwoPerMinute(3300));
   CBankingKonto account = MakeAccount(banking::kBankKindPaypal);

@@ -262,6 +262,30 @@ TEST_F(BankingPagesTest, AFetchStoresTheAccountAndListsTheNewTransactions) {
   EXPECT_EQ(giro.m_fetchDate, CDate(2, 6, 2024));
 }
 
+// Regression: after a fetch into an account another program deleted
+// meanwhile, the account's own save failed and was told as a failure of
+// the disk, besides what the fetch said. Now a gone account is no failure
+// to tell: the fetch's own message is the only one.
+TEST_F(BankingPagesTest, AFetchIntoAnAccountAnotherProgramDeletedTellsNoDiskFailure) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    data::CVarBase other;
+    other.SetFileName(path_);
+    CBankingKonto theirs;
+    EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+    theirs.SetInUse(false);
+    EXPECT_TRUE(other.UpdateRecord(theirs));
+    account.m_fetchDate = CDate(2, 6, 2024);
+    return true;
+  });
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  ui_.messages.clear();
+  page.OnCommand(kCmdFetchTransactions);
+  EXPECT_FALSE(Shown(foundation::ConstructTranslatedString(data::kStoreWriteFailedMessage)));
+  CBankingKonto giro;
+  EXPECT_FALSE(data::GetBookStore().LoadRecord(giro, giro_)) << "the account stays deleted";
+}
+
 TEST_F(BankingPagesTest, WithoutAccountTheHeaderOpensTheAccountManagerToChooseOne) {
   CBankingKonto giro;
   ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));

@@ -217,6 +217,48 @@ TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
   EXPECT_TRUE(ui_.messages.empty()) << "a booking another program deleted is no failure";
 }
 
+// Regression: the import moved a booking onto the EU sales account of the
+// program's chart although another program had deleted that account since
+// the chart was read: the booking landed on a number no account had. Now
+// that booking keeps its values, its order stays among those not found and
+// the account is named; with the account still there (renamed) it moves.
+TEST_F(EuVatImportTest, ABookingIsNotMovedOntoAnAccountAnotherProgramDeleted) {
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "deleted" : "renamed");
+    SetUp();
+    AddAccount(kEuVatSalesAccount, data::kKindIncome, "EU-Umsätze");
+    data::GetAccountCache().Load();
+    const int32_t id = Store(kBank, kRevenue, 11900, Date(5, 3, 2024), 300001).GetRecordId();
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      data::CKonto account;
+      data::CAccountCache& cache = data::GetAccountCache();
+      ASSERT_TRUE(
+          other.LoadRecord(account, cache.GetAt(cache.FindByNumber(kEuVatSalesAccount)).recordId));
+      if (deleted) {
+        account.SetInUse(false);
+      } else {
+        account.m_name = "EU-Erlöse AT";
+      }
+      ASSERT_TRUE(other.UpdateRecord(account));
+    }
+    ui_.messages.clear();
+    EuVatPayments payments = Parse("300001;2000;AT;01.03.2024;11900;\n");
+    const EuVatImportResult result = ApplyEuVatPayments(payments);
+    EXPECT_EQ(result.changed, deleted ? 0 : 1);
+    EXPECT_EQ(Load(id).m_bookingAccount, deleted ? kRevenue : kEuVatSalesAccount);
+    EXPECT_EQ(payments.orders.size(), deleted ? 1u : 0u);
+    bool named = false;
+    for (const auto& message : ui_.messages) {
+      named = named || message.first.find("8331 EU-Umsätze") != std::string::npos;
+    }
+    EXPECT_EQ(named, deleted);
+    EXPECT_EQ(ui_.messages.size(), deleted ? 1u : 0u);
+    TearDown();
+  }
+}
+
 TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
   EuVatPayments payments = Parse("300001;0;;01.03.2024;1;\n");
   EXPECT_FALSE(WriteUnmatchedOrders("/nonexistent-folder/x/nicht_gefunden.txt", payments));

@@ -233,6 +233,40 @@ TEST_F(FinTsRun, FetchStoresTransactionsBalanceAndSecondFetchNothingNew) {
   EXPECT_EQ(items[0].m_flags[banking::kItemFlagNew], 0);  // only the last fetch is new
 }
 
+// Regression: a FinTS fetch stored its postings for a bank account that
+// another program had deleted while the fetch ran: they belonged to no
+// account. Now nothing is stored, the fetch date stays and the run fails
+// naming the account; one another program holds past the wait (its delete
+// runs) gets nothing either.
+TEST_F(FinTsRun, NothingIsStoredForAnAccountAnotherProgramDeletedMeanwhile) {
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "held");
+    FinTsRunResult result = Run();
+    ASSERT_EQ(result.errorCode, 0) << result.errorText;
+    std::unique_ptr<taldor::test::ForeignLock> held;
+    if (deleted) {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      banking::CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account_.GetRecordId()));
+      theirs.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    } else {
+      held = std::make_unique<taldor::test::ForeignLock>(
+          path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + account_.GetRecordId()), 1);
+      ASSERT_TRUE(held->Locked());
+    }
+    EXPECT_EQ(ApplyFinTsRun(account_, result), 0);
+    held.reset();
+    data::EndUserAction();
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(result.errorCode, kRunStoreFailed);
+    EXPECT_NE(result.errorText.find(deleted ? "'Girokonto'" : "gesperrt"), std::string::npos)
+        << result.errorText;
+    EXPECT_EQ(account_.m_fetchDate, foundation::CDate(1, 1, 2024));
+  }
+}
+
 // Every page of a paged fetch is stored once; the fetch date moves to today;
 // the next fetch starts a week before it, and the lines of that overlap that
 // are stored already are dropped (the amount belongs to what makes a line a
