@@ -1,5 +1,6 @@
 #include "banking/bank_transactions_for_bookings.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -41,25 +42,60 @@ class BookBankTransactions : public bookings::IBankTransactions {
     return !data::WalkWasWhole(item);
   }
 
-  // The bank accounts are gathered in one whole walk first: part of them
-  // renumbered would leave the others booking on the old number. None is
-  // rewritten when they cannot all be read (the user is told).
-  int RenumberBookingAccount(int32_t oldNumber, int32_t newNumber) override {
-    std::vector<CBankingKonto> renumbered;
+  std::optional<std::vector<int32_t>> BankBookingAccounts() override {
+    std::vector<int32_t> numbers;
     CBankingKonto bankAccount;
-    while (bankAccount.ReadNext()) {
-      if (bankAccount.m_bookingAccount == oldNumber) renumbered.push_back(bankAccount);
-    }
-    if (!data::WalkWasWhole(bankAccount)) return -1;
-    auto renumber = [oldNumber, newNumber](CBankingKonto& account) {
-      if (account.m_bookingAccount != oldNumber) return false;
-      account.m_bookingAccount = newNumber;
+    while (bankAccount.ReadNext()) numbers.push_back(bankAccount.m_bookingAccount);
+    if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+    return numbers;
+  }
+
+  // Each walk is whole: part of the bank accounts rewritten would leave the
+  // others booking on an old number. None is rewritten when they cannot all
+  // be read (the user is told).
+  std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(
+      const std::vector<bookings::NumberMove>& moves, data::UnchangedRecords& unchanged,
+      int& written) override {
+    // 0 is no booking account, never an account's number.
+    auto moveOf = [&moves](int32_t number) -> const bookings::NumberMove* {
+      if (number <= 0) return nullptr;
+      for (const bookings::NumberMove& m : moves) {
+        if (m.from == number) return &m;
+      }
+      return nullptr;
+    };
+    auto move = [&moveOf](CBankingKonto& account) {
+      const bookings::NumberMove* m = moveOf(account.m_bookingAccount);
+      if (m == nullptr || m->to == 0) return false;
+      account.m_bookingAccount = m->to;
       return true;
     };
-    const data::ChangeCount count = data::ChangeRecords(
-        renumbered, renumber, [](const CBankingKonto& account) { return account.m_name; });
-    // A bank account left on the old number keeps that account.
-    return count.left > 0 ? -1 : count.written;
+    auto gather = [&move]() -> std::optional<std::vector<CBankingKonto>> {
+      std::vector<CBankingKonto> found;
+      CBankingKonto bankAccount;
+      while (bankAccount.ReadNext()) {
+        CBankingKonto copy = bankAccount;
+        if (move(copy)) found.push_back(bankAccount);
+      }
+      if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+      return found;
+    };
+    auto name = [](const CBankingKonto& account) { return account.m_name; };
+    const std::optional<std::vector<CBankingKonto>> left =
+        data::ChangeUntilNoneLeft<CBankingKonto>(gather, move, name, unchanged, written);
+    if (!left) return std::nullopt;
+    std::vector<int32_t> kept;
+    for (const CBankingKonto& account : *left) kept.push_back(account.m_bookingAccount);
+    // Those of an account without a replacement keep its number.
+    CBankingKonto bankAccount;
+    while (bankAccount.ReadNext()) {
+      const bookings::NumberMove* m = moveOf(bankAccount.m_bookingAccount);
+      if (m == nullptr || m->to != 0) continue;
+      unchanged.NoteReason(bankAccount.m_name, bookings::kNoReplacementReason);
+      kept.push_back(m->from);
+    }
+    if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+    return kept;
   }
 };
 

@@ -102,8 +102,11 @@ class UnchangedRecords {
   }
   // Notes a record that another program kept storing anew while a change
   // of many walked again and again for it.
-  void NoteStoredRepeatedly(const std::string& name) {
-    records_.push_back({name, kSavedRepeatedlyReason});
+  void NoteStoredRepeatedly(const std::string& name) { NoteReason(name, kSavedRepeatedlyReason); }
+  // Notes a record left as it was for the reason of string-table text
+  // `reasonId`.
+  void NoteReason(const std::string& name, unsigned reasonId) {
+    records_.push_back({name, reasonId});
   }
   int Count() const { return static_cast<int>(records_.size()); }
   // A paragraph (translated text) shown after the reasons: what was left

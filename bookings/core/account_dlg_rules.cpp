@@ -261,8 +261,12 @@ bool CanRenumberInBookings(int32_t oldNumber, int32_t newNumber) {
   return CanMoveBookingsOffNumbers({{oldNumber, newNumber}});
 }
 
-int RenumberBankAccounts(int32_t oldNumber, int32_t newNumber) {
-  return BankTransactions().RenumberBookingAccount(oldNumber, newNumber);
+bool RenumberBankAccounts(int32_t oldNumber, int32_t newNumber, data::UnchangedRecords& unchanged) {
+  int written = 0;
+  const std::optional<std::vector<int32_t>> left =
+      BankTransactions().MoveBankAccountsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+  if (written > 0) data::SetBookChanged();
+  return left && left->empty();
 }
 
 std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
@@ -319,7 +323,7 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     // the old one, which stays as long as bookings are on it.
     static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
   }
-  moved = moved && RenumberBankAccounts(oldNumber, newNumber) >= 0;
+  moved = moved && RenumberBankAccounts(oldNumber, newNumber, unchanged);
   int written = 0;
   if (moved && moveBookings) {
     const std::optional<std::vector<data::CBuchung>> left =
@@ -335,13 +339,17 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     if (!store.UpdateRecord(old)) {
       unchanged.Note(data::ChangeOutcome::kFailed, AccountName(seenOld));
       keptOld = true;
-    } else if (moveBookings) {
-      // A last look, for a booking another program stored on the old
-      // number since the move looked: it moves too, or the account comes
-      // back beside the new one.
-      const std::optional<std::vector<data::CBuchung>> left =
-          MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
-      if (!left || !left->empty()) {
+    } else {
+      // A last look, for a booking or bank account another program stored
+      // on the old number since the move looked: it moves too, or the
+      // account comes back beside the new one.
+      bool left = !RenumberBankAccounts(oldNumber, newNumber, unchanged);
+      if (moveBookings) {
+        const std::optional<std::vector<data::CBuchung>> bookings =
+            MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+        left = left || !bookings || !bookings->empty();
+      }
+      if (left) {
         old = seenOld;
         keptOld = data::CheckStoreWrite(store.InsertRecord(old, false));
       }

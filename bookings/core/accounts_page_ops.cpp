@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bookings/core/bank_transactions.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -164,7 +165,18 @@ bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
       }
     }
   }
-  return data::WalkWasWhole(booking);
+  if (!data::WalkWasWhole(booking)) return false;
+  // A bank account's booking account is a use too: deleted unasked, the
+  // bank account would book on a number no account has.
+  const std::optional<std::vector<int32_t>> banked = BankTransactions().BankBookingAccounts();
+  if (!banked) return false;
+  for (AccountToDelete& a : accounts) {
+    // 0 is a bank account without a booking account.
+    if (a.number > 0 && std::find(banked->begin(), banked->end(), a.number) != banked->end()) {
+      a.used = true;
+    }
+  }
+  return true;
 }
 
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
@@ -180,10 +192,15 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     // they are while the bookings move: another program's change of one
     // of them waits, and is refused past the wait.
     data::RecordHolds holds(store);
+    const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
     std::vector<HeldAccount> held;
     std::vector<NumberMove> moves;
+    // The bank accounts of every account that goes: those without a
+    // replacement keep the number, and so the account.
+    std::vector<NumberMove> bankMoves;
     for (const AccountToDelete& a : accounts) {
       held.push_back({a.recordId, a.number});
+      if (a.number != cash) bankMoves.push_back({a.number, a.replacement});
       if (a.replacement == 0) continue;
       const int32_t target = AccountIdOf(*stored, a.replacement);
       if (target == 0) {
@@ -197,24 +214,28 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     }
     if (!HoldAccounts(holds, held, unchanged)) return {};
 
-    // The bookings first, walking again until none is left on an account
-    // to delete: one that another program stores there meanwhile moves
-    // too. An account whose bookings did not all get the replacement
-    // stays, so that no booking is left on the number of an account that
-    // is gone, and the delete can be repeated.
+    // The bookings and bank accounts first, walking again until none is
+    // left on an account to delete: one that another program stores there
+    // meanwhile moves too. An account whose bookings or bank accounts did
+    // not all get the replacement stays, so that none of them is left on
+    // the number of an account that is gone, and the delete can be
+    // repeated.
     std::optional<std::vector<data::CBuchung>> left =
         moves.empty() ? std::vector<data::CBuchung>()
                       : MoveBookingsOffNumbers(moves, unchanged, written);
+    std::optional<std::vector<int32_t>> banked;
+    if (left) banked = BankTransactions().MoveBankAccountsOffNumbers(bankMoves, unchanged, written);
     // What moved is on the disk before an account goes.
-    if (!left || !store.Sync()) {
+    if (!left || !banked || !store.Sync()) {
       if (written > 0) data::SetBookChanged();
       return {};
     }
-    const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
-    auto keeps = [](const std::vector<data::CBuchung>& bookings, int32_t number) {
-      return std::any_of(bookings.begin(), bookings.end(), [number](const data::CBuchung& b) {
-        return b.m_financeAccount == number || b.m_bookingAccount == number;
-      });
+    auto keeps = [](const std::vector<data::CBuchung>& bookings,
+                    const std::vector<int32_t>& bankNumbers, int32_t number) {
+      return std::find(bankNumbers.begin(), bankNumbers.end(), number) != bankNumbers.end() ||
+             std::any_of(bookings.begin(), bookings.end(), [number](const data::CBuchung& b) {
+               return b.m_financeAccount == number || b.m_bookingAccount == number;
+             });
     };
     std::string keptNames;
     auto keep = [&keptNames](int32_t number) {
@@ -225,7 +246,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       data::CKonto account;
       if (!store.LoadRecord(account, a.recordId)) continue;
       if (cash > 0 && account.m_number == cash) continue;
-      if (keeps(*left, a.number)) {
+      if (keeps(*left, *banked, a.number)) {
         keep(a.number);
         continue;
       }
@@ -238,19 +259,25 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       deleted.push_back(a.recordId);
       gone.push_back(seen);
     }
-    // A last look after the deletes, for a booking another program stored
-    // on one of the numbers in the meantime: it moves too, or its account
-    // comes back.
+    // A last look after the deletes, for a booking or bank account another
+    // program stored on one of the numbers in the meantime: it moves too,
+    // or its account comes back.
     std::vector<NumberMove> after;
+    std::vector<NumberMove> bankAfter;
     for (const data::CKonto& account : gone) {
       for (const NumberMove& m : moves) {
         if (m.from == account.m_number) after.push_back(m);
       }
+      for (const NumberMove& m : bankMoves) {
+        if (m.from == account.m_number) bankAfter.push_back(m);
+      }
     }
-    if (!after.empty()) {
-      left = MoveBookingsOffNumbers(after, unchanged, written);
+    if (!bankAfter.empty()) {
+      left = after.empty() ? std::vector<data::CBuchung>()
+                           : MoveBookingsOffNumbers(after, unchanged, written);
+      banked = BankTransactions().MoveBankAccountsOffNumbers(bankAfter, unchanged, written);
       for (data::CKonto& account : gone) {
-        const bool needed = !left || keeps(*left, account.m_number);
+        const bool needed = !left || !banked || keeps(*left, *banked, account.m_number);
         if (!needed) continue;
         account.SetInUse(true);
         if (!data::CheckStoreWrite(store.InsertRecord(account, false))) continue;

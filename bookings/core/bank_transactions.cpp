@@ -7,7 +7,14 @@ class NoBankTransactions : public IBankTransactions {
  public:
   bool LoadPurpose(int32_t, std::string&) override { return false; }
   bool AnyUnbookedUntil(const foundation::CDate&) override { return false; }
-  int RenumberBookingAccount(int32_t, int32_t) override { return 0; }
+  std::optional<std::vector<int32_t>> BankBookingAccounts() override {
+    return std::vector<int32_t>();
+  }
+  std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(const std::vector<NumberMove>&,
+                                                                 data::UnchangedRecords&,
+                                                                 int&) override {
+    return std::vector<int32_t>();
+  }
 };
 
 IBankTransactions* installed = nullptr;

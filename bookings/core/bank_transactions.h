@@ -6,11 +6,18 @@
 // implementation at start-up; until then the book has no bank transactions.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "bookings/core/accounts_page_ops.h"
 #include "foundation/date.h"
 
 namespace bookings {
+
+// The reason a bank account keeps the number of an account being deleted:
+// no replacement was chosen for it.
+inline constexpr unsigned kNoReplacementReason = 33173;
 
 class IBankTransactions {
  public:
@@ -20,10 +27,19 @@ class IBankTransactions {
   // True when a transaction of an existing bank account that is not booked
   // yet is dated on or before `date`.
   virtual bool AnyUnbookedUntil(const foundation::CDate& date) = 0;
-  // Points every bank account that books to `oldNumber` to `newNumber`;
-  // the number of accounts rewritten, or -1 when one was left on
-  // `oldNumber` or they could not all be read (the user was told).
-  virtual int RenumberBookingAccount(int32_t oldNumber, int32_t newNumber) = 0;
+  // The booking account of every bank account; none when they could not
+  // all be read (the user was told why).
+  virtual std::optional<std::vector<int32_t>> BankBookingAccounts() = 0;
+  // Gives every bank account that books to the `from` of one of `moves` its
+  // `to`, in its newer version when another program saved it meanwhile, and
+  // walks again until none is left on a `from`: one another program points
+  // there meanwhile moves too. One whose move has `to` 0 (no replacement)
+  // keeps its number and is named in `unchanged`, as is one that could not
+  // be rewritten. Returns the `from` numbers that bank accounts still book
+  // to; none when they could not all be read (the user was told why).
+  // `written` counts the bank accounts rewritten.
+  virtual std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(
+      const std::vector<NumberMove>& moves, data::UnchangedRecords& unchanged, int& written) = 0;
 };
 
 // The installed implementation; one that knows no transactions when none is.

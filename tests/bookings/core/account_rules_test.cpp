@@ -813,5 +813,141 @@ TEST_F(AccountRulesTest, ABookingAnotherProgramStoresDuringTheChangeMovesToo) {
   }
 }
 
+// Another program's insert of a bank account that books to 1200 at this
+// program's `at`-th sync.
+struct InsertsBankAccountAtSync : data::CVarBase::FileTrace {
+  InsertsBankAccountAtSync(const std::string& path, int at) : left(at) { other.SetFileName(path); }
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    if (left == 0 || --left > 0) return;
+    banking::CBankingKonto bankAccount;
+    bankAccount.m_name = "Tagesgeld";
+    bankAccount.m_bookingAccount = kBank;
+    EXPECT_TRUE(other.InsertRecord(bankAccount));
+  }
+  data::CVarBase other;
+  int left;
+};
+
+// Regression: deleting an account counted only bookings as its uses: an
+// account a bank account books to was deleted without a question, and the
+// bank account kept a number no account had, on which its later bookings
+// went. Now the bank account is a use: the replacement the user chose is
+// written into it (into the version another program saved meanwhile, whose
+// change stays; one another program points at the account during the
+// delete gets it too), and without a replacement, or when the bank account
+// could not be changed, the account stays and is named. A renumbered
+// account's bank accounts follow it in the same ways.
+TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumber) {
+  constexpr int kEveryTry = 99;
+  auto deleteBank = [](int32_t to) {
+    std::vector<AccountToDelete> accounts = {{LoadAccount(kBank).GetRecordId(), kBank, 0, false}};
+    EXPECT_TRUE(MarkAccountsUsedInBookings(accounts));
+    EXPECT_TRUE(accounts[0].used) << "asked for a replacement";
+    accounts[0].replacement = to;
+    return DeleteAccounts(accounts).size() == 1;
+  };
+  auto renumberBank = [](int32_t to) {
+    const data::CKonto seen = LoadAccount(kBank);
+    data::CKonto edited = seen;
+    edited.m_number = to;
+    return SaveEditedAccount(seen, edited, true).has_value() &&
+           LoadAccount(kBank).GetRecordId() == 0;
+  };
+  const struct {
+    const char* what;
+    std::function<bool(int32_t to)> change;
+    int32_t to;        // the replacement or new number; 0: none
+    int saves;         // another program's saves of the bank account meanwhile
+    int insertAt;      // another program's new bank account at this sync; 0: none
+    const char* told;  // in the message; "" when none is shown
+  } cases[] = {
+      {"deleted with a replacement", deleteBank, kCash, 0, 0, ""},
+      {"deleted without a replacement", deleteBank, 0, 0, 0, "kein Ersatzkonto"},
+      {"deleted, the bank account saved meanwhile", deleteBank, kCash, 1, 0, ""},
+      {"deleted, the bank account saved at every try", deleteBank, kCash, kEveryTry, 0,
+       "immer wieder gespeichert"},
+      // Stored once the bank accounts were walked, before the account goes.
+      {"deleted, a bank account stored during the delete", deleteBank, kCash, 0, 1, ""},
+      {"renumbered", renumberBank, 1300, 0, 0, ""},
+      {"renumbered, the bank account saved meanwhile", renumberBank, 1300, 1, 0, ""},
+      {"renumbered, the bank account saved at every try", renumberBank, 1300, kEveryTry, 0,
+       "immer wieder gespeichert"},
+      // Stored once the bank accounts moved, before the old number goes.
+      {"renumbered, a bank account stored during it", renumberBank, 1300, 0, 2, ""},
+  };
+  {
+    // A bank account alone is a use: the replacement is asked for.
+    banking::CBankingKonto giro;
+    giro.m_bookingAccount = kBank;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+    std::vector<AccountToDelete> accounts = {{LoadAccount(kBank).GetRecordId(), kBank, 0, false},
+                                             {LoadAccount(kCash).GetRecordId(), kCash, 0, false}};
+    ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+    EXPECT_TRUE(accounts[0].used);
+    EXPECT_FALSE(accounts[1].used);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    banking::CBankingKonto giro;
+    giro.m_name = "Girokonto";
+    giro.m_bookingAccount = kBank;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+    // A booking moves first, so that another program's save of the bank
+    // account lands between this program's walk and its write.
+    const int32_t booked = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+    bool done = false;
+    std::string theirName = "Girokonto";
+    if (c.saves > 0) {
+      taldor::test::SavesMeanwhile<banking::CBankingKonto> other(
+          path_, giro.GetRecordId(), c.saves, [](banking::CBankingKonto& theirs, int n) {
+            theirs.m_name = "Girokont" + std::to_string(n);
+          });
+      done = c.change(c.to);
+      EXPECT_GE(other.Landed(), 1) << "the other program saved meanwhile";
+      theirName = "Girokont" + std::to_string(other.Landed());
+    } else {
+      InsertsBankAccountAtSync trace(path_, c.insertAt);
+      if (c.insertAt > 0) data::GetBookStore().SetFileTrace(&trace);
+      done = c.change(c.to);
+      data::GetBookStore().SetFileTrace(nullptr);
+      EXPECT_EQ(trace.left, 0) << "the other program stored its bank account meanwhile";
+    }
+    const bool kept = std::string(c.told) != "";
+    EXPECT_EQ(done, !kept);
+    std::vector<int32_t> numbers;
+    data::CKonto account;
+    while (account.ReadNext()) numbers.push_back(account.m_number);
+    banking::CBankingKonto bankAccount;
+    int bankAccounts = 0;
+    while (bankAccount.ReadNext()) {
+      ++bankAccounts;
+      EXPECT_NE(std::find(numbers.begin(), numbers.end(), bankAccount.m_bookingAccount),
+                numbers.end())
+          << bankAccount.m_name << " books to " << bankAccount.m_bookingAccount
+          << ", which no account has";
+      if (!kept || c.saves > 0) EXPECT_EQ(bankAccount.m_bookingAccount, kept ? kBank : c.to);
+    }
+    EXPECT_EQ(bankAccounts, c.insertAt > 0 ? 2 : 1);
+    banking::CBankingKonto theirs;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(theirs, giro.GetRecordId()));
+    EXPECT_EQ(theirs.m_name, theirName) << "the other program's change stays";
+    EXPECT_EQ(LoadAccount(kBank).GetRecordId() != 0, kept);
+    if (!kept) EXPECT_EQ(Load(booked).m_financeAccount, c.to);
+    if (!kept) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+    if (ui_.messages.empty()) continue;
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("Girokont"), std::string::npos) << "the bank account is named: " << told;
+    EXPECT_NE(told.find("1200"), std::string::npos) << "the account kept is named: " << told;
+  }
+}
+
 }  // namespace
 }  // namespace bookings
