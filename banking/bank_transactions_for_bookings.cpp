@@ -6,6 +6,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/rule.h"
 #include "bookings/core/bank_transactions.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
@@ -42,20 +43,48 @@ class BookBankTransactions : public bookings::IBankTransactions {
     return !data::WalkWasWhole(item);
   }
 
-  std::optional<std::vector<int32_t>> BankBookingAccounts() override {
+  std::optional<std::vector<int32_t>> AccountsUsedInBanking() override {
     std::vector<int32_t> numbers;
     CBankingKonto bankAccount;
     while (bankAccount.ReadNext()) numbers.push_back(bankAccount.m_bookingAccount);
     if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+    CRegel rule;
+    while (rule.ReadNext()) {
+      numbers.push_back(rule.m_bookingAccount1);
+      numbers.push_back(rule.m_bookingAccount2);
+    }
+    if (!data::WalkWasWhole(rule)) return std::nullopt;
     return numbers;
   }
 
-  // Each walk is whole: part of the bank accounts rewritten would leave the
-  // others booking on an old number. None is rewritten when they cannot all
-  // be read (the user is told).
-  std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(
+  std::optional<std::vector<int32_t>> MoveBankingOffNumbers(
       const std::vector<bookings::NumberMove>& moves, data::UnchangedRecords& unchanged,
       int& written) override {
+    std::optional<std::vector<int32_t>> kept = MoveOffNumbers<CBankingKonto>(
+        moves, [](CBankingKonto& a) { return std::vector<int32_t*>{&a.m_bookingAccount}; },
+        [](const CBankingKonto& a) { return a.m_name; }, unchanged, written);
+    if (!kept) return std::nullopt;
+    const std::optional<std::vector<int32_t>> rules = MoveOffNumbers<CRegel>(
+        moves,
+        [](CRegel& r) {
+          return std::vector<int32_t*>{&r.m_bookingAccount1, &r.m_bookingAccount2};
+        },
+        [](const CRegel& r) { return r.m_name; }, unchanged, written);
+    if (!rules) return std::nullopt;
+    kept->insert(kept->end(), rules->begin(), rules->end());
+    return kept;
+  }
+
+ private:
+  // Gives each account field (`fields`) of every record of type `Record`
+  // that holds the `from` of one of `moves` its `to`. Each walk is whole:
+  // part of the records rewritten would leave the others booking on an old
+  // number. None is rewritten when they cannot all be read (the user is
+  // told).
+  template <typename Record, typename Fields, typename Name>
+  static std::optional<std::vector<int32_t>> MoveOffNumbers(
+      const std::vector<bookings::NumberMove>& moves, Fields fields, Name name,
+      data::UnchangedRecords& unchanged, int& written) {
     // 0 is no booking account, never an account's number.
     auto moveOf = [&moves](int32_t number) -> const bookings::NumberMove* {
       if (number <= 0) return nullptr;
@@ -64,37 +93,48 @@ class BookBankTransactions : public bookings::IBankTransactions {
       }
       return nullptr;
     };
-    auto move = [&moveOf](CBankingKonto& account) {
-      const bookings::NumberMove* m = moveOf(account.m_bookingAccount);
-      if (m == nullptr || m->to == 0) return false;
-      account.m_bookingAccount = m->to;
-      return true;
-    };
-    auto gather = [&move]() -> std::optional<std::vector<CBankingKonto>> {
-      std::vector<CBankingKonto> found;
-      CBankingKonto bankAccount;
-      while (bankAccount.ReadNext()) {
-        CBankingKonto copy = bankAccount;
-        if (move(copy)) found.push_back(bankAccount);
+    auto move = [&moveOf, &fields](Record& record) {
+      bool moved = false;
+      for (int32_t* field : fields(record)) {
+        const bookings::NumberMove* m = moveOf(*field);
+        if (m == nullptr || m->to == 0) continue;
+        *field = m->to;
+        moved = true;
       }
-      if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+      return moved;
+    };
+    auto gather = [&move]() -> std::optional<std::vector<Record>> {
+      std::vector<Record> found;
+      Record record;
+      while (record.ReadNext()) {
+        Record copy = record;
+        if (move(copy)) found.push_back(record);
+      }
+      if (!data::WalkWasWhole(record)) return std::nullopt;
       return found;
     };
-    auto name = [](const CBankingKonto& account) { return account.m_name; };
-    const std::optional<std::vector<CBankingKonto>> left =
-        data::ChangeUntilNoneLeft<CBankingKonto>(gather, move, name, unchanged, written);
+    const std::optional<std::vector<Record>> left =
+        data::ChangeUntilNoneLeft<Record>(gather, move, name, unchanged, written);
     if (!left) return std::nullopt;
     std::vector<int32_t> kept;
-    for (const CBankingKonto& account : *left) kept.push_back(account.m_bookingAccount);
-    // Those of an account without a replacement keep its number.
-    CBankingKonto bankAccount;
-    while (bankAccount.ReadNext()) {
-      const bookings::NumberMove* m = moveOf(bankAccount.m_bookingAccount);
-      if (m == nullptr || m->to != 0) continue;
-      unchanged.NoteReason(bankAccount.m_name, bookings::kNoReplacementReason);
-      kept.push_back(m->from);
+    for (Record record : *left) {
+      for (int32_t* field : fields(record)) {
+        if (moveOf(*field) != nullptr) kept.push_back(*field);
+      }
     }
-    if (!data::WalkWasWhole(bankAccount)) return std::nullopt;
+    // Those on an account without a replacement keep its number.
+    Record record;
+    while (record.ReadNext()) {
+      bool named = false;
+      for (int32_t* field : fields(record)) {
+        const bookings::NumberMove* m = moveOf(*field);
+        if (m == nullptr || m->to != 0) continue;
+        if (!named) unchanged.NoteReason(name(record), bookings::kNoReplacementReason);
+        named = true;
+        kept.push_back(m->from);
+      }
+    }
+    if (!data::WalkWasWhole(record)) return std::nullopt;
     return kept;
   }
 };

@@ -261,10 +261,10 @@ bool CanRenumberInBookings(int32_t oldNumber, int32_t newNumber) {
   return CanMoveBookingsOffNumbers({{oldNumber, newNumber}});
 }
 
-bool RenumberBankAccounts(int32_t oldNumber, int32_t newNumber, data::UnchangedRecords& unchanged) {
+bool RenumberInBanking(int32_t oldNumber, int32_t newNumber, data::UnchangedRecords& unchanged) {
   int written = 0;
   const std::optional<std::vector<int32_t>> left =
-      BankTransactions().MoveBankAccountsOffNumbers({{oldNumber, newNumber}}, unchanged, written);
+      BankTransactions().MoveBankingOffNumbers({{oldNumber, newNumber}}, unchanged, written);
   if (written > 0) data::SetBookChanged();
   return left && left->empty();
 }
@@ -323,7 +323,7 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     // the old one, which stays as long as bookings are on it.
     static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
   }
-  moved = moved && RenumberBankAccounts(oldNumber, newNumber, unchanged);
+  moved = moved && RenumberInBanking(oldNumber, newNumber, unchanged);
   int written = 0;
   if (moved && moveBookings) {
     const std::optional<std::vector<data::CBuchung>> left =
@@ -340,10 +340,10 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
       unchanged.Note(data::ChangeOutcome::kFailed, AccountName(seenOld));
       keptOld = true;
     } else {
-      // A last look, for a booking or bank account another program stored
-      // on the old number since the move looked: it moves too, or the
-      // account comes back beside the new one.
-      bool left = !RenumberBankAccounts(oldNumber, newNumber, unchanged);
+      // A last look, for a booking, bank account or rule another program
+      // stored on the old number since the move looked: it moves too, or
+      // the account comes back beside the new one.
+      bool left = !RenumberInBanking(oldNumber, newNumber, unchanged);
       if (moveBookings) {
         const std::optional<std::vector<data::CBuchung>> bookings =
             MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);

@@ -82,11 +82,11 @@ inline constexpr int kIdAccountNumber = 1004;
 // (as it is or as it would be); false after the message why. Changes
 // nothing: the bookings move when the account is saved.
 bool CanRenumberInBookings(int32_t oldNumber, int32_t newNumber);
-// Points every bank account that books to `oldNumber` to `newNumber`, in its
-// newer version when another program saved it meanwhile; false when one was
-// left on `oldNumber` (named in `unchanged`) or they could not all be read
-// (the user was told why).
-bool RenumberBankAccounts(int32_t oldNumber, int32_t newNumber, data::UnchangedRecords& unchanged);
+// Points every bank account and recognition rule that books to `oldNumber`
+// to `newNumber`, in its newer version when another program saved it
+// meanwhile; false when one was left on `oldNumber` (named in `unchanged`)
+// or they could not all be read (the user was told why).
+bool RenumberInBanking(int32_t oldNumber, int32_t newNumber, data::UnchangedRecords& unchanged);
 
 // Saves an existing account that the user edited in the account dialog:
 // what the user changed (`edited` against `seen`, as it was loaded before

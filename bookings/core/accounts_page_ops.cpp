@@ -166,12 +166,12 @@ bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
     }
   }
   if (!data::WalkWasWhole(booking)) return false;
-  // A bank account's booking account is a use too: deleted unasked, the
-  // bank account would book on a number no account has.
-  const std::optional<std::vector<int32_t>> banked = BankTransactions().BankBookingAccounts();
+  // A bank account's booking account, and a recognition rule's, is a use
+  // too: deleted unasked, they would book on a number no account has.
+  const std::optional<std::vector<int32_t>> banked = BankTransactions().AccountsUsedInBanking();
   if (!banked) return false;
   for (AccountToDelete& a : accounts) {
-    // 0 is a bank account without a booking account.
+    // 0 is a bank account or rule without a booking account.
     if (a.number > 0 && std::find(banked->begin(), banked->end(), a.number) != banked->end()) {
       a.used = true;
     }
@@ -195,8 +195,8 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
     std::vector<HeldAccount> held;
     std::vector<NumberMove> moves;
-    // The bank accounts of every account that goes: those without a
-    // replacement keep the number, and so the account.
+    // The bank accounts and rules of every account that goes: those
+    // without a replacement keep the number, and so the account.
     std::vector<NumberMove> bankMoves;
     for (const AccountToDelete& a : accounts) {
       held.push_back({a.recordId, a.number});
@@ -214,17 +214,17 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     }
     if (!HoldAccounts(holds, held, unchanged)) return {};
 
-    // The bookings and bank accounts first, walking again until none is
-    // left on an account to delete: one that another program stores there
-    // meanwhile moves too. An account whose bookings or bank accounts did
-    // not all get the replacement stays, so that none of them is left on
-    // the number of an account that is gone, and the delete can be
-    // repeated.
+    // The bookings, bank accounts and rules first, walking again until
+    // none is left on an account to delete: one that another program
+    // stores there meanwhile moves too. An account whose bookings, bank
+    // accounts or rules did not all get the replacement stays, so that none
+    // of them is left on the number of an account that is gone, and the
+    // delete can be repeated.
     std::optional<std::vector<data::CBuchung>> left =
         moves.empty() ? std::vector<data::CBuchung>()
                       : MoveBookingsOffNumbers(moves, unchanged, written);
     std::optional<std::vector<int32_t>> banked;
-    if (left) banked = BankTransactions().MoveBankAccountsOffNumbers(bankMoves, unchanged, written);
+    if (left) banked = BankTransactions().MoveBankingOffNumbers(bankMoves, unchanged, written);
     // What moved is on the disk before an account goes.
     if (!left || !banked || !store.Sync()) {
       if (written > 0) data::SetBookChanged();
@@ -259,9 +259,9 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       deleted.push_back(a.recordId);
       gone.push_back(seen);
     }
-    // A last look after the deletes, for a booking or bank account another
-    // program stored on one of the numbers in the meantime: it moves too,
-    // or its account comes back.
+    // A last look after the deletes, for a booking, bank account or rule
+    // another program stored on one of the numbers in the meantime: it
+    // moves too, or its account comes back.
     std::vector<NumberMove> after;
     std::vector<NumberMove> bankAfter;
     for (const data::CKonto& account : gone) {
@@ -275,7 +275,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
     if (!bankAfter.empty()) {
       left = after.empty() ? std::vector<data::CBuchung>()
                            : MoveBookingsOffNumbers(after, unchanged, written);
-      banked = BankTransactions().MoveBankAccountsOffNumbers(bankAfter, unchanged, written);
+      banked = BankTransactions().MoveBankingOffNumbers(bankAfter, unchanged, written);
       for (data::CKonto& account : gone) {
         const bool needed = !left || !banked || keeps(*left, *banked, account.m_number);
         if (!needed) continue;

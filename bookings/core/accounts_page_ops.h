@@ -35,26 +35,28 @@ std::vector<std::string> AccountRowCells(const data::CKonto& account, bool withV
 struct AccountToDelete {
   int32_t recordId = 0;
   int32_t number = 0;
-  int32_t replacement = 0;  // 0: the bookings keep the number, a bank account the account
+  // 0: the bookings keep the number, a bank account or rule the account
+  int32_t replacement = 0;
   bool used = false;
 };
 
 // Marks the accounts that a booking uses as finance or booking account, or
-// a bank account as its booking account. False when the bookings or bank
-// accounts could not all be read (the user was told why): an account not
-// marked may still be used.
+// a bank account or recognition rule as a booking account. False when the
+// bookings, bank accounts or rules could not all be read (the user was told
+// why): an account not marked may still be used.
 [[nodiscard]] bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 
 // Writes the replacement number into every booking field that holds an
 // account of `accounts` with a replacement (MoveBookingsOffNumbers), and
-// into every bank account that books to one (IBankTransactions::
-// MoveBankAccountsOffNumbers), then deletes the records of `accounts` (never
-// the cash account) and looks at the bookings and bank accounts once more;
-// the account cache is rebuilt. The accounts and their replacements are held
-// meanwhile. A booking or bank account that cannot be rewritten, and a bank
-// account of an account without a replacement, is named to the user, and
-// the account it holds stays; an account that a booking or bank account
-// another program stored meanwhile still names comes back. Returns
+// into every bank account and recognition rule that books to one
+// (IBankTransactions::MoveBankingOffNumbers), then deletes the records of
+// `accounts` (never the cash account) and looks at the bookings, bank
+// accounts and rules once more; the account cache is rebuilt. The accounts
+// and their replacements are held meanwhile. A booking, bank account or rule
+// that cannot be rewritten, and a bank account or rule of an account
+// without a replacement, is named to the user, and the account it holds
+// stays; an account that a booking, bank account or rule another program
+// stored meanwhile still names comes back. Returns
 // the record ids that were deleted; none, after the lock message, when a
 // booking to rewrite lies in a locked period, and none when the accounts or
 // bookings could not all be read, or an account or replacement was changed

@@ -7,10 +7,10 @@ class NoBankTransactions : public IBankTransactions {
  public:
   bool LoadPurpose(int32_t, std::string&) override { return false; }
   bool AnyUnbookedUntil(const foundation::CDate&) override { return false; }
-  std::optional<std::vector<int32_t>> BankBookingAccounts() override {
+  std::optional<std::vector<int32_t>> AccountsUsedInBanking() override {
     return std::vector<int32_t>();
   }
-  std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(const std::vector<NumberMove>&,
+  std::optional<std::vector<int32_t>> MoveBankingOffNumbers(const std::vector<NumberMove>&,
                                                                  data::UnchangedRecords&,
                                                                  int&) override {
     return std::vector<int32_t>();

@@ -15,8 +15,8 @@
 
 namespace bookings {
 
-// The reason a bank account keeps the number of an account being deleted:
-// no replacement was chosen for it.
+// The reason a bank account or recognition rule keeps the number of an
+// account being deleted: no replacement was chosen for it.
 inline constexpr unsigned kNoReplacementReason = 33173;
 
 class IBankTransactions {
@@ -27,18 +27,19 @@ class IBankTransactions {
   // True when a transaction of an existing bank account that is not booked
   // yet is dated on or before `date`.
   virtual bool AnyUnbookedUntil(const foundation::CDate& date) = 0;
-  // The booking account of every bank account; none when they could not
-  // all be read (the user was told why).
-  virtual std::optional<std::vector<int32_t>> BankBookingAccounts() = 0;
-  // Gives every bank account that books to the `from` of one of `moves` its
-  // `to`, in its newer version when another program saved it meanwhile, and
-  // walks again until none is left on a `from`: one another program points
-  // there meanwhile moves too. One whose move has `to` 0 (no replacement)
-  // keeps its number and is named in `unchanged`, as is one that could not
-  // be rewritten. Returns the `from` numbers that bank accounts still book
-  // to; none when they could not all be read (the user was told why).
-  // `written` counts the bank accounts rewritten.
-  virtual std::optional<std::vector<int32_t>> MoveBankAccountsOffNumbers(
+  // The booking account of every bank account and the booking accounts of
+  // every recognition rule (0 for none); none when they could not all be
+  // read (the user was told why).
+  virtual std::optional<std::vector<int32_t>> AccountsUsedInBanking() = 0;
+  // Gives every bank account and recognition rule that books to the `from`
+  // of one of `moves` its `to`, in its newer version when another program
+  // saved it meanwhile, and walks again until none is left on a `from`: one
+  // another program points there meanwhile moves too. One whose move has
+  // `to` 0 (no replacement) keeps its number and is named in `unchanged`,
+  // as is one that could not be rewritten. Returns the `from` numbers that
+  // bank accounts or rules still book to; none when they could not all be
+  // read (the user was told why). `written` counts the records rewritten.
+  virtual std::optional<std::vector<int32_t>> MoveBankingOffNumbers(
       const std::vector<NumberMove>& moves, data::UnchangedRecords& unchanged, int& written) = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banking/banking_account.h"
+#include "banking/rule.h"
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/core/account_dlg_rules.h"
 #include "bookings/core/accounts_page_ops.h"
@@ -813,21 +814,52 @@ TEST_F(AccountRulesTest, ABookingAnotherProgramStoresDuringTheChangeMovesToo) {
   }
 }
 
-// Another program's insert of a bank account that books to 1200 at this
-// program's `at`-th sync.
-struct InsertsBankAccountAtSync : data::CVarBase::FileTrace {
-  InsertsBankAccountAtSync(const std::string& path, int at) : left(at) { other.SetFileName(path); }
+// Another program's insert of `record` at this program's `at`-th sync.
+template <class Record>
+struct InsertsRecordAtSync : data::CVarBase::FileTrace {
+  InsertsRecordAtSync(const std::string& path, int at, const Record& record)
+      : left(at), record(record), path(path) {
+    other.SetFileName(path);
+  }
   void Write(uint64_t, const uint8_t*, size_t) override {}
   void Synced() override {
     if (left == 0 || --left > 0) return;
-    banking::CBankingKonto bankAccount;
-    bankAccount.m_name = "Tagesgeld";
-    bankAccount.m_bookingAccount = kBank;
-    EXPECT_TRUE(other.InsertRecord(bankAccount));
+    EXPECT_TRUE(other.InsertRecord(record));
+    // A modification time of its own, so that this program sees the write
+    // whatever the clock's steps.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    const timespec times[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
+    EXPECT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
   }
   data::CVarBase other;
   int left;
+  Record record;
+  std::string path;
 };
+
+// A bank account that books to 1200, stored by another program.
+banking::CBankingKonto TheirBankAccount() {
+  banking::CBankingKonto bankAccount;
+  bankAccount.m_name = "Tagesgeld";
+  bankAccount.m_bookingAccount = kBank;
+  return bankAccount;
+}
+
+// No message after a change that was done (`reason` ""); after one that
+// kept an account, one message that says `reason` and names the `record`
+// left on it and the `account`.
+void ExpectTold(const std::vector<std::string>& texts, const std::string& reason,
+                const std::string& record, const std::string& account) {
+  if (reason.empty()) {
+    EXPECT_TRUE(texts.empty()) << texts.front();
+    return;
+  }
+  ASSERT_EQ(texts.size(), 1u) << "told once";
+  EXPECT_NE(texts[0].find(reason), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find(record), std::string::npos) << "the record left is named: " << texts[0];
+  EXPECT_NE(texts[0].find(account), std::string::npos) << "the account kept is named: " << texts[0];
+}
 
 // Regression: deleting an account counted only bookings as its uses: an
 // account a bank account books to was deleted without a question, and the
@@ -909,7 +941,7 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
       EXPECT_GE(other.Landed(), 1) << "the other program saved meanwhile";
       theirName = "Girokont" + std::to_string(other.Landed());
     } else {
-      InsertsBankAccountAtSync trace(path_, c.insertAt);
+      InsertsRecordAtSync<banking::CBankingKonto> trace(path_, c.insertAt, TheirBankAccount());
       if (c.insertAt > 0) data::GetBookStore().SetFileTrace(&trace);
       done = c.change(c.to);
       data::GetBookStore().SetFileTrace(nullptr);
@@ -936,16 +968,143 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     EXPECT_EQ(theirs.m_name, theirName) << "the other program's change stays";
     EXPECT_EQ(LoadAccount(kBank).GetRecordId() != 0, kept);
     if (!kept) EXPECT_EQ(Load(booked).m_financeAccount, c.to);
-    if (!kept) {
-      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
-      continue;
+    ExpectTold(ui_.MessageTexts(), c.told, "Girokont", "1200");
+  }
+}
+
+// A rule that books onto 4900 as `field` (1 or 2; its other account 4400).
+banking::CRegel OfficeRule(const std::string& name, int field) {
+  banking::CRegel rule;
+  rule.m_name = name;
+  rule.m_bookingMethod = banking::kMethodAmountAndFee;
+  rule.m_bookingAccount1 = field == 1 ? kOffice : kRevenue;
+  rule.m_bookingAccount2 = field == 2 ? kOffice : kRevenue;
+  return rule;
+}
+
+// Regression: deleting an account did not count the recognition rules that
+// book onto it: with a replacement the rules kept the old number, without
+// one the account was deleted unasked, and a renumbered account left its
+// rules on the old number; the rules' bookings then went onto a number no
+// account had. Now a rule is a use as a bank account is: the replacement or
+// new number is written into it (into the version another program saved
+// meanwhile, whose change stays; one another program stores during the
+// change gets it too), and without a replacement, or when the rule could
+// not be changed, the account stays and the rule is named.
+TEST_F(AccountRulesTest, ARuleOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumber) {
+  constexpr int kEveryTry = 99;
+  auto deleteOffice = [](int32_t to) {
+    std::vector<AccountToDelete> accounts = {
+        {LoadAccount(kOffice).GetRecordId(), kOffice, 0, false}};
+    EXPECT_TRUE(MarkAccountsUsedInBookings(accounts));
+    EXPECT_TRUE(accounts[0].used) << "asked for a replacement";
+    accounts[0].replacement = to;
+    return DeleteAccounts(accounts).size() == 1;
+  };
+  auto renumberOffice = [](int32_t to) {
+    const data::CKonto seen = LoadAccount(kOffice);
+    data::CKonto edited = seen;
+    edited.m_number = to;
+    return SaveEditedAccount(seen, edited, true).has_value() &&
+           LoadAccount(kOffice).GetRecordId() == 0;
+  };
+  constexpr int32_t kNewOffice = 4910;
+  constexpr int32_t kStationery = 4930;
+  const struct {
+    const char* what;
+    std::function<bool(int32_t to)> change;
+    int32_t to;        // the replacement or new number; 0: none
+    int field;         // the rule's account that is 4900
+    int saves;         // another program's saves of the rule meanwhile
+    int insertAt;      // another program's new rule at this sync; 0: none
+    const char* told;  // in the message; "" when none is shown
+  } cases[] = {
+      {"deleted with a replacement", deleteOffice, kStationery, 1, 0, 0, ""},
+      {"deleted with a replacement, the second account", deleteOffice, kStationery, 2, 0, 0, ""},
+      {"deleted without a replacement", deleteOffice, 0, 1, 0, 0, "kein Ersatzkonto"},
+      {"deleted without a replacement, the second account", deleteOffice, 0, 2, 0, 0,
+       "kein Ersatzkonto"},
+      {"deleted, the rule saved meanwhile", deleteOffice, kStationery, 1, 1, 0, ""},
+      {"deleted, the rule saved at every try", deleteOffice, kStationery, 1, kEveryTry, 0,
+       "immer wieder gespeichert"},
+      // Stored once the rules were walked, before the account goes.
+      {"deleted, a rule stored during the delete", deleteOffice, kStationery, 1, 0, 1, ""},
+      {"renumbered", renumberOffice, kNewOffice, 1, 0, 0, ""},
+      {"renumbered, the second account", renumberOffice, kNewOffice, 2, 0, 0, ""},
+      {"renumbered, the rule saved meanwhile", renumberOffice, kNewOffice, 1, 1, 0, ""},
+      {"renumbered, the rule saved at every try", renumberOffice, kNewOffice, 1, kEveryTry, 0,
+       "immer wieder gespeichert"},
+      // Stored once the rules moved, before the old number goes.
+      {"renumbered, a rule stored during it", renumberOffice, kNewOffice, 1, 0, 2, ""},
+  };
+  {
+    // A rule alone is a use, by either of its accounts: the replacement is
+    // asked for.
+    banking::CRegel rule = OfficeRule("Bürobedarf", 2);
+    rule.m_bookingAccount1 = kBank;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    std::vector<AccountToDelete> accounts = {
+        {LoadAccount(kOffice).GetRecordId(), kOffice, 0, false},
+        {LoadAccount(kBank).GetRecordId(), kBank, 0, false},
+        {LoadAccount(kRevenue).GetRecordId(), kRevenue, 0, false}};
+    ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+    EXPECT_TRUE(accounts[0].used);
+    EXPECT_TRUE(accounts[1].used);
+    EXPECT_FALSE(accounts[2].used);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    AddAccount(kStationery, data::kKindExpense, "Schreibwaren", 1900);
+    banking::CRegel rule = OfficeRule("Mietregel", c.field);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    // A booking moves first, so that another program's save of the rule
+    // lands between this program's walk and its write.
+    const int32_t booked = Store(kBank, kOffice, 100, Date(1, 3, 2024)).GetRecordId();
+    bool done = false;
+    std::string theirName = "Mietregel";
+    if (c.saves > 0) {
+      taldor::test::SavesMeanwhile<banking::CRegel> other(
+          path_, rule.GetRecordId(), c.saves,
+          [](banking::CRegel& theirs, int n) { theirs.m_name = "Mietrege" + std::to_string(n); });
+      done = c.change(c.to);
+      EXPECT_GE(other.Landed(), 1) << "the other program saved meanwhile";
+      theirName = "Mietrege" + std::to_string(other.Landed());
+    } else {
+      InsertsRecordAtSync<banking::CRegel> trace(path_, c.insertAt, OfficeRule("Porto", 1));
+      if (c.insertAt > 0) data::GetBookStore().SetFileTrace(&trace);
+      done = c.change(c.to);
+      data::GetBookStore().SetFileTrace(nullptr);
+      EXPECT_EQ(trace.left, 0) << "the other program stored its rule meanwhile";
     }
-    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
-    if (ui_.messages.empty()) continue;
-    const std::string told = ui_.MessageTexts().front();
-    EXPECT_NE(told.find(c.told), std::string::npos) << told;
-    EXPECT_NE(told.find("Girokont"), std::string::npos) << "the bank account is named: " << told;
-    EXPECT_NE(told.find("1200"), std::string::npos) << "the account kept is named: " << told;
+    const bool kept = std::string(c.told) != "";
+    EXPECT_EQ(done, !kept);
+    std::vector<int32_t> numbers;
+    data::CKonto account;
+    while (account.ReadNext()) numbers.push_back(account.m_number);
+    banking::CRegel stored;
+    int rules = 0;
+    while (stored.ReadNext()) {
+      ++rules;
+      for (const int32_t number : {stored.m_bookingAccount1, stored.m_bookingAccount2}) {
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), number), numbers.end())
+            << stored.m_name << " books to " << number << ", which no account has";
+      }
+      const int32_t office = kept ? kOffice : c.to;
+      const bool first = stored.GetRecordId() != rule.GetRecordId() || c.field == 1;
+      if (!kept || c.saves > 0) {
+        EXPECT_EQ(stored.m_bookingAccount1, first ? office : kRevenue);
+        EXPECT_EQ(stored.m_bookingAccount2, first ? kRevenue : office);
+      }
+    }
+    EXPECT_EQ(rules, c.insertAt > 0 ? 2 : 1);
+    banking::CRegel theirs;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(theirs, rule.GetRecordId()));
+    EXPECT_EQ(theirs.m_name, theirName) << "the other program's change stays";
+    EXPECT_EQ(LoadAccount(kOffice).GetRecordId() != 0, kept);
+    if (!kept) EXPECT_EQ(Load(booked).m_bookingAccount, c.to);
+    ExpectTold(ui_.MessageTexts(), c.told, "Mietrege", "4900");
   }
 }
 
