@@ -1,6 +1,9 @@
 #include "banking/bank_account_ops.h"
 
 #include "banking/record_reapply.h"
+#include "data/booking_account_holds.h"
+#include "data/record_store.h"
+#include "data/store_write_check.h"
 
 namespace banking {
 namespace {
@@ -137,6 +140,17 @@ bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
     return true;
   });
   return result == ReapplyResult::kWritten;
+}
+
+bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
+  data::CVarBase& store = data::GetBookStore();
+  // Held until the account is written: another program's delete or
+  // renumbering of the booking account waits, and then finds the bank
+  // account on it.
+  data::BookingAccountHolds holds(store);
+  if (!holds.Admit(account.m_bookingAccount)) return false;
+  return data::CheckStoreWrite(account.GetRecordId() == 0 ? store.InsertRecord(account)
+                                                          : store.UpdateRecord(account));
 }
 
 }  // namespace banking

@@ -58,6 +58,14 @@ void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date)
 // the account).
 bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before);
 
+// Stores `account` as the user set it up (inserted when it has no record id
+// yet) while the account of the program's chart that it books to is held
+// (data::BookingAccountHolds): one that another program deleted or
+// renumbered since the user chose it, or holds past the wait, is named, the
+// chart is read anew and nothing is stored. False when nothing was stored
+// (the user was told why).
+bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account);
+
 // The second line of the account in lists: the FinTS account number (entry 1
 // of an access list of at least 18 entries), the PayPal e-mail address, the
 // payment service's name for Stripe, the account's own number as its files

@@ -1,5 +1,6 @@
 #include "banking/ui/bank_account_creation.h"
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/ui/booking_account_dlg.h"
 #include "data/book_file.h"
@@ -23,7 +24,7 @@ bool CreateBankAccount(CBankingKonto& account, int kind, QWidget* parent) {
   account.m_kind = kind;
   account.m_csv.m_characterSet = kind == kBankKindMt940 ? 1 : 0;
   if (!ChooseBankBookingAccount(account, parent)) return false;
-  if (!data::CheckStoreWrite(data::GetBookStore().InsertRecord(account))) return false;
+  if (!StoreBankAccountOnItsBookingAccount(account)) return false;
   data::SetBookChanged();
   return true;
 }

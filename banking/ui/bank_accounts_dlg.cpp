@@ -167,8 +167,7 @@ void CBankKontenDlg::OnNew(unsigned command) {
 void CBankKontenDlg::OnEdit() {
   CBankingKonto account;
   if (!LoadFirstSelected(account)) return;
-  if (ChooseBankBookingAccount(account, this) &&
-      data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
+  if (ChooseBankBookingAccount(account, this) && StoreBankAccountOnItsBookingAccount(account)) {
     m_bChanged = 1;
     FillList();
     SelectAccount(account.GetRecordId());

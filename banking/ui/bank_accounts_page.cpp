@@ -296,8 +296,7 @@ void BankingKontenDlg::OnEditAccount() {
   CBankingKonto account;
   const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
-  if (ChooseBankBookingAccount(account, this) &&
-      data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) {
+  if (ChooseBankBookingAccount(account, this) && StoreBankAccountOnItsBookingAccount(account)) {
     SetRow(account, rows.front());
   }
   UpdateBand();

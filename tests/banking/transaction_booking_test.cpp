@@ -7,11 +7,13 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/collective_summary.h"
@@ -150,6 +152,39 @@ class BankBooking : public data::test::BookStoreTest {
         ++refusedStores_;
       }
       return false;
+    };
+  }
+
+  // Another program's change of an account of the program's chart between
+  // the user's choice of it and the write on it; `written` when the write
+  // may still go onto its number.
+  struct ChangeMeanwhile {
+    const char* what;
+    bool inChart;
+    std::function<void(data::CVarBase& other, data::CKonto& account)> meanwhile;
+    bool written;
+  };
+  static std::vector<ChangeMeanwhile> ChangesMeanwhile() {
+    return {
+        {"deleted", true,
+         [](data::CVarBase& other, data::CKonto& account) {
+           account.SetInUse(false);
+           ASSERT_TRUE(other.UpdateRecord(account));
+         },
+         false},
+        {"renumbered", true,
+         [](data::CVarBase& other, data::CKonto& account) {
+           account.m_number += 1;
+           ASSERT_TRUE(other.UpdateRecord(account));
+         },
+         false},
+        {"renamed", true,
+         [](data::CVarBase& other, data::CKonto& account) {
+           account.m_name = "Umbenannt";
+           ASSERT_TRUE(other.UpdateRecord(account));
+         },
+         true},
+        {"a number the chart never showed", false, nullptr, true},
     };
   }
 
@@ -1025,34 +1060,8 @@ TEST_F(BankBooking, ATransactionIsNotBookedOnAnAccountAnotherProgramDeletedMeanw
   rule.m_bookingAccount1 = kRent;
   ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
   enum class Road { kCollective, kRule, kByHand };
-  const struct {
-    const char* what;
-    bool inChart;
-    std::function<void(data::CVarBase&, data::CKonto&)> meanwhile;
-    bool booked;
-  } cases[] = {
-      {"deleted", true,
-       [](data::CVarBase& other, data::CKonto& rent) {
-         rent.SetInUse(false);
-         ASSERT_TRUE(other.UpdateRecord(rent));
-       },
-       false},
-      {"renumbered", true,
-       [](data::CVarBase& other, data::CKonto& rent) {
-         rent.m_number = 4211;
-         ASSERT_TRUE(other.UpdateRecord(rent));
-       },
-       false},
-      {"renamed", true,
-       [](data::CVarBase& other, data::CKonto& rent) {
-         rent.m_name = "Pacht";
-         ASSERT_TRUE(other.UpdateRecord(rent));
-       },
-       true},
-      {"a number the chart never showed", false, nullptr, true},
-  };
   for (const Road road : {Road::kCollective, Road::kRule, Road::kByHand}) {
-    for (const auto& c : cases) {
+    for (const ChangeMeanwhile& c : ChangesMeanwhile()) {
       SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(road)));
       // The program's chart: the bank's account and, stored, the rent.
       data::CKonto rent;
@@ -1077,32 +1086,91 @@ TEST_F(BankBooking, ATransactionIsNotBookedOnAnAccountAnotherProgramDeletedMeanw
         CBankingItem item = Load(id);
         ManualBookingPasses passes;
         EXPECT_EQ(BookTransactionManually(bank_, item, Dialog(), passes),
-                  c.booked ? ManualBookingResult::kBooked : ManualBookingResult::kCancelled);
-        EXPECT_EQ(refusedStores_, c.booked ? 0 : 1) << "the dialog stays open";
+                  c.written ? ManualBookingResult::kBooked : ManualBookingResult::kCancelled);
+        EXPECT_EQ(refusedStores_, c.written ? 0 : 1) << "the dialog stays open";
       } else {
         CollectiveBookingChoice choice;
         choice.amountAccount = kRent;
         const BankBookingCount count =
             road == Road::kRule ? BookRecognisedTransactions(bank_, CDate())
                                 : BookTransactionsCollectively(bank_, {id}, choice, CDate());
-        EXPECT_EQ(count.processed, c.booked ? 1 : 0);
-        EXPECT_EQ(count.failed, c.booked ? 0 : 1);
+        EXPECT_EQ(count.processed, c.written ? 1 : 0);
+        EXPECT_EQ(count.failed, c.written ? 0 : 1);
       }
       const std::vector<data::CBuchung> bookings = BookingsOf(id);
-      EXPECT_EQ(bookings.size(), c.booked ? 1u : 0u);
+      EXPECT_EQ(bookings.size(), c.written ? 1u : 0u);
       for (const data::CBuchung& booking : bookings) EXPECT_EQ(booking.m_bookingAccount, kRent);
-      EXPECT_EQ(Load(id).m_flags[kItemFlagBooked] != 0, c.booked);
+      EXPECT_EQ(Load(id).m_flags[kItemFlagBooked] != 0, c.written);
       bool named = false;
       for (const auto& message : messages_.messages) {
         named = named || message.first.find("4210 Miete") != std::string::npos;
       }
-      EXPECT_EQ(named, !c.booked);
+      EXPECT_EQ(named, !c.written);
       // The next case starts without this transaction and account.
       CBankingItem done = Load(id);
       done.m_flags[kItemFlagBooked] = 1;
       ASSERT_TRUE(data::GetBookStore().UpdateRecord(done));
       data::CKonto left;
       if (c.inChart && data::GetBookStore().LoadRecord(left, rent.GetRecordId())) {
+        left.SetInUse(false);
+        ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+      }
+    }
+  }
+}
+
+// Regression: a bank account's choice of its booking account was saved
+// without looking whether the account still existed: when another program
+// deleted or renumbered it between the choice and OK, the bank account
+// (new or edited) booked on a number no account had, and another program's
+// delete, done before the save, had not seen it as a use. Now the chosen
+// account is held while the bank account is stored; one gone meanwhile is
+// named and nothing is stored, and an account that still exists under its
+// number (renamed meanwhile) and a number the chart never showed are stored
+// as before.
+TEST_F(BankBooking, ABankAccountIsNotSetOnAnAccountAnotherProgramDeletedMeanwhile) {
+  constexpr int32_t kSavings = 1210;
+  for (const bool created : {true, false}) {
+    for (const ChangeMeanwhile& c : ChangesMeanwhile()) {
+      SCOPED_TRACE(std::string(c.what) + (created ? ", a new bank account" : ", an edited one"));
+      data::CKonto savings;
+      savings.m_number = kSavings;
+      savings.m_name = "Tagesgeld";
+      savings.m_kind = data::kKindFinance;
+      if (c.inChart) ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+      data::GetAccountCache().Load();
+      CBankingKonto account;
+      account.m_name = "Tagesgeldkonto";
+      if (!created) ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+      const CBankingKonto before = account;
+      // The user's choice in the dialog; another program's change follows.
+      account.m_bookingAccount = kSavings;
+      if (c.meanwhile) {
+        data::CVarBase other;
+        other.SetFileName(path_);
+        ASSERT_TRUE(other.LoadRecord(savings, savings.GetRecordId()));
+        c.meanwhile(other, savings);
+      }
+      messages_.messages.clear();
+      EXPECT_EQ(StoreBankAccountOnItsBookingAccount(account), c.written);
+      CBankingKonto stored;
+      const bool found = account.GetRecordId() != 0 &&
+                         data::GetBookStore().LoadRecord(stored, account.GetRecordId());
+      EXPECT_EQ(found, c.written || !created);
+      if (found) EXPECT_EQ(stored.m_bookingAccount, c.written ? kSavings : before.m_bookingAccount);
+      bool named = false;
+      for (const auto& message : messages_.messages) {
+        named = named || message.first.find("1210 Tagesgeld") != std::string::npos;
+      }
+      EXPECT_EQ(named, !c.written);
+      EXPECT_EQ(messages_.messages.empty(), c.written);
+      // The next case starts without this bank account and account.
+      if (found) {
+        stored.SetInUse(false);
+        ASSERT_TRUE(data::GetBookStore().UpdateRecord(stored));
+      }
+      data::CKonto left;
+      if (c.inChart && data::GetBookStore().LoadRecord(left, savings.GetRecordId())) {
         left.SetInUse(false);
         ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
       }
