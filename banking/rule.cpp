@@ -2,7 +2,9 @@
 
 #include "data/block_layout.h"
 #include "data/book_file.h"
+#include "data/booking_account_holds.h"
 #include "data/record_archive.h"
+#include "data/store_write_check.h"
 #include "foundation/amounts.h"
 
 namespace banking {
@@ -98,6 +100,24 @@ void CRegel::Serialize(data::CRecordArchive& ar) {
   } else {
     m_lastUsed.Clear();
   }
+}
+
+bool StoreRuleOnItsAccounts(CRegel& rule) {
+  data::CVarBase& store = data::GetBookStore();
+  int32_t before1 = 0;
+  int32_t before2 = 0;
+  CRegel stored;
+  if (rule.GetRecordId() != 0 && store.LoadRecord(stored, rule.GetRecordId())) {
+    before1 = stored.m_bookingAccount1;
+    before2 = stored.m_bookingAccount2;
+  }
+  data::BookingAccountHolds holds(store);
+  const bool first = rule.m_bookingAccount1 == before1 || holds.AdmitChosen(rule.m_bookingAccount1);
+  const bool second =
+      rule.m_bookingAccount2 == before2 || holds.AdmitChosen(rule.m_bookingAccount2);
+  if (!first || !second) return false;
+  return data::CheckStoreWrite(rule.GetRecordId() == 0 ? store.InsertRecord(rule)
+                                                       : store.UpdateRecord(rule));
 }
 
 }  // namespace banking

@@ -165,4 +165,12 @@ using RuleDialogFunction =
     std::function<bool(CRegel& rule, void* parent, const RuleStoreFunction& store)>;
 void SetRuleDialogFunction(RuleDialogFunction function);
 
+// Inserts or updates `rule` (a RuleStoreFunction of the rule dialogs). The
+// accounts it books to that its stored version does not name are held
+// until it is written: another program's delete or renumbering of one
+// waits, and then finds the rule on it; one deleted or renumbered since the
+// user chose it (the chart no longer shows it) is named and nothing is
+// stored.
+bool StoreRuleOnItsAccounts(CRegel& rule);
+
 }  // namespace banking

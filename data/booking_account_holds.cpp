@@ -61,6 +61,16 @@ bool BookingAccountHolds::Admit(int32_t number) {
   return false;
 }
 
+bool BookingAccountHolds::AdmitChosen(int32_t number) {
+  if (number <= 0 || Contains(admitted_, number) || GetAccountCache().FindByNumber(number) >= 0) {
+    return Admit(number);
+  }
+  const bool noted = std::any_of(refused_.begin(), refused_.end(),
+                                 [number](const Refused& r) { return r.number == number; });
+  if (!noted) refused_.push_back({number, FormatAccountNumber(number), Refused::kGone});
+  return false;
+}
+
 bool BookingAccountHolds::AdmitWrite(const CBuchung& booking) {
   int32_t financeBefore = 0;
   int32_t contraBefore = 0;

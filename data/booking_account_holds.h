@@ -38,6 +38,10 @@ class BookingAccountHolds {
   // refused as well. The account cache is the one the operation began
   // with, until Finish.
   bool Admit(int32_t number);
+  // Admit for a number the user chose from the chart: one the chart no
+  // longer shows was deleted or given another number since (the chart is
+  // read again after such a refusal), and is refused as gone.
+  bool AdmitChosen(int32_t number);
   // Admit for each account that the write of `booking` puts on it: both of
   // a new booking (record id 0), and those of a stored one that its
   // stored version does not name. False as well when that version could

@@ -569,7 +569,7 @@ void CBankingDlg::OnNewRuleFromTransaction() {
 }
 
 void CBankingDlg::ProposeRule(CRegel rule) {
-  if (!rule.EditWithDialog(this, InsertNewRule)) return;
+  if (!rule.EditWithDialog(this, StoreRuleOnItsAccounts)) return;
   AfterRulesChanged(false);
 }
 

@@ -85,10 +85,6 @@ void InstallRuleDialog() {
   });
 }
 
-bool InsertNewRule(CRegel& rule) {
-  return data::CheckStoreWrite(data::GetBookStore().InsertRecord(rule));
-}
-
 // --- Rule list ----------------------------------------------------------------
 
 bool OpenRuleList(QWidget* parent) {
@@ -168,7 +164,7 @@ bool CRegelnDlg::OnCommand(unsigned id) {
 
 void CRegelnDlg::OnNew() {
   CRegel rule;
-  if (!rule.EditWithDialog(this, InsertNewRule)) return;
+  if (!rule.EditWithDialog(this, StoreRuleOnItsAccounts)) return;
   const int row = SetRow(rule, -1);
   m_pList->SetItemCountEx(m_pList->Table().GetRowCount());
   if (row >= 0) {
@@ -185,11 +181,7 @@ void CRegelnDlg::OnEdit() {
   CRegel rule;
   const auto id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(rule, id)) return;
-  if (!rule.EditWithDialog(this, [](CRegel& edited) {
-        return data::CheckStoreWrite(data::GetBookStore().UpdateRecord(edited));
-      })) {
-    return;
-  }
+  if (!rule.EditWithDialog(this, StoreRuleOnItsAccounts)) return;
   SetRow(rule, rows.front());
   m_pList->viewport()->update();
   m_bChanged = 1;

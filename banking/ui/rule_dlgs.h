@@ -42,10 +42,6 @@ inline constexpr int kIdRuleWarning = 1129;
 // pages; repeating it does no harm).
 void InstallRuleDialog();
 
-// Inserts `rule` into the book as a new rule; false when the book refused
-// it (the user was told). The store function of a new rule's dialog.
-bool InsertNewRule(CRegel& rule);
-
 // Runs the rule list with the "ForgetMonth" setting; true when rules were
 // added, edited or deleted.
 bool OpenRuleList(QWidget* parent);

@@ -1178,6 +1178,84 @@ TEST_F(BankBooking, ABankAccountIsNotSetOnAnAccountAnotherProgramDeletedMeanwhil
   }
 }
 
+// A rule saved by its dialog on an account another program deleted or
+// renumbered after the user chose it was stored on a number no account has:
+// the rule then booked every recognised transaction onto nothing, and a
+// delete done before the save had not seen it as a use. Now the accounts a
+// save gives the rule are held while it is stored; one gone meanwhile is
+// named and nothing is stored, and so again on a second OK (the chart no
+// longer shows it). An account that still exists under its number and a
+// number the stored rule already had are stored as before.
+TEST_F(BankBooking, ARuleIsNotSetOnAnAccountAnotherProgramDeletedMeanwhile) {
+  constexpr int32_t kRent = 4210;
+  constexpr int32_t kLegacy = 4999;  // on the stored rule, in no chart
+  for (const bool created : {true, false}) {
+    for (const int which : {1, 2}) {
+      for (const ChangeMeanwhile& c : ChangesMeanwhile()) {
+        SCOPED_TRACE(std::string(c.what) + (created ? ", a new rule" : ", an edited one") +
+                     ", account " + std::to_string(which));
+        data::CKonto rent;
+        rent.m_number = kRent;
+        rent.m_name = "Miete";
+        rent.m_kind = data::kKindExpense;
+        if (c.inChart) ASSERT_TRUE(data::GetBookStore().InsertRecord(rent));
+        data::GetAccountCache().Load();
+        CRegel rule;
+        rule.m_name = "Miete Mai";
+        const int32_t legacy = created ? 0 : kLegacy;
+        rule.m_bookingAccount1 = which == 1 ? 0 : legacy;
+        rule.m_bookingAccount2 = which == 2 ? 0 : legacy;
+        if (!created) ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+        const CRegel before = rule;
+        // The user's choice in the dialog; another program's change follows.
+        (which == 1 ? rule.m_bookingAccount1 : rule.m_bookingAccount2) = kRent;
+        if (c.meanwhile) {
+          data::CVarBase other;
+          other.SetFileName(path_);
+          ASSERT_TRUE(other.LoadRecord(rent, rent.GetRecordId()));
+          c.meanwhile(other, rent);
+        }
+        // A number the chart never showed was no choice of the user's.
+        const bool written = c.written && c.inChart;
+        for (const char* ok : {"first OK", "second OK"}) {
+          SCOPED_TRACE(ok);
+          messages_.messages.clear();
+          EXPECT_EQ(StoreRuleOnItsAccounts(rule), written);
+          bool named = false;
+          for (const auto& message : messages_.messages) {
+            named = named || message.first.find("4210") != std::string::npos;
+          }
+          EXPECT_EQ(named, !written);
+          EXPECT_EQ(messages_.messages.empty(), written);
+          if (written) break;
+        }
+        CRegel stored;
+        const bool found =
+            rule.GetRecordId() != 0 && data::GetBookStore().LoadRecord(stored, rule.GetRecordId());
+        EXPECT_EQ(found, written || !created);
+        if (found) {
+          const CRegel& expected = written ? rule : before;
+          EXPECT_EQ(stored.m_bookingAccount1, expected.m_bookingAccount1);
+          EXPECT_EQ(stored.m_bookingAccount2, expected.m_bookingAccount2);
+          // A change of the rule's name alone keeps the number no chart
+          // shows, which the stored rule already had.
+          stored.m_name = "Miete Juni";
+          messages_.messages.clear();
+          EXPECT_TRUE(StoreRuleOnItsAccounts(stored));
+          EXPECT_TRUE(messages_.messages.empty());
+          stored.SetInUse(false);
+          ASSERT_TRUE(data::GetBookStore().UpdateRecord(stored));
+        }
+        data::CKonto left;
+        if (c.inChart && data::GetBookStore().LoadRecord(left, rent.GetRecordId())) {
+          left.SetInUse(false);
+          ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BankBooking, RecognisedBookingMessages) {
   struct Case {
     int processed;
