@@ -47,16 +47,6 @@ class AccountsPageTest : public BookingDialogTest {
     BookingDialogTest::TearDown();
   }
 
-  static data::CKonto LoadAccount(int32_t number) {
-    data::CKonto account;
-    while (account.ReadNext()) {
-      if (account.m_number == number) {
-        account.ReleaseStore();
-        return account;
-      }
-    }
-    return data::CKonto();
-  }
   static bool Visible(ui::CNewDialog& dialog, int id) {
     QWidget* control = dialog.GetDlgItem(id);
     return control && !control->isHidden();

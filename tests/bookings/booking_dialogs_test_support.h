@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "bookings/booking_dialogs_qt.h"
+#include "data/account.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/button_factory.h"
@@ -41,6 +44,45 @@ class BookingDialogTest : public data::test::BookingBookTest {
   static void ExpectNoProblems(const ui::ScriptedAnswers& answers) {
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   }
+
+  // The stored account numbered `number`; an empty one when there is none.
+  static data::CKonto LoadAccount(int32_t number) {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.m_number == number) {
+        account.ReleaseStore();
+        return account;
+      }
+    }
+    return data::CKonto();
+  }
+
+  // Types `typed` into `field` of the dialog `templateId` that `run` opens
+  // and reads the dialog's values: what `value` gives, or none when the
+  // exchange refuses the text.
+  template <typename Dialog>
+  static std::optional<int> ReadTyped(unsigned templateId, int field, const std::string& typed,
+                                      const std::function<void(Dialog&)>& run,
+                                      const std::function<int(Dialog&)>& value) {
+    std::optional<int> read;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(templateId, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, field, typed);
+      if (dialog.UpdateData(true)) read = value(static_cast<Dialog&>(dialog));
+      return ui::kIdCancel;
+    });
+    Dialog dialog;
+    run(dialog);
+    dialog.DoModal();
+    ExpectNoProblems(answers);
+    return read;
+  }
+
+  // A field of a dialog that reads typed text, by its caption.
+  struct TypedField {
+    const char* name;
+    std::function<std::optional<int>(const std::string&)> read;
+  };
 
   // The dialog id of the control that has the dialog's focus; 0 for none.
   static int FocusedId(const ui::CNewDialog& dialog);

@@ -25,33 +25,7 @@ using ui::ScriptedAnswers;
 
 class MoneyFieldsTest : public BookingDialogTest {
  protected:
-  // Types `typed` into `field` of the dialog `templateId` that `run` opens
-  // and reads the dialog's values: the amount `value` gives, or none when
-  // the exchange refuses the text.
-  template <typename Dialog>
-  static std::optional<int> ReadTyped(unsigned templateId, int field, const std::string& typed,
-                                      const std::function<void(Dialog&)>& run,
-                                      const std::function<int(Dialog&)>& value) {
-    std::optional<int> read;
-    ScriptedAnswers answers;
-    answers.AnswerDialog(templateId, [&](ui::CNewDialog& dialog) {
-      ScriptedAnswers::TypeText(dialog, field, typed);
-      if (dialog.UpdateData(true)) read = value(static_cast<Dialog&>(dialog));
-      return ui::kIdCancel;
-    });
-    Dialog dialog;
-    run(dialog);
-    dialog.DoModal();
-    ExpectNoProblems(answers);
-    return read;
-  }
-
-  struct MoneyField {
-    const char* name;
-    std::function<std::optional<int>(const std::string&)> read;
-  };
-
-  static std::vector<MoneyField> Fields() {
+  static std::vector<TypedField> Fields() {
     return {
         {"Buchungsbetrag",
          [](const std::string& typed) {
@@ -87,7 +61,7 @@ class MoneyFieldsTest : public BookingDialogTest {
 // "8.00.0" was stored as 800,00 and "30.000.000,00" as 21.474.836,47 in
 // every one of them without a word.
 TEST_F(MoneyFieldsTest, EveryMoneyFieldReadsTypedAmountsAsTheBookingDialogDoes) {
-  for (const MoneyField& field : Fields()) {
+  for (const TypedField& field : Fields()) {
     for (const taldor::test::TypedAmountCase& c : taldor::test::kTypedAmounts) {
       ui_.messages.clear();
       EXPECT_EQ(field.read(c.typed), c.cents) << field.name << ": " << c.typed;

@@ -39,33 +39,7 @@ class PercentFieldsTest : public BookingDialogTest {
     BookingDialogTest::TearDown();
   }
 
-  // Types `typed` into `field` of the dialog `templateId` that `run` opens
-  // and reads the dialog's values: the rate `value` gives, or none when the
-  // exchange refuses the text.
-  template <typename Dialog>
-  static std::optional<int> ReadTyped(unsigned templateId, int field, const std::string& typed,
-                                      const std::function<void(Dialog&)>& run,
-                                      const std::function<int(Dialog&)>& value) {
-    std::optional<int> read;
-    ScriptedAnswers answers;
-    answers.AnswerDialog(templateId, [&](ui::CNewDialog& dialog) {
-      ScriptedAnswers::TypeText(dialog, field, typed);
-      if (dialog.UpdateData(true)) read = value(static_cast<Dialog&>(dialog));
-      return ui::kIdCancel;
-    });
-    Dialog dialog;
-    run(dialog);
-    dialog.DoModal();
-    ExpectNoProblems(answers);
-    return read;
-  }
-
-  struct PercentField {
-    const char* name;
-    std::function<std::optional<int>(const std::string&)> read;
-  };
-
-  static std::vector<PercentField> Fields() {
+  static std::vector<TypedField> Fields() {
     return {
         {"Steuersatz der Buchung",
          [](const std::string& typed) {
@@ -83,22 +57,12 @@ class PercentFieldsTest : public BookingDialogTest {
     };
   }
 
-  static data::CKonto LoadAccount(int32_t number) {
-    data::CKonto account;
-    while (account.ReadNext()) {
-      if (account.m_number == number) {
-        account.ReleaseStore();
-        return account;
-      }
-    }
-    return data::CKonto();
-  }
 };
 
 // A VAT rate typed as "1,2,3" was taken as 1,20 %, "19.0.0" as 19,00 %,
 // "7,125" as 7,12 % and "99999999999" as 21474836,47 %, all without a word.
 TEST_F(PercentFieldsTest, EveryVatRateReadsTypedPercentagesAsTypedOrNamesThem) {
-  for (const PercentField& field : Fields()) {
+  for (const TypedField& field : Fields()) {
     for (const TypedNumberCase& c : taldor::test::kTypedPercents) {
       ui_.messages.clear();
       EXPECT_EQ(field.read(c.typed), c.hundredths) << field.name << ": " << c.typed;
