@@ -22,6 +22,7 @@
 #include "data/booking_text.h"
 #include "data/record_changes.h"
 #include "data/store_write_check.h"
+#include "foundation/text_lookup.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
@@ -740,67 +741,113 @@ TEST_F(AccountRulesTest, AnEditedAccountKeepsWhatAnotherProgramSavedMeanwhile) {
   EXPECT_EQ(ui_.messages.size(), 1u);
 }
 
-// Another program's inserts of bookings on 4900 at this program's first
-// `count` syncs.
+// Another program's inserts of bookings on 4900 (dated `date`) at this
+// program's syncs `first` to `first + count - 1`. With Watch(), each insert
+// notes whether the change had moved the watched bookings off 4900 by then
+// while the old account was still stored: whether it came after the move's
+// last walk over the bookings and before the old number went.
 struct InsertsAtSync : data::CVarBase::FileTrace {
-  InsertsAtSync(const std::string& path, int count) : left(count) { other.SetFileName(path); }
+  InsertsAtSync(const std::string& path, int count, int first = 1,
+                const foundation::CDate& date = foundation::CDate(9, 3, 2024))
+      : left(count), first(first), date(date) {
+    other.SetFileName(path);
+  }
+  void Watch(std::vector<int32_t> bookings, int32_t account) {
+    watched = std::move(bookings);
+    oldAccount = account;
+  }
   void Write(uint64_t, const uint8_t*, size_t) override {}
   void Synced() override {
-    if (left == 0) return;
+    if (++synced < first || left == 0) return;
     --left;
+    if (oldAccount != 0) afterTheMove.push_back(MovedAndOldStillStored());
     data::CBuchung booking;
     booking.m_financeAccount = kCash;
     booking.m_bookingAccount = kOffice;
     booking.m_amount = -999;
-    booking.m_date = foundation::CDate(9, 3, 2024);
+    booking.m_date = date;
     booking.m_text = "Neu";
     // A booking object saves through the book store; the other program's
     // store takes it.
     EXPECT_TRUE(other.InsertRecord(booking));
     inserted.push_back(booking.GetRecordId());
   }
+  bool MovedAndOldStillStored() {
+    data::CKonto account;
+    if (!other.LoadRecord(account, oldAccount) || account.m_number != kOffice) return false;
+    for (const int32_t id : watched) {
+      data::CBuchung booking;
+      if (!other.LoadRecord(booking, id) || booking.m_bookingAccount == kOffice) return false;
+    }
+    return true;
+  }
   data::CVarBase other;
   int left;
+  int first;
+  foundation::CDate date;
+  int synced = 0;
+  std::vector<int32_t> watched;
+  int32_t oldAccount = 0;
   std::vector<int32_t> inserted;
+  std::vector<bool> afterTheMove;
 };
 
 // Regression: deleting an account with a replacement, or renumbering it,
 // gathered its bookings in one walk and deleted or renumbered the account
 // without looking again: a booking another program stored on the old number
 // during the rewrite was left on a number that no longer existed. Now each
-// is moved too (one stored before the last look at the bookings, and one
-// stored between that look and the delete).
+// is moved too: one stored before the move's last walk over the bookings
+// (that walk takes it), and one stored after it, before the old number goes
+// (the last look after the old number went takes it).
 TEST_F(AccountRulesTest, ABookingAnotherProgramStoresDuringTheChangeMovesToo) {
   const struct {
     const char* what;
     int32_t to;
     std::function<bool()> change;
+    int afterTheMove;  // the sync that falls after the move's last walk
   } cases[] = {
+      // The moved bookings are synced before the account goes.
       {"deleted with a replacement", kRevenue,
        [] {
          return DeleteAccounts({{LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}})
                     .size() == 1;
-       }},
+       },
+       1},
+      // The new account is synced before the bookings move, and the moved
+      // bookings before the old account goes.
       {"renumbered in the account dialog", 4901,
        [] {
          const data::CKonto seen = LoadAccount(kOffice);
          data::CKonto edited = seen;
          edited.m_number = 4901;
          return SaveEditedAccount(seen, edited, true).has_value();
-       }},
+       },
+       2},
   };
   for (const auto& c : cases) {
-    for (int inserts : {1, 2}) {
-      SCOPED_TRACE(std::string(c.what) + ", inserts: " + std::to_string(inserts));
+    const struct {
+      int first, count;
+      const char* when;
+    } stores[] = {{1, 1, "at the first sync"},
+                  {1, 2, "at the first two syncs"},
+                  {c.afterTheMove, 1, "after the move's last walk"}};
+    for (const auto& s : stores) {
+      SCOPED_TRACE(std::string(c.what) + ", stored " + s.when);
       SetUp();
       ui_.messages.clear();
-      Store(kBank, kOffice, -100, Date(1, 3, 2024));
-      Store(kCash, kOffice, -200, Date(2, 3, 2024));
-      InsertsAtSync trace(path_, inserts);
+      const int32_t first = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+      const int32_t second = Store(kCash, kOffice, -200, Date(2, 3, 2024)).GetRecordId();
+      InsertsAtSync trace(path_, s.count, s.first);
+      trace.Watch({first, second}, LoadAccount(kOffice).GetRecordId());
       data::GetBookStore().SetFileTrace(&trace);
       EXPECT_TRUE(c.change());
       data::GetBookStore().SetFileTrace(nullptr);
       EXPECT_EQ(trace.left, 0) << "the other program stored its bookings meanwhile";
+      if (s.first == c.afterTheMove) {
+        ASSERT_FALSE(trace.afterTheMove.empty());
+        EXPECT_TRUE(trace.afterTheMove.front())
+            << "stored once the bookings moved, before the old number went";
+      }
       EXPECT_EQ(LoadAccount(kOffice).GetRecordId(), 0);
       data::CBuchung booking;
       int count = 0;
@@ -808,10 +855,74 @@ TEST_F(AccountRulesTest, ABookingAnotherProgramStoresDuringTheChangeMovesToo) {
         EXPECT_EQ(booking.m_bookingAccount, c.to) << booking.m_text;
         ++count;
       }
-      EXPECT_EQ(count, 2 + inserts);
+      EXPECT_EQ(count, 2 + s.count);
       EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
     }
   }
+}
+
+// Regression guard: a booking another program stores on the old number of
+// a renumbered account after the move's last walk, in a locked period, is
+// not moved by the last look after the old account went; that account
+// comes back beside the new one and the user is told, so that no booking
+// is left on a number no account has.
+TEST_F(AccountRulesTest, ABookingTheLastLookCannotMoveKeepsTheOldAccountBesideTheNewOne) {
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockMode, 1));
+  ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptLockedUntil, 31 | 1 << 8 | 2024 << 16));
+  const int32_t first = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t second = Store(kCash, kOffice, -200, Date(2, 3, 2024)).GetRecordId();
+  const data::CKonto seen = LoadAccount(kOffice);
+  data::CKonto edited = seen;
+  edited.m_number = 4901;
+  // Dated in January, which is locked, and stored at the sync after the
+  // move's last walk (the new account's sync comes first).
+  InsertsAtSync trace(path_, 1, 2, Date(15, 1, 2024));
+  trace.Watch({first, second}, seen.GetRecordId());
+  ui_.messages.clear();
+  data::GetBookStore().SetFileTrace(&trace);
+  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, edited, true);
+  data::GetBookStore().SetFileTrace(nullptr);
+  ASSERT_EQ(trace.afterTheMove, std::vector<bool>{true})
+      << "stored once the bookings moved, before the old number went";
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(LoadAccount(4901).GetRecordId(), saved->GetRecordId());
+  EXPECT_EQ(LoadAccount(kOffice).GetRecordId(), seen.GetRecordId()) << "4900 stays beside 4901";
+  EXPECT_GE(data::GetAccountCache().FindByNumber(kOffice), 0);
+  EXPECT_EQ(Load(first).m_bookingAccount, 4901);
+  EXPECT_EQ(Load(second).m_bookingAccount, 4901);
+  EXPECT_EQ(Load(trace.inserted.at(0)).m_bookingAccount, kOffice);
+  std::string keptBeside;
+  foundation::FormatTranslatedString(keptBeside, 33172, "4900", "4901", "4901");
+  const std::vector<std::string> texts = ui_.MessageTexts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [&](const std::string& text) {
+                            return text.find(keptBeside) != std::string::npos;
+                          }),
+            1)
+      << "told once that 4900 stays beside 4901";
+}
+
+// Regression guard: "Konten ersetzen" walks the bookings again after it
+// rewrote those of its first walk: a booking another program moves onto
+// the old number meanwhile gets the new number too, and the replacement is
+// reported done only once no booking is left on the old number.
+TEST_F(AccountRulesTest, AReplacementMovesABookingAnotherProgramMovesOntoTheOldNumberMeanwhile) {
+  const int32_t first = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t second = Store(kCash, kOffice, -200, Date(2, 3, 2024)).GetRecordId();
+  const int32_t theirs = Store(kBank, data::test::kEuRevenue, 300, Date(3, 3, 2024)).GetRecordId();
+  ui_.messages.clear();
+  {
+    // Lands right after this program's first write, while the bookings of
+    // its first walk are rewritten.
+    taldor::test::SavesMeanwhile<data::CBuchung> other(
+        path_, theirs, 1, [](data::CBuchung& booking, int) { booking.m_bookingAccount = kOffice; });
+    EXPECT_EQ(ReplaceAccountInBookings(kOffice, kRevenue), 3);
+    EXPECT_EQ(other.Landed(), 1) << "the other program moved its booking meanwhile";
+  }
+  for (const int32_t id : {first, second, theirs}) {
+    EXPECT_EQ(Load(id).m_bookingAccount, kRevenue) << Load(id).m_amount;
+  }
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
 }
 
 // Another program's insert of `record` at this program's `at`-th sync.
@@ -970,6 +1081,66 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     if (!kept) EXPECT_EQ(Load(booked).m_financeAccount, c.to);
     ExpectTold(ui_.MessageTexts(), c.told, "Girokont", "1200");
   }
+}
+
+// Regression guard: of two accounts deleted in one go, one without a
+// replacement gets a bank account from another program once the delete has
+// walked the bookings and the bank accounts, before the accounts go: the
+// last look after the deletes finds it, which no replacement can take, and
+// the account comes back, named with the bank account; the other account
+// goes as asked.
+TEST_F(AccountRulesTest, AnAccountABankAccountIsPutOnDuringTheDeleteComesBack) {
+  constexpr int32_t kPostage = 4910;
+  AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
+  const int32_t booked = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t office = LoadAccount(kOffice).GetRecordId();
+  const int32_t postage = LoadAccount(kPostage).GetRecordId();
+  std::vector<AccountToDelete> accounts = {{office, kOffice, 0, false},
+                                           {postage, kPostage, 0, false}};
+  ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+  EXPECT_TRUE(accounts[0].used);
+  EXPECT_FALSE(accounts[1].used);
+  accounts[0].replacement = kRevenue;
+  banking::CBankingKonto theirs = TheirBankAccount();
+  theirs.m_bookingAccount = kPostage;
+  // Stored at the first sync, which makes the moved booking durable before
+  // the accounts go; it notes whether the walks were done by then.
+  struct StoresAfterTheWalks : InsertsRecordAtSync<banking::CBankingKonto> {
+    using InsertsRecordAtSync<banking::CBankingKonto>::InsertsRecordAtSync;
+    void Synced() override {
+      if (left == 1) {
+        data::CBuchung moved;
+        data::CKonto stays;
+        afterTheWalks = other.LoadRecord(moved, booking) && moved.m_bookingAccount == kRevenue &&
+                        other.LoadRecord(stays, account);
+      }
+      InsertsRecordAtSync<banking::CBankingKonto>::Synced();
+    }
+    int32_t booking = 0;
+    int32_t account = 0;
+    bool afterTheWalks = false;
+  } trace(path_, 1, theirs);
+  trace.booking = booked;
+  trace.account = postage;
+  ui_.messages.clear();
+  data::GetBookStore().SetFileTrace(&trace);
+  const std::vector<int32_t> deleted = DeleteAccounts(accounts);
+  data::GetBookStore().SetFileTrace(nullptr);
+  EXPECT_EQ(trace.left, 0) << "the other program stored its bank account meanwhile";
+  EXPECT_TRUE(trace.afterTheWalks) << "stored once the booking moved, before 4910 went";
+  EXPECT_EQ(deleted, std::vector<int32_t>{office});
+  EXPECT_EQ(LoadAccount(kOffice).GetRecordId(), 0);
+  EXPECT_EQ(Load(booked).m_bookingAccount, kRevenue);
+  EXPECT_EQ(LoadAccount(kPostage).GetRecordId(), postage) << "4910 stays";
+  EXPECT_GE(data::GetAccountCache().FindByNumber(kPostage), 0);
+  banking::CBankingKonto bankAccount;
+  int bankAccounts = 0;
+  while (bankAccount.ReadNext()) {
+    ++bankAccounts;
+    EXPECT_EQ(bankAccount.m_bookingAccount, kPostage) << bankAccount.m_name;
+  }
+  EXPECT_EQ(bankAccounts, 1);
+  ExpectTold(ui_.MessageTexts(), "kein Ersatzkonto", "Tagesgeld", "4910");
 }
 
 // A rule that books onto 4900 as `field` (1 or 2; its other account 4400).

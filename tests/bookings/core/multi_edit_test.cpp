@@ -290,6 +290,48 @@ TEST_F(MultiEditTest, AnAccountChosenForTheBookingsIsHeldWhileTheyAreWritten) {
   }
 }
 
+// Regression guard: a receipt the dialog showed as the bookings had it is
+// no receipt the user chose. Another program gave the bookings another
+// receipt while the dialog was open; the user changed only the marker, and
+// that receipt stays with them and its file stays in the folder, where
+// writing the shown one would replace it, or free it and remove its file
+// as unused.
+TEST_F(MultiEditTest, AReceiptAnotherProgramGaveTheBookingsMeanwhileStays) {
+  MakeDocument("beleg.pdf");
+  MakeDocument("rechnung.pdf");
+  const std::vector<data::CBuchung> seen = {
+      Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 0, "beleg.pdf"),
+      Store(kBank, kRevenue, 2000, CDate(4, 6, 2024), 0, "beleg.pdf")};
+  foundation::CMyDWordArray ids;
+  for (const data::CBuchung& booking : seen) {
+    ids.push_back(static_cast<uint32_t>(booking.GetRecordId()));
+  }
+  MultiEditValues values = Merged(seen);  // the dialog shows "beleg.pdf"
+  ASSERT_FALSE(values.documentsDiffer);
+  {
+    // Another program with the same book gives both "rechnung.pdf".
+    data::CVarBase other;
+    other.SetFileName(path_);
+    for (const data::CBuchung& booking : seen) {
+      data::CBuchung theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, booking.GetRecordId()));
+      theirs.m_documentName = "rechnung.pdf";
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+  }
+  values.marker = 3;
+  ASSERT_TRUE(values.Validate(questions_).accepted);
+  dialogs_.multiApply = [&](data::CBuchung& booking) { return values.ApplyToBooking(booking); };
+  EXPECT_TRUE(data::EditSeveralBookings(ids, nullptr));
+  for (const data::CBuchung& before : seen) {
+    const data::CBuchung after = Load(before.GetRecordId());
+    EXPECT_EQ(after.m_documentName, "rechnung.pdf") << after.m_amount;
+    EXPECT_EQ(after.m_marking, 3) << after.m_amount;
+  }
+  EXPECT_TRUE(DocumentExists("rechnung.pdf"));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(MultiEditTest, RefusalsOfOk) {
   const struct {
     const char* name;
