@@ -982,6 +982,57 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
   }
 }
 
+TEST_F(BankBooking, ATransactionAnotherProgramDeletesWhileItIsBookedIsToldAsDeleted) {
+  // Fault guarded: a marked or recognised transaction another program
+  // deleted after the first write of a collective or rule booking would be
+  // counted as one whose booking failed ("nicht gebucht", and kept for OK
+  // again) instead of being told as deleted; its bookings are taken back
+  // either way.
+  CRegel rule;
+  rule.m_bookingMethod = kMethodAmount;
+  rule.m_bookingAccount1 = 4210;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+  for (const bool byRule : {false, true}) {
+    SCOPED_TRACE(byRule ? "rule" : "collective");
+    CBankingItem first = NewItem(-1000);
+    first.m_ruleId = rule.GetRecordId();
+    const int32_t mine = Store(first);
+    CBankingItem second = NewItem(-2000, 0, CDate(12, 5, 2024));
+    second.SetCounterpartyName("Stadtwerke");
+    second.m_ruleId = rule.GetRecordId();
+    const int32_t theirs = Store(second);
+    // The other program deletes the second one right after this program's
+    // first write, the first transaction's booking.
+    const taldor::test::DelayedSave deleting = taldor::test::DelayedSave::Of<CBankingItem>(
+        path_, theirs, [](CBankingItem& item) { item.SetInUse(false); });
+    taldor::test::LandAfterNextWrite([=] { deleting.Land(); });
+    messages_.messages.clear();
+    CollectiveBookingChoice choice;
+    choice.amountAccount = 4210;
+    const BankBookingCount count =
+        byRule ? BookRecognisedTransactions(bank_, CDate(), {mine, theirs})
+               : BookTransactionsCollectively(bank_, {mine, theirs}, choice, CDate());
+    taldor::test::PendingLanding() = nullptr;
+    EXPECT_EQ(count.processed, 1);
+    EXPECT_EQ(count.gone, 1);
+    EXPECT_EQ(count.failed, 0);
+    EXPECT_TRUE(count.failedIds.empty()) << "OK again tries nothing";
+    EXPECT_EQ(count.kept, 0);
+    EXPECT_EQ(BookingsOf(mine).size(), 1u);
+    EXPECT_TRUE(BookingsOf(theirs).empty()) << "its booking is taken back";
+    CBankingItem gone;
+    EXPECT_FALSE(data::GetBookStore().LoadRecord(gone, theirs)) << "deleted by the other program";
+    if (byRule) {
+      ShowRecognisedBookingMessages(count, CDate());
+    } else {
+      ShowCollectiveBookingMessage(count, CDate());
+    }
+    EXPECT_TRUE(messages_.Showed(29165));
+    EXPECT_FALSE(messages_.Showed(5722));
+    EXPECT_FALSE(messages_.Showed(5700));
+  }
+}
+
 TEST_F(BankBooking, CollectiveBookingOfAPartlyBookedTransactionBooksOnlyTheRest) {
   // Fault guarded: collective booking booked the full amount and fee again
   // after part of the transaction had been booked by hand, and overwrote the

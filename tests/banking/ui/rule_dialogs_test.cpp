@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -316,6 +317,80 @@ TEST_F(BankingDialogsTest, ARuleEditRefusedByAnotherProgramKeepsTheDialogOpen) {
   EXPECT_EQ(rules[0].m_payerText, "Vermieter");
   EXPECT_EQ(list.List()->GetCellText(0, 0), "Miete Büro");
   EXPECT_EQ(list.m_bChanged, 1);
+}
+
+// Regression guard: an edited rule whose accounts were admitted but whose
+// own write the book refused (another program saved the rule meanwhile, or
+// keeps its blocks past the wait) would close the rule dialog as saved, and
+// lose what was typed, were the refusal taken for success. The dialog stays
+// open with the entry, and the user is told.
+TEST_F(BankingDialogsTest, ARuleWhoseOwnWriteIsRefusedKeepsTheDialogOpenWithTheEntry) {
+  const struct {
+    const char* what;
+    // Another program's doing before OK, with the rule's record id; what it
+    // keeps `held` lasts until the dialog was looked at. The rule's accounts
+    // are admitted either way: as the stored rule names them, or through
+    // their holds when the stored rule cannot be read.
+    std::function<void(int32_t rule, std::optional<taldor::test::ForeignLock>& held)> meanwhile;
+    const char* stored;  // the rule's name in the book afterwards
+  } cases[] = {
+      {"saved by another program meanwhile",
+       [](int32_t rule, std::optional<taldor::test::ForeignLock>&) {
+         data::CVarBase other;
+         other.SetFileName(data::GetBookStore().GetFileName());
+         CRegel theirs;
+         EXPECT_TRUE(other.LoadRecord(theirs, rule));
+         theirs.SetName("Mieten");
+         EXPECT_TRUE(other.UpdateRecord(theirs));
+       },
+       "Mieten"},
+      {"its blocks held by another program past the wait",
+       [](int32_t rule, std::optional<taldor::test::ForeignLock>& held) {
+         CRegel stored;
+         EXPECT_TRUE(data::GetBookStore().LoadRecord(stored, rule));
+         held.emplace(data::GetBookStore().GetFileName(),
+                      static_cast<off_t>(stored.GetFirstBlock()) * data::kBlockSize,
+                      static_cast<off_t>(stored.GetBlockCount()) * data::kBlockSize);
+         EXPECT_TRUE(held->Locked());
+       },
+       "Miete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_TRUE(AddRentRule());
+    const int32_t rule = Rules().at(0).GetRecordId();
+    CRegelnDlg list;
+    ASSERT_TRUE(list.Create());
+    list.List()->SetRowSelected(0, true);
+
+    ui::ScriptedAnswers answers;
+    bool stayedOpen = false;
+    std::string kept;
+    answers.AnswerDialog(kRuleDialog, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Miete Büro");
+      {
+        std::optional<taldor::test::ForeignLock> held;
+        c.meanwhile(rule, held);
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+        stayedOpen = !dialog.IsEnded();
+        kept = ui::GetItemText(dialog, kIdRuleName);
+      }
+      return ui::kIdCancel;
+    });
+    ui_.messages.clear();
+    data::EndUserAction();  // the command is an action of its own
+    list.OnEdit();
+    Fail(answers);
+    EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
+    EXPECT_EQ(kept, "Miete Büro");
+    EXPECT_FALSE(ui_.MessageTexts().empty()) << "the refusal is told";
+    const std::vector<CRegel> rules = Rules();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].m_name, c.stored) << "cancelled after the refusal";
+    EXPECT_EQ(rules[0].m_bookingAccount1, kOffice);
+    EXPECT_NE(list.List()->GetCellText(0, 0), "Miete Büro") << "the list shows no unsaved name";
+  }
 }
 
 TEST_F(BankingDialogsTest, TheRuleDialogRefusesAnIncompleteRule) {
