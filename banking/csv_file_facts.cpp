@@ -357,15 +357,11 @@ bool InMarkPlace(std::string_view field, bool valueFollows, const CsvBalanceMark
   if (field == "-" || field == "+" || CsvMarkOf(field, marks) != kCsvNoMark) return true;
   const CsvMark held = ReadCsvMarkCell(field, marks);
   if (held == kCsvDebitMark || held == kCsvCreditMark) return true;
-  // Letters of any script, blanks, "/" and "-" only.
-  bool letter = false;
-  for (size_t at = 0; at < field.size();) {
-    char32_t cp = 0;
-    at += platform::DecodeUtf8At(field, at, cp);
-    letter = letter || IsLetterCodePoint(cp);
-    if (!IsLetterCodePoint(cp) && cp != ' ' && cp != '/' && cp != '-') return false;
+  const auto wordChar = [](char c) { return IsLetter(c) || c == ' ' || c == '/' || c == '-'; };
+  if (valueFollows || !std::any_of(field.begin(), field.end(), IsLetter) ||
+      !std::all_of(field.begin(), field.end(), wordChar)) {
+    return false;
   }
-  if (valueFollows || !letter) return false;
   const std::vector<std::string> words = CsvTitleWords(field);
   const std::string joined = JoinedWords(field);
   return std::none_of(words.begin(), words.end(),

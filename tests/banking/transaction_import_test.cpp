@@ -1466,6 +1466,10 @@ TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
   ASSERT_TRUE(LoadTextLines(sample, file("4111 •••• •••• 1111", 10), 0));
   account_.m_csv.m_accountNumber = ReadCsvAccountLines(sample, 1, ";").number;
   EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+  // Stored and loaded again as it was read, bullets and all.
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(account_, account_.GetRecordId()));
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
   const struct {
     const char* value;
     const char* named;  // "": taken
