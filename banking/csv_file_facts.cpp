@@ -1,21 +1,22 @@
 #include "banking/csv_file_facts.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "banking/csv_line_parser.h"
+#include "banking/mt940_parser.h"
+#include "banking/statement_chars.h"
 #include "foundation/amounts.h"
+#include "platform/codepage.h"
 #include "platform/unicase.h"
 
 namespace banking {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
-
 std::string Trimmed(std::string_view text) { return std::string(TrimCsvField(text)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsUpperOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsLetterOrDigit(char c) { return IsDigit(c) || IsLetter(c); }
 
@@ -38,98 +39,285 @@ bool IsIban(std::string_view text) {
          IsDigit(text[3]) && std::all_of(text.begin(), text.end(), IsLetterOrDigit);
 }
 
-// A character of a number's group: a digit, or a card number's mask.
+// A character of a number's group as ReadAccountWord reads it: a digit,
+// or a mask ("*" for any character that hides a digit, "X").
 bool IsNumberGroupChar(char c) { return IsDigit(c) || c == '*' || c == 'X' || c == 'x'; }
 
 // A character of an IBAN's group: a letter or digit, or a mask.
 bool IsIbanGroupChar(char c) { return IsLetterOrDigit(c) || c == '*'; }
 
 bool IsX(char c) { return c == 'X' || c == 'x'; }
+bool IsMask(char c) { return c == '*' || IsX(c); }
 
-// Whether `word` begins like an IBAN in either case: two letters (not a
-// mask "XX"), two digits or masks, then letters, digits and masks ("DE89",
-// "DE**", "de89370400440532013000").
+// The IBAN countries with the length of their IBANs (ISO 13616).
+constexpr std::array<std::pair<std::string_view, size_t>, 89> kIbanLengths = {{
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
+    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
+    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
+    {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27},
+    {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27},
+    {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20},
+    {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20}, {"MR", 27},
+    {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24}, {"PL", 28},
+    {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24}, {"SC", 31},
+    {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28},
+    {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+}};
+
+// The length of the IBANs of the country `word` begins with, in either
+// case; 0 for no IBAN country.
+size_t IbanLengthOf(std::string_view word) {
+  if (word.size() < 2) return 0;
+  const char code[2] = {static_cast<char>(word[0] & ~0x20), static_cast<char>(word[1] & ~0x20)};
+  for (const auto& [country, length] : kIbanLengths) {
+    if (country == std::string_view(code, 2)) return length;
+  }
+  return 0;
+}
+
+// Whether `word`, read by ReadAccountWord, begins like an IBAN in either
+// case: two letters and two check digits ("DE89", "de89370400..."), or an
+// IBAN country and masks in their place ("DE**", "DEXX"); then letters,
+// digits and masks.
 bool BeginsLikeAnIban(std::string_view word) {
-  return word.size() >= 4 && IsLetter(word[0]) && IsLetter(word[1]) &&
-         !(IsX(word[0]) && IsX(word[1])) && IsNumberGroupChar(word[2]) &&
-         IsNumberGroupChar(word[3]) && std::all_of(word.begin(), word.end(), IsIbanGroupChar);
+  if (word.size() < 4 || !IsLetter(word[0]) || !IsLetter(word[1]) ||
+      !std::all_of(word.begin(), word.end(), IsIbanGroupChar)) {
+    return false;
+  }
+  if (IsDigit(word[2]) && IsDigit(word[3])) return !(IsX(word[0]) && IsX(word[1]));
+  return IsNumberGroupChar(word[2]) && IsNumberGroupChar(word[3]) && IbanLengthOf(word) > 0;
 }
 
-// Whether `word` is a group of a masked number that shows no digit
-// ("****", "XXXX").
-bool IsMaskGroup(std::string_view word) {
-  const bool stars = word.find('*') != std::string_view::npos;
-  return (stars || word.size() >= 4) && std::all_of(word.begin(), word.end(), [](char c) {
-           return c == '*' || c == 'X' || c == 'x';
-         });
+// One blank-separated word of an account text, as the bank wrote it and as
+// it is read: in a word of the number every character that is neither a
+// letter, a digit, "/" nor a dash hides a digit and reads "*", whatever it
+// is ("•", "·", "#", ".", "…"), and a dash reads "-". A label word (letters
+// without a digit: "VISA", "Nr.:", "(Girokonto)") is read as written; a
+// word of masks and X alone ("••••", "XXXX") or an IBAN's beginning masked
+// ("DE••") belongs to the number.
+struct AccountWord {
+  std::string_view written;
+  std::string read;
+  bool label = false;
+};
+
+// Punctuation that encloses or ends a word ("(4111 •••• •••• 1111)",
+// "DE89...3000,"): it stands beside the number, in no digit's place.
+constexpr std::string_view kOpening = "([{\"'";
+constexpr std::string_view kClosing = ")]}\"',;:";
+
+std::string_view WithoutEnclosingPunctuation(std::string_view word) {
+  while (!word.empty() && kOpening.find(word.front()) != std::string_view::npos) {
+    word.remove_prefix(1);
+  }
+  while (!word.empty() && kClosing.find(word.back()) != std::string_view::npos) {
+    word.remove_suffix(1);
+  }
+  return word;
 }
 
+AccountWord ReadAccountWord(std::string_view whole) {
+  const std::string_view written = WithoutEnclosingPunctuation(whole);
+  AccountWord word{written, {}, false};
+  bool digit = false;
+  bool otherLetter = false;  // a letter other than a mask's X
+  for (size_t at = 0; at < written.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(written, at, cp);
+    if (cp >= '0' && cp <= '9') {
+      digit = true;
+      word.read += static_cast<char>(cp);
+    } else if (IsLetterCodePoint(cp)) {
+      otherLetter = otherLetter || (cp != 'X' && cp != 'x');
+      word.read += written.substr(at, length);
+    } else if (IsDashCodePoint(cp)) {
+      word.read += '-';
+    } else {
+      word.read += cp == '/' ? '/' : '*';
+    }
+    at += length;
+  }
+  if (!digit && otherLetter && !BeginsLikeAnIban(word.read)) {
+    word.label = true;
+    word.written = whole;
+    word.read = std::string(whole);
+  }
+  return word;
+}
+
+// The next blank-separated word of `value` from `at` on, and where it ends;
+// an empty view at the end.
+std::string_view NextWord(std::string_view value, size_t& at) {
+  size_t start = std::string_view::npos;
+  while (at < value.size()) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(value, at, cp);
+    const bool blank = IsBlankCodePoint(cp);
+    if (!blank && start == std::string_view::npos) start = at;
+    if (blank && start != std::string_view::npos) break;
+    at += length;
+  }
+  return start == std::string_view::npos ? std::string_view() : value.substr(start, at - start);
+}
+
+// The words of `value` between blanks (any of Unicode's).
 std::vector<std::string_view> BlankSeparatedWords(std::string_view value) {
   std::vector<std::string_view> words;
-  for (size_t at = 0; at < value.size();) {
-    const size_t start = value.find_first_not_of(kBlanks, at);
-    if (start == std::string_view::npos) break;
-    const size_t end = std::min(value.find_first_of(kBlanks, start), value.size());
-    words.push_back(value.substr(start, end - start));
-    at = end;
+  size_t at = 0;
+  for (std::string_view word = NextWord(value, at); !word.empty(); word = NextWord(value, at)) {
+    words.push_back(word);
   }
   return words;
 }
 
-// The first of `words` and the groups of at most four characters after it
-// that are made of `inGroup`'s characters, joined with `joint`; at most
-// `longest` characters without the joints.
-std::string WithGroups(const std::vector<std::string_view>& words, bool (*inGroup)(char),
-                       std::string_view joint, size_t longest = std::string::npos) {
-  std::string number(words.front());
-  size_t length = number.size();
-  for (size_t i = 1;
-       i < words.size() && words[i].size() <= 4 && length + words[i].size() <= longest &&
-       std::all_of(words[i].begin(), words[i].end(), inGroup);
-       ++i) {
-    number += joint;
-    number += words[i];
-    length += words[i].size();
+// `text` with every character that hides a digit written "*" (ReadAccountWord)
+// and a mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
+// "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") written
+// so too: a run of X between digits, masks, an IBAN's country code or the
+// ends, not the X of a name ("BILLLULLXXX"). Label words stay as written.
+std::string MaskedForm(std::string_view number) {
+  std::string text;
+  for (std::string_view written : BlankSeparatedWords(number)) {
+    if (!text.empty()) text += ' ';
+    text += ReadAccountWord(written).read;
   }
-  return number;
+  const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
+  const auto inRun = [&text, &isX](size_t i) {
+    return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!isX(i)) continue;
+    // The run of X, "*" and blanks around it, and what stands beside it.
+    size_t begin = i;
+    while (begin > 0 && inRun(begin - 1)) --begin;
+    size_t end = i;
+    while (end < text.size() && inRun(end)) ++end;
+    const bool digitBefore = begin > 0 && IsDigit(text[begin - 1]);
+    const bool digitAfter = end < text.size() && IsDigit(text[end]);
+    // The two letters an IBAN begins with ("DEXX XXXX ...").
+    const bool countryBefore = begin == 2 && IsLetter(text[0]) && IsLetter(text[1]);
+    const bool letterBefore = begin > 0 && IsLetter(text[begin - 1]) && !countryBefore;
+    const bool letterBeside = letterBefore || (end < text.size() && IsLetter(text[end]));
+    const bool stars =
+        std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
+    const bool whole = (begin == 0 || countryBefore) && end == text.size();
+    if (!letterBeside && (digitBefore || digitAfter || stars || whole)) {
+      for (size_t k = begin; k < end; ++k) {
+        if (isX(k)) text[k] = '*';
+      }
+    }
+    i = end;
+  }
+  return text;
 }
 
 // The length of a German IBAN.
 constexpr size_t kGermanIbanLength = 22;
+// Label words before a number that are passed over ("Mastercard Gold
+// Business 5500 ...").
+constexpr int kLabelWordsBeforeNumber = 3;
+// Digits and masks that a number after a label word holds at least, as
+// an account's number does ("VISA …1111"; "Girokonto 2" names none).
+constexpr size_t kNumberAfterLabel = 5;
+// Masks that a number showing no digit holds at least ("•••• •••• ••••
+// ••••", not a "..." in place of a number).
+constexpr size_t kMasksOfANumber = 4;
 
-// The account's number in a value cell, whole as the bank shows it: an
-// IBAN joined from its groups in either case, masked or not ("DE12 5001
-// 0517 ...", "de89 3704 ...", "DE89 3704 **** **** **30 00"), else the
-// first word holding a digit or a mask, or made of masks, and the groups
-// after it ("987654321", "0532 0130 00", "4998 **** **** 1234", "XXXX XXXX
-// XXXX 1234", "37040044/532013000"). Text after the number (a name, "BIC
-// ...") is not part of it.
-std::string AccountNumberIn(std::string_view value) {
-  const std::vector<std::string_view> words = BlankSeparatedWords(value);
-  if (words.empty()) return {};
-  const std::string_view first = words.front();
-  if (BeginsLikeAnIban(first)) {
-    const bool german =
-        (first[0] == 'D' || first[0] == 'd') && (first[1] == 'E' || first[1] == 'e');
-    return WithGroups(words, IsIbanGroupChar, "", german ? kGermanIbanLength : std::string::npos);
+// The account's number in a value cell, whole as the bank shows it, and
+// where it may have been cut by an earlier version: after its first group,
+// and after each group up to its last (the groups before a mask that
+// version did not know).
+struct FoundNumber {
+  std::string number;
+  std::vector<size_t> cuts;  // lengths of the beginnings in `number`
+  // Longer than kMaxAccountIdLength characters: `number` is its beginning.
+  bool tooLong = false;
+};
+
+// Finds the number after at most three label words ("VISA 4111 •••• ••••
+// 1111", "Mastercard 5500 ..."): an IBAN joined from its groups in either
+// case, masked or not ("DE12 5001 0517 ...", "de89 3704 ...", "DE89 3704
+// •••• •••• 0130 00"), else the first word holding a digit or a mask and
+// the groups after it ("987654321", "0532 0130 00", "4998 **** **** 1234",
+// "•••• •••• •••• 1234", "37040044/532013000"). A mask never ends the
+// number; text after it (a name, "BIC ...", "(Visa)") is not part of it,
+// nor are letters after an IBAN of its country's whole length.
+FoundNumber FindAccountNumber(std::string_view value) {
+  FoundNumber found;
+  size_t at = 0;
+  std::string_view written = NextWord(value, at);
+  AccountWord word = ReadAccountWord(written);
+  // A label word, or a dash, "/" or punctuation alone between it and the
+  // number.
+  const auto passedOver = [](const AccountWord& w) {
+    return w.label || w.read.find_first_not_of("-/") == std::string::npos;
+  };
+  int labels = 0;
+  while (!written.empty() && labels < kLabelWordsBeforeNumber && passedOver(word)) {
+    written = NextWord(value, at);
+    word = ReadAccountWord(written);
+    ++labels;
   }
-  if (!std::any_of(first.begin(), first.end(), [](char c) { return IsDigit(c) || c == '*'; }) &&
-      !IsMaskGroup(first)) {
+  if (written.empty() || passedOver(word)) return found;
+  const std::string firstRead = word.read;
+  const bool iban = BeginsLikeAnIban(firstRead);
+  const size_t ibanLength = iban ? IbanLengthOf(firstRead) : 0;
+  std::string number(word.written);
+  size_t length = platform::CountCodePoints(firstRead);
+  size_t digits = 0;
+  size_t masks = 0;
+  const auto count = [&digits, &masks](std::string_view read) {
+    for (char c : read) {
+      digits += IsDigit(c) ? 1 : 0;
+      masks += IsMask(c) ? 1 : 0;
+    }
+  };
+  count(firstRead);
+  // An earlier version cut a number only after a group that shows a digit.
+  bool digitInLast = std::any_of(firstRead.begin(), firstRead.end(), IsDigit);
+  for (bool secondGroup = true;; secondGroup = false) {
+    if (length > kMaxAccountIdLength) {
+      found.tooLong = true;
+      break;
+    }
+    const AccountWord next = ReadAccountWord(NextWord(value, at));
+    const std::string_view read = next.read;
+    const bool maskGroup = !read.empty() && std::all_of(read.begin(), read.end(), IsMask);
+    if (read.empty() || (read.size() > 4 && !maskGroup)) break;
+    if (iban) {
+      if (!std::all_of(read.begin(), read.end(), IsIbanGroupChar)) break;
+      const bool letters = !maskGroup && std::none_of(read.begin(), read.end(), [](char c) {
+        return IsDigit(c) || c == '*';
+      });
+      // Letters stand in an IBAN only while it is shorter than its
+      // country's (a bank code: "GB29 NWBK ..."), or, of a country without
+      // a known length, in its second group.
+      if (letters && (ibanLength > 0 ? length >= ibanLength : !secondGroup)) break;
+      if (!letters && ibanLength == kGermanIbanLength && length >= kGermanIbanLength) break;
+    } else if (!std::all_of(read.begin(), read.end(), IsNumberGroupChar)) {
+      break;
+    }
+    if (digitInLast) found.cuts.push_back(number.size());
+    digitInLast = std::any_of(read.begin(), read.end(), IsDigit);
+    if (!iban) number += ' ';
+    number += next.written;
+    length += platform::CountCodePoints(read);
+    count(read);
+  }
+  if ((digits == 0 && masks < kMasksOfANumber) ||
+      (labels > 0 && digits + masks < kNumberAfterLabel)) {
     return {};
   }
-  return WithGroups(words, IsNumberGroupChar, " ");
+  found.number = std::move(number);
+  return found;
 }
 
-// What earlier versions kept of the same value: an upper-case IBAN joined
-// from its groups, of anything else the first word.
-std::string CutAccountNumberIn(std::string_view value) {
-  const std::vector<std::string_view> words = BlankSeparatedWords(value);
-  if (words.empty()) return {};
-  const std::string_view first = words.front();
-  if (BeginsLikeAnIban(first) && std::all_of(first.begin(), first.end(), IsUpperOrDigit)) {
-    return WithGroups(words, IsUpperOrDigit, "");
-  }
-  return std::any_of(first.begin(), first.end(), IsDigit) ? std::string(first) : std::string();
+// Characters of an overlong number that name it in the refusal.
+constexpr size_t kShownNumber = 60;
+
+// The beginning of an overlong number as the refusal names it, cut.
+std::string CutForMessage(std::string_view number) {
+  return std::string(number.substr(0, platform::OffsetOfCodePoint(number, kShownNumber))) + "...";
 }
 
 // The first word of `text` that is a currency code ("Saldo (CHF)",
@@ -159,13 +347,16 @@ bool IsHolderLabel(const std::string& words) {
 }
 
 // Whether the field after a balance stands in the place of its mark: a
-// mark, "-" or "+", or the line's last words of letters ("Saldo:;
-// 1.234,77;Debit", "...;Soll/Haben"); not a label with a value after it
-// ("...;BIC;COBADEFFXXX") or its colon, a label of the account lines, a
-// link to a date ("...;vom") or a date.
+// mark, "-" or "+", a field holding a mark word (ReadCsvMarkCell: "Dr.",
+// "(Dr)", "SEPA-Lastschrift"), or the line's last words of letters
+// ("Saldo:;1.234,77;Debit", "...;Soll/Haben"); not a label with a value
+// after it ("...;BIC;COBADEFFXXX") or its colon, a label of the account
+// lines, a link to a date ("...;vom") or a date.
 bool InMarkPlace(std::string_view field, bool valueFollows, const CsvBalanceMarks& marks) {
   if (field.empty()) return false;
   if (field == "-" || field == "+" || CsvMarkOf(field, marks) != kCsvNoMark) return true;
+  const CsvMark held = ReadCsvMarkCell(field, marks);
+  if (held == kCsvDebitMark || held == kCsvCreditMark) return true;
   const auto wordChar = [](char c) { return IsLetter(c) || c == ' ' || c == '/' || c == '-'; };
   if (valueFollows || !std::any_of(field.begin(), field.end(), IsLetter) ||
       !std::all_of(field.begin(), field.end(), wordChar)) {
@@ -256,6 +447,16 @@ std::string ComparedPart(std::string_view text) {
     for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
   }
+  // Letters after an IBAN of its country's whole length, which earlier
+  // versions kept with another country's IBAN ("AT61...3201Max"), are not
+  // part of it.
+  const size_t ibanLength =
+      folded.size() > 4 && IsDigit(folded[2]) && IsDigit(folded[3]) ? IbanLengthOf(folded) : 0;
+  if (ibanLength > 0 && folded.size() > ibanLength &&
+      std::all_of(folded.begin() + static_cast<std::ptrdiff_t>(ibanLength), folded.end(),
+                  IsLetter)) {
+    folded.resize(ibanLength);
+  }
   return folded;
 }
 
@@ -334,42 +535,6 @@ ShownAccount ReadShownAccount(std::string_view text) {
     shown.number = std::string(WithoutLeadingZeros(std::string_view(shown.iban).substr(12)));
   }
   return shown;
-}
-
-// A mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
-// "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") as one
-// written with "*": a run of X between digits, masks, an IBAN's country
-// code or the ends, not the X of a name ("BILLLULLXXX").
-std::string StarsForMask(std::string_view number) {
-  std::string text(number);
-  const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
-  const auto inRun = [&text, &isX](size_t i) {
-    return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!isX(i)) continue;
-    // The run of X, "*" and blanks around it, and what stands beside it.
-    size_t begin = i;
-    while (begin > 0 && inRun(begin - 1)) --begin;
-    size_t end = i;
-    while (end < text.size() && inRun(end)) ++end;
-    const bool digitBefore = begin > 0 && IsDigit(text[begin - 1]);
-    const bool digitAfter = end < text.size() && IsDigit(text[end]);
-    // The two letters an IBAN begins with ("DEXX XXXX ...").
-    const bool countryBefore = begin == 2 && IsLetter(text[0]) && IsLetter(text[1]);
-    const bool letterBefore = begin > 0 && IsLetter(text[begin - 1]) && !countryBefore;
-    const bool letterBeside = letterBefore || (end < text.size() && IsLetter(text[end]));
-    const bool stars =
-        std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
-    const bool whole = (begin == 0 || countryBefore) && end == text.size();
-    if (!letterBeside && (digitBefore || digitAfter || stars || whole)) {
-      for (size_t k = begin; k < end; ++k) {
-        if (isX(k)) text[k] = '*';
-      }
-    }
-    i = end;
-  }
-  return text;
 }
 
 // Whether two identifications without mask may be one account: equal IBANs;
@@ -499,8 +664,8 @@ AccountMatch CompareMasked(MaskedAccount a, MaskedAccount b) {
 }  // namespace
 
 AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
-  const std::string a = StarsForMask(first);
-  const std::string b = StarsForMask(second);
+  const std::string a = MaskedForm(first);
+  const std::string b = MaskedForm(second);
   if (a.find('*') != std::string::npos || b.find('*') != std::string::npos) {
     return CompareMasked(ReadMaskedAccount(a), ReadMaskedAccount(b));
   }
@@ -509,7 +674,7 @@ AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
 }
 
 bool NamesItsBank(std::string_view text) {
-  const std::string shown = StarsForMask(text);
+  const std::string shown = MaskedForm(text);
   if (shown.find('*') != std::string::npos) {
     const MaskedAccount masked = ReadMaskedAccount(shown);
     return !masked.bankCode.empty() || !masked.bank.empty();
@@ -518,8 +683,36 @@ bool NamesItsBank(std::string_view text) {
   return !account.iban.empty() || !account.bankCode.empty() || !account.bank.empty();
 }
 
+bool NamesMoreThanItsNumber(std::string_view text) {
+  if (NamesItsBank(text)) return true;
+  const std::string shown = MaskedForm(text);
+  if (shown.find('*') != std::string::npos) return ReadMaskedAccount(shown).iban;
+  return !ReadShownAccount(shown).iban.empty();
+}
+
+bool ShowsAllOf(std::string_view number, std::string_view known) {
+  if (NamesMoreThanItsNumber(known) && !NamesMoreThanItsNumber(number)) return false;
+  if (NamesItsBank(known) && !NamesItsBank(number)) return false;
+  const std::string shown = MaskedForm(number);
+  const std::string knownShown = MaskedForm(known);
+  if (shown.find('*') == std::string::npos) return true;
+  const std::string a = ReadMaskedAccount(shown).shown;
+  const std::string b = ReadMaskedAccount(knownShown).shown;
+  // A whole number the masked one shows at its start ("4111" of "4111 ****
+  // **** 1111": a number an earlier version kept cut) or at its end.
+  if (knownShown.find('*') == std::string::npos) {
+    return !b.empty() && (Front(a).starts_with(b) || Back(a).ends_with(b));
+  }
+  // Both masked: what the number shows reaches as far at both ends.
+  return Front(a).size() >= Front(b).size() && Back(a).size() >= Back(b).size();
+}
+
+bool ShowSame(std::string_view a, std::string_view b) {
+  return FoldedWithMasks(MaskedForm(a)) == FoldedWithMasks(MaskedForm(b));
+}
+
 std::string AccountKey(std::string_view text) {
-  const std::string masked = StarsForMask(text);
+  const std::string masked = MaskedForm(text);
   if (masked.find('*') != std::string::npos) {
     // Masked forms are one account's when they show the same.
     const MaskedAccount account = ReadMaskedAccount(masked);
@@ -595,7 +788,8 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
             const bool valueFollows = after < fields.size() && nextFilled[after] < fields.size();
             const CsvMark mark =
                 InMarkPlace(next, valueFollows, marks) ? ReadCsvMarkCell(next, marks) : kCsvNoMark;
-            if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus)) {
+            if (mark == kCsvUnknownMark || (mark == kCsvCreditMark && amount.minus) ||
+                (mark == kCsvDebitMark && amount.plus)) {
               found.leftOut =
                   mark == kCsvUnknownMark ? kCsvBalanceUnknownMark : kCsvBalanceNotOneAmount;
               found.leftOutCell = value + " " + std::string(next);
@@ -620,12 +814,22 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           found.currency = currency;
         }
       } else if (IsAccountLabel(words)) {
-        // An IBAN names the account best; of other numbers the first.
-        const std::string number = AccountNumberIn(value);
-        if (!number.empty() &&
-            (found.number.empty() || (IsIban(number) && !IsIban(found.number)))) {
-          found.number = number;
-          found.cutNumber = CutAccountNumberIn(value);
+        // An IBAN names the account best; of other numbers the first. A
+        // number longer than any bank writes is refused by the import,
+        // never learned or compared.
+        FoundNumber number = FindAccountNumber(value);
+        if (number.tooLong) {
+          if (found.tooLongNumber.empty()) {
+            while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+            found.tooLongNumber = label + ": " + CutForMessage(number.number);
+          }
+          continue;
+        }
+        if (!number.number.empty() &&
+            (found.number.empty() || (IsIban(number.number) && !IsIban(found.number)))) {
+          found.cutNumbers.clear();
+          for (size_t cut : number.cuts) found.cutNumbers.push_back(number.number.substr(0, cut));
+          found.number = std::move(number.number);
         }
       } else if (IsHolderLabel(words)) {
         if (std::any_of(value.begin(), value.end(), [](char c) { return !IsDigit(c); })) {
@@ -633,6 +837,11 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
         }
       }
     }
+  }
+  // A file naming an overlong number names no account the import may take.
+  if (!found.tooLongNumber.empty()) {
+    found.number.clear();
+    found.cutNumbers.clear();
   }
   return found;
 }

@@ -59,11 +59,18 @@ enum CsvBalanceLeftOut : int {
 // "Kontostand vom ...:" line states.
 struct CsvAccountLines {
   // Whole as the file shows it: an IBAN joined from its groups, any other
-  // number with its groups and mask ("4111 **** **** 1111").
+  // number with its groups and mask ("4111 **** **** 1111", "4111 ••••
+  // •••• 1111"), without a label word before it ("VISA").
   std::string number;
-  // What earlier versions kept of the same value (the first word of a
-  // number in groups: "4111", "de89"), which accounts set up then hold.
-  std::string cutNumber;
+  // What earlier versions may have kept of the same value in its place,
+  // which accounts set up then hold: the number cut after its first group
+  // ("4111", "de89") or before a mask they did not know ("DE893704" of
+  // "DE89 3704 •••• •••• 0130 00").
+  std::vector<std::string> cutNumbers;
+  // An account line whose number is longer than any bank writes
+  // (kMaxAccountIdLength characters): its label and the number's beginning,
+  // cut; `number` is then empty.
+  std::string tooLongNumber;
   std::vector<std::string> holders;
   bool hasBalance = false;
   int32_t balance = 0;
@@ -87,15 +94,14 @@ struct CsvBalanceMarks {
 
 // Reads the lines before `columnLine` (each split at `separator`, each field
 // trimmed); a label and its value may share a cell ("Kunde: Max
-// Mustermann"). A label ends at its first colon that does not stand in a
-// time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or
-// after its amount or a debit mark stands beside it in its cell
-// (ReadCsvAmount) or alone in the next field (ReadCsvMarkCell: "S", "Soll",
-// "DR", "Debit", `marks.debit` or a word beginning with it); a balance whose
-// marks disagree, that carries a word in the place of its mark that is no
-// mark the program knows ("1.234,77;Storno"), or whose cell is not one
-// amount ("12 34,56 EUR", "31.12. 1.234,56") is left out, told in
-// `leftOut`.
+// Mustermann"). The number is found after at most three label words
+// ("VISA 4111 •••• •••• 1111") and never cut at a mask. A label ends at its first colon that does
+// not stand in a time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or after
+// its amount or a debit mark stands beside it in its cell (ReadCsvAmount) or alone in the next
+// field (ReadCsvMarkCell: "S", "Soll", "DR", "Debit", `marks.debit` or a word beginning with it); a
+// balance whose marks disagree, that carries a word in the place of its mark that is no mark the
+// program knows ("1.234,77;Storno"), or whose cell is not one amount ("12 34,56 EUR",
+// "31.12. 1.234,56") is left out, told in `leftOut`.
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator,
                                     const CsvBalanceMarks& marks = CsvBalanceMarks());
@@ -122,14 +128,31 @@ enum AccountMatch : int {
 // and in groups; a German IBAN, bank code and number ("37040044/532013000")
 // and BIC and IBAN ("COBADEFFXXX/DE89...") by bank code and number,
 // leading zeros and a currency code after the number aside; a number
-// alone and the IBAN that ends in it. A number masked with "*" or "X"
-// shows nothing where its mask stands: what it shows before its mask is
-// compared from the start, what it shows after it from the end, against
-// what the other shows there ("DE89************3000" is the IBAN
-// DE89370400440532013000 and the account 37040044/532013000); where the
-// two show no digit in common ("**** **** **** ****", "4111********"
-// against "************1111") the account is unclear.
+// alone and the IBAN that ends in it. In a word of a number, every
+// character that is neither a letter, a digit, "/" nor a dash hides a
+// digit, whatever it is ("*", "•", "·", "#", ".", "…"), and so does an X
+// standing for a digit: such a number shows nothing where its mask
+// stands. What it shows before its mask is compared from the start, what
+// it shows after it from the end, against what the other shows there
+// ("DE89************3000" is the IBAN DE89370400440532013000 and the
+// account 37040044/532013000); where the two show no digit in common
+// ("**** **** **** ****", "4111********" against "************1111") the
+// account is unclear.
 AccountMatch CompareAccounts(std::string_view a, std::string_view b);
+
+// Whether `number` shows all that `known` shows and so may take its place:
+// no mask where `known` shows a digit, and the bank where `known` names
+// one ("4111 **** **** 1111" shows all of "**** **** **** ****", neither
+// "XXXXXXXXXXXX3000" nor "0532013000" all of "DE89370400440532013000").
+bool ShowsAllOf(std::string_view number, std::string_view known);
+
+// Whether the identification names a country (an IBAN, whole or masked)
+// or its bank, beyond a number alone.
+bool NamesMoreThanItsNumber(std::string_view text);
+
+// Whether two identifications show the same ignoring case, blanks and the
+// form of their masks ("4111 **** **** 1111" and "4111 •••• •••• 1111").
+bool ShowSame(std::string_view a, std::string_view b);
 
 // Whether the identification names the account's bank: a whole IBAN, or a
 // bank code or BIC before the number.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "banking/statement_chars.h"
 #include "foundation/amounts.h"
 #include "foundation/amounts_parse.h"
 #include "foundation/text_file.h"
@@ -467,6 +468,60 @@ CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks) {
   return debit ? kCsvDebitMark : kCsvCreditMark;
 }
 
+namespace {
+
+// Words that take a booking back: beside a mark they leave its side open
+// ("Lastschrift-Rückgabe" is money coming back, "Storno Gutschrift" money
+// going out).
+constexpr std::array<std::string_view, 16> kReversalWords = {
+    "storno",           "stornierung",    "storniert",    "rückgabe",
+    "rueckgabe",        "rückbuchung",    "rueckbuchung", "rücklastschrift",
+    "ruecklastschrift", "rückerstattung", "retoure",      "reversal",
+    "return",           "returned",       "chargeback",   "zurückgegeben"};
+
+bool IsReversalWord(std::string_view word) {
+  return std::any_of(
+      kReversalWords.begin(), kReversalWords.end(),
+      [word](std::string_view reversal) { return platform::EqualsNoCase(word, reversal); });
+}
+
+// The mark of a text's words of letters (LetterWords): a word that is a
+// mark by itself (CsvMarkOf: "Dr" of "Dr.", "Lastschrift" of
+// "SEPA-Lastschrift", "Soll" of "Soll-Buchung") with other words beside
+// it; or words that begin with the profile's mark (CsvMarkBeginning), when
+// every word does. Marks of both sides, a letter alone that is none, a
+// word taking a booking back, or no mark at all: unknown.
+CsvMark MarkOfWords(const std::vector<std::string_view>& words, const CsvBalanceMarks& marks) {
+  CsvMark whole = kCsvNoMark;
+  CsvMark begun = kCsvNoMark;
+  bool other = false;
+  const auto agree = [](CsvMark& side, CsvMark read) {
+    if (side != kCsvNoMark && side != read) return false;
+    side = read;
+    return true;
+  };
+  for (std::string_view word : words) {
+    if (IsReversalWord(word)) return kCsvUnknownMark;
+    const CsvMark mark = CsvMarkOf(word, marks);
+    if (mark == kCsvUnknownMark) return kCsvUnknownMark;
+    if (mark != kCsvNoMark) {
+      if (!agree(whole, mark)) return kCsvUnknownMark;
+      continue;
+    }
+    const CsvMark beginning = CsvMarkBeginning(word, marks);
+    if (beginning == kCsvUnknownMark) return kCsvUnknownMark;
+    if (beginning != kCsvNoMark) {
+      if (!agree(begun, beginning)) return kCsvUnknownMark;
+      continue;
+    }
+    other = true;
+  }
+  if (whole != kCsvNoMark) return begun == kCsvNoMark || begun == whole ? whole : kCsvUnknownMark;
+  return begun != kCsvNoMark && !other ? begun : kCsvUnknownMark;
+}
+
+}  // namespace
+
 CsvMark ReadCsvMarkCell(std::string_view cell, const CsvBalanceMarks& marks) {
   const std::string_view text = TrimView(cell);
   if (text.empty()) return kCsvNoMark;
@@ -475,25 +530,8 @@ CsvMark ReadCsvMarkCell(std::string_view cell, const CsvBalanceMarks& marks) {
   // The cell as it stands may be the profile's own mark ("Soll-Buchung").
   const CsvMark whole = CsvMarkOf(text, marks);
   if (whole != kCsvNoMark) return whole;
-  if (std::any_of(text.begin(), text.end(), IsDigit)) return kCsvUnknownMark;
-  // Else each word of its letters must be a mark, and all the same one.
-  CsvMark mark = kCsvNoMark;
-  for (size_t at = 0; at < text.size();) {
-    const auto start =
-        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsAsciiLetter);
-    const auto end = std::find_if_not(start, text.end(), IsAsciiLetter);
-    at = static_cast<size_t>(end - text.begin());
-    if (start == end) break;
-    const std::string_view word =
-        text.substr(static_cast<size_t>(start - text.begin()), static_cast<size_t>(end - start));
-    CsvMark read = CsvMarkOf(word, marks);
-    if (read == kCsvNoMark) read = CsvMarkBeginning(word, marks);
-    if (read == kCsvNoMark || read == kCsvUnknownMark || (mark != kCsvNoMark && read != mark)) {
-      return kCsvUnknownMark;
-    }
-    mark = read;
-  }
-  return mark == kCsvNoMark ? kCsvUnknownMark : mark;
+  // Else it is read word by word.
+  return MarkOfWords(LetterWords(text), marks);
 }
 
 namespace {
@@ -516,10 +554,20 @@ namespace {
 // word and a number ("12,50S", "EUR12,50") and no blank twice.
 std::string AmountCellText(std::string_view cell) {
   std::string kept;
-  for (char c : cell) {
+  for (size_t i = 0; i < cell.size(); ++i) {
+    char c = cell[i];
     if (c == '\t') c = ' ';
-    if (!IsDigit(c) && !IsAsciiLetter(c) && c != '-' && c != ' ' && c != '.' && c != ',') continue;
-    if (!kept.empty() && kept.back() != ' ' && c != ' ' &&
+    if (!IsDigit(c) && !IsAsciiLetter(c) && c != '-' && c != '+' && c != ' ' && c != '.' &&
+        c != ',') {
+      continue;
+    }
+    // A dash between two letters joins a word ("Soll-Buchung"); it is no
+    // minus.
+    const bool dashInWord = c == '-' && !kept.empty() && IsAsciiLetter(kept.back()) &&
+                            i + 1 < cell.size() && IsAsciiLetter(cell[i + 1]);
+    const bool afterDashInWord = IsAsciiLetter(c) && kept.size() > 1 && kept.back() == '-' &&
+                                 IsAsciiLetter(kept[kept.size() - 2]);
+    if (!dashInWord && !afterDashInWord && !kept.empty() && kept.back() != ' ' && c != ' ' &&
         IsAsciiLetter(kept.back()) != IsAsciiLetter(c)) {
       kept += ' ';
     }
@@ -568,6 +616,13 @@ bool IsGroupedLikeANumber(std::string_view number) {
 CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
                             const CsvBalanceMarks& marks, CsvAmount& amount) {
   amount = CsvAmount();
+  // A word that takes the booking back ("Storno", "Lastschrift-Rückgabe")
+  // is no mark, and leaves a mark beside it no side.
+  for (std::string_view word : LetterWords(cell)) {
+    if (!IsReversalWord(word)) continue;
+    amount.unknownMark = std::string(word);
+    return kCsvNotOneAmount;
+  }
   // Accounting exports write a debit in parentheses ("(1.234,56)").
   int minus = InParentheses(cell) ? 1 : 0;
   CsvMark& sign = amount.mark;
@@ -578,9 +633,23 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
     sign = word;
     return true;
   };
+  int plus = 0;
+  bool afterWord = false;
   for (std::string piece : AmountPieces(AmountCellText(cell))) {
     if (piece.empty()) continue;
+    // The dot or comma after a word ("Dr.", "EUR,") is the word's.
+    const bool wordsDot = afterWord && piece.find_first_not_of(".,") == std::string::npos;
+    afterWord = IsAsciiLetter(piece.front());
+    if (wordsDot) continue;
     if (IsAsciiLetter(piece.front())) {
+      // A word with its punctuation ("Dr.") is the word; words joined by
+      // a dash or dot ("SEPA-Lastschrift") are read as a mark cell is.
+      const std::vector<std::string_view> words = LetterWords(piece);
+      if (words.size() > 1) {
+        if (!takeMark(MarkOfWords(words, marks), piece)) return kCsvNotOneAmount;
+        continue;
+      }
+      piece = std::string(words.front());
       const CsvMark word = CsvMarkOf(piece, marks);
       if (word != kCsvNoMark) {
         if (!takeMark(word, piece)) return kCsvNotOneAmount;
@@ -601,26 +670,31 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
       }
       continue;
     }
-    // A minus before or after the number, joined to it or alone.
-    if (piece.front() == '-') {
-      ++minus;
+    // A minus or plus before or after the number, joined to it or alone.
+    if (piece.front() == '-' || piece.front() == '+') {
+      ++(piece.front() == '-' ? minus : plus);
       piece.erase(0, 1);
     }
-    if (!piece.empty() && piece.back() == '-') {
-      ++minus;
+    if (!piece.empty() && (piece.back() == '-' || piece.back() == '+')) {
+      ++(piece.back() == '-' ? minus : plus);
       piece.pop_back();
     }
     if (piece.empty()) continue;
-    if (amount.hasNumber || piece.find('-') != std::string::npos ||
+    if (amount.hasNumber || piece.find_first_of("-+") != std::string::npos ||
         piece.find_first_of("0123456789") == std::string::npos || !IsGroupedLikeANumber(piece)) {
       return kCsvNotOneAmount;
     }
     amount.hasNumber = true;
     number = std::move(piece);
   }
-  if (minus > 1 || (minus == 1 && sign == kCsvCreditMark)) return kCsvNotOneAmount;
+  // Signs that disagree ("-1,00 H", "+1,00 S", "+-1,00") are no amount.
+  if (minus + plus > 1 || (minus == 1 && sign == kCsvCreditMark) ||
+      (plus == 1 && sign == kCsvDebitMark)) {
+    return kCsvNotOneAmount;
+  }
   if (!amount.hasNumber) amount.currency.clear();
   amount.minus = minus == 1;
+  amount.plus = plus == 1;
   int32_t cents = 0;
   if (!foundation::TryParseImportedAmount(number, mark, cents)) {
     amount.currency.clear();
@@ -661,6 +735,10 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   const CsvBalanceMarks marks{format.m_debitMarker, format.m_creditMarker};
   bool debit = false;
   bool unknownMarker = false;
+  // The side the amount tells by itself (a minus, plus or mark in its
+  // cell, or the debit or credit column), and a marker naming the other.
+  CsvMark ownSide = kCsvNoMark;
+  bool sidesDisagree = false;
   int32_t value = 0;
   if (format.m_fixedCurrency == 1) item.m_currency = format.m_currency;
   const bool currencyColumn = format.m_columns[kCsvCurrency] >= 0;
@@ -699,6 +777,9 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
           // credit taken back.
           debit = value < 0;
         }
+        ownSide = field == kCsvDebitAmount || field == kCsvCreditAmount || amount.Marked()
+                      ? (debit ? kCsvDebitMark : kCsvCreditMark)
+                      : kCsvNoMark;
         if (format.m_fixedCurrency == 0 && !currencyColumn && !amount.currency.empty()) {
           item.m_currency = amount.currency;
         }
@@ -716,6 +797,7 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
         if (mark == kCsvUnknownMark) {
           unknownMarker = true;
         } else {
+          sidesDisagree = ownSide != kCsvNoMark && ownSide != mark;
           debit = mark == kCsvDebitMark;
         }
         break;
@@ -745,9 +827,9 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
   item.m_amount = debit ? -magnitude : magnitude;
   TakeCounterparty(facts, fields, debit, item);
   if (item.m_date.GetStoredDay() <= 0 || item.m_amount == 0) return kCsvLineNoTransaction;
-  // A transaction whose marker is no mark the program knows has no sign:
-  // it is left out and named.
-  return unknownMarker ? kCsvLineAmountNotRead : kCsvLineTransaction;
+  // A transaction whose marker is no mark the program knows, or names the
+  // other side than its amount, has no sign: it is left out and named.
+  return unknownMarker || sidesDisagree ? kCsvLineAmountNotRead : kCsvLineTransaction;
 }
 
 namespace {

@@ -104,13 +104,16 @@ CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks);
 // begins with both.
 CsvMark CsvMarkBeginning(std::string_view word, const CsvBalanceMarks& marks);
 
-// The mark of a cell that holds a mark alone (a debit/credit marker
-// column, the field beside a balance), read as the amount reader reads
-// marks: the cell or each of its words a mark as a whole word (CsvMarkOf),
-// else a word beginning with the profile's mark (CsvMarkBeginning), all of
-// one side; "-" a debit and "+" a credit. kCsvNoMark for an empty cell;
-// kCsvUnknownMark for any other (a word that is none, marks of both sides,
-// a digit).
+// The mark of a cell that holds a mark (a debit/credit marker column, the
+// field beside a balance): the cell as a whole (CsvMarkOf: the profile's
+// mark "Soll-Buchung"), else word by word, a word being a run of letters
+// between any other characters: a word that is a mark ("Dr" of "Dr.",
+// "(Dr)"; "Lastschrift" of "SEPA-Lastschrift"; "Soll" of "Soll-Buchung")
+// decides, other words beside it aside; words beginning with the profile's
+// mark (CsvMarkBeginning) decide only when every word does. "-" is a debit
+// and "+" a credit. kCsvNoMark for an empty cell; kCsvUnknownMark for any
+// other (no mark, marks of both sides, a letter alone that is none, a word
+// taking the booking back: "Storno", "Rückgabe").
 CsvMark ReadCsvMarkCell(std::string_view cell, const CsvBalanceMarks& marks);
 
 // Whether `word` links an amount or a balance word to its date or time
@@ -133,20 +136,24 @@ struct CsvAmount {
   std::string currency;  // a three-letter word before or after the number
   bool hasNumber = false;
   bool minus = false;         // a minus (or parentheses) stands in the cell
+  bool plus = false;          // a plus stands before or after the number
   CsvMark mark = kCsvNoMark;  // the mark word in the cell
   // kCsvNotOneAmount for a mark the program does not know: that word.
   std::string unknownMark;
 
-  // Whether the cell tells the amount's sign by a minus or a mark.
-  bool Marked() const { return minus || mark != kCsvNoMark; }
+  // Whether the cell tells the amount's sign by a minus, a plus or a mark.
+  bool Marked() const { return minus || plus || mark != kCsvNoMark; }
 };
 
 // Reads an amount cell of a bank file: one number, its decimals written
 // with `mark` (foundation::TryParseImportedAmount) and its thousands
-// perhaps grouped with blanks ("-1 234 567,89 PLN"), with a minus, a mark
-// (`marks`, or a word beginning with the profile's mark: CsvMarkBeginning)
-// and a currency before or after it; a number in parentheses is a debit
-// ("(1.234,56)"). After the number a link
+// perhaps grouped with blanks ("-1 234 567,89 PLN"), with a minus or plus,
+// a mark (`marks`, or a word beginning with the profile's mark:
+// CsvMarkBeginning; a word with its punctuation, "Dr.", is the word, and
+// words joined by a dash, "SEPA-Lastschrift", are read as ReadCsvMarkCell
+// reads them) and a currency before or after it; a number in parentheses
+// is a debit ("(1.234,56)"). Signs that disagree ("-1,00 H", "+1,00 S")
+// make it no amount. After the number a link
 // word ("vom", "am", "per", ...) begins its date and ends the amount
 // ("1.234,56 vom 30.11.2026"). A cell without any number gives 0.
 CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
@@ -163,8 +170,11 @@ enum CsvLineResult : int {
 // field by field in index order (a later field overrides an earlier one).
 // Every amount cell is read by ReadCsvAmount with the profile's marks; a
 // cell with a digit that is not one amount makes the line
-// kCsvLineAmountNotRead, and so does a marker cell (ReadCsvMarkCell) that
-// is no mark the program knows in a line that is otherwise a transaction.
+// kCsvLineAmountNotRead, and so does, in a line that is otherwise a
+// transaction, a marker cell (ReadCsvMarkCell) that is no mark the program
+// knows, or one that names the other side than the amount tells by itself
+// (a minus, plus or mark in its cell, the debit or credit column): nobody
+// can tell which side the bank meant.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of

@@ -36,6 +36,7 @@ ImportResult Failure(ImportStatus status, unsigned messageId) {
 }
 
 constexpr unsigned kTextOtherAccountFile = 29967;
+constexpr unsigned kTextAccountIdTooLong = 29982;
 
 // The refusal of a file that names another account than the one the
 // account knows as its own: the file's account (or accounts) and the own,
@@ -173,18 +174,23 @@ ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::
   return ask;
 }
 
-// Whether the account holds the number as earlier versions cut it from
-// the same line of the file (the first word of "4111 **** **** 1111").
+// Whether the account holds the number as an earlier version cut it from
+// the same line of the file: after its first group ("4111" of "4111 ****
+// **** 1111") or before a mask it did not know ("DE893704" of "DE89 3704
+// •••• •••• 0130 00").
 bool KnowsItCut(const std::string& known, const CsvAccountLines& accountLines) {
-  return !known.empty() && known == accountLines.cutNumber && known != accountLines.number;
+  return !known.empty() && !ShowSame(known, accountLines.number) &&
+         std::any_of(accountLines.cutNumbers.begin(), accountLines.cutNumbers.end(),
+                     [&known](const std::string& cut) { return ShowSame(known, cut); });
 }
 
 // Whether a CSV file whose account lines name `accountLines` is this
 // account's, before anything is stored or learned: another account's is
 // refused naming both (its rows and balance belong to that other
-// account); one that shows too little to tell, or whose number a cut one
-// the account kept begins, is asked unless the user chose it already
-// (`chosen`). `learned` gets the number the account learns.
+// account); one that shows too little to tell, whose number a cut one
+// the account kept begins, or that names a bank or country the account,
+// knowing its number alone, cannot check, is asked unless the user chose
+// it already (`chosen`). `learned` gets the number the account learns.
 std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                                             const CsvAccountLines& accountLines,
                                             const std::string& chosen, std::string& learned) {
@@ -195,8 +201,10 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                              : KnowsItCut(known, accountLines) ? kAccountUnclear
                                                                : CompareAccounts(known, named);
   if (match == kOtherAccount) return OtherAccountFileRefusal(named, known);
-  const bool told = match == kAccountUnclear && chosen == named;
-  if (match == kAccountUnclear && !told) return AskWhetherOwnAccount({named}, known);
+  const bool told = chosen == named;
+  if ((match == kAccountUnclear || AsksBeforeLearning(known, named)) && !told) {
+    return AskWhetherOwnAccount({named}, known);
+  }
   if (LearnsAccount(known, named, told)) learned = named;
   return std::nullopt;
 }
@@ -286,9 +294,19 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
+bool AsksBeforeLearning(const std::string& known, const std::string& named) {
+  return !known.empty() && !named.empty() && !NamesMoreThanItsNumber(known) &&
+         NamesItsBank(named) && ShowsAllOf(named, known);
+}
+
 bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
   if (named.empty()) return false;
-  if (known.empty() || (NamesItsBank(named) && !NamesItsBank(known))) return true;
+  if (known.empty()) return true;
+  // A form that hides what the account knows never takes its place.
+  if (!ShowsAllOf(named, known)) return false;
+  if (NamesItsBank(named) && !NamesItsBank(known)) {
+    return toldByUser || !AsksBeforeLearning(known, named);
+  }
   const auto digits = [](const std::string& text) {
     return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
@@ -359,6 +377,13 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   const CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
+  // An account line longer than any bank writes names no account: the
+  // import stops before anything is compared, learned or stored.
+  if (!accountLines.tooLongNumber.empty()) {
+    ImportResult refused = Failure(kImportAccountIdTooLong, kTextAccountIdTooLong);
+    refused.argument = foundation::EscapeMarkup(accountLines.tooLongNumber);
+    return refused;
+  }
   std::string learned;
   if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned)) {
     return *refused;
@@ -473,7 +498,6 @@ constexpr unsigned kTextInterimReport = 29228;
 constexpr unsigned kTextStatementFileTooLarge = 29229;
 constexpr unsigned kTextOtherAccounts = 29966;
 constexpr unsigned kTextChooseAccount = 29981;
-constexpr unsigned kTextAccountIdTooLong = 29982;
 // Statements listed by name in the question about incomplete ones, and
 // accounts listed in a refusal.
 constexpr size_t kListedFindings = 5;
@@ -666,7 +690,11 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // be, the one the user chose.
   std::optional<StatementAccount> own;
   bool told = false;
-  if (candidates.size() == 1 && !unclear) {
+  // The bank or country a number-only account would learn is asked for
+  // first, as the answer decides every later file.
+  const bool asks =
+      candidates.size() == 1 && AsksBeforeLearning(known.Text(), candidates.front().Text());
+  if (candidates.size() == 1 && !unclear && !asks) {
     own = candidates.front();
   } else if (const auto chosen = std::find_if(candidates.begin(), candidates.end(), isChosen);
              chosen != candidates.end()) {

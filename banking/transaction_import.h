@@ -49,8 +49,9 @@ enum ImportStatus : int {
   // number showing no digit in common with it, a number earlier versions
   // kept cut meeting the whole one.
   kImportChooseAccount,
-  // MT940: an account identification (:25:) longer than any account's
-  // (kMaxAccountIdLength; 29982 with the field).
+  // An account identification longer than any account's
+  // (kMaxAccountIdLength): an MT940 file's :25: or a CSV file's account
+  // line (29982 naming it cut).
   kImportAccountIdTooLong,
   // A transaction whose texts are longer than a stored transaction can
   // hold (29983 naming it); nothing is stored.
@@ -117,9 +118,12 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // kImportOtherAccounts naming both; one that shows too little to tell, or
 // that a number earlier versions kept cut to its first word ("4111" of
 // "4111 **** **** 1111") begins, is asked (kImportChooseAccount) and taken
-// only with `chosenAccount` naming it. The account learns the file's number
-// (LearnsAccount). A balance the file states but that cannot be read is
-// left out and told (balanceLeftOut).
+// only with `chosenAccount` naming it, and so is a file naming a bank or
+// country an account knowing its number alone would learn
+// (AsksBeforeLearning). The account learns the file's number
+// (LearnsAccount). An account line whose number is longer than any bank
+// writes is refused (kImportAccountIdTooLong). A balance the file states
+// but that cannot be read is left out and told (balanceLeftOut).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
                            const std::string& chosenAccount = {});
 
@@ -144,7 +148,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 // nothing stored or learned); of a file with statements of several
 // accounts (by their :25:) only the own statements are imported. A file
 // with several whose own the account does not know, or with more than one
-// that may be its own, gives kImportChooseAccount; one with a statement
+// that may be its own, gives kImportChooseAccount, and so does one that
+// names a bank or country an account knowing its number alone would learn
+// (AsksBeforeLearning); one with a statement
 // that names no account beside others, or with more than can be chosen
 // from, is refused (29966). The account learns the file's account
 // (LearnsAccount). Source kind 3.
@@ -152,13 +158,22 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});
 
 // Whether an account that knows its own account as `known` learns the
-// form `named` a file of its own shows: when it knew none, when the file
-// names the bank (a whole IBAN, a bank code) and the known one does not
-// ("0532 0130 00" learns "DE89370400440532013000", so that another bank's
-// IBAN ending in that number is refused from then on), and when the user
-// told that the file is the account's and it shows more digits (a number
-// kept cut or masked learns the whole card).
+// form `named` a file of its own shows. It learns only a form that shows
+// all it knows (ShowsAllOf: a masked or partial form never takes the place
+// of what it knows) and more: when it knew none; the bank (a whole IBAN, a
+// bank code) where it knows a country or a masked IBAN, or, knowing its
+// number alone, once the user said the file is its own (AsksBeforeLearning:
+// "0532 0130 00" learns "DE89370400440532013000", so that another bank's
+// IBAN ending in that number is refused from then on); and more digits
+// when the user told that the file is the account's (a number kept cut or
+// masked learns the whole card).
 bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
+
+// Whether the account, knowing its number alone (no bank, no country), is
+// asked (29990) before it takes a file whose form `named` shows that
+// number and names a bank or country it cannot check: the answer decides
+// every later file.
+bool AsksBeforeLearning(const std::string& known, const std::string& named);
 
 // The ImportResult of a finished merge into `account`.
 ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account);

@@ -14,6 +14,7 @@
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -31,6 +32,7 @@ using bookings::EnableItem;
 using bookings::SetItemText;
 
 constexpr unsigned kStyleInformation = foundation::kMbIconInformation;
+constexpr unsigned kStyleError = foundation::kMbIconError;
 constexpr unsigned kTextFilterCsv = 29103;
 constexpr unsigned kTextFilterAll = 29081;
 constexpr unsigned kTextNoSeparator = 29104;
@@ -40,6 +42,7 @@ constexpr unsigned kTextStatusChoose = 29113;
 constexpr unsigned kTextNoFile = 29114;
 constexpr unsigned kTextMissingFields = 29115;
 constexpr unsigned kTextPaypalDownload = 29965;
+constexpr unsigned kTextAccountTooLong = 29982;
 constexpr unsigned kTextTab = 29884;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kSymbolStrip = 162;
@@ -220,13 +223,22 @@ void CUniCsvEditDlg::OnOK() {
   // the same columns. A sample that cannot be read keeps the one it had.
   // The account's own number, when the sample names it above its columns,
   // is what lists show of the account.
+  // A sample whose account line is longer than any bank writes is refused
+  // as its import would be: the account keeps nothing of it.
   std::vector<std::string> lines;
   if (LoadSample(lines)) {
-    m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
     const int first = std::max(m_settings.m_firstDataLine, 1);
-    const std::string number =
-        ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), m_settings.m_separator).number;
-    if (!number.empty()) m_settings.m_accountNumber = number;
+    const CsvAccountLines account =
+        ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), m_settings.m_separator);
+    if (!account.tooLongNumber.empty()) {
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextAccountTooLong,
+                                         foundation::EscapeMarkup(account.tooLongNumber));
+      foundation::UserInterface().ShowMessage(text, kStyleError);
+      return;
+    }
+    m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
+    if (!account.number.empty()) m_settings.m_accountNumber = account.number;
   }
   EndDialog(ui::kIdOk);
 }

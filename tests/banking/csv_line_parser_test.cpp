@@ -228,8 +228,12 @@ TEST(CsvLines, GermanBankExportLines) {
       {"no date", &debitCredit, "Summe;;;5,00;;EUR", kCsvLineNoTransaction, -500, "EUR", ""},
       {"marker S", &withMarker, "02.01.2024;12,50 S;x", kCsvLineTransaction, -1250, "", "x"},
       {"marker H", &withMarker, "02.01.2024;12,50 H;x", kCsvLineTransaction, 1250, "", "x"},
-      {"marker column decides", &markerColumn, "02.01.2024;12,50 S;H", kCsvLineTransaction, 1250,
+      {"marker column agrees", &markerColumn, "02.01.2024;12,50 S;S", kCsvLineTransaction, -1250,
        "", ""},
+      // Regression: the marker column overrode the cell's own mark and
+      // stored a credit the bank may not have meant; the line is left out.
+      {"marker column disagrees", &markerColumn, "02.01.2024;12,50 S;H", kCsvLineAmountNotRead,
+       1250, "", ""},
       {"fixed currency", &fixed, "02.01.2024;-7,00 USD", kCsvLineTransaction, -700, "CHF", ""},
       {"currency in cell", &iso, "2024-01-02;USD 7,00", kCsvLineTransaction, 700, "USD", ""},
       {"eight digits", &iso, "20240102;-1,00", kCsvLineTransaction, -100, "", ""},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,14 @@ std::vector<CBankingItem> Stored() {
 
 // The UTF-8 text as Windows-1252 bytes, as Windows programs export it.
 std::string Cp1252(const std::string& utf8) { return platform::Utf8ToCp1252(utf8); }
+
+// `text` `count` times over.
+std::string Repeated(const std::string& text, size_t count) {
+  std::string repeated;
+  repeated.reserve(text.size() * count);
+  for (size_t i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
@@ -1131,12 +1140,21 @@ TEST_F(FileImport, Mt940SepaKeywordsAcrossSubfields) {
 // into another card's account, a mask showing no digit agreed with every
 // account, the own IBAN masked in its middle was refused, and masks that
 // differ in front or another country's IBAN against a German bank code and
-// number were taken. Each pair, in both orders, as the account knows it and
-// as a CSV file's account line or an MT940 file's :25: names it: taken,
-// refused naming both, or asked (too little shown to tell; nothing stored).
+// number were taken. Then: masks were known by a list ("*", "X"), so a
+// number masked with bullets, "#", dots, mid-dots or "x" was cut at its
+// mask or read as no number ("4111 •••• •••• 2222" taken into card …1111,
+// the own card in bullets refused as "4111"); and an account knowing its
+// number alone learned the first IBAN-like form it met, a masked one
+// included, and from then on took every other account ending alike. Each
+// pair, in both orders, as the account knows it and as a CSV file's account
+// line or an MT940 file's :25: names it: taken, refused naming both, asked
+// (too little shown to tell; nothing stored), or asked first and learned
+// once the user chose it (a bank or country a number alone cannot check).
 TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
-  enum Verdict { kTaken, kRefused, kAsked };
+  // kAskedFirst: asked in this order, then taken and learned when the user
+  // chose the file's account; taken in the other order.
+  enum Verdict { kTaken, kRefused, kAsked, kAskedFirst };
   const struct {
     const char* a;
     const char* b;
@@ -1156,7 +1174,7 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"37040044/0532013000", "TESTDEFFXXX/DE89370400440532013000", kTaken},
       {"DE89370400440532013000", "TESTDEFFXXX/DE89370400440532013000", kTaken},
       {"532013000", "0532 0130 00", kTaken},
-      {"0532013000", "DE89370400440532013000", kTaken, true, true},
+      {"0532013000", "DE89370400440532013000", kAskedFirst, true, true},
       {"COBADEFFXXX/DE89370400440532013000EUR", "37040044/532013000", kTaken},
       {"BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", "BILLLULLXXX/\"NUMERO DE COMPTE IBAN 2\"", kTaken,
        false},
@@ -1193,14 +1211,60 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"4111************", "************1111", kAsked},
       {"4111XXXXXXXXXXXX", "XXXXXXXXXXXX1111", kAsked},
       {"DE********************", "DE89370400440532013000", kAsked},
-      // A number alone against IBANs: taken while the account knows no
-      // more, and the IBAN learned; an IBAN or bank code against another
-      // bank's or country's refused.
-      {"0532013000", "DE12500105170532013000", kTaken, true, true},
-      {"0532013000", "37040044/532013000", kTaken, true, true},
+      // A number alone against IBANs and bank codes: asked before the
+      // account learns the bank or country it cannot check, then learned;
+      // an IBAN or bank code against another bank's or country's refused.
+      {"0532013000", "DE12500105170532013000", kAskedFirst, true, true},
+      {"0532013000", "37040044/532013000", kAskedFirst, true, true},
+      {"0532 0130 00", "AT89370400440532013000", kAskedFirst, true, true},
       {"DE89370400440532013000", "DE12500105170532013000", kRefused},
       {"DE89370400440532013000", "AT89 3704 0044 0532 0130 00", kRefused},
       {"37040044/532013000", "DE12500105170532013000", kRefused},
+      // A number alone against masked forms that show its end: taken, never
+      // learned (they hide what the account knows), whatever bank they
+      // name; another number ending alike refused.
+      {"0532 0130 00", "TESTDEFFXXX/XXXXXXXXXXXX3000", kTaken},
+      {"0532 0130 00", "DE12 5001 •••• •••• 0130 00", kTaken},
+      {"0532 0130 00", "DE89 3704 0044 0000 0030 00", kRefused},
+      // Every character that is neither a digit, a letter of the number nor
+      // a group's blank or dash hides a digit: bullets, "#", dots, mid-dots
+      // and lower-case "x", at the start, in the middle and at the end.
+      {"4111 •••• •••• 1111", "4111 •••• •••• 2222", kRefused},
+      {"4111 •••• •••• 1111", "4111 **** **** 1111", kTaken},
+      {"4111 •••• •••• 1111", "4111111111111111", kTaken},
+      {"4111 •••• •••• 1111", "•••• •••• •••• 2222", kRefused},
+      {"4111 **** **** 1111", "•••• 2222", kRefused},
+      {"4111 **** **** 1111", "•••• 1111", kTaken},
+      {"4111 **** **** 1111", "#### #### #### 2222", kRefused},
+      {"4111 **** **** 1111", ".... .... .... 2222", kRefused},
+      {"4111 **** **** 1111", "4111 ···· ···· 1111", kTaken},
+      {"4111 **** **** 1111", "4111 ∙∙∙∙ ∙∙∙∙ 2222", kRefused},
+      {"4111 **** **** 1111", "xxxx xxxx xxxx 2222", kRefused},
+      {"4111 **** **** 1111", "4111 xxxx xxxx 1111", kTaken},
+      {"4111 **** **** 1111", "4111–••••–••••–1111", kTaken},
+      {"4111 **** **** 1111", "4111 ••••••••  1111", kTaken},
+      {"4111 **** **** 1111", "••••••••••••1111", kTaken},
+      {"4111 •••• •••• 1111", "•••• •••• •••• ••••", kAsked},
+      {"4111 •••• •••• 1111", "…1111", kTaken},
+      {"4111 **** **** 1111", "4111＊＊＊＊1111", kTaken},
+      {"4111 **** **** 1111", "4111 (...) 2222", kRefused},
+      {"DE89 3704 •••• •••• 0130 00", "DE89370400440532013000", kTaken, true, true},
+      {"DE89 3704 •••• •••• 0130 00", "37040044/532013000", kTaken, true, true},
+      {"DE89 3704 •••• •••• 0130 00", "DE89 3704 **** **** **30 00", kTaken},
+      {"DE89 3704 •••• •••• 0130 00", "DE89 1002 •••• •••• 0130 00", kRefused},
+      {"DE••••••••••••••••••••", "DE89370400440532013000", kAsked},
+      // Other countries' IBANs, with letters in their bank code, masked or
+      // not, in groups or not.
+      {"AT61 1904 •••• •••• 3201", "AT611904300234573201", kTaken, true, true},
+      {"AT61 1904 •••• •••• 3201", "AT611904300234573202", kRefused},
+      {"GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819", kTaken},
+      {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926819", kTaken, true, true},
+      {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926818", kRefused},
+      {"NL91 ABNA 0417 1643 00", "NL91ABNA0417164300", kTaken},
+      {"CH93 •••• •••• •••• 5295 7", "CH9300762011623852957", kTaken, true, true},
+      {"CH93 0076 2011 6238 5295 7", "CH93 •••• •••• •••• 5295 8", kRefused},
+      // A name after another country's IBAN, as an earlier version kept it.
+      {"AT611904300234573201Max", "AT611904300234573201", kTaken},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -1221,7 +1285,8 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
                                              ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
                 : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", named));
         const ImportResult result = ImportTransactionFile(account_, path);
-        if (c.verdict == kTaken) {
+        const Verdict verdict = c.verdict == kAskedFirst && swapped ? kTaken : c.verdict;
+        if (verdict == kTaken) {
           EXPECT_EQ(result.status, kImportDone);
           EXPECT_FALSE(Stored().empty());
           EXPECT_EQ(account_.m_csv.m_accountNumber, c.aLearnsB && !swapped ? named : known);
@@ -1229,12 +1294,18 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
         }
         EXPECT_EQ(account_.m_csv.m_accountNumber, known);
         EXPECT_TRUE(Stored().empty());
-        if (c.verdict == kAsked) {
+        if (verdict == kAsked || verdict == kAskedFirst) {
           // Asked as for a file of several accounts, naming the own.
           EXPECT_EQ(result.status, kImportChooseAccount);
           EXPECT_EQ(result.messageId, 29990u);
           EXPECT_EQ(result.accounts, std::vector<std::string>{named});
           EXPECT_EQ(result.argument, known);
+          if (verdict == kAsked) continue;
+          // The user's choice takes the file, and the account keeps the
+          // form that names its bank or country.
+          EXPECT_EQ(ImportTransactionFile(account_, path, false, named).status, kImportDone);
+          EXPECT_FALSE(Stored().empty());
+          EXPECT_EQ(account_.m_csv.m_accountNumber, c.aLearnsB ? named : known);
           continue;
         }
         EXPECT_EQ(result.status, kImportOtherAccounts);
@@ -1252,9 +1323,13 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
 // Fault guarded: an account set up from its number alone ("0532 0130 00")
 // took its own IBAN file, then another country's and another bank's IBAN
 // ending in that number as its own, and never learned the bank code its
-// own file showed. It learns the IBAN or bank code from its own file, and
-// refuses the others from then on; a file naming the number alone is still
-// its own.
+// own file showed. Then: it learned the first IBAN-like form it met, a
+// masked one ("TESTDEFFXXX/XXXXXXXXXXXX3000") or another country's, and
+// from then on took every account ending in "3000" and refused its own.
+// A masked form is taken (it shows the number's end) but never learned;
+// the first form naming a bank or country is asked (29990) and learned
+// only when the user chose it, and from then on the others are refused; a
+// file naming the number alone is still its own.
 TEST_F(FileImport, AccountKnowingItsNumberAloneLearnsTheBankFromItsOwnFile) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
   const struct {
@@ -1269,10 +1344,10 @@ TEST_F(FileImport, AccountKnowingItsNumberAloneLearnsTheBankFromItsOwnFile) {
     const char* named;
     bool taken;
   } files[] = {
-      {"AT89 3704 0044 0532 0130 00", false},
-      {"DE12500105170532013000", false},
-      {"10020030/532013000", false},
-      {"0532 0130 00", true},
+      {"AT89 3704 0044 0532 0130 00", false},  {"DE12500105170532013000", false},
+      {"10020030/532013000", false},           {"DE89 3704 0044 0000 0030 00", false},
+      {"TESTDEFFXXX/XXXXXXXXXXXX3001", false}, {"0532 0130 00", true},
+      {"TESTDEFFXXX/XXXXXXXXXXXX3000", true},
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.own);
@@ -1289,7 +1364,26 @@ TEST_F(FileImport, AccountKnowingItsNumberAloneLearnsTheBankFromItsOwnFile) {
                              Replaced(Replaced(kMt940, "10020030/1234567", named), "?20Strom",
                                       "?20Strom " + std::to_string(++day)));
     };
-    ASSERT_EQ(ImportTransactionFile(account_, file(k.own)).status, kImportDone);
+    // A masked form is taken and not learned; the account still asks about
+    // the first bank or country, another country's as its own.
+    ASSERT_EQ(ImportTransactionFile(account_, file("TESTDEFFXXX/XXXXXXXXXXXX3000")).status,
+              kImportDone);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, "0532 0130 00");
+    for (const char* first : {"DE12500105170532013000", "AT89370400440532013000", k.own}) {
+      SCOPED_TRACE(first);
+      const size_t stored = Stored().size();
+      const std::string path = file(first);
+      const ImportResult asked = ImportTransactionFile(account_, path);
+      EXPECT_EQ(asked.status, kImportChooseAccount);
+      EXPECT_EQ(asked.messageId, 29990u);
+      EXPECT_EQ(asked.accounts, std::vector<std::string>{first});
+      EXPECT_EQ(asked.argument, "0532 0130 00");
+      EXPECT_EQ(Stored().size(), stored);
+      EXPECT_EQ(account_.m_csv.m_accountNumber, "0532 0130 00");
+      if (std::string(first) != k.own) continue;
+      ASSERT_EQ(ImportTransactionFile(account_, path, false, first).status, kImportDone);
+      EXPECT_GT(Stored().size(), stored);
+    }
     EXPECT_EQ(account_.m_csv.m_accountNumber, k.own);
     for (const auto& f : files) {
       SCOPED_TRACE(f.named);
@@ -1302,13 +1396,117 @@ TEST_F(FileImport, AccountKnowingItsNumberAloneLearnsTheBankFromItsOwnFile) {
   }
 }
 
+// Faults guarded: an account line's number was cut at the first mask
+// that was not "*" or "X" ("4111" of "4111 •••• •••• 1111", "DE893704" of
+// "DE89 3704 •••• •••• 0130 00"), read as no number when it began with a
+// mask or a label word ("•••• •••• •••• 2222", "VISA 4111 **** **** 2222"),
+// and took a name after another country's IBAN into it. Each value as a
+// CSV file's account line gives the number below, as the set-up keeps it
+// and the import compares it; a card account set up so refuses another
+// card's file written alike, naming its number, and takes its own.
+TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
+  const struct {
+    const char* value;
+    const char* number;  // "" : no number
+  } cases[] = {
+      {"4111 •••• •••• 1111", "4111 •••• •••• 1111"},
+      {"VISA 4111 **** **** 2222", "4111 **** **** 2222"},
+      {"Mastercard 5500 **** **** 1111", "5500 **** **** 1111"},
+      {"Mastercard Gold Business 5500 •••• 1111", "5500 •••• 1111"},
+      {"(Visa) 4111 •••• •••• 1111", "4111 •••• •••• 1111"},
+      {"Nr.: 4111 •••• •••• 1111", "4111 •••• •••• 1111"},
+      {"•••• •••• •••• 2222", "•••• •••• •••• 2222"},
+      {"•••• 2222", "•••• 2222"},
+      {"#### #### #### 2222", "#### #### #### 2222"},
+      {".... .... .... 2222", ".... .... .... 2222"},
+      {"xxxx xxxx xxxx 2222", "xxxx xxxx xxxx 2222"},
+      {"4111 ········ 1111", "4111 ········ 1111"},
+      {"4111\u00A0••••\u00A0••••\u00A01111", "4111 •••• •••• 1111"},
+      {"4111 •••• •••• 1111 (Visa)", "4111 •••• •••• 1111"},
+      {"4111 •••• •••• 1111 Max Mustermann", "4111 •••• •••• 1111"},
+      {"4998************ Kreditkarte", "4998************"},
+      {"DE12120300001234567890 / Girokonto", "DE12120300001234567890"},
+      {"DE89 3704 •••• •••• 0130 00", "DE893704••••••••013000"},
+      {"de89 3704 0044 0532 0130 00", "de89370400440532013000"},
+      {"DE89 3704 0044 0532 0130 00 Max Mustermann", "DE89370400440532013000"},
+      {"IBAN DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+      {"AT61 1904 3002 3457 3201 Max Mustermann", "AT611904300234573201"},
+      {"AT61 1904 •••• •••• 3201 Max", "AT611904••••••••3201"},
+      {"GB29 NWBK 6016 1331 9268 19 Max", "GB29NWBK60161331926819"},
+      {"0532 0130 00 BIC COBADEFFXXX", "0532 0130 00"},
+      {"VISA …1111", "…1111"},
+      {"Karte •••• 1111 gültig bis 12/27", "•••• 1111"},
+      {"(4111 •••• •••• 1111)", "4111 •••• •••• 1111"},
+      {"IBAN: DE89370400440532013000, BIC: COBADEFFXXX", "DE89370400440532013000"},
+      {"FR76 3000 6000 0112 3456 7890 189 Jean Dupont", "FR7630006000011234567890189"},
+      {"CH93 0076 2011 6238 5295 7 Hans Muster", "CH9300762011623852957"},
+      {"37040044/532013000", "37040044/532013000"},
+      {"XXXX XXXX XXXX XXXX", "XXXX XXXX XXXX XXXX"},
+      // No number: a label alone, a short figure behind it, a mark that
+      // hides fewer digits than any number has.
+      {"Girokonto", ""},
+      {"Girokonto 2", ""},
+      {"...", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::vector<std::string> lines = {"Kreditkarte:;" + std::string(c.value) + ";;;",
+                                            "Buchungstag;Auftraggeber;Verwendungszweck;Betrag"};
+    EXPECT_EQ(ReadCsvAccountLines(lines, 1, ";").number, c.number);
+  }
+
+  // The card account set up from its bullets, as the set-up keeps it.
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const auto file = [&columns](const std::string& value, int day) {
+    return WriteFile("karte.csv", "Kreditkarte:;" + value + ";;;\r\n" + columns +
+                                      std::to_string(day) +
+                                      ".04.2024;Laden;Einkauf;-10,00;90,00\r\n");
+  };
+  std::vector<std::string> sample;
+  ASSERT_TRUE(LoadTextLines(sample, file("4111 •••• •••• 1111", 10), 0));
+  account_.m_csv.m_accountNumber = ReadCsvAccountLines(sample, 1, ";").number;
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+  // Stored and loaded again as it was read, bullets and all.
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(account_, account_.GetRecordId()));
+  EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+  const struct {
+    const char* value;
+    const char* named;  // "": taken
+  } files[] = {
+      {"4111 •••• •••• 2222", "4111 •••• •••• 2222"},
+      {"VISA 4111 **** **** 2222", "4111 **** **** 2222"},
+      {"Mastercard 5500 **** **** 1111", "5500 **** **** 1111"},
+      {"•••• •••• •••• 2222", "•••• •••• •••• 2222"},
+      {"#### #### #### 2222", "#### #### #### 2222"},
+      {"4111 •••• •••• 1111", ""},
+      {"VISA 4111 XXXX XXXX 1111", ""},
+  };
+  int day = 10;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.value);
+    const size_t stored = Stored().size();
+    const ImportResult result = ImportTransactionFile(account_, file(f.value, ++day));
+    if (*f.named == '\0') {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(Stored().size(), stored + 1);
+    } else {
+      EXPECT_EQ(result.status, kImportOtherAccounts);
+      EXPECT_EQ(result.argument, f.named);
+      EXPECT_EQ(Stored().size(), stored);
+    }
+    EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+  }
+}
+
 // Fault guarded: an account that kept its number cut to the first group
-// by an earlier version ("4111", "de89") took the first file whose number
-// began with it, another card's included, and from then on refused its own
-// card. It refuses a file whose number shows another beginning, asks about
-// one that begins with it (nothing stored), and only when the user chose
-// the file's account takes it and keeps that whole number, so that another
-// card with the same first digits is refused from then on.
+// by an earlier version ("4111", "de89"), or before a mask it did not know
+// ("4111" of "4111 •••• •••• 1111", "DE893704" of "DE89 3704 •••• ••••
+// 0130 00"), took the first file whose number began with it, another
+// card's included, and from then on refused its own card. It refuses a file whose number shows
+// another beginning, asks about one that begins with it (nothing stored), and only when the user
+// chose the file's account takes it and keeps that whole number, so that another card with the same
+// first digits is refused from then on.
 TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
   const auto file = [&columns](const std::string& accountLine, int day) {
@@ -1326,6 +1524,12 @@ TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) 
       {"de89", "IBAN:;de89 3704 0044 0532 0130 00", "de89370400440532013000",
        "IBAN:;de02 1203 0000 0000 2020 51"},
       {"0532", "Kontonummer:;0532 0130 00", "0532 0130 00", "Kontonummer:;0532 0130 99"},
+      {"4111", "Kreditkarte:;4111 •••• •••• 1111", "4111 •••• •••• 1111",
+       "Kreditkarte:;4111 •••• •••• 2222"},
+      {"4111", "Kreditkarte:;VISA 4111 #### #### 1111", "4111 #### #### 1111",
+       "Kreditkarte:;VISA 4111 #### #### 2222"},
+      {"DE893704", "IBAN:;DE89 3704 •••• •••• 0130 00", "DE893704••••••••013000",
+       "IBAN:;DE02 1203 •••• •••• 2020 51"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
@@ -1521,7 +1725,10 @@ TEST_F(FileImport, CsvStoredProfileWithMarksDAndCReadsTheWordsBeginningWithThem)
 // holds a mark reads it alike: the profile's marks and S, H, Soll, Haben,
 // DR, CR, Debit and Credit as whole words, then a word beginning with a
 // stored mark other than S and H; any other leaves its row out and names
-// it, or leaves the balance out naming the word (29985).
+// it, or leaves the balance out naming the word (29985). Then: a mark was
+// found only as a bare word, so "Saldo:;1.234,86;Dr." was a credit with a
+// plain success, and "Soll-Buchung" left its row out. Marks are read word
+// by word, a word being a run of letters between any other characters.
 TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
   enum Side { kDebit, kCredit, kLeftOut };
   const struct {
@@ -1548,6 +1755,13 @@ TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
       {"Umsatz", kLeftOut, kLeftOut, kLeftOut},
       {"-", kDebit, kDebit, kDebit},
       {"+", kCredit, kCredit, kCredit},
+      {"Dr.", kDebit, kDebit, kDebit},
+      {"(Dr)", kDebit, kDebit, kDebit},
+      {"Cr.", kCredit, kCredit, kCredit},
+      {"Soll-Buchung", kDebit, kDebit, kDebit},
+      {"Haben-Buchung", kCredit, kCredit, kCredit},
+      {"SEPA-Lastschrift", kLeftOut, kLeftOut, kLeftOut},
+      {"Soll/Haben-Buchung", kLeftOut, kLeftOut, kLeftOut},
   };
   const struct {
     const char* debit;
@@ -1623,10 +1837,187 @@ TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
   }
 }
 
+// Faults guarded: a stored profile whose marks are words ("Lastschrift",
+// "Gutschrift") left out every row whose marker read "SEPA-Lastschrift" or
+// "Soll-Buchung", which earlier versions read; and a mark beside a word
+// taking the booking back ("Lastschrift-Rückgabe") would name a side the
+// bank did not mean. The profile, stored and loaded again, reads each
+// marker cell word by word; a cell without a known mark, with marks of
+// both sides or with a reversal is left out and named.
+TEST_F(FileImport, StoredProfileOfWordMarksReadsTheMarkWordsOfItsCells) {
+  CCsvImportSettings& csv = account_.m_csv;
+  csv.m_firstDataLine = 0;
+  csv.m_columnLine.clear();
+  csv.m_format.m_columns.fill(-1);
+  csv.m_format.m_columns[kCsvDate] = 0;
+  csv.m_format.m_columns[kCsvPurpose] = 1;
+  csv.m_format.m_columns[kCsvAmount] = 2;
+  csv.m_format.m_columns[kCsvDebitCreditMarker] = 3;
+  csv.m_format.m_debitMarker = "Lastschrift";
+  csv.m_format.m_creditMarker = "Gutschrift";
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+  CBankingKonto stored;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, account_.GetRecordId()));
+  const struct {
+    const char* marker;
+    int32_t cents;  // 0: left out and named
+  } cases[] = {
+      {"Lastschrift", -1250},
+      {"SEPA-Lastschrift", -1250},
+      {"SEPA Lastschrift", -1250},
+      {"SEPA-Gutschrift", 1250},
+      {"Gutschrift (SEPA)", 1250},
+      {"Soll-Buchung", -1250},
+      {"Dr.", -1250},
+      {"Lastschrift-Rückgabe", 0},
+      {"Storno Gutschrift", 0},
+      {"Rücklastschrift", 0},
+      {"Lastschrift/Gutschrift", 0},
+      {"Umbuchung", 0},
+  };
+  int day = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    const std::string line =
+        std::to_string(10 + ++day) + ".03.2024;Zeile;12,50;" + std::string(c.marker) + "\r\n";
+    const ImportResult result =
+        ImportCsvFile(stored, WriteFile("worte.csv", line + "01.03.2024;Fest;1,00;Gutschrift\r\n"));
+    ASSERT_EQ(result.status, kImportDone);
+    EXPECT_EQ(result.unreadLines, c.cents == 0 ? 1 : 0);
+    EXPECT_EQ(result.unreadLineList, c.cents == 0 ? "1" : "");
+    if (c.cents != 0) {
+      const std::vector<CBankingItem> items = Stored();
+      const auto found = std::find_if(items.begin(), items.end(), [&](const CBankingItem& item) {
+        return item.m_date.GetDay() == 10 + day;
+      });
+      ASSERT_NE(found, items.end());
+      EXPECT_EQ(found->m_amount, c.cents);
+    }
+  }
+}
+
+// Fault guarded: a marker column overrode the sign the amount carried by
+// itself: "-199,00;H" under S/H marks was stored as +199,00 without a word.
+// Where the amount tells its side (a minus or plus, a mark in its cell, the
+// debit or credit column) and the marker names the other, the row is left
+// out and named (29988/29989); where they agree, or the amount tells none,
+// the marker decides.
+TEST_F(FileImport, MarkerNamingTheOtherSideThanTheAmountLeavesTheRowOutNamed) {
+  const struct {
+    int field;  // the amount's field, in column 2
+    const char* amount;
+    const char* marker;
+    int32_t cents;  // 0: left out and named
+  } cases[] = {
+      {kCsvAmount, "-199,00", "H", 0},
+      {kCsvAmount, "199,00-", "H", 0},
+      {kCsvAmount, "(199,00)", "Haben", 0},
+      {kCsvAmount, "+199,00", "S", 0},
+      {kCsvAmount, "199,00 DR", "CR", 0},
+      {kCsvAmount, "-199,00", "S", -19900},
+      {kCsvAmount, "+199,00", "H", 19900},
+      {kCsvAmount, "199,00", "S", -19900},
+      {kCsvAmount, "199,00", "H", 19900},
+      {kCsvAmountWithMarker, "199,00 S", "H", 0},
+      {kCsvAmountWithMarker, "199,00 H", "H", 19900},
+      {kCsvAmountWithMarker, "199,00", "S", -19900},
+      {kCsvDebitAmount, "199,00", "H", 0},
+      {kCsvDebitAmount, "199,00", "S", -19900},
+      {kCsvCreditAmount, "199,00", "S", 0},
+      {kCsvCreditAmount, "199,00", "H", 19900},
+  };
+  CCsvImportSettings& csv = account_.m_csv;
+  csv.m_firstDataLine = 0;
+  csv.m_columnLine.clear();
+  int day = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.amount) + ";" + c.marker + " in field " + std::to_string(c.field));
+    csv.m_format.m_columns.fill(-1);
+    csv.m_format.m_columns[kCsvDate] = 0;
+    csv.m_format.m_columns[kCsvPurpose] = 1;
+    csv.m_format.m_columns[static_cast<size_t>(c.field)] = 2;
+    csv.m_format.m_columns[kCsvDebitCreditMarker] = 3;
+    const std::string first =
+        std::to_string(10 + ++day) + ".03.2024;Storno;" + c.amount + ";" + c.marker + "\r\n";
+    // A row that reads alike in every field, so that the import is done.
+    const std::string fixed =
+        std::string("01.03.2024;Fest;1,00;") + (c.field == kCsvCreditAmount ? "H" : "S") + "\r\n";
+    const ImportResult result = ImportCsvFile(account_, WriteFile("kz.csv", first + fixed));
+    ASSERT_EQ(result.status, kImportDone);
+    EXPECT_EQ(result.unreadLines, c.cents == 0 ? 1 : 0);
+    EXPECT_EQ(result.unreadLineList, c.cents == 0 ? "1" : "");
+    const std::vector<CBankingItem> items = Stored();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const CBankingItem& item) {
+      return item.m_date.GetDay() == 10 + day;
+    });
+    EXPECT_EQ(found != items.end(), c.cents != 0);
+    if (found != items.end()) EXPECT_EQ(found->m_amount, c.cents);
+  }
+}
+
+// Fault guarded: a CSV account line of any length was learned: the import
+// of "Kontonummer:;" with 2,000,000 digits said it was done (29124), and
+// the account's save failed (the record too large); an account knowing its
+// IBAN named the 2 MB text in its refusal. A number longer than any bank
+// writes (140 characters, as for MT940) is refused naming it cut (29982)
+// before anything is stored or learned; one of 140 is taken. The lengths
+// are written out, not taken from the limit they check.
+TEST_F(FileImport, CsvAccountLineLongerThanAnyBanksIsRefusedBeforeAnythingIsStored) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const std::string longest = "1234" + std::string(136, '5');
+  ASSERT_EQ(longest.size(), 140u);
+  std::string grouped;
+  while (grouped.size() < 2 * 1024 * 1024) grouped += "1111 ";
+  const struct {
+    const char* name;
+    std::string value;
+    const char* known;
+    ImportStatus status;
+    std::string argument;
+  } cases[] = {
+      {"140 digits", longest, "", kImportDone, ""},
+      {"141 digits", longest + "5", "", kImportAccountIdTooLong,
+       "Kontonummer: " + longest.substr(0, 60) + "..."},
+      {"2 MB of digits", std::string(2000000, '7'), "", kImportAccountIdTooLong,
+       "Kontonummer: " + std::string(60, '7') + "..."},
+      {"2 MB against a known IBAN", std::string(2000000, '7'), "DE89370400440532013000",
+       kImportAccountIdTooLong, "Kontonummer: " + std::string(60, '7') + "..."},
+      {"2 MB in groups", grouped, "", kImportAccountIdTooLong,
+       "Kontonummer: " + grouped.substr(0, 60) + "..."},
+      {"2 MB of bullets", "4111 " + Repeated("•", 1000000) + " 1111", "4111 •••• •••• 1111",
+       kImportAccountIdTooLong, "Kontonummer: 4111 " + Repeated("•", 55) + "..."},
+  };
+  int day = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetStored();
+    account_.m_csv.m_accountNumber = c.known;
+    account_.m_balances.SetValue("EUR", 555);
+    const std::string path = WriteFile("lang.csv", "Kontonummer:;" + c.value + ";;;\r\n" + columns +
+                                                       std::to_string(++day) +
+                                                       ".04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+    const ImportResult result = ImportTransactionFile(account_, path);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == kImportDone) {
+      EXPECT_EQ(account_.m_csv.m_accountNumber, c.value);
+      // The account as stored takes its next file.
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+      EXPECT_EQ(ImportTransactionFile(account_, path).messageId, 29122u);
+      continue;
+    }
+    EXPECT_EQ(result.messageId, 29982u);
+    EXPECT_EQ(result.argument, c.argument);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(account_.m_csv.m_accountNumber, c.known);
+    EXPECT_EQ(account_.m_balances.GetValue("EUR"), 555);
+  }
+}
+
 // Fault guarded: a balance left out for a mark the program does not know,
 // a cell that is not one amount or one too large left the account without
 // a balance and the summary without a word. The import tells why and names
-// the cell.
+// the cell. Then: a plus before a balance marked as debit was dropped and
+// the balance taken as a debit.
 TEST_F(FileImport, CsvBalanceLeftOutIsToldWithItsCause) {
   const struct {
     bool column;  // in the balance column, else a balance line above the columns
@@ -1638,6 +2029,10 @@ TEST_F(FileImport, CsvBalanceLeftOutIsToldWithItsCause) {
       {false, "1.234,70 X", kCsvBalanceUnknownMark, "1.234,70 X", "X"},
       {false, "1.234,70;X", kCsvBalanceUnknownMark, "1.234,70 X", "X"},
       {false, "-1.234,70;H", kCsvBalanceNotOneAmount, "-1.234,70 H", ""},
+      // A plus and a debit mark disagree as a minus and a credit mark do.
+      {false, "+1.234,70;S", kCsvBalanceNotOneAmount, "+1.234,70 S", ""},
+      {false, "+1.234,70 Soll", kCsvBalanceNotOneAmount, "+1.234,70 Soll", ""},
+      {true, "+1.234,65 S", kCsvBalanceNotOneAmount, "+1.234,65 S", ""},
       {false, "12 34,56", kCsvBalanceNotOneAmount, "12 34,56", ""},
       {false, "99.999.999.999,00", kCsvBalanceTooLarge, "99.999.999.999,00", ""},
       {true, "1.234,65 X", kCsvBalanceUnknownMark, "1.234,65 X", "X"},

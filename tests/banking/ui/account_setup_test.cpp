@@ -207,6 +207,38 @@ TEST_F(AccountSetupTest, CsvSetupDetectsTheSampleFile) {
   EXPECT_EQ(dialog.m_settings.m_accountNumber, "123");
 }
 
+// Fault guarded: a sample whose account line held 2,000,000 digits was set
+// up and its number kept in the account, whose save then failed (the record
+// too large). The set-up refuses it naming the number cut (29982), as the
+// import does, and stays open with nothing of it kept; a sample of a
+// number of 140 characters is set up.
+TEST_F(AccountSetupTest, CsvSetupRefusesAnAccountLineLongerThanAnyBanks) {
+  const std::string longest = "1234" + std::string(136, '5');
+  for (const std::string& number : {std::string(2000000, '7'), longest}) {
+    const bool tooLong = number.size() > 140;
+    SCOPED_TRACE(tooLong ? "2 MB" : "140");
+    const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/Lang.csv";
+    std::ofstream(path, std::ios::binary)
+        << "Kontonummer:;" + number +
+               "\r\n\r\nBuchungstag;Empfänger;Verwendungszweck;Betrag (EUR);Saldo\r\n"
+               "02.01.2024;Stadtwerke;Abschlag Januar;-89,90;1.000,00\r\n";
+    ui::ScriptedAnswers answers;
+    answers.ChooseFile(path);
+    answers.AnswerDialog(kCsvColumnsTemplate, [](ui::CNewDialog&) { return ui::kIdOk; });
+    CUniCsvEditDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    PickSampleFile(dialog, answers);
+    if (tooLong) answers.AnswerMessage(ui::kIdOk, "Kontonummer: " + std::string(60, '7') + "...");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(dialog.IsEnded(), !tooLong);
+    EXPECT_EQ(dialog.m_settings.m_accountNumber, tooLong ? "" : longest);
+    if (tooLong) {
+      EXPECT_NE(answers.Shown().back().text.find("Kontoangabe zu lang"), std::string::npos);
+    }
+  }
+}
+
 // Fault guarded: a PayPal download picked in a bank's CSV set-up got
 // "Versicherungsbetrag" as its amount and gave no transactions; the set-up
 // says that it belongs in a PayPal account.
