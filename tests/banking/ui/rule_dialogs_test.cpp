@@ -4,6 +4,7 @@
 // collective booking of marked transactions.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <functional>
 #include <optional>
@@ -43,6 +44,7 @@ namespace banking {
 namespace {
 
 using data::test::kBank;
+using data::test::kEuRevenue;
 using data::test::kOffice;
 using data::test::kRevenue;
 using foundation::CDate;
@@ -294,6 +296,51 @@ TEST_F(BankingDialogsTest, TheRuleKeepsATypedRateWhenTheUnchangedAccountIsLeft) 
   Fail(answers);
   EXPECT_EQ(rule.m_vatRate1, 750);
   EXPECT_EQ(rule.m_bookingAccount1, kOffice);
+}
+
+// A country code typed into the collective booking's VAT field of an EU
+// account showed the values again without taking the fields first: a box
+// ticked just before fell back to what it was.
+TEST_F(BankingDialogsTest, ACountryCodeInTheCollectiveVatFieldKeepsWhatWasTypedBefore) {
+  const int32_t id = Transaction("Kunde", "Rechnung", 10000, CDate(1, 6, 2024));
+  CBankingItem item = Item(id);
+  item.m_fee = -150;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(item));
+  const int32_t second = Transaction("Kunde", "Rechnung", 20000, CDate(2, 6, 2024));
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  for (int32_t marked : {id, second})
+    page.List()->topLevelItem(RowOf(*page.List(), marked))->setSelected(true);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kCollectiveBookingDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveAccount, "4320");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveFeeAccount, "4900");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveFeeVat, "7");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveVat, "at");
+    // The box is ticked while the VAT field keeps the focus.
+    ui::ScriptedAnswers::ClickButton(dialog, kIdCollectivePurpose);
+    ui::ScriptedAnswers::PressTab(dialog);
+    EXPECT_TRUE(
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(kIdCollectivePurpose))->isChecked());
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveFeeVat)), "7,00 %");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveVat)), "10,00 %");
+    ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  const std::vector<data::CBuchung> bookings = BookingsOf(id);
+  ASSERT_EQ(bookings.size(), 2u);
+  for (const data::CBuchung& booking : bookings) {
+    if (booking.m_bookingAccount == kOffice) {
+      EXPECT_EQ(booking.m_vatRate, 700);
+    } else {
+      EXPECT_EQ(booking.m_bookingAccount, kEuRevenue);
+      EXPECT_EQ(booking.m_vatRate, 1000);
+      EXPECT_EQ(booking.m_text, "Kunde\r\nRechnung") << "the purpose box stayed ticked";
+    }
+  }
 }
 
 TEST_F(BankingDialogsTest, TheDetailsCardShowsTheTransactionAndLeadsIntoTheManualBooking) {
