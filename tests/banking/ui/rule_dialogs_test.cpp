@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -97,6 +99,19 @@ class BankingDialogsTest : public data::test::BookingBookTest {
       if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
     }
     return -1;
+  }
+  // Selects the rows of `ids` in the page's list.
+  static void Mark(CBankingDlg& page, std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) page.List()->topLevelItem(RowOf(*page.List(), id))->setSelected(true);
+  }
+  // Stores two incomes from "Kunde" on 1 and 2 June 2024, of `withFee`
+  // (with a fee of 1,50) and `without` cents; their ids.
+  std::pair<int32_t, int32_t> TwoTransactionsOneWithFee(int32_t withFee, int32_t without) {
+    const int32_t id = Transaction("Kunde", "Rechnung", withFee, CDate(1, 6, 2024));
+    CBankingItem item = Item(id);
+    item.m_fee = -150;
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
+    return {id, Transaction("Kunde", "Rechnung", without, CDate(2, 6, 2024))};
   }
   // Stores the rule "Miete": payer "Vermieter", booked on 4900.
   static bool AddRentRule() {
@@ -202,17 +217,12 @@ TEST_F(BankingDialogsTest, EveryVatFieldOfTheRuleAndCollectiveBookingTakesZeroTo
     };
   };
   const auto collectiveField = [&](int field) {
-    return [=, &drive](const std::string& typed) {
+    return [=, this, &drive](const std::string& typed) {
       Run run;
-      const int32_t id = Transaction("Kunde", "Rechnung", 11900, CDate(1, 6, 2024));
-      CBankingItem item = Item(id);
-      item.m_fee = -150;
-      EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
-      const int32_t second = Transaction("Kunde", "Rechnung", 23800, CDate(2, 6, 2024));
+      const auto [id, second] = TwoTransactionsOneWithFee(11900, 23800);
       CBankingDlg page;
       EXPECT_TRUE(page.Create());
-      for (int32_t marked : {id, second})
-        page.List()->topLevelItem(RowOf(*page.List(), marked))->setSelected(true);
+      Mark(page, {id, second});
       ui::ScriptedAnswers answers;
       answers.AnswerDialog(kCollectiveBookingDialog,
                            drive(field, typed, Leave::kTab, run, [](ui::CNewDialog& dialog) {
@@ -302,15 +312,10 @@ TEST_F(BankingDialogsTest, TheRuleKeepsATypedRateWhenTheUnchangedAccountIsLeft) 
 // account showed the values again without taking the fields first: a box
 // ticked just before fell back to what it was.
 TEST_F(BankingDialogsTest, ACountryCodeInTheCollectiveVatFieldKeepsWhatWasTypedBefore) {
-  const int32_t id = Transaction("Kunde", "Rechnung", 10000, CDate(1, 6, 2024));
-  CBankingItem item = Item(id);
-  item.m_fee = -150;
-  ASSERT_TRUE(data::GetBookStore().UpdateRecord(item));
-  const int32_t second = Transaction("Kunde", "Rechnung", 20000, CDate(2, 6, 2024));
+  const auto [id, second] = TwoTransactionsOneWithFee(10000, 20000);
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
-  for (int32_t marked : {id, second})
-    page.List()->topLevelItem(RowOf(*page.List(), marked))->setSelected(true);
+  Mark(page, {id, second});
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(kCollectiveBookingDialog, [](ui::CNewDialog& dialog) {
     ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveAccount, "4320");
