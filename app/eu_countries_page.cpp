@@ -146,8 +146,8 @@ bool LandEditDlg::OnInitDialog() {
 }
 
 void LandEditDlg::DoDataExchange(ui::CDataExchange* dx) {
-  ui::DDX_Percent(dx, kIdCountryNormalRate, m_nNormalRate);
-  ui::DDX_Percent(dx, kIdCountryReducedRate, m_nReducedRate);
+  ui::DDX_VatRate(dx, kIdCountryNormalRate, m_nNormalRate);
+  ui::DDX_VatRate(dx, kIdCountryReducedRate, m_nReducedRate);
 }
 
 }  // namespace app

@@ -113,8 +113,8 @@ void CNeuDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdNewName, m_strName);
   ui::DDX_Check(dx, kIdNewWithVat, m_nWithVat);
   ui::DDX_Check(dx, kIdNewDailyLock, m_nDailyLock);
-  ui::DDX_DecimalWithUnit(dx, kIdNewStandardRate, m_nStandardRate, "%");
-  ui::DDX_DecimalWithUnit(dx, kIdNewReducedRate, m_nReducedRate, "%");
+  ui::DDX_VatRate(dx, kIdNewStandardRate, m_nStandardRate);
+  ui::DDX_VatRate(dx, kIdNewReducedRate, m_nReducedRate);
 }
 
 bool CNeuDlg::TakeData(bool onOk) {
@@ -294,8 +294,7 @@ void CNeuDlg::OnOK() {
     if (chosen) {
       std::string text;
       foundation::FormatTranslatedString(
-          text, kTextCannotCreateIn,
-          foundation::EscapeMarkup(foundation::GetFolderFromPath(path)));
+          text, kTextCannotCreateIn, foundation::EscapeMarkup(foundation::GetFolderFromPath(path)));
       foundation::UserInterface().ShowMessage(text, kMbIconWarning);
     } else {
       ShowMessageId(kTextCannotCreate, kMbIconWarning);

@@ -7,6 +7,7 @@
 #include "app/book_dialogs_helpers.h"
 #include "bookings/account_choice.h"
 #include "data/account_cache.h"
+#include "data/option_cache.h"
 #include "foundation/text_lookup.h"
 #include "ui/controls/bitmap_combo.h"
 #include "ui/framework/data_exchange.h"
@@ -68,10 +69,12 @@ bool COptionDruckenDlg::OnInitDialog() {
 
 void COptionDruckenDlg::DoDataExchange(ui::CDataExchange* dx) {
   const std::string mm = Text(kTextMillimetres);
-  ui::DDX_LongWithUnit(dx, kIdPrintLeft, m_options.left, mm);
-  ui::DDX_LongWithUnit(dx, kIdPrintTop, m_options.top, mm);
-  ui::DDX_LongWithUnit(dx, kIdPrintRight, m_options.right, mm);
-  ui::DDX_LongWithUnit(dx, kIdPrintBottom, m_options.bottom, mm);
+  // Each margin leaves room on the page for what is printed.
+  constexpr ui::NumberRange kMargin{0, data::kMaxPrintMarginMm};
+  ui::DDX_LongWithUnit(dx, kIdPrintLeft, m_options.left, mm, kMargin);
+  ui::DDX_LongWithUnit(dx, kIdPrintTop, m_options.top, mm, kMargin);
+  ui::DDX_LongWithUnit(dx, kIdPrintRight, m_options.right, mm, kMargin);
+  ui::DDX_LongWithUnit(dx, kIdPrintBottom, m_options.bottom, mm, kMargin);
   ui::DDX_BitmapComboNumber(dx, kIdPrintMinFont, m_options.minFontSize);
   ui::DDX_BitmapComboNumber(dx, kIdPrintNumberFont, m_options.documentNumberFontSize);
   ui::DDX_CBIndex(dx, kIdPrintLineColour, m_options.lineColour);

@@ -27,6 +27,9 @@ std::string BuildForgetLabel(int months);
 // The months the forget dialog proposes: the current ones, or 13 when
 // forgetting is off.
 int ProposedForgetMonths(int months);
+// The most months the forget dialog takes: a rule unused for a hundred years
+// is never used again either way.
+inline constexpr int kMostForgetMonths = 1200;
 
 // The bank-account summary of the rule dialog; `accountName` is the name of
 // the rule's bank account ("" when unknown).

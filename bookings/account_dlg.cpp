@@ -95,7 +95,7 @@ void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Amount(dx, kIdAccountOpeningBalance, balance, foundation::GetGlobalCurrency());
   m_values.openingBalance = balance;
   int rate = m_values.vatRate;
-  ui::DDX_Percent(dx, kIdAccountVatRate, rate);
+  ui::DDX_VatRate(dx, kIdAccountVatRate, rate);
   m_values.vatRate = rate;
   ui::DDX_Check(dx, kIdAccountEuVat, m_nEuVat);
   if (dx->m_bSaveAndValidate) {

@@ -54,6 +54,8 @@ constexpr int kIdSplitRemainderLabel = 1177;
 constexpr int kIdSplitRemainder = 1175;
 constexpr int kIdSplitTotalLabel = 1178;
 constexpr int kGreatBritain = 26;
+// A document number is 0 (none) or more.
+constexpr ui::NumberRange kDocumentNumberRange{0, INT32_MAX};
 // The split button's face while a remainder runs, by the booking type.
 constexpr platform::COLORREF kSplitIncomeFace = 0xE0FFD6;   // RGB(214, 255, 224)
 constexpr platform::COLORREF kSplitExpenseFace = 0xD6D6FF;  // RGB(255, 214, 214)
@@ -168,9 +170,9 @@ void CBuchenEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdBookingAccount, m_strAccount);
   ui::DDX_Text(dx, kIdBookingText, m_values.text);
   ui::DDX_Date(dx, kIdBookingDate, m_values.date);
-  ui::DDX_DecimalWithUnit(dx, kIdBookingVat, m_values.vatRate, "%");
+  ui::DDX_VatRate(dx, kIdBookingVat, m_values.vatRate);
   ui::DDX_Amount(dx, kIdBookingAmount, m_values.amount, foundation::GetGlobalCurrency());
-  ui::DDX_PositiveInt(dx, kIdBookingNumber, m_values.documentNumber);
+  ui::DDX_PositiveInt(dx, kIdBookingNumber, m_values.documentNumber, kDocumentNumberRange);
   ui::DDX_Check(dx, kIdRecognise, m_values.createRule);
 }
 
@@ -373,8 +375,8 @@ void CBuchenEditDlg::VatLeft() {
       return;
     }
   }
-  // A text that is not one number stays as typed; OK names it.
-  const foundation::TypedNumber read = ui::ParseDecimalField(raw, "%");
+  // A text that is not one rate stays as typed; OK names it.
+  const foundation::TypedNumber read = ui::ParseVatRateField(raw);
   if (!read.IsNumber()) return;
   m_values.vatRate = static_cast<int32_t>(read.value);
   ReleaseTypedText(kIdBookingVat);

@@ -129,7 +129,7 @@ void BuchungMultiEditDlg::AccountTyped() {
 
 void BuchungMultiEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdBookingAccount, m_values.accountText);
-  ui::DDX_OptionalPercent(dx, kIdBookingVat, m_values.vatRate);
+  ui::DDX_OptionalPercent(dx, kIdBookingVat, m_values.vatRate, ui::kVatRateRange);
 }
 
 void BuchungMultiEditDlg::UpdateCountryLink() {

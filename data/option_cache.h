@@ -20,6 +20,10 @@ struct PrintMargins {
   int32_t bottom = 10;
 };
 
+// The widest print margin in mm: four of them still leave 110 mm of an A4
+// page either way for the printout.
+inline constexpr int32_t kMaxPrintMarginMm = 50;
+
 class COptionCache {
  public:
   // Empties the cache and reads every setting record of the book store

@@ -1,6 +1,7 @@
 #include "app/core/new_book_dlg.h"
 
 #include "data/book_file.h"
+#include "data/vat_rate.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
@@ -44,6 +45,8 @@ std::string NewBookPath(const std::string& folder, const std::string& name) {
   return prefix + foundation::MakeUniqueFileName(prefix, NewBookFileName(name));
 }
 
-bool IsValidVatRate(int hundredths) { return hundredths >= 0 && hundredths <= 10000; }
+bool IsValidVatRate(int hundredths) {
+  return hundredths >= data::kMinVatRate && hundredths <= data::kMaxVatRate;
+}
 
 }  // namespace app

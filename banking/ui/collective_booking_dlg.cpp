@@ -175,8 +175,8 @@ void CMultiEditDlg::PaintBackground(QPainter& painter, const QRect& clip) {
 void CMultiEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdCollectiveAccount, m_strAccount);
   ui::DDX_Text(dx, kIdCollectiveFeeAccount, m_strFeeAccount);
-  ui::DDX_DecimalWithUnit(dx, kIdCollectiveVat, m_choice.amountVatRate, "%");
-  ui::DDX_Percent(dx, kIdCollectiveFeeVat, m_choice.feeVatRate);
+  ui::DDX_VatRate(dx, kIdCollectiveVat, m_choice.amountVatRate);
+  ui::DDX_VatRate(dx, kIdCollectiveFeeVat, m_choice.feeVatRate);
   ui::DDX_Check(dx, kIdCollectivePayer, m_bPayer);
   ui::DDX_Check(dx, kIdCollectivePurpose, m_bPurpose);
 }
@@ -262,6 +262,9 @@ void CMultiEditDlg::ChooseCountry() {
 }
 
 void CMultiEditDlg::VatLeft() {
+  // Everything typed is taken before the values are shown again: a ticked
+  // box or a typed fee rate stays.
+  const bool taken = UpdateDataKeepingTyped();
   if (IsEuAccount(m_choice.amountAccount)) {
     const int32_t country = bookings::FindEuCountryByCode(GetItemText(*this, kIdCollectiveVat));
     if (country >= 0) {
@@ -272,7 +275,7 @@ void CMultiEditDlg::VatLeft() {
       return;
     }
   }
-  if (UpdateDataKeepingTyped()) UpdateData(false);
+  if (taken) UpdateData(false);
 }
 
 bool CMultiEditDlg::OnCommand(unsigned id) {

@@ -77,6 +77,8 @@ bool CRegelBuchenEditDlg::OnInitDialog() {
   bookings::FillAccountCombo(*this, kIdRuleAccount2);
   if (m_rule.m_bookingAccount1 > 0) m_strAccount1 = AccountComboText(m_rule.m_bookingAccount1);
   if (m_rule.m_bookingAccount2 > 0) m_strAccount2 = AccountComboText(m_rule.m_bookingAccount2);
+  m_strAccountShown[0] = m_strAccount1;
+  m_strAccountShown[1] = m_strAccount2;
   UpdateData(false);
   Layout();
   for (int id : {kIdRuleMethod, kIdRuleTextMode1, kIdRuleTextMode2}) {
@@ -114,8 +116,8 @@ void CRegelBuchenEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdRuleFixedText1, m_rule.m_fixedText1);
   ui::DDX_Text(dx, kIdRuleFixedText2, m_rule.m_fixedText2);
   if (m_bShowVat) {
-    ui::DDX_Percent(dx, kIdRuleVat1, m_rule.m_vatRate1);
-    ui::DDX_Percent(dx, kIdRuleVat2, m_rule.m_vatRate2);
+    ui::DDX_VatRate(dx, kIdRuleVat1, m_rule.m_vatRate1);
+    ui::DDX_VatRate(dx, kIdRuleVat2, m_rule.m_vatRate2);
   }
 }
 
@@ -161,8 +163,13 @@ void CRegelBuchenEditDlg::UpdateCountryLink() {
 }
 
 void CRegelBuchenEditDlg::AccountTyped(int which) {
+  // Only an account typed anew gives its rate and text: passing through the
+  // combo leaves a rate or text typed meanwhile as it is.
+  std::string& shown = m_strAccountShown[which - 1];
+  if (GetItemText(*this, which == 1 ? kIdRuleAccount1 : kIdRuleAccount2) == shown) return;
   UpdateDataKeepingTyped();
   std::string& text = which == 1 ? m_strAccount1 : m_strAccount2;
+  shown = text;
   int32_t& account = which == 1 ? m_rule.m_bookingAccount1 : m_rule.m_bookingAccount2;
   int32_t& rate = which == 1 ? m_rule.m_vatRate1 : m_rule.m_vatRate2;
   std::string& fixedText = which == 1 ? m_rule.m_fixedText1 : m_rule.m_fixedText2;
@@ -171,6 +178,7 @@ void CRegelBuchenEditDlg::AccountTyped(int which) {
   if (data::ParseAccountEntryText(text, number, rate, standardText, m_rule.m_euCountry)) {
     account = number;
     fixedText = standardText;
+    shown = text;
   }
   UpdateData(false);
   if (which == 1) Layout();
@@ -183,6 +191,7 @@ void CRegelBuchenEditDlg::ChooseAccount(int which) {
   const int32_t number = picker.m_nAccount;
   (which == 1 ? m_rule.m_bookingAccount1 : m_rule.m_bookingAccount2) = number;
   (which == 1 ? m_strAccount1 : m_strAccount2) = AccountComboText(number);
+  m_strAccountShown[which - 1] = AccountComboText(number);
   data::CAccountCache& cache = data::GetAccountCache();
   const int index = cache.FindByNumber(number);
   if (index >= 0) {
@@ -208,6 +217,9 @@ void CRegelBuchenEditDlg::ChooseCountry() {
 }
 
 void CRegelBuchenEditDlg::VatLeft() {
+  // The typed rate is taken before the values are shown again, which would
+  // otherwise put back the rate the field showed before.
+  UpdateDataKeepingTyped();
   if (IsEuAccount(m_rule.m_bookingAccount1)) {
     const int32_t country = bookings::FindEuCountryByCode(GetItemText(*this, kIdRuleVat1));
     if (country >= 0) {

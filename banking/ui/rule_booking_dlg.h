@@ -39,11 +39,14 @@ class CRegelBuchenEditDlg : public ui::CNewDialog {
   void DoDataExchange(ui::CDataExchange* dx) override;
   void OnOK() override;
 
-  // Account 1 or 2 typed into its combo (on leaving it).
+  // Account 1 or 2 typed into its combo (on leaving it, when its text
+  // changed since it was shown).
   void AccountTyped(int which);
   void ChooseAccount(int which);
   void ChooseCountry();
-  // The VAT field of an EU account left: a two-letter code picks a country.
+  // The VAT field left: what was typed is taken (a text that is no rate
+  // stays as typed for OK to name), and for an EU account a two-letter
+  // code picks a country.
   void VatLeft();
   // Shows and hides the controls for the method and text modes.
   void Layout();
@@ -56,6 +59,8 @@ class CRegelBuchenEditDlg : public ui::CNewDialog {
   int m_nNewAccountKind;
   bool m_bShowVat = true;
   std::string m_strAccount1, m_strAccount2;
+  // The combo texts as last shown or resolved, accounts 1 and 2.
+  std::string m_strAccountShown[2];
 };
 
 }  // namespace banking

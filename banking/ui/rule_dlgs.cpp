@@ -238,8 +238,9 @@ bool VergessenDlg::OnInitDialog() {
 
 void VergessenDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Check(dx, kIdForgetOn, m_bOn);
+  // 0 is taken and raised to one month on leaving the field.
   ui::DDX_IntWithUnit(dx, kIdForgetMonths, m_nMonths,
-                      foundation::ConstructTranslatedString(kTextMonths));
+                      foundation::ConstructTranslatedString(kTextMonths), {0, kMostForgetMonths});
 }
 
 void VergessenDlg::RaiseMonths() {

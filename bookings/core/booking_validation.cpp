@@ -12,6 +12,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/store_write_check.h"
+#include "data/vat_rate.h"
 #include "foundation/text_lookup.h"
 
 namespace bookings {
@@ -174,7 +175,7 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
   }
 
   if (options.GetInt(data::kOptUsesVat, 1) == 0) entry.vatRate = 0;
-  if (entry.vatRate < 0 || entry.vatRate > 10000) {
+  if (entry.vatRate < data::kMinVatRate || entry.vatRate > data::kMaxVatRate) {
     return Refuse(kTextBadVatRate, kStyleWarning, kIdBookingVat);
   }
 

@@ -11,6 +11,7 @@
 #include "data/booking_operations.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/vat_rate.h"
 #include "foundation/file_helpers.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
@@ -92,7 +93,8 @@ ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
     bookingAccount = number;
   }
   if (data::GetOptionCache().GetInt(data::kOptUsesVat, 1) == 0) vatRate = 0;
-  if (vatRate < -1 || vatRate > 10000) return Refuse(kTextBadVatRate, kStyleWarning, kIdBookingVat);
+  if (vatRate < -1 || vatRate > data::kMaxVatRate)
+    return Refuse(kTextBadVatRate, kStyleWarning, kIdBookingVat);
   if (bookingAccount > 0) {
     // With mixed finance accounts the chosen account must differ from each.
     if (std::find(financeAccounts.begin(), financeAccounts.end(), bookingAccount) !=

@@ -140,13 +140,16 @@ TEST_F(NewBookDialogTest, RefusesARateAboveOneHundredPercent) {
     EXPECT_TRUE(dialog.IsEnded());
     return ui::kIdCancel;
   });
-  answers.AnswerMessage(ui::kIdOk, "Mehrwertsteuersatz ist ungültig");
+  answers.AnswerMessage(ui::kIdOk, "'100,01 %' liegt außerhalb");
   CNeuDlg dialog;
   ASSERT_EQ(dialog.DoModal(), ui::kIdOk);
   EXPECT_EQ(dialog.m_nStandardRate, 10000);
   EXPECT_EQ(dialog.m_nWithVat, 0);
   EXPECT_EQ(dialog.m_strNewPath, foundation::GetDataFilePath("Verein.tdr"));
   ExpectNoProblems(answers);
+  ASSERT_FALSE(answers.Shown().empty());
+  EXPECT_NE(answers.Shown()[1].text.find("von 0,00 % bis 100,00 %"), std::string::npos)
+      << answers.Shown()[1].text;
 }
 
 // The first refusal blames the data folder; when the folder the user then

@@ -106,7 +106,9 @@ TEST_F(BookingDialogTest, ARefusedFieldKeepsTheDialogOpenAndFocusesIt) {
     ScriptedAnswers::TypeText(dialog, kIdBookingDate, "03.06.2024");
     ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
     EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_TRUE(Shown("gültigen Mehrwertsteuersatz"));
+    // Named with the range of a VAT rate, as in every VAT field.
+    EXPECT_TRUE(Shown("'150' liegt außerhalb dessen"));
+    EXPECT_TRUE(Shown("von 0,00 % bis 100,00 %"));
     EXPECT_EQ(FocusedId(dialog), kIdBookingVat);
 
     ScriptedAnswers::TypeText(dialog, kIdBookingVat, "7");

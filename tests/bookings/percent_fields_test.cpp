@@ -13,10 +13,13 @@
 #include "bookings/account_dlg_install.h"
 #include "bookings/booking_edit_dlg.h"
 #include "bookings/core/booking_validation.h"
+#include "bookings/multi_edit_dlg.h"
 #include "data/account.h"
 #include "data/booking_operations.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/support/typed_numbers.h"
+#include "tests/support/typed_vat_rates.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 
 namespace bookings::test {
@@ -56,25 +59,132 @@ class PercentFieldsTest : public BookingDialogTest {
          }},
     };
   }
-
 };
 
 // A VAT rate typed as "1,2,3" was taken as 1,20 %, "19.0.0" as 19,00 %,
-// "7,125" as 7,12 % and "99999999999" as 21474836,47 %, all without a word.
+// "7,125" as 7,12 % and "99999999999" as 21474836,47 %, all without a word;
+// "-0,25" and "150" were taken as rates no VAT rate can be.
 TEST_F(PercentFieldsTest, EveryVatRateReadsTypedPercentagesAsTypedOrNamesThem) {
   for (const TypedField& field : Fields()) {
     for (const TypedNumberCase& c : taldor::test::kTypedPercents) {
       ui_.messages.clear();
-      EXPECT_EQ(field.read(c.typed), c.hundredths) << field.name << ": " << c.typed;
-      if (!c.hundredths) {
-        EXPECT_TRUE(Shown("'" + std::string(c.typed) + taldor::test::NumberRefusalWords(c)))
+      // A number beyond 0 to 100 % is refused as one out of the range.
+      const bool rate = c.hundredths && *c.hundredths >= 0 && *c.hundredths <= 10000;
+      const bool outOfRange = c.refusal == TypedNumberCase::kOutOfRange || (c.hundredths && !rate);
+      EXPECT_EQ(field.read(c.typed), rate ? c.hundredths : std::nullopt)
+          << field.name << ": " << c.typed;
+      if (!rate) {
+        EXPECT_TRUE(Shown("'" + std::string(c.typed) +
+                          (outOfRange ? "' liegt außerhalb dessen" : "' ist keine Zahl")))
             << field.name << ": " << c.typed;
       } else {
         EXPECT_TRUE(ui_.messages.empty()) << field.name << ": " << c.typed;
       }
-      if (c.refusal == TypedNumberCase::kOutOfRange) {
-        EXPECT_TRUE(Shown("von -21474836,48 % bis 21474836,47 %")) << field.name << ": " << c.typed;
+      if (outOfRange) {
+        EXPECT_TRUE(Shown(taldor::test::kVatRateRangeWords)) << field.name << ": " << c.typed;
       }
+    }
+  }
+}
+
+// What a VAT field did with one typed rate, driven as the user drives it:
+// typed, left by Tab, then OK clicked with the mouse.
+struct VatFieldRun {
+  std::string left;         // the field's text once left
+  bool closed = false;      // OK closed the dialog
+  std::optional<int> rate;  // the rate stored (or handed back) after OK
+};
+
+// The table of typed VAT rates against each dialog of this folder that takes
+// one: a rate of 0 to 100 % is kept as typed when the field is left, and
+// stored as typed on OK; anything else stays as typed and OK names it (and
+// the range 0 to 100 %), storing nothing. "150" was stored and booked at
+// 150 %, "-7" at -7 %.
+TEST_F(PercentFieldsTest, EveryVatFieldTakesZeroToHundredPercentAsTyped) {
+  const auto drive = [](int field, const std::string& typed, VatFieldRun& run) {
+    return [field, typed, &run](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, field, typed);
+      ScriptedAnswers::PressTab(dialog);
+      run.left = GetItemText(dialog, field);
+      ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      run.closed = dialog.IsEnded();
+      return ui::kIdCancel;
+    };
+  };
+  struct Dialog {
+    const char* name;
+    bool formatsWhenLeft;
+    std::function<VatFieldRun(const std::string&)> run;
+  };
+  const Dialog dialogs[] = {
+      {"Buchung", true,
+       [&](const std::string& typed) {
+         VatFieldRun run;
+         data::CBuchung booking = Store(kBank, kRevenue, 11900, CDate(3, 6, 2024));
+         booking.m_vatRate = 1900;
+         EXPECT_TRUE(data::GetBookStore().UpdateRecord(booking));
+         ScriptedAnswers answers;
+         answers.AnswerDialog(kBookingDialog, drive(kIdBookingVat, typed, run));
+         data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+         ExpectNoProblems(answers);
+         if (run.closed) run.rate = Load(booking.GetRecordId()).m_vatRate;
+         EXPECT_EQ(Load(booking.GetRecordId()).m_vatRate, run.closed ? *run.rate : 1900) << typed;
+         return run;
+       }},
+      {"Konto", true,
+       [&](const std::string& typed) {
+         VatFieldRun run;
+         data::CKonto revenue = LoadAccount(kRevenue);
+         const int32_t before = revenue.m_vatRate;
+         ScriptedAnswers answers;
+         answers.AnswerDialog(kAccountDialog, drive(kIdAccountVatRate, typed, run));
+         const bool ok = revenue.EditWithDialog();
+         ExpectNoProblems(answers);
+         if (ok) run.rate = revenue.m_vatRate;
+         if (!ok) EXPECT_EQ(revenue.m_vatRate, before) << typed;
+         return run;
+       }},
+      {"Mehrere Buchungen", false,
+       [&](const std::string& typed) {
+         VatFieldRun run;
+         data::CBuchung first = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024));
+         data::CBuchung second = Store(kBank, kRevenue, 2000, CDate(4, 6, 2024));
+         for (data::CBuchung* booking : {&first, &second}) {
+           booking->m_vatRate = 1234;
+           EXPECT_TRUE(data::GetBookStore().UpdateRecord(*booking));
+         }
+         foundation::CMyDWordArray selection;
+         selection.Add(static_cast<uint32_t>(first.GetRecordId()));
+         selection.Add(static_cast<uint32_t>(second.GetRecordId()));
+         ScriptedAnswers answers;
+         answers.AnswerDialog(kMultiEditDialog, drive(kIdBookingVat, typed, run));
+         const bool ok = data::EditSeveralBookings(selection, nullptr);
+         ExpectNoProblems(answers);
+         if (ok) run.rate = Load(second.GetRecordId()).m_vatRate;
+         EXPECT_EQ(Load(first.GetRecordId()).m_vatRate, ok ? *run.rate : 1234) << typed;
+         return run;
+       }},
+  };
+  for (const Dialog& dialog : dialogs) {
+    for (const taldor::test::TypedVatRateCase& c : taldor::test::kTypedVatRates) {
+      ui_.messages.clear();
+      const VatFieldRun run = dialog.run(c.typed);
+      const std::string where = std::string(dialog.name) + ": '" + c.typed + "'";
+      EXPECT_EQ(run.closed, c.hundredths.has_value()) << where;
+      EXPECT_EQ(run.rate, c.hundredths) << where;
+      if (c.hundredths) {
+        if (dialog.formatsWhenLeft) {
+          EXPECT_EQ(run.left, ui::DecimalWithUnitText(*c.hundredths, "%")) << where;
+        }
+        EXPECT_TRUE(ui_.messages.empty()) << where;
+        continue;
+      }
+      EXPECT_EQ(run.left, c.typed) << where << ": kept as typed";
+      EXPECT_TRUE(Shown("'" + std::string(c.typed) + taldor::test::VatRateRefusalWords(c)))
+          << where;
+      EXPECT_EQ(Shown(taldor::test::kVatRateRangeWords),
+                c.refusal == taldor::test::TypedVatRateCase::kOutOfRange)
+          << where;
     }
   }
 }
@@ -155,6 +265,42 @@ TEST_F(PercentFieldsTest, TheDocumentNumberNamesATextThatIsNoWholeNumber) {
   }
   data::CBuchung stored;
   EXPECT_FALSE(stored.ReadNext());
+}
+
+// A document number typed as "-5" was stored as -5, and one beyond the int
+// range was refused naming "-2147483648 bis 2147483647": a document number
+// is 0 or more, and that range is named.
+TEST_F(PercentFieldsTest, TheDocumentNumberIsZeroOrMore) {
+  const struct {
+    const char* typed;
+    std::optional<int> stored;  // none: refused naming the range
+  } cases[] = {{"0", 0},
+               {"12", 12},
+               {"2147483647", INT32_MAX},
+               {"-5", std::nullopt},
+               {"-1", std::nullopt},
+               {"2147483648", std::nullopt}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    data::CBuchung booking = Store(kBank, kRevenue, 1000, CDate(3, 6, 2024), 7);
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdBookingNumber, c.typed);
+      ScriptedAnswers::PressTab(dialog);
+      ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      EXPECT_EQ(dialog.IsEnded(), c.stored.has_value()) << c.typed;
+      return ui::kIdCancel;
+    });
+    data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+    ExpectNoProblems(answers);
+    EXPECT_EQ(Load(booking.GetRecordId()).m_documentNumber, c.stored.value_or(7)) << c.typed;
+    if (!c.stored) {
+      EXPECT_TRUE(Shown("'" + std::string(c.typed) + "' liegt außerhalb dessen")) << c.typed;
+      EXPECT_TRUE(Shown("von 0 bis 2147483647")) << c.typed;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << c.typed;
+    }
+  }
 }
 
 // A booking of -21.474.836,48 read from a file showed 21.474.836,47 in the

@@ -80,6 +80,22 @@ void ScriptedAnswers::ClickButton(CNewDialog& dialog, int id) {
   RunPostedCommands();
 }
 
+void ScriptedAnswers::ClickWithMouse(CNewDialog& dialog, int id) {
+  if (QWidget* control = dialog.GetDlgItem(id);
+      control && (control->focusPolicy() & Qt::ClickFocus)) {
+    control->setFocus(Qt::MouseFocusReason);
+  }
+  RunPostedCommands();
+  ClickButton(dialog, id);
+}
+
+void ScriptedAnswers::PressTab(CNewDialog& dialog) {
+  QWidget* focused = dialog.focusWidget();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused ? focused : &dialog, &press);
+  RunPostedCommands();
+}
+
 void ScriptedAnswers::PressKey(CNewDialog& dialog, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QCoreApplication::sendEvent(&dialog, &press);

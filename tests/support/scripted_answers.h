@@ -76,6 +76,11 @@ class ScriptedAnswers : public IModalAnswerer {
 
   // What a click on control `id` of `dialog` does.
   static void ClickButton(CNewDialog& dialog, int id);
+  // A click with the mouse on button `id`: the focus moves to the button
+  // first (the field it leaves runs its leave handler), then it is clicked.
+  static void ClickWithMouse(CNewDialog& dialog, int id);
+  // Tab in the control that has the focus: the focus moves on to the next.
+  static void PressTab(CNewDialog& dialog);
   // Sends the key (such as Qt::Key_Escape) to `dialog`.
   static void PressKey(CNewDialog& dialog, int key);
   // Types `text` into edit `id` of `dialog` (replacing its text).

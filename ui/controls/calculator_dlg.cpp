@@ -5,6 +5,7 @@
 
 #include "ui/controls/button_ctrl2.h"
 #include "ui/framework/command_target.h"
+#include "ui/framework/data_exchange.h"
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/qt_color.h"
 #include "ui/framework/template_controls.h"
@@ -71,6 +72,20 @@ bool CUniRechnerDlg::OnInitDialog() {
 bool CUniRechnerDlg::eventFilter(QObject*, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // "," and "." typed go into the number as typed, as into a money field;
+  // the key pad's decimal key is the "," button.
+  if ((key->key() == Qt::Key_Comma || key->key() == Qt::Key_Period) &&
+      !(key->modifiers() & Qt::KeypadModifier)) {
+    const char mark = key->key() == Qt::Key_Comma ? ',' : '.';
+    QMetaObject::invokeMethod(
+        this,
+        [this, mark] {
+          m_engine.Mark(mark);
+          ShowDisplay();
+        },
+        Qt::QueuedConnection);
+    return true;
+  }
   const int button = CalculatorButtonOfKey(key->key());
   if (button == 0) return false;
   ui::PostCommand(this, unsigned(button));
@@ -83,9 +98,17 @@ void CUniRechnerDlg::ShowDisplay() {
   }
 }
 
-void CUniRechnerDlg::OnOK() {
-  m_engine.Operation(kCalcEquals);
+void CUniRechnerDlg::OnOK() { Compute(kCalcEquals); }
+
+bool CUniRechnerDlg::Compute(int operation) {
+  const bool computed =
+      operation == kCalcPercent ? m_engine.Percent() : m_engine.Operation(operation);
   ShowDisplay();
+  if (!computed) {
+    // The typed number stays as typed; C or CL start it again.
+    ui::RefuseAmountText(*this, kIdCalcDisplay, m_engine.Entry(), m_engine.ReadEntry().result);
+  }
+  return computed;
 }
 
 bool CUniRechnerDlg::OnCommand(unsigned command) {
@@ -98,20 +121,20 @@ bool CUniRechnerDlg::OnCommand(unsigned command) {
         m_engine.DecimalPoint();
         break;
       case kIdCalcAdd:
-        m_engine.Operation(kCalcAdd);
-        break;
+        Compute(kCalcAdd);
+        return true;
       case kIdCalcSubtract:
-        m_engine.Operation(kCalcSubtract);
-        break;
+        Compute(kCalcSubtract);
+        return true;
       case kIdCalcMultiply:
-        m_engine.Operation(kCalcMultiply);
-        break;
+        Compute(kCalcMultiply);
+        return true;
       case kIdCalcDivide:
-        m_engine.Operation(kCalcDivide);
-        break;
+        Compute(kCalcDivide);
+        return true;
       case kIdCalcPercent:
-        m_engine.Percent();
-        break;
+        Compute(kCalcPercent);
+        return true;
       case kIdCalcClear:
         m_engine.Clear();
         break;
@@ -119,8 +142,13 @@ bool CUniRechnerDlg::OnCommand(unsigned command) {
         m_engine.ClearAll();
         break;
       case kIdCalcOk:
-        m_engine.Operation(kCalcEquals);
-        ShowDisplay();
+        if (!Compute(kCalcEquals)) return true;
+        // A result beyond what a money field takes is named, not cut.
+        if (!m_engine.ResultFits()) {
+          ui::RefuseAmountText(*this, kIdCalcDisplay, m_engine.ResultText(),
+                               foundation::TypedAmount::kBeyondRange);
+          return true;
+        }
         EndDialog(ui::kIdOk);
         return true;
       default:

@@ -2,7 +2,9 @@
 // `CUniRechnerDlg` (dialog 24661): the pocket calculator beside amount
 // fields. Buttons and keys drive the engine of core/calculator_engine.h;
 // "=" and Enter compute and keep the dialog open, "OK" computes and closes;
-// the caller reads the result in cents.
+// the caller reads the result in cents. A typed number is read as every
+// money field reads it; one that is no amount, or a result beyond what a
+// money field takes, is named and nothing is handed back.
 
 #include "ui/controls/core/calculator_engine.h"
 #include "ui/framework/new_dialog.h"
@@ -42,6 +44,9 @@ class CUniRechnerDlg : public ui::CNewDialog {
 
  private:
   void ShowDisplay();
+  // Runs operation key `operation` (a CalcOperation); an entry the engine
+  // does not read is named and kept as typed: false.
+  bool Compute(int operation);
   CalculatorEngine m_engine;
 };
 

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QVariant>
 #include <climits>
-#include <limits>
 
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
@@ -119,6 +118,9 @@ constexpr unsigned kTextNumberOutOfRange = 33117;
 // leaves the field as typed). Saving refuses such a text with the message,
 // or with CDataExchange::m_bKeepTyped goes on without a word. A hidden or
 // disabled field is not the user's input: it keeps its value.
+// A load also leaves a field as it is that the user typed in since its last
+// exchange while its member stayed as it was: what was typed is kept until
+// it is taken, whichever handler shows the members again.
 template <typename Format, typename Parse>
 void ExchangeField(CDataExchange* dx, int id, Format format, Parse parse) {
   if (dx->Failed() || !dx->m_pDlgWnd || !dx->m_pDlgWnd->GetDlgItem(id)) {
@@ -126,19 +128,22 @@ void ExchangeField(CDataExchange* dx, int id, Format format, Parse parse) {
     return;
   }
   CNewDialog& dialog = *dx->m_pDlgWnd;
+  QWidget* control = dialog.GetDlgItem(id);
   if (!dx->m_bSaveAndValidate) {
     std::string text = format();
-    if (dialog.KeepsTypedText(id, text)) {
+    if (dialog.KeepsTypedText(id, text) ||
+        dialog.TypedSinceExchange(id, GetWindowCaption(control), text)) {
       dx->PrepareEditCtrl(id);
       return;
     }
     ExchangeText(dx, id, text);
+    dialog.RememberExchange(id, GetWindowCaption(control), text);
     return;
   }
   std::string text;
   ExchangeText(dx, id, text);
   const std::string refusal = parse(text);
-  QWidget* control = dialog.GetDlgItem(id);
+  if (refusal.empty()) dialog.RememberExchange(id, text, format());
   if (refusal.empty() || !control->isEnabled() || control->isHidden()) {
     dialog.ReleaseTypedText(id);
     return;
@@ -182,13 +187,12 @@ std::string TakeNumber(const foundation::TypedNumber& read, const std::string& t
 }
 
 // Takes the whole number typed as `text` with `unit` after it into `value`,
-// within the range of its type.
+// within `range`.
 template <typename Value>
-std::string TakeWholeNumber(const std::string& text, const std::string& unit, Value& value) {
-  constexpr int64_t min = std::numeric_limits<Value>::min();
-  constexpr int64_t max = std::numeric_limits<Value>::max();
+std::string TakeWholeNumber(const std::string& text, const std::string& unit, NumberRange range,
+                            Value& value) {
   return TakeNumber(
-      ParseWholeNumberField(text, unit, min, max), text, 0, min, max, value,
+      ParseWholeNumberField(text, unit, range.min, range.max), text, 0, range.min, range.max, value,
       [&](int64_t v) { return unit.empty() ? std::to_string(v) : LongWithUnitText(v, unit); });
 }
 
@@ -202,22 +206,24 @@ std::string HundredthsShown(int64_t value, const std::string& unit) {
 
 }  // namespace
 
-void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit) {
+void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit,
+                     NumberRange range) {
   ExchangeField(
       dx, id, [&] { return IntWithUnitText(value, unit); },
-      [&](const std::string& t) { return TakeWholeNumber(t, unit, value); });
+      [&](const std::string& t) { return TakeWholeNumber(t, unit, range, value); });
 }
 
-void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit) {
+void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit,
+                      NumberRange range) {
   ExchangeField(
       dx, id, [&] { return LongWithUnitText(value, unit); },
-      [&](const std::string& t) { return TakeWholeNumber(t, unit, value); });
+      [&](const std::string& t) { return TakeWholeNumber(t, unit, range, value); });
 }
 
-void DDX_PositiveInt(CDataExchange* dx, int id, int& value) {
+void DDX_PositiveInt(CDataExchange* dx, int id, int& value, NumberRange range) {
   ExchangeField(
       dx, id, [&] { return PositiveIntText(value); },
-      [&](const std::string& t) { return TakeWholeNumber(t, {}, value); });
+      [&](const std::string& t) { return TakeWholeNumber(t, {}, range, value); });
 }
 
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value) {
@@ -246,25 +252,31 @@ void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value) {
   }
 }
 
-void DDX_Percent(CDataExchange* dx, int id, int& hundredths) {
-  DDX_DecimalWithUnit(dx, id, hundredths, "%");
+void DDX_Percent(CDataExchange* dx, int id, int& hundredths, NumberRange range) {
+  DDX_DecimalWithUnit(dx, id, hundredths, "%", range);
 }
 
-void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit) {
+void DDX_VatRate(CDataExchange* dx, int id, int& hundredths) {
+  DDX_Percent(dx, id, hundredths, kVatRateRange);
+}
+
+void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit,
+                         NumberRange range) {
   ExchangeField(
       dx, id, [&] { return DecimalWithUnitText(hundredths, unit); },
       [&](const std::string& t) {
-        return TakeNumber(ParseDecimalField(t, unit), t, 2, INT_MIN, INT_MAX, hundredths,
+        return TakeNumber(foundation::ReadTypedNumber(t, 2, unit, range.min, range.max), t, 2,
+                          range.min, range.max, hundredths,
                           [&](int64_t v) { return HundredthsShown(v, unit); });
       });
 }
 
-void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths) {
+void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths, NumberRange range) {
   ExchangeField(
       dx, id, [&] { return OptionalPercentText(hundredths); },
       [&](const std::string& t) {
-        return TakeNumber(ParseOptionalPercentField(t), t, 2, 0, INT_MAX, hundredths,
-                          [](int64_t v) { return HundredthsShown(v, "%"); });
+        return TakeNumber(ParseOptionalPercentField(t, range.max), t, 2, range.min, range.max,
+                          hundredths, [](int64_t v) { return HundredthsShown(v, "%"); });
       });
 }
 

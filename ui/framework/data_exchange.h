@@ -10,9 +10,11 @@
 // the dialog open with the control marked.
 
 #include <QWidget>
+#include <climits>
 #include <cstdint>
 #include <string>
 
+#include "data/vat_rate.h"
 #include "foundation/date.h"
 #include "foundation/typed_amount.h"
 
@@ -55,25 +57,45 @@ void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);  // 0, 1, 2 (indeterminate)
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 
+// The values a number field takes, in its member's units (hundredths for
+// percentages and decimals): the values the field means, which a refusal
+// names.
+struct NumberRange {
+  int64_t min;
+  int64_t max;
+};
+// Every int, and every long.
+inline constexpr NumberRange kIntRange{INT_MIN, INT_MAX};
+inline constexpr NumberRange kLongRange{LONG_MIN, LONG_MAX};
+// A VAT rate: 0 to 100 %, wherever one is typed.
+inline constexpr NumberRange kVatRateRange{data::kMinVatRate, data::kMaxVatRate};
+
 // The program's field kinds.
 void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date);
 // Whole numbers, with `unit` after them or none, read by
-// foundation::ReadTypedNumber within the range of the member's type; a text
-// that is no whole number, or one out of that range, is refused naming it
-// (33116, 33117) and the member is left as it was.
-void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit);
-void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit);
-void DDX_PositiveInt(CDataExchange* dx, int id, int& value);
+// foundation::ReadTypedNumber within `range` (without one, the range of the
+// member's type); a text that is no whole number, or one out of that range,
+// is refused naming it and the range (33116, 33117) and the member is left
+// as it was.
+void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit,
+                     NumberRange range = kIntRange);
+void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit,
+                      NumberRange range = kLongRange);
+void DDX_PositiveInt(CDataExchange* dx, int id, int& value, NumberRange range = kIntRange);
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value);
 void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
 // Percentages and decimals in hundredths, with "%" or `unit` after them,
 // read by foundation::ReadTypedNumber with at most two decimals; a text
-// that is no such number, or one beyond the int range (for the optional
-// percentage below 0: its empty field is -1), is refused naming it (33115,
-// 33117) and the member is left as it was.
-void DDX_Percent(CDataExchange* dx, int id, int& hundredths);
-void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit);
-void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths);
+// that is no such number, or one outside `range`, is refused naming it and
+// the range (33115, 33117) and the member is left as it was. The optional
+// percentage is -1 for an empty field and takes no negative value.
+void DDX_Percent(CDataExchange* dx, int id, int& hundredths, NumberRange range = kIntRange);
+void DDX_DecimalWithUnit(CDataExchange* dx, int id, int& hundredths, const std::string& unit,
+                         NumberRange range = kIntRange);
+void DDX_OptionalPercent(CDataExchange* dx, int id, int& hundredths,
+                         NumberRange range = {0, INT_MAX});
+// A VAT rate field: a percentage in kVatRateRange.
+void DDX_VatRate(CDataExchange* dx, int id, int& hundredths);
 // A money field: shown grouped with `unit`, read by
 // foundation::ReadTypedAmount as every money field and the search read
 // typed money; a text it does not read as an amount is refused naming it

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/vat_rate.h"
 #include "foundation/amounts.h"
 #include "foundation/safe_format.h"
 #include "foundation/text_token_list.h"
@@ -117,9 +118,13 @@ foundation::TypedNumber ParseDecimalField(std::string_view text, std::string_vie
   return foundation::ReadTypedNumber(text, 2, unit, INT_MIN, INT_MAX);
 }
 
-foundation::TypedNumber ParseOptionalPercentField(std::string_view text) {
+foundation::TypedNumber ParseVatRateField(std::string_view text) {
+  return foundation::ReadTypedNumber(text, 2, "%", data::kMinVatRate, data::kMaxVatRate);
+}
+
+foundation::TypedNumber ParseOptionalPercentField(std::string_view text, int64_t max) {
   if (!foundation::TrimTyped(foundation::BlanksAsSpaces(text)).empty()) {
-    return foundation::ReadTypedNumber(text, 2, "%", 0, INT_MAX);
+    return foundation::ReadTypedNumber(text, 2, "%", 0, max);
   }
   foundation::TypedNumber none;
   none.result = foundation::TypedNumber::kNumber;

@@ -7,6 +7,7 @@
 // foundation::ReadTypedAmount); which values a field takes its dialog checks
 // afterwards. No Qt here.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,10 +46,12 @@ std::string AmountAndCurrencyText(int cents, std::string_view currency,
 foundation::CDate ParseDateField(std::string_view text);
 // A percentage or decimal in hundredths, with at most two decimals and "%"
 // or `unit` after it, within the int range; the optional percentage is -1
-// for an empty field and takes no negative value (foundation::ReadTypedNumber).
+// for an empty field and takes 0 to `max` (foundation::ReadTypedNumber).
 foundation::TypedNumber ParsePercentField(std::string_view text);
 foundation::TypedNumber ParseDecimalField(std::string_view text, std::string_view unit);
-foundation::TypedNumber ParseOptionalPercentField(std::string_view text);
+foundation::TypedNumber ParseOptionalPercentField(std::string_view text, int64_t max = INT_MAX);
+// A VAT rate in hundredths: a percentage of 0 to 100 %.
+foundation::TypedNumber ParseVatRateField(std::string_view text);
 // A whole number with `unit` after it, within `min` to `max`.
 foundation::TypedNumber ParseWholeNumberField(std::string_view text, std::string_view unit,
                                               int64_t min, int64_t max);

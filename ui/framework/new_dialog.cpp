@@ -221,6 +221,17 @@ bool CNewDialog::KeepsTypedText(int id, const std::string& shown) {
   return false;
 }
 
+void CNewDialog::RememberExchange(int id, const std::string& inField, const std::string& shown) {
+  m_exchangedTexts[id] = {inField, shown};
+}
+
+bool CNewDialog::TypedSinceExchange(int id, const std::string& inField,
+                                    const std::string& shown) const {
+  const auto last = m_exchangedTexts.find(id);
+  return last != m_exchangedTexts.end() && last->second.inField != inField &&
+         last->second.shown == shown;
+}
+
 void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {
   m_nInvalidCtrlId = id;
   if (!message.empty()) {
@@ -460,8 +471,8 @@ void CNewDialog::InitChildren(bool translate, const QFont& inUse, int textHeight
     // Push buttons hold one line whatever their height. A hidden one whose
     // caption runs over lines is a text the dialog takes from it, never
     // shown as a button: it must not widen the dialog.
-    const bool textHolder = (GetWindowStyle(child) & win::kWsVisible) == 0 &&
-                            caption.find("<br>") != std::string::npos;
+    const bool textHolder =
+        (GetWindowStyle(child) & win::kWsVisible) == 0 && caption.find("<br>") != std::string::npos;
     const bool pushButton =
         !userText && !textHolder && IsSkinnedPushButton(child, caption, m_bSkinButtons);
     // A picture static's caption names its bitmap ("#id"); it is no text.

@@ -83,6 +83,13 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // show as `shown`: the member has not changed since. A changed member
   // releases the text.
   bool KeepsTypedText(int id, const std::string& shown);
+  // Field `id` showed `inField` after its last exchange with its member,
+  // which showed as `shown` then.
+  void RememberExchange(int id, const std::string& inField, const std::string& shown);
+  // True when the user changed field `id` (now `inField`) since its last
+  // exchange while its member, which would show as `shown`, stayed as it
+  // was: the typed text is not taken yet and stays.
+  bool TypedSinceExchange(int id, const std::string& inField, const std::string& shown) const;
   // Marks control `id` as refused, gives it the focus, and shows
   // `message` (message-box flags `flags`) when it is not empty.
   void RefuseInput(int id, const std::string& message = {}, unsigned flags = 0x30);
@@ -159,6 +166,13 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // The fields that keep a typed text that did not read, with the text
   // their member would show (see HoldTypedText).
   std::map<int, std::string> m_heldTypedTexts;
+  // The text each number or money field showed after its last exchange,
+  // and the text its member showed then (see RememberExchange).
+  struct Exchanged {
+    std::string inField;
+    std::string shown;
+  };
+  std::map<int, Exchanged> m_exchangedTexts;
   bool m_bGradient = false;
   bool m_bHasHelpPanel = false;
   bool m_bHelpTextFixed = false;

@@ -4,10 +4,13 @@
 // collective booking of marked transactions.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banking/banking_account.h"
@@ -31,8 +34,10 @@
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "tests/support/typed_amounts.h"
+#include "tests/support/typed_vat_rates.h"
 #include "ui/controls/multiline_list.h"
 #include "ui/controls/owner_data_list.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/new_html_ctrl.h"
 #include "ui/framework/template_controls.h"
@@ -41,6 +46,7 @@ namespace banking {
 namespace {
 
 using data::test::kBank;
+using data::test::kEuRevenue;
 using data::test::kOffice;
 using data::test::kRevenue;
 using foundation::CDate;
@@ -93,6 +99,19 @@ class BankingDialogsTest : public data::test::BookingBookTest {
       if (static_cast<int32_t>(list.GetItemData(row)) == id) return row;
     }
     return -1;
+  }
+  // Selects the rows of `ids` in the page's list.
+  static void Mark(CBankingDlg& page, std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) page.List()->topLevelItem(RowOf(*page.List(), id))->setSelected(true);
+  }
+  // Stores two incomes from "Kunde" on 1 and 2 June 2024, of `withFee`
+  // (with a fee of 1,50) and `without` cents; their ids.
+  std::pair<int32_t, int32_t> TwoTransactionsOneWithFee(int32_t withFee, int32_t without) {
+    const int32_t id = Transaction("Kunde", "Rechnung", withFee, CDate(1, 6, 2024));
+    CBankingItem item = Item(id);
+    item.m_fee = -150;
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(item));
+    return {id, Transaction("Kunde", "Rechnung", without, CDate(2, 6, 2024))};
   }
   // Stores the rule "Miete": payer "Vermieter", booked on 4900.
   static bool AddRentRule() {
@@ -147,6 +166,185 @@ TEST_F(BankingDialogsTest, TheRuleMoneyFieldsReadTypedAmountsAsTheBookingDialogD
     const std::string withCurrency = std::string(c.typed) + " EUR";
     EXPECT_EQ(read(kRuleCriteriaDialog, 1025, withCurrency, true), c.cents) << withCurrency;
     if (!c.cents) EXPECT_TRUE(named(withCurrency, c)) << withCurrency;
+  }
+}
+
+// The table of typed VAT rates against every VAT field of the rule booking
+// dialog and the collective booking: a rate of 0 to 100 % is kept as typed
+// when the field is left (by Tab, or by a click on OK) and taken on OK;
+// anything else stays as typed and OK names it (and the range 0 to 100 %).
+// The rule's VAT field left by Tab showed the account's 19,00 % again and
+// OK stored 1900 for a typed "7,5"; "150" was stored, and booked at 150 %.
+TEST_F(BankingDialogsTest, EveryVatFieldOfTheRuleAndCollectiveBookingTakesZeroToHundredPercent) {
+  enum class Leave { kTab, kClickOnOk };
+  struct Run {
+    std::string left;
+    bool closed = false;
+    std::optional<int> rate;
+  };
+  // Types `typed` into `field`, leaves it, and clicks OK with the mouse.
+  const auto drive = [](int field, const std::string& typed, Leave leave, Run& run,
+                        const std::function<void(ui::CNewDialog&)>& before) {
+    return [=, &run](ui::CNewDialog& dialog) {
+      before(dialog);
+      ui::ScriptedAnswers::TypeText(dialog, field, typed);
+      if (leave == Leave::kTab) {
+        ui::ScriptedAnswers::PressTab(dialog);
+        run.left = ui::GetWindowCaption(dialog.GetDlgItem(field));
+      }
+      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      if (leave == Leave::kClickOnOk) run.left = ui::GetWindowCaption(dialog.GetDlgItem(field));
+      run.closed = dialog.IsEnded();
+      return ui::kIdCancel;
+    };
+  };
+  const auto noSetUp = [](ui::CNewDialog&) {};
+  const auto ruleField = [&](int field, int method, Leave leave) {
+    return [=, &drive](const std::string& typed) {
+      Run run;
+      CRegel rule;
+      rule.m_bookingMethod = method;
+      rule.m_bookingAccount1 = kOffice;
+      rule.m_bookingAccount2 = kOffice;
+      rule.m_vatRate1 = rule.m_vatRate2 = 1900;
+      ui::ScriptedAnswers answers;
+      answers.AnswerDialog(kRuleBookingDialog, drive(field, typed, leave, run, noSetUp));
+      if (CRegelBuchenEditDlg(rule, data::kKindExpense).DoModal() == ui::kIdOk) {
+        run.rate = field == kIdRuleVat1 ? rule.m_vatRate1 : rule.m_vatRate2;
+      }
+      Fail(answers);
+      return run;
+    };
+  };
+  const auto collectiveField = [&](int field) {
+    return [=, this, &drive](const std::string& typed) {
+      Run run;
+      const auto [id, second] = TwoTransactionsOneWithFee(11900, 23800);
+      CBankingDlg page;
+      EXPECT_TRUE(page.Create());
+      Mark(page, {id, second});
+      ui::ScriptedAnswers answers;
+      answers.AnswerDialog(kCollectiveBookingDialog,
+                           drive(field, typed, Leave::kTab, run, [](ui::CNewDialog& dialog) {
+                             for (int combo : {kIdCollectiveAccount, kIdCollectiveFeeAccount}) {
+                               if (auto* box = qobject_cast<QComboBox*>(dialog.GetDlgItem(combo)))
+                                 box->setEditText(combo == kIdCollectiveAccount ? "4400" : "4900");
+                             }
+                           }));
+      page.OnCommand(kCmdBookManually);
+      Fail(answers);
+      for (const data::CBuchung& booking : BookingsOf(second)) {
+        const bool fee = booking.m_bookingAccount == kOffice;
+        if (fee == (field == kIdCollectiveFeeVat)) run.rate = booking.m_vatRate;
+      }
+      if (field == kIdCollectiveFeeVat) {
+        for (const data::CBuchung& booking : BookingsOf(id)) {
+          if (booking.m_bookingAccount == kOffice) run.rate = booking.m_vatRate;
+        }
+      }
+      return run;
+    };
+  };
+  const struct {
+    const char* name;
+    bool formatsWhenLeft;
+    std::function<Run(const std::string&)> run;
+  } fields[] = {
+      {"Regel, MwSt. 1, Tab", true, ruleField(kIdRuleVat1, kMethodAmount, Leave::kTab)},
+      {"Regel, MwSt. 1, Klick auf OK", false,
+       ruleField(kIdRuleVat1, kMethodAmount, Leave::kClickOnOk)},
+      {"Regel, MwSt. 2", false, ruleField(kIdRuleVat2, kMethodAmountAndFee, Leave::kTab)},
+      {"Sammelbuchung, MwSt.", true, collectiveField(kIdCollectiveVat)},
+      {"Sammelbuchung, MwSt. der Gebühren", true, collectiveField(kIdCollectiveFeeVat)},
+  };
+  for (const auto& field : fields) {
+    for (const taldor::test::TypedVatRateCase& c : taldor::test::kTypedVatRates) {
+      ui_.messages.clear();
+      const Run run = field.run(c.typed);
+      const std::string where = std::string(field.name) + ": '" + c.typed + "'";
+      EXPECT_EQ(run.closed, c.hundredths.has_value()) << where;
+      EXPECT_EQ(run.rate, c.hundredths) << where;
+      if (c.hundredths) {
+        if (field.formatsWhenLeft) {
+          EXPECT_EQ(run.left, ui::DecimalWithUnitText(*c.hundredths, "%")) << where;
+        }
+        continue;
+      }
+      EXPECT_EQ(run.left, c.typed) << where << ": kept as typed";
+      bool named = false, rangeNamed = false;
+      for (const std::string& text : ui_.MessageTexts()) {
+        named = named || text.find("'" + std::string(c.typed) +
+                                   taldor::test::VatRateRefusalWords(c)) != std::string::npos;
+        rangeNamed = rangeNamed || text.find(taldor::test::kVatRateRangeWords) != std::string::npos;
+      }
+      EXPECT_TRUE(named) << where;
+      EXPECT_EQ(rangeNamed, c.refusal == taldor::test::TypedVatRateCase::kOutOfRange) << where;
+    }
+  }
+}
+
+// Passing through the rule's account combo without changing it gave the
+// VAT rate typed before the account's rate again: only an account typed
+// anew brings its rate.
+TEST_F(BankingDialogsTest, TheRuleKeepsATypedRateWhenTheUnchangedAccountIsLeft) {
+  CRegel rule;
+  rule.m_bookingAccount1 = kOffice;
+  rule.m_vatRate1 = 1900;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kRuleBookingDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleVat1, "7,5");
+    dialog.GetDlgItem(kIdRuleAccount1)->setFocus();
+    ui::ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleVat1)), "7,50 %");
+    dialog.GetDlgItem(kIdRuleTextMode1)->setFocus();
+    ui::ScriptedAnswers::RunPostedCommands();
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdRuleVat1)), "7,50 %");
+    ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  EXPECT_EQ(CRegelBuchenEditDlg(rule, data::kKindExpense).DoModal(), ui::kIdOk);
+  Fail(answers);
+  EXPECT_EQ(rule.m_vatRate1, 750);
+  EXPECT_EQ(rule.m_bookingAccount1, kOffice);
+}
+
+// A country code typed into the collective booking's VAT field of an EU
+// account showed the values again without taking the fields first: a box
+// ticked just before fell back to what it was.
+TEST_F(BankingDialogsTest, ACountryCodeInTheCollectiveVatFieldKeepsWhatWasTypedBefore) {
+  const auto [id, second] = TwoTransactionsOneWithFee(10000, 20000);
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  Mark(page, {id, second});
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kCollectiveBookingDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveAccount, "4320");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveFeeAccount, "4900");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveFeeVat, "7");
+    ui::ScriptedAnswers::TypeText(dialog, kIdCollectiveVat, "at");
+    // The box is ticked while the VAT field keeps the focus.
+    ui::ScriptedAnswers::ClickButton(dialog, kIdCollectivePurpose);
+    ui::ScriptedAnswers::PressTab(dialog);
+    EXPECT_TRUE(
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(kIdCollectivePurpose))->isChecked());
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveFeeVat)), "7,00 %");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdCollectiveVat)), "10,00 %");
+    ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+    EXPECT_TRUE(dialog.IsEnded());
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  const std::vector<data::CBuchung> bookings = BookingsOf(id);
+  ASSERT_EQ(bookings.size(), 2u);
+  for (const data::CBuchung& booking : bookings) {
+    if (booking.m_bookingAccount == kOffice) {
+      EXPECT_EQ(booking.m_vatRate, 700);
+    } else {
+      EXPECT_EQ(booking.m_bookingAccount, kEuRevenue);
+      EXPECT_EQ(booking.m_vatRate, 1000);
+      EXPECT_EQ(booking.m_text, "Kunde\r\nRechnung") << "the purpose box stayed ticked";
+    }
   }
 }
 

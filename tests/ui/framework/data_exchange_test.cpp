@@ -228,6 +228,31 @@ TEST_F(NumberFieldsTest, ATextThatDoesNotReadStaysAsTypedUntilItsMemberChanges) 
   EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "19,00 %");
 }
 
+// A handler that showed the members again without taking the fields first
+// put the rate back that a field showed before, and OK stored that rate:
+// what was typed stays until it is taken, unless its member changed.
+TEST_F(NumberFieldsTest, ATypedNumberStaysWhenTheMembersAreShownBeforeItIsTaken) {
+  NumbersDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetWindowCaption(dialog.GetDlgItem(1110), "7,5");
+  SetWindowCaption(dialog.GetDlgItem(1113), "15");
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "7,5");
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1113)), "15");
+  EXPECT_EQ(dialog.m_nRate, 1900);
+  // A member the handler changed is shown: the handler meant it.
+  dialog.m_nMargin = 20;
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1113)), "20 mm");
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_EQ(dialog.m_nRate, 750);
+  EXPECT_EQ(dialog.m_nMargin, 20);
+  // Once taken, the members are shown as the fields show them.
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1110)), "7,50 %");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 // A hidden or disabled field is not the user's input: its text does not
 // stop the exchange and its member keeps its value.
 TEST_F(NumberFieldsTest, AHiddenOrDisabledFieldKeepsItsValueWithoutAWord) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/amounts.h"
+
 namespace controls {
 
 namespace {
@@ -22,12 +24,28 @@ void CalculatorEngine::Digit(int digit) {
   Append(static_cast<char>('0' + digit));
 }
 
-void CalculatorEngine::DecimalPoint() { Append('.'); }
+void CalculatorEngine::DecimalPoint() {
+  Append(foundation::GetGlobalDecimalSeparator() == "." ? '.' : ',');
+}
 
-void CalculatorEngine::Operation(int op) {
+void CalculatorEngine::Mark(char mark) {
+  if (mark == ',' || mark == '.') Append(mark);
+}
+
+foundation::TypedAmount CalculatorEngine::ReadEntry() const {
+  // A number whose decimal key was just pressed ends there: "7," is 7.
+  std::string_view entry = entry_;
+  const std::string decimal = foundation::GetGlobalDecimalSeparator();
+  if (!entry.empty() && entry.back() == (decimal == "." ? '.' : ',')) entry.remove_suffix(1);
+  return foundation::ReadTypedAmount(entry, {});
+}
+
+bool CalculatorEngine::Operation(int op) {
   if (typing_) {
+    const foundation::TypedAmount read = ReadEntry();
+    if (!read.IsAmount()) return false;
     const double result = ReadNumber(result_);
-    const double entry = ReadNumber(entry_);
+    const double entry = read.cents / 100.0;
     double value = result;
     switch (pending_) {
       case kCalcAdd:
@@ -58,12 +76,13 @@ void CalculatorEngine::Operation(int op) {
   pending_ = op;
   entry_.clear();
   display_ = result_.empty() ? "0" : result_;
+  return true;
 }
 
-void CalculatorEngine::Percent() {
-  Operation(kCalcPercent);
+bool CalculatorEngine::Percent() {
+  if (!Operation(kCalcPercent)) return false;
   typing_ = true;
-  Operation(kCalcEquals);
+  return Operation(kCalcEquals);
 }
 
 void CalculatorEngine::Clear() {
@@ -120,7 +139,11 @@ std::string CalculatorEngine::FormatResult(double value) {
   return text;
 }
 
-int32_t CalculatorEngine::CentsFromResultText(std::string_view input) {
+namespace {
+
+// The result text with exactly two decimals, the point removed, as an
+// integer; beyond 2^40 it stays there.
+int64_t CentsOfResultText(std::string_view input) {
   std::string text(input);
   const size_t point = text.find('.');
   if (point == std::string::npos || point + 1 == text.size()) {
@@ -142,7 +165,19 @@ int32_t CalculatorEngine::CentsFromResultText(std::string_view input) {
     value = value * 10 + (text[i] - '0');
     if (value > int64_t{1} << 40) break;
   }
-  if (negative) value = -value;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+bool CalculatorEngine::ResultTextFits(std::string_view text) {
+  const int64_t value = CentsOfResultText(text);
+  return value <= std::numeric_limits<int32_t>::max() &&
+         value >= -int64_t{std::numeric_limits<int32_t>::max()};
+}
+
+int32_t CalculatorEngine::CentsFromResultText(std::string_view text) {
+  const int64_t value = CentsOfResultText(text);
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < -int64_t{std::numeric_limits<int32_t>::max()}) {
     return -std::numeric_limits<int32_t>::max();

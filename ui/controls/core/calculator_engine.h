@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/typed_amount.h"
+
 namespace controls {
 
 // Pending operations.
@@ -25,14 +27,22 @@ class CalculatorEngine {
  public:
   // Appends digit 0..9; ignored when the entry already has 12 characters.
   void Digit(int digit);
-  // Appends the decimal point (same limit; several points are allowed, the
-  // number ends at the second).
+  // The decimal key: appends the program-wide decimal separator (same
+  // limit).
   void DecimalPoint();
+  // Appends the mark "," or "." as typed (same limit): the entry is read as
+  // the money fields read it, so "8.000,00" is eight thousand.
+  void Mark(char mark);
   // An operation key: with a typed entry, combines result and entry by the
   // pending operation; then `op` becomes pending and the entry is emptied.
-  void Operation(int op);
-  // "%": completes the pending operation, then takes the percentage.
-  void Percent();
+  // An entry that is no amount as every money field reads it
+  // (foundation::ReadTypedAmount; a decimal separator at its end aside),
+  // or one beyond what a field takes, is left as typed and nothing is
+  // computed: false.
+  bool Operation(int op);
+  // "%": completes the pending operation, then takes the percentage; false
+  // as Operation.
+  bool Percent();
   // "C": the current value becomes the entry of a new calculation.
   void Clear();
   // "CL": everything back to the start.
@@ -45,6 +55,10 @@ class CalculatorEngine {
   int Pending() const { return pending_; }
   // The result text as a count of cents.
   int32_t ResultCents() const { return CentsFromResultText(result_); }
+  // The typed entry read as an amount: what Operation refuses it as.
+  foundation::TypedAmount ReadEntry() const;
+  // False when the result is more than a money field takes.
+  bool ResultFits() const { return ResultTextFits(result_); }
 
   // The leading decimal number of `text` ("-" allowed first; the number ends
   // at the second point or any other character); 0 for an empty text.
@@ -55,6 +69,8 @@ class CalculatorEngine {
   // The text with exactly two decimals, the point removed, as an integer;
   // limited to the 32-bit range; 0 for an empty text.
   static int32_t CentsFromResultText(std::string_view text);
+  // True when CentsFromResultText reads `text` without limiting it.
+  static bool ResultTextFits(std::string_view text);
 
  private:
   void Append(char c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/option_cache.h"
 #include "foundation/csv_cell.h"
 #include "foundation/text_lookup.h"
 #include "platform/unicase.h"
@@ -24,7 +25,6 @@ using controls::kDtSingleLine;
 using controls::kDtVCenter;
 }  // namespace T
 constexpr const char* kFace = "Arial";
-constexpr int kMaxMarginMm = 50;
 
 unsigned AlignFlags(int format) {
   if (format == 1) return T::kDtRight;
@@ -88,9 +88,9 @@ class ListPrinter {
     t_.SetFontName(kFace);
     content_ = page_;
     if (job_.marginLeft || job_.marginTop || job_.marginRight || job_.marginBottom) {
-      // Margins in mm from the settings; each is kept within 0..50 mm so a
-      // damaged value cannot leave no room for the list.
-      auto margin = [](int mm) { return 10 * std::clamp(mm, 0, kMaxMarginMm); };
+      // Margins in mm from the settings; each is kept within what the print
+      // options take, so a damaged value cannot leave no room for the list.
+      auto margin = [](int mm) { return 10 * std::clamp(mm, 0, data::kMaxPrintMarginMm); };
       content_.left += margin(job_.marginLeft);
       content_.top += margin(job_.marginTop);
       content_.right -= margin(job_.marginRight);
