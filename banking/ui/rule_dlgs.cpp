@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
 #include "ui/framework/html_text_ctrl.h"
@@ -238,12 +240,23 @@ bool VergessenDlg::OnInitDialog() {
 
 void VergessenDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Check(dx, kIdForgetOn, m_bOn);
-  // 0 is taken and raised to one month on leaving the field.
+  // A number below one month is raised to one month before it is taken
+  // (RaiseTypedMonthsBelowOne); more than kMostForgetMonths is refused.
   ui::DDX_IntWithUnit(dx, kIdForgetMonths, m_nMonths,
-                      foundation::ConstructTranslatedString(kTextMonths), {0, kMostForgetMonths});
+                      foundation::ConstructTranslatedString(kTextMonths), {1, kMostForgetMonths});
+}
+
+// A whole number below one month typed into the field (0 or a negative
+// number) stands for one month; the field shows it so.
+void VergessenDlg::RaiseTypedMonthsBelowOne() {
+  const std::string unit = foundation::ConstructTranslatedString(kTextMonths);
+  const foundation::TypedNumber below =
+      ui::ParseWholeNumberField(GetItemText(*this, kIdForgetMonths), unit, INT_MIN, 0);
+  if (below.IsNumber()) SetItemText(*this, kIdForgetMonths, ui::IntWithUnitText(1, unit));
 }
 
 void VergessenDlg::RaiseMonths() {
+  RaiseTypedMonthsBelowOne();
   if (!UpdateDataKeepingTyped()) return;
   if (m_nMonths < 1) m_nMonths = 1;
   UpdateData(false);
@@ -259,6 +272,7 @@ bool VergessenDlg::OnCommand(unsigned id) {
 }
 
 void VergessenDlg::OnOK() {
+  RaiseTypedMonthsBelowOne();
   if (!UpdateData(true)) return;
   if (m_nMonths < 1) m_nMonths = 1;
   EndDialog(ui::kIdOk);

@@ -86,6 +86,7 @@ class VergessenDlg : public ui::CNewDialog {
 
  private:
   void RaiseMonths();
+  void RaiseTypedMonthsBelowOne();
 };
 
 class CRegelEditDlg : public ui::CNewDialog {

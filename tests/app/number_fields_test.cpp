@@ -162,9 +162,9 @@ TEST_F(NumberFieldsTest, OtherNumberFieldsTakeTheRangeTheyMeanAndNameIt) {
       {"Monate", months, "1", 1, ""},
       {"Monate", months, "0", 1, ""},  // raised to one month on leaving
       {"Monate", months, "1200", 1200, ""},
-      {"Monate", months, "1201", std::nullopt, "von 0 Monate bis 1200 Monate"},
-      {"Monate", months, "-5", std::nullopt, "von 0 Monate bis 1200 Monate"},
-      {"Monate", months, "99999999999", std::nullopt, "von 0 Monate bis 1200 Monate"},
+      {"Monate", months, "-5", 1, ""},  // below one month: raised as 0 is
+      {"Monate", months, "1201", std::nullopt, "von 1 Monate bis 1200 Monate"},
+      {"Monate", months, "99999999999", std::nullopt, "von 1 Monate bis 1200 Monate"},
   };
   for (const auto& c : cases) {
     const std::string where = std::string(c.name) + ": '" + c.typed + "'";
