@@ -266,11 +266,17 @@ void CKontenAuswahlDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const data::CKonto seen = account;
-  bool moveBookings = false;
-  if (!account.EditWithDialog(&moveBookings)) return;
-  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
-  if (!saved) return;
+  const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
+  if (!saved) {
+    // Another program deleted or renumbered the account meanwhile (its save
+    // was refused so): the chart and the list as the book holds them now.
+    data::CKonto now;
+    if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
+      static_cast<void>(data::ReloadAccountCache());
+      FillAccountList();
+    }
+    return;
+  }
   const int tab = AccountPickerTab();
   if (saved->GetRecordId() != recordId) {
     // A new number gave the account a new record, and the old one may stay

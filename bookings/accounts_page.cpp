@@ -173,11 +173,16 @@ void CKontenDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const data::CKonto seen = account;
-  bool moveBookings = false;
-  if (!account.EditWithDialog(&moveBookings)) return;
-  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
-  if (!saved) return;
+  const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
+  if (!saved) {
+    // Another program deleted or renumbered the account meanwhile (its save
+    // was refused so): the list shows the book as it is now.
+    data::CKonto now;
+    if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
+      FillAccountList();
+    }
+    return;
+  }
   if (saved->GetRecordId() == recordId) {
     SetAccountRow(*saved, row);
     data::CAccountCache& cache = data::GetAccountCache();

@@ -872,6 +872,9 @@ void ExpectTold(const std::vector<std::string>& texts, const std::string& reason
 // account's bank accounts follow it in the same ways.
 TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumber) {
   constexpr int kEveryTry = 99;
+  // A finance account no bank account books to: one a bank account may
+  // take as its replacement.
+  constexpr int32_t kSavings = 1210;
   auto deleteBank = [](int32_t to) {
     std::vector<AccountToDelete> accounts = {{LoadAccount(kBank).GetRecordId(), kBank, 0, false}};
     EXPECT_TRUE(MarkAccountsUsedInBookings(accounts));
@@ -894,13 +897,13 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     int insertAt;      // another program's new bank account at this sync; 0: none
     const char* told;  // in the message; "" when none is shown
   } cases[] = {
-      {"deleted with a replacement", deleteBank, kCash, 0, 0, ""},
+      {"deleted with a replacement", deleteBank, kSavings, 0, 0, ""},
       {"deleted without a replacement", deleteBank, 0, 0, 0, "kein Ersatzkonto"},
-      {"deleted, the bank account saved meanwhile", deleteBank, kCash, 1, 0, ""},
-      {"deleted, the bank account saved at every try", deleteBank, kCash, kEveryTry, 0,
+      {"deleted, the bank account saved meanwhile", deleteBank, kSavings, 1, 0, ""},
+      {"deleted, the bank account saved at every try", deleteBank, kSavings, kEveryTry, 0,
        "immer wieder gespeichert"},
       // Stored once the bank accounts were walked, before the account goes.
-      {"deleted, a bank account stored during the delete", deleteBank, kCash, 0, 1, ""},
+      {"deleted, a bank account stored during the delete", deleteBank, kSavings, 0, 1, ""},
       {"renumbered", renumberBank, 1300, 0, 0, ""},
       {"renumbered, the bank account saved meanwhile", renumberBank, 1300, 1, 0, ""},
       {"renumbered, the bank account saved at every try", renumberBank, 1300, kEveryTry, 0,
@@ -923,6 +926,7 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     SCOPED_TRACE(c.what);
     SetUp();
     ui_.messages.clear();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
     banking::CBankingKonto giro;
     giro.m_name = "Girokonto";
     giro.m_bookingAccount = kBank;
