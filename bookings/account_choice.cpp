@@ -268,13 +268,17 @@ void CKontenAuswahlDlg::OnEditAccount() {
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
   const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
   if (!saved) {
-    // Another program deleted or renumbered the account meanwhile (its save
-    // was refused so): the chart and the list as the book holds them now.
+    // A save refused because another program changed, deleted or renumbered
+    // the account meanwhile: the chart and the list as the book holds them.
     data::CKonto now;
     if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
       static_cast<void>(data::ReloadAccountCache());
       FillAccountList();
+      return;
     }
+    const int index = data::GetAccountCache().FindByRecordId(recordId);
+    if (index >= 0) data::GetAccountCache().GetAt(index).SetFromAccount(now);
+    SetAccountRow(row, SourceOf(now));
     return;
   }
   const int tab = AccountPickerTab();

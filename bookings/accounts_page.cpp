@@ -175,12 +175,16 @@ void CKontenDlg::OnEditAccount() {
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
   const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
   if (!saved) {
-    // Another program deleted or renumbered the account meanwhile (its save
-    // was refused so): the list shows the book as it is now.
+    // A save refused because another program changed, deleted or renumbered
+    // the account meanwhile: the list shows the book as it is now.
     data::CKonto now;
     if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
       FillAccountList();
+      return;
     }
+    SetAccountRow(now, row);
+    const int index = data::GetAccountCache().FindByRecordId(recordId);
+    if (index >= 0) data::GetAccountCache().GetAt(index).SetFromAccount(now);
     return;
   }
   if (saved->GetRecordId() == recordId) {
