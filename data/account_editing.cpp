@@ -181,7 +181,8 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
 
 bool ChooseAccountFromMenu(int32_t& number, bool includeCash, bool includeOthers,
                            unsigned firstItemTextId, int x, int y) {
-  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y, true);
+  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y,
+                                   true);
 }
 
 }  // namespace data

@@ -2,6 +2,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
@@ -15,7 +16,7 @@ constexpr unsigned kTextAccountsHeld = 33181;
 constexpr unsigned kTextAccountsGone = 33182;
 constexpr unsigned kTextNowUnder = 33183;
 
-// The lines of `names`, each escaped, one per line.
+// `names` (markup), one per line.
 std::string Lines(const std::vector<std::string>& names) {
   std::string lines;
   for (const std::string& name : names) {
@@ -133,6 +134,8 @@ bool HoldKnownAccount(RecordHolds& holds, const CAccountCacheEntry& known,
                       AccountRefusals& refusals) {
   const AccountState state = HoldAndLookAt(holds, known.recordId, known.number);
   if (state == AccountState::kThere) return true;
+  // A store that failed is told as such (a file error it told itself).
+  if (state == AccountState::kUnread) ShowStoreWriteFailure(GetBookStore());
   const std::string name =
       FormatAccountNumber(known.number) + (known.name.empty() ? "" : " " + known.name);
   refusals.Note(state, name, state == AccountState::kGone ? NumberNowOf(known) : 0);

@@ -38,8 +38,8 @@ AccountState HoldAndLookAt(RecordHolds& holds, int32_t recordId, int32_t number)
 // to where nobody can tell.
 int32_t NumberNowOf(const CAccountCacheEntry& known);
 
-// The line that names a gone account: `name` ("4900 Bürobedarf"), and
-// with `nowNumber` above 0 where it is now.
+// The line (markup) that names a gone account: `name` ("4900 Bürobedarf",
+// markup), and with `nowNumber` above 0 where it is now.
 std::string GoneAccountLine(const std::string& name, int32_t nowNumber);
 
 // The accounts a change of the chart (a new number, a delete, a
@@ -54,8 +54,9 @@ class AccountRefusals {
   AccountRefusals(const AccountRefusals&) = delete;
   AccountRefusals& operator=(const AccountRefusals&) = delete;
 
-  // Notes account `name` as `state` found it (kThere notes nothing); a
-  // gone one with the number it has now (0: unknown).
+  // Notes account `name` (plain text) as `state` found it (kThere and
+  // kUnread, told as the store's failure, note nothing); a gone one with
+  // the number it has now (0: unknown).
   void Note(AccountState state, const std::string& name, int32_t nowNumber = 0);
   // Notes a paragraph of its own (translated text), why one account cannot
   // serve the change.

@@ -467,7 +467,9 @@ TEST_F(RunJobTest, AFetchIntoAnAccountAnotherProgramHoldsIsToldAsHeld) {
   EXPECT_EQ(job.m_nErrorCode, kRunStoreFailed);
   EXPECT_TRUE(IsBookSideRunError(job.m_nErrorCode));
   const std::string& told = job.m_strErrorText;
-  EXPECT_NE(told.find("ändert gerade das Bankkonto 'Shop'"), std::string::npos) << told;
+  EXPECT_NE(told.find("Das Bankkonto 'Shop' ist gerade von einem anderen Programm gesperrt"),
+            std::string::npos)
+      << told;
   EXPECT_NE(told.find("in einem Moment noch einmal"), std::string::npos) << told;
   EXPECT_EQ(told.find("nicht vollständig"), std::string::npos) << told;
   EXPECT_EQ(told.find("Das Buch ist gerade"), std::string::npos) << told;
