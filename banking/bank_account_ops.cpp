@@ -1,9 +1,14 @@
 #include "banking/bank_account_ops.h"
 
 #include "banking/record_reapply.h"
+#include "data/account_cache.h"
 #include "data/booking_account_holds.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/markup_escape.h"
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 
 namespace banking {
 namespace {
@@ -143,14 +148,56 @@ bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
 }
 
 bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
+  constexpr unsigned kTextBookingAccountTaken = 29106;
+  constexpr unsigned kTextBankAccountGone = 33177;
   data::CVarBase& store = data::GetBookStore();
   // Held until the account is written: another program's delete or
   // renumbering of the booking account waits, and then finds the bank
-  // account on it.
+  // account on it; so does its save of another bank account onto it.
   data::BookingAccountHolds holds(store);
   if (!holds.Admit(account.m_bookingAccount)) return false;
-  return data::CheckStoreWrite(account.GetRecordId() == 0 ? store.InsertRecord(account)
-                                                          : store.UpdateRecord(account));
+  int32_t before = 0;
+  CBankingKonto stored;
+  if (account.GetRecordId() != 0 && store.LoadRecord(stored, account.GetRecordId())) {
+    before = stored.m_bookingAccount;
+  }
+  // Each bank account books to a finance account of its own. One that
+  // another bank account took since the user chose it is refused, as the
+  // choice was; a bank account that shares its account already keeps it.
+  if (account.m_bookingAccount != before && account.m_bookingAccount > 0) {
+    CBankingKonto other;
+    while (other.ReadNext()) {
+      if (other.GetRecordId() == account.GetRecordId() ||
+          other.m_bookingAccount != account.m_bookingAccount) {
+        continue;
+      }
+      other.ReleaseStore();
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextBookingAccountTaken,
+                                         data::FormatAccountNumber(account.m_bookingAccount),
+                                         foundation::EscapeMarkup(other.GetName()));
+      foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+      return false;
+    }
+    if (!data::WalkWasWhole(other)) return false;
+  }
+  if (account.GetRecordId() == 0) return data::CheckStoreWrite(store.InsertRecord(account));
+  if (store.UpdateRecord(account)) return true;
+  if (store.LastError() != data::CVarBase::Error::kConflict) {
+    data::ShowStoreWriteFailure(store);
+    return false;
+  }
+  // Refused as a conflict: another program saved the bank account since
+  // its dialog opened, or deleted it; each is told as what it is.
+  const bool gone = !store.LoadRecord(stored, account.GetRecordId()) &&
+                    store.LastError() == data::CVarBase::Error::kNone;
+  std::string text = foundation::ConstructTranslatedString(data::kStoreWriteConflictMessage);
+  if (gone) {
+    foundation::FormatTranslatedString(text, kTextBankAccountGone,
+                                       foundation::EscapeMarkup(account.GetName()));
+  }
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+  return false;
 }
 
 }  // namespace banking

@@ -8,12 +8,48 @@
 #include "banking/banking_item.h"
 #include "banking/rule.h"
 #include "bookings/core/bank_transactions.h"
+#include "data/account.h"
+#include "data/account_cache.h"
+#include "data/account_look.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/markup_escape.h"
+#include "foundation/text_lookup.h"
 
 namespace banking {
 namespace {
+
+constexpr unsigned kTextReplacementRefused = 33186;
+constexpr unsigned kTextNotFinance = 33187;
+constexpr unsigned kTextIsCash = 33188;
+constexpr unsigned kTextAlsoBooksThere = 33189;
+
+// Why no bank account may book to account `number`: 0 when one may (a
+// finance account other than the cash account), else the text that says
+// why; none when the accounts could not all be read (the user was told).
+std::optional<unsigned> UnfitForBankAccounts(int32_t number) {
+  if (number == data::GetOptionCache().GetInt(data::kOptCashAccount, 0)) return kTextIsCash;
+  const std::optional<std::vector<data::CKonto>> accounts = data::ReadStoredAccounts();
+  if (!accounts) return std::nullopt;
+  for (const data::CKonto& account : *accounts) {
+    if (account.m_number != number) continue;
+    return account.m_kind == data::kKindFinance ? 0u : kTextNotFinance;
+  }
+  return kTextNotFinance;
+}
+
+// Every stored bank account; none when they could not all be read (the
+// user was told).
+std::optional<std::vector<CBankingKonto>> ReadBankAccounts() {
+  std::vector<CBankingKonto> accounts;
+  CBankingKonto account;
+  while (account.ReadNext()) accounts.push_back(account);
+  if (!data::WalkWasWhole(account)) return std::nullopt;
+  return accounts;
+}
 
 class BookBankTransactions : public bookings::IBankTransactions {
  public:
@@ -73,6 +109,48 @@ class BookBankTransactions : public bookings::IBankTransactions {
     if (!rules) return std::nullopt;
     kept->insert(kept->end(), rules->begin(), rules->end());
     return kept;
+  }
+
+  bool BankAccountsMayTake(const std::vector<bookings::NumberMove>& moves,
+                           data::AccountRefusals& refusals) override {
+    const std::optional<std::vector<CBankingKonto>> bankAccounts = ReadBankAccounts();
+    if (!bankAccounts) return false;
+    bool fit = true;
+    for (const bookings::NumberMove& move : moves) {
+      if (move.from <= 0 || move.to <= 0) continue;
+      for (const CBankingKonto& account : *bankAccounts) {
+        if (account.m_bookingAccount != move.from) continue;
+        const std::optional<unsigned> unfit = UnfitForBankAccounts(move.to);
+        if (!unfit) return false;
+        std::string why;
+        if (*unfit != 0) {
+          why = foundation::ConstructTranslatedString(*unfit);
+        } else {
+          // Another bank account on the replacement, or one that another
+          // account's delete moves there too.
+          for (const CBankingKonto& other : *bankAccounts) {
+            const bool there = other.m_bookingAccount == move.to;
+            bool coming = false;
+            for (const bookings::NumberMove& m : moves) {
+              coming = coming ||
+                       (m.to == move.to && m.from != move.from && m.from == other.m_bookingAccount);
+            }
+            if (!there && !coming) continue;
+            foundation::FormatTranslatedString(why, kTextAlsoBooksThere,
+                                               foundation::EscapeMarkup(other.m_name));
+            break;
+          }
+        }
+        if (why.empty()) continue;
+        std::string text;
+        foundation::FormatTranslatedString(
+            text, kTextReplacementRefused, foundation::EscapeMarkup(account.m_name),
+            data::FormatAccountNumber(move.from), data::FormatAccountNumber(move.to), why);
+        refusals.NoteText(text);
+        fit = false;
+      }
+    }
+    return fit;
   }
 
  private:

@@ -254,13 +254,14 @@ std::optional<ImportResult> RefuseTooLong(CBankingItem& item) {
 
 ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account) {
   constexpr unsigned kTextAccountGone = 33193;
+  constexpr unsigned kTextAccountHeld = 33175;
   ImportResult result;
   result.imported = merged.imported;
   if (merged.bookNotRead) {
     result.status = kImportBookNotRead;
-  } else if (merged.accountGone) {
-    result.status = kImportAccountGone;
-    result.messageId = kTextAccountGone;
+  } else if (merged.accountGone || merged.accountHeld) {
+    result.status = merged.accountGone ? kImportAccountGone : kImportAccountHeld;
+    result.messageId = merged.accountGone ? kTextAccountGone : kTextAccountHeld;
     result.argument = foundation::EscapeMarkup(account.GetName());
   } else if (merged.storeFailed) {
     result.status = kImportStoreFailed;
@@ -327,8 +328,11 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
   }
   if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
   // The balances the file stated were taken over before the merge found
-  // that the book could not be read whole, or the account gone.
-  if (result.status == kImportBookNotRead || result.status == kImportAccountGone) account = before;
+  // that the book could not be read whole, or the account gone or held.
+  if (result.status == kImportBookNotRead || result.status == kImportAccountGone ||
+      result.status == kImportAccountHeld) {
+    account = before;
+  }
   return result;
 }
 

@@ -59,6 +59,10 @@ enum ImportStatus : int {
   // Another program deleted the account meanwhile: nothing was stored and
   // the account was left as it was (33193 naming it).
   kImportAccountGone,
+  // Another program holds the account past the wait (it deletes it, say):
+  // nothing was stored and the account was left as it was (33175 naming
+  // it: try again in a moment).
+  kImportAccountHeld,
 };
 
 // The largest statement file the MT940 import reads.
@@ -97,8 +101,8 @@ struct ImportResult {
 // Imports `path` into `account` by the account's kind: the PayPal CSV import
 // for an account fed by files, the MT940 import for kind 3, else the CSV
 // import. On kImportDone the path becomes the account's last import path;
-// on kImportBookNotRead and kImportAccountGone the account is left as it
-// was.
+// on kImportBookNotRead, kImportAccountGone and kImportAccountHeld the
+// account is left as it was.
 // An empty path gives kImportOpenFailed.
 // `keepIncomplete` and `chosenAccount` are handed to the MT940 import.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,

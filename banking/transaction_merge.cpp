@@ -82,8 +82,9 @@ MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>
       result.bookNotRead = true;
       return result;
     case BankAccountHold::kBusy:
-      result.storeHeld = true;
-      [[fallthrough]];
+      // Nothing failed: the account is not free to take transactions yet.
+      result.accountHeld = true;
+      return result;
     case BankAccountHold::kFailed:
       result.storeFailed = true;
       return result;

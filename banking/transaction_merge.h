@@ -46,6 +46,9 @@ struct MergeResult {
   // Another program deleted the account meanwhile: nothing was stored and
   // the account was left as it was.
   bool accountGone = false;
+  // Another program holds the account past the wait (deletes it, say):
+  // nothing was stored and the account was left as it was.
+  bool accountHeld = false;
 };
 
 // Merges the work records of one import (source kind `sourceKind`) into the
@@ -61,7 +64,7 @@ struct MergeResult {
 // nothing is written and the account stays as it was (bookNotRead). The
 // account is held meanwhile (HoldBankAccount): one another program deleted
 // gets nothing (accountGone), one it holds past the wait neither
-// (storeFailed, storeHeld).
+// (accountHeld).
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
                                int32_t sourceKind);
 

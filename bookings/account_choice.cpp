@@ -266,11 +266,21 @@ void CKontenAuswahlDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const data::CKonto seen = account;
-  bool moveBookings = false;
-  if (!account.EditWithDialog(&moveBookings)) return;
-  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
-  if (!saved) return;
+  const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
+  if (!saved) {
+    // A save refused because another program changed, deleted or renumbered
+    // the account meanwhile: the chart and the list as the book holds them.
+    data::CKonto now;
+    if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
+      static_cast<void>(data::ReloadAccountCache());
+      FillAccountList();
+      return;
+    }
+    const int index = data::GetAccountCache().FindByRecordId(recordId);
+    if (index >= 0) data::GetAccountCache().GetAt(index).SetFromAccount(now);
+    SetAccountRow(row, SourceOf(now));
+    return;
+  }
   const int tab = AccountPickerTab();
   if (saved->GetRecordId() != recordId) {
     // A new number gave the account a new record, and the old one may stay

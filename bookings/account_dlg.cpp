@@ -209,6 +209,8 @@ void CKontoEditDlg::OnOK() {
   const int focus = ConfirmAccountDialog(m_values, m_start, m_bVatInUse);
   if (focus > 0) FocusItem(*this, focus);
   if (focus != 0) return;
+  // A refused save keeps the entry for another OK or Cancel.
+  if (m_values.store && !m_values.store(m_values)) return;
   EndDialog(ui::kIdOk);
 }
 

@@ -173,11 +173,20 @@ void CKontenDlg::OnEditAccount() {
   const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
   data::CKonto account;
   if (recordId == 0 || !data::GetBookStore().LoadRecord(account, recordId)) return;
-  const data::CKonto seen = account;
-  bool moveBookings = false;
-  if (!account.EditWithDialog(&moveBookings)) return;
-  const std::optional<data::CKonto> saved = SaveEditedAccount(seen, account, moveBookings);
-  if (!saved) return;
+  const std::optional<data::CKonto> saved = EditAndSaveAccount(account);
+  if (!saved) {
+    // A save refused because another program changed, deleted or renumbered
+    // the account meanwhile: the list shows the book as it is now.
+    data::CKonto now;
+    if (!data::GetBookStore().LoadRecord(now, recordId) || now.m_number != account.m_number) {
+      FillAccountList();
+      return;
+    }
+    SetAccountRow(now, row);
+    const int index = data::GetAccountCache().FindByRecordId(recordId);
+    if (index >= 0) data::GetAccountCache().GetAt(index).SetFromAccount(now);
+    return;
+  }
   if (saved->GetRecordId() == recordId) {
     SetAccountRow(*saved, row);
     data::CAccountCache& cache = data::GetAccountCache();

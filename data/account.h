@@ -4,6 +4,7 @@
 // income and expense accounts that bookings are made against.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/var_data.h"
@@ -44,8 +45,13 @@ class CKonto : public CVarData {
   // The caller stores the account; for an existing account it saves the
   // change with bookings::SaveEditedAccount, which also carries a new
   // number into the bookings when `moveBookings` (may be null) comes back
-  // true, and into setting 4 for the book's cash account.
-  bool EditWithDialog(bool* moveBookings = nullptr);
+  // true, and into setting 4 for the book's cash account. With `store`,
+  // OK saves through it (this account with the values typed, and whether
+  // the bookings move), and the dialog stays open with the entry while it
+  // returns false.
+  bool EditWithDialog(
+      bool* moveBookings = nullptr,
+      const std::function<bool(const CKonto& edited, bool moveBookings)>& store = {});
   // The export-options dialog; on OK takes the options back (the
   // replacement number only while replacing is chosen, else 0) and marks the
   // book changed. False on Cancel.

@@ -24,7 +24,8 @@ constexpr int kCommandAccount0 = 100;
 
 }  // namespace
 
-bool CKonto::EditWithDialog(bool* moveBookings) {
+bool CKonto::EditWithDialog(bool* moveBookings,
+                            const std::function<bool(const CKonto&, bool)>& store) {
   COptionCache& options = GetOptionCache();
   const int32_t cashAccount = options.GetInt(kOptCashAccount, 0);
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;
@@ -50,29 +51,38 @@ bool CKonto::EditWithDialog(bool* moveBookings) {
   values.euRateChoice = m_euRateChoice;
   values.kindLocked = m_kindFixed != 0 || isCashAccount;
   values.showVat = options.GetInt(kOptUsesVat, 0) == 1 && values.kind != kKindFinance;
+  // The account as the values of the dialog make it.
+  auto take = [isCashAccount](CKonto& account, const AccountDialogValues& v) {
+    account.m_symbol = v.symbol;
+    account.m_number = v.number;
+    account.m_name = v.name;
+    // The cash account stays a finance account; a fixed kind stays as it is.
+    if (!v.kindLocked) account.m_kind = v.kind;
+    if (isCashAccount) account.m_kind = kKindFinance;
+    account.m_vatRate = v.vatRate;
+    account.m_openingBalance = v.openingBalance;
+    account.m_standardText = v.standardText;
+    account.m_mergeBookings = v.mergeBookings;
+    account.m_replaceNumber = v.replaceNumber;
+    account.m_replacementNumber = v.replacementNumber;
+    account.m_datevAutomatic = v.datevAutomatic;
+    account.m_taxFreeEu = v.taxFreeEu;
+    account.m_kindFixed = v.kindFixed;
+    account.m_private = v.isPrivate;
+    account.m_euRateChoice = v.euRateChoice;
+    account.m_groupName = v.groupName;
+    account.m_euCountryVat = account.m_kind == kKindIncome ? v.euCountryVat : 0;
+  };
+  if (store) {
+    values.store = [this, &take, &store](const AccountDialogValues& v) {
+      CKonto edited = *this;
+      take(edited, v);
+      return store(edited, v.moveBookings);
+    };
+  }
   if (!RecordDialogs().RunAccountDialog(values)) return false;
   if (moveBookings) *moveBookings = values.moveBookings;
-
-  m_symbol = values.symbol;
-  m_number = values.number;
-  m_name = values.name;
-  // The cash account stays a finance account; a fixed kind stays as it is.
-  if (!values.kindLocked) m_kind = values.kind;
-  if (isCashAccount) m_kind = kKindFinance;
-  m_vatRate = values.vatRate;
-  m_openingBalance = values.openingBalance;
-  m_standardText = values.standardText;
-  m_mergeBookings = values.mergeBookings;
-  m_replaceNumber = values.replaceNumber;
-  m_replacementNumber = values.replacementNumber;
-  m_datevAutomatic = values.datevAutomatic;
-  m_taxFreeEu = values.taxFreeEu;
-  m_kindFixed = values.kindFixed;
-  m_private = values.isPrivate;
-  m_euRateChoice = values.euRateChoice;
-  m_groupName = values.groupName;
-  m_euCountryVat = m_kind == kKindIncome ? values.euCountryVat : 0;
-
+  take(*this, values);
   SetBookChanged();
   return true;
 }

@@ -116,6 +116,10 @@ struct AccountDialogValues {
   // Out: OK of an existing account's new number was answered "Yes": the
   // bookings of the old number are to take the new one when it is saved.
   bool moveBookings = false;
+  // Saves the values on OK once the dialog's own checks passed (set by a
+  // caller that saves an existing account); false keeps the dialog open
+  // with the user's entry (the save was refused and the user told why).
+  std::function<bool(const AccountDialogValues&)> store;
 };
 
 // The values of the export-options dialog.

@@ -5,6 +5,7 @@
 
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/account_look.h"
 #include "data/booking.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -41,20 +42,27 @@ bool BookingAccountHolds::Admit(int32_t number) {
   if (index < 0) return true;
   const CAccountCacheEntry& entry = cache.GetAt(index);
   const int32_t id = entry.recordId;
-  Refused refused{number, FormatAccountNumber(number) + " " + entry.name, Refused::kGone};
-  if (id != 0 && !(holds_ && holds_->Hold(id))) {
-    // Another program's change of many holds it (deletes or renumbers
-    // it, say), or the book could not be reached.
-    refused.reason =
-        store_.LastError() == CVarBase::Error::kLockBusy ? Refused::kHeld : Refused::kStore;
+  Refused refused{number, FormatAccountNumber(number) + " " + entry.name, Refused::kGone, entry};
+  if (id != 0 && !holds_) {
+    refused.reason = Refused::kStore;
   } else if (id != 0) {
-    CKonto account;
-    if (store_.LoadRecord(account, id) && account.m_number == number) {
-      admitted_.push_back(number);
-      return true;
+    // Another program's change of many holds it (deletes or renumbers it,
+    // say), or changed it before; or the book could not be reached.
+    switch (HoldAndLookAt(*holds_, id, number)) {
+      case AccountState::kThere:
+        admitted_.push_back(number);
+        return true;
+      case AccountState::kHeld:
+        refused.reason = Refused::kHeld;
+        break;
+      case AccountState::kGone:
+        break;
+      case AccountState::kBlocksHeld:
+        // Told as the store's failure: the book is held.
+      case AccountState::kUnread:
+        refused.reason = Refused::kStore;
+        break;
     }
-    // Not loaded: deleted meanwhile, unless the load failed.
-    if (store_.LastError() != CVarBase::Error::kNone) refused.reason = Refused::kStore;
   }
   if (refused.reason == Refused::kStore) static_cast<void>(failures_.Check(false));
   refused_.push_back(refused);
@@ -67,7 +75,11 @@ bool BookingAccountHolds::AdmitChosen(int32_t number) {
   }
   const bool noted = std::any_of(refused_.begin(), refused_.end(),
                                  [number](const Refused& r) { return r.number == number; });
-  if (!noted) refused_.push_back({number, FormatAccountNumber(number), Refused::kGone});
+  if (!noted) {
+    CAccountCacheEntry unknown;
+    unknown.number = number;
+    refused_.push_back({number, FormatAccountNumber(number), Refused::kGone, unknown});
+  }
   return false;
 }
 
@@ -105,8 +117,15 @@ void BookingAccountHolds::Finish() {
     if (r.reason == Refused::kStore) continue;
     std::string& list = r.reason == Refused::kHeld ? held : gone;
     if (!list.empty()) list += "<br>";
-    list += foundation::EscapeMarkup(r.name);
-    if (r.reason == Refused::kGone) ++goneCount;
+    const std::string name = foundation::EscapeMarkup(r.name);
+    if (r.reason == Refused::kGone) {
+      // Where another program's new number put it, told while the chart
+      // is the one the user chose from.
+      list += GoneAccountLine(name, NumberNowOf(r.known));
+      ++goneCount;
+    } else {
+      list += name;
+    }
   }
   // The chart as the book holds it now, for the next try.
   if (goneCount > 0) static_cast<void>(ReloadAccountCache());

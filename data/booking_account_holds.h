@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/account_cache.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 
@@ -63,6 +64,7 @@ class BookingAccountHolds {
     int32_t number;
     std::string name;
     Reason reason;
+    CAccountCacheEntry known;  // as the chart showed it
   };
   CVarBase& store_;
   StoreWriteFailures failures_;

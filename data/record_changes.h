@@ -35,6 +35,9 @@ inline constexpr unsigned kMoreRecordsLine = 33108;
 // A change refused because another program changed or deleted the record
 // it relies on meanwhile.
 inline constexpr unsigned kChangedBeforeReason = 33171;
+// Another program holds the records (its own change of them runs) past the
+// wait: nothing is wrong with the book.
+inline constexpr unsigned kRecordHeldReason = 33176;
 
 enum class ChangeOutcome {
   kWritten,    // the record holds the change now

@@ -28,11 +28,23 @@ std::vector<int32_t> DeleteBankAccounts(const std::vector<int32_t>& ids) {
   for (int32_t id : ids) {
     CBankingKonto account;
     if (id == 0 || !store.LoadRecord(account, id)) continue;
-    if (!holds.Hold(id)) {
-      unchanged.Note(data::ChangeOutcome::kFailed, account.m_name);
-      return {};
+    const std::string name = account.m_name;
+    const bool held = holds.Hold(id);
+    if (held && store.LoadRecord(account, id)) {
+      accounts.push_back(account);
+      continue;
     }
-    if (store.LoadRecord(account, id)) accounts.push_back(account);
+    // Gone meanwhile is what was asked.
+    if (held && store.LastError() == data::CVarBase::Error::kNone) continue;
+    if (store.LastError() == data::CVarBase::Error::kLockBusy) {
+      // Another program stores its transactions, or deletes it, and holds
+      // it past the wait: nothing is wrong with the book.
+      store.NoteBusyWaitTold();
+      unchanged.NoteReason(name, data::kRecordHeldReason);
+    } else {
+      unchanged.Note(data::ChangeOutcome::kFailed, name);
+    }
+    return {};
   }
   // The transactions of `targets` go first, walk after whole walk, until
   // none is left: one another program stores meanwhile (an import, a

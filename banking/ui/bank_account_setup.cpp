@@ -14,6 +14,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "onlinebanking/run/banking_run_job.h"
 #include "platform/secure_memory.h"
 #include "ui/framework/dialog_results.h"
 
@@ -203,6 +204,24 @@ bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
   return true;
 }
 
+namespace {
+
+// Tells the user how a run of `account` failed: a failure on the book's
+// side (the transactions could not be stored, or the stored ones read) in a
+// message of its own, which names the cause and offers nothing to send; the
+// bank's or the service's failure in the banking error dialog, which offers
+// its protocol.
+void ShowRunError(QWidget* parent, const CBankingKonto& account, int errorCode,
+                  const std::string& errorText) {
+  if (onlinebanking::IsBookSideRunError(errorCode)) {
+    foundation::UserInterface().ShowMessage(errorText, kStyleExclamation);
+    return;
+  }
+  BankingRuns().ShowBankingError(parent, account.m_name, errorCode, errorText);
+}
+
+}  // namespace
+
 bool EnsurePin(CBankingKonto& account, QWidget* parent) {
   if (HasPinAtHand(account)) return true;
   std::string pin;
@@ -231,7 +250,7 @@ bool Synchronize(CBankingKonto& account, QWidget* parent) {
   const bool ended = BankingRuns().RunBanking(parent, account, true, errorCode, errorText);
   if (ended && errorCode < 1) return true;
   account.m_finTsAccess.assign(before.begin(), before.end());
-  if (ended) BankingRuns().ShowBankingError(parent, account.m_name, errorCode, errorText);
+  if (ended) ShowRunError(parent, account, errorCode, errorText);
   return false;
 }
 
@@ -286,7 +305,7 @@ bool FetchTransactions(CBankingKonto& account, QWidget* parent) {
     account.SetSessionPin({});
     return true;
   }
-  BankingRuns().ShowBankingError(parent, account.m_name, errorCode, errorText);
+  ShowRunError(parent, account, errorCode, errorText);
   return false;
 }
 

@@ -1,9 +1,12 @@
 #include "bookings/core/account_dlg_rules.h"
 
+#include <algorithm>
 #include "bookings/core/accounts_page_ops.h"
 #include "bookings/core/bank_transactions.h"
+
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/account_look.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
@@ -11,6 +14,9 @@
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "foundation/amounts.h"
+#include "foundation/containers_string.h"
+#include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/unicase.h"
@@ -26,6 +32,9 @@ constexpr unsigned kTextEuRate = 435;
 constexpr unsigned kTextNormalRate = 4496;
 constexpr unsigned kTextKeptBeside = 33172;
 constexpr unsigned kTextReducedRate = 4497;
+constexpr unsigned kTextFirstKind = 4112;
+constexpr unsigned kTextChangedByBoth = 33184;
+constexpr unsigned kTextFieldNames = 33185;
 
 // Whether another account has `number`; none when the accounts could not
 // all be read (the user was told why).
@@ -96,10 +105,58 @@ std::string AccountName(const data::CKonto& account) {
   return data::FormatAccountNumber(account.m_number) + " " + account.m_name;
 }
 
-// Writes into `target` every field the user changed in the dialog (in which
-// `edited` differs from `seen`); true when `target` changed.
-bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen,
-                         const data::CKonto& edited) {
+// The fields of the account dialog as the user knows them, in the order of
+// their names in text kTextFieldNames.
+enum AccountField {
+  kFieldSymbol,
+  kFieldNumber,
+  kFieldName,
+  kFieldKind,
+  kFieldVatRate,
+  kFieldOpeningBalance,
+  kFieldStandardText,
+  kFieldGroup,
+  kFieldExportOptions,
+  kFieldEuVat,
+};
+
+// Writes into `target` (the account as stored now) every field the user
+// changed in the dialog (in which `edited` differs from `seen`); true when
+// `target` changed. A field whose stored value differs both from what the
+// dialog showed and from what the user typed was changed by another
+// program as well: such fields go into `conflicts`, and then nothing is
+// written (false, `target` as it was), so that neither value is lost in
+// silence.
+bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen, const data::CKonto& edited,
+                         std::vector<AccountField>& conflicts) {
+  conflicts.clear();
+  auto check = [&](AccountField field, const auto& stored, const auto& before, const auto& after) {
+    if (after == before || stored == before || stored == after) return;
+    if (std::find(conflicts.begin(), conflicts.end(), field) == conflicts.end()) {
+      conflicts.push_back(field);
+    }
+  };
+  const data::CKonto& t = target;
+  check(kFieldSymbol, t.m_symbol, seen.m_symbol, edited.m_symbol);
+  check(kFieldNumber, t.m_number, seen.m_number, edited.m_number);
+  check(kFieldName, t.m_name, seen.m_name, edited.m_name);
+  check(kFieldKind, t.m_kind, seen.m_kind, edited.m_kind);
+  check(kFieldKind, t.m_private, seen.m_private, edited.m_private);
+  check(kFieldKind, t.m_kindFixed, seen.m_kindFixed, edited.m_kindFixed);
+  check(kFieldVatRate, t.m_vatRate, seen.m_vatRate, edited.m_vatRate);
+  check(kFieldOpeningBalance, t.m_openingBalance, seen.m_openingBalance, edited.m_openingBalance);
+  check(kFieldStandardText, t.m_standardText, seen.m_standardText, edited.m_standardText);
+  check(kFieldGroup, t.m_groupName, seen.m_groupName, edited.m_groupName);
+  check(kFieldExportOptions, t.m_mergeBookings, seen.m_mergeBookings, edited.m_mergeBookings);
+  check(kFieldExportOptions, t.m_replaceNumber, seen.m_replaceNumber, edited.m_replaceNumber);
+  check(kFieldExportOptions, t.m_replacementNumber, seen.m_replacementNumber,
+        edited.m_replacementNumber);
+  check(kFieldExportOptions, t.m_datevAutomatic, seen.m_datevAutomatic, edited.m_datevAutomatic);
+  check(kFieldExportOptions, t.m_taxFreeEu, seen.m_taxFreeEu, edited.m_taxFreeEu);
+  check(kFieldEuVat, t.m_euCountryVat, seen.m_euCountryVat, edited.m_euCountryVat);
+  check(kFieldEuVat, t.m_euRateChoice, seen.m_euRateChoice, edited.m_euRateChoice);
+  if (!conflicts.empty()) return false;
+
   bool changed = false;
   auto take = [&changed](auto& field, const auto& before, const auto& after) {
     if (after == before || field == after) return;
@@ -131,6 +188,101 @@ bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen,
     take(target.m_openingBalance, 1, 0);
   }
   return changed;
+}
+
+// `field` of `from` copied into `to`.
+void CopyField(AccountField field, data::CKonto& to, const data::CKonto& from) {
+  switch (field) {
+    case kFieldSymbol:
+      to.m_symbol = from.m_symbol;
+      break;
+    case kFieldNumber:
+      to.m_number = from.m_number;
+      break;
+    case kFieldName:
+      to.m_name = from.m_name;
+      break;
+    case kFieldKind:
+      to.m_kind = from.m_kind;
+      to.m_private = from.m_private;
+      to.m_kindFixed = from.m_kindFixed;
+      break;
+    case kFieldVatRate:
+      to.m_vatRate = from.m_vatRate;
+      break;
+    case kFieldOpeningBalance:
+      to.m_openingBalance = from.m_openingBalance;
+      break;
+    case kFieldStandardText:
+      to.m_standardText = from.m_standardText;
+      break;
+    case kFieldGroup:
+      to.m_groupName = from.m_groupName;
+      break;
+    case kFieldExportOptions:
+      to.m_mergeBookings = from.m_mergeBookings;
+      to.m_replaceNumber = from.m_replaceNumber;
+      to.m_replacementNumber = from.m_replacementNumber;
+      to.m_datevAutomatic = from.m_datevAutomatic;
+      to.m_taxFreeEu = from.m_taxFreeEu;
+      break;
+    case kFieldEuVat:
+      to.m_euCountryVat = from.m_euCountryVat;
+      to.m_euRateChoice = from.m_euRateChoice;
+      break;
+  }
+}
+
+// One line of the conflict message: the field's name and, where it is a
+// value one can read, what the account holds now.
+std::string ConflictLine(AccountField field, const data::CKonto& stored) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextFieldNames), "|");
+  const std::string name = names.GetAt(static_cast<int>(field));
+  std::string value;
+  switch (field) {
+    case kFieldNumber:
+      value = data::FormatAccountNumber(stored.m_number);
+      break;
+    case kFieldName:
+      value = "'" + stored.m_name + "'";
+      break;
+    case kFieldKind:
+      value = foundation::ConstructTranslatedString(
+          kTextFirstKind + static_cast<unsigned>(KindComboIndex(stored.m_kind, stored.m_private)));
+      break;
+    case kFieldVatRate:
+      value = foundation::FormatAmount(stored.m_vatRate, "%");
+      break;
+    case kFieldOpeningBalance:
+      value =
+          foundation::FormatAmountGrouped(stored.m_openingBalance, foundation::GetGlobalCurrency());
+      break;
+    case kFieldStandardText:
+      value = "'" + stored.m_standardText + "'";
+      break;
+    case kFieldGroup:
+      value = "'" + stored.m_groupName + "'";
+      break;
+    default:
+      break;
+  }
+  return foundation::EscapeMarkup(value.empty() ? name : name + ": " + value);
+}
+
+// Tells the user that the save of `seen` (as the dialog showed it) was
+// refused for `conflicts` with what another program stored (`stored`).
+void TellConflicts(const data::CKonto& seen, const data::CKonto& stored,
+                   const std::vector<AccountField>& conflicts) {
+  std::string lines;
+  for (AccountField field : conflicts) {
+    if (!lines.empty()) lines += "<br>";
+    lines += ConflictLine(field, stored);
+  }
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextChangedByBoth,
+                                     foundation::EscapeMarkup(AccountName(seen)), lines);
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
 }
 
 // The account under the old number, kept beside the renumbered one: told
@@ -270,24 +422,48 @@ bool RenumberInBanking(int32_t oldNumber, int32_t newNumber, data::UnchangedReco
 }
 
 std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
-                                              bool moveBookings) {
+                                              bool moveBookings, data::CKonto* seenOnConflict) {
   data::CVarBase& store = data::GetBookStore();
-  auto apply = [&](data::CKonto& account) { return ApplyAccountChanges(account, seen, edited); };
+  std::vector<AccountField> conflicts;
+  auto apply = [&](data::CKonto& account) {
+    return ApplyAccountChanges(account, seen, edited, conflicts);
+  };
+  // What stops the save before anything is written is told as such; what
+  // a new number's steps leave undone is named with the records left.
+  data::AccountRefusals refusals;
   data::UnchangedRecords unchanged;
-  data::CKonto account;
   const int32_t oldNumber = seen.m_number;
   const int32_t newNumber = edited.m_number;
+  data::CAccountCacheEntry known;
+  known.SetFromAccount(seen);
+  // The account stays as it is while the change is written: another
+  // program's save, delete or renumbering of it waits, and is refused past
+  // the wait, so no save of it is lost with the old number.
+  data::RecordHolds holds(store);
+  if (!data::HoldKnownAccount(holds, known, refusals)) return std::nullopt;
+  data::CKonto account;
+  if (!data::CheckStoreWrite(store.LoadRecord(account, seen.GetRecordId()))) return std::nullopt;
+  auto refuseConflicts = [&](const data::CKonto& stored) -> std::optional<data::CKonto> {
+    TellConflicts(seen, stored, conflicts);
+    if (seenOnConflict) {
+      // The fields the user was told about count as seen as stored now;
+      // the others as before, so that the other program's change of those
+      // still stays.
+      *seenOnConflict = seen;
+      for (AccountField field : conflicts) CopyField(field, *seenOnConflict, stored);
+    }
+    return std::nullopt;
+  };
   if (newNumber == oldNumber) {
-    if (!store.LoadRecord(account, seen.GetRecordId())) {
-      unchanged.Note(store.LastError() == data::CVarBase::Error::kNone
-                         ? data::ChangeOutcome::kRefused
-                         : data::ChangeOutcome::kFailed,
-                     AccountName(seen));
+    const data::ChangeOutcome outcome = data::ChangeRecord(account, apply);
+    if (!conflicts.empty()) return refuseConflicts(account);
+    if (outcome == data::ChangeOutcome::kGone) {
+      refusals.Note(data::AccountState::kGone, AccountName(seen), data::NumberNowOf(known));
       return std::nullopt;
     }
-    const data::ChangeOutcome outcome = data::ChangeRecord(account, apply);
-    if (outcome == data::ChangeOutcome::kGone) {
-      unchanged.Note(data::ChangeOutcome::kRefused, AccountName(seen));
+    if (outcome == data::ChangeOutcome::kFailed &&
+        store.LastError() == data::CVarBase::Error::kLockBusy) {
+      refusals.Note(data::AccountState::kHeld, AccountName(seen));
       return std::nullopt;
     }
     if (!unchanged.Check(outcome, [&] { return AccountName(seen); })) return std::nullopt;
@@ -295,13 +471,9 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     return account;
   }
 
-  // A new number. The account under the old number stays as it is until
-  // it goes: another program's save of it waits, and is refused past the
-  // wait, so no save of it is lost with it.
-  data::RecordHolds holds(store);
-  if (!HoldAccounts(holds, {{seen.GetRecordId(), oldNumber}}, unchanged)) return std::nullopt;
-  data::CKonto old;
-  if (!store.LoadRecord(old, seen.GetRecordId())) return std::nullopt;
+  // A new number.
+  const data::CKonto old = account;
+  if (!apply(account) && !conflicts.empty()) return refuseConflicts(old);
   const std::optional<bool> taken = NumberTakenByOtherAccount(newNumber, seen.GetRecordId());
   if (!taken) return std::nullopt;
   if (*taken) {
@@ -311,8 +483,6 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   // A booking of a locked period keeps the old number: nothing is begun.
   if (moveBookings && !CanRenumberInBookings(oldNumber, newNumber)) return std::nullopt;
   // The new number exists, on the disk, before anything moves to it.
-  account = old;
-  apply(account);
   if (!data::CheckStoreWrite(store.InsertRecord(account))) return std::nullopt;
   data::SetBookChanged();
   static_cast<void>(holds.Hold(account.GetRecordId()));
@@ -334,10 +504,10 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   moved = moved && store.Sync();
   bool keptOld = !moved;
   if (!keptOld) {
-    const data::CKonto seenOld = old;
-    old.SetInUse(false);
-    if (!store.UpdateRecord(old)) {
-      unchanged.Note(data::ChangeOutcome::kFailed, AccountName(seenOld));
+    data::CKonto gone = old;
+    gone.SetInUse(false);
+    if (!store.UpdateRecord(gone)) {
+      unchanged.Note(data::ChangeOutcome::kFailed, AccountName(old));
       keptOld = true;
     } else {
       // A last look, for a booking, bank account or rule another program
@@ -350,13 +520,29 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
         left = left || !bookings || !bookings->empty();
       }
       if (left) {
-        old = seenOld;
-        keptOld = data::CheckStoreWrite(store.InsertRecord(old, false));
+        gone = old;
+        keptOld = data::CheckStoreWrite(store.InsertRecord(gone, false));
       }
     }
   }
   if (keptOld) TellKeptBeside(unchanged, oldNumber, newNumber);
   return account;
+}
+
+std::optional<data::CKonto> EditAndSaveAccount(const data::CKonto& account) {
+  data::CKonto seen = account;
+  std::optional<data::CKonto> saved;
+  auto store = [&seen, &saved](const data::CKonto& edited, bool moveBookings) {
+    data::CKonto seenNext;
+    saved = SaveEditedAccount(seen, edited, moveBookings, &seenNext);
+    // The user was told what the other program stored in the fields both
+    // changed: another OK writes the entry over that.
+    if (!saved && seenNext.GetRecordId() != 0) seen = seenNext;
+    return saved.has_value();
+  };
+  data::CKonto edited = account;
+  if (!edited.EditWithDialog(nullptr, store)) return std::nullopt;
+  return saved;
 }
 
 std::string EuRateText(int32_t choice) {

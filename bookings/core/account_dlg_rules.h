@@ -91,19 +91,36 @@ bool RenumberInBanking(int32_t oldNumber, int32_t newNumber, data::UnchangedReco
 // Saves an existing account that the user edited in the account dialog:
 // what the user changed (`edited` against `seen`, as it was loaded before
 // the dialog) is written into the account as it is stored now, so that
-// another program's save of its other fields stays. A new number is given
-// in steps that each leave every booking on an account that exists: the
-// account is written anew under the new number (the old one held meanwhile,
-// so that no other program changes it), the cash account setting and the
-// bank accounts follow, the bookings of the old number move when
-// `moveBookings` (walking again for those another program stores there
-// meanwhile), and only then is the account under the old number deleted,
-// with a last look at the bookings: one left, or stored there since, keeps
-// it beside the new one, and the user is told. Returns the account as
-// saved (with a new record id after a new number), none when nothing was
-// saved (the user was told why).
+// another program's save of its other fields stays. A field that other
+// program changed as well (its stored value differs from both `seen` and
+// `edited`) is not decided in silence: nothing is saved, the user is told
+// the fields and what the account holds now, and `seenOnConflict` (when
+// given) receives `seen` with those fields as stored now, so that the
+// dialog, kept open, saves the user's entry over them on another OK (and
+// still keeps the other program's change of the rest). The account is held
+// meanwhile; one another program holds past the wait, or deleted or
+// renumbered since the dialog (and where it is now), is told and nothing
+// is saved.
+// A new number is given in steps that each leave every booking on an
+// account that exists: the account is written anew under the new number,
+// the cash account setting and the bank accounts follow, the bookings of
+// the old number move when `moveBookings` (walking again for those
+// another program stores there meanwhile), and only then is the account
+// under the old number deleted, with a last look at the bookings: one
+// left, or stored there since, keeps it beside the new one, and the user
+// is told. Returns the account as saved (with a new record id after a new
+// number), none when nothing was saved (the user was told why).
 std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
-                                              bool moveBookings);
+                                              bool moveBookings,
+                                              data::CKonto* seenOnConflict = nullptr);
+// Runs the account dialog for the stored `account` and saves the user's
+// change with SaveEditedAccount on its OK; while the save is refused the
+// dialog stays open with the entry, and after a refusal for fields another
+// program changed as well, another OK saves the entry over what the user
+// was told. Returns the account as saved; none when the dialog was
+// cancelled.
+std::optional<data::CKonto> EditAndSaveAccount(const data::CKonto& account);
+
 // True when a booking holds `number` as finance or booking account; none
 // when the bookings could not all be read (the user was told why).
 std::optional<bool> IsAccountUsedInBookings(int32_t number);

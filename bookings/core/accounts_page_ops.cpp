@@ -6,6 +6,7 @@
 #include "bookings/core/bank_transactions.h"
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/account_look.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
@@ -92,6 +93,15 @@ int32_t AccountIdOf(const std::vector<data::CKonto>& accounts, int32_t number) {
   return 0;
 }
 
+// Notes account `number` of the chart, which the book no longer holds under
+// that number, as gone (and where it is now).
+void NoteGoneFromChart(int32_t number, data::AccountRefusals& refusals) {
+  const data::CAccountCacheEntry known = data::GetAccountCache().GetByNumber(number);
+  refusals.Note(data::AccountState::kGone,
+                data::FormatAccountNumber(number) + (known.name.empty() ? "" : " " + known.name),
+                data::NumberNowOf(known));
+}
+
 }  // namespace
 
 std::optional<std::vector<data::CBuchung>> MoveBookingsOffNumbers(
@@ -107,21 +117,12 @@ bool CanMoveBookingsOffNumbers(const std::vector<NumberMove>& moves) {
 }
 
 bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
-                  data::UnchangedRecords& unchanged) {
+                  data::AccountRefusals& refusals) {
   // One order for every program, so that two never wait for each other's.
   std::sort(accounts.begin(), accounts.end(),
             [](const HeldAccount& a, const HeldAccount& b) { return a.recordId < b.recordId; });
   for (const HeldAccount& held : accounts) {
-    data::CKonto account;
-    if (!holds.Hold(held.recordId)) {
-      unchanged.Note(data::ChangeOutcome::kFailed, data::FormatAccountNumber(held.number));
-      return false;
-    }
-    if (!data::GetBookStore().LoadRecord(account, held.recordId) ||
-        account.m_number != held.number) {
-      // Deleted or given another number meanwhile: not the account the
-      // user chose.
-      unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(held.number));
+    if (!data::HoldKnownAccount(holds, data::KnownAccount(held.recordId, held.number), refusals)) {
       return false;
     }
   }
@@ -187,6 +188,9 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   std::vector<int32_t> deleted;
   int written = 0;
   {
+    // Told when the delete ends: what stopped it before anything was
+    // written, or what it left as it was.
+    data::AccountRefusals refusals;
     data::UnchangedRecords unchanged;
     // The accounts to delete and those that take their bookings stay as
     // they are while the bookings move: another program's change of one
@@ -206,13 +210,17 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
       if (target == 0) {
         // Gone meanwhile: the bookings would be left on a number no
         // account has.
-        unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(a.replacement));
+        NoteGoneFromChart(a.replacement, refusals);
         return {};
       }
       held.push_back({target, a.replacement});
       moves.push_back({a.number, a.replacement});
     }
-    if (!HoldAccounts(holds, held, unchanged)) return {};
+    if (!HoldAccounts(holds, held, refusals)) return {};
+    // A bank account takes a replacement only when it may book to it;
+    // looked at under the holds, so another program's choice since the
+    // question counts too, and before anything is written.
+    if (!BankTransactions().BankAccountsMayTake(bankMoves, refusals)) return {};
 
     // The bookings, bank accounts and rules first, walking again until
     // none is left on an account to delete: one that another program
@@ -299,15 +307,16 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
   if (!stored) return -1;
+  data::AccountRefusals refusals;
   data::UnchangedRecords unchanged;
   // The account that takes the bookings stays while they move.
   data::RecordHolds holds(data::GetBookStore());
   const int32_t target = AccountIdOf(*stored, newNumber);
   if (target == 0) {
-    unchanged.Note(data::ChangeOutcome::kRefused, data::FormatAccountNumber(newNumber));
+    NoteGoneFromChart(newNumber, refusals);
     return -1;
   }
-  if (!HoldAccounts(holds, {{target, newNumber}}, unchanged)) return -1;
+  if (!HoldAccounts(holds, {{target, newNumber}}, refusals)) return -1;
   int written = 0;
   const std::optional<std::vector<data::CBuchung>> left =
       MoveBookingsOffNumbers({{oldNumber, newNumber}}, unchanged, written);

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace data {
+class AccountRefusals;
 class CBuchung;
 class CKonto;
 class RecordHolds;
@@ -56,11 +57,18 @@ struct AccountToDelete {
 // that cannot be rewritten, and a bank account or rule of an account
 // without a replacement, is named to the user, and the account it holds
 // stays; an account that a booking, bank account or rule another program
-// stored meanwhile still names comes back. Returns
-// the record ids that were deleted; none, after the lock message, when a
-// booking to rewrite lies in a locked period, and none when the accounts or
-// bookings could not all be read, or an account or replacement was changed
-// or is held by another program (the user was told why).
+// stored meanwhile still names comes back. A bank account takes its
+// replacement only when it may book to it (IBankTransactions::
+// BankAccountsMayTake), looked at under the holds before anything is
+// written: another program's save of a bank account onto the replacement
+// holds it too (data::BookingAccountHolds), so its choice since the
+// question counts, and none is made until the delete ends. A rule takes
+// any replacement.
+// Returns the record ids that were deleted; none, after the lock message,
+// when a booking to rewrite lies in a locked period, and none, with nothing
+// changed, when the accounts or bookings could not all be read, an account
+// or replacement was deleted or renumbered or is held by another program,
+// or a bank account may not take its replacement (the user was told why).
 std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
 
 // One account number moved in the bookings.
@@ -94,10 +102,11 @@ struct HeldAccount {
 
 // Holds the records of `accounts` in `holds` for a change of their bookings
 // that relies on them staying (data::CVarBase::HoldRecord). False, with the
-// account named in `unchanged`, when one stays held by another program, or
-// was deleted or given another number meanwhile.
+// account noted in `refusals`, when one stays held by another program past
+// the wait, or was deleted or given another number meanwhile (and where it
+// is now, when that can be told).
 bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
-                  data::UnchangedRecords& unchanged);
+                  data::AccountRefusals& refusals);
 
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above

@@ -15,6 +15,9 @@ class NoBankTransactions : public IBankTransactions {
                                                                  int&) override {
     return std::vector<int32_t>();
   }
+  bool BankAccountsMayTake(const std::vector<NumberMove>&, data::AccountRefusals&) override {
+    return true;
+  }
 };
 
 IBankTransactions* installed = nullptr;

@@ -41,6 +41,17 @@ class IBankTransactions {
   // read (the user was told why). `written` counts the records rewritten.
   virtual std::optional<std::vector<int32_t>> MoveBankingOffNumbers(
       const std::vector<NumberMove>& moves, data::UnchangedRecords& unchanged, int& written) = 0;
+  // True when every bank account that books to the `from` of one of
+  // `moves` may book to its `to` (above 0) instead, as the book holds them
+  // now: each bank account needs a finance account of its own, so `to`
+  // must be a finance account other than the cash account that no other
+  // bank account books to or is to book to (bank accounts that share
+  // `from` may go on sharing). False, with each bank account that may not
+  // and why noted in `refusals`, and when the bank accounts or accounts
+  // could not all be read (the user was told why). A recognition rule may
+  // book to any account and is not looked at.
+  virtual bool BankAccountsMayTake(const std::vector<NumberMove>& moves,
+                                   data::AccountRefusals& refusals) = 0;
 };
 
 // The installed implementation; one that knows no transactions when none is.

@@ -56,12 +56,13 @@ bool HoldAccountForStore(data::RecordHolds& holds, const banking::CBankingKonto&
     return false;
   }
   errorCode = kRunStoreFailed;
-  if (hold == banking::BankAccountHold::kGone) {
-    foundation::FormatTranslatedString(errorText, kTextRunAccountGone,
-                                       foundation::EscapeMarkup(account.GetName()));
+  if (hold == banking::BankAccountHold::kGone || hold == banking::BankAccountHold::kBusy) {
+    foundation::FormatTranslatedString(
+        errorText,
+        hold == banking::BankAccountHold::kGone ? kTextRunAccountGone : kTextRunAccountHeld,
+        foundation::EscapeMarkup(account.GetName()));
   } else {
-    errorText = foundation::ConstructTranslatedString(
-        hold == banking::BankAccountHold::kBusy ? kTextRunStoreHeld : kTextRunStoreFailed);
+    errorText = foundation::ConstructTranslatedString(kTextRunStoreFailed);
   }
   return false;
 }

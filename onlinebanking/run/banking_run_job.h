@@ -116,11 +116,14 @@ inline constexpr unsigned kTextRunStoreHeld = 29162;  // another program held th
 // The text of a Store whose account another program deleted meanwhile
 // (with kRunStoreFailed): nothing was stored.
 inline constexpr unsigned kTextRunAccountGone = 33193;
+// The text of a Store whose account another program holds past the wait
+// (with kRunStoreFailed): nothing was stored.
+inline constexpr unsigned kTextRunAccountHeld = 33175;
 
 // Holds `account` in `holds` for a Store (banking::HoldBankAccount). False
 // when no transaction may be stored for it: `errorCode` becomes
 // kRunStoreFailed and `errorText` tells why (the account named when
-// another program deleted it, 29162 when it holds it past the wait), or
+// another program deleted it or holds it past the wait), or
 // kRunBookNotRead when the account could not be read.
 bool HoldAccountForStore(data::RecordHolds& holds, const banking::CBankingKonto& account,
                          int& errorCode, std::string& errorText);
@@ -134,5 +137,14 @@ inline constexpr int kRunBookNotRead = 20004;
 // The text of that error: the book is held by another program (`byLock`),
 // or could not be read.
 std::string RunBookNotReadText(bool byLock);
+
+// True for the errors of a run that met the book, not the bank or the
+// service: the transactions could not be stored (another program deleted
+// or holds the account, the disk failed) or the stored ones not read. Their
+// text is a whole message that names the cause; the bank's protocol has
+// nothing to report about them.
+inline bool IsBookSideRunError(int code) {
+  return code == kRunStoreFailed || code == kRunBookNotRead;
+}
 
 }  // namespace onlinebanking

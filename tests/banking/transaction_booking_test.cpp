@@ -1325,5 +1325,97 @@ TEST_F(BankBooking, RecognisedBookingMessages) {
   }
 }
 
+// Regression: a bank account's save of its booking account did not look
+// whether another bank account books to it: the set-up dialog looked at its
+// OK, but a new bank account's set-up runs after that, and another program
+// may give the account to its bank account meanwhile; the two then shared
+// one bank book. And an edited bank account that another program deleted
+// meanwhile was refused as "changed by another program". Now the save looks
+// while it holds the booking account, refuses one another bank account
+// took (29106 naming it) and stores nothing; a bank account that shares its
+// account already keeps it; one deleted meanwhile is told as deleted.
+TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
+  constexpr int32_t kSavings = 1210;
+  constexpr int32_t kOther = 1220;
+  for (const int32_t number : {1200, kSavings, kOther}) {
+    data::CKonto account;
+    account.m_number = number;
+    account.m_name = "Konto " + std::to_string(number);
+    account.m_kind = data::kKindFinance;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  }
+  data::GetAccountCache().Load();
+  enum Meanwhile { kNothing, kTheirsOnIt, kDeleted, kRenamed };
+  const struct {
+    const char* what;
+    bool created;
+    int32_t before;  // an edited bank account's booking account
+    int32_t chosen;
+    Meanwhile meanwhile;
+    const char* told;  // "" when stored
+  } cases[] = {
+      {"a new one on a free account", true, 0, kSavings, kNothing, ""},
+      {"a new one on an account another program gave a bank account", true, 0, kSavings,
+       kTheirsOnIt, "'Festgeld'"},
+      {"an edited one moved onto it", false, kOther, kSavings, kTheirsOnIt, "'Festgeld'"},
+      {"an edited one that shares its account already", false, 1200, 1200, kNothing, ""},
+      {"an edited one another program deleted", false, kOther, kSavings, kDeleted,
+       "inzwischen gelöscht"},
+      {"an edited one another program renamed", false, kOther, kSavings, kRenamed,
+       "inzwischen von einem anderen Programm geändert"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account;
+    account.m_name = "Tagesgeldkonto";
+    account.m_bookingAccount = c.before;
+    if (!c.created) ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    account.m_name = "Tagesgeld";
+    account.m_bookingAccount = c.chosen;
+    std::vector<int32_t> added;
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      if (c.meanwhile == kTheirsOnIt) {
+        CBankingKonto theirs;
+        theirs.m_name = "Festgeld";
+        theirs.m_bookingAccount = c.chosen;
+        ASSERT_TRUE(other.InsertRecord(theirs));
+        added.push_back(theirs.GetRecordId());
+      } else if (c.meanwhile != kNothing) {
+        CBankingKonto theirs;
+        ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+        if (c.meanwhile == kDeleted) theirs.SetInUse(false);
+        theirs.m_name = "Anlage";
+        ASSERT_TRUE(other.UpdateRecord(theirs));
+      }
+    }
+    messages_.messages.clear();
+    const bool stored = StoreBankAccountOnItsBookingAccount(account);
+    EXPECT_EQ(stored, *c.told == '\0');
+    CBankingKonto now;
+    const bool found =
+        account.GetRecordId() != 0 && data::GetBookStore().LoadRecord(now, account.GetRecordId());
+    if (stored) {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(now.m_bookingAccount, c.chosen);
+      EXPECT_TRUE(messages_.messages.empty()) << messages_.MessageTexts().front();
+    } else {
+      if (found) EXPECT_EQ(now.m_bookingAccount, c.before) << "nothing stored";
+      ASSERT_EQ(messages_.messages.size(), 1u);
+      EXPECT_NE(messages_.messages[0].first.find(c.told), std::string::npos)
+          << messages_.messages[0].first;
+    }
+    // The next case starts without these bank accounts.
+    if (found) added.push_back(account.GetRecordId());
+    for (int32_t id : added) {
+      CBankingKonto left;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(left, id));
+      left.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace banking

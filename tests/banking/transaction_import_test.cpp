@@ -157,8 +157,11 @@ TEST_F(FileImport, NothingIsStoredForAnAccountAnotherProgramDeletedMeanwhile) {
       EXPECT_EQ(account_.m_balances.GetValue("EUR"), before.m_balances.GetValue("EUR"));
       EXPECT_EQ(account_.m_fetchDate, before.m_fetchDate) << "the account is left as it was";
     } else if (meanwhile == Meanwhile::kHeld) {
-      EXPECT_EQ(result.status, kImportStoreFailed);
-      EXPECT_EQ(result.messageId, 29162u);
+      // Nothing failed: the account is held (try again), not the book.
+      EXPECT_EQ(result.status, kImportAccountHeld);
+      EXPECT_EQ(result.messageId, 33175u);
+      EXPECT_EQ(result.argument, foundation::EscapeMarkup("Giro <Haus>"));
+      EXPECT_EQ(account_.m_fetchDate, before.m_fetchDate) << "the account is left as it was";
     } else {
       EXPECT_EQ(result.status, kImportDone);
     }

@@ -548,5 +548,91 @@ TEST_F(AccountsPageTest, PickerAddsAnExpenseAccountOnItsOwnTab) {
   AccountPickerTab() = 0;
 }
 
+// Regression: the account dialog closed on OK and its save then wrote the
+// user's name over the one another program had saved meanwhile, with a new
+// number and without. Now the save is refused naming the field, the dialog
+// stays open with the user's entry, and another OK (the user told) saves
+// the entry, keeping what only the other program changed.
+TEST_F(AccountsPageTest, ANameAnotherProgramChangedMeanwhileKeepsTheDialogOpen) {
+  for (const int32_t number : {kBank, 1300}) {
+    SCOPED_TRACE(number == kBank ? "the number kept" : "a new number");
+    SetUp();
+    ui_.messages.clear();
+    CKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    controls::CNewListCtrl3* list = page.List();
+    list->SelectOnlyItem(RowOf(*list, kBank));
+    ScriptedAnswers answers;
+    bool stayedOpen = false;
+    std::string kept;
+    std::string told;
+    answers.AnswerDialog(kAccountDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdAccountNumber, std::to_string(number));
+      ScriptedAnswers::TypeText(dialog, kIdAccountName, "Hausbank");
+      {
+        data::CVarBase other;  // another program with the same book
+        other.SetFileName(path_);
+        data::CKonto theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, LoadAccount(kBank).GetRecordId()));
+        theirs.m_name = "Girokonto";
+        theirs.m_openingBalance = 123456;
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+      }
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      stayedOpen = !dialog.IsEnded();
+      kept = GetItemText(dialog, kIdAccountName);
+      told = ui_.MessageTexts().empty() ? "" : ui_.MessageTexts().front();
+      if (stayedOpen) ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdOk;
+    });
+    page.OnEditAccount();
+    ExpectNoProblems(answers);
+    EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
+    EXPECT_EQ(kept, "Hausbank") << "with the user's entry";
+    EXPECT_NE(told.find("Bezeichnung: 'Girokonto'"), std::string::npos) << told;
+    EXPECT_NE(told.find("1200 Bank"), std::string::npos) << told;
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    // The second OK saved the entry, and the other program's balance stays.
+    const data::CKonto saved = LoadAccount(number);
+    EXPECT_EQ(saved.m_name, "Hausbank");
+    EXPECT_EQ(saved.m_openingBalance, 123456);
+    const int row = RowOf(*list, number);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->GetCellText(row, 1), "Hausbank");
+    if (number != kBank) EXPECT_EQ(RowOf(*list, kBank), -1);
+  }
+}
+
+// An edit of an account that another program deleted meanwhile is refused
+// saying so, and the page then lists the chart as the book holds it.
+TEST_F(AccountsPageTest, AnAccountAnotherProgramDeletedMeanwhileLeavesTheList) {
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl3* list = page.List();
+  list->SelectOnlyItem(RowOf(*list, kOffice));
+  ScriptedAnswers answers;
+  bool stayedOpen = false;
+  answers.AnswerDialog(kAccountDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdAccountName, "Büro");
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      data::CKonto theirs;
+      EXPECT_TRUE(other.LoadRecord(theirs, LoadAccount(kOffice).GetRecordId()));
+      theirs.SetInUse(false);
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+    }
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    stayedOpen = !dialog.IsEnded();
+    return ui::kIdCancel;
+  });
+  page.OnEditAccount();
+  ExpectNoProblems(answers);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(Shown("gelöscht oder ihm eine andere Nummer gegeben"));
+  EXPECT_EQ(RowOf(*list, kOffice), -1) << "the list shows the book as it is";
+  EXPECT_EQ(data::GetAccountCache().FindByNumber(kOffice), -1);
+}
+
 }  // namespace
 }  // namespace bookings::test

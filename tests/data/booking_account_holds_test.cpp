@@ -263,5 +263,78 @@ TEST_F(BookingAccountHoldsTest, OneOperationDecidesEachAccountOnce) {
   EXPECT_TRUE(after.Locked());
 }
 
+// Regression: a booking dialog opened before another program gave its
+// account another number was refused with "gelöscht oder ihm eine andere
+// Nummer gegeben" and no word of where the account is now, though the
+// booking itself had moved there. Now the refusal names the number the
+// account has now, for a new booking and for an edit of a stored one;
+// where that cannot be told for sure, it names none.
+TEST_F(BookingAccountHoldsTest, AnAccountRenumberedSinceTheDialogOpenedIsNamedWithItsNewNumber) {
+  // Another program's renumbering: the account under 4901 as a record of
+  // its own (renamed when `name` is given), its bookings moved, the old
+  // record deleted.
+  auto renumber = [this](const std::string& name) {
+    Meanwhile(kOffice, [&name](CVarBase& other, CKonto& office) {
+      CKonto renumbered = office;
+      renumbered.m_number = 4901;
+      if (!name.empty()) renumbered.m_name = name;
+      ASSERT_TRUE(other.InsertRecord(renumbered));
+      std::vector<CBuchung> bookings;
+      CBuchung booking;
+      while (booking.ReadNext()) {
+        if (booking.m_bookingAccount == kOffice) bookings.push_back(booking);
+      }
+      for (CBuchung& moved : bookings) {
+        ASSERT_TRUE(other.LoadRecord(moved, moved.GetRecordId()));
+        moved.m_bookingAccount = 4901;
+        ASSERT_TRUE(other.UpdateRecord(moved));
+      }
+      office.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(office));
+    });
+  };
+  // The user changes the amount of the stored booking on 4900 while the
+  // other program renumbers; true when it was stored.
+  auto editStored = [this](CBuchung stored, const std::function<void()>& meanwhile) {
+    int runs = 0;
+    dialogs_.booking = [&](BookingDialogValues& v) {
+      if (++runs > 1) return false;
+      v.amount = 2380;
+      meanwhile();
+      return true;
+    };
+    return EditWithDialog(stored, nullptr, kBank, StoreEditedBooking);
+  };
+  const struct {
+    const char* what;
+    bool stored;        // an edit of a stored booking, else a new one
+    const char* name;   // the name it is given with the number ("" kept)
+    const char* shown;  // the line that names it
+  } cases[] = {
+      {"a new booking", false, "", "4900 Bürobedarf – jetzt unter der Nummer 4901"},
+      {"a stored booking", true, "", "4900 Bürobedarf – jetzt unter der Nummer 4901"},
+      {"a new booking, the account renamed with it", false, "Büro", "4900 Bürobedarf<br>"},
+      {"a stored booking, the account renamed with it", true, "Büro", "4900 Bürobedarf<br>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const CBuchung booking = Store(kBank, kOffice, -100, Date(1, 6, 2024));
+    const bool stored = c.stored ? editStored(booking, [&] { renumber(c.name); })
+                                 : EnterBooking(kOffice, [&] { renumber(c.name); });
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(BookingsWith("Papier").empty());
+    EXPECT_EQ(Load(booking.GetRecordId()).m_bookingAccount, 4901) << "the other program's move";
+    EXPECT_EQ(Load(booking.GetRecordId()).m_amount, -100);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(Told(c.shown)) << ui_.messages[0].first;
+    if (*c.name != '\0') EXPECT_FALSE(Told("jetzt unter")) << ui_.messages[0].first;
+    EXPECT_GE(GetAccountCache().FindByNumber(4901), 0) << "the chart was read anew";
+    TearDown();
+    ui_.messages.clear();
+    dialogs_.bookingDialogRuns = 0;
+  }
+}
+
 }  // namespace
 }  // namespace data::test

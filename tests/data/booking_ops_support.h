@@ -114,7 +114,13 @@ class FakeRecordDialogs : public IRecordDialogs {
   ~FakeRecordDialogs() override { SetRecordDialogs(nullptr); }
   bool RunAccountDialog(AccountDialogValues& values) override {
     accountSeen = values;
-    return account ? account(values) : false;
+    // As the dialog: OK saves through the caller's store when it gave one,
+    // and a refused save keeps the dialog open, so the script is asked
+    // again.
+    while (account && account(values)) {
+      if (!values.store || values.store(values)) return true;
+    }
+    return false;
   }
   std::function<bool(AccountDialogValues&)> account;
   AccountDialogValues accountSeen;

@@ -439,3 +439,46 @@ TEST_F(RunJobTest, AHeldWriteFollowedByAnotherFailureTellsTheHeldBook) {
 
 }  // namespace
 }  // namespace onlinebanking
+
+namespace onlinebanking {
+namespace {
+
+// Regression: a fetch whose bank account another program held past the
+// wait (it deletes the account, say) said "Umsätze nicht vollständig
+// gespeichert ... Das Buch ist gerade von einem anderen Programm gesperrt"
+// with none of them stored, and reached the user as a banking error. Now it
+// names the account as held (try again in a moment), stores nothing, and
+// counts as an error of the book's side, which the user is told without a
+// report to send; so does the account deleted meanwhile.
+TEST_F(RunJobTest, AFetchIntoAnAccountAnotherProgramHoldsIsToldAsHeld) {
+  paypal_.SetTransactions(TwoPerMinute(2));
+  CBankingKonto account = MakeAccount(banking::kBankKindPaypal);
+  CPaypalRunJob job(account);
+  job.Fetch(Context(paypal_.CaFile()));
+  ASSERT_EQ(job.m_nErrorCode, 0) << job.m_strErrorText;
+  data::EndUserAction();  // the store is an action of its own
+  {
+    taldor::test::ForeignLock held(
+        path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + account.GetRecordId()), 1);
+    ASSERT_TRUE(held.Locked());
+    EXPECT_EQ(job.Store(account), 0);
+  }
+  EXPECT_TRUE(Stored(account.GetRecordId()).empty());
+  EXPECT_EQ(job.m_nErrorCode, kRunStoreFailed);
+  EXPECT_TRUE(IsBookSideRunError(job.m_nErrorCode));
+  const std::string& told = job.m_strErrorText;
+  EXPECT_NE(told.find("Das Bankkonto 'Shop' ist gerade von einem anderen Programm gesperrt"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("in einem Moment noch einmal"), std::string::npos) << told;
+  EXPECT_EQ(told.find("nicht vollständig"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Das Buch ist gerade"), std::string::npos) << told;
+  EXPECT_EQ(account.m_fetchDate, CDate(1, 3, 2024)) << "the fetch date stays";
+  // The bank's own errors are no errors of the book's side.
+  EXPECT_FALSE(IsBookSideRunError(10003));
+  EXPECT_FALSE(IsBookSideRunError(9010));
+  EXPECT_TRUE(IsBookSideRunError(kRunBookNotRead));
+}
+
+}  // namespace
+}  // namespace onlinebanking

@@ -26,6 +26,8 @@
 #include "data/record_store.h"
 #include "foundation/folders.h"
 #include "foundation/installation_key.h"
+#include "foundation/text_lookup.h"
+#include "onlinebanking/run/banking_run_job.h"
 #include "platform/codepage.h"
 #include "tests/banking/record_bytes.h"
 #include "tests/data/booking_ops_support.h"
@@ -585,6 +587,78 @@ TEST_F(AccountSetupTest, TheSetupDialogsRefuseADateThatDoesNotExist) {
     for (const std::string& problem : valid.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(account.m_fetchDate.FormatGerman(), "29.02.2024") << k.kind;
   }
+}
+
+// A run whose result the test gives, counting the banking error dialogs.
+class ResultRuns final : public IBankingRuns {
+ public:
+  bool AskPin(QWidget*, const std::string&, const std::string&, std::string& pin) override {
+    pin = "geheim1";
+    return true;
+  }
+  bool RunBanking(QWidget*, CBankingKonto&, bool, int& errorCode, std::string& errorText) override {
+    errorCode = code;
+    errorText = text;
+    return true;
+  }
+  bool ChooseNewTanProcedure(QWidget*, onlinebanking::CFinTsAccess&) override { return false; }
+  void ShowBankingError(QWidget*, const std::string&, int, const std::string&) override {
+    ++errorDialogs;
+  }
+  int code = 0;
+  std::string text;
+  int errorDialogs = 0;
+};
+
+// Regression: a fetch into a bank account that another program deleted
+// meanwhile ended in the banking error dialog ("Fehler beim Banking",
+// "Fehler: 20003") with "per Mail senden", as if the bank had failed,
+// though the bank had answered and only the book refused the transactions.
+// Now a run the book refused (the account deleted or held by another
+// program, the book not read) is told in a message of its own that names
+// the cause and offers nothing to send; the bank's own errors still open
+// the banking error dialog. The same for a synchronisation.
+TEST_F(AccountSetupTest, ARunTheBookRefusedIsToldWithoutTheBankingErrorDialog) {
+  ResultRuns runs;
+  SetBankingRuns(&runs);
+  foundation::SetUserInterface(&ui_);  // the messages are recorded
+  std::string gone;
+  foundation::FormatTranslatedString(gone, onlinebanking::kTextRunAccountGone, "Giro");
+  std::string held;
+  foundation::FormatTranslatedString(held, onlinebanking::kTextRunAccountHeld, "Giro");
+  const struct {
+    const char* what;
+    int code;
+    std::string text;
+    bool errorDialog;
+  } cases[] = {
+      {"the account deleted meanwhile", onlinebanking::kRunStoreFailed, gone, false},
+      {"the account held past the wait", onlinebanking::kRunStoreFailed, held, false},
+      {"the book not read", onlinebanking::kRunBookNotRead,
+       foundation::ConstructTranslatedString(data::kBookHeldWalkMessage), false},
+      {"the bank's refusal", 9010, "9010,Auftrag abgelehnt", true},
+      {"no connection", 10003, "10003,Keine Verbindung", true},
+  };
+  for (const bool synchronize : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (synchronize ? ", synchronising" : ", fetching"));
+      CBankingKonto account = FinTsAccountWithStoredPin();
+      runs.code = c.code;
+      runs.text = c.text;
+      runs.errorDialogs = 0;
+      ui_.messages.clear();
+      EXPECT_FALSE(synchronize ? Synchronize(account, nullptr)
+                               : FetchTransactions(account, nullptr));
+      EXPECT_EQ(runs.errorDialogs, c.errorDialog ? 1 : 0);
+      if (c.errorDialog) {
+        EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      } else {
+        EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{c.text});
+      }
+    }
+  }
+  foundation::SetUserInterface(&qtUi_);
+  SetBankingRuns(nullptr);
 }
 
 }  // namespace

@@ -1510,5 +1510,32 @@ TEST_F(BankingPagesTest, AnUpdateAllEndedAtTheLoadOfTheNextAccountNamesItAsNotFe
                 "abgerufen<br>Verein: nicht abgerufen"}));
 }
 
+// Regression: deleting a bank account that another program held past the
+// wait (its import or fetch stored transactions for it, or it deleted the
+// account itself) said "Das Buch ist gerade von einem anderen Programm
+// gesperrt", though only the bank account was held. Now it says that
+// another program is changing it (try again in a moment), names it, and
+// deletes nothing.
+TEST_F(BankingPagesTest, DeletingABankAccountAnotherProgramHoldsSaysItIsHeld) {
+  const int32_t item = AddItem(giro_, "Kunde", 100, CDate(1, 6, 2024));
+  ui_.messages.clear();
+  data::EndUserAction();  // the delete is an action of its own
+  {
+    taldor::test::ForeignLock held(
+        path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + giro_), 1);
+    ASSERT_TRUE(held.Locked());
+    EXPECT_TRUE(DeleteBankAccounts({giro_}).empty());
+  }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("Girokonto"), std::string::npos) << told;
+  EXPECT_NE(told.find("ändert gerade diese Einträge"), std::string::npos) << told;
+  EXPECT_NE(told.find("in einem Moment noch einmal"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Das Buch ist gerade"), std::string::npos) << told;
+  CBankingKonto giro;
+  EXPECT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
+  EXPECT_TRUE(ItemExists(item));
+}
+
 }  // namespace
 }  // namespace banking

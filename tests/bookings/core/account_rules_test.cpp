@@ -983,6 +983,9 @@ void ExpectTold(const std::vector<std::string>& texts, const std::string& reason
 // account's bank accounts follow it in the same ways.
 TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumber) {
   constexpr int kEveryTry = 99;
+  // A finance account no bank account books to: one a bank account may
+  // take as its replacement.
+  constexpr int32_t kSavings = 1210;
   auto deleteBank = [](int32_t to) {
     std::vector<AccountToDelete> accounts = {{LoadAccount(kBank).GetRecordId(), kBank, 0, false}};
     EXPECT_TRUE(MarkAccountsUsedInBookings(accounts));
@@ -1005,13 +1008,13 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     int insertAt;      // another program's new bank account at this sync; 0: none
     const char* told;  // in the message; "" when none is shown
   } cases[] = {
-      {"deleted with a replacement", deleteBank, kCash, 0, 0, ""},
+      {"deleted with a replacement", deleteBank, kSavings, 0, 0, ""},
       {"deleted without a replacement", deleteBank, 0, 0, 0, "kein Ersatzkonto"},
-      {"deleted, the bank account saved meanwhile", deleteBank, kCash, 1, 0, ""},
-      {"deleted, the bank account saved at every try", deleteBank, kCash, kEveryTry, 0,
+      {"deleted, the bank account saved meanwhile", deleteBank, kSavings, 1, 0, ""},
+      {"deleted, the bank account saved at every try", deleteBank, kSavings, kEveryTry, 0,
        "immer wieder gespeichert"},
       // Stored once the bank accounts were walked, before the account goes.
-      {"deleted, a bank account stored during the delete", deleteBank, kCash, 0, 1, ""},
+      {"deleted, a bank account stored during the delete", deleteBank, kSavings, 0, 1, ""},
       {"renumbered", renumberBank, 1300, 0, 0, ""},
       {"renumbered, the bank account saved meanwhile", renumberBank, 1300, 1, 0, ""},
       {"renumbered, the bank account saved at every try", renumberBank, 1300, kEveryTry, 0,
@@ -1034,6 +1037,7 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     SCOPED_TRACE(c.what);
     SetUp();
     ui_.messages.clear();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
     banking::CBankingKonto giro;
     giro.m_name = "Girokonto";
     giro.m_bookingAccount = kBank;
@@ -1276,6 +1280,446 @@ TEST_F(AccountRulesTest, ARuleOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumbe
     EXPECT_EQ(LoadAccount(kOffice).GetRecordId() != 0, kept);
     if (!kept) EXPECT_EQ(Load(booked).m_bookingAccount, c.to);
     ExpectTold(ui_.MessageTexts(), c.told, "Mietrege", "4900");
+  }
+}
+
+// What another program with the same book does to one account meanwhile.
+class OtherProgram {
+ public:
+  explicit OtherProgram(const std::string& path) { store_.SetFileName(path); }
+  // Saves the account numbered `number` with `change` made.
+  void Change(int32_t number, const std::function<void(data::CKonto&)>& change) {
+    data::CKonto account = Find(number);
+    change(account);
+    ASSERT_TRUE(store_.UpdateRecord(account));
+  }
+  void Delete(int32_t number) {
+    data::CKonto account = Find(number);
+    account.SetInUse(false);
+    ASSERT_TRUE(store_.UpdateRecord(account));
+  }
+  // Gives the account numbered `number` the number `to`, as the account
+  // dialog does: a record of its own under the new number, the old one
+  // deleted; `name` renames it with it ("" keeps the name).
+  void Renumber(int32_t number, int32_t to, const std::string& name = "") {
+    data::CKonto account = Find(number);
+    data::CKonto renumbered = account;
+    renumbered.m_number = to;
+    if (!name.empty()) renumbered.m_name = name;
+    ASSERT_TRUE(store_.InsertRecord(renumbered));
+    account.SetInUse(false);
+    ASSERT_TRUE(store_.UpdateRecord(account));
+  }
+  void Insert(data::CVarData& record) { ASSERT_TRUE(store_.InsertRecord(record)); }
+
+ private:
+  data::CKonto Find(int32_t number) {
+    data::CKonto account;
+    while (account.ReadNext()) {
+      if (account.m_number != number) continue;
+      account.ReleaseStore();
+      EXPECT_TRUE(store_.LoadRecord(account, account.GetRecordId())) << number;
+      return account;
+    }
+    ADD_FAILURE() << "no account " << number;
+    return account;
+  }
+  data::CVarBase store_;
+};
+
+// Regression: the account dialog's save wrote every field the user changed,
+// whatever the stored account held by then: another program's name, saved
+// and acknowledged meanwhile, was replaced in silence by the user's, with a
+// new number and without. Now a field whose stored value differs from both
+// what the dialog showed and what the user typed is refused naming the field,
+// its value and the account, nothing is saved, and the seen version handed
+// back lets another OK save the user's entry over what was told; where only
+// one side changed a field, both changes stay as before.
+TEST_F(AccountRulesTest, AFieldBothProgramsChangedIsToldAndNotDecidedInSilence) {
+  const struct {
+    const char* what;
+    int32_t number;  // the number the user gives the account
+    std::function<void(data::CKonto&)> theirs;
+    std::function<void(data::CKonto&)> ours;
+    const char* told;  // "" when the save is done
+  } cases[] = {
+      {"the same name, the number kept", kBank, [](data::CKonto& a) { a.m_name = "Girokonto"; },
+       [](data::CKonto& a) { a.m_name = "Hausbank"; }, "Bezeichnung: 'Girokonto'"},
+      {"the same name, a new number", 1300, [](data::CKonto& a) { a.m_name = "Girokonto"; },
+       [](data::CKonto& a) { a.m_name = "Hausbank"; }, "Bezeichnung: 'Girokonto'"},
+      {"the same balance and text", kBank,
+       [](data::CKonto& a) {
+         a.m_openingBalance = 123456;
+         a.m_standardText = "Abbuchung";
+       },
+       [](data::CKonto& a) {
+         a.m_openingBalance = 500;
+         a.m_standardText = "Gutschrift";
+       },
+       "Standardtext: 'Abbuchung'"},
+      {"the same group, a new number", 1300, [](data::CKonto& a) { a.m_groupName = "Banken"; },
+       [](data::CKonto& a) { a.m_groupName = "Geld"; }, "Gruppe: 'Banken'"},
+      // Only one side changed each field: both stay.
+      {"their balance, our name", kBank, [](data::CKonto& a) { a.m_openingBalance = 123456; },
+       [](data::CKonto& a) { a.m_name = "Hausbank"; }, ""},
+      {"their balance, our name and a new number", 1300,
+       [](data::CKonto& a) { a.m_openingBalance = 123456; },
+       [](data::CKonto& a) { a.m_name = "Hausbank"; }, ""},
+      // Both typed the same: nothing is lost.
+      {"the same name typed by both", kBank, [](data::CKonto& a) { a.m_name = "Hausbank"; },
+       [](data::CKonto& a) { a.m_name = "Hausbank"; }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    const int32_t booked = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
+    const data::CKonto seen = LoadAccount(kBank);
+    data::CKonto edited = seen;
+    edited.m_number = c.number;
+    c.ours(edited);
+    OtherProgram(path_).Change(kBank, c.theirs);
+    const data::CKonto stored = LoadAccount(kBank);
+    data::CKonto seenNext;
+    const std::optional<data::CKonto> saved = SaveEditedAccount(seen, edited, true, &seenNext);
+    if (*c.told == '\0') {
+      ASSERT_TRUE(saved);
+      const data::CKonto now = LoadAccount(c.number);
+      data::CKonto expected = stored;
+      c.ours(expected);
+      EXPECT_EQ(now.m_name, expected.m_name);
+      EXPECT_EQ(now.m_openingBalance, expected.m_openingBalance);
+      EXPECT_EQ(Load(booked).m_financeAccount, c.number);
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    // Nothing changed: their account as they saved it, no new number, the
+    // booking where it was.
+    const data::CKonto now = LoadAccount(kBank);
+    EXPECT_EQ(now.GetRecordId(), seen.GetRecordId());
+    EXPECT_EQ(now.m_name, stored.m_name);
+    EXPECT_EQ(now.m_openingBalance, stored.m_openingBalance);
+    EXPECT_EQ(now.m_groupName, stored.m_groupName);
+    EXPECT_EQ(now.m_standardText, stored.m_standardText);
+    EXPECT_EQ(LoadAccount(1300).GetRecordId(), 0);
+    EXPECT_EQ(Load(booked).m_financeAccount, kBank);
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("1200 Bank"), std::string::npos) << "the account is named: " << told;
+    EXPECT_NE(told.find("bleibt erhalten"), std::string::npos) << told;
+    // Another OK, after the user was told, saves the entry over what they
+    // saw, and keeps what only the other program changed.
+    ui_.messages.clear();
+    ASSERT_EQ(seenNext.GetRecordId(), seen.GetRecordId());
+    const std::optional<data::CKonto> again = SaveEditedAccount(seenNext, edited, true);
+    ASSERT_TRUE(again);
+    const data::CKonto last = LoadAccount(c.number);
+    EXPECT_EQ(last.m_name, edited.m_name);
+    EXPECT_EQ(last.m_groupName, edited.m_groupName);
+    EXPECT_EQ(last.m_standardText, edited.m_standardText);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
+}
+
+// Regression: deleting an account that a bank account books to wrote any
+// replacement into the bank account: an expense account (a transaction
+// booked by hand became 4910 <-> 4930), the cash account, or another bank
+// account's account, so that two bank accounts shared one bank book. Now a
+// bank account takes only a finance account other than the cash account
+// that no other bank account books to, looked at when the delete writes
+// (another program's choice since the question counts); otherwise the
+// delete is refused naming the bank account and why, and nothing changes.
+// A rule's account takes any replacement, as before.
+TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplacement) {
+  constexpr int32_t kSavings = 1210;  // the account of the bank account "Tagesgeld"
+  constexpr int32_t kFree = 1220;     // a finance account no bank account books to
+  constexpr int32_t kPostage = 4910;  // an expense account
+  const struct {
+    const char* what;
+    int32_t deleted;
+    int32_t replacement;
+    bool theirBankAccountMeanwhile;  // another program gives one the replacement
+    const char* told;                // "" when the delete is done
+  } cases[] = {
+      {"an expense account", kBank, kPostage, false, "kein Finanzkonto"},
+      {"the cash account", kBank, kCash, false, "Kassenkonto"},
+      {"another bank account's account", kBank, kSavings, false,
+       "Auch das Bankkonto 'Tagesgeld' bucht darauf"},
+      {"a free finance account", kBank, kFree, false, ""},
+      {"a finance account another program gives a bank account meanwhile", kBank, kFree, true,
+       "Auch das Bankkonto 'Festgeld' bucht darauf"},
+      // A rule's account is a booking account of any kind.
+      {"a rule's account by an income account", kOffice, kRevenue, false, ""},
+      {"a rule's account by another bank account's account", kOffice, kSavings, false, ""},
+      {"a rule's account by the cash account", kOffice, kCash, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+    AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
+    AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
+    data::GetAccountCache().Load();
+    banking::CBankingKonto giro;
+    giro.m_name = "Girokonto";
+    giro.m_bookingAccount = kBank;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+    banking::CBankingKonto savings;
+    savings.m_name = "Tagesgeld";
+    savings.m_bookingAccount = kSavings;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+    banking::CRegel rule = OfficeRule("Bürobedarf", 1);
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    const int32_t booked =
+        Store(kBank, c.deleted == kBank ? kRevenue : kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+    std::vector<AccountToDelete> accounts = {
+        {LoadAccount(c.deleted).GetRecordId(), c.deleted, 0, false}};
+    ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+    ASSERT_TRUE(accounts[0].used);
+    accounts[0].replacement = c.replacement;
+    // The question was answered; another program sets up a bank account on
+    // the replacement before the delete writes.
+    if (c.theirBankAccountMeanwhile) {
+      banking::CBankingKonto theirs;
+      theirs.m_name = "Festgeld";
+      theirs.m_bookingAccount = c.replacement;
+      OtherProgram(path_).Insert(theirs);
+    }
+    const bool done = DeleteAccounts(accounts).size() == 1;
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(done, !refused);
+    banking::CBankingKonto giroNow;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(giroNow, giro.GetRecordId()));
+    banking::CRegel ruleNow;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(ruleNow, rule.GetRecordId()));
+    const bool bankMoves = c.deleted == kBank && !refused;
+    EXPECT_EQ(giroNow.m_bookingAccount, bankMoves ? c.replacement : kBank);
+    EXPECT_EQ(ruleNow.m_bookingAccount1, c.deleted == kOffice ? c.replacement : kOffice);
+    const data::CBuchung booking = Load(booked);
+    EXPECT_EQ(
+        booking.m_financeAccount == c.replacement || booking.m_bookingAccount == c.replacement,
+        !refused)
+        << "nothing changed when refused";
+    EXPECT_EQ(LoadAccount(c.deleted).GetRecordId() != 0, refused);
+    if (!refused) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("'Girokonto'"), std::string::npos) << "the bank account: " << told;
+    EXPECT_NE(told.find(data::FormatAccountNumber(c.replacement)), std::string::npos) << told;
+    EXPECT_NE(told.find("nichts geändert"), std::string::npos) << told;
+  }
+}
+
+// Regression: a refusal of an account change named another cause than the
+// real one. A renumbering or delete whose account another program held past
+// the wait said "Änderung nicht vollständig gespeichert ... Das Buch ist
+// gerade von einem anderen Programm gesperrt", though nothing was changed
+// and only the account was held; one whose account record another program
+// kept locked, or had deleted or renumbered, said that it was "geändert
+// oder gelöscht". Now each says what happened (held: try again in a moment;
+// gone, and under which number it is now; changed, and which field), names
+// the account, and says that nothing was changed.
+TEST_F(AccountRulesTest, EachRefusalOfAnAccountChangeNamesItsCause) {
+  enum Cause { kHeld, kRecordLocked, kDeleted, kRenumbered, kRenamed };
+  // The account each road relies on, and the road (`office` is 4900 as the
+  // dialog loaded it), true when it was done.
+  struct Road {
+    const char* what;
+    int32_t account;
+    std::function<bool(const data::CKonto& office)> run;
+  };
+  const Road edit{"an edit", kOffice, [](const data::CKonto& seen) {
+                    data::CKonto edited = seen;
+                    edited.m_name = "Büro";
+                    return SaveEditedAccount(seen, edited, true).has_value();
+                  }};
+  const Road renumber{"a new number", kOffice, [](const data::CKonto& seen) {
+                        data::CKonto edited = seen;
+                        edited.m_number = 4901;
+                        edited.m_name = "Büro";
+                        return SaveEditedAccount(seen, edited, true).has_value();
+                      }};
+  const Road remove{
+      "a delete onto 4400", kRevenue, [](const data::CKonto& seen) {
+        return DeleteAccounts({{seen.GetRecordId(), kOffice, kRevenue, true}}).size() == 1;
+      }};
+  const Road replace{"a replacement by 4400", kRevenue, [](const data::CKonto&) {
+                       return ReplaceAccountInBookings(kOffice, kRevenue) >= 0;
+                     }};
+  // (A delete or replacement whose account's record is locked stops at its
+  // walk over the accounts, told as the book held: "Buch nicht gelesen".)
+  const struct {
+    const Road& road;
+    Cause cause;
+    const char* told;  // "" when the change is done
+  } cases[] = {
+      {edit, kHeld, "ändert gerade dieses Konto"},
+      {renumber, kHeld, "ändert gerade dieses Konto"},
+      {remove, kHeld, "ändert gerade dieses Konto"},
+      {edit, kRecordLocked, "ändert gerade dieses Konto"},
+      {renumber, kRecordLocked, "ändert gerade dieses Konto"},
+      {edit, kDeleted, "gelöscht oder ihm eine andere Nummer gegeben"},
+      {renumber, kDeleted, "gelöscht oder ihm eine andere Nummer gegeben"},
+      {remove, kDeleted, "gelöscht oder ihm eine andere Nummer gegeben"},
+      {replace, kDeleted, "gelöscht oder ihm eine andere Nummer gegeben"},
+      {edit, kRenumbered, "jetzt unter der Nummer 4950"},
+      {renumber, kRenumbered, "jetzt unter der Nummer 4950"},
+      {remove, kRenumbered, "jetzt unter der Nummer 4450"},
+      {replace, kRenumbered, "jetzt unter der Nummer 4450"},
+      {edit, kRenamed, "Bezeichnung: 'Papier'"},
+      {renumber, kRenamed, "Bezeichnung: 'Papier'"},
+      // A rename of the account they move onto changes nothing they rely on.
+      {remove, kRenamed, ""},
+      {replace, kRenamed, ""},
+  };
+  const char* const kCauses[] = {"held past the wait", "its record locked", "deleted", "renumbered",
+                                 "renamed"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.road.what) + ", " + kCauses[c.cause]);
+    SetUp();
+    ui_.messages.clear();
+    const int32_t booked = Store(kBank, kOffice, -100, Date(1, 3, 2024)).GetRecordId();
+    const data::CKonto office = LoadAccount(kOffice);
+    const data::CKonto account = LoadAccount(c.road.account);
+    const std::string name = data::FormatAccountNumber(account.m_number) + " " + account.m_name;
+    OtherProgram other(path_);
+    std::optional<taldor::test::ForeignLock> held;
+    std::optional<taldor::test::RecordHold> locked;
+    switch (c.cause) {
+      case kHeld:
+        held.emplace(path_,
+                     static_cast<off_t>(data::CVarBase::kRecordLockOffset + account.GetRecordId()),
+                     1);
+        ASSERT_TRUE(held->Locked());
+        break;
+      case kRecordLocked:
+        locked.emplace(account);
+        ASSERT_TRUE(locked->Locked());
+        break;
+      case kDeleted:
+        other.Delete(account.m_number);
+        break;
+      case kRenumbered:
+        other.Renumber(account.m_number, account.m_number + 50);
+        break;
+      case kRenamed:
+        other.Change(account.m_number, [](data::CKonto& a) { a.m_name = "Papier"; });
+        break;
+    }
+    data::EndUserAction();  // the change is an action of its own
+    const bool done = c.road.run(office);
+    held.reset();
+    locked.reset();
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(done, !refused);
+    if (!refused) {
+      EXPECT_EQ(Load(booked).m_bookingAccount, kRevenue);
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    // Nothing changed.
+    EXPECT_EQ(Load(booked).m_bookingAccount, kOffice);
+    EXPECT_EQ(LoadAccount(4901).GetRecordId(), 0);
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find(name), std::string::npos) << "the account is named: " << told;
+    EXPECT_EQ(told.find("nicht vollständig"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Das Buch ist gerade"), std::string::npos) << "only the account: " << told;
+    EXPECT_EQ(told.find("noch einmal löschen"), std::string::npos) << told;
+    if (c.cause == kHeld || c.cause == kRecordLocked) {
+      EXPECT_NE(told.find("in einem Moment noch einmal"), std::string::npos) << told;
+    }
+    if (c.cause == kDeleted) EXPECT_EQ(told.find("jetzt unter"), std::string::npos) << told;
+    if (c.cause != kRenamed) EXPECT_NE(told.find("nichts geändert"), std::string::npos) << told;
+  }
+}
+
+// An account another program deleted is told as gone, and where a new
+// number can be told as where it is now; where it cannot (renamed with its
+// new number, or two accounts of its kind and name came in), it says
+// "deleted or given another number" and names none.
+TEST_F(AccountRulesTest, AGoneAccountIsFoundUnderItsNewNumberOnlyWhereThatIsSure) {
+  const struct {
+    const char* what;
+    std::function<void(OtherProgram&)> meanwhile;
+    const char* now;  // "" when no number is named
+  } cases[] = {
+      {"renumbered", [](OtherProgram& o) { o.Renumber(kOffice, 4950); }, "4950"},
+      {"renumbered and renamed", [](OtherProgram& o) { o.Renumber(kOffice, 4950, "Büro"); }, ""},
+      {"deleted", [](OtherProgram& o) { o.Delete(kOffice); }, ""},
+      {"renumbered, and another of its name made",
+       [](OtherProgram& o) {
+         o.Renumber(kOffice, 4950);
+         data::CKonto twin;
+         twin.m_number = 4960;
+         twin.m_kind = data::kKindExpense;
+         twin.m_name = "Bürobedarf";
+         o.Insert(twin);
+       },
+       ""},
+      {"renumbered to a number the chart knew",
+       [](OtherProgram& o) {
+         o.Delete(kRevenue);
+         o.Renumber(kOffice, kRevenue);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    const data::CKonto seen = LoadAccount(kOffice);
+    data::CKonto edited = seen;
+    edited.m_standardText = "Papier und Toner";
+    OtherProgram other(path_);
+    c.meanwhile(other);
+    EXPECT_FALSE(SaveEditedAccount(seen, edited, true));
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find("4900 Bürobedarf"), std::string::npos) << told;
+    if (*c.now != '\0') {
+      EXPECT_NE(told.find(std::string("jetzt unter der Nummer ") + c.now), std::string::npos)
+          << told;
+    } else {
+      EXPECT_EQ(told.find("jetzt unter"), std::string::npos) << told;
+      EXPECT_NE(told.find("gelöscht oder ihm eine andere Nummer gegeben"), std::string::npos)
+          << told;
+    }
+  }
+}
+
+// Guards the reason of a change refused because another program deleted
+// the account it relies on: an edit or a new number of an account deleted
+// meanwhile says that it is gone (deleted or given another number), and
+// never asks the user to delete it again, as a delete's refusal does.
+TEST_F(AccountRulesTest, AnEditOfAnAccountAnotherProgramDeletedSaysItIsGone) {
+  const std::string deleteAgain =
+      foundation::ConstructTranslatedString(data::kChangedMeanwhileReason);
+  for (const int32_t number : {kOffice, 4901}) {
+    SCOPED_TRACE(number == kOffice ? "the number kept" : "a new number");
+    SetUp();
+    ui_.messages.clear();
+    const data::CKonto seen = LoadAccount(kOffice);
+    data::CKonto edited = seen;
+    edited.m_number = number;
+    edited.m_name = "Büro";
+    OtherProgram(path_).Delete(kOffice);
+    EXPECT_FALSE(SaveEditedAccount(seen, edited, true));
+    EXPECT_EQ(LoadAccount(number).GetRecordId(), 0) << "nothing saved";
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find("4900 Bürobedarf"), std::string::npos) << told;
+    EXPECT_NE(told.find("gelöscht"), std::string::npos) << told;
+    EXPECT_EQ(told.find(deleteAgain), std::string::npos) << told;
+    EXPECT_EQ(told.find("löschen Sie sie"), std::string::npos) << told;
   }
 }
 
