@@ -30,21 +30,23 @@ class CVarBase {
   // Why the last operation failed.
   enum class Error {
     kNone,
-    kFile,       // a system call failed, or the name leads to a file the
-                 // store does not take (a link that is not the user's own,
-                 // a file other than the held book); the store told why
-    kNotABook,   // the file is not a book (header or size); nothing written
-    kLockBusy,   // another process kept a range locked past the wait
-                 // (what is left of the action's five seconds for a
-                 // block or the header, five seconds for the presence
-                 // byte)
-    kConflict,   // the record's place is no longer its own (changed by
-                 // another writer, or a leftover copy): reload and retry
-    kTooLarge,   // the record's image does not fit into a stored record
-    kNotStored,  // the record was never inserted or loaded
-    kNoIds,      // the header's id counter cannot give another id
-    kDuplicate,  // the record has a second whole copy of its block count
-                 // (a damaged id): it may be rewritten only in its size
+    kFile,             // a system call failed, or the name leads to a file the
+                       // store does not take (a link that is not the user's own,
+                       // a file other than the held book); the store told why
+    kNotABook,         // the file is not a book (header or size); nothing written
+    kLockBusy,         // another process kept a range locked past the wait
+                       // (what is left of the action's five seconds for a
+                       // block or the header, five seconds for the presence
+                       // byte)
+    kConflict,         // the record's place is no longer its own (changed by
+                       // another writer, or a leftover copy): reload and retry
+    kTooLarge,         // the record's image does not fit into a stored record
+    kNotStored,        // the record was never inserted or loaded
+    kNoIds,            // the header's id counter cannot give another id
+    kDuplicate,        // the record has a second whole copy of its block count
+                       // (a damaged id): it may be rewritten only in its size
+    kSecretNotSealed,  // a secret of the record could not be sealed (no
+                       // installation key can be had); nothing written
   };
 
   // Test seam: sees every write and sync this store makes on its file, in

@@ -393,7 +393,11 @@ TEST(FileIo, AStackedMountNamesItsLayersInTheMountTable) {
       "rw,ecryptfs_sig=0123\n"
       "105 27 0:65 / /m rw - overlay overlay rw,lowerdir=l/ABC:l/DEF,upperdir=/u\n"
       "106 27 0:66 / /m rw - overlay overlay rw\n"
-      "107 27 0:67 / /m rw - ecryptfs /home/x\\040y/.Private rw\n";
+      "107 27 0:67 / /m rw - ecryptfs /home/x\\040y/.Private rw\n"
+      // As the kernel shows overlay's own escapes ("\\:", "\\,") of the
+      // folders "/mit leer:x" and "/o,ben".
+      "108 27 0:68 / /m rw - overlay overlay rw,lowerdir=/mit\\040leer\\134:x:/l,"
+      "upperdir=/o\\134\\054ben,workdir=/w,uuid=on\n";
   const struct {
     uint64_t mountId;
     std::vector<std::string> layers;
@@ -406,6 +410,7 @@ TEST(FileIo, AStackedMountNamesItsLayersInTheMountTable) {
       {105, {"l/ABC", "l/DEF", "/u"}},  // relative: the decision refuses them
       {106, {}},
       {107, {"/home/x y/.Private"}},
+      {108, {"/mit leer:x", "/l", "/o,ben"}},
       {27, {}},  // not stacked
       {99, {}},  // not in the table
   };
