@@ -44,6 +44,7 @@ void CBankingKonto::Reset() {
   platform::SecureClear(m_apiSignature);
   m_unopenedApiPassword.clear();
   m_unopenedApiSignature.clear();
+  m_pinNotSealed = 0;
   m_ignoreFees = 1;
   m_deactivated = 0;
   m_reservedFlag = 0;
@@ -84,6 +85,7 @@ void CBankingKonto::Serialize(data::CRecordArchive& ar) {
   ar.SerializeFlags8(&m_sandbox, &m_fetchByFile, &m_setupRequest, &m_ignoreFees, &m_deactivated,
                      &m_reservedFlag);
   ar.SerializeStringArray(m_finTsAccess);
+  if (ar.IsStoring() && m_pinNotSealed != 0) ar.NoteSecretNotSealed();
   if (!ar.IsStoring()) ResealFinTsPin();
   m_csv.Serialize(ar);
   ar.SerializeString(m_apiUserName);
@@ -117,11 +119,14 @@ void CBankingKonto::SerializeCredential(data::CRecordArchive& ar, std::string& t
   // loading binds with the values they were sealed with.
   const std::string binding = CredentialBinding(field);
   if (ar.IsStoring()) {
-    std::string sealed;
-    if (!text.empty()) sealed = foundation::SealSecretText(text, binding, CredentialName(field));
-    // Without a new value one that did not open here stays as it was. Only
-    // the sealed form or nothing is stored, never the clear text.
-    if (sealed.empty()) sealed = unopened;
+    // Without a value one that did not open here stays as it was. Only the
+    // sealed form is stored, never the clear text; a value that cannot be
+    // sealed refuses the whole record rather than storing it without.
+    std::string sealed = unopened;
+    if (!text.empty()) {
+      sealed = foundation::SealSecretText(text, binding, CredentialName(field));
+      if (sealed.empty()) ar.NoteSecretNotSealed();
+    }
     ar.SerializeEncodedString(sealed);
     return;
   }
@@ -164,6 +169,7 @@ bool CBankingKonto::HasPinForOtherAccess() const {
 }
 
 void CBankingKonto::ForgetSecrets() {
+  m_pinNotSealed = 0;
   if (m_kind == kBankKindFinTs) {
     onlinebanking::CFinTsAccess access;
     if (access.Load(m_finTsAccess)) {
@@ -184,6 +190,13 @@ void CBankingKonto::ForgetSecrets() {
   platform::SecureClear(m_apiSignature);
   m_unopenedApiPassword.clear();
   m_unopenedApiSignature.clear();
+}
+
+bool CBankingKonto::SetFinTsAccess(const onlinebanking::CFinTsAccess& access) {
+  std::vector<std::string> list;
+  m_pinNotSealed = access.Save(list) ? 0 : 1;
+  m_finTsAccess.assign(list.begin(), list.end());
+  return m_pinNotSealed == 0;
 }
 
 bool CBankingKonto::GetFinTsAccess(onlinebanking::CFinTsAccess& access) const {

@@ -44,7 +44,10 @@ class CBankingKonto : public data::CVarData {
   // Kind, symbol, name, fetch date and time, currencies, balance keys and
   // values, booking account, e-mail address, a flag byte, the FinTS access
   // list, the CSV settings, then the three credentials (the API password and
-  // signature sealed with AES-256-GCM). The entered PIN is never stored.
+  // signature sealed with AES-256-GCM). The entered PIN is never stored. A
+  // store whose API password or signature, or whose PIN (m_pinNotSealed),
+  // cannot be sealed is refused (CRecordArchive::NoteSecretNotSealed):
+  // neither the clear text nor an empty value is written in its place.
   void Serialize(data::CRecordArchive& ar) override;
 
   const std::string& GetName() const { return m_name; }
@@ -76,6 +79,11 @@ class CBankingKonto : public data::CVarData {
   // label, its fetch date as statements-from date and the entered PIN as run
   // PIN. False (access at its defaults) when the list cannot be loaded.
   bool GetFinTsAccess(onlinebanking::CFinTsAccess& access) const;
+  // Makes `access` the FinTS access list (CFinTsAccess::Save). False when
+  // its PIN could not be sealed: the record is then refused by every store
+  // (CVarBase::Error::kSecretNotSealed, told as such) until access data
+  // whose PIN can be sealed, or none, are set, or the PIN is forgotten.
+  bool SetFinTsAccess(const onlinebanking::CFinTsAccess& access);
 
   int32_t m_kind = kBankKindFinTs;
   int32_t m_symbol = -1;
@@ -106,6 +114,9 @@ class CBankingKonto : public data::CVarData {
   // back unchanged while no new value is entered (see HasUnopenedSecrets).
   std::string m_unopenedApiPassword;
   std::string m_unopenedApiSignature;
+  // Not stored: the PIN of the access data last set could not be sealed
+  // (SetFinTsAccess); storing the record is refused meanwhile.
+  int32_t m_pinNotSealed = 0;
 
  private:
   // The associated data a credential is sealed with: the record's kind,

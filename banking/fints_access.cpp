@@ -78,6 +78,17 @@ void CFinTsAccess::Reset() {
 }
 
 bool CFinTsAccess::Save(std::vector<std::string>& list) const {
+  std::string sealed;
+  if (!m_pin.empty()) {
+    sealed = CryptFinTsPin(m_pin, {m_bankCode, m_serverAddress, m_userId, m_accountNumber},
+                           FinTsPinName(*this));
+  }
+  SaveWithPinEntry(list, sealed.empty() ? m_unopenedPin : sealed);
+  return m_pin.empty() || !sealed.empty();
+}
+
+void CFinTsAccess::SaveWithPinEntry(std::vector<std::string>& list,
+                                    const std::string& pinEntry) const {
   list.clear();
   list.reserve(kFinTsStoredEntries);
   list.push_back(m_bankCode);
@@ -101,12 +112,7 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
   list.push_back(Number(m_sepaState));
   list.push_back(m_tanMedium);
   list.push_back(m_tanProcedureName);
-  std::string sealed;
-  if (!m_pin.empty()) {
-    sealed = CryptFinTsPin(m_pin, {m_bankCode, m_serverAddress, m_userId, m_accountNumber},
-                           FinTsPinName(*this));
-  }
-  list.push_back(sealed.empty() ? m_unopenedPin : sealed);
+  list.push_back(pinEntry);
   list.push_back(Number(m_strongAuthentication));
   list.push_back(m_tanProcedureId);
   std::string versions;
@@ -115,7 +121,6 @@ bool CFinTsAccess::Save(std::vector<std::string>& list) const {
     versions += Number(version);
   }
   list.push_back(versions);
-  return true;
 }
 
 bool CFinTsAccess::Load(const std::vector<std::string>& list) {
@@ -192,9 +197,14 @@ bool FinTsAccessNeedsReseal(const std::vector<std::string>& list) {
 }
 
 void CFinTsAccess::Assign(const CFinTsAccess& other) {
+  // The PIN is copied as it is, not sealed and opened again: a copy keeps
+  // it even where it could not be sealed.
   std::vector<std::string> list;
-  other.Save(list);
+  other.SaveWithPinEntry(list, {});
   Load(list);
+  m_pin = other.m_pin;
+  m_unopenedPin = other.m_unopenedPin;
+  m_unopenedPinForOtherAccess = other.m_unopenedPinForOtherAccess;
   m_runPin = other.m_runPin;
   m_statementsFrom = other.m_statementsFrom;
 }

@@ -31,16 +31,18 @@ class CFinTsAccess {
 
   // Empties `list` and writes the 27 entries; entry 5 stays empty and the
   // PIN goes encrypted into entry 23. Without a PIN, a stored one that did
-  // not open here (m_unopenedPin) is written back as it was. Returns true.
+  // not open here (m_unopenedPin) is written back as it was. False when the
+  // PIN could not be sealed (no installation key can be had): the list then
+  // lacks it, and must not be stored as the access data.
   bool Save(std::vector<std::string>& list) const;
 
   // Resets, then reads the entries present. False (record at its defaults)
   // when `list` holds fewer than 18 entries.
   bool Load(const std::vector<std::string>& list);
 
-  // Becomes a copy of `other` through Save and Load, plus the run PIN and
-  // the statements-from date; bank messages, further accounts and the two
-  // run flags are not copied.
+  // Becomes a copy of `other` through Save and Load, plus the PINs as they
+  // are (never sealed and opened again) and the statements-from date; bank
+  // messages, further accounts and the two run flags are not copied.
   void Assign(const CFinTsAccess& other);
 
   // Checks the record before a dialog and normalises the account label;
@@ -93,6 +95,10 @@ class CFinTsAccess {
   std::vector<std::string> m_furtherAccounts;
   int32_t m_changed = 0;
   int32_t m_askForProcedure = 0;
+
+ private:
+  // Save with `pinEntry` as entry 23.
+  void SaveWithPinEntry(std::vector<std::string>& list, const std::string& pinEntry) const;
 };
 
 // Upper-cases `text`, drops "'", "@", "+", "?", ":" and every character

@@ -45,7 +45,9 @@ int32_t COldDataBankingSink::InsertBankAccount(const data::OldBankAccountValues&
   if (values.hasFinTs) {
     onlinebanking::CFinTsAccess access;
     FillFinTsAccessFromOldBankAccount(values.finTs, access);
-    access.Save(account.m_finTsAccess);
+    // A PIN that cannot be sealed refuses the account's insert, and with it
+    // the takeover, told why: it is never stored in the clear or dropped.
+    account.SetFinTsAccess(access);
   }
   return Insert(account);
 }

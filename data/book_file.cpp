@@ -119,17 +119,9 @@ void SetBookLoadedObserver(void (*observer)()) { g_bookLoadedObserver = observer
 
 namespace {
 
-// Reads the open book's settings, EU countries and accounts into their
-// caches, gathered in one pass over the file that also builds the block
-// tables anew. When the pass fails (a file error, or a lock that another
-// program keeps) the caches stay as they were: a book is never shown empty
-// because it could not be read.
-bool LoadBookValues() {
+// The settings, EU countries and accounts of `images` into their caches.
+void ApplyBookValues(const RecordImages& images) {
   BookFileState& state = GetBookFileState();
-  CVarBase& store = GetBookStore();
-  StoreOperation operation(store);
-  RecordImages images({kTypeOption, kTypeEuCountry, kTypeAccount});
-  if (!store.BuildBlockTable(&images)) return false;
   COptionCache& options = GetOptionCache();
   options.Load(images.Source());
   GetEuLandArray().Load(images.Source());
@@ -142,15 +134,55 @@ bool LoadBookValues() {
   state.printValues.headerLine = options.GetPrintHeaderLine();
 
   GetAccountCache().Load(images.Source());
+}
+
+// Reads the open book's settings, EU countries and accounts into their
+// caches, gathered in one pass over the file that also builds the block
+// tables anew. When the pass fails (a file error, or a lock that another
+// program keeps) the caches stay as they were: a book is never shown empty
+// because it could not be read.
+bool LoadBookValues() {
+  CVarBase& store = GetBookStore();
+  StoreOperation operation(store);
+  RecordImages images({kTypeOption, kTypeEuCountry, kTypeAccount});
+  if (!store.BuildBlockTable(&images)) return false;
+  ApplyBookValues(images);
   return true;
 }
 
-// Makes the book store's file `path` again after a book could not be
-// loaded; the book open until then is held again.
-void ReturnToBook(const std::string& path) {
+// Makes the book store's file `book` again after another book could not be
+// loaded: the book open until then is held again, and only that very file.
+// Another file put at its name meanwhile is refused (and named) by this
+// hold and by every later operation, as for the held book itself.
+void ReturnToBook(const CVarBase::BookIdentity& book) {
   CVarBase& store = GetBookStore();
-  store.SetFileName(path);
+  store.SetFile(book);
   if (!GetBookFileState().currentPath.empty()) store.HoldBook();
+}
+
+// Makes `book` at `path` the open book again, after the book store was
+// pointed at another book that has gone again (an old book's conversion
+// that was cancelled). Only that very file is taken: when another one
+// stands at its name it is refused (named), the store refuses every later
+// operation, and the caches show nothing of the book that has gone.
+void ReturnToEarlierBook(const std::string& path, const CVarBase::BookIdentity& book) {
+  BookFileState& state = GetBookFileState();
+  CVarBase& store = GetBookStore();
+  const CVarBase::BookIdentity now = store.Identity();
+  state.currentPath = path;
+  if (path.empty()) return;
+  if (now.path == book.path && now.known == book.known && now.device == book.device &&
+      now.inode == book.inode) {
+    return;
+  }
+  store.SetFile(book);
+  state.documentFolder = DocumentFolderOf(path);
+  state.changed = false;
+  if (store.HoldBook() && LoadBookValues()) {
+    if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
+    return;
+  }
+  ApplyBookValues(RecordImages({kTypeOption, kTypeEuCountry, kTypeAccount}));
 }
 
 }  // namespace
@@ -159,12 +191,15 @@ void ReloadBookValues() {
   if (!GetBookFileState().currentPath.empty()) LoadBookValues();
 }
 
-bool LoadBook(const std::string& path) {
+bool LoadBook(const std::string& path) { return LoadBookFile({path}); }
+
+bool LoadBookFile(const CVarBase::BookIdentity& book) {
+  const std::string& path = book.path;
   BackupBookOnExit();
   BookFileState& state = GetBookFileState();
   CVarBase& store = GetBookStore();
-  const std::string previousStoreFile = store.GetFileName();
-  store.SetFileName(path);
+  const CVarBase::BookIdentity previousStoreFile = store.Identity();
+  store.SetFile(book);
   // Held while it is open, so that other processes know. While another
   // program compacts the book it cannot be held: that is a failure, never
   // an empty book. A book that no other process has open and that is
@@ -203,10 +238,13 @@ bool LoadBook(const std::string& path) {
   return true;
 }
 
-std::string GetBookPassword(const std::string& path, bool* readWhole) {
+std::string GetBookPassword(const std::string& path, bool* readWhole,
+                            CVarBase::BookIdentity* read) {
   if (readWhole) *readWhole = true;
+  if (read) *read = {path};
   if (!platform::FileExists(platform::ToSlashes(path))) return {};
-  GetSecondStore().SetFileName(path);
+  CVarBase& second = GetSecondStore();
+  second.SetFileName(path);
   std::string password;
   COptionItemExtern item;
   while (item.ReadNext()) {
@@ -215,12 +253,13 @@ std::string GetBookPassword(const std::string& path, bool* readWhole) {
   // A walk that ended early (another program compacts the book, or a file
   // error) may have missed the password.
   if (readWhole && item.LastWalkEnd() == CVarData::WalkEnd::kFailed) *readWhole = false;
+  if (read) *read = second.Identity();
   return password;
 }
 
-bool AskBookPassword(const std::string& path) {
+bool AskBookPassword(const std::string& path, CVarBase::BookIdentity* checked) {
   bool readWhole = true;
-  const std::string stored = GetBookPassword(path, &readWhole);
+  const std::string stored = GetBookPassword(path, &readWhole, checked);
   // Settings that could not be read whole never let a book open unasked
   // (a file error was shown on the way).
   if (!readWhole) {
@@ -241,16 +280,22 @@ bool LastOpenFoundBookBusy() { return g_lastOpenFoundBusy; }
 bool OpenBookFile(std::string& path, bool askPassword) {
   g_lastOpenFoundBusy = false;
   std::string target = AbsoluteBookPath(path);
+  // The file that is loaded: the book a conversion made, or the file whose
+  // password was checked; what someone puts at its name meanwhile is not.
+  CVarBase::BookIdentity book{target};
   if (EndsWithNoCase(target, ".bhg")) {
     const std::string previous = GetCurrentBookFilePath();
+    const CVarBase::BookIdentity held = GetBookStore().Identity();
     if (!ConvertOldBookFile(target, true)) {
-      GetBookFileState().currentPath = previous;
-      if (!previous.empty()) LoadBook(previous);
+      ReturnToEarlierBook(previous, held);
       return false;
     }
+    book = GetBookStore().Identity();
   }
-  if (askPassword && !AskBookPassword(target)) return false;
-  if (!LoadBook(target)) {
+  CVarBase::BookIdentity checked{target};
+  if (askPassword && !AskBookPassword(target, &checked)) return false;
+  if (!book.known) book = checked;
+  if (!LoadBookFile(book)) {
     const CVarBase::Error error = GetBookStore().LastError();
     if (error == CVarBase::Error::kNotABook) ShowCannotOpenBook(target);
     if (error == CVarBase::Error::kLockBusy) ShowBookBusy(target);
@@ -308,9 +353,13 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
   if (!converter->ReadOldBook(path)) return false;
   CVarBase creator;
   creator.SetFileName(newPath);
-  if (!creator.CreateBook() || !LoadBook(newPath)) return false;
+  if (!creator.CreateBook()) return false;
+  // The book just made, and no other file put at its name meanwhile.
+  const CVarBase::BookIdentity made = creator.Identity();
+  creator.SetFileName({});
+  if (!LoadBookFile(made)) return false;
   if (!converter->RunTakeover(foundation::GetFileNameFromPath(path))) {
-    foundation::TryDeleteFile(newPath);
+    RemoveMadeBook(made);
     return false;
   }
   // The old file stays as "*.old", without the PINs it held.
@@ -318,6 +367,17 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
   std::rename(platform::ToSlashes(path).c_str(), platform::ToSlashes(path + ".old").c_str());
   path = newPath;
   return true;
+}
+
+void RemoveMadeBook(const CVarBase::BookIdentity& book) {
+  struct stat info {};
+  const std::string path = platform::ToSlashes(book.path);
+  if (!book.known || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(info.st_dev) != book.device ||
+      static_cast<uint64_t>(info.st_ino) != book.inode) {
+    return;
+  }
+  std::remove(path.c_str());
 }
 
 std::string AskSaveBookFileAs(const std::string& defaultPath) {

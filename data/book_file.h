@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/record_store.h"
+
 namespace data {
 
 // Tells the user that parts of the book at `path` cannot be read, so that
@@ -32,6 +34,11 @@ void SetBookChanged(bool changed = true);
 // error) or cannot be read just now (GetBookStore().LastError() kLockBusy:
 // another program compacts it or keeps it locked; nothing is shown).
 bool LoadBook(const std::string& path);
+// LoadBook of the file `book` names. When its identity is known (a book
+// just made, the file whose password was checked) only that very file is
+// loaded: another one put at its name meanwhile is refused, named, and the
+// previous book stays open.
+bool LoadBookFile(const CVarBase::BookIdentity& book);
 // Reads the open book's settings, EU countries and accounts again, after
 // another program changed the book; nothing while no book is loaded.
 void ReloadBookValues();
@@ -45,21 +52,27 @@ void SetBookLoadedObserver(void (*observer)());
 // `readWhole` (when given) tells whether every setting could be read: false
 // when the walk ended early (a file error, or another program that compacts
 // the book), so that "" may hide a password.
-std::string GetBookPassword(const std::string& path, bool* readWhole = nullptr);
+// `read` (when given) gets the identity of the file whose settings were
+// read (unknown when none was).
+std::string GetBookPassword(const std::string& path, bool* readWhole = nullptr,
+                            CVarBase::BookIdentity* read = nullptr);
 
 // True when the book may be opened: it has no password, its password is of
 // the old unverifiable form (OpenBookFile then asks for a new one), or the
 // password dialog ended with the right password. False, without asking,
 // when the book's settings cannot be read whole; the user is told why (a
 // book that another program compacts, a file that is no book, a file
-// error).
-bool AskBookPassword(const std::string& path);
+// error). `checked` (when given) gets the identity of the file whose
+// password was checked, for the book that is then loaded (LoadBookFile).
+bool AskBookPassword(const std::string& path, CVarBase::BookIdentity* checked = nullptr);
 
 // Opens the book at `path` (converting a ".bhg" file first); on success
 // `path` is the opened book's path (from the root, AbsoluteBookPath), it
 // heads the recent books and is loaded.
 // With `askPassword` the password is asked first, and a book whose password
-// cannot be checked asks for a new one after it is opened.
+// cannot be checked asks for a new one after it is opened; only the file
+// whose password was checked (or that a conversion made) is loaded. A
+// conversion that fails returns to the book open before, that very file.
 bool OpenBookFile(std::string& path, bool askPassword);
 // True when the last OpenBookFile failed because another program held the
 // book (it was being compacted): trying again soon may succeed.
@@ -75,6 +88,11 @@ std::string OpenBookFileWithDialog();
 // the installed old-book converter; on success `path` is the new book's
 // path and the old file is renamed to its path plus ".old".
 bool ConvertOldBookFile(std::string& path, bool askFirst);
+
+// Removes the book file `book` names when the file at that name is still
+// that very file (a book this program made and gives up); another file put
+// there meanwhile stays.
+void RemoveMadeBook(const CVarBase::BookIdentity& book);
 
 // The save dialog for a book; the chosen path or "".
 std::string AskSaveBookFileAs(const std::string& defaultPath);

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,7 +45,17 @@ class CKontoExtern : public CKonto {
 std::optional<bool> ReadSourceAccounts(const std::string& source, RecordBlobArray& blobs,
                                        int32_t& cashAccount) {
   if (!platform::FileExists(platform::ToSlashes(source))) return false;
-  GetSecondStore().SetFileName(source);
+  // The open book is read as the book store holds it: another file put at
+  // its name gives no chart (it is refused, named).
+  const CVarBase::BookIdentity open = GetBookStore().Identity();
+  const bool isOpenBook =
+      !GetCurrentBookFilePath().empty() && platform::ToSlashes(AbsoluteBookPath(source)) ==
+                                               platform::ToSlashes(GetCurrentBookFilePath());
+  if (isOpenBook) {
+    GetSecondStore().SetFile(open);
+  } else {
+    GetSecondStore().SetFileName(source);
+  }
   CKontoExtern account;
   while (account.ReadNext()) AppendRecordBlob(blobs, account);
   if (!WalkWasWhole(account)) return std::nullopt;
@@ -153,25 +162,29 @@ bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
       {kOptCreationDate, std::to_string(static_cast<uint32_t>(today.GetYmdValue()))}};
   settings.insert(settings.end(), extra.begin(), extra.end());
 
+  // The file made is filled and loaded, and removed when that fails; a file
+  // someone puts at its name meanwhile is neither (it is refused, named).
   CVarBase creator;
   creator.SetFileName(target);
   if (!creator.CreateBook()) {
     told = creator.LastError() == CVarBase::Error::kFile;
     return false;
   }
+  const CVarBase::BookIdentity made = creator.Identity();
+  creator.SetFile(made);
   if (!FillNewBook(creator, blobs, ownRates ? &country : nullptr, settings)) {
     told = creator.LastError() == CVarBase::Error::kFile;
     creator.SetFileName({});
-    std::remove(target.c_str());
+    RemoveMadeBook(made);
     return false;
   }
   creator.SetFileName({});
 
   // A new book speaks the locale's currency and decimal separator.
   GetOptionCache().SetRegionalDefaults(regional.currencyCode, regional.decimalSeparator);
-  if (!LoadBook(target)) {
+  if (!LoadBookFile(made)) {
     told = GetBookStore().LastError() == CVarBase::Error::kFile;
-    std::remove(target.c_str());
+    RemoveMadeBook(made);
     return false;
   }
   AddRecentBookFile(target);

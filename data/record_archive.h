@@ -48,6 +48,12 @@ class CRecordArchive {
   // was touched.
   bool Overflowed() const { return overflowed_; }
 
+  // Notes that a store met a secret that could not be sealed (no
+  // installation key can be had, foundation/secret_text.h): the image
+  // lacks it, and the record must not be written.
+  void NoteSecretNotSealed() { secretNotSealed_ = true; }
+  bool SecretNotSealed() const { return secretNotSealed_; }
+
   // The image bytes written by a store (GetPosition() bytes).
   const uint8_t* Image() const { return bytes_.data(); }
 
@@ -208,6 +214,7 @@ class CRecordArchive {
   size_t size_ = 0;
   size_t position_ = 0;
   bool overflowed_ = false;
+  bool secretNotSealed_ = false;
 };
 
 }  // namespace data

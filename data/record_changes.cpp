@@ -19,6 +19,8 @@ unsigned ReasonOf(const CVarBase& store) {
       return kSavedRepeatedlyReason;
     case CVarBase::Error::kTooLarge:
       return kTooLargeReason;
+    case CVarBase::Error::kSecretNotSealed:
+      return kSecretNotSealedReason;
     default:
       return kNotStoredReason;
   }

@@ -31,6 +31,8 @@ inline constexpr unsigned kSavedRepeatedlyReason = 33104;
 inline constexpr unsigned kBookHeldReason = 33105;
 inline constexpr unsigned kTooLargeReason = 33106;
 inline constexpr unsigned kNotStoredReason = 33107;
+// A secret of theirs could not be sealed (no installation key can be had).
+inline constexpr unsigned kSecretNotSealedReason = 33174;
 inline constexpr unsigned kMoreRecordsLine = 33108;
 // A change refused because another program changed or deleted the record
 // it relies on meanwhile.

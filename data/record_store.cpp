@@ -242,6 +242,9 @@ int CVarBase::OpenBookDescriptor() {
     lastError_ = Error::kNotABook;
     return -1;
   }
+  openedKnown_ = true;
+  openedDevice_ = st.st_dev;
+  openedInode_ = st.st_ino;
   return fd;
 }
 
@@ -414,6 +417,13 @@ bool CVarBase::CreateBook() {
     }
     return false;
   }
+  // A store that took a file already makes no other one its book.
+  if (heldKnown_ && (static_cast<uint64_t>(st.st_dev) != heldDevice_ ||
+                     static_cast<uint64_t>(st.st_ino) != heldInode_)) {
+    ::close(fd);
+    RefuseReplacedBook();
+    return false;
+  }
   if (st.st_size > 0) {
     ::close(fd);
     return false;
@@ -434,8 +444,13 @@ bool CVarBase::CreateBook() {
   }
   ::close(fd);
   if (err) FileError(err);
-  if (ok) SyncFolderOf(fileName_);
-  return ok;
+  if (!ok) return false;
+  SyncFolderOf(fileName_);
+  // The file made, as an open notes it (Identity).
+  openedKnown_ = true;
+  openedDevice_ = st.st_dev;
+  openedInode_ = st.st_ino;
+  return true;
 }
 
 void CVarBase::SetFileName(const std::string& path) {
@@ -446,6 +461,7 @@ void CVarBase::SetFileName(const std::string& path) {
   if (holderFd_ >= 0) ::close(holderFd_);
   holderFd_ = -1;
   heldKnown_ = false;
+  openedKnown_ = false;
   alone_ = false;
   leftovers_.clear();
   keptCopyUnsynced_ = false;
@@ -459,6 +475,20 @@ void CVarBase::SetFileName(const std::string& path) {
   damageSeen_ = false;
   damageReported_ = false;
   fileName_ = path;
+}
+
+CVarBase::BookIdentity CVarBase::Identity() const {
+  if (heldKnown_) return {fileName_, true, heldDevice_, heldInode_};
+  if (openedKnown_) return {fileName_, true, openedDevice_, openedInode_};
+  return {fileName_};
+}
+
+void CVarBase::SetFile(const BookIdentity& book) {
+  SetFileName(book.path);
+  if (!book.known) return;
+  heldKnown_ = true;
+  heldDevice_ = book.device;
+  heldInode_ = book.inode;
 }
 
 int CVarBase::LockPresence(int fd, bool alone) {

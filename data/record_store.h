@@ -30,21 +30,23 @@ class CVarBase {
   // Why the last operation failed.
   enum class Error {
     kNone,
-    kFile,       // a system call failed, or the name leads to a file the
-                 // store does not take (a link that is not the user's own,
-                 // a file other than the held book); the store told why
-    kNotABook,   // the file is not a book (header or size); nothing written
-    kLockBusy,   // another process kept a range locked past the wait
-                 // (what is left of the action's five seconds for a
-                 // block or the header, five seconds for the presence
-                 // byte)
-    kConflict,   // the record's place is no longer its own (changed by
-                 // another writer, or a leftover copy): reload and retry
-    kTooLarge,   // the record's image does not fit into a stored record
-    kNotStored,  // the record was never inserted or loaded
-    kNoIds,      // the header's id counter cannot give another id
-    kDuplicate,  // the record has a second whole copy of its block count
-                 // (a damaged id): it may be rewritten only in its size
+    kFile,             // a system call failed, or the name leads to a file the
+                       // store does not take (a link that is not the user's own,
+                       // a file other than the held book); the store told why
+    kNotABook,         // the file is not a book (header or size); nothing written
+    kLockBusy,         // another process kept a range locked past the wait
+                       // (what is left of the action's five seconds for a
+                       // block or the header, five seconds for the presence
+                       // byte)
+    kConflict,         // the record's place is no longer its own (changed by
+                       // another writer, or a leftover copy): reload and retry
+    kTooLarge,         // the record's image does not fit into a stored record
+    kNotStored,        // the record was never inserted or loaded
+    kNoIds,            // the header's id counter cannot give another id
+    kDuplicate,        // the record has a second whole copy of its block count
+                       // (a damaged id): it may be rewritten only in its size
+    kSecretNotSealed,  // a secret of the record could not be sealed (no
+                       // installation key can be had); nothing written
   };
 
   // Test seam: sees every write and sync this store makes on its file, in
@@ -107,12 +109,31 @@ class CVarBase {
   // already and is not empty or is no regular file; shows the file error
   // when it cannot be made. A link at the name is followed, to an empty
   // file, only when it is the user's own (another is refused, named); a
-  // missing file is made at the name, never through a link.
+  // missing file is made at the name, never through a link. Identity then
+  // names the file made.
   [[nodiscard]] bool CreateBook();
 
   // Closes the file whatever the open count (syncing it), lets go of the
   // book (HoldBook), forgets the block tables and points the store at `path`.
   void SetFileName(const std::string& path);
+
+  // The file this store works on: its name and, when known, its device and
+  // inode (the book it holds, see HoldBook, or was pointed at with SetFile;
+  // else the file CreateBook made or its last open took).
+  struct BookIdentity {
+    std::string path;
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
+  BookIdentity Identity() const;
+  // Points the store at `book.path` as SetFileName does, keeping the
+  // file's identity when `book` knows it: from then on only that file is
+  // taken (HoldBook and every open refuse another one at the name, as for a
+  // held book, see Open). A road back to a book, or on to a file the
+  // program looked at before, never takes what someone put at its name
+  // meanwhile.
+  void SetFile(const BookIdentity& book);
 
   // Holds the book for this process until the store is pointed elsewhere:
   // a second descriptor of the file keeps a shared lock on the presence
@@ -548,6 +569,10 @@ class CVarBase {
   bool heldKnown_ = false;
   uint64_t heldDevice_ = 0;
   uint64_t heldInode_ = 0;
+  // The file the last open took while none is held (Identity).
+  bool openedKnown_ = false;
+  uint64_t openedDevice_ = 0;
+  uint64_t openedInode_ = 0;
   bool alone_ = false;
   // Walks of this store that have not ended.
   int activeWalks_ = 0;

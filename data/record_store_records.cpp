@@ -38,6 +38,12 @@ bool CVarBase::SerializeForStore(CVarData& record, std::vector<uint8_t>& blocks,
     lastError_ = Error::kTooLarge;
     return false;
   }
+  // A record whose secret is missing from the image would be stored
+  // without it (or with an empty one) while the save is reported done.
+  if (ar.SecretNotSealed()) {
+    lastError_ = Error::kSecretNotSealed;
+    return false;
+  }
   blocks = ar.SplitIntoBlocks();
   if (blocks.empty()) {
     // A record without fields still needs a block to exist in the file.

@@ -1,5 +1,6 @@
 #include "data/store_write_check.h"
 
+#include "foundation/secret_text.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 
@@ -10,6 +11,10 @@ constexpr unsigned kMbIconExclamation = 0x30;
 
 void ShowMessageId(unsigned id) {
   if (id == 0) return;
+  if (id == foundation::kTextSecretNotSealed) {
+    foundation::ShowSecretNotSealed();
+    return;
+  }
   foundation::UserInterface().ShowMessage(foundation::ConstructTranslatedString(id),
                                           kMbIconExclamation);
 }
@@ -26,6 +31,8 @@ unsigned StoreWriteMessageId(const CVarBase& store) {
       return kStoreWriteConflictMessage;
     case CVarBase::Error::kTooLarge:
       return kStoreWriteTooLargeMessage;
+    case CVarBase::Error::kSecretNotSealed:
+      return foundation::kTextSecretNotSealed;
     default:
       return kStoreWriteFailedMessage;
   }

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "foundation/byte_array.h"
+#include "foundation/folders.h"
 #include "foundation/installation_key.h"
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "platform/crypto.h"
 #include "platform/secure_memory.h"
 
@@ -50,6 +54,23 @@ std::string SealSecretText(const std::string& plain, std::string_view binding,
   if (!sealed) return {};
   NoteProtectedSecret(name);
   return kPrefix + ByteArray(*sealed).ToHex();
+}
+
+bool CanSealSecretText() {
+  std::array<uint8_t, platform::kAes256KeySize> key{};
+  const bool found = KeyBytes(true, key);
+  platform::SecureClear(key);
+  return found;
+}
+
+std::string SecretNotSealedText() {
+  std::string text;
+  FormatTranslatedString(text, kTextSecretNotSealed, GetRootDirectory());
+  return text;
+}
+
+void ShowSecretNotSealed() {
+  UserInterface().ShowMessage(SecretNotSealedText(), kMbOk | kMbIconWarning);
 }
 
 bool OpenSecretText(const std::string& stored, std::string& plain, std::string_view binding) {

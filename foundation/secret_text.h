@@ -17,9 +17,24 @@ namespace foundation {
 // binding (for example the record it belongs to). `name` (may be empty)
 // says to the user which secret this is, should the key ever be lost
 // (NoteProtectedSecret). "" for an empty `plain`, and "" when no key can be
-// had or the cipher fails (nothing is stored rather than the clear text).
+// had or the cipher fails: the caller then stores nothing, neither the
+// clear text nor an empty value in its place, and tells the user why
+// (ShowSecretNotSealed).
 std::string SealSecretText(const std::string& plain, std::string_view binding = {},
                            std::string_view name = {});
+
+// True when a secret can be sealed now: the installation's key can be read,
+// or made. A dialog asks before it lets the user leave with a new secret,
+// so that what was typed is kept when it cannot be stored.
+bool CanSealSecretText();
+
+// String-table id of the message that a secret could not be sealed and so
+// nothing was stored; it names the folder of the key file.
+inline constexpr unsigned kTextSecretNotSealed = 5713;
+// That message, with the folder.
+std::string SecretNotSealedText();
+// Shows it (a warning).
+void ShowSecretNotSealed();
 
 // True when `stored` has the form SealSecretText gives.
 bool IsSealedSecretText(const std::string& stored);

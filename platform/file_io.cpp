@@ -293,12 +293,18 @@ int OpenThroughUsersLink(int folderFd, const std::string& name, int flags, int& 
 }
 
 // The local file systems that keep each file's owner, by their statfs
-// kind, each with the types the mount table gives its mounts. Overlay and
-// eCryptfs stack on such file systems and keep their files' owners.
+// kind, each with the types the mount table gives its mounts. SquashFS and
+// EROFS are read-only images that keep the owners they were made with (the
+// lower layer of a live system's overlay). Overlay and eCryptfs stack on
+// other file systems and show their files' owners as the layers below keep
+// them: they keep owners only where every layer does (MountKeepsOwners).
 struct OwnerKeepingKind {
   unsigned long kind;
   std::string_view types[3];
+  bool stacked = false;
 };
+constexpr unsigned long kOverlayKind = 0x794C7630;
+constexpr unsigned long kEcryptfsKind = 0xF15F;
 constexpr OwnerKeepingKind kOwnerKeepingKinds[] = {
     {0xEF53, {"ext4", "ext3", "ext2"}},
     {0x58465342, {"xfs"}},
@@ -311,9 +317,174 @@ constexpr OwnerKeepingKind kOwnerKeepingKinds[] = {
     {0x3153464A, {"jfs"}},
     {0x52654973, {"reiserfs"}},
     {0x3434, {"nilfs2"}},
-    {0x794C7630, {"overlay"}},
-    {0xF15F, {"ecryptfs"}},
+    {0x73717368, {"squashfs"}},
+    {0xE0F5E1E2, {"erofs"}},
+    {kOverlayKind, {"overlay"}, true},
+    {kEcryptfsKind, {"ecryptfs"}, true},
 };
+
+// How many stacked file systems deep the layers are followed (an overlay
+// over an overlay ...); deeper, and a layer that lies on its own stack,
+// count as owner unknown.
+constexpr int kMaxStackDepth = 4;
+
+// The fields of the mount table's line for the mount `mountId` (0:
+// unknown), else for the first mount of `device` ("major:minor"). A line:
+// id, parent id, major:minor, root, mount point, options, optional fields
+// ending in "-", then type, source and the file system's options. Empty
+// when there is no such line.
+std::vector<std::string_view> MountLineIn(std::string_view mountinfo, uint64_t mountId,
+                                          std::string_view device) {
+  const std::string id = mountId != 0 ? std::to_string(mountId) : std::string();
+  for (const std::string_view line : Parts(mountinfo, '\n')) {
+    std::vector<std::string_view> fields = Parts(line, ' ');
+    if (fields.size() < 3) continue;
+    const bool same = !id.empty() ? fields[0] == id : !device.empty() && fields[2] == device;
+    if (same) return fields;
+  }
+  return {};
+}
+
+// The field `after` places behind the "-" of a mount table line's fields
+// (1: type, 2: source, 3: the file system's options); "" when missing.
+std::string_view FieldAfterDash(const std::vector<std::string_view>& fields, size_t after) {
+  if (fields.size() < 4) return {};
+  const auto dash = std::find(fields.begin() + 3, fields.end(), "-");
+  if (dash == fields.end() || static_cast<size_t>(fields.end() - dash) <= after) return {};
+  return *(dash + static_cast<std::ptrdiff_t>(after));
+}
+
+// The octal escape "\ooo" the mount table writes for a blank, tab, line
+// break, backslash (and, in a file system's options, "," and "=") at
+// `at` of `text`: its character, or -1 when there is none.
+int OctalEscapeAt(std::string_view text, size_t at) {
+  if (at + 3 >= text.size() || text[at] != '\\') return -1;
+  int value = 0;
+  for (size_t i = at + 1; i <= at + 3; ++i) {
+    if (text[i] < '0' || text[i] > '7') return -1;
+    value = value * 8 + (text[i] - '0');
+  }
+  return value <= 0xFF ? value : -1;
+}
+
+// A path as the mount table writes it, its octal escapes undone. With
+// `layerEscapes` a backslash (written or escaped) also makes the
+// character after it a plain one, as overlay reads its layer folders;
+// with `separator` a plain one of it ends a path (overlay's ":" between
+// lower layers), and each path goes to `paths`. Empty paths (the "::"
+// before data-only layers) are left out.
+void ReadMountPaths(std::string_view text, bool layerEscapes, char separator,
+                    std::vector<std::string>& paths) {
+  std::string path;
+  bool escaped = false;
+  for (size_t at = 0; at < text.size(); ++at) {
+    int c = OctalEscapeAt(text, at);
+    if (c >= 0) {
+      at += 3;
+    } else {
+      c = static_cast<unsigned char>(text[at]);
+      if (!escaped && separator != 0 && c == separator) {
+        if (!path.empty()) paths.push_back(std::move(path));
+        path.clear();
+        continue;
+      }
+    }
+    if (!escaped && layerEscapes && c == '\\') {
+      escaped = true;
+      continue;
+    }
+    escaped = false;
+    path += static_cast<char>(c);
+  }
+  if (!path.empty()) paths.push_back(std::move(path));
+}
+
+// The layers of the stacked mount whose mount table line has `fields`
+// and whose type is `type`: overlay's lower layers (lowerdir= with its
+// escapes, lowerdir+= and datadir+=) and upper layer (upperdir=), or
+// eCryptfs's source. Empty when none is named.
+std::vector<std::string> StackedLayers(const std::vector<std::string_view>& fields,
+                                       std::string_view type) {
+  std::vector<std::string> layers;
+  if (type == "ecryptfs") {
+    ReadMountPaths(FieldAfterDash(fields, 2), false, 0, layers);
+    return layers;
+  }
+  if (type != "overlay") return layers;
+  for (const std::string_view option : Parts(FieldAfterDash(fields, 3), ',')) {
+    const size_t equals = option.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = option.substr(0, equals);
+    const std::string_view value = option.substr(equals + 1);
+    if (key == "lowerdir") {
+      ReadMountPaths(value, true, ':', layers);
+    } else if (key == "upperdir") {
+      ReadMountPaths(value, true, 0, layers);
+    } else if (key == "lowerdir+" || key == "datadir+") {
+      ReadMountPaths(value, false, 0, layers);
+    }
+  }
+  return layers;
+}
+
+// The mount of the file open as `fd`: its mount id (0 when the system does
+// not give it) and, without one, its device ("major:minor"). False when
+// neither can be had.
+bool MountOfFile(int fd, uint64_t& mountId, std::string& device) {
+  struct statx about {};
+  mountId = ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &about) == 0 &&
+                    (about.stx_mask & STATX_MNT_ID) != 0
+                ? about.stx_mnt_id
+                : 0;
+  device.clear();
+  if (mountId != 0) return true;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  device = std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+  return true;
+}
+
+bool MountKeepsOwnersAt(unsigned long kind, uint64_t mountId, std::string_view device,
+                        std::string_view mountinfo, int depth);
+
+// The decision for the file open as `fd`, `depth` stacked file systems
+// down.
+bool KeepsOwnersAt(int fd, std::string_view mountinfo, int depth) {
+  if (OnOneOwnerShareForTest(fd)) return false;
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  const auto kind = static_cast<unsigned long>(system.f_type);
+  uint64_t mountId = 0;
+  std::string device;
+  return KeepsEachFilesOwner(kind, {}) && MountOfFile(fd, mountId, device) &&
+         MountKeepsOwnersAt(kind, mountId, device, mountinfo, depth);
+}
+
+bool MountKeepsOwnersAt(unsigned long kind, uint64_t mountId, std::string_view device,
+                        std::string_view mountinfo, int depth) {
+  const std::vector<std::string_view> fields = MountLineIn(mountinfo, mountId, device);
+  const std::string_view type = FieldAfterDash(fields, 1);
+  if (!KeepsEachFilesOwner(kind, type)) return false;
+  const auto known = std::find_if(std::begin(kOwnerKeepingKinds), std::end(kOwnerKeepingKinds),
+                                  [kind](const OwnerKeepingKind& k) { return k.kind == kind; });
+  if (!known->stacked) return true;
+  // A stacked file system shows the owners its layers keep: each layer is
+  // decided as a file of its own would be. One that is not named from the
+  // root (the mounter's working folder is unknown here), cannot be opened
+  // from here, or lies too deep, leaves the owners unknown.
+  if (depth >= kMaxStackDepth) return false;
+  const std::vector<std::string> layers = StackedLayers(fields, type);
+  if (layers.empty()) return false;
+  for (const std::string& layer : layers) {
+    if (layer.front() != '/') return false;
+    const int layerFd = ::open(layer.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (layerFd < 0) return false;
+    const bool keeps = KeepsOwnersAt(layerFd, mountinfo, depth + 1);
+    ::close(layerFd);
+    if (!keeps) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -327,44 +498,40 @@ bool KeepsEachFilesOwner(unsigned long kind, std::string_view mountType) {
 }
 
 std::string MountTypeIn(std::string_view mountinfo, uint64_t mountId, std::string_view device) {
-  // A line: id, parent id, major:minor, root, mount point, options, optional
-  // fields ending in "-", then type, source and the file system's options.
-  const std::string id = mountId != 0 ? std::to_string(mountId) : std::string();
-  for (const std::string_view line : Parts(mountinfo, '\n')) {
-    const std::vector<std::string_view> fields = Parts(line, ' ');
-    if (fields.size() < 3) continue;
-    const bool same = !id.empty() ? fields[0] == id : !device.empty() && fields[2] == device;
-    if (!same) continue;
-    const auto dash = std::find(fields.begin() + 3, fields.end(), "-");
-    return dash != fields.end() && dash + 1 != fields.end() ? std::string(*(dash + 1))
-                                                            : std::string();
-  }
-  return {};
+  return std::string(FieldAfterDash(MountLineIn(mountinfo, mountId, device), 1));
+}
+
+std::vector<std::string> StackedLayersIn(std::string_view mountinfo, uint64_t mountId,
+                                         std::string_view device) {
+  const std::vector<std::string_view> fields = MountLineIn(mountinfo, mountId, device);
+  return StackedLayers(fields, FieldAfterDash(fields, 1));
 }
 
 std::string MountTypeOf(int fd) {
-  struct statx about {};
-  const uint64_t mountId = ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &about) == 0 &&
-                                   (about.stx_mask & STATX_MNT_ID) != 0
-                               ? about.stx_mnt_id
-                               : 0;
-  struct stat info {};
-  if (mountId == 0 && ::fstat(fd, &info) != 0) return {};
-  const std::string device =
-      mountId != 0 ? std::string()
-                   : std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+  uint64_t mountId = 0;
+  std::string device;
+  if (!MountOfFile(fd, mountId, device)) return {};
   std::string mounts;
   if (ReadWholeFile("/proc/self/mountinfo", mounts) != 0) return {};
   return MountTypeIn(mounts, mountId, device);
+}
+
+bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view device,
+                      std::string_view mountinfo) {
+  return KeepsEachFilesOwner(kind, {}) && MountKeepsOwnersAt(kind, mountId, device, mountinfo, 0);
 }
 
 bool FileSystemKeepsOwners(int fd) {
   if (OnOneOwnerShareForTest(fd)) return false;
   struct statfs system {};
   if (::fstatfs(fd, &system) != 0) return false;
-  const auto kind = static_cast<unsigned long>(system.f_type);
-  // Only a kind that keeps owners needs its mount's type as a second word.
-  return KeepsEachFilesOwner(kind, {}) && KeepsEachFilesOwner(kind, MountTypeOf(fd));
+  // Only a kind that keeps owners needs the mount table: its mount's type
+  // as a second word, and the layers of a stacked one. A table that cannot
+  // be read names no type (the kind alone decides) and no layers.
+  if (!KeepsEachFilesOwner(static_cast<unsigned long>(system.f_type), {})) return false;
+  std::string mounts;
+  ReadWholeFile("/proc/self/mountinfo", mounts);
+  return KeepsOwnersAt(fd, mounts, 0);
 }
 
 void SetOneOwnerShareForTest(const std::string& folder, uid_t owner) {

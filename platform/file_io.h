@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -75,15 +76,17 @@ int StatUsersRegularFileAt(int folderFd, const std::string& name, struct stat& i
 int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
                            int flags = O_RDONLY);
 
-// True when a file system of the kind `kind` (the f_type statfs gives) keeps
-// each file's owner, so that a file's owner tells who made it: the local
-// file systems of Linux (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, ramfs, ZFS,
-// bcachefs, JFS, ReiserFS, NILFS2, and overlay and eCryptfs stacked on
-// them). Network shares (NFS, SMB, 9p), FUSE mounts (sshfs, rclone,
-// ntfs-3g, bindfs), shared folders of virtual machines and every kind not
-// known here show owners that the server or the mount makes up. Where the
-// mount table names the mount's type (`mountType`, "" when it was not
-// found) it must be a type of that kind as well.
+// True when a file system of the kind `kind` (the f_type statfs gives) may
+// keep each file's owner, so that a file's owner tells who made it: the
+// local file systems of Linux (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, ramfs,
+// ZFS, bcachefs, JFS, ReiserFS, NILFS2), the read-only images SquashFS and
+// EROFS, and overlay and eCryptfs, which keep owners only where the layers
+// they stack on do (MountKeepsOwners). Network shares (NFS, SMB, 9p), FUSE
+// mounts (sshfs, rclone, ntfs-3g, bindfs), shared folders of virtual
+// machines and every kind not known here show owners that the server or
+// the mount makes up. Where the mount table names the mount's type
+// (`mountType`, "" when it was not found) it must be a type of that kind
+// as well.
 bool KeepsEachFilesOwner(unsigned long kind, std::string_view mountType);
 
 // The file system type that the mount table `mountinfo` (as
@@ -92,14 +95,36 @@ bool KeepsEachFilesOwner(unsigned long kind, std::string_view mountType);
 // of the device `device` ("major:minor"). "" when there is none.
 std::string MountTypeIn(std::string_view mountinfo, uint64_t mountId, std::string_view device);
 
+// The layers that the mount table `mountinfo` names for a stacked mount
+// (found as MountTypeIn finds it), as paths with the table's octal escapes
+// undone: for overlay every folder of "lowerdir=" (split at ":", a
+// backslash making the next character a plain one; the "::" before data
+// layers is no layer), of "lowerdir+=" and "datadir+=", and the folder of
+// "upperdir="; for eCryptfs its source. Empty for another type, or when
+// none is named.
+std::vector<std::string> StackedLayersIn(std::string_view mountinfo, uint64_t mountId,
+                                         std::string_view device);
+
 // The type of the mount that the file open as `fd` lies on, as
 // /proc/self/mountinfo names it (found by the mount id, else by the
 // file's device); "" when the table cannot be read or holds no such mount.
 std::string MountTypeOf(int fd);
 
+// Whether a file on the mount `mountId` (else the first one of `device`)
+// of the mount table `mountinfo`, on a file system of the statfs kind
+// `kind`, keeps its owner: the kind and the mount's type keep owners
+// (KeepsEachFilesOwner), and, for a stacked file system (overlay,
+// eCryptfs), every layer the table names for it (StackedLayersIn) does
+// too, each opened by its path and decided the same way, with the same
+// table. A layer not named from the root, one that cannot be opened, or
+// one more than a few stacks deep counts as owner unknown (false), and so
+// does a stacked mount that the table does not name or names no layer of.
+bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view device,
+                      std::string_view mountinfo);
+
 // True when the file system of the file open as `fd` keeps each file's
-// owner (KeepsEachFilesOwner of its statfs kind and MountTypeOf); false
-// when that cannot be told.
+// owner (MountKeepsOwners of its statfs kind and mount, with the table of
+// /proc/self/mountinfo); false when that cannot be told.
 bool FileSystemKeepsOwners(int fd);
 
 // Makes every file, folder and link below `folder` (a path as the system

@@ -15,7 +15,8 @@ namespace app {
 inline constexpr const char* kProtectedKeyFile = foundation::kInstallationKeyFile;
 
 // The stored form of `plain` ("gcm1:" ...). "" for an empty `plain`, and ""
-// when no key can be had (nothing is stored rather than the clear text).
+// when no key can be had: the caller then stores nothing (neither the
+// clear text nor an empty value) and says why.
 std::string ProtectSecret(const std::string& plain);
 
 // The clear text of a value made by ProtectSecret; "" when it cannot be

@@ -36,10 +36,13 @@ void CloudConnection::Reset() {
 }
 
 bool CloudSettings::Save() const {
+  // Without a usable key nothing is stored: neither the clear password nor
+  // an empty one in place of the one stored before.
+  const std::string sealed = ProtectSecret(m_strPassword);
+  if (!m_strPassword.empty() && sealed.empty()) return false;
   foundation::CUniStammdaten settings = SettingsOn(m_strSettingsFile);
   bool ok = settings.PutGlobal("clouduser", foundation::ScrambleString(m_strUser, 0));
-  // Without a usable key nothing is stored rather than the clear password.
-  ok = settings.PutGlobal("cloudpw", ProtectSecret(m_strPassword)) && ok;
+  ok = settings.PutGlobal("cloudpw", sealed) && ok;
   ok = settings.PutGlobalInt("usecloud", m_nUseCloud) && ok;
   return ok && (m_strPassword.empty() || IsProtectedSecret(settings.GetGlobal("cloudpw", "")));
 }

@@ -45,7 +45,11 @@ class CloudConnection {
 // the installation's key (cloud_secret.h), "usecloud" as 0/1.
 class CloudSettings {
  public:
-  // Writes the three settings. False when a value could not be written.
+  // Writes the three settings. False when a value could not be written,
+  // and, with nothing written, when the password cannot be sealed (no
+  // installation key can be had): the stored settings stay as they were,
+  // the password is neither stored in the clear nor dropped, and the
+  // caller tells the user why (foundation::ShowSecretNotSealed).
   bool Save() const;
   // Reads them back; a password that cannot be decrypted reads as "".
   void Load();

@@ -26,12 +26,6 @@ constexpr unsigned kTextStripeMissing = 29253;
 constexpr unsigned kTextTanProcedureNumber = 29246;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 
-void SaveAccess(CBankingKonto& account, const onlinebanking::CFinTsAccess& access) {
-  std::vector<std::string> list;
-  access.Save(list);
-  account.m_finTsAccess.assign(list.begin(), list.end());
-}
-
 // Tells the set-up dialog of a PayPal or Stripe account whether API
 // credentials are stored, and whether they open here.
 void MarkStoredCredentials(CAccountSetupDlgBase& dialog, const CBankingKonto& account) {
@@ -156,7 +150,7 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
   after.m_tanMedium = dialog.m_strTanMedium;
   after.m_customerSystemId = dialog.m_strCustomerSystemId;
   if (FinTsSetupNeedsResync(before, after)) MarkFinTsUnsynchronized(after);
-  SaveAccess(account, after);
+  account.SetFinTsAccess(after);
   return true;
 }
 
@@ -242,14 +236,16 @@ bool Synchronize(CBankingKonto& account, QWidget* parent) {
   // A synchronisation that does not succeed leaves the stored access data
   // (and its customer system id) as they were.
   const std::vector<std::string> before(account.m_finTsAccess.begin(), account.m_finTsAccess.end());
+  const int32_t pinNotSealedBefore = account.m_pinNotSealed;
   MarkFinTsUnsynchronized(access);
   access.m_balanceNotRequested = 0;
-  SaveAccess(account, access);
+  account.SetFinTsAccess(access);
   int errorCode = 0;
   std::string errorText;
   const bool ended = BankingRuns().RunBanking(parent, account, true, errorCode, errorText);
   if (ended && errorCode < 1) return true;
   account.m_finTsAccess.assign(before.begin(), before.end());
+  account.m_pinNotSealed = pinNotSealedBefore;
   if (ended) ShowRunError(parent, account, errorCode, errorText);
   return false;
 }
@@ -260,7 +256,7 @@ bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent) {
   onlinebanking::CFinTsAccess access;
   if (!account.GetFinTsAccess(access)) return false;
   if (BankingRuns().ChooseNewTanProcedure(parent, access)) {
-    SaveAccess(account, access);
+    account.SetFinTsAccess(access);
     return true;
   }
   if (!access.m_bankMessages.empty()) {

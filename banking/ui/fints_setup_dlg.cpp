@@ -352,6 +352,7 @@ void CUniHbciKontoDlg::OnOK() {
     platform::SecureClear(m_strPin);
     m_bForgetSecret = true;
   }
+  if (RefuseSecretsThatCannotBeSealed()) return;
   EndDialog(ui::kIdOk);
 }
 

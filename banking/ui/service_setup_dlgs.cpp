@@ -9,6 +9,7 @@
 #include "bookings/dialog_helpers.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
+#include "foundation/secret_text.h"
 #include "foundation/text_lookup.h"
 #include "platform/secure_memory.h"
 #include "platform/unicase.h"
@@ -201,6 +202,15 @@ void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
   FocusItem(*this, id);
 }
 
+bool CAccountSetupDlgBase::RefuseSecretsThatCannotBeSealed() {
+  const auto kept = std::find_if(secrets_.begin(), secrets_.end(),
+                                 [](const auto& secret) { return !secret.second->empty(); });
+  if (kept == secrets_.end() || foundation::CanSealSecretText()) return false;
+  foundation::ShowSecretNotSealed();
+  FocusItem(*this, kept->first);
+  return true;
+}
+
 void CAccountSetupDlgBase::ExchangeSetupDate(ui::CDataExchange* dx, int id,
                                              foundation::CDate& date) {
   const std::string typed = bookings::GetItemText(*this, id);
@@ -276,6 +286,7 @@ void CUniPaypalDlg::OnOK() {
   const auto refuse = [this](unsigned text, int id) { RefuseField(text, id); };
   if (m_strName.empty()) return refuse(kTextPaypalName, kIdSetupName);
   if (m_nFetchMethod == 1) {
+    if (RefuseSecretsThatCannotBeSealed()) return;
     m_nSandbox = 0;
     EndDialog(ui::kIdOk);
     return;
@@ -288,6 +299,7 @@ void CUniPaypalDlg::OnOK() {
     return refuse(kTextPaypalApiPassword, kIdPaypalApiPassword);
   if (m_strApiSignature.empty() && !SecretMayStayEmpty())
     return refuse(kTextPaypalApiSignature, kIdPaypalApiSignature);
+  if (RefuseSecretsThatCannotBeSealed()) return;
   EndDialog(ui::kIdOk);
 }
 
@@ -311,6 +323,7 @@ void UniStripeDlg::OnOK() {
   if (m_strName.empty()) return RefuseField(kTextName, kIdSetupName);
   if (m_strSecretKey.empty() && !SecretMayStayEmpty())
     return RefuseField(kTextStripeKey, kIdStripeSecretKey);
+  if (RefuseSecretsThatCannotBeSealed()) return;
   EndDialog(ui::kIdOk);
 }
 

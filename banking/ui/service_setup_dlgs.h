@@ -71,6 +71,11 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
 
   // Shows message `textId` (information icon) and puts the focus on `id`.
   void RefuseField(unsigned textId, int id);
+  // True when a secret of the dialog is to be stored and none can be sealed
+  // now (no installation key can be read or made): the user is told why,
+  // the focus is on its edit, and the dialog stays open with what was
+  // typed, so that nothing is dropped or stored in the clear.
+  bool RefuseSecretsThatCannotBeSealed();
 
   // Moves the date of edit `id` to and from `date`; a blank edit means no
   // date. A typed text that names no real day ("31.02.2026") leaves `date`

@@ -89,11 +89,6 @@ void AddCurrency(banking::CBankingKonto& account, const std::string& currency) {
   }
 }
 
-void SaveAccess(banking::CBankingKonto& account, const CFinTsAccess& access) {
-  std::vector<std::string> list;
-  if (access.Save(list)) account.m_finTsAccess.assign(list.begin(), list.end());
-}
-
 // Whether the account holds fetched transactions; a walk cut short is noted
 // in `input` (it must not start the statements without the overlap).
 bool HoldsFetchedTransactions(const banking::CBankingKonto& account, FinTsRunInput& input) {
@@ -220,7 +215,7 @@ void KeepFinTsSynchronization(banking::CBankingKonto& account, const FinTsRunRes
   access.Assign(result.synchronizedAccess);
   access.m_pin = pin;
   access.m_bankMessages.clear();
-  SaveAccess(account, access);
+  account.SetFinTsAccess(access);
 }
 
 int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
@@ -272,7 +267,7 @@ int ApplyFinTsRun(banking::CBankingKonto& account, FinTsRunResult& result) {
     return 0;
   }
 
-  SaveAccess(account, access);
+  account.SetFinTsAccess(access);
   account.m_balances = foundation::CStringIntTable();
   account.m_balances.SetValue(access.m_currency, access.m_balance);
   AddCurrency(account, access.m_currency);

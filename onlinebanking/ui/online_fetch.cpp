@@ -67,9 +67,14 @@ class COnlineBankingRuns final : public banking::IBankingRuns {
     }
     const FinTsRunResult& result = run.Result();
     if (result.errorCode < 1 && result.synchronized) {
-      const std::string runPin = access.m_runPin;
+      // The PINs stay as they were: the run's copy lacks a stored PIN that
+      // could not be sealed into the account it ran with.
+      const CFinTsAccess before = access;
       access.Assign(result.access);
-      access.m_runPin = runPin;
+      access.m_pin = before.m_pin;
+      access.m_unopenedPin = before.m_unopenedPin;
+      access.m_unopenedPinForOtherAccess = before.m_unopenedPinForOtherAccess;
+      access.m_runPin = before.m_runPin;
       return true;
     }
     access.m_bankMessages = result.access.m_bankMessages;

@@ -14,6 +14,7 @@
 #include "foundation/ini_settings.h"
 #include "foundation/installation_key.h"
 #include "foundation/text_scrambler.h"
+#include "tests/support/unwritable_folder.h"
 
 namespace app {
 namespace {
@@ -101,6 +102,33 @@ TEST(CloudSettings, OlderFormsAreReadOnceAndStoredSealed) {
     EXPECT_TRUE(IsProtectedSecret(resaved)) << resaved;
     EXPECT_EQ(UnprotectSecret(resaved), "Anna");
   }
+}
+
+// Regression: with the program's home folder not writable (no installation
+// key can be made) saving the cloud settings wrote an empty password over
+// the stored one. Nothing is written then: the stored settings stay as
+// they were, and the same save succeeds once the key can be made.
+TEST(CloudSettings, APasswordThatCannotBeSealedLeavesTheStoredSettings) {
+  const std::string file = foundation::GetDataFilePath("cloud4.ini");
+  // As an earlier version stored them: scrambled, read without a key.
+  foundation::CUniStammdaten(file).PutGlobal("clouduser", foundation::ScrambleString("anna", 0));
+  foundation::CUniStammdaten(file).PutGlobal("cloudpw", foundation::ScrambleString("Alt", 0));
+  const std::string before = ReadFile(file);
+  CloudSettings settings;
+  settings.m_strSettingsFile = file;
+  settings.m_strUser = "berta";
+  settings.m_strPassword = "Neu";
+  {
+    taldor::test::UnwritableFolder home(foundation::GetRootDirectory());
+    EXPECT_FALSE(settings.Save());
+  }
+  EXPECT_EQ(ReadFile(file), before);
+  ASSERT_TRUE(settings.Save());
+  CloudSettings loaded;
+  loaded.m_strSettingsFile = file;
+  loaded.Load();
+  EXPECT_EQ(loaded.m_strUser, "berta");
+  EXPECT_EQ(loaded.m_strPassword, "Neu");
 }
 
 TEST(CloudSettings, ReadsTheScrambledFormOfEarlierVersions) {

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_container.h"
 #include "data/book_password.h"
+#include "data/default_charts.h"
 #include "data/document_folder.h"
 #include "data/new_book.h"
 #include "data/option_cache.h"
@@ -603,6 +605,179 @@ TEST_F(BookFileTest, DamagedBookIsReportedOncePerOpenWithTheBackupFolder) {
   const std::string text = ui_.MessageTexts().back();
   EXPECT_NE(text.find("damaged.tdr"), std::string::npos) << text;
   EXPECT_NE(text.find(foundation::CStammdaten().GetBackupFolder()), std::string::npos) << text;
+}
+
+// Every road back to the open book after the program pointed its store
+// elsewhere, and the road itself, start from here: the user holds
+// team/firma.tdr, a co-user who may rename in the team folder moves it away
+// and puts a book of his own at its name.
+class HeldBookRoadTest : public BookFileTest {
+ protected:
+  void SetUp() override {
+    BookFileTest::SetUp();
+    fs::create_directories(Home() + "team");
+    firma_ = MakeBook("team/firma.tdr");
+    FillBook(foreign_, 2);
+  }
+  // The co-user's swap: the book renamed away, his own book in its place.
+  void PutForeignBookAtItsName() {
+    fs::rename(firma_, firma_ + ".weg");
+    fs::copy_file(foreign_, firma_);
+  }
+  // The book back at its name, open and held again.
+  void UndoTheSwap() {
+    fs::remove(firma_);
+    fs::rename(firma_ + ".weg", firma_);
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+  }
+  // The next booking the user makes, in an action of its own.
+  bool NextWrite() {
+    EndUserAction();
+    ui_.messages.clear();
+    CKonto account(4712, 1, 0, 0, 1, false, 0, false, false, false);
+    return GetBookStore().InsertRecord(account);
+  }
+  bool ToldTheBookIsAnotherFile() const {
+    for (const std::string& text : ui_.MessageTexts()) {
+      if (text.find("'" + firma_ + "' ist nicht mehr die Datei") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::string firma_;
+  const std::string foreign_ = Home() + "fremd.tdr";
+};
+
+// Regression: after a failed open of another file the program went back to
+// the open book by its name: the store forgot the device and inode of the
+// file it held, took whatever file stood at the name now, and the next
+// booking was written into the co-user's file while it was reported saved.
+// Every road back takes only the file that was held: another one is
+// refused (30978), named, and left as it is, and so is every later write.
+TEST_F(HeldBookRoadTest, EveryReturnToTheOpenBookTakesOnlyTheFileThatWasHeld) {
+  const std::string junk = Home() + "team/kein-buch.tdr";
+  WriteText(junk, std::string(600, 'j'));
+  const std::string old = Home() + "team/alt.bhg";
+  const std::string made = Home() + "team/neu.tdr";
+  FakeConverter converter;
+  converter.confirm = false;
+  const struct {
+    const char* road;
+    std::function<bool()> run;  // true when the road ended in another book
+  } roads[] = {
+      {"load of a file that is no book", [&] { return LoadBook(junk); }},
+      {"open of a file that is no book without asking its password (a saved copy)",
+       [&] {
+         std::string path = junk;
+         return OpenBookFile(path, false);
+       }},
+      {"conversion of an old book, the takeover cancelled",
+       [&] {
+         WriteText(old, "old format");
+         std::string path = old;
+         return OpenBookFile(path, true);
+       }},
+      {"a new book whose file another one replaced before it was loaded",
+       [&] {
+         // The automatic backup of the open book, which the swap refuses,
+         // runs between the new book's filling and its loading: the co-user
+         // puts his book at the new name then too.
+         foundation::CStammdaten().PutLocalInt("AutoBackup", 1);
+         SetBookChanged();
+         bool swapped = false;
+         ui_.onMessage = [&](const std::string&) {
+           if (std::exchange(swapped, true)) return;
+           fs::rename(made, made + ".weg");
+           fs::copy_file(foreign_, made);
+         };
+         const bool created = CreateNewBookFile(made, 0, 1, "", 1900);
+         ui_.onMessage = nullptr;
+         foundation::CStammdaten().PutLocalInt("AutoBackup", 0);
+         EXPECT_EQ(ReadFileBytes(made), ReadFileBytes(foreign_)) << "the co-user's file stays";
+         fs::remove(made);
+         fs::remove(made + ".weg");
+         return created;
+       }},
+      {"the book's values read again after its settings changed",
+       [&] {
+         ReloadBookValues();
+         return false;
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    PutForeignBookAtItsName();
+    const auto foreignBytes = ReadFileBytes(firma_);
+    ui_.messages.clear();
+    EXPECT_FALSE(road.run());
+    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+    EXPECT_FALSE(NextWrite());
+    EXPECT_EQ(GetBookStore().LastError(), CVarBase::Error::kFile);
+    EXPECT_TRUE(ToldTheBookIsAnotherFile());
+    EXPECT_EQ(ReadFileBytes(firma_), foreignBytes) << "the co-user's file is left as it is";
+    UndoTheSwap();
+    EXPECT_TRUE(NextWrite()) << "the book back at its name is the book again";
+  }
+  EndUserAction();
+}
+
+// Regression: the open book chosen as the chart of a new book was read
+// through the second store by its name: a co-user's book put there gave
+// the new book his accounts. The open book is read as the book store
+// holds it: another file there gives no chart, named, and no new book.
+TEST_F(HeldBookRoadTest, TheOpenBookAsANewBooksChartIsReadOnlyAsTheFileHeld) {
+  PutForeignBookAtItsName();
+  const std::string made = Home() + "team/neu.tdr";
+  ui_.messages.clear();
+  EXPECT_FALSE(CreateNewBookFile(made, kChartFromBook, 1, firma_, 1900));
+  EXPECT_TRUE(ToldTheBookIsAnotherFile());
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+  UndoTheSwap();
+  EXPECT_TRUE(CreateNewBookFile(made, kChartFromBook, 1, firma_, 1900));
+  EXPECT_EQ(GetCurrentBookFilePath(), made);
+  EndUserAction();
+}
+
+// Regression: a book's password was checked on the file at its name, and
+// the file loaded after the password dialog was whatever stood there then.
+// Only the file whose password was checked is loaded; another one put at
+// its name meanwhile is refused, named, and the book open before stays.
+TEST_F(HeldBookRoadTest, OnlyTheFileWhosePasswordWasCheckedIsOpened) {
+  const std::string locked = MakeBook("team/geschuetzt.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  ASSERT_TRUE(LoadBook(firma_));
+  struct SwappingDialogs : ScriptedBookDialogs {
+    bool RunPasswordDialog(const std::string& name,
+                           const std::function<bool(const std::string&)>& accept) override {
+      if (swap) swap();
+      return ScriptedBookDialogs::RunPasswordDialog(name, accept);
+    }
+    std::function<void()> swap;
+  } dialogs;
+  dialogs.swap = [&] {
+    fs::rename(locked, locked + ".weg");
+    fs::copy_file(foreign_, locked);
+  };
+  dialogs.passwordEntries = {"geheim"};
+  ui_.messages.clear();
+  std::string path = locked;
+  EXPECT_FALSE(OpenBookFile(path, true));
+  EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+  EXPECT_EQ(GetBookStore().GetFileName(), firma_);
+  bool named = false;
+  for (const std::string& text : ui_.MessageTexts())
+    named = named || text.find("'" + locked + "' ist nicht mehr die Datei") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(ReadFileBytes(locked), ReadFileBytes(foreign_)) << "the other file is left as it is";
+  EXPECT_TRUE(NextWrite()) << "the book open before stays open";
+  // Opened anew, the file now at the name is asked for and taken.
+  dialogs.swap = nullptr;
+  path = locked;
+  EXPECT_TRUE(OpenBookFile(path, true));
+  EXPECT_EQ(GetCurrentBookFilePath(), locked);
+  EndUserAction();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -282,7 +283,10 @@ TEST(FileIo, OnlyLocalFileSystemsKeepEachFilesOwner) {
       {0xF2F52010, "f2fs", true},
       {0x01021994, "tmpfs", true},
       {0x2FC12FC1, "zfs", true},
-      {0x794C7630, "overlay", true},
+      {0x794C7630, "overlay", true},   // where its layers do (MountKeepsOwners)
+      {0xF15F, "ecryptfs", true},      // likewise
+      {0x73717368, "squashfs", true},  // a read-only image, as a live system's lower layer
+      {0xE0F5E1E2, "erofs", true},
       {0x6969, "nfs", false},
       {0x6969, "nfs4", false},
       {0x6969, "", false},
@@ -370,6 +374,144 @@ TEST(FileIo, TheDecisionReadsTheKindAndMountOfTheFilesOwnFileSystem) {
     SetOneOwnerShareForTest("", 0);
     ::close(fd);
   }
+}
+
+// The layers of a stacked mount are read from its mount table line with
+// the table's octal escapes and overlay's own escapes undone: every lower
+// folder of "lowerdir=" (":" between them, "::" before data-only ones),
+// those added one by one, the upper folder, and eCryptfs's source.
+TEST(FileIo, AStackedMountNamesItsLayersInTheMountTable) {
+  const std::string table =
+      "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+      "100 27 0:60 / /merged rw - overlay overlay rw,lowerdir=/l1:/l2,upperdir=/u,workdir=/w\n"
+      "101 27 0:61 / /m rw - overlay overlay rw,lowerdir=/a\\134:b:/mit\\040leer,"
+      "upperdir=/o\\054ben,workdir=/w\n"
+      "102 27 0:62 / /m rw - overlay overlay ro,lowerdir=/l1::/daten\n"
+      "103 27 0:63 / /m rw - overlay overlay rw,lowerdir+=/l1,lowerdir+=/l:2,datadir+=/d,"
+      "upperdir=/u,workdir=/w\n"
+      "104 27 0:64 / /home/anna rw shared:7 - ecryptfs /home/.ecryptfs/anna/.Private "
+      "rw,ecryptfs_sig=0123\n"
+      "105 27 0:65 / /m rw - overlay overlay rw,lowerdir=l/ABC:l/DEF,upperdir=/u\n"
+      "106 27 0:66 / /m rw - overlay overlay rw\n"
+      "107 27 0:67 / /m rw - ecryptfs /home/x\\040y/.Private rw\n"
+      // As the kernel shows overlay's own escapes ("\\:", "\\,") of the
+      // folders "/mit leer:x" and "/o,ben".
+      "108 27 0:68 / /m rw - overlay overlay rw,lowerdir=/mit\\040leer\\134:x:/l,"
+      "upperdir=/o\\134\\054ben,workdir=/w,uuid=on\n";
+  const struct {
+    uint64_t mountId;
+    std::vector<std::string> layers;
+  } mounts[] = {
+      {100, {"/l1", "/l2", "/u"}},
+      {101, {"/a:b", "/mit leer", "/o,ben"}},
+      {102, {"/l1", "/daten"}},
+      {103, {"/l1", "/l:2", "/d", "/u"}},
+      {104, {"/home/.ecryptfs/anna/.Private"}},
+      {105, {"l/ABC", "l/DEF", "/u"}},  // relative: the decision refuses them
+      {106, {}},
+      {107, {"/home/x y/.Private"}},
+      {108, {"/mit leer:x", "/l", "/o,ben"}},
+      {27, {}},  // not stacked
+      {99, {}},  // not in the table
+  };
+  for (const auto& m : mounts) {
+    EXPECT_EQ(StackedLayersIn(table, m.mountId, ""), m.layers) << m.mountId;
+  }
+}
+
+// Regression: overlay and eCryptfs counted as keeping owners whatever lay
+// below them; an overlay over a FUSE share that shows every file as the
+// user's let a co-user's link be followed ("Kopie speichern" wrote through
+// a link to ~/.ssh). A stacked file system keeps owners only where every
+// layer the mount table names does, each decided as a file of its own
+// would be (the real decision, with the given table); otherwise the owner
+// is unknown.
+TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
+  constexpr unsigned long kOverlay = 0x794C7630;
+  constexpr unsigned long kEcryptfs = 0xF15F;
+  const std::string base = Home() + "schichten/";
+  for (const char* folder : {"unten", "oben", "arbeit", "mit leer:x", "freigabe"})
+    fs::create_directories(base + folder);
+  std::string real;
+  ASSERT_EQ(ReadWholeFile("/proc/self/mountinfo", real), 0);
+  // /dev/shm stands for a mount that the table names a FUSE share, where
+  // this system mounts it.
+  std::string fuseLine;
+  const int shm = ::open("/dev/shm", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct statx about {};
+  if (shm >= 0 && ::statx(shm, "", AT_EMPTY_PATH, STATX_MNT_ID, &about) == 0 &&
+      (about.stx_mask & STATX_MNT_ID) != 0) {
+    fuseLine = std::to_string(about.stx_mnt_id) + " 1 0:98 / /dev/shm rw - fuse.sshfs " +
+               "anna@host:/ rw,user_id=0\n";
+  }
+  if (shm >= 0) ::close(shm);
+  const std::string unten = base + "unten";
+  const std::string oben = base + "oben";
+  const std::string work = ",workdir=" + base + "arbeit";
+  const auto overlay = [&](const std::string& options) {
+    return "999001 1 0:99 / /mnt/merged rw,relatime - overlay overlay rw," + options + "\n";
+  };
+  const auto escaped = [](std::string path) {
+    std::string out;
+    for (char c : path)
+      out += c == ' ' ? std::string("\\040") : c == ':' ? "\\134:" : std::string(1, c);
+    return out;
+  };
+  const struct {
+    const char* what;
+    unsigned long kind;
+    std::string line;
+    std::string share;  // a layer that stands for a share (SetOneOwnerShareForTest)
+    bool keeps;
+  } cases[] = {
+      {"an overlay over local layers", kOverlay,
+       overlay("lowerdir=" + unten + ",upperdir=" + oben + work), "", true},
+      {"several lower layers, one with a blank and a colon in its name", kOverlay,
+       overlay("lowerdir=" + unten + ":" + escaped(base + "mit leer:x") + ",upperdir=" + oben +
+               work),
+       "", true},
+      {"a read-only overlay with a data-only layer", kOverlay,
+       overlay("lowerdir=" + unten + "::" + oben), "", true},
+      {"layers added one by one", kOverlay, overlay("lowerdir+=" + unten + ",datadir+=" + oben), "",
+       true},
+      {"a lower layer on a share", kOverlay,
+       overlay("lowerdir=" + base + "freigabe:" + unten + ",upperdir=" + oben + work),
+       base + "freigabe", false},
+      {"the upper layer on a share", kOverlay,
+       overlay("lowerdir=" + unten + ",upperdir=" + base + "freigabe" + work), base + "freigabe",
+       false},
+      {"a lower layer on /proc", kOverlay,
+       overlay("lowerdir=/proc/self:" + unten + ",upperdir=" + oben + work), "", false},
+      {"a lower layer named relative to the mounter's folder", kOverlay,
+       overlay("lowerdir=schichten/unten,upperdir=" + oben + work), "", false},
+      {"a lower layer that is not there", kOverlay,
+       overlay("lowerdir=" + base + "fehlt,upperdir=" + oben + work), "", false},
+      {"an overlay whose line names no layer", kOverlay, overlay("xino=off"), "", false},
+      {"an overlay the table does not name", kOverlay, "", "", false},
+      {"eCryptfs over a local folder", kEcryptfs,
+       "999001 1 0:99 / /home/anna rw - ecryptfs " + unten + " rw,ecryptfs_sig=1\n", "", true},
+      {"eCryptfs over a share", kEcryptfs,
+       "999001 1 0:99 / /home/anna rw - ecryptfs " + base + "freigabe rw\n", base + "freigabe",
+       false},
+      {"eCryptfs over /proc", kEcryptfs, "999001 1 0:99 / /home/anna rw - ecryptfs /proc rw\n", "",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.share.empty()) SetOneOwnerShareForTest(c.share, ::geteuid());
+    EXPECT_EQ(MountKeepsOwners(c.kind, 999001, "", c.line + real), c.keeps);
+    SetOneOwnerShareForTest("", 0);
+  }
+  if (!fuseLine.empty()) {
+    SCOPED_TRACE("a lower layer on a mount the table names a FUSE share");
+    EXPECT_FALSE(MountKeepsOwners(
+        kOverlay, 999001, "",
+        fuseLine + overlay("lowerdir=/dev/shm:" + unten + ",upperdir=" + oben + work) + real));
+    EXPECT_TRUE(MountKeepsOwners(
+        kOverlay, 999001, "",
+        overlay("lowerdir=/dev/shm:" + unten + ",upperdir=" + oben + work) + real));
+  }
+  fs::remove_all(base);
 }
 
 }  // namespace

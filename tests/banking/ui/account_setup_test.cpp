@@ -32,6 +32,7 @@
 #include "tests/banking/record_bytes.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/support/unwritable_folder.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/qt_user_interface.h"
 
@@ -281,6 +282,23 @@ std::string ProtectedList() {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A bank account of `kind` named "Konto" with every field its set-up
+// dialog asks for but the secrets: the PayPal address and API user, the
+// FinTS bank code and account number, with `pin` as stored PIN.
+CBankingKonto AccountToSetUp(int kind, const std::string& pin = {}) {
+  CBankingKonto account;
+  account.m_kind = kind;
+  account.m_name = "Konto";
+  account.m_emailAddress = "shop@example.de";
+  account.m_apiUserName = "api-user";
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "12345678";
+  access.m_accountNumber = "42";
+  access.m_pin = pin;
+  EXPECT_TRUE(account.SetFinTsAccess(access));
+  return account;
+}
+
 // A stored PIN or API secret could be changed but never removed. The set-up
 // dialog of each kind offers to forget it; after OK it is gone from the
 // account and its name from the list of stored secrets.
@@ -293,23 +311,11 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
                {kBankKindPaypal, kPaypalSetupTemplate, kIdPaypalApiPassword},
                {kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey}};
   for (const Case& c : cases) {
-    CBankingKonto account;
-    account.m_kind = c.kind;
-    account.m_name = "Konto";
-    account.m_emailAddress = "shop@example.de";
-    account.m_apiUserName = "api-user";
-    onlinebanking::CFinTsAccess access;
-    access.m_bankCode = "12345678";
-    access.m_accountNumber = "42";
-    if (c.kind == kBankKindFinTs) {
-      access.m_pin = "geheim1";
-    } else {
+    CBankingKonto account = AccountToSetUp(c.kind, c.kind == kBankKindFinTs ? "geheim1" : "");
+    if (c.kind != kBankKindFinTs) {
       account.m_apiPassword = "pw-11111";
       account.m_apiSignature = "sg-22222";
     }
-    std::vector<std::string> list;
-    access.Save(list);
-    account.m_finTsAccess.assign(list.begin(), list.end());
     test::Load(account, test::Store(account));  // sealed, as a stored account
     ASSERT_FALSE(ProtectedList().empty()) << c.kind;
 
@@ -659,6 +665,59 @@ TEST_F(AccountSetupTest, ARunTheBookRefusedIsToldWithoutTheBankingErrorDialog) {
   }
   foundation::SetUserInterface(&qtUi_);
   SetBankingRuns(nullptr);
+}
+
+// Regression: with the program's home folder not writable (no installation
+// key can be made) the set-up dialogs took a typed PIN, API password,
+// signature or secret key, and the account was stored without it while the
+// save said done. OK now says why, keeps the dialog open with what was
+// typed, and takes it once the key can be made.
+TEST_F(AccountSetupTest, TheSetupDialogsKeepASecretThatCannotBeSealed) {
+  const struct {
+    int kind;
+    unsigned dialogTemplate;
+    std::vector<std::pair<int, std::string>> typed;  // the secret edits
+  } kinds[] = {
+      {kBankKindFinTs, kFinTsSetupTemplate, {{kIdFinTsPin, "pin-44444"}}},
+      {kBankKindPaypal,
+       kPaypalSetupTemplate,
+       {{kIdPaypalApiPassword, "pw-11111"}, {kIdPaypalApiSignature, "sg-22222"}}},
+      {kBankKindStripe, kStripeSetupTemplate, {{kIdStripeSecretKey, "sk_live_33333"}}},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    CBankingKonto account = AccountToSetUp(k.kind);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(k.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      for (const auto& [id, text] : k.typed) ui::ScriptedAnswers::TypeText(dialog, id, text);
+      {
+        taldor::test::UnwritableFolder home(foundation::GetRootDirectory());
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      }
+      EXPECT_FALSE(dialog.IsEnded());
+      for (const auto& [id, text] : k.typed) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+        EXPECT_TRUE(edit && edit->text().toStdString() == text) << id;
+      }
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    answers.AnswerMessage(ui::kIdOk, "Zugangsdaten nicht gespeichert");
+    ASSERT_TRUE(EditSetup(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, account.GetRecordId()));
+    onlinebanking::CFinTsAccess after;
+    stored.GetFinTsAccess(after);
+    EXPECT_EQ(after.m_pin + stored.m_apiPassword + stored.m_apiSignature,
+              k.kind == kBankKindFinTs    ? "pin-44444"
+              : k.kind == kBankKindPaypal ? "pw-11111sg-22222"
+                                          : "sk_live_33333");
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  }
 }
 
 }  // namespace
