@@ -243,6 +243,13 @@ void ShowDocumentsLeftOut(const std::vector<std::string>& names, const std::stri
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
+// True when `info` is the file the book store holds as the open book.
+bool IsTheHeldBook(const struct stat& info) {
+  const CVarBase::BookIdentity held = GetBookStore().Identity();
+  return held.known && held.device == static_cast<uint64_t>(info.st_dev) &&
+         held.inode == static_cast<uint64_t>(info.st_ino);
+}
+
 // True when `name` in the folder open as `folderFd` (a link there
 // followed) is the book at `book` or the open book, compared by device and
 // inode: a copy renamed over it would replace the live book, whose
@@ -253,6 +260,12 @@ bool IsTheBookItself(int folderFd, const std::string& name, const std::string& p
   struct stat target {
   }, source{};
   if (::fstatat(folderFd, name.c_str(), &target, 0) != 0) return false;
+  // The file the book store holds is the open book wherever it lies now,
+  // also renamed away from its name.
+  if (IsTheHeldBook(target)) {
+    error = {path, EBUSY};
+    return true;
+  }
   for (const std::string& books : {book, platform::ToSlashes(GetCurrentBookFilePath())}) {
     if (!books.empty() && ::stat(books.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
         source.st_ino == target.st_ino) {
@@ -302,7 +315,9 @@ std::string ProposeBookPath(const std::string& container) {
 // an existing file only when the user agrees to replace it.
 bool MayWriteBookTo(const std::string& target) {
   const std::string open = platform::ToSlashes(GetCurrentBookFilePath());
-  if (!open.empty() && (open == target || SameFile(open, target))) {
+  struct stat existing {};
+  if ((!open.empty() && (open == target || SameFile(open, target))) ||
+      (::stat(target.c_str(), &existing) == 0 && IsTheHeldBook(existing))) {
     ShowWarning(kTextTargetIsOpenBook);
     return false;
   }
@@ -490,6 +505,15 @@ bool CopySource(int folderFd, const std::string& name, const std::string& path, 
                                  : platform::OpenRegularFileAt(folderFd, name, info, openError);
   if (fd < 0) {
     error = {path, openError};
+    return false;
+  }
+  // The open book is copied only as the file the book store holds: another
+  // file put at its name (the book renamed away) is not copied as the book.
+  const CVarBase& store = GetBookStore();
+  if (platform::ToSlashes(store.GetFileName()) == path &&
+      !store.IsHeldBook(info.st_dev, info.st_ino)) {
+    ::close(fd);
+    error = {path, ESTALE};
     return false;
   }
   errno = 0;

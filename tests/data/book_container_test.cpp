@@ -876,6 +876,51 @@ TEST_F(BookContainerTest, ACopyOntoTheOpenBookIsRefusedByItsNameAndThroughALink)
   settings.PutLocal("BackupPending", "");
 }
 
+// Regression: a copy compared its target and its source with whatever file
+// stood at the open book's name. With the book renamed away by a co-user
+// and another file put at its name, a copy onto the held book under its
+// new name replaced the live book, and the backup or "Speichern unter"
+// without documents copied the other file as the book. The file the book
+// store holds decides: it is never a target, and only it is copied as the
+// book.
+TEST_F(BookContainerTest, ACopyTakesTheHeldBookWhereverItLiesAndNoFileAtItsName) {
+  ASSERT_EQ(GetCurrentBookFilePath(), book_);
+  ASSERT_TRUE(GetBookStore().HoldBook());
+  const std::string moved = Home() + "books/weg.tdr";
+  fs::rename(book_, moved);
+  WriteText(book_, "Buch eines anderen");
+  const std::string other = Home() + "books/andere.tdr";
+  WriteText(other, "andere Datei");
+  struct stat before {};
+  ASSERT_EQ(::stat(moved.c_str(), &before), 0);
+  const std::string bytes = ReadText(moved);
+  const struct {
+    const char* what;
+    std::string source;
+    std::string target;
+    int error;
+  } copies[] = {
+      {"another file onto the held book", other, moved, EBUSY},
+      {"the file at the book's name as the book", book_, Home() + "books/kopie.tdr", ESTALE},
+  };
+  for (const auto& c : copies) {
+    for (const bool withDocuments : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (withDocuments ? ", with documents" : ", book alone"));
+      BookFileError error;
+      EXPECT_FALSE(withDocuments ? CopyBookFileWithDocuments(c.source, c.target, {}, &error)
+                                 : CopyBookFile(c.source, c.target, &error));
+      EXPECT_EQ(error.error, c.error);
+      EXPECT_FALSE(fs::exists(Home() + "books/kopie.tdr"));
+      struct stat after {};
+      ASSERT_EQ(::stat(moved.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_TRUE(ReadText(moved) == bytes);
+      EXPECT_EQ(ReadText(book_), "Buch eines anderen");
+    }
+  }
+  ForgetOpenBook();
+}
+
 // Regression: a co-user's real folder "<book>.files" beside the user's own
 // book went whole into "Kopie speichern" as .tdrx and into the backup on
 // exit, with a file the co-user put there, while the refusal text promises
