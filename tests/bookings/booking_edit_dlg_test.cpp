@@ -9,6 +9,7 @@
 #include "bookings/lock_dialogs.h"
 #include "data/block_layout.h"
 #include "data/booking_operations.h"
+#include "data/booking_text.h"
 #include "data/store_write_check.h"
 #include "foundation/clock.h"
 #include "foundation/text_lookup.h"
@@ -231,6 +232,37 @@ TEST_F(BookingDialogTest, ATakenNumberCanRaiseTheLaterOnes) {
   ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
   EXPECT_EQ(booking.m_renumber, 1);
   ExpectNoProblems(answers);
+}
+
+// "Nachfolgende erhöhen" stored the booking and then added one to a later
+// number of 2147483647, which overflowed: the dialog stays open with nothing
+// stored or renumbered, naming the booking that holds the highest number.
+TEST_F(BookingDialogTest, NoLaterNumberRisesPastTheHighestNumber) {
+  const data::CBuchung taken = Store(kBank, kRevenue, 500, CDate(2, 6, 2024), 12);
+  const data::CBuchung highest = Store(kBank, kRevenue, 700, CDate(9, 6, 2024), INT32_MAX);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "12");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("höchste Belegnummer"));
+    EXPECT_TRUE(Shown(data::DescribeBooking(highest)));
+    EXPECT_TRUE(Shown("noch nicht gespeichert"));
+    EXPECT_EQ(FocusedId(dialog), kIdBookingNumber);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kDuplicateNumberDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdRaiseLaterNumbers);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
+  ExpectNoProblems(answers);
+  EXPECT_EQ(booking.GetRecordId(), 0) << "not stored";
+  EXPECT_EQ(Load(taken.GetRecordId()).m_documentNumber, 12);
+  EXPECT_EQ(Load(highest.GetRecordId()).m_documentNumber, INT32_MAX);
 }
 
 TEST_F(BookingDialogTest, NextNumberTakesTheFollowingFreeOne) {
