@@ -2,7 +2,9 @@
 
 #include "banking/rule.h"
 #include "data/account_cache.h"
+#include "data/vat_rate.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 
@@ -126,6 +128,23 @@ RuleCheck CheckRuleForOk(const CRegel& rule) {
     return RuleCheck::kAskNoAccount;
   }
   return RuleCheck::kAccepted;
+}
+
+std::string RuleVatRateRefusal(const CRegel& rule) {
+  constexpr unsigned kTextRuleVatRate = 33166;
+  const bool second = rule.m_bookingMethod > kMethodAmount;
+  for (const bool fee : {false, true}) {
+    const int32_t rate = fee ? rule.m_vatRate2 : rule.m_vatRate1;
+    if ((fee && !second) || data::IsVatRate(rate)) continue;
+    const int32_t account = fee ? rule.m_bookingAccount2 : rule.m_bookingAccount1;
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextRuleVatRate, data::VatRateText(rate),
+                                       foundation::EscapeMarkup(data::FormatAccountNumber(account)),
+                                       data::VatRateText(data::kMinVatRate),
+                                       data::VatRateText(data::kMaxVatRate));
+    return text;
+  }
+  return {};
 }
 
 unsigned RuleCheckMessage(RuleCheck check) {

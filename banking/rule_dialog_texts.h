@@ -51,5 +51,10 @@ enum class RuleCheck {
 RuleCheck CheckRuleForOk(const CRegel& rule);
 // The message text id of a check result (0 for kAccepted).
 unsigned RuleCheckMessage(RuleCheck check);
+// The message that refuses `rule` for a VAT rate no VAT rate can be (one an
+// earlier version stored, or one it took over from an account or EU
+// country): text 33166 naming the rate and the account it books on; ""
+// when each rate it books with is 0 to 100 %.
+std::string RuleVatRateRefusal(const CRegel& rule);
 
 }  // namespace banking

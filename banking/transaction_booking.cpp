@@ -21,6 +21,7 @@
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "data/vat_rate.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -45,6 +46,9 @@ constexpr unsigned kMsgOneBookedElsewhere = 29163;
 constexpr unsigned kMsgBookedElsewhere = 29164;
 constexpr unsigned kMsgOneDeletedElsewhere = 29165;
 constexpr unsigned kMsgDeletedElsewhere = 29166;
+constexpr unsigned kMsgRefusedRates = 33167;
+constexpr unsigned kTextRateOfRule = 33168;
+constexpr unsigned kTextRateForAccount = 33169;
 // Transactions a message names one by one; more are cut to "...".
 constexpr size_t kListedTransactions = 10;
 
@@ -93,6 +97,15 @@ bool SameBookingState(const CBankingItem& a, const CBankingItem& b) {
          a.m_originalAmount == b.m_originalAmount &&
          a.m_compensationAmount == b.m_compensationAmount && a.m_bookedSum == b.m_bookedSum &&
          a.m_bookingAccounts == b.m_bookingAccounts && IsBooked(a) == IsBooked(b);
+}
+
+// Notes `item` as left open because a booking of it would carry `rate`,
+// which `source` (text 33168 or 33169 with the rate and `from`) names.
+void NoteRefusedRate(const CBankingItem& item, int32_t rate, unsigned source,
+                     const std::string& from, BankBookingCount& count) {
+  std::string where;
+  foundation::FormatTranslatedString(where, source, data::VatRateText(rate), from);
+  count.refusedRates.push_back(foundation::EscapeMarkup(DescribeTransaction(item) + ": " + where));
 }
 
 // Notes `item` as booked (or taken off the new ones) by another program.
@@ -454,6 +467,17 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
     // What the hand bookings of the transaction left open; the rest of a
     // partly booked one is booked, never its whole amount again.
     const CollectiveParts open = OpenCollectiveParts(item);
+    // A rate no VAT rate can be books no part of the transaction.
+    bool rated = true;
+    for (const bool isFee : {false, true}) {
+      const int32_t rate = isFee ? choice.feeVatRate : choice.amountVatRate;
+      if ((isFee ? open.fee : open.amount) == 0 || data::IsVatRate(rate) || !rated) continue;
+      const int32_t account = isFee ? choice.feeAccount : choice.amountAccount;
+      NoteRefusedRate(item, rate, kTextRateForAccount, data::FormatAccountNumber(account), count);
+      count.failedIds.push_back(item.GetRecordId());
+      rated = false;
+    }
+    if (!rated) continue;
     std::vector<data::CBuchung> stored;
     bool complete = true;
     for (const bool isFee : {false, true}) {
@@ -499,6 +523,7 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count,
                                   const foundation::CDate& lockDate) {
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
+  ShowRefusedRatesMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, lockDate);
 }
 
@@ -554,6 +579,16 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     });
     if (found == rules.end()) continue;
     const CRegel& byRule = *found;
+    // A rule an earlier version stored with a rate no VAT rate can be books
+    // nothing: the transaction stays open, named with the rate and the rule.
+    const std::vector<data::CBuchung> planned = byRule.BuildBookings(item);
+    const auto unrated = std::find_if(planned.begin(), planned.end(), [](const data::CBuchung& b) {
+      return !data::IsVatRate(b.m_vatRate);
+    });
+    if (unrated != planned.end()) {
+      NoteRefusedRate(item, unrated->m_vatRate, kTextRateOfRule, byRule.m_name, count);
+      continue;
+    }
     std::vector<data::CBuchung> stored;
     if (!byRule.BookTransaction(bankAccount, item, accounts, &stored)) {
       // No booking of it is kept: the transaction stays open instead of
@@ -605,7 +640,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate) {
   if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed &&
-      !count.NotBookedHere()) {
+      !count.NotBookedHere() && count.refusedRates.empty()) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
     return;
@@ -618,7 +653,22 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
   }
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
+  ShowRefusedRatesMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
+}
+
+void ShowRefusedRatesMessage(const BankBookingCount& count) {
+  if (count.refusedRates.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < count.refusedRates.size() && i < kListedTransactions; ++i) {
+    if (!list.empty()) list += "<br>";
+    list += count.refusedRates[i];
+  }
+  if (count.refusedRates.size() > kListedTransactions) list += "<br>...";
+  std::string text;
+  foundation::FormatTranslatedString(text, kMsgRefusedRates, data::VatRateText(data::kMinVatRate),
+                                     data::VatRateText(data::kMaxVatRate), list);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 void ShowFailedBookingMessage(const BankBookingCount& count) {

@@ -154,6 +154,10 @@ struct BankBookingCount {
   // payer and amount; their bookings here were taken back.
   std::vector<std::string> bookedElsewhere;
   int gone = 0;  // transactions another program deleted meanwhile
+  // Transactions left open because a booking of them would carry a VAT
+  // rate no VAT rate can be (stored so by an earlier version), each named
+  // with the rate and the rule or account it comes from (markup escaped).
+  std::vector<std::string> refusedRates;
   // The record ids of the transactions counted failed: those left to book
   // when the user tries again.
   std::vector<int32_t> failedIds;
@@ -168,7 +172,9 @@ struct BankBookingCount {
 // sum and accounts; one whose bookings or own update cannot be written is
 // left open without bookings (counted failed). A marked one that another
 // program booked or deleted since it was listed, or booked while this one
-// was booking it, is not booked here (bookedElsewhere, gone).
+// was booking it, is not booked here (bookedElsewhere, gone). A chosen VAT
+// rate outside 0 to 100 % books nothing: each transaction it would book is
+// left open (refusedRates, and among failedIds for another try).
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
                                               const CollectiveBookingChoice& choice,
@@ -184,8 +190,12 @@ void ShowFailedBookingMessage(const BankBookingCount& count);
 // are none.
 void ShowNotBookedHereMessage(const BankBookingCount& count);
 
-// Messages 5700 (failures), those of ShowNotBookedHereMessage and 371
-// (skipped transactions).
+// Message 33167 naming the transactions left open for their VAT rate;
+// nothing when there are none.
+void ShowRefusedRatesMessage(const BankBookingCount& count);
+
+// Messages 5700 (failures), those of ShowNotBookedHereMessage, 33167 (VAT
+// rates) and 371 (skipped transactions).
 void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundation::CDate& lockDate);
 
 // --- Booking recognised transactions --------------------------------------
@@ -198,13 +208,15 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundatio
 // (counted failed; its bookings are taken back). One that another program
 // booked or deleted while this one was booking it is not booked here
 // (bookedElsewhere, gone); so is one of `shown` (the record ids the user
-// saw listed as recognised) that it booked or deleted before.
+// saw listed as recognised) that it booked or deleted before. One whose
+// rule books with a VAT rate outside 0 to 100 % is left open
+// (refusedRates).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const foundation::CDate& lockDate,
                                             const std::vector<int32_t>& shown = {});
 
 // Messages 252 (nothing recognised, failed or skipped), 251, 5700, those of
-// ShowNotBookedHereMessage and 369 for the result of
+// ShowNotBookedHereMessage, 33167 and 369 for the result of
 // BookRecognisedTransactions.
 void ShowRecognisedBookingMessages(const BankBookingCount& count,
                                    const foundation::CDate& lockDate);

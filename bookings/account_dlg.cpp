@@ -5,6 +5,7 @@
 
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
+#include "data/account_number.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/amounts.h"
@@ -27,6 +28,8 @@ constexpr unsigned kTextKindFirst = 4112;
 constexpr unsigned kTextNormalRate = 4496;
 constexpr unsigned kTextReducedRate = 4497;
 constexpr unsigned kSymbolStrip = 162;
+// The numbers an account can have, which a number beyond them is told.
+constexpr ui::NumberRange kAccountNumberRange{data::kMinAccountNumber, data::kMaxAccountNumber};
 
 }  // namespace
 
@@ -85,7 +88,7 @@ bool CKontoEditDlg::OnInitDialog() {
 
 void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   int number = m_values.number;
-  ui::DDX_PositiveInt(dx, kIdAccountNumber, number);
+  ui::DDX_PositiveInt(dx, kIdAccountNumber, number, kAccountNumberRange);
   m_values.number = number;
   ui::DDX_Text(dx, kIdAccountName, m_values.name);
   ui::DDX_CBIndex(dx, kIdAccountKind, m_nKindIndex);

@@ -236,12 +236,9 @@ void CBuchenEditDlg::OnFocusMoved(QWidget* old) {
     case kIdBookingVat:
       VatLeft();
       break;
-    case kIdBookingDate: {
-      foundation::CDate date = ui::ParseDateField(GetItemText(*this, kIdBookingDate));
-      m_values.date = date;
-      SetItemText(*this, kIdBookingDate, ui::DateFieldText(date));
+    case kIdBookingDate:
+      DateLeft();
       break;
-    }
     default:
       break;
   }
@@ -383,6 +380,13 @@ void CBuchenEditDlg::VatLeft() {
   SetItemText(*this, kIdBookingVat, ui::DecimalWithUnitText(m_values.vatRate, "%"));
 }
 
+void CBuchenEditDlg::DateLeft() {
+  // A text that names no date stays as typed; OK names it.
+  if (!ui::ReadDateField(GetItemText(*this, kIdBookingDate), m_values.date)) return;
+  ReleaseTypedText(kIdBookingDate);
+  SetItemText(*this, kIdBookingDate, ui::DateFieldText(m_values.date));
+}
+
 void CBuchenEditDlg::TakeNextNumber() {
   UpdateDataKeepingTyped();
   if (m_values.date.IsEmpty()) m_values.date.SetToday();
@@ -493,6 +497,7 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       foundation::CDate date = m_values.date;
       if (controls::PickDateWithCalendar(date, this)) {
         m_values.date = date;
+        ShowGivenValue(kIdBookingDate, ui::DateFieldText(date));
         UpdateData(false);
       }
       return true;

@@ -87,6 +87,8 @@ class CBuchenEditDlg : public ui::CNewDialog {
   // the account typed next decides.
   void TakeAmountSign(int32_t& amount, bool onOk);
   void VatLeft();
+  // The date field was left: a date it reads is taken and shown in full.
+  void DateLeft();
   void TakeNextNumber();
   void ChooseCountry();
   void ChoosePdf();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -33,6 +34,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
@@ -250,9 +252,19 @@ void CBuchenDlg::PasteSeveralBookings() {
   today.SetToday();
 
   std::vector<data::CBuchung> copies;
+  // The booking holding the highest number the copies are numbered after,
+  // named when too few numbers follow it.
+  std::optional<data::CBuchung> highest;
+  const auto noteHighest = [&highest](const data::CBuchung& booking) {
+    if (booking.m_documentNumber > 0 &&
+        (!highest || booking.m_documentNumber > highest->m_documentNumber)) {
+      highest = booking;
+    }
+  };
   data::CBuchung source;
   while (source.ReadNext()) {
     if (copied.Find(static_cast<uint32_t>(source.GetRecordId())) < 0) continue;
+    noteHighest(source);
     data::CBuchung copy;
     data::CopyAsTemplate(copy, source);
     TurnToPageSide(copy, source, page);
@@ -270,7 +282,11 @@ void CBuchenDlg::PasteSeveralBookings() {
   // order. They are found before anything is stored: a number from part of
   // the book may be taken already, so then nothing is pasted.
   int32_t next = 0;
-  for (const data::CBuchung& copy : copies) next = std::max(next, copy.m_documentNumber);
+  int32_t numbered = 0;
+  for (const data::CBuchung& copy : copies) {
+    next = std::max(next, copy.m_documentNumber);
+    if (copy.m_documentNumber > 0) ++numbered;
+  }
   if (next > 0) {
     const int scope = data::GetOptionCache().GetInt(data::kOptDocumentNumbering, 1);
     data::CBuchung booking;
@@ -280,8 +296,17 @@ void CBuchenDlg::PasteSeveralBookings() {
       if (scope >= 1 && booking.m_date.GetYear() != monthOf.GetYear()) continue;
       if (scope == 2 && booking.m_date.GetMonth() != monthOf.GetMonth()) continue;
       next = std::max(next, booking.m_documentNumber);
+      noteHighest(booking);
     }
     if (!data::WalkWasWhole(booking)) return;
+    // No number follows the highest one: the copies are not pasted with
+    // numbers beyond it.
+    if (next > data::kMaxDocumentNumber - numbered) {
+      foundation::UserInterface().ShowMessage(
+          data::NumberAtLimitMessage(*highest, data::kBookingsNotPasted),
+          foundation::kMbIconWarning);
+      return;
+    }
     ++next;
   }
 

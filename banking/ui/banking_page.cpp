@@ -525,7 +525,7 @@ void CBankingDlg::BookSelectedCollectively() {
         BookTransactionsCollectively(account, dialog.m_ids, choice, lockDate);
     ShowCollectiveBookingMessage(count, lockDate);
     if (!count.readFailed) dialog.m_ids = count.failedIds;
-    return !count.readFailed && count.failed == 0;
+    return !count.readFailed && count.failed == 0 && count.refusedRates.empty();
   };
   dialog.DoModal();
   if (!tried) return;

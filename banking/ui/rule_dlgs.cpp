@@ -22,6 +22,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/controls/page_list.h"
 #include "ui/framework/command_target.h"
@@ -374,6 +375,12 @@ void CRegelEditDlg::EditBooking() {
 
 void CRegelEditDlg::OnOK() {
   if (!UpdateData(true)) return;
+  // A rate taken over from an account or country, or stored by an earlier
+  // version, that no VAT rate can be is not stored to be booked with.
+  if (const std::string refusal = RuleVatRateRefusal(m_rule); !refusal.empty()) {
+    foundation::UserInterface().ShowMessage(refusal, kStyleInformation);
+    return;
+  }
   const RuleCheck check = CheckRuleForOk(m_rule);
   switch (check) {
     case RuleCheck::kAccepted:

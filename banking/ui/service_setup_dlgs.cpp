@@ -7,12 +7,10 @@
 
 #include "banking/setup_checks.h"
 #include "bookings/dialog_helpers.h"
-#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/secret_text.h"
 #include "foundation/text_lookup.h"
 #include "platform/secure_memory.h"
-#include "platform/unicase.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
@@ -39,7 +37,6 @@ constexpr unsigned kTextPaypalOnline = 29129;
 constexpr unsigned kTextAnsi = 29940;
 constexpr unsigned kTextName = 29090;
 constexpr unsigned kTextStripeKey = 29481;
-constexpr unsigned kTextNoSuchDate = 29482;
 constexpr int kIdPaypalHeading = 49170;
 constexpr int kIdPaypalAccessHeading = 49171;
 constexpr int kIdPaypalAccessPicture = 49172;
@@ -79,23 +76,6 @@ void RemoveBoldTags(ui::CNewDialog& dialog, int id) {
 }
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
-
-// The text of the label left of `field` on its row, without its colon.
-std::string LabelOf(const ui::CNewDialog& dialog, const QWidget* field) {
-  const QWidget* label = nullptr;
-  const QRect row = field->geometry();
-  for (const QWidget* child :
-       dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const QRect r = child->geometry();
-    if (child == field || child->isHidden() || r.right() >= row.left() || r.bottom() < row.top() ||
-        r.top() > row.bottom() || !platform::EqualsNoCase(ui::GetWindowClassName(child), "Static"))
-      continue;
-    if (!label || r.right() > label->geometry().right()) label = child;
-  }
-  std::string text = label ? ui::GetWindowCaption(label) : std::string();
-  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -223,11 +203,7 @@ bool CAccountSetupDlgBase::RefuseUnrealDate(int id) {
   if (!field || !field->isVisibleTo(this)) return false;
   const std::string typed = bookings::GetItemText(*this, id);
   if (IsBlank(typed) || IsRealDateText(typed)) return false;
-  std::string message;
-  foundation::FormatTranslatedString(message, kTextNoSuchDate,
-                                     foundation::EscapeMarkup(LabelOf(*this, field)),
-                                     foundation::EscapeMarkup(typed));
-  RefuseInput(id, message, kStyleInformation);
+  RefuseInput(id, ui::DateRefusal(*this, id, typed), kStyleInformation);
   return true;
 }
 

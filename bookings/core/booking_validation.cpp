@@ -8,6 +8,7 @@
 #include "data/account_cache.h"
 #include "data/booking.h"
 #include "data/booking_lock.h"
+#include "data/booking_numbers.h"
 #include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -204,6 +205,20 @@ ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& ques
       const int answer = questions.AskDuplicateNumber();
       if (answer == 0) return Stay(kIdBookingNumber);
       entry.renumber = answer == 2;
+      if (entry.renumber) {
+        // No number follows the highest one: a booking holding it cannot
+        // make room, so nothing is stored that would have to raise it.
+        const std::optional<std::vector<data::CBuchung>> later =
+            data::BookingsToRaise(entry.date, entry.documentNumber, entry.recordId);
+        if (!later) return Stay(kIdBookingNumber);
+        if (const data::CBuchung* atLimit = data::BookingAtNumberLimit(*later)) {
+          ValidationResult result = Stay(kIdBookingNumber);
+          result.textId = data::kNumberAtLimitMessage;
+          result.style = kStyleWarning;
+          result.message = data::NumberAtLimitMessage(*atLimit, data::kBookingNotStoredYet);
+          return result;
+        }
+      }
     }
   }
 

@@ -30,6 +30,7 @@
 #include "data/record_archive.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "data/vat_rate.h"
 #include "foundation/clock.h"
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
@@ -695,6 +696,90 @@ TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
       << messages_.messages[0].first;
   EXPECT_TRUE(messages_.Showed(369));
   EXPECT_NE(messages_.messages[1].first.find(" 2024 "), std::string::npos);
+}
+
+// A rule stored by an earlier version with 150 % booked 1.000,00 at 150 %
+// through "Automatisch", and a collective booking's rate of 150 % (from an
+// account's default) booked at 150 %: a rate no VAT rate can be leaves the
+// transaction open, books nothing of it, and is named with the rule or the
+// account it comes from; the rates of 0 to 100 % still book.
+TEST_F(BankBooking, ARateNoVatRateCanBeBooksNothingByRuleOrCollectively) {
+  struct Case {
+    int32_t method;
+    int32_t amountRate;
+    int32_t feeRate;
+    const char* named;  // the rate the refusal names; none: booked
+  };
+  const Case cases[] = {
+      {kMethodAmount, 15000, 0, "150,00 %"},
+      {kMethodAmount, -700, 0, "-7,00 %"},
+      {kMethodAmount, 10001, 0, "100,01 %"},
+      {kMethodAmountAndFee, 1900, 15000, "150,00 %"},
+      {kMethodAmount, 0, 0, nullptr},
+      {kMethodAmount, 10000, 0, nullptr},
+      {kMethodAmountAndFee, 700, 1900, nullptr},
+      {kMethodAmount, 1900, 15000, nullptr},
+  };
+  enum class Road { kRule, kCollective };
+  int day = 0;
+  for (const Road road : {Road::kRule, Road::kCollective}) {
+    for (const Case& c : cases) {
+      const bool rule = road == Road::kRule;
+      const std::string where = std::string(rule ? "rule " : "collective ") +
+                                std::to_string(c.amountRate) + "/" + std::to_string(c.feeRate);
+      CRegel byRule;
+      byRule.SetName("Miete");
+      byRule.m_bookingMethod = c.method;
+      byRule.m_bookingAccount1 = 4210;
+      byRule.m_bookingAccount2 = 4970;
+      byRule.m_vatRate1 = c.amountRate;
+      byRule.m_vatRate2 = c.feeRate;
+      ASSERT_TRUE(data::GetBookStore().InsertRecord(byRule));
+      // A fee only where the rule or choice books one.
+      const bool withFee = c.method == kMethodAmountAndFee;
+      CBankingItem open = NewItem(-100000, withFee ? -250 : 0, CDate(++day, 6, 2024));
+      open.m_ruleId = rule ? byRule.GetRecordId() : 0;
+      const int32_t id = Store(open);
+      CollectiveBookingChoice choice;
+      choice.amountAccount = 4210;
+      choice.amountVatRate = c.amountRate;
+      choice.feeAccount = withFee ? 4970 : 0;
+      choice.feeVatRate = c.feeRate;
+      messages_.messages.clear();
+      const BankBookingCount count =
+          rule ? BookRecognisedTransactions(bank_, CDate())
+               : BookTransactionsCollectively(bank_, {id}, choice, CDate());
+      rule ? ShowRecognisedBookingMessages(count, CDate())
+           : ShowCollectiveBookingMessage(count, CDate());
+      EXPECT_EQ(count.processed, c.named ? 0 : 1) << where;
+      EXPECT_EQ(count.failed, 0) << where;
+      EXPECT_EQ(count.refusedRates.size(), c.named ? 1u : 0u) << where;
+      EXPECT_EQ(Load(id).m_flags[kItemFlagBooked] != 0, c.named == nullptr) << where;
+      const std::vector<data::CBuchung> bookings = BookingsOf(id);
+      EXPECT_EQ(bookings.size(), c.named ? 0u : withFee ? 2u : 1u) << where;
+      for (const data::CBuchung& booking : bookings) {
+        EXPECT_TRUE(data::IsVatRate(booking.m_vatRate)) << where;
+      }
+      if (!c.named) continue;
+      if (!rule) {
+        EXPECT_EQ(count.failedIds, std::vector<int32_t>{id}) << where << ": tried again on OK";
+      }
+      const std::string source =
+          rule ? std::string("Steuersatz ") + c.named + " der Regel 'Miete'"
+               : std::string("Steuersatz ") + c.named + " für das Konto " +
+                     (c.amountRate != 15000 && c.feeRate == 15000 ? "4970" : "4210");
+      bool named = false;
+      for (const auto& message : messages_.messages) {
+        named = named || (message.first.find(source) != std::string::npos &&
+                          message.first.find("Shop GmbH") != std::string::npos);
+      }
+      EXPECT_TRUE(named) << where << ": " << source;
+      // The next case starts without this transaction.
+      CBankingItem done = Load(id);
+      done.m_flags[kItemFlagBooked] = 1;
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(done));
+    }
+  }
 }
 
 TEST_F(BankBooking, ACountOfOneReadsInTheSingular) {

@@ -9,7 +9,9 @@
 #include "bookings/lock_dialogs.h"
 #include "data/block_layout.h"
 #include "data/booking_operations.h"
+#include "data/booking_text.h"
 #include "data/store_write_check.h"
+#include "foundation/clock.h"
 #include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/support/foreign_lock.h"
@@ -130,6 +132,71 @@ TEST_F(BookingDialogTest, ARefusedFieldKeepsTheDialogOpenAndFocusesIt) {
   ExpectNoProblems(answers);
 }
 
+// A date typed as "31.13.2026" was emptied when the field was left, and OK
+// then called it missing (156). The text stays as typed, left by Tab, by a
+// click on OK or not at all (Enter), and OK names it and the field; the
+// dates the field reads are stored as read, short forms from today.
+TEST_F(BookingDialogTest, ADateThatNamesNoDayStaysAsTypedAndOkNamesIt) {
+  foundation::ScopedFixedClock clock(15, 3, 2025);
+  struct Case {
+    const char* typed;
+    const char* stored;  // none: refused
+  };
+  const Case cases[] = {
+      {"31.13.2026", nullptr}, {"32.01.2025", "31.01.2025"}, {"0.3.2025", nullptr},
+      {"kein Datum", nullptr}, {"12345", nullptr},           {"1.2.3000", nullptr},
+      {"1.2.", "01.02.2025"},  {"3.6.24", "03.06.2024"},     {"0503", "05.03.2025"},
+      {"7", "07.03.2025"},     {"2024-06-04", "04.06.2024"}, {"31.2.2025", "28.02.2025"},
+  };
+  enum class Leave { kTab, kMouseOnOk, kEnter };
+  for (const Leave leave : {Leave::kTab, Leave::kMouseOnOk, Leave::kEnter}) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(c.typed) + " left by " +
+                                (leave == Leave::kTab     ? "Tab"
+                                 : leave == Leave::kEnter ? "Enter"
+                                                          : "OK");
+      ui_.messages.clear();
+      data::CBuchung booking = Store(kBank, kRevenue, 11900, CDate(3, 6, 2024));
+      std::string left;
+      bool closed = false;
+      ScriptedAnswers answers;
+      answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+        ScriptedAnswers::TypeText(dialog, kIdBookingDate, c.typed);
+        dialog.GetDlgItem(kIdBookingDate)->setFocus();
+        if (leave == Leave::kTab) {
+          ScriptedAnswers::PressTab(dialog);
+          left = GetItemText(dialog, kIdBookingDate);
+          EXPECT_TRUE(ui_.messages.empty()) << where;
+        }
+        if (leave == Leave::kEnter) {
+          dialog.OnCommand(ui::kIdOk);
+        } else {
+          ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+        }
+        closed = dialog.IsEnded();
+        if (!closed) {
+          EXPECT_EQ(GetItemText(dialog, kIdBookingDate), c.typed) << where;
+          EXPECT_EQ(FocusedId(dialog), kIdBookingDate) << where;
+        }
+        return ui::kIdCancel;
+      });
+      data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+      ExpectNoProblems(answers);
+      EXPECT_EQ(closed, c.stored != nullptr) << where;
+      EXPECT_EQ(Load(booking.GetRecordId()).m_date.FormatGerman(),
+                c.stored ? c.stored : "03.06.2024")
+          << where;
+      if (leave == Leave::kTab) EXPECT_EQ(left, c.stored ? c.stored : c.typed) << where;
+      if (c.stored) {
+        EXPECT_TRUE(ui_.messages.empty()) << where;
+        continue;
+      }
+      EXPECT_TRUE(Shown(std::string("Im Feld 'Datum' steht '") + c.typed + "'")) << where;
+      EXPECT_FALSE(Shown("Datum der Buchung fehlt")) << where;
+    }
+  }
+}
+
 TEST_F(BookingDialogTest, TheSameAccountIsRefusedAtTheCombo) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kBookingDialog, [this](ui::CNewDialog& dialog) {
@@ -165,6 +232,37 @@ TEST_F(BookingDialogTest, ATakenNumberCanRaiseTheLaterOnes) {
   ASSERT_TRUE(data::EditWithDialog(booking, nullptr, 0));
   EXPECT_EQ(booking.m_renumber, 1);
   ExpectNoProblems(answers);
+}
+
+// "Nachfolgende erhöhen" stored the booking and then added one to a later
+// number of 2147483647, which overflowed: the dialog stays open with nothing
+// stored or renumbered, naming the booking that holds the highest number.
+TEST_F(BookingDialogTest, NoLaterNumberRisesPastTheHighestNumber) {
+  const data::CBuchung taken = Store(kBank, kRevenue, 500, CDate(2, 6, 2024), 12);
+  const data::CBuchung highest = Store(kBank, kRevenue, 700, CDate(9, 6, 2024), INT32_MAX);
+  ScriptedAnswers answers;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAccount, "4400");
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "10,00");
+    ScriptedAnswers::TypeText(dialog, kIdBookingNumber, "12");
+    ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_TRUE(Shown("höchste Belegnummer"));
+    EXPECT_TRUE(Shown(data::DescribeBooking(highest)));
+    EXPECT_TRUE(Shown("noch nicht gespeichert"));
+    EXPECT_EQ(FocusedId(dialog), kIdBookingNumber);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kDuplicateNumberDialog, [](ui::CNewDialog& dialog) {
+    ScriptedAnswers::ClickButton(dialog, kIdRaiseLaterNumbers);
+    return ui::kIdCancel;
+  });
+  data::CBuchung booking = NewBankBooking();
+  EXPECT_FALSE(data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking));
+  ExpectNoProblems(answers);
+  EXPECT_EQ(booking.GetRecordId(), 0) << "not stored";
+  EXPECT_EQ(Load(taken.GetRecordId()).m_documentNumber, 12);
+  EXPECT_EQ(Load(highest.GetRecordId()).m_documentNumber, INT32_MAX);
 }
 
 TEST_F(BookingDialogTest, NextNumberTakesTheFollowingFreeOne) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "bookings/opening_balance_dlg.h"
 #include "data/account.h"
 #include "data/block_layout.h"
+#include "data/booking_text.h"
 #include "data/receipt_handoff.h"
 #include "data/record_store.h"
 #include "foundation/folders.h"
@@ -615,6 +617,51 @@ TEST_F(BookingsPageTest, PastingSeveralCopiesRenumbersThemAfterTheHighest) {
   }
   EXPECT_EQ(numbers, (std::vector<int32_t>{14, 13})) << "in storing order: a gets 13, b 14";
   EXPECT_EQ(days, (std::vector<int>{20240220, 20240229}));
+}
+
+// Pasting several numbered copies after a booking numbered near 2147483647
+// gave the last copies numbers past it, which overflowed to negative ones:
+// when too few numbers follow the highest, nothing is pasted and the booking
+// holding it is named; when enough follow, the copies take them.
+TEST_F(BookingsPageTest, PastingSeveralCopiesNeedsANumberForEach) {
+  struct Case {
+    int32_t highest;
+    std::vector<int32_t> numbers;  // the copies' numbers; none: nothing pasted
+  };
+  const Case cases[] = {
+      {INT32_MAX, {}},
+      {INT32_MAX - 1, {}},
+      {INT32_MAX - 2, {INT32_MAX - 1, INT32_MAX}},
+  };
+  int year = 2010;
+  for (const Case& c : cases) {
+    ++year;
+    const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, year), 5).GetRecordId();
+    const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, year), 6).GetRecordId();
+    const data::CBuchung highest = Store(kCash, kOffice, -300, Date(2, 1, year), c.highest);
+    foundation::GetSharedPeriod() =
+        foundation::CPeriod(static_cast<unsigned>(year * 10000 + 201), year * 10000 + 228u);
+    OpenPage(3);
+    foundation::CopiedBookingIds().Clear();
+    foundation::CopiedBookingIds().Add(static_cast<uint32_t>(a));
+    foundation::CopiedBookingIds().Add(static_cast<uint32_t>(b));
+    ui_.messages.clear();
+    page_->OnCommand(kCmdPasteBookings);
+    std::vector<int32_t> numbers;
+    data::CBuchung booking;
+    while (booking.ReadNext()) {
+      if (booking.m_date.GetYear() == year && booking.m_date.GetMonth() == 2)
+        numbers.push_back(booking.m_documentNumber);
+    }
+    const std::string where = std::to_string(c.highest);
+    EXPECT_EQ(numbers, c.numbers) << where;
+    EXPECT_EQ(ui_.messages.size(), c.numbers.empty() ? 1u : 0u) << where;
+    if (c.numbers.empty() && !ui_.messages.empty()) {
+      EXPECT_NE(ui_.messages[0].first.find(data::DescribeBooking(highest)), std::string::npos)
+          << where;
+      EXPECT_NE(ui_.messages[0].first.find("nichts eingefügt"), std::string::npos) << where;
+    }
+  }
 }
 
 // Regression: pasting several copies stored a copy on an account of the

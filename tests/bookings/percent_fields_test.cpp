@@ -303,6 +303,51 @@ TEST_F(PercentFieldsTest, TheDocumentNumberIsZeroOrMore) {
   }
 }
 
+// An account number beyond the int range was refused naming the int's
+// limits ("-2147483648 bis 2147483647"), and 2147483647 was stored: an
+// account number is 1 to 999999999 (nine digits, what the DATEV export's
+// account field holds), and that range is named; an empty field still asks
+// for a number.
+TEST_F(PercentFieldsTest, TheAccountNumberIsOneToNineDigits) {
+  const struct {
+    const char* typed;
+    std::optional<int> stored;  // none: refused
+    const char* words;          // what the refusal says
+  } cases[] = {{"4401", 4401, nullptr},
+               {"1", 1, nullptr},
+               {"  8400 ", 8400, nullptr},
+               {"999999999", 999999999, nullptr},
+               {"1000000000", std::nullopt, "von 1 bis 999999999"},
+               {"2147483647", std::nullopt, "von 1 bis 999999999"},
+               {"99999999999", std::nullopt, "von 1 bis 999999999"},
+               {"0", std::nullopt, "von 1 bis 999999999"},
+               {"-5", std::nullopt, "von 1 bis 999999999"},
+               {"", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
+               {"84a", std::nullopt, "keine ganze Zahl"}};
+  for (const auto& c : cases) {
+    ui_.messages.clear();
+    data::CKonto account = LoadAccount(kRevenue);
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kAccountDialog, [&](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdAccountNumber, c.typed);
+      ScriptedAnswers::PressTab(dialog);
+      ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      EXPECT_EQ(dialog.IsEnded(), c.stored.has_value()) << c.typed;
+      return ui::kIdCancel;
+    });
+    const bool ok = account.EditWithDialog();
+    ExpectNoProblems(answers);
+    EXPECT_EQ(ok, c.stored.has_value()) << c.typed;
+    EXPECT_EQ(account.m_number, c.stored.value_or(kRevenue)) << c.typed;
+    if (c.words) {
+      EXPECT_TRUE(Shown(c.words)) << c.typed;
+      EXPECT_FALSE(Shown("2147483648")) << c.typed;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << c.typed;
+    }
+  }
+}
+
 // A booking of -21.474.836,48 read from a file showed 21.474.836,47 in the
 // dialog and an unchanged OK stored it a cent less: the amount shows as it
 // is, stays through a reload of the fields, and OK names it until an amount

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "data/block_layout.h"
 #include "data/booking_numbers.h"
 #include "data/booking_operations.h"
+#include "data/booking_text.h"
 #include "data/store_write_check.h"
 #include "platform/file_io.h"
 #include "tests/data/booking_ops_support.h"
@@ -307,6 +309,75 @@ TEST_F(DocumentNumberTest, LaterNumbersRaisedOnEveryFinanceAccount) {
   const CBuchung unnumbered = Store(kCash, kRevenue, 1, Date(5, 2, 2024), 0);
   EXPECT_EQ(IncrementLaterDocumentNumbers(unnumbered.GetRecordId()), 0);
   EXPECT_EQ(IncrementLaterDocumentNumbers(9999), 0);
+}
+
+// "Nachfolgende erhöhen" added one to a document number of 2147483647, which
+// overflowed to a negative number, after the numbers before it had moved on.
+// A number no number follows stops the raise before anything is rewritten,
+// naming the booking; the raises that stay within the numbers still pass.
+TEST_F(DocumentNumberTest, NoLaterNumberRisesWhenOneHoldsTheHighestNumber) {
+  constexpr int32_t kMax = INT32_MAX;
+  struct Case {
+    int32_t given;
+    std::vector<int32_t> later;   // numbers of the other bookings of the scope
+    std::vector<int32_t> raised;  // what they hold afterwards
+    int count;                    // bookings renumbered
+  };
+  const Case cases[] = {
+      {5, {5, 6, kMax}, {5, 6, kMax}, 0}, {kMax, {kMax}, {kMax}, 0},
+      {5, {5, kMax - 1}, {6, kMax}, 2},   {kMax - 1, {kMax - 1, 3}, {kMax, 3}, 1},
+      {7, {7, 8, 1}, {8, 9, 1}, 2},
+  };
+  int year = 2010;
+  for (const Case& c : cases) {
+    ui_.messages.clear();
+    // Each case in a year of its own: the numbers count per year.
+    ++year;
+    const CBuchung given = Store(kCash, kRevenue, 1, Date(1, 2, year), c.given);
+    std::vector<CBuchung> others;
+    for (const int32_t number : c.later) {
+      others.push_back(Store(kBank, kRevenue, 1, Date(5, 2, year), number));
+    }
+    const std::string where = std::to_string(c.given) + " with " + std::to_string(c.later.back());
+    EXPECT_EQ(IncrementLaterDocumentNumbers(given.GetRecordId()), c.count) << where;
+    EXPECT_EQ(Load(given.GetRecordId()).m_documentNumber, c.given) << where;
+    for (size_t i = 0; i < others.size(); ++i) {
+      EXPECT_EQ(Load(others[i].GetRecordId()).m_documentNumber, c.raised[i]) << where << " #" << i;
+    }
+    const bool refused = c.count == 0;
+    EXPECT_EQ(ui_.messages.size(), refused ? 1u : 0u) << where;
+    if (refused && !ui_.messages.empty()) {
+      EXPECT_NE(ui_.messages[0].first.find("höchste Belegnummer"), std::string::npos) << where;
+      EXPECT_NE(ui_.messages[0].first.find("(2147483647)"), std::string::npos) << where;
+      EXPECT_NE(ui_.messages[0].first.find(DescribeBooking(Load(others.back().GetRecordId()))),
+                std::string::npos)
+          << where;
+      EXPECT_NE(ui_.messages[0].first.find("nicht erhöht"), std::string::npos) << where;
+    }
+  }
+}
+
+// A copy whose number another booking holds got the highest number plus
+// one, which overflowed for 2147483647: no number is given, and the user is
+// told which booking holds the highest number.
+TEST_F(DocumentNumberTest, NoUniqueNumberFollowsTheHighestNumber) {
+  const CBuchung highest = Store(kCash, kRevenue, 1, Date(1, 2, 2024), INT32_MAX);
+  CBuchung copy;
+  copy.m_financeAccount = kCash;
+  copy.m_date = Date(9, 2, 2024);
+  copy.m_documentNumber = INT32_MAX;
+  EXPECT_FALSE(MakeDocumentNumberUnique(copy));
+  EXPECT_EQ(copy.m_documentNumber, INT32_MAX) << "unchanged";
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find(DescribeBooking(highest)), std::string::npos);
+  // A number below it still finds the free one above the highest but one.
+  ui_.messages.clear();
+  Store(kCash, kRevenue, 1, Date(1, 2, 2025), INT32_MAX - 1);
+  copy.m_date = Date(9, 2, 2025);
+  copy.m_documentNumber = INT32_MAX - 1;
+  EXPECT_TRUE(MakeDocumentNumberUnique(copy));
+  EXPECT_EQ(copy.m_documentNumber, INT32_MAX);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 // Another program keeps a later booking past the wait: no number is given

@@ -11,6 +11,7 @@
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/popup_menu.h"
 
 namespace controls {
@@ -67,7 +68,9 @@ bool CUniZeitraumDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CUniZeitraumDlg::ReformatDates() {
-  if (UpdateData(true)) UpdateData(false);
+  // A text that names no date stays as typed; OK names it.
+  UpdateDataKeepingTyped();
+  UpdateData(false);
   if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->selectAll();
 }
 
@@ -89,7 +92,7 @@ bool CUniZeitraumDlg::OnCommand(unsigned id) {
       ShowMonthMenu();
       return true;
     case kIdPeriodAllUntilToday:
-      UpdateData(true);
+      UpdateDataKeepingTyped();
       if (QWidget* to = GetDlgItem(kIdPeriodTo)) to->setEnabled(m_bAllUntilToday == 0);
       return true;
     case kIdPeriodFromCalendar:
@@ -104,12 +107,14 @@ bool CUniZeitraumDlg::OnCommand(unsigned id) {
 }
 
 void CUniZeitraumDlg::PickWithCalendar(bool from) {
-  UpdateData(true);
+  UpdateDataKeepingTyped();
   CUniKalenderDlg picker(this);
   picker.m_date = from ? m_dateFrom : m_dateTo;
   if (picker.DoModal() != ui::kIdOk) return;
   (from ? m_dateFrom : m_dateTo) = picker.m_date;
-  if (QWidget* field = GetDlgItem(from ? kIdPeriodFrom : kIdPeriodTo)) field->setFocus();
+  const int id = from ? kIdPeriodFrom : kIdPeriodTo;
+  ShowGivenValue(id, ui::DateFieldText(picker.m_date));
+  if (QWidget* field = GetDlgItem(id)) field->setFocus();
   UpdateData(false);
 }
 

@@ -97,16 +97,9 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
   }
 }
 
-void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date) {
-  std::string text = dx->m_bSaveAndValidate ? std::string() : DateFieldText(date);
-  ExchangeText(dx, id, text);
-  if (dx->m_bSaveAndValidate && dx->m_pDlgWnd && dx->m_pDlgWnd->GetDlgItem(id) && !dx->Failed()) {
-    date = ParseDateField(text);
-  }
-}
-
 namespace {
 
+constexpr unsigned kTextNoSuchDate = 29482;
 constexpr unsigned kTextNotANumber = 33115;
 constexpr unsigned kTextNotAWholeNumber = 33116;
 constexpr unsigned kTextNumberOutOfRange = 33117;
@@ -205,6 +198,22 @@ std::string HundredthsShown(int64_t value, const std::string& unit) {
 }
 
 }  // namespace
+
+std::string DateRefusal(const QWidget& dialog, int id, const std::string& typed) {
+  std::string message;
+  foundation::FormatTranslatedString(message, kTextNoSuchDate,
+                                     foundation::EscapeMarkup(GetItemLabel(dialog, id)),
+                                     foundation::EscapeMarkup(typed));
+  return message;
+}
+
+void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date) {
+  ExchangeField(
+      dx, id, [&] { return DateFieldText(date); },
+      [&](const std::string& t) {
+        return ReadDateField(t, date) ? std::string() : DateRefusal(*dx->m_pDlgWnd, id, t);
+      });
+}
 
 void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit,
                      NumberRange range) {

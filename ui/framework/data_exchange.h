@@ -3,9 +3,9 @@
 // directions: `save` reads the controls into the members, otherwise the
 // members fill the controls. The program's own field kinds (amounts,
 // percentages, numbers with units, dates, combo values) use the texts of
-// data_exchange_text.h; the money and number fields refuse a text that is
-// not one amount or number, or one beyond what the field holds, naming it,
-// and keep it as typed until their member changes. A dialog's own checks
+// data_exchange_text.h; the date, money and number fields refuse a text that
+// is not one date, amount or number, or one beyond what the field holds,
+// naming it, and keep it as typed until their member changes. A dialog's own checks
 // refuse a value with CDataExchange::Fail, which ends the exchange and keeps
 // the dialog open with the control marked.
 
@@ -71,7 +71,13 @@ inline constexpr NumberRange kLongRange{LONG_MIN, LONG_MAX};
 inline constexpr NumberRange kVatRateRange{data::kMinVatRate, data::kMaxVatRate};
 
 // The program's field kinds.
+// A date, read by ReadDateField: a blank field is the empty date; a text
+// that names no date is refused naming the field and the text (29482) and
+// the member is left as it was.
 void DDX_Date(CDataExchange* dx, int id, foundation::CDate& date);
+// The message that refuses `typed` in date field `id` of `dialog`, naming
+// the field by its label.
+std::string DateRefusal(const QWidget& dialog, int id, const std::string& typed);
 // Whole numbers, with `unit` after them or none, read by
 // foundation::ReadTypedNumber within `range` (without one, the range of the
 // member's type); a text that is no whole number, or one out of that range,

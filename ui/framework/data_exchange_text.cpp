@@ -105,9 +105,16 @@ std::string AmountAndCurrencyText(int cents, std::string_view currency,
 
 foundation::CDate ParseDateField(std::string_view text) {
   foundation::CDate date;
-  const std::string_view cut = CutToCodePoints(text, 63);
-  if (cut.empty() || !date.ParseText(cut)) date.Clear();
+  if (!ReadDateField(text, date)) date.Clear();
   return date;
+}
+
+bool ReadDateField(std::string_view text, foundation::CDate& date) {
+  const std::string_view cut = CutToCodePoints(text, 63);
+  foundation::CDate read;
+  if (!Trim(cut).empty() && (!read.ParseText(cut) || read.IsEmpty())) return false;
+  date = read;
+  return true;
 }
 
 foundation::TypedNumber ParsePercentField(std::string_view text) {

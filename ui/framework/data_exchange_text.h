@@ -44,6 +44,11 @@ std::string AmountAndCurrencyText(int cents, std::string_view currency,
 // The date of at most 63 characters of `text`; the empty date when the text
 // is empty or not a date.
 foundation::CDate ParseDateField(std::string_view text);
+// Reads a date field's text into `date`: the empty date for a blank text,
+// else the date CDate::ParseText reads from at most 63 characters (short
+// forms completed from today, a day beyond the month's end its last day).
+// False, `date` unchanged, for a text that names no date ("31.13.2026").
+bool ReadDateField(std::string_view text, foundation::CDate& date);
 // A percentage or decimal in hundredths, with at most two decimals and "%"
 // or `unit` after it, within the int range; the optional percentage is -1
 // for an empty field and takes 0 to `max` (foundation::ReadTypedNumber).

@@ -25,6 +25,7 @@
 #include "ui/framework/qt_color.h"
 #include "ui/framework/skin_controls.h"
 #include "ui/framework/skin_rules.h"
+#include "ui/framework/template_controls.h"
 #include "ui/framework/ui_metrics.h"
 
 namespace ui {
@@ -222,14 +223,23 @@ bool CNewDialog::KeepsTypedText(int id, const std::string& shown) {
 }
 
 void CNewDialog::RememberExchange(int id, const std::string& inField, const std::string& shown) {
-  m_exchangedTexts[id] = {inField, shown};
+  m_exchangedTexts[id] = {GetDlgItem(id), inField, shown};
 }
 
 bool CNewDialog::TypedSinceExchange(int id, const std::string& inField,
                                     const std::string& shown) const {
   const auto last = m_exchangedTexts.find(id);
-  return last != m_exchangedTexts.end() && last->second.inField != inField &&
+  // A control put in place of the one exchanged with (a subclassed edit)
+  // holds nothing the user typed since.
+  return last != m_exchangedTexts.end() && last->second.control &&
+         last->second.control == GetDlgItem(id) && last->second.inField != inField &&
          last->second.shown == shown;
+}
+
+void CNewDialog::ShowGivenValue(int id, const std::string& shown) {
+  ReleaseTypedText(id);
+  SetItemText(*this, id, shown);
+  RememberExchange(id, shown, shown);
 }
 
 void CNewDialog::RefuseInput(int id, const std::string& message, unsigned flags) {

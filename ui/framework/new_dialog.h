@@ -90,6 +90,10 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // exchange while its member, which would show as `shown`, stayed as it
   // was: the typed text is not taken yet and stays.
   bool TypedSinceExchange(int id, const std::string& inField, const std::string& shown) const;
+  // Shows `shown` in field `id` as the value a handler gave its member (a
+  // date picked from the calendar), in place of any text typed there, also
+  // one that did not read while the member stays as it was.
+  void ShowGivenValue(int id, const std::string& shown);
   // Marks control `id` as refused, gives it the focus, and shows
   // `message` (message-box flags `flags`) when it is not empty.
   void RefuseInput(int id, const std::string& message = {}, unsigned flags = 0x30);
@@ -169,6 +173,7 @@ class CNewDialog : public QDialog, public ICommandTarget, public IStaticPainter 
   // The text each number or money field showed after its last exchange,
   // and the text its member showed then (see RememberExchange).
   struct Exchanged {
+    QPointer<QWidget> control;
     std::string inField;
     std::string shown;
   };

@@ -281,6 +281,24 @@ QPoint PointBelowItem(const QWidget& parent, int id, int gap) {
   return control->mapToGlobal(QPoint(0, control->height() + gap));
 }
 
+std::string GetItemLabel(const QWidget& parent, int id) {
+  const QWidget* field = GetDlgItem(&parent, id);
+  if (!field) return {};
+  const QWidget* label = nullptr;
+  const QRect row = field->geometry();
+  for (const QWidget* child :
+       parent.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QRect r = child->geometry();
+    if (child == field || child->isHidden() || r.right() >= row.left() || r.bottom() < row.top() ||
+        r.top() > row.bottom() || !platform::EqualsNoCase(GetWindowClassName(child), "Static"))
+      continue;
+    if (!label || r.right() > label->geometry().right()) label = child;
+  }
+  std::string text = label ? GetWindowCaption(label) : std::string();
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
 void CopyTemplateState(const QWidget* from, QWidget* to) {
   if (!from || !to) return;
   SetWindowClassName(to, GetWindowClassName(from));

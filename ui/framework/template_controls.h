@@ -85,6 +85,10 @@ void FocusItem(const QWidget& parent, int id);
 // is no such control.
 QPoint PointBelowItem(const QWidget& parent, int id, int gap = 4);
 
+// The text of the label left of control `id` on its row, without its
+// colon ("Datum" for the booking date); "" when there is none.
+std::string GetItemLabel(const QWidget& parent, int id);
+
 // Copies class, style, id, caption, geometry, visibility, enabled state and
 // the default-button mark from `from` to `to` (a new control that replaces
 // `from`).

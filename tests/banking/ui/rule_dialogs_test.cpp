@@ -624,6 +624,96 @@ TEST_F(BankingDialogsTest, TheRuleDialogRefusesAnIncompleteRule) {
   }
 }
 
+// The rule dialog stored a rule with a VAT rate no VAT rate can be (one an
+// earlier version stored, or one it took over from an account), and
+// "Automatisch" then booked with it: OK names the rate and the account it
+// books on, and stores nothing; every rate of 0 to 100 % still passes, and
+// the second rate counts only where the rule books a second booking.
+TEST_F(BankingDialogsTest, TheRuleDialogRefusesARateNoVatRateCanBe) {
+  struct Case {
+    int32_t method;
+    int32_t rate1;
+    int32_t rate2;
+    const char* named;  // the rate and account the refusal names; none: closes
+  } cases[] = {
+      {kMethodAmount, 15000, 0, "150,00 % auf das Konto 4900"},
+      {kMethodAmount, -700, 0, "-7,00 % auf das Konto 4900"},
+      {kMethodAmount, 10001, 0, "100,01 % auf das Konto 4900"},
+      {kMethodAmountAndFee, 1900, 15000, "150,00 % auf das Konto 4400"},
+      {kMethodAmount, 1900, 15000, nullptr},
+      {kMethodAmount, 0, 0, nullptr},
+      {kMethodAmount, 10000, 0, nullptr},
+      {kMethodAmountAndFee, 700, 1900, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.rate1) + "/" + std::to_string(c.rate2);
+    ui_.messages.clear();
+    CRegelEditDlg dialog;
+    dialog.m_rule.SetName("Telefon");
+    dialog.m_rule.m_payerOn = 1;
+    dialog.m_rule.SetPayerText("Telekom");
+    dialog.m_rule.m_bookingMethod = c.method;
+    dialog.m_rule.m_bookingAccount1 = kOffice;
+    dialog.m_rule.m_bookingAccount2 = kRevenue;
+    dialog.m_rule.m_vatRate1 = c.rate1;
+    dialog.m_rule.m_vatRate2 = c.rate2;
+    ASSERT_TRUE(dialog.Create());
+    dialog.OnOK();
+    EXPECT_EQ(dialog.IsEnded(), c.named == nullptr) << where;
+    const std::string shown = ui_.messages.empty() ? "" : ui_.messages.back().first;
+    if (c.named) {
+      EXPECT_NE(shown.find(std::string("Steuersatz ") + c.named), std::string::npos)
+          << where << ": " << shown;
+      EXPECT_NE(shown.find("zwischen 0,00 % und 100,00 %"), std::string::npos) << where;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << where << ": " << shown;
+    }
+  }
+}
+
+// A rule proposed after a manual booking took the rate of its account,
+// stored at 150 % by an earlier version, and OK stored it to book with:
+// the proposal is refused naming the rate, and no rule is stored.
+TEST_F(BankingDialogsTest, ARuleFromABookingOnAnAccountWithARateNoVatRateCanBeIsNotStored) {
+  data::CKonto office;
+  while (office.ReadNext()) {
+    if (office.m_number == kOffice) break;
+  }
+  office.ReleaseStore();
+  office.m_vatRate = 15000;
+  ASSERT_TRUE(data::GetBookStore().UpdateRecord(office));
+  data::GetAccountCache().Load();
+  Transaction("Telekom", "Rechnung Mai", -3999, CDate(3, 5, 2024));
+  dialogs_.booking = [](data::BookingDialogValues& values) {
+    values.bookingAccount = kOffice;
+    values.vatRate = 1900;
+    values.createRule = 1;
+    return true;
+  };
+  CBankingDlg page;
+  ASSERT_TRUE(page.Create());
+  page.List()->topLevelItem(0)->setSelected(true);
+  ui::ScriptedAnswers answers;
+  bool closed = true;
+  answers.AnswerDialog(kRuleDialog, [&](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdRuleName, "Telefon");
+    dynamic_cast<CRegelEditDlg&>(dialog).m_rule.m_payerOn = 1;
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    closed = dialog.IsEnded();
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdBookManually);
+  Fail(answers);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(Rules().empty());
+  bool named = false;
+  for (const auto& message : ui_.messages) {
+    named =
+        named || message.first.find("Steuersatz 150,00 % auf das Konto 4900") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+}
+
 TEST_F(BankingDialogsTest, TheRuleDialogOffersAllBankAccountsThenEachByName) {
   CBankingKonto cash;
   cash.m_name = "Barkasse";

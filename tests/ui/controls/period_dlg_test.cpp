@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -9,12 +10,12 @@
 
 #include "foundation/clock.h"
 #include "foundation/period.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/core/period_dlg_months.h"
 #include "ui/controls/date_picker.h"
 #include "ui/controls/pickers.h"
 #include "ui/framework/qt_user_interface.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace controls {
@@ -182,7 +183,8 @@ TEST_F(PeriodDialogTest, CalendarButtonPicksTheStart) {
   EXPECT_TRUE(answers.Problems().empty());
 }
 
-TEST_F(PeriodDialogTest, LeavingAFieldShowsTheDateInFullOrEmpty) {
+// Leaving a field emptied one that named no date ("kein Datum" became "").
+TEST_F(PeriodDialogTest, LeavingAFieldShowsTheDateInFullOrKeepsWhatNamesNone) {
   ScriptedAnswers answers;
   answers.AnswerDialog(kDlgPeriod, [](ui::CNewDialog& dialog) {
     QWidget* from = dialog.GetDlgItem(kIdPeriodFrom);
@@ -192,11 +194,87 @@ TEST_F(PeriodDialogTest, LeavingAFieldShowsTheDateInFullOrEmpty) {
     EXPECT_EQ(Text(dialog, kIdPeriodFrom), "05.03.2025");
     ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "kein Datum");
     QCoreApplication::sendEvent(from, &out);
+    EXPECT_EQ(Text(dialog, kIdPeriodFrom), "kein Datum");
+    ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "");
+    QCoreApplication::sendEvent(from, &out);
     EXPECT_EQ(Text(dialog, kIdPeriodFrom), "");
     return ui::kIdCancel;
   });
   CPeriod period(1, 2, 2025, 28, 2, 2025);
   EXPECT_FALSE(period.EditInDialog(nullptr));
+}
+
+// A date typed as "31.13.2026" became the empty date when the field was
+// left: OK kept the period's start without a word, or opened its end. The
+// text stays as typed, whether the field is left by Tab or by a click on
+// OK, and OK names it and the field; the dates the field reads still pass.
+TEST_F(PeriodDialogTest, ADateThatNamesNoDayStaysAndOkNamesIt) {
+  struct Case {
+    const char* typed;
+    const char* from;  // the start taken; none: refused
+  };
+  const Case cases[] = {
+      {"31.13.2026", nullptr},     {"32.1.2025", "31.01.2025"}, {"kein Datum", nullptr},
+      {"1.2.3000", nullptr},       {"12345", nullptr},          {"5.3.", "05.03.2025"},
+      {"3.1.25", "03.01.2025"},    {"0503", "05.03.2025"},      {"2025-01-04", "04.01.2025"},
+      {"31.2.2025", "28.02.2025"}, {"7", "07.03.2025"},
+  };
+  for (const bool byTab : {true, false}) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(c.typed) + (byTab ? " (Tab)" : " (OK)");
+      ScriptedAnswers answers;
+      bool closed = false;
+      std::string left;
+      answers.AnswerDialog(kDlgPeriod, [&](ui::CNewDialog& dialog) {
+        ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, c.typed);
+        if (byTab) {
+          ScriptedAnswers::PressTab(dialog);
+          left = Text(dialog, kIdPeriodFrom);
+        }
+        ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+        closed = dialog.IsEnded();
+        if (!closed) {
+          EXPECT_EQ(Text(dialog, kIdPeriodFrom), c.typed) << where;
+          EXPECT_EQ(ui::GetDlgCtrlID(QApplication::focusWidget()), kIdPeriodFrom) << where;
+        }
+        return ui::kIdCancel;
+      });
+      if (!c.from) answers.AnswerMessage(1, std::string("Im Feld 'Von' steht '") + c.typed + "'");
+      CPeriod period(1, 2, 2025, 28, 2, 2025);
+      EXPECT_EQ(period.EditInDialog(nullptr), c.from != nullptr) << where;
+      EXPECT_EQ(closed, c.from != nullptr) << where;
+      EXPECT_EQ(period.m_dateFrom.FormatGerman(), c.from ? c.from : "01.02.2025") << where;
+      EXPECT_EQ(period.m_dateTo.FormatGerman(), "28.02.2025") << where;
+      if (byTab) EXPECT_EQ(left, c.from ? c.from : c.typed) << where;
+      EXPECT_TRUE(answers.Problems().empty()) << where;
+    }
+  }
+}
+
+// A start picked from the calendar that was the start already left a typed
+// text naming no date in the field, and OK named it: the picked date shows.
+TEST_F(PeriodDialogTest, ADatePickedFromTheCalendarReplacesAnyTypedText) {
+  ScriptedAnswers answers;
+  answers
+      .AnswerDialog(kDlgPeriod,
+                    [](ui::CNewDialog& dialog) {
+                      ScriptedAnswers::TypeText(dialog, kIdPeriodFrom, "31.13.2026");
+                      ScriptedAnswers::PressTab(dialog);
+                      ScriptedAnswers::ClickButton(dialog, kIdPeriodFromCalendar);
+                      EXPECT_EQ(Text(dialog, kIdPeriodFrom), "01.02.2025");
+                      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+                      EXPECT_TRUE(dialog.IsEnded());
+                      return 0;
+                    })
+      .AnswerDialog(kDlgMonthCalendar, [](ui::CNewDialog& dialog) {
+        QCalendarWidget* calendar = static_cast<CUniKalenderDlg&>(dialog).Calendar();
+        emit calendar->clicked(QDate(2025, 2, 1));
+        return 0;
+      });
+  CPeriod period(1, 2, 2025, 28, 2, 2025);
+  EXPECT_TRUE(period.EditInDialog(nullptr));
+  EXPECT_EQ(period.m_dateFrom.FormatGerman(), "01.02.2025");
+  EXPECT_TRUE(answers.Problems().empty());
 }
 
 // The calendar picture was widened like a text by its bitmap name and covered

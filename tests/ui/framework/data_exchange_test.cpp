@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "foundation/amounts.h"
 #include "foundation/resource_dialogs.h"
@@ -266,6 +267,85 @@ TEST_F(NumberFieldsTest, AHiddenOrDisabledFieldKeepsItsValueWithoutAWord) {
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_EQ(dialog.m_nRate, 1900);
   EXPECT_EQ(dialog.m_nDistance, 1250);
+}
+
+constexpr const char* kDatesScript = R"(
+30012 DIALOGEX 0, 0, 200, 60
+CAPTION "Datum"
+FONT 9, "Segoe UI"
+BEGIN
+    LTEXT "Gültig ab:", -1, 8, 10, 40, 8
+    EDITTEXT 1120, 52, 8, 80, 12
+    EDITTEXT 1121, 52, 24, 80, 12
+END
+)";
+
+class DatesDialog : public CNewDialog {
+ public:
+  DatesDialog() : CNewDialog(30012, nullptr) {}
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Date(dx, 1120, m_date);
+    DDX_Percent(dx, 1121, m_nRate);
+  }
+  foundation::CDate m_date{3, 6, 2024};
+  int m_nRate = 1900;
+};
+
+class DateFieldsTest : public NumberFieldsTest {
+ protected:
+  void SetUp() override {
+    NumberFieldsTest::SetUp();
+    foundation::UseResourceDialogsScript(std::string(resources::EmbeddedResourceScript()) +
+                                         kDatesScript);
+  }
+};
+
+// A date field turned a typed text that names no date ("31.13.2026") into
+// the empty date, as it does a blank field, without a word: the text stays
+// until it is taken, the member keeps its date, the fields after it are
+// read, and OK names the text and the field.
+TEST_F(DateFieldsTest, ADateThatNamesNoDayStaysAsTypedAndIsNamed) {
+  DatesDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1120)), "03.06.2024");
+  SetWindowCaption(dialog.GetDlgItem(1120), "31.13.2026");
+  SetWindowCaption(dialog.GetDlgItem(1121), "7");
+  EXPECT_FALSE(dialog.UpdateDataKeepingTyped());
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(dialog.m_date, foundation::CDate(3, 6, 2024));
+  EXPECT_EQ(dialog.m_nRate, 700);
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1120)), "31.13.2026");
+  EXPECT_FALSE(dialog.UpdateData(true));
+  EXPECT_TRUE(Shown("Im Feld 'Gültig ab' steht '31.13.2026'. Dieses Datum gibt es nicht."));
+  EXPECT_EQ(dialog.m_date, foundation::CDate(3, 6, 2024));
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1120)), "31.13.2026");
+  // A blank field is the empty date, a date it reads is taken.
+  SetWindowCaption(dialog.GetDlgItem(1120), " ");
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_TRUE(dialog.m_date.IsEmpty());
+  SetWindowCaption(dialog.GetDlgItem(1120), "4.6.2024");
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_EQ(dialog.m_date, foundation::CDate(4, 6, 2024));
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(dialog.GetDlgItem(1120)), "04.06.2024");
+}
+
+// An edit put in place of the one a load filled (the booking date's edit
+// that steps by plus and minus) stayed empty on the next load, as if the
+// user had emptied it: a new edit holds nothing typed and is filled.
+TEST_F(DateFieldsTest, AnEditPutInPlaceOfTheFilledOneIsFilledAgain) {
+  DatesDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  QWidget* plain = dialog.GetDlgItem(1120);
+  auto* edit = new QLineEdit(&dialog);
+  CopyTemplateState(plain, edit);
+  delete plain;
+  ASSERT_EQ(dialog.GetDlgItem(1120), edit);
+  dialog.UpdateData(false);
+  EXPECT_EQ(GetWindowCaption(edit), "03.06.2024");
+  ASSERT_TRUE(dialog.UpdateData(true));
+  EXPECT_EQ(dialog.m_date, foundation::CDate(3, 6, 2024));
 }
 
 }  // namespace

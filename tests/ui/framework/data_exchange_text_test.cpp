@@ -7,6 +7,7 @@
 #include <random>
 
 #include "foundation/amounts.h"
+#include "foundation/clock.h"
 #include "foundation/typed_amount.h"
 
 namespace ui {
@@ -280,6 +281,53 @@ TEST_F(DataExchangeTextTest, DateField) {
   EXPECT_EQ(DateFieldText(date), "07.03.2016");
   EXPECT_EQ(DateFieldText(foundation::CDate()), "");
   EXPECT_TRUE(ParseDateField(std::string(200, '1')).IsEmpty());
+}
+
+// A typed date that names no day ("31.13.2026") read as the empty date, as
+// a blank field does, so that OK called it missing. The forms a date field
+// takes (short ones completed from today, a day beyond the month's end its
+// last day) still read as before; every other text is told apart.
+TEST_F(DataExchangeTextTest, DateFieldsReadTheFormsTheyTakeAndTellTheOthers) {
+  foundation::ScopedFixedClock clock(15, 3, 2025);
+  struct Case {
+    const char* typed;
+    const char* read;  // "dd.mm.yyyy", "" for the empty date; none: names no date
+  };
+  const Case cases[] = {
+      {"07.03.2016", "07.03.2016"},
+      {"7.3.16", "07.03.2016"},
+      {"5.3.", "05.03.2025"},
+      {"5.3", "05.03.2025"},
+      {"5", "05.03.2025"},
+      {"0503", "05.03.2025"},
+      {"050316", "05.03.2016"},
+      {"05032016", "05.03.2016"},
+      {"5.3.50", "05.03.1950"},
+      {"5.3.215", "05.03.2015"},
+      {"2016-03-05", "05.03.2016"},
+      {"1.12-31.01.2016", "01.12.2015"},
+      {"31.2.2015", "28.02.2015"},
+      {" 07.03.2016 ", "07.03.2016"},
+      {"", ""},
+      {"   ", ""},
+      {"31.13.2026", nullptr},
+      {"32.01.2026", "31.01.2026"},
+      {"0.1.2026", nullptr},
+      {"1.2.3000", nullptr},
+      {"kein Datum", nullptr},
+      {"12345", nullptr},
+      {"12-05-2016", nullptr},
+      {"2016-13-05", nullptr},
+  };
+  for (const Case& c : cases) {
+    foundation::CDate date(9, 9, 2009);
+    const bool read = ReadDateField(c.typed, date);
+    EXPECT_EQ(read, c.read != nullptr) << c.typed;
+    EXPECT_EQ(date.IsEmpty() ? std::string() : date.FormatGerman(), c.read ? c.read : "09.09.2009")
+        << c.typed << ": a text that names no date leaves the date";
+  }
+  foundation::CDate date(9, 9, 2009);
+  EXPECT_FALSE(ReadDateField(std::string(200, '1'), date));
 }
 
 TEST_F(DataExchangeTextTest, ComboItemsByDataAndNumber) {
