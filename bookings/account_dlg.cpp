@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <cstdint>
 
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/html_text_ctrl.h"
 #include "ui/framework/popup_menu.h"
 #include "ui/framework/skin_controls.h"
+#include "ui/framework/template_controls.h"
 
 namespace bookings {
 namespace {
@@ -88,7 +90,15 @@ bool CKontoEditDlg::OnInitDialog() {
 
 void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   int number = m_values.number;
-  ui::DDX_PositiveInt(dx, kIdAccountNumber, number, kAccountNumberRange);
+  // A typed number of 0 or less is taken as no number, which OK asks for
+  // (224); above the widest account number is refused naming the range.
+  if (dx->m_bSaveAndValidate &&
+      ui::ParseWholeNumberField(GetItemText(*this, kIdAccountNumber), "", INT64_MIN, 0)
+          .IsNumber()) {
+    number = 0;
+  } else {
+    ui::DDX_PositiveInt(dx, kIdAccountNumber, number, kAccountNumberRange);
+  }
   m_values.number = number;
   ui::DDX_Text(dx, kIdAccountName, m_values.name);
   ui::DDX_CBIndex(dx, kIdAccountKind, m_nKindIndex);

@@ -320,8 +320,8 @@ TEST_F(PercentFieldsTest, TheAccountNumberIsOneToNineDigits) {
                {"1000000000", std::nullopt, "von 1 bis 999999999"},
                {"2147483647", std::nullopt, "von 1 bis 999999999"},
                {"99999999999", std::nullopt, "von 1 bis 999999999"},
-               {"0", std::nullopt, "von 1 bis 999999999"},
-               {"-5", std::nullopt, "von 1 bis 999999999"},
+               {"0", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
+               {"-5", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
                {"", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
                {"84a", std::nullopt, "keine ganze Zahl"}};
   for (const auto& c : cases) {
