@@ -507,6 +507,9 @@ bool CBuchenEditDlg::OnCommand(unsigned id) {
       int cents = m_values.amount;
       if (controls::PickAmountWithCalculator(cents, this)) {
         m_values.amount = cents;
+        // The result replaces whatever was typed, also when it equals the
+        // amount taken before.
+        ShowGivenValue(kIdBookingAmount, ui::AmountText(cents, foundation::GetGlobalCurrency()));
         UpdateData(false);
       }
       return true;

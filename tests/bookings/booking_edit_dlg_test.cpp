@@ -11,10 +11,14 @@
 #include "data/booking_operations.h"
 #include "data/booking_text.h"
 #include "data/store_write_check.h"
+#include "foundation/amounts.h"
 #include "foundation/clock.h"
 #include "foundation/text_lookup.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "ui/controls/calculator_dlg.h"
+#include "ui/framework/command_ids.h"
+#include "ui/framework/data_exchange_text.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/help_panel.h"
 #include "ui/framework/skin_controls.h"
@@ -195,6 +199,29 @@ TEST_F(BookingDialogTest, ADateThatNamesNoDayStaysAsTypedAndOkNamesIt) {
       EXPECT_FALSE(Shown("Datum der Buchung fehlt")) << where;
     }
   }
+}
+
+// Regression: the calculator's result showed only when it differed from
+// the amount taken before, so an amount that did not read ("12a") stayed
+// in the field when the calculator handed back that very amount.
+TEST_F(BookingDialogTest, TheCalculatorsResultReplacesWhatWasTyped) {
+  data::CBuchung booking = Store(kBank, kRevenue, 11900, CDate(3, 6, 2024));
+  ScriptedAnswers answers;
+  std::string shown;
+  answers.AnswerDialog(kBookingDialog, [&](ui::CNewDialog& dialog) {
+    ScriptedAnswers::TypeText(dialog, kIdBookingAmount, "12a");
+    dialog.OnCommand(ui::kCmdCalculator);
+    shown = GetItemText(dialog, kIdBookingAmount);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(controls::kDlgCalculator, [](ui::CNewDialog& dialog) {
+    for (int key : {Qt::Key_1, Qt::Key_1, Qt::Key_9}) ScriptedAnswers::PressKey(dialog, key);
+    ScriptedAnswers::ClickButton(dialog, controls::kIdCalcOk);
+    return 0;
+  });
+  data::EditWithDialog(booking, nullptr, 0, data::StoreEditedBooking);
+  ExpectNoProblems(answers);
+  EXPECT_EQ(shown, ui::AmountText(11900, foundation::GetGlobalCurrency()));
 }
 
 TEST_F(BookingDialogTest, TheSameAccountIsRefusedAtTheCombo) {
