@@ -30,7 +30,9 @@
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "data/vat_rate.h"
 #include "foundation/file_helpers.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
@@ -52,6 +54,9 @@ constexpr unsigned kStyleOkCancelQuestion = foundation::kMbOkCancel | foundation
 constexpr int kAnswerOk = 1;
 // Up to this many selected rows are deleted one by one; more rebuild.
 constexpr size_t kDeleteRowByRowLimit = 11;
+constexpr unsigned kTextCopiesNotRated = 33230;
+// Copies a message names one by one; more are cut to "...".
+constexpr size_t kListedCopies = 10;
 
 int32_t PageAccount() { return GetBookingsPageValues().pageAccount; }
 
@@ -75,6 +80,24 @@ void TurnToPageSide(data::CBuchung& copy, const data::CBuchung& source, int32_t 
     copy.m_amount = -source.m_amount;
   }
   copy.m_financeAccount = page;
+}
+
+// Message 33230 naming the copied bookings left out for their VAT rate;
+// nothing when there are none.
+void ShowCopiesNotRated(const std::vector<data::CBuchung>& sources) {
+  if (sources.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < sources.size() && i < kListedCopies; ++i) {
+    if (!list.empty()) list += "<br>";
+    list += foundation::EscapeMarkup(data::DescribeBooking(sources[i]) + ": " +
+                                     data::VatRateText(sources[i].m_vatRate));
+  }
+  if (sources.size() > kListedCopies) list += "<br>...";
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextCopiesNotRated,
+                                     data::VatRateText(data::kMinVatRate),
+                                     data::VatRateText(data::kMaxVatRate), list);
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
 }
 
 }  // namespace
@@ -252,6 +275,9 @@ void CBuchenDlg::PasteSeveralBookings() {
   today.SetToday();
 
   std::vector<data::CBuchung> copies;
+  // Bookings an earlier version stored with a VAT rate no VAT rate can be:
+  // their copies are left out (named), as no dialog checks them.
+  std::vector<data::CBuchung> unrated;
   // The booking holding the highest number the copies are numbered after,
   // named when too few numbers follow it.
   std::optional<data::CBuchung> highest;
@@ -264,6 +290,10 @@ void CBuchenDlg::PasteSeveralBookings() {
   data::CBuchung source;
   while (source.ReadNext()) {
     if (copied.Find(static_cast<uint32_t>(source.GetRecordId())) < 0) continue;
+    if (!data::IsVatRate(source.m_vatRate)) {
+      unrated.push_back(source);
+      continue;
+    }
     noteHighest(source);
     data::CBuchung copy;
     data::CopyAsTemplate(copy, source);
@@ -326,6 +356,7 @@ void CBuchenDlg::PasteSeveralBookings() {
     InsertBookingRow(copy);
   }
   accounts.Finish();
+  ShowCopiesNotRated(unrated);
 
   UpdateBalancesAndTotals();
   std::vector<uint32_t> storedIds;

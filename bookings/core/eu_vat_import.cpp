@@ -18,7 +18,10 @@
 #include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
+#include "data/vat_rate.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
 #include "platform/file_replace.h"
@@ -32,6 +35,10 @@ constexpr unsigned kStyleImportQuestion =
     foundation::kMbOkCancel | foundation::kMbIconQuestion |
     foundation::kMbDefaultButton2;  // OK/Cancel, question, Cancel default
 constexpr unsigned kStyleImportSummary = foundation::kMbIconInformation;  // OK, information icon
+constexpr unsigned kTextRefusedLines = 33231;
+constexpr unsigned kTextRefusedLine = 33232;
+// Refused lines a message names one by one; more are cut to "...".
+constexpr size_t kListedLines = 10;
 
 std::vector<std::string> SplitCells(const std::string& line) {
   std::vector<std::string> cells;
@@ -119,6 +126,7 @@ EuVatPayments ParseEuVatPayments(const std::string& text, const foundation::CDat
       payments.status = EuVatPayments::Status::kShortLine;
       payments.badLine = static_cast<int>(n) + 1;
       payments.orders.clear();
+      payments.refused.clear();
       return payments;
     }
     EuVatOrder order;
@@ -127,6 +135,12 @@ EuVatPayments ParseEuVatPayments(const std::string& text, const foundation::CDat
     order.countryCode = cells[static_cast<size_t>(countryColumn)];
     order.price = ReadNumber(cells[static_cast<size_t>(priceColumn)]);
     order.line = line;
+    order.lineNumber = static_cast<int>(n) + 1;
+    // A rate no VAT rate can be is never booked, whatever the line matches.
+    if (!data::IsVatRate(order.vatRate)) {
+      payments.refused.push_back(std::move(order));
+      continue;
+    }
     payments.orders.push_back(std::move(order));
 
     foundation::CDate paid;
@@ -146,10 +160,28 @@ std::string EuVatPaymentsError(const EuVatPayments& payments) {
     case EuVatPayments::Status::kShortLine:
       return FormatText("Falsches Dateiformat in Zeile %d", payments.badLine, "");
     case EuVatPayments::Status::kNoData:
-      return "Keine Daten enthalten";
+      return "Keine Daten enthalten" + EuVatRefusedLinesText(payments);
     default:
       return {};
   }
+}
+
+std::string EuVatRefusedLinesText(const EuVatPayments& payments) {
+  if (payments.refused.empty()) return {};
+  std::string list;
+  for (size_t i = 0; i < payments.refused.size() && i < kListedLines; ++i) {
+    const EuVatOrder& order = payments.refused[i];
+    std::string line;
+    foundation::FormatTranslatedString(line, kTextRefusedLine, order.lineNumber,
+                                       data::VatRateText(order.vatRate),
+                                       foundation::EscapeMarkup(order.line));
+    list += "<br>" + line;
+  }
+  if (payments.refused.size() > kListedLines) list += "<br>...";
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextRefusedLines, data::VatRateText(data::kMinVatRate),
+                                     data::VatRateText(data::kMaxVatRate), list);
+  return "<br><br>" + text;
 }
 
 std::string EuVatImportQuestion(const EuVatPayments& payments) {
@@ -277,8 +309,15 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
 }
 
 bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments) {
+  // The orders left and the refused lines, each in file order, merged.
+  std::vector<const EuVatOrder*> left;
+  for (const EuVatOrder& order : payments.orders) left.push_back(&order);
+  for (const EuVatOrder& order : payments.refused) left.push_back(&order);
+  std::stable_sort(left.begin(), left.end(), [](const EuVatOrder* a, const EuVatOrder* b) {
+    return a->lineNumber < b->lineNumber;
+  });
   std::string text = payments.header + "\r\n";
-  for (const EuVatOrder& order : payments.orders) text += order.line + "\r\n";
+  for (const EuVatOrder* order : left) text += order->line + "\r\n";
   // The file of an earlier import is replaced only by a whole new one.
   platform::ReplacingFile file;
   if (!file.Begin(path, platform::FileRights::kAsCreated)) return false;
@@ -300,8 +339,10 @@ std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayme
   if (!payments.orders.empty()) {
     text += "<br><br><red>" + std::to_string(payments.orders.size()) +
             " Bestellungen nicht gefunden</red>";
-    if (!unmatchedPath.empty()) text += "<br><br>Gespeichert in:<br>" + unmatchedPath;
   }
+  text += EuVatRefusedLinesText(payments);
+  const bool left = !payments.orders.empty() || !payments.refused.empty();
+  if (left && !unmatchedPath.empty()) text += "<br><br>Gespeichert in:<br>" + unmatchedPath;
   return text;
 }
 
@@ -345,7 +386,8 @@ bool RunEuVatPaymentImport(const foundation::CDate& today) {
   const size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string unmatchedPath = folder + kUnmatchedFileName;
-  if (!payments.orders.empty() && !WriteUnmatchedOrders(unmatchedPath, payments)) {
+  const bool left = !payments.orders.empty() || !payments.refused.empty();
+  if (left && !WriteUnmatchedOrders(unmatchedPath, payments)) {
     ui.ShowFileError(unmatchedPath, errno != 0 ? errno : EIO);
     unmatchedPath.clear();
   }

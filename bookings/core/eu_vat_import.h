@@ -4,7 +4,9 @@
 // that corrects the matching bookings: a sale taxed with another EU
 // country's VAT goes to account 8331 with that country and rate, a tax-free
 // sale to account 8120 with VAT 0. Orders are matched by document number and
-// gross amount; orders with a customer's VAT id are left out.
+// gross amount; orders with a customer's VAT id are left out. A line whose
+// rate is no VAT rate (outside 0 to 100 %) is never booked: it is named and
+// kept with the orders not found.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +27,9 @@ struct EuVatOrder {
   int32_t id = 0;
   int32_t vatRate = 0;  // hundredths of a percent
   std::string countryCode;
-  int32_t price = 0;  // gross cents
-  std::string line;   // the line as read, without its line end
+  int32_t price = 0;   // gross cents
+  std::string line;    // the line as read, without its line end
+  int lineNumber = 0;  // 1-based
 };
 
 // What the file holds.
@@ -36,6 +39,9 @@ struct EuVatPayments {
   int badLine = 0;     // kShortLine: the 1-based line number
   std::string header;  // the first line, without its line end
   std::vector<EuVatOrder> orders;
+  // The lines whose "USt" is no VAT rate, in file order: no booking is
+  // changed for them.
+  std::vector<EuVatOrder> refused;
   foundation::CPeriod period;  // the last 30 days widened by every payment date
 };
 
@@ -43,11 +49,17 @@ struct EuVatPayments {
 // header without one of the five required columns is kBadFormat, a data line
 // with fewer cells than a column it needs is kShortLine (nothing is used
 // then), a file without usable data line kNoData. Cells that are not numbers
-// read as 0; an unreadable payment date leaves the period as it is.
+// read as 0; an unreadable payment date leaves the period as it is. A line
+// whose VAT rate lies outside 0 to 100 % goes to `refused`, not `orders`.
 EuVatPayments ParseEuVatPayments(const std::string& text, const foundation::CDate& today);
 
-// The message of a status other than kOk ("" for kEmpty, which ends silently).
+// The message of a status other than kOk ("" for kEmpty, which ends silently);
+// kNoData names the refused lines.
 std::string EuVatPaymentsError(const EuVatPayments& payments);
+
+// Text 33231 naming the refused lines (line number, rate, line) after two
+// line breaks; "" when there are none.
+std::string EuVatRefusedLinesText(const EuVatPayments& payments);
 
 // The question before the bookings are changed.
 std::string EuVatImportQuestion(const EuVatPayments& payments);
@@ -69,13 +81,15 @@ struct EuVatImportResult {
 // the user was told why).
 EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments);
 
-// Writes the header and the orders left into `path` (lines ended by CR LF);
+// Writes the header, the orders left and the refused lines, in file order,
+// into `path` (lines ended by CR LF);
 // an existing file is replaced only by the whole new one. False when the
 // file cannot be written (errno tells why).
 bool WriteUnmatchedOrders(const std::string& path, const EuVatPayments& payments);
 
-// The closing message; `unmatchedPath` is named when orders were left and
-// it is not empty (empty: the file could not be written).
+// The closing message, naming the refused lines; `unmatchedPath` is named
+// when orders were left or lines refused and it is not empty (empty: the
+// file could not be written).
 std::string EuVatImportSummary(const EuVatImportResult& result, const EuVatPayments& payments,
                                const std::string& unmatchedPath);
 

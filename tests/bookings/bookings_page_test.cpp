@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "data/booking_text.h"
 #include "data/receipt_handoff.h"
 #include "data/record_store.h"
+#include "data/vat_rate.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "printing/core/print_documents.h"
@@ -697,6 +699,48 @@ TEST_F(BookingsPageTest, PastingSeveralCopiesLeavesOutOneOnAnAccountAnotherProgr
     EXPECT_GE(RowOf(booking.GetRecordId()), 0) << "the pasted copy is listed";
   }
   EXPECT_EQ(accounts, std::vector<int32_t>{kRevenue});
+}
+
+// Regression: pasting several copies stored a booking an earlier version
+// had stored at 150 % with that rate, checked by no dialog. Now a copy
+// whose rate lies outside 0 to 100 % is left out and named with its rate;
+// copies at 0 %, 7 %, 19 % and 100 % are pasted.
+TEST_F(BookingsPageTest, PastingSeveralCopiesLeavesOutOneWhoseVatRateNoRateCanBe) {
+  const struct {
+    int32_t rate;
+    bool pasted;
+  } cases[] = {
+      {0, true},     {700, true},    {1900, true}, {10000, true},      {15000, false},
+      {-700, false}, {10001, false}, {-1, false},  {INT32_MAX, false},
+  };
+  foundation::CopiedBookingIds().Clear();
+  int32_t amount = 0;
+  for (const auto& c : cases) {
+    data::CBuchung booking = Store(kCash, kOffice, -100 - amount++, Date(20, 1, 2024));
+    booking.m_vatRate = c.rate;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(booking)) << c.rate;
+    foundation::CopiedBookingIds().Add(static_cast<uint32_t>(booking.GetRecordId()));
+  }
+  foundation::GetSharedPeriod() = foundation::CPeriod(20240201u, 20240229u);
+  OpenPage(3);
+  ui_.messages.clear();
+  page_->OnCommand(kCmdPasteBookings);
+  std::vector<int32_t> pasted;
+  data::CBuchung booking;
+  while (booking.ReadNext()) {
+    if (booking.m_date.GetMonth() != 2) continue;
+    pasted.push_back(booking.m_vatRate);
+    EXPECT_GE(RowOf(booking.GetRecordId()), 0) << booking.m_vatRate;
+  }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string& message = ui_.messages[0].first;
+  for (const auto& c : cases) {
+    const bool found = std::find(pasted.begin(), pasted.end(), c.rate) != pasted.end();
+    EXPECT_EQ(found, c.pasted) << c.rate;
+    const bool named = message.find(": " + data::VatRateText(c.rate)) != std::string::npos;
+    EXPECT_EQ(named, !c.pasted) << c.rate << ": " << message;
+  }
+  EXPECT_NE(message.find("0,00 % und 100,00 %"), std::string::npos) << message;
 }
 
 TEST_F(BookingsPageTest, PastingSeveralCopiesIntoALockedMonthStoresNone) {

@@ -259,6 +259,120 @@ TEST_F(EuVatImportTest, ABookingIsNotMovedOntoAnAccountAnotherProgramDeleted) {
   }
 }
 
+// Regression: the import booked the "USt" cell of a line onto the matching
+// booking whatever it held: "15000" booked 150 %, "-700" -7 %. Now a line
+// whose rate lies outside 0 to 100 % changes no booking and is named with
+// its line number and rate in the closing message and kept in the file of
+// lines left; rates from 0 to 100 % in the file's forms are booked.
+TEST_F(EuVatImportTest, ARateOutsideZeroToHundredPercentIsNeverBooked) {
+  const struct {
+    const char* cell;  // "USt" as the file holds it
+    const char* country;
+    int32_t booked;  // the booking's rate afterwards; -1: left as stored
+  } cases[] = {
+      {"0", "", 0},
+      {"0", "AT", 0},
+      {"700", "AT", 700},
+      {"550", "AT", 550},
+      {"1900", "AT", 1900},
+      {"2000", "AT", 2000},
+      {"10000", "AT", 10000},
+      {" 1900", "AT", 1900},
+      {"+700", "AT", 700},
+      {"0700", "AT", 700},
+      {"15000", "AT", -1},
+      {"-700", "AT", -1},
+      {"-7", "AT", -1},
+      {"10001", "AT", -1},
+      {"-1", "", -1},
+      {"99999999999", "AT", -1},
+      {"-99999999999", "AT", -1},
+  };
+  std::string body;
+  std::vector<int32_t> ids;
+  int32_t number = 300100;
+  for (const auto& c : cases) {
+    ++number;
+    ids.push_back(Store(kBank, kRevenue, 1000, Date(5, 3, 2024), number).GetRecordId());
+    body += std::to_string(number) + ";" + c.cell + ";" + c.country + ";01.03.2024;1000;\n";
+  }
+  EuVatPayments payments = Parse(body);
+  ASSERT_EQ(payments.status, Status::kOk);
+  const EuVatImportResult result = ApplyEuVatPayments(payments);
+  EXPECT_TRUE(payments.orders.empty()) << "every booked line matched";
+
+  std::vector<int> refusedLines;
+  for (const EuVatOrder& order : payments.refused) refusedLines.push_back(order.lineNumber);
+  std::vector<int> expectedLines;
+  int changed = 0;
+  const std::string summary = EuVatImportSummary(result, payments, "/tmp/nicht_gefunden.txt");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const data::CBuchung booking = Load(ids[i]);
+    const int line = static_cast<int>(i) + 2;
+    const std::string named = "Zeile " + std::to_string(line) + " (";
+    if (c.booked < 0) {
+      expectedLines.push_back(line);
+      EXPECT_EQ(booking.m_bookingAccount, kRevenue) << c.cell;
+      EXPECT_EQ(booking.m_vatRate, 0) << c.cell;
+      EXPECT_NE(summary.find(named), std::string::npos) << c.cell << ": " << summary;
+    } else {
+      ++changed;
+      EXPECT_EQ(booking.m_vatRate, c.booked) << c.cell;
+      EXPECT_EQ(booking.m_bookingAccount, *c.country ? kEuVatSalesAccount : kTaxFreeSalesAccount)
+          << c.cell;
+      EXPECT_EQ(summary.find(named), std::string::npos) << c.cell << ": " << summary;
+    }
+  }
+  EXPECT_EQ(refusedLines, expectedLines);
+  EXPECT_EQ(result.changed, changed);
+  EXPECT_NE(summary.find("Zeile 12 (150,00 %): 300111;15000;AT;01.03.2024;1000;"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("zwischen 0,00 % und 100,00 %"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("nicht gefunden</red>"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Gespeichert in:<br>/tmp/nicht_gefunden.txt"), std::string::npos)
+      << summary;
+
+  // A second run of the same file finds the booked lines correct and still
+  // books none of the others.
+  EuVatPayments again = Parse(body);
+  const EuVatImportResult second = ApplyEuVatPayments(again);
+  EXPECT_EQ(second.changed, 0);
+  EXPECT_EQ(second.correct, changed);
+  EXPECT_EQ(again.refused.size(), expectedLines.size());
+}
+
+// The refused lines stay in the file of lines left, among the orders not
+// found in file order; a file of refused lines only is no data and names
+// them.
+TEST_F(EuVatImportTest, RefusedLinesAreKeptAndNamedWhenNothingElseIsLeft) {
+  EuVatPayments payments = Parse(
+      "300201;1900;AT;01.03.2024;100;\n"
+      "300202;15000;AT;01.03.2024;100;\n"
+      "300203;1900;AT;01.03.2024;100;\n"
+      "300204;-700;;01.03.2024;100;\n");
+  ASSERT_EQ(payments.orders.size(), 2u);
+  ASSERT_EQ(payments.refused.size(), 2u);
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/eu_refused.txt";
+  ASSERT_TRUE(WriteUnmatchedOrders(path, payments));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(),
+            "ID;USt;Land;Zahlung;Preis;USt-ID\r\n300201;1900;AT;01.03.2024;100;\r\n"
+            "300202;15000;AT;01.03.2024;100;\r\n300203;1900;AT;01.03.2024;100;\r\n"
+            "300204;-700;;01.03.2024;100;\r\n");
+  std::filesystem::remove(path);
+
+  const EuVatPayments none = Parse("300202;15000;AT;01.03.2024;100;\n");
+  EXPECT_EQ(none.status, Status::kNoData);
+  const std::string error = EuVatPaymentsError(none);
+  EXPECT_EQ(error.rfind("Keine Daten enthalten", 0), 0u) << error;
+  EXPECT_NE(error.find("Zeile 2 (150,00 %): 300202;15000;AT;01.03.2024;100;"), std::string::npos)
+      << error;
+}
+
 TEST_F(EuVatImportTest, UnwritableUnmatchedFileIsReported) {
   EuVatPayments payments = Parse("300001;0;;01.03.2024;1;\n");
   EXPECT_FALSE(WriteUnmatchedOrders("/nonexistent-folder/x/nicht_gefunden.txt", payments));
@@ -315,6 +429,11 @@ TEST_F(EuVatImportRunTest, TableOfRuns) {
        "Falsches Dateiformat in Zeile 2", false},
       {"question cancelled", "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n", 2,
        false, "suchen und ändern?", false},
+      {"only a refused rate", "ID;USt;Land;Zahlung;Preis\n300001;15000;AT;01.03.2024;11900\n", 1,
+       false, "Zeile 2 (150,00 %)", false},
+      {"a refused rate",
+       "ID;USt;Land;Zahlung;Preis\n300001;15000;AT;01.03.2024;11900\n300009;0;;1.3.2024;5\n", 1,
+       false, "Zeile 2 (150,00 %)", true},
       {"imported",
        "ID;USt;Land;Zahlung;Preis\n300001;2000;AT;01.03.2024;11900\n300009;0;;1.3.2024;5\n", 1,
        true, "1 Bestellungen nicht gefunden", true},
