@@ -550,29 +550,51 @@ bool IsCsvLinkWord(std::string_view word) {
 
 namespace {
 
-// The characters of an amount cell that are looked at, blanks between a
-// word and a number ("12,50S", "EUR12,50") and no blank twice.
+// Whether the character at byte `at` of `text` is a letter of any script
+// ("S", "é", "Ü").
+bool LetterAt(std::string_view text, size_t at) {
+  if (at >= text.size()) return false;
+  char32_t cp = 0;
+  platform::DecodeUtf8At(text, at, cp);
+  return IsLetterCodePoint(cp);
+}
+
+// The characters of an amount cell that are looked at (digits, letters of
+// any script, signs, blanks, dots and commas), blanks between a word and a
+// number ("12,50S", "EUR12,50") and no blank twice.
 std::string AmountCellText(std::string_view cell) {
   std::string kept;
-  for (size_t i = 0; i < cell.size(); ++i) {
-    char c = cell[i];
-    if (c == '\t') c = ' ';
-    if (!IsDigit(c) && !IsAsciiLetter(c) && c != '-' && c != '+' && c != ' ' && c != '.' &&
-        c != ',') {
+  bool lastLetter = false;    // the last character kept is a letter
+  bool letterBefore = false;  // and the one before it
+  for (size_t i = 0; i < cell.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(cell, i, cp);
+    const std::string_view character = cell.substr(i, length);
+    i += length;
+    if (cp == '\t') cp = ' ';
+    const bool letter = IsLetterCodePoint(cp);
+    if (!letter && !(cp >= '0' && cp <= '9') && cp != '-' && cp != '+' && cp != ' ' && cp != '.' &&
+        cp != ',') {
       continue;
     }
     // A dash between two letters joins a word ("Soll-Buchung"); it is no
     // minus.
-    const bool dashInWord = c == '-' && !kept.empty() && IsAsciiLetter(kept.back()) &&
-                            i + 1 < cell.size() && IsAsciiLetter(cell[i + 1]);
-    const bool afterDashInWord = IsAsciiLetter(c) && kept.size() > 1 && kept.back() == '-' &&
-                                 IsAsciiLetter(kept[kept.size() - 2]);
-    if (!dashInWord && !afterDashInWord && !kept.empty() && kept.back() != ' ' && c != ' ' &&
-        IsAsciiLetter(kept.back()) != IsAsciiLetter(c)) {
+    const bool dashInWord = cp == '-' && lastLetter && LetterAt(cell, i);
+    const bool afterDashInWord = letter && !kept.empty() && kept.back() == '-' && letterBefore;
+    if (!dashInWord && !afterDashInWord && !kept.empty() && kept.back() != ' ' && cp != ' ' &&
+        lastLetter != letter) {
       kept += ' ';
+      letterBefore = lastLetter;
+      lastLetter = false;
     }
-    if (c == ' ' && (kept.empty() || kept.back() == ' ')) continue;
-    kept += c;
+    if (cp == ' ' && (kept.empty() || kept.back() == ' ')) continue;
+    if (cp == ' ') {
+      kept += ' ';
+    } else {
+      kept += character;
+    }
+    letterBefore = lastLetter;
+    lastLetter = letter;
   }
   return std::string(TrimView(kept));
 }
@@ -639,9 +661,9 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
     if (piece.empty()) continue;
     // The dot or comma after a word ("Dr.", "EUR,") is the word's.
     const bool wordsDot = afterWord && piece.find_first_not_of(".,") == std::string::npos;
-    afterWord = IsAsciiLetter(piece.front());
+    afterWord = LetterAt(piece, 0);
     if (wordsDot) continue;
-    if (IsAsciiLetter(piece.front())) {
+    if (afterWord) {
       // A word with its punctuation ("Dr.") is the word; words joined by
       // a dash or dot ("SEPA-Lastschrift") are read as a mark cell is.
       const std::vector<std::string_view> words = LetterWords(piece);
@@ -657,7 +679,9 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
         // The currency's name, not its code.
       } else if (amount.hasNumber && IsCsvLinkWord(piece)) {
         break;  // the amount's date or time follows
-      } else if (piece.size() == 3 && (amount.currency.empty() || amount.currency == piece)) {
+      } else if (piece.size() == 3 && std::all_of(piece.begin(), piece.end(), IsAsciiLetter) &&
+                 (amount.currency.empty() || amount.currency == piece)) {
+        // A currency code (ISO 4217: three ASCII letters).
         amount.currency = piece;
       } else if (const CsvMark begun = CsvMarkBeginning(piece, marks); begun != kCsvNoMark) {
         // A word that begins with the profile's mark ("Dr." for "D"), as

@@ -182,6 +182,44 @@ TEST(CsvAmounts, OneAmountWithMinusMarkAndCurrency) {
   }
 }
 
+// Faults guarded: the amount reader kept only ASCII letters, so a mark word
+// beyond them lost its letters: "12,50 Überweisung" was named
+// "berweisung", "12,50 Ü" read as a plain +12,50, "12,50 Sé" as the debit
+// mark "S", and a profile's own marks "Débit"/"Crédit" left every row out.
+// A letter of any script is a letter of its word.
+TEST(CsvAmounts, AWordIsReadWithEveryLetterItHolds) {
+  const CsvBalanceMarks marks{"Débit", "Crédit"};
+  const struct {
+    const char* cell;
+    CsvAmountRead read;
+    int32_t cents;
+    const char* unknownMark;  // kCsvNotOneAmount: the word named
+  } cases[] = {
+      {"12,50 Débit", kCsvAmountRead, -1250, ""},
+      {"Crédit 12,50", kCsvAmountRead, 1250, ""},
+      {"12,50 débit", kCsvAmountRead, -1250, ""},
+      {"12,50 S", kCsvAmountRead, -1250, ""},
+      {"12,50 €", kCsvAmountRead, 1250, ""},
+      {"12,50 EUR", kCsvAmountRead, 1250, ""},
+      {"1\u00A0234,56", kCsvAmountRead, 123456, ""},
+      {"12,50 Überweisung", kCsvNotOneAmount, 0, "Überweisung"},
+      {"12,50 Ü", kCsvNotOneAmount, 0, "Ü"},
+      {"12,50 Sé", kCsvNotOneAmount, 0, "Sé"},
+      {"12,50 Dé", kCsvNotOneAmount, 0, "Dé"},
+      {"Łączna 12,50", kCsvNotOneAmount, 0, "Łączna"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    CsvAmount amount;
+    EXPECT_EQ(ReadCsvAmount(c.cell, foundation::DecimalMark::kUnknown, marks, amount), c.read);
+    if (c.read == kCsvAmountRead) {
+      EXPECT_EQ(amount.cents, c.cents);
+    } else {
+      EXPECT_EQ(amount.unknownMark, c.unknownMark);
+    }
+  }
+}
+
 CCsvColumnFormat Profile(std::initializer_list<std::pair<int, int>> assignments) {
   CCsvColumnFormat format;
   for (const auto& [field, column] : assignments) format.m_columns[field] = column;
