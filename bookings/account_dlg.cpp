@@ -6,7 +6,6 @@
 
 #include "bookings/dialog_helpers.h"
 #include "data/account.h"
-#include "data/account_number.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/amounts.h"
@@ -30,8 +29,6 @@ constexpr unsigned kTextKindFirst = 4112;
 constexpr unsigned kTextNormalRate = 4496;
 constexpr unsigned kTextReducedRate = 4497;
 constexpr unsigned kSymbolStrip = 162;
-// The numbers an account can have, which a number beyond them is told.
-constexpr ui::NumberRange kAccountNumberRange{data::kMinAccountNumber, data::kMaxAccountNumber};
 
 }  // namespace
 
@@ -97,7 +94,7 @@ void CKontoEditDlg::DoDataExchange(ui::CDataExchange* dx) {
           .IsNumber()) {
     number = 0;
   } else {
-    ui::DDX_PositiveInt(dx, kIdAccountNumber, number, kAccountNumberRange);
+    ui::DDX_PositiveInt(dx, kIdAccountNumber, number, ui::kAccountNumberRange);
   }
   m_values.number = number;
   ui::DDX_Text(dx, kIdAccountName, m_values.name);

@@ -78,6 +78,13 @@ bool CKontoExportEditDlg::OnCommand(unsigned id) {
 
 void CKontoExportEditDlg::OnOK() {
   if (!UpdateData(true)) return;
+  // A replacement no account number can be would be written into the
+  // export in the account's place; it is named with the range and stays.
+  if (m_bReplace != 0 && !ReplacementNumberFits(m_strReplacement)) {
+    RefuseInput(kIdExportReplacement,
+                ui::WholeNumberOutOfRange(m_strReplacement, ui::kAccountNumberRange));
+    return;
+  }
   m_nReplacement = m_bReplace != 0 ? ParseReplacementNumber(m_strReplacement) : 0;
   EndDialog(ui::kIdOk);
 }

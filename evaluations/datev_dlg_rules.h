@@ -47,5 +47,9 @@ std::vector<std::string> ExportOptionCells(const data::CKonto& account);
 // The typed replacement number: the decimal digits at its start (after
 // blanks), 0 when there are none or the number does not fit.
 int32_t ParseReplacementNumber(const std::string& text);
+// False when the digits at the start of the typed replacement number make
+// one above the widest account number (data::kMaxAccountNumber): no account
+// can have it, and the export would write it in the account's place.
+bool ReplacementNumberFits(const std::string& text);
 
 }  // namespace evaluations

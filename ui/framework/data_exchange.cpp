@@ -199,6 +199,13 @@ std::string HundredthsShown(int64_t value, const std::string& unit) {
 
 }  // namespace
 
+std::string WholeNumberOutOfRange(const std::string& text, NumberRange range) {
+  foundation::TypedNumber beyond;
+  beyond.result = foundation::TypedNumber::kOutOfRange;
+  return NumberRefusal(text, beyond, 0, range.min, range.max,
+                       [](int64_t v) { return std::to_string(v); });
+}
+
 std::string DateRefusal(const QWidget& dialog, int id, const std::string& typed) {
   std::string message;
   foundation::FormatTranslatedString(message, kTextNoSuchDate,

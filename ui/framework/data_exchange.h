@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/account_number.h"
 #include "data/vat_rate.h"
 #include "foundation/date.h"
 #include "foundation/typed_amount.h"
@@ -69,6 +70,8 @@ inline constexpr NumberRange kIntRange{INT_MIN, INT_MAX};
 inline constexpr NumberRange kLongRange{LONG_MIN, LONG_MAX};
 // A VAT rate: 0 to 100 %, wherever one is typed.
 inline constexpr NumberRange kVatRateRange{data::kMinVatRate, data::kMaxVatRate};
+// An account number: 1 to 999999999, wherever one is typed.
+inline constexpr NumberRange kAccountNumberRange{data::kMinAccountNumber, data::kMaxAccountNumber};
 
 // The program's field kinds.
 // A date, read by ReadDateField: a blank field is the empty date; a text
@@ -114,6 +117,11 @@ void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& c
 // amount, and puts the focus back on the field.
 void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
                       foundation::TypedAmount::Result result);
+
+// The message that refuses `text`, a whole number its dialog read itself
+// and found outside `range`, naming the range (33117) as the number fields
+// do.
+std::string WholeNumberOutOfRange(const std::string& text, NumberRange range);
 
 // A value outside min..max is refused with the dialog's message `messageId`
 // (a string-table text formatted with min and max) when saving.

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <optional>
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -15,9 +16,9 @@
 #include "evaluations/datev_dlg_options.h"
 #include "evaluations/datev_dlg_rules.h"
 #include "tests/evaluations/export_test_support.h"
+#include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
-#include "tests/support/scripted_answers.h"
 #include "ui/framework/template_controls.h"
 
 namespace evaluations {
@@ -151,6 +152,76 @@ TEST_F(AccountExportDialogTest, UnknownAccountIsHeadedAsNewAccountAndCancelKeeps
   EXPECT_FALSE(data::RecordDialogs().RunExportOptionsDialog(values));
   EXPECT_EQ(values.mergeBookings, 0);
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+}
+
+// A replacement number no account can have was taken: ten digits were
+// written into the DATEV export in the account's place, and one beyond the
+// int was stored as 0, no replacement, without a word. Both are refused
+// naming the account numbers' range, and the typed text stays; what an
+// account can have, and the readings the dialog always gave (digits ended
+// by a letter, nothing readable), are taken as before.
+TEST_F(AccountExportDialogTest, ReplacementNumberTakesWhatAnAccountNumberCanBe) {
+  struct Case {
+    const char* typed;
+    std::optional<int32_t> stored;  // nothing: refused naming the range
+  };
+  const Case cases[] = {
+      {"8400", 8400},
+      {" 8410", 8410},
+      {"84a00", 84},
+      {"999999999", 999999999},
+      {"1", 1},
+      {"", 0},
+      {"abc", 0},
+      {"-5", 0},
+      {"1000000000", std::nullopt},
+      {"2147483647", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"12345678901x", std::nullopt},
+  };
+  const std::string range = "1 bis 999999999";
+  for (const Case& c : cases) {
+    ui::ScriptedAnswers answers;
+    std::string left;
+    bool closed = false;
+    answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
+      Tick(dialog, kIdExportReplace, true);
+      ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, c.typed);
+      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      closed = dialog.IsEnded();
+      left = Caption(dialog, kIdExportReplacement);
+      return closed ? dialog.Result() : ui::kIdCancel;
+    });
+    ui_.messages.clear();
+    data::ExportOptionValues values;
+    values.accountNumber = kRevenue;
+    const bool ok = RunAccountExportOptionsDialog(values);
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << c.typed << ": " << problem;
+    EXPECT_EQ(closed, c.stored.has_value()) << c.typed;
+    EXPECT_EQ(ok, c.stored.has_value()) << c.typed;
+    const std::string named = "'" + std::string(c.typed) + "'";
+    bool told = false;
+    for (const std::string& text : ui_.MessageTexts())
+      told =
+          told || (text.find(named) != std::string::npos && text.find(range) != std::string::npos);
+    EXPECT_EQ(told, !c.stored.has_value()) << c.typed;
+    EXPECT_EQ(ui_.messages.size(), c.stored ? 0u : 1u) << c.typed;
+    if (c.stored) {
+      EXPECT_EQ(values.replacementNumber, *c.stored) << c.typed;
+      EXPECT_EQ(values.replaceNumber, 1) << c.typed;
+    } else {
+      EXPECT_EQ(left, c.typed) << c.typed << ": kept as typed";
+      EXPECT_EQ(values.replacementNumber, 0) << c.typed;
+    }
+  }
+}
+
+TEST(ReplacementNumberTest, FitsWhileItsDigitsMakeAnAccountNumber) {
+  const std::pair<const char*, bool> cases[] = {
+      {"8400", true},         {"999999999", true},    {"999999999x9", true}, {"", true},
+      {"abc", true},          {"-5", true},           {"1000000000", false}, {" 1000000000", false},
+      {"99999999999", false}, {"12345678901x", false}};
+  for (const auto& [text, fits] : cases) EXPECT_EQ(ReplacementNumberFits(text), fits) << text;
 }
 
 TEST(ReplacementNumberTest, ReadsTheLeadingDigits) {
