@@ -1268,6 +1268,16 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"CH93 0076 2011 6238 5295 7", "CH93 •••• •••• •••• 5295 8", kRefused},
       // A name after another country's IBAN, as an earlier version kept it.
       {"AT611904300234573201Max", "AT611904300234573201", kTaken},
+      // A full stop ending the number ends its sentence: it hides no digit,
+      // and the end it stands behind is compared.
+      {"4111 **** **** 1111", "4111 **** **** 2222.", kRefused},
+      {"4111 **** **** 1111", "4111 **** **** 1111.", kTaken},
+      {"•••• 1111", "•••• 2222.", kRefused},
+      {"•••• 1111", "•••• 1111.", kTaken},
+      {"532013000", "53201300.", kRefused},
+      {"532013000", "0532013000.", kTaken},
+      {"DE89370400440532013000", "DE89 3704 0044 0532 0130 00.", kTaken},
+      {"4111 **** **** 1111", "4111 **** **** ...", kTaken},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -1313,9 +1323,11 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
         }
         EXPECT_EQ(result.status, kImportOtherAccounts);
         EXPECT_EQ(result.messageId, 29967u);
-        // Both named whole, as they are written.
+        // Both named whole, as they are written; a full stop that ends the
+        // account line is none of its number.
         if (kind == kBankKindCsv && named.find(' ') == std::string::npos) {
-          EXPECT_EQ(result.argument, named);
+          EXPECT_EQ(result.argument,
+                    named.ends_with('.') ? named.substr(0, named.size() - 1) : named);
         }
         EXPECT_EQ(result.secondArgument, known);
       }
@@ -1499,6 +1511,87 @@ TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
       EXPECT_EQ(Stored().size(), stored);
     }
     EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+  }
+}
+
+// Faults guarded: a full stop ending an account line ("532013000.",
+// "4111 **** **** 2222.") was read as a mask: it cut the card's last
+// group off, so that another card's file was taken, and made a shorter
+// number the beginning of the own. A BIC before the IBAN ("BYLADEM1001
+// DE89...") was read as the account's number, so the own file was refused
+// and an account set up from it took every account of that bank. The
+// number is read without the full stop and behind the BIC; dots and X in
+// a mask's place still hide digits. A bank code written apart from the
+// number by " / " was read as the account's number; it is read as bank
+// code and number.
+TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBankCode) {
+  const struct {
+    const char* value;
+    const char* number;
+  } cases[] = {
+      {"532013000.", "532013000"},
+      {"4111 **** **** 2222.", "4111 **** **** 2222"},
+      {"•••• 2222.", "•••• 2222"},
+      {"…1111.", "…1111"},
+      {"(4111 •••• •••• 1111).", "4111 •••• •••• 1111"},
+      {"DE89 3704 0044 0532 0130 00.", "DE89370400440532013000"},
+      {"BYLADEM1001 DE89370400440532013000", "DE89370400440532013000"},
+      {"GENODEF1S10 / DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+      {"BIC BYLADEM1001 IBAN DE89370400440532013000", "DE89370400440532013000"},
+      {"4111 **** **** 1111 BYLADEM1001", "4111 **** **** 1111"},
+      // Masks that stay masks.
+      {".... .... .... 2222", ".... .... .... 2222"},
+      {"4111 **** **** ....", "4111 **** **** ...."},
+      {"4111....", "4111...."},
+      {"XXXXXX1111", "XXXXXX1111"},
+      {"XXXXXXX1111", "XXXXXXX1111"},
+      {"0532 0130 00 BIC COBADEFFXXX", "0532 0130 00"},
+      {"37040044 / 532013000", "37040044/532013000"},
+      {"37040044 / 0532013000", "37040044/0532013000"},
+      {"37040044/532013000", "37040044/532013000"},
+      {"37040044 / Girokonto", "37040044"},
+      {"532013000 / 37040044", "532013000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::vector<std::string> lines = {"Konto:;" + std::string(c.value) + ";;;",
+                                            "Buchungstag;Auftraggeber;Verwendungszweck;Betrag"};
+    EXPECT_EQ(ReadCsvAccountLines(lines, 1, ";").number, c.number);
+  }
+
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    const char* known;
+    const char* value;
+    const char* named;  // "": taken
+  } files[] = {
+      {"DE89370400440532013000", "BYLADEM1001 DE89370400440532013000", ""},
+      {"DE89370400440532013000", "GENODEF1S10 / DE89 3704 0044 0532 0130 00", ""},
+      {"DE89370400440532013000", "BYLADEM1001 DE12500105170532013000", "DE12500105170532013000"},
+      {"4111 **** **** 1111", "4111 **** **** 2222.", "4111 **** **** 2222"},
+      {"4111 **** **** 1111", "4111 **** **** 1111.", ""},
+      {"532013000", "53201300.", "53201300"},
+      {"37040044/532013000", "37040044 / 532013000", ""},
+      {"532013000", "37040044 / 999999", "37040044/999999"},
+  };
+  int day = 10;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.value);
+    ForgetStored();
+    account_.m_csv.m_accountNumber = f.known;
+    const ImportResult result = ImportTransactionFile(
+        account_, WriteFile("konto.csv", "Konto:;" + std::string(f.value) + ";;;\r\n" + columns +
+                                             std::to_string(++day) +
+                                             ".04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+    EXPECT_EQ(account_.m_csv.m_accountNumber, f.known);
+    if (*f.named == '\0') {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(Stored().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(result.status, kImportOtherAccounts);
+    EXPECT_EQ(result.argument, f.named);
+    EXPECT_TRUE(Stored().empty());
   }
 }
 
