@@ -1710,7 +1710,8 @@ TEST_F(FileImport, CsvSignFormsInEveryFieldTheAmountReaderServes) {
       {"(1.234,56)", -123456},     {"EUR (1.234,56)", -123456}, {"(1.234,56) EUR", -123456},
       {"(1.234,56 EUR)", -123456}, {"1.234,56 DR", -123456},    {"1.234,56 CR", 123456},
       {"1.234,56 (EUR)", 123456},  {"(1.234,56) DR", -123456},  {"(-1.234,56)", 0},
-      {"(1.234,56) CR", 0},
+      {"(1.234,56) CR", 0},        {"\u22121.234,56", -123456}, {"1.234,56\u2212", -123456},
+      {"\u2212(1.234,56)", 0},
   };
   enum Place { kAmount, kFee, kBalanceColumn, kBalanceLine };
   CCsvImportSettings& csv = account_.m_csv;
