@@ -1595,6 +1595,43 @@ TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBank
   }
 }
 
+// Fault guarded: the set-up put the number its sample file names in the
+// account's place on every OK (also on one that only renamed the account,
+// which reads the sample copy again): an account that had learned its IBAN
+// from a file ("DE89370400440532013000", asked and chosen) fell back to the
+// sample's masked form ("XXXXXXXXXXXX3000") and took every account ending
+// in "3000" again. The sample's number takes the place only of none, of
+// another account's (set up anew, a renewed card) or of one it shows all
+// of.
+TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
+  const struct {
+    const char* known;
+    const char* sample;
+    const char* kept;
+  } cases[] = {
+      {"DE89370400440532013000", "XXXXXXXXXXXX3000", "DE89370400440532013000"},
+      {"DE89370400440532013000", "TESTDEFFXXX/XXXXXXXXXXXX3000", "DE89370400440532013000"},
+      {"DE89370400440532013000", "0532 0130 00", "DE89370400440532013000"},
+      {"DE89370400440532013000", "DE89 3704 •••• •••• 0130 00", "DE89370400440532013000"},
+      {"4111111111111111", "4111 **** **** 1111", "4111111111111111"},
+      {"4111 **** **** 1111", "**** **** **** ****", "4111 **** **** 1111"},
+      // The sample's number takes the place of none, of another account's
+      // and of one it shows all of.
+      {"", "XXXXXXXXXXXX3000", "XXXXXXXXXXXX3000"},
+      {"DE89370400440532013000", "", "DE89370400440532013000"},
+      {"4111 **** **** 1111", "4111 **** **** 2222", "4111 **** **** 2222"},
+      {"DE89370400440532013000", "DE12500105170532013000", "DE12500105170532013000"},
+      {"0532 0130 00", "DE89370400440532013000", "DE89370400440532013000"},
+      {"XXXXXXXXXXXX3000", "DE89370400440532013000", "DE89370400440532013000"},
+      {"4111", "4111 •••• •••• 1111", "4111 •••• •••• 1111"},
+      {"DE89370400440532013000", "de89370400440532013000", "de89370400440532013000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.known) + " / " + c.sample);
+    EXPECT_EQ(NumberAfterSetUp(c.known, c.sample), c.kept);
+  }
+}
+
 // Fault guarded: an account that kept its number cut to the first group
 // by an earlier version ("4111", "de89"), or before a mask it did not know
 // ("4111" of "4111 •••• •••• 1111", "DE893704" of "DE89 3704 •••• ••••
