@@ -266,9 +266,18 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
       if (balanceRead == kCsvAmountRead) {
         changed.m_balances.SetValue(Field(row, columns[4]), balance);
       } else {
-        // A balance that is not one amount is left out and told.
+        // A balance that is not one amount is left out and told; the
+        // account shows none of its currency rather than an older one.
         balanceLeftOut = kCsvBalanceNotOneAmount;
         leftOutBalance = Trim(Field(row, columns[11]));
+        foundation::CStringIntTable kept;
+        for (int i = 0; i < changed.m_balances.GetCount(); ++i) {
+          const std::string currency = changed.m_balances.GetKeyAt(i);
+          if (currency != Field(row, columns[4])) {
+            kept.SetValue(currency, changed.m_balances.GetValueAt(i));
+          }
+        }
+        changed.m_balances = kept;
       }
     }
     if (memo) continue;

@@ -38,7 +38,8 @@ bool IsPaypalDownload(const std::vector<std::string>& lines);
 // parentheses, Unicode's minus sign), each column with its decimal mark; a
 // row whose gross or fee is not one amount is left out and named
 // (unreadLines), a first-row balance that is not one is left out and told
-// (balanceLeftOut). Fees are 0 when the account ignores fees.
+// (balanceLeftOut), and the account then shows no balance of its currency.
+// Fees are 0 when the account ignores fees.
 ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path);
 
 }  // namespace banking

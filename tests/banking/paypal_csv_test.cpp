@@ -167,7 +167,8 @@ TEST_F(PaypalImport, GrossAndFeeKeepTheSignTheyAreWrittenWith) {
   ASSERT_EQ(balance.status, kImportDone);
   EXPECT_EQ(balance.balanceLeftOut, kCsvBalanceNotOneAmount);
   EXPECT_EQ(balance.leftOutBalance, "--2.000,00");
-  EXPECT_EQ(account_.m_balances.GetValue("EUR"), -200000);
+  // The account shows no balance of it, as the summary says, not the older.
+  EXPECT_EQ(account_.m_balances.GetCount(), 0);
 }
 
 TEST_F(PaypalImport, ATransactionTooLongToStoreIsRefusedNamingItBeforeAnythingIsStored) {
