@@ -91,10 +91,11 @@ bool BeginsLikeAnIban(std::string_view word) {
 // One blank-separated word of an account text, as the bank wrote it and as
 // it is read: in a word of the number every character that is neither a
 // letter, a digit, "/" nor a dash hides a digit and reads "*", whatever it
-// is ("•", "·", "#", ".", "…"), and a dash reads "-". A label word (letters
-// without a digit: "VISA", "Nr.:", "(Girokonto)") is read as written; a
-// word of masks and X alone ("••••", "XXXX") or an IBAN's beginning masked
-// ("DE••") belongs to the number.
+// is ("•", "·", "#", ".", "…"), and a dash reads "-"; punctuation around
+// the word and a full stop ending it are none of it. A label word (letters
+// without a digit: "VISA", "Nr.:", "(Girokonto)"; a BIC) is read as
+// written; a word of masks and X alone ("••••", "XXXX") or an IBAN's
+// beginning masked ("DE••") belongs to the number.
 struct AccountWord {
   std::string_view written;
   std::string read;
@@ -106,14 +107,36 @@ struct AccountWord {
 constexpr std::string_view kOpening = "([{\"'";
 constexpr std::string_view kClosing = ")]}\"',;:";
 
+// A full stop after a digit, letter or closing punctuation ends the
+// sentence the number stands in ("Kontonummer: 532013000.", "... 2222.",
+// "(... 1111)."); a run of dots ("....") and a dot after a mask hide digits.
+bool EndsWithFullStop(std::string_view word) {
+  if (word.size() < 2 || word.back() != '.') return false;
+  const char before = word[word.size() - 2];
+  return IsLetterOrDigit(before) || kClosing.find(before) != std::string_view::npos;
+}
+
 std::string_view WithoutEnclosingPunctuation(std::string_view word) {
   while (!word.empty() && kOpening.find(word.front()) != std::string_view::npos) {
     word.remove_prefix(1);
   }
-  while (!word.empty() && kClosing.find(word.back()) != std::string_view::npos) {
+  while (!word.empty() &&
+         (kClosing.find(word.back()) != std::string_view::npos || EndsWithFullStop(word))) {
     word.remove_suffix(1);
   }
   return word;
+}
+
+// A BIC ("BYLADEM1001", "GENODEF1S10"): four letters of the bank, two of
+// its country, two letters or digits of its place and three of a branch or
+// none. It names the bank beside the number and is none of it; six X in
+// front are a mask ("XXXXXX1111").
+bool IsBic(std::string_view word) {
+  if (word.size() != 8 && word.size() != 11) return false;
+  const std::string_view letters = word.substr(0, 6);
+  return std::all_of(letters.begin(), letters.end(), IsLetter) &&
+         !std::all_of(letters.begin(), letters.end(), IsX) &&
+         std::all_of(word.begin() + 6, word.end(), IsLetterOrDigit);
 }
 
 AccountWord ReadAccountWord(std::string_view whole) {
@@ -137,7 +160,7 @@ AccountWord ReadAccountWord(std::string_view whole) {
     }
     at += length;
   }
-  if (!digit && otherLetter && !BeginsLikeAnIban(word.read)) {
+  if ((!digit && otherLetter && !BeginsLikeAnIban(word.read)) || IsBic(written)) {
     word.label = true;
     word.written = whole;
     word.read = std::string(whole);
@@ -239,7 +262,8 @@ struct FoundNumber {
 // case, masked or not ("DE12 5001 0517 ...", "de89 3704 ...", "DE89 3704
 // •••• •••• 0130 00"), else the first word holding a digit or a mask and
 // the groups after it ("987654321", "0532 0130 00", "4998 **** **** 1234",
-// "•••• •••• •••• 1234", "37040044/532013000"). A mask never ends the
+// "•••• •••• •••• 1234", "37040044/532013000", "37040044 / 532013000"
+// read as "37040044/532013000"). A mask never ends the
 // number; text after it (a name, "BIC ...", "(Visa)") is not part of it,
 // nor are letters after an IBAN of its country's whole length.
 FoundNumber FindAccountNumber(std::string_view value) {
@@ -260,6 +284,22 @@ FoundNumber FindAccountNumber(std::string_view value) {
   }
   if (written.empty() || passedOver(word)) return found;
   const std::string firstRead = word.read;
+  // A German bank code and the number written apart from it by a "/"
+  // ("37040044 / 532013000") are one account, as "37040044/532013000":
+  // the bank code is not its number.
+  const auto allDigits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+  };
+  if (allDigits(firstRead) && firstRead.size() == 8) {
+    size_t after = at;
+    if (NextWord(value, after) == "/") {
+      const std::string number = ReadAccountWord(NextWord(value, after)).read;
+      if (allDigits(number) && number.size() <= 10) {
+        found.number = firstRead + "/" + number;
+        return found;
+      }
+    }
+  }
   const bool iban = BeginsLikeAnIban(firstRead);
   const size_t ibanLength = iban ? IbanLengthOf(firstRead) : 0;
   std::string number(word.written);

@@ -561,7 +561,9 @@ bool LetterAt(std::string_view text, size_t at) {
 
 // The characters of an amount cell that are looked at (digits, letters of
 // any script, signs, blanks, dots and commas), blanks between a word and a
-// number ("12,50S", "EUR12,50") and no blank twice.
+// number ("12,50S", "EUR12,50") and no blank twice. Unicode's minus sign,
+// hyphens and dashes read as "-" ("−1 234,56", as Swedish and Norwegian
+// numbers write a debit); a soft hyphen shows nothing and is left out.
 std::string AmountCellText(std::string_view cell) {
   std::string kept;
   bool lastLetter = false;    // the last character kept is a letter
@@ -569,9 +571,13 @@ std::string AmountCellText(std::string_view cell) {
   for (size_t i = 0; i < cell.size();) {
     char32_t cp = 0;
     const size_t length = platform::DecodeUtf8At(cell, i, cp);
-    const std::string_view character = cell.substr(i, length);
+    std::string_view character = cell.substr(i, length);
     i += length;
     if (cp == '\t') cp = ' ';
+    if (cp != 0xAD && IsDashCodePoint(cp)) {
+      cp = '-';
+      character = "-";
+    }
     const bool letter = IsLetterCodePoint(cp);
     if (!letter && !(cp >= '0' && cp <= '9') && cp != '-' && cp != '+' && cp != ' ' && cp != '.' &&
         cp != ',') {

@@ -229,7 +229,9 @@ bool CMt940Parser::ParseAmount(std::string_view text, int32_t& cents) {
 
 bool CMt940Parser::ParseBalance(std::string_view value, CMt940Entry& entry) {
   if (value.size() < 3) return false;
+  // C or D: a balance without either has no sign the bank wrote.
   const bool debit = value[0] == 'D' || value[0] == 'd';
+  if (!debit && value[0] != 'C' && value[0] != 'c') return false;
   size_t pos = 1;
   size_t digits = 0;
   while (pos + digits < value.size() && IsDigit(value[pos + digits])) ++digits;
@@ -289,12 +291,17 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
   const auto is = [&rest](size_t i, char upper) {
     return i < rest.size() && (rest[i] == upper || rest[i] == upper + ('a' - 'A'));
   };
-  if (is(0, 'R')) {
+  // The mark is C, D, RC (a reversed credit, a debit) or RD (a reversed
+  // debit, a credit); a line without one, or with one the format does not
+  // know ("R", "X", an "ED" of an interim report), tells no sign.
+  if (is(0, 'R') && (is(1, 'C') || is(1, 'D'))) {
     negative = is(1, 'C');
     markLetterCredit = negative ? 1 : 0;
   } else if (is(0, 'D')) {
     negative = true;
     markLetterCredit = 0;
+  } else if (!is(0, 'C')) {
+    return false;
   }
   // Mark and the optional third letter of the currency code come before
   // the amount; the amount ends at the first character that is neither a

@@ -141,11 +141,13 @@ class CMt940Parser {
   // digit is tenths). False when the cents do not fit into 32 bits.
   static bool ParseAmount(std::string_view text, int32_t& cents);
   // Value of :60x: or :62x:: mark, YYMMDD date, currency, amount. False when
-  // shorter than 3 characters or the amount does not fit.
+  // shorter than 3 characters, the mark is neither C nor D or the amount
+  // does not fit.
   bool ParseBalance(std::string_view value, CMt940Entry& entry);
-  // Value of :61:: value date, optional MMDD entry date (or blanks), mark,
-  // amount up to the transaction type "N..." or "F..." or "S" with a
-  // three-digit SWIFT message type. False when malformed.
+  // Value of :61:: value date, optional MMDD entry date (or blanks), mark
+  // (C, D, RC or RD), amount up to the transaction type "N..." or "F..." or
+  // "S" with a three-digit SWIFT message type. False when malformed, also
+  // without a mark or with another.
   bool ParseStatementLine(std::string_view value, CMt940Entry& entry);
   // Value of :86:: a three-digit business code, then subfields or a plain
   // text; a field that does not begin with a code is plain text as a whole.

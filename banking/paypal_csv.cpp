@@ -233,17 +233,52 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
   std::vector<CBankingItem> work;
   int skipped = 0;
   std::string skippedList;
+  int unread = 0;
+  std::string unreadList;
+  // The first ten line numbers of rows left out, for the summary.
+  const auto note = [&lineNumbers](size_t index, int& count, std::string& list) {
+    if (++count > 10) return;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(lineNumbers[index]);
+  };
+  // Amounts are read as a bank file's amount cells are: a minus after the
+  // number, parentheses and Unicode's minus sign are a debit; a cell that
+  // is not one amount gives none.
+  const auto read = [](std::string_view cell, foundation::DecimalMark mark, int32_t& cents) {
+    CsvAmount amount;
+    const CsvAmountRead result = ReadCsvAmount(cell, mark, CsvBalanceMarks(), amount);
+    cents = result == kCsvAmountRead ? amount.cents : 0;
+    return result;
+  };
+  int balanceLeftOut = kCsvBalanceTaken;
+  std::string leftOutBalance;
   for (size_t index = 1; index < lines.size(); ++index) {
     const std::vector<std::string>& row = rows[index];
     const bool memo = columns[12] >= 0 && platform::EqualsNoCase(Field(row, columns[12]), "memo");
     if (index == 1 && columns[11] >= 0) {
       int32_t balance = 0;
-      if (!foundation::TryParseImportedAmount(Field(row, columns[11]), balanceMark, balance)) {
+      const CsvAmountRead balanceRead = read(Field(row, columns[11]), balanceMark, balance);
+      if (balanceRead == kCsvAmountBeyondRange) {
         failure.status = kImportAmountTooLarge;
         failure.messageId = 29160;
         return failure;
       }
-      changed.m_balances.SetValue(Field(row, columns[4]), balance);
+      if (balanceRead == kCsvAmountRead) {
+        changed.m_balances.SetValue(Field(row, columns[4]), balance);
+      } else {
+        // A balance that is not one amount is left out and told; the
+        // account shows none of its currency rather than an older one.
+        balanceLeftOut = kCsvBalanceNotOneAmount;
+        leftOutBalance = Trim(Field(row, columns[11]));
+        foundation::CStringIntTable kept;
+        for (int i = 0; i < changed.m_balances.GetCount(); ++i) {
+          const std::string currency = changed.m_balances.GetKeyAt(i);
+          if (currency != Field(row, columns[4])) {
+            kept.SetValue(currency, changed.m_balances.GetValueAt(i));
+          }
+        }
+        changed.m_balances = kept;
+      }
     }
     if (memo) continue;
     // Lines without any field (a blank line at the end) give no transaction.
@@ -254,11 +289,7 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     if (!date.ParseText(Trim(Field(row, columns[0]))) || date.IsEmpty()) {
       // Without a date the row could never be matched with its stored copy
       // and would be stored again at every import: it is reported instead.
-      ++skipped;
-      if (skipped <= 10) {
-        if (!skippedList.empty()) skippedList += ", ";
-        skippedList += std::to_string(lineNumbers[index]);
-      }
+      note(index, skipped, skippedList);
       continue;
     }
     item.m_date = date;
@@ -268,22 +299,23 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
     item.m_purpose = purpose;
     if (!purpose.empty()) item.m_purpose += "\r\n";
     item.m_purpose += Field(row, columns[8]);
-    if (!foundation::TryParseImportedAmount(Field(row, columns[5]), grossMark, item.m_amount)) {
+    int32_t fee = 0;
+    const CsvAmountRead grossRead = read(Field(row, columns[5]), grossMark, item.m_amount);
+    const CsvAmountRead feeRead =
+        columns[6] >= 0 ? read(Field(row, columns[6]), feeMark, fee) : kCsvAmountRead;
+    if (grossRead == kCsvAmountBeyondRange || feeRead == kCsvAmountBeyondRange) {
       failure.status = kImportAmountTooLarge;
       failure.messageId = 29160;
       return failure;
     }
+    // A row whose amount or fee is not one amount is left out, named.
+    if (grossRead != kCsvAmountRead || feeRead != kCsvAmountRead) {
+      note(index, unread, unreadList);
+      continue;
+    }
     if (columns[2] >= 0) item.m_bookingText = Field(row, columns[2]);
     item.m_currency = Field(row, columns[4]);
-    if (columns[6] >= 0) {
-      int32_t fee = 0;
-      if (!foundation::TryParseImportedAmount(Field(row, columns[6]), feeMark, fee)) {
-        failure.status = kImportAmountTooLarge;
-        failure.messageId = 29160;
-        return failure;
-      }
-      item.m_fee = account.m_ignoreFees != 0 ? 0 : fee;
-    }
+    if (columns[6] >= 0) item.m_fee = account.m_ignoreFees != 0 ? 0 : fee;
     if (columns[7] >= 0) item.m_counterpartyAccount = Field(row, columns[7]);
     if (auto refused = RefuseTooLong(item)) return *refused;
     work.push_back(item);
@@ -298,7 +330,12 @@ ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path
       MakeMergedResult(MergeImportedItems(account, work, kBankKindPaypal), account);
   result.skippedLines = skipped;
   result.skippedLineList = skippedList;
+  result.unreadLines = unread;
+  result.unreadLineList = unreadList;
+  result.balanceLeftOut = balanceLeftOut;
+  result.leftOutBalance = leftOutBalance;
   if (skipped > 10) result.skippedLineList += ", ...";
+  if (unread > 10) result.unreadLineList += ", ...";
   return result;
 }
 

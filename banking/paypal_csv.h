@@ -33,9 +33,13 @@ bool IsPaypalDownload(const std::vector<std::string>& lines);
 // blanks; a quoted field keeps its line breaks), skips "memo" rows, takes
 // the balance of the first row and merges the rows with source kind 1. The
 // purpose is the first purpose column with text, a personal payment's note
-// ("Hinweis") and the transaction code. Amounts are read as every imported
-// amount (foundation::TryParseImportedAmount), each column with its
-// decimal mark. Fees are 0 when the account ignores fees.
+// ("Hinweis") and the transaction code. Amounts are read as a bank file's
+// amount cells (ReadCsvAmount: a minus before or after the number,
+// parentheses, Unicode's minus sign), each column with its decimal mark; a
+// row whose gross or fee is not one amount is left out and named
+// (unreadLines), a first-row balance that is not one is left out and told
+// (balanceLeftOut), and the account then shows no balance of its currency.
+// Fees are 0 when the account ignores fees.
 ImportResult ImportPaypalCsvFile(CBankingKonto& account, const std::string& path);
 
 }  // namespace banking

@@ -314,6 +314,15 @@ bool LearnsAccount(const std::string& known, const std::string& named, bool told
   return toldByUser && digits(named) > digits(known);
 }
 
+std::string NumberAfterSetUp(const std::string& known, const std::string& sample) {
+  if (sample.empty()) return known;
+  if (known.empty() || CompareAccounts(known, sample) == kOtherAccount ||
+      ShowsAllOf(sample, known)) {
+    return sample;
+  }
+  return known;
+}
+
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
                                    bool keepIncomplete, const std::string& chosenAccount) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);

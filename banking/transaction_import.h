@@ -173,6 +173,15 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
 // masked learns the whole card).
 bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
 
+// The account's own number after its set-up read `sample` from the account
+// lines of its sample file (also on a set-up only renamed, which reads the
+// sample copy again): the sample's where the account knew none, where it
+// names another account (the account is set up anew for it, a renewed
+// card) or where it shows all the account knows (ShowsAllOf); else the
+// one the account knows, so that a masked or cut form of its own never
+// takes the place of the IBAN or whole number its files showed.
+std::string NumberAfterSetUp(const std::string& known, const std::string& sample);
+
 // Whether the account, knowing its number alone (no bank, no country), is
 // asked (29990) before it takes a file whose form `named` shows that
 // number and names a bank or country it cannot check: the answer decides

@@ -8,6 +8,7 @@
 #include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 #include "banking/paypal_csv.h"
+#include "banking/transaction_import.h"
 #include "banking/ui/csv_columns_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
 #include "bookings/dialog_helpers.h"
@@ -222,7 +223,8 @@ void CUniCsvEditDlg::OnOK() {
   // The sample's column line goes with the profile: a later file must name
   // the same columns. A sample that cannot be read keeps the one it had.
   // The account's own number, when the sample names it above its columns,
-  // is what lists show of the account.
+  // is what lists show of the account; a sample that shows less of the
+  // account's own (masked, cut) leaves what its files showed.
   // A sample whose account line is longer than any bank writes is refused
   // as its import would be: the account keeps nothing of it.
   std::vector<std::string> lines;
@@ -238,7 +240,7 @@ void CUniCsvEditDlg::OnOK() {
       return;
     }
     m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
-    if (!account.number.empty()) m_settings.m_accountNumber = account.number;
+    m_settings.m_accountNumber = NumberAfterSetUp(m_settings.m_accountNumber, account.number);
   }
   EndDialog(ui::kIdOk);
 }

@@ -718,6 +718,14 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   banking::CMt940Parser parser(statements);
   std::vector<banking::CMt940Entry> entries;
   parser.Parse(entries);
+  // Statements the parser refused (a line without a sign, an amount beyond
+  // the book's range) give no lines: the fetch failed, it did not find
+  // nothing.
+  if (parser.Malformed() || parser.AmountTooLarge() || parser.FieldTooLong()) {
+    lines.clear();
+    access.m_bankMessages.insert(access.m_bankMessages.begin(), fints_errors::kEvaluate);
+    return false;
+  }
   lines.reserve(entries.size());
   for (const banking::CMt940Entry& entry : entries) {
     CFinTsStatementLine line;

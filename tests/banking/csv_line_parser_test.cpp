@@ -220,6 +220,48 @@ TEST(CsvAmounts, AWordIsReadWithEveryLetterItHolds) {
   }
 }
 
+// Fault guarded: a debit written with Unicode's minus sign ("−1 234,56",
+// as Swedish and Norwegian numbers are written) or another dash before or
+// after the number lost its sign and was read as a credit. Every dash of
+// Unicode stands for a minus; a soft hyphen, which shows nothing, for none;
+// a dash joining two words is no minus.
+TEST(CsvAmounts, UnicodesMinusSignAndDashesAreAMinus) {
+  const CsvBalanceMarks marks;
+  const struct {
+    const char* cell;
+    CsvAmountRead read;
+    int32_t cents;
+  } cases[] = {
+      {"\u221212,50", kCsvAmountRead, -1250},
+      {"12,50\u2212", kCsvAmountRead, -1250},
+      {"\u2212 1\u00A0234,56 SEK", kCsvAmountRead, -123456},
+      {"\u22121\u202F234,56", kCsvAmountRead, -123456},
+      {"\u201312,50", kCsvAmountRead, -1250},
+      {"\u201212,50", kCsvAmountRead, -1250},
+      {"\u201112,50", kCsvAmountRead, -1250},
+      {"\uFF0D12,50", kCsvAmountRead, -1250},
+      {"\uFE6312,50", kCsvAmountRead, -1250},
+      {"EUR \u221212,50", kCsvAmountRead, -1250},
+      {"Soll\u2013Buchung 12,50", kCsvAmountRead, -1250},
+      {"\u221212,50 H", kCsvNotOneAmount, 0},
+      {"\u2212\u221212,50", kCsvNotOneAmount, 0},
+      // The forms read before.
+      {"\u00AD12,50", kCsvAmountRead, 1250},
+      {"-12,50", kCsvAmountRead, -1250},
+      {"12,50-", kCsvAmountRead, -1250},
+      {"12,50", kCsvAmountRead, 1250},
+      {"+12,50", kCsvAmountRead, 1250},
+      {"1\u00A0234,56", kCsvAmountRead, 123456},
+      {"Soll-Buchung 12,50", kCsvAmountRead, -1250},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    CsvAmount amount;
+    EXPECT_EQ(ReadCsvAmount(c.cell, foundation::DecimalMark::kComma, marks, amount), c.read);
+    if (c.read == kCsvAmountRead) EXPECT_EQ(amount.cents, c.cents);
+  }
+}
+
 CCsvColumnFormat Profile(std::initializer_list<std::pair<int, int>> assignments) {
   CCsvColumnFormat format;
   for (const auto& [field, column] : assignments) format.m_columns[field] = column;

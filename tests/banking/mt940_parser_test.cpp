@@ -168,6 +168,64 @@ TEST(Mt940Parser, Balances) {
   EXPECT_EQ(entry.date, CDate(31, 12, 2013));
 }
 
+// Fault guarded: a statement line or balance without a debit/credit mark,
+// or with one the format does not know ("R" alone, "RX", "X", the "ED" of
+// an interim report), was read as a credit: a sign the bank did not write
+// was stored. Such a line is malformed; C, D, RC (a reversed credit, a
+// debit) and RD (a reversed debit, a credit) keep their signs, in either
+// case and with a currency letter after the mark.
+TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
+  const struct {
+    const char* value;
+    bool ok;
+    int32_t amount;
+  } lines[] = {
+      {"140102C1,5NTRF", true, 150},    {"140102D1,5NTRF", true, -150},
+      {"140102RC1,5NTRF", true, -150},  {"140102RD1,5NTRF", true, 150},
+      {"140102rc1,5NTRF", true, -150},  {"140102rd1,5NTRF", true, 150},
+      {"140102CR1,5NTRF", true, 150},   {"140102DR1,5NTRF", true, -150},
+      {"140102RCR1,5NTRF", true, -150}, {"1401020102 D1,5NTRF", true, -150},
+      {"140102R1,5NTRF", false, 0},     {"140102RX1,5NTRF", false, 0},
+      {"140102X1,5NTRF", false, 0},     {"140102E1,5NTRF", false, 0},
+      {"140102ED1,5NTRF", false, 0},    {"140102EC1,5NTRF", false, 0},
+      {"1401021,5NTRF", false, 0},      {"14010201021,5NTRF", false, 0},
+      {"140102    1,5NTRF", false, 0},  {"140102+1,5NTRF", false, 0},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(c.value);
+    CMt940Parser parser("");
+    CMt940Entry entry;
+    ASSERT_EQ(parser.ParseStatementLine(c.value, entry), c.ok);
+    if (c.ok) EXPECT_EQ(entry.amount, c.amount);
+  }
+  const struct {
+    const char* value;
+    bool ok;
+    int32_t balance;
+  } balances[] = {
+      {"C131231EUR1,00", true, 100},  {"c131231EUR1,00", true, 100}, {"D131231EUR1,00", true, -100},
+      {"d131231EUR1,00", true, -100}, {"X131231EUR1,00", false, 0},  {"131231EUR1,00", false, 0},
+      {"R131231EUR1,00", false, 0},   {"-131231EUR1,00", false, 0},
+  };
+  for (const auto& c : balances) {
+    SCOPED_TRACE(c.value);
+    CMt940Parser parser("");
+    CMt940Entry entry;
+    ASSERT_EQ(parser.ParseBalance(c.value, entry), c.ok);
+    if (c.ok) EXPECT_EQ(entry.balance, c.balance);
+  }
+  // In a file, the whole file is refused as malformed, nothing half read.
+  for (const char* line : {":61:240302X1,00NTRF", ":60F:X240301EUR1,00"}) {
+    SCOPED_TRACE(line);
+    CMt940Parser parser(std::string(":20:A\r\n:25:10020030/1\r\n:60F:C240301EUR1,00\r\n") + line +
+                        "\r\n:86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n");
+    std::vector<CMt940Entry> e;
+    EXPECT_EQ(parser.Parse(e), 0);
+    EXPECT_TRUE(e.empty());
+    EXPECT_TRUE(parser.Malformed());
+  }
+}
+
 TEST(Mt940Parser, AmountsAndAccountIds) {
   const struct {
     const char* text;

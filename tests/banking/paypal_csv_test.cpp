@@ -115,6 +115,62 @@ TEST_F(PaypalImport, WholeAmountsAndUndatedRows) {
   EXPECT_EQ(Stored().size(), 3u);
 }
 
+// Fault guarded: a gross or fee with its minus after the number
+// ("12,50-"), in parentheses or written with Unicode's minus sign was
+// stored as a credit; a gross that is not one amount ("--12,50", "12-50",
+// "12,50 Storno") was stored as another figure or as 0 without a word.
+// Signs are read as the bank CSV's amount cells are; a row whose gross or
+// fee is not one amount is left out and named, a balance that is not one
+// is left out and told.
+TEST_F(PaypalImport, GrossAndFeeKeepTheSignTheyAreWrittenWith) {
+  const struct {
+    const char* gross;
+    const char* fee;
+    int32_t amount;  // kNotRead: the row is left out
+    int32_t feeCents;
+  } kRows[] = {
+      {"12,50-", "0,00", -1250, 0},
+      {"(12,50)", "0,00", -1250, 0},
+      {"\u221212,50", "\u22120,35", -1250, -35},
+      {"-12,50", "-0,35", -1250, -35},
+      {"1.234,56", "\u221223,76", 123456, -2376},
+      {"100", "0", 10000, 0},
+      {"--12,50", "0,00", INT32_MIN, 0},
+      {"12-50", "0,00", INT32_MIN, 0},
+      {"12,50 Storno", "0,00", INT32_MIN, 0},
+      {"12,50", "0,35-0,35", INT32_MIN, 0},
+  };
+  std::string file = "Datum,Name,Währung,Brutto,Gebühr,Guthaben,Betreff\r\n";
+  int day = 0;
+  for (const auto& r : kRows) {
+    ++day;
+    file += std::to_string(day + 10) + ".03.2024,A,EUR,\"" + r.gross + "\",\"" + r.fee + "\"," +
+            (day == 1 ? "\"\u22122.000,00\"" : "") + ",Zeile " + std::to_string(day) + "\r\n";
+  }
+  const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("signs.csv", file));
+  ASSERT_EQ(result.status, kImportDone);
+  EXPECT_EQ(result.unreadLines, 4);
+  EXPECT_EQ(result.unreadLineList, "8, 9, 10, 11");
+  EXPECT_EQ(account_.m_balances.GetValue("EUR"), -200000);
+  const std::vector<CBankingItem> stored = Stored();
+  ASSERT_EQ(stored.size(), 6u);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(kRows[i].gross);
+    EXPECT_EQ(stored[i].m_amount, kRows[i].amount);
+    EXPECT_EQ(stored[i].m_fee, kRows[i].feeCents);
+  }
+  // A first row's balance that is not one amount is left out and told.
+  const ImportResult balance =
+      ImportPaypalCsvFile(account_, WriteFile("balance.csv",
+                                              "Datum,Name,Währung,Brutto,Guthaben,Betreff\r\n"
+                                              "01.04.2024,B,EUR,5,\"--2.000,00\",neu\r\n"));
+  ASSERT_EQ(balance.status, kImportDone);
+  EXPECT_EQ(balance.balanceLeftOut, kCsvBalanceNotOneAmount);
+  EXPECT_EQ(balance.leftOutBalance, "--2.000,00");
+  // The account shows no balance of it, as the summary says, not the older.
+  EXPECT_EQ(account_.m_balances.GetCount(), 0);
+}
+
 TEST_F(PaypalImport, ATransactionTooLongToStoreIsRefusedNamingItBeforeAnythingIsStored) {
   // Regression: a row whose item text no record can hold ended in 29161
   // ("Bitte prüfen Sie den Speicherplatz") after the rows before it were

@@ -1268,6 +1268,16 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"CH93 0076 2011 6238 5295 7", "CH93 •••• •••• •••• 5295 8", kRefused},
       // A name after another country's IBAN, as an earlier version kept it.
       {"AT611904300234573201Max", "AT611904300234573201", kTaken},
+      // A full stop ending the number ends its sentence: it hides no digit,
+      // and the end it stands behind is compared.
+      {"4111 **** **** 1111", "4111 **** **** 2222.", kRefused},
+      {"4111 **** **** 1111", "4111 **** **** 1111.", kTaken},
+      {"•••• 1111", "•••• 2222.", kRefused},
+      {"•••• 1111", "•••• 1111.", kTaken},
+      {"532013000", "53201300.", kRefused},
+      {"532013000", "0532013000.", kTaken},
+      {"DE89370400440532013000", "DE89 3704 0044 0532 0130 00.", kTaken},
+      {"4111 **** **** 1111", "4111 **** **** ...", kTaken},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -1313,9 +1323,11 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
         }
         EXPECT_EQ(result.status, kImportOtherAccounts);
         EXPECT_EQ(result.messageId, 29967u);
-        // Both named whole, as they are written.
+        // Both named whole, as they are written; a full stop that ends the
+        // account line is none of its number.
         if (kind == kBankKindCsv && named.find(' ') == std::string::npos) {
-          EXPECT_EQ(result.argument, named);
+          EXPECT_EQ(result.argument,
+                    named.ends_with('.') ? named.substr(0, named.size() - 1) : named);
         }
         EXPECT_EQ(result.secondArgument, known);
       }
@@ -1502,6 +1514,124 @@ TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
   }
 }
 
+// Faults guarded: a full stop ending an account line ("532013000.",
+// "4111 **** **** 2222.") was read as a mask: it cut the card's last
+// group off, so that another card's file was taken, and made a shorter
+// number the beginning of the own. A BIC before the IBAN ("BYLADEM1001
+// DE89...") was read as the account's number, so the own file was refused
+// and an account set up from it took every account of that bank. The
+// number is read without the full stop and behind the BIC; dots and X in
+// a mask's place still hide digits. A bank code written apart from the
+// number by " / " was read as the account's number; it is read as bank
+// code and number.
+TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBankCode) {
+  const struct {
+    const char* value;
+    const char* number;
+  } cases[] = {
+      {"532013000.", "532013000"},
+      {"4111 **** **** 2222.", "4111 **** **** 2222"},
+      {"•••• 2222.", "•••• 2222"},
+      {"…1111.", "…1111"},
+      {"(4111 •••• •••• 1111).", "4111 •••• •••• 1111"},
+      {"DE89 3704 0044 0532 0130 00.", "DE89370400440532013000"},
+      {"BYLADEM1001 DE89370400440532013000", "DE89370400440532013000"},
+      {"GENODEF1S10 / DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+      {"BIC BYLADEM1001 IBAN DE89370400440532013000", "DE89370400440532013000"},
+      {"4111 **** **** 1111 BYLADEM1001", "4111 **** **** 1111"},
+      // Masks that stay masks.
+      {".... .... .... 2222", ".... .... .... 2222"},
+      {"4111 **** **** ....", "4111 **** **** ...."},
+      {"4111....", "4111...."},
+      {"XXXXXX1111", "XXXXXX1111"},
+      {"XXXXXXX1111", "XXXXXXX1111"},
+      {"0532 0130 00 BIC COBADEFFXXX", "0532 0130 00"},
+      {"37040044 / 532013000", "37040044/532013000"},
+      {"37040044 / 0532013000", "37040044/0532013000"},
+      {"37040044/532013000", "37040044/532013000"},
+      {"37040044 / Girokonto", "37040044"},
+      {"532013000 / 37040044", "532013000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::vector<std::string> lines = {"Konto:;" + std::string(c.value) + ";;;",
+                                            "Buchungstag;Auftraggeber;Verwendungszweck;Betrag"};
+    EXPECT_EQ(ReadCsvAccountLines(lines, 1, ";").number, c.number);
+  }
+
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    const char* known;
+    const char* value;
+    const char* named;  // "": taken
+  } files[] = {
+      {"DE89370400440532013000", "BYLADEM1001 DE89370400440532013000", ""},
+      {"DE89370400440532013000", "GENODEF1S10 / DE89 3704 0044 0532 0130 00", ""},
+      {"DE89370400440532013000", "BYLADEM1001 DE12500105170532013000", "DE12500105170532013000"},
+      {"4111 **** **** 1111", "4111 **** **** 2222.", "4111 **** **** 2222"},
+      {"4111 **** **** 1111", "4111 **** **** 1111.", ""},
+      {"532013000", "53201300.", "53201300"},
+      {"37040044/532013000", "37040044 / 532013000", ""},
+      {"532013000", "37040044 / 999999", "37040044/999999"},
+  };
+  int day = 10;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.value);
+    ForgetStored();
+    account_.m_csv.m_accountNumber = f.known;
+    const ImportResult result = ImportTransactionFile(
+        account_, WriteFile("konto.csv", "Konto:;" + std::string(f.value) + ";;;\r\n" + columns +
+                                             std::to_string(++day) +
+                                             ".04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+    EXPECT_EQ(account_.m_csv.m_accountNumber, f.known);
+    if (*f.named == '\0') {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(Stored().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(result.status, kImportOtherAccounts);
+    EXPECT_EQ(result.argument, f.named);
+    EXPECT_TRUE(Stored().empty());
+  }
+}
+
+// Fault guarded: the set-up put the number its sample file names in the
+// account's place on every OK (also on one that only renamed the account,
+// which reads the sample copy again): an account that had learned its IBAN
+// from a file ("DE89370400440532013000", asked and chosen) fell back to the
+// sample's masked form ("XXXXXXXXXXXX3000") and took every account ending
+// in "3000" again. The sample's number takes the place only of none, of
+// another account's (set up anew, a renewed card) or of one it shows all
+// of.
+TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
+  const struct {
+    const char* known;
+    const char* sample;
+    const char* kept;
+  } cases[] = {
+      {"DE89370400440532013000", "XXXXXXXXXXXX3000", "DE89370400440532013000"},
+      {"DE89370400440532013000", "TESTDEFFXXX/XXXXXXXXXXXX3000", "DE89370400440532013000"},
+      {"DE89370400440532013000", "0532 0130 00", "DE89370400440532013000"},
+      {"DE89370400440532013000", "DE89 3704 •••• •••• 0130 00", "DE89370400440532013000"},
+      {"4111111111111111", "4111 **** **** 1111", "4111111111111111"},
+      {"4111 **** **** 1111", "**** **** **** ****", "4111 **** **** 1111"},
+      // The sample's number takes the place of none, of another account's
+      // and of one it shows all of.
+      {"", "XXXXXXXXXXXX3000", "XXXXXXXXXXXX3000"},
+      {"DE89370400440532013000", "", "DE89370400440532013000"},
+      {"4111 **** **** 1111", "4111 **** **** 2222", "4111 **** **** 2222"},
+      {"DE89370400440532013000", "DE12500105170532013000", "DE12500105170532013000"},
+      {"0532 0130 00", "DE89370400440532013000", "DE89370400440532013000"},
+      {"XXXXXXXXXXXX3000", "DE89370400440532013000", "DE89370400440532013000"},
+      {"4111", "4111 •••• •••• 1111", "4111 •••• •••• 1111"},
+      {"DE89370400440532013000", "de89370400440532013000", "de89370400440532013000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.known) + " / " + c.sample);
+    EXPECT_EQ(NumberAfterSetUp(c.known, c.sample), c.kept);
+  }
+}
+
 // Fault guarded: an account that kept its number cut to the first group
 // by an earlier version ("4111", "de89"), or before a mask it did not know
 // ("4111" of "4111 •••• •••• 1111", "DE893704" of "DE89 3704 •••• ••••
@@ -1617,7 +1747,8 @@ TEST_F(FileImport, CsvSignFormsInEveryFieldTheAmountReaderServes) {
       {"(1.234,56)", -123456},     {"EUR (1.234,56)", -123456}, {"(1.234,56) EUR", -123456},
       {"(1.234,56 EUR)", -123456}, {"1.234,56 DR", -123456},    {"1.234,56 CR", 123456},
       {"1.234,56 (EUR)", 123456},  {"(1.234,56) DR", -123456},  {"(-1.234,56)", 0},
-      {"(1.234,56) CR", 0},
+      {"(1.234,56) CR", 0},        {"\u22121.234,56", -123456}, {"1.234,56\u2212", -123456},
+      {"\u2212(1.234,56)", 0},
   };
   enum Place { kAmount, kFee, kBalanceColumn, kBalanceLine };
   CCsvImportSettings& csv = account_.m_csv;

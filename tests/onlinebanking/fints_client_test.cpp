@@ -551,6 +551,58 @@ TEST(FinTsClient, StatementDataBeyondTheLimitFailInWords) {
   EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0);
 }
 
+// Fault guarded: statements the MT940 reader refused (a line whose sign
+// the bank did not write, an amount beyond the book's range) gave no lines
+// and the fetch told success, as if the bank had sent none. The fetch
+// fails naming the answer it could not read; the marks the format knows
+// still give their lines with the bank's sign.
+TEST(FinTsClient, StatementsThatCannotBeReadFailTheFetch) {
+  using taldor::test::FakeMt940;
+  const auto page = [](const std::string& from, const std::string& to) {
+    std::string text = FakeMt940(1, "05", -1234, "Vermieter", "Miete");
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+  };
+  const struct {
+    const char* from;
+    const char* to;
+    int32_t amount;  // 0: the fetch fails
+  } cases[] = {
+      {":61:240105D12,34", ":61:24010512,34", 0},
+      {":61:240105D12,34", ":61:240105X12,34", 0},
+      {":61:240105D12,34", ":61:240105R12,34", 0},
+      {":60F:C", ":60F:X", 0},
+      {":60F:C240105EUR1000,00", ":60F:C240105EUR99999999,00", 0},
+      {":61:240105D12,34", ":61:240105D12,34", -1234},
+      {":61:240105D12,34", ":61:240105RC12,34", -1234},
+      {":61:240105D12,34", ":61:240105RD12,34", 1234},
+      {":61:240105D12,34", ":61:240105C12,34", 1234},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.to);
+    FakeBankConfig config;
+    config.statementPages = {page(c.from, c.to)};
+    ASSERT_FALSE(config.statementPages[0].empty()) << name;
+    Fixture f(config);
+    f.Synchronised(942);
+    CFinTsStatementList lines;
+    const bool fetched = f.client.FetchStatements(f.access, lines);
+    EXPECT_EQ(fetched, c.amount != 0) << name << "\n" << Messages(f.access);
+    EXPECT_EQ(f.bank.DialogsWithoutEnd(), 0) << name;
+    if (c.amount == 0) {
+      EXPECT_TRUE(lines.empty()) << name;
+      EXPECT_EQ(Messages(f.access).rfind(fints_errors::kEvaluate, 0), 0u) << name << "\n"
+                                                                          << Messages(f.access);
+      continue;
+    }
+    std::vector<int32_t> amounts;
+    for (const CFinTsStatementLine& line : lines) {
+      if (line.kind == 2) amounts.push_back(line.amount);
+    }
+    EXPECT_EQ(amounts, std::vector<int32_t>{c.amount}) << name;
+  }
+}
+
 // A job is done only when the bank says so for it: a wrong TAN answered
 // 9941 under 0010 and a statements answer without data came out as
 // "success, 0 lines"; the dialog was left without HKEND.

@@ -242,6 +242,43 @@ TEST_F(AccountSetupTest, CsvSetupRefusesAnAccountLineLongerThanAnyBanks) {
   }
 }
 
+// Fault guarded: OK in the set-up of an account that had learned its IBAN
+// from a file put the masked number of its sample back in its place, so
+// that files of every account ending alike were taken again. The sample's
+// number replaces the account's only where it shows all of it or names
+// another account.
+TEST_F(AccountSetupTest, CsvSetupKeepsTheWholeNumberTheSampleShowsLessOf) {
+  const struct {
+    const char* known;
+    const char* sample;
+    const char* kept;
+  } cases[] = {
+      {"DE89370400440532013000", "XXXXXXXXXXXX3000", "DE89370400440532013000"},
+      {"", "XXXXXXXXXXXX3000", "XXXXXXXXXXXX3000"},
+      {"XXXXXXXXXXXX3000", "DE89370400440532013000", "DE89370400440532013000"},
+      {"DE89370400440532013000", "DE12500105170532013000", "DE12500105170532013000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.known) + " / " + c.sample);
+    const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/Giro.csv";
+    std::ofstream(path, std::ios::binary)
+        << "Konto:;" + std::string(c.sample) +
+               "\r\n\r\nBuchungstag;Empfänger;Verwendungszweck;Betrag (EUR);Saldo\r\n"
+               "02.01.2024;Stadtwerke;Abschlag Januar;-89,90;1.000,00\r\n";
+    ui::ScriptedAnswers answers;
+    answers.ChooseFile(path);
+    answers.AnswerDialog(kCsvColumnsTemplate, [](ui::CNewDialog&) { return ui::kIdOk; });
+    CUniCsvEditDlg dialog;
+    dialog.m_settings.m_accountNumber = c.known;
+    ASSERT_TRUE(dialog.Create());
+    PickSampleFile(dialog, answers);
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(dialog.m_settings.m_accountNumber, c.kept);
+  }
+}
+
 // Fault guarded: a PayPal download picked in a bank's CSV set-up got
 // "Versicherungsbetrag" as its amount and gave no transactions; the set-up
 // says that it belongs in a PayPal account.
