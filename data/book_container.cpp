@@ -243,6 +243,11 @@ void ShowDocumentsLeftOut(const std::vector<std::string>& names, const std::stri
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
+// The identity of the file `info` describes, at `path`.
+CVarBase::BookIdentity IdentityOf(const std::string& path, const struct stat& info) {
+  return {path, true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 // True when `info` is the file the book store holds as the open book.
 bool IsTheHeldBook(const struct stat& info) {
   const CVarBase::BookIdentity held = GetBookStore().Identity();
@@ -498,7 +503,7 @@ bool UnpackWouldTake(const BookSources& sources, const std::vector<uint64_t>& by
 // user's own link points to).
 bool CopySource(int folderFd, const std::string& name, const std::string& path, int targetFd,
                 const std::string& targetPath, const std::string& targetName, bool followUsersLink,
-                BookFileError& error) {
+                BookFileError& error, struct stat* written = nullptr) {
   struct stat info {};
   int openError = 0;
   const int fd = followUsersLink ? platform::OpenUsersRegularFileAt(folderFd, name, info, openError)
@@ -517,7 +522,7 @@ bool CopySource(int folderFd, const std::string& name, const std::string& path, 
     return false;
   }
   errno = 0;
-  const bool copied = platform::CopyOpenFileReplacingAt(fd, targetFd, targetName);
+  const bool copied = platform::CopyOpenFileReplacingAt(fd, targetFd, targetName, written);
   if (!copied) error = {targetPath + targetName, errno != 0 ? errno : EIO};
   ::close(fd);
   return copied;
@@ -633,13 +638,18 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const int book = zip.FindFirst("*.tdr");
     const std::vector<std::string> leftOut = UnpackDocuments(zip, book, documents, left);
     unsigned failure = 0;
+    struct stat written {};
     if (book < 0) {
       failure = kTextNoBookInContainer;
     } else if (!zip.ExtractToAt(
                    book, bookFolderFd, bookName,
-                   std::min({g_entryLimit, left, entries[static_cast<size_t>(book)].size}))) {
+                   std::min({g_entryLimit, left, entries[static_cast<size_t>(book)].size}),
+                   &written)) {
       // The book is written under the chosen name whatever its entry is called.
       failure = kTextCannotUnpackBook;
+    } else {
+      // The book is opened next, and only the file written here.
+      NoteMadeBook(IdentityOf(target, written));
     }
     // Said once the progress window is gone: why there is no book, and
     // every document that was not written, whatever became of the book.
@@ -651,12 +661,14 @@ std::string UnpackBookFile(const std::string& containerPath) {
 }
 
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
-                               const std::vector<std::string>& named, BookFileError* error) {
+                               const std::vector<std::string>& named, BookFileError* error,
+                               CVarBase::BookIdentity* copy) {
   BookFileError failure;
   BookFileError& result = error != nullptr ? *error : failure;
   result = {};
   const std::string book = platform::ToSlashes(bookPath);
   const std::string target = platform::ToSlashes(targetPath);
+  if (copy != nullptr) *copy = {target};
   if (target.size() >= 5 &&
       platform::EqualsNoCase(std::string_view(target).substr(target.size() - 5), ".tdrx")) {
     return PackBookFile(book, target, named, &result);
@@ -688,8 +700,13 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
       }
     }
   }
-  return CopySource(sources.BookFolder(), sources.BookName(), book, targetFd, targetFolder,
-                    targetName, true, result);
+  struct stat written {};
+  if (!CopySource(sources.BookFolder(), sources.BookName(), book, targetFd, targetFolder,
+                  targetName, true, result, &written)) {
+    return false;
+  }
+  if (copy != nullptr) *copy = IdentityOf(target, written);
+  return true;
 }
 
 bool CopyBookFile(const std::string& bookPath, const std::string& targetPath,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/document_folder.h"
+#include "data/record_store.h"
 
 namespace data {
 
@@ -55,7 +56,9 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
 // links or more than the entry limit's bytes are never written. No file is
 // overwritten: a document already in the folder is kept under a free name
 // "name (2).ext" (unless the container brought the same bytes), and of two
-// entries with the same base name the second gets such a name.
+// entries with the same base name the second gets such a name. The book
+// file written is noted (NoteMadeBook): the next open of the path returned
+// takes only that file, never another one put at its name meanwhile.
 std::string UnpackBookFile(const std::string& containerPath);
 
 // Copies a book under another name: a ".tdrx" target is packed; otherwise
@@ -65,10 +68,13 @@ std::string UnpackBookFile(const std::string& containerPath);
 // in it as DocumentFolder does, and every file is written through their
 // descriptors. A target that is the book or the open book is refused, as
 // by PackBookFile, before anything is written. True on success; else
-// `error` tells which file failed.
+// `error` tells which file failed. `copy` (when given) gets the identity of
+// the book file written (unknown for a container), for the open that takes
+// only that file (NoteMadeBook).
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
                                const std::vector<std::string>& named = {},
-                               BookFileError* error = nullptr);
+                               BookFileError* error = nullptr,
+                               CVarBase::BookIdentity* copy = nullptr);
 
 // Copies the book file alone to `targetPath`, read as PackBookFile reads
 // it, and refusing the book itself as a target as it does. True on

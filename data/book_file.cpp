@@ -241,10 +241,12 @@ bool LoadBookFile(const CVarBase::BookIdentity& book) {
 std::string GetBookPassword(const std::string& path, bool* readWhole,
                             CVarBase::BookIdentity* read) {
   if (readWhole) *readWhole = true;
+  const CVarBase::BookIdentity file =
+      read != nullptr && read->known && read->path == path ? *read : CVarBase::BookIdentity{path};
   if (read) *read = {path};
   if (!platform::FileExists(platform::ToSlashes(path))) return {};
   CVarBase& second = GetSecondStore();
-  second.SetFileName(path);
+  second.SetFile(file);
   std::string password;
   COptionItemExtern item;
   while (item.ReadNext()) {
@@ -277,12 +279,20 @@ bool AskBookPassword(const std::string& path, CVarBase::BookIdentity* checked) {
 
 bool LastOpenFoundBookBusy() { return g_lastOpenFoundBusy; }
 
+void NoteMadeBook(const CVarBase::BookIdentity& made) { GetBookFileState().madeBook = made; }
+
 bool OpenBookFile(std::string& path, bool askPassword) {
   g_lastOpenFoundBusy = false;
   std::string target = AbsoluteBookPath(path);
-  // The file that is loaded: the book a conversion made, or the file whose
-  // password was checked; what someone puts at its name meanwhile is not.
+  // The file that is loaded: the book a copy, an unpack or a conversion
+  // made, or the file whose password was checked; what someone puts at its
+  // name meanwhile is not.
   CVarBase::BookIdentity book{target};
+  const CVarBase::BookIdentity made = std::exchange(GetBookFileState().madeBook, {});
+  if (made.known &&
+      platform::ToSlashes(AbsoluteBookPath(made.path)) == platform::ToSlashes(target)) {
+    book = {target, true, made.device, made.inode};
+  }
   if (EndsWithNoCase(target, ".bhg")) {
     const std::string previous = GetCurrentBookFilePath();
     const CVarBase::BookIdentity held = GetBookStore().Identity();
@@ -291,8 +301,9 @@ bool OpenBookFile(std::string& path, bool askPassword) {
       return false;
     }
     book = GetBookStore().Identity();
+    NoteMadeBook({});
   }
-  CVarBase::BookIdentity checked{target};
+  CVarBase::BookIdentity checked = book;
   if (askPassword && !AskBookPassword(target, &checked)) return false;
   if (!book.known) book = checked;
   if (!LoadBookFile(book)) {
@@ -366,6 +377,9 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
   RemovePinsFromOldBook(platform::ToSlashes(path));
   std::rename(platform::ToSlashes(path).c_str(), platform::ToSlashes(path + ".old").c_str());
   path = newPath;
+  // A caller that opens the new book by its path (the first start's
+  // takeover) opens only the file made here.
+  NoteMadeBook(GetBookStore().Identity());
   return true;
 }
 

@@ -53,7 +53,9 @@ void SetBookLoadedObserver(void (*observer)());
 // when the walk ended early (a file error, or another program that compacts
 // the book), so that "" may hide a password.
 // `read` (when given) gets the identity of the file whose settings were
-// read (unknown when none was).
+// read (unknown when none was); when it names a known file of `path` on the
+// way in, only that file is read (another one at the name is refused,
+// named, and the settings count as not read whole).
 std::string GetBookPassword(const std::string& path, bool* readWhole = nullptr,
                             CVarBase::BookIdentity* read = nullptr);
 
@@ -73,7 +75,15 @@ bool AskBookPassword(const std::string& path, CVarBase::BookIdentity* checked = 
 // cannot be checked asks for a new one after it is opened; only the file
 // whose password was checked (or that a conversion made) is loaded. A
 // conversion that fails returns to the book open before, that very file.
+// When `path` is the book a copy or an unpack just wrote (NoteMadeBook),
+// only that file is opened: another one put at its name meanwhile is
+// refused, named, and the book open before stays.
 bool OpenBookFile(std::string& path, bool askPassword);
+// Notes `made`, the book file a copy ("Speichern unter") or an unpack just
+// wrote: the next OpenBookFile, when it opens that path, takes only that
+// very file (its password read from it, it loaded). Any OpenBookFile
+// forgets the note.
+void NoteMadeBook(const CVarBase::BookIdentity& made);
 // True when the last OpenBookFile failed because another program held the
 // book (it was being compacted): trying again soon may succeed.
 bool LastOpenFoundBookBusy();

@@ -13,6 +13,9 @@ struct BookFileState {
   std::string documentFolder;  // "" until a book is loaded
   bool changed = false;
   BookPrintValues printValues;
+  // The book file a copy or an unpack just wrote, for the next open of its
+  // path (NoteMadeBook).
+  CVarBase::BookIdentity madeBook;
 };
 
 BookFileState& GetBookFileState();

@@ -203,6 +203,8 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
 
 std::string ChooseChartSourceBook() {
   const std::string path = OpenBookFileWithDialog();
+  // A container's book is unpacked for its chart here, not opened.
+  NoteMadeBook({});
   if (path.empty() || !AskBookPassword(path)) return {};
   return path;
 }

@@ -465,6 +465,14 @@ bool MountKeepsOwnersAt(unsigned long kind, uint64_t mountId, std::string_view d
   const std::vector<std::string_view> fields = MountLineIn(mountinfo, mountId, device);
   const std::string_view type = FieldAfterDash(fields, 1);
   if (!KeepsEachFilesOwner(kind, type)) return false;
+  // An id-mapped mount (the table marks it "idmapped" among the mount's
+  // own options) shows each file's owner mapped: the owner shown is not the
+  // one the file system keeps, and whoever owns the file there may change it.
+  if (fields.size() > 5) {
+    for (const std::string_view option : Parts(fields[5], ',')) {
+      if (option == "idmapped") return false;
+    }
+  }
   const auto known = std::find_if(std::begin(kOwnerKeepingKinds), std::end(kOwnerKeepingKinds),
                                   [kind](const OwnerKeepingKind& k) { return k.kind == kind; });
   if (!known->stacked) return true;

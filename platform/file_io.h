@@ -119,6 +119,8 @@ std::string MountTypeOf(int fd);
 // table. A layer not named from the root, one that cannot be opened, or
 // one more than a few stacks deep counts as owner unknown (false), and so
 // does a stacked mount that the table does not name or names no layer of.
+// An id-mapped mount ("idmapped" among the mount's options) shows owners
+// mapped and counts as owner unknown too, whatever its kind.
 bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view device,
                       std::string_view mountinfo);
 

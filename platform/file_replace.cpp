@@ -385,8 +385,9 @@ bool CopyFileReplacing(const std::string& source, const std::string& target, Fil
 namespace {
 
 // Copies the regular file open as `sourceFd`, from its start, into `out`
-// and commits it.
-bool CopyInto(int sourceFd, ReplacingFile& out, bool ok) {
+// and commits it; `written` (when given) gets the status of the file
+// written, before it is renamed.
+bool CopyInto(int sourceFd, ReplacingFile& out, bool ok, struct stat* written = nullptr) {
   char buffer[65536];
   off_t offset = 0;
   while (ok) {
@@ -397,6 +398,7 @@ bool CopyInto(int sourceFd, ReplacingFile& out, bool ok) {
     offset += n;
     ok = WriteAll(out.Descriptor(), buffer, static_cast<size_t>(n));
   }
+  if (ok && written != nullptr) ok = ::fstat(out.Descriptor(), written) == 0;
   return ok && out.Commit();
 }
 
@@ -413,10 +415,11 @@ bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights r
   return CopyInto(sourceFd, out, out.Begin(target, rights));
 }
 
-bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name) {
+bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name,
+                             struct stat* written) {
   if (!IsRegularFile(sourceFd)) return false;
   ReplacingFile out;
-  return CopyInto(sourceFd, out, out.BeginAt(folderFd, name));
+  return CopyInto(sourceFd, out, out.BeginAt(folderFd, name), written);
 }
 
 int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite) {

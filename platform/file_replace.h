@@ -4,6 +4,7 @@
 // on the way leaves the old file exactly as it was.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -115,8 +116,11 @@ bool CopyFileReplacing(const std::string& source, const std::string& target,
 bool CopyOpenFileReplacing(int sourceFd, const std::string& target,
                            FileRights rights = FileRights::kPrivate);
 // The same into the file `name` of the folder open as `folderFd`, private
-// to the user (ReplacingFile::BeginAt).
-bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name);
+// to the user (ReplacingFile::BeginAt). `written` (when given) gets the
+// status of the file written, taken from its descriptor before it gets the
+// name: its device and inode say which file a later open must find there.
+bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name,
+                             struct stat* written = nullptr);
 
 // Copies `source` to `target` as a file private to the user (0600, whatever
 // the umask). Without `overwrite` an existing target is an error (EEXIST).

@@ -806,8 +806,8 @@ bool ZipReader::ExtractTo(int index, const std::string& folder, const std::strin
   return extracted;
 }
 
-bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName,
-                            uint64_t maxBytes) {
+bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes,
+                            struct stat* made) {
   if (archive_ == nullptr || index < 0 || static_cast<size_t>(index) >= entries_.size()) {
     return false;
   }
@@ -831,6 +831,7 @@ bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName
   }
   // zip_fclose reports a CRC mismatch of the whole entry.
   if (zip_fclose(file) != 0) ok = false;
+  if (ok && made != nullptr) ok = ::fstat(out.Descriptor(), made) == 0;
   return ok && out.Commit();
 }
 

@@ -5,6 +5,8 @@
 // under a plain file name inside the given folder; links, folders and
 // entries larger than the caller's limit are refused.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -168,8 +170,11 @@ class ZipReader {
   bool ExtractTo(int index, const std::string& folder, const std::string& fileName,
                  uint64_t maxBytes);
   // The same into the folder open as `folderFd`: the file is made, renamed
-  // and synced through that descriptor (ReplacingFile::BeginAt).
-  bool ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes);
+  // and synced through that descriptor (ReplacingFile::BeginAt). `made`
+  // (when given) gets the status of the file written, taken from its
+  // descriptor before it gets the name.
+  bool ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes,
+                   struct stat* made = nullptr);
 
  private:
   zip_t* archive_ = nullptr;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -23,6 +24,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/unicase.h"
 
 namespace app {
 namespace {
@@ -65,13 +67,24 @@ std::string MakeMailFolder() {
   return folder;
 }
 
-// Drops the first recent book (the book that is left by "save as").
-void DropFirstRecentBook() {
+// Drops `book` from the recent books (the book that "save as" left, once
+// its copy is open); the list stays as it is when `book` is not in it.
+void DropRecentBook(const std::string& book) {
   std::vector<std::string> files = data::GetRecentBookFiles();
-  if (files.empty()) return;
-  files.erase(files.begin());
+  const auto it = std::find_if(files.begin(), files.end(), [&book](const std::string& file) {
+    return platform::EqualsNoCase(file, book);
+  });
+  if (it == files.end()) return;
+  files.erase(it);
   foundation::CStammdaten().PutRecentFiles(files);
   data::ResetRecentBookFiles();
+}
+
+// Message 131: the book at `path` cannot be opened.
+void ShowCannotOpenBook(const std::string& path) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kIdsCannotOpenBook, path);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 }  // namespace
@@ -117,9 +130,7 @@ void SetBookCommandDialogs(IBookCommandDialogs* dialogs) {
 
 bool OpenBookFromPath(const std::string& path) {
   if (!data::FileExistsByStatus(path)) {
-    std::string text;
-    foundation::FormatTranslatedString(text, kIdsCannotOpenBook, path);
-    foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+    ShowCannotOpenBook(path);
     return false;
   }
   std::string opened = path;
@@ -148,12 +159,24 @@ bool SaveBookAs() {
   const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
   if (!documents) return false;
   data::BookFileError error;
-  if (!data::CopyBookFileWithDocuments(book, path, *documents, &error)) {
+  data::CVarBase::BookIdentity copy;
+  if (!data::CopyBookFileWithDocuments(book, path, *documents, &error, &copy)) {
     data::ShowBookFileError(error);
     return false;
   }
-  DropFirstRecentBook();
-  return data::OpenBookFile(path, false);
+  // A container (".tdrx" typed as the name) is no book to open.
+  if (!copy.known) {
+    ShowCannotOpenBook(path);
+    return false;
+  }
+  // Only the file just written is opened: another one that someone who may
+  // rename in the target's folder put at its name meanwhile is refused,
+  // named, and the book stays the open one. The book left goes from the
+  // recent books only once its copy is open.
+  data::NoteMadeBook(copy);
+  if (!data::OpenBookFile(path, false)) return false;
+  if (!platform::EqualsNoCase(book, path)) DropRecentBook(book);
+  return true;
 }
 
 void SaveBookCopy() {

@@ -638,9 +638,12 @@ class HeldBookRoadTest : public BookFileTest {
     CKonto account(4712, 1, 0, 0, 1, false, 0, false, false, false);
     return GetBookStore().InsertRecord(account);
   }
-  bool ToldTheBookIsAnotherFile() const {
+  // True when a message said that `book` (the held book when "") is
+  // another file now (30978).
+  bool ToldTheBookIsAnotherFile(const std::string& book = {}) const {
+    const std::string named = "'" + (book.empty() ? firma_ : book) + "' ist nicht mehr die Datei";
     for (const std::string& text : ui_.MessageTexts()) {
-      if (text.find("'" + firma_ + "' ist nicht mehr die Datei") != std::string::npos) return true;
+      if (text.find(named) != std::string::npos) return true;
     }
     return false;
   }
@@ -778,6 +781,115 @@ TEST_F(HeldBookRoadTest, OnlyTheFileWhosePasswordWasCheckedIsOpened) {
   EXPECT_TRUE(OpenBookFile(path, true));
   EXPECT_EQ(GetCurrentBookFilePath(), locked);
   EndUserAction();
+}
+
+// Regression: a container's book was unpacked under the chosen name and
+// then opened by that name: whoever may rename in the target's folder
+// could put his own book there between the unpack and the open, and the
+// next booking went into his file. Only the file the unpack wrote is
+// opened (its password read from it); another one is refused, named, and
+// left as it is, and the book open before stays.
+TEST_F(HeldBookRoadTest, OnlyTheBookAnUnpackWroteIsOpened) {
+  const std::string container = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(firma_, container));
+  const std::string target = Home() + "team/zurueck.tdr";
+  for (const bool askPassword : {true, false}) {
+    SCOPED_TRACE(askPassword ? "password asked" : "password not asked");
+    fs::remove(target);
+    dialogs_.containerTargets = {target};
+    ASSERT_EQ(UnpackBookFile(container), target);
+    fs::rename(target, target + ".weg");
+    fs::copy_file(foreign_, target);
+    fs::remove(target + ".weg");
+    EndUserAction();
+    ui_.messages.clear();
+    std::string path = target;
+    EXPECT_FALSE(OpenBookFile(path, askPassword));
+    EXPECT_TRUE(ToldTheBookIsAnotherFile(target));
+    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(foreign_)) << "the other file is left as it is";
+    EXPECT_TRUE(NextWrite()) << "the book open before stays open";
+  }
+  EndUserAction();
+}
+
+// The unpacked book is opened, with and without its password asked; the
+// note of the file written is used once: a later open by the name takes
+// the file that stands there then, and an open of another book forgets it.
+TEST_F(HeldBookRoadTest, TheUnpackedBookIsOpenedAndItsNoteUsedOnce) {
+  const std::string container = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(firma_, container));
+  const std::string target = Home() + "team/zurueck.tdr";
+  const struct {
+    const char* what;
+    bool askPassword;
+    bool otherOpenFirst;  // another book is opened between unpack and open
+  } cases[] = {{"asked", true, false}, {"not asked", false, false}, {"after another", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(LoadBook(firma_));
+    fs::remove(target);
+    dialogs_.containerTargets = {target};
+    ASSERT_EQ(UnpackBookFile(container), target);
+    if (c.otherOpenFirst) {
+      std::string other = firma_;
+      ASSERT_TRUE(OpenBookFile(other, true));
+      // The book at the name is another file now: the user's own choice.
+      fs::remove(target);
+      fs::copy_file(foreign_, target);
+    }
+    std::string path = target;
+    EXPECT_TRUE(OpenBookFile(path, c.askPassword));
+    EXPECT_EQ(GetCurrentBookFilePath(), target);
+    EXPECT_TRUE(NextWrite());
+    // Opened again by its name, the book is the file there now.
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    fs::rename(target, target + ".neu");
+    fs::copy_file(target + ".neu", target);
+    fs::remove(target + ".neu");
+    path = target;
+    EXPECT_TRUE(OpenBookFile(path, c.askPassword));
+    EXPECT_TRUE(NextWrite());
+    EndUserAction();
+  }
+}
+
+// Regression: the first start's takeover converts the earlier version's
+// last book and then opens the new book by its name: another file put at
+// that name in between was opened in its place. Only the book the
+// conversion made is opened; another one is refused, named, and left as it
+// is. Without a swap the converted book opens as before.
+TEST_F(HeldBookRoadTest, TheFirstStartOpensOnlyTheBookItsConversionMade) {
+  FakeConverter converter;
+  for (const bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "another file put at the new book's name" : "the book as made");
+    ASSERT_TRUE(LoadBook(firma_));
+    const std::string old = Home() + "team/alt.bhg";
+    WriteText(old, "old format");
+    std::string path = old;
+    ASSERT_TRUE(ConvertOldBookFile(path, false));
+    const std::string made = path;
+    if (swap) {
+      fs::rename(made, made + ".weg");
+      fs::copy_file(foreign_, made);
+    }
+    EndUserAction();
+    ui_.messages.clear();
+    EXPECT_EQ(OpenBookFile(path, true), !swap);
+    EXPECT_EQ(ToldTheBookIsAnotherFile(made), swap);
+    if (swap) {
+      EXPECT_EQ(ReadFileBytes(made), ReadFileBytes(foreign_)) << "the other file is left as it is";
+    } else {
+      EXPECT_EQ(GetCurrentBookFilePath(), made);
+      EXPECT_TRUE(NextWrite());
+    }
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    fs::remove(made);
+    fs::remove(made + ".weg");
+    fs::remove(old + ".old");
+  }
 }
 
 }  // namespace

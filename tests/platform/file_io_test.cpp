@@ -514,5 +514,46 @@ TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
   fs::remove_all(base);
 }
 
+// Regression: an id-mapped mount of a local file system counted as keeping
+// owners, though it shows each file's owner mapped (a co-user's files on
+// the disk shown as the user's, whose links were then followed). A mount
+// the table marks "idmapped" counts as owner unknown, whatever its kind;
+// the same kinds without the mark, and the word elsewhere in the line,
+// still keep owners.
+TEST(FileIo, AnIdMappedMountCountsAsOwnerUnknown) {
+  const auto line = [](const std::string& point, const std::string& options,
+                       const std::string& type, const std::string& source) {
+    return "999001 1 254:7 / " + point + " " + options + " - " + type + " " + source +
+           " rw,relatime\n";
+  };
+  const struct {
+    const char* what;
+    unsigned long kind;
+    std::string line;
+    bool keeps;
+  } cases[] = {
+      {"ext4, id-mapped", 0xEF53, line("/home/anna", "rw,relatime,idmapped", "ext4", "/dev/vda"),
+       false},
+      {"xfs, id-mapped first", 0x58465342, line("/srv/team", "idmapped,rw", "xfs", "/dev/vdb"),
+       false},
+      {"btrfs, id-mapped", 0x9123683E, line("/mnt/b", "ro,nosuid,idmapped", "btrfs", "/dev/vdc"),
+       false},
+      {"tmpfs, id-mapped", 0x01021994, line("/run/x", "rw,idmapped", "tmpfs", "tmpfs"), false},
+      {"ext4", 0xEF53, line("/home/anna", "rw,relatime", "ext4", "/dev/vda"), true},
+      {"xfs", 0x58465342, line("/srv/team", "rw", "xfs", "/dev/vdb"), true},
+      {"btrfs", 0x9123683E, line("/mnt/b", "ro,nosuid", "btrfs", "/dev/vdc"), true},
+      {"tmpfs", 0x01021994, line("/run/x", "rw", "tmpfs", "tmpfs"), true},
+      {"the word as the mount point", 0xEF53, line("/mnt/idmapped", "rw", "ext4", "/dev/vda"),
+       true},
+      {"the word as the source", 0xEF53, line("/mnt/a", "rw", "ext4", "idmapped"), true},
+      {"the word inside another option", 0xEF53,
+       line("/mnt/a", "rw,x-idmapped-not", "ext4", "/dev/vda"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MountKeepsOwners(c.kind, 999001, "", c.line), c.keeps) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace platform
