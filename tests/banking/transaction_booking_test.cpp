@@ -1392,6 +1392,51 @@ TEST_F(BankBooking, ARuleIsNotSetOnAnAccountAnotherProgramDeletedMeanwhile) {
   }
 }
 
+// Regression: the save of an edited rule that another program deleted
+// while the rule dialog was open said that the rule had been changed
+// meanwhile, as for one it had saved anew. Now a rule gone meanwhile is told
+// as deleted, one saved anew as changed, and nothing is written.
+TEST_F(BankBooking, AnEditedRuleAnotherProgramDeletedIsToldAsDeleted) {
+  const struct {
+    const char* what;
+    bool deleted;  // else the other program saved it anew
+    const char* told;
+    const char* notTold;
+  } cases[] = {
+      {"deleted meanwhile", true, "gelöscht", "geändert"},
+      {"saved anew meanwhile", false, "geändert", "gelöscht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRegel rule;
+    rule.m_name = "Miete";
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CRegel theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, rule.GetRecordId()));
+      theirs.m_name = "Miete alt";
+      if (c.deleted) theirs.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    messages_.messages.clear();
+    rule.m_name = "Miete neu";
+    EXPECT_FALSE(StoreRuleOnItsAccounts(rule));
+    ASSERT_EQ(messages_.messages.size(), 1u) << "told once";
+    const std::string told = messages_.messages[0].first;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+    CRegel now;
+    EXPECT_EQ(data::GetBookStore().LoadRecord(now, rule.GetRecordId()), !c.deleted);
+    if (!c.deleted) {
+      EXPECT_EQ(now.m_name, "Miete alt") << "nothing written";
+      now.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
+    }
+  }
+}
+
 TEST_F(BankBooking, RecognisedBookingMessages) {
   struct Case {
     int processed;

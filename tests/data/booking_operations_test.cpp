@@ -584,5 +584,46 @@ TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
   }
 }
 
+// Regression: the save of an edited booking that another program deleted
+// while the dialog was open said "Der Eintrag wurde inzwischen von einem
+// anderen Programm geändert", as for one it had saved anew: the user looked
+// for a change and found no booking. Now a booking gone meanwhile is told as
+// deleted, one saved anew as changed, and nothing is written in either case.
+TEST_F(BookingOperationsTest, AnEditedBookingAnotherProgramDeletedIsToldAsDeleted) {
+  const struct {
+    const char* what;
+    bool deleted;  // else the other program saved it anew
+    const char* told;
+    const char* notTold;
+  } cases[] = {
+      {"deleted meanwhile", true, "gelöscht", "geändert"},
+      {"saved anew meanwhile", false, "geändert", "gelöscht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+    {
+      CVarBase other;
+      other.SetFileName(path_);
+      CBuchung theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, booking.GetRecordId()));
+      theirs.m_text = "ihr Text";
+      if (c.deleted) theirs.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    ui_.messages.clear();
+    booking.m_text = "unser Text";
+    EXPECT_FALSE(StoreEditedBooking(booking));
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+    CBuchung now;
+    EXPECT_EQ(GetBookStore().LoadRecord(now, booking.GetRecordId()), !c.deleted);
+    if (!c.deleted) EXPECT_EQ(now.m_text, "ihr Text") << "nothing written";
+  }
+}
+
 }  // namespace
 }  // namespace data::test
