@@ -35,6 +35,7 @@
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
 #include "tests/support/delayed_save.h"
+#include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
 
 namespace banking {
@@ -1397,16 +1398,7 @@ TEST_F(BankBooking, ARuleIsNotSetOnAnAccountAnotherProgramDeletedMeanwhile) {
 // meanwhile, as for one it had saved anew. Now a rule gone meanwhile is told
 // as deleted, one saved anew as changed, and nothing is written.
 TEST_F(BankBooking, AnEditedRuleAnotherProgramDeletedIsToldAsDeleted) {
-  const struct {
-    const char* what;
-    bool deleted;  // else the other program saved it anew
-    const char* told;
-    const char* notTold;
-  } cases[] = {
-      {"deleted meanwhile", true, "gelöscht", "geändert"},
-      {"saved anew meanwhile", false, "geändert", "gelöscht"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : taldor::test::kDeletedOrSavedAnew) {
     SCOPED_TRACE(c.what);
     CRegel rule;
     rule.m_name = "Miete";

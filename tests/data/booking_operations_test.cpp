@@ -10,6 +10,7 @@
 
 #include "data/booking_lock.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
 
 namespace data::test {
@@ -590,16 +591,7 @@ TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
 // for a change and found no booking. Now a booking gone meanwhile is told as
 // deleted, one saved anew as changed, and nothing is written in either case.
 TEST_F(BookingOperationsTest, AnEditedBookingAnotherProgramDeletedIsToldAsDeleted) {
-  const struct {
-    const char* what;
-    bool deleted;  // else the other program saved it anew
-    const char* told;
-    const char* notTold;
-  } cases[] = {
-      {"deleted meanwhile", true, "gelöscht", "geändert"},
-      {"saved anew meanwhile", false, "geändert", "gelöscht"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : taldor::test::kDeletedOrSavedAnew) {
     SCOPED_TRACE(c.what);
     SetUp();
     CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
