@@ -293,12 +293,22 @@ bool COptionTdrDlg::OnCommand(unsigned id) {
   }
 }
 
+void COptionTdrDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_store && !m_store(m_settings)) return;
+  EndDialog(ui::kIdOk);
+}
+
 bool RunBookSettings(QWidget* parent) {
   COptionTdrDlg dialog(parent);
   dialog.m_settings = ReadBookSettings();
-  if (dialog.DoModal() != ui::kIdOk) return false;
-  WriteBookSettings(dialog.m_settings);
-  return true;
+  // Only what the user changes is written, into the settings as the book
+  // holds them at OK.
+  BookSettings shown = dialog.m_settings;
+  dialog.m_store = [&shown](const BookSettings& settings) {
+    return StoreBookSettings(shown, settings);
+  };
+  return dialog.DoModal() == ui::kIdOk;
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
 // `COptionTdrDlg` (dialog 192): the settings of the open book (logo,
 // currency, decimal separator, document numbers, VAT, closing mode, daily
-// cash lock, password, adviser's address). It works on a copy; the caller
-// writes the settings back after OK.
+// cash lock, password, adviser's address). It works on a copy, which its
+// caller's store writes at OK.
 
+#include <functional>
 #include <string>
 
 #include "app/core/book_settings_dlg.h"
@@ -37,8 +38,14 @@ class COptionTdrDlg : public ui::CNewDialog {
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
   bool OnCommand(unsigned id) override;
+  // Stores the settings through m_store; a refused store keeps the dialog
+  // open with the entry.
+  void OnOK() override;
 
   BookSettings m_settings;
+  // Saves the settings on OK; false keeps the dialog open (the user was
+  // told why).
+  std::function<bool(const BookSettings&)> m_store;
 
  private:
   void ShowLinks();

@@ -1,8 +1,11 @@
 #include "banking/bank_account_ops.h"
 
 #include "banking/record_reapply.h"
+#include "data/account.h"
 #include "data/account_cache.h"
 #include "data/booking_account_holds.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
@@ -136,6 +139,19 @@ std::string GetDetailText(const CBankingKonto& account) {
   }
 }
 
+std::optional<unsigned> WhyNoBankAccountMayBookTo(int32_t number) {
+  constexpr unsigned kTextNotFinance = 33187;
+  constexpr unsigned kTextIsCash = 33188;
+  if (number == data::GetOptionCache().GetInt(data::kOptCashAccount, 0)) return kTextIsCash;
+  const std::optional<std::vector<data::CKonto>> accounts = data::ReadStoredAccounts();
+  if (!accounts) return std::nullopt;
+  for (const data::CKonto& account : *accounts) {
+    if (account.m_number != number) continue;
+    return account.m_kind == data::kKindFinance ? 0u : kTextNotFinance;
+  }
+  return 0u;
+}
+
 bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
   const CBankingKonto ours = account;
   bool reloaded = false;
@@ -150,6 +166,7 @@ bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
 bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
   constexpr unsigned kTextBookingAccountTaken = 29106;
   constexpr unsigned kTextBankAccountGone = 33177;
+  constexpr unsigned kTextBookingAccountUnfit = 33251;
   data::CVarBase& store = data::GetBookStore();
   // Held until the account is written: another program's delete or
   // renumbering of the booking account waits, and then finds the bank
@@ -165,6 +182,20 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
   // another bank account took since the user chose it is refused, as the
   // choice was; a bank account that shares its account already keeps it.
   if (account.m_bookingAccount != before && account.m_bookingAccount > 0) {
+    // The chooser offered finance accounts other than the cash account;
+    // one another program made an income or expense account, or the cash
+    // account, since then is no booking account for a bank account.
+    const std::optional<unsigned> unfit = WhyNoBankAccountMayBookTo(account.m_bookingAccount);
+    if (!unfit) return false;
+    if (*unfit != 0) {
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextBookingAccountUnfit,
+                                         data::FormatAccountNumber(account.m_bookingAccount),
+                                         foundation::EscapeMarkup(account.GetName()),
+                                         foundation::ConstructTranslatedString(*unfit));
+      foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+      return false;
+    }
     CBankingKonto other;
     while (other.ReadNext()) {
       if (other.GetRecordId() == account.GetRecordId() ||

@@ -4,6 +4,7 @@
 // a changed FinTS set-up needs a new synchronisation, and the account's
 // second text in lists. The dialogs themselves live in the user interface.
 
+#include <optional>
 #include <string>
 
 #include "banking/banking_account.h"
@@ -58,11 +59,20 @@ void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date)
 // the account).
 bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before);
 
+// Why no bank account may book to account `number`: the string-table text
+// that says why (an account of the chart that is no finance account, or
+// the cash account), else 0 (also for a number no account has, which the
+// callers look at themselves); none when the accounts could not all be read
+// (the user was told).
+std::optional<unsigned> WhyNoBankAccountMayBookTo(int32_t number);
+
 // Stores `account` as the user set it up (inserted when it has no record id
 // yet) while the account of the program's chart that it books to is held
 // (data::BookingAccountHolds): one that another program deleted or
 // renumbered since the user chose it, or holds past the wait, is named, the
-// chart is read anew and nothing is stored. False when nothing was stored
+// chart is read anew and nothing is stored; so is a newly chosen one that is
+// no finance account or the cash account by now (another program changed
+// it meanwhile). False when nothing was stored
 // (the user was told why).
 bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account);
 

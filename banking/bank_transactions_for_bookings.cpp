@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/rule.h"
@@ -23,23 +24,7 @@ namespace banking {
 namespace {
 
 constexpr unsigned kTextReplacementRefused = 33186;
-constexpr unsigned kTextNotFinance = 33187;
-constexpr unsigned kTextIsCash = 33188;
 constexpr unsigned kTextAlsoBooksThere = 33189;
-
-// Why no bank account may book to account `number`: 0 when one may (a
-// finance account other than the cash account), else the text that says
-// why; none when the accounts could not all be read (the user was told).
-std::optional<unsigned> UnfitForBankAccounts(int32_t number) {
-  if (number == data::GetOptionCache().GetInt(data::kOptCashAccount, 0)) return kTextIsCash;
-  const std::optional<std::vector<data::CKonto>> accounts = data::ReadStoredAccounts();
-  if (!accounts) return std::nullopt;
-  for (const data::CKonto& account : *accounts) {
-    if (account.m_number != number) continue;
-    return account.m_kind == data::kKindFinance ? 0u : kTextNotFinance;
-  }
-  return kTextNotFinance;
-}
 
 // Every stored bank account; none when they could not all be read (the
 // user was told).
@@ -120,7 +105,7 @@ class BookBankTransactions : public bookings::IBankTransactions {
       if (move.from <= 0 || move.to <= 0) continue;
       for (const CBankingKonto& account : *bankAccounts) {
         if (account.m_bookingAccount != move.from) continue;
-        const std::optional<unsigned> unfit = UnfitForBankAccounts(move.to);
+        const std::optional<unsigned> unfit = WhyNoBankAccountMayBookTo(move.to);
         if (!unfit) return false;
         std::string why;
         if (*unfit != 0) {
@@ -151,6 +136,16 @@ class BookBankTransactions : public bookings::IBankTransactions {
       }
     }
     return fit;
+  }
+
+  std::optional<std::vector<std::string>> BankAccountsOn(int32_t number) override {
+    const std::optional<std::vector<CBankingKonto>> bankAccounts = ReadBankAccounts();
+    if (!bankAccounts) return std::nullopt;
+    std::vector<std::string> names;
+    for (const CBankingKonto& account : *bankAccounts) {
+      if (number > 0 && account.m_bookingAccount == number) names.push_back(account.m_name);
+    }
+    return names;
   }
 
  private:

@@ -116,8 +116,8 @@ bool StoreRuleOnItsAccounts(CRegel& rule) {
   const bool second =
       rule.m_bookingAccount2 == before2 || holds.AdmitChosen(rule.m_bookingAccount2);
   if (!first || !second) return false;
-  return data::CheckStoreWrite(rule.GetRecordId() == 0 ? store.InsertRecord(rule)
-                                                       : store.UpdateRecord(rule));
+  if (rule.GetRecordId() == 0) return data::CheckStoreWrite(store.InsertRecord(rule));
+  return data::CheckRecordWrite(store.UpdateRecord(rule), rule, store);
 }
 
 }  // namespace banking

@@ -220,7 +220,7 @@ void CKontoEditDlg::OnOK() {
   if (focus > 0) FocusItem(*this, focus);
   if (focus != 0) return;
   // A refused save keeps the entry for another OK or Cancel.
-  if (m_values.store && !m_values.store(m_values)) return;
+  if (!SaveConfirmedAccount(m_values, m_start)) return;
   EndDialog(ui::kIdOk);
 }
 

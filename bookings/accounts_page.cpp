@@ -274,7 +274,7 @@ void CKontenDlg::OnReplaceAccount() {
     AskText(kTextNoBookingsChanged, kStyleInfo);
   }
   data::COptionCache& options = data::GetOptionCache();
-  if (options.GetInt(data::kOptCashAccount, 0) == oldNumber &&
+  if (options.GetInt(data::kOptCashAccount, 0) == oldNumber && CashAccountMayMoveTo(newNumber) &&
       AskText(kTextChangeCashAccount, kStyleYesNo) == kReplyYes) {
     options.SetInt(data::kOptCashAccount, newNumber);
   }

@@ -116,6 +116,10 @@ struct AccountDialogValues {
   // Out: OK of an existing account's new number was answered "Yes": the
   // bookings of the old number are to take the new one when it is saved.
   bool moveBookings = false;
+  // Out: OK of a renamed group was answered "Yes" while the values have a
+  // store: the other accounts of the previous group are to follow once the
+  // account is saved.
+  bool groupFollows = false;
   // Saves the values on OK once the dialog's own checks passed (set by a
   // caller that saves an existing account); false keeps the dialog open
   // with the user's entry (the save was refused and the user told why).

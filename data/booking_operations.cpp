@@ -164,7 +164,7 @@ bool StoreEditedBooking(CBuchung& booking) {
         booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
   }
   SettleDocumentChange(booking, written);
-  return CheckStoreWrite(written, store);
+  return CheckRecordWrite(written, booking, store);
 }
 
 uint32_t GetDocumentCaptionColor(int32_t index) {

@@ -38,6 +38,8 @@ unsigned StoreWriteMessageId(const CVarBase& store) {
   }
 }
 
+void ShowStoreWriteMessage(unsigned id) { ShowMessageId(id); }
+
 void ShowStoreWriteFailure(const CVarBase& store) {
   const unsigned id = StoreWriteMessageId(store);
   // Another program holding the book is told once per operation, whether a

@@ -34,6 +34,28 @@ void ShowStoreWriteFailure(const CVarBase& store);
 // one write whose failure ends the user's operation.
 bool CheckStoreWrite(bool written, const CVarBase& store = GetBookStore());
 
+// A record another program deleted while the user changed it.
+inline constexpr unsigned kStoreWriteGoneMessage = 33255;
+// Shows message `id` as a failed write.
+void ShowStoreWriteMessage(unsigned id);
+
+// CheckStoreWrite for the write of `record` as the user changed it: a write
+// refused as a conflict is told as what the other program did, deleted
+// (kStoreWriteGoneMessage) or saved anew (kStoreWriteConflictMessage).
+template <class Record>
+bool CheckRecordWrite(bool written, const Record& record, CVarBase& store = GetBookStore()) {
+  if (written) return true;
+  if (store.LastError() != CVarBase::Error::kConflict || record.GetRecordId() <= 0) {
+    ShowStoreWriteFailure(store);
+    return false;
+  }
+  Record now;
+  const bool gone =
+      !store.LoadRecord(now, record.GetRecordId()) && store.LastError() == CVarBase::Error::kNone;
+  ShowStoreWriteMessage(gone ? kStoreWriteGoneMessage : kStoreWriteConflictMessage);
+  return false;
+}
+
 // True when the last loop of `record` over the records (ReadNext) visited
 // every record. Otherwise the loop was cut short and the user is told why
 // (another program holds the book: once per wait of one operation; a file

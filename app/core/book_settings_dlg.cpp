@@ -1,12 +1,16 @@
 #include "app/core/book_settings_dlg.h"
 
+#include <vector>
+
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
+#include "foundation/containers_string.h"
 #include "foundation/file_helpers.h"
+#include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/trusted_time.h"
@@ -49,14 +53,15 @@ BookSettings ReadBookSettings() {
   return s;
 }
 
-void WriteBookSettings(const BookSettings& s) {
+void WriteBookSettings(const BookSettings& s, const BookSettings* shown) {
   data::COptionCache& options = data::GetOptionCache();
-  options.SetInt(data::kOptUsesVat, s.usesVat);
-  options.SetString(data::kOptCurrency, s.currency);
-  options.SetString(22, s.decimalSeparator);
-  options.SetInt(7, s.documentNumbering);
-  options.SetInt(34, s.autoDocumentNumber);
-  options.SetString(20, s.adviserMail);
+  auto changed = [&s, shown](auto member) { return !shown || !(s.*member == shown->*member); };
+  if (changed(&BookSettings::usesVat)) options.SetInt(data::kOptUsesVat, s.usesVat);
+  if (changed(&BookSettings::currency)) options.SetString(data::kOptCurrency, s.currency);
+  if (changed(&BookSettings::decimalSeparator)) options.SetString(22, s.decimalSeparator);
+  if (changed(&BookSettings::documentNumbering)) options.SetInt(7, s.documentNumbering);
+  if (changed(&BookSettings::autoDocumentNumber)) options.SetInt(34, s.autoDocumentNumber);
+  if (changed(&BookSettings::adviserMail)) options.SetString(20, s.adviserMail);
   if (s.passwordChanged) options.SetBookPassword(s.newPassword);
 
   const bool lockSwitchedOn = options.GetInt(data::kOptLockMode, 0) == 0 && s.lockMode >= 1;
@@ -83,15 +88,131 @@ void WriteBookSettings(const BookSettings& s) {
     options.SetUInt(data::kOptLockedUntil,
                     s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
   }
-  if (lockAllowed || !dailySwitchedOn) {
+  if ((lockAllowed || !dailySwitchedOn) && changed(&BookSettings::dailyLockStart)) {
     options.SetUInt(
         data::kOptCashLockStart,
         s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue()));
   }
-  if (s.logo != options.GetString(49) && s.logo.size() < kMaxLogo) options.SetString(49, s.logo);
+  if (changed(&BookSettings::logo) && s.logo != options.GetString(49) && s.logo.size() < kMaxLogo) {
+    options.SetString(49, s.logo);
+  }
 
-  foundation::GetGlobalCurrency(s.currency.c_str());
-  foundation::GetGlobalDecimalSeparator(s.decimalSeparator.c_str());
+  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
+  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
+}
+
+namespace {
+
+// The settings of the book dialog as the user knows them, in the order of
+// their names in text kTextSettingNames.
+enum BookSetting {
+  kSettingPassword,
+  kSettingCurrency,
+  kSettingDailyLock,
+  kSettingVat,
+  kSettingMail,
+  kSettingSeparator,
+  kSettingClosing,
+  kSettingLogo,
+  kSettingNumbering,
+  kSettingAutoNumber,
+};
+
+constexpr unsigned kTextChangedByBoth = 33253;
+constexpr unsigned kTextSettingNames = 33254;
+
+// Reads the settings the book holds now into the cache: another program
+// may have changed them since it was filled. False when they could not all
+// be read (the user was told why); the cache stays as it was then.
+bool ReloadSettingsCache() {
+  std::vector<data::COptionItem> items;
+  data::COptionItem item;
+  while (item.ReadNext()) items.push_back(item);
+  if (!data::WalkWasWhole(item)) return false;
+  size_t next = 0;
+  data::GetOptionCache().Load([&items, &next](data::CVarData& record) {
+    if (next == items.size()) return false;
+    static_cast<data::COptionItem&>(record) = items[next++];
+    return true;
+  });
+  return true;
+}
+
+}  // namespace
+
+bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
+  if (!ReloadSettingsCache()) return false;
+  const BookSettings now = ReadBookSettings();
+  std::vector<BookSetting> conflicts;
+  // Whether the user changed a setting that the book holds otherwise by
+  // now than the dialog showed, and not as the user typed it.
+  auto both = [&](BookSetting setting, auto... members) {
+    const bool ours = (... || !(settings.*members == shown.*members));
+    const bool theirs = (... || !(now.*members == shown.*members));
+    const bool same = (... && (now.*members == settings.*members));
+    if (ours && theirs && !same) conflicts.push_back(setting);
+  };
+  if (settings.passwordChanged && now.password != shown.password) {
+    conflicts.push_back(kSettingPassword);
+  }
+  both(kSettingCurrency, &BookSettings::currency);
+  both(kSettingDailyLock, &BookSettings::dailyLockStart);
+  both(kSettingVat, &BookSettings::usesVat);
+  both(kSettingMail, &BookSettings::adviserMail);
+  both(kSettingSeparator, &BookSettings::decimalSeparator);
+  both(kSettingClosing, &BookSettings::lockMode, &BookSettings::lockedUntil);
+  both(kSettingLogo, &BookSettings::logo);
+  both(kSettingNumbering, &BookSettings::documentNumbering);
+  both(kSettingAutoNumber, &BookSettings::autoDocumentNumber);
+  if (conflicts.empty()) {
+    WriteBookSettings(settings, &shown);
+    return true;
+  }
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextSettingNames), "|");
+  std::string lines;
+  for (BookSetting setting : conflicts) {
+    if (!lines.empty()) lines += "<br>";
+    lines += foundation::EscapeMarkup(names.GetAt(static_cast<int>(setting)));
+    // The user was told of these: another OK writes the entry over them.
+    switch (setting) {
+      case kSettingPassword:
+        shown.password = now.password;
+        break;
+      case kSettingCurrency:
+        shown.currency = now.currency;
+        break;
+      case kSettingDailyLock:
+        shown.dailyLockStart = now.dailyLockStart;
+        break;
+      case kSettingVat:
+        shown.usesVat = now.usesVat;
+        break;
+      case kSettingMail:
+        shown.adviserMail = now.adviserMail;
+        break;
+      case kSettingSeparator:
+        shown.decimalSeparator = now.decimalSeparator;
+        break;
+      case kSettingClosing:
+        shown.lockMode = now.lockMode;
+        shown.lockedUntil = now.lockedUntil;
+        break;
+      case kSettingLogo:
+        shown.logo = now.logo;
+        break;
+      case kSettingNumbering:
+        shown.documentNumbering = now.documentNumbering;
+        break;
+      case kSettingAutoNumber:
+        shown.autoDocumentNumber = now.autoDocumentNumber;
+        break;
+    }
+  }
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextChangedByBoth, lines);
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+  return false;
 }
 
 std::string SafetyCopyPath(const std::string& bookPath) {

@@ -35,8 +35,20 @@ BookSettings ReadBookSettings();
 // uses; makes the safety copy first when a closing mode or the daily lock
 // is switched on for the first time. When that copy fails the user is told
 // and the lock is switched on only when the user agrees. A closing mode
-// already on is kept as stored, with its lock date.
-void WriteBookSettings(const BookSettings& settings);
+// already on is kept as stored, with its lock date. With `shown` (the
+// settings as the dialog showed them) only the settings that differ from it
+// are written.
+void WriteBookSettings(const BookSettings& settings, const BookSettings* shown = nullptr);
+
+// Saves what the user changed in the dialog (`settings` against `shown`, as
+// the dialog showed them) into the book as it holds it now: another
+// program's change of the other settings stays. A setting that program
+// changed as well (stored now differently from both) is not decided in
+// silence: nothing is written, the user is told which settings, and `shown`
+// takes their stored values, so that another OK writes the user's entry
+// over them. False when nothing was written (the user was told why; also
+// when the book could not be read whole).
+bool StoreBookSettings(BookSettings& shown, const BookSettings& settings);
 
 // The safety copy's path for `bookPath`: every ".tdr" removed, " " + text
 // 363 ("Kopie") + ".tdr" appended, made unique.

@@ -44,9 +44,10 @@ bool EditEuCountry(int id) {
     record.m_reducedRate = item.reducedRate;
   }
   if (!record.RunEditDialog()) return false;
-  const bool stored =
-      record.GetRecordId() != 0 ? store.UpdateRecord(record) : store.InsertRecord(record);
-  if (!data::CheckStoreWrite(stored, store)) return false;
+  const bool stored = record.GetRecordId() != 0
+                          ? data::CheckRecordWrite(store.UpdateRecord(record), record, store)
+                          : data::CheckStoreWrite(store.InsertRecord(record), store);
+  if (!stored) return false;
   item.recordId = record.GetRecordId();
   item.normalRate = record.m_normalRate;
   item.reducedRate = record.m_reducedRate;

@@ -1,6 +1,9 @@
 #include "bookings/core/account_dlg_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "bookings/core/accounts_page_ops.h"
 #include "bookings/core/bank_transactions.h"
 
@@ -35,6 +38,7 @@ constexpr unsigned kTextReducedRate = 4497;
 constexpr unsigned kTextFirstKind = 4112;
 constexpr unsigned kTextChangedByBoth = 33184;
 constexpr unsigned kTextFieldNames = 33185;
+constexpr unsigned kTextBankAccountNeedsFinance = 33250;
 
 // Whether another account has `number`; none when the accounts could not
 // all be read (the user was told why).
@@ -50,35 +54,12 @@ std::optional<bool> NumberTakenByOtherAccount(int32_t number, int32_t recordId) 
   return false;
 }
 
-// Asks about the other accounts of the previous group and moves them along
-// on Yes. False when the user cancelled, or when the accounts could not all
-// be read (the user was told why: part of the group would be left behind).
-bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogStart& start) {
-  const std::string& oldGroup = start.previousGroup;
-  const std::string& newGroup = values.groupName;
-  if (oldGroup.empty() || newGroup.empty() || platform::EqualsNoCase(oldGroup, newGroup)) {
-    return true;
-  }
-  std::vector<int32_t> members;
-  bool newGroupTaken = false;
-  {
-    data::CKonto account;
-    while (account.ReadNext()) {
-      if (account.GetRecordId() == start.recordId && start.recordId != 0) continue;
-      if (platform::EqualsNoCase(account.m_groupName, oldGroup)) {
-        members.push_back(account.GetRecordId());
-      }
-      if (platform::EqualsNoCase(account.m_groupName, newGroup)) newGroupTaken = true;
-    }
-    if (!data::WalkWasWhole(account)) return false;
-  }
-  if (newGroupTaken || members.empty()) return true;
-  const int answer = AskText(kTextRenameGroup, kStyleYesNoCancel, oldGroup, newGroup);
-  if (answer == kReplyCancel) return false;
-  if (answer != kReplyYes) return true;
+// Gives the accounts `members` of group `oldGroup` the group `newGroup`, in
+// their newer version when another program saved one meanwhile (one it took
+// out of the old group stays where it is).
+void MoveGroupMembers(const std::vector<int32_t>& members, const std::string& oldGroup,
+                      const std::string& newGroup) {
   data::CAccountCache& cache = data::GetAccountCache();
-  // An account another program saved meanwhile moves in its newer version,
-  // when it is still in the old group.
   auto move = [&](data::CKonto& account) {
     if (!platform::EqualsNoCase(account.m_groupName, oldGroup)) return false;
     account.m_groupName = newGroup;
@@ -98,6 +79,53 @@ bool RenameGroup(const data::AccountDialogValues& values, const AccountDialogSta
     const int index = cache.FindByRecordId(id);
     if (index >= 0) cache.GetAt(index).SetFromAccount(account);
   }
+}
+
+// The other accounts of group `oldGroup`, and whether an account has
+// `newGroup` already; none when the accounts could not all be read (the
+// user was told why: part of the group would be left behind).
+std::optional<std::pair<std::vector<int32_t>, bool>> GroupMembers(const std::string& oldGroup,
+                                                                  const std::string& newGroup,
+                                                                  int32_t recordId) {
+  std::vector<int32_t> members;
+  bool newGroupTaken = false;
+  data::CKonto account;
+  while (account.ReadNext()) {
+    if (account.GetRecordId() == recordId && recordId != 0) continue;
+    if (platform::EqualsNoCase(account.m_groupName, oldGroup)) {
+      members.push_back(account.GetRecordId());
+    }
+    if (platform::EqualsNoCase(account.m_groupName, newGroup)) newGroupTaken = true;
+  }
+  if (!data::WalkWasWhole(account)) return std::nullopt;
+  return std::make_pair(members, newGroupTaken);
+}
+
+// Asks about the other accounts of the previous group and moves them along
+// on Yes (with a store in `values`: notes the answer, and they move once the
+// account is saved). False when the user cancelled, or when the accounts
+// could not all be read (the user was told why: part of the group would be
+// left behind).
+bool RenameGroup(data::AccountDialogValues& values, const AccountDialogStart& start) {
+  values.groupFollows = false;
+  const std::string& oldGroup = start.previousGroup;
+  const std::string& newGroup = values.groupName;
+  if (oldGroup.empty() || newGroup.empty() || platform::EqualsNoCase(oldGroup, newGroup)) {
+    return true;
+  }
+  const auto found = GroupMembers(oldGroup, newGroup, start.recordId);
+  if (!found) return false;
+  const auto& [members, newGroupTaken] = *found;
+  if (newGroupTaken || members.empty()) return true;
+  const int answer = AskText(kTextRenameGroup, kStyleYesNoCancel, oldGroup, newGroup);
+  if (answer == kReplyCancel) return false;
+  if (answer != kReplyYes) return true;
+  // The account whose save is refused keeps its group: so do the others.
+  if (values.store) {
+    values.groupFollows = true;
+    return true;
+  }
+  MoveGroupMembers(members, oldGroup, newGroup);
   return true;
 }
 
@@ -397,6 +425,17 @@ int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogS
   return 0;
 }
 
+bool SaveConfirmedAccount(const data::AccountDialogValues& values,
+                          const AccountDialogStart& start) {
+  if (!values.store) return true;
+  if (!values.store(values)) return false;
+  if (!values.groupFollows) return true;
+  // Those in the old group now: the account saved is in the new one.
+  const auto found = GroupMembers(start.previousGroup, values.groupName, start.recordId);
+  if (found) MoveGroupMembers(found->first, start.previousGroup, values.groupName);
+  return true;
+}
+
 std::optional<bool> IsAccountUsedInBookings(int32_t number) {
   data::CBuchung booking;
   while (booking.ReadNext()) {
@@ -443,6 +482,22 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   if (!data::HoldKnownAccount(holds, known, refusals)) return std::nullopt;
   data::CKonto account;
   if (!data::CheckStoreWrite(store.LoadRecord(account, seen.GetRecordId()))) return std::nullopt;
+  // A bank account books only to a finance account: the kind of its
+  // account stays, looked at under the hold, so that a bank account
+  // another program put on the account meanwhile counts too.
+  if (edited.m_kind != seen.m_kind && edited.m_kind != data::kKindFinance) {
+    const std::optional<std::vector<std::string>> banks =
+        BankTransactions().BankAccountsOn(account.m_number);
+    if (!banks) return std::nullopt;
+    if (!banks->empty()) {
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextBankAccountNeedsFinance,
+                                         foundation::EscapeMarkup(banks->front()),
+                                         foundation::EscapeMarkup(AccountName(account)));
+      foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+      return std::nullopt;
+    }
+  }
   auto refuseConflicts = [&](const data::CKonto& stored) -> std::optional<data::CKonto> {
     TellConflicts(seen, stored, conflicts);
     if (seenOnConflict) {

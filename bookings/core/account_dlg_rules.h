@@ -70,9 +70,16 @@ struct AccountDialogStart {
 // Asks the questions of OK through the message box and carries out their
 // answers; the values are those the user typed. Returns 0 when the dialog
 // may close, else the control that gets the focus (the number edit, or -1
-// when the dialog stays open without a focus change).
+// when the dialog stays open without a focus change). When the values have
+// a store, the other accounts of a renamed group follow only once it saved
+// the account (SaveConfirmedAccount).
 int ConfirmAccountDialog(data::AccountDialogValues& values, const AccountDialogStart& start,
                          bool vatInUse);
+// Saves the confirmed values through their store (none: nothing to save)
+// and then, when the user said so, moves the other accounts of the previous
+// group to the new one: a refused save changes no account. False when the
+// save was refused (the user was told why; the dialog stays open).
+bool SaveConfirmedAccount(const data::AccountDialogValues& values, const AccountDialogStart& start);
 
 // Control id of the number edit.
 inline constexpr int kIdAccountNumber = 1004;

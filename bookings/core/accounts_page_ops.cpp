@@ -17,7 +17,10 @@
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
+#include "foundation/markup_escape.h"
+#include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "foundation/user_interface.h"
 
 namespace bookings {
 namespace {
@@ -324,6 +327,20 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   // Bookings left on the old number (they were named): the replacement is
   // not done, and repeating it changes the rest.
   return !left || !left->empty() ? -1 : written;
+}
+
+bool CashAccountMayMoveTo(int32_t number) {
+  constexpr unsigned kTextCashNotOnBankAccount = 33252;
+  const std::optional<std::vector<std::string>> banks = BankTransactions().BankAccountsOn(number);
+  if (!banks) return false;
+  if (banks->empty()) return true;
+  std::string text;
+  foundation::FormatTranslatedString(
+      text, kTextCashNotOnBankAccount, foundation::EscapeMarkup(banks->front()),
+      data::FormatAccountNumber(number),
+      data::FormatAccountNumber(data::GetOptionCache().GetInt(data::kOptCashAccount, 0)));
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+  return false;
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

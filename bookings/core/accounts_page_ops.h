@@ -119,6 +119,12 @@ bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
 // rest).
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
+// True when the cash-account setting may move to account `number`: no
+// bank account books to it (a bank account never books to the cash
+// account). False after the message why, or when the bank accounts could
+// not all be read (the user was told why).
+bool CashAccountMayMoveTo(int32_t number);
+
 // True when the daily cash lock is on and the cash account is `a` or `b`:
 // then the cash account's number cannot be replaced.
 bool CashAccountLockedForReplace(int32_t a, int32_t b);

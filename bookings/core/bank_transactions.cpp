@@ -11,12 +11,15 @@ class NoBankTransactions : public IBankTransactions {
     return std::vector<int32_t>();
   }
   std::optional<std::vector<int32_t>> MoveBankingOffNumbers(const std::vector<NumberMove>&,
-                                                                 data::UnchangedRecords&,
-                                                                 int&) override {
+                                                            data::UnchangedRecords&,
+                                                            int&) override {
     return std::vector<int32_t>();
   }
   bool BankAccountsMayTake(const std::vector<NumberMove>&, data::AccountRefusals&) override {
     return true;
+  }
+  std::optional<std::vector<std::string>> BankAccountsOn(int32_t) override {
+    return std::vector<std::string>();
   }
 };
 

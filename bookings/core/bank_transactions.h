@@ -52,6 +52,10 @@ class IBankTransactions {
   // book to any account and is not looked at.
   virtual bool BankAccountsMayTake(const std::vector<NumberMove>& moves,
                                    data::AccountRefusals& refusals) = 0;
+  // The names of the bank accounts that book to account `number`, as the
+  // book holds them now; none when they could not all be read (the user
+  // was told why).
+  virtual std::optional<std::vector<std::string>> BankAccountsOn(int32_t number) = 0;
 };
 
 // The installed implementation; one that knows no transactions when none is.

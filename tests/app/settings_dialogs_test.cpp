@@ -181,6 +181,95 @@ TEST_F(SettingsDialogsTest, BookSettingsChangeThePassword) {
   ExpectNoProblems(answers);
 }
 
+// Another program with book `path` stores `value` under setting `key`.
+void TheyStoreSetting(const std::string& path, int32_t key, const std::string& value) {
+  int32_t id = 0;
+  data::COptionItem item;
+  while (item.ReadNext()) {
+    if (item.GetKey() == key) id = item.GetRecordId();
+  }
+  data::CVarBase other;
+  other.SetFileName(path);
+  if (id == 0) {
+    data::COptionItem added(key, value);
+    ASSERT_TRUE(other.InsertRecord(added));
+    return;
+  }
+  ASSERT_TRUE(other.LoadRecord(item, id));
+  item.SetValue(value);
+  ASSERT_TRUE(other.UpdateRecord(item));
+}
+
+// Regression: OK of the book settings wrote every setting as the dialog
+// showed it: a currency, VAT use or adviser's address another program saved
+// while the dialog was open was set back in silence, also when the user
+// changed only another setting. Now only what the user changed is written,
+// into the settings as the book holds them at OK; a setting both changed is
+// refused naming it, nothing is written and the dialog keeps the entry, and
+// another OK writes the entry over what was told.
+TEST_F(SettingsDialogsTest, BookSettingsKeepWhatAnotherProgramChangedMeanwhile) {
+  constexpr int32_t kMail = 20;
+  const struct {
+    const char* what;
+    int32_t theirKey;
+    const char* theirValue;
+    const char* ourCurrency;
+    const char* ourMail;
+    const char* told;      // the setting named; "" when written
+    const char* currency;  // stored when written
+    const char* mail;
+  } cases[] = {
+      {"their currency, our mail", data::kOptCurrency, "USD", "EUR", "b@example.org", "", "USD",
+       "b@example.org"},
+      {"their mail, our currency", kMail, "a@example.org", "CHF", "", "", "CHF", "a@example.org"},
+      {"both typed the same mail", kMail, "b@example.org", "EUR", "b@example.org", "", "EUR",
+       "b@example.org"},
+      {"both the mail", kMail, "a@example.org", "EUR", "b@example.org", "Berater E-Mail", "", ""},
+      {"both the currency, and our mail", data::kOptCurrency, "USD", "CHF", "b@example.org",
+       "Währung", "", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeBook("einstellungen" + std::to_string(++n) + ".tdr");
+    BookSettings shown = ReadBookSettings();
+    ASSERT_EQ(shown.currency, "EUR");
+    ASSERT_EQ(shown.adviserMail, "");
+    BookSettings edited = shown;
+    edited.currency = c.ourCurrency;
+    edited.adviserMail = c.ourMail;
+    TheyStoreSetting(path, c.theirKey, c.theirValue);
+    const bool refused = *c.told != '\0';
+    ui::ScriptedAnswers answers;
+    if (refused) answers.AnswerMessage(ui::kIdOk, "Einstellungen nicht gespeichert");
+    EXPECT_EQ(StoreBookSettings(shown, edited), !refused);
+    ExpectNoProblems(answers);
+    data::COptionCache& options = data::GetOptionCache();
+    options.Load();
+    const std::string theirs = c.theirValue;
+    const bool theirCurrency = c.theirKey == data::kOptCurrency;
+    if (!refused) {
+      // What the user changed, and what only the other program changed.
+      EXPECT_EQ(options.GetCurrency(), c.currency);
+      EXPECT_EQ(options.GetMailRecipient(), c.mail);
+      continue;
+    }
+    ASSERT_EQ(answers.Shown().size(), 1u) << "told once";
+    EXPECT_NE(answers.Shown()[0].text.find(c.told), std::string::npos) << answers.Shown()[0].text;
+    // Nothing written: their value stays, and ours of the other setting too
+    // is not written.
+    EXPECT_EQ(options.GetCurrency(), theirCurrency ? theirs : "EUR");
+    EXPECT_EQ(options.GetMailRecipient(), theirCurrency ? "" : theirs);
+    // Another OK writes the entry over what was told.
+    ui::ScriptedAnswers again;
+    EXPECT_TRUE(StoreBookSettings(shown, edited));
+    ExpectNoProblems(again);
+    options.Load();
+    EXPECT_EQ(options.GetCurrency(), c.ourCurrency);
+    EXPECT_EQ(options.GetMailRecipient(), c.ourMail);
+  }
+}
+
 TEST(BookSettingsRules, ProposedLockDateIsTheEndOfThePreviousMonth) {
   const struct {
     int day, month, year;

@@ -35,6 +35,7 @@
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
 #include "tests/support/delayed_save.h"
+#include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
 
 namespace banking {
@@ -1392,6 +1393,42 @@ TEST_F(BankBooking, ARuleIsNotSetOnAnAccountAnotherProgramDeletedMeanwhile) {
   }
 }
 
+// Regression: the save of an edited rule that another program deleted
+// while the rule dialog was open said that the rule had been changed
+// meanwhile, as for one it had saved anew. Now a rule gone meanwhile is told
+// as deleted, one saved anew as changed, and nothing is written.
+TEST_F(BankBooking, AnEditedRuleAnotherProgramDeletedIsToldAsDeleted) {
+  for (const auto& c : taldor::test::kDeletedOrSavedAnew) {
+    SCOPED_TRACE(c.what);
+    CRegel rule;
+    rule.m_name = "Miete";
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CRegel theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, rule.GetRecordId()));
+      theirs.m_name = "Miete alt";
+      if (c.deleted) theirs.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    messages_.messages.clear();
+    rule.m_name = "Miete neu";
+    EXPECT_FALSE(StoreRuleOnItsAccounts(rule));
+    ASSERT_EQ(messages_.messages.size(), 1u) << "told once";
+    const std::string told = messages_.messages[0].first;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+    CRegel now;
+    EXPECT_EQ(data::GetBookStore().LoadRecord(now, rule.GetRecordId()), !c.deleted);
+    if (!c.deleted) {
+      EXPECT_EQ(now.m_name, "Miete alt") << "nothing written";
+      now.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
+    }
+  }
+}
+
 TEST_F(BankBooking, RecognisedBookingMessages) {
   struct Case {
     int processed;
@@ -1498,6 +1535,94 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
       ASSERT_TRUE(data::GetBookStore().LoadRecord(left, id));
       left.SetInUse(false);
       ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+    }
+  }
+}
+
+// Regression: a bank account's save took the booking account the user chose
+// from the finance accounts whatever another program made of it since:
+// turned into an expense or income account (in its account dialog) or made
+// the cash account, it became the bank account's booking account all the
+// same, and the bank account booked on it from then on. Now the save looks
+// at the chosen account while it holds it, refuses one that is no finance
+// account or is the cash account (naming it, the bank account and why) and
+// stores nothing; a finance account renamed meanwhile, a number the chart
+// does not show and a bank account that keeps its account are stored as
+// before.
+TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAccount) {
+  enum Meanwhile { kNothing, kRenamed, kMadeExpense, kMadeIncome, kMadeCash };
+  const struct {
+    const char* what;
+    bool created;
+    bool kept;  // an edited bank account that books to the account already
+    Meanwhile meanwhile;
+    const char* told;  // "" when stored
+  } cases[] = {
+      {"a new one on a finance account", true, false, kNothing, ""},
+      {"a new one on an account renamed meanwhile", true, false, kRenamed, ""},
+      {"a new one on an account made an expense account", true, false, kMadeExpense,
+       "kein Finanzkonto"},
+      {"a new one on an account made an income account", true, false, kMadeIncome,
+       "kein Finanzkonto"},
+      {"a new one on the account made the cash account", true, false, kMadeCash, "Kassenkonto"},
+      {"an edited one moved onto an account made an expense account", false, false, kMadeExpense,
+       "kein Finanzkonto"},
+      {"an edited one that keeps its account", false, true, kMadeExpense, ""},
+  };
+  int32_t number = 1300;
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++number;
+    data::CKonto chosen;
+    chosen.m_number = number;
+    chosen.m_name = "Tagesgeld";
+    chosen.m_kind = data::kKindFinance;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(chosen));
+    data::GetAccountCache().Load();
+    CBankingKonto account;
+    account.m_name = "Tagesgeldkonto";
+    account.m_bookingAccount = c.kept ? number : 1200;
+    if (!c.created) ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const int32_t before = c.created ? 0 : account.m_bookingAccount;
+    // The user's choice in the dialog; another program's change follows.
+    account.m_bookingAccount = number;
+    if (c.meanwhile == kMadeCash) {
+      ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptCashAccount, number));
+    } else if (c.meanwhile != kNothing) {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      data::CKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, chosen.GetRecordId()));
+      theirs.m_name = "Umbenannt";
+      if (c.meanwhile == kMadeExpense) theirs.m_kind = data::kKindExpense;
+      if (c.meanwhile == kMadeIncome) theirs.m_kind = data::kKindIncome;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    messages_.messages.clear();
+    const bool stored = StoreBankAccountOnItsBookingAccount(account);
+    EXPECT_EQ(stored, *c.told == '\0');
+    CBankingKonto now;
+    const bool found =
+        account.GetRecordId() != 0 && data::GetBookStore().LoadRecord(now, account.GetRecordId());
+    if (stored) {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(now.m_bookingAccount, number);
+      EXPECT_TRUE(messages_.messages.empty()) << messages_.MessageTexts().front();
+    } else {
+      EXPECT_EQ(found, !c.created) << "a new one is not stored";
+      if (found) EXPECT_EQ(now.m_bookingAccount, before) << "nothing stored";
+      ASSERT_EQ(messages_.messages.size(), 1u);
+      const std::string told = messages_.messages[0].first;
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      EXPECT_NE(told.find(data::FormatAccountNumber(number)), std::string::npos) << told;
+      EXPECT_NE(told.find("'Tagesgeldkonto'"), std::string::npos) << told;
+    }
+    ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptCashAccount, cash));
+    // The next case starts without this bank account.
+    if (found) {
+      now.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
     }
   }
 }

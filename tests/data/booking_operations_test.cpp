@@ -10,6 +10,7 @@
 
 #include "data/booking_lock.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
 
 namespace data::test {
@@ -581,6 +582,38 @@ TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
     EXPECT_EQ(Load(stored.GetRecordId()).m_documentName, "alt.pdf") << c.name;
     EXPECT_TRUE(DocumentExists("alt.pdf")) << c.name << ": the stored booking names it";
     EXPECT_FALSE(DocumentExists("neu.pdf")) << c.name << ": no booking names the copy";
+  }
+}
+
+// Regression: the save of an edited booking that another program deleted
+// while the dialog was open said "Der Eintrag wurde inzwischen von einem
+// anderen Programm geändert", as for one it had saved anew: the user looked
+// for a change and found no booking. Now a booking gone meanwhile is told as
+// deleted, one saved anew as changed, and nothing is written in either case.
+TEST_F(BookingOperationsTest, AnEditedBookingAnotherProgramDeletedIsToldAsDeleted) {
+  for (const auto& c : taldor::test::kDeletedOrSavedAnew) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024));
+    {
+      CVarBase other;
+      other.SetFileName(path_);
+      CBuchung theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, booking.GetRecordId()));
+      theirs.m_text = "ihr Text";
+      if (c.deleted) theirs.SetInUse(false);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    ui_.messages.clear();
+    booking.m_text = "unser Text";
+    EXPECT_FALSE(StoreEditedBooking(booking));
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+    CBuchung now;
+    EXPECT_EQ(GetBookStore().LoadRecord(now, booking.GetRecordId()), !c.deleted);
+    if (!c.deleted) EXPECT_EQ(now.m_text, "ihr Text") << "nothing written";
   }
 }
 

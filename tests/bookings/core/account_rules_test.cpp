@@ -957,6 +957,16 @@ banking::CBankingKonto TheirBankAccount() {
   return bankAccount;
 }
 
+// A bank account named `name` that books to `number`, stored by this
+// program.
+banking::CBankingKonto StoreBankAccount(const std::string& name, int32_t number) {
+  banking::CBankingKonto bankAccount;
+  bankAccount.m_name = name;
+  bankAccount.m_bookingAccount = number;
+  EXPECT_TRUE(data::GetBookStore().InsertRecord(bankAccount)) << name;
+  return bankAccount;
+}
+
 // No message after a change that was done (`reason` ""); after one that
 // kept an account, one message that says `reason` and names the `record`
 // left on it and the `account`.
@@ -1038,10 +1048,7 @@ TEST_F(AccountRulesTest, ABankAccountOfADeletedOrRenumberedAccountIsNeverLeftOnI
     SetUp();
     ui_.messages.clear();
     AddAccount(kSavings, data::kKindFinance, "Sparkonto");
-    banking::CBankingKonto giro;
-    giro.m_name = "Girokonto";
-    giro.m_bookingAccount = kBank;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+    const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
     // A booking moves first, so that another program's save of the bank
     // account lands between this program's walk and its write.
     const int32_t booked = Store(kBank, kRevenue, 100, Date(1, 3, 2024)).GetRecordId();
@@ -1463,10 +1470,7 @@ TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplaceme
     AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
     AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
     data::GetAccountCache().Load();
-    banking::CBankingKonto giro;
-    giro.m_name = "Girokonto";
-    giro.m_bookingAccount = kBank;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+    const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
     banking::CBankingKonto savings;
     savings.m_name = "Tagesgeld";
     savings.m_bookingAccount = kSavings;
@@ -1720,6 +1724,187 @@ TEST_F(AccountRulesTest, AnEditOfAnAccountAnotherProgramDeletedSaysItIsGone) {
     EXPECT_NE(told.find("gelöscht"), std::string::npos) << told;
     EXPECT_EQ(told.find(deleteAgain), std::string::npos) << told;
     EXPECT_EQ(told.find("löschen Sie sie"), std::string::npos) << told;
+  }
+}
+
+// Regression: the account dialog's kind combo turned the booking account of
+// a bank account into an income or expense account, and the save wrote it:
+// the bank account then booked on an account that is no finance account
+// (a transaction booked by hand went from 4400 to 4400's contra account).
+// Now a save that gives an account another kind than a finance account is
+// refused naming the bank account that books to it, looked at when the save
+// writes (a bank account another program put on it meanwhile counts), and
+// nothing is changed; an account no bank account books to takes any kind as
+// before, and a bank account's account keeps every other change.
+TEST_F(AccountRulesTest, ABankAccountsBookingAccountStaysAFinanceAccount) {
+  constexpr int32_t kSavings = 1210;  // a finance account no bank account books to first
+  const struct {
+    const char* what;
+    int32_t number;         // the account edited
+    int32_t kind;           // the kind the user chooses
+    int32_t isPrivate;      // private, as the combo's entries 3 and 4 give
+    int32_t newNumber;      // the number the user gives it
+    bool theirBankAccount;  // another program puts a bank account on it meanwhile
+    const char* told;       // the bank account named; "" when the save is done
+  } cases[] = {
+      {"a bank account's account made an expense account", kBank, data::kKindExpense, 0, kBank,
+       false, "'Girokonto'"},
+      {"a bank account's account made an income account", kBank, data::kKindIncome, 0, kBank, false,
+       "'Girokonto'"},
+      {"a bank account's account made private income", kBank, data::kKindIncome, 1, kBank, false,
+       "'Girokonto'"},
+      {"a bank account's account made an expense account with a new number", kBank,
+       data::kKindExpense, 1300, 1300, false, "'Girokonto'"},
+      {"a bank account put on the account meanwhile", kSavings, data::kKindExpense, 0, kSavings,
+       true, "'Festgeld'"},
+      // Valid: the kind stays, or no bank account books to the account.
+      {"a bank account's account renamed", kBank, data::kKindFinance, 0, kBank, false, ""},
+      {"a bank account's account with a new number", kBank, data::kKindFinance, 0, 1300, false, ""},
+      {"a finance account no bank account books to made an expense account", kSavings,
+       data::kKindExpense, 0, kSavings, false, ""},
+      {"an income account made an expense account", kRevenue, data::kKindExpense, 0, kRevenue,
+       false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+    data::GetAccountCache().Load();
+    const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
+    const data::CKonto seen = LoadAccount(c.number);
+    data::CKonto edited = seen;
+    edited.m_name = "Neu";
+    edited.m_kind = c.kind;
+    edited.m_private = c.isPrivate;
+    edited.m_number = c.newNumber;
+    if (c.theirBankAccount) {
+      banking::CBankingKonto theirs;
+      theirs.m_name = "Festgeld";
+      theirs.m_bookingAccount = c.number;
+      OtherProgram(path_).Insert(theirs);
+    }
+    const bool saved = SaveEditedAccount(seen, edited, true).has_value();
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(saved, !refused);
+    if (!refused) {
+      const data::CKonto now = LoadAccount(c.newNumber);
+      EXPECT_EQ(now.m_kind, c.kind);
+      EXPECT_EQ(now.m_name, "Neu");
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    // Nothing changed: the account as it was, under its number.
+    const data::CKonto now = LoadAccount(c.number);
+    EXPECT_EQ(now.GetRecordId(), seen.GetRecordId());
+    EXPECT_EQ(now.m_kind, data::kKindFinance);
+    EXPECT_EQ(now.m_name, seen.m_name);
+    EXPECT_EQ(LoadAccount(1300).GetRecordId(), 0);
+    banking::CBankingKonto giroNow;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(giroNow, giro.GetRecordId()));
+    EXPECT_EQ(giroNow.m_bookingAccount, kBank);
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << "the bank account: " << told;
+    EXPECT_NE(told.find(data::FormatAccountNumber(c.number)), std::string::npos) << told;
+    EXPECT_NE(told.find("Finanzkonto"), std::string::npos) << told;
+  }
+}
+
+// Regression: OK of the account dialog moved the other accounts of a
+// renamed group to the new group as soon as the user said "Ja", before the
+// account itself was saved: when its save was then refused (another program
+// changed the same field, held or deleted the account), the others stood in
+// the new group and the account in the old one, and the user who cancelled
+// then kept a half of a rename nobody asked for. Now the others follow only
+// once the account is saved; without a save of the caller's they move at
+// once, as before.
+TEST_F(AccountRulesTest, TheOtherMembersOfARenamedGroupFollowOnlyASavedAccount) {
+  const struct {
+    const char* what;
+    bool withStore;
+    bool storeSaves;
+    const char* officeGroup;
+  } cases[] = {
+      {"the save refused", true, false, "Erlöse"},
+      {"the save done", true, true, "Umsatz"},
+      {"no save of the caller's", false, false, "Umsatz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SetGroup(kRevenue, "Erlöse");
+    SetGroup(kOffice, "Erlöse");
+    data::GetAccountCache().Load();
+    ui_.messages.clear();
+    ui_.answer = 6;  // Ja
+    const data::CKonto revenue = LoadAccount(kRevenue);
+    const AccountDialogStart start{revenue.GetRecordId(), kRevenue, "Erlöse"};
+    data::AccountDialogValues values = ValuesOf(revenue);
+    values.groupName = "Umsatz";
+    int stores = 0;
+    if (c.withStore) {
+      values.store = [&](const data::AccountDialogValues& v) {
+        ++stores;
+        if (!c.storeSaves) return false;
+        data::CKonto seen = LoadAccount(kRevenue);
+        data::CKonto edited = seen;
+        edited.m_groupName = v.groupName;
+        return SaveEditedAccount(seen, edited, false).has_value();
+      };
+    }
+    ASSERT_EQ(ConfirmAccountDialog(values, start, true), 0);
+    ASSERT_EQ(ui_.messages.size(), 1u) << "the group question";
+    EXPECT_EQ(SaveConfirmedAccount(values, start), !c.withStore || c.storeSaves);
+    EXPECT_EQ(stores, c.withStore ? 1 : 0);
+    EXPECT_EQ(LoadAccount(kOffice).m_groupName, c.officeGroup);
+    EXPECT_EQ(LoadAccount(kRevenue).m_groupName, c.storeSaves ? "Umsatz" : "Erlöse");
+  }
+}
+
+// Regression: replacing the cash account's number in the bookings offered
+// to move the cash-account setting to the new number whatever it was, also
+// the booking account of a bank account: the bank account then booked on
+// the cash account, which no bank account may. Now the setting moves only to
+// an account no bank account books to (also one another program put there
+// meanwhile); otherwise the user is told, naming the bank account, and the
+// cash account stays.
+TEST_F(AccountRulesTest, TheCashAccountSettingNeverMovesOntoABankAccountsAccount) {
+  constexpr int32_t kSavings = 1210;
+  const struct {
+    const char* what;
+    int32_t to;
+    bool theirBankAccount;  // another program puts a bank account on it meanwhile
+    const char* told;       // the bank account named; "" when it may move
+  } cases[] = {
+      {"a bank account's account", kBank, false, "'Girokonto'"},
+      {"an account another program gave a bank account", kSavings, true, "'Festgeld'"},
+      {"a finance account of no bank account", kSavings, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+    StoreBankAccount("Girokonto", kBank);
+    if (c.theirBankAccount) {
+      banking::CBankingKonto theirs;
+      theirs.m_name = "Festgeld";
+      theirs.m_bookingAccount = c.to;
+      OtherProgram(path_).Insert(theirs);
+    }
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(CashAccountMayMoveTo(c.to), !refused);
+    if (!refused) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+    const std::string told = ui_.MessageTexts().front();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find(data::FormatAccountNumber(c.to)), std::string::npos) << told;
+    EXPECT_NE(told.find("bleibt deshalb " + data::FormatAccountNumber(kCash)), std::string::npos)
+        << told;
   }
 }
 
