@@ -1,5 +1,6 @@
 #include "banking/bank_account_ops.h"
 
+#include "banking/fints_access.h"
 #include "banking/record_reapply.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -28,6 +29,58 @@ bool SameTime(const foundation::CTimeOfDay& a, const foundation::CTimeOfDay& b) 
   return !(a < b) && !(b < a);
 }
 
+// The CSV profile part by part: an import changes the last path and the
+// account number it learnt, and another program's set-up of the columns
+// meanwhile stays, as its learnt number stays beside our new path.
+void CarryCsvChanges(const CCsvImportSettings& base, const CCsvImportSettings& ours,
+                     CCsvImportSettings& theirs) {
+  const auto carry = [&](auto CCsvImportSettings::*field) {
+    if (!(ours.*field == base.*field)) theirs.*field = ours.*field;
+  };
+  carry(&CCsvImportSettings::m_lastImportPath);
+  carry(&CCsvImportSettings::m_sampleCopyName);
+  carry(&CCsvImportSettings::m_separator);
+  carry(&CCsvImportSettings::m_firstDataLine);
+  carry(&CCsvImportSettings::m_columnCount);
+  carry(&CCsvImportSettings::m_characterSet);
+  carry(&CCsvImportSettings::m_format);
+  carry(&CCsvImportSettings::m_columnLine);
+  carry(&CCsvImportSettings::m_accountNumber);
+}
+
+// Whether two FinTS access lists name the same set-up (bank code, account,
+// customer, server and HBCI version): the synchronisation a fetch stores
+// belongs to the set-up it ran with.
+bool SameFinTsSetup(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  onlinebanking::CFinTsAccess first;
+  onlinebanking::CFinTsAccess second;
+  first.Load(a);
+  second.Load(b);
+  return !FinTsSetupNeedsResync(first, second);
+}
+
+// The FinTS access data entry by entry: a fetch changes the synchronisation
+// and the balance, and another program's change of other entries (a TAN
+// procedure chosen, a label) stays. When the other program set the access
+// up anew (another bank, account, customer or server), its list stays
+// whole: what the fetch learnt belongs to the old set-up; a set-up anew of
+// our own is carried whole.
+void CarryFinTsAccessChanges(const foundation::CMyStringArray& base,
+                             const foundation::CMyStringArray& ours,
+                             foundation::CMyStringArray& theirs) {
+  if (ours == base) return;
+  const bool oursAnew = !SameFinTsSetup(ours, base);
+  const bool theirsAnew = !SameFinTsSetup(theirs, base);
+  if (theirsAnew && !oursAnew) return;
+  if (oursAnew || ours.size() != base.size() || theirs.size() != base.size()) {
+    theirs = ours;
+    return;
+  }
+  for (size_t i = 0; i < ours.size(); ++i) {
+    if (ours[i] != base[i]) theirs[i] = ours[i];
+  }
+}
+
 // Sets on `theirs` every field in which `ours` differs from `base`.
 void CarryAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
                          CBankingKonto& theirs) {
@@ -49,8 +102,8 @@ void CarryAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
   carry(&CBankingKonto::m_ignoreFees);
   carry(&CBankingKonto::m_deactivated);
   carry(&CBankingKonto::m_reservedFlag);
-  carry(&CBankingKonto::m_finTsAccess);
-  carry(&CBankingKonto::m_csv);
+  CarryFinTsAccessChanges(base.m_finTsAccess, ours.m_finTsAccess, theirs.m_finTsAccess);
+  CarryCsvChanges(base.m_csv, ours.m_csv, theirs.m_csv);
   carry(&CBankingKonto::m_setupRequest);
   carry(&CBankingKonto::m_unopenedApiPassword);
   carry(&CBankingKonto::m_unopenedApiSignature);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/fints_access.h"
 #include "banking/rule.h"
 #include "banking/ui/bank_account_deletion.h"
 #include "banking/ui/bank_accounts_dlg.h"
@@ -1339,6 +1341,89 @@ TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
   EXPECT_EQ(giro.m_name, "Girokonto Firma");
   EXPECT_EQ(giro.m_fetchDate, CDate(2, 6, 2024));
   EXPECT_EQ(giro.m_balances.GetValue("EUR"), 123456);
+}
+
+// Fault guarded: the account stored after a fetch or import carried the
+// whole CSV profile and the whole FinTS access list whenever the fetch
+// changed any part of them (every import changes the last path), so a
+// column set-up, a learnt account number or a TAN procedure another program
+// saved meanwhile was set back without a word. Each part the fetch changed
+// is carried alone; the other program's set-up anew of the FinTS access
+// stays whole, as the fetch's synchronisation belongs to the old one.
+TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItChanged) {
+  constexpr size_t kSystemId = 4;
+  constexpr size_t kTanProcedure = 11;
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "37040044";
+  access.m_accountNumber = "532013000";
+  access.m_customerId = "kunde";
+  access.m_serverAddress = "https://fints.example/bank";
+  std::vector<std::string> list;
+  ASSERT_TRUE(access.Save(list));
+  const struct {
+    const char* name;
+    std::function<void(CBankingKonto&)> theirs, ours;
+    std::function<void(const CBankingKonto&)> check;
+  } cases[] = {
+      {"their columns, our path",
+       [](CBankingKonto& a) { a.m_csv.m_columnLine = "Datum;Text;Betrag"; },
+       [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/umsaetze.csv"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_columnLine, "Datum;Text;Betrag");
+         EXPECT_EQ(a.m_csv.m_lastImportPath, "/tmp/umsaetze.csv");
+       }},
+      {"their learnt number, our path",
+       [](CBankingKonto& a) { a.m_csv.m_accountNumber = "DE89370400440532013000"; },
+       [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/umsaetze.csv"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_accountNumber, "DE89370400440532013000");
+         EXPECT_EQ(a.m_csv.m_lastImportPath, "/tmp/umsaetze.csv");
+       }},
+      {"both paths: ours is the newer import",
+       [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/alt.csv"; },
+       [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/neu.csv"; },
+       [](const CBankingKonto& a) { EXPECT_EQ(a.m_csv.m_lastImportPath, "/tmp/neu.csv"); }},
+      {"their TAN procedure, our synchronisation",
+       [](CBankingKonto& a) { a.m_finTsAccess[kTanProcedure] = "920"; },
+       [](CBankingKonto& a) { a.m_finTsAccess[kSystemId] = "SYS1"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_finTsAccess[kTanProcedure], "920");
+         EXPECT_EQ(a.m_finTsAccess[kSystemId], "SYS1");
+       }},
+      {"their set-up anew, our synchronisation of the old",
+       [](CBankingKonto& a) { a.m_finTsAccess[0] = "10010010"; },
+       [](CBankingKonto& a) { a.m_finTsAccess[kSystemId] = "SYS1"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_finTsAccess[0], "10010010");
+         EXPECT_NE(a.m_finTsAccess[kSystemId], "SYS1");
+       }},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto start;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
+    start.m_csv = CCsvImportSettings();
+    start.m_finTsAccess.assign(list.begin(), list.end());
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+      CBankingKonto theirs;
+      EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      c.theirs(theirs);
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+      c.ours(account);
+      return true;
+    });
+    CBankingDlg page;
+    ASSERT_TRUE(page.Create());
+    page.OnCommand(kCmdFetchTransactions);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    ui_.messages.clear();
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    c.check(stored);
+  }
 }
 
 TEST_F(BankingPagesTest, PrintingLaysTheListIntoBothDocuments) {
