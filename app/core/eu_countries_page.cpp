@@ -37,13 +37,35 @@ bool EditEuCountry(int id) {
   data::EuItem& item = list.GetById(id);
   data::EuLand record;
   data::CVarBase& store = data::GetBookStore();
-  if (item.recordId != 0 && !store.LoadRecord(record, item.recordId)) record.Reset();
+  if (item.recordId != 0 && !store.LoadRecord(record, item.recordId)) {
+    // Held by another program or unreadable: the record is there, and a new
+    // one beside it would give the country two rates.
+    if (store.LastError() != data::CVarBase::Error::kNone) {
+      data::ShowStoreWriteFailure(store);
+      return false;
+    }
+    record.Reset();  // another program deleted it: a new record takes its place
+  }
   if (record.GetRecordId() == 0) {
     record.m_countryIndex = item.m_nId;
     record.m_normalRate = item.normalRate;
     record.m_reducedRate = item.reducedRate;
   }
   if (!record.RunEditDialog()) return false;
+  if (record.GetRecordId() == 0) {
+    // Another program may have stored the country's rates while the dialog
+    // was open: they are told as its change, not doubled by a second record.
+    data::EuLand stored;
+    while (stored.ReadNext()) {
+      if (stored.m_countryIndex != record.m_countryIndex) continue;
+      item.recordId = stored.GetRecordId();
+      item.normalRate = stored.m_normalRate;
+      item.reducedRate = stored.m_reducedRate;
+      data::ShowStoreWriteMessage(data::kStoreWriteConflictMessage);
+      return true;
+    }
+    if (!data::WalkWasWhole(stored)) return false;
+  }
   const bool stored = record.GetRecordId() != 0
                           ? data::CheckRecordWrite(store.UpdateRecord(record), record, store)
                           : data::CheckStoreWrite(store.InsertRecord(record), store);

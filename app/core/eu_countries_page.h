@@ -30,6 +30,10 @@ EuCountryRow BuildEuCountryRow(int id);
 // Runs the country dialog for country `id` (EuLand::RunEditDialog) and, on
 // OK, stores the record (updated when it was stored before, else inserted)
 // and takes its id and rates into the list. True when the country changed.
+// A record the book holds but cannot give now (another program holds it)
+// opens no dialog and is told; one another program stored for the country
+// while the dialog was open is told as its change (29971) and taken into
+// the list, the user's entry not stored, so the country never has two.
 bool EditEuCountry(int id);
 
 }  // namespace app

@@ -4,8 +4,10 @@
 
 #include "app/core/eu_countries_page.h"
 #include "data/eu_country.h"
+#include "data/record_store.h"
 #include "foundation/amounts.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "tests/support/foreign_lock.h"
 
 namespace app::test {
 namespace {
@@ -80,6 +82,87 @@ TEST_F(EuCountriesPageTest, EditsARateAndStoresOneRecord) {
   // A fresh load of the book's countries sees the stored rate.
   data::GetEuLandArray().Load();
   EXPECT_EQ(BuildEuCountryRow(static_cast<int>(list->GetItemData(germany))).reducedRate, "4,00 %");
+}
+
+// Fault guarded: the country's rates another program stored while the
+// dialog was open were doubled by a second record for the country (a load
+// then took either), and a record the book held but could not give was
+// replaced by a new one beside it. The other program's rates are told as
+// its change and shown; the country keeps one record.
+TEST_F(EuCountriesPageTest, RatesAnotherProgramStoredMeanwhileAreToldNotDoubled) {
+  const std::string path = MakeBook("eu.tdr");
+  LaenderDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl2* list = page.List();
+  const int germany = RowWithCode(list, "DE");
+  list->SelectOnlyItem(germany);
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
+    data::EuLand theirs;
+    theirs.m_countryIndex = static_cast<int32_t>(list->GetItemData(germany));
+    theirs.m_normalRate = 1900;
+    theirs.m_reducedRate = 600;
+    EXPECT_TRUE(other.InsertRecord(theirs));
+    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(1, "anderen Programm geändert");
+  page.OnCommand(kCmdEditCountry);
+  ExpectNoProblems(answers);
+  int32_t reduced = 0;
+  EXPECT_EQ(StoredCountryRecords(reduced), 1);
+  EXPECT_EQ(reduced, 600);
+  EXPECT_EQ(list->QueryItemText(germany, 3), "6,00 %");
+
+  // The next edit changes that record.
+  ui::ScriptedAnswers again;
+  again.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdEditCountry);
+  ExpectNoProblems(again);
+  EXPECT_EQ(StoredCountryRecords(reduced), 1);
+  EXPECT_EQ(reduced, 500);
+}
+
+// Fault guarded: a country record another program held past the wait was
+// taken for none, and the edit inserted a second record beside it. The
+// hold is told, no dialog opens and the country keeps its one record.
+TEST_F(EuCountriesPageTest, ACountryRecordAnotherProgramHoldsIsToldNotDoubled) {
+  const std::string path = MakeBook("eu.tdr");
+  LaenderDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl2* list = page.List();
+  list->SelectOnlyItem(RowWithCode(list, "FR"));
+  const auto edit = [&page](const char* rate) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kCountryDialog, [rate](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, rate);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    page.OnCommand(kCmdEditCountry);
+    ExpectNoProblems(answers);
+  };
+  edit("5");
+  {
+    taldor::test::ForeignLock lock(path);
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(1, "von einem anderen Programm gesperrt");
+    page.OnCommand(kCmdEditCountry);
+    ExpectNoProblems(answers);
+  }
+  int32_t reduced = 0;
+  EXPECT_EQ(StoredCountryRecords(reduced), 1);
+  EXPECT_EQ(reduced, 500);
+  edit("4");
+  EXPECT_EQ(StoredCountryRecords(reduced), 1);
+  EXPECT_EQ(reduced, 400);
 }
 
 TEST_F(EuCountriesPageTest, CancelledEditStoresNothing) {
