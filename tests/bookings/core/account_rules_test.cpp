@@ -1359,6 +1359,12 @@ TEST_F(AccountRulesTest, AFieldBothProgramsChangedIsToldAndNotDecidedInSilence) 
        "Standardtext: 'Abbuchung'"},
       {"the same group, a new number", 1300, [](data::CKonto& a) { a.m_groupName = "Banken"; },
        [](data::CKonto& a) { a.m_groupName = "Geld"; }, "Gruppe: 'Banken'"},
+      // Each field alone: a figure is never decided in silence either.
+      {"the same VAT rate", kBank, [](data::CKonto& a) { a.m_vatRate = 700; },
+       [](data::CKonto& a) { a.m_vatRate = 1900; }, "MwSt.: 7,00"},
+      {"the same opening balance, a new number", 1300,
+       [](data::CKonto& a) { a.m_openingBalance = 123456; },
+       [](data::CKonto& a) { a.m_openingBalance = 500; }, "Anfangssaldo: 1.234,56"},
       // Only one side changed each field: both stay.
       {"their balance, our name", kBank, [](data::CKonto& a) { a.m_openingBalance = 123456; },
        [](data::CKonto& a) { a.m_name = "Hausbank"; }, ""},
