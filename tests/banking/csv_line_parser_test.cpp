@@ -176,6 +176,7 @@ TEST(CsvAmounts, OneAmountWithMinusMarkAndCurrency) {
       {"-1.234,69 H", kCsvNotOneAmount, 0, "", false},
       {"12,50 S H", kCsvNotOneAmount, 0, "", false},
       {"-12,50-", kCsvNotOneAmount, 0, "", false},
+      {"+12,50-", kCsvNotOneAmount, 0, "", false},
       {"12,50 EUR USD", kCsvNotOneAmount, 0, "", false},
       {"12,50 Fremdwährung", kCsvNotOneAmount, 0, "", false},
   };

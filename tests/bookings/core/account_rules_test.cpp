@@ -1523,6 +1523,52 @@ TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplaceme
   }
 }
 
+// Fault guarded: two accounts deleted in one go, whose bank accounts both
+// took one free finance account as replacement, were each found alone on
+// it, and the two bank accounts ended on one finance account. The delete
+// is refused naming the other bank account, and nothing changes.
+TEST_F(AccountRulesTest, TwoBankAccountsAreNotMovedOntoOneReplacement) {
+  constexpr int32_t kSavings = 1210;
+  constexpr int32_t kFree = 1220;
+  AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+  AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
+  data::GetAccountCache().Load();
+  banking::CBankingKonto giro;
+  giro.m_name = "Girokonto";
+  giro.m_bookingAccount = kBank;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
+  banking::CBankingKonto savings;
+  savings.m_name = "Tagesgeld";
+  savings.m_bookingAccount = kSavings;
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+  const int32_t onGiro = Store(kBank, kRevenue, -100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t onSavings = Store(kSavings, kRevenue, -200, Date(2, 3, 2024)).GetRecordId();
+  std::vector<AccountToDelete> accounts = {
+      {LoadAccount(kBank).GetRecordId(), kBank, 0, false},
+      {LoadAccount(kSavings).GetRecordId(), kSavings, 0, false}};
+  ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+  for (AccountToDelete& account : accounts) {
+    ASSERT_TRUE(account.used);
+    account.replacement = kFree;
+  }
+  ui_.messages.clear();
+  EXPECT_TRUE(DeleteAccounts(accounts).empty());
+  banking::CBankingKonto giroNow;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giroNow, giro.GetRecordId()));
+  banking::CBankingKonto savingsNow;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(savingsNow, savings.GetRecordId()));
+  EXPECT_EQ(giroNow.m_bookingAccount, kBank);
+  EXPECT_EQ(savingsNow.m_bookingAccount, kSavings);
+  EXPECT_EQ(Load(onGiro).m_financeAccount, kBank);
+  EXPECT_EQ(Load(onSavings).m_financeAccount, kSavings);
+  EXPECT_NE(LoadAccount(kBank).GetRecordId(), 0);
+  EXPECT_NE(LoadAccount(kSavings).GetRecordId(), 0);
+  ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("Auch das Bankkonto 'Tagesgeld' bucht darauf"), std::string::npos) << told;
+  EXPECT_NE(told.find("Auch das Bankkonto 'Girokonto' bucht darauf"), std::string::npos) << told;
+}
+
 // Regression: a refusal of an account change named another cause than the
 // real one. A renumbering or delete whose account another program held past
 // the wait said "Änderung nicht vollständig gespeichert ... Das Buch ist
