@@ -1429,6 +1429,15 @@ TEST_F(AccountRulesTest, AFieldBothProgramsChangedIsToldAndNotDecidedInSilence) 
   }
 }
 
+// A bank account named `name` that books to `account`, stored.
+banking::CBankingKonto StoredBankAccount(const char* name, int32_t account) {
+  banking::CBankingKonto bank;
+  bank.m_name = name;
+  bank.m_bookingAccount = account;
+  EXPECT_TRUE(data::GetBookStore().InsertRecord(bank));
+  return bank;
+}
+
 // Regression: deleting an account that a bank account books to wrote any
 // replacement into the bank account: an expense account (a transaction
 // booked by hand became 4910 <-> 4930), the cash account, or another bank
@@ -1469,14 +1478,8 @@ TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplaceme
     AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
     AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
     data::GetAccountCache().Load();
-    banking::CBankingKonto giro;
-    giro.m_name = "Girokonto";
-    giro.m_bookingAccount = kBank;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
-    banking::CBankingKonto savings;
-    savings.m_name = "Tagesgeld";
-    savings.m_bookingAccount = kSavings;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+    const banking::CBankingKonto giro = StoredBankAccount("Girokonto", kBank);
+    StoredBankAccount("Tagesgeld", kSavings);
     banking::CRegel rule = OfficeRule("Bürobedarf", 1);
     ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
     const int32_t booked =
@@ -1533,14 +1536,8 @@ TEST_F(AccountRulesTest, TwoBankAccountsAreNotMovedOntoOneReplacement) {
   AddAccount(kSavings, data::kKindFinance, "Sparkonto");
   AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
   data::GetAccountCache().Load();
-  banking::CBankingKonto giro;
-  giro.m_name = "Girokonto";
-  giro.m_bookingAccount = kBank;
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(giro));
-  banking::CBankingKonto savings;
-  savings.m_name = "Tagesgeld";
-  savings.m_bookingAccount = kSavings;
-  ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+  const banking::CBankingKonto giro = StoredBankAccount("Girokonto", kBank);
+  const banking::CBankingKonto savings = StoredBankAccount("Tagesgeld", kSavings);
   const int32_t onGiro = Store(kBank, kRevenue, -100, Date(1, 3, 2024)).GetRecordId();
   const int32_t onSavings = Store(kSavings, kRevenue, -200, Date(2, 3, 2024)).GetRecordId();
   std::vector<AccountToDelete> accounts = {
