@@ -550,6 +550,9 @@ bool IsCsvLinkWord(std::string_view word) {
 
 namespace {
 
+// The soft hyphen, which marks where a word may be broken.
+constexpr char32_t kSoftHyphen = 0xAD;
+
 // Whether the character at byte `at` of `text` is a letter of any script
 // ("S", "é", "Ü").
 bool LetterAt(std::string_view text, size_t at) {
@@ -560,10 +563,10 @@ bool LetterAt(std::string_view text, size_t at) {
 }
 
 // The characters of an amount cell that are looked at (digits, letters of
-// any script, signs, blanks, dots and commas), blanks between a word and a
-// number ("12,50S", "EUR12,50") and no blank twice. Unicode's minus sign,
-// hyphens and dashes read as "-" ("−1 234,56", as Swedish and Norwegian
-// numbers write a debit); a soft hyphen shows nothing and is left out.
+// any script, signs, blanks, dots and commas, and a slash between two
+// letters), blanks between a word and a number ("12,50S", "EUR12,50") and
+// no blank twice. Unicode's minus sign, hyphens and dashes read as "-"
+// ("−1 234,56", as Swedish and Norwegian numbers write a debit).
 std::string AmountCellText(std::string_view cell) {
   std::string kept;
   bool lastLetter = false;    // the last character kept is a letter
@@ -571,31 +574,30 @@ std::string AmountCellText(std::string_view cell) {
   for (size_t i = 0; i < cell.size();) {
     char32_t cp = 0;
     const size_t length = platform::DecodeUtf8At(cell, i, cp);
-    std::string_view character = cell.substr(i, length);
+    const std::string_view character = cell.substr(i, length);
     i += length;
     if (cp == '\t') cp = ' ';
-    if (cp != 0xAD && IsDashCodePoint(cp)) {
-      cp = '-';
-      character = "-";
-    }
+    // A soft hyphen is not seen, and is no minus.
+    if (cp != kSoftHyphen && IsDashCodePoint(cp)) cp = '-';
     const bool letter = IsLetterCodePoint(cp);
+    // A dash or slash between two letters joins words ("Soll-Buchung",
+    // "Soll/Haben"): it is no minus, and the words are read together.
+    const bool joinInWord = (cp == '-' || cp == '/') && lastLetter && LetterAt(cell, i);
     if (!letter && !(cp >= '0' && cp <= '9') && cp != '-' && cp != '+' && cp != ' ' && cp != '.' &&
-        cp != ',') {
+        cp != ',' && !joinInWord) {
       continue;
     }
-    // A dash between two letters joins a word ("Soll-Buchung"); it is no
-    // minus.
-    const bool dashInWord = cp == '-' && lastLetter && LetterAt(cell, i);
-    const bool afterDashInWord = letter && !kept.empty() && kept.back() == '-' && letterBefore;
-    if (!dashInWord && !afterDashInWord && !kept.empty() && kept.back() != ' ' && cp != ' ' &&
+    const bool afterJoinInWord =
+        letter && !kept.empty() && (kept.back() == '-' || kept.back() == '/') && letterBefore;
+    if (!joinInWord && !afterJoinInWord && !kept.empty() && kept.back() != ' ' && cp != ' ' &&
         lastLetter != letter) {
       kept += ' ';
       letterBefore = lastLetter;
       lastLetter = false;
     }
     if (cp == ' ' && (kept.empty() || kept.back() == ' ')) continue;
-    if (cp == ' ') {
-      kept += ' ';
+    if (cp == ' ' || cp == '-') {
+      kept += static_cast<char>(cp);
     } else {
       kept += character;
     }

@@ -142,6 +142,15 @@ TEST(CsvAmounts, OneAmountWithMinusMarkAndCurrency) {
       {"2 500,00-", kCsvAmountRead, -250000, "", true},
       {"- 1.234,56", kCsvAmountRead, -123456, "", true},
       {"1.234,56- EUR", kCsvAmountRead, -123456, "EUR", true},
+      // A minus right after a word is the number's, not a dash of the word.
+      {"EUR-12,50", kCsvAmountRead, -1250, "EUR", true},
+      // Fault guarded: a minus written as another dash was dropped, and the
+      // debit read as a credit ("\u221212,50" as +12,50).
+      {"\u221212,50", kCsvAmountRead, -1250, "", true},
+      {"\u2013 1.234,56 EUR", kCsvAmountRead, -123456, "EUR", true},
+      {"45,10\u2212", kCsvAmountRead, -4510, "", true},
+      {"\uFF0D3,00", kCsvAmountRead, -300, "", true},
+      {"3,00\u00AD", kCsvAmountRead, 300, "", false},
       // Marks: "S", "Soll", "H", "Haben" and the profile's own, in any case,
       // joined to the number or not.
       {"12,50 S", kCsvAmountRead, -1250, "", true},
@@ -167,6 +176,7 @@ TEST(CsvAmounts, OneAmountWithMinusMarkAndCurrency) {
       {"-1.234,69 H", kCsvNotOneAmount, 0, "", false},
       {"12,50 S H", kCsvNotOneAmount, 0, "", false},
       {"-12,50-", kCsvNotOneAmount, 0, "", false},
+      {"+12,50-", kCsvNotOneAmount, 0, "", false},
       {"12,50 EUR USD", kCsvNotOneAmount, 0, "", false},
       {"12,50 Fremdwährung", kCsvNotOneAmount, 0, "", false},
   };

@@ -1445,6 +1445,8 @@ TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
       {"de89 3704 0044 0532 0130 00", "de89370400440532013000"},
       {"DE89 3704 0044 0532 0130 00 Max Mustermann", "DE89370400440532013000"},
       {"IBAN DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+      // A German IBAN ends after its 22 characters, also before digits.
+      {"DE89 3704 0044 0532 0130 00 0815", "DE89370400440532013000"},
       {"AT61 1904 3002 3457 3201 Max Mustermann", "AT611904300234573201"},
       {"AT61 1904 •••• •••• 3201 Max", "AT611904••••••••3201"},
       {"GB29 NWBK 6016 1331 9268 19 Max", "GB29NWBK60161331926819"},
@@ -1461,6 +1463,9 @@ TEST_F(FileImport, AccountLineNumberIsFoundWholeBehindLabelWordsAndMasks) {
       // hides fewer digits than any number has.
       {"Girokonto", ""},
       {"Girokonto 2", ""},
+      // Words of a name or an address are passed over no further than
+      // three label words: the postcode after them is no number.
+      {"Konto von Max Mustermann 10115 Berlin", ""},
       {"...", ""},
   };
   for (const auto& c : cases) {
@@ -1896,6 +1901,13 @@ TEST_F(FileImport, MarkCellsAreReadAlikeInTheMarkerColumnAndTheBalanceLine) {
       {"Haben-Buchung", kCredit, kCredit, kCredit},
       {"SEPA-Lastschrift", kLeftOut, kLeftOut, kLeftOut},
       {"Soll/Haben-Buchung", kLeftOut, kLeftOut, kLeftOut},
+      // Words that begin with the two marks, or a mark word beside a word
+      // that begins with the other mark, name no side. Fault guarded: the
+      // amount cell dropped the slash, and read "Debit/Credit" as the one
+      // word "DebitCredit", a debit under the marks D/C.
+      {"Lastschrift/Gutschrift", kLeftOut, kLeftOut, kLeftOut},
+      {"Debit/Credit", kLeftOut, kLeftOut, kLeftOut},
+      {"Haben-Lastschrift", kCredit, kCredit, kLeftOut},
   };
   const struct {
     const char* debit;

@@ -918,6 +918,16 @@ TEST_F(BookContainerTest, ACopyTakesTheHeldBookWhereverItLiesAndNoFileAtItsName)
       EXPECT_EQ(ReadText(book_), "Buch eines anderen");
     }
   }
+  // A container is not unpacked onto the held book under its new name
+  // either (30950); another place is asked for.
+  const std::string container = Home() + "c.tdrx";
+  WriteRawZip(container, {{"x.tdr", "container book"}});
+  dialogs_.containerTargets = {moved};  // then cancelled
+  ui_.answers = {1};
+  EXPECT_EQ(UnpackBookFile(container), "");
+  EXPECT_TRUE(ui_.Showed(30950));
+  EXPECT_EQ(dialogs_.containerProposals.size(), 2u);
+  EXPECT_TRUE(ReadText(moved) == bytes);
   ForgetOpenBook();
 }
 

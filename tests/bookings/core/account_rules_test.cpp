@@ -1366,6 +1366,12 @@ TEST_F(AccountRulesTest, AFieldBothProgramsChangedIsToldAndNotDecidedInSilence) 
        "Standardtext: 'Abbuchung'"},
       {"the same group, a new number", 1300, [](data::CKonto& a) { a.m_groupName = "Banken"; },
        [](data::CKonto& a) { a.m_groupName = "Geld"; }, "Gruppe: 'Banken'"},
+      // Each field alone: a figure is never decided in silence either.
+      {"the same VAT rate", kBank, [](data::CKonto& a) { a.m_vatRate = 700; },
+       [](data::CKonto& a) { a.m_vatRate = 1900; }, "MwSt.: 7,00"},
+      {"the same opening balance, a new number", 1300,
+       [](data::CKonto& a) { a.m_openingBalance = 123456; },
+       [](data::CKonto& a) { a.m_openingBalance = 500; }, "Anfangssaldo: 1.234,56"},
       // Only one side changed each field: both stay.
       {"their balance, our name", kBank, [](data::CKonto& a) { a.m_openingBalance = 123456; },
        [](data::CKonto& a) { a.m_name = "Hausbank"; }, ""},
@@ -1471,10 +1477,7 @@ TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplaceme
     AddAccount(kPostage, data::kKindExpense, "Porto", 1900);
     data::GetAccountCache().Load();
     const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
-    banking::CBankingKonto savings;
-    savings.m_name = "Tagesgeld";
-    savings.m_bookingAccount = kSavings;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(savings));
+    StoreBankAccount("Tagesgeld", kSavings);
     banking::CRegel rule = OfficeRule("Bürobedarf", 1);
     ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
     const int32_t booked =
@@ -1519,6 +1522,46 @@ TEST_F(AccountRulesTest, ABankAccountTakesOnlyAFinanceAccountOfItsOwnAsReplaceme
     EXPECT_NE(told.find(data::FormatAccountNumber(c.replacement)), std::string::npos) << told;
     EXPECT_NE(told.find("nichts geändert"), std::string::npos) << told;
   }
+}
+
+// Fault guarded: two accounts deleted in one go, whose bank accounts both
+// took one free finance account as replacement, were each found alone on
+// it, and the two bank accounts ended on one finance account. The delete
+// is refused naming the other bank account, and nothing changes.
+TEST_F(AccountRulesTest, TwoBankAccountsAreNotMovedOntoOneReplacement) {
+  constexpr int32_t kSavings = 1210;
+  constexpr int32_t kFree = 1220;
+  AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+  AddAccount(kFree, data::kKindFinance, "Festgeldkonto");
+  data::GetAccountCache().Load();
+  const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
+  const banking::CBankingKonto savings = StoreBankAccount("Tagesgeld", kSavings);
+  const int32_t onGiro = Store(kBank, kRevenue, -100, Date(1, 3, 2024)).GetRecordId();
+  const int32_t onSavings = Store(kSavings, kRevenue, -200, Date(2, 3, 2024)).GetRecordId();
+  std::vector<AccountToDelete> accounts = {
+      {LoadAccount(kBank).GetRecordId(), kBank, 0, false},
+      {LoadAccount(kSavings).GetRecordId(), kSavings, 0, false}};
+  ASSERT_TRUE(MarkAccountsUsedInBookings(accounts));
+  for (AccountToDelete& account : accounts) {
+    ASSERT_TRUE(account.used);
+    account.replacement = kFree;
+  }
+  ui_.messages.clear();
+  EXPECT_TRUE(DeleteAccounts(accounts).empty());
+  banking::CBankingKonto giroNow;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(giroNow, giro.GetRecordId()));
+  banking::CBankingKonto savingsNow;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(savingsNow, savings.GetRecordId()));
+  EXPECT_EQ(giroNow.m_bookingAccount, kBank);
+  EXPECT_EQ(savingsNow.m_bookingAccount, kSavings);
+  EXPECT_EQ(Load(onGiro).m_financeAccount, kBank);
+  EXPECT_EQ(Load(onSavings).m_financeAccount, kSavings);
+  EXPECT_NE(LoadAccount(kBank).GetRecordId(), 0);
+  EXPECT_NE(LoadAccount(kSavings).GetRecordId(), 0);
+  ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("Auch das Bankkonto 'Tagesgeld' bucht darauf"), std::string::npos) << told;
+  EXPECT_NE(told.find("Auch das Bankkonto 'Girokonto' bucht darauf"), std::string::npos) << told;
 }
 
 // Regression: a refusal of an account change named another cause than the
