@@ -130,6 +130,39 @@ TEST_F(EuCountriesPageTest, RatesAnotherProgramStoredMeanwhileAreToldNotDoubled)
   EXPECT_EQ(reduced, 500);
 }
 
+// Fault guarded: rates another program stored meanwhile for another country
+// were taken for this country's: the edit was dropped and the other
+// country's rates shown in its row. Only the edited country's record counts.
+TEST_F(EuCountriesPageTest, RatesAnotherProgramStoredForAnotherCountryLeaveTheEdit) {
+  const std::string path = MakeBook("eu.tdr");
+  LaenderDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl2* list = page.List();
+  const int germany = RowWithCode(list, "DE");
+  const int france = RowWithCode(list, "FR");
+  list->SelectOnlyItem(germany);
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path);
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
+    data::EuLand theirs;
+    theirs.m_countryIndex = static_cast<int32_t>(list->GetItemData(france));
+    theirs.m_normalRate = 2000;
+    theirs.m_reducedRate = 550;
+    EXPECT_TRUE(other.InsertRecord(theirs));
+    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  page.OnCommand(kCmdEditCountry);
+  ExpectNoProblems(answers);
+  EXPECT_EQ(list->QueryItemText(germany, 3), "5,00 %");
+  EXPECT_EQ(list->QueryItemText(germany, 2), "19,00 %");
+  int32_t reduced = 0;
+  EXPECT_EQ(StoredCountryRecords(reduced), 2);
+  EXPECT_EQ(reduced, 500);
+}
+
 // Fault guarded: a country record another program held past the wait was
 // taken for none, and the edit inserted a second record beside it. The
 // hold is told, no dialog opens and the country keeps its one record.
