@@ -1379,6 +1379,13 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
          EXPECT_EQ(a.m_csv.m_accountNumber, "DE89370400440532013000");
          EXPECT_EQ(a.m_csv.m_lastImportPath, "/tmp/umsaetze.csv");
        }},
+      {"their columns, our learnt number",
+       [](CBankingKonto& a) { a.m_csv.m_columnLine = "Datum;Text;Betrag"; },
+       [](CBankingKonto& a) { a.m_csv.m_accountNumber = "DE89370400440532013000"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_columnLine, "Datum;Text;Betrag");
+         EXPECT_EQ(a.m_csv.m_accountNumber, "DE89370400440532013000");
+       }},
       {"both paths: ours is the newer import",
        [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/alt.csv"; },
        [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/neu.csv"; },
@@ -1396,6 +1403,13 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
        [](const CBankingKonto& a) {
          EXPECT_EQ(a.m_finTsAccess[0], "10010010");
          EXPECT_NE(a.m_finTsAccess[kSystemId], "SYS1");
+       }},
+      {"our set-up anew, their TAN procedure of the old",
+       [](CBankingKonto& a) { a.m_finTsAccess[kTanProcedure] = "920"; },
+       [](CBankingKonto& a) { a.m_finTsAccess[0] = "10010010"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_finTsAccess[0], "10010010");
+         EXPECT_NE(a.m_finTsAccess[kTanProcedure], "920");
        }},
   };
   data::CVarBase other;  // another program with the same book
