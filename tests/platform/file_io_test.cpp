@@ -484,6 +484,8 @@ TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
        overlay("lowerdir=/proc/self:" + unten + ",upperdir=" + oben + work), "", false},
       {"a lower layer named relative to the mounter's folder", kOverlay,
        overlay("lowerdir=schichten/unten,upperdir=" + oben + work), "", false},
+      {"a lower layer named relative to the mounter's folder, here ours", kOverlay,
+       overlay("lowerdir=.,upperdir=" + oben + work), "", false},
       {"a lower layer that is not there", kOverlay,
        overlay("lowerdir=" + base + "fehlt,upperdir=" + oben + work), "", false},
       {"an overlay whose line names no layer", kOverlay, overlay("xino=off"), "", false},
