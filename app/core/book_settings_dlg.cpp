@@ -144,16 +144,20 @@ bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
   if (!ReloadSettingsCache()) return false;
   const BookSettings now = ReadBookSettings();
   std::vector<BookSetting> conflicts;
-  // Whether the user changed a setting that the book holds otherwise by
-  // now than the dialog showed, and not as the user typed it.
+  // A setting the user changed that the book holds otherwise by now than
+  // the dialog showed, and not as the user typed it, is noted; the user is
+  // told of it, so it counts as shown: another OK writes the entry over it.
   auto both = [&](BookSetting setting, auto... members) {
     const bool ours = (... || !(settings.*members == shown.*members));
     const bool theirs = (... || !(now.*members == shown.*members));
     const bool same = (... && (now.*members == settings.*members));
-    if (ours && theirs && !same) conflicts.push_back(setting);
+    if (!ours || !theirs || same) return;
+    conflicts.push_back(setting);
+    (..., (shown.*members = now.*members));
   };
   if (settings.passwordChanged && now.password != shown.password) {
     conflicts.push_back(kSettingPassword);
+    shown.password = now.password;
   }
   both(kSettingCurrency, &BookSettings::currency);
   both(kSettingDailyLock, &BookSettings::dailyLockStart);
@@ -174,40 +178,6 @@ bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
   for (BookSetting setting : conflicts) {
     if (!lines.empty()) lines += "<br>";
     lines += foundation::EscapeMarkup(names.GetAt(static_cast<int>(setting)));
-    // The user was told of these: another OK writes the entry over them.
-    switch (setting) {
-      case kSettingPassword:
-        shown.password = now.password;
-        break;
-      case kSettingCurrency:
-        shown.currency = now.currency;
-        break;
-      case kSettingDailyLock:
-        shown.dailyLockStart = now.dailyLockStart;
-        break;
-      case kSettingVat:
-        shown.usesVat = now.usesVat;
-        break;
-      case kSettingMail:
-        shown.adviserMail = now.adviserMail;
-        break;
-      case kSettingSeparator:
-        shown.decimalSeparator = now.decimalSeparator;
-        break;
-      case kSettingClosing:
-        shown.lockMode = now.lockMode;
-        shown.lockedUntil = now.lockedUntil;
-        break;
-      case kSettingLogo:
-        shown.logo = now.logo;
-        break;
-      case kSettingNumbering:
-        shown.documentNumbering = now.documentNumbering;
-        break;
-      case kSettingAutoNumber:
-        shown.autoDocumentNumber = now.autoDocumentNumber;
-        break;
-    }
   }
   std::string text;
   foundation::FormatTranslatedString(text, kTextChangedByBoth, lines);

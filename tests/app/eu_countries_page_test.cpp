@@ -1,5 +1,8 @@
 #include "app/eu_countries_page.h"
 
+#include <functional>
+#include <string>
+
 #include "ui/controls/list_ctrl.h"
 
 #include "app/core/eu_countries_page.h"
@@ -29,7 +32,26 @@ int RowWithCode(const controls::CNewListCtrl2* list, const char* code) {
   return -1;
 }
 
-class EuCountriesPageTest : public BookDialogsTest {};
+class EuCountriesPageTest : public BookDialogsTest {
+ protected:
+  // Edits the selected country of `page`: types `rate` as its reduced rate
+  // and clicks OK; `meanwhile` runs while the dialog is open, and a message
+  // holding `told` is expected after it.
+  static void EditReducedRate(LaenderDlg& page, const char* rate,
+                              const std::function<void()>& meanwhile = {},
+                              const char* told = nullptr) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
+      if (meanwhile) meanwhile();
+      ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, rate);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    if (told != nullptr) answers.AnswerMessage(1, told);
+    page.OnCommand(kCmdEditCountry);
+    ExpectNoProblems(answers);
+  }
+};
 
 TEST_F(EuCountriesPageTest, ListsTheCountriesWithoutGreatBritain) {
   MakeBook("eu.tdr");
@@ -86,81 +108,54 @@ TEST_F(EuCountriesPageTest, EditsARateAndStoresOneRecord) {
 
 // Fault guarded: the country's rates another program stored while the
 // dialog was open were doubled by a second record for the country (a load
-// then took either), and a record the book held but could not give was
-// replaced by a new one beside it. The other program's rates are told as
-// its change and shown; the country keeps one record.
+// then took either). The other program's rates are told as its change and
+// shown; the country keeps one record, which the next edit changes. Rates
+// stored meanwhile for another country leave the edit as it is.
 TEST_F(EuCountriesPageTest, RatesAnotherProgramStoredMeanwhileAreToldNotDoubled) {
-  const std::string path = MakeBook("eu.tdr");
-  LaenderDlg page;
-  ASSERT_TRUE(page.Create());
-  controls::CNewListCtrl2* list = page.List();
-  const int germany = RowWithCode(list, "DE");
-  list->SelectOnlyItem(germany);
-  data::CVarBase other;  // another program with the same book
-  other.SetFileName(path);
-  ui::ScriptedAnswers answers;
-  answers.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
-    data::EuLand theirs;
-    theirs.m_countryIndex = static_cast<int32_t>(list->GetItemData(germany));
-    theirs.m_normalRate = 1900;
-    theirs.m_reducedRate = 600;
-    EXPECT_TRUE(other.InsertRecord(theirs));
-    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
-    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    return ui::kIdCancel;
-  });
-  answers.AnswerMessage(1, "anderen Programm geändert");
-  page.OnCommand(kCmdEditCountry);
-  ExpectNoProblems(answers);
-  int32_t reduced = 0;
-  EXPECT_EQ(StoredCountryRecords(reduced), 1);
-  EXPECT_EQ(reduced, 600);
-  EXPECT_EQ(list->QueryItemText(germany, 3), "6,00 %");
-
-  // The next edit changes that record.
-  ui::ScriptedAnswers again;
-  again.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
-    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
-    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    return ui::kIdCancel;
-  });
-  page.OnCommand(kCmdEditCountry);
-  ExpectNoProblems(again);
-  EXPECT_EQ(StoredCountryRecords(reduced), 1);
-  EXPECT_EQ(reduced, 500);
-}
-
-// Fault guarded: rates another program stored meanwhile for another country
-// were taken for this country's: the edit was dropped and the other
-// country's rates shown in its row. Only the edited country's record counts.
-TEST_F(EuCountriesPageTest, RatesAnotherProgramStoredForAnotherCountryLeaveTheEdit) {
-  const std::string path = MakeBook("eu.tdr");
-  LaenderDlg page;
-  ASSERT_TRUE(page.Create());
-  controls::CNewListCtrl2* list = page.List();
-  const int germany = RowWithCode(list, "DE");
-  const int france = RowWithCode(list, "FR");
-  list->SelectOnlyItem(germany);
-  data::CVarBase other;  // another program with the same book
-  other.SetFileName(path);
-  ui::ScriptedAnswers answers;
-  answers.AnswerDialog(kCountryDialog, [&](ui::CNewDialog& dialog) {
-    data::EuLand theirs;
-    theirs.m_countryIndex = static_cast<int32_t>(list->GetItemData(france));
-    theirs.m_normalRate = 2000;
-    theirs.m_reducedRate = 550;
-    EXPECT_TRUE(other.InsertRecord(theirs));
-    ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, "5");
-    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-    return ui::kIdCancel;
-  });
-  page.OnCommand(kCmdEditCountry);
-  ExpectNoProblems(answers);
-  EXPECT_EQ(list->QueryItemText(germany, 3), "5,00 %");
-  EXPECT_EQ(list->QueryItemText(germany, 2), "19,00 %");
-  int32_t reduced = 0;
-  EXPECT_EQ(StoredCountryRecords(reduced), 2);
-  EXPECT_EQ(reduced, 500);
+  const struct {
+    const char* name;
+    const char* storedFor;  // the country the other program stores rates for
+    int32_t theirs;         // the reduced rate the other program stores
+    const char* told;       // part of the message expected, nullptr: none
+    int records;            // country records afterwards
+    int32_t reduced;        // the last record's reduced rate
+    const char* shown;      // the edited country's reduced rate in its row
+  } cases[] = {
+      {"the edited country", "DE", 600, "anderen Programm geändert", 1, 600, "6,00 %"},
+      {"another country", "FR", 550, nullptr, 2, 500, "5,00 %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = MakeBook(std::string("eu-") + c.storedFor + ".tdr");
+    LaenderDlg page;
+    ASSERT_TRUE(page.Create());
+    controls::CNewListCtrl2* list = page.List();
+    const int germany = RowWithCode(list, "DE");
+    list->SelectOnlyItem(germany);
+    data::CVarBase other;  // another program with the same book
+    other.SetFileName(path);
+    EditReducedRate(
+        page, "5",
+        [&] {
+          data::EuLand theirs;
+          theirs.m_countryIndex =
+              static_cast<int32_t>(list->GetItemData(RowWithCode(list, c.storedFor)));
+          theirs.m_normalRate = 1900;
+          theirs.m_reducedRate = c.theirs;
+          EXPECT_TRUE(other.InsertRecord(theirs));
+        },
+        c.told);
+    int32_t reduced = 0;
+    EXPECT_EQ(StoredCountryRecords(reduced), c.records);
+    EXPECT_EQ(reduced, c.reduced);
+    EXPECT_EQ(list->QueryItemText(germany, 3), c.shown);
+    EXPECT_EQ(list->QueryItemText(germany, 2), "19,00 %");
+    if (c.records != 1) continue;
+    // The next edit changes that record.
+    EditReducedRate(page, "5");
+    EXPECT_EQ(StoredCountryRecords(reduced), 1);
+    EXPECT_EQ(reduced, 500);
+  }
 }
 
 // Fault guarded: a country record another program held past the wait was
@@ -172,17 +167,7 @@ TEST_F(EuCountriesPageTest, ACountryRecordAnotherProgramHoldsIsToldNotDoubled) {
   ASSERT_TRUE(page.Create());
   controls::CNewListCtrl2* list = page.List();
   list->SelectOnlyItem(RowWithCode(list, "FR"));
-  const auto edit = [&page](const char* rate) {
-    ui::ScriptedAnswers answers;
-    answers.AnswerDialog(kCountryDialog, [rate](ui::CNewDialog& dialog) {
-      ui::ScriptedAnswers::TypeText(dialog, kIdCountryReducedRate, rate);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
-    page.OnCommand(kCmdEditCountry);
-    ExpectNoProblems(answers);
-  };
-  edit("5");
+  EditReducedRate(page, "5");
   {
     taldor::test::ForeignLock lock(path);
     ui::ScriptedAnswers answers;
@@ -193,7 +178,7 @@ TEST_F(EuCountriesPageTest, ACountryRecordAnotherProgramHoldsIsToldNotDoubled) {
   int32_t reduced = 0;
   EXPECT_EQ(StoredCountryRecords(reduced), 1);
   EXPECT_EQ(reduced, 500);
-  edit("4");
+  EditReducedRate(page, "4");
   EXPECT_EQ(StoredCountryRecords(reduced), 1);
   EXPECT_EQ(reduced, 400);
 }
