@@ -56,6 +56,10 @@ std::optional<bool> ReadSourceAccounts(const std::string& source, RecordBlobArra
   } else {
     GetSecondStore().SetFileName(source);
   }
+  // The second store keeps no file of a book once the chart is read.
+  struct LetGo {
+    ~LetGo() { GetSecondStore().SetFileName({}); }
+  } letGo;
   CKontoExtern account;
   while (account.ReadNext()) AppendRecordBlob(blobs, account);
   if (!WalkWasWhole(account)) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -752,6 +753,102 @@ TEST_F(AccountSetupTest, TheSetupDialogsKeepASecretThatCannotBeSealed) {
               k.kind == kBankKindFinTs    ? "pin-44444"
               : k.kind == kBankKindPaypal ? "pw-11111sg-22222"
                                           : "sk_live_33333");
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  }
+}
+
+// Regression: a secret typed in a set-up dialog was shown as stored once
+// the dialog showed its values again (the Stripe date or the FinTS
+// account number left, also by the click on OK): its edit was emptied and
+// read "(gespeichert - zum Ändern neu eingeben)" though the book held
+// nothing, also after that OK was refused because the secret could not be
+// sealed. A field says a secret is stored only when the book holds it; a
+// secret typed here stays in its edit as typed until it is stored.
+TEST_F(AccountSetupTest, ASecretIsShownAsStoredOnlyWhenTheBookHoldsIt) {
+  const std::string storedHint = "(gespeichert - zum Ändern neu eingeben)";
+  // The field whose leaving shows the dialog's values again, entered; or
+  // (PayPal, where no field does) a handler that reads and shows them.
+  const auto inStripeDate = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdSetupDate, "01.03.2026");
+  };
+  const auto inFinTsAccountNumber = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdSetupName, "");
+    ui::ScriptedAnswers::TypeText(dialog, kIdFinTsAccountNumber, "4711");
+  };
+  const auto paypalShownAgain = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdPaypalApiSignature, "sg-22222");
+    dialog.UpdateData(true);
+    dialog.UpdateData(false);
+  };
+  const struct {
+    const char* what;
+    int kind;
+    unsigned dialogTemplate;
+    int secretEdit;
+    bool held;          // the book holds a secret of the account
+    const char* typed;  // "" : nothing typed
+    std::function<void(ui::CNewDialog&)> enter;
+    bool sealRefused;  // OK is clicked first while no secret can be sealed
+  } cases[] = {
+      {"Stripe, key typed, OK refused", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey,
+       false, "sk_live_33333", inStripeDate, true},
+      {"Stripe, key typed, date left", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey,
+       false, "sk_live_33333", inStripeDate, false},
+      {"Stripe, key typed over the stored one", kBankKindStripe, kStripeSetupTemplate,
+       kIdStripeSecretKey, true, "sk_live_44444", inStripeDate, false},
+      {"Stripe, stored key", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey, true, "",
+       inStripeDate, false},
+      {"FinTS, PIN typed, OK refused", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, false,
+       "pin-44444", inFinTsAccountNumber, true},
+      {"FinTS, stored PIN", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, true, "",
+       inFinTsAccountNumber, false},
+      {"PayPal, password typed, OK refused", kBankKindPaypal, kPaypalSetupTemplate,
+       kIdPaypalApiPassword, false, "pw-11111", paypalShownAgain, true},
+      {"PayPal, stored password", kBankKindPaypal, kPaypalSetupTemplate, kIdPaypalApiPassword, true,
+       "", paypalShownAgain, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account =
+        AccountToSetUp(c.kind, c.held && c.kind == kBankKindFinTs ? "geheim1" : "");
+    if (c.held && c.kind != kBankKindFinTs) {
+      account.m_apiPassword = "pw-00000";
+      account.m_apiSignature = "sg-00000";
+    }
+    if (c.held) test::Load(account, test::Store(account));  // sealed, as a stored account
+    const std::string typed = c.typed;
+    const auto shownRight = [&](ui::CNewDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.secretEdit));
+      ASSERT_TRUE(edit);
+      if (typed.empty()) {
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->toolTip().toStdString(), storedHint) << "the book holds it";
+      } else {
+        EXPECT_EQ(edit->text().toStdString(), typed) << "kept as typed";
+        EXPECT_EQ(edit->toolTip().toStdString().find("gespeichert"), std::string::npos);
+        EXPECT_EQ(edit->placeholderText().toStdString().find("gespeichert"), std::string::npos);
+      }
+    };
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(c.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      if (!typed.empty()) ui::ScriptedAnswers::TypeText(dialog, c.secretEdit, typed);
+      c.enter(dialog);
+      if (c.sealRefused) {
+        taldor::test::UnwritableFolder home(foundation::GetRootDirectory());
+        ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      } else {
+        ui::ScriptedAnswers::PressTab(dialog);
+      }
+      EXPECT_FALSE(dialog.IsEnded());
+      shownRight(dialog);
+      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    if (c.sealRefused) answers.AnswerMessage(ui::kIdOk, "Zugangsdaten nicht gespeichert");
+    ASSERT_TRUE(EditSetup(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
   }
