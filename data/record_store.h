@@ -88,9 +88,11 @@ class CVarBase {
   // and left untouched. A link at the name is followed only when it is the
   // user's own (as a pack reads the book); another is refused, named
   // (kFile). Once the store has held the book (HoldBook), only that file is
-  // opened: when the name leads to another file (the book was renamed away
-  // and another file or a link put in its place), the operation is refused
-  // and the user told, naming the book, once per user action (kFile). A
+  // opened (it stays pinned, so no other file shows its device and inode):
+  // when the name leads to another file (the book was renamed away or
+  // removed and another file or a link put in its place), the operation is
+  // refused and the user told, naming the book, once per user action
+  // (kFile). A
   // store that holds no book (one that reads another book's settings) takes
   // whatever file is at the name, as another program's compaction may
   // rename a new one in between.

@@ -159,7 +159,9 @@ void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::st
   auto secret =
       std::find_if(secrets_.begin(), secrets_.end(), [id](const Secret& s) { return s.id == id; });
   if (secret == secrets_.end()) {
-    secrets_.push_back(Secret{id, &stored});
+    const bool notHeld =
+        !stored.empty() && std::find(notHeld_.begin(), notHeld_.end(), &stored) != notHeld_.end();
+    secrets_.push_back(Secret{id, &stored, notHeld});
     secret = secrets_.end() - 1;
   }
   if (dx->m_bSaveAndValidate) {

@@ -56,6 +56,11 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   bool m_bForgetSecret = false;
   bool m_bSecretTyped = false;
 
+  // In: `value`, one of the dialog's secret members, holds a secret the
+  // book does not hold (an earlier set-up of the same edit took it): it is
+  // shown as typed, never as stored.
+  void MarkSecretNotHeld(const std::string& value) { notHeld_.push_back(&value); }
+
  protected:
   void ShowSymbol();
   // A secret edit: empty with a hint when `stored` is the secret the book
@@ -99,6 +104,7 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
     bool typed = false;
   };
   std::vector<Secret> secrets_;
+  std::vector<const std::string*> notHeld_;
 };
 
 class CUniPaypalDlg : public CAccountSetupDlgBase {

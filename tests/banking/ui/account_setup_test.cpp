@@ -315,6 +315,14 @@ TEST_F(AccountSetupTest, PickingTheSampleCopyAgainKeepsIt) {
   }
 }
 
+// Stores `account` in the book (its secrets sealed) and loads it back, as
+// a stored account is edited: the set-up dialogs say a secret is stored
+// only when the book holds it.
+void StoreInTheBook(CBankingKonto& account) {
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(account, account.GetRecordId()));
+}
+
 std::string ProtectedList() {
   std::ifstream in(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -354,7 +362,7 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
       account.m_apiPassword = "pw-11111";
       account.m_apiSignature = "sg-22222";
     }
-    test::Load(account, test::Store(account));  // sealed, as a stored account
+    StoreInTheBook(account);
     ASSERT_FALSE(ProtectedList().empty()) << c.kind;
 
     ui::ScriptedAnswers answers;
@@ -408,7 +416,7 @@ CBankingKonto FinTsAccountWithStoredPin(const std::string& server = {}) {
   access.Save(list);
   if (!server.empty()) list[6] = server;
   account.m_finTsAccess.assign(list.begin(), list.end());
-  test::Load(account, test::Store(account));
+  StoreInTheBook(account);
   return account;
 }
 
@@ -816,7 +824,7 @@ TEST_F(AccountSetupTest, ASecretIsShownAsStoredOnlyWhenTheBookHoldsIt) {
       account.m_apiPassword = "pw-00000";
       account.m_apiSignature = "sg-00000";
     }
-    if (c.held) test::Load(account, test::Store(account));  // sealed, as a stored account
+    if (c.held) StoreInTheBook(account);
     const std::string typed = c.typed;
     const auto shownRight = [&](ui::CNewDialog& dialog) {
       auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.secretEdit));
@@ -851,6 +859,49 @@ TEST_F(AccountSetupTest, ASecretIsShownAsStoredOnlyWhenTheBookHoldsIt) {
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  }
+}
+
+// Regression: editing a stored account, the booking-account dialog opens
+// the set-up again before anything is stored; a key typed in the first
+// set-up was then shown as "(gespeichert - zum Ändern neu eingeben)" in
+// the second, though the book still held the old one (and cancelling
+// would drop the new one). The set-up says stored only for what the book
+// holds: the key taken before is shown as typed; without one, the book's
+// key is shown as stored as before.
+TEST_F(AccountSetupTest, AKeyAnEarlierSetUpOfTheEditTookIsNotShownAsStored) {
+  for (const std::string typedFirst : {"sk_live_55555", ""}) {
+    SCOPED_TRACE(typedFirst.empty() ? "nothing typed before" : "a key typed before");
+    CBankingKonto account = AccountToSetUp(kBankKindStripe);
+    account.m_apiPassword = "sk_live_00000";
+    account.m_bookingAccount = data::test::kBank;
+    StoreInTheBook(account);
+    std::string text, hint;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+      return ui::kIdCancel;
+    });
+    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
+      if (typedFirst.empty()) return ui::kIdCancel;
+      ui::ScriptedAnswers::TypeText(dialog, kIdStripeSecretKey, typedFirst);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdStripeSecretKey));
+      if (edit) {
+        text = edit->text().toStdString();
+        hint = edit->toolTip().toStdString();
+      }
+      return ui::kIdCancel;
+    });
+    EXPECT_FALSE(ChooseBankBookingAccount(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(text, typedFirst);
+    EXPECT_EQ(hint, typedFirst.empty() ? "(gespeichert - zum Ändern neu eingeben)" : "");
   }
 }
 
