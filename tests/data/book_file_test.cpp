@@ -643,6 +643,23 @@ class HeldBookRoadTest : public BookFileTest {
     CKonto account(4712, 1, 0, 0, 1, false, 0, false, false, false);
     return GetBookStore().InsertRecord(account);
   }
+  // "Speichern unter" of the open book as `target`, as the program runs it:
+  // the copy, its note and its open.
+  bool SaveAsCopy(const std::string& target) {
+    BookFileError error;
+    CVarBase::BookIdentity copy;
+    if (!CopyBookFileWithDocuments(firma_, target, {}, &error, &copy)) return false;
+    NoteMadeBook(copy);
+    std::string path = target;
+    return OpenBookFile(path, false);
+  }
+  // Unpacks `container` as `target` and opens the book written.
+  bool UnpackAndOpen(const std::string& container, const std::string& target, bool askPassword) {
+    dialogs_.containerTargets = {target};
+    if (UnpackBookFile(container) != target) return false;
+    std::string path = target;
+    return OpenBookFile(path, askPassword);
+  }
   // True when a message said that `book` (the held book when "") is
   // another file now (30978).
   bool ToldTheBookIsAnotherFile(const std::string& book = {}) const {
@@ -941,29 +958,11 @@ TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
          converter.confirm = true;
          return opened;
        }},
-      {"Speichern unter", false, bookStore,
-       [&] {
-         BookFileError error;
-         CVarBase::BookIdentity copy;
-         if (!CopyBookFileWithDocuments(firma_, target, {}, &error, &copy)) return false;
-         NoteMadeBook(copy);
-         std::string path = target;
-         return OpenBookFile(path, false);
-       }},
+      {"Speichern unter", false, bookStore, [&] { return SaveAsCopy(target); }},
       {"an unpack, its password read", false, anyStore,
-       [&] {
-         dialogs_.containerTargets = {target};
-         if (UnpackBookFile(container) != target) return false;
-         std::string path = target;
-         return OpenBookFile(path, true);
-       }},
+       [&] { return UnpackAndOpen(container, target, true); }},
       {"an unpack opened unasked", false, bookStore,
-       [&] {
-         dialogs_.containerTargets = {target};
-         if (UnpackBookFile(container) != target) return false;
-         std::string path = target;
-         return OpenBookFile(path, false);
-       }},
+       [&] { return UnpackAndOpen(container, target, false); }},
       {"a new book, after the backup of the open book", false, bookStore,
        [&] {
          foundation::CStammdaten().PutLocalInt("AutoBackup", 1);
@@ -1025,22 +1024,8 @@ TEST_F(HeldBookRoadTest, NoDescriptorOfABookIsKeptOnceAnotherIsHeld) {
       {"a new book", [&] { return CreateNewBookFile(made, 0, 1, "", 1900); }},
       {"the open book as a new book's chart",
        [&] { return CreateNewBookFile(made, kChartFromBook, 1, firma_, 1900); }},
-      {"Speichern unter",
-       [&] {
-         BookFileError error;
-         CVarBase::BookIdentity copy;
-         if (!CopyBookFileWithDocuments(firma_, made, {}, &error, &copy)) return false;
-         NoteMadeBook(copy);
-         std::string path = made;
-         return OpenBookFile(path, false);
-       }},
-      {"an unpack",
-       [&] {
-         dialogs_.containerTargets = {made};
-         if (UnpackBookFile(container) != made) return false;
-         std::string path = made;
-         return OpenBookFile(path, true);
-       }},
+      {"Speichern unter", [&] { return SaveAsCopy(made); }},
+      {"an unpack", [&] { return UnpackAndOpen(container, made, true); }},
       {"an unpack whose book is not opened",
        [&] {
          dialogs_.containerTargets = {made};
