@@ -88,7 +88,6 @@ bool CVarBase::CompactWhenAlone() {
   ok = ok && replacement.Commit();
   if (ok) {
     held_ = renamed;
-    opened_.reset();
     InvalidateTables();
     leftovers_.clear();
     // The new file is this store's own: the next open notes it.
