@@ -264,9 +264,10 @@ bool LoadBookFile(const CVarBase::BookIdentity& book) {
   }
   store.Close();
   state.changed = false;
-  // A note of a book made for the next open is moot once a book is loaded:
-  // its pin goes with it.
+  // A note of a book made for the next open, or chosen as a chart, is moot
+  // once a book is loaded: its pin goes with it.
   state.madeBook = {};
+  state.chartSource = {};
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
   return true;
 }

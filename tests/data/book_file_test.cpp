@@ -1001,6 +1001,45 @@ TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
   EndUserAction();
 }
 
+// Regression: the book chosen as a new book's chart had its password
+// checked, and its accounts were then read from whatever file stood at its
+// name: a co-user who put another book there in between gave the new book
+// his chart (read without that book's password). The chart is read only
+// from the file whose password was checked; another one gives no chart and
+// no new book, named (30978).
+TEST_F(HeldBookRoadTest, ANewBooksChartIsReadOnlyFromTheBookWhosePasswordWasChecked) {
+  const std::string locked = MakeBook("team/geschuetzt.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  const std::string coUsers = Home() + "team/fremde-konten.tdr";
+  ASSERT_TRUE(CreateNewBookFile(coUsers, kChartSkr03, 1, "", 1900));
+  const std::string made = Home() + "team/neu.tdr";
+  for (const bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "another book put at the chosen one's name" : "the book as chosen");
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    dialogs_.openAnswers = {locked};
+    dialogs_.passwordEntries = {"geheim"};
+    ASSERT_EQ(ChooseChartSourceBook(), locked);
+    if (swap) {
+      fs::rename(locked, locked + ".weg");
+      fs::copy_file(coUsers, locked);
+    }
+    ui_.messages.clear();
+    EXPECT_EQ(CreateNewBookFile(made, kChartFromBook, 1, locked, 1900), !swap);
+    EXPECT_EQ(ToldTheBookIsAnotherFile(locked), swap);
+    if (swap) {
+      EXPECT_FALSE(fs::exists(made));
+      EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+      fs::remove(locked);
+      fs::rename(locked + ".weg", locked);
+    } else {
+      EXPECT_EQ(GetCurrentBookFilePath(), made);
+      EXPECT_EQ(GetAccountCache().GetCount(), 2) << "the chosen book's two accounts";
+    }
+  }
+  EndUserAction();
+}
+
 // What a road checked or made is pinned only until the store holds a
 // book: once another book is held no descriptor of the one before is left
 // open, and every descriptor of the held book is closed on exec, so no
