@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -243,17 +244,8 @@ void ShowDocumentsLeftOut(const std::vector<std::string>& names, const std::stri
   foundation::UserInterface().ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
-// The identity of the file `info` describes, at `path`.
-CVarBase::BookIdentity IdentityOf(const std::string& path, const struct stat& info) {
-  return {path, true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
-}
-
 // True when `info` is the file the book store holds as the open book.
-bool IsTheHeldBook(const struct stat& info) {
-  const CVarBase::BookIdentity held = GetBookStore().Identity();
-  return held.known && held.device == static_cast<uint64_t>(info.st_dev) &&
-         held.inode == static_cast<uint64_t>(info.st_ino);
-}
+bool IsTheHeldBook(const struct stat& info) { return GetBookStore().Identity().Is(info); }
 
 // True when `name` in the folder open as `folderFd` (a link there
 // followed) is the book at `book` or the open book, compared by device and
@@ -503,7 +495,8 @@ bool UnpackWouldTake(const BookSources& sources, const std::vector<uint64_t>& by
 // user's own link points to).
 bool CopySource(int folderFd, const std::string& name, const std::string& path, int targetFd,
                 const std::string& targetPath, const std::string& targetName, bool followUsersLink,
-                BookFileError& error, struct stat* written = nullptr) {
+                BookFileError& error,
+                std::shared_ptr<const platform::PinnedFile>* written = nullptr) {
   struct stat info {};
   int openError = 0;
   const int fd = followUsersLink ? platform::OpenUsersRegularFileAt(folderFd, name, info, openError)
@@ -638,7 +631,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const int book = zip.FindFirst("*.tdr");
     const std::vector<std::string> leftOut = UnpackDocuments(zip, book, documents, left);
     unsigned failure = 0;
-    struct stat written {};
+    std::shared_ptr<const platform::PinnedFile> written;
     if (book < 0) {
       failure = kTextNoBookInContainer;
     } else if (!zip.ExtractToAt(
@@ -648,8 +641,9 @@ std::string UnpackBookFile(const std::string& containerPath) {
       // The book is written under the chosen name whatever its entry is called.
       failure = kTextCannotUnpackBook;
     } else {
-      // The book is opened next, and only the file written here.
-      NoteMadeBook(IdentityOf(target, written));
+      // The book is opened next, and only the file written here, which
+      // the note keeps pinned until then.
+      NoteMadeBook({target, written});
     }
     // Said once the progress window is gone: why there is no book, and
     // every document that was not written, whatever became of the book.
@@ -700,12 +694,12 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
       }
     }
   }
-  struct stat written {};
+  std::shared_ptr<const platform::PinnedFile> written;
   if (!CopySource(sources.BookFolder(), sources.BookName(), book, targetFd, targetFolder,
                   targetName, true, result, &written)) {
     return false;
   }
-  if (copy != nullptr) *copy = IdentityOf(target, written);
+  if (copy != nullptr) *copy = {target, written};
   return true;
 }
 

@@ -57,8 +57,9 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
 // overwritten: a document already in the folder is kept under a free name
 // "name (2).ext" (unless the container brought the same bytes), and of two
 // entries with the same base name the second gets such a name. The book
-// file written is noted (NoteMadeBook): the next open of the path returned
-// takes only that file, never another one put at its name meanwhile.
+// file written is noted (NoteMadeBook), pinned: the next open of the path
+// returned takes only that file, never another one put at its name
+// meanwhile.
 std::string UnpackBookFile(const std::string& containerPath);
 
 // Copies a book under another name: a ".tdrx" target is packed; otherwise
@@ -69,8 +70,8 @@ std::string UnpackBookFile(const std::string& containerPath);
 // descriptors. A target that is the book or the open book is refused, as
 // by PackBookFile, before anything is written. True on success; else
 // `error` tells which file failed. `copy` (when given) gets the identity of
-// the book file written (unknown for a container), for the open that takes
-// only that file (NoteMadeBook).
+// the book file written, pinned from the descriptor that wrote it (unknown
+// for a container), for the open that takes only that file (NoteMadeBook).
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
                                const std::vector<std::string>& named = {},
                                BookFileError* error = nullptr,

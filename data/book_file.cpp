@@ -4,7 +4,9 @@
 
 #include "data/old_book_format.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -171,10 +173,7 @@ void ReturnToEarlierBook(const std::string& path, const CVarBase::BookIdentity& 
   const CVarBase::BookIdentity now = store.Identity();
   state.currentPath = path;
   if (path.empty()) return;
-  if (now.path == book.path && now.known == book.known && now.device == book.device &&
-      now.inode == book.inode) {
-    return;
-  }
+  if (now.path == book.path && (now.IsSameFile(book) || (!now.Known() && !book.Known()))) return;
   store.SetFile(book);
   state.documentFolder = DocumentFolderOf(path);
   state.changed = false;
@@ -185,13 +184,44 @@ void ReturnToEarlierBook(const std::string& path, const CVarBase::BookIdentity& 
   ApplyBookValues(RecordImages({kTypeOption, kTypeEuCountry, kTypeAccount}));
 }
 
+// True when `path` names the open book's place: its path, or the same
+// name in the same folder reached another way (a link to the folder, "."
+// or ".." on the way). Both folders are open while their numbers are
+// compared, so they name no other folder.
+bool NamesTheOpenBook(const std::string& path) {
+  const std::string open = GetCurrentBookFilePath();
+  if (open.empty() || path.empty()) return false;
+  const std::string asked = platform::ToSlashes(AbsoluteBookPath(path));
+  const std::string held = platform::ToSlashes(AbsoluteBookPath(open));
+  if (asked == held) return true;
+  if (foundation::GetFileNameFromPath(asked) != foundation::GetFileNameFromPath(held)) return false;
+  const int one = ::open(BookFolderOf(asked).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int other = ::open(BookFolderOf(held).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat a {};
+  struct stat b {};
+  const bool same = one >= 0 && other >= 0 && ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 &&
+                    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (one >= 0) ::close(one);
+  if (other >= 0) ::close(other);
+  return same;
+}
+
+// The file that opening the book at `path` may take: where `path` names
+// the open book's place, only the file held as the book (opening it again
+// is a way back to it, and what someone put at its name is not the book);
+// else whatever file stands there.
+CVarBase::BookIdentity FileToOpenAt(const std::string& path) {
+  if (!NamesTheOpenBook(path)) return {path};
+  return {path, GetBookStore().Identity().file};
+}
+
 }  // namespace
 
 void ReloadBookValues() {
   if (!GetBookFileState().currentPath.empty()) LoadBookValues();
 }
 
-bool LoadBook(const std::string& path) { return LoadBookFile({path}); }
+bool LoadBook(const std::string& path) { return LoadBookFile(FileToOpenAt(path)); }
 
 bool LoadBookFile(const CVarBase::BookIdentity& book) {
   const std::string& path = book.path;
@@ -234,6 +264,10 @@ bool LoadBookFile(const CVarBase::BookIdentity& book) {
   }
   store.Close();
   state.changed = false;
+  // A note of a book made for the next open, or chosen as a chart, is moot
+  // once a book is loaded: its pin goes with it.
+  state.madeBook = {};
+  state.chartSource = {};
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
   return true;
 }
@@ -242,7 +276,7 @@ std::string GetBookPassword(const std::string& path, bool* readWhole,
                             CVarBase::BookIdentity* read) {
   if (readWhole) *readWhole = true;
   const CVarBase::BookIdentity file =
-      read != nullptr && read->known && read->path == path ? *read : CVarBase::BookIdentity{path};
+      read != nullptr && read->Known() && read->path == path ? *read : CVarBase::BookIdentity{path};
   if (read) *read = {path};
   if (!platform::FileExists(platform::ToSlashes(path))) return {};
   CVarBase& second = GetSecondStore();
@@ -256,6 +290,9 @@ std::string GetBookPassword(const std::string& path, bool* readWhole,
   // error) may have missed the password.
   if (readWhole && item.LastWalkEnd() == CVarData::WalkEnd::kFailed) *readWhole = false;
   if (read) *read = second.Identity();
+  // The second store keeps no file of a book: the identity given out pins
+  // the one read for as long as it is needed.
+  second.SetFileName({});
   return password;
 }
 
@@ -285,13 +322,14 @@ bool OpenBookFile(std::string& path, bool askPassword) {
   g_lastOpenFoundBusy = false;
   std::string target = AbsoluteBookPath(path);
   // The file that is loaded: the book a copy, an unpack or a conversion
-  // made, or the file whose password was checked; what someone puts at its
-  // name meanwhile is not.
-  CVarBase::BookIdentity book{target};
+  // made, the open book's own file when its place is opened again, or the
+  // file whose password was checked; what someone puts at its name
+  // meanwhile is not.
+  CVarBase::BookIdentity book = FileToOpenAt(target);
   const CVarBase::BookIdentity made = std::exchange(GetBookFileState().madeBook, {});
-  if (made.known &&
+  if (made.Known() &&
       platform::ToSlashes(AbsoluteBookPath(made.path)) == platform::ToSlashes(target)) {
-    book = {target, true, made.device, made.inode};
+    book = {target, made.file};
   }
   if (EndsWithNoCase(target, ".bhg")) {
     const std::string previous = GetCurrentBookFilePath();
@@ -305,7 +343,7 @@ bool OpenBookFile(std::string& path, bool askPassword) {
   }
   CVarBase::BookIdentity checked = book;
   if (askPassword && !AskBookPassword(target, &checked)) return false;
-  if (!book.known) book = checked;
+  if (!book.Known()) book = checked;
   if (!LoadBookFile(book)) {
     const CVarBase::Error error = GetBookStore().LastError();
     if (error == CVarBase::Error::kNotABook) ShowCannotOpenBook(target);
@@ -386,11 +424,7 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
 void RemoveMadeBook(const CVarBase::BookIdentity& book) {
   struct stat info {};
   const std::string path = platform::ToSlashes(book.path);
-  if (!book.known || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<uint64_t>(info.st_dev) != book.device ||
-      static_cast<uint64_t>(info.st_ino) != book.inode) {
-    return;
-  }
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !book.Is(info)) return;
   std::remove(path.c_str());
 }
 

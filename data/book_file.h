@@ -28,16 +28,21 @@ void SetBookChanged(bool changed = true);
 
 // Makes `path` the open book: backs up the previous one (BackupBookOnExit),
 // points the book store at it, creates its document folder, reloads the
-// settings, EU countries and accounts and clears the changed flag. False,
+// settings, EU countries and accounts and clears the changed flag. Where
+// `path` names the open book's place (its path, or its name in its folder
+// reached another way) only the file held is taken again, as LoadBookFile
+// takes a known one. False,
 // with the previous book still open and its values kept, when the file
 // cannot be opened as a book (a missing or unreadable file shows the file
 // error) or cannot be read just now (GetBookStore().LastError() kLockBusy:
 // another program compacts it or keeps it locked; nothing is shown).
 bool LoadBook(const std::string& path);
 // LoadBook of the file `book` names. When its identity is known (a book
-// just made, the file whose password was checked) only that very file is
-// loaded: another one put at its name meanwhile is refused, named, and the
-// previous book stays open.
+// just made, the file whose password was checked, the book held) only that
+// very file is loaded: another one put at its name meanwhile is refused,
+// named, and the previous book stays open. The previous book stays pinned
+// until the new one is held, for the way back to it; a note of a made book
+// (NoteMadeBook) is dropped once a book is loaded.
 bool LoadBookFile(const CVarBase::BookIdentity& book);
 // Reads the open book's settings, EU countries and accounts again, after
 // another program changed the book; nothing while no book is loaded.
@@ -77,12 +82,14 @@ bool AskBookPassword(const std::string& path, CVarBase::BookIdentity* checked = 
 // conversion that fails returns to the book open before, that very file.
 // When `path` is the book a copy or an unpack just wrote (NoteMadeBook),
 // only that file is opened: another one put at its name meanwhile is
-// refused, named, and the book open before stays.
+// refused, named, and the book open before stays. When `path` names the
+// open book's place (see LoadBook), only the file held is opened again: a
+// file someone put there after renaming the book away is refused (30978).
 bool OpenBookFile(std::string& path, bool askPassword);
 // Notes `made`, the book file a copy ("Speichern unter") or an unpack just
-// wrote: the next OpenBookFile, when it opens that path, takes only that
-// very file (its password read from it, it loaded). Any OpenBookFile
-// forgets the note.
+// wrote, pinned: the next OpenBookFile, when it opens that path, takes only
+// that very file (its password read from it, it loaded). Any OpenBookFile,
+// and any book loaded, forgets the note and lets go of the file.
 void NoteMadeBook(const CVarBase::BookIdentity& made);
 // True when the last OpenBookFile failed because another program held the
 // book (it was being compacted): trying again soon may succeed.

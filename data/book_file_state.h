@@ -16,6 +16,9 @@ struct BookFileState {
   // The book file a copy or an unpack just wrote, for the next open of its
   // path (NoteMadeBook).
   CVarBase::BookIdentity madeBook;
+  // The book chosen as a new book's chart, as its password was checked
+  // (ChooseChartSourceBook), for the read of its accounts.
+  CVarBase::BookIdentity chartSource;
 };
 
 BookFileState& GetBookFileState();

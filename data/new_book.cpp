@@ -10,6 +10,7 @@
 #include "data/block_layout.h"
 #include "data/book_dialogs.h"
 #include "data/book_file.h"
+#include "data/book_file_state.h"
 #include "data/default_charts.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
@@ -51,11 +52,21 @@ std::optional<bool> ReadSourceAccounts(const std::string& source, RecordBlobArra
   const bool isOpenBook =
       !GetCurrentBookFilePath().empty() && platform::ToSlashes(AbsoluteBookPath(source)) ==
                                                platform::ToSlashes(GetCurrentBookFilePath());
+  // Another book is read as the file whose password was checked when it
+  // was chosen (ChooseChartSourceBook): another one put at its name
+  // meanwhile gives no chart either.
+  const CVarBase::BookIdentity& chosen = GetBookFileState().chartSource;
   if (isOpenBook) {
     GetSecondStore().SetFile(open);
+  } else if (chosen.Known() && chosen.path == source) {
+    GetSecondStore().SetFile(chosen);
   } else {
     GetSecondStore().SetFileName(source);
   }
+  // The second store keeps no file of a book once the chart is read.
+  struct LetGo {
+    ~LetGo() { GetSecondStore().SetFileName({}); }
+  } letGo;
   CKontoExtern account;
   while (account.ReadNext()) AppendRecordBlob(blobs, account);
   if (!WalkWasWhole(account)) return std::nullopt;
@@ -203,9 +214,17 @@ bool CreateNewBookFile(const std::string& path, int chartType, int usesVat,
 
 std::string ChooseChartSourceBook() {
   const std::string path = OpenBookFileWithDialog();
-  // A container's book is unpacked for its chart here, not opened.
-  NoteMadeBook({});
-  if (path.empty() || !AskBookPassword(path)) return {};
+  BookFileState& state = GetBookFileState();
+  // A container's book is unpacked for its chart here, not opened: only
+  // the file written is read.
+  const CVarBase::BookIdentity made = std::exchange(state.madeBook, {});
+  CVarBase::BookIdentity checked =
+      made.Known() && made.path == path ? made : CVarBase::BookIdentity{path};
+  state.chartSource = {};
+  if (path.empty() || !AskBookPassword(path, &checked)) return {};
+  // The chart is read from the file whose password was checked, kept
+  // until a book is loaded.
+  state.chartSource = checked;
   return path;
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/document_folder.h"
@@ -82,6 +83,10 @@ ActionWait& TheActionWait() {
   static ActionWait wait;
   return wait;
 }
+
+// The file system as the identity checks see it (a test's stand-in), or
+// null.
+CVarBase::FileSystemView* g_fileSystemView = nullptr;
 
 }  // namespace
 
@@ -183,6 +188,31 @@ int CVarBase::OpenAtName(int flags, struct stat& info, int& error) const {
   return fd;
 }
 
+int CVarBase::OpenToTake(int flags, struct stat& info, int& error) const {
+  if (g_fileSystemView != nullptr) g_fileSystemView->BeforeOpen(*this, fileName_);
+  const int fd = OpenAtName(flags, info, error);
+  if (fd >= 0 && g_fileSystemView != nullptr) g_fileSystemView->Shown(info);
+  return fd;
+}
+
+void CVarBase::SetFileSystemViewForTest(FileSystemView* view) { g_fileSystemView = view; }
+
+bool CVarBase::IsNotTheHeldBook(const struct stat& info) const {
+  return held_ != nullptr && !held_->Is(info);
+}
+
+bool CVarBase::IsHeldBook(uint64_t device, uint64_t inode) const {
+  return held_ == nullptr || (device == held_->Device() && inode == held_->Inode());
+}
+
+bool CVarBase::NoteOpenedFile(int fd) {
+  // The file pinned already is kept: one pin a file, not one an open.
+  struct stat info {};
+  if (opened_ != nullptr && ::fstat(fd, &info) == 0 && opened_->Is(info)) return true;
+  opened_ = platform::PinnedFile::Of(fd);
+  return opened_ != nullptr;
+}
+
 void CVarBase::RefuseReplacedBook() {
   lastError_ = Error::kFile;
   ActionWait& action = TheActionWait();
@@ -199,7 +229,7 @@ int CVarBase::OpenBookDescriptor() {
   // neither waited on nor opened).
   struct stat st {};
   int error = 0;
-  const int fd = OpenAtName(O_RDWR, st, error);
+  const int fd = OpenToTake(O_RDWR, st, error);
   if (fd < 0) {
     if (error == EINVAL || error == EISDIR) {
       lastError_ = Error::kNotABook;
@@ -214,9 +244,9 @@ int CVarBase::OpenBookDescriptor() {
   // Once the store has held the book, the name leads to it or to nothing of
   // this store's: whoever may rename in the book's folder could otherwise
   // put another file or a link there, and every later save would land in
-  // it while it is reported done.
-  if (heldKnown_ && (static_cast<uint64_t>(st.st_dev) != heldDevice_ ||
-                     static_cast<uint64_t>(st.st_ino) != heldInode_)) {
+  // it while it is reported done. The held file is pinned, so no file made
+  // after it was removed can show its numbers.
+  if (IsNotTheHeldBook(st)) {
     ::close(fd);
     RefuseReplacedBook();
     return -1;
@@ -242,9 +272,12 @@ int CVarBase::OpenBookDescriptor() {
     lastError_ = Error::kNotABook;
     return -1;
   }
-  openedKnown_ = true;
-  openedDevice_ = st.st_dev;
-  openedInode_ = st.st_ino;
+  if (held_ == nullptr && !NoteOpenedFile(fd)) {
+    const int err = errno;
+    ::close(fd);
+    FileError(err);
+    return -1;
+  }
   return fd;
 }
 
@@ -406,8 +439,8 @@ bool CVarBase::CreateBook() {
   // link there points.
   struct stat st {};
   int error = 0;
-  int fd = OpenAtName(O_RDWR, st, error);
-  if (fd < 0 && error == ENOENT) fd = OpenAtName(O_RDWR | O_CREAT, st, error);
+  int fd = OpenToTake(O_RDWR, st, error);
+  if (fd < 0 && error == ENOENT) fd = OpenToTake(O_RDWR | O_CREAT, st, error);
   if (fd < 0) {
     if (error == ELOOP || error == EREMOTE) {
       lastError_ = Error::kFile;
@@ -418,8 +451,7 @@ bool CVarBase::CreateBook() {
     return false;
   }
   // A store that took a file already makes no other one its book.
-  if (heldKnown_ && (static_cast<uint64_t>(st.st_dev) != heldDevice_ ||
-                     static_cast<uint64_t>(st.st_ino) != heldInode_)) {
+  if (IsNotTheHeldBook(st)) {
     ::close(fd);
     RefuseReplacedBook();
     return false;
@@ -435,21 +467,25 @@ bool CVarBase::CreateBook() {
   // is left alone.
   bool ok = false;
   int err = 0;
+  struct stat now {};
   if (platform::LockFileRange(fd, 0, kBlockSize, kRangeWaitMs) == 0) {
-    if (::fstat(fd, &st) == 0 && st.st_size == 0) {
+    if (::fstat(fd, &now) == 0 && now.st_size == 0) {
       ok = ::pwrite(fd, header, kBlockSize, 0) == static_cast<ssize_t>(kBlockSize) &&
            ::fdatasync(fd) == 0;
       if (!ok) err = errno ? errno : EIO;
     }
   }
+  // The file made, pinned before its descriptor goes, as an open notes it
+  // (Identity): whoever removes it and makes another one at its name gets
+  // no file that passes for it.
+  if (ok && held_ == nullptr && !NoteOpenedFile(fd)) {
+    ok = false;
+    err = errno ? errno : EIO;
+  }
   ::close(fd);
   if (err) FileError(err);
   if (!ok) return false;
   SyncFolderOf(fileName_);
-  // The file made, as an open notes it (Identity).
-  openedKnown_ = true;
-  openedDevice_ = st.st_dev;
-  openedInode_ = st.st_ino;
   return true;
 }
 
@@ -460,8 +496,10 @@ void CVarBase::SetFileName(const std::string& path) {
   }
   if (holderFd_ >= 0) ::close(holderFd_);
   holderFd_ = -1;
-  heldKnown_ = false;
-  openedKnown_ = false;
+  // The pins go with this store's hold; an identity taken before (a road
+  // back to the book) keeps its own.
+  held_.reset();
+  opened_.reset();
   alone_ = false;
   leftovers_.clear();
   keptCopyUnsynced_ = false;
@@ -477,18 +515,22 @@ void CVarBase::SetFileName(const std::string& path) {
   fileName_ = path;
 }
 
+bool CVarBase::BookIdentity::Is(const struct stat& info) const {
+  return file != nullptr && file->Is(info);
+}
+
+bool CVarBase::BookIdentity::IsSameFile(const BookIdentity& other) const {
+  return file != nullptr && other.file != nullptr && file->Device() == other.file->Device() &&
+         file->Inode() == other.file->Inode();
+}
+
 CVarBase::BookIdentity CVarBase::Identity() const {
-  if (heldKnown_) return {fileName_, true, heldDevice_, heldInode_};
-  if (openedKnown_) return {fileName_, true, openedDevice_, openedInode_};
-  return {fileName_};
+  return {fileName_, held_ != nullptr ? held_ : opened_};
 }
 
 void CVarBase::SetFile(const BookIdentity& book) {
   SetFileName(book.path);
-  if (!book.known) return;
-  heldKnown_ = true;
-  heldDevice_ = book.device;
-  heldInode_ = book.inode;
+  held_ = book.file;
 }
 
 int CVarBase::LockPresence(int fd, bool alone) {
@@ -503,13 +545,11 @@ bool CVarBase::HoldBook() {
     if (fd < 0) return false;
     const int err = LockPresence(fd, false);
     if (err == 0 && IsFileAtPath(fd, fileName_)) {
+      // The file held first is the book from then on, pinned apart from
+      // the holder (the open pinned it), so that it stays known whatever
+      // becomes of the hold.
+      if (held_ == nullptr) held_ = std::move(opened_);
       holderFd_ = fd;
-      struct stat held {};
-      if (!heldKnown_ && ::fstat(fd, &held) == 0) {
-        heldDevice_ = held.st_dev;
-        heldInode_ = held.st_ino;
-        heldKnown_ = true;
-      }
       return true;
     }
     ::close(fd);

@@ -13,12 +13,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "data/block_layout.h"
+
+namespace platform {
+class PinnedFile;
+}  // namespace platform
 
 namespace data {
 
@@ -83,9 +88,11 @@ class CVarBase {
   // and left untouched. A link at the name is followed only when it is the
   // user's own (as a pack reads the book); another is refused, named
   // (kFile). Once the store has held the book (HoldBook), only that file is
-  // opened: when the name leads to another file (the book was renamed away
-  // and another file or a link put in its place), the operation is refused
-  // and the user told, naming the book, once per user action (kFile). A
+  // opened (it stays pinned, so no other file shows its device and inode):
+  // when the name leads to another file (the book was renamed away or
+  // removed and another file or a link put in its place), the operation is
+  // refused and the user told, naming the book, once per user action
+  // (kFile). A
   // store that holds no book (one that reads another book's settings) takes
   // whatever file is at the name, as another program's compaction may
   // rename a new one in between.
@@ -110,30 +117,54 @@ class CVarBase {
   // when it cannot be made. A link at the name is followed, to an empty
   // file, only when it is the user's own (another is refused, named); a
   // missing file is made at the name, never through a link. Identity then
-  // names the file made.
+  // names the file made, pinned from the descriptor that made it.
   [[nodiscard]] bool CreateBook();
 
   // Closes the file whatever the open count (syncing it), lets go of the
-  // book (HoldBook), forgets the block tables and points the store at `path`.
+  // book (HoldBook) and of the file it was pinned to, forgets the block
+  // tables and points the store at `path`.
   void SetFileName(const std::string& path);
 
-  // The file this store works on: its name and, when known, its device and
-  // inode (the book it holds, see HoldBook, or was pointed at with SetFile;
-  // else the file CreateBook made or its last open took).
+  // A file this store works on or was pointed at: its name and, when
+  // known, the file itself, pinned (platform::PinnedFile) from the
+  // descriptor that checked or made it for as long as an identity names
+  // it: its device and inode numbers can name no other file meanwhile, not
+  // even one made after the file was removed. Copies share the pin.
   struct BookIdentity {
     std::string path;
-    bool known = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
+    std::shared_ptr<const platform::PinnedFile> file = nullptr;
+    bool Known() const { return file != nullptr; }
+    // True when `info` is the status of this very file (false when the
+    // file is unknown).
+    bool Is(const struct stat& info) const;
+    // True when both name the same known file.
+    bool IsSameFile(const BookIdentity& other) const;
   };
+  // The book this store holds (HoldBook) or was pointed at with SetFile;
+  // else the file CreateBook made or its last open took; unknown when none.
   BookIdentity Identity() const;
   // Points the store at `book.path` as SetFileName does, keeping the
-  // file's identity when `book` knows it: from then on only that file is
-  // taken (HoldBook and every open refuse another one at the name, as for a
-  // held book, see Open). A road back to a book, or on to a file the
-  // program looked at before, never takes what someone put at its name
-  // meanwhile.
+  // file's identity (and its pin) when `book` knows it: from then on only
+  // that file is taken (HoldBook and every open refuse another one at the
+  // name, as for a held book, see Open). A road back to a book, or on to a
+  // file the program looked at or made before, never takes what someone
+  // put at its name meanwhile.
   void SetFile(const BookIdentity& book);
+
+  // Test seam: the file system as the identity checks of every store see
+  // it. BeforeOpen runs just before a store opens its file by name to take
+  // it (whoever may rename in the file's folder can act there, in the
+  // window of whatever road led there); Shown may change the status the
+  // store then reads from the descriptor, as a file system that gave the
+  // file there a removed file's device and inode numbers shows it. Null
+  // (the default): the file system as it is. Program-wide.
+  class FileSystemView {
+   public:
+    virtual ~FileSystemView() = default;
+    virtual void BeforeOpen(const CVarBase& store, const std::string& path) = 0;
+    virtual void Shown(struct stat& info) = 0;
+  };
+  static void SetFileSystemViewForTest(FileSystemView* view);
 
   // Holds the book for this process until the store is pointed elsewhere:
   // a second descriptor of the file keeps a shared lock on the presence
@@ -161,9 +192,7 @@ class CVarBase {
   bool CompactWhenAlone();
   // True when the file of `device` and `inode` is the file this store took
   // as its book (see HoldBook), or when it has taken none yet.
-  bool IsHeldBook(uint64_t device, uint64_t inode) const {
-    return !heldKnown_ || (device == heldDevice_ && inode == heldInode_);
-  }
+  bool IsHeldBook(uint64_t device, uint64_t inode) const;
 
   // The writing operations are [[nodiscard]]: a caller that ignores a
   // failure would show an edit that was never stored (store_write_check.h
@@ -376,6 +405,15 @@ class CVarBase {
   // with O_CREAT makes a new file (0600) at the name itself, where nothing
   // is (EEXIST otherwise, a link included). -1 with `error`. Shows nothing.
   int OpenAtName(int flags, struct stat& info, int& error) const;
+  // OpenAtName for taking the file (an open that checks it against the
+  // held book, or a make): the test seam's view runs around it.
+  int OpenToTake(int flags, struct stat& info, int& error) const;
+  // True when `info` names another file than the held book (none held:
+  // false).
+  bool IsNotTheHeldBook(const struct stat& info) const;
+  // Notes the file open as `fd` as the one the store took while it holds
+  // none (Identity), pinned; false (errno set) when no pin can be had.
+  bool NoteOpenedFile(int fd);
   // Refuses the present operation: the name leads to another file than
   // the held book. The user is told once per user action.
   void RefuseReplacedBook();
@@ -564,15 +602,13 @@ class CVarBase {
   // presence byte shared, or alone while `alone_`.
   int holderFd_ = -1;
   // The file held as the book since the first HoldBook after SetFileName
-  // (the new file after the store's own compaction), by device and inode:
-  // every later open takes only this file.
-  bool heldKnown_ = false;
-  uint64_t heldDevice_ = 0;
-  uint64_t heldInode_ = 0;
-  // The file the last open took while none is held (Identity).
-  bool openedKnown_ = false;
-  uint64_t openedDevice_ = 0;
-  uint64_t openedInode_ = 0;
+  // (or given by SetFile; the new file after the store's own compaction),
+  // pinned: every later open takes only this file, compared by device and
+  // inode, which the pin keeps from naming any other file.
+  std::shared_ptr<const platform::PinnedFile> held_;
+  // The file CreateBook made or the last open took while none is held
+  // (Identity), pinned.
+  std::shared_ptr<const platform::PinnedFile> opened_;
   bool alone_ = false;
   // Walks of this store that have not ended.
   int activeWalks_ = 0;

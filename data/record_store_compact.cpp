@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,18 +78,16 @@ bool CVarBase::CompactWhenAlone() {
     k += n;
   }
   ok = ok && platform::WriteAll(replacement.Descriptor(), pending.data(), pending.size());
-  // The new file is known by its device and inode before it gets the
-  // book's name: only it is taken as the book after the rename, whatever
-  // someone who may rename in the folder puts at the name meanwhile.
-  struct stat renamed {};
-  ok = ok && ::fstat(replacement.Descriptor(), &renamed) == 0;
+  // The new file is pinned before it gets the book's name: only it is
+  // taken as the book after the rename, whatever someone who may rename in
+  // the folder puts at the name meanwhile (also after removing it).
+  std::shared_ptr<const platform::PinnedFile> renamed;
+  ok = ok && (renamed = platform::PinnedFile::Of(replacement.Descriptor())) != nullptr;
   // Until the rename the book is untouched; after it the new file, synced
   // whole, is the book.
   ok = ok && replacement.Commit();
   if (ok) {
-    heldDevice_ = renamed.st_dev;
-    heldInode_ = renamed.st_ino;
-    heldKnown_ = true;
+    held_ = renamed;
     InvalidateTables();
     leftovers_.clear();
     // The new file is this store's own: the next open notes it.

@@ -70,6 +70,34 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return error;
 }
 
+std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd) {
+  // The descriptor's own entry leads to the file itself, whatever its name
+  // is now; opened anew it is a descriptor of its own, which no lock of
+  // `fd` reaches.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int pin = ::open(self.c_str(), O_PATH | O_CLOEXEC);
+  if (pin < 0) return nullptr;
+  struct stat info {};
+  struct stat of {};
+  int error = 0;
+  if (::fstat(pin, &info) != 0 || ::fstat(fd, &of) != 0) {
+    error = errno;
+  } else if (info.st_dev != of.st_dev || info.st_ino != of.st_ino) {
+    error = ESTALE;
+  }
+  if (error != 0) {
+    ::close(pin);
+    errno = error;
+    return nullptr;
+  }
+  return std::shared_ptr<const PinnedFile>(
+      new PinnedFile(pin, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)));
+}
+
+PinnedFile::~PinnedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 namespace {
 
 // Why a file of mode `mode` is not a regular file to read; 0 when it is one.
@@ -447,6 +475,29 @@ bool MountOfFile(int fd, uint64_t& mountId, std::string& device) {
 bool MountKeepsOwnersAt(unsigned long kind, uint64_t mountId, std::string_view device,
                         std::string_view mountinfo, int depth);
 
+// Opens the folder `path`, named from the root, for looking at (O_PATH),
+// one name at a time and without following a link at any of them: a link
+// on the way is never taken for the folder it leads to. -1 when `path` is
+// not named from the root, a name on the way is a link or no folder, or
+// cannot be opened.
+int OpenFolderWithoutLinks(const std::string& path) {
+  if (path.empty() || path.front() != '/') return -1;
+  int current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : PathNames(path)) {
+    if (current < 0) break;
+    const int next = ::openat(current, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    const bool folder = next >= 0 && ::fstat(next, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(current);
+    current = next;
+    if (!folder) {
+      if (next >= 0) ::close(next);
+      current = -1;
+    }
+  }
+  return current;
+}
+
 // The decision for the file open as `fd`, `depth` stacked file systems
 // down.
 bool KeepsOwnersAt(int fd, std::string_view mountinfo, int depth) {
@@ -484,8 +535,7 @@ bool MountKeepsOwnersAt(unsigned long kind, uint64_t mountId, std::string_view d
   const std::vector<std::string> layers = StackedLayers(fields, type);
   if (layers.empty()) return false;
   for (const std::string& layer : layers) {
-    if (layer.front() != '/') return false;
-    const int layerFd = ::open(layer.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int layerFd = OpenFolderWithoutLinks(layer);
     if (layerFd < 0) return false;
     const bool keeps = KeepsOwnersAt(layerFd, mountinfo, depth + 1);
     ::close(layerFd);

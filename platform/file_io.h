@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,9 +117,12 @@ std::string MountTypeOf(int fd);
 // (KeepsEachFilesOwner), and, for a stacked file system (overlay,
 // eCryptfs), every layer the table names for it (StackedLayersIn) does
 // too, each opened by its path and decided the same way, with the same
-// table. A layer not named from the root, one that cannot be opened, or
-// one more than a few stacks deep counts as owner unknown (false), and so
-// does a stacked mount that the table does not name or names no layer of.
+// table. A layer's path is followed name by name without following any
+// link: a link anywhere on it (whoever may rename in a folder on the way
+// could have put it there, leading to a folder of the user's) counts as
+// owner unknown (false), as does a layer not named from the root, one that
+// cannot be opened, or one more than a few stacks deep, and a stacked
+// mount that the table does not name or names no layer of.
 // An id-mapped mount ("idmapped" among the mount's options) shows owners
 // mapped and counts as owner unknown too, whatever its kind.
 bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view device,
@@ -128,6 +132,40 @@ bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view dev
 // owner (MountKeepsOwners of its statfs kind and mount, with the table of
 // /proc/self/mountinfo); false when that cannot be told.
 bool FileSystemKeepsOwners(int fd);
+
+// A file kept by a descriptor of its own (O_PATH, close-on-exec) that
+// holds no lock and shares none: while it lives the file keeps its inode,
+// also when it is removed, so that no other file can get its device and
+// inode numbers (ext4 gives a removed file's number to the next file made
+// in its folder). A file looked at by name is this very one exactly when
+// those numbers agree (Is). Copies of the pointer share the descriptor; the
+// last one closes it.
+class PinnedFile {
+ public:
+  // Pins the file open as `fd` with a new descriptor of the file itself
+  // (reached through /proc/self/fd, so that it shares no lock with `fd`);
+  // null, with errno set, when none can be had.
+  static std::shared_ptr<const PinnedFile> Of(int fd);
+  ~PinnedFile();
+  PinnedFile(const PinnedFile&) = delete;
+  PinnedFile& operator=(const PinnedFile&) = delete;
+
+  int Descriptor() const { return fd_; }
+  uint64_t Device() const { return device_; }
+  uint64_t Inode() const { return inode_; }
+  // True when `info` is the status of this very file.
+  bool Is(const struct stat& info) const {
+    return static_cast<uint64_t>(info.st_dev) == device_ &&
+           static_cast<uint64_t>(info.st_ino) == inode_;
+  }
+
+ private:
+  PinnedFile(int fd, uint64_t device, uint64_t inode) : fd_(fd), device_(device), inode_(inode) {}
+
+  int fd_;
+  uint64_t device_;
+  uint64_t inode_;
+};
 
 // Makes every file, folder and link below `folder` (a path as the system
 // gives it back, without links) show `owner` as its owner, a new one of

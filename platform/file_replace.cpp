@@ -385,9 +385,10 @@ bool CopyFileReplacing(const std::string& source, const std::string& target, Fil
 namespace {
 
 // Copies the regular file open as `sourceFd`, from its start, into `out`
-// and commits it; `written` (when given) gets the status of the file
-// written, before it is renamed.
-bool CopyInto(int sourceFd, ReplacingFile& out, bool ok, struct stat* written = nullptr) {
+// and commits it; `written` (when given) gets the file written, pinned
+// before it is renamed.
+bool CopyInto(int sourceFd, ReplacingFile& out, bool ok,
+              std::shared_ptr<const PinnedFile>* written = nullptr) {
   char buffer[65536];
   off_t offset = 0;
   while (ok) {
@@ -398,8 +399,10 @@ bool CopyInto(int sourceFd, ReplacingFile& out, bool ok, struct stat* written = 
     offset += n;
     ok = WriteAll(out.Descriptor(), buffer, static_cast<size_t>(n));
   }
-  if (ok && written != nullptr) ok = ::fstat(out.Descriptor(), written) == 0;
-  return ok && out.Commit();
+  if (ok && written != nullptr) ok = (*written = PinnedFile::Of(out.Descriptor())) != nullptr;
+  ok = ok && out.Commit();
+  if (!ok && written != nullptr) written->reset();
+  return ok;
 }
 
 bool IsRegularFile(int fd) {
@@ -416,7 +419,7 @@ bool CopyOpenFileReplacing(int sourceFd, const std::string& target, FileRights r
 }
 
 bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name,
-                             struct stat* written) {
+                             std::shared_ptr<const PinnedFile>* written) {
   if (!IsRegularFile(sourceFd)) return false;
   ReplacingFile out;
   return CopyInto(sourceFd, out, out.BeginAt(folderFd, name), written);

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/file_io.h"
 
 namespace platform {
 
@@ -117,10 +120,10 @@ bool CopyOpenFileReplacing(int sourceFd, const std::string& target,
                            FileRights rights = FileRights::kPrivate);
 // The same into the file `name` of the folder open as `folderFd`, private
 // to the user (ReplacingFile::BeginAt). `written` (when given) gets the
-// status of the file written, taken from its descriptor before it gets the
-// name: its device and inode say which file a later open must find there.
+// file written, pinned from its descriptor before it gets the name: the
+// file a later open must find there.
 bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name,
-                             struct stat* written = nullptr);
+                             std::shared_ptr<const PinnedFile>* written = nullptr);
 
 // Copies `source` to `target` as a file private to the user (0600, whatever
 // the umask). Without `overwrite` an existing target is an error (EEXIST).

@@ -807,7 +807,7 @@ bool ZipReader::ExtractTo(int index, const std::string& folder, const std::strin
 }
 
 bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes,
-                            struct stat* made) {
+                            std::shared_ptr<const PinnedFile>* made) {
   if (archive_ == nullptr || index < 0 || static_cast<size_t>(index) >= entries_.size()) {
     return false;
   }
@@ -831,8 +831,10 @@ bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName
   }
   // zip_fclose reports a CRC mismatch of the whole entry.
   if (zip_fclose(file) != 0) ok = false;
-  if (ok && made != nullptr) ok = ::fstat(out.Descriptor(), made) == 0;
-  return ok && out.Commit();
+  if (ok && made != nullptr) ok = (*made = PinnedFile::Of(out.Descriptor())) != nullptr;
+  ok = ok && out.Commit();
+  if (!ok && made != nullptr) made->reset();
+  return ok;
 }
 
 }  // namespace platform

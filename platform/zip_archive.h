@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 typedef struct zip zip_t;
 
 namespace platform {
@@ -171,10 +173,11 @@ class ZipReader {
                  uint64_t maxBytes);
   // The same into the folder open as `folderFd`: the file is made, renamed
   // and synced through that descriptor (ReplacingFile::BeginAt). `made`
-  // (when given) gets the status of the file written, taken from its
-  // descriptor before it gets the name.
+  // (when given) gets the file written, pinned from its descriptor before
+  // it gets the name: only that file is the one written, whatever is put
+  // at the name later.
   bool ExtractToAt(int index, int folderFd, const std::string& fileName, uint64_t maxBytes,
-                   struct stat* made = nullptr);
+                   std::shared_ptr<const PinnedFile>* made = nullptr);
 
  private:
   zip_t* archive_ = nullptr;

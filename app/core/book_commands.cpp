@@ -165,7 +165,7 @@ bool SaveBookAs() {
     return false;
   }
   // A container (".tdrx" typed as the name) is no book to open.
-  if (!copy.known) {
+  if (!copy.Known()) {
     ShowCannotOpenBook(path);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "banking/ui/fints_setup_dlg.h"
 #include "banking/ui/import_dlg.h"
 #include "banking/ui/service_setup_dlgs.h"
+#include "data/record_store.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
@@ -26,13 +27,32 @@ constexpr unsigned kTextStripeMissing = 29253;
 constexpr unsigned kTextTanProcedureNumber = 29246;
 constexpr unsigned kStyleExclamation = foundation::kMbIconWarning;
 
+// The account as the book holds it now: a set-up dialog says a secret is
+// stored only where the book holds that very one. The booking-account
+// dialog opens the set-up again before anything is stored, with what an
+// earlier set-up of the same edit took; a new account holds nothing, and
+// an account that cannot be read now counts as holding nothing too (its
+// secrets are then shown as typed, never claimed as stored).
+CBankingKonto HeldVersionOf(const CBankingKonto& account) {
+  CBankingKonto held;
+  if (account.GetRecordId() == 0 || !data::GetBookStore().LoadRecord(held, account.GetRecordId()))
+    held = CBankingKonto();
+  return held;
+}
+
 // Tells the set-up dialog of a PayPal or Stripe account whether API
-// credentials are stored, and whether they open here.
-void MarkStoredCredentials(CAccountSetupDlgBase& dialog, const CBankingKonto& account) {
+// credentials are stored (the book holds them), whether they open here,
+// and which of those it is given the book does not hold yet.
+void MarkStoredCredentials(CAccountSetupDlgBase& dialog, const CBankingKonto& account,
+                           const std::string& password, const std::string* signature) {
+  const CBankingKonto held = HeldVersionOf(account);
   dialog.m_bSecretUnopened =
-      !account.m_unopenedApiPassword.empty() || !account.m_unopenedApiSignature.empty();
+      !held.m_unopenedApiPassword.empty() || !held.m_unopenedApiSignature.empty();
   dialog.m_bSecretStored =
-      dialog.m_bSecretUnopened || !account.m_apiPassword.empty() || !account.m_apiSignature.empty();
+      dialog.m_bSecretUnopened || !held.m_apiPassword.empty() || !held.m_apiSignature.empty();
+  if (account.m_apiPassword != held.m_apiPassword) dialog.MarkSecretNotHeld(password);
+  if (signature != nullptr && account.m_apiSignature != held.m_apiSignature)
+    dialog.MarkSecretNotHeld(*signature);
 }
 
 // The number at the start of a bank message ("9010,Text"); 0 without one.
@@ -104,9 +124,14 @@ bool EditFinTsSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_strCustomerId = before.m_customerId;
   dialog.m_strUserId = before.m_userId;
   dialog.m_strPin = before.m_pin;
-  dialog.m_bSecretStored = !before.m_pin.empty() || !before.m_unopenedPin.empty();
-  dialog.m_bSecretUnopened = !before.m_unopenedPin.empty();
-  dialog.m_bSecretForOtherAccess = before.m_unopenedPinForOtherAccess;
+  // Stored is what the book holds; a PIN an earlier set-up of the same edit
+  // took is shown as typed.
+  onlinebanking::CFinTsAccess held;
+  HeldVersionOf(account).GetFinTsAccess(held);
+  dialog.m_bSecretStored = !held.m_pin.empty() || !held.m_unopenedPin.empty();
+  dialog.m_bSecretUnopened = !held.m_unopenedPin.empty();
+  dialog.m_bSecretForOtherAccess = held.m_unopenedPinForOtherAccess;
+  if (before.m_pin != held.m_pin) dialog.MarkSecretNotHeld(dialog.m_strPin);
   dialog.m_strServer = before.m_serverAddress;
   dialog.m_strIban = before.m_iban;
   dialog.m_strBic = before.m_bic;
@@ -160,7 +185,7 @@ bool EditStripeSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_strName = account.m_name;
   dialog.m_strSecretKey = account.m_apiPassword;
   dialog.m_date = account.m_fetchDate;
-  MarkStoredCredentials(dialog, account);
+  MarkStoredCredentials(dialog, account, dialog.m_strSecretKey, nullptr);
   if (dialog.DoModal() != ui::kIdOk) return false;
   if (dialog.m_bForgetSecret) account.ForgetSecrets();
   account.m_symbol = dialog.m_nSymbol;
@@ -182,7 +207,7 @@ bool EditPaypalSetup(CBankingKonto& account, QWidget* parent) {
   dialog.m_date = account.m_fetchDate;
   dialog.m_nFetchMethod = account.m_fetchByFile != 0 ? 1 : 0;
   dialog.m_nIgnoreFees = account.m_ignoreFees;
-  MarkStoredCredentials(dialog, account);
+  MarkStoredCredentials(dialog, account, dialog.m_strApiPassword, &dialog.m_strApiSignature);
   if (dialog.DoModal() != ui::kIdOk) return false;
   if (dialog.m_bForgetSecret) account.ForgetSecrets();
   account.m_symbol = dialog.m_nSymbol;

@@ -105,11 +105,13 @@ void CAccountSetupDlgBase::ShowForgetLink() {
 
 void CAccountSetupDlgBase::OnForgetSecret() {
   m_bForgetSecret = true;
-  for (const auto& [id, stored] : secrets_) {
-    platform::SecureClear(*stored);
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) {
+  for (Secret& secret : secrets_) {
+    platform::SecureClear(*secret.value);
+    secret.typed = false;
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(secret.id))) {
       edit->clear();
       edit->setPlaceholderText({});
+      edit->setToolTip({});
     }
   }
   ShowForgetLink();
@@ -154,15 +156,31 @@ bool CAccountSetupDlgBase::OnCommand(unsigned id) {
 void CAccountSetupDlgBase::ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored) {
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
   if (!edit) return;
-  if (std::find(secrets_.begin(), secrets_.end(), std::pair(id, &stored)) == secrets_.end())
-    secrets_.emplace_back(id, &stored);
+  auto secret =
+      std::find_if(secrets_.begin(), secrets_.end(), [id](const Secret& s) { return s.id == id; });
+  if (secret == secrets_.end()) {
+    const bool notHeld =
+        !stored.empty() && std::find(notHeld_.begin(), notHeld_.end(), &stored) != notHeld_.end();
+    secrets_.push_back(Secret{id, &stored, notHeld});
+    secret = secrets_.end() - 1;
+  }
   if (dx->m_bSaveAndValidate) {
     std::string typed = edit->text().toStdString();
     if (!typed.empty()) {
       stored = typed;
+      secret->typed = true;
       m_bSecretTyped = true;
     }
     platform::SecureClear(typed);
+    return;
+  }
+  if (secret->typed && !stored.empty()) {
+    // Typed here and not stored yet (an OK that was refused, or a field
+    // left whose handler shows the values again): it stays in its edit as
+    // typed, and the edit says nothing of a stored secret.
+    if (edit->text().isEmpty()) edit->setText(QString::fromStdString(stored));
+    edit->setPlaceholderText({});
+    edit->setToolTip({});
     return;
   }
   edit->clear();
@@ -184,10 +202,10 @@ void CAccountSetupDlgBase::RefuseField(unsigned textId, int id) {
 
 bool CAccountSetupDlgBase::RefuseSecretsThatCannotBeSealed() {
   const auto kept = std::find_if(secrets_.begin(), secrets_.end(),
-                                 [](const auto& secret) { return !secret.second->empty(); });
+                                 [](const Secret& secret) { return !secret.value->empty(); });
   if (kept == secrets_.end() || foundation::CanSealSecretText()) return false;
   foundation::ShowSecretNotSealed();
-  FocusItem(*this, kept->first);
+  FocusItem(*this, kept->id);
   return true;
 }
 

@@ -7,7 +7,6 @@
 // forgets the stored secrets.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/date.h"
@@ -57,11 +56,19 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   bool m_bForgetSecret = false;
   bool m_bSecretTyped = false;
 
+  // In: `value`, one of the dialog's secret members, holds a secret the
+  // book does not hold (an earlier set-up of the same edit took it): it is
+  // shown as typed, never as stored.
+  void MarkSecretNotHeld(const std::string& value) { notHeld_.push_back(&value); }
+
  protected:
   void ShowSymbol();
-  // A secret edit: empty with a hint when `stored` is set (or was stored by
-  // another installation or for other access data). Reading keeps `stored`
-  // when the edit is left empty, and marks m_bSecretTyped when it is not.
+  // A secret edit: empty with a hint when `stored` is the secret the book
+  // holds (or one was stored by another installation or for other access
+  // data). Reading keeps `stored` when the edit is left empty, and marks
+  // m_bSecretTyped when it is not; a secret typed here is nothing the book
+  // holds: it stays in its edit, shown as typed, whatever the dialog shows
+  // again (a refused OK, a field left), and is never hinted as stored.
   void ExchangeSecret(ui::CDataExchange* dx, int id, std::string& stored);
   // Shows the forget link while a stored secret can be forgotten.
   void ShowForgetLink();
@@ -89,8 +96,15 @@ class CAccountSetupDlgBase : public ui::CNewDialog {
   void OnForgetSecret();
   std::string StoredHint(const std::string& stored) const;
 
-  // The secret edits and the values they exchange with.
-  std::vector<std::pair<int, std::string*>> secrets_;
+  // The secret edits, the values they exchange with, and whether the value
+  // was typed in this dialog (else it is the one the book holds, or none).
+  struct Secret {
+    int id;
+    std::string* value;
+    bool typed = false;
+  };
+  std::vector<Secret> secrets_;
+  std::vector<const std::string*> notHeld_;
 };
 
 class CUniPaypalDlg : public CAccountSetupDlgBase {

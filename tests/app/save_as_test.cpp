@@ -1,5 +1,6 @@
 // "Speichern unter": the copy of the book that is opened in its place, and
-// the recent books it leaves.
+// the recent books it leaves; the open book opened again from the recent
+// books.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "foundation/program_settings.h"
 #include "tests/app/app_test_support.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/inode_reuse.h"
 
 namespace app {
 namespace {
@@ -136,6 +138,57 @@ TEST_F(SaveAsTest, TheCopyIsOpenedAndReplacesTheBookInTheRecentBooks) {
     }
     EXPECT_TRUE(NextWrite());
   }
+}
+
+// Regression: the copy was let go once written and then opened as the
+// file at its name that showed the copy's device and inode numbers. A
+// file system such as ext4 gives a removed file's number to the next file
+// made in its folder: a co-user who removed the copy and made his own with
+// its number there had the next bookings written into his file. The copy
+// stays pinned until it is held, so no other file shows its numbers: his
+// file is refused, named (30978), and left as it is, and the book open
+// before stays open and first in the recent books.
+TEST_F(SaveAsTest, AFileMadeWithTheCopysNumbersIsNotOpened) {
+  const std::string target = Home() + "team/kopie.tdr";
+  taldor::test::InodeReusingCoUser coUser;
+  coUser.Arm(target, foreign_, &data::GetBookStore());
+  EXPECT_FALSE(SaveAs(target));
+  ASSERT_TRUE(coUser.Acted());
+  EXPECT_FALSE(coUser.PassedForTheRemovedFile()) << "the copy was let go";
+  EXPECT_TRUE(Told("'" + target + "' ist nicht mehr die Datei"));
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book_);
+  ASSERT_FALSE(data::GetRecentBookFiles().empty());
+  EXPECT_EQ(data::GetRecentBookFiles().front(), book_);
+  const auto foreignBytes = ReadFileBytes(foreign_);
+  EXPECT_TRUE(NextWrite()) << "the book open before takes the booking";
+  EXPECT_EQ(ReadFileBytes(target), foreignBytes) << "the co-user's file is left as it is";
+}
+
+class RecentBookReopenTest : public SaveAsTest {};
+
+// Regression: after a co-user renamed the open book away and put his own
+// at its name, choosing the book in the recent books (the step message
+// 30978 advised) opened his file, and the next bookings went into it. The
+// open book's place opened again takes only the file held: his file is
+// refused (30978, saying the book now lies elsewhere) and left as it is;
+// with the book back at its name it opens again as before.
+TEST_F(RecentBookReopenTest, TheOpenBookChosenInTheRecentBooksIsOnlyTheFileHeld) {
+  ASSERT_EQ(RecentBookPath(1), book_);
+  fs::rename(book_, book_ + ".weg");
+  fs::copy_file(foreign_, book_);
+  const auto foreignBytes = ReadFileBytes(book_);
+  data::EndUserAction();
+  EXPECT_FALSE(OpenBookFromPath(RecentBookPath(1)));
+  EXPECT_TRUE(Told("'" + book_ + "' ist nicht mehr die Datei"));
+  EXPECT_TRUE(Told("liegt jetzt an anderer Stelle"));
+  EXPECT_EQ(data::GetCurrentBookFilePath(), book_);
+  EXPECT_FALSE(NextWrite());
+  EXPECT_EQ(ReadFileBytes(book_), foreignBytes) << "the co-user's file is left as it is";
+  fs::remove(book_);
+  fs::rename(book_ + ".weg", book_);
+  data::EndUserAction();
+  EXPECT_TRUE(OpenBookFromPath(RecentBookPath(1)));
+  EXPECT_TRUE(NextWrite());
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
 #include <utility>
@@ -25,6 +29,7 @@
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/inode_reuse.h"
 
 namespace data::test {
 namespace {
@@ -638,6 +643,23 @@ class HeldBookRoadTest : public BookFileTest {
     CKonto account(4712, 1, 0, 0, 1, false, 0, false, false, false);
     return GetBookStore().InsertRecord(account);
   }
+  // "Speichern unter" of the open book as `target`, as the program runs it:
+  // the copy, its note and its open.
+  bool SaveAsCopy(const std::string& target) {
+    BookFileError error;
+    CVarBase::BookIdentity copy;
+    if (!CopyBookFileWithDocuments(firma_, target, {}, &error, &copy)) return false;
+    NoteMadeBook(copy);
+    std::string path = target;
+    return OpenBookFile(path, false);
+  }
+  // Unpacks `container` as `target` and opens the book written.
+  bool UnpackAndOpen(const std::string& container, const std::string& target, bool askPassword) {
+    dialogs_.containerTargets = {target};
+    if (UnpackBookFile(container) != target) return false;
+    std::string path = target;
+    return OpenBookFile(path, askPassword);
+  }
   // True when a message said that `book` (the held book when "") is
   // another file now (30978).
   bool ToldTheBookIsAnotherFile(const std::string& book = {}) const {
@@ -890,6 +912,239 @@ TEST_F(HeldBookRoadTest, TheFirstStartOpensOnlyTheBookItsConversionMade) {
     fs::remove(made + ".weg");
     fs::remove(old + ".old");
   }
+}
+
+// Regression: every road that went on to a file it had checked or made let
+// go of that file first and then took the file at its name if it showed
+// the same device and inode numbers. A file system such as ext4 gives a
+// removed file's number to the next file made in its folder: a co-user who
+// removes the file and makes files until one has its number, then puts
+// that one at the name, had the next bookings written into his file -
+// after a failed open of another file (the way back to the open book),
+// after "Speichern unter", after an unpack and after a new book (the
+// window of the backup on exit, or of the new book's filling). Each road
+// keeps its file pinned until the store holds it, so no other file can
+// show its numbers: the co-user's file is refused, named (30978), and left
+// as it is.
+TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
+  const std::string junk = Home() + "team/kein-buch.tdr";
+  WriteText(junk, std::string(600, 'j'));
+  const std::string container = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(firma_, container));
+  const std::string target = Home() + "team/ziel.tdr";
+  const std::string old = Home() + "team/alt.bhg";
+  FakeConverter converter;
+  const CVarBase* bookStore = &GetBookStore();
+  const CVarBase* anyStore = nullptr;
+  const struct {
+    const char* road;
+    bool backToTheHeldBook;  // the co-user takes the open book's name
+    const CVarBase* store;   // the store whose open is his moment
+    std::function<bool()> run;
+  } roads[] = {
+      {"a failed open of another file, back to the open book", true, bookStore,
+       [&] { return LoadBook(junk); }},
+      {"a failed open of another file unasked, back to the open book", true, bookStore,
+       [&] {
+         std::string path = junk;
+         return OpenBookFile(path, false);
+       }},
+      {"a cancelled conversion, back to the open book", true, bookStore,
+       [&] {
+         converter.confirm = false;
+         WriteText(old, "old format");
+         std::string path = old;
+         const bool opened = OpenBookFile(path, true);
+         converter.confirm = true;
+         return opened;
+       }},
+      {"Speichern unter", false, bookStore, [&] { return SaveAsCopy(target); }},
+      {"an unpack, its password read", false, anyStore,
+       [&] { return UnpackAndOpen(container, target, true); }},
+      {"an unpack opened unasked", false, bookStore,
+       [&] { return UnpackAndOpen(container, target, false); }},
+      {"a new book, after the backup of the open book", false, bookStore,
+       [&] {
+         foundation::CStammdaten().PutLocalInt("AutoBackup", 1);
+         SetBookChanged();
+         const bool created = CreateNewBookFile(target, 0, 1, "", 1900);
+         foundation::CStammdaten().PutLocalInt("AutoBackup", 0);
+         return created;
+       }},
+      {"a new book, while it is filled", false, anyStore,
+       [&] { return CreateNewBookFile(target, 0, 1, "", 1900); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const std::string named = road.backToTheHeldBook ? firma_ : target;
+    taldor::test::InodeReusingCoUser coUser;
+    coUser.Arm(named, foreign_, road.store);
+    EndUserAction();
+    ui_.messages.clear();
+    EXPECT_FALSE(road.run());
+    ASSERT_TRUE(coUser.Acted());
+    EXPECT_FALSE(coUser.PassedForTheRemovedFile()) << "the file checked was let go";
+    EXPECT_TRUE(ToldTheBookIsAnotherFile(named));
+    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+    const auto foreignBytes = ReadFileBytes(foreign_);
+    // The open book takes the booking; where the co-user took its name,
+    // nothing does.
+    EXPECT_EQ(NextWrite(), !road.backToTheHeldBook);
+    EXPECT_EQ(ReadFileBytes(named), foreignBytes) << "the co-user's file is left as it is";
+    fs::remove(named);
+    fs::remove(old + ".old");
+    if (road.backToTheHeldBook) {
+      EndUserAction();
+      firma_ = MakeBook("team/firma.tdr");
+    }
+  }
+  EndUserAction();
+}
+
+// Regression: the book chosen as a new book's chart had its password
+// checked, and its accounts were then read from whatever file stood at its
+// name: a co-user who put another book there in between gave the new book
+// his chart (read without that book's password). The chart is read only
+// from the file whose password was checked; another one gives no chart and
+// no new book, named (30978).
+TEST_F(HeldBookRoadTest, ANewBooksChartIsReadOnlyFromTheBookWhosePasswordWasChecked) {
+  const std::string locked = MakeBook("team/geschuetzt.tdr");
+  ASSERT_TRUE(GetOptionCache().SetBookPassword("geheim"));
+  const std::string coUsers = Home() + "team/fremde-konten.tdr";
+  ASSERT_TRUE(CreateNewBookFile(coUsers, kChartSkr03, 1, "", 1900));
+  const std::string made = Home() + "team/neu.tdr";
+  for (const bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "another book put at the chosen one's name" : "the book as chosen");
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    dialogs_.openAnswers = {locked};
+    dialogs_.passwordEntries = {"geheim"};
+    ASSERT_EQ(ChooseChartSourceBook(), locked);
+    if (swap) {
+      fs::rename(locked, locked + ".weg");
+      fs::copy_file(coUsers, locked);
+    }
+    ui_.messages.clear();
+    EXPECT_EQ(CreateNewBookFile(made, kChartFromBook, 1, locked, 1900), !swap);
+    EXPECT_EQ(ToldTheBookIsAnotherFile(locked), swap);
+    if (swap) {
+      EXPECT_FALSE(fs::exists(made));
+      EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+      fs::remove(locked);
+      fs::rename(locked + ".weg", locked);
+    } else {
+      EXPECT_EQ(GetCurrentBookFilePath(), made);
+      EXPECT_EQ(GetAccountCache().GetCount(), 2) << "the chosen book's two accounts";
+    }
+  }
+  EndUserAction();
+}
+
+// What a road checked or made is pinned only until the store holds a
+// book: once another book is held no descriptor of the one before is left
+// open, and every descriptor of the held book is closed on exec, so no
+// program started from here (the receipt program, a mail program) keeps it.
+TEST_F(HeldBookRoadTest, NoDescriptorOfABookIsKeptOnceAnotherIsHeld) {
+  const std::string other = MakeBook("team/andere.tdr");
+  const std::string container = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(firma_, container));
+  const std::string made = Home() + "team/neu.tdr";
+  ASSERT_TRUE(LoadBook(firma_));
+  const struct {
+    const char* road;
+    std::function<bool()> run;
+  } roads[] = {
+      {"LoadBook", [&] { return LoadBook(other); }},
+      {"OpenBookFile, the password read",
+       [&] {
+         std::string path = other;
+         return OpenBookFile(path, true);
+       }},
+      {"a new book", [&] { return CreateNewBookFile(made, 0, 1, "", 1900); }},
+      {"the open book as a new book's chart",
+       [&] { return CreateNewBookFile(made, kChartFromBook, 1, firma_, 1900); }},
+      {"Speichern unter", [&] { return SaveAsCopy(made); }},
+      {"an unpack", [&] { return UnpackAndOpen(container, made, true); }},
+      {"an unpack whose book is not opened",
+       [&] {
+         dialogs_.containerTargets = {made};
+         if (UnpackBookFile(container) != made) return false;
+         return LoadBook(other);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    fs::remove(made);
+    const struct stat before = taldor::test::StatusOf(firma_);
+    for (const int fd : taldor::test::DescriptorsOf(before)) {
+      EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+    }
+    ASSERT_TRUE(road.run());
+    ASSERT_NE(GetCurrentBookFilePath(), firma_);
+    EXPECT_TRUE(taldor::test::DescriptorsOf(before).empty());
+    if (GetCurrentBookFilePath() != made) {
+      EXPECT_TRUE(taldor::test::DescriptorsOf(taldor::test::StatusOf(made)).empty())
+          << "a book made and not opened is let go";
+    }
+    const struct stat now = taldor::test::StatusOf(GetCurrentBookFilePath());
+    EXPECT_FALSE(taldor::test::DescriptorsOf(now).empty()) << "the book held is pinned";
+    for (const int fd : taldor::test::DescriptorsOf(now)) {
+      EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+    }
+  }
+  EndUserAction();
+}
+
+// Regression: "Öffnen" of the open book's own path, or of it in the
+// recent books (the very step 30978 advised), took whatever file stood
+// there after a co-user had renamed the book away and put his own at its
+// name, and the next bookings went into his file without a word. Opening
+// the open book's place again, however it is spelled, takes only the file
+// held: another one is refused, named (30978, which says that the book now
+// lies elsewhere), and left as it is; with the book back at its name,
+// opening it again reloads it as before.
+TEST_F(HeldBookRoadTest, OpeningTheOpenBooksPlaceAgainTakesOnlyTheFileHeld) {
+  fs::create_directory_symlink(Home() + "team", Home() + "team-link");
+  const struct {
+    const char* road;
+    std::string path;
+    std::function<bool(std::string&)> open;
+  } roads[] = {
+      {"Öffnen, the password asked", firma_, [](std::string& p) { return OpenBookFile(p, true); }},
+      {"opened unasked", firma_, [](std::string& p) { return OpenBookFile(p, false); }},
+      {"LoadBook", firma_, [](std::string& p) { return LoadBook(p); }},
+      {"spelled with . and ..", Home() + "team/../team/./firma.tdr",
+       [](std::string& p) { return OpenBookFile(p, true); }},
+      {"through a link to its folder", Home() + "team-link/firma.tdr",
+       [](std::string& p) { return OpenBookFile(p, true); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    PutForeignBookAtItsName();
+    const auto foreignBytes = ReadFileBytes(firma_);
+    EndUserAction();
+    ui_.messages.clear();
+    std::string path = road.path;
+    EXPECT_FALSE(road.open(path));
+    EXPECT_TRUE(ToldTheBookIsAnotherFile(road.path));
+    bool toldWhere = false;
+    for (const std::string& text : ui_.MessageTexts())
+      toldWhere = toldWhere || text.find("liegt jetzt an anderer Stelle") != std::string::npos;
+    EXPECT_TRUE(toldWhere) << "the book now lies elsewhere";
+    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+    EXPECT_FALSE(NextWrite());
+    EXPECT_EQ(ReadFileBytes(firma_), foreignBytes) << "the co-user's file is left as it is";
+    UndoTheSwap();
+    // The book back at its name opens again, by the same road.
+    EndUserAction();
+    path = road.path;
+    EXPECT_TRUE(road.open(path));
+    EXPECT_TRUE(NextWrite());
+    ASSERT_TRUE(LoadBook(firma_));
+  }
+  EndUserAction();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/data/store_test_support.h"
+#include "tests/support/inode_reuse.h"
 #include "tests/support/posix_acl.h"
 
 namespace data::test {
@@ -181,8 +182,9 @@ TEST_F(RecordStoreSpaceTest, BookMostlyFreeIsCompactedWhenHeldAlone) {
 }
 
 // The store's own compaction renames a new file over the book: the store
-// takes that file as its book from then on, and still no other file that
-// is put at the book's name afterwards.
+// takes that file as its book from then on (pinned, handed on from the
+// compaction, and the file it replaced let go), and still no other file
+// that is put at the book's name afterwards.
 TEST_F(RecordStoreSpaceTest, AfterItsOwnCompactionTheStoreTakesTheNewFileAndNoOther) {
   const std::vector<int32_t> ids = InsertRecords(100);
   EditRecords(ids, 30);
@@ -194,6 +196,8 @@ TEST_F(RecordStoreSpaceTest, AfterItsOwnCompactionTheStoreTakesTheNewFileAndNoOt
   struct stat after {};
   ASSERT_EQ(::stat(path_.c_str(), &after), 0);
   ASSERT_NE(after.st_ino, before.st_ino);
+  EXPECT_TRUE(store_.Identity().Is(after));
+  EXPECT_TRUE(taldor::test::DescriptorsOf(before).empty()) << "the file replaced is let go";
   EditRecords(ids, 1);
   EXPECT_TRUE(WalkHasEveryRecord(100));
   TextRecord added(&store_);
@@ -226,13 +230,14 @@ TEST_F(RecordStoreSpaceTest, CompactionKeepsOwnerGroupModeAndAcl) {
   ASSERT_EQ(::chown(path_.c_str(), 4321, 4322), 0) << "the test runs with the right to give away";
   ASSERT_EQ(::chmod(path_.c_str(), 02660), 0);
   // user::rw- user:4323:rw- group::r-- mask::rw- other::---
-  const uint8_t acl[] = {2, 0, 0, 0,                            // version
-                         1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,    // owner
-                         2, 0, 6, 0, 0xe3, 0x10, 0, 0,          // user 4323
-                         4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,    // group
-                         0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, // mask
+  const uint8_t acl[] = {2,    0, 0, 0,                          // version
+                         1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // owner
+                         2,    0, 6, 0, 0xe3, 0x10, 0,    0,     // user 4323
+                         4,    0, 4, 0, 0xff, 0xff, 0xff, 0xff,  // group
+                         0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // mask
                          0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
-  const bool withAcl = ::setxattr(path_.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  const bool withAcl =
+      ::setxattr(path_.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
   struct stat before {};
   ASSERT_EQ(::stat(path_.c_str(), &before), 0);
 

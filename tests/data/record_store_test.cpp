@@ -235,15 +235,18 @@ TEST_F(RecordStoreTest, NestedOpenNeedsAsManyCloses) {
   EXPECT_FALSE(store_.IsOpen());
   store_.Close();
   EXPECT_FALSE(store_.IsOpen());
-  // The destructor closes the file whatever the count: no descriptor of the
-  // book stays open.
+  // A nested open opens nothing more, and the destructor closes the file
+  // whatever the count: no descriptor of the book stays open (neither the
+  // file's nor the one that pins the file the store took).
   const size_t before = OpenDescriptorsOn(path_);
   {
     CVarBase scoped;
     scoped.SetFileName(path_);
     ASSERT_TRUE(scoped.Open());
+    const size_t once = OpenDescriptorsOn(path_);
+    EXPECT_GT(once, before);
     ASSERT_TRUE(scoped.Open());
-    EXPECT_EQ(OpenDescriptorsOn(path_), before + 1);
+    EXPECT_EQ(OpenDescriptorsOn(path_), once);
   }
   EXPECT_EQ(OpenDescriptorsOn(path_), before);
 }

@@ -425,23 +425,33 @@ TEST(FileIo, AStackedMountNamesItsLayersInTheMountTable) {
 // a link to ~/.ssh). A stacked file system keeps owners only where every
 // layer the mount table names does, each decided as a file of its own
 // would be (the real decision, with the given table); otherwise the owner
-// is unknown.
+// is unknown. Regression: a layer was opened by its path with every link
+// on it followed, so a co-user who renamed a layer inside a share away and
+// put a link to a local folder at its name made the overlay count as
+// local; a link anywhere on a layer's path now counts as owner unknown.
 TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
   constexpr unsigned long kOverlay = 0x794C7630;
   constexpr unsigned long kEcryptfs = 0xF15F;
-  const std::string base = Home() + "schichten/";
+  fs::create_directories(Home() + "schichten");
+  // Named without a link on the way, as a layer must be.
+  const std::string base = fs::canonical(Home() + "schichten").string() + "/";
   for (const char* folder : {"unten", "oben", "arbeit", "mit leer:x", "freigabe"})
     fs::create_directories(base + folder);
+  // Links a co-user could have put at a layer's name (a layer renamed away
+  // inside a share): one to a local folder, and one on the way.
+  fs::create_directory_symlink(base + "unten", base + "verweis");
+  fs::create_directory_symlink(base, base + "umweg");
   std::string real;
   ASSERT_EQ(ReadWholeFile("/proc/self/mountinfo", real), 0);
   // /dev/shm stands for a mount that the table names a FUSE share, where
   // this system mounts it.
   std::string fuseLine;
-  const int shm = ::open("/dev/shm", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const std::string shmPath = fs::canonical("/dev/shm").string();
+  const int shm = ::open(shmPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   struct statx about {};
   if (shm >= 0 && ::statx(shm, "", AT_EMPTY_PATH, STATX_MNT_ID, &about) == 0 &&
       (about.stx_mask & STATX_MNT_ID) != 0) {
-    fuseLine = std::to_string(about.stx_mnt_id) + " 1 0:98 / /dev/shm rw - fuse.sshfs " +
+    fuseLine = std::to_string(about.stx_mnt_id) + " 1 0:98 / " + shmPath + " rw - fuse.sshfs " +
                "anna@host:/ rw,user_id=0\n";
   }
   if (shm >= 0) ::close(shm);
@@ -497,6 +507,20 @@ TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
        false},
       {"eCryptfs over /proc", kEcryptfs, "999001 1 0:99 / /home/anna rw - ecryptfs /proc rw\n", "",
        false},
+      {"a lower layer that is a link to a local folder", kOverlay,
+       overlay("lowerdir=" + base + "verweis,upperdir=" + oben + work), "", false},
+      {"a lower layer behind a link on its way", kOverlay,
+       overlay("lowerdir=" + base + "umweg/unten,upperdir=" + oben + work), "", false},
+      {"a later lower layer that is a link", kOverlay,
+       overlay("lowerdir=" + unten + ":" + base + "verweis,upperdir=" + oben + work), "", false},
+      {"the upper layer a link", kOverlay,
+       overlay("lowerdir=" + unten + ",upperdir=" + base + "verweis" + work), "", false},
+      {"a layer added one by one that is a link", kOverlay,
+       overlay("lowerdir+=" + base + "verweis,datadir+=" + oben), "", false},
+      {"eCryptfs over a link", kEcryptfs,
+       "999001 1 0:99 / /home/anna rw - ecryptfs " + base + "verweis rw\n", "", false},
+      {"a layer named with . and .. and no link", kOverlay,
+       overlay("lowerdir=" + base + "oben/../unten/.,upperdir=" + oben + work), "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -508,10 +532,11 @@ TEST(FileIo, AStackedFileSystemKeepsOwnersOnlyWhereEveryLayerDoes) {
     SCOPED_TRACE("a lower layer on a mount the table names a FUSE share");
     EXPECT_FALSE(MountKeepsOwners(
         kOverlay, 999001, "",
-        fuseLine + overlay("lowerdir=/dev/shm:" + unten + ",upperdir=" + oben + work) + real));
+        fuseLine + overlay("lowerdir=" + shmPath + ":" + unten + ",upperdir=" + oben + work) +
+            real));
     EXPECT_TRUE(MountKeepsOwners(
         kOverlay, 999001, "",
-        overlay("lowerdir=/dev/shm:" + unten + ",upperdir=" + oben + work) + real));
+        overlay("lowerdir=" + shmPath + ":" + unten + ",upperdir=" + oben + work) + real));
   }
   fs::remove_all(base);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -314,6 +315,14 @@ TEST_F(AccountSetupTest, PickingTheSampleCopyAgainKeepsIt) {
   }
 }
 
+// Stores `account` in the book (its secrets sealed) and loads it back, as
+// a stored account is edited: the set-up dialogs say a secret is stored
+// only when the book holds it.
+void StoreInTheBook(CBankingKonto& account) {
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(account, account.GetRecordId()));
+}
+
 std::string ProtectedList() {
   std::ifstream in(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -353,7 +362,7 @@ TEST_F(AccountSetupTest, TheSetupDialogsForgetAStoredSecret) {
       account.m_apiPassword = "pw-11111";
       account.m_apiSignature = "sg-22222";
     }
-    test::Load(account, test::Store(account));  // sealed, as a stored account
+    StoreInTheBook(account);
     ASSERT_FALSE(ProtectedList().empty()) << c.kind;
 
     ui::ScriptedAnswers answers;
@@ -407,7 +416,7 @@ CBankingKonto FinTsAccountWithStoredPin(const std::string& server = {}) {
   access.Save(list);
   if (!server.empty()) list[6] = server;
   account.m_finTsAccess.assign(list.begin(), list.end());
-  test::Load(account, test::Store(account));
+  StoreInTheBook(account);
   return account;
 }
 
@@ -754,6 +763,145 @@ TEST_F(AccountSetupTest, TheSetupDialogsKeepASecretThatCannotBeSealed) {
                                           : "sk_live_33333");
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
     std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  }
+}
+
+// Regression: a secret typed in a set-up dialog was shown as stored once
+// the dialog showed its values again (the Stripe date or the FinTS
+// account number left, also by the click on OK): its edit was emptied and
+// read "(gespeichert - zum Ändern neu eingeben)" though the book held
+// nothing, also after that OK was refused because the secret could not be
+// sealed. A field says a secret is stored only when the book holds it; a
+// secret typed here stays in its edit as typed until it is stored.
+TEST_F(AccountSetupTest, ASecretIsShownAsStoredOnlyWhenTheBookHoldsIt) {
+  const std::string storedHint = "(gespeichert - zum Ändern neu eingeben)";
+  // The field whose leaving shows the dialog's values again, entered; or
+  // (PayPal, where no field does) a handler that reads and shows them.
+  const auto inStripeDate = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdSetupDate, "01.03.2026");
+  };
+  const auto inFinTsAccountNumber = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdSetupName, "");
+    ui::ScriptedAnswers::TypeText(dialog, kIdFinTsAccountNumber, "4711");
+  };
+  const auto paypalShownAgain = [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdPaypalApiSignature, "sg-22222");
+    dialog.UpdateData(true);
+    dialog.UpdateData(false);
+  };
+  const struct {
+    const char* what;
+    int kind;
+    unsigned dialogTemplate;
+    int secretEdit;
+    bool held;          // the book holds a secret of the account
+    const char* typed;  // "" : nothing typed
+    std::function<void(ui::CNewDialog&)> enter;
+    bool sealRefused;  // OK is clicked first while no secret can be sealed
+  } cases[] = {
+      {"Stripe, key typed, OK refused", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey,
+       false, "sk_live_33333", inStripeDate, true},
+      {"Stripe, key typed, date left", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey,
+       false, "sk_live_33333", inStripeDate, false},
+      {"Stripe, key typed over the stored one", kBankKindStripe, kStripeSetupTemplate,
+       kIdStripeSecretKey, true, "sk_live_44444", inStripeDate, false},
+      {"Stripe, stored key", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey, true, "",
+       inStripeDate, false},
+      {"FinTS, PIN typed, OK refused", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, false,
+       "pin-44444", inFinTsAccountNumber, true},
+      {"FinTS, stored PIN", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, true, "",
+       inFinTsAccountNumber, false},
+      {"PayPal, password typed, OK refused", kBankKindPaypal, kPaypalSetupTemplate,
+       kIdPaypalApiPassword, false, "pw-11111", paypalShownAgain, true},
+      {"PayPal, stored password", kBankKindPaypal, kPaypalSetupTemplate, kIdPaypalApiPassword, true,
+       "", paypalShownAgain, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account =
+        AccountToSetUp(c.kind, c.held && c.kind == kBankKindFinTs ? "geheim1" : "");
+    if (c.held && c.kind != kBankKindFinTs) {
+      account.m_apiPassword = "pw-00000";
+      account.m_apiSignature = "sg-00000";
+    }
+    if (c.held) StoreInTheBook(account);
+    const std::string typed = c.typed;
+    const auto shownRight = [&](ui::CNewDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.secretEdit));
+      ASSERT_TRUE(edit);
+      if (typed.empty()) {
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->toolTip().toStdString(), storedHint) << "the book holds it";
+      } else {
+        EXPECT_EQ(edit->text().toStdString(), typed) << "kept as typed";
+        EXPECT_EQ(edit->toolTip().toStdString().find("gespeichert"), std::string::npos);
+        EXPECT_EQ(edit->placeholderText().toStdString().find("gespeichert"), std::string::npos);
+      }
+    };
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(c.dialogTemplate, [&](ui::CNewDialog& dialog) {
+      if (!typed.empty()) ui::ScriptedAnswers::TypeText(dialog, c.secretEdit, typed);
+      c.enter(dialog);
+      if (c.sealRefused) {
+        taldor::test::UnwritableFolder home(foundation::GetRootDirectory());
+        ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      } else {
+        ui::ScriptedAnswers::PressTab(dialog);
+      }
+      EXPECT_FALSE(dialog.IsEnded());
+      shownRight(dialog);
+      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    if (c.sealRefused) answers.AnswerMessage(ui::kIdOk, "Zugangsdaten nicht gespeichert");
+    ASSERT_TRUE(EditSetup(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kInstallationKeyFile);
+    std::filesystem::remove(foundation::GetRootDirectory() + foundation::kProtectedSecretsFile);
+  }
+}
+
+// Regression: editing a stored account, the booking-account dialog opens
+// the set-up again before anything is stored; a key typed in the first
+// set-up was then shown as "(gespeichert - zum Ändern neu eingeben)" in
+// the second, though the book still held the old one (and cancelling
+// would drop the new one). The set-up says stored only for what the book
+// holds: the key taken before is shown as typed; without one, the book's
+// key is shown as stored as before.
+TEST_F(AccountSetupTest, AKeyAnEarlierSetUpOfTheEditTookIsNotShownAsStored) {
+  for (const std::string typedFirst : {"sk_live_55555", ""}) {
+    SCOPED_TRACE(typedFirst.empty() ? "nothing typed before" : "a key typed before");
+    CBankingKonto account = AccountToSetUp(kBankKindStripe);
+    account.m_apiPassword = "sk_live_00000";
+    account.m_bookingAccount = data::test::kBank;
+    StoreInTheBook(account);
+    std::string text, hint;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+      return ui::kIdCancel;
+    });
+    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
+      if (typedFirst.empty()) return ui::kIdCancel;
+      ui::ScriptedAnswers::TypeText(dialog, kIdStripeSecretKey, typedFirst);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
+      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdStripeSecretKey));
+      if (edit) {
+        text = edit->text().toStdString();
+        hint = edit->toolTip().toStdString();
+      }
+      return ui::kIdCancel;
+    });
+    EXPECT_FALSE(ChooseBankBookingAccount(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(text, typedFirst);
+    EXPECT_EQ(hint, typedFirst.empty() ? "(gespeichert - zum Ändern neu eingeben)" : "");
   }
 }
 
