@@ -402,6 +402,14 @@ TEST_F(AccountRulesTest, ChosenAccountTexts) {
       {"0", "", 0},
       {"", "", 0},
       {"Erlöse Konto", "1200 Bank", 0},
+      // Only a whole word is a number: the leading digits of "1200x" were
+      // the bank account without a word.
+      {"1200x", "", 0},
+      {"1200,5", "", 0},
+      {"12a00 Bank", "", 0},
+      {"Bank 1200x", "", 0},
+      {" 1200 ", "", kBank},
+      {"01200", "", kBank},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadChosenAccount(c.typed, c.selected), c.number) << c.typed << "|" << c.selected;
