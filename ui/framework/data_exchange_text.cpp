@@ -1,12 +1,10 @@
 #include "ui/framework/data_exchange_text.h"
 
 #include <climits>
-#include <vector>
 
 #include "data/vat_rate.h"
 #include "foundation/amounts.h"
 #include "foundation/safe_format.h"
-#include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 #include "foundation/typed_text.h"
 
@@ -39,55 +37,6 @@ std::string_view CutToCodePoints(std::string_view text, size_t maxChars) {
     ++chars;
   }
   return text;
-}
-
-bool IsDateSeparator(char c) { return c == '.' || c == '-' || c == '/' || c == ','; }
-
-// True when each number of the typed date `text` (trimmed) is read whole:
-// the text is numbers joined by separators, with blanks only at its ends
-// and around a separator, and at most one separator after the last
-// number. The date reader takes each piece's leading digits, so "2o26",
-// "1 2" or a piece after a second kind of separator would be read as part
-// of what was typed. One kind of separator joins at most three numbers; in
-// the German form a "-" may part two such dates (a period typed as its
-// start and end).
-bool ReadsEachNumberWhole(std::string_view text) {
-  std::string separators;
-  std::vector<int> numbersBefore;  // count of numbers before each separator
-  int numbers = 0;
-  bool afterNumber = false;
-  for (size_t i = 0; i < text.size();) {
-    if (IsDigit(text[i])) {
-      if (afterNumber) return false;
-      while (i < text.size() && IsDigit(text[i])) ++i;
-      ++numbers;
-      afterNumber = true;
-    } else if (IsDateSeparator(text[i])) {
-      if (!afterNumber) return false;
-      separators += text[i++];
-      numbersBefore.push_back(numbers);
-      afterNumber = false;
-      while (i < text.size() && IsBlank(text[i])) ++i;
-    } else if (IsBlank(text[i])) {
-      while (i < text.size() && IsBlank(text[i])) ++i;
-      if (i < text.size() && IsDigit(text[i]) && afterNumber) return false;
-    } else {
-      return false;
-    }
-  }
-  if (numbers == 0) return false;
-  if (separators.find_first_not_of(separators.substr(0, 1)) == std::string::npos) {
-    return numbers <= 3;
-  }
-  // Two kinds: the German form's "-" between two dates of ".".
-  const size_t dash = separators.find('-');
-  if (foundation::g_nDateFormat != 0 || dash == std::string::npos ||
-      separators.find('-', dash + 1) != std::string::npos ||
-      separators.find_first_not_of(".-") != std::string::npos) {
-    return false;
-  }
-  const int first = numbersBefore[dash];
-  return first <= 3 && numbers - first <= 3;
 }
 
 bool HasDigit(std::string_view text) {
@@ -162,9 +111,9 @@ foundation::CDate ParseDateField(std::string_view text) {
 
 bool ReadDateField(std::string_view text, foundation::CDate& date) {
   foundation::CDate read;
-  if (!Trim(text).empty()) {
-    const std::string_view cut = CutToCodePoints(text, 63);
-    if (!ReadsEachNumberWhole(Trim(text)) || !read.ParseText(cut) || read.IsEmpty()) return false;
+  if (!Trim(text).empty() && (!foundation::ReadsEachDateNumberWhole(text) ||
+                              !read.ParseText(CutToCodePoints(text, 63)) || read.IsEmpty())) {
+    return false;
   }
   date = read;
   return true;
