@@ -229,6 +229,8 @@ TEST_F(AccountExportDialogTest, ReplacementNumberIsTakenOnlyWhenItsWholeTextIsAn
       {"-5", std::nullopt},
       {"0", std::nullopt},
       {"1000000000", std::nullopt},
+      {" 1000000000", std::nullopt},
+      {"999999999x9", std::nullopt},
       {"2147483647", std::nullopt},
       {"99999999999", std::nullopt},
       {"12345678901x", std::nullopt},
