@@ -31,7 +31,8 @@ bool IsRealDateText(std::string_view text) {
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   foundation::CDate date;
   bool dayClamped = false;
-  return date.ParseText(text, &dayClamped) && !date.IsEmpty() && !dayClamped;
+  return foundation::ReadsEachDateNumberWhole(text) && date.ParseText(text, &dayClamped) &&
+         !date.IsEmpty() && !dayClamped;
 }
 
 }  // namespace banking

@@ -16,8 +16,9 @@ bool LooksLikeEmailAddress(std::string_view text);
 
 // True when `text` names a day that exists, read as the program's date
 // fields read it: "29.02.2024" and "1.3." are days, "31.02.2026", "32.01.",
-// "29.02.2025" and "kein Datum" are not (the field's reader would move the
-// first three to another day and empty the last). A blank text is no date.
+// "29.02.2025", "1.3.2o24" and "kein Datum" are not (the field's reader
+// would move the first three to another day, and takes no text of which it
+// would read only part). A blank text is no date.
 bool IsRealDateText(std::string_view text);
 
 }  // namespace banking

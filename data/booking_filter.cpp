@@ -11,6 +11,7 @@
 #include "foundation/ini_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/typed_amount.h"
+#include "foundation/typed_number.h"
 #include "platform/unicase.h"
 
 namespace data {
@@ -174,8 +175,12 @@ bool CBookingFilter::EditWithSearchDialog(void* parent) {
     m_searchText = foundation::FormatAmountWithCurrency(m_amount);
   } else {
     m_searchText = term;
+    // Only a term that is one whole number besides its "#" names a document
+    // number: "12 34" is searched as text, not as number 12.
     if (IsDocumentNumberTerm(term) && term.size() < 7) {
-      m_documentNumber = foundation::ParseLeadingInt(WithoutHashes(term));
+      const foundation::TypedNumber number =
+          foundation::ReadTypedNumber(WithoutHashes(term), 0, "", 0, INT32_MAX);
+      if (number.IsNumber()) m_documentNumber = static_cast<int32_t>(number.value);
     }
   }
 

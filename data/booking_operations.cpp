@@ -354,7 +354,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // after the run when no booking could be stored with it.
   std::string sharedCopy;
   bool copyStored = false;
+  // A booking left as it was is named as it was loaded last (another
+  // program's version), not with the fields it did not get.
+  std::string lastLoaded;
   auto apply = [&](CBuchung& target) {
+    lastLoaded = DescribeBooking(target);
     if (!dialog->ApplyToBooking(target)) return false;
     if (!target.m_documentChange.copy.empty()) {
       sharedCopy = std::exchange(target.m_documentChange.copy, {});
@@ -370,7 +374,7 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
     const ChangeOutcome outcome = ChangeRecord(target, apply);
     if (outcome == ChangeOutcome::kNotNeeded || outcome == ChangeOutcome::kGone) continue;
     const bool written = outcome == ChangeOutcome::kWritten;
-    if (!written) unchanged.Note(outcome, DescribeBooking(target));
+    if (!written) unchanged.Note(outcome, lastLoaded);
     if (written && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
     SettleDocumentChange(target, written);
     any = any || written;

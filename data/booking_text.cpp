@@ -13,10 +13,10 @@
 #include "data/eu_country.h"
 #include "data/record_store.h"
 #include "foundation/amounts.h"
-#include "foundation/ini_settings.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
+#include "foundation/typed_number.h"
 #include "foundation/user_interface.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
@@ -125,14 +125,19 @@ bool MarkByAccountKind(CBuchung& booking, bool mark) {
   return true;
 }
 
+int32_t AccountNumberOfWord(std::string_view word) {
+  const foundation::TypedNumber read = foundation::ReadTypedNumber(word, 0, "", 1, INT32_MAX);
+  return read.IsNumber() ? static_cast<int32_t>(read.value) : 0;
+}
+
 bool ParseAccountEntryText(std::string& text, int32_t& number, int32_t& vatRate,
                            std::string& standardText, int32_t euCountryId) {
   number = 0;
   vatRate = 0;
   standardText.clear();
   const std::vector<std::string> words = SplitWords(text);
-  int32_t typed = words.empty() ? 0 : foundation::ParseLeadingInt(words.front());
-  if (typed == 0 && words.size() >= 2) typed = foundation::ParseLeadingInt(words.back());
+  int32_t typed = words.empty() ? 0 : AccountNumberOfWord(words.front());
+  if (typed == 0 && words.size() >= 2) typed = AccountNumberOfWord(words.back());
   if (typed <= 0) return false;
   number = typed;
   CAccountCache& cache = GetAccountCache();
@@ -156,14 +161,14 @@ bool ParseOrCreateAccountFromText(std::string& text, int32_t& number, int32_t ki
   number = 0;
   if (text.empty()) return true;
   const std::vector<std::string> words = SplitWords(text);
-  int32_t typed = words.empty() ? 0 : foundation::ParseLeadingInt(words.front());
+  int32_t typed = words.empty() ? 0 : AccountNumberOfWord(words.front());
   std::string name;
   if (words.size() <= 1) {
     if (typed == 0) name = text;
   } else if (typed != 0) {
     name = Join(words, 1, words.size());
   } else {
-    typed = foundation::ParseLeadingInt(words.back());
+    typed = AccountNumberOfWord(words.back());
     name = Join(words, 0, words.size() - 1);
   }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace data {
 
@@ -31,8 +32,15 @@ std::string ExtractIdFromBookingText(const std::string& text);
 // false. True when the marking changed; the caller stores the booking.
 bool MarkByAccountKind(CBuchung& booking, bool mark);
 
-// Reads "number name" or "name number" typed for an account. `number` is the
-// number read (0 = none); `vatRate` and `standardText` come from the account
+// The account number a word typed for an account names: the whole word
+// one number above 0, blanks around it aside ("8400", "0084"); 0 for any
+// other word ("8400x", "84a00", "1.200", "-5", a name), which names no
+// number, so that no part of a word is taken for an account.
+int32_t AccountNumberOfWord(std::string_view word);
+
+// Reads "number name" or "name number" typed for an account (each number a
+// whole word, AccountNumberOfWord). `number` is the number read (0 =
+// none); `vatRate` and `standardText` come from the account
 // (the VAT rate of EU country `euCountryId` for an account with EU-country
 // VAT). When the account exists, `text` becomes its formatted number and
 // name and the result is true; otherwise `text` stays and the result is

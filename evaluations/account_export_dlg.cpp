@@ -5,7 +5,6 @@
 
 #include "data/account_cache.h"
 #include "data/book_dialogs.h"
-#include "evaluations/datev_dlg_rules.h"
 #include "foundation/text_lookup.h"
 #include "ui/framework/data_exchange.h"
 #include "ui/framework/dialog_results.h"
@@ -45,7 +44,6 @@ bool CKontoExportEditDlg::OnInitDialog() {
     picture->SetImageIndex(symbol);
     picture->setVisible(symbol >= 0);
   }
-  m_strReplacement = m_nReplacement > 0 ? data::FormatAccountNumber(m_nReplacement) : std::string();
   UpdateData(false);
   UpdateReplacementState();
   return true;
@@ -56,7 +54,11 @@ void CKontoExportEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Check(dx, kIdExportReplace, m_bReplace);
   ui::DDX_Check(dx, kIdExportAutomatic, m_bAutomatic);
   ui::DDX_Check(dx, kIdExportTaxFreeEu, m_bTaxFreeEu);
-  ui::DDX_Text(dx, kIdExportReplacement, m_strReplacement);
+  // Read whole, as every account number: a replacement no account number
+  // can be ("12a", "7,5", "-5", ten digits) would be written into the
+  // export in the account's place; it is named with the range and stays.
+  // Unticked (the edit disabled), the edit is not read.
+  ui::DDX_AccountNumber(dx, kIdExportReplacement, m_nReplacement);
 }
 
 void CKontoExportEditDlg::UpdateReplacementState() {
@@ -78,14 +80,7 @@ bool CKontoExportEditDlg::OnCommand(unsigned id) {
 
 void CKontoExportEditDlg::OnOK() {
   if (!UpdateData(true)) return;
-  // A replacement no account number can be would be written into the
-  // export in the account's place; it is named with the range and stays.
-  if (m_bReplace != 0 && !ReplacementNumberFits(m_strReplacement)) {
-    RefuseInput(kIdExportReplacement,
-                ui::WholeNumberOutOfRange(m_strReplacement, ui::kAccountNumberRange));
-    return;
-  }
-  m_nReplacement = m_bReplace != 0 ? ParseReplacementNumber(m_strReplacement) : 0;
+  if (m_bReplace == 0) m_nReplacement = 0;
   EndDialog(ui::kIdOk);
 }
 

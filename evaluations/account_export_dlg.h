@@ -5,7 +5,6 @@
 // built on it.
 
 #include <cstdint>
-#include <string>
 
 #include "ui/framework/new_dialog.h"
 
@@ -32,16 +31,16 @@ class CKontoExportEditDlg : public ui::CNewDialog {
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
   bool OnCommand(unsigned id) override;
-  // Reads the typed replacement number (0 unless replacing) and closes.
+  // Takes the options, the typed replacement number (0 unless replacing)
+  // only when it is an account number or empty, and closes.
   void OnOK() override;
 
   int32_t m_nAccount = 0;  // for the heading
-  int32_t m_nReplacement = 0;
+  int m_nReplacement = 0;
   int m_bMerge = 0;
   int m_bReplace = 0;
   int m_bAutomatic = 0;
   int m_bTaxFreeEu = 0;
-  std::string m_strReplacement;
 
  private:
   void UpdateReplacementState();

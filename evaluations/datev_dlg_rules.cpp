@@ -1,12 +1,9 @@
 #include "evaluations/datev_dlg_rules.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 
 #include "data/account.h"
 #include "data/account_cache.h"
-#include "data/account_number.h"
 #include "foundation/text_lookup.h"
 
 namespace evaluations {
@@ -29,19 +26,6 @@ constexpr unsigned kTextAutomatic = 271;
 bool IsDigits(const std::string& text, size_t maxLength) {
   if (text.empty() || text.size() > maxLength) return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The decimal digits at the start of `text` (after blanks) as a number, or
-// nothing when they make one above `max`.
-std::optional<int64_t> LeadingDigits(const std::string& text, int64_t max) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > max) return std::nullopt;
-  }
-  return value;
 }
 
 }  // namespace
@@ -103,14 +87,6 @@ std::vector<std::string> ExportOptionCells(const data::CKonto& account) {
     cells[3] = "<gray>" + data::FormatAccountNumber(account.m_number);
   }
   return cells;
-}
-
-int32_t ParseReplacementNumber(const std::string& text) {
-  return static_cast<int32_t>(LeadingDigits(text, std::numeric_limits<int32_t>::max()).value_or(0));
-}
-
-bool ReplacementNumberFits(const std::string& text) {
-  return LeadingDigits(text, data::kMaxAccountNumber).has_value();
 }
 
 }  // namespace evaluations

@@ -1,10 +1,8 @@
 #pragma once
 // What the DATEV export dialog and the export options decide, without Qt:
 // the stored length and lock choice, the check of the consultant and client
-// numbers, the texts of the choice links and of the options list, and the
-// reading of a typed replacement number.
+// numbers, and the texts of the choice links and of the options list.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,13 +41,5 @@ std::string BookingCountText(int count);
 // The four cells of the export options list for `account`: "number name",
 // merge, automatic account, the number written at export.
 std::vector<std::string> ExportOptionCells(const data::CKonto& account);
-
-// The typed replacement number: the decimal digits at its start (after
-// blanks), 0 when there are none or the number does not fit.
-int32_t ParseReplacementNumber(const std::string& text);
-// False when the digits at the start of the typed replacement number make
-// one above the widest account number (data::kMaxAccountNumber): no account
-// can have it, and the export would write it in the account's place.
-bool ReplacementNumberFits(const std::string& text);
 
 }  // namespace evaluations

@@ -179,4 +179,14 @@ static_assert(sizeof(CDate) == 12, "CDate is three 32-bit integers");
 // parsers take for missing parts.
 CDate GetClockToday();
 
+// True when CDate::ParseText would read each number of the typed date
+// `text` whole: the text is numbers joined by the separators "." "-" "/"
+// ",", with blanks only at its ends and around a separator, at most one
+// separator after the last number, one kind of separator joining at most
+// three numbers (in the German form a "-" may part two such dates, a
+// period typed as its start and end). The reader takes each piece's
+// leading digits and leaves pieces out, so "12.03.2o26" (2002), "1 2.03.",
+// "12.03/2026" or "12.03.2026.7" would be read as part of what was typed.
+bool ReadsEachDateNumberWhole(std::string_view text);
+
 }  // namespace foundation

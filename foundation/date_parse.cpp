@@ -1,11 +1,13 @@
 // Parsers that turn typed and stored text into a CDate. Pieces are read as
 // leading decimal integers, so a piece without digits reads as 0 and a
 // malformed text fails without reading past its end.
+#include <string>
 #include <vector>
 
 #include "foundation/date.h"
 #include "foundation/date_strings.h"
 #include "foundation/text_helpers.h"
+#include "foundation/text_lookup.h"
 #include "foundation/text_token_list.h"
 
 namespace foundation {
@@ -13,6 +15,12 @@ namespace {
 
 // The longest user input read; anything after it is ignored.
 constexpr size_t kMaxInputLength = 78;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool IsBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDateSeparator(char c) { return c == '.' || c == '-' || c == '/' || c == ','; }
 
 bool IsIsoShape(std::string_view text) {
   return text.size() == 10 && text[4] == '-' && text[7] == '-';
@@ -42,6 +50,44 @@ bool SetNotingClamp(CDate& date, int day, int month, int year, bool* dayClamped)
 }
 
 }  // namespace
+
+bool ReadsEachDateNumberWhole(std::string_view text) {
+  std::string separators;
+  std::vector<int> numbersBefore;  // the count of numbers before each separator
+  int numbers = 0;
+  bool afterNumber = false;
+  for (size_t i = 0; i < text.size();) {
+    if (IsDigitChar(text[i])) {
+      if (afterNumber) return false;
+      while (i < text.size() && IsDigitChar(text[i])) ++i;
+      ++numbers;
+      afterNumber = true;
+    } else if (IsDateSeparator(text[i])) {
+      if (!afterNumber) return false;
+      separators += text[i++];
+      numbersBefore.push_back(numbers);
+      afterNumber = false;
+    } else if (IsBlankChar(text[i])) {
+      while (i < text.size() && IsBlankChar(text[i])) ++i;
+      if (i < text.size() && IsDigitChar(text[i]) && afterNumber) return false;
+    } else {
+      return false;
+    }
+  }
+  if (numbers == 0) return false;
+  if (separators.find_first_not_of(separators.substr(0, 1)) == std::string::npos) {
+    return numbers <= 3;
+  }
+  // Two kinds: the German form's "-" between two dates of ".".
+  const size_t dash = separators.find('-');
+  if (g_nDateFormat != 0 || dash == std::string::npos ||
+      separators.find('-', dash + 1) != std::string::npos ||
+      separators.find_first_not_of(".-") != std::string::npos) {
+    return false;
+  }
+  const int first = numbersBefore[dash];
+  return first <= 3 && numbers - first <= 3;
+}
 
 bool CDate::ParseText(std::string_view text, bool* dayClamped) {
   if (dayClamped) *dayClamped = false;

@@ -5,6 +5,7 @@
 #include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/fints_access.h"
+#include "banking/run_errors.h"
 #include "banking/ui/banking_rows.h"
 #include "banking/ui/banking_runs.h"
 #include "banking/ui/csv_setup_dlg.h"
@@ -15,7 +16,6 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
-#include "onlinebanking/run/banking_run_job.h"
 #include "platform/secure_memory.h"
 #include "ui/framework/dialog_results.h"
 

@@ -28,8 +28,9 @@ class IBankingRuns {
                       const std::string& serverHost, std::string& pin) = 0;
   // The banking run dialog for `account` (only the synchronisation when
   // `synchronizeOnly`); true when it ended with OK, with the run's error
-  // code (0 = none) and error text. The run stores its transactions and
-  // changes `account` in memory.
+  // code (0 = none; those of the book's side in banking/run_errors.h) and
+  // error text. The run stores its transactions and changes `account` in
+  // memory.
   virtual bool RunBanking(QWidget* parent, CBankingKonto& account, bool synchronizeOnly,
                           int& errorCode, std::string& errorText) = 0;
   // The FinTS choice of a new TAN procedure with `access`, on the UI thread

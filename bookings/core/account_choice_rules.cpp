@@ -1,9 +1,8 @@
 #include "bookings/core/account_choice_rules.h"
 
-#include <cstdlib>
-
 #include "data/account.h"
 #include "data/account_cache.h"
+#include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 
@@ -22,16 +21,11 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   return parts;
 }
 
-int32_t ReadNumber(const std::string& part) {
-  const long value = std::strtol(part.c_str(), nullptr, 10);
-  return value > 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
-}
-
 int32_t NumberOfText(const std::string& text) {
   const std::vector<std::string> parts = SplitAtBlanks(text);
   if (parts.empty()) return 0;
-  int32_t number = ReadNumber(parts.front());
-  if (number == 0 && parts.size() > 1) number = ReadNumber(parts.back());
+  int32_t number = data::AccountNumberOfWord(parts.front());
+  if (number == 0 && parts.size() > 1) number = data::AccountNumberOfWord(parts.back());
   return number;
 }
 

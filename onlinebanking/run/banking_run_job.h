@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "banking/run_errors.h"
 #include "onlinebanking/service_transport.h"
 
 namespace banking {
@@ -108,8 +109,8 @@ std::unique_ptr<CBankingRunJob> MakeBankingRunJob(const banking::CBankingKonto& 
 inline constexpr unsigned kTextRunFetching = 29098;
 inline constexpr unsigned kTextRunSynchronizing = 29099;
 
-// The error of a Store whose transactions could not all be written.
-inline constexpr int kRunStoreFailed = 20003;
+// The texts of a Store whose transactions could not all be written
+// (kRunStoreFailed, banking/run_errors.h).
 inline constexpr unsigned kTextRunStoreFailed = 29161;
 inline constexpr unsigned kTextRunStoreHeld = 29162;  // another program held the book
 
@@ -128,23 +129,8 @@ inline constexpr unsigned kTextRunAccountHeld = 33175;
 bool HoldAccountForStore(data::RecordHolds& holds, const banking::CBankingKonto& account,
                          int& errorCode, std::string& errorText);
 
-// The error of a run that could not read the stored transactions whole
-// (another program holds the book): deciding from part of them would store
-// a transaction twice or miss one, so nothing is stored. The run's error
-// path tells the user on the user-interface thread; the job shows nothing
-// itself.
-inline constexpr int kRunBookNotRead = 20004;
-// The text of that error: the book is held by another program (`byLock`),
-// or could not be read.
+// The text of kRunBookNotRead (banking/run_errors.h): the book is held by
+// another program (`byLock`), or could not be read.
 std::string RunBookNotReadText(bool byLock);
-
-// True for the errors of a run that met the book, not the bank or the
-// service: the transactions could not be stored (another program deleted
-// or holds the account, the disk failed) or the stored ones not read. Their
-// text is a whole message that names the cause; the bank's protocol has
-// nothing to report about them.
-inline bool IsBookSideRunError(int code) {
-  return code == kRunStoreFailed || code == kRunBookNotRead;
-}
 
 }  // namespace onlinebanking

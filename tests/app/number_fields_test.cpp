@@ -149,6 +149,7 @@ TEST_F(NumberFieldsTest, OtherNumberFieldsTakeTheRangeTheyMeanAndNameIt) {
     const char* typed;
     std::optional<int> taken;  // none: refused naming the range
     const char* range;
+    const char* told = "liegt außerhalb";  // what the refusal says after the text
   } cases[] = {
       {"Rand links", left, "0", 0, ""},
       {"Rand links", left, "15", 15, ""},
@@ -159,19 +160,23 @@ TEST_F(NumberFieldsTest, OtherNumberFieldsTakeTheRangeTheyMeanAndNameIt) {
       {"Rand unten", bottom, "50", 50, ""},
       {"Rand unten", bottom, "-1", std::nullopt, "von 0 mm bis 50 mm"},
       {"Rand unten", bottom, "5000 mm", std::nullopt, "von 0 mm bis 50 mm"},
+      {"Rand unten", bottom, "1,5", std::nullopt, "von 0 mm bis 50 mm", "ist keine ganze Zahl"},
+      {"Rand links", left, "12a mm", std::nullopt, "von 0 mm bis 50 mm", "ist keine ganze Zahl"},
       {"Monate", months, "1", 1, ""},
       {"Monate", months, "0", 1, ""},  // raised to one month on leaving
       {"Monate", months, "1200", 1200, ""},
       {"Monate", months, "-5", 1, ""},  // below one month: raised as 0 is
       {"Monate", months, "1201", std::nullopt, "von 1 Monate bis 1200 Monate"},
       {"Monate", months, "99999999999", std::nullopt, "von 1 Monate bis 1200 Monate"},
+      {"Monate", months, "6,5", std::nullopt, "von 1 Monate bis 1200 Monate",
+       "ist keine ganze Zahl"},
   };
   for (const auto& c : cases) {
     const std::string where = std::string(c.name) + ": '" + c.typed + "'";
     ui::ScriptedAnswers answers;
     Run run;
     c.run(answers, run, c.typed,
-          c.taken ? std::string() : "'" + std::string(c.typed) + "' liegt außerhalb");
+          c.taken ? std::string() : "'" + std::string(c.typed) + "' " + c.told);
     ExpectNoProblems(answers);
     EXPECT_EQ(run.closed, c.taken.has_value()) << where;
     EXPECT_EQ(run.value, c.taken) << where;

@@ -50,7 +50,8 @@ TEST(SetupChecksTest, RealDates) {
       {"3101", true},        {"31.02.2026", false},  {"32.01.", false},    {"29.02.2025", false},
       {"30.02.2024", false}, {"31.04.2026", false},  {"29.2.25", false},   {"31.6.", false},
       {"2026-02-31", false}, {"31022026", false},    {"3102", false},      {"0.1.2026", false},
-      {"1.13.2026", false},  {"kein Datum", false},  {"", false},          {"  ", false}};
+      {"1.13.2026", false},  {"kein Datum", false},  {"", false},          {"  ", false},
+      {"1.3.2o26", false},   {"1 5.6.2026", false},  {"15.6/2026", false}, {"15.6.2026.1", false}};
   for (const auto& c : cases) EXPECT_EQ(IsRealDateText(c.text), c.ok) << "'" << c.text << "'";
 }
 

@@ -137,7 +137,8 @@ TEST_F(BookingDialogTest, ARefusedFieldKeepsTheDialogOpenAndFocusesIt) {
 }
 
 // A date typed as "31.13.2026" was emptied when the field was left, and OK
-// then called it missing (156). The text stays as typed, left by Tab, by a
+// then called it missing (156); "3.6.2o24" was stored as 03.06.2002, with
+// the number read only in part. The text stays as typed, left by Tab, by a
 // click on OK or not at all (Enter), and OK names it and the field; the
 // dates the field reads are stored as read, short forms from today.
 TEST_F(BookingDialogTest, ADateThatNamesNoDayStaysAsTypedAndOkNamesIt) {
@@ -151,6 +152,8 @@ TEST_F(BookingDialogTest, ADateThatNamesNoDayStaysAsTypedAndOkNamesIt) {
       {"kein Datum", nullptr}, {"12345", nullptr},           {"1.2.3000", nullptr},
       {"1.2.", "01.02.2025"},  {"3.6.24", "03.06.2024"},     {"0503", "05.03.2025"},
       {"7", "07.03.2025"},     {"2024-06-04", "04.06.2024"}, {"31.2.2025", "28.02.2025"},
+      {"3.6.2o24", nullptr},   {"1 2.6.2024", nullptr},      {"3.6/2024", nullptr},
+      {"3.6.2024.1", nullptr}, {"3. 6. 2024", "03.06.2024"},
   };
   enum class Leave { kTab, kMouseOnOk, kEnter };
   for (const Leave leave : {Leave::kTab, Leave::kMouseOnOk, Leave::kEnter}) {

@@ -28,6 +28,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/text_metrics.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/core/print_target.h"
@@ -579,6 +580,27 @@ TEST_F(BookingsPageTest, ADeleteKeepsWhatAnotherProgramSavedWhileTheQuestionWasO
       EXPECT_LT(RowOf(id), 0) << id;
     }
   }
+}
+
+// The marking of the selected bookings leaves one that another program
+// keeps saving as that program saved it, and tells it as a change left
+// undone (a second store on the book).
+TEST_F(BookingsPageTest, AMarkingLeftUndoneIsToldAsAChange) {
+  const int32_t first = Store(kCash, kRevenue, 500, Date(5, 1, 2024)).GetRecordId();
+  const int32_t second = Store(kCash, kOffice, -500, Date(6, 1, 2024)).GetRecordId();
+  OpenPage(3);
+  Select({RowOf(first), RowOf(second)});
+  ui_.messages.clear();
+  {
+    taldor::test::SavesMeanwhile<data::CBuchung> other(
+        path_, second, 99,
+        [](data::CBuchung& theirs, int n) { theirs.m_text = "Fremd " + std::to_string(n); });
+    page_->OnCommand(ui::kCmdMarkBookings);
+  }
+  EXPECT_EQ(Load(first).m_marking, data::kMarkingGreen);
+  EXPECT_EQ(Load(second).m_marking, data::kMarkingNone);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  taldor::test::ExpectToldAsAChangeLeftUndone(ui_.MessageTexts().front(), "Fremd");
 }
 
 TEST_F(BookingsPageTest, MarkingAMixedSelectionMarksAllThenUnmarks) {

@@ -254,6 +254,7 @@ TEST_F(PercentFieldsTest, TheDocumentNumberNamesATextThatIsNoWholeNumber) {
       ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
       EXPECT_FALSE(dialog.IsEnded()) << typed;
       EXPECT_TRUE(Shown("'" + typed + "' ist keine ganze Zahl")) << typed;
+      EXPECT_TRUE(Shown("ganze Zahl von 0 bis 2147483647")) << typed;
       EXPECT_EQ(FocusedId(dialog), kIdBookingNumber) << typed;
       return ui::kIdCancel;
     });
@@ -323,7 +324,9 @@ TEST_F(PercentFieldsTest, TheAccountNumberIsOneToNineDigits) {
                {"0", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
                {"-5", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
                {"", std::nullopt, "Bitte geben Sie eine Kontonummer ein"},
-               {"84a", std::nullopt, "keine ganze Zahl"}};
+               {"84a", std::nullopt,
+                "keine ganze Zahl. Bitte geben Sie eine ganze Zahl von 1 bis 999999999"},
+               {"8400,5", std::nullopt, "von 1 bis 999999999"}};
   for (const auto& c : cases) {
     ui_.messages.clear();
     data::CKonto account = LoadAccount(kRevenue);

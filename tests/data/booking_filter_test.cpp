@@ -71,6 +71,21 @@ TEST_F(BookingFilterTest, TermIsReadAsAmountNumberOrText) {
   }
 }
 
+// A term of digits, blanks and "#" was read by its leading digits: "12 34"
+// searched for document number 12 as well as for the text, and listed
+// booking 12. A document number is one whole number besides its "#".
+TEST_F(BookingFilterTest, ADocumentNumberTermIsOneWholeNumber) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"12 34", 0}, {"1 7", 0}, {"# 17", 17}, {"17 #", 17}, {"#0017", 17}, {"  17  ", 17},
+  };
+  for (const auto& [term, number] : cases) {
+    CBookingFilter filter;
+    Search(filter, term);
+    EXPECT_EQ(filter.m_documentNumber, number) << term;
+    EXPECT_EQ(filter.m_searchText, term) << term;
+  }
+}
+
 // F2 with "8 000,00" searched 8,00 and found none of the bookings of
 // 8.000,00 the booking dialog stores from the same text, and "1,2,3" searched
 // 1,20: a term that means an amount is read as every money field reads it,

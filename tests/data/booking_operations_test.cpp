@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "data/booking_lock.h"
+#include "data/booking_numbers.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
 
@@ -582,6 +584,53 @@ TEST_F(BookingOperationsTest, AMultiEditWriteThatFailsKeepsTheOldReceipt) {
     EXPECT_EQ(Load(stored.GetRecordId()).m_documentName, "alt.pdf") << c.name;
     EXPECT_TRUE(DocumentExists("alt.pdf")) << c.name << ": the stored booking names it";
     EXPECT_FALSE(DocumentExists("neu.pdf")) << c.name << ": no booking names the copy";
+  }
+}
+
+// A change of many bookings (no delete) that leaves one as another program
+// keeps saving it tells it under the change's heading with the reason the
+// store gave, never in a delete's words, and names it as the book holds it:
+// the multi-edit and the raising of later document numbers, each with a
+// second store on the book. (The multi-edit named it with the text it had
+// not got: the user looked for a booking "neu" and found none.)
+TEST_F(BookingOperationsTest, AChangeOfManyLeftUndoneIsToldAsAChange) {
+  constexpr int kEveryTry = 99;
+  const struct {
+    const char* what;
+    std::function<bool(int32_t given)> change;
+  } roads[] = {
+      {"the multi-edit",
+       [this](int32_t) {
+         dialogs_.multiApply = [](CBuchung& booking) {
+           booking.m_text = "neu";
+           return true;
+         };
+         foundation::CMyDWordArray ids;
+         CBuchung booking;
+         while (booking.ReadNext()) ids.Add(static_cast<uint32_t>(booking.GetRecordId()));
+         return EditSeveralBookings(ids, nullptr);
+       }},
+      {"raising the later document numbers",
+       [](int32_t given) { return IncrementLaterDocumentNumbers(given) > 0; }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    const int32_t given = Store(kCash, kRevenue, 100, Date(1, 2, 2024), 5).GetRecordId();
+    const int32_t first = Store(kCash, kRevenue, 200, Date(2, 2, 2024), 5).GetRecordId();
+    const CBuchung second = Store(kCash, kRevenue, 300, Date(3, 2, 2024), 6);
+    ui_.messages.clear();
+    {
+      taldor::test::SavesMeanwhile<CBuchung> other(
+          path_, second.GetRecordId(), kEveryTry,
+          [](CBuchung& theirs, int n) { theirs.m_text = "Fremd " + std::to_string(n); });
+      road.change(given);
+      EXPECT_GE(other.Landed(), 1 + kChangeTries) << "saved at every try";
+    }
+    EXPECT_TRUE(Load(first).m_text == "neu" || Load(first).m_documentNumber == 6)
+        << "the other one changed";
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    taldor::test::ExpectToldAsAChangeLeftUndone(ui_.MessageTexts().front(), "Fremd");
   }
 }
 

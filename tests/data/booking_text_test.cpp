@@ -88,6 +88,43 @@ TEST_F(BookingAccountTextTest, TypedAccountIsReadEitherWayRound) {
   EXPECT_EQ(number, 0);
 }
 
+// A number typed for an account was read by its leading digits: "4400x"
+// and "4400,5" were the existing account 4400 without a word, and "44a00"
+// was offered to be created as account 44. A number is a whole word; any
+// other word names no account, and an account field offers to create one
+// named as typed, asking the user.
+TEST_F(BookingAccountTextTest, OnlyAWholeWordIsAnAccountNumber) {
+  for (const char* typed : {"4400x", "4400,5", "44a00", "4.400", "-4400", "4400x Erlöse"}) {
+    std::string text = typed;
+    int32_t number = -1;
+    int32_t rate = -1;
+    std::string standard;
+    EXPECT_FALSE(ParseAccountEntryText(text, number, rate, standard, -1)) << typed;
+    EXPECT_EQ(number, 0) << typed;
+    EXPECT_EQ(text, typed);
+    ui_.messages.clear();
+    ui_.answer = 2;
+    number = -1;
+    EXPECT_FALSE(ParseOrCreateAccountFromText(text, number, kKindExpense, nullptr)) << typed;
+    EXPECT_EQ(ui_.messages.size(), 1u) << typed << ": asked to create an account";
+    EXPECT_EQ(number, 0) << typed;
+  }
+  for (const char* typed : {" 4400 ", "04400", "+4400", "Erlöse  4400"}) {
+    std::string text = typed;
+    int32_t number = 0;
+    int32_t rate = -1;
+    std::string standard;
+    EXPECT_TRUE(ParseAccountEntryText(text, number, rate, standard, -1)) << typed;
+    EXPECT_EQ(number, kRevenue) << typed;
+    EXPECT_EQ(text, "4400 Erlöse") << typed;
+  }
+  EXPECT_EQ(AccountNumberOfWord("999999999"), 999999999);
+  EXPECT_EQ(AccountNumberOfWord("2147483647"), INT32_MAX) << "named, the account dialog refuses it";
+  EXPECT_EQ(AccountNumberOfWord("2147483648"), 0);
+  EXPECT_EQ(AccountNumberOfWord("0"), 0);
+  EXPECT_EQ(AccountNumberOfWord(""), 0);
+}
+
 TEST_F(BookingAccountTextTest, EuCountryAccountTakesTheCountrysRate) {
   std::string text = "4320";
   int32_t number = 0;

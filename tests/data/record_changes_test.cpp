@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/text_lookup.h"
 #include "tests/support/fake_user_interface.h"
 
 namespace data {
@@ -33,6 +34,38 @@ TEST(UnchangedRecordsTest, OneMessageNamesTenPerReasonAndCountsTheRest) {
   EXPECT_EQ(at("<red>Rest"), std::string::npos) << "a name is no markup";
   EXPECT_LT(at("Rest"), at("konnten nicht im Buch gespeichert"));
   EXPECT_EQ(text.substr(text.size() - 5), "Folge");
+}
+
+// A change of many (no delete) that another program's change refused was
+// told with the delete's words ("löschen Sie sie bei Bedarf noch einmal")
+// when the reason did not follow the kind of change: a change's refusal
+// says changed or deleted meanwhile and asks to change it again, under the
+// change's heading; a delete's keeps its own words.
+TEST(UnchangedRecordsTest, ARefusalIsToldInTheWordsOfTheChangeThatWasRefused) {
+  taldor::test::FakeUserInterface ui;
+  CVarBase store;
+  const struct {
+    bool deleting;
+    unsigned heading;
+    unsigned reason;
+    unsigned other;
+  } cases[] = {
+      {false, kNotChangedHeading, kChangedBeforeReason, kChangedMeanwhileReason},
+      {true, kNotDeletedHeading, kChangedMeanwhileReason, kChangedBeforeReason},
+  };
+  for (const auto& c : cases) {
+    UnchangedRecords unchanged(c.deleting, store);
+    unchanged.Note(ChangeOutcome::kRefused, "4900 Bürobedarf");
+    const std::string text = unchanged.MessageText();
+    const std::string heading = foundation::ConstructTranslatedString(c.heading);
+    EXPECT_EQ(text.substr(0, heading.size()), heading) << c.deleting;
+    EXPECT_NE(text.find(foundation::ConstructTranslatedString(c.reason)), std::string::npos)
+        << c.deleting << ": " << text;
+    EXPECT_EQ(text.find(foundation::ConstructTranslatedString(c.other)), std::string::npos)
+        << c.deleting << ": " << text;
+    unchanged.Show();
+  }
+  EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST(UnchangedRecordsTest, NothingNotedShowsNothing) {

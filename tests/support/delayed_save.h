@@ -22,7 +22,9 @@
 
 #include "data/block_layout.h"
 #include "data/book_file.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
+#include "foundation/text_lookup.h"
 
 namespace taldor::test {
 
@@ -146,5 +148,23 @@ class SavesMeanwhile : public data::CVarBase::FileTrace {
   std::vector<DelayedSave> saves_;
   int landed_ = 0;
 };
+
+// Checks `told`, the one message of a change of many records (no delete)
+// that left a record as another program kept saving it, naming it with
+// `named` (a part of the other program's version): the change's heading,
+// the store's reason, never a delete's words.
+inline void ExpectToldAsAChangeLeftUndone(const std::string& told, const std::string& named) {
+  const std::string heading = foundation::ConstructTranslatedString(data::kNotChangedHeading);
+  EXPECT_EQ(told.substr(0, heading.size()), heading) << told;
+  EXPECT_NE(told.find(named, heading.size()), std::string::npos) << named << ": " << told;
+  EXPECT_NE(told.find(foundation::ConstructTranslatedString(data::kSavedRepeatedlyReason)),
+            std::string::npos)
+      << told;
+  for (unsigned other :
+       {data::kChangedMeanwhileReason, data::kChangedBeforeReason, data::kNotDeletedHeading}) {
+    EXPECT_EQ(told.find(foundation::ConstructTranslatedString(other)), std::string::npos)
+        << other << ": " << told;
+  }
+}
 
 }  // namespace taldor::test

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <climits>
 
+#include "data/account_cache.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
 #include "foundation/text_lookup.h"
@@ -50,28 +51,6 @@ QWidget* CDataExchange::PrepareEditCtrl(int id) {
 void CDataExchange::Fail() { m_bFailed = true; }
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value) { ExchangeText(dx, id, value); }
-
-void DDX_Text(CDataExchange* dx, int id, int& value) {
-  std::string text = std::to_string(value);
-  if (!dx->m_bSaveAndValidate) {
-    ExchangeText(dx, id, text);
-    return;
-  }
-  ExchangeText(dx, id, text);
-  if (dx->Failed() || !dx->m_pDlgWnd->GetDlgItem(id)) return;
-  size_t start = text.find_first_not_of(' ');
-  size_t end = text.find_last_not_of(' ');
-  const std::string trimmed = start == std::string::npos ? "" : text.substr(start, end - start + 1);
-  size_t digits = (!trimmed.empty() && (trimmed[0] == '-' || trimmed[0] == '+')) ? 1 : 0;
-  bool ok = trimmed.size() > digits;
-  for (size_t i = digits; ok && i < trimmed.size(); ++i)
-    ok = trimmed[i] >= '0' && trimmed[i] <= '9';
-  if (!ok) {
-    dx->Fail();
-    return;
-  }
-  value = ReadLeadingInt(trimmed);
-}
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   auto* box = qobject_cast<QCheckBox*>(dx->PrepareCtrl(id));
@@ -160,10 +139,12 @@ std::string NumberRefusal(const std::string& text, const foundation::TypedNumber
   if (read.result == foundation::TypedNumber::kOutOfRange) {
     foundation::FormatTranslatedString(message, kTextNumberOutOfRange,
                                        foundation::EscapeMarkup(text), shown(min), shown(max));
+  } else if (decimals > 0) {
+    foundation::FormatTranslatedString(message, kTextNotANumber, foundation::EscapeMarkup(text),
+                                       shown(750));
   } else {
-    foundation::FormatTranslatedString(
-        message, decimals > 0 ? kTextNotANumber : kTextNotAWholeNumber,
-        foundation::EscapeMarkup(text), shown(decimals > 0 ? 750 : 12));
+    foundation::FormatTranslatedString(message, kTextNotAWholeNumber,
+                                       foundation::EscapeMarkup(text), shown(min), shown(max));
   }
   return message;
 }
@@ -199,13 +180,6 @@ std::string HundredthsShown(int64_t value, const std::string& unit) {
 
 }  // namespace
 
-std::string WholeNumberOutOfRange(const std::string& text, NumberRange range) {
-  foundation::TypedNumber beyond;
-  beyond.result = foundation::TypedNumber::kOutOfRange;
-  return NumberRefusal(text, beyond, 0, range.min, range.max,
-                       [](int64_t v) { return std::to_string(v); });
-}
-
 std::string DateRefusal(const QWidget& dialog, int id, const std::string& typed) {
   std::string message;
   foundation::FormatTranslatedString(message, kTextNoSuchDate,
@@ -240,6 +214,18 @@ void DDX_PositiveInt(CDataExchange* dx, int id, int& value, NumberRange range) {
   ExchangeField(
       dx, id, [&] { return PositiveIntText(value); },
       [&](const std::string& t) { return TakeWholeNumber(t, {}, range, value); });
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+  ExchangeField(
+      dx, id, [&] { return std::to_string(value); },
+      [&](const std::string& t) { return TakeWholeNumber(t, {}, kIntRange, value); });
+}
+
+void DDX_AccountNumber(CDataExchange* dx, int id, int& number) {
+  ExchangeField(
+      dx, id, [&] { return number > 0 ? data::FormatAccountNumber(number) : std::string(); },
+      [&](const std::string& t) { return TakeWholeNumber(t, {}, kAccountNumberRange, number); });
 }
 
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value) {

@@ -53,7 +53,8 @@ class CDataExchange {
 
 // The class library's exchanges for plain controls.
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
-// An edit holding an integer; a text that is not one is refused.
+// An edit holding an int, read as the whole-number fields read theirs
+// (DDX_IntWithUnit without a unit).
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);  // 0, 1, 2 (indeterminate)
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
@@ -85,12 +86,16 @@ std::string DateRefusal(const QWidget& dialog, int id, const std::string& typed)
 // foundation::ReadTypedNumber within `range` (without one, the range of the
 // member's type); a text that is no whole number, or one out of that range,
 // is refused naming it and the range (33116, 33117) and the member is left
-// as it was.
+// as it was. An empty field is 0.
 void DDX_IntWithUnit(CDataExchange* dx, int id, int& value, const std::string& unit,
                      NumberRange range = kIntRange);
 void DDX_LongWithUnit(CDataExchange* dx, int id, long& value, const std::string& unit,
                       NumberRange range = kLongRange);
 void DDX_PositiveInt(CDataExchange* dx, int id, int& value, NumberRange range = kIntRange);
+// An account number (of another account: a replacement or a target),
+// shown as the chart shows account numbers (data::FormatAccountNumber) and
+// empty for 0, read whole as a number of kAccountNumberRange or empty (0).
+void DDX_AccountNumber(CDataExchange* dx, int id, int& number);
 void DDX_CBItemValue(CDataExchange* dx, int id, int& value);
 void DDX_BitmapComboNumber(CDataExchange* dx, int id, int& value);
 // Percentages and decimals in hundredths, with "%" or `unit` after them,
@@ -117,11 +122,6 @@ void DDX_AmountAndCurrency(CDataExchange* dx, int id, int& cents, std::string& c
 // amount, and puts the focus back on the field.
 void RefuseAmountText(CNewDialog& dialog, int id, const std::string& text,
                       foundation::TypedAmount::Result result);
-
-// The message that refuses `text`, a whole number its dialog read itself
-// and found outside `range`, naming the range (33117) as the number fields
-// do.
-std::string WholeNumberOutOfRange(const std::string& text, NumberRange range);
 
 // A value outside min..max is refused with the dialog's message `messageId`
 // (a string-table text formatted with min and max) when saving.

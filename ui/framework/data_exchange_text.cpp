@@ -110,9 +110,11 @@ foundation::CDate ParseDateField(std::string_view text) {
 }
 
 bool ReadDateField(std::string_view text, foundation::CDate& date) {
-  const std::string_view cut = CutToCodePoints(text, 63);
   foundation::CDate read;
-  if (!Trim(cut).empty() && (!read.ParseText(cut) || read.IsEmpty())) return false;
+  if (!Trim(text).empty() && (!foundation::ReadsEachDateNumberWhole(text) ||
+                              !read.ParseText(CutToCodePoints(text, 63)) || read.IsEmpty())) {
+    return false;
+  }
   date = read;
   return true;
 }

@@ -47,7 +47,10 @@ foundation::CDate ParseDateField(std::string_view text);
 // Reads a date field's text into `date`: the empty date for a blank text,
 // else the date CDate::ParseText reads from at most 63 characters (short
 // forms completed from today, a day beyond the month's end its last day).
-// False, `date` unchanged, for a text that names no date ("31.13.2026").
+// False, `date` unchanged, for a text that names no date ("31.13.2026"),
+// and for one of which the reader would take only part of a number or
+// leave a number out (foundation::ReadsEachDateNumberWhole: "12.03.2o26",
+// "1 2.03.2026", "12.03/2026", "12.03.2026.7").
 bool ReadDateField(std::string_view text, foundation::CDate& date);
 // A percentage or decimal in hundredths, with at most two decimals and "%"
 // or `unit` after it, within the int range; the optional percentage is -1

@@ -198,6 +198,30 @@ TEST_F(AccountRulesTest, GroupRenameAsksAndMovesTheOtherMembers) {
   EXPECT_EQ(data::GetAccountCache().GetByNumber(kOffice).groupName, "Umsatz");
 }
 
+// The other accounts of a renamed group follow it; one that another
+// program keeps saving stays as that program saved it, and is told as a
+// change left undone (a second store on the book).
+TEST_F(AccountRulesTest, AGroupMemberLeftBehindIsToldAsAChange) {
+  SetGroup(kRevenue, "Erlöse");
+  SetGroup(kBank, "Erlöse");
+  SetGroup(kOffice, "Erlöse");
+  data::GetAccountCache().Load();
+  ui_.answer = 6;  // the others follow
+  const data::CKonto revenue = LoadAccount(kRevenue);
+  data::AccountDialogValues values = ValuesOf(revenue);
+  values.groupName = "Umsatz";
+  {
+    taldor::test::SavesMeanwhile<data::CKonto> other(
+        path_, LoadAccount(kOffice).GetRecordId(), 99,
+        [](data::CKonto& theirs, int n) { theirs.m_name = "Fremd " + std::to_string(n); });
+    EXPECT_EQ(ConfirmAccountDialog(values, {revenue.GetRecordId(), kRevenue, "Erlöse"}, true), 0);
+  }
+  EXPECT_EQ(LoadAccount(kBank).m_groupName, "Umsatz");
+  EXPECT_EQ(LoadAccount(kOffice).m_groupName, "Erlöse");
+  ASSERT_EQ(ui_.messages.size(), 2u) << "asked, then told";
+  taldor::test::ExpectToldAsAChangeLeftUndone(ui_.MessageTexts().back(), "Fremd");
+}
+
 TEST_F(AccountRulesTest, RenamingToAGroupInUseAsksNothing) {
   SetGroup(kRevenue, "A");
   SetGroup(kOffice, "A");
@@ -402,6 +426,14 @@ TEST_F(AccountRulesTest, ChosenAccountTexts) {
       {"0", "", 0},
       {"", "", 0},
       {"Erlöse Konto", "1200 Bank", 0},
+      // Only a whole word is a number: the leading digits of "1200x" were
+      // the bank account without a word.
+      {"1200x", "", 0},
+      {"1200,5", "", 0},
+      {"12a00 Bank", "", 0},
+      {"Bank 1200x", "", 0},
+      {" 1200 ", "", kBank},
+      {"01200", "", kBank},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadChosenAccount(c.typed, c.selected), c.number) << c.typed << "|" << c.selected;

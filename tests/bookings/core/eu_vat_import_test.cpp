@@ -15,6 +15,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 
 namespace bookings {
 namespace {
@@ -215,6 +216,28 @@ TEST_F(EuVatImportTest, AnOrderWhoseBookingCannotBeRewrittenStaysUnmatched) {
   ASSERT_EQ(payments.orders.size(), 1u);
   EXPECT_EQ(payments.orders[0].id, 300031);
   EXPECT_TRUE(ui_.messages.empty()) << "a booking another program deleted is no failure";
+}
+
+// A booking the import corrects that another program keeps saving stays as
+// that program saved it: its order stays among those not found, and the
+// booking is told as a change left undone (a second store on the book).
+TEST_F(EuVatImportTest, ABookingLeftUncorrectedIsToldAsAChange) {
+  const int32_t first = Store(kBank, kRevenue, 100, Date(5, 3, 2024), 300030).GetRecordId();
+  const int32_t second = Store(kBank, kRevenue, 200, Date(5, 3, 2024), 300031).GetRecordId();
+  ui_.messages.clear();
+  EuVatPayments payments = Parse("300030;0;;01.03.2024;100;\n300031;0;;01.03.2024;200;\n");
+  EuVatImportResult result;
+  {
+    taldor::test::SavesMeanwhile<data::CBuchung> other(
+        path_, second, 99,
+        [](data::CBuchung& theirs, int n) { theirs.m_text = "Fremd " + std::to_string(n); });
+    result = ApplyEuVatPayments(payments);
+  }
+  EXPECT_EQ(result.changedIds, std::vector<int32_t>{first});
+  ASSERT_EQ(payments.orders.size(), 1u);
+  EXPECT_EQ(payments.orders[0].id, 300031);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  taldor::test::ExpectToldAsAChangeLeftUndone(ui_.MessageTexts().front(), "Fremd");
 }
 
 // Regression: the import moved a booking onto the EU sales account of the

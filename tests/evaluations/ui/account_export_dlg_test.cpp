@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <optional>
+#include <utility>
 
+#include "bookings/account_dlg.h"
+#include "bookings/account_dlg_install.h"
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/book_dialogs.h"
 #include "data/record_store.h"
 #include "evaluations/datev_dlg_options.h"
-#include "evaluations/datev_dlg_rules.h"
 #include "tests/evaluations/export_test_support.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
@@ -109,7 +113,7 @@ TEST_F(AccountExportDialogTest, OptionsRoundTripThroughTheAccountRecord) {
     Tick(dialog, kIdExportTaxFreeEu, true);
     Tick(dialog, kIdExportReplace, true);
     EXPECT_TRUE(dialog.GetDlgItem(kIdExportReplacement)->isEnabled());
-    ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, "8410x7");
+    ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, "8410");
   });
   const data::CKonto account = Stored(kRevenue);
   EXPECT_EQ(account.m_mergeBookings, 1);
@@ -154,13 +158,56 @@ TEST_F(AccountExportDialogTest, UnknownAccountIsHeadedAsNewAccountAndCancelKeeps
   for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
 }
 
-// A replacement number no account can have was taken: ten digits were
-// written into the DATEV export in the account's place, and one beyond the
-// int was stored as 0, no replacement, without a word. Both are refused
-// naming the account numbers' range, and the typed text stays; what an
-// account can have, and the readings the dialog always gave (digits ended
-// by a letter, nothing readable), are taken as before.
-TEST_F(AccountExportDialogTest, ReplacementNumberTakesWhatAnAccountNumberCanBe) {
+// Presses Return in the control that has the focus, as a user does in the
+// replacement edit: the dialog's default button takes it.
+void PressReturn(ui::CNewDialog& dialog) {
+  QWidget* focused = dialog.focusWidget();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused ? focused : &dialog, &press);
+  ui::ScriptedAnswers::RunPostedCommands();
+}
+
+// How the replacement edit is left before OK.
+enum class Leave { kTab, kClickElsewhere, kReturn };
+
+// Types `typed` as the replacement number, leaves the edit by `leave` and
+// takes the options with OK (Return: OK itself). Returns the edit's text
+// after it, whether the dialog ended.
+std::pair<std::string, bool> TypeReplacementAndTakeIt(ui::CNewDialog& dialog,
+                                                      const std::string& typed, Leave leave) {
+  auto* box = qobject_cast<QCheckBox*>(dialog.GetDlgItem(kIdExportReplace));
+  if (box && !box->isChecked()) ui::ScriptedAnswers::ClickButton(dialog, kIdExportReplace);
+  ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, typed);
+  switch (leave) {
+    case Leave::kTab:
+      ui::ScriptedAnswers::PressTab(dialog);
+      break;
+    case Leave::kClickElsewhere:
+      dialog.GetDlgItem(kIdExportAutomatic)->setFocus(Qt::MouseFocusReason);
+      ui::ScriptedAnswers::RunPostedCommands();
+      break;
+    case Leave::kReturn:
+      break;
+  }
+  EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdExportReplacement)), typed)
+      << "left as typed";
+  if (leave == Leave::kReturn) {
+    PressReturn(dialog);
+  } else {
+    ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+  }
+  return {ui::GetWindowCaption(dialog.GetDlgItem(kIdExportReplacement)), dialog.IsEnded()};
+}
+
+// The replacement number was read by its leading digits: "12a" was stored as
+// 12, "7,5" as 7 and "84a00" as 84 without a word, and the DATEV export
+// wrote that number in the account's place; ten digits were written as they
+// came, and a number beyond the int was stored as no replacement. Only a
+// whole account number (blanks around it aside) or an empty field (no
+// replacement) is taken; anything else stays as typed and is refused
+// naming the text and the account numbers' range, the dialog kept open,
+// however the edit was left.
+TEST_F(AccountExportDialogTest, ReplacementNumberIsTakenOnlyWhenItsWholeTextIsAnAccountNumber) {
   struct Case {
     const char* typed;
     std::optional<int32_t> stored;  // nothing: refused naming the range
@@ -168,68 +215,118 @@ TEST_F(AccountExportDialogTest, ReplacementNumberTakesWhatAnAccountNumberCanBe) 
   const Case cases[] = {
       {"8400", 8400},
       {" 8410", 8410},
-      {"84a00", 84},
+      {"8410 ", 8410},
+      {"", 0},
       {"999999999", 999999999},
       {"1", 1},
-      {"", 0},
-      {"abc", 0},
-      {"-5", 0},
+      {"0084", 84},
+      {"12a", std::nullopt},
+      {"7,5", std::nullopt},
+      {"84a00", std::nullopt},
+      {"8410x7", std::nullopt},
+      {"84 00", std::nullopt},
+      {"abc", std::nullopt},
+      {"-5", std::nullopt},
+      {"0", std::nullopt},
       {"1000000000", std::nullopt},
+      {" 1000000000", std::nullopt},
+      {"999999999x9", std::nullopt},
       {"2147483647", std::nullopt},
       {"99999999999", std::nullopt},
       {"12345678901x", std::nullopt},
   };
-  const std::string range = "1 bis 999999999";
-  for (const Case& c : cases) {
-    ui::ScriptedAnswers answers;
-    std::string left;
-    bool closed = false;
-    answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
-      Tick(dialog, kIdExportReplace, true);
-      ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, c.typed);
-      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
-      closed = dialog.IsEnded();
-      left = Caption(dialog, kIdExportReplacement);
-      return closed ? dialog.Result() : ui::kIdCancel;
-    });
-    ui_.messages.clear();
-    data::ExportOptionValues values;
-    values.accountNumber = kRevenue;
-    const bool ok = RunAccountExportOptionsDialog(values);
-    for (const auto& problem : answers.Problems()) ADD_FAILURE() << c.typed << ": " << problem;
-    EXPECT_EQ(closed, c.stored.has_value()) << c.typed;
-    EXPECT_EQ(ok, c.stored.has_value()) << c.typed;
-    const std::string named = "'" + std::string(c.typed) + "'";
-    bool told = false;
-    for (const std::string& text : ui_.MessageTexts())
-      told =
-          told || (text.find(named) != std::string::npos && text.find(range) != std::string::npos);
-    EXPECT_EQ(told, !c.stored.has_value()) << c.typed;
-    EXPECT_EQ(ui_.messages.size(), c.stored ? 0u : 1u) << c.typed;
-    if (c.stored) {
-      EXPECT_EQ(values.replacementNumber, *c.stored) << c.typed;
-      EXPECT_EQ(values.replaceNumber, 1) << c.typed;
-    } else {
-      EXPECT_EQ(left, c.typed) << c.typed << ": kept as typed";
-      EXPECT_EQ(values.replacementNumber, 0) << c.typed;
+  const std::string range = "von 1 bis 999999999";
+  for (const Leave leave : {Leave::kTab, Leave::kClickElsewhere, Leave::kReturn}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("'") + c.typed + "', left by " +
+                   (leave == Leave::kTab      ? "Tab"
+                    : leave == Leave::kReturn ? "Return"
+                                              : "a click"));
+      ui::ScriptedAnswers answers;
+      std::pair<std::string, bool> after;
+      answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
+        after = TypeReplacementAndTakeIt(dialog, c.typed, leave);
+        return after.second ? dialog.Result() : ui::kIdCancel;
+      });
+      ui_.messages.clear();
+      data::ExportOptionValues values;
+      values.accountNumber = kRevenue;
+      values.replacementNumber = 4711;
+      const bool ok = RunAccountExportOptionsDialog(values);
+      for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+      EXPECT_EQ(after.second, c.stored.has_value());
+      EXPECT_EQ(ok, c.stored.has_value());
+      if (c.stored) {
+        EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+        EXPECT_EQ(values.replaceNumber, 1);
+        EXPECT_EQ(values.replacementNumber, *c.stored);
+      } else {
+        ASSERT_EQ(ui_.messages.size(), 1u);
+        const std::string told = ui_.MessageTexts().front();
+        EXPECT_NE(told.find("'" + std::string(c.typed) + "'"), std::string::npos) << told;
+        EXPECT_NE(told.find(range), std::string::npos) << told;
+        EXPECT_EQ(after.first, c.typed) << "kept as typed";
+        EXPECT_EQ(values.replacementNumber, 4711) << "nothing taken";
+      }
     }
   }
 }
 
-TEST(ReplacementNumberTest, FitsWhileItsDigitsMakeAnAccountNumber) {
-  const std::pair<const char*, bool> cases[] = {
-      {"8400", true},         {"999999999", true},    {"999999999x9", true}, {"", true},
-      {"abc", true},          {"-5", true},           {"1000000000", false}, {" 1000000000", false},
-      {"99999999999", false}, {"12345678901x", false}};
-  for (const auto& [text, fits] : cases) EXPECT_EQ(ReplacementNumberFits(text), fits) << text;
+// Unticked, the replacement edit is not read: whatever it holds, OK stores
+// no replacement and names nothing.
+TEST_F(AccountExportDialogTest, AnUntickedReplacementIsNotRead) {
+  for (const char* typed : {"12a", "8410", "1000000000"}) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
+      Tick(dialog, kIdExportReplace, true);
+      ui::ScriptedAnswers::TypeText(dialog, kIdExportReplacement, typed);
+      Tick(dialog, kIdExportReplace, false);
+      ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    ui_.messages.clear();
+    data::ExportOptionValues values;
+    values.accountNumber = kRevenue;
+    values.replaceNumber = 1;
+    values.replacementNumber = 4711;
+    EXPECT_TRUE(RunAccountExportOptionsDialog(values)) << typed;
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_TRUE(ui_.messages.empty()) << typed;
+    EXPECT_EQ(values.replaceNumber, 0) << typed;
+    EXPECT_EQ(values.replacementNumber, 0) << typed;
+  }
 }
 
-TEST(ReplacementNumberTest, ReadsTheLeadingDigits) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {"8400", 8400}, {" 8400", 8400}, {"84a00", 84},     {"", 0},
-      {"abc", 0},     {"-5", 0},       {"99999999999", 0}};
-  for (const auto& [text, expected] : cases)
-    EXPECT_EQ(ParseReplacementNumber(text), expected) << text;
+// The account dialog's "Erweitert..." runs the export options on the
+// account being edited, and its OK hands them over with the account: a
+// refused replacement keeps the options open with the text, and the
+// account takes only the number the options took.
+TEST_F(AccountExportDialogTest, TheAccountDialogTakesOnlyAReplacementTheOptionsTook) {
+  bookings::InstallAccountDialogs();
+  ui::ScriptedAnswers answers;
+  std::pair<std::string, bool> refused;
+  std::pair<std::string, bool> taken;
+  answers.AnswerDialog(bookings::kAccountDialog, [](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::ClickButton(dialog, bookings::kIdAccountExtended);
+    ui::ScriptedAnswers::ClickWithMouse(dialog, ui::kIdOk);
+    return ui::kIdCancel;
+  });
+  answers.AnswerDialog(kAccountExportDialog, [&](ui::CNewDialog& dialog) {
+    refused = TypeReplacementAndTakeIt(dialog, "84a00", Leave::kReturn);
+    taken = TypeReplacementAndTakeIt(dialog, "8410", Leave::kReturn);
+    return ui::kIdCancel;
+  });
+  data::CKonto account = Stored(kRevenue);
+  EXPECT_TRUE(account.EditWithDialog());
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  bookings::UninstallAccountDialogs();
+  EXPECT_EQ(refused, std::make_pair(std::string("84a00"), false));
+  EXPECT_EQ(taken.second, true);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.MessageTexts().front().find("'84a00'"), std::string::npos);
+  // The account as the dialog's OK hands it over to be stored.
+  EXPECT_EQ(account.m_replaceNumber, 1);
+  EXPECT_EQ(account.m_replacementNumber, 8410);
 }
 
 }  // namespace

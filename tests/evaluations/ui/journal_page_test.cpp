@@ -29,6 +29,7 @@
 #include "printing/core/print_documents.h"
 #include "printing/core/print_item.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/delayed_save.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
@@ -243,6 +244,27 @@ TEST_F(JournalPageTest, DeleteAsksAndRemovesTheSelectedRows) {
   EXPECT_EQ(List().GetItemCount(), 1);
   EXPECT_FALSE(Exists(second.GetRecordId()));
   EXPECT_EQ(Total(kJournalColText), "1 Buchung");
+}
+
+// The journal's marking leaves a booking that another program keeps
+// saving as that program saved it, and tells it as a change left undone (a
+// second store on the book).
+TEST_F(JournalPageTest, AMarkingLeftUndoneIsToldAsAChange) {
+  const auto a = Store(kCash, kRevenue, 100, Date(5, 1, 2024));
+  const auto b = Store(kCash, kOffice, -200, Date(6, 1, 2024));
+  OpenPage(7);
+  Select({0, 1});
+  ui_.messages.clear();
+  {
+    taldor::test::SavesMeanwhile<data::CBuchung> other(
+        path_, b.GetRecordId(), 99,
+        [](data::CBuchung& theirs, int n) { theirs.m_text = "Fremd " + std::to_string(n); });
+    page_->OnCommand(ui::kCmdMarkBookings);
+  }
+  EXPECT_NE(Load(a.GetRecordId()).m_marking, 0);
+  EXPECT_EQ(Load(b.GetRecordId()).m_marking, 0);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  taldor::test::ExpectToldAsAChangeLeftUndone(ui_.MessageTexts().front(), "Fremd");
 }
 
 TEST_F(JournalPageTest, MarkingMarksAllSelectedThenUnmarks) {

@@ -151,7 +151,8 @@ class NumberFieldsTest : public DataExchangeTest {
 
 // "1,5 mm" as a margin was taken as 1 mm, "12a" as a document number as 12,
 // "6,5 Monate" as 6 months and "1,2,3 km" as 1,20 km, without a word: each
-// such text is refused naming it, and the member keeps its value.
+// such text is refused naming it (a whole-number field with the range it
+// takes), and the member keeps its value.
 TEST_F(NumberFieldsTest, ATextThatIsNoNumberOfTheFieldIsRefusedNamingIt) {
   const struct {
     int id;
@@ -161,9 +162,11 @@ TEST_F(NumberFieldsTest, ATextThatIsNoNumberOfTheFieldIsRefusedNamingIt) {
       {1110, "1,2,3",
        "'1,2,3' ist keine Zahl. Bitte geben Sie eine Zahl mit höchstens zwei "
        "Nachkommastellen an, z.B. 7,50 %."},
-      {1111, "12a", "'12a' ist keine ganze Zahl. Bitte geben Sie eine ganze Zahl an, z.B. 12."},
+      {1111, "12a",
+       "'12a' ist keine ganze Zahl. Bitte geben Sie eine ganze Zahl von -2147483648 bis "
+       "2147483647 an."},
       {1112, "6,5 Monate", "'6,5 Monate' ist keine ganze Zahl"},
-      {1113, "1,5 mm", "z.B. 12 mm."},
+      {1113, "1,5 mm", "von -9223372036854775808 mm bis 9223372036854775807 mm an."},
       {1114, "1,2,3 km", "z.B. 7,50 km."},
       {1111, "99999999999",
        "'99999999999' liegt außerhalb dessen, was dieses Feld aufnehmen kann. "

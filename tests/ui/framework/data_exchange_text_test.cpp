@@ -8,6 +8,7 @@
 
 #include "foundation/amounts.h"
 #include "foundation/clock.h"
+#include "foundation/text_lookup.h"
 #include "foundation/typed_amount.h"
 
 namespace ui {
@@ -328,6 +329,62 @@ TEST_F(DataExchangeTextTest, DateFieldsReadTheFormsTheyTakeAndTellTheOthers) {
   }
   foundation::CDate date(9, 9, 2009);
   EXPECT_FALSE(ReadDateField(std::string(200, '1'), date));
+}
+
+// A date field read each piece by its leading digits: "12.03.2o26" was
+// stored as 12.03.2002, "1 2.03.2026" as 01.03.2026, "12.03/2026" as
+// 12.03. of this year and "12.03.2026.7" as 12.03.2026, without a word. A
+// typed date is read only when each of its numbers is read whole; the
+// forms of every date format still read as before.
+TEST_F(DataExchangeTextTest, ADateIsReadOnlyWhenEachOfItsNumbersIsReadWhole) {
+  foundation::ScopedFixedClock clock(15, 3, 2025);
+  struct Case {
+    int format;  // the program's date format
+    const char* typed;
+    const char* read;  // "dd.mm.yyyy"; none: names no date
+  };
+  const Case cases[] = {
+      {0, "12.03.2o26", nullptr},
+      {0, "1a.02.2026", nullptr},
+      {0, "12.3x.2026", nullptr},
+      {0, "1 2.03.2026", nullptr},
+      {0, "12.0 3.2026", nullptr},
+      {0, "12.03/2026", nullptr},
+      {0, "12.03,2026", nullptr},
+      {0, "12.03.2026.7", nullptr},
+      {0, "12.03.2026 10:30", nullptr},
+      {0, ".12.03.2026", nullptr},
+      {0, "1.12-31.01-2016", nullptr},
+      {0, "1.12.2015-31.01.2016.5", nullptr},
+      {0, "12. 03. 2026", "12.03.2026"},
+      {0, "12 .03 .2026", "12.03.2026"},
+      {0, "12.03.2026.", "12.03.2026"},
+      {0, "\t12.03.2026 ", "12.03.2026"},
+      {0, "1.12.2015-31.01.2016", "01.12.2015"},
+      {0, "15.12-10.01.2016", "15.12.2015"},
+      {0, "2026-03-12", "12.03.2026"},
+      {1, "12-03-2026", "12.03.2026"},
+      {1, "12-03-2o26", nullptr},
+      {1, "12-03.2026", nullptr},
+      {2, "12/03/2026", "12.03.2026"},
+      {2, "12/3", "12.03.2025"},
+      {2, "12/03/2026x", nullptr},
+      {2, "12/03.2026", nullptr},
+      {3, "03/12/2026", "12.03.2026"},
+      {3, "03/1 2/2026", nullptr},
+      {5, "2026-03-12", "12.03.2026"},
+      {5, "2026-03-12-1", nullptr},
+  };
+  const int before = foundation::g_nDateFormat;
+  for (const Case& c : cases) {
+    foundation::g_nDateFormat = c.format;
+    foundation::CDate date(9, 9, 2009);
+    const bool read = ReadDateField(c.typed, date);
+    EXPECT_EQ(read, c.read != nullptr) << c.format << ": " << c.typed;
+    EXPECT_EQ(date.FormatGerman(), c.read ? c.read : "09.09.2009")
+        << c.format << ": " << c.typed << ": a text that names no date leaves the date";
+  }
+  foundation::g_nDateFormat = before;
 }
 
 TEST_F(DataExchangeTextTest, ComboItemsByDataAndNumber) {
