@@ -79,4 +79,6 @@ std::vector<std::string_view> LetterWords(std::string_view text) {
   return words;
 }
 
+bool HoldsLetter(std::string_view text) { return !LetterWords(text).empty(); }
+
 }  // namespace banking

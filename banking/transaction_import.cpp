@@ -295,32 +295,16 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
-bool AsksBeforeLearning(const std::string& known, const std::string& named) {
-  return !known.empty() && !named.empty() && !NamesMoreThanItsNumber(known) &&
-         NamesItsBank(named) && ShowsAllOf(named, known);
-}
-
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
-  if (named.empty()) return false;
-  if (known.empty()) return true;
-  // A form that hides what the account knows never takes its place.
-  if (!ShowsAllOf(named, known)) return false;
-  if (NamesItsBank(named) && !NamesItsBank(known)) {
-    return toldByUser || !AsksBeforeLearning(known, named);
-  }
-  const auto digits = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return toldByUser && digits(named) > digits(known);
-}
-
-std::string NumberAfterSetUp(const std::string& known, const std::string& sample) {
-  if (sample.empty()) return known;
-  if (known.empty() || CompareAccounts(known, sample) == kOtherAccount ||
-      ShowsAllOf(sample, known)) {
-    return sample;
-  }
-  return known;
+bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
+                            std::string& tooLongNumber) {
+  const int first = std::max(settings.m_firstDataLine, 1);
+  const CsvAccountLines account =
+      ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), settings.m_separator);
+  tooLongNumber = account.tooLongNumber;
+  if (!tooLongNumber.empty()) return false;
+  settings.m_columnLine = GetSampleColumnLine(lines, settings);
+  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, account.number);
+  return true;
 }
 
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,

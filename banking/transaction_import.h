@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/account_numbers.h"
 #include "banking/banking_account.h"
 #include "banking/transaction_merge.h"
 
@@ -161,32 +162,13 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});
 
-// Whether an account that knows its own account as `known` learns the
-// form `named` a file of its own shows. It learns only a form that shows
-// all it knows (ShowsAllOf: a masked or partial form never takes the place
-// of what it knows) and more: when it knew none; the bank (a whole IBAN, a
-// bank code) where it knows a country or a masked IBAN, or, knowing its
-// number alone, once the user said the file is its own (AsksBeforeLearning:
-// "0532 0130 00" learns "DE89370400440532013000", so that another bank's
-// IBAN ending in that number is refused from then on); and more digits
-// when the user told that the file is the account's (a number kept cut or
-// masked learns the whole card).
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
-
-// The account's own number after its set-up read `sample` from the account
-// lines of its sample file (also on a set-up only renamed, which reads the
-// sample copy again): the sample's where the account knew none, where it
-// names another account (the account is set up anew for it, a renewed
-// card) or where it shows all the account knows (ShowsAllOf); else the
-// one the account knows, so that a masked or cut form of its own never
-// takes the place of the IBAN or whole number its files showed.
-std::string NumberAfterSetUp(const std::string& known, const std::string& sample);
-
-// Whether the account, knowing its number alone (no bank, no country), is
-// asked (29990) before it takes a file whose form `named` shows that
-// number and names a bank or country it cannot check: the answer decides
-// every later file.
-bool AsksBeforeLearning(const std::string& known, const std::string& named);
+// What the CSV set-up keeps of its sample's `lines` on OK: the column line
+// above the first data line (GetSampleColumnLine) and the account's own
+// number its account lines name (NumberAfterSetUp). False, with
+// `tooLongNumber` naming it cut, when an account line is longer than any
+// bank writes: the settings are then left as they were.
+bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
+                            std::string& tooLongNumber);
 
 // The ImportResult of a finished merge into `account`.
 ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account);
