@@ -205,16 +205,29 @@ std::vector<std::string_view> BlankSeparatedWords(std::string_view value) {
   return words;
 }
 
+// How MaskedForm reads a run of X beside the letters of an IBAN's bank
+// code that it cannot place ("GB48NWBKXXXXXXXX926819", whose check digits
+// agree with letters there, or an IBAN masked elsewhere too, which cannot
+// be checked).
+enum XReading {
+  kXAsCheckDigitsTell,  // letters where the check digits agree, else masks
+  kXAsMask,
+  kXAsLetter,
+};
+
 // `text` with every character that hides a digit written "*" (ReadAccountWord)
 // and a mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
 // "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") written
 // so too: a run of X between digits, masks, an IBAN's country code or the
-// ends, not the X of a name ("BILLLULLXXX"). Label words stay as written.
-// In an IBAN written without its groups, a run of X beside the letters of
-// its bank code ("GB29NWBKXXXXXXXX926819") may be letters or a mask: unless
-// the IBAN's check digits agree with letters there, it is read as a mask,
-// and `unplaced`, when given, is set.
-std::string MaskedForm(std::string_view number, bool* unplaced = nullptr) {
+// ends, and a group of X alone ("GB29 NWBK XXXX XXXX 9268 19"); not the X
+// of a name ("BILLLULLXXX"). Label words stay as written. In an IBAN
+// written without its groups, X beside the letters of its bank code and
+// beside a digit or mask ("GB29NWBKXXXXXXXX926819") are masks where the
+// IBAN's check digits do not agree with letters there (every IBAN's do);
+// where they agree, or the IBAN is masked elsewhere too, the reader cannot
+// place them: `reading` decides, and `unplaced`, when given, is set.
+std::string MaskedForm(std::string_view number, bool* unplaced = nullptr,
+                       XReading reading = kXAsCheckDigitsTell) {
   std::string text;
   for (std::string_view written : BlankSeparatedWords(number)) {
     if (!text.empty()) text += ' ';
@@ -240,17 +253,23 @@ std::string MaskedForm(std::string_view number, bool* unplaced = nullptr) {
     const bool stars =
         std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
     const bool whole = (begin == 0 || countryBefore) && end == text.size();
-    bool mask = !letterBeside && (digitBefore || digitAfter || stars || whole);
-    if (letterBeside && (digitBefore || digitAfter || stars)) {
-      // In the bank code of an IBAN, beside its letters: letters where its
-      // check digits agree with them, else a mask the reader cannot place.
-      const size_t wordBegin =
-          text.rfind(' ', begin) == std::string::npos ? 0 : text.rfind(' ', begin) + 1;
+    // Groups of their own between the blanks ("NWBK XXXX XXXX 9268").
+    const bool ownGroups = (begin == 0 || text[begin] == ' ' || text[begin - 1] == ' ') &&
+                           (end == text.size() || text[end - 1] == ' ' || text[end] == ' ');
+    bool mask = (!letterBeside || ownGroups) && (digitBefore || digitAfter || stars || whole);
+    if (!mask && letterBeside && (digitBefore || digitAfter || stars)) {
+      const size_t blank = text.rfind(' ', begin);
+      const size_t wordBegin = blank == std::string::npos ? 0 : blank + 1;
       const size_t wordEnd = std::min(text.find(' ', end), text.size());
       const std::string_view word = std::string_view(text).substr(wordBegin, wordEnd - wordBegin);
-      if (BeginsLikeAnIban(word) && begin >= wordBegin + 4 && !IbanCheckDigitsAgree(word)) {
-        mask = true;
-        if (unplaced) *unplaced = true;
+      if (BeginsLikeAnIban(word) && begin >= wordBegin + 4) {
+        const bool checkable = word.find('*') == std::string_view::npos;
+        if (checkable && !IbanCheckDigitsAgree(word)) {
+          mask = true;
+        } else {
+          if (unplaced) *unplaced = true;
+          mask = reading == kXAsMask || (reading == kXAsCheckDigitsTell && !checkable);
+        }
       }
     }
     if (mask) {
@@ -776,23 +795,33 @@ AccountMatch CompareWithBankOnly(std::string_view bic, std::string_view other) {
 
 }  // namespace
 
+namespace {
+
+// Two identifications as MaskedForm reads them.
+AccountMatch CompareForms(const std::string& a, const std::string& b) {
+  if (a.find('*') != std::string::npos || b.find('*') != std::string::npos) {
+    return CompareMasked(ReadMaskedAccount(a), ReadMaskedAccount(b));
+  }
+  return MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b)) ? kSameAccount
+                                                                       : kOtherAccount;
+}
+
+}  // namespace
+
 AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
   if (IsBicAlone(first)) return CompareWithBankOnly(first, second);
   if (IsBicAlone(second)) return CompareWithBankOnly(second, first);
   bool unplaced = false;
-  const std::string a = MaskedForm(first, &unplaced);
-  const std::string b = MaskedForm(second, &unplaced);
-  AccountMatch match = kSameAccount;
-  if (a.find('*') != std::string::npos || b.find('*') != std::string::npos) {
-    match = CompareMasked(ReadMaskedAccount(a), ReadMaskedAccount(b));
-  } else {
-    match = MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b)) ? kSameAccount
-                                                                          : kOtherAccount;
-  }
-  // A character read as a mask that may be a letter: only the very form
-  // the account learnt is its own.
-  if (unplaced && match == kSameAccount && !ShowSame(first, second)) return kAccountUnclear;
-  return match;
+  const AccountMatch match =
+      CompareForms(MaskedForm(first, &unplaced), MaskedForm(second, &unplaced));
+  if (!unplaced || ShowSame(first, second)) return match;
+  // An X the reader cannot place: what it tells read as a mask and as a
+  // letter, unclear where the two readings differ.
+  const AccountMatch asMasks =
+      CompareForms(MaskedForm(first, nullptr, kXAsMask), MaskedForm(second, nullptr, kXAsMask));
+  const AccountMatch asLetters =
+      CompareForms(MaskedForm(first, nullptr, kXAsLetter), MaskedForm(second, nullptr, kXAsLetter));
+  return asMasks == asLetters ? asMasks : kAccountUnclear;
 }
 
 bool NamesItsBank(std::string_view text) {

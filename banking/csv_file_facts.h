@@ -96,8 +96,10 @@ struct CsvBalanceMarks {
 
 // Reads the lines before `columnLine` (each split at `separator`, each field
 // trimmed); a label and its value may share a cell ("Kunde: Max
-// Mustermann"). The number is found after at most three label words
-// ("VISA 4111 •••• •••• 1111") and never cut at a mask. A label ends at its first colon that does
+// Mustermann"). The number is what the label names (FindAccountNumber:
+// "Konto-Nr." in the cell before it, never a bank code or BIC), found after
+// at most three label words ("VISA 4111 •••• •••• 1111") and never cut at
+// a mask; of several lines an IBAN. A label ends at its first colon that does
 // not stand in a time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or after
 // its amount or a debit mark stands beside it in its cell (ReadCsvAmount) or alone in the next
 // field (ReadCsvMarkCell: "S", "Soll", "DR", "Debit", `marks.debit` or a word beginning with it); a

@@ -121,12 +121,13 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // lines' number is compared with the one the account knows from its set-up
 // or an earlier file (CompareAccounts): another account's is refused with
 // kImportOtherAccounts naming both; one that shows too little to tell, or
-// that a number earlier versions kept cut to its first word ("4111" of
-// "4111 **** **** 1111") begins, is asked (kImportChooseAccount) and taken
-// only with `chosenAccount` naming it, and so is a file naming a bank or
-// country an account knowing its number alone would learn
-// (AsksBeforeLearning). The account learns the file's number
-// (LearnsAccount). An account line whose number is longer than any bank
+// that a number earlier versions read of the same line ("4111" of "4111
+// **** **** 1111", the bank code of "BLZ 37040044 Konto-Nr. 532013000")
+// begins, is asked (kImportChooseAccount) and taken only with
+// `chosenAccount` naming it, and so is a file that would teach the account
+// what it did not know whole (AsksBeforeLearning: a whole number into a
+// masked account, a bank into one knowing its number alone). The account
+// learns the file's number (LearnsAccount). An account line whose number is longer than any bank
 // writes is refused (kImportAccountIdTooLong). A balance the file states
 // but that cannot be read is left out and told (balanceLeftOut).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
@@ -154,10 +155,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 // accounts (by their :25:) only the own statements are imported. A file
 // with several whose own the account does not know, or with more than one
 // that may be its own, gives kImportChooseAccount, and so does one that
-// names a bank or country an account knowing its number alone would learn
-// (AsksBeforeLearning); one with a statement
-// that names no account beside others, or with more than can be chosen
-// from, is refused (29966). The account learns the file's account
+// would teach the account what it did not know whole (AsksBeforeLearning);
+// one with a statement that names no account beside others, or with more
+// than can be chosen from, is refused (29966). The account learns the file's account
 // (LearnsAccount). Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});

@@ -143,6 +143,8 @@ class StatementForms : public data::test::BookStoreTest {
     CBankingKonto account = SetUpFrom(row.known);
     const std::string knew = account.m_csv.m_accountNumber;
     SCOPED_TRACE("set up knowing \"" + knew + "\"");
+    // An account that knew nothing would take every file.
+    EXPECT_FALSE(knew.empty());
     const std::string path = WriteFile(
         "konto.csv", row.form + "\r\n" + kColumns + "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n");
     const ImportResult result = ImportTransactionFile(account, path);

@@ -1262,6 +1262,16 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"AT61 1904 •••• •••• 3201", "AT611904300234573202", kRefused},
       {"GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819", kTaken},
       {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926819", kAskedFirst, true, true},
+      // X groups an earlier version joined beside the bank code's letters:
+      // masks, as no IBAN's check digits agree with letters there.
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK••••••••926819", kTaken},
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK60161331926819", kAskedFirst, true, true},
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK60161331926818", kRefused},
+      // Where the check digits agree with letters there too, the X cannot
+      // be placed: asked, and the form the user chose is learnt.
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926819", kAsked},
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926818", kRefused},
+      {"GB48NWBK••••••••926819", "GB48NWBKXXXXXXXX926819", kAskedFirst, true, true},
       {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926818", kRefused},
       {"NL91 ABNA 0417 1643 00", "NL91ABNA0417164300", kTaken},
       {"CH93 •••• •••• •••• 5295 7", "CH9300762011623852957", kAskedFirst, true, true},
@@ -1630,6 +1640,14 @@ TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
       {"XXXXXXXXXXXX3000", "DE89370400440532013000", "DE89370400440532013000"},
       {"4111", "4111 •••• •••• 1111", "4111 •••• •••• 1111"},
       {"DE89370400440532013000", "de89370400440532013000", "de89370400440532013000"},
+      // A sample naming less than the account knows (its number alone, no
+      // country or bank) leaves the masked IBAN, so that another bank's
+      // number ending alike is not taken; another account's sample that
+      // shows less than the account knew is taken: the account is set up
+      // anew for it.
+      {"DE89 3704 •••• •••• 0130 00", "0532 0130 00", "DE89 3704 •••• •••• 0130 00"},
+      {"DE89370400440532013000", "DE12 5001 •••• •••• 0130 00", "DE12 5001 •••• •••• 0130 00"},
+      {"4111111111111111", "5500 **** **** 2222", "5500 **** **** 2222"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.known) + " / " + c.sample);
@@ -1641,7 +1659,9 @@ TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
 // by an earlier version ("4111", "de89"), or before a mask it did not know
 // ("4111" of "4111 •••• •••• 1111", "DE893704" of "DE89 3704 •••• ••••
 // 0130 00"), took the first file whose number began with it, another
-// card's included, and from then on refused its own card. It refuses a file whose number shows
+// card's included, and from then on refused its own card. The same for
+// what earlier versions read in the place of a number: a bank code, the
+// first group of an IBAN in groups of five. It refuses a file whose number shows
 // another beginning, asks about one that begins with it (nothing stored), and only when the user
 // chose the file's account takes it and keeps that whole number, so that another card with the same
 // first digits is refused from then on.
@@ -1668,6 +1688,13 @@ TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) 
        "Kreditkarte:;VISA 4111 #### #### 2222"},
       {"DE893704", "IBAN:;DE89 3704 •••• •••• 0130 00", "DE893704••••••••013000",
        "IBAN:;DE02 1203 •••• •••• 2020 51"},
+      // The bank code an earlier version read as the number before its
+      // labelled number, and the first group of an IBAN in groups of five.
+      {"37040044", "Konto:;BLZ 37040044 Konto-Nr. 532013000", "37040044/532013000",
+       "Konto:;BLZ 37040044 Konto-Nr. 111222333"},
+      {"37040044", "Konto:;37040044 532013000", "37040044/532013000", "Konto:;37040044 111222333"},
+      {"DE89", "IBAN:;DE89 37040 04405 32013 000", "DE89370400440532013000",
+       "IBAN:;DE02 12030 00000 00020 2051"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
@@ -1735,6 +1762,49 @@ TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
       EXPECT_FALSE(Stored().empty());
       EXPECT_EQ(account_.m_csv.m_accountNumber, c.kept);
     }
+  }
+}
+
+// Fault guarded: an account an earlier version let learn a BIC with a
+// digit ("GENODEF1S10") as its number refused every file of its own as
+// another account's (29967), with no way past. A BIC alone names the bank
+// only: in both kinds of file the account asks (29990) about its own file,
+// takes it once the user chose its account, and knows that account from
+// then on, so that its own files are taken and another account's refused.
+TEST_F(FileImport, AccountKnowingABicAloneAsksAndLearnsItsOwnAccount) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const auto csv = [&columns](const std::string& accountLine) {
+    return WriteFile("konto.csv", "Konto:;" + accountLine + ";;;\r\n" + columns +
+                                      "10.04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+  };
+  const auto mt940 = [](const std::string& account) {
+    return WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", account));
+  };
+  for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+    const bool isCsv = kind == kBankKindCsv;
+    SCOPED_TRACE(isCsv ? "CSV" : "MT940");
+    ForgetStored();
+    account_.m_kind = kind;
+    account_.m_csv.m_accountNumber = "GENODEF1S10";
+    const std::string own = isCsv ? csv("GENODEF1S10 DE89370400440532013000")
+                                  : mt940("GENODEF1S10/DE89370400440532013000");
+    const std::string named =
+        isCsv ? "DE89370400440532013000" : "GENODEF1S10/DE89370400440532013000";
+    const ImportResult asked = ImportTransactionFile(account_, own);
+    EXPECT_EQ(asked.status, kImportChooseAccount);
+    EXPECT_EQ(asked.messageId, 29990u);
+    EXPECT_EQ(asked.accounts, std::vector<std::string>{named});
+    EXPECT_EQ(asked.argument, "GENODEF1S10");
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(ImportTransactionFile(account_, own, false, named).status, kImportDone);
+    EXPECT_FALSE(Stored().empty());
+    EXPECT_EQ(account_.m_csv.m_accountNumber, named);
+    EXPECT_EQ(ImportTransactionFile(account_, own).messageId, 29122u);
+    const ImportResult other =
+        ImportTransactionFile(account_, isCsv ? csv("GENODEF1S10 DE12500105170532013000")
+                                              : mt940("GENODEF1S10/DE12500105170532013000"));
+    EXPECT_EQ(other.status, kImportOtherAccounts);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, named);
   }
 }
 
