@@ -1819,11 +1819,25 @@ TEST_F(FileImport, CsvSignFormsInEveryFieldTheAmountReaderServes) {
     const char* cell;
     int32_t cents;  // 0: not one amount
   } cases[] = {
-      {"(1.234,56)", -123456},     {"EUR (1.234,56)", -123456}, {"(1.234,56) EUR", -123456},
-      {"(1.234,56 EUR)", -123456}, {"1.234,56 DR", -123456},    {"1.234,56 CR", 123456},
-      {"1.234,56 (EUR)", 123456},  {"(1.234,56) DR", -123456},  {"(-1.234,56)", 0},
-      {"(1.234,56) CR", 0},        {"\u22121.234,56", -123456}, {"1.234,56\u2212", -123456},
+      {"(1.234,56)", -123456},
+      {"EUR (1.234,56)", -123456},
+      {"(1.234,56) EUR", -123456},
+      {"(1.234,56 EUR)", -123456},
+      {"1.234,56 DR", -123456},
+      {"1.234,56 CR", 123456},
+      {"1.234,56 (EUR)", 123456},
+      {"(1.234,56) DR", -123456},
+      {"(-1.234,56)", 0},
+      {"(1.234,56) CR", 0},
+      {"\u22121.234,56", -123456},
+      {"1.234,56\u2212", -123456},
       {"\u2212(1.234,56)", 0},
+      // A character between two digits makes the cell no amount; an
+      // apostrophe or a no-break space grouping thousands does not.
+      {"1.2#34,56", 0},
+      {"1.234,5€6", 0},
+      {"1'234,56", 123456},
+      {"1\u00a0234,56 S", -123456},
   };
   enum Place { kAmount, kFee, kBalanceColumn, kBalanceLine };
   CCsvImportSettings& csv = account_.m_csv;
