@@ -833,6 +833,11 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
         value = amount.cents;
         if (field == kCsvDebitAmount) {
           debit = true;
+          // A plus or credit mark in the debit column names the other side
+          // than the column ("+12,50", "12,50 H").
+          if (amount.cents != 0 && (amount.plus || amount.mark == kCsvCreditMark)) {
+            sidesDisagree = true;
+          }
         } else if (field != kCsvAmountWithMarker || amount.Marked()) {
           // The minus or mark of the cell; a credit column's minus is a
           // credit taken back.

@@ -414,6 +414,11 @@ TEST_F(FileImport, CsvEveryMinusAndMarkInEveryAmountField) {
       {kCsvDebitAmount, "- 1.234,56", -123456},
       {kCsvDebitAmount, "45,11-", -4511},
       {kCsvDebitAmount, "45,12", -4512},
+      {kCsvDebitAmount, "45,15 S", -4515},
+      // A plus or credit mark against the debit column: no side. Then: the
+      // column decided against the cell's own sign.
+      {kCsvDebitAmount, "+45,16", 0},
+      {kCsvDebitAmount, "45,17 H", 0},
       {kCsvCreditAmount, "45,13-", -4513},
       {kCsvCreditAmount, "45,14", 4514},
       {kCsvAmountWithMarker, "1.234,67-", -123467},
