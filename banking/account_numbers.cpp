@@ -186,25 +186,6 @@ AccountWord ReadAccountWord(std::string_view whole) {
   return word;
 }
 
-// The blank-separated words of `value` (any of Unicode's blanks).
-std::vector<std::string_view> BlankSeparatedWords(std::string_view value) {
-  std::vector<std::string_view> words;
-  size_t start = std::string_view::npos;
-  for (size_t at = 0; at < value.size();) {
-    char32_t cp = 0;
-    const size_t length = platform::DecodeUtf8At(value, at, cp);
-    const bool blank = IsBlankCodePoint(cp);
-    if (!blank && start == std::string_view::npos) start = at;
-    if (blank && start != std::string_view::npos) {
-      words.push_back(value.substr(start, at - start));
-      start = std::string_view::npos;
-    }
-    at += length;
-  }
-  if (start != std::string_view::npos) words.push_back(value.substr(start));
-  return words;
-}
-
 // How MaskedForm reads a run of X beside the letters of an IBAN's bank
 // code that it cannot place ("GB48NWBKXXXXXXXX926819", whose check digits
 // agree with letters there, or an IBAN masked elsewhere too, which cannot
@@ -282,23 +263,12 @@ std::string MaskedForm(std::string_view number, bool* unplaced = nullptr,
   return text;
 }
 
-// The words a label in an account's value cell is made of, as
-// CsvTitleWords spells them, joined by blanks.
-std::string JoinedWords(std::string_view label) {
-  std::string joined;
-  for (const std::string& word : CsvTitleWords(label)) {
-    if (!joined.empty()) joined += ' ';
-    joined += word;
-  }
-  return joined;
-}
-
 // What a label word inside an account's value cell names.
 enum CellLabel { kNoCellLabel, kNumberLabel, kBankLabel };
 
 CellLabel CellLabelOf(std::string_view word) {
   if (std::any_of(word.begin(), word.end(), IsDigit)) return kNoCellLabel;
-  const std::string joined = JoinedWords(word);
+  const std::string joined = JoinedCsvTitleWords(word);
   for (std::string_view label :
        {"konto",          "kontonummer", "kontonr", "konto nr",   "kto",          "ktonr",
         "kto nr",         "nr",          "nummer",  "iban",       "account",      "account no",

@@ -19,15 +19,6 @@ std::string Trimmed(std::string_view text) { return std::string(TrimCsvField(tex
 bool IsDigit(char c) { return IsDigitChar(c); }
 bool IsLetter(char c) { return IsAsciiLetterChar(c); }
 
-std::string JoinedWords(std::string_view label) {
-  std::string joined;
-  for (const std::string& word : CsvTitleWords(label)) {
-    if (!joined.empty()) joined += ' ';
-    joined += word;
-  }
-  return joined;
-}
-
 bool OneOf(const std::string& text, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
@@ -63,7 +54,7 @@ std::string CurrencyCodeIn(std::string_view text) {
   return {};
 }
 
-// The labels of the account's number and of its holder, as JoinedWords
+// The labels of the account's number and of its holder, as JoinedCsvTitleWords
 // spells them.
 bool IsAccountLabel(const std::string& words) {
   return OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",
@@ -90,7 +81,7 @@ bool InMarkPlace(std::string_view field, bool valueFollows, const CsvBalanceMark
       std::any_of(field.begin(), field.end(), IsDigit)) {
     return false;
   }
-  const std::string joined = JoinedWords(field);
+  const std::string joined = JoinedCsvTitleWords(field);
   return std::none_of(words.begin(), words.end(),
                       [](std::string_view word) { return IsCsvLinkWord(word); }) &&
          !IsAccountLabel(joined) && !IsHolderLabel(joined) &&
@@ -149,6 +140,15 @@ std::vector<std::string> CsvTitleWords(std::string_view title) {
   return words;
 }
 
+std::string JoinedCsvTitleWords(std::string_view title) {
+  std::string joined;
+  for (const std::string& word : CsvTitleWords(title)) {
+    if (!joined.empty()) joined += ' ';
+    joined += word;
+  }
+  return joined;
+}
+
 CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_t columnLine,
                                     std::string_view separator, const CsvBalanceMarks& marks) {
   CsvAccountLines found;
@@ -176,7 +176,7 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
         value = fields[valueAt];
       }
       if (label.empty() || value.empty()) continue;
-      const std::string words = JoinedWords(label);
+      const std::string words = JoinedCsvTitleWords(label);
       if (CsvBalanceLabelKind(label) == kCsvClosingBalanceLabel) {
         CsvAmount amount;
         const CsvAmountRead read =

@@ -115,6 +115,9 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
 // character a word break.
 std::vector<std::string> CsvTitleWords(std::string_view title);
 
+// CsvTitleWords joined by single blanks ("Konto-Nr.:" is "konto nr").
+std::string JoinedCsvTitleWords(std::string_view title);
+
 // Per amount field (amount, debit, credit, amount with marker, fees,
 // balance) the decimal mark its column's cells in `rows` tell; a column
 // whose cells do not tell takes the mark of all amount columns together.

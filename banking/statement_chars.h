@@ -35,6 +35,9 @@ bool IsDashCodePoint(char32_t cp);
 // and "Lastschrift").
 std::vector<std::string_view> LetterWords(std::string_view text);
 
+// The words of `text` between blanks of any kind (IsBlankCodePoint).
+std::vector<std::string_view> BlankSeparatedWords(std::string_view text);
+
 // Whether `text` holds a letter of any script.
 bool HoldsLetter(std::string_view text);
 
