@@ -57,25 +57,30 @@ size_t IbanLengthOf(std::string_view word) {
   return 0;
 }
 
-// Whether the IBAN `text` (letters and digits, either case) has check
-// digits that agree with it (ISO 13616: the country and check digits
-// moved behind the rest, letters as 10 to 35, modulo 97 gives 1).
-bool IbanCheckDigitsAgree(std::string_view text) {
-  if (text.size() < 5 || text.size() != IbanLengthOf(text) ||
-      !std::all_of(text.begin(), text.end(), IsLetterOrDigit)) {
-    return false;
-  }
+// The remainder of `text` (letters and digits, either case, letters as 10
+// to 35) modulo 97, as IBAN check digits are made (ISO 13616).
+int IbanRemainder(std::string_view text) {
   int rest = 0;
-  const std::string moved = std::string(text.substr(4)) + std::string(text.substr(0, 4));
-  for (char c : moved) {
+  for (char c : text) {
     if (IsDigit(c)) {
       rest = (rest * 10 + (c - '0')) % 97;
     } else {
-      const int value = (c & ~0x20) - 'A' + 10;
-      rest = (rest * 100 + value) % 97;
+      rest = (rest * 100 + (c & ~0x20) - 'A' + 10) % 97;
     }
   }
-  return rest == 1;
+  return rest;
+}
+
+// Whether the IBAN `text` (letters and digits, either case) has check
+// digits that agree with it (the country and check digits moved behind the
+// rest give 1), and the length of its country's IBANs where that is known.
+bool IbanCheckDigitsAgree(std::string_view text) {
+  const size_t length = IbanLengthOf(text);
+  if (text.size() < 5 || (length > 0 && text.size() != length) ||
+      !std::all_of(text.begin(), text.end(), IsLetterOrDigit)) {
+    return false;
+  }
+  return IbanRemainder(std::string(text.substr(4)) + std::string(text.substr(0, 4))) == 1;
 }
 
 // Whether `word`, read by ReadAccountWord, begins like an IBAN in either
@@ -462,12 +467,18 @@ FoundNumber FindAccountNumber(std::string_view value) {
     if (label == kNumberLabel && numberLabel == words.size()) numberLabel = i;
     if (label != kBankLabel) continue;
     skipped[i] = true;
-    if (i + 1 < words.size() && CellLabelOf(words[i + 1]) == kNoCellLabel) {
-      skipped[i + 1] = true;
+    // The bank: a BIC or another word, or a bank code, perhaps in groups
+    // ("370 400 44").
+    std::string code;
+    while (i + 1 < words.size() && CellLabelOf(words[i + 1]) == kNoCellLabel) {
       const std::string read = ReadAccountWord(words[i + 1]).read;
-      if (bankCode.empty() && AllDigits(read) && read.size() == kBankCodeDigits) bankCode = read;
-      ++i;
+      if (!code.empty() && (!AllDigits(read) || code.size() + read.size() > kBankCodeDigits)) break;
+      skipped[++i] = true;
+      if (!AllDigits(read)) break;
+      code += read;
+      if (code.size() == kBankCodeDigits) break;
     }
+    if (bankCode.empty() && code.size() == kBankCodeDigits) bankCode = code;
   }
   std::vector<size_t> cuts;
   FoundNumber found;
@@ -670,8 +681,8 @@ MaskedAccount ReadMaskedAccount(std::string_view text) {
 }
 
 // The German IBAN of a bank code and a whole number of up to ten digits,
-// with its check digits (ISO 13616: the account, then "DE00" as digits,
-// modulo 97); "" for anything else.
+// with its check digits (ISO 13616: 98 less the account and "DE00" modulo
+// 97); "" for anything else.
 std::string GermanIbanOf(const MaskedAccount& account) {
   const std::string& number = account.shown;
   if (account.bankCode.empty() || account.iban || number.empty() ||
@@ -680,9 +691,7 @@ std::string GermanIbanOf(const MaskedAccount& account) {
   }
   const std::string bban =
       account.bankCode + std::string(kAccountNumberDigits - number.size(), '0') + number;
-  int rest = 0;
-  for (char c : bban + "131400") rest = (rest * 10 + (c - '0')) % 97;
-  const int check = 98 - rest;
+  const int check = 98 - IbanRemainder(bban + "DE00");
   return "de" + std::string(1, static_cast<char>('0' + check / 10)) +
          std::string(1, static_cast<char>('0' + check % 10)) + bban;
 }
