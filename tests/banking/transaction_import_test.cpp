@@ -1571,6 +1571,25 @@ TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBank
       {"37040044/532013000", "37040044/532013000"},
       {"37040044 / Girokonto", "37040044"},
       {"532013000 / 37040044", "532013000"},
+      // What a label in the cell names: the number behind a number label,
+      // never the bank code or BIC behind a bank label; a bank code and the
+      // number beside it are one account. Fault guarded: "BLZ 37040044
+      // Konto-Nr. 532013000" was read as the bank code.
+      {"BLZ 37040044 Konto-Nr. 532013000", "37040044/532013000"},
+      {"BLZ 370 400 44 Konto 532 013 000", "37040044/532013000"},
+      {"Kto.-Nr. 532013000 BLZ 37040044", "37040044/532013000"},
+      {"37040044 532013000", "37040044/532013000"},
+      {"BLZ 37040044", ""},
+      {"BIC: COBADEFFXXX 532013000", "532013000"},
+      // An IBAN's groups of any length up to its country's, none beyond;
+      // X groups beside a bank code's letters as masks.
+      {"DE89 37040 04405 32013 000", "DE89370400440532013000"},
+      {"AT61 1904 3002 3457 3201 12345", "AT611904300234573201"},
+      {"AT61 1904 3002 3457 3201 1234", "AT611904300234573201"},
+      {"GB29 NWBK XXXX XXXX 9268 19", "GB29NWBK••••••••926819"},
+      // A character alone between two digits separates groups; the number
+      // is kept as written.
+      {"0532.0130.00", "0532.0130.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
