@@ -152,36 +152,33 @@ bool IsBic(std::string_view word) {
 AccountWord ReadAccountWord(std::string_view whole) {
   const std::string_view written = WithoutEnclosingPunctuation(whole);
   AccountWord word{written, {}, false};
-  // The word's characters, so that each sees its neighbours.
-  std::vector<std::pair<char32_t, std::string_view>> chars;
-  for (size_t at = 0; at < written.size();) {
-    char32_t cp = 0;
-    const size_t length = platform::DecodeUtf8At(written, at, cp);
-    chars.emplace_back(cp, written.substr(at, length));
-    at += length;
-  }
-  const auto digitAt = [&chars](size_t i) {
-    return i < chars.size() && chars[i].first >= '0' && chars[i].first <= '9';
+  const auto digitAt = [&written](size_t at) {
+    return at < written.size() && IsDigit(written[at]);
   };
   bool digit = false;
   bool otherLetter = false;  // a letter other than a mask's X
-  for (size_t i = 0; i < chars.size(); ++i) {
-    const char32_t cp = chars[i].first;
-    if (cp >= '0' && cp <= '9') {
+  bool digitBefore = false;  // the character before is a digit
+  for (size_t at = 0; at < written.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(written, at, cp);
+    const bool isDigit = cp >= '0' && cp <= '9';
+    if (isDigit) {
       digit = true;
       word.read += static_cast<char>(cp);
     } else if (IsLetterCodePoint(cp)) {
       otherLetter = otherLetter || (cp != 'X' && cp != 'x');
-      word.read += chars[i].second;
+      word.read += written.substr(at, length);
     } else if (IsDashCodePoint(cp)) {
       word.read += '-';
     } else if (cp == '/') {
       word.read += '/';
-    } else if (i == 0 || !digitAt(i - 1) || !digitAt(i + 1)) {
+    } else if (!digitBefore || !digitAt(at + length)) {
       word.read += '*';
     }
     // Else it stands alone between two digits of one group: it hides
     // nothing.
+    digitBefore = isDigit;
+    at += length;
   }
   if ((!digit && otherLetter && !BeginsLikeAnIban(word.read)) || IsBic(written)) {
     word.label = true;
