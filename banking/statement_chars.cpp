@@ -93,6 +93,4 @@ std::vector<std::string_view> BlankSeparatedWords(std::string_view text) {
   return Runs(text, [](char32_t cp) { return !IsBlankCodePoint(cp); });
 }
 
-bool HoldsLetter(std::string_view text) { return !LetterWords(text).empty(); }
-
 }  // namespace banking

@@ -38,7 +38,4 @@ std::vector<std::string_view> LetterWords(std::string_view text);
 // The words of `text` between blanks of any kind (IsBlankCodePoint).
 std::vector<std::string_view> BlankSeparatedWords(std::string_view text);
 
-// Whether `text` holds a letter of any script.
-bool HoldsLetter(std::string_view text);
-
 }  // namespace banking
