@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banking/account_numbers.h"
 #include "banking/csv_import_settings.h"
 #include "foundation/amounts_parse.h"
 
@@ -63,9 +64,10 @@ struct CsvAccountLines {
   // •••• 1111"), without a label word before it ("VISA").
   std::string number;
   // What earlier versions may have kept of the same value in its place,
-  // which accounts set up then hold: the number cut after its first group
-  // ("4111", "de89") or before a mask they did not know ("DE893704" of
-  // "DE89 3704 •••• •••• 0130 00").
+  // which accounts set up then hold (FoundNumber::earlierReads): the number
+  // cut after a group ("4111", "de89"), before a mask they did not know
+  // ("DE893704" of "DE89 3704 •••• •••• 0130 00"), or the bank code before
+  // it ("37040044" of "BLZ 37040044 Konto-Nr. 532013000").
   std::vector<std::string> cutNumbers;
   // An account line whose number is longer than any bank writes
   // (kMaxAccountIdLength characters): its label and the number's beginning,
@@ -94,8 +96,10 @@ struct CsvBalanceMarks {
 
 // Reads the lines before `columnLine` (each split at `separator`, each field
 // trimmed); a label and its value may share a cell ("Kunde: Max
-// Mustermann"). The number is found after at most three label words
-// ("VISA 4111 •••• •••• 1111") and never cut at a mask. A label ends at its first colon that does
+// Mustermann"). The number is what the label names (FindAccountNumber:
+// "Konto-Nr." in the cell before it, never a bank code or BIC), found after
+// at most three label words ("VISA 4111 •••• •••• 1111") and never cut at
+// a mask; of several lines an IBAN. A label ends at its first colon that does
 // not stand in a time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or after
 // its amount or a debit mark stands beside it in its cell (ReadCsvAmount) or alone in the next
 // field (ReadCsvMarkCell: "S", "Soll", "DR", "Debit", `marks.debit` or a word beginning with it); a
@@ -111,58 +115,8 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
 // character a word break.
 std::vector<std::string> CsvTitleWords(std::string_view title);
 
-// A name or account number reduced to its lower-case letters and digits,
-// so that "DE44 5001 ..." and "DE445001..." compare equal.
-std::string FoldedIdentity(std::string_view text);
-
-// What comparing two identifications of an account tells.
-enum AccountMatch : int {
-  kSameAccount = 0,     // what both show agrees, a digit among it
-  kOtherAccount = 1,    // a character both show differs
-  kAccountUnclear = 2,  // they show no digit in common: too little to tell
-};
-
-// Compares two identifications a bank file names an account by (a CSV
-// file's account line, an MT940 file's :25:, the number the account keeps)
-// by the characters both show, whatever their form: IBANs in either case
-// and in groups; a German IBAN, bank code and number ("37040044/532013000")
-// and BIC and IBAN ("COBADEFFXXX/DE89...") by bank code and number,
-// leading zeros and a currency code after the number aside; a number
-// alone and the IBAN that ends in it. In a word of a number, every
-// character that is neither a letter, a digit, "/" nor a dash hides a
-// digit, whatever it is ("*", "•", "·", "#", ".", "…"), and so does an X
-// standing for a digit: such a number shows nothing where its mask
-// stands. What it shows before its mask is compared from the start, what
-// it shows after it from the end, against what the other shows there
-// ("DE89************3000" is the IBAN DE89370400440532013000 and the
-// account 37040044/532013000); where the two show no digit in common
-// ("**** **** **** ****", "4111********" against "************1111") the
-// account is unclear.
-AccountMatch CompareAccounts(std::string_view a, std::string_view b);
-
-// Whether `number` shows all that `known` shows and so may take its place:
-// no mask where `known` shows a digit, and the bank where `known` names
-// one ("4111 **** **** 1111" shows all of "**** **** **** ****", neither
-// "XXXXXXXXXXXX3000" nor "0532013000" all of "DE89370400440532013000").
-bool ShowsAllOf(std::string_view number, std::string_view known);
-
-// Whether the identification names a country (an IBAN, whole or masked)
-// or its bank, beyond a number alone.
-bool NamesMoreThanItsNumber(std::string_view text);
-
-// Whether two identifications show the same ignoring case, blanks and the
-// form of their masks ("4111 **** **** 1111" and "4111 •••• •••• 1111").
-bool ShowSame(std::string_view a, std::string_view b);
-
-// Whether the identification names the account's bank: a whole IBAN, or a
-// bank code or BIC before the number.
-bool NamesItsBank(std::string_view text);
-
-// The identification as compared: equal for the forms of one account
-// that name its bank alike (a German IBAN, bank code and number, BIC and
-// IBAN) and for masked forms that show the same; "" for a text without
-// letters, digits or masks.
-std::string AccountKey(std::string_view text);
+// CsvTitleWords joined by single blanks ("Konto-Nr.:" is "konto nr").
+std::string JoinedCsvTitleWords(std::string_view title);
 
 // Per amount field (amount, debit, credit, amount with marker, fees,
 // balance) the decimal mark its column's cells in `rows` tell; a column

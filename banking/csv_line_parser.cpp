@@ -24,8 +24,8 @@ std::string_view TrimView(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return IsDigitChar(c); }
+bool IsAsciiLetter(char c) { return IsAsciiLetterChar(c); }
 
 // The leading decimal digits of `text` (at most nine), 0 without any.
 int LeadingNumber(std::string_view text) {
@@ -449,7 +449,10 @@ CsvMark CsvMarkOf(std::string_view word, const CsvBalanceMarks& marks) {
   const bool debit = oneOf({"s", "soll", "dr", "debit"}, marks.debit);
   const bool credit = oneOf({"h", "haben", "cr", "credit"}, marks.credit);
   if (debit != credit) return debit ? kCsvDebitMark : kCsvCreditMark;
-  const bool letter = word.size() == 1 && IsAsciiLetter(word[0]);
+  // A letter alone, of any script, that is no mark.
+  char32_t cp = 0;
+  const bool letter =
+      !word.empty() && platform::DecodeUtf8At(word, 0, cp) == word.size() && IsLetterCodePoint(cp);
   return debit || letter ? kCsvUnknownMark : kCsvNoMark;
 }
 
@@ -562,21 +565,45 @@ bool LetterAt(std::string_view text, size_t at) {
   return IsLetterCodePoint(cp);
 }
 
+// Stands in an amount cell's text where a character that is no mark of a
+// number stood between two of its digits ("12,5€0", "1/2,50", "1#2,50"):
+// the cell is not one amount.
+constexpr char kNotOfANumber = '\x01';
+
+// Whether the character at byte `at` of `text` is a digit.
+bool DigitAt(std::string_view text, size_t at) { return at < text.size() && IsDigit(text[at]); }
+
+// An apostrophe grouping thousands ("1'234.56", "1’234.56", as Swiss banks
+// write them): between two digits, three digits and then no digit after
+// it.
+bool GroupsThousands(char32_t cp, std::string_view cell, size_t after) {
+  if (cp != '\'' && cp != 0x2019 && cp != 0x02BC) return false;
+  return DigitAt(cell, after) && DigitAt(cell, after + 1) && DigitAt(cell, after + 2) &&
+         !DigitAt(cell, after + 3);
+}
+
 // The characters of an amount cell that are looked at (digits, letters of
 // any script, signs, blanks, dots and commas, and a slash between two
 // letters), blanks between a word and a number ("12,50S", "EUR12,50") and
 // no blank twice. Unicode's minus sign, hyphens and dashes read as "-"
-// ("−1 234,56", as Swedish and Norwegian numbers write a debit).
+// ("−1 234,56", as Swedish and Norwegian numbers write a debit), its
+// blanks as a blank ("1 234,56" with a no-break space). Any other
+// character is passed over, unless it stands between two digits: an
+// apostrophe grouping thousands is none of the number, anything else
+// (kNotOfANumber) makes the cell no amount.
 std::string AmountCellText(std::string_view cell) {
   std::string kept;
   bool lastLetter = false;    // the last character kept is a letter
   bool letterBefore = false;  // and the one before it
+  bool digitBefore = false;   // the cell's last character is a digit
   for (size_t i = 0; i < cell.size();) {
     char32_t cp = 0;
     const size_t length = platform::DecodeUtf8At(cell, i, cp);
     const std::string_view character = cell.substr(i, length);
     i += length;
-    if (cp == '\t') cp = ' ';
+    const bool betweenDigits = digitBefore && DigitAt(cell, i);
+    digitBefore = cp >= '0' && cp <= '9';
+    if (IsBlankCodePoint(cp) && cp != kSoftHyphen) cp = ' ';
     // A soft hyphen is not seen, and is no minus.
     if (cp != kSoftHyphen && IsDashCodePoint(cp)) cp = '-';
     const bool letter = IsLetterCodePoint(cp);
@@ -585,6 +612,7 @@ std::string AmountCellText(std::string_view cell) {
     const bool joinInWord = (cp == '-' || cp == '/') && lastLetter && LetterAt(cell, i);
     if (!letter && !(cp >= '0' && cp <= '9') && cp != '-' && cp != '+' && cp != ' ' && cp != '.' &&
         cp != ',' && !joinInWord) {
+      if (betweenDigits && !GroupsThousands(cp, cell, i)) kept += kNotOfANumber;
       continue;
     }
     const bool afterJoinInWord =
@@ -713,6 +741,7 @@ CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
     }
     if (piece.empty()) continue;
     if (amount.hasNumber || piece.find_first_of("-+") != std::string::npos ||
+        piece.find(kNotOfANumber) != std::string::npos ||
         piece.find_first_of("0123456789") == std::string::npos || !IsGroupedLikeANumber(piece)) {
       return kCsvNotOneAmount;
     }
@@ -804,6 +833,11 @@ CsvLineResult ParseCsvLine(const CCsvColumnFormat& format, const std::vector<std
         value = amount.cents;
         if (field == kCsvDebitAmount) {
           debit = true;
+          // A plus or credit mark in the debit column names the other side
+          // than the column ("+12,50", "12,50 H").
+          if (amount.cents != 0 && (amount.plus || amount.mark == kCsvCreditMark)) {
+            sidesDisagree = true;
+          }
         } else if (field != kCsvAmountWithMarker || amount.Marked()) {
           // The minus or mark of the cell; a credit column's minus is a
           // credit taken back.

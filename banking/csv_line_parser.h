@@ -147,13 +147,16 @@ struct CsvAmount {
 
 // Reads an amount cell of a bank file: one number, its decimals written
 // with `mark` (foundation::TryParseImportedAmount) and its thousands
-// perhaps grouped with blanks ("-1 234 567,89 PLN"), with a minus or plus,
+// perhaps grouped with blanks of any kind ("-1 234 567,89 PLN") or
+// apostrophes ("1'234.56"), with a minus or plus,
 // a mark (`marks`, or a word beginning with the profile's mark:
 // CsvMarkBeginning; a word with its punctuation, "Dr.", is the word, and
 // words joined by a dash, "SEPA-Lastschrift", are read as ReadCsvMarkCell
 // reads them) and a currency before or after it; a number in parentheses
-// is a debit ("(1.234,56)"). Signs that disagree ("-1,00 H", "+1,00 S")
-// make it no amount. After the number a link
+// is a debit ("(1.234,56)"). Signs that disagree ("-1,00 H", "+1,00 S"),
+// a word taking the booking back anywhere in the cell ("12,50 Chargeback",
+// "12,50 vom 01.12.2026 Storno") and any other character between two
+// digits ("12,5€0", "1/2,50") make it no amount. After the number a link
 // word ("vom", "am", "per", ...) begins its date and ends the amount
 // ("1.234,56 vom 30.11.2026"). A cell without any number gives 0.
 CsvAmountRead ReadCsvAmount(std::string_view cell, foundation::DecimalMark mark,
@@ -173,8 +176,9 @@ enum CsvLineResult : int {
 // kCsvLineAmountNotRead, and so does, in a line that is otherwise a
 // transaction, a marker cell (ReadCsvMarkCell) that is no mark the program
 // knows, or one that names the other side than the amount tells by itself
-// (a minus, plus or mark in its cell, the debit or credit column): nobody
-// can tell which side the bank meant.
+// (a minus, plus or mark in its cell, the debit or credit column), and a
+// debit column's cell with a plus or credit mark: nobody can tell which
+// side the bank meant.
 // `facts` gives the decimal mark of each amount column; where payer and
 // payee have columns of their own, the counterparty of a debit is the
 // payee and of a credit the payer; a counterparty account equal to one of

@@ -1,5 +1,6 @@
 #include "banking/mt940_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
@@ -199,12 +200,24 @@ bool CMt940Parser::SplitAccountId(std::string_view value, std::string& bankCode,
   return true;
 }
 
+bool CMt940Parser::IsOneAmount(std::string_view text) {
+  if (std::count(text.begin(), text.end(), ',') > 1) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == ','; })) {
+    return false;
+  }
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return true;
+  const std::string_view beyondCents = text.substr(std::min(comma + 3, text.size()));
+  return beyondCents.find_first_not_of('0') == std::string_view::npos;
+}
+
 bool CMt940Parser::ParseAmount(std::string_view text, int32_t& cents) {
   cents = 0;
   const size_t comma = text.find(',');
   const std::string_view whole = text.substr(0, comma);
+  // Decimals after the cents are zeros (IsOneAmount).
   std::string fraction =
-      comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1));
+      comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1, 2));
   if (fraction.empty()) {
     fraction = "00";
   } else if (fraction.size() == 1) {
@@ -244,10 +257,24 @@ bool CMt940Parser::ParseBalance(std::string_view value, CMt940Entry& entry) {
   pos += digits;
   const std::string currency(value.substr(std::min(pos, value.size()), 3));
   pos = std::min(pos + 3, value.size());
-  std::string number;
-  for (char c : value.substr(pos)) {
-    if (IsDigit(c) || c == ',') number += c;
+  // The amount, blanks after it aside; dots grouping its thousands are
+  // none of it ("1.234,56"), any other character makes it no amount.
+  std::string_view written = value.substr(pos);
+  while (!written.empty() && (written.back() == ' ' || written.back() == '\t')) {
+    written.remove_suffix(1);
   }
+  std::string number;
+  const size_t comma = written.find(',');
+  for (size_t i = 0; i < written.size(); ++i) {
+    const bool groups =
+        written[i] == '.' && i > 0 && IsDigit(written[i - 1]) && i < comma &&
+        i + 4 <= std::min(comma, written.size()) &&
+        std::all_of(written.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    written.begin() + static_cast<std::ptrdiff_t>(i) + 4, IsDigit) &&
+        (i + 4 == std::min(comma, written.size()) || written[i + 4] == '.');
+    if (!groups) number += written[i];
+  }
+  if (!IsOneAmount(number)) return false;
   int32_t cents = 0;
   if (!ParseAmount(number, cents)) {
     amountTooLarge_ = true;
@@ -317,6 +344,7 @@ bool CMt940Parser::ParseStatementLine(std::string_view value, CMt940Entry& entry
                          IsDigit(rest[amountEnd + 1]) && IsDigit(rest[amountEnd + 2]) &&
                          IsDigit(rest[amountEnd + 3]);
   if (!swiftType && type != 'N' && type != 'F' && type != 'n' && type != 'f') return false;
+  if (!IsOneAmount(rest.substr(0, amountEnd))) return false;
   int32_t cents = 0;
   if (!ParseAmount(rest.substr(0, amountEnd), cents)) {
     amountTooLarge_ = true;

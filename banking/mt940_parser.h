@@ -139,15 +139,22 @@ class CMt940Parser {
                              std::string& accountNumber);
   // Whole units before the first ",", the fraction after it ("" is 00, one
   // digit is tenths). False when the cents do not fit into 32 bits.
+  // REQUIRES: IsOneAmount(text).
   static bool ParseAmount(std::string_view text, int32_t& cents);
+  // Whether `text` is one amount of the format: digits with at most one
+  // decimal comma, and no digit other than 0 after the second decimal
+  // ("12,500" is 12,50; "12,345", "1,2,3" and "12#3,00" are none).
+  static bool IsOneAmount(std::string_view text);
   // Value of :60x: or :62x:: mark, YYMMDD date, currency, amount. False when
-  // shorter than 3 characters, the mark is neither C nor D or the amount
-  // does not fit.
+  // shorter than 3 characters, the mark is neither C nor D, the amount is
+  // not one amount (IsOneAmount; dots grouping thousands, "1.234,56", and
+  // blanks after it aside) or does not fit.
   bool ParseBalance(std::string_view value, CMt940Entry& entry);
   // Value of :61:: value date, optional MMDD entry date (or blanks), mark
   // (C, D, RC or RD), amount up to the transaction type "N..." or "F..." or
   // "S" with a three-digit SWIFT message type. False when malformed, also
-  // without a mark or with another.
+  // without a mark or with another, or with an amount that is not one
+  // (IsOneAmount).
   bool ParseStatementLine(std::string_view value, CMt940Entry& entry);
   // Value of :86:: a three-digit business code, then subfields or a plain
   // text; a field that does not begin with a code is plain text as a whole.

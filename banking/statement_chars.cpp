@@ -61,15 +61,19 @@ bool IsDashCodePoint(char32_t cp) {
          cp == 0xFE58 || cp == 0xFE63 || cp == 0xFF0D;
 }
 
-std::vector<std::string_view> LetterWords(std::string_view text) {
+namespace {
+
+// The runs of `text` whose characters `inWord` takes, each a word.
+template <typename InWord>
+std::vector<std::string_view> Runs(std::string_view text, InWord inWord) {
   std::vector<std::string_view> words;
   size_t start = std::string_view::npos;
   for (size_t at = 0; at < text.size();) {
     char32_t cp = 0;
     const size_t length = platform::DecodeUtf8At(text, at, cp);
-    const bool letter = IsLetterCodePoint(cp);
-    if (letter && start == std::string_view::npos) start = at;
-    if (!letter && start != std::string_view::npos) {
+    const bool in = inWord(cp);
+    if (in && start == std::string_view::npos) start = at;
+    if (!in && start != std::string_view::npos) {
       words.push_back(text.substr(start, at - start));
       start = std::string_view::npos;
     }
@@ -77,6 +81,16 @@ std::vector<std::string_view> LetterWords(std::string_view text) {
   }
   if (start != std::string_view::npos) words.push_back(text.substr(start));
   return words;
+}
+
+}  // namespace
+
+std::vector<std::string_view> LetterWords(std::string_view text) {
+  return Runs(text, IsLetterCodePoint);
+}
+
+std::vector<std::string_view> BlankSeparatedWords(std::string_view text) {
+  return Runs(text, [](char32_t cp) { return !IsBlankCodePoint(cp); });
 }
 
 }  // namespace banking

@@ -10,6 +10,14 @@
 
 namespace banking {
 
+// An ASCII digit, the only digits account numbers and amounts are
+// written in.
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// A letter A-Z or a-z: the letters of an IBAN, a BIC and a currency code
+// (ISO 13616, 9362, 4217), which are ASCII by their standards.
+inline bool IsAsciiLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // A letter of any script ("a", "Ü", "ß", "Ж"); not a digit, a blank, a
 // punctuation mark or a symbol ("•", "·", "#", "*", "…", "€").
 bool IsLetterCodePoint(char32_t cp);
@@ -26,5 +34,8 @@ bool IsDashCodePoint(char32_t cp);
 // break between two ("(Dr)" holds "Dr", "SEPA-Lastschrift" holds "SEPA"
 // and "Lastschrift").
 std::vector<std::string_view> LetterWords(std::string_view text);
+
+// The words of `text` between blanks of any kind (IsBlankCodePoint).
+std::vector<std::string_view> BlankSeparatedWords(std::string_view text);
 
 }  // namespace banking

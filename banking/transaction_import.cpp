@@ -174,11 +174,12 @@ ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::
   return ask;
 }
 
-// Whether the account holds the number as an earlier version cut it from
-// the same line of the file: after its first group ("4111" of "4111 ****
-// **** 1111") or before a mask it did not know ("DE893704" of "DE89 3704
-// •••• •••• 0130 00").
-bool KnowsItCut(const std::string& known, const CsvAccountLines& accountLines) {
+// Whether the account holds the number as an earlier version read it from
+// the same line of the file: cut after a group ("4111" of "4111 **** ****
+// 1111"), before a mask it did not know ("DE893704" of "DE89 3704 ••••
+// •••• 0130 00"), or the bank code before it ("37040044" of "BLZ 37040044
+// Konto-Nr. 532013000").
+bool KnowsAnEarlierRead(const std::string& known, const CsvAccountLines& accountLines) {
   return !known.empty() && !ShowSame(known, accountLines.number) &&
          std::any_of(accountLines.cutNumbers.begin(), accountLines.cutNumbers.end(),
                      [&known](const std::string& cut) { return ShowSame(known, cut); });
@@ -187,19 +188,22 @@ bool KnowsItCut(const std::string& known, const CsvAccountLines& accountLines) {
 // Whether a CSV file whose account lines name `accountLines` is this
 // account's, before anything is stored or learned: another account's is
 // refused naming both (its rows and balance belong to that other
-// account); one that shows too little to tell, whose number a cut one
-// the account kept begins, or that names a bank or country the account,
-// knowing its number alone, cannot check, is asked unless the user chose
-// it already (`chosen`). `learned` gets the number the account learns.
+// account); one that shows too little to tell, whose number one an
+// earlier version read of the same line begins, or that would teach the
+// account what it did not know whole (a whole number into a masked
+// account, a bank into one knowing its number alone), is asked unless the
+// user chose it already (`chosen`). `learned` gets the number the account
+// learns.
 std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                                             const CsvAccountLines& accountLines,
                                             const std::string& chosen, std::string& learned) {
   const std::string& known = settings.m_accountNumber;
   const std::string& named = accountLines.number;
   if (named.empty()) return std::nullopt;
-  const AccountMatch match = known.empty()                     ? kSameAccount
-                             : KnowsItCut(known, accountLines) ? kAccountUnclear
-                                                               : CompareAccounts(known, named);
+  const AccountMatch match = known.empty() ? kSameAccount
+                             : KnowsAnEarlierRead(known, accountLines)
+                                 ? kAccountUnclear
+                                 : CompareAccounts(known, named);
   if (match == kOtherAccount) return OtherAccountFileRefusal(named, known);
   const bool told = chosen == named;
   if ((match == kAccountUnclear || AsksBeforeLearning(known, named)) && !told) {
@@ -295,32 +299,16 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
-bool AsksBeforeLearning(const std::string& known, const std::string& named) {
-  return !known.empty() && !named.empty() && !NamesMoreThanItsNumber(known) &&
-         NamesItsBank(named) && ShowsAllOf(named, known);
-}
-
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
-  if (named.empty()) return false;
-  if (known.empty()) return true;
-  // A form that hides what the account knows never takes its place.
-  if (!ShowsAllOf(named, known)) return false;
-  if (NamesItsBank(named) && !NamesItsBank(known)) {
-    return toldByUser || !AsksBeforeLearning(known, named);
-  }
-  const auto digits = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return toldByUser && digits(named) > digits(known);
-}
-
-std::string NumberAfterSetUp(const std::string& known, const std::string& sample) {
-  if (sample.empty()) return known;
-  if (known.empty() || CompareAccounts(known, sample) == kOtherAccount ||
-      ShowsAllOf(sample, known)) {
-    return sample;
-  }
-  return known;
+bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
+                            std::string& tooLongNumber) {
+  const int first = std::max(settings.m_firstDataLine, 1);
+  const CsvAccountLines account =
+      ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), settings.m_separator);
+  tooLongNumber = account.tooLongNumber;
+  if (!tooLongNumber.empty()) return false;
+  settings.m_columnLine = GetSampleColumnLine(lines, settings);
+  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, account.number);
+  return true;
 }
 
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,

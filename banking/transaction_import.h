@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/account_numbers.h"
 #include "banking/banking_account.h"
 #include "banking/transaction_merge.h"
 
@@ -120,12 +121,13 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // lines' number is compared with the one the account knows from its set-up
 // or an earlier file (CompareAccounts): another account's is refused with
 // kImportOtherAccounts naming both; one that shows too little to tell, or
-// that a number earlier versions kept cut to its first word ("4111" of
-// "4111 **** **** 1111") begins, is asked (kImportChooseAccount) and taken
-// only with `chosenAccount` naming it, and so is a file naming a bank or
-// country an account knowing its number alone would learn
-// (AsksBeforeLearning). The account learns the file's number
-// (LearnsAccount). An account line whose number is longer than any bank
+// that a number earlier versions read of the same line ("4111" of "4111
+// **** **** 1111", the bank code of "BLZ 37040044 Konto-Nr. 532013000")
+// begins, is asked (kImportChooseAccount) and taken only with
+// `chosenAccount` naming it, and so is a file that would teach the account
+// what it did not know whole (AsksBeforeLearning: a whole number into a
+// masked account, a bank into one knowing its number alone). The account
+// learns the file's number (LearnsAccount). An account line whose number is longer than any bank
 // writes is refused (kImportAccountIdTooLong). A balance the file states
 // but that cannot be read is left out and told (balanceLeftOut).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
@@ -153,40 +155,20 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 // accounts (by their :25:) only the own statements are imported. A file
 // with several whose own the account does not know, or with more than one
 // that may be its own, gives kImportChooseAccount, and so does one that
-// names a bank or country an account knowing its number alone would learn
-// (AsksBeforeLearning); one with a statement
-// that names no account beside others, or with more than can be chosen
-// from, is refused (29966). The account learns the file's account
+// would teach the account what it did not know whole (AsksBeforeLearning);
+// one with a statement that names no account beside others, or with more
+// than can be chosen from, is refused (29966). The account learns the file's account
 // (LearnsAccount). Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});
 
-// Whether an account that knows its own account as `known` learns the
-// form `named` a file of its own shows. It learns only a form that shows
-// all it knows (ShowsAllOf: a masked or partial form never takes the place
-// of what it knows) and more: when it knew none; the bank (a whole IBAN, a
-// bank code) where it knows a country or a masked IBAN, or, knowing its
-// number alone, once the user said the file is its own (AsksBeforeLearning:
-// "0532 0130 00" learns "DE89370400440532013000", so that another bank's
-// IBAN ending in that number is refused from then on); and more digits
-// when the user told that the file is the account's (a number kept cut or
-// masked learns the whole card).
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
-
-// The account's own number after its set-up read `sample` from the account
-// lines of its sample file (also on a set-up only renamed, which reads the
-// sample copy again): the sample's where the account knew none, where it
-// names another account (the account is set up anew for it, a renewed
-// card) or where it shows all the account knows (ShowsAllOf); else the
-// one the account knows, so that a masked or cut form of its own never
-// takes the place of the IBAN or whole number its files showed.
-std::string NumberAfterSetUp(const std::string& known, const std::string& sample);
-
-// Whether the account, knowing its number alone (no bank, no country), is
-// asked (29990) before it takes a file whose form `named` shows that
-// number and names a bank or country it cannot check: the answer decides
-// every later file.
-bool AsksBeforeLearning(const std::string& known, const std::string& named);
+// What the CSV set-up keeps of its sample's `lines` on OK: the column line
+// above the first data line (GetSampleColumnLine) and the account's own
+// number its account lines name (NumberAfterSetUp). False, with
+// `tooLongNumber` naming it cut, when an account line is longer than any
+// bank writes: the settings are then left as they were.
+bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
+                            std::string& tooLongNumber);
 
 // The ImportResult of a finished merge into `account`.
 ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& account);

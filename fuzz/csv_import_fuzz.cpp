@@ -5,7 +5,8 @@
 // the import reads with the profile it gives (the account lines above the
 // column line, the decimal mark of each amount column, the payer and payee
 // columns, every line), and the line parser with a column profile that
-// assigns every field.
+// assigns every field; the account's number is compared with every field
+// of the first lines as the import compares and learns it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banking/account_numbers.h"
 #include "banking/csv_column_detection.h"
 #include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
@@ -25,6 +27,24 @@ namespace {
 std::string FilePath() {
   static const std::string path = "/tmp/csv_import_fuzz_" + std::to_string(getpid()) + ".csv";
   return path;
+}
+
+// The account's number against every field of the first lines, both ways,
+// as the import and the set-up compare, ask about and learn it.
+void CompareWithFields(const std::string& number, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size() && i < 8; ++i) {
+    for (const std::string& field : banking::SplitCsvLine(lines[i], ";")) {
+      const std::string found = banking::FindAccountNumber(field).number;
+      for (const std::string& other : {field, found}) {
+        banking::CompareAccounts(number, other);
+        banking::CompareAccounts(other, number);
+        banking::AsksBeforeLearning(number, other);
+        banking::LearnsAccount(number, other, true);
+        banking::NumberAfterSetUp(number, other);
+        banking::AccountKey(other);
+      }
+    }
+  }
 }
 
 // The set-up's column detection from the guess, then the file read with
@@ -52,6 +72,7 @@ void ReadWithDetectedProfile(const std::vector<std::string>& lines,
         banking::FindCsvParties(banking::SplitCsvLine(columnLine, separator), settings.m_format);
   }
   if (!account.number.empty()) facts.ownNumbers.push_back(banking::FoldedIdentity(account.number));
+  CompareWithFields(account.number, lines);
   for (const std::vector<std::string>& fields : records) {
     banking::CBankingItem item;
     banking::ParseCsvLine(settings.m_format, fields, item, facts);

@@ -228,19 +228,13 @@ void CUniCsvEditDlg::OnOK() {
   // A sample whose account line is longer than any bank writes is refused
   // as its import would be: the account keeps nothing of it.
   std::vector<std::string> lines;
-  if (LoadSample(lines)) {
-    const int first = std::max(m_settings.m_firstDataLine, 1);
-    const CsvAccountLines account =
-        ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), m_settings.m_separator);
-    if (!account.tooLongNumber.empty()) {
-      std::string text;
-      foundation::FormatTranslatedString(text, kTextAccountTooLong,
-                                         foundation::EscapeMarkup(account.tooLongNumber));
-      foundation::UserInterface().ShowMessage(text, kStyleError);
-      return;
-    }
-    m_settings.m_columnLine = GetSampleColumnLine(lines, m_settings);
-    m_settings.m_accountNumber = NumberAfterSetUp(m_settings.m_accountNumber, account.number);
+  std::string tooLong;
+  if (LoadSample(lines) && !TakeSampleAccountLines(lines, m_settings, tooLong)) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextAccountTooLong,
+                                       foundation::EscapeMarkup(tooLong));
+    foundation::UserInterface().ShowMessage(text, kStyleError);
+    return;
   }
   EndDialog(ui::kIdOk);
 }

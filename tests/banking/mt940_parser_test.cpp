@@ -151,6 +151,18 @@ TEST(Mt940Parser, Balances) {
       {"C1", false, 0, ""},
       {"C", false, 0, ""},
       {"C131231EUR99999999,00", false, 0, ""},
+      // One amount only. Fault guarded: every character other than a digit
+      // or comma was dropped ("1#2,50" read as 12,50), and decimals after
+      // the cents were added to them ("12,345" read as 15,45).
+      {"C131231EUR1.234,56", true, 123456, "EUR"},
+      {"C131231EUR12,500", true, 1250, "EUR"},
+      {"C131231EUR12,50  ", true, 1250, "EUR"},
+      {"C131231EUR1#2,50", false, 0, ""},
+      {"C131231EUR12,345", false, 0, ""},
+      {"C131231EUR1,2,3", false, 0, ""},
+      {"C131231EUR1.23,45", false, 0, ""},
+      {"C131231EUR12,50X", false, 0, ""},
+      {"C131231EUR12 50", false, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -180,16 +192,18 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
     bool ok;
     int32_t amount;
   } lines[] = {
-      {"140102C1,5NTRF", true, 150},    {"140102D1,5NTRF", true, -150},
-      {"140102RC1,5NTRF", true, -150},  {"140102RD1,5NTRF", true, 150},
-      {"140102rc1,5NTRF", true, -150},  {"140102rd1,5NTRF", true, 150},
-      {"140102CR1,5NTRF", true, 150},   {"140102DR1,5NTRF", true, -150},
-      {"140102RCR1,5NTRF", true, -150}, {"1401020102 D1,5NTRF", true, -150},
-      {"140102R1,5NTRF", false, 0},     {"140102RX1,5NTRF", false, 0},
-      {"140102X1,5NTRF", false, 0},     {"140102E1,5NTRF", false, 0},
-      {"140102ED1,5NTRF", false, 0},    {"140102EC1,5NTRF", false, 0},
-      {"1401021,5NTRF", false, 0},      {"14010201021,5NTRF", false, 0},
-      {"140102    1,5NTRF", false, 0},  {"140102+1,5NTRF", false, 0},
+      {"140102C1,5NTRF", true, 150},     {"140102D1,5NTRF", true, -150},
+      {"140102RC1,5NTRF", true, -150},   {"140102RD1,5NTRF", true, 150},
+      {"140102rc1,5NTRF", true, -150},   {"140102rd1,5NTRF", true, 150},
+      {"140102CR1,5NTRF", true, 150},    {"140102DR1,5NTRF", true, -150},
+      {"140102RCR1,5NTRF", true, -150},  {"1401020102 D1,5NTRF", true, -150},
+      {"140102R1,5NTRF", false, 0},      {"140102RX1,5NTRF", false, 0},
+      {"140102X1,5NTRF", false, 0},      {"140102E1,5NTRF", false, 0},
+      {"140102ED1,5NTRF", false, 0},     {"140102EC1,5NTRF", false, 0},
+      {"1401021,5NTRF", false, 0},       {"14010201021,5NTRF", false, 0},
+      {"140102    1,5NTRF", false, 0},   {"140102+1,5NTRF", false, 0},
+      {"140102C12,500NTRF", true, 1250}, {"140102C12,345NTRF", false, 0},
+      {"140102C1,2,3NTRF", false, 0},
   };
   for (const auto& c : lines) {
     SCOPED_TRACE(c.value);
@@ -215,7 +229,8 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
     if (c.ok) EXPECT_EQ(entry.balance, c.balance);
   }
   // In a file, the whole file is refused as malformed, nothing half read.
-  for (const char* line : {":61:240302X1,00NTRF", ":60F:X240301EUR1,00"}) {
+  for (const char* line : {":61:240302X1,00NTRF", ":60F:X240301EUR1,00", ":61:240302C1,005NTRF",
+                           ":60F:C240301EUR1#,00"}) {
     SCOPED_TRACE(line);
     CMt940Parser parser(std::string(":20:A\r\n:25:10020030/1\r\n:60F:C240301EUR1,00\r\n") + line +
                         "\r\n:86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n");

@@ -139,6 +139,10 @@ TEST_F(PaypalImport, GrossAndFeeKeepTheSignTheyAreWrittenWith) {
       {"12-50", "0,00", INT32_MIN, 0},
       {"12,50 Storno", "0,00", INT32_MIN, 0},
       {"12,50", "0,35-0,35", INT32_MIN, 0},
+      // A character between two digits: not one amount. Then: it was
+      // dropped, and "12,5€0" and "1#2,50" were read as 12,50.
+      {"12,5€0", "0,00", INT32_MIN, 0},
+      {"12,50", "0,3#5", INT32_MIN, 0},
   };
   std::string file = "Datum,Name,Währung,Brutto,Gebühr,Guthaben,Betreff\r\n";
   int day = 0;
@@ -149,8 +153,8 @@ TEST_F(PaypalImport, GrossAndFeeKeepTheSignTheyAreWrittenWith) {
   }
   const ImportResult result = ImportPaypalCsvFile(account_, WriteFile("signs.csv", file));
   ASSERT_EQ(result.status, kImportDone);
-  EXPECT_EQ(result.unreadLines, 4);
-  EXPECT_EQ(result.unreadLineList, "8, 9, 10, 11");
+  EXPECT_EQ(result.unreadLines, 6);
+  EXPECT_EQ(result.unreadLineList, "8, 9, 10, 11, 12, 13");
   EXPECT_EQ(account_.m_balances.GetValue("EUR"), -200000);
   const std::vector<CBankingItem> stored = Stored();
   ASSERT_EQ(stored.size(), 6u);

@@ -414,6 +414,11 @@ TEST_F(FileImport, CsvEveryMinusAndMarkInEveryAmountField) {
       {kCsvDebitAmount, "- 1.234,56", -123456},
       {kCsvDebitAmount, "45,11-", -4511},
       {kCsvDebitAmount, "45,12", -4512},
+      {kCsvDebitAmount, "45,15 S", -4515},
+      // A plus or credit mark against the debit column: no side. Then: the
+      // column decided against the cell's own sign.
+      {kCsvDebitAmount, "+45,16", 0},
+      {kCsvDebitAmount, "45,17 H", 0},
       {kCsvCreditAmount, "45,13-", -4513},
       {kCsvCreditAmount, "45,14", 4514},
       {kCsvAmountWithMarker, "1.234,67-", -123467},
@@ -1169,8 +1174,8 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
   } cases[] = {
       {"4111 **** **** 1111", "4111********1111", kTaken},
       {"4111 XXXX XXXX 1111", "4111********1111", kTaken},
-      {"4111 **** **** 1111", "4111111111111111", kTaken},
-      {"4998************", "4998 **** **** 1234", kTaken},
+      {"4111 **** **** 1111", "4111111111111111", kAskedFirst, true, true},
+      {"4998************", "4998 **** **** 1234", kAskedFirst, true, true},
       {"DE89370400440532013000", "de89 3704 0044 0532 0130 00", kTaken},
       {"DE89 3704 0044 0532 0130 00", "de89370400440532013000", kTaken},
       {"37040044/532013000", "DE89370400440532013000", kTaken},
@@ -1194,19 +1199,19 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"AT611904300234573201", "37040044/234573201", kRefused},
       // Masks at the start, in the middle and at the end, in "*" and "X".
       {"XXXX XXXX XXXX 2222", "4111 **** **** 1111", kRefused},
-      {"XXXX XXXX XXXX 1111", "4111 **** **** 1111", kTaken},
-      {"************1111", "4111111111111111", kTaken},
-      {"4111XXXXXXXXXXXX", "4111111111111111", kTaken},
+      {"XXXX XXXX XXXX 1111", "4111 **** **** 1111", kAskedFirst, true, true},
+      {"************1111", "4111111111111111", kAskedFirst, true, true},
+      {"4111XXXXXXXXXXXX", "4111111111111111", kAskedFirst, true, true},
       {"4111************", "5111111111111111", kRefused},
-      {"4111-XXXX-XXXX-1111", "4111111111111111", kTaken},
+      {"4111-XXXX-XXXX-1111", "4111111111111111", kAskedFirst, true, true},
       {"4111-XXXX-XXXX-1111", "4111 **** **** 2222", kRefused},
-      {"DE89************3000", "DE89370400440532013000", kTaken, true, true},
-      {"DE89XXXXXXXXXXXX3000", "37040044/532013000", kTaken, true, true},
-      {"DE89************3000", "0532013000", kTaken},
+      {"DE89************3000", "DE89370400440532013000", kAskedFirst, true, true},
+      {"DE89XXXXXXXXXXXX3000", "37040044/532013000", kAskedFirst, true, true},
+      {"DE89************3000", "0532013000", kAskedFirst},
       {"DE89************3000", "DE02120300000000202051", kRefused},
       {"DE89************3001", "37040044/532013000", kRefused},
-      {"DE89 3704 **** **** **30 00", "DE89370400440532013000", kTaken, true, true},
-      {"DE89 3704 XXXX XXXX XX30 00", "37040044/532013000", kTaken, true, true},
+      {"DE89 3704 **** **** **30 00", "DE89370400440532013000", kAskedFirst, true, true},
+      {"DE89 3704 XXXX XXXX XX30 00", "37040044/532013000", kAskedFirst, true, true},
       {"DE89 3704 **** **** **30 00", "DE89100200300532013000", kRefused},
       // Masks that show no digit both show.
       {"**** **** **** ****", "4111 **** **** 1111", kAsked},
@@ -1226,18 +1231,18 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       // A number alone against masked forms that show its end: taken, never
       // learned (they hide what the account knows), whatever bank they
       // name; another number ending alike refused.
-      {"0532 0130 00", "TESTDEFFXXX/XXXXXXXXXXXX3000", kTaken},
-      {"0532 0130 00", "DE12 5001 •••• •••• 0130 00", kTaken},
+      {"TESTDEFFXXX/XXXXXXXXXXXX3000", "0532 0130 00", kAskedFirst},
+      {"DE12 5001 •••• •••• 0130 00", "0532 0130 00", kAskedFirst},
       {"0532 0130 00", "DE89 3704 0044 0000 0030 00", kRefused},
       // Every character that is neither a digit, a letter of the number nor
       // a group's blank or dash hides a digit: bullets, "#", dots, mid-dots
       // and lower-case "x", at the start, in the middle and at the end.
       {"4111 •••• •••• 1111", "4111 •••• •••• 2222", kRefused},
       {"4111 •••• •••• 1111", "4111 **** **** 1111", kTaken},
-      {"4111 •••• •••• 1111", "4111111111111111", kTaken},
+      {"4111 •••• •••• 1111", "4111111111111111", kAskedFirst, true, true},
       {"4111 •••• •••• 1111", "•••• •••• •••• 2222", kRefused},
       {"4111 **** **** 1111", "•••• 2222", kRefused},
-      {"4111 **** **** 1111", "•••• 1111", kTaken},
+      {"•••• 1111", "4111 **** **** 1111", kAskedFirst, true, true},
       {"4111 **** **** 1111", "#### #### #### 2222", kRefused},
       {"4111 **** **** 1111", ".... .... .... 2222", kRefused},
       {"4111 **** **** 1111", "4111 ···· ···· 1111", kTaken},
@@ -1246,25 +1251,35 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"4111 **** **** 1111", "4111 xxxx xxxx 1111", kTaken},
       {"4111 **** **** 1111", "4111–••••–••••–1111", kTaken},
       {"4111 **** **** 1111", "4111 ••••••••  1111", kTaken},
-      {"4111 **** **** 1111", "••••••••••••1111", kTaken},
+      {"••••••••••••1111", "4111 **** **** 1111", kAskedFirst, true, true},
       {"4111 •••• •••• 1111", "•••• •••• •••• ••••", kAsked},
-      {"4111 •••• •••• 1111", "…1111", kTaken},
+      {"…1111", "4111 •••• •••• 1111", kAskedFirst, true, true},
       {"4111 **** **** 1111", "4111＊＊＊＊1111", kTaken},
       {"4111 **** **** 1111", "4111 (...) 2222", kRefused},
-      {"DE89 3704 •••• •••• 0130 00", "DE89370400440532013000", kTaken, true, true},
-      {"DE89 3704 •••• •••• 0130 00", "37040044/532013000", kTaken, true, true},
-      {"DE89 3704 •••• •••• 0130 00", "DE89 3704 **** **** **30 00", kTaken},
+      {"DE89 3704 •••• •••• 0130 00", "DE89370400440532013000", kAskedFirst, true, true},
+      {"DE89 3704 •••• •••• 0130 00", "37040044/532013000", kAskedFirst, true, true},
+      {"DE89 3704 **** **** **30 00", "DE893704••••••••013000", kAskedFirst, true, true},
       {"DE89 3704 •••• •••• 0130 00", "DE89 1002 •••• •••• 0130 00", kRefused},
       {"DE••••••••••••••••••••", "DE89370400440532013000", kAsked},
       // Other countries' IBANs, with letters in their bank code, masked or
       // not, in groups or not.
-      {"AT61 1904 •••• •••• 3201", "AT611904300234573201", kTaken, true, true},
+      {"AT61 1904 •••• •••• 3201", "AT611904300234573201", kAskedFirst, true, true},
       {"AT61 1904 •••• •••• 3201", "AT611904300234573202", kRefused},
       {"GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819", kTaken},
-      {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926819", kTaken, true, true},
+      {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926819", kAskedFirst, true, true},
+      // X groups an earlier version joined beside the bank code's letters:
+      // masks, as no IBAN's check digits agree with letters there.
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK••••••••926819", kTaken},
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK60161331926819", kAskedFirst, true, true},
+      {"GB29NWBKXXXXXXXX926819", "GB29NWBK60161331926818", kRefused},
+      // Where the check digits agree with letters there too, the X cannot
+      // be placed: asked, and the form the user chose is learnt.
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926819", kAsked},
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926818", kRefused},
+      {"GB48NWBK••••••••926819", "GB48NWBKXXXXXXXX926819", kAskedFirst, true, true},
       {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926818", kRefused},
       {"NL91 ABNA 0417 1643 00", "NL91ABNA0417164300", kTaken},
-      {"CH93 •••• •••• •••• 5295 7", "CH9300762011623852957", kTaken, true, true},
+      {"CH93 •••• •••• •••• 5295 7", "CH9300762011623852957", kAskedFirst, true, true},
       {"CH93 0076 2011 6238 5295 7", "CH93 •••• •••• •••• 5295 8", kRefused},
       // A name after another country's IBAN, as an earlier version kept it.
       {"AT611904300234573201Max", "AT611904300234573201", kTaken},
@@ -1277,7 +1292,7 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"532013000", "53201300.", kRefused},
       {"532013000", "0532013000.", kTaken},
       {"DE89370400440532013000", "DE89 3704 0044 0532 0130 00.", kTaken},
-      {"4111 **** **** 1111", "4111 **** **** ...", kTaken},
+      {"4111 **** **** ...", "4111 **** **** 1111", kAskedFirst, true, true},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -1556,6 +1571,25 @@ TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBank
       {"37040044/532013000", "37040044/532013000"},
       {"37040044 / Girokonto", "37040044"},
       {"532013000 / 37040044", "532013000"},
+      // What a label in the cell names: the number behind a number label,
+      // never the bank code or BIC behind a bank label; a bank code and the
+      // number beside it are one account. Fault guarded: "BLZ 37040044
+      // Konto-Nr. 532013000" was read as the bank code.
+      {"BLZ 37040044 Konto-Nr. 532013000", "37040044/532013000"},
+      {"BLZ 370 400 44 Konto 532 013 000", "37040044/532013000"},
+      {"Kto.-Nr. 532013000 BLZ 37040044", "37040044/532013000"},
+      {"37040044 532013000", "37040044/532013000"},
+      {"BLZ 37040044", ""},
+      {"BIC: COBADEFFXXX 532013000", "532013000"},
+      // An IBAN's groups of any length up to its country's, none beyond;
+      // X groups beside a bank code's letters as masks.
+      {"DE89 37040 04405 32013 000", "DE89370400440532013000"},
+      {"AT61 1904 3002 3457 3201 12345", "AT611904300234573201"},
+      {"AT61 1904 3002 3457 3201 1234", "AT611904300234573201"},
+      {"GB29 NWBK XXXX XXXX 9268 19", "GB29NWBK••••••••926819"},
+      // A character alone between two digits separates groups; the number
+      // is kept as written.
+      {"0532.0130.00", "0532.0130.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -1630,6 +1664,14 @@ TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
       {"XXXXXXXXXXXX3000", "DE89370400440532013000", "DE89370400440532013000"},
       {"4111", "4111 •••• •••• 1111", "4111 •••• •••• 1111"},
       {"DE89370400440532013000", "de89370400440532013000", "de89370400440532013000"},
+      // A sample naming less than the account knows (its number alone, no
+      // country or bank) leaves the masked IBAN, so that another bank's
+      // number ending alike is not taken; another account's sample that
+      // shows less than the account knew is taken: the account is set up
+      // anew for it.
+      {"DE89 3704 •••• •••• 0130 00", "0532 0130 00", "DE89 3704 •••• •••• 0130 00"},
+      {"DE89370400440532013000", "DE12 5001 •••• •••• 0130 00", "DE12 5001 •••• •••• 0130 00"},
+      {"4111111111111111", "5500 **** **** 2222", "5500 **** **** 2222"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.known) + " / " + c.sample);
@@ -1641,7 +1683,9 @@ TEST(AccountSetUp, SampleNumberNeverTakesThePlaceOfTheWholeOwnNumber) {
 // by an earlier version ("4111", "de89"), or before a mask it did not know
 // ("4111" of "4111 •••• •••• 1111", "DE893704" of "DE89 3704 •••• ••••
 // 0130 00"), took the first file whose number began with it, another
-// card's included, and from then on refused its own card. It refuses a file whose number shows
+// card's included, and from then on refused its own card. The same for
+// what earlier versions read in the place of a number: a bank code, the
+// first group of an IBAN in groups of five. It refuses a file whose number shows
 // another beginning, asks about one that begins with it (nothing stored), and only when the user
 // chose the file's account takes it and keeps that whole number, so that another card with the same
 // first digits is refused from then on.
@@ -1668,6 +1712,13 @@ TEST_F(FileImport, CsvNumberCutByAnEarlierVersionIsCompletedWhenTheUserChoseIt) 
        "Kreditkarte:;VISA 4111 #### #### 2222"},
       {"DE893704", "IBAN:;DE89 3704 •••• •••• 0130 00", "DE893704••••••••013000",
        "IBAN:;DE02 1203 •••• •••• 2020 51"},
+      // The bank code an earlier version read as the number before its
+      // labelled number, and the first group of an IBAN in groups of five.
+      {"37040044", "Konto:;BLZ 37040044 Konto-Nr. 532013000", "37040044/532013000",
+       "Konto:;BLZ 37040044 Konto-Nr. 111222333"},
+      {"37040044", "Konto:;37040044 532013000", "37040044/532013000", "Konto:;37040044 111222333"},
+      {"DE89", "IBAN:;DE89 37040 04405 32013 000", "DE89370400440532013000",
+       "IBAN:;DE02 12030 00000 00020 2051"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
@@ -1738,6 +1789,49 @@ TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
   }
 }
 
+// Fault guarded: an account an earlier version let learn a BIC with a
+// digit ("GENODEF1S10") as its number refused every file of its own as
+// another account's (29967), with no way past. A BIC alone names the bank
+// only: in both kinds of file the account asks (29990) about its own file,
+// takes it once the user chose its account, and knows that account from
+// then on, so that its own files are taken and another account's refused.
+TEST_F(FileImport, AccountKnowingABicAloneAsksAndLearnsItsOwnAccount) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const auto csv = [&columns](const std::string& accountLine) {
+    return WriteFile("konto.csv", "Konto:;" + accountLine + ";;;\r\n" + columns +
+                                      "10.04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+  };
+  const auto mt940 = [](const std::string& account) {
+    return WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", account));
+  };
+  for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+    const bool isCsv = kind == kBankKindCsv;
+    SCOPED_TRACE(isCsv ? "CSV" : "MT940");
+    ForgetStored();
+    account_.m_kind = kind;
+    account_.m_csv.m_accountNumber = "GENODEF1S10";
+    const std::string own = isCsv ? csv("GENODEF1S10 DE89370400440532013000")
+                                  : mt940("GENODEF1S10/DE89370400440532013000");
+    const std::string named =
+        isCsv ? "DE89370400440532013000" : "GENODEF1S10/DE89370400440532013000";
+    const ImportResult asked = ImportTransactionFile(account_, own);
+    EXPECT_EQ(asked.status, kImportChooseAccount);
+    EXPECT_EQ(asked.messageId, 29990u);
+    EXPECT_EQ(asked.accounts, std::vector<std::string>{named});
+    EXPECT_EQ(asked.argument, "GENODEF1S10");
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(ImportTransactionFile(account_, own, false, named).status, kImportDone);
+    EXPECT_FALSE(Stored().empty());
+    EXPECT_EQ(account_.m_csv.m_accountNumber, named);
+    EXPECT_EQ(ImportTransactionFile(account_, own).messageId, 29122u);
+    const ImportResult other =
+        ImportTransactionFile(account_, isCsv ? csv("GENODEF1S10 DE12500105170532013000")
+                                              : mt940("GENODEF1S10/DE12500105170532013000"));
+    EXPECT_EQ(other.status, kImportOtherAccounts);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, named);
+  }
+}
+
 // Faults guarded: a debit in parentheses ("(1.234,56)", as English card
 // and accounting exports write it) was read as a credit in every amount
 // field; "DR" and "CR" beside a balance in a profile with the marks S and H
@@ -1749,11 +1843,25 @@ TEST_F(FileImport, CsvSignFormsInEveryFieldTheAmountReaderServes) {
     const char* cell;
     int32_t cents;  // 0: not one amount
   } cases[] = {
-      {"(1.234,56)", -123456},     {"EUR (1.234,56)", -123456}, {"(1.234,56) EUR", -123456},
-      {"(1.234,56 EUR)", -123456}, {"1.234,56 DR", -123456},    {"1.234,56 CR", 123456},
-      {"1.234,56 (EUR)", 123456},  {"(1.234,56) DR", -123456},  {"(-1.234,56)", 0},
-      {"(1.234,56) CR", 0},        {"\u22121.234,56", -123456}, {"1.234,56\u2212", -123456},
+      {"(1.234,56)", -123456},
+      {"EUR (1.234,56)", -123456},
+      {"(1.234,56) EUR", -123456},
+      {"(1.234,56 EUR)", -123456},
+      {"1.234,56 DR", -123456},
+      {"1.234,56 CR", 123456},
+      {"1.234,56 (EUR)", 123456},
+      {"(1.234,56) DR", -123456},
+      {"(-1.234,56)", 0},
+      {"(1.234,56) CR", 0},
+      {"\u22121.234,56", -123456},
+      {"1.234,56\u2212", -123456},
       {"\u2212(1.234,56)", 0},
+      // A character between two digits makes the cell no amount; an
+      // apostrophe or a no-break space grouping thousands does not.
+      {"1.2#34,56", 0},
+      {"1.234,5€6", 0},
+      {"1'234,56", 123456},
+      {"1\u00a0234,56 S", -123456},
   };
   enum Place { kAmount, kFee, kBalanceColumn, kBalanceLine };
   CCsvImportSettings& csv = account_.m_csv;

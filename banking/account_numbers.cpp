@@ -1,0 +1,911 @@
+#include "banking/account_numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "banking/csv_file_facts.h"
+#include "banking/mt940_parser.h"
+#include "banking/statement_chars.h"
+#include "platform/codepage.h"
+#include "platform/unicase.h"
+
+namespace banking {
+namespace {
+
+bool IsDigit(char c) { return IsDigitChar(c); }
+bool IsLetter(char c) { return IsAsciiLetterChar(c); }
+bool IsLetterOrDigit(char c) { return IsDigit(c) || IsLetter(c); }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// A character of a number's group as ReadAccountWord reads it: a digit,
+// or a mask ("*" for any character that hides a digit, "X").
+bool IsNumberGroupChar(char c) { return IsDigit(c) || c == '*' || c == 'X' || c == 'x'; }
+
+// A character of an IBAN's group: a letter or digit, or a mask.
+bool IsIbanGroupChar(char c) { return IsLetterOrDigit(c) || c == '*'; }
+
+bool IsX(char c) { return c == 'X' || c == 'x'; }
+bool IsMask(char c) { return c == '*' || IsX(c); }
+
+// The IBAN countries with the length of their IBANs (ISO 13616).
+constexpr std::array<std::pair<std::string_view, size_t>, 89> kIbanLengths = {{
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
+    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
+    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
+    {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27},
+    {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27},
+    {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20},
+    {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20}, {"MR", 27},
+    {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24}, {"PL", 28},
+    {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24}, {"SC", 31},
+    {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28},
+    {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+}};
+
+// The length of the IBANs of the country `word` begins with, in either
+// case; 0 for no IBAN country.
+size_t IbanLengthOf(std::string_view word) {
+  if (word.size() < 2) return 0;
+  const char code[2] = {static_cast<char>(word[0] & ~0x20), static_cast<char>(word[1] & ~0x20)};
+  for (const auto& [country, length] : kIbanLengths) {
+    if (country == std::string_view(code, 2)) return length;
+  }
+  return 0;
+}
+
+// The remainder of `text` (letters and digits, either case, letters as 10
+// to 35) modulo 97, as IBAN check digits are made (ISO 13616).
+int IbanRemainder(std::string_view text) {
+  int rest = 0;
+  for (char c : text) {
+    if (IsDigit(c)) {
+      rest = (rest * 10 + (c - '0')) % 97;
+    } else {
+      rest = (rest * 100 + (c & ~0x20) - 'A' + 10) % 97;
+    }
+  }
+  return rest;
+}
+
+// Whether the IBAN `text` (letters and digits, either case) has check
+// digits that agree with it (the country and check digits moved behind the
+// rest give 1), and the length of its country's IBANs where that is known.
+bool IbanCheckDigitsAgree(std::string_view text) {
+  const size_t length = IbanLengthOf(text);
+  if (text.size() < 5 || (length > 0 && text.size() != length) ||
+      !std::all_of(text.begin(), text.end(), IsLetterOrDigit)) {
+    return false;
+  }
+  return IbanRemainder(std::string(text.substr(4)) + std::string(text.substr(0, 4))) == 1;
+}
+
+// Whether `word`, read by ReadAccountWord, begins like an IBAN in either
+// case: two letters and two check digits ("DE89", "de89370400..."), or an
+// IBAN country and masks in their place ("DE**", "DEXX"); then letters,
+// digits and masks.
+bool BeginsLikeAnIban(std::string_view word) {
+  if (word.size() < 4 || !IsLetter(word[0]) || !IsLetter(word[1]) ||
+      !std::all_of(word.begin(), word.end(), IsIbanGroupChar)) {
+    return false;
+  }
+  if (IsDigit(word[2]) && IsDigit(word[3])) return !(IsX(word[0]) && IsX(word[1]));
+  return IsNumberGroupChar(word[2]) && IsNumberGroupChar(word[3]) && IbanLengthOf(word) > 0;
+}
+
+// One blank-separated word of an account text, as the bank wrote it and as
+// it is read: in a word of the number every character that is neither a
+// letter, a digit, "/" nor a dash hides a digit and reads "*", whatever it
+// is ("•", "·", "#", ".", "…"), unless it stands alone between two digits
+// (the "." of "0532.0130.00" separates groups and hides nothing); a dash
+// reads "-"; punctuation around the word and a full stop ending it are
+// none of it. A label word (letters without a digit: "VISA", "Nr.:",
+// "(Girokonto)"; a BIC) is read as written; a word of masks and X alone
+// ("••••", "XXXX") or an IBAN's beginning masked ("DE••") belongs to the
+// number.
+struct AccountWord {
+  std::string_view written;
+  std::string read;
+  bool label = false;
+};
+
+// Punctuation that encloses or ends a word ("(4111 •••• •••• 1111)",
+// "DE89...3000,"): it stands beside the number, in no digit's place.
+constexpr std::string_view kOpening = "([{\"'";
+constexpr std::string_view kClosing = ")]}\"',;:";
+
+// A full stop after a digit, letter or closing punctuation ends the
+// sentence the number stands in ("Kontonummer: 532013000.", "... 2222.",
+// "(... 1111)."); a run of dots ("....") and a dot after a mask hide digits.
+bool EndsWithFullStop(std::string_view word) {
+  if (word.size() < 2 || word.back() != '.') return false;
+  const char before = word[word.size() - 2];
+  return IsLetterOrDigit(before) || kClosing.find(before) != std::string_view::npos;
+}
+
+std::string_view WithoutEnclosingPunctuation(std::string_view word) {
+  while (!word.empty() && kOpening.find(word.front()) != std::string_view::npos) {
+    word.remove_prefix(1);
+  }
+  while (!word.empty() &&
+         (kClosing.find(word.back()) != std::string_view::npos || EndsWithFullStop(word))) {
+    word.remove_suffix(1);
+  }
+  return word;
+}
+
+// A BIC ("BYLADEM1001", "GENODEF1S10"): four letters of the bank, two of
+// its country, two letters or digits of its place and three of a branch or
+// none. It names the bank beside the number and is none of it; six X in
+// front are a mask ("XXXXXX1111").
+bool IsBic(std::string_view word) {
+  if (word.size() != 8 && word.size() != 11) return false;
+  const std::string_view letters = word.substr(0, 6);
+  return std::all_of(letters.begin(), letters.end(), IsLetter) &&
+         !std::all_of(letters.begin(), letters.end(), IsX) &&
+         std::all_of(word.begin() + 6, word.end(), IsLetterOrDigit);
+}
+
+AccountWord ReadAccountWord(std::string_view whole) {
+  const std::string_view written = WithoutEnclosingPunctuation(whole);
+  AccountWord word{written, {}, false};
+  const auto digitAt = [&written](size_t at) {
+    return at < written.size() && IsDigit(written[at]);
+  };
+  bool digit = false;
+  bool otherLetter = false;  // a letter other than a mask's X
+  bool digitBefore = false;  // the character before is a digit
+  for (size_t at = 0; at < written.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(written, at, cp);
+    const bool isDigit = cp >= '0' && cp <= '9';
+    if (isDigit) {
+      digit = true;
+      word.read += static_cast<char>(cp);
+    } else if (IsLetterCodePoint(cp)) {
+      otherLetter = otherLetter || (cp != 'X' && cp != 'x');
+      word.read += written.substr(at, length);
+    } else if (IsDashCodePoint(cp)) {
+      word.read += '-';
+    } else if (cp == '/') {
+      word.read += '/';
+    } else if (!digitBefore || !digitAt(at + length)) {
+      word.read += '*';
+    }
+    // Else it stands alone between two digits of one group: it hides
+    // nothing.
+    digitBefore = isDigit;
+    at += length;
+  }
+  if ((!digit && otherLetter && !BeginsLikeAnIban(word.read)) || IsBic(written)) {
+    word.label = true;
+    word.written = whole;
+    word.read = std::string(whole);
+  }
+  return word;
+}
+
+// How MaskedForm reads a run of X beside the letters of an IBAN's bank
+// code that it cannot place ("GB48NWBKXXXXXXXX926819", whose check digits
+// agree with letters there, or an IBAN masked elsewhere too, which cannot
+// be checked).
+enum XReading {
+  kXAsCheckDigitsTell,  // letters where the check digits agree, else masks
+  kXAsMask,
+  kXAsLetter,
+};
+
+// `text` with every character that hides a digit written "*" (ReadAccountWord)
+// and a mask written with "X" ("4998XXXXXXXX1234", "4998 XXXX XXXX 1234",
+// "4998-XXXX-XXXX-1234", "XXXX XXXX XXXX XXXX", "DEXX XXXX ...") written
+// so too: a run of X between digits, masks, an IBAN's country code or the
+// ends, and a group of X alone ("GB29 NWBK XXXX XXXX 9268 19"); not the X
+// of a name ("BILLLULLXXX"). Label words stay as written. In an IBAN
+// written without its groups, X beside the letters of its bank code and
+// beside a digit or mask ("GB29NWBKXXXXXXXX926819") are masks where the
+// IBAN's check digits do not agree with letters there (every IBAN's do);
+// where they agree, or the IBAN is masked elsewhere too, the reader cannot
+// place them: `reading` decides, and `unplaced`, when given, is set.
+std::string MaskedForm(std::string_view number, bool* unplaced = nullptr,
+                       XReading reading = kXAsCheckDigitsTell) {
+  std::string text;
+  for (std::string_view written : BlankSeparatedWords(number)) {
+    if (!text.empty()) text += ' ';
+    text += ReadAccountWord(written).read;
+  }
+  const auto isX = [&text](size_t i) { return text[i] == 'x' || text[i] == 'X'; };
+  const auto inRun = [&text, &isX](size_t i) {
+    return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!isX(i)) continue;
+    // The run of X, "*" and blanks around it, and what stands beside it.
+    size_t begin = i;
+    while (begin > 0 && inRun(begin - 1)) --begin;
+    size_t end = i;
+    while (end < text.size() && inRun(end)) ++end;
+    const bool digitBefore = begin > 0 && IsDigit(text[begin - 1]);
+    const bool digitAfter = end < text.size() && IsDigit(text[end]);
+    // The two letters an IBAN begins with ("DEXX XXXX ...").
+    const bool countryBefore = begin == 2 && IsLetter(text[0]) && IsLetter(text[1]);
+    const bool letterBefore = begin > 0 && IsLetter(text[begin - 1]) && !countryBefore;
+    const bool letterBeside = letterBefore || (end < text.size() && IsLetter(text[end]));
+    const bool stars =
+        std::string_view(text).substr(begin, end - begin).find('*') != std::string_view::npos;
+    const bool whole = (begin == 0 || countryBefore) && end == text.size();
+    // Groups of their own between the blanks ("NWBK XXXX XXXX 9268").
+    const bool ownGroups = (begin == 0 || text[begin] == ' ' || text[begin - 1] == ' ') &&
+                           (end == text.size() || text[end - 1] == ' ' || text[end] == ' ');
+    bool mask = (!letterBeside || ownGroups) && (digitBefore || digitAfter || stars || whole);
+    if (!mask && letterBeside && (digitBefore || digitAfter || stars)) {
+      const size_t blank = text.rfind(' ', begin);
+      const size_t wordBegin = blank == std::string::npos ? 0 : blank + 1;
+      const size_t wordEnd = std::min(text.find(' ', end), text.size());
+      const std::string_view word = std::string_view(text).substr(wordBegin, wordEnd - wordBegin);
+      if (BeginsLikeAnIban(word) && begin >= wordBegin + 4) {
+        const bool checkable = word.find('*') == std::string_view::npos;
+        if (checkable && !IbanCheckDigitsAgree(word)) {
+          mask = true;
+        } else {
+          if (unplaced) *unplaced = true;
+          mask = reading == kXAsMask || (reading == kXAsCheckDigitsTell && !checkable);
+        }
+      }
+    }
+    if (mask) {
+      for (size_t k = begin; k < end; ++k) {
+        if (isX(k)) text[k] = '*';
+      }
+    }
+    i = end;
+  }
+  return text;
+}
+
+// What a label word inside an account's value cell names.
+enum CellLabel { kNoCellLabel, kNumberLabel, kBankLabel };
+
+CellLabel CellLabelOf(std::string_view word) {
+  if (std::any_of(word.begin(), word.end(), IsDigit)) return kNoCellLabel;
+  const std::string joined = JoinedCsvTitleWords(word);
+  for (std::string_view label :
+       {"konto",          "kontonummer", "kontonr", "konto nr",   "kto",          "ktonr",
+        "kto nr",         "nr",          "nummer",  "iban",       "account",      "account no",
+        "account number", "acct",        "no",      "number",     "kartennummer", "karte",
+        "kreditkarte",    "karten nr",   "card",    "card number"}) {
+    if (joined == label) return kNumberLabel;
+  }
+  for (std::string_view label :
+       {"blz", "bankleitzahl", "bic", "swift", "swift bic", "bic swift", "bank code", "bankcode"}) {
+    if (joined == label) return kBankLabel;
+  }
+  return kNoCellLabel;
+}
+
+// A German bank code: eight digits.
+constexpr size_t kBankCodeDigits = 8;
+// The digits of a German account number at most.
+constexpr size_t kAccountNumberDigits = 10;
+// The length of a German IBAN.
+constexpr size_t kGermanIbanLength = 22;
+// Label words before a number that are passed over ("Mastercard Gold
+// Business 5500 ...").
+constexpr int kLabelWordsBeforeNumber = 3;
+// Digits and masks that a number after a label word holds at least, as
+// an account's number does ("VISA …1111"; "Girokonto 2" names none).
+constexpr size_t kNumberAfterLabel = 5;
+// Masks that a number showing no digit holds at least ("•••• •••• ••••
+// ••••", not a "..." in place of a number).
+constexpr size_t kMasksOfANumber = 4;
+
+// A group of an IBAN as its joined number keeps it: a group that shows a
+// digit or a mask and no other letter than X writes its X as bullets, so
+// that they stay masks beside a bank code's letters ("NWBK" "XXXX").
+std::string IbanGroupWritten(const AccountWord& group) {
+  const std::string_view read = group.read;
+  const bool otherLetter =
+      std::any_of(read.begin(), read.end(), [](char c) { return IsLetter(c) && !IsX(c); });
+  if (otherLetter || std::none_of(read.begin(), read.end(), IsX)) return std::string(group.written);
+  std::string written;
+  for (char c : group.written) {
+    if (IsX(c)) {
+      written += "\u2022";
+    } else {
+      written += c;
+    }
+  }
+  return written;
+}
+
+// The number of `words` from `first` on, the words at `skipped` left out
+// (a bank and its label): after at most three label words ("VISA 4111
+// •••• •••• 1111", "Mastercard 5500 ..."), an IBAN joined from its groups
+// in either case, masked or not ("DE12 5001 0517 ...", "de89 3704 ...",
+// "DE89 3704 •••• •••• 0130 00", "DE89 37040 04405 32013 000"), else the
+// first word holding a digit or a mask and the groups of up to four after
+// it ("987654321", "0532 0130 00", "4998 **** **** 1234", "•••• ••••
+// •••• 1234"); a German bank code with the number beside it
+// ("37040044/532013000", "37040044 / 532013000", "37040044 532013000") as
+// one. A mask never ends the number; text after it (a name, "BIC ...",
+// "(Visa)") is not part of it, nor is a group that an IBAN of its
+// country's whole length has no room for. `cuts` gets the lengths after
+// each group that shows a digit, where earlier versions cut the number;
+// `asEarlierVersions` reads a bank code and a number beside it by a blank
+// as they did, the bank code alone.
+FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t first,
+                              const std::vector<bool>& skipped, bool asEarlierVersions,
+                              std::vector<size_t>& cuts) {
+  std::vector<std::string_view> words;
+  for (size_t i = first; i < all.size(); ++i) {
+    if (!skipped[i]) words.push_back(all[i]);
+  }
+  FoundNumber found;
+  size_t next = 0;
+  const auto take = [&words, &next]() {
+    return next < words.size() ? words[next++] : std::string_view();
+  };
+  std::string_view written = take();
+  AccountWord word = ReadAccountWord(written);
+  // A label word, or a dash, "/" or punctuation alone between it and the
+  // number.
+  const auto passedOver = [](const AccountWord& w) {
+    return w.label || w.read.find_first_not_of("-/") == std::string::npos;
+  };
+  int labels = 0;
+  while (!written.empty() && labels < kLabelWordsBeforeNumber && passedOver(word)) {
+    written = take();
+    word = ReadAccountWord(written);
+    ++labels;
+  }
+  if (written.empty() || passedOver(word)) return found;
+  const std::string firstRead = word.read;
+  // A German bank code and the number written apart from it by a blank or
+  // a "/" ("37040044 532013000", "37040044 / 532013000") are one account,
+  // as "37040044/532013000": the bank code is not its number.
+  if (AllDigits(firstRead) && firstRead.size() == kBankCodeDigits) {
+    size_t after = next;
+    std::string_view beside = after < words.size() ? words[after++] : std::string_view();
+    const bool slash = beside == "/";
+    if (slash) beside = after < words.size() ? words[after++] : std::string_view();
+    const std::string number = ReadAccountWord(beside).read;
+    if (AllDigits(number) && number.size() <= kAccountNumberDigits &&
+        (slash || (number.size() > 4 && !asEarlierVersions))) {
+      found.number = firstRead + "/" + number;
+      return found;
+    }
+  }
+  const bool iban = BeginsLikeAnIban(firstRead);
+  const size_t ibanLength = iban ? IbanLengthOf(firstRead) : 0;
+  std::string number(word.written);
+  size_t length = platform::CountCodePoints(firstRead);
+  size_t digits = 0;
+  size_t masks = 0;
+  const auto count = [&digits, &masks](std::string_view read) {
+    for (char c : read) {
+      digits += IsDigit(c) ? 1 : 0;
+      masks += IsMask(c) ? 1 : 0;
+    }
+  };
+  count(firstRead);
+  // An earlier version cut a number only after a group that shows a digit.
+  bool digitInLast = std::any_of(firstRead.begin(), firstRead.end(), IsDigit);
+  bool masked = iban && std::any_of(firstRead.begin() + 2, firstRead.end(), IsMask);
+  for (bool secondGroup = true;; secondGroup = false) {
+    if (length > kMaxAccountIdLength) {
+      found.tooLong = true;
+      break;
+    }
+    const AccountWord group = ReadAccountWord(take());
+    const std::string_view read = group.read;
+    const size_t groupLength = platform::CountCodePoints(read);
+    const bool maskGroup = !read.empty() && std::all_of(read.begin(), read.end(), IsMask);
+    if (read.empty()) break;
+    if (iban) {
+      if (!std::all_of(read.begin(), read.end(), IsIbanGroupChar)) break;
+      const bool letters = !maskGroup && std::none_of(read.begin(), read.end(), [](char c) {
+        return IsDigit(c) || c == '*';
+      });
+      if (ibanLength > 0 && !masked) {
+        // Groups of any length ("DE89 37040 04405 32013 000") up to the
+        // country's length, not beyond it ("AT61 1904 3002 3457 3201
+        // 12345": the last group is no part of it).
+        if (length >= ibanLength || length + groupLength > ibanLength) break;
+      } else {
+        if (groupLength > 4 && !maskGroup) break;
+        // Letters stand in an IBAN only while it is shorter than its
+        // country's (a bank code: "GB29 NWBK ..."), or, of a country
+        // without a known length, in its second group.
+        if (letters && (ibanLength > 0 ? length >= ibanLength : !secondGroup)) break;
+        if (!letters && ibanLength > 0 && length >= ibanLength) break;
+      }
+    } else if (groupLength > 4 && !maskGroup) {
+      break;
+    } else if (!std::all_of(read.begin(), read.end(), IsNumberGroupChar)) {
+      break;
+    }
+    if (digitInLast) cuts.push_back(number.size());
+    digitInLast = std::any_of(read.begin(), read.end(), IsDigit);
+    if (iban) {
+      const std::string groupWritten = IbanGroupWritten(group);
+      masked = masked || std::any_of(read.begin(), read.end(), [](char c) { return c == '*'; }) ||
+               groupWritten != group.written;
+      number += groupWritten;
+    } else {
+      number += ' ';
+      number += group.written;
+    }
+    length += groupLength;
+    count(read);
+  }
+  if ((digits == 0 && masks < kMasksOfANumber) ||
+      (labels > 0 && digits + masks < kNumberAfterLabel)) {
+    cuts.clear();
+    return {};
+  }
+  found.number = std::move(number);
+  return found;
+}
+
+}  // namespace
+
+FoundNumber FindAccountNumber(std::string_view value) {
+  const std::vector<std::string_view> words = BlankSeparatedWords(value);
+  // A bank label and the bank after it ("BLZ 37040044", "BIC
+  // COBADEFFXXX") name no number; a number label ("Konto-Nr.") names the
+  // one after it.
+  std::vector<bool> skipped(words.size(), false);
+  std::string bankCode;
+  size_t numberLabel = words.size();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const CellLabel label = CellLabelOf(words[i]);
+    if (label == kNumberLabel && numberLabel == words.size()) numberLabel = i;
+    if (label != kBankLabel) continue;
+    skipped[i] = true;
+    // The bank: a BIC or another word, or a bank code, perhaps in groups
+    // ("370 400 44").
+    std::string code;
+    while (i + 1 < words.size() && CellLabelOf(words[i + 1]) == kNoCellLabel) {
+      const std::string read = ReadAccountWord(words[i + 1]).read;
+      if (!code.empty() && (!AllDigits(read) || code.size() + read.size() > kBankCodeDigits)) break;
+      skipped[++i] = true;
+      if (!AllDigits(read)) break;
+      code += read;
+      if (code.size() == kBankCodeDigits) break;
+    }
+    if (bankCode.empty() && code.size() == kBankCodeDigits) bankCode = code;
+  }
+  std::vector<size_t> cuts;
+  FoundNumber found;
+  if (numberLabel < words.size())
+    found = ReadNumberOfWords(words, numberLabel, skipped, false, cuts);
+  if (found.number.empty() && !found.tooLong) {
+    cuts.clear();
+    found = ReadNumberOfWords(words, 0, skipped, false, cuts);
+  }
+  if (found.tooLong) return found;
+  for (size_t cut : cuts) found.earlierReads.push_back(found.number.substr(0, cut));
+  // The number beside its labelled bank code is that bank's account.
+  const std::string digits = FoldedIdentity(found.number);
+  if (!bankCode.empty() && AllDigits(digits) && digits.size() <= kAccountNumberDigits &&
+      found.number.find('/') == std::string::npos) {
+    found.number = bankCode + "/" + digits;
+  }
+  // What earlier versions read of the cell, from its first word on without
+  // its labels: a bank code before the number.
+  const std::vector<bool> none(words.size(), false);
+  std::vector<size_t> earlierCuts;
+  const FoundNumber earlier = ReadNumberOfWords(words, 0, none, true, earlierCuts);
+  if (!earlier.number.empty() && !earlier.tooLong && earlier.number != found.number &&
+      std::find(found.earlierReads.begin(), found.earlierReads.end(), earlier.number) ==
+          found.earlierReads.end()) {
+    found.earlierReads.push_back(earlier.number);
+  }
+  return found;
+}
+
+std::string FoldedIdentity(std::string_view text) {
+  std::string folded;
+  for (char c : platform::ToLowerUtf8(text)) {
+    if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) folded += c;
+  }
+  return folded;
+}
+
+namespace {
+
+std::string_view WithoutLeadingZeros(std::string_view text) {
+  const size_t first = text.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// One side of an account's identification as compared: FoldedIdentity
+// without a currency code some banks write after the IBAN or number
+// ("DE... EUR").
+std::string ComparedPart(std::string_view text) {
+  std::string folded = FoldedIdentity(text);
+  if (folded.size() > 3 && IsDigit(folded[folded.size() - 4])) {
+    std::string code = folded.substr(folded.size() - 3);
+    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsCsvCurrencyCode(code)) folded.resize(folded.size() - 3);
+  }
+  // Letters after an IBAN of its country's whole length, which earlier
+  // versions kept with another country's IBAN ("AT61...3201Max"), are not
+  // part of it.
+  const size_t ibanLength =
+      folded.size() > 4 && IsDigit(folded[2]) && IsDigit(folded[3]) ? IbanLengthOf(folded) : 0;
+  if (ibanLength > 0 && folded.size() > ibanLength &&
+      std::all_of(folded.begin() + static_cast<std::ptrdiff_t>(ibanLength), folded.end(),
+                  IsLetter)) {
+    folded.resize(ibanLength);
+  }
+  return folded;
+}
+
+bool IsFoldedIban(std::string_view folded) {
+  return folded.size() >= 15 && folded[0] >= 'a' && folded[0] <= 'z' && folded[1] >= 'a' &&
+         folded[1] <= 'z' && IsDigit(folded[2]) && IsDigit(folded[3]);
+}
+
+// A BIC as compared: its first eight characters ("COBADEFFXXX" is
+// "COBADEFF"), lower case.
+bool IsFoldedBic(std::string_view folded) {
+  return (folded.size() == 8 || folded.size() == 11) &&
+         std::all_of(folded.begin(), folded.begin() + 6,
+                     [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Whether the identification is a BIC alone ("GENODEF1S10", which an
+// earlier version kept as an account's number): it names the bank only.
+bool IsBicAlone(std::string_view text) {
+  const std::vector<std::string_view> words = BlankSeparatedWords(text);
+  return words.size() == 1 && IsBic(WithoutEnclosingPunctuation(words.front()));
+}
+
+// What an account's identification shows, however the bank writes it: an
+// IBAN, bank code and number ("37040044/532013000"), BIC and IBAN
+// ("COBADEFFXXX/DE89..."), or a number alone. A German IBAN shows its bank
+// code and its zero-filled account number.
+struct ShownAccount {
+  std::string iban;      // folded; empty when none is shown
+  std::string bankCode;  // a German bank code: of "bank code/number" or a German IBAN
+  std::string bank;      // another bank's identification before "/" (a BIC's first eight)
+  std::string number;    // without leading zeros; of a German IBAN its account number
+};
+
+// `text` folded as FoldedIdentity, each run of masks one "*".
+std::string FoldedWithMasks(std::string_view text) {
+  std::string folded;
+  for (char c : platform::ToLowerUtf8(text)) {
+    if (c == '*') {
+      if (folded.empty() || folded.back() != '*') folded += c;
+    } else if (IsDigit(c) || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+      folded += c;
+    }
+  }
+  return folded;
+}
+
+// `text` split into the bank before its "/" and the number after it; the
+// bank is empty where no "/" stands between two parts that show
+// something.
+std::pair<std::string_view, std::string_view> BankAndNumber(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash != std::string_view::npos && !FoldedWithMasks(text.substr(0, slash)).empty() &&
+      !FoldedWithMasks(text.substr(slash + 1)).empty()) {
+    return {text.substr(0, slash), text.substr(slash + 1)};
+  }
+  return {{}, text};
+}
+
+ShownAccount ReadShownAccount(std::string_view text) {
+  ShownAccount shown;
+  const auto [left, right] = BankAndNumber(text);
+  const std::string number = ComparedPart(right);
+  if (IsFoldedIban(number)) {
+    shown.iban = number;
+  } else {
+    shown.number = std::string(WithoutLeadingZeros(number));
+  }
+  if (!left.empty()) {
+    const std::string bank = FoldedIdentity(left);
+    if (bank.size() == kBankCodeDigits && AllDigits(bank)) {
+      shown.bankCode = bank;
+    } else if (shown.iban.empty()) {
+      shown.bank = IsFoldedBic(bank) ? bank.substr(0, 8) : bank;
+    }
+  }
+  if (shown.iban.size() == kGermanIbanLength && shown.iban.starts_with("de")) {
+    shown.bankCode = shown.iban.substr(4, 8);
+    shown.number = std::string(WithoutLeadingZeros(std::string_view(shown.iban).substr(12)));
+  }
+  return shown;
+}
+
+// Whether two identifications without mask may be one account: equal IBANs;
+// equal bank (where both name one that compares) and equal number; a number
+// alone and the IBAN it ends in.
+bool MaySameShownAccount(const ShownAccount& a, const ShownAccount& b) {
+  if (!a.iban.empty() && !b.iban.empty()) return a.iban == b.iban;
+  if (!a.bankCode.empty() && !b.bankCode.empty() && a.bankCode != b.bankCode) return false;
+  if (!a.bank.empty() && !b.bank.empty() && a.bank != b.bank) return false;
+  // Another country's IBAN holds no German bank code.
+  const bool aForeign = !a.iban.empty() && a.bankCode.empty();
+  const bool bForeign = !b.iban.empty() && b.bankCode.empty();
+  if ((aForeign && !b.bankCode.empty()) || (bForeign && !a.bankCode.empty())) return false;
+  if (aForeign || bForeign) {
+    const ShownAccount& iban = aForeign ? a : b;
+    const ShownAccount& other = aForeign ? b : a;
+    return AllDigits(other.number) && iban.iban.ends_with(other.number);
+  }
+  return !a.number.empty() && a.number == b.number;
+}
+
+// A masked identification as compared: the bank it names before "/" (a
+// German bank code, else a BIC's first eight) and the rest folded with its
+// masks, an IBAN when that begins with two letters, else a number without
+// leading zeros.
+struct MaskedAccount {
+  std::string bankCode;
+  std::string bank;
+  std::string shown;
+  bool iban = false;
+};
+
+MaskedAccount ReadMaskedAccount(std::string_view text) {
+  MaskedAccount account;
+  const auto [left, right] = BankAndNumber(text);
+  std::string shown = FoldedWithMasks(right);
+  // A currency code some banks write after the number ("... EUR").
+  if (shown.size() > 3 && (IsDigit(shown[shown.size() - 4]) || shown[shown.size() - 4] == '*')) {
+    std::string code = shown.substr(shown.size() - 3);
+    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsCsvCurrencyCode(code)) shown.resize(shown.size() - 3);
+  }
+  account.iban = shown.size() >= 3 && IsLetter(shown[0]) && IsLetter(shown[1]) &&
+                 (IsDigit(shown[2]) || shown[2] == '*');
+  if (!account.iban) shown = std::string(WithoutLeadingZeros(shown));
+  account.shown = std::move(shown);
+  const std::string bank = FoldedIdentity(left);
+  if (bank.size() == kBankCodeDigits && AllDigits(bank)) {
+    account.bankCode = bank;
+  } else if (!bank.empty() && !account.iban) {
+    account.bank = IsFoldedBic(bank) ? bank.substr(0, 8) : bank;
+  }
+  return account;
+}
+
+// The German IBAN of a bank code and a whole number of up to ten digits,
+// with its check digits (ISO 13616: 98 less the account and "DE00" modulo
+// 97); "" for anything else.
+std::string GermanIbanOf(const MaskedAccount& account) {
+  const std::string& number = account.shown;
+  if (account.bankCode.empty() || account.iban || number.empty() ||
+      number.size() > kAccountNumberDigits || !AllDigits(number)) {
+    return {};
+  }
+  const std::string bban =
+      account.bankCode + std::string(kAccountNumberDigits - number.size(), '0') + number;
+  const int check = 98 - IbanRemainder(bban + "DE00");
+  return "de" + std::string(1, static_cast<char>('0' + check / 10)) +
+         std::string(1, static_cast<char>('0' + check % 10)) + bban;
+}
+
+// What is shown before the first mask and after the last one (all of an
+// unmasked text both).
+std::string_view Front(std::string_view shown) { return shown.substr(0, shown.find('*')); }
+std::string_view Back(std::string_view shown) {
+  const size_t last = shown.rfind('*');
+  return last == std::string_view::npos ? shown : shown.substr(last + 1);
+}
+
+// The characters two shown texts both show, aligned from the start
+// (`fromEnd` false) or from the end: whether one differs, and how many
+// digits agree, the first `uncounted` characters aside (an IBAN's check
+// digits, which every account of a country may have).
+void CompareAligned(std::string_view a, std::string_view b, bool fromEnd, size_t uncounted,
+                    bool& differs, int& digits) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const char x = fromEnd ? a[a.size() - 1 - i] : a[i];
+    const char y = fromEnd ? b[b.size() - 1 - i] : b[i];
+    if (x != y) differs = true;
+    if (x == y && IsDigit(x) && i >= uncounted) ++digits;
+  }
+}
+
+// The digits two identifications must show alike to be told one account
+// ("•••• 1111" of a card): fewer may be any account's.
+constexpr int kDigitsToTell = 4;
+// The characters of an IBAN before its account's own: country and check
+// digits.
+constexpr size_t kIbanHead = 4;
+
+// Two identifications of which at least one is masked, by what both show:
+// an IBAN against bank code and number as IBANs (or, the IBAN whole, as
+// bank code and number); an IBAN against a number alone by what each shows
+// at its end; else from both ends.
+AccountMatch CompareMasked(MaskedAccount a, MaskedAccount b) {
+  if (a.iban != b.iban) {
+    MaskedAccount& iban = a.iban ? a : b;
+    MaskedAccount& other = a.iban ? b : a;
+    const std::string whole = GermanIbanOf(other);
+    if (!whole.empty()) {
+      other = MaskedAccount{{}, {}, whole, true};
+    } else if (iban.shown.size() == kGermanIbanLength && iban.shown.starts_with("de") &&
+               iban.shown.find('*') == std::string::npos) {
+      iban = MaskedAccount{iban.shown.substr(4, 8),
+                           {},
+                           std::string(WithoutLeadingZeros(iban.shown.substr(12))),
+                           false};
+    }
+  }
+  if (!a.bankCode.empty() && !b.bankCode.empty() && a.bankCode != b.bankCode) return kOtherAccount;
+  if (!a.bank.empty() && !b.bank.empty() && a.bank != b.bank) return kOtherAccount;
+  if (a.shown.find('*') == std::string::npos && b.shown.find('*') == std::string::npos) {
+    return a.shown == b.shown ? kSameAccount : kOtherAccount;
+  }
+  bool differs = false;
+  int digits = 0;
+  if (a.iban == b.iban) {
+    CompareAligned(Front(a.shown), Front(b.shown), false, a.iban ? kIbanHead : 0, differs, digits);
+  }
+  CompareAligned(Back(a.shown), Back(b.shown), true, 0, differs, digits);
+  if (differs) return kOtherAccount;
+  return digits >= kDigitsToTell ? kSameAccount : kAccountUnclear;
+}
+
+// A BIC alone (the bank only) against another identification: another
+// bank's BIC before its number differs; any other is unclear, as the
+// number is not known.
+AccountMatch CompareWithBankOnly(std::string_view bic, std::string_view other) {
+  if (ShowSame(bic, other)) return kSameAccount;
+  const std::string bank = FoldedIdentity(bic).substr(0, 8);
+  const MaskedAccount account = ReadMaskedAccount(MaskedForm(other));
+  if (!account.bank.empty() && account.bank != bank) return kOtherAccount;
+  if (IsBicAlone(other)) return kOtherAccount;
+  return kAccountUnclear;
+}
+
+}  // namespace
+
+namespace {
+
+// Two identifications as MaskedForm reads them.
+AccountMatch CompareForms(const std::string& a, const std::string& b) {
+  if (a.find('*') != std::string::npos || b.find('*') != std::string::npos) {
+    return CompareMasked(ReadMaskedAccount(a), ReadMaskedAccount(b));
+  }
+  return MaySameShownAccount(ReadShownAccount(a), ReadShownAccount(b)) ? kSameAccount
+                                                                       : kOtherAccount;
+}
+
+}  // namespace
+
+AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
+  if (IsBicAlone(first)) return CompareWithBankOnly(first, second);
+  if (IsBicAlone(second)) return CompareWithBankOnly(second, first);
+  bool unplaced = false;
+  const AccountMatch match =
+      CompareForms(MaskedForm(first, &unplaced), MaskedForm(second, &unplaced));
+  if (!unplaced || ShowSame(first, second)) return match;
+  // An X the reader cannot place: what it tells read as a mask and as a
+  // letter, unclear where the two readings differ.
+  const AccountMatch asMasks =
+      CompareForms(MaskedForm(first, nullptr, kXAsMask), MaskedForm(second, nullptr, kXAsMask));
+  const AccountMatch asLetters =
+      CompareForms(MaskedForm(first, nullptr, kXAsLetter), MaskedForm(second, nullptr, kXAsLetter));
+  return asMasks == asLetters ? asMasks : kAccountUnclear;
+}
+
+bool NamesItsBank(std::string_view text) {
+  const std::string shown = MaskedForm(text);
+  if (shown.find('*') != std::string::npos) {
+    const MaskedAccount masked = ReadMaskedAccount(shown);
+    return !masked.bankCode.empty() || !masked.bank.empty();
+  }
+  const ShownAccount account = ReadShownAccount(shown);
+  return !account.iban.empty() || !account.bankCode.empty() || !account.bank.empty();
+}
+
+bool NamesMoreThanItsNumber(std::string_view text) {
+  if (NamesItsBank(text)) return true;
+  const std::string shown = MaskedForm(text);
+  if (shown.find('*') != std::string::npos) return ReadMaskedAccount(shown).iban;
+  return !ReadShownAccount(shown).iban.empty();
+}
+
+bool ShowsAllOf(std::string_view number, std::string_view known) {
+  if (NamesMoreThanItsNumber(known) && !NamesMoreThanItsNumber(number)) return false;
+  if (NamesItsBank(known) && !NamesItsBank(number)) return false;
+  const std::string shown = MaskedForm(number);
+  const std::string knownShown = MaskedForm(known);
+  if (shown.find('*') == std::string::npos) return true;
+  const std::string a = ReadMaskedAccount(shown).shown;
+  const std::string b = ReadMaskedAccount(knownShown).shown;
+  // A whole number the masked one shows at its start ("4111" of "4111 ****
+  // **** 1111": a number an earlier version kept cut) or at its end.
+  if (knownShown.find('*') == std::string::npos) {
+    return !b.empty() && (Front(a).starts_with(b) || Back(a).ends_with(b));
+  }
+  // Both masked: what the number shows reaches as far at both ends.
+  return Front(a).size() >= Front(b).size() && Back(a).size() >= Back(b).size();
+}
+
+bool ShowSame(std::string_view a, std::string_view b) {
+  return FoldedWithMasks(MaskedForm(a)) == FoldedWithMasks(MaskedForm(b));
+}
+
+std::string AccountKey(std::string_view text) {
+  const std::string masked = MaskedForm(text);
+  if (masked.find('*') != std::string::npos) {
+    // Masked forms are one account's when they show the same.
+    const MaskedAccount account = ReadMaskedAccount(masked);
+    return "*" + account.bankCode + account.bank + "/" + account.shown;
+  }
+  if (FoldedIdentity(text).empty()) return {};
+  const ShownAccount shown = ReadShownAccount(masked);
+  if (!shown.bankCode.empty()) return ":" + shown.bankCode + "/" + shown.number;
+  if (!shown.iban.empty()) return ":" + shown.iban;
+  return ":" + shown.bank + "/" + shown.number;
+}
+
+namespace {
+
+// Whether `named` shows a digit where `known` shows a mask: a whole
+// number against a masked one, or a masked one showing more at its start
+// or end.
+bool RevealsDigits(std::string_view named, std::string_view known) {
+  const std::string k = MaskedForm(known);
+  if (k.find('*') == std::string::npos) return false;
+  const std::string n = MaskedForm(named);
+  if (n.find('*') == std::string::npos) return true;
+  const MaskedAccount a = ReadMaskedAccount(n);
+  const MaskedAccount b = ReadMaskedAccount(k);
+  if (a.iban == b.iban && Front(a.shown).size() > Front(b.shown).size()) return true;
+  return Back(a.shown).size() > Back(b.shown).size();
+}
+
+// Whether the identification holds a character the reader cannot place
+// (MaskedForm).
+bool CannotPlace(std::string_view text) {
+  bool unplaced = false;
+  MaskedForm(text, &unplaced);
+  return unplaced;
+}
+
+}  // namespace
+
+bool AsksBeforeLearning(const std::string& known, const std::string& named) {
+  if (known.empty() || named.empty() || ShowSame(known, named)) return false;
+  if (ShowsAllOf(named, known) && !ShowsAllOf(known, named)) return true;
+  return RevealsDigits(named, known);
+}
+
+bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
+  if (named.empty()) return false;
+  if (known.empty()) return true;
+  if (!toldByUser || ShowSame(known, named)) return false;
+  // The form the user confirmed, where the one the account knew holds a
+  // character the reader cannot place.
+  if (CannotPlace(known) && !CannotPlace(named)) return true;
+  // A form that hides what the account knows never takes its place.
+  if (!ShowsAllOf(named, known)) return false;
+  const auto digits = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), IsDigit);
+  };
+  return AsksBeforeLearning(known, named) || digits(named) > digits(known);
+}
+
+std::string NumberAfterSetUp(const std::string& known, const std::string& sample) {
+  if (sample.empty()) return known;
+  if (known.empty() || CompareAccounts(known, sample) == kOtherAccount ||
+      ShowsAllOf(sample, known)) {
+    return sample;
+  }
+  return known;
+}
+
+}  // namespace banking

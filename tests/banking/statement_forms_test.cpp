@@ -1,0 +1,268 @@
+// The statement forms of tests/banking/statement_forms.tsv, each through
+// the program's own import: an account set up from one account line and
+// then fed a file naming another, a marker cell, an amount with its marker,
+// a balance line above the columns and an amount cell. A row is what the
+// import must give for its form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "banking/banking_account.h"
+#include "banking/banking_item.h"
+#include "banking/csv_column_detection.h"
+#include "banking/csv_file_facts.h"
+#include "banking/csv_line_parser.h"
+#include "banking/transaction_import.h"
+#include "data/record_store.h"
+#include "tests/data/store_test_support.h"
+
+namespace banking {
+namespace {
+
+struct FormRow {
+  size_t line = 0;
+  std::string kind;
+  std::string known;
+  std::string form;
+  std::string expected;
+  std::string note;
+};
+
+std::vector<std::string> SplitAtTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+// The rows of the table, its comment lines and column line left out.
+std::vector<FormRow> ReadForms() {
+  std::ifstream in(TALDOR_STATEMENT_FORMS, std::ios::binary);
+  std::vector<FormRow> rows;
+  std::string line;
+  size_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line.starts_with("kind\t")) continue;
+    std::vector<std::string> fields = SplitAtTabs(line);
+    fields.resize(5);
+    rows.push_back({number, fields[0], fields[1], fields[2], fields[3], fields[4]});
+  }
+  return rows;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::vector<CBankingItem> StoredOf(const CBankingKonto& account) {
+  std::vector<CBankingItem> out;
+  CBankingItem item;
+  while (item.ReadNext()) {
+    if (item.m_bankAccountId == account.GetRecordId()) out.push_back(item);
+  }
+  return out;
+}
+
+// The cents the digits of `text` spell ("-1.234,77" gives 123477).
+int32_t DigitsOf(const std::string& text) {
+  int32_t cents = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
+  }
+  return cents;
+}
+
+// The profile's marks a row names ("S/H", "Débit/Crédit"); S and H where
+// it names none.
+CsvBalanceMarks MarksOf(const std::string& known) {
+  const size_t slash = known.find('/');
+  if (slash == std::string::npos) return {};
+  return {known.substr(0, slash), known.substr(slash + 1)};
+}
+
+const char kColumns[] = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+
+class StatementForms : public data::test::BookStoreTest {
+ protected:
+  // A new account set up as the CSV set-up does it from a sample whose
+  // account line is `accountLine`: the columns detected, the account lines
+  // read on OK.
+  CBankingKonto SetUpFrom(const std::string& accountLine) {
+    const std::string sample =
+        WriteFile("muster.csv",
+                  accountLine + "\r\n" + kColumns + "10.04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(LoadTextLines(lines, sample, 0));
+    CBankingKonto account;
+    account.m_kind = kBankKindCsv;
+    CsvSeparatorGuess guess;
+    EXPECT_TRUE(DetectCsvSeparator(lines, guess));
+    CCsvImportSettings& csv = account.m_csv;
+    csv.m_separator = guess.separator;
+    csv.m_firstDataLine = guess.firstDataLine;
+    csv.m_columnCount = guess.columnCount;
+    csv.m_format.Reset();
+    DetectCsvColumns(lines, csv);
+    EXPECT_TRUE(HasRequiredCsvFields(csv.m_format));
+    std::string tooLong;
+    EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account;
+  }
+
+  // A new account whose profile reads date, purpose and amount in the
+  // first three columns, with `marks`.
+  CBankingKonto ProfileWith(const CsvBalanceMarks& marks) {
+    CBankingKonto account;
+    account.m_kind = kBankKindCsv;
+    CCsvImportSettings& csv = account.m_csv;
+    csv.m_separator = ";";
+    csv.m_firstDataLine = 0;
+    csv.m_format.Reset();
+    csv.m_format.m_columns[kCsvDate] = 0;
+    csv.m_format.m_columns[kCsvPurpose] = 1;
+    csv.m_format.m_columns[kCsvAmount] = 2;
+    csv.m_format.m_debitMarker = marks.debit;
+    csv.m_format.m_creditMarker = marks.credit;
+    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+    return account;
+  }
+
+  void Account(const FormRow& row) {
+    CBankingKonto account = SetUpFrom(row.known);
+    const std::string knew = account.m_csv.m_accountNumber;
+    SCOPED_TRACE("set up knowing \"" + knew + "\"");
+    // An account that knew nothing would take every file.
+    EXPECT_FALSE(knew.empty());
+    const std::string path = WriteFile(
+        "konto.csv", row.form + "\r\n" + kColumns + "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n");
+    const ImportResult result = ImportTransactionFile(account, path);
+    const bool taken = result.status == kImportDone && StoredOf(account).size() == 1;
+    const bool asked = result.status == kImportChooseAccount && result.messageId == 29990u;
+    const bool refused = result.status == kImportOtherAccounts && result.messageId == 29967u;
+    if (!taken) {
+      EXPECT_TRUE(StoredOf(account).empty());
+      EXPECT_EQ(account.m_csv.m_accountNumber, knew);
+    }
+    if (row.expected == "taken") {
+      EXPECT_TRUE(taken) << "status " << result.status;
+    } else if (row.expected == "asked") {
+      EXPECT_TRUE(asked) << "status " << result.status;
+    } else if (row.expected == "refused") {
+      EXPECT_TRUE(refused) << "status " << result.status;
+    } else if (row.expected == "not-taken") {
+      EXPECT_TRUE(asked || refused) << "status " << result.status;
+    } else if (row.expected == "taken-or-asked") {
+      EXPECT_TRUE(taken || asked) << "status " << result.status;
+    } else {
+      ADD_FAILURE() << "no such verdict";
+    }
+    // An asked file is taken once the user chose its account.
+    if (asked) {
+      ASSERT_EQ(result.accounts.size(), 1u);
+      EXPECT_EQ(ImportTransactionFile(account, path, false, result.accounts[0]).status,
+                kImportDone);
+      EXPECT_EQ(StoredOf(account).size(), 1u);
+    }
+  }
+
+  // A row with `cells` after its date and purpose, beside a row that reads
+  // alike under every profile; what became of it.
+  void MarkedRow(const FormRow& row, const CsvBalanceMarks& marks, bool markerColumn,
+                 const std::string& cells) {
+    CBankingKonto account = ProfileWith(marks);
+    if (markerColumn) account.m_csv.m_format.m_columns[kCsvDebitCreditMarker] = 3;
+    const std::string fixed = markerColumn ? "1,00;" + marks.debit : "-1,00";
+    const ImportResult result = ImportCsvFile(
+        account, WriteFile("zeilen.csv",
+                           "05.03.2024;Zeile;" + cells + "\r\n06.03.2024;Fest;" + fixed + "\r\n"));
+    ASSERT_EQ(result.status, kImportDone);
+    const std::vector<CBankingItem> stored = StoredOf(account);
+    const auto found = std::find_if(stored.begin(), stored.end(), [](const CBankingItem& item) {
+      return item.m_purpose == "Zeile";
+    });
+    const int32_t amount = DigitsOf(cells.substr(0, cells.find(';')));
+    if (row.expected == "left-out") {
+      EXPECT_TRUE(found == stored.end());
+      EXPECT_EQ(result.unreadLines, 1);
+      EXPECT_EQ(result.unreadLineList, "1");
+      return;
+    }
+    ASSERT_TRUE(found != stored.end());
+    if (row.expected == "debit") {
+      EXPECT_EQ(found->m_amount, -amount);
+    } else if (row.expected == "credit") {
+      EXPECT_EQ(found->m_amount, amount);
+    } else {
+      EXPECT_EQ(found->m_amount, std::stoi(row.expected));
+    }
+  }
+
+  void Balance(const FormRow& row) {
+    CBankingKonto account = ProfileWith({});
+    account.m_csv.m_firstDataLine = 2;
+    account.m_csv.m_columnLine = "Buchungstag;Verwendungszweck;Betrag";
+    const ImportResult result = ImportCsvFile(
+        account, WriteFile("saldo.csv", row.form + "\r\n" + account.m_csv.m_columnLine +
+                                            "\r\n05.03.2024;Zeile;-1,00\r\n"));
+    ASSERT_EQ(result.status, kImportDone);
+    const std::vector<std::string> fields = SplitCsvLine(row.form, ";");
+    const int32_t amount = fields.size() > 1 ? DigitsOf(fields[1]) : 0;
+    const bool leftOut =
+        account.m_balances.GetCount() == 0 && result.balanceLeftOut != kCsvBalanceTaken;
+    const bool negative = account.m_balances.GetCount() == 1 &&
+                          account.m_balances.GetValue("EUR") == -amount &&
+                          result.balanceLeftOut == kCsvBalanceTaken;
+    if (row.expected == "negative") {
+      EXPECT_TRUE(negative);
+    } else if (row.expected == "positive") {
+      EXPECT_EQ(account.m_balances.GetValue("EUR"), amount);
+      EXPECT_EQ(result.balanceLeftOut, kCsvBalanceTaken);
+    } else if (row.expected == "left-out") {
+      EXPECT_TRUE(leftOut);
+    } else if (row.expected == "negative-or-left-out") {
+      EXPECT_TRUE(negative || leftOut);
+    } else {
+      ADD_FAILURE() << "no such verdict";
+    }
+  }
+};
+
+// Faults guarded: each row of the table is a form a bank writes or a
+// reader once misread; the import must give what the row says, and the
+// table only grows.
+TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
+  const std::vector<FormRow> rows = ReadForms();
+  ASSERT_GE(rows.size(), 71u);
+  for (const FormRow& row : rows) {
+    SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.kind + " | " + row.known + " | " +
+                 row.form + " | " + row.expected);
+    if (row.kind == "account") {
+      Account(row);
+    } else if (row.kind == "mark") {
+      MarkedRow(row, MarksOf(row.known), true, "12,50;" + row.form);
+    } else if (row.kind == "signed") {
+      MarkedRow(row, MarksOf(row.known), true, row.form);
+    } else if (row.kind == "balance") {
+      Balance(row);
+    } else if (row.kind == "amount") {
+      MarkedRow(row, MarksOf(row.known), false, row.form);
+    } else {
+      ADD_FAILURE() << "no such kind";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace banking
