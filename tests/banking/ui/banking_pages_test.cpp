@@ -4,6 +4,7 @@
 // with deleting and fetching.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -29,6 +30,8 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_pages.h"
+#include "banking/ui/banking_runs.h"
+#include "banking/ui/booking_account_dlg.h"
 #include "data/block_layout.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
@@ -165,6 +168,17 @@ class BankingPagesTest : public data::test::BookingBookTest {
     auto banking = std::make_unique<CBankingDlg>();
     if (!banking->Create() || banking->CurrentAccount() != id) return nullptr;
     return banking;
+  }
+  // The access list of a FinTS account's set-up.
+  static std::vector<std::string> FinTsAccessList() {
+    onlinebanking::CFinTsAccess access;
+    access.m_bankCode = "37040044";
+    access.m_accountNumber = "532013000";
+    access.m_customerId = "kunde";
+    access.m_serverAddress = "https://fints.example/bank";
+    std::vector<std::string> list;
+    EXPECT_TRUE(access.Save(list));
+    return list;
   }
   bool Shown(const std::string& part) const {
     for (const auto& message : ui_.messages) {
@@ -1199,6 +1213,159 @@ TEST_F(BankingPagesTest, AnEditedAccountKeepsItsPlaceInTheList) {
   EXPECT_EQ(page.List()->GetItemData(1), static_cast<uint32_t>(second));
 }
 
+// Regression: a bank account's edit (its booking account and retrieval,
+// dialog 171) was refused whole with "Änderung nicht gespeichert ... öffnen
+// Sie das Buch neu" when another program had fetched the account while the
+// dialog was open, though the fetch changed other fields. Now what only
+// the other program changed stays beside the user's change; a field both
+// changed is told, naming it and what the book holds, with the dialog kept
+// open on the entry, and another OK stores the entry over it.
+TEST_F(BankingPagesTest, ABankAccountsEditKeepsAnotherProgramsFetchAndTellsAFieldBothChanged) {
+  constexpr int32_t kSavings = 1210;
+  constexpr int32_t kFixed = 1220;
+  AddAccount(kSavings, data::kKindFinance, "Tagesgeld");
+  AddAccount(kFixed, data::kKindFinance, "Festgeld");
+  data::GetAccountCache().Load();
+  const struct {
+    const char* name;
+    int32_t theirAccount;  // the booking account the other program gives it
+    int32_t ourAccount;    // the one the user chooses, 0: left as shown
+    bool deactivate;       // the user switches its retrieval off
+    const char* told;      // part of the message, nullptr: stored at once
+    int32_t account;       // the booking account stored in the end
+  } cases[] = {
+      {"their fetch, our retrieval off", kBank, 0, true, nullptr, kBank},
+      {"their fetch and booking account, our retrieval off", kSavings, 0, true, nullptr, kSavings},
+      {"their fetch, our booking account", kBank, kFixed, false, nullptr, kFixed},
+      {"both the booking account", kSavings, kFixed, false, "Buchungskonto: 1210 Tagesgeld",
+       kFixed},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto start;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
+    start.m_bookingAccount = kBank;
+    start.m_deactivated = 0;
+    start.m_fetchDate = CDate(1, 5, 2024);
+    start.m_balances.SetValue("EUR", 100);
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
+    std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(true, giro_);
+    ASSERT_TRUE(page);
+    ui_.messages.clear();
+    ui::ScriptedAnswers answers;
+    bool stayedOpen = false;
+    answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+      auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+      EXPECT_TRUE(combo);
+      if (combo && c.ourAccount != 0) {
+        combo->setCurrentIndex(combo->findData(c.ourAccount));
+        emit combo->activated(combo->currentIndex());
+      }
+      if (c.deactivate) ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountDeactivated);
+      {
+        // The other program fetches the account meanwhile.
+        CBankingKonto theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, giro_));
+        theirs.m_fetchDate = CDate(2, 6, 2024);
+        theirs.m_balances.SetValue("EUR", 123456);
+        theirs.m_bookingAccount = c.theirAccount;
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+      }
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      stayedOpen = !dialog.IsEnded();
+      if (stayedOpen) {
+        EXPECT_EQ(combo ? combo->currentData().toInt() : 0, c.ourAccount) << "the entry stays";
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      }
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    page->OnCommand(kCmdEditBankAccount);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(stayedOpen, c.told != nullptr);
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+      EXPECT_NE(ui_.messages[0].first.find("'Girokonto'"), std::string::npos);
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    EXPECT_EQ(stored.m_bookingAccount, c.account);
+    EXPECT_EQ(stored.m_deactivated, c.deactivate ? 1 : 0);
+    EXPECT_EQ(stored.m_fetchDate, CDate(2, 6, 2024)) << "the other program's fetch stays";
+    EXPECT_EQ(stored.m_balances.GetValue("EUR"), 123456);
+  }
+}
+
+// Regression: a synchronisation stored the bank account whole as it was
+// loaded before the run: when another program fetched the account during
+// the run, the save was refused ("Änderung nicht gespeichert ... öffnen Sie
+// das Buch neu") and what the run learnt (the customer system id) was lost.
+// Now it is stored as a fetch is: the other program's fetch stays beside
+// the synchronisation, on the bank-accounts page and in the account
+// manager.
+TEST_F(BankingPagesTest, ASynchronisationKeepsWhatAnotherProgramFetchedMeanwhile) {
+  constexpr size_t kSystemId = 4;
+  struct SyncRuns final : IBankingRuns {
+    bool AskPin(QWidget*, const std::string&, const std::string&, std::string& pin) override {
+      pin = "geheim1";
+      return true;
+    }
+    bool RunBanking(QWidget*, CBankingKonto& account, bool, int& errorCode,
+                    std::string& errorText) override {
+      CBankingKonto theirs;  // another program fetches the account meanwhile
+      EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      theirs.m_fetchDate = CDate(2, 6, 2024);
+      theirs.m_balances.SetValue("EUR", 123456);
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+      account.m_finTsAccess[kSystemId] = "SYS9";
+      errorCode = 0;
+      errorText.clear();
+      return true;
+    }
+    bool ChooseNewTanProcedure(QWidget*, onlinebanking::CFinTsAccess&) override { return false; }
+    void ShowBankingError(QWidget*, const std::string&, int, const std::string&) override {
+      ADD_FAILURE() << "no banking error";
+    }
+    data::CVarBase other;
+  } runs;
+  runs.other.SetFileName(path_);
+  SetBankingRuns(&runs);
+  const std::vector<std::string> list = FinTsAccessList();
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "the account manager" : "the bank-accounts page");
+    CBankingKonto start;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
+    start.m_finTsAccess.assign(list.begin(), list.end());
+    start.m_fetchDate = CDate(1, 5, 2024);
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
+    ui_.messages.clear();
+    if (manager) {
+      CBankKontenDlg dialog;
+      ASSERT_TRUE(dialog.Create());
+      dialog.List()->SetRowSelected(RowOfData(*dialog.List(), giro_), true);
+      dialog.OnCommand(kCmdAccountsDlgSynchronize);
+    } else {
+      std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(true, giro_);
+      ASSERT_TRUE(page);
+      page->OnCommand(kCmdSynchronizeAccount);
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u) << ui_.messages.front().first;
+    EXPECT_EQ(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos)
+        << ui_.messages[0].first;
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    EXPECT_EQ(stored.m_finTsAccess[kSystemId], "SYS9");
+    EXPECT_EQ(stored.m_fetchDate, CDate(2, 6, 2024));
+    EXPECT_EQ(stored.m_balances.GetValue("EUR"), 123456);
+  }
+  SetBankingRuns(nullptr);
+}
+
 // The total under the balances adds only balances in the program's
 // currency, whatever the book calls it: "€" and "Euro" summed the banks'
 // "EUR" balances to 0,00. A balance stored without currency (older
@@ -1353,13 +1520,7 @@ TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
 TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItChanged) {
   constexpr size_t kSystemId = 4;
   constexpr size_t kTanProcedure = 11;
-  onlinebanking::CFinTsAccess access;
-  access.m_bankCode = "37040044";
-  access.m_accountNumber = "532013000";
-  access.m_customerId = "kunde";
-  access.m_serverAddress = "https://fints.example/bank";
-  std::vector<std::string> list;
-  ASSERT_TRUE(access.Save(list));
+  const std::vector<std::string> list = FinTsAccessList();
   const struct {
     const char* name;
     std::function<void(CBankingKonto&)> theirs, ours;
