@@ -15,6 +15,7 @@
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/secure_memory.h"
 
 namespace banking {
 namespace {
@@ -104,6 +105,40 @@ bool SameFinTsSetup(const std::vector<std::string>& a, const std::vector<std::st
   return !FinTsSetupNeedsResync(first, second);
 }
 
+// Whether two texts of one entry of a FinTS access list say the same. The
+// PIN's entry is sealed anew, with a fresh nonce, at every save of the
+// access data: it says the same where it opens to the same PIN for the
+// set-up's owner (`pinOwner`, given for that entry alone).
+struct SameAccessEntry {
+  const onlinebanking::FinTsPinOwner* pinOwner = nullptr;
+  bool operator()(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    if (!pinOwner || a.empty() || b.empty()) return false;
+    std::string first = onlinebanking::DecryptFinTsPin(a, *pinOwner);
+    std::string second = onlinebanking::DecryptFinTsPin(b, *pinOwner);
+    const bool same = !first.empty() && first == second;
+    platform::SecureClear(first);
+    platform::SecureClear(second);
+    return same;
+  }
+};
+
+// Calls `visit` (field, t's entry, a's entry, b's entry, comparison) for
+// every entry of FinTS access lists of one set-up and one length; `owner`
+// is the set-up's access data (whose PIN the PIN's entry holds).
+template <class Visit>
+void VisitAccessEntries(foundation::CMyStringArray& t, const foundation::CMyStringArray& a,
+                        const foundation::CMyStringArray& b,
+                        const onlinebanking::CFinTsAccess& owner, Visit&& visit) {
+  constexpr size_t kPinEntry = 23;
+  const onlinebanking::FinTsPinOwner pinOwner{owner.m_bankCode, owner.m_serverAddress,
+                                              owner.m_userId, owner.m_accountNumber};
+  for (size_t i = 0; i < t.size(); ++i) {
+    visit(kFieldFinTsAccess, t[i], a[i], b[i],
+          SameAccessEntry{i == kPinEntry ? &pinOwner : nullptr});
+  }
+}
+
 // The FinTS access data entry by entry: a fetch changes the synchronisation
 // and the balance, and another program's change of other entries (a TAN
 // procedure chosen, a label) stays. When the other program set the access
@@ -130,7 +165,9 @@ void MergeFinTsAccess(foundation::CMyStringArray& theirs, const foundation::CMyS
     merge.Write(theirs, ours);
     return;
   }
-  for (size_t i = 0; i < ours.size(); ++i) merge(kFieldFinTsAccess, theirs[i], base[i], ours[i]);
+  onlinebanking::CFinTsAccess owner;
+  owner.Load(base);
+  VisitAccessEntries(theirs, base, ours, owner, merge);
 }
 
 // Merges into `theirs` (the account as the book holds it now) what `ours`
@@ -157,9 +194,9 @@ void TakeStoredWhereBothChanged(CBankingKonto& seen, const CBankingKonto& stored
   const foundation::CMyStringArray& theirs = stored.m_finTsAccess;
   if (access.size() == ours.size() && access.size() == theirs.size() &&
       SameFinTsSetup(ours, access) && SameFinTsSetup(theirs, access)) {
-    for (size_t i = 0; i < access.size(); ++i) {
-      data::TakeStoredWhereBothChanged{}(kFieldFinTsAccess, access[i], theirs[i], ours[i]);
-    }
+    onlinebanking::CFinTsAccess owner;
+    owner.Load(access);
+    VisitAccessEntries(access, theirs, ours, owner, data::TakeStoredWhereBothChanged{});
   } else {
     access = theirs;
   }

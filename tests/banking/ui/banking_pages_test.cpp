@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/fints_access.h"
@@ -1298,6 +1299,79 @@ TEST_F(BankingPagesTest, ABankAccountsEditKeepsAnotherProgramsFetchAndTellsAFiel
     EXPECT_EQ(stored.m_deactivated, c.deactivate ? 1 : 0);
     EXPECT_EQ(stored.m_fetchDate, CDate(2, 6, 2024)) << "the other program's fetch stays";
     EXPECT_EQ(stored.m_balances.GetValue("EUR"), 123456);
+  }
+}
+
+// The FinTS access data of an edited bank account merge entry by entry:
+// an entry only one program changed stays beside the other's, and one both
+// changed is told. The PIN is sealed anew, with a fresh nonce, whenever
+// either program saves the access data: it counts as changed only where it
+// opens to another PIN, or every edit after another program's fetch would
+// be told a change of both.
+TEST_F(BankingPagesTest, AnEditedBankAccountsAccessDataMergeEntryByEntry) {
+  constexpr size_t kTanProcedure = 11;
+  constexpr size_t kBalance = 17;
+  constexpr size_t kPin = 23;
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "37040044";
+  access.m_accountNumber = "532013000";
+  access.m_userId = "nutzer";
+  access.m_serverAddress = "https://fints.example/bank";
+  access.m_pin = "geheim1";
+  // The PIN sealed by three saves (as shown, ours, theirs), and another PIN.
+  std::vector<std::string> sealed[4];
+  for (std::vector<std::string>& list : sealed) ASSERT_TRUE(access.Save(list));
+  access.m_pin = "anders9";
+  ASSERT_TRUE(access.Save(sealed[3]));
+  ASSERT_NE(sealed[1][kPin], sealed[2][kPin]);
+  const struct {
+    const char* name;
+    int theirPin;          // the list whose PIN entry the other program stores
+    const char* theirTan;  // its TAN procedure, nullptr: as before
+    const char* told;      // nullptr: stored
+    const char* pin;       // the PIN stored in the end
+  } cases[] = {
+      {"both sealed the same PIN anew", 2, nullptr, nullptr, "geheim1"},
+      {"their new PIN", 3, nullptr, nullptr, "anders9"},
+      {"their TAN procedure too", 2, "921", "FinTS-Zugangsdaten", "geheim1"},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto seen;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(seen, giro_));
+    seen.m_finTsAccess.assign(sealed[0].begin(), sealed[0].end());
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(seen));
+    {
+      // The other program fetches: a new balance, the PIN sealed anew.
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, giro_));
+      theirs.m_finTsAccess[kBalance] = "123456";
+      theirs.m_finTsAccess[kPin] = sealed[c.theirPin][kPin];
+      if (c.theirTan) theirs.m_finTsAccess[kTanProcedure] = c.theirTan;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    // The user chose another TAN procedure in the set-up, which sealed the
+    // PIN anew.
+    CBankingKonto ours = seen;
+    ours.m_finTsAccess[kTanProcedure] = "920";
+    ours.m_finTsAccess[kPin] = sealed[1][kPin];
+    ui_.messages.clear();
+    EXPECT_EQ(StoreBankAccountOnItsBookingAccount(ours, seen), c.told == nullptr);
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    onlinebanking::CFinTsAccess now;
+    ASSERT_TRUE(stored.GetFinTsAccess(now));
+    EXPECT_EQ(now.m_pin, c.pin);
+    EXPECT_EQ(stored.m_finTsAccess[kBalance], "123456");
+    EXPECT_EQ(stored.m_finTsAccess[kTanProcedure], c.told ? c.theirTan : "920");
   }
 }
 
