@@ -170,13 +170,15 @@ class BankingPagesTest : public data::test::BookingBookTest {
     if (!banking->Create() || banking->CurrentAccount() != id) return nullptr;
     return banking;
   }
-  // The access list of a FinTS account's set-up.
-  static std::vector<std::string> FinTsAccessList() {
+  // The access list of a FinTS account's set-up with `pin`, sealed anew by
+  // each call.
+  static std::vector<std::string> FinTsAccessList(const std::string& pin = "geheim1") {
     onlinebanking::CFinTsAccess access;
     access.m_bankCode = "37040044";
     access.m_accountNumber = "532013000";
     access.m_customerId = "kunde";
     access.m_serverAddress = "https://fints.example/bank";
+    access.m_pin = pin;
     std::vector<std::string> list;
     EXPECT_TRUE(access.Save(list));
     return list;
@@ -1594,7 +1596,10 @@ TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
 TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItChanged) {
   constexpr size_t kSystemId = 4;
   constexpr size_t kTanProcedure = 11;
+  constexpr size_t kPin = 23;
   const std::vector<std::string> list = FinTsAccessList();
+  const std::string ourPin = FinTsAccessList()[kPin];
+  const std::string theirPin = FinTsAccessList("anders9")[kPin];
   const struct {
     const char* name;
     std::function<void(CBankingKonto&)> theirs, ours;
@@ -1638,6 +1643,16 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
        [](const CBankingKonto& a) {
          EXPECT_EQ(a.m_finTsAccess[0], "10010010");
          EXPECT_NE(a.m_finTsAccess[kSystemId], "SYS1");
+       }},
+      {"their new PIN, our synchronisation with the PIN sealed anew",
+       [&](CBankingKonto& a) { a.m_finTsAccess[kPin] = theirPin; },
+       [&](CBankingKonto& a) {
+         a.m_finTsAccess[kSystemId] = "SYS1";
+         a.m_finTsAccess[kPin] = ourPin;
+       },
+       [&](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_finTsAccess[kPin], theirPin);
+         EXPECT_EQ(a.m_finTsAccess[kSystemId], "SYS1");
        }},
       {"our set-up anew, their TAN procedure of the old",
        [](CBankingKonto& a) { a.m_finTsAccess[kTanProcedure] = "920"; },
