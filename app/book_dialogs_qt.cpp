@@ -105,11 +105,13 @@ class QtRecordDialogs : public data::IRecordDialogs {
     return evaluations::RunAccountExportOptionsDialog(values);
   }
 
-  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) override {
+  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate,
+                        const std::function<bool(int32_t, int32_t)>& store) override {
     LandEditDlg dialog(QApplication::activeWindow());
     dialog.m_nCountryId = countryIndex;
     dialog.m_nNormalRate = normalRate;
     dialog.m_nReducedRate = reducedRate;
+    dialog.m_store = store;
     if (dialog.DoModal() != ui::kIdOk) return false;
     normalRate = dialog.m_nNormalRate;
     reducedRate = dialog.m_nReducedRate;

@@ -13,6 +13,7 @@
 #include "ui/framework/command_ids.h"
 #include "ui/framework/command_target.h"
 #include "ui/framework/data_exchange.h"
+#include "ui/framework/dialog_results.h"
 #include "ui/framework/skinning.h"
 #include "ui/framework/ui_metrics.h"
 
@@ -148,6 +149,12 @@ bool LandEditDlg::OnInitDialog() {
 void LandEditDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_VatRate(dx, kIdCountryNormalRate, m_nNormalRate);
   ui::DDX_VatRate(dx, kIdCountryReducedRate, m_nReducedRate);
+}
+
+void LandEditDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_store && !m_store(m_nNormalRate, m_nReducedRate)) return;
+  EndDialog(ui::kIdOk);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // rates; `LandEditDlg` (dialog 245) edits the two rates of one country.
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/framework/basic_dlg.h"
 #include "ui/framework/new_dialog.h"
@@ -44,10 +45,14 @@ class LandEditDlg : public ui::CNewDialog {
   explicit LandEditDlg(QWidget* parent = nullptr);
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
+  void OnOK() override;
 
   int32_t m_nCountryId = 0;
   int m_nNormalRate = 0;
   int m_nReducedRate = 0;
+  // Saves the rates on OK when set; false (refused, the user told why)
+  // keeps the dialog open with the entry.
+  std::function<bool(int32_t, int32_t)> m_store;
 };
 
 }  // namespace app

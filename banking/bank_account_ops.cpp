@@ -5,14 +5,17 @@
 #include "data/account.h"
 #include "data/account_cache.h"
 #include "data/booking_account_holds.h"
+#include "data/field_merge.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/record_changes.h"
 #include "data/record_store.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/secure_memory.h"
 
 namespace banking {
 namespace {
@@ -29,23 +32,66 @@ bool SameTime(const foundation::CTimeOfDay& a, const foundation::CTimeOfDay& b) 
   return !(a < b) && !(b < a);
 }
 
-// The CSV profile part by part: an import changes the last path and the
-// account number it learnt, and another program's set-up of the columns
-// meanwhile stays, as its learnt number stays beside our new path.
-void CarryCsvChanges(const CCsvImportSettings& base, const CCsvImportSettings& ours,
-                     CCsvImportSettings& theirs) {
-  const auto carry = [&](auto CCsvImportSettings::*field) {
-    if (!(ours.*field == base.*field)) theirs.*field = ours.*field;
-  };
-  carry(&CCsvImportSettings::m_lastImportPath);
-  carry(&CCsvImportSettings::m_sampleCopyName);
-  carry(&CCsvImportSettings::m_separator);
-  carry(&CCsvImportSettings::m_firstDataLine);
-  carry(&CCsvImportSettings::m_columnCount);
-  carry(&CCsvImportSettings::m_characterSet);
-  carry(&CCsvImportSettings::m_format);
-  carry(&CCsvImportSettings::m_columnLine);
-  carry(&CCsvImportSettings::m_accountNumber);
+// The fields of a bank account by the names the user knows them by, in the
+// order of their names in text kTextBankAccountFields.
+enum BankAccountField {
+  kFieldKind,
+  kFieldSymbol,
+  kFieldName,
+  kFieldFetchDate,
+  kFieldBalances,
+  kFieldBookingAccount,
+  kFieldEmail,
+  kFieldPaypal,
+  kFieldApiAccess,
+  kFieldDeactivated,
+  kFieldFinTsAccess,
+  kFieldImport,
+};
+
+constexpr unsigned kTextChangedByBoth = 33290;
+constexpr unsigned kTextBankAccountFields = 33291;
+
+// Calls `visit` (field, t's member, a's member, b's member) for every stored
+// member of a bank account but the FinTS access data (MergeFinTsAccess): the
+// CSV profile part by part, so that an import's new last path and learnt
+// number and another program's set-up of the columns both stay.
+template <class Visit>
+void VisitBankAccountFields(CBankingKonto& t, const CBankingKonto& a, const CBankingKonto& b,
+                            Visit&& visit) {
+  visit(kFieldKind, t.m_kind, a.m_kind, b.m_kind);
+  visit(kFieldKind, t.m_reservedFlag, a.m_reservedFlag, b.m_reservedFlag);
+  visit(kFieldSymbol, t.m_symbol, a.m_symbol, b.m_symbol);
+  visit(kFieldName, t.m_name, a.m_name, b.m_name);
+  visit(kFieldFetchDate, t.m_fetchDate, a.m_fetchDate, b.m_fetchDate);
+  visit(kFieldFetchDate, t.m_fetchTime, a.m_fetchTime, b.m_fetchTime, SameTime);
+  visit(kFieldBalances, t.m_currencies, a.m_currencies, b.m_currencies);
+  visit(kFieldBalances, t.m_balances, a.m_balances, b.m_balances, SameBalances);
+  visit(kFieldBookingAccount, t.m_bookingAccount, a.m_bookingAccount, b.m_bookingAccount);
+  visit(kFieldEmail, t.m_emailAddress, a.m_emailAddress, b.m_emailAddress);
+  visit(kFieldPaypal, t.m_sandbox, a.m_sandbox, b.m_sandbox);
+  visit(kFieldPaypal, t.m_fetchByFile, a.m_fetchByFile, b.m_fetchByFile);
+  visit(kFieldPaypal, t.m_ignoreFees, a.m_ignoreFees, b.m_ignoreFees);
+  visit(kFieldApiAccess, t.m_apiUserName, a.m_apiUserName, b.m_apiUserName);
+  visit(kFieldApiAccess, t.m_apiPassword, a.m_apiPassword, b.m_apiPassword);
+  visit(kFieldApiAccess, t.m_apiSignature, a.m_apiSignature, b.m_apiSignature);
+  visit(kFieldApiAccess, t.m_unopenedApiPassword, a.m_unopenedApiPassword, b.m_unopenedApiPassword);
+  visit(kFieldApiAccess, t.m_unopenedApiSignature, a.m_unopenedApiSignature,
+        b.m_unopenedApiSignature);
+  visit(kFieldDeactivated, t.m_deactivated, a.m_deactivated, b.m_deactivated);
+  CCsvImportSettings& tc = t.m_csv;
+  const CCsvImportSettings& ac = a.m_csv;
+  const CCsvImportSettings& bc = b.m_csv;
+  visit(kFieldImport, tc.m_lastImportPath, ac.m_lastImportPath, bc.m_lastImportPath);
+  visit(kFieldImport, tc.m_sampleCopyName, ac.m_sampleCopyName, bc.m_sampleCopyName);
+  visit(kFieldImport, tc.m_separator, ac.m_separator, bc.m_separator);
+  visit(kFieldImport, tc.m_firstDataLine, ac.m_firstDataLine, bc.m_firstDataLine);
+  visit(kFieldImport, tc.m_columnCount, ac.m_columnCount, bc.m_columnCount);
+  visit(kFieldImport, tc.m_characterSet, ac.m_characterSet, bc.m_characterSet);
+  visit(kFieldImport, tc.m_format, ac.m_format, bc.m_format);
+  visit(kFieldImport, tc.m_columnLine, ac.m_columnLine, bc.m_columnLine);
+  visit(kFieldImport, tc.m_accountNumber, ac.m_accountNumber, bc.m_accountNumber);
+  visit(kFieldImport, t.m_setupRequest, a.m_setupRequest, b.m_setupRequest);
 }
 
 // Whether two FinTS access lists name the same set-up (bank code, account,
@@ -59,59 +105,136 @@ bool SameFinTsSetup(const std::vector<std::string>& a, const std::vector<std::st
   return !FinTsSetupNeedsResync(first, second);
 }
 
+// Whether two texts of one entry of a FinTS access list say the same. The
+// PIN's entry is sealed anew, with a fresh nonce, at every save of the
+// access data: it says the same where it opens to the same PIN for the
+// set-up's owner (`pinOwner`, given for that entry alone).
+struct SameAccessEntry {
+  const onlinebanking::FinTsPinOwner* pinOwner = nullptr;
+  bool operator()(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    if (!pinOwner || a.empty() || b.empty()) return false;
+    std::string first = onlinebanking::DecryptFinTsPin(a, *pinOwner);
+    std::string second = onlinebanking::DecryptFinTsPin(b, *pinOwner);
+    const bool same = !first.empty() && first == second;
+    platform::SecureClear(first);
+    platform::SecureClear(second);
+    return same;
+  }
+};
+
+// Calls `visit` (field, t's entry, a's entry, b's entry, comparison) for
+// every entry of FinTS access lists of one set-up and one length; `owner`
+// is the set-up's access data (whose PIN the PIN's entry holds).
+template <class Visit>
+void VisitAccessEntries(foundation::CMyStringArray& t, const foundation::CMyStringArray& a,
+                        const foundation::CMyStringArray& b,
+                        const onlinebanking::CFinTsAccess& owner, Visit&& visit) {
+  constexpr size_t kPinEntry = 23;
+  const onlinebanking::FinTsPinOwner pinOwner{owner.m_bankCode, owner.m_serverAddress,
+                                              owner.m_userId, owner.m_accountNumber};
+  for (size_t i = 0; i < t.size(); ++i) {
+    visit(kFieldFinTsAccess, t[i], a[i], b[i],
+          SameAccessEntry{i == kPinEntry ? &pinOwner : nullptr});
+  }
+}
+
 // The FinTS access data entry by entry: a fetch changes the synchronisation
 // and the balance, and another program's change of other entries (a TAN
 // procedure chosen, a label) stays. When the other program set the access
 // up anew (another bank, account, customer or server), its list stays
-// whole: what the fetch learnt belongs to the old set-up; a set-up anew of
-// our own is carried whole.
-void CarryFinTsAccessChanges(const foundation::CMyStringArray& base,
-                             const foundation::CMyStringArray& ours,
-                             foundation::CMyStringArray& theirs) {
+// whole: what we changed belongs to the old set-up, and is a change of
+// both. A set-up anew of our own is written whole: what the other program
+// learnt belongs to the old set-up; set up anew by both, it is a change of
+// both.
+void MergeFinTsAccess(foundation::CMyStringArray& theirs, const foundation::CMyStringArray& base,
+                      const foundation::CMyStringArray& ours, data::FieldMerge& merge) {
   if (ours == base) return;
   const bool oursAnew = !SameFinTsSetup(ours, base);
   const bool theirsAnew = !SameFinTsSetup(theirs, base);
-  if (theirsAnew && !oursAnew) return;
-  if (oursAnew || ours.size() != base.size() || theirs.size() != base.size()) {
-    theirs = ours;
+  if (theirsAnew && !oursAnew) {
+    merge.Conflict(kFieldFinTsAccess);
     return;
   }
-  for (size_t i = 0; i < ours.size(); ++i) {
-    if (ours[i] != base[i]) theirs[i] = ours[i];
+  const bool reshaped = ours.size() != base.size() || theirs.size() != base.size();
+  if (oursAnew || reshaped) {
+    if (merge.Tells() && (theirsAnew || reshaped) && theirs != base && theirs != ours) {
+      merge.Conflict(kFieldFinTsAccess);
+      return;
+    }
+    merge.Write(theirs, ours);
+    return;
+  }
+  onlinebanking::CFinTsAccess owner;
+  owner.Load(base);
+  VisitAccessEntries(theirs, base, ours, owner, merge);
+}
+
+// Merges into `theirs` (the account as the book holds it now) what `ours`
+// changed from `base` (the account as it was loaded before).
+void MergeBankAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
+                             CBankingKonto& theirs, data::FieldMerge& merge) {
+  VisitBankAccountFields(theirs, base, ours, merge);
+  MergeFinTsAccess(theirs.m_finTsAccess, base.m_finTsAccess, ours.m_finTsAccess, merge);
+  // Not stored: what this program entered or loaded stays, and a PIN of
+  // ours that could not be sealed refuses the store (not a list without it).
+  theirs.m_sessionPin = ours.m_sessionPin;
+  theirs.m_legacyCredentials |= ours.m_legacyCredentials;
+  if (ours.m_pinNotSealed != 0) theirs.m_pinNotSealed = ours.m_pinNotSealed;
+}
+
+// `seen` takes what the book holds (`stored`) where the user's `edited`
+// and another program changed the same (after a conflict was told), so that
+// another OK writes the user's entry there.
+void TakeStoredWhereBothChanged(CBankingKonto& seen, const CBankingKonto& stored,
+                                const CBankingKonto& edited) {
+  VisitBankAccountFields(seen, stored, edited, data::TakeStoredWhereBothChanged{});
+  foundation::CMyStringArray& access = seen.m_finTsAccess;
+  const foundation::CMyStringArray& ours = edited.m_finTsAccess;
+  const foundation::CMyStringArray& theirs = stored.m_finTsAccess;
+  if (access.size() == ours.size() && access.size() == theirs.size() &&
+      SameFinTsSetup(ours, access) && SameFinTsSetup(theirs, access)) {
+    onlinebanking::CFinTsAccess owner;
+    owner.Load(access);
+    VisitAccessEntries(access, theirs, ours, owner, data::TakeStoredWhereBothChanged{});
+  } else {
+    access = theirs;
   }
 }
 
-// Sets on `theirs` every field in which `ours` differs from `base`.
-void CarryAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
-                         CBankingKonto& theirs) {
-  const auto carry = [&](auto CBankingKonto::*field) {
-    if (!(ours.*field == base.*field)) theirs.*field = ours.*field;
-  };
-  carry(&CBankingKonto::m_kind);
-  carry(&CBankingKonto::m_symbol);
-  carry(&CBankingKonto::m_name);
-  carry(&CBankingKonto::m_fetchDate);
-  carry(&CBankingKonto::m_currencies);
-  carry(&CBankingKonto::m_bookingAccount);
-  carry(&CBankingKonto::m_emailAddress);
-  carry(&CBankingKonto::m_sandbox);
-  carry(&CBankingKonto::m_fetchByFile);
-  carry(&CBankingKonto::m_apiUserName);
-  carry(&CBankingKonto::m_apiPassword);
-  carry(&CBankingKonto::m_apiSignature);
-  carry(&CBankingKonto::m_ignoreFees);
-  carry(&CBankingKonto::m_deactivated);
-  carry(&CBankingKonto::m_reservedFlag);
-  CarryFinTsAccessChanges(base.m_finTsAccess, ours.m_finTsAccess, theirs.m_finTsAccess);
-  CarryCsvChanges(base.m_csv, ours.m_csv, theirs.m_csv);
-  carry(&CBankingKonto::m_setupRequest);
-  carry(&CBankingKonto::m_unopenedApiPassword);
-  carry(&CBankingKonto::m_unopenedApiSignature);
-  if (!SameTime(ours.m_fetchTime, base.m_fetchTime)) theirs.m_fetchTime = ours.m_fetchTime;
-  if (!SameBalances(ours.m_balances, base.m_balances)) theirs.m_balances = ours.m_balances;
-  // Not stored: what this program entered or loaded stays.
-  theirs.m_sessionPin = ours.m_sessionPin;
-  theirs.m_legacyCredentials |= ours.m_legacyCredentials;
+// One line of the conflict message: the field's name and, where it is a
+// value one can read, what the bank account holds now.
+std::string ConflictLine(int field, const CBankingKonto& stored) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextBankAccountFields), "|");
+  const std::string name = names.GetAt(field);
+  std::string value;
+  switch (field) {
+    case kFieldName:
+      value = "'" + stored.m_name + "'";
+      break;
+    case kFieldFetchDate:
+      value = stored.m_fetchDate.Format();
+      break;
+    case kFieldBookingAccount:
+      value = data::FormatAccountWithName(stored.m_bookingAccount);
+      break;
+    case kFieldEmail:
+      value = "'" + stored.m_emailAddress + "'";
+      break;
+    default:
+      break;
+  }
+  return data::ChangedFieldLine(name, value);
+}
+
+// Tells that the save of the bank account the user saw as `seen` was
+// refused for `conflicts` with what the book holds now (`stored`).
+void TellConflicts(const CBankingKonto& seen, const CBankingKonto& stored,
+                   const std::vector<int>& conflicts) {
+  std::vector<std::string> lines;
+  for (int field : conflicts) lines.push_back(ConflictLine(field, stored));
+  data::TellChangedByBoth(kTextChangedByBoth, seen.GetName(), lines);
 }
 
 }  // namespace
@@ -209,41 +332,82 @@ bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before) {
   const CBankingKonto ours = account;
   bool reloaded = false;
   const ReapplyResult result = UpdateReapplying(account, [&] {
-    if (reloaded) CarryAccountChanges(before, ours, account);
+    // The fetch's values are facts from the bank: they are written over
+    // another program's change of the same.
+    data::FieldMerge merge(data::FieldMerge::OnConflict::kOursWin);
+    if (reloaded) MergeBankAccountChanges(before, ours, account, merge);
     reloaded = true;
     return true;
   });
   return result == ReapplyResult::kWritten;
 }
 
-bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
+bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingKonto& seen,
+                                         CBankingKonto* seenOnConflict) {
   constexpr unsigned kTextBookingAccountTaken = 29106;
   constexpr unsigned kTextBankAccountGone = 33177;
   constexpr unsigned kTextBookingAccountUnfit = 33251;
   data::CVarBase& store = data::GetBookStore();
+  const bool created = account.GetRecordId() == 0;
+  auto tellGone = [&] {
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextBankAccountGone,
+                                       foundation::EscapeMarkup(account.GetName()));
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+    return false;
+  };
   // Held until the account is written: another program's delete or
-  // renumbering of the booking account waits, and then finds the bank
-  // account on it; so does its save of another bank account onto it.
+  // renumbering of the booking account the user chose waits, and then
+  // finds the bank account on it; so does its save of another bank account
+  // onto it. One the user left as it was is not written by this save.
   data::BookingAccountHolds holds(store);
-  if (!holds.Admit(account.m_bookingAccount)) return false;
-  int32_t before = 0;
-  CBankingKonto stored;
-  if (account.GetRecordId() != 0 && store.LoadRecord(stored, account.GetRecordId())) {
-    before = stored.m_bookingAccount;
+  if ((created || account.m_bookingAccount != seen.m_bookingAccount) &&
+      !holds.Admit(account.m_bookingAccount)) {
+    return false;
   }
+  // An edited bank account gets what the user changed, in its version as
+  // the book holds it now: another program's fetch or save of other fields
+  // meanwhile stays, and a field both changed is told, not decided in
+  // silence (`seenOnConflict` then takes what the book holds there, so that
+  // another OK writes the entry over it).
+  std::vector<int> conflicts;
+  auto merge = [&](CBankingKonto& now) {
+    return data::MergeInto(
+        now,
+        [&](CBankingKonto& merged, data::FieldMerge& fields) {
+          MergeBankAccountChanges(seen, account, merged, fields);
+        },
+        conflicts);
+  };
+  auto refuseConflicts = [&](const CBankingKonto& stored) {
+    TellConflicts(seen, stored, conflicts);
+    if (seenOnConflict) {
+      *seenOnConflict = seen;
+      TakeStoredWhereBothChanged(*seenOnConflict, stored, account);
+    }
+    return false;
+  };
+  CBankingKonto stored;
+  if (!created && !store.LoadRecord(stored, account.GetRecordId())) {
+    if (store.LastError() == data::CVarBase::Error::kNone) return tellGone();
+    data::ShowStoreWriteFailure(store);
+    return false;
+  }
+  CBankingKonto written = created ? account : stored;
+  if (!created && !merge(written) && !conflicts.empty()) return refuseConflicts(stored);
   // Each bank account books to a finance account of its own. One that
   // another bank account took since the user chose it is refused, as the
   // choice was; a bank account that shares its account already keeps it.
-  if (account.m_bookingAccount != before && account.m_bookingAccount > 0) {
+  if (written.m_bookingAccount != stored.m_bookingAccount && written.m_bookingAccount > 0) {
     // The chooser offered finance accounts other than the cash account;
     // one another program made an income or expense account, or the cash
     // account, since then is no booking account for a bank account.
-    const std::optional<unsigned> unfit = WhyNoBankAccountMayBookTo(account.m_bookingAccount);
+    const std::optional<unsigned> unfit = WhyNoBankAccountMayBookTo(written.m_bookingAccount);
     if (!unfit) return false;
     if (*unfit != 0) {
       std::string text;
       foundation::FormatTranslatedString(text, kTextBookingAccountUnfit,
-                                         data::FormatAccountNumber(account.m_bookingAccount),
+                                         data::FormatAccountNumber(written.m_bookingAccount),
                                          foundation::EscapeMarkup(account.GetName()),
                                          foundation::ConstructTranslatedString(*unfit));
       foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
@@ -252,36 +416,30 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account) {
     CBankingKonto other;
     while (other.ReadNext()) {
       if (other.GetRecordId() == account.GetRecordId() ||
-          other.m_bookingAccount != account.m_bookingAccount) {
+          other.m_bookingAccount != written.m_bookingAccount) {
         continue;
       }
       other.ReleaseStore();
       std::string text;
       foundation::FormatTranslatedString(text, kTextBookingAccountTaken,
-                                         data::FormatAccountNumber(account.m_bookingAccount),
+                                         data::FormatAccountNumber(written.m_bookingAccount),
                                          foundation::EscapeMarkup(other.GetName()));
       foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
       return false;
     }
     if (!data::WalkWasWhole(other)) return false;
   }
-  if (account.GetRecordId() == 0) return data::CheckStoreWrite(store.InsertRecord(account));
-  if (store.UpdateRecord(account)) return true;
-  if (store.LastError() != data::CVarBase::Error::kConflict) {
+  if (created) return data::CheckStoreWrite(store.InsertRecord(account));
+  const data::ChangeOutcome outcome = data::ChangeRecord(stored, merge);
+  // Another program's save between the look and the write.
+  if (!conflicts.empty()) return refuseConflicts(stored);
+  if (outcome == data::ChangeOutcome::kGone) return tellGone();
+  if (outcome == data::ChangeOutcome::kFailed) {
     data::ShowStoreWriteFailure(store);
     return false;
   }
-  // Refused as a conflict: another program saved the bank account since
-  // its dialog opened, or deleted it; each is told as what it is.
-  const bool gone = !store.LoadRecord(stored, account.GetRecordId()) &&
-                    store.LastError() == data::CVarBase::Error::kNone;
-  std::string text = foundation::ConstructTranslatedString(data::kStoreWriteConflictMessage);
-  if (gone) {
-    foundation::FormatTranslatedString(text, kTextBankAccountGone,
-                                       foundation::EscapeMarkup(account.GetName()));
-  }
-  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
-  return false;
+  account = stored;
+  return true;
 }
 
 }  // namespace banking

@@ -66,15 +66,26 @@ bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before);
 // (the user was told).
 std::optional<unsigned> WhyNoBankAccountMayBookTo(int32_t number);
 
-// Stores `account` as the user set it up (inserted when it has no record id
-// yet) while the account of the program's chart that it books to is held
+// Stores `account` as the user set it up: inserted when it has no record
+// id yet, else what the user changed (`account` against `seen`, the bank
+// account as the dialog showed it) is written into the bank account as the
+// book holds it now, so that another program's fetch or save of other
+// fields meanwhile stays. A field that other program changed as well is
+// not decided in silence: nothing is stored, the user is told the fields
+// and what the bank account holds now, and `seenOnConflict` (when given)
+// receives `seen` with those fields as the book holds them, so that the
+// dialog, kept open, stores the entry over them on another OK. A booking
+// account the user chose is held while the bank account is written
 // (data::BookingAccountHolds): one that another program deleted or
 // renumbered since the user chose it, or holds past the wait, is named, the
-// chart is read anew and nothing is stored; so is a newly chosen one that is
-// no finance account or the cash account by now (another program changed
-// it meanwhile). False when nothing was stored
-// (the user was told why).
-bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account);
+// chart is read anew and nothing is stored; so is a booking account the
+// save puts on it that is no finance account or the cash account by now
+// (another program changed it meanwhile), or that another bank account
+// took. A bank account another program deleted is told. On success
+// `account` holds what was stored; false when nothing was stored (the user
+// was told why).
+bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingKonto& seen,
+                                         CBankingKonto* seenOnConflict = nullptr);
 
 // The second line of the account in lists: the FinTS account number (entry 1
 // of an access list of at least 18 entries), the PayPal e-mail address, the

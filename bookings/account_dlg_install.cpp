@@ -31,8 +31,10 @@ class QtAccountDialogs final : public data::IRecordDialogs {
     number = dialog.m_nAccount;
     return true;
   }
-  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) override {
-    return previous ? previous->RunCountryDialog(countryIndex, normalRate, reducedRate) : false;
+  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate,
+                        const std::function<bool(int32_t, int32_t)>& store) override {
+    return previous ? previous->RunCountryDialog(countryIndex, normalRate, reducedRate, store)
+                    : false;
   }
   int TrackPopupMenu(const std::vector<data::PopupMenuItem>& items, int x, int y) override {
     return previous ? previous->TrackPopupMenu(items, x, y) : 0;

@@ -223,6 +223,8 @@ void BuchungMultiEditDlg::OnOK() {
     ShowRefusal(*this, result);
     return;
   }
+  // A refused write keeps the entry for another OK or Cancel.
+  if (m_store && !m_store()) return;
   EndDialog(ui::kIdOk);
 }
 
@@ -236,8 +238,9 @@ void BuchungMultiEditDlg::PaintBackground(QPainter& painter, const QRect& clip) 
   painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
-bool MultiEditDialogRunner::Run() {
+bool MultiEditDialogRunner::Run(const std::function<bool()>& store) {
   BuchungMultiEditDlg dialog(values_, parent_);
+  dialog.m_store = store;
   return dialog.DoModal() == ui::kIdOk;
 }
 

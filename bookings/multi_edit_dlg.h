@@ -34,6 +34,10 @@ class BuchungMultiEditDlg : public ui::CNewDialog {
   void OnOK() override;
   void PaintBackground(QPainter& painter, const QRect& clip) override;
 
+  // Writes the entry on OK when set; false (nothing written, the user told
+  // why) keeps the dialog open with it.
+  std::function<bool()> m_store;
+
  private:
   void UpdateCountryLink();
   void ChooseCountry();
@@ -50,8 +54,12 @@ class MultiEditDialogRunner : public data::IBookingMultiEditDialog {
  public:
   explicit MultiEditDialogRunner(QWidget* parent) : parent_(parent) {}
   void AddBooking(const data::CBuchung& booking) override { values_.AddBooking(booking); }
-  bool Run() override;
+  bool Run(const std::function<bool()>& store) override;
   bool ApplyToBooking(data::CBuchung& booking) override { return values_.ApplyToBooking(booking); }
+  std::vector<int> FieldsChangedByBoth(const data::CBuchung& seen,
+                                       const data::CBuchung& stored) const override {
+    return values_.FieldsChangedByBoth(seen, stored);
+  }
   int32_t ChosenBookingAccount() const override { return values_.ChosenBookingAccount(); }
 
  private:

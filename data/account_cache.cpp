@@ -150,6 +150,13 @@ std::string FormatAccountNumber(int32_t number) {
   return buffer;
 }
 
+std::string FormatAccountWithName(int32_t number) {
+  CAccountCache& cache = GetAccountCache();
+  const int index = cache.FindByNumber(number);
+  const std::string text = FormatAccountNumber(number);
+  return index >= 0 ? text + " " + cache.GetAt(index).name : text;
+}
+
 void MergeAccountsByGroup(std::vector<int32_t>& accounts, std::vector<int64_t>& amounts) {
   CAccountCache& cache = GetAccountCache();
   const size_t n = std::min(accounts.size(), amounts.size());

@@ -101,6 +101,9 @@ std::optional<std::vector<CKonto>> ReloadAccountCache();
 // `number` in decimal, zero-padded to the cache's number width clamped to
 // 3..6 (so 70 reads "0070" with four-digit accounts).
 std::string FormatAccountNumber(int32_t number);
+// FormatAccountNumber and, where the account cache knows the account, its
+// name ("1200 Bank").
+std::string FormatAccountWithName(int32_t number);
 
 // For each entry in order, every later entry whose account has the same
 // non-empty group name (ignoring case) is removed from both lists and its

@@ -105,10 +105,10 @@ bool CKonto::EditExportOptions() {
   return true;
 }
 
-bool EuLand::RunEditDialog() {
+bool EuLand::RunEditDialog(const std::function<bool(int32_t, int32_t)>& store) {
   int32_t normal = m_normalRate;
   int32_t reduced = m_reducedRate;
-  if (!RecordDialogs().RunCountryDialog(m_countryIndex, normal, reduced)) return false;
+  if (!RecordDialogs().RunCountryDialog(m_countryIndex, normal, reduced, store)) return false;
   m_normalRate = normal;
   m_reducedRate = reduced;
   return true;
@@ -181,8 +181,7 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
 
 bool ChooseAccountFromMenu(int32_t& number, bool includeCash, bool includeOthers,
                            unsigned firstItemTextId, int x, int y) {
-  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y,
-                                   true);
+  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y, true);
 }
 
 }  // namespace data

@@ -154,8 +154,12 @@ class IRecordDialogs {
   virtual bool RunSelectAccountDialog(bool includeCash, bool includeOthers, int32_t& number) {
     return false;
   }
-  // The country dialog; the rates in: current, out: edited.
-  virtual bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) {
+  // The country dialog; the rates in: current, out: edited. When `store`
+  // is given, OK hands it the edited rates (normal, reduced), and false
+  // (the save was refused and the user told why) keeps the dialog open
+  // with the user's entry.
+  virtual bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate,
+                                const std::function<bool(int32_t, int32_t)>& store = {}) {
     return false;
   }
   // Shows a popup menu at the screen position; the chosen command, or 0

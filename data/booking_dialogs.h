@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/date.h"
 
@@ -59,16 +60,34 @@ struct SearchDialogValues {
   int32_t marking = -1;  // -1 all, 0 any marking, 1..4 that colour
 };
 
+// The fields the multi-edit dialog writes, in the order of their names in
+// text kMultiEditFieldNames.
+enum MultiEditField : int {
+  kMultiEditAccount,
+  kMultiEditVatRate,
+  kMultiEditEuCountry,
+  kMultiEditMarking,
+  kMultiEditDocument,
+};
+
 // The multi-edit dialog: gets every booking before it runs; after OK writes
 // the chosen fields into one booking at a time.
 class IBookingMultiEditDialog {
  public:
   virtual ~IBookingMultiEditDialog() = default;
   virtual void AddBooking(const CBuchung& booking) = 0;
-  // True on OK.
-  virtual bool Run() = 0;
+  // True on OK. `store` (when given) writes the entry on OK once the
+  // dialog's checks passed; false (nothing was written, the user told why)
+  // keeps the dialog open with the entry.
+  virtual bool Run(const std::function<bool()>& store) = 0;
   // Writes the chosen fields into `booking`; true when it changed it.
   virtual bool ApplyToBooking(CBuchung& booking) = 0;
+  // The fields ApplyToBooking would write into `stored` (a booking as the
+  // book holds it now) that another program changed since the dialog was
+  // given it as `seen`, to another value than the entry's: changed by both.
+  virtual std::vector<int> FieldsChangedByBoth(const CBuchung& seen, const CBuchung& stored) const {
+    return {};
+  }
   // The booking account the user chose for every booking (0: none).
   virtual int32_t ChosenBookingAccount() const { return 0; }
 };

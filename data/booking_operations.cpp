@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "data/account.h"
+#include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/booking_account_holds.h"
@@ -21,11 +25,17 @@
 #include "data/booking_lock.h"
 #include "data/booking_text.h"
 #include "data/document_folder.h"
+#include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "foundation/amounts.h"
+#include "foundation/containers_string.h"
 #include "foundation/file_helpers.h"
+#include "foundation/markup_escape.h"
+#include "foundation/message_box_flags.h"
+#include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
@@ -333,62 +343,172 @@ void CopyAsTemplate(CBuchung& target, const CBuchung& source) {
   target.m_documentName = source.m_documentName;
 }
 
-bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
-  if (ids.empty() || CheckBookingsLocked(ids)) return false;
-  std::unique_ptr<IBookingMultiEditDialog> dialog = BookingDialogs().CreateMultiEditDialog(parent);
-  if (!dialog) return false;
-  CBuchung booking;
-  while (booking.ReadNext()) {
-    if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) >= 0) dialog->AddBooking(booking);
+namespace {
+
+constexpr unsigned kTextBookingsChangedByBoth = 33293;
+constexpr unsigned kTextMultiEditFieldNames = 33294;
+constexpr unsigned kTextMarkingBase = 4520;
+// Bookings named one by one in the message; the rest are counted.
+constexpr size_t kBookingsNamed = 10;
+
+// The line of a booking whose `fields` another program changed as well:
+// the booking and what it holds now (`stored`) in each of them.
+std::string ChangedByBothLine(const CBuchung& stored, const std::vector<int>& fields) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextMultiEditFieldNames), "|");
+  std::string line = DescribeBooking(stored);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string value;
+    switch (fields[i]) {
+      case kMultiEditAccount:
+        value = FormatAccountWithName(stored.m_bookingAccount);
+        break;
+      case kMultiEditVatRate:
+        value = foundation::FormatAmount(stored.m_vatRate, "%");
+        break;
+      case kMultiEditEuCountry:
+        value = FormatEuCountryName(stored.m_euCountry);
+        break;
+      case kMultiEditMarking:
+        if (stored.m_marking >= kMarkingNone && stored.m_marking <= kMarkingBlue) {
+          value = foundation::ConstructTranslatedString(kTextMarkingBase +
+                                                        static_cast<unsigned>(stored.m_marking));
+        }
+        break;
+      case kMultiEditDocument:
+        if (!stored.m_documentName.empty()) value = "'" + stored.m_documentName + "'";
+        break;
+      default:
+        break;
+    }
+    line += (i == 0 ? " – " : "; ") + names.GetAt(fields[i]);
+    if (!value.empty()) line += ": " + value;
   }
-  // The dialog would offer part of the selection as all of it.
-  if (!WalkWasWhole(booking)) return false;
-  if (!dialog->Run()) return false;
+  return foundation::EscapeMarkup(line);
+}
+
+// A booking of the selection, as the dialog was given it (`seen`) and as
+// the book holds it now (`stored`; none: another program deleted it).
+struct SelectedBooking {
+  CBuchung seen;
+  std::optional<CBuchung> stored;
+};
+
+// Writes the entry of `dialog` into the bookings of `selection`, each in
+// its version as the book holds it now; `written` counts those rewritten,
+// and a document copied in for all of them is noted in `sharedCopy`
+// (`copyStored`: a booking names it). Nothing is written, and false keeps
+// the dialog open, when the account chosen for the bookings is gone or
+// held, when the bookings could not all be read, or when another program
+// changed a field the entry writes in one of them to another value since
+// the dialog was given it: that is told (the bookings, the fields and what
+// they hold now), and those bookings count as seen as they are now, so that
+// another OK writes the entry over that. True once the bookings were
+// written; those left as they were (deleted meanwhile, refused) are named.
+bool WriteSeveralBookings(IBookingMultiEditDialog& dialog, std::vector<SelectedBooking>& selection,
+                          int& written, std::string& sharedCopy, bool& copyStored) {
   // An account chosen for the bookings stays while they move to it:
   // another program's delete or renumbering of it waits, and is refused
   // past the wait, so no booking is left on a number it has given up.
   BookingAccountHolds accounts;
-  if (!accounts.Admit(dialog->ChosenBookingAccount())) return false;
-  bool any = false;
-  // A new document is copied in once and shared by the whole run: it goes
-  // after the run when no booking could be stored with it.
-  std::string sharedCopy;
-  bool copyStored = false;
-  // A booking left as it was is named as it was loaded last (another
-  // program's version), not with the fields it did not get.
-  std::string lastLoaded;
-  auto apply = [&](CBuchung& target) {
-    lastLoaded = DescribeBooking(target);
-    if (!dialog->ApplyToBooking(target)) return false;
-    if (!target.m_documentChange.copy.empty()) {
-      sharedCopy = std::exchange(target.m_documentChange.copy, {});
+  if (!accounts.Admit(dialog.ChosenBookingAccount())) return false;
+  std::unordered_map<int32_t, size_t> indexOf;
+  for (size_t i = 0; i < selection.size(); ++i) {
+    selection[i].stored.reset();
+    indexOf.emplace(selection[i].seen.GetRecordId(), i);
+  }
+  CBuchung booking;
+  while (booking.ReadNext()) {
+    const auto found = indexOf.find(booking.GetRecordId());
+    if (found != indexOf.end()) selection[found->second].stored = booking;
+  }
+  if (!WalkWasWhole(booking)) return false;
+  // A field both changed is told before anything is written.
+  std::string lines;
+  size_t told = 0;
+  for (SelectedBooking& selected : selection) {
+    if (!selected.stored) continue;
+    const std::vector<int> fields = dialog.FieldsChangedByBoth(selected.seen, *selected.stored);
+    if (fields.empty()) continue;
+    if (++told <= kBookingsNamed) lines += "<br>" + ChangedByBothLine(*selected.stored, fields);
+    selected.seen = *selected.stored;
+  }
+  if (told > 0) {
+    if (told > kBookingsNamed) {
+      std::string more;
+      foundation::FormatTranslatedString(more, kMoreRecordsLine,
+                                         static_cast<int>(told - kBookingsNamed));
+      lines += "<br>" + more;
     }
-    return true;
-  };
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextBookingsChangedByBoth, lines);
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+    return false;
+  }
   UnchangedRecords unchanged;
+  for (SelectedBooking& selected : selection) {
+    if (!selected.stored) {
+      unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
+      continue;
+    }
+    // A booking another program saves between the look and the write gets
+    // the chosen fields in its newer version, unless it changed one of
+    // them too.
+    CBuchung target = *selected.stored;
+    bool changedByBoth = false;
+    // A booking left as it was is named as it was loaded last (another
+    // program's version), not with the fields it did not get.
+    std::string lastLoaded = DescribeBooking(target);
+    auto apply = [&](CBuchung& now) {
+      lastLoaded = DescribeBooking(now);
+      changedByBoth = !dialog.FieldsChangedByBoth(selected.seen, now).empty();
+      if (changedByBoth || !dialog.ApplyToBooking(now)) return false;
+      if (!now.m_documentChange.copy.empty()) {
+        sharedCopy = std::exchange(now.m_documentChange.copy, {});
+      }
+      return true;
+    };
+    const ChangeOutcome outcome = ChangeRecord(target, apply);
+    if (changedByBoth) {
+      unchanged.NoteReason(lastLoaded, kChangedBeforeReason);
+    } else if (outcome == ChangeOutcome::kGone) {
+      unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
+    } else if (outcome != ChangeOutcome::kNotNeeded && outcome != ChangeOutcome::kWritten) {
+      unchanged.Note(outcome, lastLoaded);
+    }
+    const bool done = outcome == ChangeOutcome::kWritten;
+    if (done && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
+    if (outcome != ChangeOutcome::kNotNeeded) SettleDocumentChange(target, done);
+    if (done) ++written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
+  if (ids.empty() || CheckBookingsLocked(ids)) return false;
+  std::unique_ptr<IBookingMultiEditDialog> dialog = BookingDialogs().CreateMultiEditDialog(parent);
+  if (!dialog) return false;
+  std::vector<SelectedBooking> selection;
+  CBuchung booking;
   while (booking.ReadNext()) {
     if (ids.Find(static_cast<uint32_t>(booking.GetRecordId())) < 0) continue;
-    // A booking another program saved since the walk read it gets the
-    // chosen fields in its newer version.
-    CBuchung target = booking;
-    const ChangeOutcome outcome = ChangeRecord(target, apply);
-    if (outcome == ChangeOutcome::kNotNeeded || outcome == ChangeOutcome::kGone) continue;
-    const bool written = outcome == ChangeOutcome::kWritten;
-    if (!written) unchanged.Note(outcome, lastLoaded);
-    if (written && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
-    SettleDocumentChange(target, written);
-    any = any || written;
+    dialog->AddBooking(booking);
+    selection.push_back({booking, std::nullopt});
   }
-  // No other program waits for the account while the user reads.
-  accounts.Finish();
-  // A walk that ended early left the rest of the bookings unchanged: the
-  // user is told so; those rewritten stay rewritten.
-  static_cast<void>(WalkWasWhole(booking));
-  if (!sharedCopy.empty() && !copyStored) {
-    RemoveDocument(sharedCopy);
-  }
-  if (any) SetBookChanged();
-  return any;
+  // The dialog would offer part of the selection as all of it.
+  if (!WalkWasWhole(booking)) return false;
+  // A new document is copied in once and shared by the whole run: it goes
+  // after the run when no booking could be stored with it.
+  int written = 0;
+  std::string sharedCopy;
+  bool copyStored = false;
+  dialog->Run(
+      [&] { return WriteSeveralBookings(*dialog, selection, written, sharedCopy, copyStored); });
+  if (!sharedCopy.empty() && !copyStored) RemoveDocument(sharedCopy);
+  if (written > 0) SetBookChanged();
+  return written > 0;
 }
 
 }  // namespace data

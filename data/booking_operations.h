@@ -60,12 +60,17 @@ int AddDocumentToPrintout(const CBuchung& booking, IPrintDocument& document);
 // `target` stays.
 void CopyAsTemplate(CBuchung& target, const CBuchung& source);
 
-// Runs the multi-edit dialog on the bookings of `ids` and rewrites each one
-// the dialog changed, settling each one's document change after its write
-// (refused writes are shown once). False for no ids, locked bookings,
-// bookings that could not all be read (before the dialog; the user is told)
-// or Cancel; true when at least one booking was rewritten. A walk cut short
-// while rewriting leaves the rest unchanged and is told.
+// Runs the multi-edit dialog on the bookings of `ids` and, on its OK,
+// writes the fields the user changed into each booking as the book holds it
+// then, settling each one's document change after its write. A field that
+// another program changed in one of the bookings since the dialog opened,
+// and that the entry would set to another value, is told (the bookings,
+// the fields and what they hold now) before anything is written, and the
+// dialog stays open with the entry: another OK writes it over what was
+// told. Bookings another program deleted meanwhile, and refused writes,
+// are named once. False for no ids, locked bookings, bookings that could
+// not all be read (the user is told) or Cancel; true when at least one
+// booking was rewritten.
 bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent);
 
 // Lets `booking` name the document at `path` ("" or a path without a plain

@@ -86,6 +86,10 @@ void EuLandArray::Load(const RecordSource& next) {
   EuLand record;
   while (next(record)) {
     EuItem& item = GetById(record.m_countryIndex);
+    // Of two records of one country (stored by two programs at once, or by
+    // an earlier version) the first stored counts: the one every edit
+    // writes into (and the one that stays when two edits meet).
+    if (item.recordId > 0 && item.recordId < record.GetRecordId()) continue;
     item.recordId = record.GetRecordId();
     item.normalRate = record.m_normalRate;
     item.reducedRate = record.m_reducedRate;

@@ -5,6 +5,7 @@
 // EuSummeArray collects amounts per country for the EU reports.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/var_data.h"
@@ -35,8 +36,10 @@ class EuLand : public CVarData {
   // The constant 1, then index, normal and reduced rate (32-bit integers).
   void Serialize(CRecordArchive& ar) override;
   // Runs the country dialog with the index and both rates; on OK takes the
-  // edited rates back and returns true. The caller stores the record.
-  bool RunEditDialog();
+  // edited rates back and returns true. The caller stores the record, or
+  // gives `store`, which OK calls with the edited rates (a refused save
+  // keeps the dialog open with the entry).
+  bool RunEditDialog(const std::function<bool(int32_t, int32_t)>& store = {});
 
   int32_t m_countryIndex = 0;
   int32_t m_normalRate = 0;
@@ -47,7 +50,8 @@ class EuLandArray : public Uni::ClassArrayT<EuItem> {
  public:
   // The 28 built-in countries (names and codes from the translated strings
   // 4400..4427, "name=code"), then the rates of every EuLand record of the
-  // book store (or of `next`); a stored Greece shows the code "EL".
+  // book store (or of `next`), the one with the lowest id where a country
+  // has two; a stored Greece shows the code "EL".
   void Load(const RecordSource& next = ReadNextRecord);
   // The fallback item, reset.
   EuItem& GetEmptyItem() { return GetDefaultItem(); }

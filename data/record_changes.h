@@ -40,6 +40,8 @@ inline constexpr unsigned kChangedBeforeReason = 33171;
 // Another program holds the records (its own change of them runs) past the
 // wait: nothing is wrong with the book.
 inline constexpr unsigned kRecordHeldReason = 33176;
+// Another program deleted them while the user changed them.
+inline constexpr unsigned kDeletedMeanwhileReason = 33295;
 
 enum class ChangeOutcome {
   kWritten,    // the record holds the change now

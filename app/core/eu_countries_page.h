@@ -27,13 +27,18 @@ std::vector<EuCountryRow> BuildEuCountryRows();
 // The row of the country `id`.
 EuCountryRow BuildEuCountryRow(int id);
 
-// Runs the country dialog for country `id` (EuLand::RunEditDialog) and, on
-// OK, stores the record (updated when it was stored before, else inserted)
-// and takes its id and rates into the list. True when the country changed.
-// A record the book holds but cannot give now (another program holds it)
-// opens no dialog and is told; one another program stored for the country
-// while the dialog was open is told as its change (29971) and taken into
-// the list, the user's entry not stored, so the country never has two.
+// Runs the country dialog for country `id` (EuLand::RunEditDialog) with its
+// rates as the book holds them, and stores on OK the rates the user changed
+// into the country's record as the book holds it then (inserted when it has
+// none); the list takes what the book holds. A rate another program changed
+// meanwhile stays unless the user changed it too; a rate both changed is
+// told, naming what the book holds, and the dialog stays open with the
+// entry, which another OK stores over it. A country never gets two
+// records: after an insert the country's records are looked at again, and
+// when another program's came first, this one goes and the entry is stored
+// into that one. A record the book holds but cannot give now (another
+// program holds it) opens no dialog and is told. True when the country's
+// row changed.
 bool EditEuCountry(int id);
 
 }  // namespace app

@@ -156,8 +156,7 @@ void CBankKontenDlg::OnNew(unsigned command) {
   if (!CreateBankAccount(account, kind, this)) return;
   m_bChanged = 1;
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
-    Synchronize(account, this);
-    if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
+    SynchronizeAndStore(account, this);
   }
   FillList();
   SelectAccount(account.GetRecordId());
@@ -167,7 +166,7 @@ void CBankKontenDlg::OnNew(unsigned command) {
 void CBankKontenDlg::OnEdit() {
   CBankingKonto account;
   if (!LoadFirstSelected(account)) return;
-  if (ChooseBankBookingAccount(account, this) && StoreBankAccountOnItsBookingAccount(account)) {
+  if (EditAndStoreBankAccount(account, this)) {
     m_bChanged = 1;
     FillList();
     SelectAccount(account.GetRecordId());
@@ -183,8 +182,7 @@ void CBankKontenDlg::OnSynchronize() {
                                               kStyleQuestionOkCancel) != kReplyOk) {
     return;
   }
-  const bool done = Synchronize(account, this);
-  if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
+  const bool done = SynchronizeAndStore(account, this);
   m_bChanged = 1;
   FillList();
   SelectAccount(account.GetRecordId());

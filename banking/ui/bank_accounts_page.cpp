@@ -283,8 +283,7 @@ void BankingKontenDlg::OnNewAccount(int kind) {
   if (row >= 0) m_pList->SelectAndShowItem(row);
   UpdateBand();
   if (kind == kBankKindFinTs && AskSynchronizeNewAccount()) {
-    Synchronize(account, this);
-    if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
+    SynchronizeAndStore(account, this);
     if (row >= 0) SetRow(account, row);
     UpdateBand();
   }
@@ -296,7 +295,7 @@ void BankingKontenDlg::OnEditAccount() {
   CBankingKonto account;
   const int32_t id = static_cast<int32_t>(m_pList->GetItemData(rows.front()));
   if (id == 0 || !data::GetBookStore().LoadRecord(account, id)) return;
-  if (ChooseBankBookingAccount(account, this) && StoreBankAccountOnItsBookingAccount(account)) {
+  if (EditAndStoreBankAccount(account, this)) {
     SetRow(account, rows.front());
   }
   UpdateBand();
@@ -317,8 +316,7 @@ void BankingKontenDlg::OnSynchronize() {
           kReplyOk) {
     return;
   }
-  const bool done = Synchronize(account, this);
-  if (data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) data::SetBookChanged();
+  const bool done = SynchronizeAndStore(account, this);
   SetRow(account, rows.front());
   UpdateBand();
   if (done)

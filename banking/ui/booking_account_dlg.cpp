@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/ui/bank_account_setup.h"
 #include "banking/ui/banking_rows.h"
@@ -201,7 +202,10 @@ void CBankBuchungskontoDlg::OnOK() {
   }
   m_bankAccount.m_bookingAccount = m_nBookingAccount;
   m_bankAccount.m_deactivated = m_nDeactivated;
-  if (m_bankAccount.GetRecordId() != 0 || EditSetup(m_bankAccount, this)) EndDialog(ui::kIdOk);
+  if (m_bankAccount.GetRecordId() == 0 && !EditSetup(m_bankAccount, this)) return;
+  // A refused store keeps the entry for another OK or Cancel.
+  if (m_bankAccount.GetRecordId() != 0 && m_store && !m_store(m_bankAccount)) return;
+  EndDialog(ui::kIdOk);
 }
 
 CBuchungskontenDlg::CBuchungskontenDlg(QWidget* parent)
@@ -211,11 +215,26 @@ void CBuchungskontenDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kIdBookingAccountsText, m_strText);
 }
 
-bool ChooseBankBookingAccount(CBankingKonto& bankAccount, QWidget* parent) {
+bool ChooseBankBookingAccount(CBankingKonto& bankAccount, QWidget* parent,
+                              const std::function<bool(CBankingKonto&)>& store) {
   CBankBuchungskontoDlg dialog(parent, bankAccount);
+  dialog.m_store = store;
   if (dialog.DoModal() != ui::kIdOk) return false;
   data::SetBookChanged();
   return true;
+}
+
+bool EditAndStoreBankAccount(CBankingKonto& bankAccount, QWidget* parent) {
+  CBankingKonto seen = bankAccount;
+  auto store = [&seen](CBankingKonto& edited) {
+    CBankingKonto seenNext;
+    if (StoreBankAccountOnItsBookingAccount(edited, seen, &seenNext)) return true;
+    // The user was told what the other program stored in the fields both
+    // changed: another OK writes the entry over that.
+    if (seenNext.GetRecordId() != 0) seen = seenNext;
+    return false;
+  };
+  return ChooseBankBookingAccount(bankAccount, parent, store);
 }
 
 }  // namespace banking

@@ -5,6 +5,7 @@
 // adding it and leads on to the set-up of its kind. `CBuchungskontenDlg`
 // (dialog 170): the booking accounts text of a booked transaction.
 
+#include <functional>
 #include <string>
 
 #include "ui/framework/new_dialog.h"
@@ -32,6 +33,9 @@ class CBankBuchungskontoDlg : public ui::CNewDialog {
 
   int m_nBookingAccount = -1;  // -1 none yet, 0 "Neues Konto..."
   int m_nDeactivated = 0;
+  // Stores the stored bank account with the user's entry on OK when set;
+  // false (refused, the user told why) keeps the dialog open with it.
+  std::function<bool(CBankingKonto&)> m_store;
 
  private:
   void FillAccountCombo();
@@ -53,7 +57,18 @@ class CBuchungskontenDlg : public ui::CNewDialog {
 
 // Runs dialog 171 for `bankAccount` (no account preselected for a stored
 // one, retrieval on) and marks the book changed on OK; true on OK. The
-// caller stores the bank account.
-bool ChooseBankBookingAccount(CBankingKonto& bankAccount, QWidget* parent);
+// caller stores the bank account, or gives `store` for a stored one (see
+// CBankBuchungskontoDlg::m_store).
+bool ChooseBankBookingAccount(CBankingKonto& bankAccount, QWidget* parent,
+                              const std::function<bool(CBankingKonto&)>& store = {});
+
+// Runs dialog 171 for the stored `bankAccount` and stores on its OK what
+// the user changed, into the bank account as the book holds it then
+// (StoreBankAccountOnItsBookingAccount): while the store is refused the
+// dialog stays open with the entry, and after a refusal for fields another
+// program changed as well, another OK stores the entry over what the user
+// was told. True when it was stored; `bankAccount` then holds what the
+// book holds.
+bool EditAndStoreBankAccount(CBankingKonto& bankAccount, QWidget* parent);
 
 }  // namespace banking

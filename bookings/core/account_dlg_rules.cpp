@@ -12,6 +12,7 @@
 #include "data/account_look.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/field_merge.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_changes.h"
@@ -148,6 +149,31 @@ enum AccountField {
   kFieldEuVat,
 };
 
+// Calls `visit` (field, target's member, a's member, b's member) for every
+// member of an account the dialog edits, under the field the user knows it
+// by.
+template <class Visit>
+void VisitAccountFields(data::CKonto& t, const data::CKonto& a, const data::CKonto& b,
+                        Visit&& visit) {
+  visit(kFieldSymbol, t.m_symbol, a.m_symbol, b.m_symbol);
+  visit(kFieldNumber, t.m_number, a.m_number, b.m_number);
+  visit(kFieldName, t.m_name, a.m_name, b.m_name);
+  visit(kFieldKind, t.m_kind, a.m_kind, b.m_kind);
+  visit(kFieldKind, t.m_private, a.m_private, b.m_private);
+  visit(kFieldKind, t.m_kindFixed, a.m_kindFixed, b.m_kindFixed);
+  visit(kFieldVatRate, t.m_vatRate, a.m_vatRate, b.m_vatRate);
+  visit(kFieldOpeningBalance, t.m_openingBalance, a.m_openingBalance, b.m_openingBalance);
+  visit(kFieldStandardText, t.m_standardText, a.m_standardText, b.m_standardText);
+  visit(kFieldGroup, t.m_groupName, a.m_groupName, b.m_groupName);
+  visit(kFieldExportOptions, t.m_mergeBookings, a.m_mergeBookings, b.m_mergeBookings);
+  visit(kFieldExportOptions, t.m_replaceNumber, a.m_replaceNumber, b.m_replaceNumber);
+  visit(kFieldExportOptions, t.m_replacementNumber, a.m_replacementNumber, b.m_replacementNumber);
+  visit(kFieldExportOptions, t.m_datevAutomatic, a.m_datevAutomatic, b.m_datevAutomatic);
+  visit(kFieldExportOptions, t.m_taxFreeEu, a.m_taxFreeEu, b.m_taxFreeEu);
+  visit(kFieldEuVat, t.m_euCountryVat, a.m_euCountryVat, b.m_euCountryVat);
+  visit(kFieldEuVat, t.m_euRateChoice, a.m_euRateChoice, b.m_euRateChoice);
+}
+
 // Writes into `target` (the account as stored now) every field the user
 // changed in the dialog (in which `edited` differs from `seen`); true when
 // `target` changed. A field whose stored value differs both from what the
@@ -157,108 +183,23 @@ enum AccountField {
 // silence.
 bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen, const data::CKonto& edited,
                          std::vector<AccountField>& conflicts) {
+  std::vector<int> fields;
+  const bool changed = data::MergeInto(
+      target,
+      [&](data::CKonto& merged, data::FieldMerge& merge) {
+        VisitAccountFields(merged, seen, edited, merge);
+        // What the dialog holds for every account, whichever field changed:
+        // only income takes another EU country's VAT, and only a finance
+        // account has an opening balance.
+        if (merged.m_kind != data::kKindIncome) merge.Write(merged.m_euCountryVat, 0);
+        if (merged.m_kind == data::kKindIncome || merged.m_kind == data::kKindExpense) {
+          merge.Write(merged.m_openingBalance, 0);
+        }
+      },
+      fields);
   conflicts.clear();
-  auto check = [&](AccountField field, const auto& stored, const auto& before, const auto& after) {
-    if (after == before || stored == before || stored == after) return;
-    if (std::find(conflicts.begin(), conflicts.end(), field) == conflicts.end()) {
-      conflicts.push_back(field);
-    }
-  };
-  const data::CKonto& t = target;
-  check(kFieldSymbol, t.m_symbol, seen.m_symbol, edited.m_symbol);
-  check(kFieldNumber, t.m_number, seen.m_number, edited.m_number);
-  check(kFieldName, t.m_name, seen.m_name, edited.m_name);
-  check(kFieldKind, t.m_kind, seen.m_kind, edited.m_kind);
-  check(kFieldKind, t.m_private, seen.m_private, edited.m_private);
-  check(kFieldKind, t.m_kindFixed, seen.m_kindFixed, edited.m_kindFixed);
-  check(kFieldVatRate, t.m_vatRate, seen.m_vatRate, edited.m_vatRate);
-  check(kFieldOpeningBalance, t.m_openingBalance, seen.m_openingBalance, edited.m_openingBalance);
-  check(kFieldStandardText, t.m_standardText, seen.m_standardText, edited.m_standardText);
-  check(kFieldGroup, t.m_groupName, seen.m_groupName, edited.m_groupName);
-  check(kFieldExportOptions, t.m_mergeBookings, seen.m_mergeBookings, edited.m_mergeBookings);
-  check(kFieldExportOptions, t.m_replaceNumber, seen.m_replaceNumber, edited.m_replaceNumber);
-  check(kFieldExportOptions, t.m_replacementNumber, seen.m_replacementNumber,
-        edited.m_replacementNumber);
-  check(kFieldExportOptions, t.m_datevAutomatic, seen.m_datevAutomatic, edited.m_datevAutomatic);
-  check(kFieldExportOptions, t.m_taxFreeEu, seen.m_taxFreeEu, edited.m_taxFreeEu);
-  check(kFieldEuVat, t.m_euCountryVat, seen.m_euCountryVat, edited.m_euCountryVat);
-  check(kFieldEuVat, t.m_euRateChoice, seen.m_euRateChoice, edited.m_euRateChoice);
-  if (!conflicts.empty()) return false;
-
-  bool changed = false;
-  auto take = [&changed](auto& field, const auto& before, const auto& after) {
-    if (after == before || field == after) return;
-    field = after;
-    changed = true;
-  };
-  take(target.m_symbol, seen.m_symbol, edited.m_symbol);
-  take(target.m_number, seen.m_number, edited.m_number);
-  take(target.m_name, seen.m_name, edited.m_name);
-  take(target.m_kind, seen.m_kind, edited.m_kind);
-  take(target.m_private, seen.m_private, edited.m_private);
-  take(target.m_vatRate, seen.m_vatRate, edited.m_vatRate);
-  take(target.m_openingBalance, seen.m_openingBalance, edited.m_openingBalance);
-  take(target.m_standardText, seen.m_standardText, edited.m_standardText);
-  take(target.m_groupName, seen.m_groupName, edited.m_groupName);
-  take(target.m_mergeBookings, seen.m_mergeBookings, edited.m_mergeBookings);
-  take(target.m_replaceNumber, seen.m_replaceNumber, edited.m_replaceNumber);
-  take(target.m_replacementNumber, seen.m_replacementNumber, edited.m_replacementNumber);
-  take(target.m_datevAutomatic, seen.m_datevAutomatic, edited.m_datevAutomatic);
-  take(target.m_taxFreeEu, seen.m_taxFreeEu, edited.m_taxFreeEu);
-  take(target.m_kindFixed, seen.m_kindFixed, edited.m_kindFixed);
-  take(target.m_euCountryVat, seen.m_euCountryVat, edited.m_euCountryVat);
-  take(target.m_euRateChoice, seen.m_euRateChoice, edited.m_euRateChoice);
-  // What the dialog holds for every account, whichever field changed: only
-  // income takes another EU country's VAT, and only a finance account has
-  // an opening balance.
-  if (target.m_kind != data::kKindIncome) take(target.m_euCountryVat, 1, 0);
-  if (target.m_kind == data::kKindIncome || target.m_kind == data::kKindExpense) {
-    take(target.m_openingBalance, 1, 0);
-  }
+  for (int field : fields) conflicts.push_back(static_cast<AccountField>(field));
   return changed;
-}
-
-// `field` of `from` copied into `to`.
-void CopyField(AccountField field, data::CKonto& to, const data::CKonto& from) {
-  switch (field) {
-    case kFieldSymbol:
-      to.m_symbol = from.m_symbol;
-      break;
-    case kFieldNumber:
-      to.m_number = from.m_number;
-      break;
-    case kFieldName:
-      to.m_name = from.m_name;
-      break;
-    case kFieldKind:
-      to.m_kind = from.m_kind;
-      to.m_private = from.m_private;
-      to.m_kindFixed = from.m_kindFixed;
-      break;
-    case kFieldVatRate:
-      to.m_vatRate = from.m_vatRate;
-      break;
-    case kFieldOpeningBalance:
-      to.m_openingBalance = from.m_openingBalance;
-      break;
-    case kFieldStandardText:
-      to.m_standardText = from.m_standardText;
-      break;
-    case kFieldGroup:
-      to.m_groupName = from.m_groupName;
-      break;
-    case kFieldExportOptions:
-      to.m_mergeBookings = from.m_mergeBookings;
-      to.m_replaceNumber = from.m_replaceNumber;
-      to.m_replacementNumber = from.m_replacementNumber;
-      to.m_datevAutomatic = from.m_datevAutomatic;
-      to.m_taxFreeEu = from.m_taxFreeEu;
-      break;
-    case kFieldEuVat:
-      to.m_euCountryVat = from.m_euCountryVat;
-      to.m_euRateChoice = from.m_euRateChoice;
-      break;
-  }
 }
 
 // One line of the conflict message: the field's name and, where it is a
@@ -295,22 +236,16 @@ std::string ConflictLine(AccountField field, const data::CKonto& stored) {
     default:
       break;
   }
-  return foundation::EscapeMarkup(value.empty() ? name : name + ": " + value);
+  return data::ChangedFieldLine(name, value);
 }
 
 // Tells the user that the save of `seen` (as the dialog showed it) was
 // refused for `conflicts` with what another program stored (`stored`).
 void TellConflicts(const data::CKonto& seen, const data::CKonto& stored,
                    const std::vector<AccountField>& conflicts) {
-  std::string lines;
-  for (AccountField field : conflicts) {
-    if (!lines.empty()) lines += "<br>";
-    lines += ConflictLine(field, stored);
-  }
-  std::string text;
-  foundation::FormatTranslatedString(text, kTextChangedByBoth,
-                                     foundation::EscapeMarkup(AccountName(seen)), lines);
-  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+  std::vector<std::string> lines;
+  for (AccountField field : conflicts) lines.push_back(ConflictLine(field, stored));
+  data::TellChangedByBoth(kTextChangedByBoth, AccountName(seen), lines);
 }
 
 // The account under the old number, kept beside the renumbered one: told
@@ -505,7 +440,7 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
       // the others as before, so that the other program's change of those
       // still stays.
       *seenOnConflict = seen;
-      for (AccountField field : conflicts) CopyField(field, *seenOnConflict, stored);
+      VisitAccountFields(*seenOnConflict, stored, edited, data::TakeStoredWhereBothChanged{});
     }
     return std::nullopt;
   };

@@ -6,9 +6,11 @@
 #include "data/account_cache.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_dialogs.h"
 #include "data/booking_documents.h"
 #include "data/booking_list_entry.h"
 #include "data/booking_operations.h"
+#include "data/field_merge.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/vat_rate.h"
@@ -78,6 +80,33 @@ bool MultiEditValues::AccountChosen() const {
   return bookingAccount > 0 && bookingAccount != shown_.bookingAccount;
 }
 
+bool MultiEditValues::DocumentChosen() const {
+  return !documentsDiffer &&
+         (shown_.documentsDiffer || !platform::EqualsNoCase(documentPath, shown_.documentPath));
+}
+
+std::vector<int> MultiEditValues::FieldsChangedByBoth(const data::CBuchung& seen,
+                                                      const data::CBuchung& stored) const {
+  data::FieldMerge merge;
+  data::CBuchung target = stored;
+  if (AccountChosen()) {
+    merge.Set(data::kMultiEditAccount, target.m_bookingAccount, seen.m_bookingAccount,
+              bookingAccount);
+  }
+  if (RateChosen()) merge.Set(data::kMultiEditVatRate, target.m_vatRate, seen.m_vatRate, vatRate);
+  if (CountryChosen()) {
+    merge.Set(data::kMultiEditEuCountry, target.m_euCountry, seen.m_euCountry, euCountry);
+  }
+  if (MarkerChosen()) merge.Set(data::kMultiEditMarking, target.m_marking, seen.m_marking, marker);
+  if (DocumentChosen()) {
+    std::string path = DocumentPathOf(stored);
+    merge.Set(
+        data::kMultiEditDocument, path, DocumentPathOf(seen), documentPath,
+        [](const std::string& a, const std::string& b) { return platform::EqualsNoCase(a, b); });
+  }
+  return merge.Conflicts();
+}
+
 ValidationResult MultiEditValues::Validate(IValidationQuestions& questions) {
   bookingAccount = 0;
   if (!accountText.empty()) {
@@ -126,11 +155,11 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
     booking.m_bookingAccount = bookingAccount;
     changed = true;
   }
-  if (vatRate >= 0 && vatRate != shown_.vatRate && booking.m_vatRate != vatRate) {
+  if (RateChosen() && booking.m_vatRate != vatRate) {
     booking.m_vatRate = vatRate;
     changed = true;
   }
-  const bool countryChosen = euCountry >= 0 && euCountry != shown_.euCountry;
+  const bool countryChosen = CountryChosen();
   if (countryChosen && booking.m_euCountry != euCountry) {
     booking.m_euCountry = euCountry;
     changed = true;
@@ -143,14 +172,11 @@ bool MultiEditValues::ApplyToBooking(data::CBuchung& booking) {
     booking.m_euCountry = -1;
     changed = true;
   }
-  if (marker >= 0 && marker != shown_.marker && booking.m_marking != marker) {
+  if (MarkerChosen() && booking.m_marking != marker) {
     booking.m_marking = marker;
     changed = true;
   }
-  const bool documentChosen =
-      !documentsDiffer &&
-      (shown_.documentsDiffer || !platform::EqualsNoCase(documentPath, shown_.documentPath));
-  if (documentChosen && !copyFailed_ &&
+  if (DocumentChosen() && !copyFailed_ &&
       !platform::EqualsNoCase(documentPath, DocumentPathOf(booking))) {
     // A path that names no file leaves the booking's document as it is.
     if (!documentPath.empty() &&

@@ -36,6 +36,13 @@ class MultiEditValues {
   // run keeps its documents. The document change waits in `booking` for its
   // write (data::SettleDocumentChange).
   bool ApplyToBooking(data::CBuchung& booking);
+  // The fields (data::MultiEditField) ApplyToBooking would write into
+  // `stored` (a booking as the book holds it now) that another program
+  // changed since the dialog was given the booking as `seen`, to another
+  // value than the user's: the user's value would replace the other
+  // program's change unseen.
+  std::vector<int> FieldsChangedByBoth(const data::CBuchung& seen,
+                                       const data::CBuchung& stored) const;
   // The booking account the user chose for every booking, 0 when the
   // bookings keep theirs.
   int32_t ChosenBookingAccount() const { return AccountChosen() ? bookingAccount : 0; }
@@ -57,8 +64,13 @@ class MultiEditValues {
   bool documentsDiffer = false;
 
  private:
-  // True when the user chose a booking account other than the one shown.
+  // True when the user chose a booking account other than the one shown;
+  // likewise a rate, an EU country, a marker and a document.
   bool AccountChosen() const;
+  bool RateChosen() const { return vatRate >= 0 && vatRate != shown_.vatRate; }
+  bool CountryChosen() const { return euCountry >= 0 && euCountry != shown_.euCountry; }
+  bool MarkerChosen() const { return marker >= 0 && marker != shown_.marker; }
+  bool DocumentChosen() const;
   // The values as the dialog showed them, merged from the bookings.
   struct Shown {
     int32_t bookingAccount = 0;

@@ -1289,7 +1289,7 @@ TEST_F(BankBooking, ABankAccountIsNotSetOnAnAccountAnotherProgramDeletedMeanwhil
         c.meanwhile(other, savings);
       }
       messages_.messages.clear();
-      EXPECT_EQ(StoreBankAccountOnItsBookingAccount(account), c.written);
+      EXPECT_EQ(StoreBankAccountOnItsBookingAccount(account, before), c.written);
       CBankingKonto stored;
       const bool found = account.GetRecordId() != 0 &&
                          data::GetBookStore().LoadRecord(stored, account.GetRecordId());
@@ -1455,7 +1455,8 @@ TEST_F(BankBooking, RecognisedBookingMessages) {
 // meanwhile was refused as "changed by another program". Now the save looks
 // while it holds the booking account, refuses one another bank account
 // took (29106 naming it) and stores nothing; a bank account that shares its
-// account already keeps it; one deleted meanwhile is told as deleted.
+// account already keeps it; one deleted meanwhile is told as deleted, and
+// one whose name another program changed as well names that name.
 TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
   constexpr int32_t kSavings = 1210;
   constexpr int32_t kOther = 1220;
@@ -1483,8 +1484,8 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
       {"an edited one that shares its account already", false, 1200, 1200, kNothing, ""},
       {"an edited one another program deleted", false, kOther, kSavings, kDeleted,
        "inzwischen gelöscht"},
-      {"an edited one another program renamed", false, kOther, kSavings, kRenamed,
-       "inzwischen von einem anderen Programm geändert"},
+      {"an edited one another program renamed as well", false, kOther, kSavings, kRenamed,
+       "Bezeichnung: 'Anlage'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1492,6 +1493,7 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
     account.m_name = "Tagesgeldkonto";
     account.m_bookingAccount = c.before;
     if (!c.created) ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
     account.m_name = "Tagesgeld";
     account.m_bookingAccount = c.chosen;
     std::vector<int32_t> added;
@@ -1513,7 +1515,7 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
       }
     }
     messages_.messages.clear();
-    const bool stored = StoreBankAccountOnItsBookingAccount(account);
+    const bool stored = StoreBankAccountOnItsBookingAccount(account, seen);
     EXPECT_EQ(stored, *c.told == '\0');
     CBankingKonto now;
     const bool found =
@@ -1584,6 +1586,7 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAcco
     account.m_name = "Tagesgeldkonto";
     account.m_bookingAccount = c.kept ? number : 1200;
     if (!c.created) ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
     const int32_t before = c.created ? 0 : account.m_bookingAccount;
     // The user's choice in the dialog; another program's change follows.
     account.m_bookingAccount = number;
@@ -1600,7 +1603,7 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAcco
       ASSERT_TRUE(other.UpdateRecord(theirs));
     }
     messages_.messages.clear();
-    const bool stored = StoreBankAccountOnItsBookingAccount(account);
+    const bool stored = StoreBankAccountOnItsBookingAccount(account, seen);
     EXPECT_EQ(stored, *c.told == '\0');
     CBankingKonto now;
     const bool found =

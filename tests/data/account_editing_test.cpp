@@ -40,7 +40,8 @@ class ScriptedRecordDialogs : public IRecordDialogs {
     number = selectAnswer;
     return true;
   }
-  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate) override {
+  bool RunCountryDialog(int32_t countryIndex, int32_t& normalRate, int32_t& reducedRate,
+                        const std::function<bool(int32_t, int32_t)>&) override {
     shownCountry = {countryIndex, normalRate, reducedRate};
     if (countryAnswer.first == 0) return false;
     normalRate = countryAnswer.first;

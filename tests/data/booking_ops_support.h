@@ -42,11 +42,24 @@ inline constexpr int32_t kEuRevenue = 4320;
 class FakeMultiEdit : public IBookingMultiEditDialog {
  public:
   void AddBooking(const CBuchung& booking) override { added.push_back(booking.GetRecordId()); }
-  bool Run() override { return confirm; }
+  // As the dialog: OK hands the entry to `store`, and a refused write keeps
+  // the dialog open for the next of `oks` OKs, or Cancel after the last.
+  bool Run(const std::function<bool()>& store) override {
+    for (int ok = 0; confirm && ok < oks; ++ok) {
+      if (!store || store()) return true;
+    }
+    return false;
+  }
   bool ApplyToBooking(CBuchung& booking) override { return apply ? apply(booking) : false; }
+  std::vector<int> FieldsChangedByBoth(const CBuchung& seen,
+                                       const CBuchung& stored) const override {
+    return changedByBoth ? changedByBoth(seen, stored) : std::vector<int>{};
+  }
   int32_t ChosenBookingAccount() const override { return chosen; }
   bool confirm = true;
+  int oks = 1;
   std::function<bool(CBuchung&)> apply;
+  std::function<std::vector<int>(const CBuchung&, const CBuchung&)> changedByBoth;
   int32_t chosen = 0;
   std::vector<int32_t> added;
 };
@@ -79,7 +92,9 @@ class FakeDialogs : public IBookingDialogs {
     ++multiEditCreated;
     auto dialog = std::make_unique<FakeMultiEdit>();
     dialog->confirm = multiConfirm;
+    dialog->oks = multiOks;
     dialog->apply = multiApply;
+    dialog->changedByBoth = multiChangedByBoth;
     dialog->chosen = multiChosen;
     lastMulti = dialog.get();
     return dialog;
@@ -100,7 +115,9 @@ class FakeDialogs : public IBookingDialogs {
   bool cardEdit = false;
   int multiEditCreated = 0;
   bool multiConfirm = true;
+  int multiOks = 1;  // OKs clicked while a write is refused, then Cancel
   std::function<bool(CBuchung&)> multiApply;
+  std::function<std::vector<int>(const CBuchung&, const CBuchung&)> multiChangedByBoth;
   int32_t multiChosen = 0;             // the booking account the dialog reports chosen
   FakeMultiEdit* lastMulti = nullptr;  // valid while the operation runs
   std::function<bool(SearchDialogValues&)> search;

@@ -67,6 +67,31 @@ TEST_F(EuCountryTest, StoredRatesReplaceTheBuiltInOnes) {
   EXPECT_EQ(image, (std::vector<uint8_t>{1, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x06, 0, 0, 0xF4, 1, 0, 0}));
 }
 
+// Two records of one country (two programs stored its first rates at the
+// same moment, or an earlier version doubled them): the list takes the
+// first stored, the one every edit writes into, wherever the walk meets it,
+// not whichever it meets last.
+TEST_F(EuCountryTest, OfTwoRecordsOfOneCountryTheFirstStoredCounts) {
+  // Ids 1 and 2 in the order of their blocks.
+  Store(3, 2000, 600);
+  Store(3, 1600, 500);
+  GetEuLandArray().Load();
+  EXPECT_EQ(GetEuLandArray().GetById(3).recordId, 1);
+  EXPECT_EQ(GetEuLandArray().GetById(3).reducedRate, 600);
+  // The first deleted: another country's record (id 3) takes its block,
+  // and a third of the country (id 4) comes after the second.
+  EuLand first;
+  ASSERT_TRUE(GetBookStore().LoadRecord(first, 1));
+  first.SetInUse(false);
+  ASSERT_TRUE(GetBookStore().UpdateRecord(first));
+  Store(6, 2000, 550);
+  Store(3, 1700, 400);
+  GetEuLandArray().Load();
+  EXPECT_EQ(GetEuLandArray().GetById(3).recordId, 2);
+  EXPECT_EQ(GetEuLandArray().GetById(3).normalRate, 1600);
+  EXPECT_EQ(GetEuLandArray().GetById(3).reducedRate, 500);
+}
+
 TEST_F(EuCountryTest, GreeceShowsElOnceStored) {
   std::string script = "STRINGTABLE\nBEGIN\n";
   for (int i = 0; i < 28; ++i)

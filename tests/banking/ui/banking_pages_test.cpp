@@ -4,6 +4,7 @@
 // with deleting and fetching.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/fints_access.h"
@@ -29,6 +31,8 @@
 #include "banking/ui/banking_page.h"
 #include "banking/ui/banking_page_state.h"
 #include "banking/ui/banking_pages.h"
+#include "banking/ui/banking_runs.h"
+#include "banking/ui/booking_account_dlg.h"
 #include "data/block_layout.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
@@ -165,6 +169,19 @@ class BankingPagesTest : public data::test::BookingBookTest {
     auto banking = std::make_unique<CBankingDlg>();
     if (!banking->Create() || banking->CurrentAccount() != id) return nullptr;
     return banking;
+  }
+  // The access list of a FinTS account's set-up with `pin`, sealed anew by
+  // each call.
+  static std::vector<std::string> FinTsAccessList(const std::string& pin = "geheim1") {
+    onlinebanking::CFinTsAccess access;
+    access.m_bankCode = "37040044";
+    access.m_accountNumber = "532013000";
+    access.m_customerId = "kunde";
+    access.m_serverAddress = "https://fints.example/bank";
+    access.m_pin = pin;
+    std::vector<std::string> list;
+    EXPECT_TRUE(access.Save(list));
+    return list;
   }
   bool Shown(const std::string& part) const {
     for (const auto& message : ui_.messages) {
@@ -1199,6 +1216,232 @@ TEST_F(BankingPagesTest, AnEditedAccountKeepsItsPlaceInTheList) {
   EXPECT_EQ(page.List()->GetItemData(1), static_cast<uint32_t>(second));
 }
 
+// Regression: a bank account's edit (its booking account and retrieval,
+// dialog 171) was refused whole with "Änderung nicht gespeichert ... öffnen
+// Sie das Buch neu" when another program had fetched the account while the
+// dialog was open, though the fetch changed other fields. Now what only
+// the other program changed stays beside the user's change; a field both
+// changed is told, naming it and what the book holds, with the dialog kept
+// open on the entry, and another OK stores the entry over it.
+TEST_F(BankingPagesTest, ABankAccountsEditKeepsAnotherProgramsFetchAndTellsAFieldBothChanged) {
+  constexpr int32_t kSavings = 1210;
+  constexpr int32_t kFixed = 1220;
+  AddAccount(kSavings, data::kKindFinance, "Tagesgeld");
+  AddAccount(kFixed, data::kKindFinance, "Festgeld");
+  data::GetAccountCache().Load();
+  const struct {
+    const char* name;
+    int32_t theirAccount;  // the booking account the other program gives it
+    int32_t ourAccount;    // the one the user chooses, 0: left as shown
+    bool deactivate;       // the user switches its retrieval off
+    const char* told;      // part of the message, nullptr: stored at once
+    int32_t account;       // the booking account stored in the end
+  } cases[] = {
+      {"their fetch, our retrieval off", kBank, 0, true, nullptr, kBank},
+      {"their fetch and booking account, our retrieval off", kSavings, 0, true, nullptr, kSavings},
+      {"their fetch, our booking account", kBank, kFixed, false, nullptr, kFixed},
+      {"both the booking account", kSavings, kFixed, false, "Buchungskonto: 1210 Tagesgeld",
+       kFixed},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto start;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
+    start.m_bookingAccount = kBank;
+    start.m_deactivated = 0;
+    start.m_fetchDate = CDate(1, 5, 2024);
+    start.m_balances.SetValue("EUR", 100);
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
+    std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(true, giro_);
+    ASSERT_TRUE(page);
+    ui_.messages.clear();
+    ui::ScriptedAnswers answers;
+    bool stayedOpen = false;
+    answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+      auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(kIdBookingAccountCombo));
+      EXPECT_TRUE(combo);
+      if (combo && c.ourAccount != 0) {
+        combo->setCurrentIndex(combo->findData(c.ourAccount));
+        emit combo->activated(combo->currentIndex());
+      }
+      if (c.deactivate) ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountDeactivated);
+      {
+        // The other program fetches the account meanwhile.
+        CBankingKonto theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, giro_));
+        theirs.m_fetchDate = CDate(2, 6, 2024);
+        theirs.m_balances.SetValue("EUR", 123456);
+        theirs.m_bookingAccount = c.theirAccount;
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+      }
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      stayedOpen = !dialog.IsEnded();
+      if (stayedOpen) {
+        EXPECT_EQ(combo ? combo->currentData().toInt() : 0, c.ourAccount) << "the entry stays";
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      }
+      EXPECT_TRUE(dialog.IsEnded());
+      return ui::kIdOk;
+    });
+    page->OnCommand(kCmdEditBankAccount);
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    EXPECT_EQ(stayedOpen, c.told != nullptr);
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+      EXPECT_NE(ui_.messages[0].first.find("'Girokonto'"), std::string::npos);
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    EXPECT_EQ(stored.m_bookingAccount, c.account);
+    EXPECT_EQ(stored.m_deactivated, c.deactivate ? 1 : 0);
+    EXPECT_EQ(stored.m_fetchDate, CDate(2, 6, 2024)) << "the other program's fetch stays";
+    EXPECT_EQ(stored.m_balances.GetValue("EUR"), 123456);
+  }
+}
+
+// The FinTS access data of an edited bank account merge entry by entry:
+// an entry only one program changed stays beside the other's, and one both
+// changed is told. The PIN is sealed anew, with a fresh nonce, whenever
+// either program saves the access data: it counts as changed only where it
+// opens to another PIN, or every edit after another program's fetch would
+// be told a change of both.
+TEST_F(BankingPagesTest, AnEditedBankAccountsAccessDataMergeEntryByEntry) {
+  constexpr size_t kTanProcedure = 11;
+  constexpr size_t kBalance = 17;
+  constexpr size_t kPin = 23;
+  onlinebanking::CFinTsAccess access;
+  access.m_bankCode = "37040044";
+  access.m_accountNumber = "532013000";
+  access.m_userId = "nutzer";
+  access.m_serverAddress = "https://fints.example/bank";
+  access.m_pin = "geheim1";
+  // The PIN sealed by three saves (as shown, ours, theirs), and another PIN.
+  std::vector<std::string> sealed[4];
+  for (std::vector<std::string>& list : sealed) ASSERT_TRUE(access.Save(list));
+  access.m_pin = "anders9";
+  ASSERT_TRUE(access.Save(sealed[3]));
+  ASSERT_NE(sealed[1][kPin], sealed[2][kPin]);
+  const struct {
+    const char* name;
+    int theirPin;          // the list whose PIN entry the other program stores
+    const char* theirTan;  // its TAN procedure, nullptr: as before
+    const char* told;      // nullptr: stored
+    const char* pin;       // the PIN stored in the end
+  } cases[] = {
+      {"both sealed the same PIN anew", 2, nullptr, nullptr, "geheim1"},
+      {"their new PIN", 3, nullptr, nullptr, "anders9"},
+      {"their TAN procedure too", 2, "921", "FinTS-Zugangsdaten", "geheim1"},
+  };
+  data::CVarBase other;  // another program with the same book
+  other.SetFileName(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto seen;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(seen, giro_));
+    seen.m_finTsAccess.assign(sealed[0].begin(), sealed[0].end());
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(seen));
+    {
+      // The other program fetches: a new balance, the PIN sealed anew.
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, giro_));
+      theirs.m_finTsAccess[kBalance] = "123456";
+      theirs.m_finTsAccess[kPin] = sealed[c.theirPin][kPin];
+      if (c.theirTan) theirs.m_finTsAccess[kTanProcedure] = c.theirTan;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    // The user chose another TAN procedure in the set-up, which sealed the
+    // PIN anew.
+    CBankingKonto ours = seen;
+    ours.m_finTsAccess[kTanProcedure] = "920";
+    ours.m_finTsAccess[kPin] = sealed[1][kPin];
+    ui_.messages.clear();
+    EXPECT_EQ(StoreBankAccountOnItsBookingAccount(ours, seen), c.told == nullptr);
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    onlinebanking::CFinTsAccess now;
+    ASSERT_TRUE(stored.GetFinTsAccess(now));
+    EXPECT_EQ(now.m_pin, c.pin);
+    EXPECT_EQ(stored.m_finTsAccess[kBalance], "123456");
+    EXPECT_EQ(stored.m_finTsAccess[kTanProcedure], c.told ? c.theirTan : "920");
+  }
+}
+
+// Regression: a synchronisation stored the bank account whole as it was
+// loaded before the run: when another program fetched the account during
+// the run, the save was refused ("Änderung nicht gespeichert ... öffnen Sie
+// das Buch neu") and what the run learnt (the customer system id) was lost.
+// Now it is stored as a fetch is: the other program's fetch stays beside
+// the synchronisation, on the bank-accounts page and in the account
+// manager.
+TEST_F(BankingPagesTest, ASynchronisationKeepsWhatAnotherProgramFetchedMeanwhile) {
+  constexpr size_t kSystemId = 4;
+  struct SyncRuns final : IBankingRuns {
+    bool AskPin(QWidget*, const std::string&, const std::string&, std::string& pin) override {
+      pin = "geheim1";
+      return true;
+    }
+    bool RunBanking(QWidget*, CBankingKonto& account, bool, int& errorCode,
+                    std::string& errorText) override {
+      CBankingKonto theirs;  // another program fetches the account meanwhile
+      EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      theirs.m_fetchDate = CDate(2, 6, 2024);
+      theirs.m_balances.SetValue("EUR", 123456);
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+      account.m_finTsAccess[kSystemId] = "SYS9";
+      errorCode = 0;
+      errorText.clear();
+      return true;
+    }
+    bool ChooseNewTanProcedure(QWidget*, onlinebanking::CFinTsAccess&) override { return false; }
+    void ShowBankingError(QWidget*, const std::string&, int, const std::string&) override {
+      ADD_FAILURE() << "no banking error";
+    }
+    data::CVarBase other;
+  } runs;
+  runs.other.SetFileName(path_);
+  SetBankingRuns(&runs);
+  const std::vector<std::string> list = FinTsAccessList();
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "the account manager" : "the bank-accounts page");
+    CBankingKonto start;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
+    start.m_finTsAccess.assign(list.begin(), list.end());
+    start.m_fetchDate = CDate(1, 5, 2024);
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
+    ui_.messages.clear();
+    if (manager) {
+      CBankKontenDlg dialog;
+      ASSERT_TRUE(dialog.Create());
+      dialog.List()->SetRowSelected(RowOfData(*dialog.List(), giro_), true);
+      dialog.OnCommand(kCmdAccountsDlgSynchronize);
+    } else {
+      std::unique_ptr<ui::CMainChildDlg> page = OpenFetchPage(true, giro_);
+      ASSERT_TRUE(page);
+      page->OnCommand(kCmdSynchronizeAccount);
+    }
+    ASSERT_EQ(ui_.messages.size(), 1u) << ui_.messages.front().first;
+    EXPECT_EQ(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos)
+        << ui_.messages[0].first;
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, giro_));
+    EXPECT_EQ(stored.m_finTsAccess[kSystemId], "SYS9");
+    EXPECT_EQ(stored.m_fetchDate, CDate(2, 6, 2024));
+    EXPECT_EQ(stored.m_balances.GetValue("EUR"), 123456);
+  }
+  SetBankingRuns(nullptr);
+}
+
 // The total under the balances adds only balances in the program's
 // currency, whatever the book calls it: "€" and "Euro" summed the banks'
 // "EUR" balances to 0,00. A balance stored without currency (older
@@ -1353,13 +1596,10 @@ TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
 TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItChanged) {
   constexpr size_t kSystemId = 4;
   constexpr size_t kTanProcedure = 11;
-  onlinebanking::CFinTsAccess access;
-  access.m_bankCode = "37040044";
-  access.m_accountNumber = "532013000";
-  access.m_customerId = "kunde";
-  access.m_serverAddress = "https://fints.example/bank";
-  std::vector<std::string> list;
-  ASSERT_TRUE(access.Save(list));
+  constexpr size_t kPin = 23;
+  const std::vector<std::string> list = FinTsAccessList();
+  const std::string ourPin = FinTsAccessList()[kPin];
+  const std::string theirPin = FinTsAccessList("anders9")[kPin];
   const struct {
     const char* name;
     std::function<void(CBankingKonto&)> theirs, ours;
@@ -1403,6 +1643,16 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
        [](const CBankingKonto& a) {
          EXPECT_EQ(a.m_finTsAccess[0], "10010010");
          EXPECT_NE(a.m_finTsAccess[kSystemId], "SYS1");
+       }},
+      {"their new PIN, our synchronisation with the PIN sealed anew",
+       [&](CBankingKonto& a) { a.m_finTsAccess[kPin] = theirPin; },
+       [&](CBankingKonto& a) {
+         a.m_finTsAccess[kSystemId] = "SYS1";
+         a.m_finTsAccess[kPin] = ourPin;
+       },
+       [&](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_finTsAccess[kPin], theirPin);
+         EXPECT_EQ(a.m_finTsAccess[kSystemId], "SYS1");
        }},
       {"our set-up anew, their TAN procedure of the old",
        [](CBankingKonto& a) { a.m_finTsAccess[kTanProcedure] = "920"; },

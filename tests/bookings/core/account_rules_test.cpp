@@ -1468,6 +1468,34 @@ TEST_F(AccountRulesTest, AFieldBothProgramsChangedIsToldAndNotDecidedInSilence) 
   }
 }
 
+// Regression: after a field both programs changed was told, another OK
+// wrote the user's entry over every part of that field (the export options
+// as a whole, say), also over a part only the other program had changed:
+// its "merge bookings" was set back unseen. Another OK now writes only the
+// parts both changed, and the other program's change of the rest stays.
+TEST_F(AccountRulesTest, AnotherOkWritesOnlyThePartsBothChangedOfAFieldItWasToldAbout) {
+  const data::CKonto seen = LoadAccount(kBank);
+  data::CKonto edited = seen;
+  edited.m_replaceNumber = 1;
+  edited.m_replacementNumber = 1288;
+  OtherProgram(path_).Change(kBank, [](data::CKonto& a) {
+    a.m_mergeBookings = 1;
+    a.m_replaceNumber = 1;
+    a.m_replacementNumber = 1299;
+  });
+  data::CKonto seenNext;
+  EXPECT_FALSE(SaveEditedAccount(seen, edited, false, &seenNext));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.MessageTexts().front().find("Exportoptionen"), std::string::npos);
+  ui_.messages.clear();
+  ASSERT_TRUE(SaveEditedAccount(seenNext, edited, false));
+  const data::CKonto last = LoadAccount(kBank);
+  EXPECT_EQ(last.m_replacementNumber, 1288) << "the user's entry over what was told";
+  EXPECT_EQ(last.m_replaceNumber, 1);
+  EXPECT_EQ(last.m_mergeBookings, 1) << "the other program's change of the rest stays";
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+}
+
 // Regression: deleting an account that a bank account books to wrote any
 // replacement into the bank account: an expense account (a transaction
 // booked by hand became 4910 <-> 4930), the cash account, or another bank
