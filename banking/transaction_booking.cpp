@@ -14,12 +14,14 @@
 #include "data/booking.h"
 #include "data/booking_account_holds.h"
 #include "data/booking_dialogs.h"
+#include "data/booking_lock.h"
 #include "data/booking_operations.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "data/vat_rate.h"
 #include "foundation/amounts.h"
@@ -253,9 +255,17 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
     return PassStoreResult::kRefused;
   }
   // The dialog's document and cash-lock changes follow the booking: kept
-  // when it stays stored, undone when it does not. The accounts it is put
-  // on stay while it is written; one another program deleted or renumbered
-  // since the dialog checked the booking refuses it (`accounts` tells).
+  // when it stays stored, undone when it does not. The lock as the book
+  // holds it now stays so until the pass is written: one another program
+  // switched on since the dialog checked the booking refuses it. The
+  // accounts it is put on stay while it is written; one another program
+  // deleted or renumbered since the dialog checked the booking refuses it
+  // (`accounts` tells).
+  data::SettingsHold settings;
+  if (!settings.Held() || data::IsLocked(booking)) {
+    data::SettleDocumentChange(booking, false);
+    return PassStoreResult::kRefused;
+  }
   data::BookingAccountHolds accounts;
   if (!accounts.AdmitWrite(booking) || !failure.Check(InsertBooking(booking))) {
     data::SettleDocumentChange(booking, false);
@@ -428,9 +438,16 @@ CRegel BuildRuleFromTransaction(const CBankingItem& item) {
 
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
-                                              const CollectiveBookingChoice& choice,
-                                              const foundation::CDate& lockDate) {
+                                              const CollectiveBookingChoice& choice) {
   BankBookingCount count;
+  // The lock as the book holds it, held while the transactions are booked.
+  data::SettingsHold settings;
+  if (!settings.Held()) {
+    count.readFailed = true;
+    return count;
+  }
+  const foundation::CDate lockDate = GetBankingLockDate();
+  count.lockDate = lockDate;
   // The accounts the bookings are put on, each held from its first booking
   // on: a transaction whose account another program deleted or renumbered
   // stays open (named by `accounts`).
@@ -519,21 +536,27 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
   return count;
 }
 
-void ShowCollectiveBookingMessage(const BankBookingCount& count,
-                                  const foundation::CDate& lockDate) {
+void ShowCollectiveBookingMessage(const BankBookingCount& count) {
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
   ShowRefusedRatesMessage(count);
-  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, lockDate);
+  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, count.lockDate);
 }
 
 // --- Booking recognised transactions --------------------------------------
 
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
-                                            const foundation::CDate& lockDate,
                                             const std::vector<int32_t>& shown) {
   BankBookingCount count;
   data::CVarBase& store = data::GetBookStore();
+  // The lock as the book holds it, held while the transactions are booked.
+  data::SettingsHold settings;
+  if (!settings.Held()) {
+    count.readFailed = true;
+    return count;
+  }
+  const foundation::CDate lockDate = GetBankingLockDate();
+  count.lockDate = lockDate;
   // The accounts the rules book on, each held from its first booking on.
   data::BookingAccountHolds accounts(store);
   std::vector<CRegel> rules;
@@ -637,8 +660,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   return count;
 }
 
-void ShowRecognisedBookingMessages(const BankBookingCount& count,
-                                   const foundation::CDate& lockDate) {
+void ShowRecognisedBookingMessages(const BankBookingCount& count) {
   if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed &&
       !count.NotBookedHere() && count.refusedRates.empty()) {
     foundation::UserInterface().ShowMessage(
@@ -654,7 +676,9 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
   ShowRefusedRatesMessage(count);
-  if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
+  if (count.skipped > 0) {
+    ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, count.lockDate);
+  }
 }
 
 void ShowRefusedRatesMessage(const BankBookingCount& count) {

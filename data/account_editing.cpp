@@ -10,6 +10,7 @@
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/settings_hold.h"
 #include "foundation/text_lookup.h"
 
 namespace data {
@@ -26,6 +27,8 @@ constexpr int kCommandAccount0 = 100;
 
 bool CKonto::EditWithDialog(bool* moveBookings,
                             const std::function<bool(const CKonto&, bool)>& store) {
+  // Shown as the book holds the cash account now (the save looks again).
+  static_cast<void>(SettingsAsTheBookHoldsThem());
   COptionCache& options = GetOptionCache();
   const int32_t cashAccount = options.GetInt(kOptCashAccount, 0);
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;
@@ -181,8 +184,7 @@ bool ChooseFinanceAccount(int32_t& number, bool includeCash, bool includeOthers,
 
 bool ChooseAccountFromMenu(int32_t& number, bool includeCash, bool includeOthers,
                            unsigned firstItemTextId, int x, int y) {
-  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y,
-                                   true);
+  return ChooseFromFinanceAccounts(number, includeCash, includeOthers, firstItemTextId, x, y, true);
 }
 
 }  // namespace data

@@ -1,4 +1,5 @@
 #include "data/booking_numbers.h"
+#include "data/settings_hold.h"
 
 #include <algorithm>
 #include <vector>
@@ -69,6 +70,9 @@ std::string NumberAtLimitMessage(const CBuchung& booking, unsigned consequenceId
 }
 
 int IncrementLaterDocumentNumbers(int32_t recordId) {
+  // The lock as the book holds it, held while the numbers move.
+  SettingsHold settings;
+  if (!settings.Held()) return 0;
   CBuchung given;
   if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;
   std::optional<std::vector<CBuchung>> changes =

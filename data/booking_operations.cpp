@@ -25,6 +25,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "foundation/file_helpers.h"
 #include "foundation/user_interface.h"
 #include "platform/file_replace.h"
@@ -54,15 +55,6 @@ void StartPeriodLock(const CBuchung& booking) {
   foundation::CDate lastOfPrevious(1, booking.m_date.GetMonth(), booking.m_date.GetYear());
   lastOfPrevious.AddDays(-1);
   options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
-}
-
-// Moves the cash lock forward to `date` (never back).
-void MoveCashLockTo(const foundation::CDate& date) {
-  if (date.IsEmpty()) return;
-  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
-  if (current.IsEmpty() || date > current) {
-    GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue());
-  }
 }
 
 // While the daily cash lock runs, a confirmed cash booking locks the cash
@@ -130,7 +122,7 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 void SettleDocumentChange(CBuchung& booking, bool written) {
   const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
   const bool periodLock = std::exchange(booking.m_pendingPeriodLock, false);
-  if (written) MoveCashLockTo(cashLock);
+  if (written) static_cast<void>(MoveCashLockTo(cashLock));
   if (written && periodLock) StartPeriodLock(booking);
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
@@ -148,22 +140,59 @@ void SettleDocumentChange(CBuchung& booking, bool written) {
   if (!change.copy.empty()) RemoveDocument(change.copy);
 }
 
+namespace {
+
+// True when `changed` differs from `stored` in a value the lock keeps: a
+// marking or a document is no change of the booking's values.
+bool ChangesValues(const CBuchung& stored, const CBuchung& changed) {
+  return !(stored.m_date == changed.m_date) ||
+         stored.m_documentNumber != changed.m_documentNumber ||
+         stored.m_vatRate != changed.m_vatRate || stored.m_text != changed.m_text ||
+         stored.m_financeAccount != changed.m_financeAccount ||
+         stored.m_bookingAccount != changed.m_bookingAccount ||
+         stored.m_amount != changed.m_amount || stored.m_euCountry != changed.m_euCountry;
+}
+
+// True, after message 355, when the write of `booking` puts a booking into
+// a locked period or changes one there, as the book holds the booking and
+// the lock now.
+bool WriteIsLocked(const CBuchung& booking) {
+  if (booking.GetRecordId() == 0) return IsLocked(booking);
+  CBuchung stored;
+  // One another program deleted is refused by the write itself.
+  if (!booking.GetStore().LoadRecord(stored, booking.GetRecordId())) return false;
+  return ChangesValues(stored, booking) && AnyLocked({stored, booking});
+}
+
+}  // namespace
+
 bool StoreEditedBooking(CBuchung& booking) {
   CVarBase& store = booking.GetStore();
   bool written = false;
   {
-    // The accounts the booking is put on stay while it is written; one
-    // another program deleted or renumbered since the dialog checked the
-    // booking refuses the write (the user is told by `accounts`).
-    BookingAccountHolds accounts(store);
-    if (!accounts.AdmitWrite(booking)) {
+    // The lock as the book holds it now, held until the booking and the
+    // lock dates it moves are written: a lock another program switched on
+    // or moved since the dialog checked the booking refuses the write, and
+    // one it switches on now waits for it.
+    SettingsHold settings;
+    if (!settings.Held() || WriteIsLocked(booking)) {
       SettleDocumentChange(booking, false);
       return false;
     }
-    written =
-        booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+    {
+      // The accounts the booking is put on stay while it is written; one
+      // another program deleted or renumbered since the dialog checked the
+      // booking refuses the write (the user is told by `accounts`).
+      BookingAccountHolds accounts(store);
+      if (!accounts.AdmitWrite(booking)) {
+        SettleDocumentChange(booking, false);
+        return false;
+      }
+      written =
+          booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+    }
+    SettleDocumentChange(booking, written);
   }
-  SettleDocumentChange(booking, written);
   return CheckRecordWrite(written, booking, store);
 }
 
@@ -344,6 +373,12 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // The dialog would offer part of the selection as all of it.
   if (!WalkWasWhole(booking)) return false;
   if (!dialog->Run()) return false;
+  // The lock as the book holds it now, held while the bookings are
+  // rewritten: one another program switched on or moved while the dialog
+  // was open refuses the bookings it holds, and one it switches on now
+  // waits.
+  SettingsHold settings;
+  if (!settings.Held() || CheckBookingsLocked(ids)) return false;
   // An account chosen for the bookings stays while they move to it:
   // another program's delete or renumbering of it waits, and is refused
   // past the wait, so no booking is left on a number it has given up.
@@ -354,10 +389,20 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   // after the run when no booking could be stored with it.
   std::string sharedCopy;
   bool copyStored = false;
+  // A booking the change would put into a locked period (onto the cash
+  // account while the daily cash lock holds it) keeps its values.
+  foundation::CDate lockedBy;
   auto apply = [&](CBuchung& target) {
+    const CBuchung before = target;
     if (!dialog->ApplyToBooking(target)) return false;
     if (!target.m_documentChange.copy.empty()) {
       sharedCopy = std::exchange(target.m_documentChange.copy, {});
+    }
+    const foundation::CDate lockDate = GetBookingLockDate(target);
+    if (!lockDate.IsEmpty()) {
+      lockedBy = lockDate;
+      target = before;
+      return false;
     }
     return true;
   };
@@ -377,6 +422,7 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   }
   // No other program waits for the account while the user reads.
   accounts.Finish();
+  if (!lockedBy.IsEmpty()) ShowLockMessage(lockedBy);
   // A walk that ended early left the rest of the bookings unchanged: the
   // user is told so; those rewritten stay rewritten.
   static_cast<void>(WalkWasWhole(booking));

@@ -42,10 +42,14 @@ inline constexpr int32_t kEuRevenue = 4320;
 class FakeMultiEdit : public IBookingMultiEditDialog {
  public:
   void AddBooking(const CBuchung& booking) override { added.push_back(booking.GetRecordId()); }
-  bool Run() override { return confirm; }
+  bool Run() override {
+    if (whileOpen) whileOpen();
+    return confirm;
+  }
   bool ApplyToBooking(CBuchung& booking) override { return apply ? apply(booking) : false; }
   int32_t ChosenBookingAccount() const override { return chosen; }
   bool confirm = true;
+  std::function<void()> whileOpen;  // what happens while the dialog is open
   std::function<bool(CBuchung&)> apply;
   int32_t chosen = 0;
   std::vector<int32_t> added;
@@ -79,6 +83,7 @@ class FakeDialogs : public IBookingDialogs {
     ++multiEditCreated;
     auto dialog = std::make_unique<FakeMultiEdit>();
     dialog->confirm = multiConfirm;
+    dialog->whileOpen = multiWhileOpen;
     dialog->apply = multiApply;
     dialog->chosen = multiChosen;
     lastMulti = dialog.get();
@@ -100,6 +105,7 @@ class FakeDialogs : public IBookingDialogs {
   bool cardEdit = false;
   int multiEditCreated = 0;
   bool multiConfirm = true;
+  std::function<void()> multiWhileOpen;
   std::function<bool(CBuchung&)> multiApply;
   int32_t multiChosen = 0;             // the booking account the dialog reports chosen
   FakeMultiEdit* lastMulti = nullptr;  // valid while the operation runs
