@@ -177,6 +177,18 @@ void ShowLockMessage(unsigned id, unsigned flags, const foundation::CDate& lockD
   foundation::UserInterface().ShowMessage(text, flags);
 }
 
+// The banking lock date as the book holds it under `settings`, noted in
+// `count`; false, with the read failed, when the settings could not be
+// held or read (the user was told why): nothing is booked.
+bool ReadHeldLock(const data::SettingsHold& settings, BankBookingCount& count) {
+  if (!settings.Held()) {
+    count.readFailed = true;
+    return false;
+  }
+  count.lockDate = GetBankingLockDate();
+  return true;
+}
+
 // Sets and clears the booking dialog's bank-entry flag around the passes.
 class BankEntryScope {
  public:
@@ -442,12 +454,8 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
   BankBookingCount count;
   // The lock as the book holds it, held while the transactions are booked.
   data::SettingsHold settings;
-  if (!settings.Held()) {
-    count.readFailed = true;
-    return count;
-  }
-  const foundation::CDate lockDate = GetBankingLockDate();
-  count.lockDate = lockDate;
+  if (!ReadHeldLock(settings, count)) return count;
+  const foundation::CDate lockDate = count.lockDate;
   // The accounts the bookings are put on, each held from its first booking
   // on: a transaction whose account another program deleted or renumbered
   // stays open (named by `accounts`).
@@ -551,12 +559,8 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   data::CVarBase& store = data::GetBookStore();
   // The lock as the book holds it, held while the transactions are booked.
   data::SettingsHold settings;
-  if (!settings.Held()) {
-    count.readFailed = true;
-    return count;
-  }
-  const foundation::CDate lockDate = GetBankingLockDate();
-  count.lockDate = lockDate;
+  if (!ReadHeldLock(settings, count)) return count;
+  const foundation::CDate lockDate = count.lockDate;
   // The accounts the rules book on, each held from its first booking on.
   data::BookingAccountHolds accounts(store);
   std::vector<CRegel> rules;

@@ -34,7 +34,10 @@ inline constexpr int32_t kDecisionSettings[] = {kOptCashAccount, kOptLockMode, k
 // setting record another program adds meanwhile is held as well. Holds
 // nest: one made while another lives holds only what that one does not.
 // Hold the settings before any account or other record, so that two
-// programs never wait for each other's holds.
+// programs never wait for each other's holds. Every writer of these
+// settings holds them as well: the cash account's record, which every book
+// has, is among the held ones, so a record one adds for a lock setting is
+// added while no other write that decides from the lock runs.
 class SettingsHold {
  public:
   // A hold another program keeps past the action's wait, or settings that

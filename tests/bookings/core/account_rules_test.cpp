@@ -126,6 +126,11 @@ class AccountRulesTest : public data::test::BookingBookTest {
   static AccountDialogStart StartOf(const data::CKonto& account) {
     return {account.GetRecordId(), account.m_number, account.m_groupName};
   }
+  // The one message shown ("", and a failure, when there were none or more).
+  std::string OnlyMessage() const {
+    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+    return ui_.messages.size() == 1 ? ui_.MessageTexts()[0] : std::string();
+  }
 };
 
 TEST_F(AccountRulesTest, NumberMissingOrTakenKeepsTheDialogOpen) {
@@ -2034,8 +2039,7 @@ TEST_F(AccountRulesTest, TheCashAccountAnotherProgramMovedCountsAtOnce) {
       EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
       continue;
     }
-    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
-    const std::string told = ui_.messages.empty() ? "" : ui_.MessageTexts()[0];
+    const std::string told = OnlyMessage();
     EXPECT_NE(told.find(c.told), std::string::npos) << told;
   }
 }
@@ -2149,8 +2153,7 @@ TEST_F(AccountRulesTest, ANumberABankAccountBooksToGoesOnlyToAFinanceAccountOfIt
       EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
       continue;
     }
-    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
-    const std::string told = ui_.messages.empty() ? "" : ui_.MessageTexts()[0];
+    const std::string told = OnlyMessage();
     EXPECT_NE(told.find(c.told), std::string::npos) << told;
     EXPECT_NE(told.find("'Altbank'"), std::string::npos) << told;
     EXPECT_NE(told.find(data::FormatAccountNumber(kFreeNumber)), std::string::npos) << told;
@@ -2211,8 +2214,7 @@ TEST_F(AccountRulesTest, ChangesOfBookingsReadTheLockAnotherProgramSwitchedOn) {
     EXPECT_EQ(now.m_documentNumber, 300001);
     EXPECT_EQ(now.m_vatRate, march.m_vatRate);
     EXPECT_NE(LoadAccount(kRevenue).GetRecordId(), 0);
-    EXPECT_EQ(ui_.messages.size(), 1u) << "the lock told once";
-    const std::string told = ui_.messages.empty() ? "" : ui_.MessageTexts()[0];
+    const std::string told = OnlyMessage();
     EXPECT_NE(told.find("31.12.2030"), std::string::npos) << told;
   }
 }
