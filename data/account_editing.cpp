@@ -10,7 +10,6 @@
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
-#include "data/settings_hold.h"
 #include "foundation/text_lookup.h"
 
 namespace data {
@@ -27,8 +26,9 @@ constexpr int kCommandAccount0 = 100;
 
 bool CKonto::EditWithDialog(bool* moveBookings,
                             const std::function<bool(const CKonto&, bool)>& store) {
-  // Shown as the book holds the cash account now (the save looks again).
-  static_cast<void>(SettingsAsTheBookHoldsThem());
+  // Shown as the book holds the cash account now, where it can be read
+  // (the save looks again, under its hold, and tells what it cannot read).
+  static_cast<void>(GetOptionCache().Reload(false));
   COptionCache& options = GetOptionCache();
   const int32_t cashAccount = options.GetInt(kOptCashAccount, 0);
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;
