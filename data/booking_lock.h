@@ -27,10 +27,10 @@ bool BookUsesLocks();
 
 // The date of the lock that holds `booking`, or the empty date when it is
 // not locked, as the program's copy of the settings has it (read anew
-// first, SettingsAsTheBookHoldsThem, where a write rests on it): the cash locked-until date when
-// the daily cash lock runs, the booking touches the cash account and lies on or before it; else the
-// locked-until date when the lock mode is on and the booking lies on or
-// before it.
+// first, SettingsAsTheBookHoldsThem, where a write rests on it): the cash
+// locked-until date when the daily cash lock runs, the booking touches the
+// cash account and lies on or before it; else the locked-until date when
+// the lock mode is on and the booking lies on or before it.
 foundation::CDate GetBookingLockDate(const CBuchung& booking);
 
 // Message 355: bookings are locked through `lockDate`.

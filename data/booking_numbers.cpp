@@ -1,5 +1,4 @@
 #include "data/booking_numbers.h"
-#include "data/settings_hold.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
