@@ -39,13 +39,13 @@ foundation::CDate CashLockDate() {
   return GetSettingYmdDate(kOptCashLockedUntil);
 }
 
-}  // namespace
-
 void ShowLockMessage(const foundation::CDate& lockDate) {
   std::string text;
   foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
+
+}  // namespace
 
 foundation::CDate GetSettingYmdDate(int32_t key) {
   const int32_t ymd = GetOptionCache().GetInt(key, 0);

@@ -33,9 +33,6 @@ bool BookUsesLocks();
 // the lock mode is on and the booking lies on or before it.
 foundation::CDate GetBookingLockDate(const CBuchung& booking);
 
-// Message 355: bookings are locked through `lockDate`.
-void ShowLockMessage(const foundation::CDate& lockDate);
-
 // True, after message 355 with the lock date, when the booking is locked;
 // true also when the lock could not be read (the user was told why).
 bool IsLocked(const CBuchung& booking);

@@ -142,6 +142,10 @@ void SettleDocumentChange(CBuchung& booking, bool written) {
 
 namespace {
 
+// Why a booking of a multi-edit kept its values: the change would have put
+// it into a locked period.
+constexpr unsigned kLockedByTheChangeReason = 33277;
+
 // True when `changed` differs from `stored` in a value the lock keeps: a
 // marking or a document is no change of the booking's values.
 bool ChangesValues(const CBuchung& stored, const CBuchung& changed) {
@@ -390,21 +394,19 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   std::string sharedCopy;
   bool copyStored = false;
   // A booking the change would put into a locked period (onto the cash
-  // account while the daily cash lock holds it) keeps its values.
-  foundation::CDate lockedBy;
+  // account while the daily cash lock holds it) keeps its values, named.
+  bool locked = false;
   auto apply = [&](CBuchung& target) {
     const CBuchung before = target;
+    locked = false;
     if (!dialog->ApplyToBooking(target)) return false;
     if (!target.m_documentChange.copy.empty()) {
       sharedCopy = std::exchange(target.m_documentChange.copy, {});
     }
-    const foundation::CDate lockDate = GetBookingLockDate(target);
-    if (!lockDate.IsEmpty()) {
-      lockedBy = lockDate;
-      target = before;
-      return false;
-    }
-    return true;
+    if (GetBookingLockDate(target).IsEmpty()) return true;
+    locked = true;
+    target = before;
+    return false;
   };
   UnchangedRecords unchanged;
   while (booking.ReadNext()) {
@@ -413,6 +415,7 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
     // chosen fields in its newer version.
     CBuchung target = booking;
     const ChangeOutcome outcome = ChangeRecord(target, apply);
+    if (locked) unchanged.NoteReason(DescribeBooking(target), kLockedByTheChangeReason);
     if (outcome == ChangeOutcome::kNotNeeded || outcome == ChangeOutcome::kGone) continue;
     const bool written = outcome == ChangeOutcome::kWritten;
     if (!written) unchanged.Note(outcome, DescribeBooking(target));
@@ -422,7 +425,6 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   }
   // No other program waits for the account while the user reads.
   accounts.Finish();
-  if (!lockedBy.IsEmpty()) ShowLockMessage(lockedBy);
   // A walk that ended early left the rest of the bookings unchanged: the
   // user is told so; those rewritten stay rewritten.
   static_cast<void>(WalkWasWhole(booking));

@@ -9,6 +9,7 @@
 #include "data/booking_documents.h"
 #include "data/booking_numbers.h"
 #include "data/booking_operations.h"
+#include "data/booking_text.h"
 #include "data/settings_hold.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/settings_of_another_program.h"
@@ -257,6 +258,56 @@ TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitch
     EXPECT_EQ(Load(janNext.GetRecordId()).m_documentNumber, 6);
     EXPECT_EQ(dialogs_.bookingDialogRuns, road.dialogRuns);
   }
+}
+
+// Regression: the multi-edit checked the bookings' lock only as they were
+// stored, so moving them onto the cash account put those of the days the
+// daily cash lock holds into the locked cash book. Now a booking the change
+// would put into a locked period keeps its values and is named; the others
+// change.
+TEST_F(BookingLockTest, AMultiEditPutsNoBookingIntoALockedPeriod) {
+  SetLocks(0, {}, 20240101, 20240509);
+  const CBuchung before = Store(kBank, kRevenue, 100, Date(8, 5, 2024));
+  const CBuchung after = Store(kBank, kRevenue, 200, Date(12, 5, 2024));
+  dialogs_.multiChosen = kCash;
+  dialogs_.multiApply = [](CBuchung& booking) {
+    booking.m_bookingAccount = kCash;
+    return true;
+  };
+  ui_.messages.clear();
+  EXPECT_TRUE(EditSeveralBookings(
+      {static_cast<uint32_t>(before.GetRecordId()), static_cast<uint32_t>(after.GetRecordId())},
+      nullptr));
+  EXPECT_EQ(Load(before.GetRecordId()).m_bookingAccount, kRevenue) << "kept";
+  EXPECT_EQ(Load(after.GetRecordId()).m_bookingAccount, kCash);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string told = ui_.messages[0].first;
+  EXPECT_NE(told.find(DescribeBooking(Load(before.GetRecordId()))), std::string::npos) << told;
+  EXPECT_EQ(told.find(DescribeBooking(Load(after.GetRecordId()))), std::string::npos) << told;
+  EXPECT_NE(told.find("festgeschriebenen Zeitraum"), std::string::npos) << told;
+}
+
+// Regression: locking a month (the DATEV export's month lock, the month
+// closing asked in the booking dialog) wrote its date over the lock date as
+// the book held it: a later date another program had locked meanwhile was
+// set back, and the bookings after it came open again. Now a lock date
+// moves only forward from what the book holds.
+TEST_F(BookingLockTest, ALockDateMovesOnlyForwardFromWhatTheBookHolds) {
+  SetLocks(1, Date(31, 1, 2024), 20240101, 20240131);
+  taldor::test::TheyStoreSetting(path_, kOptLockedUntil,
+                                 std::to_string(Date(31, 12, 2030).GetPacked()));
+  taldor::test::TheyStoreSetting(path_, kOptCashLockedUntil, "20301231");
+  EXPECT_TRUE(MovePeriodLockTo(Date(31, 5, 2024)));
+  EXPECT_TRUE(MoveCashLockTo(Date(31, 5, 2024)));
+  COptionCache book;
+  book.Load();
+  EXPECT_EQ(book.GetLockedUntilDate(), Date(31, 12, 2030));
+  EXPECT_EQ(book.GetString(kOptCashLockedUntil), "20301231");
+  // A later date moves it on.
+  EXPECT_TRUE(MovePeriodLockTo(Date(31, 1, 2031)));
+  book.Load();
+  EXPECT_EQ(book.GetLockedUntilDate(), Date(31, 1, 2031));
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 // While a write rests on the lock, another program cannot change it: its
