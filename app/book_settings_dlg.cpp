@@ -9,6 +9,7 @@
 #include "app/password_dlg.h"
 #include "bookings/lock_dialogs.h"
 #include "data/book_file.h"
+#include "data/settings_hold.h"
 #include "foundation/file_dialogs.h"
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
@@ -24,11 +25,8 @@
 namespace app {
 namespace {
 
-constexpr unsigned kTextComma = 307;
-constexpr unsigned kTextPoint = 308;
 constexpr unsigned kTextActivateMonthClosing = 357;
 constexpr unsigned kTextExistingBookings = 364;
-constexpr unsigned kTextLockedUntil = 476;
 constexpr unsigned kTextWithoutVat = 483;
 constexpr unsigned kTextNoPassword = 485;
 constexpr unsigned kTextDailyLockSince = 503;
@@ -37,23 +35,9 @@ constexpr unsigned kTextRemoveLogo = 522;
 constexpr unsigned kTextChooseLogo = 523;
 constexpr unsigned kTextLogoTooLarge = 524;
 constexpr unsigned kTextContinuousNumbers = 4368;
-constexpr unsigned kTextClosingActive = 4536;  // + mode
 constexpr int kLogoSize = 250;
 
 std::string Text(unsigned id) { return foundation::ConstructTranslatedString(id); }
-
-std::string SeparatorEntry(unsigned nameId, const std::string& separator,
-                           const std::string& currency) {
-  return Text(nameId) + " (" + SeparatorSample(separator, currency) + ")";
-}
-
-// Text 476 with the date in place of "[DATUM]".
-std::string LockedUntilText(const foundation::CDate& date) {
-  std::string text = Text(kTextLockedUntil);
-  const size_t at = text.find("[DATUM]");
-  if (at != std::string::npos) text.replace(at, 7, date.Format());
-  return text;
-}
 
 }  // namespace
 
@@ -98,17 +82,13 @@ void COptionTdrDlg::ShowLinks() {
   SetItemText(
       *this, kIdBookNumbering,
       LinkText(Text(kTextContinuousNumbers + std::clamp(m_settings.documentNumbering, 0, 2))));
-  const bool point = m_settings.decimalSeparator == ".";
   SetItemText(*this, kIdBookSeparator,
-              LinkText(SeparatorEntry(point ? kTextPoint : kTextComma, m_settings.decimalSeparator,
-                                      m_settings.currency)));
+              LinkText(SeparatorText(m_settings.decimalSeparator, m_settings.currency)));
   if (m_settings.lockMode == 0) {
     SetItemText(*this, kIdBookLockMode, LinkText(Text(kTextActivateMonthClosing)));
-  } else if (!m_settings.lockedUntil.IsEmpty()) {
-    SetItemText(*this, kIdBookLockMode, "<b>" + LockedUntilText(m_settings.lockedUntil));
   } else {
     SetItemText(*this, kIdBookLockMode,
-                "<b>" + Text(kTextClosingActive + std::clamp(m_settings.lockMode, 1, 2)));
+                "<b>" + ClosingText(m_settings.lockMode, m_settings.lockedUntil));
   }
   const bool hasPassword =
       m_settings.passwordChanged ? !m_settings.newPassword.empty() : !m_settings.password.empty();
@@ -249,8 +229,8 @@ bool COptionTdrDlg::OnCommand(unsigned id) {
       UpdateData(true);
       value = m_settings.decimalSeparator == "." ? 1 : 0;
       if (ChooseFromMenu(id,
-                         {{SeparatorEntry(kTextComma, ",", m_settings.currency), 0},
-                          {SeparatorEntry(kTextPoint, ".", m_settings.currency), 1}},
+                         {{SeparatorText(",", m_settings.currency), 0},
+                          {SeparatorText(".", m_settings.currency), 1}},
                          value)) {
         m_settings.decimalSeparator = value == 1 ? "." : ",";
         ShowLinks();
@@ -300,6 +280,9 @@ void COptionTdrDlg::OnOK() {
 }
 
 bool RunBookSettings(QWidget* parent) {
+  // The dialog shows what the book holds now, also what another program
+  // changed since this one read the settings.
+  if (!data::SettingsAsTheBookHoldsThem()) return false;
   COptionTdrDlg dialog(parent);
   dialog.m_settings = ReadBookSettings();
   // Only what the user changes is written, into the settings as the book

@@ -10,6 +10,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -318,6 +319,8 @@ std::string GetDetailText(const CBankingKonto& account) {
 std::optional<unsigned> WhyNoBankAccountMayBookTo(int32_t number) {
   constexpr unsigned kTextNotFinance = 33187;
   constexpr unsigned kTextIsCash = 33188;
+  // The cash account as the book holds it now.
+  if (!data::SettingsAsTheBookHoldsThem()) return std::nullopt;
   if (number == data::GetOptionCache().GetInt(data::kOptCashAccount, 0)) return kTextIsCash;
   const std::optional<std::vector<data::CKonto>> accounts = data::ReadStoredAccounts();
   if (!accounts) return std::nullopt;
@@ -356,6 +359,11 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingK
     foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
     return false;
   };
+  // The cash account as the book holds it, held (before the booking
+  // account) until the bank account is written: another program's move of
+  // the cash account onto the booking account waits.
+  data::SettingsHold settings;
+  if (!settings.Held()) return false;
   // Held until the account is written: another program's delete or
   // renumbering of the booking account the user chose waits, and then
   // finds the bank account on it; so does its save of another bank account

@@ -14,12 +14,14 @@
 #include "data/booking.h"
 #include "data/booking_account_holds.h"
 #include "data/booking_dialogs.h"
+#include "data/booking_lock.h"
 #include "data/booking_operations.h"
 #include "data/eu_country.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "data/vat_rate.h"
 #include "foundation/amounts.h"
@@ -175,6 +177,18 @@ void ShowLockMessage(unsigned id, unsigned flags, const foundation::CDate& lockD
   foundation::UserInterface().ShowMessage(text, flags);
 }
 
+// The banking lock date as the book holds it under `settings`, noted in
+// `count`; false, with the read failed, when the settings could not be
+// held or read (the user was told why): nothing is booked.
+bool ReadHeldLock(const data::SettingsHold& settings, BankBookingCount& count) {
+  if (!settings.Held()) {
+    count.readFailed = true;
+    return false;
+  }
+  count.lockDate = GetBankingLockDate();
+  return true;
+}
+
 // Sets and clears the booking dialog's bank-entry flag around the passes.
 class BankEntryScope {
  public:
@@ -253,9 +267,17 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
     return PassStoreResult::kRefused;
   }
   // The dialog's document and cash-lock changes follow the booking: kept
-  // when it stays stored, undone when it does not. The accounts it is put
-  // on stay while it is written; one another program deleted or renumbered
-  // since the dialog checked the booking refuses it (`accounts` tells).
+  // when it stays stored, undone when it does not. The lock as the book
+  // holds it now stays so until the pass is written: one another program
+  // switched on since the dialog checked the booking refuses it. The
+  // accounts it is put on stay while it is written; one another program
+  // deleted or renumbered since the dialog checked the booking refuses it
+  // (`accounts` tells).
+  data::SettingsHold settings;
+  if (!settings.Held() || data::IsLocked(booking)) {
+    data::SettleDocumentChange(booking, false);
+    return PassStoreResult::kRefused;
+  }
   data::BookingAccountHolds accounts;
   if (!accounts.AdmitWrite(booking) || !failure.Check(InsertBooking(booking))) {
     data::SettleDocumentChange(booking, false);
@@ -428,9 +450,12 @@ CRegel BuildRuleFromTransaction(const CBankingItem& item) {
 
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
-                                              const CollectiveBookingChoice& choice,
-                                              const foundation::CDate& lockDate) {
+                                              const CollectiveBookingChoice& choice) {
   BankBookingCount count;
+  // The lock as the book holds it, held while the transactions are booked.
+  data::SettingsHold settings;
+  if (!ReadHeldLock(settings, count)) return count;
+  const foundation::CDate lockDate = count.lockDate;
   // The accounts the bookings are put on, each held from its first booking
   // on: a transaction whose account another program deleted or renumbered
   // stays open (named by `accounts`).
@@ -519,21 +544,23 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
   return count;
 }
 
-void ShowCollectiveBookingMessage(const BankBookingCount& count,
-                                  const foundation::CDate& lockDate) {
+void ShowCollectiveBookingMessage(const BankBookingCount& count) {
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
   ShowRefusedRatesMessage(count);
-  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, lockDate);
+  if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, count.lockDate);
 }
 
 // --- Booking recognised transactions --------------------------------------
 
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
-                                            const foundation::CDate& lockDate,
                                             const std::vector<int32_t>& shown) {
   BankBookingCount count;
   data::CVarBase& store = data::GetBookStore();
+  // The lock as the book holds it, held while the transactions are booked.
+  data::SettingsHold settings;
+  if (!ReadHeldLock(settings, count)) return count;
+  const foundation::CDate lockDate = count.lockDate;
   // The accounts the rules book on, each held from its first booking on.
   data::BookingAccountHolds accounts(store);
   std::vector<CRegel> rules;
@@ -637,8 +664,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   return count;
 }
 
-void ShowRecognisedBookingMessages(const BankBookingCount& count,
-                                   const foundation::CDate& lockDate) {
+void ShowRecognisedBookingMessages(const BankBookingCount& count) {
   if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed &&
       !count.NotBookedHere() && count.refusedRates.empty()) {
     foundation::UserInterface().ShowMessage(
@@ -654,7 +680,9 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count,
   ShowFailedBookingMessage(count);
   ShowNotBookedHereMessage(count);
   ShowRefusedRatesMessage(count);
-  if (count.skipped > 0) ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, lockDate);
+  if (count.skipped > 0) {
+    ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, count.lockDate);
+  }
 }
 
 void ShowRefusedRatesMessage(const BankBookingCount& count) {

@@ -26,7 +26,8 @@ class CBankingItem;
 class CBankingKonto;
 
 // The book's lock date for banking: the locked-until date (setting 27)
-// while the lock mode (setting 26) is on, else the empty date.
+// while the lock mode (setting 26) is on, else the empty date, as the
+// program's copy of the settings has it (the bookings read it anew).
 foundation::CDate GetBankingLockDate();
 
 // True when `lockDate` is set and `date` is not later than it.
@@ -77,7 +78,10 @@ enum class PassStoreResult {
 
 // Stores a confirmed booking of a pass (not for amount 0: nothing stored),
 // adds it to the booked sum and the booking accounts, sets the booked flag
-// once amount plus fee is reached and rewrites the transaction. Both are
+// once amount plus fee is reached and rewrites the transaction; a booking
+// that the lock holds as the book holds it now (another program may have
+// switched it on since the dialog checked the booking) is refused (message
+// 355). Both are
 // written or neither: when the transaction cannot be written, the booking
 // is deleted again and `item` keeps its stored values. A failure is shown
 // to the user (once); a transaction another program booked or deleted
@@ -141,14 +145,15 @@ struct CollectiveBookingChoice {
 };
 
 struct BankBookingCount {
-  int processed = 0;        // transactions booked
-  int skipped = 0;          // transactions in the locked period
-  int failed = 0;           // transactions left open: a booking or the transaction
-                            // itself could not be stored
-  int kept = 0;             // bookings of failed transactions that could not be
-                            // deleted again
-  bool readFailed = false;  // the book could not be read to its end (the
-                            // user was told why); nothing was booked
+  int processed = 0;           // transactions booked
+  int skipped = 0;             // transactions in the locked period
+  foundation::CDate lockDate;  // the lock they lie in, as the book held it
+  int failed = 0;              // transactions left open: a booking or the transaction
+                               // itself could not be stored
+  int kept = 0;                // bookings of failed transactions that could not be
+                               // deleted again
+  bool readFailed = false;     // the book could not be read to its end (the
+                               // user was told why); nothing was booked
   // Transactions not booked here because another program booked them (or
   // took them off the new ones) since they were read, each named by date,
   // payer and amount; their bookings here were taken back.
@@ -166,19 +171,18 @@ struct BankBookingCount {
 };
 
 // Books every open stored transaction of `bankAccount` whose record id is
-// in `ids` with the chosen accounts, skipping those not later than
-// `lockDate`: what hand bookings left open of its amount and fee
-// (OpenCollectiveParts). Each booked transaction gets its booked flag, booked
-// sum and accounts; one whose bookings or own update cannot be written is
-// left open without bookings (counted failed). A marked one that another
-// program booked or deleted since it was listed, or booked while this one
-// was booking it, is not booked here (bookedElsewhere, gone). A chosen VAT
+// in `ids` with the chosen accounts, skipping those not later than the lock
+// date as the book holds it then (held until they are booked, so another
+// program's lock switched on since the list was shown counts): what hand bookings left open of its
+// amount and fee (OpenCollectiveParts). Each booked transaction gets its booked flag, booked sum
+// and accounts; one whose bookings or own update cannot be written is left open without bookings
+// (counted failed). A marked one that another program booked or deleted since it was listed, or
+// booked while this one was booking it, is not booked here (bookedElsewhere, gone). A chosen VAT
 // rate outside 0 to 100 % books nothing: each transaction it would book is
 // left open (refusedRates, and among failedIds for another try).
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
-                                              const CollectiveBookingChoice& choice,
-                                              const foundation::CDate& lockDate);
+                                              const CollectiveBookingChoice& choice);
 
 // Message 5700 with the number of transactions whose bookings could not be
 // stored, and message 5708 with the number of their bookings that stayed;
@@ -196,12 +200,13 @@ void ShowRefusedRatesMessage(const BankBookingCount& count);
 
 // Messages 5700 (failures), those of ShowNotBookedHereMessage, 33167 (VAT
 // rates) and 371 (skipped transactions).
-void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundation::CDate& lockDate);
+void ShowCollectiveBookingMessage(const BankBookingCount& count);
 
 // --- Booking recognised transactions --------------------------------------
 
 // Books every open transaction of `bankAccount` that has a stored rule by
-// that rule, skipping those not later than `lockDate`; sets their booked
+// that rule, skipping those not later than the lock date as the book holds
+// it then (held until they are booked); sets their booked
 // flag, booked sum and booking accounts and stamps today as last-use date
 // on every rule used. A transaction whose rule is gone stays untouched, and
 // so does one whose rule bookings or own update could not all be stored
@@ -212,13 +217,11 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count, const foundatio
 // rule books with a VAT rate outside 0 to 100 % is left open
 // (refusedRates).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
-                                            const foundation::CDate& lockDate,
                                             const std::vector<int32_t>& shown = {});
 
 // Messages 252 (nothing recognised, failed or skipped), 251, 5700, those of
 // ShowNotBookedHereMessage, 33167 and 369 for the result of
 // BookRecognisedTransactions.
-void ShowRecognisedBookingMessages(const BankBookingCount& count,
-                                   const foundation::CDate& lockDate);
+void ShowRecognisedBookingMessages(const BankBookingCount& count);
 
 }  // namespace banking

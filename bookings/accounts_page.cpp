@@ -12,6 +12,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/program_settings.h"
@@ -37,7 +38,6 @@ constexpr unsigned kTextCashNotDeletable = 254;
 constexpr unsigned kTextNoBookingsChanged = 404;
 constexpr unsigned kTextBookingsChanged = 405;
 constexpr unsigned kTextOneBookingChanged = 407;
-constexpr unsigned kTextChangeCashAccount = 406;
 constexpr unsigned kTextCashLocked = 506;
 constexpr unsigned kStyleWarningOk = foundation::kMbIconWarning;
 
@@ -212,6 +212,9 @@ void CKontenDlg::OnDeleteAccounts() {
               kStyleOkCancelDefaultCancel) != kReplyOk) {
     return;
   }
+  // The cash account as the book holds it now (another program may have
+  // moved it); the delete looks again as it runs.
+  if (!data::SettingsAsTheBookHoldsThem()) return;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   std::vector<AccountToDelete> accounts;
   for (int row : rows) {
@@ -259,6 +262,8 @@ void CKontenDlg::OnReplaceAccount() {
   if (dialog.m_bCreated) FillAccountList();
   const int32_t oldNumber = dialog.m_nOldNumber;
   const int32_t newNumber = dialog.m_nNewNumber;
+  // The daily cash lock and the cash account as the book holds them now.
+  if (!data::SettingsAsTheBookHoldsThem()) return;
   if (CashAccountLockedForReplace(oldNumber, newNumber)) {
     AskText(kTextCashLocked, kStyleWarningOk);
     return;
@@ -273,11 +278,7 @@ void CKontenDlg::OnReplaceAccount() {
   } else {
     AskText(kTextNoBookingsChanged, kStyleInfo);
   }
-  data::COptionCache& options = data::GetOptionCache();
-  if (options.GetInt(data::kOptCashAccount, 0) == oldNumber && CashAccountMayMoveTo(newNumber) &&
-      AskText(kTextChangeCashAccount, kStyleYesNo) == kReplyYes) {
-    options.SetInt(data::kOptCashAccount, newNumber);
-  }
+  OfferCashAccountMove(oldNumber, newNumber);
 }
 
 void CKontenDlg::OnPrint() {

@@ -12,6 +12,7 @@
 #include "bookings/bookings_page.h"
 #include "bookings/bookings_page_print.h"
 #include "bookings/core/bookings_page_state.h"
+#include "bookings/core/opening_balance.h"
 #include "bookings/dialog_helpers.h"
 #include "bookings/opening_balance_dlg.h"
 #include "data/account.h"
@@ -29,6 +30,7 @@
 #include "data/receipt_handoff.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "data/vat_rate.h"
 #include "foundation/file_helpers.h"
@@ -304,8 +306,11 @@ void CBuchenDlg::PasteSeveralBookings() {
   }
   // Part of the copied bookings is not pasted as if it were all.
   if (!data::WalkWasWhole(source)) return;
-  // Copies are new bookings: none goes into a locked period.
-  if (data::AnyLocked(copies)) return;
+  // Copies are new bookings: none goes into a locked period, as the book
+  // holds the lock while they are stored (another program may have
+  // switched it on since this one read it).
+  data::SettingsHold settings;
+  if (!settings.Held() || data::AnyLocked(copies)) return;
 
   // The numbered copies take the next numbers of the page account in the
   // month's numbering period (above their own numbers too), in storing
@@ -454,10 +459,21 @@ void CBuchenDlg::OnOpeningBalance() {
   dialog.m_nBalance = account.m_openingBalance;
   dialog.m_nBookingsBefore = m_model.CarriedBalance() - account.m_openingBalance;
   if (dialog.DoModal() != ui::kIdOk) return;
-  if (!data::GetBookStore().LoadRecord(account, recordId)) return;
-  if (dialog.m_nBalance == account.m_openingBalance) return;
-  account.m_openingBalance = dialog.m_nBalance;
-  if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
+  {
+    // Looked at again as the book holds the lock and the cash account now:
+    // another program may have switched it on while the dialog was open.
+    data::SettingsHold settings;
+    if (!settings.Held() || data::IsDateLocked(m_model.OpeningBalanceDate(), page, page)) return;
+    // So may the cash account: its opening balance is not negative.
+    if (const unsigned refusal = CheckOpeningBalance(page, dialog.m_nBalance); refusal != 0) {
+      ShowMessageId(refusal, foundation::kMbIconWarning);
+      return;
+    }
+    if (!data::GetBookStore().LoadRecord(account, recordId)) return;
+    if (dialog.m_nBalance == account.m_openingBalance) return;
+    account.m_openingBalance = dialog.m_nBalance;
+    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
+  }
   const int again = cache.FindByNumber(page);
   if (again >= 0) cache.GetAt(again).openingBalance = dialog.m_nBalance;
   RebuildList();

@@ -26,6 +26,9 @@ constexpr int kCommandAccount0 = 100;
 
 bool CKonto::EditWithDialog(bool* moveBookings,
                             const std::function<bool(const CKonto&, bool)>& store) {
+  // Shown as the book holds the cash account now, where it can be read
+  // (the save looks again, under its hold, and tells what it cannot read).
+  static_cast<void>(GetOptionCache().Reload(false));
   COptionCache& options = GetOptionCache();
   const int32_t cashAccount = options.GetInt(kOptCashAccount, 0);
   const bool isCashAccount = m_number != 0 && m_number == cashAccount;

@@ -12,6 +12,7 @@
 #include "data/document_folder.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/file_helpers.h"
 #include "foundation/message_box_flags.h"
@@ -53,7 +54,8 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
 }
 
 int Delete(CBuchung& booking) {
-  if (booking.GetRecordId() != 0 && IsLocked(booking)) return 0;
+  SettingsHold settings;
+  if (!settings.Held() || (booking.GetRecordId() != 0 && IsLocked(booking))) return 0;
   if (booking.GetRecordId() == 0) {
     if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
     SetBookChanged();
@@ -123,6 +125,11 @@ std::vector<int32_t> DeleteLoadedBookings(std::vector<CBuchung>& bookings) {
   std::vector<int32_t> gone;
   std::vector<std::string> candidates;
   {
+    // The lock as the book holds it now, held while the bookings go: one
+    // another program switched on since they were loaded (while the user
+    // was asked, say) keeps them all.
+    SettingsHold settings;
+    if (!settings.Held() || AnyLocked(bookings)) return {};
     UnchangedRecords refused(true);
     StoreOperation operation(GetBookStore());
     for (CBuchung& booking : bookings) {

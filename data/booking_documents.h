@@ -49,7 +49,9 @@ int DeleteBookingsById(const foundation::CMyDWordArray& ids);
 // in the book names (ignoring case) are deleted; a walk cut short keeps
 // them all (the user is told). Marks the book changed. Returns the record
 // ids of the bookings no longer in the book (deleted here or by another
-// program meanwhile).
+// program meanwhile). None, after message 355, when one of them lies in a
+// period locked as the book holds the lock now (another program may have
+// switched it on since they were loaded).
 std::vector<int32_t> DeleteLoadedBookings(std::vector<CBuchung>& bookings);
 
 // The delete command of the booking lists: loads the bookings of `ids`

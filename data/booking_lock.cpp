@@ -6,6 +6,7 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
@@ -25,12 +26,6 @@ bool NotAfter(const foundation::CDate& date, const foundation::CDate& limit) {
   return !(date > limit);
 }
 
-void ShowLockMessage(const foundation::CDate& lockDate) {
-  std::string text;
-  foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
-  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
-}
-
 // The period lock's date while the lock mode is on, else the empty date.
 foundation::CDate PeriodLockDate() {
   const COptionCache& options = GetOptionCache();
@@ -42,6 +37,12 @@ foundation::CDate PeriodLockDate() {
 foundation::CDate CashLockDate() {
   if (GetSettingYmdDate(kOptCashLockStart).IsEmpty()) return {};
   return GetSettingYmdDate(kOptCashLockedUntil);
+}
+
+void ShowLockMessage(const foundation::CDate& lockDate) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 }  // namespace
@@ -71,12 +72,7 @@ foundation::CDate GetBookingLockDate(const CBuchung& booking) {
   return {};
 }
 
-bool IsLocked(const CBuchung& booking) {
-  const foundation::CDate lockDate = GetBookingLockDate(booking);
-  if (lockDate.IsEmpty()) return false;
-  ShowLockMessage(lockDate);
-  return true;
-}
+bool IsLocked(const CBuchung& booking) { return AnyLocked({booking}); }
 
 bool IsDateLocked(const foundation::CDate& date, int32_t financeAccount, int32_t bookingAccount) {
   CBuchung booking;
@@ -87,10 +83,35 @@ bool IsDateLocked(const foundation::CDate& date, int32_t financeAccount, int32_t
 }
 
 bool AnyLocked(const std::vector<CBuchung>& bookings) {
+  // Without the lock as the book holds it nothing counts as unlocked (the
+  // user was told why).
+  if (!SettingsAsTheBookHoldsThem()) return true;
   for (const CBuchung& booking : bookings) {
-    if (IsLocked(booking)) return true;
+    const foundation::CDate lockDate = GetBookingLockDate(booking);
+    if (lockDate.IsEmpty()) continue;
+    ShowLockMessage(lockDate);
+    return true;
   }
   return false;
+}
+
+bool MovePeriodLockTo(const foundation::CDate& date) {
+  if (date.IsEmpty()) return true;
+  SettingsHold settings;
+  if (!settings.Held()) return false;
+  COptionCache& options = GetOptionCache();
+  const foundation::CDate current = options.GetLockedUntilDate();
+  if (!current.IsEmpty() && !(date > current)) return true;
+  return options.SetUInt(kOptLockedUntil, date.GetPacked());
+}
+
+bool MoveCashLockTo(const foundation::CDate& date) {
+  if (date.IsEmpty()) return true;
+  SettingsHold settings;
+  if (!settings.Held()) return false;
+  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
+  if (!current.IsEmpty() && !(date > current)) return true;
+  return GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue());
 }
 
 bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
@@ -101,6 +122,7 @@ bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
     return IsLocked(booking);
   }
 
+  if (!SettingsAsTheBookHoldsThem()) return true;
   const foundation::CDate periodLock = PeriodLockDate();
   const foundation::CDate cashLock = CashLockDate();
   if (periodLock.IsEmpty() && cashLock.IsEmpty()) return false;

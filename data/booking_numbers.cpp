@@ -11,6 +11,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -69,6 +70,9 @@ std::string NumberAtLimitMessage(const CBuchung& booking, unsigned consequenceId
 }
 
 int IncrementLaterDocumentNumbers(int32_t recordId) {
+  // The lock as the book holds it, held while the numbers move.
+  SettingsHold settings;
+  if (!settings.Held()) return 0;
   CBuchung given;
   if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;
   std::optional<std::vector<CBuchung>> changes =

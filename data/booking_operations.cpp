@@ -30,6 +30,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "foundation/amounts.h"
 #include "foundation/containers_string.h"
 #include "foundation/file_helpers.h"
@@ -64,15 +65,6 @@ void StartPeriodLock(const CBuchung& booking) {
   foundation::CDate lastOfPrevious(1, booking.m_date.GetMonth(), booking.m_date.GetYear());
   lastOfPrevious.AddDays(-1);
   options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
-}
-
-// Moves the cash lock forward to `date` (never back).
-void MoveCashLockTo(const foundation::CDate& date) {
-  if (date.IsEmpty()) return;
-  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
-  if (current.IsEmpty() || date > current) {
-    GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue());
-  }
 }
 
 // While the daily cash lock runs, a confirmed cash booking locks the cash
@@ -140,7 +132,7 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 void SettleDocumentChange(CBuchung& booking, bool written) {
   const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
   const bool periodLock = std::exchange(booking.m_pendingPeriodLock, false);
-  if (written) MoveCashLockTo(cashLock);
+  if (written) static_cast<void>(MoveCashLockTo(cashLock));
   if (written && periodLock) StartPeriodLock(booking);
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
@@ -158,22 +150,63 @@ void SettleDocumentChange(CBuchung& booking, bool written) {
   if (!change.copy.empty()) RemoveDocument(change.copy);
 }
 
+namespace {
+
+// Why a booking of a multi-edit kept its values: the change would have put
+// it into a locked period.
+constexpr unsigned kLockedByTheChangeReason = 33277;
+
+// True when `changed` differs from `stored` in a value the lock keeps: a
+// marking or a document is no change of the booking's values.
+bool ChangesValues(const CBuchung& stored, const CBuchung& changed) {
+  return !(stored.m_date == changed.m_date) ||
+         stored.m_documentNumber != changed.m_documentNumber ||
+         stored.m_vatRate != changed.m_vatRate || stored.m_text != changed.m_text ||
+         stored.m_financeAccount != changed.m_financeAccount ||
+         stored.m_bookingAccount != changed.m_bookingAccount ||
+         stored.m_amount != changed.m_amount || stored.m_euCountry != changed.m_euCountry;
+}
+
+// True, after message 355, when the write of `booking` puts a booking into
+// a locked period or changes one there, as the book holds the booking and
+// the lock now.
+bool WriteIsLocked(const CBuchung& booking) {
+  if (booking.GetRecordId() == 0) return IsLocked(booking);
+  CBuchung stored;
+  // One another program deleted is refused by the write itself.
+  if (!booking.GetStore().LoadRecord(stored, booking.GetRecordId())) return false;
+  return ChangesValues(stored, booking) && AnyLocked({stored, booking});
+}
+
+}  // namespace
+
 bool StoreEditedBooking(CBuchung& booking) {
   CVarBase& store = booking.GetStore();
   bool written = false;
   {
-    // The accounts the booking is put on stay while it is written; one
-    // another program deleted or renumbered since the dialog checked the
-    // booking refuses the write (the user is told by `accounts`).
-    BookingAccountHolds accounts(store);
-    if (!accounts.AdmitWrite(booking)) {
+    // The lock as the book holds it now, held until the booking and the
+    // lock dates it moves are written: a lock another program switched on
+    // or moved since the dialog checked the booking refuses the write, and
+    // one it switches on now waits for it.
+    SettingsHold settings;
+    if (!settings.Held() || WriteIsLocked(booking)) {
       SettleDocumentChange(booking, false);
       return false;
     }
-    written =
-        booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+    {
+      // The accounts the booking is put on stay while it is written; one
+      // another program deleted or renumbered since the dialog checked the
+      // booking refuses the write (the user is told by `accounts`).
+      BookingAccountHolds accounts(store);
+      if (!accounts.AdmitWrite(booking)) {
+        SettleDocumentChange(booking, false);
+        return false;
+      }
+      written =
+          booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
+    }
+    SettleDocumentChange(booking, written);
   }
-  SettleDocumentChange(booking, written);
   return CheckRecordWrite(written, booking, store);
 }
 
@@ -399,7 +432,8 @@ struct SelectedBooking {
 // and a document copied in for all of them is noted in `sharedCopy`
 // (`copyStored`: a booking names it). Nothing is written, and false keeps
 // the dialog open, when the account chosen for the bookings is gone or
-// held, when the bookings could not all be read, or when another program
+// held, when the closing lock as the book holds it now forbids changing
+// one of them, when the bookings could not all be read, or when another program
 // changed a field the entry writes in one of them to another value since
 // the dialog was given it: that is told (the bookings, the fields and what
 // they hold now), and those bookings count as seen as they are now, so that
@@ -407,81 +441,110 @@ struct SelectedBooking {
 // written; those left as they were (deleted meanwhile, refused) are named.
 bool WriteSeveralBookings(IBookingMultiEditDialog& dialog, std::vector<SelectedBooking>& selection,
                           int& written, std::string& sharedCopy, bool& copyStored) {
-  // An account chosen for the bookings stays while they move to it:
-  // another program's delete or renumbering of it waits, and is refused
-  // past the wait, so no booking is left on a number it has given up.
-  BookingAccountHolds accounts;
-  if (!accounts.Admit(dialog.ChosenBookingAccount())) return false;
-  std::unordered_map<int32_t, size_t> indexOf;
-  for (size_t i = 0; i < selection.size(); ++i) {
-    selection[i].stored.reset();
-    indexOf.emplace(selection[i].seen.GetRecordId(), i);
-  }
-  CBuchung booking;
-  while (booking.ReadNext()) {
-    const auto found = indexOf.find(booking.GetRecordId());
-    if (found != indexOf.end()) selection[found->second].stored = booking;
-  }
-  if (!WalkWasWhole(booking)) return false;
-  // A field both changed is told before anything is written.
-  std::string lines;
-  size_t told = 0;
-  for (SelectedBooking& selected : selection) {
-    if (!selected.stored) continue;
-    const std::vector<int> fields = dialog.FieldsChangedByBoth(selected.seen, *selected.stored);
-    if (fields.empty()) continue;
-    if (++told <= kBookingsNamed) lines += "<br>" + ChangedByBothLine(*selected.stored, fields);
-    selected.seen = *selected.stored;
-  }
-  if (told > 0) {
-    if (told > kBookingsNamed) {
-      std::string more;
-      foundation::FormatTranslatedString(more, kMoreRecordsLine,
-                                         static_cast<int>(told - kBookingsNamed));
-      lines += "<br>" + more;
-    }
-    std::string text;
-    foundation::FormatTranslatedString(text, kTextBookingsChangedByBoth, lines);
-    foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
-    return false;
-  }
+  // Declared first, so that what is left undone is shown once the holds
+  // below are let go: no other program waits while the user reads.
   UnchangedRecords unchanged;
-  for (SelectedBooking& selected : selection) {
-    if (!selected.stored) {
-      unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
-      continue;
+  std::string changedByBothText;
+  const bool stored = [&] {
+    // The lock as the book holds it now, held while the bookings are
+    // rewritten: one another program switched on or moved while the dialog
+    // was open refuses the bookings it holds, and one it switches on now
+    // waits.
+    SettingsHold settings;
+    if (!settings.Held()) return false;
+    foundation::CMyDWordArray ids;
+    for (const SelectedBooking& selected : selection) {
+      ids.Add(static_cast<uint32_t>(selected.seen.GetRecordId()));
     }
-    // A booking another program saves between the look and the write gets
-    // the chosen fields in its newer version, unless it changed one of
-    // them too.
-    CBuchung target = *selected.stored;
-    bool changedByBoth = false;
-    // A booking left as it was is named as it was loaded last (another
-    // program's version), not with the fields it did not get.
-    std::string lastLoaded = DescribeBooking(target);
-    auto apply = [&](CBuchung& now) {
-      lastLoaded = DescribeBooking(now);
-      changedByBoth = !dialog.FieldsChangedByBoth(selected.seen, now).empty();
-      if (changedByBoth || !dialog.ApplyToBooking(now)) return false;
-      if (!now.m_documentChange.copy.empty()) {
-        sharedCopy = std::exchange(now.m_documentChange.copy, {});
+    if (CheckBookingsLocked(ids)) return false;
+    // An account chosen for the bookings stays while they move to it:
+    // another program's delete or renumbering of it waits, and is refused
+    // past the wait, so no booking is left on a number it has given up.
+    BookingAccountHolds accounts;
+    if (!accounts.Admit(dialog.ChosenBookingAccount())) return false;
+    std::unordered_map<int32_t, size_t> indexOf;
+    for (size_t i = 0; i < selection.size(); ++i) {
+      selection[i].stored.reset();
+      indexOf.emplace(selection[i].seen.GetRecordId(), i);
+    }
+    CBuchung booking;
+    while (booking.ReadNext()) {
+      const auto found = indexOf.find(booking.GetRecordId());
+      if (found != indexOf.end()) selection[found->second].stored = booking;
+    }
+    if (!WalkWasWhole(booking)) return false;
+    // A field both changed is told before anything is written.
+    std::string lines;
+    size_t told = 0;
+    for (SelectedBooking& selected : selection) {
+      if (!selected.stored) continue;
+      const std::vector<int> fields = dialog.FieldsChangedByBoth(selected.seen, *selected.stored);
+      if (fields.empty()) continue;
+      if (++told <= kBookingsNamed) lines += "<br>" + ChangedByBothLine(*selected.stored, fields);
+      selected.seen = *selected.stored;
+    }
+    if (told > 0) {
+      if (told > kBookingsNamed) {
+        std::string more;
+        foundation::FormatTranslatedString(more, kMoreRecordsLine,
+                                           static_cast<int>(told - kBookingsNamed));
+        lines += "<br>" + more;
       }
-      return true;
-    };
-    const ChangeOutcome outcome = ChangeRecord(target, apply);
-    if (changedByBoth) {
-      unchanged.NoteReason(lastLoaded, kChangedBeforeReason);
-    } else if (outcome == ChangeOutcome::kGone) {
-      unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
-    } else if (outcome != ChangeOutcome::kNotNeeded && outcome != ChangeOutcome::kWritten) {
-      unchanged.Note(outcome, lastLoaded);
+      foundation::FormatTranslatedString(changedByBothText, kTextBookingsChangedByBoth, lines);
+      return false;
     }
-    const bool done = outcome == ChangeOutcome::kWritten;
-    if (done && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
-    if (outcome != ChangeOutcome::kNotNeeded) SettleDocumentChange(target, done);
-    if (done) ++written;
+    for (SelectedBooking& selected : selection) {
+      if (!selected.stored) {
+        unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
+        continue;
+      }
+      // A booking another program saves between the look and the write gets
+      // the chosen fields in its newer version, unless it changed one of
+      // them too.
+      CBuchung target = *selected.stored;
+      bool changedByBoth = false;
+      // A booking the change would put into a locked period (onto the cash
+      // account while the daily cash lock holds it) keeps its values, named.
+      bool locked = false;
+      // A booking left as it was is named as it was loaded last (another
+      // program's version), not with the fields it did not get.
+      std::string lastLoaded = DescribeBooking(target);
+      auto apply = [&](CBuchung& now) {
+        lastLoaded = DescribeBooking(now);
+        locked = false;
+        changedByBoth = !dialog.FieldsChangedByBoth(selected.seen, now).empty();
+        if (changedByBoth) return false;
+        const CBuchung before = now;
+        if (!dialog.ApplyToBooking(now)) return false;
+        if (!now.m_documentChange.copy.empty()) {
+          sharedCopy = std::exchange(now.m_documentChange.copy, {});
+        }
+        if (GetBookingLockDate(now).IsEmpty()) return true;
+        locked = true;
+        now = before;
+        return false;
+      };
+      const ChangeOutcome outcome = ChangeRecord(target, apply);
+      if (changedByBoth) {
+        unchanged.NoteReason(lastLoaded, kChangedBeforeReason);
+      } else if (locked) {
+        unchanged.NoteReason(lastLoaded, kLockedByTheChangeReason);
+      } else if (outcome == ChangeOutcome::kGone) {
+        unchanged.NoteReason(DescribeBooking(selected.seen), kDeletedMeanwhileReason);
+      } else if (outcome != ChangeOutcome::kNotNeeded && outcome != ChangeOutcome::kWritten) {
+        unchanged.Note(outcome, lastLoaded);
+      }
+      const bool done = outcome == ChangeOutcome::kWritten;
+      if (done && !sharedCopy.empty() && target.m_documentName == sharedCopy) copyStored = true;
+      if (outcome != ChangeOutcome::kNotNeeded) SettleDocumentChange(target, done);
+      if (done) ++written;
+    }
+    return true;
+  }();
+  if (!changedByBothText.empty()) {
+    foundation::UserInterface().ShowMessage(changedByBothText, foundation::kMbIconWarning);
   }
-  return true;
+  return stored;
 }
 
 }  // namespace

@@ -75,6 +75,36 @@ void COptionCache::Load(const RecordSource& next) {
   }
 }
 
+bool COptionCache::Reload(bool tell) {
+  // The settings are a few records among many: loaded by their ids, so that
+  // another program's hold of other records does not stop the read.
+  CVarBase& store = GetBookStore();
+  StoreOperation open(store);
+  std::vector<int32_t> ids;
+  std::vector<COptionItem> items;
+  bool whole = store.RecordIdsOfType(COptionItem().GetRecordType(), ids);
+  for (size_t i = 0; whole && i < ids.size(); ++i) {
+    COptionItem item;
+    if (store.LoadRecord(item, ids[i])) {
+      items.push_back(item);
+    } else if (store.LastError() != CVarBase::Error::kNone) {
+      whole = false;
+    }
+    // A record another program deleted since the tables were read is gone.
+  }
+  if (!whole) {
+    if (tell) ShowCutWalk(store, store.LastError() == CVarBase::Error::kLockBusy);
+    return false;
+  }
+  size_t next = 0;
+  Load([&items, &next](CVarData& record) {
+    if (next == items.size()) return false;
+    static_cast<COptionItem&>(record) = items[next++];
+    return true;
+  });
+  return true;
+}
+
 std::string COptionCache::GetString(int32_t key, const std::string& defaultValue) const {
   const int i = Find(key);
   return i >= 0 ? values_[static_cast<size_t>(i)] : defaultValue;

@@ -30,6 +30,14 @@ class COptionCache {
   // (from `next`, the cursor unless given); of two records with one key the
   // one read later wins.
   void Load(const RecordSource& next = ReadNextRecord);
+  // Reads the settings the book holds now (another program may have
+  // changed them since the cache was filled) in one walk, and loads the
+  // cache from them. False when they could not all be read (the user was
+  // told why): the cache stays as it was, and nothing may be decided from
+  // it that the book decides. Without `tell` a walk cut short is not told
+  // (the caller tells it as its own failure; the store's LastError() says
+  // why).
+  bool Reload(bool tell = true);
 
   // The value of `key`, or `defaultValue` when the key is absent.
   std::string GetString(int32_t key, const std::string& defaultValue = "") const;
@@ -91,6 +99,11 @@ class COptionCache {
   BookPasswordCheck CheckPassword(const std::string& entered) const;
 
   int GetCount() const { return static_cast<int>(keys_.size()); }
+  // The record id of the setting `key` (0 when the book has none).
+  int32_t RecordIdOf(int32_t key) const {
+    const int i = Find(key);
+    return i >= 0 ? recordIds_[static_cast<size_t>(i)] : 0;
+  }
 
  private:
   int Find(int32_t key) const;

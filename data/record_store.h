@@ -225,6 +225,15 @@ class CVarBase {
   // changed the file are built anew first (so that of two copies the newer
   // one loads), and a miss rebuilds the tables and looks once more.
   bool LoadRecord(CVarData& record, int32_t id);
+  // The ids of the whole records of `type`, in the order of their places in
+  // the file (the order a walk meets them), as the block tables know them;
+  // tables built before another process changed the file are built anew
+  // first, so a record it added is among them. Reads no record: a few of
+  // one type are then loaded by id (LoadRecord) without a walk over every
+  // block of the book. False when the tables could not be built (LastError()
+  // tells why: another process keeps the header past the wait, or a file
+  // error).
+  bool RecordIdsOfType(int32_t type, std::vector<int32_t>& ids);
 
   // Builds the block tables in one pass over the file (under the header
   // lock), and clears leftover copies of a record: of two whole copies of

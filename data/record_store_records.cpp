@@ -461,4 +461,23 @@ bool CVarBase::LoadRecord(CVarData& record, int32_t id) {
   return false;
 }
 
+bool CVarBase::RecordIdsOfType(int32_t type, std::vector<int32_t>& ids) {
+  lastError_ = Error::kNone;
+  ids.clear();
+  if (!Open()) return false;
+  if (!TablesMatchFile() && !BuildBlockTable()) {
+    Close();
+    return false;
+  }
+  const size_t blocks = tableIds_.size();
+  for (size_t k = 1; k < blocks; ++k) {
+    const int32_t id = tableIds_[k];
+    if (id <= 0 || tableTypes_[k] != static_cast<uint8_t>(type)) continue;
+    // The first block of the copy the tables keep: a record is listed once.
+    if (FirstBlockOf(id, type) == static_cast<int32_t>(k)) ids.push_back(id);
+  }
+  Close();
+  return true;
+}
+
 }  // namespace data

@@ -7,10 +7,12 @@
 #include "bookings/core/unbooked_bank_items.h"
 #include "data/book_file.h"
 #include "data/booking.h"
+#include "data/booking_lock.h"
 #include "data/booking_operations.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "evaluations/core/journal_text_export.h"
 #include "evaluations/datev_dlg_run.h"
 #include "evaluations/gdpdu_dlg.h"
@@ -157,6 +159,8 @@ void CJournalDlg::OnDatevExport() {
   // The date is asked before the file is chosen and set once it is written.
   auto lockDate = std::make_shared<foundation::CDate>();
   hooks.lockPeriod = [this, lockDate] {
+    // The lock as the book holds it now, not as this program read it.
+    if (!data::SettingsAsTheBookHoldsThem()) return false;
     const foundation::CPeriod& period = foundation::GetSharedPeriod();
     data::COptionCache& options = data::GetOptionCache();
     const JournalExportDialogs& dialogs = GetJournalExportDialogs();
@@ -175,10 +179,7 @@ void CJournalDlg::OnDatevExport() {
     *lockDate = date;
     return true;
   };
-  hooks.commitLock = [lockDate] {
-    if (!lockDate->IsEmpty())
-      data::GetOptionCache().SetUInt(data::kOptLockedUntil, lockDate->GetPacked());
-  };
+  hooks.commitLock = [lockDate] { static_cast<void>(data::MovePeriodLockTo(*lockDate)); };
   RunDatevExportDialog(this, ListedBookingIds(List()), foundation::GetSharedPeriod(), hooks);
 }
 

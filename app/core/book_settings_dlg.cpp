@@ -1,11 +1,15 @@
 #include "app/core/book_settings_dlg.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/book_file.h"
 #include "data/booking.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/containers_string.h"
@@ -21,6 +25,10 @@ namespace app {
 namespace {
 
 constexpr unsigned kTextCopy = 363;
+constexpr unsigned kTextComma = 307;
+constexpr unsigned kTextPoint = 308;
+constexpr unsigned kTextLockedUntil = 476;
+constexpr unsigned kTextClosingActive = 4536;  // + mode
 constexpr unsigned kTextSafetyCopyFailed = 30952;
 using foundation::kMbDefaultButton2;
 using foundation::kMbIconWarning;
@@ -47,58 +55,10 @@ BookSettings ReadBookSettings() {
   s.decimalSeparator = options.GetDecimalSeparator();
   s.lockMode = options.GetInt(data::kOptLockMode, 0);
   s.lockedUntil = options.GetLockedUntilDate();
-  s.logo = options.GetString(49);
-  s.documentNumbering = options.GetInt(7, 1);
-  s.autoDocumentNumber = options.GetInt(34, 0);
+  s.logo = options.GetString(data::kOptLogo);
+  s.documentNumbering = options.GetInt(data::kOptDocumentNumbering, 1);
+  s.autoDocumentNumber = options.GetInt(data::kOptAutoDocumentNumber, 0);
   return s;
-}
-
-void WriteBookSettings(const BookSettings& s, const BookSettings* shown) {
-  data::COptionCache& options = data::GetOptionCache();
-  auto changed = [&s, shown](auto member) { return !shown || !(s.*member == shown->*member); };
-  if (changed(&BookSettings::usesVat)) options.SetInt(data::kOptUsesVat, s.usesVat);
-  if (changed(&BookSettings::currency)) options.SetString(data::kOptCurrency, s.currency);
-  if (changed(&BookSettings::decimalSeparator)) options.SetString(22, s.decimalSeparator);
-  if (changed(&BookSettings::documentNumbering)) options.SetInt(7, s.documentNumbering);
-  if (changed(&BookSettings::autoDocumentNumber)) options.SetInt(34, s.autoDocumentNumber);
-  if (changed(&BookSettings::adviserMail)) options.SetString(20, s.adviserMail);
-  if (s.passwordChanged) options.SetBookPassword(s.newPassword);
-
-  const bool lockSwitchedOn = options.GetInt(data::kOptLockMode, 0) == 0 && s.lockMode >= 1;
-  const bool dailySwitchedOn =
-      options.GetInt(data::kOptCashLockStart, 0) <= 0 && !s.dailyLockStart.IsEmpty();
-  // A lock cannot be switched off again: without its safety copy it is
-  // switched on only when the user says so.
-  bool lockAllowed = true;
-  const std::string book = data::GetCurrentBookFilePath();
-  if ((lockSwitchedOn || dailySwitchedOn) && !book.empty()) {
-    const std::string copy = SafetyCopyPath(book);
-    if (!platform::CopyFileReplacing(book, copy)) {
-      std::string question;
-      foundation::FormatTranslatedString(question, kTextSafetyCopyFailed, copy);
-      lockAllowed = foundation::UserInterface().ShowMessage(
-                        question, kMbYesNo | kMbIconWarning | kMbDefaultButton2) == kIdYes;
-    }
-  }
-
-  // A closing mode, once on, is never switched off or changed here; the
-  // lock date then moves only through locking itself.
-  if (lockSwitchedOn && lockAllowed) {
-    options.SetInt(data::kOptLockMode, s.lockMode);
-    options.SetUInt(data::kOptLockedUntil,
-                    s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked());
-  }
-  if ((lockAllowed || !dailySwitchedOn) && changed(&BookSettings::dailyLockStart)) {
-    options.SetUInt(
-        data::kOptCashLockStart,
-        s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue()));
-  }
-  if (changed(&BookSettings::logo) && s.logo != options.GetString(49) && s.logo.size() < kMaxLogo) {
-    options.SetString(49, s.logo);
-  }
-
-  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
-  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
 }
 
 namespace {
@@ -120,33 +80,107 @@ enum BookSetting {
 
 constexpr unsigned kTextChangedByBoth = 33253;
 constexpr unsigned kTextSettingNames = 33254;
+constexpr unsigned kTextSettingsHeld = 33275;
+constexpr unsigned kTextNotActivated = 33276;
+constexpr unsigned kTextWithoutVat = 483;          // + 1: with VAT
+constexpr unsigned kTextContinuousNumbers = 4368;  // + numbering
+constexpr unsigned kTextYes = 29027;
+constexpr unsigned kTextNo = 29028;
 
-// Reads the settings the book holds now into the cache: another program
-// may have changed them since it was filled. False when they could not all
-// be read (the user was told why); the cache stays as it was then.
-bool ReloadSettingsCache() {
-  std::vector<data::COptionItem> items;
-  data::COptionItem item;
-  while (item.ReadNext()) items.push_back(item);
-  if (!data::WalkWasWhole(item)) return false;
-  size_t next = 0;
-  data::GetOptionCache().Load([&items, &next](data::CVarData& record) {
-    if (next == items.size()) return false;
-    static_cast<data::COptionItem&>(record) = items[next++];
-    return true;
-  });
-  return true;
+// The records the dialog writes, besides those of the locks (which every
+// settings hold takes).
+const std::vector<int32_t> kDialogKeys = {
+    data::kOptPassword,           data::kOptCurrency,      data::kOptUsesVat,
+    data::kOptDocumentNumbering,  data::kOptMailRecipient, data::kOptDecimalSeparator,
+    data::kOptAutoDocumentNumber, data::kOptLogo};
+
+std::string SettingName(BookSetting setting) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextSettingNames), "|");
+  return names.GetAt(static_cast<int>(setting));
 }
 
-}  // namespace
+// The dialog's setting that `key` is part of; none for a setting the
+// dialog does not show.
+std::optional<BookSetting> SettingOfKey(int32_t key) {
+  switch (key) {
+    case data::kOptPassword:
+      return kSettingPassword;
+    case data::kOptCurrency:
+      return kSettingCurrency;
+    case data::kOptCashLockStart:
+    case data::kOptCashLockedUntil:
+      return kSettingDailyLock;
+    case data::kOptUsesVat:
+      return kSettingVat;
+    case data::kOptMailRecipient:
+      return kSettingMail;
+    case data::kOptDecimalSeparator:
+      return kSettingSeparator;
+    case data::kOptLockMode:
+    case data::kOptLockedUntil:
+      return kSettingClosing;
+    case data::kOptLogo:
+      return kSettingLogo;
+    case data::kOptDocumentNumbering:
+      return kSettingNumbering;
+    case data::kOptAutoDocumentNumber:
+      return kSettingAutoNumber;
+    default:
+      return std::nullopt;
+  }
+}
 
-bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
-  if (!ReloadSettingsCache()) return false;
+// One line of a refusal: the setting's name and, where it is a value one
+// can read, what the book holds now (`now`).
+std::string SettingLine(BookSetting setting, const BookSettings& now) {
+  auto text = foundation::ConstructTranslatedString;
+  std::string value;
+  switch (setting) {
+    case kSettingCurrency:
+      value = "'" + now.currency + "'";
+      break;
+    case kSettingDailyLock:
+      value = now.dailyLockStart.IsEmpty() ? text(kTextNotActivated) : now.dailyLockStart.Format();
+      break;
+    case kSettingVat:
+      value = text(kTextWithoutVat + (now.usesVat ? 1 : 0));
+      break;
+    case kSettingMail:
+      value = "'" + now.adviserMail + "'";
+      break;
+    case kSettingSeparator:
+      value = SeparatorText(now.decimalSeparator, now.currency);
+      break;
+    case kSettingClosing:
+      value =
+          now.lockMode == 0 ? text(kTextNotActivated) : ClosingText(now.lockMode, now.lockedUntil);
+      break;
+    case kSettingNumbering:
+      value = text(kTextContinuousNumbers +
+                   static_cast<unsigned>(std::clamp(now.documentNumbering, 0, 2)));
+      break;
+    case kSettingAutoNumber:
+      value = text(now.autoDocumentNumber != 0 ? kTextYes : kTextNo);
+      break;
+    case kSettingPassword:
+    case kSettingLogo:
+      // Neither is a value to read in a message.
+      break;
+  }
+  const std::string name = SettingName(setting);
+  return foundation::EscapeMarkup(value.empty() ? name : name + ": " + value);
+}
+
+// Looks for the settings the user changed (`settings` against `shown`, as
+// the dialog showed them) that the book holds otherwise by now than the
+// dialog showed, and not as the user typed them (the program's copy, read
+// anew). They are told, naming each with what the book holds now, and
+// count as shown from then on (`shown` takes their stored values), so that
+// another OK writes the entry over them. True when there were such.
+bool RefusedForConflicts(BookSettings& shown, const BookSettings& settings) {
   const BookSettings now = ReadBookSettings();
   std::vector<BookSetting> conflicts;
-  // A setting the user changed that the book holds otherwise by now than
-  // the dialog showed, and not as the user typed it, is noted; the user is
-  // told of it, so it counts as shown: another OK writes the entry over it.
   auto both = [&](BookSetting setting, auto... members) {
     const bool ours = (... || !(settings.*members == shown.*members));
     const bool theirs = (... || !(now.*members == shown.*members));
@@ -168,21 +202,144 @@ bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
   both(kSettingLogo, &BookSettings::logo);
   both(kSettingNumbering, &BookSettings::documentNumbering);
   both(kSettingAutoNumber, &BookSettings::autoDocumentNumber);
-  if (conflicts.empty()) {
-    WriteBookSettings(settings, &shown);
-    return true;
-  }
-  foundation::CMyStringArray names;
-  names.Split(foundation::ConstructTranslatedString(kTextSettingNames), "|");
+  if (conflicts.empty()) return false;
   std::string lines;
   for (BookSetting setting : conflicts) {
     if (!lines.empty()) lines += "<br>";
-    lines += foundation::EscapeMarkup(names.GetAt(static_cast<int>(setting)));
+    lines += SettingLine(setting, now);
   }
   std::string text;
   foundation::FormatTranslatedString(text, kTextChangedByBoth, lines);
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
-  return false;
+  return true;
+}
+
+// Tells that the hold of the settings failed: another program holds the
+// record of `key` past the wait (named), or the book could not be reached
+// or read (key 0: told as a write refused).
+void TellSettingsHeld(int32_t key) {
+  const std::optional<BookSetting> setting = SettingOfKey(key);
+  if (!setting) {
+    data::ShowStoreWriteFailure(data::GetBookStore());
+    return;
+  }
+  data::GetBookStore().NoteBusyWaitTold();
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextSettingsHeld,
+                                     foundation::EscapeMarkup(SettingName(*setting)));
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
+}
+
+// WriteBookSettings; with `recheck`, the settings the user changed are
+// looked at once more under the hold (RefusedForConflicts on `*shown`):
+// another program may have changed one while the safety copy was asked.
+bool WriteSettings(const BookSettings& s, BookSettings* shown, bool recheck) {
+  data::COptionCache& options = data::GetOptionCache();
+  auto changed = [&s, shown](auto member) { return !shown || !(s.*member == shown->*member); };
+  // A lock cannot be switched off again: without its safety copy it is
+  // switched on only when the user says so. Asked before anything is held,
+  // so that no other program waits while the user reads.
+  const auto switchedOn = [&s, &options] {
+    return std::pair{
+        options.GetInt(data::kOptLockMode, 0) == 0 && s.lockMode >= 1,
+        options.GetInt(data::kOptCashLockStart, 0) <= 0 && !s.dailyLockStart.IsEmpty()};
+  };
+  bool lockAllowed = true;
+  const std::string book = data::GetCurrentBookFilePath();
+  if (const auto [lockOn, dailyOn] = switchedOn(); (lockOn || dailyOn) && !book.empty()) {
+    const std::string copy = SafetyCopyPath(book);
+    if (!platform::CopyFileReplacing(book, copy)) {
+      std::string question;
+      foundation::FormatTranslatedString(question, kTextSafetyCopyFailed, copy);
+      lockAllowed = foundation::UserInterface().ShowMessage(
+                        question, kMbYesNo | kMbIconWarning | kMbDefaultButton2) == kIdYes;
+    }
+  }
+
+  bool written = true;
+  {
+    // The records of the settings written stay held, read anew, until all
+    // are written: a setting another program holds past the wait refuses
+    // the whole OK before anything is written.
+    data::SettingsHold hold(kDialogKeys, false);
+    if (!hold.Held()) {
+      TellSettingsHeld(hold.HeldElsewhere());
+      return false;
+    }
+    if (recheck && RefusedForConflicts(*shown, s)) return false;
+    auto write = [&written](bool done) { written = done && written; };
+    if (changed(&BookSettings::usesVat)) write(options.SetInt(data::kOptUsesVat, s.usesVat));
+    if (changed(&BookSettings::currency)) write(options.SetString(data::kOptCurrency, s.currency));
+    if (changed(&BookSettings::decimalSeparator)) {
+      write(options.SetString(data::kOptDecimalSeparator, s.decimalSeparator));
+    }
+    if (changed(&BookSettings::documentNumbering)) {
+      write(options.SetInt(data::kOptDocumentNumbering, s.documentNumbering));
+    }
+    if (changed(&BookSettings::autoDocumentNumber)) {
+      write(options.SetInt(data::kOptAutoDocumentNumber, s.autoDocumentNumber));
+    }
+    if (changed(&BookSettings::adviserMail)) {
+      write(options.SetString(data::kOptMailRecipient, s.adviserMail));
+    }
+    if (s.passwordChanged) write(options.SetBookPassword(s.newPassword));
+
+    // As the book holds the locks now: one another program switched on
+    // meanwhile stays as it is.
+    const auto [lockSwitchedOn, dailySwitchedOn] = switchedOn();
+    // A closing mode, once on, is never switched off or changed here; the
+    // lock date then moves only through locking itself.
+    if (lockSwitchedOn && lockAllowed) {
+      write(options.SetInt(data::kOptLockMode, s.lockMode));
+      write(options.SetUInt(data::kOptLockedUntil,
+                            s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked()));
+    }
+    if ((lockAllowed || !dailySwitchedOn) && changed(&BookSettings::dailyLockStart)) {
+      write(options.SetUInt(
+          data::kOptCashLockStart,
+          s.dailyLockStart.IsEmpty() ? 0u : static_cast<uint32_t>(s.dailyLockStart.GetYmdValue())));
+    }
+    if (changed(&BookSettings::logo) && s.logo != options.GetString(data::kOptLogo) &&
+        s.logo.size() < kMaxLogo) {
+      write(options.SetString(data::kOptLogo, s.logo));
+    }
+    // A write that failed was told; the copy holds what the book holds
+    // again, not the value refused.
+    if (!written) static_cast<void>(options.Reload());
+  }
+
+  foundation::GetGlobalCurrency(options.GetCurrency().c_str());
+  foundation::GetGlobalDecimalSeparator(options.GetDecimalSeparator().c_str());
+  return written;
+}
+
+}  // namespace
+
+bool WriteBookSettings(const BookSettings& s, const BookSettings* shown) {
+  BookSettings seen = shown ? *shown : BookSettings();
+  return WriteSettings(s, shown ? &seen : nullptr, false);
+}
+
+bool StoreBookSettings(BookSettings& shown, const BookSettings& settings) {
+  if (!data::SettingsAsTheBookHoldsThem()) return false;
+  if (RefusedForConflicts(shown, settings)) return false;
+  return WriteSettings(settings, &shown, true);
+}
+
+std::string SeparatorText(const std::string& separator, const std::string& currency) {
+  return foundation::ConstructTranslatedString(separator == "." ? kTextPoint : kTextComma) + " (" +
+         SeparatorSample(separator, currency) + ")";
+}
+
+std::string ClosingText(int lockMode, const foundation::CDate& lockedUntil) {
+  if (!lockedUntil.IsEmpty()) {
+    std::string text = foundation::ConstructTranslatedString(kTextLockedUntil);
+    const size_t at = text.find("[DATUM]");
+    if (at != std::string::npos) text.replace(at, 7, lockedUntil.Format());
+    return text;
+  }
+  return foundation::ConstructTranslatedString(kTextClosingActive +
+                                               static_cast<unsigned>(std::clamp(lockMode, 1, 2)));
 }
 
 std::string SafetyCopyPath(const std::string& bookPath) {

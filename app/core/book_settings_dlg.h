@@ -28,27 +28,43 @@ struct BookSettings {
   int autoDocumentNumber = 0;
 };
 
-// The settings of the open book (defaults for missing options).
+// The settings of the open book as the program's copy holds them (defaults
+// for missing options); the dialog reads the book anew first.
 BookSettings ReadBookSettings();
 
 // Writes `settings` into the open book in the order the dialog's caller
 // uses; makes the safety copy first when a closing mode or the daily lock
 // is switched on for the first time. When that copy fails the user is told
 // and the lock is switched on only when the user agrees. A closing mode
-// already on is kept as stored, with its lock date. With `shown` (the
-// settings as the dialog showed them) only the settings that differ from it
-// are written.
-void WriteBookSettings(const BookSettings& settings, const BookSettings* shown = nullptr);
+// already on (also one another program switched on) is kept as stored,
+// with its lock date. With `shown` (the settings as the dialog showed it)
+// only the settings that differ from it are written. The records of the
+// settings are held (data::SettingsHold) from before the first write to
+// after the last, after the question: when another program holds one past
+// the wait, nothing is written and the user is told which setting, and
+// false. False also when a write failed (told): the program's copy of the
+// settings then holds what the book holds, not the refused value.
+bool WriteBookSettings(const BookSettings& settings, const BookSettings* shown = nullptr);
 
 // Saves what the user changed in the dialog (`settings` against `shown`, as
 // the dialog showed them) into the book as it holds it now: another
 // program's change of the other settings stays. A setting that program
 // changed as well (stored now differently from both) is not decided in
-// silence: nothing is written, the user is told which settings, and `shown`
-// takes their stored values, so that another OK writes the user's entry
-// over them. False when nothing was written (the user was told why; also
-// when the book could not be read whole).
+// silence: nothing is written, the user is told which settings and what
+// the book holds for each now, and `shown` takes their stored values, so
+// that another OK writes the user's entry over them. Looked at once more
+// under the hold of the write. False when nothing was written (the user
+// was told why; also when the book could not be read whole, or another
+// program holds a setting: WriteBookSettings).
 bool StoreBookSettings(BookSettings& shown, const BookSettings& settings);
+
+// "Komma (34,56 EUR)" or "Punkt (34.56 EUR)": the separator's name and its
+// sample.
+std::string SeparatorText(const std::string& separator, const std::string& currency);
+
+// What a closing mode that is on shows: "Abgeschlossen bis [DATUM]" with
+// its lock date, without one the mode's own text.
+std::string ClosingText(int lockMode, const foundation::CDate& lockedUntil);
 
 // The safety copy's path for `bookPath`: every ".tdr" removed, " " + text
 // 363 ("Kopie") + ".tdr" appended, made unique.

@@ -512,7 +512,6 @@ void CBankingDlg::BookSelectedCollectively() {
   dialog.m_nFinanceAccount = account.m_bookingAccount;
   for (int row : SelectedRows())
     dialog.m_ids.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
-  const foundation::CDate lockDate = GetBankingLockDate();
   bool tried = false;
   // Booked from the dialog's OK: a booking the book refused (read cut short,
   // or a transaction left open) keeps the dialog open with what was typed;
@@ -521,9 +520,8 @@ void CBankingDlg::BookSelectedCollectively() {
   // were told then.
   dialog.m_book = [&](const CollectiveBookingChoice& choice) {
     tried = true;
-    const BankBookingCount count =
-        BookTransactionsCollectively(account, dialog.m_ids, choice, lockDate);
-    ShowCollectiveBookingMessage(count, lockDate);
+    const BankBookingCount count = BookTransactionsCollectively(account, dialog.m_ids, choice);
+    ShowCollectiveBookingMessage(count);
     if (!count.readFailed) dialog.m_ids = count.failedIds;
     return !count.readFailed && count.failed == 0 && count.refusedRates.empty();
   };
@@ -592,13 +590,13 @@ void CBankingDlg::OnBookRecognised() {
         shown.push_back(static_cast<int32_t>(m_pList->GetItemData(row)));
     }
   }
-  const BankBookingCount count = BookRecognisedTransactions(account, GetBankingLockDate(), shown);
+  const BankBookingCount count = BookRecognisedTransactions(account, shown);
   if (count.processed > 0) data::SetBookChanged();
   if (count.processed > 0 || count.NotBookedHere()) {
     FillList();
     UpdateTotals();
   }
-  ShowRecognisedBookingMessages(count, GetBankingLockDate());
+  ShowRecognisedBookingMessages(count);
 }
 
 void CBankingDlg::OnDeleteTransactions() {

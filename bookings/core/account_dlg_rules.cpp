@@ -17,6 +17,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/containers_string.h"
@@ -40,6 +41,11 @@ constexpr unsigned kTextFirstKind = 4112;
 constexpr unsigned kTextChangedByBoth = 33184;
 constexpr unsigned kTextFieldNames = 33185;
 constexpr unsigned kTextBankAccountNeedsFinance = 33250;
+constexpr unsigned kTextCashStaysFinance = 33271;
+constexpr unsigned kTextNumberOfBankAccount = 33272;
+constexpr unsigned kTextNotFinance = 33187;
+constexpr unsigned kTextIsCash = 33188;
+constexpr unsigned kTextAlsoBooksThere = 33189;
 
 // Whether another account has `number`; none when the accounts could not
 // all be read (the user was told why).
@@ -264,6 +270,43 @@ void TellKeptBeside(data::UnchangedRecords& unchanged, int32_t oldNumber, int32_
   }
 }
 
+// True when the bank accounts that book to the number `account` is to
+// take (a number no account has) may book to it: each bank account needs
+// a finance account of its own, so it must be a finance account, not the
+// cash account (the setting follows a renumbered cash account), and no
+// other bank account may follow it from its old number. Each bank account
+// that may not is noted in `refusals` with why; false when the bank
+// accounts could not all be read (the user was told why).
+bool BankAccountsMayTakeNumber(const data::CKonto& account, int32_t oldNumber, int32_t cash,
+                               data::AccountRefusals& refusals) {
+  const std::optional<std::vector<std::string>> waiting =
+      BankTransactions().BankAccountsOn(account.m_number);
+  if (!waiting) return false;
+  if (waiting->empty()) return true;
+  std::string why;
+  if (account.m_kind != data::kKindFinance) {
+    why = foundation::ConstructTranslatedString(kTextNotFinance);
+  } else if (cash > 0 && oldNumber == cash) {
+    why = foundation::ConstructTranslatedString(kTextIsCash);
+  } else {
+    const std::optional<std::vector<std::string>> following =
+        BankTransactions().BankAccountsOn(oldNumber);
+    if (!following) return false;
+    if (following->empty()) return true;
+    foundation::FormatTranslatedString(why, kTextAlsoBooksThere,
+                                       foundation::EscapeMarkup(following->front()));
+  }
+  for (const std::string& bank : *waiting) {
+    std::string text;
+    foundation::FormatTranslatedString(
+        text, kTextNumberOfBankAccount, foundation::EscapeMarkup(bank),
+        data::FormatAccountNumber(account.m_number),
+        foundation::EscapeMarkup(data::FormatAccountNumber(oldNumber) + " " + account.m_name), why);
+    refusals.NoteText(text);
+  }
+  return false;
+}
+
 }  // namespace
 
 int AskText(unsigned textId, unsigned style) {
@@ -410,6 +453,12 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   const int32_t newNumber = edited.m_number;
   data::CAccountCacheEntry known;
   known.SetFromAccount(seen);
+  // The cash account and the lock as the book holds them, held (before the
+  // account) while the change is written: another program's move of the
+  // cash account onto this account, or its lock, waits meanwhile.
+  data::SettingsHold settings;
+  if (!settings.Held()) return std::nullopt;
+  const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   // The account stays as it is while the change is written: another
   // program's save, delete or renumbering of it waits, and is refused past
   // the wait, so no save of it is lost with the old number.
@@ -417,6 +466,16 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   if (!data::HoldKnownAccount(holds, known, refusals)) return std::nullopt;
   data::CKonto account;
   if (!data::CheckStoreWrite(store.LoadRecord(account, seen.GetRecordId()))) return std::nullopt;
+  // The cash account stays a finance account, also one another program
+  // made the cash account since the dialog opened.
+  if (edited.m_kind != seen.m_kind && edited.m_kind != data::kKindFinance && cash > 0 &&
+      account.m_number == cash) {
+    std::string text;
+    foundation::FormatTranslatedString(text, kTextCashStaysFinance,
+                                       foundation::EscapeMarkup(AccountName(account)));
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+    return std::nullopt;
+  }
   // A bank account books only to a finance account: the kind of its
   // account stays, looked at under the hold, so that a bank account
   // another program put on the account meanwhile counts too.
@@ -470,6 +529,9 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     AskText(kTextNumberTaken, kStyleInfo);
     return std::nullopt;
   }
+  // A bank account that books to the free number would book to this
+  // account: only as its own finance account, as a delete's replacement.
+  if (!BankAccountsMayTakeNumber(account, oldNumber, cash, refusals)) return std::nullopt;
   // A booking of a locked period keeps the old number: nothing is begun.
   if (moveBookings && !CanRenumberInBookings(oldNumber, newNumber)) return std::nullopt;
   // The new number exists, on the disk, before anything moves to it.
@@ -477,11 +539,10 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   data::SetBookChanged();
   static_cast<void>(holds.Hold(account.GetRecordId()));
   bool moved = store.Sync();
-  data::COptionCache& options = data::GetOptionCache();
-  if (moved && options.GetInt(data::kOptCashAccount, 0) == oldNumber) {
+  if (moved && cash == oldNumber) {
     // A failed write of the setting was told; the cash account stays
     // the old one, which stays as long as bookings are on it.
-    static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
+    moved = data::GetOptionCache().SetInt(data::kOptCashAccount, newNumber);
   }
   moved = moved && RenumberInBanking(oldNumber, newNumber, unchanged);
   int written = 0;

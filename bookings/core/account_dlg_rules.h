@@ -115,7 +115,14 @@ bool RenumberInBanking(int32_t oldNumber, int32_t newNumber, data::UnchangedReco
 // another program stores there meanwhile), and only then is the account
 // under the old number deleted, with a last look at the bookings: one
 // left, or stored there since, keeps it beside the new one, and the user
-// is told. Returns the account as saved (with a new record id after a new
+// is told. The cash account is read as the book holds it and held (before
+// the account) meanwhile: the cash account stays a finance account, and
+// its setting follows its new number (when the setting cannot be written,
+// the old account stays beside the new one). A new number that bank
+// accounts book to already is given only when they may book to the
+// account (a finance account other than the cash account that no other
+// bank account follows onto it); otherwise each is named and nothing is
+// saved. Returns the account as saved (with a new record id after a new
 // number), none when nothing was saved (the user was told why).
 std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const data::CKonto& edited,
                                               bool moveBookings,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bookings/core/account_dlg_rules.h"
 #include "bookings/core/bank_transactions.h"
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -15,6 +16,7 @@
 #include "data/option_item.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/amounts.h"
 #include "foundation/markup_escape.h"
@@ -26,6 +28,10 @@ namespace bookings {
 namespace {
 
 constexpr unsigned kTextAccountsKept = 33109;
+constexpr unsigned kTextIsCashAccountNow = 33270;
+constexpr unsigned kTextCashNotOnBankAccount = 33252;
+constexpr unsigned kTextCashNeedsFinance = 33273;
+constexpr unsigned kTextCashMovedMeanwhile = 33274;
 
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
 // number.
@@ -183,7 +189,7 @@ bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts) {
   return true;
 }
 
-std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts) {
+std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& chosen) {
   // The accounts the cache keeps afterwards, read before anything changes.
   const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
   if (!stored) return {};
@@ -193,13 +199,34 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts
   {
     // Told when the delete ends: what stopped it before anything was
     // written, or what it left as it was.
+    data::UnchangedRecords cashKept(true);
     data::AccountRefusals refusals;
     data::UnchangedRecords unchanged;
+    // The cash account and the lock as the book holds them, held (before
+    // the accounts) while the delete runs: another program's move of the
+    // cash account onto an account to delete or a replacement waits.
+    data::SettingsHold settings;
+    if (!settings.Held()) return {};
+    const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
+    // The cash account is never deleted, also not one another program made
+    // the cash account since the user chose it: it is left out before
+    // anything moves, so its bookings keep it, and named.
+    std::vector<AccountToDelete> accounts;
+    for (const AccountToDelete& a : chosen) {
+      if (cash <= 0 || a.number != cash) {
+        accounts.push_back(a);
+        continue;
+      }
+      const data::CAccountCacheEntry known = data::GetAccountCache().GetByNumber(a.number);
+      cashKept.NoteReason(
+          data::FormatAccountNumber(a.number) + (known.name.empty() ? "" : " " + known.name),
+          kTextIsCashAccountNow);
+    }
+    if (accounts.empty()) return {};
     // The accounts to delete and those that take their bookings stay as
     // they are while the bookings move: another program's change of one
     // of them waits, and is refused past the wait.
     data::RecordHolds holds(store);
-    const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
     std::vector<HeldAccount> held;
     std::vector<NumberMove> moves;
     // The bank accounts and rules of every account that goes: those
@@ -312,6 +339,9 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   if (!stored) return -1;
   data::AccountRefusals refusals;
   data::UnchangedRecords unchanged;
+  // The lock as the book holds it, held while the bookings move.
+  data::SettingsHold settings;
+  if (!settings.Held()) return -1;
   // The account that takes the bookings stays while they move.
   data::RecordHolds holds(data::GetBookStore());
   const int32_t target = AccountIdOf(*stored, newNumber);
@@ -330,17 +360,68 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
 }
 
 bool CashAccountMayMoveTo(int32_t number) {
-  constexpr unsigned kTextCashNotOnBankAccount = 33252;
+  const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
+  if (!stored || !data::SettingsAsTheBookHoldsThem()) return false;
+  const std::string cash =
+      data::FormatAccountNumber(data::GetOptionCache().GetInt(data::kOptCashAccount, 0));
+  const auto account =
+      std::find_if(stored->begin(), stored->end(),
+                   [number](const data::CKonto& a) { return a.m_number == number; });
+  if (account == stored->end()) {
+    data::AccountRefusals refusals;
+    NoteGoneFromChart(number, refusals);
+    return false;
+  }
+  std::string text;
+  if (account->m_kind != data::kKindFinance) {
+    foundation::FormatTranslatedString(text, kTextCashNeedsFinance,
+                                       foundation::EscapeMarkup(AccountName(*account)), cash);
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    return false;
+  }
   const std::optional<std::vector<std::string>> banks = BankTransactions().BankAccountsOn(number);
   if (!banks) return false;
   if (banks->empty()) return true;
-  std::string text;
-  foundation::FormatTranslatedString(
-      text, kTextCashNotOnBankAccount, foundation::EscapeMarkup(banks->front()),
-      data::FormatAccountNumber(number),
-      data::FormatAccountNumber(data::GetOptionCache().GetInt(data::kOptCashAccount, 0)));
+  foundation::FormatTranslatedString(text, kTextCashNotOnBankAccount,
+                                     foundation::EscapeMarkup(banks->front()),
+                                     data::FormatAccountNumber(number), cash);
   foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
   return false;
+}
+
+void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
+  constexpr unsigned kTextChangeCashAccount = 406;
+  if (!data::SettingsAsTheBookHoldsThem()) return;
+  if (data::GetOptionCache().GetInt(data::kOptCashAccount, 0) != oldNumber) return;
+  if (!CashAccountMayMoveTo(newNumber)) return;
+  if (AskText(kTextChangeCashAccount, kStyleYesNo) != kReplyYes) return;
+  // Looked at again after the question, as the book holds the cash
+  // account, the account and its bank accounts now, and held while the
+  // setting is written: another program may have moved the cash account,
+  // deleted the account or put a bank account on it while the user read.
+  data::AccountRefusals refusals;
+  std::string moved;
+  {
+    data::SettingsHold settings;
+    if (!settings.Held()) return;
+    data::COptionCache& options = data::GetOptionCache();
+    const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
+    if (cash != oldNumber) {
+      foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhile,
+                                         data::FormatAccountNumber(cash));
+    } else {
+      data::RecordHolds holds(data::GetBookStore());
+      const int32_t id = data::GetAccountCache().GetByNumber(newNumber).recordId;
+      if (id == 0) {
+        NoteGoneFromChart(newNumber, refusals);
+      } else if (HoldAccounts(holds, {{id, newNumber}}, refusals) &&
+                 CashAccountMayMoveTo(newNumber)) {
+        // A failed write of the setting was told; the cash account stays.
+        static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
+      }
+    }
+  }
+  if (!moved.empty()) foundation::UserInterface().ShowMessage(moved, foundation::kMbIconWarning);
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

@@ -48,10 +48,10 @@ struct AccountToDelete {
 [[nodiscard]] bool MarkAccountsUsedInBookings(std::vector<AccountToDelete>& accounts);
 
 // Writes the replacement number into every booking field that holds an
-// account of `accounts` with a replacement (MoveBookingsOffNumbers), and
+// account of `chosen` with a replacement (MoveBookingsOffNumbers), and
 // into every bank account and recognition rule that books to one
 // (IBankTransactions::MoveBankingOffNumbers), then deletes the records of
-// `accounts` (never the cash account) and looks at the bookings, bank
+// `chosen` (never the cash account) and looks at the bookings, bank
 // accounts and rules once more; the account cache is rebuilt. The accounts
 // and their replacements are held meanwhile. A booking, bank account or rule
 // that cannot be rewritten, and a bank account or rule of an account
@@ -69,7 +69,11 @@ struct AccountToDelete {
 // changed, when the accounts or bookings could not all be read, an account
 // or replacement was deleted or renumbered or is held by another program,
 // or a bank account may not take its replacement (the user was told why).
-std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& accounts);
+// The cash account and the lock are read as the book holds them and held
+// before the accounts (data::SettingsHold): an account of `chosen` that
+// is the cash account then (another program may have made it so) is left
+// out before anything moves, and named; the cash account is never deleted.
+std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& chosen);
 
 // One account number moved in the bookings.
 struct NumberMove {
@@ -119,13 +123,25 @@ bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
 // rest).
 int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber);
 
-// True when the cash-account setting may move to account `number`: no
-// bank account books to it (a bank account never books to the cash
-// account). False after the message why, or when the bank accounts could
-// not all be read (the user was told why).
+// True when the cash-account setting may move to account `number` as the
+// book holds it now: it is a finance account (the cash account is one), and
+// no bank account books to it (a bank account never books to the cash
+// account). False after the message why, also when it is gone, or when the
+// accounts or bank accounts could not all be read (the user was told why).
 bool CashAccountMayMoveTo(int32_t number);
 
-// True when the daily cash lock is on and the cash account is `a` or `b`:
+// After `oldNumber` was replaced by `newNumber` in the bookings: when
+// `oldNumber` is the cash account and the setting may move to `newNumber`
+// (CashAccountMayMoveTo), asks (406) whether `newNumber` is to be the cash
+// account from now on. On Yes it looks again, as the book holds the cash
+// account and the account then, holding both while the setting is written:
+// a cash account another program moved meanwhile stays where it is now
+// (told), and so does one whose new account was deleted, renumbered, given
+// a bank account or made an income or expense account meanwhile (told).
+void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber);
+
+// True when the daily cash lock is on and the cash account is `a` or `b`,
+// as the program's copy of the settings has them (read anew first):
 // then the cash account's number cannot be replaced.
 bool CashAccountLockedForReplace(int32_t a, int32_t b);
 

@@ -12,6 +12,7 @@
 #include "data/booking_text.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "data/vat_rate.h"
 #include "foundation/text_lookup.h"
@@ -100,7 +101,11 @@ bool CheckLocks(BookingEntry& entry, IValidationQuestions& questions, Validation
       refusal = Stay();
       return false;
     }
-    options.SetUInt(data::kOptLockedUntil, newLock.GetPacked());
+    // Another program may have locked further meanwhile: never back.
+    if (!data::MovePeriodLockTo(newLock)) {
+      refusal = Stay();
+      return false;
+    }
   }
   const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
   if (!data::GetSettingYmdDate(data::kOptCashLockStart).IsEmpty() && cash != 0 &&
@@ -159,6 +164,9 @@ int32_t NextDocumentNumber(const foundation::CDate& date, int32_t financeAccount
 
 ValidationResult ValidateBooking(BookingEntry& entry, IValidationQuestions& questions,
                                  const foundation::CDate& today) {
+  // The lock, the cash account and the use of VAT as the book holds them
+  // now: another program may have changed them since this one read them.
+  if (!data::SettingsAsTheBookHoldsThem()) return Stay();
   data::COptionCache& options = data::GetOptionCache();
   ValidationResult refusal;
   entry.cashLockUntil = foundation::CDate();

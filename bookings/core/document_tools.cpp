@@ -9,6 +9,7 @@
 #include "data/booking_text.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/markup_escape.h"
 #include "foundation/message_box_flags.h"
@@ -80,6 +81,12 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose) {
 
 DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& rows) {
   DocumentNumberSearch result;
+  // The lock as the book holds it, held while the numbers are written.
+  data::SettingsHold settings;
+  if (!settings.Held()) {
+    result.locked = true;
+    return result;
+  }
   std::vector<data::CBuchung> stored;
   std::vector<data::CBuchung> changes;
   std::map<int32_t, int32_t> numbers;
@@ -118,6 +125,8 @@ std::string FormatDocumentNumberSearch(const DocumentNumberSearch& result) {
 }
 
 int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
+  data::SettingsHold settings;
+  if (!settings.Held()) return 0;
   std::vector<data::CBuchung> changes;
   for (int32_t id : rows) {
     data::CBuchung booking;

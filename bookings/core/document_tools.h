@@ -20,7 +20,9 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose);
 struct DocumentNumberSearch {
   int found = 0;
   int notFound = 0;
-  bool locked = false;  // a booking to change is locked: nothing was changed
+  // Nothing was changed: a booking to change is locked, or the lock could
+  // not be read as the book holds it (the user was told).
+  bool locked = false;
 };
 
 // For every income booking of `rows` without document number whose linked

@@ -17,6 +17,7 @@
 #include "data/eu_country.h"
 #include "data/record_changes.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "data/vat_rate.h"
 #include "foundation/markup_escape.h"
@@ -210,6 +211,15 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
   std::vector<data::CBuchung> changes;  // as they become
   std::vector<size_t> changeOrders;     // the order of each change
 
+  // The lock as the book holds it, held while the bookings change: one
+  // another program switched on since this program read it counts.
+  data::SettingsHold settings;
+  if (!settings.Held()) {
+    EuVatImportResult refused;
+    refused.unread = true;
+    payments.orders = allOrders;
+    return refused;
+  }
   data::CBuchung booking;
   while (booking.ReadNext()) {
     if (open.empty()) {

@@ -16,10 +16,14 @@
 #include "foundation/text_lookup.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
+#include "tests/support/foreign_lock.h"
+#include "tests/support/settings_of_another_program.h"
 #include "ui/controls/option_ctrl.h"
 
 namespace app::test {
 namespace {
+
+using taldor::test::TheyStoreSetting;
 
 class SettingsDialogsTest : public BookDialogsTest {};
 
@@ -181,25 +185,6 @@ TEST_F(SettingsDialogsTest, BookSettingsChangeThePassword) {
   ExpectNoProblems(answers);
 }
 
-// Another program with book `path` stores `value` under setting `key`.
-void TheyStoreSetting(const std::string& path, int32_t key, const std::string& value) {
-  int32_t id = 0;
-  data::COptionItem item;
-  while (item.ReadNext()) {
-    if (item.GetKey() == key) id = item.GetRecordId();
-  }
-  data::CVarBase other;
-  other.SetFileName(path);
-  if (id == 0) {
-    data::COptionItem added(key, value);
-    ASSERT_TRUE(other.InsertRecord(added));
-    return;
-  }
-  ASSERT_TRUE(other.LoadRecord(item, id));
-  item.SetValue(value);
-  ASSERT_TRUE(other.UpdateRecord(item));
-}
-
 // Regression: OK of the book settings wrote every setting as the dialog
 // showed it: a currency, VAT use or adviser's address another program saved
 // while the dialog was open was set back in silence, also when the user
@@ -224,9 +209,10 @@ TEST_F(SettingsDialogsTest, BookSettingsKeepWhatAnotherProgramChangedMeanwhile) 
       {"their mail, our currency", kMail, "a@example.org", "CHF", "", "", "CHF", "a@example.org"},
       {"both typed the same mail", kMail, "b@example.org", "EUR", "b@example.org", "", "EUR",
        "b@example.org"},
-      {"both the mail", kMail, "a@example.org", "EUR", "b@example.org", "Berater E-Mail", "", ""},
+      {"both the mail", kMail, "a@example.org", "EUR", "b@example.org",
+       "Berater E-Mail: 'a@example.org'", "", ""},
       {"both the currency, and our mail", data::kOptCurrency, "USD", "CHF", "b@example.org",
-       "Währung", "", ""},
+       "Währung: 'USD'", "", ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -268,6 +254,69 @@ TEST_F(SettingsDialogsTest, BookSettingsKeepWhatAnotherProgramChangedMeanwhile) 
     EXPECT_EQ(options.GetCurrency(), c.ourCurrency);
     EXPECT_EQ(options.GetMailRecipient(), c.ourMail);
   }
+}
+
+// Regression: the book settings dialog showed the settings as this program
+// read them when it opened the book: a currency and an adviser's address
+// another program stored since were not shown. Now it shows what the book
+// holds when it opens.
+TEST_F(SettingsDialogsTest, BookSettingsShowWhatTheBookHoldsNow) {
+  const std::string path = MakeBook("gezeigt.tdr");
+  ASSERT_EQ(data::GetOptionCache().GetCurrency(), "EUR");
+  taldor::test::TheyStoreSetting(path, data::kOptCurrency, "USD");
+  taldor::test::TheyStoreSetting(path, data::kOptMailRecipient, "berater@example.org");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(kBookSettingsDialog, [](ui::CNewDialog& dialog) {
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookCurrency)), "USD");
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookMail)), "berater@example.org");
+    EXPECT_NE(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookSeparator)).find("34,56 USD"),
+              std::string::npos);
+    return ui::kIdCancel;
+  });
+  EXPECT_FALSE(RunBookSettings(nullptr));
+  ExpectNoProblems(answers);
+}
+
+// Regression: an OK of the book settings whose setting record another
+// program held past the wait wrote the other settings, closed as saved and
+// left the program's copy on the refused value. Now nothing is written, the
+// setting is named, the dialog stays open with the entry, and the copy
+// holds what the book holds.
+TEST_F(SettingsDialogsTest, BookSettingsWhoseRecordAnotherProgramHoldsAreNotSaved) {
+  const std::string path = MakeBook("gehalten.tdr");
+  data::COptionCache& options = data::GetOptionCache();
+  ASSERT_TRUE(options.SetString(data::kOptCurrency, "EUR"));
+  const int32_t id = options.RecordIdOf(data::kOptCurrency);
+  ASSERT_NE(id, 0);
+  taldor::test::ForeignLock held(
+      path, static_cast<off_t>(data::CVarBase::kRecordLockOffset + static_cast<uint64_t>(id)), 1);
+  ASSERT_TRUE(held.Locked());
+  ui::ScriptedAnswers answers;
+  bool stillOpen = false;
+  answers.AnswerDialog(kBookSettingsDialog, [&stillOpen](ui::CNewDialog& dialog) {
+    ui::ScriptedAnswers::TypeText(dialog, kIdBookMail, "berater@example.org");
+    ui::ScriptedAnswers::TypeText(dialog, kIdBookCurrency, "CHF");
+    ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+    // Kept open with the entry.
+    stillOpen = !dialog.IsEnded();
+    EXPECT_EQ(ui::GetWindowCaption(dialog.GetDlgItem(kIdBookCurrency)), "CHF");
+    return ui::kIdCancel;
+  });
+  answers.AnswerMessage(ui::kIdOk, "Einstellungen nicht gespeichert");
+  EXPECT_FALSE(RunBookSettings(nullptr));
+  EXPECT_TRUE(stillOpen);
+  ExpectNoProblems(answers);
+  held.Release();
+  ASSERT_EQ(answers.Shown().size(), 2u);
+  EXPECT_NE(answers.Shown()[1].text.find("Währung"), std::string::npos) << answers.Shown()[1].text;
+  EXPECT_NE(answers.Shown()[1].text.find("gerade"), std::string::npos) << answers.Shown()[1].text;
+  // Nothing written, and the copy holds what the book holds.
+  EXPECT_EQ(options.GetCurrency(), "EUR");
+  EXPECT_EQ(options.GetMailRecipient(), "");
+  data::COptionCache book;
+  book.Load();
+  EXPECT_EQ(book.GetCurrency(), "EUR");
+  EXPECT_EQ(book.GetMailRecipient(), "");
 }
 
 TEST(BookSettingsRules, ProposedLockDateIsTheEndOfThePreviousMonth) {

@@ -37,6 +37,7 @@
 #include "tests/support/delayed_save.h"
 #include "tests/support/deleted_or_saved_anew.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/settings_of_another_program.h"
 
 namespace banking {
 namespace {
@@ -535,7 +536,7 @@ TEST_F(BankBooking, CollectiveBookingWithOneSetOfAccounts) {
   choice.feeVatRate = 0;
   choice.takePayer = false;
   choice.takePurpose = true;
-  const BankBookingCount count = BookTransactionsCollectively(bank_, {c, a, b}, choice, CDate());
+  const BankBookingCount count = BookTransactionsCollectively(bank_, {c, a, b}, choice);
   EXPECT_EQ(count.processed, 3);
   EXPECT_EQ(count.skipped, 0);
 
@@ -566,7 +567,7 @@ TEST_F(BankBooking, CollectiveBookingWithOneSetOfAccounts) {
   }
   EXPECT_EQ(Load(d).m_flags[kItemFlagBooked], 0);
   EXPECT_TRUE(BookingsOf(d).empty());
-  ShowCollectiveBookingMessage(count, CDate());
+  ShowCollectiveBookingMessage(count);
   EXPECT_TRUE(messages_.messages.empty());
 }
 
@@ -588,7 +589,7 @@ TEST_F(BankBooking, CollectiveBookingTexts) {
     CollectiveBookingChoice choice;
     choice.takePayer = c.payer;
     choice.takePurpose = c.purpose;
-    BookTransactionsCollectively(bank_, {id}, choice, CDate());
+    BookTransactionsCollectively(bank_, {id}, choice);
     const std::vector<data::CBuchung> bookings = BookingsOf(id);
     ASSERT_EQ(bookings.size(), 1u) << c.text;
     EXPECT_EQ(bookings[0].m_text, c.text);
@@ -599,20 +600,93 @@ TEST_F(BankBooking, CollectiveBookingSkipsTheLockedPeriod) {
   const int32_t locked = Store(NewItem(-100, 0, CDate(30, 4, 2024)));
   const int32_t open = Store(NewItem(-100, 0, CDate(1, 5, 2024)));
   LockUntil(CDate(30, 4, 2024));
-  const CDate lockDate = GetBankingLockDate();
-  EXPECT_EQ(lockDate, CDate(30, 4, 2024));
+  EXPECT_EQ(GetBankingLockDate(), CDate(30, 4, 2024));
   const BankBookingCount count =
-      BookTransactionsCollectively(bank_, {locked, open}, CollectiveBookingChoice(), lockDate);
+      BookTransactionsCollectively(bank_, {locked, open}, CollectiveBookingChoice());
+  EXPECT_EQ(count.lockDate, CDate(30, 4, 2024));
   EXPECT_EQ(count.processed, 1);
   EXPECT_EQ(count.skipped, 1);
   EXPECT_EQ(Load(locked).m_flags[kItemFlagBooked], 0);
   EXPECT_TRUE(BookingsOf(locked).empty());
   EXPECT_NE(Load(open).m_flags[kItemFlagBooked], 0);
-  ShowCollectiveBookingMessage(count, lockDate);
+  ShowCollectiveBookingMessage(count);
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_TRUE(messages_.Showed(371));
   EXPECT_NE(messages_.messages[0].first.find(" 2024 "), std::string::npos)
       << messages_.messages[0].first;
+}
+
+// Regression: a booking from the bank decided from the lock as this program
+// had read it: a lock another program switched on since (while the list
+// was shown, or while the booking dialog was open) was not seen, and the
+// transaction was booked into the period it locked. Now each road reads
+// the lock as the book holds it and holds it while it books: the
+// transaction stays open, nothing is booked and the lock is told.
+TEST_F(BankBooking, BookingFromTheBankReadsTheLockAnotherProgramSwitchedOn) {
+  enum class Road { kByHand, kCollectively, kByRule };
+  const struct {
+    const char* what;
+    Road road;
+  } cases[] = {
+      {"by hand, locked while the dialog is open", Road::kByHand},
+      {"collectively", Road::kCollectively},
+      {"by its rule", Road::kByRule},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A book of its own for each road, not locked yet.
+    if (&c != &cases[0]) SetUp();
+    CRegel rule;
+    rule.m_bookingAccount1 = 4210;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    CBankingItem open = NewItem(-10000, 0, CDate(10, 5, 2024));
+    open.m_ruleId = rule.GetRecordId();
+    const int32_t id = Store(open);
+    ASSERT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 0);
+    messages_.messages.clear();
+    const auto lock = [this] { taldor::test::TheyLockUntil(path_, CDate(31, 12, 2030)); };
+    switch (c.road) {
+      case Road::kByHand: {
+        answers_ = {{.account = 4210}};
+        CBankingItem item = Load(id);
+        ManualBookingPasses passes;
+        const EditBookingFunction dialog = Dialog();
+        const auto lockingDialog = [&](data::CBuchung& booking,
+                                       const data::StoreBookingFunction& store) {
+          lock();
+          return dialog(booking, store);
+        };
+        EXPECT_EQ(BookTransactionManually(bank_, item, lockingDialog, passes),
+                  ManualBookingResult::kCancelled);
+        EXPECT_EQ(refusedStores_, 1) << "the dialog stayed open";
+        refusedStores_ = 0;
+        break;
+      }
+      case Road::kCollectively: {
+        lock();
+        CollectiveBookingChoice choice;
+        choice.amountAccount = 4210;
+        const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice);
+        EXPECT_EQ(count.skipped, 1);
+        ShowCollectiveBookingMessage(count);
+        break;
+      }
+      case Road::kByRule: {
+        lock();
+        const BankBookingCount count = BookRecognisedTransactions(bank_, {id});
+        EXPECT_EQ(count.skipped, 1);
+        ShowRecognisedBookingMessages(count);
+        break;
+      }
+    }
+    EXPECT_TRUE(BookingsOf(id).empty());
+    EXPECT_EQ(Load(id).m_flags[kItemFlagBooked], 0);
+    EXPECT_EQ(Load(id).m_bookedSum, 0);
+    ASSERT_EQ(messages_.messages.size(), 1u) << "the lock told once";
+    const std::string told = messages_.messages[0].first;
+    EXPECT_NE(told.find(c.road == Road::kByHand ? "31.12.2030" : "2030"), std::string::npos)
+        << told;
+  }
 }
 
 TEST_F(BankBooking, LockDateNeedsTheLockMode) {
@@ -659,8 +733,8 @@ TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
   otherAccount.m_ruleId = rent.GetRecordId();
   const int32_t foreign = Store(otherAccount);
 
-  const CDate lockDate(31, 5, 2024);
-  const BankBookingCount count = BookRecognisedTransactions(bank_, lockDate);
+  LockUntil(CDate(31, 5, 2024));
+  const BankBookingCount count = BookRecognisedTransactions(bank_);
   EXPECT_EQ(count.processed, 2);
   EXPECT_EQ(count.skipped, 1);
 
@@ -691,7 +765,7 @@ TEST_F(BankBooking, RecognisedTransactionsAreBookedByTheirRule) {
     EXPECT_EQ(stored.GetLastUsedDate(), lastUsed) << id;
   }
 
-  ShowRecognisedBookingMessages(count, lockDate);
+  ShowRecognisedBookingMessages(count);
   ASSERT_EQ(messages_.messages.size(), 2u);
   EXPECT_EQ(messages_.messages[0].first.rfind("<h1>2 Umsätze", 0), 0u)
       << messages_.messages[0].first;
@@ -747,11 +821,9 @@ TEST_F(BankBooking, ARateNoVatRateCanBeBooksNothingByRuleOrCollectively) {
       choice.feeAccount = withFee ? 4970 : 0;
       choice.feeVatRate = c.feeRate;
       messages_.messages.clear();
-      const BankBookingCount count =
-          rule ? BookRecognisedTransactions(bank_, CDate())
-               : BookTransactionsCollectively(bank_, {id}, choice, CDate());
-      rule ? ShowRecognisedBookingMessages(count, CDate())
-           : ShowCollectiveBookingMessage(count, CDate());
+      const BankBookingCount count = rule ? BookRecognisedTransactions(bank_)
+                                          : BookTransactionsCollectively(bank_, {id}, choice);
+      rule ? ShowRecognisedBookingMessages(count) : ShowCollectiveBookingMessage(count);
       EXPECT_EQ(count.processed, c.named ? 0 : 1) << where;
       EXPECT_EQ(count.failed, 0) << where;
       EXPECT_EQ(count.refusedRates.size(), c.named ? 1u : 0u) << where;
@@ -790,7 +862,7 @@ TEST_F(BankBooking, ACountOfOneReadsInTheSingular) {
   count.processed = 1;
   count.failed = 1;
   count.kept = 1;
-  ShowRecognisedBookingMessages(count, CDate(31, 5, 2024));
+  ShowRecognisedBookingMessages(count);
   ASSERT_EQ(messages_.messages.size(), 3u);
   EXPECT_EQ(messages_.messages[0].first.rfind("<h1>1 Umsatz wurde automatisch gebucht", 0), 0u)
       << messages_.messages[0].first;
@@ -828,7 +900,7 @@ TEST_F(BankBooking, RecognisedBookingOfAPartlyBookedTransactionBooksOnlyTheRest)
     item.m_bookedSum = c.bookedSum;
     item.m_bookingAccounts = "4900";
     const int32_t id = Store(item);
-    const BankBookingCount count = BookRecognisedTransactions(bank_, CDate());
+    const BankBookingCount count = BookRecognisedTransactions(bank_);
     EXPECT_EQ(count.processed, 1) << c.method;
     std::vector<int32_t> amounts;
     for (const data::CBuchung& booking : BookingsOf(id)) {
@@ -866,7 +938,7 @@ TEST_F(BankBooking, AFailedSecondRuleBookingLeavesTheTransactionOpenAndIsReporte
   item.m_ruleId = rule.GetRecordId();
   const int32_t id = Store(item);
 
-  const BankBookingCount count = BookRecognisedTransactions(bank_, CDate());
+  const BankBookingCount count = BookRecognisedTransactions(bank_);
   EXPECT_EQ(count.processed, 0);
   EXPECT_EQ(count.failed, 1);
   EXPECT_TRUE(BookingsOf(id).empty()) << "the main booking is taken back";
@@ -875,7 +947,7 @@ TEST_F(BankBooking, AFailedSecondRuleBookingLeavesTheTransactionOpenAndIsReporte
   EXPECT_EQ(stored.m_bookingAccounts, "");
   EXPECT_EQ(stored.m_bookedSum, 0);
 
-  ShowRecognisedBookingMessages(count, CDate());
+  ShowRecognisedBookingMessages(count);
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_TRUE(messages_.Showed(5722));
   EXPECT_FALSE(messages_.Showed(252));
@@ -940,8 +1012,8 @@ TEST_F(BankBooking, CollectiveAndRuleBookingTakeBackWhatATransactionCannotCount)
     CollectiveBookingChoice choice;
     choice.amountAccount = 4210;
     const BankBookingCount count =
-        byRule ? BookRecognisedTransactions(bank_, CDate())
-               : BookTransactionsCollectively(bank_, {refused, booked}, choice, CDate());
+        byRule ? BookRecognisedTransactions(bank_)
+               : BookTransactionsCollectively(bank_, {refused, booked}, choice);
     EXPECT_EQ(count.failed, 1) << byRule;
     EXPECT_EQ(count.processed, 1) << byRule;
     EXPECT_EQ(count.kept, 0) << byRule;
@@ -1028,9 +1100,8 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     choice.amountAccount = 4210;
     // The rule booking is given the transactions the list showed as
     // recognised.
-    const BankBookingCount count = c.byRule
-                                       ? BookRecognisedTransactions(bank_, CDate(), ids)
-                                       : BookTransactionsCollectively(bank_, ids, choice, CDate());
+    const BankBookingCount count = c.byRule ? BookRecognisedTransactions(bank_, ids)
+                                            : BookTransactionsCollectively(bank_, ids, choice);
     taldor::test::PendingLanding() = nullptr;
     EXPECT_EQ(count.processed, c.processed);
     EXPECT_EQ(count.failed, 0);
@@ -1055,9 +1126,9 @@ TEST_F(BankBooking, TransactionsAnotherProgramBooksMeanwhileAreNamedNotBookedTwi
     EXPECT_EQ(other.m_bookingAccounts, "4900") << "the other program's booking stays";
     EXPECT_TRUE(BookingsOf(theirs).empty()) << "booked once, by the other program";
     if (c.byRule) {
-      ShowRecognisedBookingMessages(count, CDate());
+      ShowRecognisedBookingMessages(count);
     } else {
-      ShowCollectiveBookingMessage(count, CDate());
+      ShowCollectiveBookingMessage(count);
     }
     EXPECT_FALSE(messages_.Showed(5722));
     EXPECT_TRUE(messages_.Showed(29163));
@@ -1096,8 +1167,8 @@ TEST_F(BankBooking, ATransactionAnotherProgramDeletesWhileItIsBookedIsToldAsDele
     CollectiveBookingChoice choice;
     choice.amountAccount = 4210;
     const BankBookingCount count =
-        byRule ? BookRecognisedTransactions(bank_, CDate(), {mine, theirs})
-               : BookTransactionsCollectively(bank_, {mine, theirs}, choice, CDate());
+        byRule ? BookRecognisedTransactions(bank_, {mine, theirs})
+               : BookTransactionsCollectively(bank_, {mine, theirs}, choice);
     taldor::test::PendingLanding() = nullptr;
     EXPECT_EQ(count.processed, 1);
     EXPECT_EQ(count.gone, 1);
@@ -1109,9 +1180,9 @@ TEST_F(BankBooking, ATransactionAnotherProgramDeletesWhileItIsBookedIsToldAsDele
     CBankingItem gone;
     EXPECT_FALSE(data::GetBookStore().LoadRecord(gone, theirs)) << "deleted by the other program";
     if (byRule) {
-      ShowRecognisedBookingMessages(count, CDate());
+      ShowRecognisedBookingMessages(count);
     } else {
-      ShowCollectiveBookingMessage(count, CDate());
+      ShowCollectiveBookingMessage(count);
     }
     EXPECT_TRUE(messages_.Showed(29165));
     EXPECT_FALSE(messages_.Showed(5722));
@@ -1146,7 +1217,7 @@ TEST_F(BankBooking, CollectiveBookingOfAPartlyBookedTransactionBooksOnlyTheRest)
     choice.amountAccount = 4210;
     choice.feeAccount = 4970;
     const CollectiveSummary summary = SummariseMarkedTransactions(bank_.GetRecordId(), {id});
-    const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice, CDate());
+    const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice);
     EXPECT_EQ(count.processed, 1) << c.bookedSum;
     std::vector<std::pair<int32_t, int32_t>> made;
     int64_t total = 0;
@@ -1160,7 +1231,7 @@ TEST_F(BankBooking, CollectiveBookingOfAPartlyBookedTransactionBooksOnlyTheRest)
     EXPECT_NE(stored.m_flags[kItemFlagBooked], 0);
     EXPECT_EQ(stored.m_bookedSum, c.bookedSum + total) << c.bookedSum;
     // Marked again after booking, it is not booked twice.
-    EXPECT_EQ(BookTransactionsCollectively(bank_, {id}, choice, CDate()).processed, 0);
+    EXPECT_EQ(BookTransactionsCollectively(bank_, {id}, choice).processed, 0);
     EXPECT_EQ(BookingsOf(id).size(), c.bookings.size());
   }
 }
@@ -1173,11 +1244,11 @@ TEST_F(BankBooking, BookingWhileAnotherProgramHoldsTheBookBooksNothingAndSaysWhy
   ASSERT_TRUE(foreign.Locked());
   CollectiveBookingChoice choice;
   choice.amountAccount = 4210;
-  const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice, CDate());
+  const BankBookingCount count = BookTransactionsCollectively(bank_, {id}, choice);
   foreign.Release();
   EXPECT_EQ(count.processed, 0);
   EXPECT_TRUE(count.readFailed);
-  ShowCollectiveBookingMessage(count, CDate());
+  ShowCollectiveBookingMessage(count);
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_TRUE(messages_.Showed(data::kBookHeldWalkMessage));
   EXPECT_TRUE(BookingsOf(id).empty());
@@ -1228,9 +1299,9 @@ TEST_F(BankBooking, ATransactionIsNotBookedOnAnAccountAnotherProgramDeletedMeanw
       } else {
         CollectiveBookingChoice choice;
         choice.amountAccount = kRent;
-        const BankBookingCount count =
-            road == Road::kRule ? BookRecognisedTransactions(bank_, CDate())
-                                : BookTransactionsCollectively(bank_, {id}, choice, CDate());
+        const BankBookingCount count = road == Road::kRule
+                                           ? BookRecognisedTransactions(bank_)
+                                           : BookTransactionsCollectively(bank_, {id}, choice);
         EXPECT_EQ(count.processed, c.written ? 1 : 0);
         EXPECT_EQ(count.failed, c.written ? 0 : 1);
       }
@@ -1440,7 +1511,8 @@ TEST_F(BankBooking, RecognisedBookingMessages) {
     BankBookingCount count;
     count.processed = c.processed;
     count.skipped = c.skipped;
-    ShowRecognisedBookingMessages(count, CDate(31, 5, 2024));
+    count.lockDate = CDate(31, 5, 2024);
+    ShowRecognisedBookingMessages(count);
     ASSERT_EQ(messages_.messages.size(), c.ids.size()) << c.processed << "/" << c.skipped;
     for (unsigned id : c.ids) EXPECT_TRUE(messages_.Showed(id)) << id;
     for (const auto& m : messages_.messages) EXPECT_EQ(m.second, 0x40u);

@@ -31,6 +31,7 @@
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_answers.h"
+#include "tests/support/settings_of_another_program.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -643,6 +644,31 @@ TEST_F(BookingsPageTest, PastingSeveralCopiesRenumbersThemAfterTheHighest) {
   EXPECT_EQ(days, (std::vector<int>{20240220, 20240229}));
 }
 
+// Regression: pasting several bookings decided from the lock as this
+// program had read it: copies were pasted into a month another program had
+// locked since. Now the paste reads the lock as the book holds it (and
+// holds it while the copies are stored): nothing is pasted, and the lock
+// date is told.
+TEST_F(BookingsPageTest, PastingIntoAMonthAnotherProgramLockedPastesNothing) {
+  const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, 2024)).GetRecordId();
+  const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, 2024)).GetRecordId();
+  foundation::GetSharedPeriod() = foundation::CPeriod(20240201u, 20240229u);
+  OpenPage(3);
+  taldor::test::TheyLockUntil(data::GetBookStore().GetFileName(), Date(31, 12, 2030));
+  foundation::CopiedBookingIds().Clear();
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(a));
+  foundation::CopiedBookingIds().Add(static_cast<uint32_t>(b));
+  ui_.messages.clear();
+  page_->OnCommand(kCmdPasteBookings);
+  int bookings = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) ++bookings;
+  EXPECT_EQ(bookings, 2) << "no copy pasted";
+  EXPECT_EQ(List().GetItemCount(), 1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("31.12.2030"), std::string::npos) << ui_.messages[0].first;
+}
+
 // Pasting several numbered copies after a booking numbered near 2147483647
 // gave the last copies numbers past it, which overflowed to negative ones:
 // when too few numbers follow the highest, nothing is pasted and the booking
@@ -800,6 +826,57 @@ TEST_F(BookingsPageTest, OpeningBalanceBeforeALockedMonthIsRefused) {
   ui::ScriptedAnswers::RunPostedCommands();
   EXPECT_EQ(data::GetAccountCache().GetByNumber(kCash).openingBalance, 0);
   EXPECT_EQ(ui_.messages.size(), 1u) << "the lock is reported";
+}
+
+// Regression: the opening balance was written as the dialog checked it
+// when it opened: a lock another program switched on over the months after
+// it while the dialog was open was not seen, nor that it made the account
+// the cash account, whose opening balance may not be negative. Now both are
+// looked at again as the book holds them when the balance is written.
+TEST_F(BookingsPageTest, AnOpeningBalanceIsWrittenOnlyAsTheBookHoldsTheLockAndCashAccountNow) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;
+    const char* told;
+  } cases[] = {
+      {"locked",
+       [](const std::string& path) { taldor::test::TheyLockUntil(path, Date(31, 12, 2030)); },
+       "31.12.2030"},
+      {"made the cash account",
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
+       },
+       "Kassensaldo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(kBank, kRevenue, 500, Date(5, 1, 2024));
+    OpenPage(2);
+    const std::string path = data::GetBookStore().GetFileName();
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kOpeningBalanceDialog, [&](ui::CNewDialog& dialog) {
+      auto& saldo = static_cast<SaldoDlg&>(dialog);
+      saldo.m_nBalance = -20000;
+      saldo.UpdateData(false);
+      c.meanwhile(path);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return 0;
+    });
+    ui_.messages.clear();
+    Select({0});
+    page_->OnCommand(ui::kCmdEditBookings);
+    ui::ScriptedAnswers::RunPostedCommands();
+    for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+    data::CKonto bank;
+    EXPECT_TRUE(
+        data::GetBookStore().LoadRecord(bank, data::GetAccountCache().GetByNumber(kBank).recordId));
+    EXPECT_EQ(bank.m_openingBalance, 0) << "not written";
+    EXPECT_EQ(ui_.messages.size(), 1u);
+    const std::string told = ui_.messages.empty() ? "" : ui_.messages[0].first;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    page_.reset();
+    SetUp();
+  }
 }
 
 TEST_F(BookingsPageTest, PastingOneBankBookingIntoTheCashBookTurnsItRound) {

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "data/booking_documents.h"
+#include "data/booking_numbers.h"
 #include "data/booking_operations.h"
+#include "data/booking_text.h"
+#include "data/settings_hold.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/settings_of_another_program.h"
 
 namespace data::test {
 namespace {
@@ -135,6 +142,193 @@ TEST_F(BookingLockTest, EveryChangePathRefusesALockedBooking) {
   fresh.m_date = Date(2, 1, 2024);
   EXPECT_TRUE(EditWithDialog(fresh, nullptr, 0));
   EXPECT_EQ(dialogs_.bookingDialogRuns, 1);
+}
+
+// Regression: every write the closing lock forbids decided from the lock as
+// this program had read it when it opened the book: a lock another program
+// switched on since was not seen, and a booking of 01.01.2024 was changed,
+// deleted or renumbered inside the period it locked. Now each reads the
+// lock as the book holds it when it writes (under the hold of the lock's
+// settings): nothing is written and the lock date is told. A lock switched
+// on while a dialog or question was open counts as well; the booking
+// dialog then stays open with the entry.
+TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitchedOn) {
+  const foundation::CDate lockDate = Date(31, 12, 2030);
+  struct Road {
+    const char* what;
+    bool whileOpen;  // the other program locks while the dialog or question is open
+    int dialogRuns;  // how often the booking dialog was shown: again after a refused save
+    // Runs the write on `jan` (stored, number 5) and `janNext` (number 6);
+    // `lock` locks the book as the other program does. True when it wrote.
+    std::function<bool(CBuchung& jan, CBuchung& janNext, const std::function<void()>& lock)> write;
+  };
+  auto editJan = [this](CBuchung& jan, CBuchung&, const std::function<void()>& lock) {
+    int runs = 0;
+    dialogs_.booking = [&runs, &lock](BookingDialogValues& values) {
+      if (++runs > 1) return false;
+      lock();
+      values.amount = 200;
+      return true;
+    };
+    return EditWithDialog(jan, nullptr, 0, StoreEditedBooking);
+  };
+  auto newInJan = [this](CBuchung&, CBuchung&, const std::function<void()>& lock) {
+    int runs = 0;
+    dialogs_.booking = [&runs, &lock](BookingDialogValues& values) {
+      if (++runs > 1) return false;
+      lock();
+      values.bookingAccount = kRevenue;
+      values.amount = 300;
+      return true;
+    };
+    CBuchung booking;
+    booking.m_financeAccount = kBank;
+    booking.m_date = Date(15, 1, 2024);
+    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+  };
+  auto multiEdit = [this](CBuchung& jan, CBuchung& janNext, const std::function<void()>& lock) {
+    dialogs_.multiWhileOpen = lock;
+    dialogs_.multiApply = [](CBuchung& booking) {
+      booking.m_text = "Geändert";
+      return true;
+    };
+    return EditSeveralBookings(
+        {static_cast<uint32_t>(jan.GetRecordId()), static_cast<uint32_t>(janNext.GetRecordId())},
+        nullptr);
+  };
+  auto askAndDelete = [this](CBuchung& jan, CBuchung&, const std::function<void()>& lock) {
+    ui_.onMessage = [&lock](const std::string& text) {
+      if (text.find("löschen") != std::string::npos) lock();
+    };
+    const bool deleted = !AskAndDeleteBookings({static_cast<uint32_t>(jan.GetRecordId())}).empty();
+    ui_.onMessage = nullptr;
+    return deleted;
+  };
+  const Road roads[] = {
+      {"its dialog saved, locked before", false, 0, editJan},
+      {"its dialog saved, locked while the dialog is open", true, 2, editJan},
+      {"a new booking of its period saved", true, 2, newInJan},
+      {"multi-edited, locked before", false, 0, multiEdit},
+      {"multi-edited, locked while the dialog is open", true, 0, multiEdit},
+      {"deleted after the question, locked before", false, 0, askAndDelete},
+      {"deleted after the question, locked while it is asked", true, 0, askAndDelete},
+      {"deleted by its id", false, 0,
+       [](CBuchung& jan, CBuchung&, const std::function<void()>&) {
+         return DeleteBookingsById({static_cast<uint32_t>(jan.GetRecordId())}) != 0;
+       }},
+      {"deleted", false, 0,
+       [](CBuchung& jan, CBuchung&, const std::function<void()>&) { return Delete(jan) != 0; }},
+      {"the later numbers raised", false, 0,
+       [](CBuchung& jan, CBuchung&, const std::function<void()>&) {
+         return IncrementLaterDocumentNumbers(jan.GetRecordId()) != 0;
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    dialogs_.bookingDialogRuns = 0;
+    dialogs_.multiWhileOpen = nullptr;
+    CBuchung jan = Store(kBank, kRevenue, 100, Date(1, 1, 2024), 5);
+    CBuchung janNext = Store(kBank, kRevenue, 100, Date(2, 1, 2024), 6);
+    // This program has read the settings; the other one locks the book.
+    ASSERT_EQ(GetOptionCache().GetInt(kOptLockMode, 0), 0);
+    bool locked = false;
+    auto lock = [this, &locked, &lockDate] {
+      if (locked) return;
+      locked = true;
+      taldor::test::TheyLockUntil(path_, lockDate);
+    };
+    if (!road.whileOpen) lock();
+    ui_.messages.clear();
+    EXPECT_FALSE(road.write(jan, janNext, lock));
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(LockMessages(), 1u) << "the lock date told once";
+    EXPECT_NE(ui_.MessageTexts().empty() ? std::string::npos
+                                         : ui_.messages.back().first.find("31.12.2030"),
+              std::string::npos);
+    // Nothing written into the locked period.
+    CBuchung booking;
+    int count = 0;
+    while (booking.ReadNext()) {
+      ++count;
+      EXPECT_EQ(booking.m_amount, 100);
+      EXPECT_EQ(booking.m_text, "Buchung");
+    }
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Load(janNext.GetRecordId()).m_documentNumber, 6);
+    EXPECT_EQ(dialogs_.bookingDialogRuns, road.dialogRuns);
+  }
+}
+
+// Regression: the multi-edit checked the bookings' lock only as they were
+// stored, so moving them onto the cash account put those of the days the
+// daily cash lock holds into the locked cash book. Now a booking the change
+// would put into a locked period keeps its values and is named; the others
+// change.
+TEST_F(BookingLockTest, AMultiEditPutsNoBookingIntoALockedPeriod) {
+  SetLocks(0, {}, 20240101, 20240509);
+  const CBuchung before = Store(kBank, kRevenue, 100, Date(8, 5, 2024));
+  const CBuchung after = Store(kBank, kRevenue, 200, Date(12, 5, 2024));
+  dialogs_.multiChosen = kCash;
+  dialogs_.multiApply = [](CBuchung& booking) {
+    booking.m_bookingAccount = kCash;
+    return true;
+  };
+  ui_.messages.clear();
+  EXPECT_TRUE(EditSeveralBookings(
+      {static_cast<uint32_t>(before.GetRecordId()), static_cast<uint32_t>(after.GetRecordId())},
+      nullptr));
+  EXPECT_EQ(Load(before.GetRecordId()).m_bookingAccount, kRevenue) << "kept";
+  EXPECT_EQ(Load(after.GetRecordId()).m_bookingAccount, kCash);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  const std::string told = ui_.messages[0].first;
+  EXPECT_NE(told.find(DescribeBooking(Load(before.GetRecordId()))), std::string::npos) << told;
+  EXPECT_EQ(told.find(DescribeBooking(Load(after.GetRecordId()))), std::string::npos) << told;
+  EXPECT_NE(told.find("festgeschriebenen Zeitraum"), std::string::npos) << told;
+}
+
+// Regression: locking a month (the DATEV export's month lock, the month
+// closing asked in the booking dialog) wrote its date over the lock date as
+// the book held it: a later date another program had locked meanwhile was
+// set back, and the bookings after it came open again. Now a lock date
+// moves only forward from what the book holds.
+TEST_F(BookingLockTest, ALockDateMovesOnlyForwardFromWhatTheBookHolds) {
+  SetLocks(1, Date(31, 1, 2024), 20240101, 20240131);
+  taldor::test::TheyStoreSetting(path_, kOptLockedUntil,
+                                 std::to_string(Date(31, 12, 2030).GetPacked()));
+  taldor::test::TheyStoreSetting(path_, kOptCashLockedUntil, "20301231");
+  EXPECT_TRUE(MovePeriodLockTo(Date(31, 5, 2024)));
+  EXPECT_TRUE(MoveCashLockTo(Date(31, 5, 2024)));
+  COptionCache book;
+  book.Load();
+  EXPECT_EQ(book.GetLockedUntilDate(), Date(31, 12, 2030));
+  EXPECT_EQ(book.GetString(kOptCashLockedUntil), "20301231");
+  // A later date moves it on.
+  EXPECT_TRUE(MovePeriodLockTo(Date(31, 1, 2031)));
+  book.Load();
+  EXPECT_EQ(book.GetLockedUntilDate(), Date(31, 1, 2031));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// While a write rests on the lock, another program cannot change it: its
+// save of the lock's setting waits for the write and is refused past the
+// wait, so the lock the write read is the lock in force when it writes.
+TEST_F(BookingLockTest, AnotherProgramsLockWaitsForTheWriteThatReadIt) {
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  COptionItem theirs;
+  const int32_t id = GetOptionCache().RecordIdOf(kOptLockedUntil);
+  CVarBase other;
+  other.SetFileName(path_);
+  ASSERT_TRUE(other.LoadRecord(theirs, id));
+  theirs.SetValue(std::to_string(Date(31, 12, 2030).GetPacked()));
+  {
+    SettingsHold hold;
+    ASSERT_TRUE(hold.Held());
+    EXPECT_FALSE(other.UpdateRecord(theirs));
+    EXPECT_EQ(other.LastError(), CVarBase::Error::kLockBusy);
+    EndUserAction();
+  }
+  EXPECT_TRUE(other.UpdateRecord(theirs)) << "once the write is done";
 }
 
 }  // namespace

@@ -311,12 +311,19 @@ TEST_F(BookingOperationsTest, ConfirmedCashBookingMovesTheCashLock) {
   ASSERT_TRUE(StoreEditedBooking(may));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
 
-  CBuchung earlier;  // an earlier cash booking does not move it back
+  // An earlier cash booking lies in the locked days: it is not stored, and
+  // the lock does not move back (nor does an earlier date moved to).
+  CBuchung earlier;
   earlier.m_financeAccount = kCash;
   earlier.m_date = Date(1, 5, 2024);
   ASSERT_TRUE(EditWithDialog(earlier, nullptr, 0));
-  ASSERT_TRUE(StoreEditedBooking(earlier));
+  ui_.messages.clear();
+  EXPECT_FALSE(StoreEditedBooking(earlier));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("09.05.2024"), std::string::npos);
+  EXPECT_TRUE(MoveCashLockTo(Date(1, 5, 2024)));
   EXPECT_EQ(GetOptionCache().GetString(kOptCashLockedUntil), "20240509");
+  ui_.messages.clear();
 
   CBuchung bank;  // a bank booking does not move it
   bank.m_financeAccount = kBank;

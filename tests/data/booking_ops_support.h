@@ -45,6 +45,7 @@ class FakeMultiEdit : public IBookingMultiEditDialog {
   // As the dialog: OK hands the entry to `store`, and a refused write keeps
   // the dialog open for the next of `oks` OKs, or Cancel after the last.
   bool Run(const std::function<bool()>& store) override {
+    if (whileOpen) whileOpen();
     for (int ok = 0; confirm && ok < oks; ++ok) {
       if (!store || store()) return true;
     }
@@ -58,6 +59,7 @@ class FakeMultiEdit : public IBookingMultiEditDialog {
   int32_t ChosenBookingAccount() const override { return chosen; }
   bool confirm = true;
   int oks = 1;
+  std::function<void()> whileOpen;  // what happens while the dialog is open
   std::function<bool(CBuchung&)> apply;
   std::function<std::vector<int>(const CBuchung&, const CBuchung&)> changedByBoth;
   int32_t chosen = 0;
@@ -93,6 +95,7 @@ class FakeDialogs : public IBookingDialogs {
     auto dialog = std::make_unique<FakeMultiEdit>();
     dialog->confirm = multiConfirm;
     dialog->oks = multiOks;
+    dialog->whileOpen = multiWhileOpen;
     dialog->apply = multiApply;
     dialog->changedByBoth = multiChangedByBoth;
     dialog->chosen = multiChosen;
@@ -116,6 +119,7 @@ class FakeDialogs : public IBookingDialogs {
   int multiEditCreated = 0;
   bool multiConfirm = true;
   int multiOks = 1;  // OKs clicked while a write is refused, then Cancel
+  std::function<void()> multiWhileOpen;
   std::function<bool(CBuchung&)> multiApply;
   std::function<std::vector<int>(const CBuchung&, const CBuchung&)> multiChangedByBoth;
   int32_t multiChosen = 0;             // the booking account the dialog reports chosen

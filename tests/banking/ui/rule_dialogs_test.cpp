@@ -864,8 +864,11 @@ TEST_F(BankingDialogsTest, ACollectiveBookingRefusedByAnotherProgramKeepsTheDial
   Fail(answers);
   EXPECT_TRUE(stayedOpen) << "the dialog stayed open after the refusal";
   EXPECT_NE(kept.find("4400"), std::string::npos) << kept;
+  // Told as the first read met it: the lock's settings, read as the book
+  // holds them before anything is booked.
   ASSERT_EQ(ui_.MessageTexts().size(), 1u) << "told once";
-  EXPECT_NE(ui_.MessageTexts()[0].find("Buch nicht gelesen"), std::string::npos);
+  EXPECT_NE(ui_.MessageTexts()[0].find("gerade von einem anderen Programm gesperrt"),
+            std::string::npos);
   for (int32_t id : ids) {
     ASSERT_EQ(BookingsOf(id).size(), 1u) << id;
     EXPECT_EQ(BookingsOf(id)[0].m_bookingAccount, kRevenue);

@@ -15,6 +15,7 @@
 #include "bookings/core/account_dlg_rules.h"
 #include "bookings/core/accounts_page_ops.h"
 #include "bookings/core/document_tools.h"
+#include "bookings/core/eu_vat_import.h"
 #include "data/account_cache.h"
 #include "data/block_layout.h"
 #include "data/book_file.h"
@@ -27,6 +28,7 @@
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
+#include "tests/support/settings_of_another_program.h"
 
 namespace bookings {
 namespace {
@@ -123,6 +125,11 @@ class AccountRulesTest : public data::test::BookingBookTest {
   }
   static AccountDialogStart StartOf(const data::CKonto& account) {
     return {account.GetRecordId(), account.m_number, account.m_groupName};
+  }
+  // The one message shown ("", and a failure, when there were none or more).
+  std::string OnlyMessage() const {
+    EXPECT_EQ(ui_.messages.size(), 1u) << "told once";
+    return ui_.messages.size() == 1 ? ui_.MessageTexts()[0] : std::string();
   }
 };
 
@@ -2008,6 +2015,267 @@ TEST_F(AccountRulesTest, TheCashAccountSettingNeverMovesOntoABankAccountsAccount
     EXPECT_NE(told.find(data::FormatAccountNumber(c.to)), std::string::npos) << told;
     EXPECT_NE(told.find("bleibt deshalb " + data::FormatAccountNumber(kCash)), std::string::npos)
         << told;
+  }
+}
+
+// The cash account as the book holds it now.
+int32_t StoredCashAccount() {
+  data::COptionCache copy;
+  copy.Load();
+  return copy.GetInt(data::kOptCashAccount, 0);
+}
+
+// Regression: each program decided from the cash account as it read it
+// when it opened the book. After another program made 1220 the cash
+// account, this one deleted 1200 (a bank account's account) with 1220 as
+// the replacement, so the bank account booked to the cash account; it gave
+// 1220 the number 1230 and left the setting on 1220, a number no account
+// had; it deleted 1220, with the same result; and it made 1220 an expense
+// account, so the cash account was one. Now each reads the cash account as
+// the book holds it under the hold of its write: the delete onto it and the
+// delete of it are refused, the setting follows the new number, and the
+// cash account stays a finance account.
+TEST_F(AccountRulesTest, TheCashAccountAnotherProgramMovedCountsAtOnce) {
+  constexpr int32_t kNewCash = 1220;
+  const struct {
+    const char* what;
+    std::function<bool()> change;  // true when it changed the chart
+    int32_t cashAfter;             // the cash account the book holds then
+    const char* told;              // "" when nothing is told
+  } cases[] = {
+      {"1200 deleted with the cash account as replacement",
+       [this] {
+         std::vector<AccountToDelete> accounts = {
+             {LoadAccount(kBank).GetRecordId(), kBank, 0, true}};
+         accounts[0].replacement = kNewCash;
+         return !DeleteAccounts(accounts).empty();
+       },
+       kNewCash, "Es ist das Kassenkonto"},
+      {"the cash account deleted",
+       [this] {
+         std::vector<AccountToDelete> accounts = {
+             {LoadAccount(kNewCash).GetRecordId(), kNewCash, 0, false}};
+         return !DeleteAccounts(accounts).empty();
+       },
+       kNewCash, "inzwischen das Kassenkonto"},
+      {"the cash account given a new number",
+       [] {
+         const data::CKonto seen = LoadAccount(kNewCash);
+         data::CKonto edited = seen;
+         edited.m_number = 1230;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       },
+       1230, ""},
+      {"the cash account made an expense account",
+       [] {
+         const data::CKonto seen = LoadAccount(kNewCash);
+         data::CKonto edited = seen;
+         edited.m_kind = data::kKindExpense;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       },
+       kNewCash, "bleibt ein Finanzkonto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddAccount(kNewCash, data::kKindFinance, "Neue Kasse");
+    data::GetAccountCache().Load();
+    const banking::CBankingKonto giro = StoreBankAccount("Girokonto", kBank);
+    Store(kNewCash, kRevenue, 100, Date(1, 3, 2024));
+    // This program read the settings; the other one moves the cash account.
+    ASSERT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), kCash);
+    taldor::test::TheyStoreSetting(path_, data::kOptCashAccount, std::to_string(kNewCash));
+    ui_.messages.clear();
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(c.change(), !refused);
+    EXPECT_EQ(StoredCashAccount(), c.cashAfter);
+    EXPECT_NE(LoadAccount(c.cashAfter).GetRecordId(), 0) << "the cash account exists";
+    EXPECT_EQ(LoadAccount(c.cashAfter).m_kind, data::kKindFinance);
+    banking::CBankingKonto giroNow;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(giroNow, giro.GetRecordId()));
+    EXPECT_EQ(giroNow.m_bookingAccount, kBank) << "no bank account on the cash account";
+    EXPECT_NE(LoadAccount(kBank).GetRecordId(), 0);
+    if (!refused) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    const std::string told = OnlyMessage();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+  }
+}
+
+// Regression: the replace command asked whether the cash account should
+// move onto the new account and then moved it on "Ja" whatever another
+// program had done while the user read: a bank account it put on the new
+// account (or a delete it made with the new account as the replacement)
+// then booked to the cash account. Now the move looks again after the
+// question, under the hold of the cash account and the new account, and
+// refuses with the reason; it also refuses an income or expense account
+// (asking nothing) and a cash account another program moved meanwhile.
+TEST_F(AccountRulesTest, TheCashAccountMovesOnlyOntoAFinanceAccountAsTheBookHoldsItAfterYes) {
+  constexpr int32_t kNewCash = 1220;
+  const struct {
+    const char* what;
+    int32_t to;
+    std::function<void(const std::string& path)> meanwhile;  // while the question is open
+    bool asked;
+    int32_t cashAfter;
+    const char* told;  // the last message; "" when only the question
+  } cases[] = {
+      {"a free finance account", kNewCash, nullptr, true, kNewCash, ""},
+      {"an expense account", kOffice, nullptr, false, kCash, "kein Finanzkonto"},
+      {"a bank account put on it while asked", kNewCash,
+       [](const std::string& path) {
+         banking::CBankingKonto theirs;
+         theirs.m_name = "Festgeld";
+         theirs.m_bookingAccount = kNewCash;
+         OtherProgram(path).Insert(theirs);
+       },
+       true, kCash, "'Festgeld'"},
+      {"made an expense account while asked", kNewCash,
+       [](const std::string& path) {
+         OtherProgram(path).Change(kNewCash,
+                                   [](data::CKonto& a) { a.m_kind = data::kKindExpense; });
+       },
+       true, kCash, "kein Finanzkonto"},
+      {"the cash account moved elsewhere while asked", kNewCash,
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
+       },
+       true, kBank, "jetzt das Konto "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddAccount(kNewCash, data::kKindFinance, "Neue Kasse");
+    data::GetAccountCache().Load();
+    bool asked = false;
+    ui_.onMessage = [&](const std::string& text) {
+      if (text.find("Kassenkonto ändern?") == std::string::npos) return;
+      asked = true;
+      if (c.meanwhile) c.meanwhile(path_);
+    };
+    ui_.answers = {kReplyYes};
+    ui_.messages.clear();
+    OfferCashAccountMove(kCash, c.to);
+    ui_.onMessage = nullptr;
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(StoredCashAccount(), c.cashAfter);
+    const std::vector<std::string> texts = ui_.MessageTexts();
+    EXPECT_EQ(texts.size(), (c.asked ? 1u : 0u) + (*c.told ? 1u : 0u));
+    if (*c.told && !texts.empty()) {
+      EXPECT_NE(texts.back().find(c.told), std::string::npos) << texts.back();
+    }
+  }
+}
+
+// Regression: renumbering an account onto a free number that a bank
+// account books to (its account was deleted without a replacement) gave
+// that bank account the renumbered account as it was: an expense account,
+// the cash account, or a finance account another bank account follows
+// onto it. Now such a number is refused as a delete's replacement is,
+// naming the bank account and why; a finance account of no bank account
+// takes the number and the bank account with it.
+TEST_F(AccountRulesTest, ANumberABankAccountBooksToGoesOnlyToAFinanceAccountOfItsOwn) {
+  constexpr int32_t kFreeNumber = 1300;  // no account; the bank account "Altbank" books to it
+  constexpr int32_t kSavings = 1210;
+  const struct {
+    const char* what;
+    int32_t renumbered;
+    bool savingsBankAccount;  // a bank account "Tagesgeld" books to 1210
+    const char* told;         // "" when the number is given
+  } cases[] = {
+      {"an expense account", kOffice, false, "kein Finanzkonto"},
+      {"the cash account", kCash, false, "Es ist das Kassenkonto"},
+      {"a bank account's account", kSavings, true, "Auch das Bankkonto 'Tagesgeld'"},
+      {"a finance account of no bank account", kSavings, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddAccount(kSavings, data::kKindFinance, "Sparkonto");
+    data::GetAccountCache().Load();
+    const banking::CBankingKonto old = StoreBankAccount("Altbank", kFreeNumber);
+    if (c.savingsBankAccount) StoreBankAccount("Tagesgeld", kSavings);
+    ui_.messages.clear();
+    const data::CKonto seen = LoadAccount(c.renumbered);
+    data::CKonto edited = seen;
+    edited.m_number = kFreeNumber;
+    const bool refused = *c.told != '\0';
+    EXPECT_EQ(SaveEditedAccount(seen, edited, true).has_value(), !refused);
+    EXPECT_EQ(LoadAccount(c.renumbered).GetRecordId() != 0, refused);
+    EXPECT_EQ(LoadAccount(kFreeNumber).GetRecordId() != 0, !refused);
+    EXPECT_EQ(StoredCashAccount(), kCash);
+    banking::CBankingKonto now;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(now, old.GetRecordId()));
+    EXPECT_EQ(now.m_bookingAccount, kFreeNumber);
+    if (!refused) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      continue;
+    }
+    const std::string told = OnlyMessage();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("'Altbank'"), std::string::npos) << told;
+    EXPECT_NE(told.find(data::FormatAccountNumber(kFreeNumber)), std::string::npos) << told;
+  }
+}
+
+// Regression: the changes of bookings that the chart and the imports make
+// decided from the lock as this program had read it: after another program
+// locked the book, a replacement, a delete with a replacement, a new number
+// carried into the bookings, the EU VAT import and the clearing of document
+// numbers still changed a booking inside the locked period. Now each reads
+// the lock as the book holds it and holds it while it writes: nothing
+// changes and the lock date is told.
+TEST_F(AccountRulesTest, ChangesOfBookingsReadTheLockAnotherProgramSwitchedOn) {
+  const struct {
+    const char* what;
+    std::function<bool(const data::CBuchung& march)> change;  // true when it changed bookings
+  } cases[] = {
+      {"4400 replaced by 4320 in the bookings",
+       [](const data::CBuchung&) {
+         return ReplaceAccountInBookings(kRevenue, data::test::kEuRevenue) > 0;
+       }},
+      {"4400 deleted with 4320 as replacement",
+       [](const data::CBuchung&) {
+         std::vector<AccountToDelete> accounts = {
+             {LoadAccount(kRevenue).GetRecordId(), kRevenue, data::test::kEuRevenue, true}};
+         return !DeleteAccounts(accounts).empty();
+       }},
+      {"4400 given the number 4401 with its bookings",
+       [](const data::CBuchung&) {
+         const data::CKonto seen = LoadAccount(kRevenue);
+         data::CKonto edited = seen;
+         edited.m_number = 4401;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       }},
+      {"the EU VAT payments imported",
+       [](const data::CBuchung&) {
+         EuVatPayments payments =
+             ParseEuVatPayments("ID;USt;Land;Zahlung;Preis;USt-ID\n300001;0;;01.03.2024;11900;\n",
+                                foundation::CDate(15, 3, 2024));
+         const EuVatImportResult result = ApplyEuVatPayments(payments);
+         EXPECT_TRUE(result.locked);
+         return result.changed > 0;
+       }},
+      {"the document numbers cleared",
+       [](const data::CBuchung& march) { return ClearDocumentNumbers({march.GetRecordId()}) > 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const data::CBuchung march = Store(kBank, kRevenue, 11900, Date(5, 3, 2024), 300001);
+    ASSERT_EQ(data::GetOptionCache().GetInt(data::kOptLockMode, 0), 0);
+    taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+    ui_.messages.clear();
+    EXPECT_FALSE(c.change(march));
+    const data::CBuchung now = Load(march.GetRecordId());
+    EXPECT_EQ(now.m_bookingAccount, kRevenue);
+    EXPECT_EQ(now.m_documentNumber, 300001);
+    EXPECT_EQ(now.m_vatRate, march.m_vatRate);
+    EXPECT_NE(LoadAccount(kRevenue).GetRecordId(), 0);
+    const std::string told = OnlyMessage();
+    EXPECT_NE(told.find("31.12.2030"), std::string::npos) << told;
   }
 }
 
