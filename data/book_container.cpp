@@ -334,6 +334,15 @@ int OpenBookFolder(const std::string& book, BookFileError& error) {
   return fd;
 }
 
+// True when `info` is the status of a file at `path`, the open book's
+// name, that is not the file the book store holds: another file put at its
+// name (the book renamed away) is neither packed nor copied as the book.
+bool IsAnotherFileAtTheOpenBooksName(const std::string& path, const struct stat& info) {
+  const CVarBase& store = GetBookStore();
+  return platform::ToSlashes(store.GetFileName()) == path &&
+         !store.IsHeldBook(info.st_dev, info.st_ino);
+}
+
 // What a pack or copy of a book reads, each folder reached once and every
 // file only through its folder's descriptor: the book's folder with the
 // book (a link of the user's own followed), and the document folder, opened
@@ -403,14 +412,7 @@ class BookSources {
     struct stat info {};
     int number = platform::StatUsersRegularFileAt(bookFolderFd_, bookName_, info);
     if (number != 0) return Fail(error, bookPath_, number);
-    // The open book is the file the book store holds: another file put at
-    // its name (the book renamed away) is not packed as the book. The pack
-    // reads the file looked at here or fails.
-    const CVarBase& store = GetBookStore();
-    if (platform::ToSlashes(store.GetFileName()) == bookPath_ &&
-        !store.IsHeldBook(info.st_dev, info.st_ino)) {
-      return Fail(error, bookPath_, ESTALE);
-    }
+    if (IsAnotherFileAtTheOpenBooksName(bookPath_, info)) return Fail(error, bookPath_, ESTALE);
     bytes.push_back(static_cast<uint64_t>(info.st_size));
     for (const std::string& name : names_) {
       number = platform::StatRegularFileAt(DocumentFolder(), name, info);
@@ -505,11 +507,7 @@ bool CopySource(int folderFd, const std::string& name, const std::string& path, 
     error = {path, openError};
     return false;
   }
-  // The open book is copied only as the file the book store holds: another
-  // file put at its name (the book renamed away) is not copied as the book.
-  const CVarBase& store = GetBookStore();
-  if (platform::ToSlashes(store.GetFileName()) == path &&
-      !store.IsHeldBook(info.st_dev, info.st_ino)) {
+  if (IsAnotherFileAtTheOpenBooksName(path, info)) {
     ::close(fd);
     error = {path, ESTALE};
     return false;
@@ -568,10 +566,21 @@ bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
     result = {target, errno != 0 ? errno : EIO};
     return false;
   }
-  packed = zip.AddFileAt(sources.BookFolder(), sources.BookName(), sources.BookName(), true);
-  for (const std::string& name : sources.Documents()) {
-    packed = packed && zip.AddFileAt(sources.DocumentFolder(), name, name);
+  // What was checked above was what stood at the names then; the pack reads
+  // the files it takes now, and the checks hold for those: the book the
+  // store holds, and sizes an unpack takes.
+  struct stat info {};
+  packed = zip.AddFileAt(sources.BookFolder(), sources.BookName(), sources.BookName(), true, &info);
+  if (packed && IsAnotherFileAtTheOpenBooksName(book, info)) {
+    result = {book, ESTALE};
+    return false;
   }
+  bytes.assign(1, static_cast<uint64_t>(info.st_size));
+  for (const std::string& name : sources.Documents()) {
+    packed = packed && zip.AddFileAt(sources.DocumentFolder(), name, name, false, &info);
+    bytes.push_back(static_cast<uint64_t>(info.st_size));
+  }
+  if (packed && !UnpackWouldTake(sources, bytes, result)) return false;
   if (packed && zip.Commit()) return true;
   if (zip.FailedEntry().empty()) {
     result = {target, errno != 0 ? errno : EIO};

@@ -32,15 +32,18 @@ std::optional<std::vector<std::string>> PackedDocumentNames(const std::string& b
 // `targetPath`; an existing target is replaced only when the new archive
 // was written completely. True when it was. A target that is the book or
 // the open book (by device and inode, a link followed) is refused (EBUSY).
-// Every source is read through its folder, opened once (the document
+// Every source is taken through its folder, opened once (the document
 // folder as DocumentFolder opens it), and only when it is a regular file
 // of its own (the book also through a link of the user's own): a link, a
 // FIFO or anything else fails the pack at once, `error` naming it, and
-// leaves every file as it was.
+// leaves every file as it was. Each file taken is held open and read
+// through that descriptor (ZipWriter::AddFileAt); a source for which no
+// descriptor is left fails the pack, named (EMFILE).
 // Before anything is written the pack refuses, naming why, what the unpack
 // would not take back: more documents than MaxContainerDocuments, a file
 // larger than the entry limit, more bytes in all than the total limit, or
-// a document named like the book.
+// a document named like the book. The limits, and that the book is the
+// file the book store holds, are checked again on the files taken.
 bool PackBookFile(const std::string& bookPath, const std::string& targetPath,
                   const std::vector<std::string>& named = {}, BookFileError* error = nullptr);
 

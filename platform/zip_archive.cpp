@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -83,6 +85,18 @@ bool SyncTraced(int fd, ZipFileEvent event) {
   if (::fsync(fd) != 0) return false;
   Trace(event, fd);
   return true;
+}
+
+std::function<void(struct stat&)>& SourceView() {
+  static std::function<void(struct stat&)> view;
+  return view;
+}
+
+// `info` as a source's status, as the file system shows it where tests
+// stand one in; 0 for a status had, else the error number.
+int ShownSource(struct stat& info, int error) {
+  if (error == 0 && SourceView()) SourceView()(info);
+  return error;
 }
 
 bool& ModelessFileSystem() {
@@ -288,6 +302,49 @@ void RemoveLeftoverPackFolders(int folderFd, const std::string& name) {
   }
 }
 
+// While a pack runs the process may have as many descriptors open as the
+// system lets it (the soft limit raised to the hard one): a pack holds each
+// source open from its add until the archive is written, and a container
+// takes up to a hundred thousand. The limit the process had comes back
+// when the last pack ends, for the programs it starts later.
+class DescriptorAllowance {
+ public:
+  DescriptorAllowance() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    if (Packs()++ > 0) return;
+    struct rlimit limit {};
+    Raised() = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max;
+    if (!Raised()) return;
+    Saved() = limit;
+    limit.rlim_cur = limit.rlim_max;
+    Raised() = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  }
+  ~DescriptorAllowance() {
+    const std::lock_guard<std::mutex> lock(Mutex());
+    if (--Packs() == 0 && Raised()) ::setrlimit(RLIMIT_NOFILE, &Saved());
+  }
+  DescriptorAllowance(const DescriptorAllowance&) = delete;
+  DescriptorAllowance& operator=(const DescriptorAllowance&) = delete;
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Packs() {
+    static int packs = 0;
+    return packs;
+  }
+  static bool& Raised() {
+    static bool raised = false;
+    return raised;
+  }
+  static struct rlimit& Saved() {
+    static struct rlimit saved {};
+    return saved;
+  }
+};
+
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -306,42 +363,58 @@ int OpenTargetFolder(const std::string& path) {
 
 }  // namespace
 
-// One file the archive takes: `name` in a folder the pack holds open, and
-// the regular file that name was when it was added. libzip reads it
-// through this source when the archive is written; it is opened only then,
-// one file at a time, without following a link or waiting on a FIFO, and
-// only while the name is still that file.
+// One file the archive takes: the regular file that `name`, in a folder the
+// pack holds open, was when it was added, open for reading from then on.
+// libzip reads it through that descriptor when the archive is written, and
+// never opens the name again: a file someone else makes at the name
+// meanwhile is not read, whatever device and inode numbers the file system
+// gives it. The name is only looked at then, without opening it, and where
+// it no longer shows the file added (removed, or another file put there)
+// the pack fails, naming the entry.
 struct ZipWriter::Source {
   ZipWriter* writer = nullptr;
   int folderFd = -1;  // held by the pack
   std::string name;
   std::string entryName;
-  FileId id;
   bool followUsersLink = false;
-  int fd = -1;
+  int fd = -1;  // the file added
+  FileId id;
+  off_t offset = 0;  // of the next read
   zip_error_t error{};
 
   Source() { zip_error_init(&error); }
-
-  int StatAtName(struct stat& info) const {
-    return followUsersLink ? StatUsersRegularFileAt(folderFd, name, info)
-                           : StatRegularFileAt(folderFd, name, info);
-  }
   ~Source() {
     zip_error_fini(&error);
     CloseFd(fd);
+  }
+
+  // Opens the file at the name, when it is a regular file (followed from a
+  // link of the user's own with `followUsersLink`); 0, with its status in
+  // `info`, or the error number that tells why not.
+  int Take(struct stat& info) {
+    int failure = 0;
+    fd = followUsersLink ? OpenUsersRegularFileAt(folderFd, name, info, failure)
+                         : OpenRegularFileAt(folderFd, name, info, failure);
+    failure = ShownSource(info, failure);
+    if (failure == 0) id = IdOf(info);
+    return failure;
+  }
+
+  // 0 when the name still shows the file added; else the error number that
+  // tells why not (EAGAIN for another file). The file added is held open,
+  // so no other file can have its numbers.
+  int StillAtName() const {
+    struct stat info {};
+    const int failure =
+        ShownSource(info, followUsersLink ? StatUsersRegularFileAt(folderFd, name, info)
+                                          : StatRegularFileAt(folderFd, name, info));
+    return failure != 0 ? failure : IdOf(info) == id ? 0 : EAGAIN;
   }
 
   zip_int64_t Fail(int zipError, int systemError) {
     zip_error_set(&error, zipError, systemError);
     writer->NoteFailedSource(entryName, systemError);
     return -1;
-  }
-
-  // The file at the name, if it is still the regular file that was added;
-  // else the error number that tells why not (EAGAIN for another file).
-  int Check(const struct stat& info, int error) const {
-    return error != 0 ? error : IdOf(info) == id ? 0 : EAGAIN;
   }
 
   static zip_int64_t Read(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -355,8 +428,9 @@ struct ZipWriter::Source {
         auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
         if (stat == nullptr) return -1;
         struct stat info {};
-        const int error = source.Check(info, source.StatAtName(info));
-        if (error != 0) return source.Fail(ZIP_ER_OPEN, error);
+        int failure = source.StillAtName();
+        if (failure == 0 && ::fstat(source.fd, &info) != 0) failure = errno;
+        if (failure != 0) return source.Fail(ZIP_ER_OPEN, failure);
         zip_stat_init(stat);
         stat->size = static_cast<zip_uint64_t>(info.st_size);
         stat->mtime = info.st_mtime;
@@ -364,27 +438,21 @@ struct ZipWriter::Source {
         return sizeof(zip_stat_t);
       }
       case ZIP_SOURCE_OPEN: {
-        CloseFd(source.fd);
-        struct stat info {};
-        int error = 0;
-        source.fd = source.followUsersLink
-                        ? OpenUsersRegularFileAt(source.folderFd, source.name, info, error)
-                        : OpenRegularFileAt(source.folderFd, source.name, info, error);
-        error = source.Check(info, error);
-        if (error != 0) {
-          CloseFd(source.fd);
-          return source.Fail(ZIP_ER_OPEN, error);
-        }
+        const int failure = source.StillAtName();
+        if (failure != 0) return source.Fail(ZIP_ER_OPEN, failure);
+        source.offset = 0;
         return 0;
       }
       case ZIP_SOURCE_READ:
         for (;;) {
-          const ssize_t n = ::read(source.fd, data, length);
-          if (n >= 0) return n;
+          const ssize_t n = ::pread(source.fd, data, length, source.offset);
+          if (n >= 0) {
+            source.offset += n;
+            return n;
+          }
           if (errno != EINTR) return source.Fail(ZIP_ER_READ, errno);
         }
       case ZIP_SOURCE_CLOSE:
-        CloseFd(source.fd);
         return 0;
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&source.error, data, length);
@@ -414,6 +482,7 @@ struct ZipWriter::Pack {
   bool markMade = false;
   bool archiveMade = false;  // the archive is in the pack folder
   zip_error_t error{};
+  DescriptorAllowance descriptors;
   // The folders the sources lie in, each held open once.
   std::vector<std::pair<FileId, int>> sourceFolders;
 
@@ -430,7 +499,11 @@ struct ZipWriter::Pack {
   // ends; -1 when it cannot be held.
   int HoldSourceFolder(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    if (::fstat(fd, &info) != 0) return -1;
+    if (!S_ISDIR(info.st_mode)) {
+      errno = ENOTDIR;
+      return -1;
+    }
     for (const auto& [id, held] : sourceFolders) {
       if (id == IdOf(info)) return held;
     }
@@ -603,6 +676,10 @@ void SetZipFileTrace(std::function<void(ZipFileEvent, int)> trace) {
   FileTrace() = std::move(trace);
 }
 
+void SetZipSourceViewForTest(std::function<void(struct stat&)> view) {
+  SourceView() = std::move(view);
+}
+
 void SetZipModelessFileSystemForTest(bool modeless) { ModelessFileSystem() = modeless; }
 
 void SetZipForeignOwnerFolderForTest(const std::string& folder) {
@@ -675,7 +752,7 @@ bool ZipWriter::AddFile(const std::string& sourcePath, const std::string& entryN
 }
 
 bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName,
-                          bool followUsersLink) {
+                          bool followUsersLink, struct stat* added) {
   if (archive_ == nullptr || !IsPlainFileName(entryName) || !IsPlainFileName(sourceName)) {
     return false;
   }
@@ -683,21 +760,21 @@ bool ZipWriter::AddFileAt(int folderFd, const std::string& sourceName, const std
     NoteFailedSource(entryName, EEXIST);
     return false;
   }
-  struct stat info {};
-  const int error = followUsersLink ? StatUsersRegularFileAt(folderFd, sourceName, info)
-                                    : StatRegularFileAt(folderFd, sourceName, info);
-  const int heldFd = error == 0 ? pack_->HoldSourceFolder(folderFd) : -1;
-  if (heldFd < 0) {
-    NoteFailedSource(entryName, error != 0 ? error : errno);
-    return false;
-  }
   auto state = std::make_unique<Source>();
   state->writer = this;
-  state->folderFd = heldFd;
+  state->folderFd = pack_->HoldSourceFolder(folderFd);
   state->name = sourceName;
   state->entryName = entryName;
-  state->id = IdOf(info);
   state->followUsersLink = followUsersLink;
+  struct stat info {};
+  // A source that cannot be held open (no descriptor left) is refused as
+  // well: it is never read by its name later.
+  const int error = state->folderFd < 0 ? errno : state->Take(info);
+  if (error != 0) {
+    NoteFailedSource(entryName, error);
+    return false;
+  }
+  if (added != nullptr) *added = info;
   zip_source_t* source = zip_source_function_create(&Source::Read, state.get(), nullptr);
   if (source == nullptr) return false;
   // The source is libzip's from now on; it ends it through ZIP_SOURCE_FREE.

@@ -53,22 +53,26 @@ class ZipWriter {
   // replaced).
   bool Create(const std::string& targetPath);
   // Adds the regular file `sourcePath` under `entryName`, which must be a
-  // plain file name. Its folder is opened now and held; the file is read
-  // through that folder when the archive is committed, opened then without
-  // following a link and without waiting on a FIFO or device, and only
-  // while its name is still the regular file it was when added: a name
-  // that someone else points elsewhere later is not read. False at once
-  // when the source is not a regular file of its own (a link, a FIFO, a
-  // folder, a device) or cannot be looked at; FailedEntry tells which.
+  // plain file name. The file is opened now, without following a link and
+  // without waiting on a FIFO or device, and held open until the archive is
+  // committed or dropped: only that file is read, through its descriptor,
+  // never a file someone else puts at its name later. At the commit its
+  // name must still be that file (looked at, not opened), else the commit
+  // fails. False at once when the source is not a regular file of its own
+  // (a link, a FIFO, a folder, a device), cannot be opened for reading or
+  // no descriptor is left for it (EMFILE); FailedEntry tells which. The
+  // process may open as many descriptors as the system lets it while a pack
+  // runs.
   bool AddFile(const std::string& sourcePath, const std::string& entryName);
   // The same for the file `sourceName` (a plain name) of the folder open as
   // `folderFd`; the writer holds a descriptor of that folder of its own
   // until the archive is committed or dropped. With `followUsersLink` a
   // link that is the user's own is followed to a regular file, at the add
-  // and at the read (StatUsersRegularFileAt). An entry name that the
+  // and at the commit (StatUsersRegularFileAt). An entry name that the
   // archive holds already is refused (EEXIST): no source replaces another.
+  // `added` (when given) gets the status of the file taken, the one read.
   bool AddFileAt(int folderFd, const std::string& sourceName, const std::string& entryName,
-                 bool followUsersLink = false);
+                 bool followUsersLink = false, struct stat* added = nullptr);
   // Writes the archive, makes it private to the user (0600), syncs it and
   // moves it from its folder over the target. False (the old target
   // unchanged) on any failure, also when the archive in its folder is no
@@ -141,6 +145,12 @@ void SetZipModelessFileSystemForTest(bool modeless);
 // that maps every user to one shows the user's new files; "" stops that.
 // For tests.
 void SetZipForeignOwnerFolderForTest(const std::string& folder);
+
+// Calls `view` with each status a ZipWriter takes of a source (at the add
+// and when the archive is written), which it may change, as a file system
+// that gave a removed file's device and inode numbers to a new file shows
+// that file; an empty view stops that. For tests.
+void SetZipSourceViewForTest(std::function<void(struct stat&)> view);
 
 struct ZipEntryInfo {
   std::string name;   // as stored (UTF-8 when flagged, else converted)

@@ -586,6 +586,63 @@ TEST_F(BookContainerTest, ADocumentFolderSwappedWhileThePackRunsIsNotRead) {
   EXPECT_EQ(ReadText(Home() + "aus/a.pdf"), "the receipt");
 }
 
+// Regression: the pack compared the book at its name with the file the
+// book store holds, and the documents' sizes with what an unpack takes,
+// before it began, and then took whatever stood at the names when it added
+// them. A co-user who renamed the book away and put another file at its
+// name in between got that file packed as the book; a receipt replaced by a
+// larger file gave a container that no unpack takes. Both are checked on
+// the files the pack took, which are the files it reads.
+TEST_F(BookContainerTest, ThePackChecksTheFilesItTookNotWhatStoodAtTheirNamesBefore) {
+  ASSERT_EQ(GetCurrentBookFilePath(), book_);
+  ASSERT_TRUE(GetBookStore().HoldBook());
+  const std::string receipt = DocumentFolder() + "a.pdf";
+  const std::string moved = Home() + "books/weg.tdr";
+  const uint64_t bookBytes = fs::file_size(book_);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"another file at the book's name",
+       [&] {
+         fs::rename(book_, moved);
+         WriteText(book_, "Buch eines anderen");
+       },
+       book_, ESTALE},
+      {"a receipt larger than an entry may be",
+       [&] {
+         fs::remove(receipt);
+         WriteText(receipt, std::string(bookBytes + 1, 'x'));
+       },
+       receipt, EFBIG},
+  };
+  const std::string target = Home() + "firma.tdrx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(target);
+    WriteText(receipt, "the receipt");
+    SetContainerEntryLimit(bookBytes);
+    platform::SetZipPackStepHook([&](platform::ZipPackStep step, const std::string&) {
+      if (step == platform::ZipPackStep::kArchiveStarted) c.act();
+    });
+    BookFileError error;
+    const bool packed = PackBookFile(book_, target, {}, &error);
+    platform::SetZipPackStepHook({});
+    SetContainerEntryLimit(0);
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(error.path, c.path);
+    EXPECT_EQ(error.error, c.error);
+    EXPECT_FALSE(fs::exists(target));
+    if (fs::exists(moved)) {
+      fs::remove(book_);
+      fs::rename(moved, book_);
+    }
+  }
+  ForgetOpenBook();
+}
+
 TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {
   const std::string target = Home() + "old.tdr";
   WriteText(target, "previous copy");

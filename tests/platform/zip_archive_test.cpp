@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/file_replace.h"
+#include "tests/support/open_files.h"
 
 namespace platform {
 namespace {
@@ -663,6 +665,144 @@ TEST(ZipArchive, APackThatSomeoneElseInterferesWithTouchesNothingOfTheUsers) {
         EXPECT_FALSE(StartsAsZip(entry.path().string())) << entry.path();
       }
     }
+  }
+}
+
+// Regression: a source was read when the archive was written by opening
+// its name again and comparing device and inode with the file added. A
+// co-user who may change the entries of the source's folder removed the
+// receipt after the add and made a file of his own at its name, which ext4
+// gave the removed file's numbers, and the archive held his file as the
+// user's receipt. Only the file added is read; where the name no longer
+// shows it the pack fails naming the receipt.
+TEST(ZipArchive, AFileMadeWithTheNumbersOfAnAddedSourceIsNeverPacked) {
+  const struct {
+    const char* what;
+    // The file system shows the removed file's numbers for the co-user's
+    // file even while a descriptor keeps the removed file, as none does.
+    bool showsNumbersOfAnOpenFile;
+    bool packed;
+  } cases[] = {
+      {"numbers given anew once the removed file is no longer open", false, false},
+      {"the co-user's file showing the numbers of the added one", true, true},
+  };
+  const std::string sources = Home() + "quelle-neu/";
+  const std::string receipt = sources + "beleg.pdf";
+  const std::string target = Home() + "firma.tdrx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(sources);
+    fs::create_directory(sources);
+    WriteText(sources + "firma.tdr", "the user's book");
+    WriteText(receipt, "the user's receipt");
+    WriteText(Home() + "fremd.pdf", "the co-user's file");
+    WriteText(target, "old archive");
+    struct stat removed {
+    }, made{};
+    SetZipPackStepHook([&](ZipPackStep step, const std::string&) {
+      if (step != ZipPackStep::kSourcesAdded) return;
+      removed = taldor::test::StatusOf(receipt);
+      fs::remove(receipt);
+      fs::copy_file(Home() + "fremd.pdf", receipt);
+      made = taldor::test::StatusOf(receipt);
+    });
+    bool shown = false;
+    SetZipSourceViewForTest([&](struct stat& info) {
+      if (made.st_ino == 0 || info.st_dev != made.st_dev || info.st_ino != made.st_ino) return;
+      if (!c.showsNumbersOfAnOpenFile && !taldor::test::DescriptorsOf(removed).empty()) return;
+      info.st_dev = removed.st_dev;
+      info.st_ino = removed.st_ino;
+      shown = true;
+    });
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Create(target));
+    ASSERT_TRUE(writer.AddFile(sources + "firma.tdr", "firma.tdr"));
+    ASSERT_TRUE(writer.AddFile(receipt, "beleg.pdf"));
+    const bool packed = writer.Commit();
+    SetZipPackStepHook({});
+    SetZipSourceViewForTest({});
+    EXPECT_EQ(shown, c.showsNumbersOfAnOpenFile);
+    EXPECT_EQ(packed, c.packed);
+    if (packed) {
+      ZipReader reader;
+      ASSERT_TRUE(reader.Open(target));
+      const int entry = reader.FindFirst("beleg.pdf");
+      ASSERT_GE(entry, 0);
+      fs::remove_all(Home() + "aus");
+      fs::create_directory(Home() + "aus");
+      ASSERT_TRUE(reader.ExtractTo(entry, Home() + "aus", "beleg.pdf", 1000));
+      EXPECT_EQ(ReadText(Home() + "aus/beleg.pdf"), "the user's receipt");
+    } else {
+      EXPECT_EQ(writer.FailedEntry(), "beleg.pdf");
+      EXPECT_EQ(writer.FailedEntryError(), EAGAIN);
+      EXPECT_TRUE(ReadText(target) == "old archive");
+    }
+  }
+}
+
+// A pack holds each source open from its add until the archive is written.
+// It takes more sources than the process may open when it starts (the soft
+// limit is raised to the hard one while the pack runs, and is back after
+// it); where the system gives no more descriptors, the pack is refused at
+// the source that found none, which is never read by its name instead.
+TEST(ZipArchive, APackHoldsEverySourceOpenAsFarAsTheSystemLetsIt) {
+  constexpr int kSources = 300;
+  constexpr rlim_t kLimit = 64;
+  const std::string sources = Home() + "viele/";
+  const std::string target = Home() + "viele.tdrx";
+  const auto nameOf = [](int i) { return "b" + std::to_string(1000 + i) + ".pdf"; };
+  fs::remove_all(sources);
+  fs::create_directory(sources);
+  for (int i = 0; i < kSources; ++i) WriteText(sources + nameOf(i), nameOf(i));
+  struct rlimit own {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  if (own.rlim_max <= kLimit + kSources) GTEST_SKIP() << "the hard limit is too low";
+  enum Outcome { kPacked, kRefusedWithoutDescriptors, kFailed, kLimitNotBack };
+  // Packs the sources in a child whose limit is `soft` and `hard`.
+  const auto packWithin = [&](rlim_t soft, rlim_t hard) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const struct rlimit limit { soft, hard };
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(kFailed);
+      Outcome outcome = kFailed;
+      {
+        ZipWriter writer;
+        bool added = writer.Create(target);
+        for (int i = 0; added && i < kSources; ++i) {
+          added = writer.AddFile(sources + nameOf(i), nameOf(i));
+        }
+        if (added && writer.Commit()) {
+          outcome = kPacked;
+        } else if (!added && writer.FailedEntryError() == EMFILE &&
+                   writer.FailedEntry().starts_with("b1")) {
+          outcome = kRefusedWithoutDescriptors;
+        }
+      }
+      struct rlimit after {};
+      if (::getrlimit(RLIMIT_NOFILE, &after) != 0 || after.rlim_cur != soft) {
+        outcome = kLimitNotBack;
+      }
+      ::_exit(outcome);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+               ? WEXITSTATUS(status)
+               : -1;
+  };
+  WriteText(target, "old archive");
+  EXPECT_EQ(packWithin(kLimit, kLimit), kRefusedWithoutDescriptors);
+  EXPECT_TRUE(ReadText(target) == "old archive");
+  ASSERT_EQ(packWithin(kLimit, own.rlim_max), kPacked);
+  ZipReader reader;
+  ASSERT_TRUE(reader.Open(target));
+  ASSERT_EQ(reader.Entries().size(), static_cast<size_t>(kSources));
+  fs::remove_all(Home() + "aus");
+  fs::create_directory(Home() + "aus");
+  for (const int i : {0, kSources / 2, kSources - 1}) {
+    const int entry = reader.FindFirst(nameOf(i));
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(reader.ExtractTo(entry, Home() + "aus", nameOf(i), 100));
+    EXPECT_EQ(ReadText(Home() + "aus/" + nameOf(i)), nameOf(i));
   }
 }
 
