@@ -208,28 +208,37 @@ void SendBookByMail() {
   if (!BookCommandDialogs().RunSendDialog(recipient, withDocuments)) return;
   data::GetOptionCache().SetString(kOptionMailRecipient, recipient);
 
-  std::string attachment = book;
-  unsigned textId = kIdsMailBook;
+  // The mail program reads its attachment only when it sends: whoever may
+  // rename in the book's folder could put another file at the book's name
+  // until then. What is mailed is a copy, or a pack with the receipts, in
+  // a folder of the program's own, read now from the file the book store
+  // holds; a book it cannot be made of is told, naming why, and nothing is
+  // sent.
+  std::optional<std::vector<std::string>> documents;
   if (withDocuments) {
     // Every receipt a booking carries goes along, not only the PDF files. A
     // pack that cannot be written is said, naming the file it failed on
     // (a receipt that is a link or a FIFO, say), not replaced by the bare
     // book.
-    const std::optional<std::vector<std::string>> documents = data::DocumentsNamedByBookings();
+    documents = data::DocumentsNamedByBookings();
     if (!documents) return;
-    const std::string folder = MakeMailFolder();
-    const std::string container = folder + foundation::GetFileNameFromPath(MailContainerPath(book));
-    data::BookFileError error;
-    if (folder.empty()) {
-      foundation::ShowFileError(foundation::GetTmpFilePath(""), errno);
-      return;
-    }
-    if (!data::PackBookFile(book, container, *documents, &error)) {
-      data::ShowBookFileError(error);
-      return;
-    }
-    attachment = container;
+  }
+  const std::string folder = MakeMailFolder();
+  if (folder.empty()) {
+    foundation::ShowFileError(foundation::GetTmpFilePath(""), errno);
+    return;
+  }
+  data::BookFileError error;
+  std::string attachment = folder + foundation::GetFileNameFromPath(book);
+  unsigned textId = kIdsMailBook;
+  if (withDocuments) {
+    attachment = folder + foundation::GetFileNameFromPath(MailContainerPath(book));
     textId = kIdsMailContainer;
+  }
+  if (withDocuments ? !data::PackBookFile(book, attachment, *documents, &error)
+                    : !data::CopyBookFile(book, attachment, &error)) {
+    data::ShowBookFileError(error);
+    return;
   }
   const std::string name = foundation::GetFileNameFromPath(attachment);
   std::string text;

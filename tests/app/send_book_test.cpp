@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "app/core/book_commands.h"
 #include "data/booking.h"
@@ -226,6 +228,62 @@ TEST_F(SendBookTest, AReceiptThatIsALinkOrAFifoIsToldByNameAndNothingIsSentOrWri
       std::filesystem::remove(folder + source.name);
     }
   }
+}
+
+// Regression: a book mailed without its receipts was handed to the mail
+// program under its own path, which that program reads only when it sends.
+// Whoever may rename in the book's folder could put a file of his own at
+// the book's name until then, and one put there already was mailed as the
+// book. The attachment is a copy in the program's private folder, read now
+// from the file the book store holds; another file at the book's name is
+// refused, named, and nothing is sent.
+TEST_F(SendBookTest, ABookMailedAloneIsACopyOfTheHeldBookInTheProgramsOwnFolder) {
+  const std::string book = MakeBook("Firma.tdr");
+  ASSERT_TRUE(data::GetBookStore().HoldBook());
+  const auto readText = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto answerSend = [](ui::ScriptedAnswers& answers) {
+    answers.AnswerDialog(printing::kDlgSendBook, [](ui::CNewDialog& dialog) {
+      EXPECT_FALSE(dialog.GetDlgItem(printing::kIdSendWithDocuments)->isEnabled());
+      ui::ScriptedAnswers::TypeText(dialog, printing::kIdSendAddress, "steuer@example.de");
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdOk;
+    });
+  };
+  {
+    ui::ScriptedAnswers answers;
+    answerSend(answers);
+    SendBookByMail();
+    ExpectNoProblems(answers);
+  }
+  const std::string attachment = Attachment();
+  const std::string tmp = foundation::GetTmpFilePath("");
+  ASSERT_TRUE(attachment.starts_with(tmp + "mailbook-")) << attachment;
+  EXPECT_EQ(std::filesystem::path(attachment).filename(), "Firma.tdr");
+  EXPECT_TRUE(readText(attachment) == readText(book));
+  struct stat info {};
+  ASSERT_EQ(::stat(attachment.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  std::filesystem::remove(out);
+  const std::string moved = Home() + "weg.tdr";
+  std::filesystem::rename(book, moved);
+  std::ofstream(book, std::ios::binary) << "Buch eines anderen";
+  {
+    // The book store tells it when the dialog reads the book, the mail
+    // when it refuses the copy.
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(ui::kIdOk, "'" + book + "' ist nicht mehr die Datei");
+    answerSend(answers);
+    answers.AnswerMessage(ui::kIdOk, "'" + book + "' ist nicht mehr die Datei");
+    SendBookByMail();
+    ExpectNoProblems(answers);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+  std::filesystem::remove(book);
+  std::filesystem::rename(moved, book);
 }
 
 TEST_F(SendBookTest, CancelledDialogSendsNothing) {
