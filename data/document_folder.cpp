@@ -38,6 +38,7 @@ constexpr unsigned kTextFileLinkOwnerUnknown = 30974;
 constexpr unsigned kTextFolderLinkOwnerUnknown = 30976;
 constexpr unsigned kTextOpenBook = 30977;
 constexpr unsigned kTextNotTheOpenBook = 30978;
+constexpr unsigned kTextTooManyOpenFiles = 30979;
 
 // The path without the "/" a folder's path ends in.
 std::string Named(const std::string& path) {
@@ -77,6 +78,10 @@ std::string BookFileRefusalText(const BookFileError& error) {
       break;
     case EAGAIN:
       id = kTextReplaced;
+      break;
+    case EMFILE:
+    case ENFILE:
+      id = kTextTooManyOpenFiles;
       break;
     case ENOTUNIQ:
       id = kTextNamedLikeBook;

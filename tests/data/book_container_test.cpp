@@ -3,7 +3,9 @@
 #include "data/book_container.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <zip.h>
 
 #include <unistd.h>
@@ -641,6 +643,31 @@ TEST_F(BookContainerTest, ThePackChecksTheFilesItTookNotWhatStoodAtTheirNamesBef
     }
   }
   ForgetOpenBook();
+}
+
+// A pack for which the system gives no more descriptors is refused, naming
+// the file it could not hold open and why, in the program's language (not
+// the system's "Too many open files"); nothing is written.
+TEST_F(BookContainerTest, APackWithoutDescriptorsLeftIsRefusedNamingTheFileAndWhy) {
+  for (int i = 0; i < 100; ++i) {
+    WriteText(DocumentFolder() + "r" + std::to_string(i) + ".pdf", std::to_string(i));
+  }
+  const std::string target = Home() + "firma.tdrx";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const struct rlimit limit { 48, 48 };
+    BookFileError error;
+    const bool refused = ::setrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+                         !PackBookFile(book_, target, {}, &error) && error.error == EMFILE &&
+                         error.path.starts_with(DocumentFolder()) &&
+                         BookFileRefusalText(error).starts_with(
+                             "'" + error.path + "' wurde nicht aufgenommen: das System");
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(BookContainerTest, FailedCopyLeavesTheOldTarget) {
