@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "data/block_layout.h"
 #include "data/booking_documents.h"
 #include "data/booking_numbers.h"
 #include "data/booking_operations.h"
 #include "data/booking_text.h"
 #include "data/settings_hold.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/settings_of_another_program.h"
 
 namespace data::test {
@@ -27,6 +30,15 @@ class BookingLockTest : public BookingBookTest {
     ASSERT_TRUE(options.SetUInt(kOptLockedUntil, until.GetPacked()));
     ASSERT_TRUE(options.SetInt(kOptCashLockStart, cashStart));
     ASSERT_TRUE(options.SetInt(kOptCashLockedUntil, cashUntil));
+  }
+  // Another program with the book deletes booking `id`.
+  void TheyDelete(int32_t id) const {
+    CVarBase other;
+    other.SetFileName(path_);
+    CBuchung theirs;
+    ASSERT_TRUE(other.LoadRecord(theirs, id));
+    theirs.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(theirs));
   }
   size_t LockMessages() const {
     size_t n = 0;
@@ -108,6 +120,74 @@ TEST_F(BookingLockTest, SeveralIdsCheckTheEarliestDates) {
   EXPECT_TRUE(CheckBookingsLocked({id(late), id(cash)}));
   EXPECT_FALSE(CheckBookingsLocked({id(late), id(early)}));  // no cash booking among them
   EXPECT_EQ(LockMessages(), 3u);
+}
+
+// Regression: one booking the book could not give was counted as not
+// locked, whatever kept it from being read, and the write went on without
+// the lock as the book holds it. Now only a booking another program deleted
+// passes (the write that follows names it deleted); one that could not be
+// read is refused and the user is told why.
+TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
+  enum class Meanwhile { kNothing, kDeleted, kHeld };
+  const struct {
+    const char* what;
+    foundation::CDate date;
+    Meanwhile meanwhile;
+    bool refused;
+    const char* told;  // part of the one message shown; nullptr: none
+  } cases[] = {
+      {"open", Date(10, 6, 2024), Meanwhile::kNothing, false, nullptr},
+      {"locked", Date(10, 1, 2024), Meanwhile::kNothing, true, "festgeschrieben"},
+      {"deleted by another program", Date(10, 6, 2024), Meanwhile::kDeleted, false, nullptr},
+      {"deleted, of a locked date", Date(10, 1, 2024), Meanwhile::kDeleted, false, nullptr},
+      {"held by another program past the wait", Date(10, 6, 2024), Meanwhile::kHeld, true,
+       "von einem anderen Programm gesperrt"},
+  };
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CBuchung booking = Store(kBank, kRevenue, 100, c.date);
+    const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
+    std::optional<taldor::test::ForeignLock> held;
+    if (c.meanwhile == Meanwhile::kDeleted) {
+      TheyDelete(booking.GetRecordId());
+    } else if (c.meanwhile == Meanwhile::kHeld) {
+      held.emplace(path_, static_cast<off_t>(kBlockSize * booking.GetFirstBlock()),
+                   static_cast<off_t>(kBlockSize * booking.GetBlockCount()));
+      ASSERT_TRUE(held->Locked());
+    }
+    ui_.messages.clear();
+    EXPECT_EQ(CheckBookingsLocked({id}), c.refused);
+    held.reset();
+    EndUserAction();
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+  }
+}
+
+// A booking another program deleted while the edit of it was open is named
+// as deleted by the write the check let pass; nothing else is stored.
+TEST_F(BookingLockTest, AnEditOfOneBookingAnotherProgramDeletedNamesItDeleted) {
+  const CBuchung booking = Store(kBank, kRevenue, 100, Date(10, 6, 2024));
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  dialogs_.multiWhileOpen = [&] { TheyDelete(booking.GetRecordId()); };
+  dialogs_.multiApply = [](CBuchung& changed) {
+    changed.m_text = "Geändert";
+    return true;
+  };
+  EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(booking.GetRecordId())}, nullptr));
+  EXPECT_FALSE(Exists(booking.GetRecordId()));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("inzwischen gelöscht"), std::string::npos)
+      << ui_.messages[0].first;
+  CBuchung any;
+  int count = 0;
+  while (any.ReadNext()) ++count;
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(BookingLockTest, EveryChangePathRefusesALockedBooking) {
