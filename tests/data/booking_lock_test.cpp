@@ -13,6 +13,7 @@
 #include "data/booking_operations.h"
 #include "data/booking_text.h"
 #include "data/settings_hold.h"
+#include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/settings_of_another_program.h"
@@ -409,6 +410,60 @@ TEST_F(BookingLockTest, AnotherProgramsLockWaitsForTheWriteThatReadIt) {
     EndUserAction();
   }
   EXPECT_TRUE(other.UpdateRecord(theirs)) << "once the write is done";
+}
+
+// Regression: the holds of the lock's settings rested on their records,
+// and a book without the cash-account setting (an older book) may have none
+// of them: a write that read the lock then held nothing, and another program
+// adding a record that switches the lock on did not wait for it. Now every
+// hold takes one lock of its own first: while another program holds the
+// settings to switch the lock on, a booking waits and is refused past the
+// wait, and once that is done it is decided from the lock that program set.
+TEST_F(BookingLockTest, ABookWithoutTheCashAccountSettingKeepsTheLockAndItsWritesApart) {
+  {
+    COptionItem setting;
+    CVarBase other;
+    other.SetFileName(path_);
+    ASSERT_TRUE(other.LoadRecord(setting, GetOptionCache().RecordIdOf(kOptCashAccount)));
+    setting.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(setting));
+    ASSERT_TRUE(GetOptionCache().Reload());
+    for (const int32_t key : kDecisionSettings) ASSERT_EQ(GetOptionCache().RecordIdOf(key), 0);
+  }
+  const auto newInJan = [this] {
+    int runs = 0;
+    dialogs_.booking = [&runs](BookingDialogValues& values) {
+      if (++runs > 1) return false;
+      values.bookingAccount = kRevenue;
+      values.amount = 300;
+      return true;
+    };
+    CBuchung booking;
+    booking.m_financeAccount = kBank;
+    booking.m_date = Date(15, 1, 2024);
+    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+  };
+  const auto stored = [] {
+    int count = 0;
+    CBuchung booking;
+    while (booking.ReadNext()) ++count;
+    return count;
+  };
+  {
+    // The other program holds the settings while it switches the lock on.
+    taldor::test::ForeignLock theirHold(
+        path_, static_cast<off_t>(CVarBase::kRecordLockOffset + kSettingsHoldId), 1);
+    ASSERT_TRUE(theirHold.Locked());
+    EXPECT_FALSE(newInJan());
+    EXPECT_EQ(stored(), 0) << "nothing written while the lock is being set";
+    EXPECT_TRUE(ui_.Showed(kStoreWriteLockedMessage));
+    taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+  }
+  EndUserAction();
+  ui_.messages.clear();
+  EXPECT_FALSE(newInJan());
+  EXPECT_EQ(stored(), 0);
+  EXPECT_EQ(LockMessages(), 1u) << "the lock the other program set";
 }
 
 }  // namespace
