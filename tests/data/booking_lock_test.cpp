@@ -32,6 +32,24 @@ class BookingLockTest : public BookingBookTest {
     ASSERT_TRUE(options.SetInt(kOptCashLockStart, cashStart));
     ASSERT_TRUE(options.SetInt(kOptCashLockedUntil, cashUntil));
   }
+  // A new bank booking of 15.01.2024 entered through the booking dialog and
+  // saved at its OK; `whileOpen` runs while the dialog is open. A refused
+  // save keeps the dialog open, and the user cancels it then. True when it
+  // was stored.
+  bool EnterNewBookingOf15January(const std::function<void()>& whileOpen) {
+    int runs = 0;
+    dialogs_.booking = [&runs, &whileOpen](BookingDialogValues& values) {
+      if (++runs > 1) return false;
+      whileOpen();
+      values.bookingAccount = kRevenue;
+      values.amount = 300;
+      return true;
+    };
+    CBuchung booking;
+    booking.m_financeAccount = kBank;
+    booking.m_date = Date(15, 1, 2024);
+    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+  }
   // Another program with the book deletes booking `id`.
   void TheyDelete(int32_t id) const {
     CVarBase other;
@@ -254,18 +272,7 @@ TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitch
     return EditWithDialog(jan, nullptr, 0, StoreEditedBooking);
   };
   auto newInJan = [this](CBuchung&, CBuchung&, const std::function<void()>& lock) {
-    int runs = 0;
-    dialogs_.booking = [&runs, &lock](BookingDialogValues& values) {
-      if (++runs > 1) return false;
-      lock();
-      values.bookingAccount = kRevenue;
-      values.amount = 300;
-      return true;
-    };
-    CBuchung booking;
-    booking.m_financeAccount = kBank;
-    booking.m_date = Date(15, 1, 2024);
-    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+    return EnterNewBookingOf15January(lock);
   };
   auto multiEdit = [this](CBuchung& jan, CBuchung& janNext, const std::function<void()>& lock) {
     dialogs_.multiWhileOpen = lock;
@@ -430,19 +437,7 @@ TEST_F(BookingLockTest, ABookWithoutTheCashAccountSettingKeepsTheLockAndItsWrite
     ASSERT_TRUE(GetOptionCache().Reload());
     for (const int32_t key : kDecisionSettings) ASSERT_EQ(GetOptionCache().RecordIdOf(key), 0);
   }
-  const auto newInJan = [this] {
-    int runs = 0;
-    dialogs_.booking = [&runs](BookingDialogValues& values) {
-      if (++runs > 1) return false;
-      values.bookingAccount = kRevenue;
-      values.amount = 300;
-      return true;
-    };
-    CBuchung booking;
-    booking.m_financeAccount = kBank;
-    booking.m_date = Date(15, 1, 2024);
-    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
-  };
+  const auto newInJan = [this] { return EnterNewBookingOf15January([] {}); };
   const auto stored = [] {
     int count = 0;
     CBuchung booking;
