@@ -188,6 +188,22 @@ TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
   }
 }
 
+// A booking another program deleted before the edit of it opened is told
+// deleted, and no dialog opens for nothing.
+TEST_F(BookingLockTest, AnEditOfOneBookingAnotherProgramDeletedBeforeItOpenedTellsIt) {
+  const CBuchung booking = Store(kBank, kRevenue, 100, Date(10, 6, 2024));
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  TheyDelete(booking.GetRecordId());
+  bool opened = false;
+  dialogs_.multiWhileOpen = [&opened] { opened = true; };
+  EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(booking.GetRecordId())}, nullptr));
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("inzwischen von einem anderen Programm gelöscht"),
+            std::string::npos)
+      << ui_.messages[0].first;
+}
+
 // A booking another program deleted while the edit of it was open is named
 // as deleted by the write the check let pass; nothing else is stored.
 TEST_F(BookingLockTest, AnEditOfOneBookingAnotherProgramDeletedNamesItDeleted) {
