@@ -458,19 +458,14 @@ void CBuchenDlg::OnOpeningBalance() {
   dialog.m_nAccount = page;
   dialog.m_nBalance = account.m_openingBalance;
   dialog.m_nBookingsBefore = m_model.CarriedBalance() - account.m_openingBalance;
-  // Written at OK as the book holds the lock and the cash account then:
-  // another program may have switched the lock on or made this account the
-  // cash account (whose opening balance is not negative) while the dialog
-  // was open. A refusal keeps the dialog open with the entry.
+  // Written at OK as the book holds the lock, the cash account and the
+  // bookings then: another program may have switched the lock on, made this
+  // account the cash account (whose opening balance is not negative) or
+  // booked before its first booking while the dialog was open. A refusal
+  // keeps the dialog open with the entry.
   dialog.m_store = [&] {
     data::SettingsHold settings;
-    if (!settings.Held() || data::IsDateLocked(m_model.OpeningBalanceDate(), page, page)) {
-      return false;
-    }
-    if (const unsigned refusal = CheckOpeningBalance(page, dialog.m_nBalance); refusal != 0) {
-      ShowMessageId(refusal, foundation::kMbIconWarning);
-      return false;
-    }
+    if (!settings.Held() || OpeningBalanceRefused(page, dialog.m_nBalance)) return false;
     if (!data::LoadRecordToChange(account, recordId)) return false;
     if (dialog.m_nBalance == account.m_openingBalance) return true;
     account.m_openingBalance = dialog.m_nBalance;
