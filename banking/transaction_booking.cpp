@@ -189,6 +189,21 @@ bool ReadHeldLock(const data::SettingsHold& settings, BankBookingCount& count) {
   return true;
 }
 
+// True when one of `bookings` (those of one transaction) is locked as the
+// book holds the lock under the caller's hold; with the period lock checked
+// by the transaction's date before, that is the daily cash lock of a booking
+// on the cash account. The transaction is then counted as left for it.
+bool LeftForTheCashLock(const std::vector<data::CBuchung>& bookings, BankBookingCount& count) {
+  for (const data::CBuchung& booking : bookings) {
+    const foundation::CDate lockDate = data::GetBookingLockDate(booking);
+    if (lockDate.IsEmpty()) continue;
+    ++count.cashLocked;
+    count.cashLockDate = lockDate;
+    return true;
+  }
+  return false;
+}
+
 // Sets and clears the booking dialog's bank-entry flag around the passes.
 class BankEntryScope {
  public:
@@ -503,12 +518,11 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       rated = false;
     }
     if (!rated) continue;
-    std::vector<data::CBuchung> stored;
-    bool complete = true;
+    std::vector<data::CBuchung> planned;
     for (const bool isFee : {false, true}) {
       const int32_t part = ToCents(isFee ? open.fee : open.amount);
       if (part == 0) continue;
-      data::CBuchung booking;
+      data::CBuchung& booking = planned.emplace_back();
       booking.m_financeAccount = bankAccount.m_bookingAccount;
       booking.m_bookingAccount = isFee ? choice.feeAccount : choice.amountAccount;
       booking.m_amount = part;
@@ -517,6 +531,11 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
       booking.m_date = item.m_date;
       booking.m_bankItemId = item.GetRecordId();
       if (!isFee) booking.m_euCountry = choice.euCountry;
+    }
+    if (LeftForTheCashLock(planned, count)) continue;
+    std::vector<data::CBuchung> stored;
+    bool complete = true;
+    for (data::CBuchung& booking : planned) {
       if (!accounts.AdmitWrite(booking) || !InsertBooking(booking)) {
         complete = false;
         break;
@@ -549,6 +568,7 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count) {
   ShowNotBookedHereMessage(count);
   ShowRefusedRatesMessage(count);
   if (count.skipped > 0) ShowLockMessage(kMsgCollectiveLocked, kMbIconWarning, count.lockDate);
+  if (count.cashLocked > 0) data::ShowBookingLockMessage(count.cashLockDate);
 }
 
 // --- Booking recognised transactions --------------------------------------
@@ -608,7 +628,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
     const CRegel& byRule = *found;
     // A rule an earlier version stored with a rate no VAT rate can be books
     // nothing: the transaction stays open, named with the rate and the rule.
-    const std::vector<data::CBuchung> planned = byRule.BuildBookings(item);
+    std::vector<data::CBuchung> planned = byRule.BuildBookings(item);
     const auto unrated = std::find_if(planned.begin(), planned.end(), [](const data::CBuchung& b) {
       return !data::IsVatRate(b.m_vatRate);
     });
@@ -616,6 +636,8 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
       NoteRefusedRate(item, unrated->m_vatRate, kTextRateOfRule, byRule.m_name, count);
       continue;
     }
+    for (data::CBuchung& booking : planned) booking.m_financeAccount = bankAccount.m_bookingAccount;
+    if (LeftForTheCashLock(planned, count)) continue;
     std::vector<data::CBuchung> stored;
     if (!byRule.BookTransaction(bankAccount, item, accounts, &stored)) {
       // No booking of it is kept: the transaction stays open instead of
@@ -665,8 +687,8 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
 }
 
 void ShowRecognisedBookingMessages(const BankBookingCount& count) {
-  if (count.processed == 0 && count.skipped == 0 && count.failed == 0 && !count.readFailed &&
-      !count.NotBookedHere() && count.refusedRates.empty()) {
+  if (count.processed == 0 && count.skipped == 0 && count.cashLocked == 0 && count.failed == 0 &&
+      !count.readFailed && !count.NotBookedHere() && count.refusedRates.empty()) {
     foundation::UserInterface().ShowMessage(
         foundation::ConstructTranslatedString(kMsgNothingRecognised), kMbIconInformation);
     return;
@@ -683,6 +705,7 @@ void ShowRecognisedBookingMessages(const BankBookingCount& count) {
   if (count.skipped > 0) {
     ShowLockMessage(kMsgRecognisedLocked, kMbIconInformation, count.lockDate);
   }
+  if (count.cashLocked > 0) data::ShowBookingLockMessage(count.cashLockDate);
 }
 
 void ShowRefusedRatesMessage(const BankBookingCount& count) {

@@ -159,6 +159,11 @@ struct BankBookingCount {
   // payer and amount; their bookings here were taken back.
   std::vector<std::string> bookedElsewhere;
   int gone = 0;  // transactions another program deleted meanwhile
+  // Transactions left open because a booking of them would lie on the cash
+  // account in the daily cash lock, as the book held it (through
+  // cashLockDate): the closed cash book stays as it was.
+  int cashLocked = 0;
+  foundation::CDate cashLockDate;
   // Transactions left open because a booking of them would carry a VAT
   // rate no VAT rate can be (stored so by an earlier version), each named
   // with the rate and the rule or account it comes from (markup escaped).
@@ -179,7 +184,9 @@ struct BankBookingCount {
 // (counted failed). A marked one that another program booked or deleted since it was listed, or
 // booked while this one was booking it, is not booked here (bookedElsewhere, gone). A chosen VAT
 // rate outside 0 to 100 % books nothing: each transaction it would book is
-// left open (refusedRates, and among failedIds for another try).
+// left open (refusedRates, and among failedIds for another try). One whose
+// booking would lie on the cash account in the daily cash lock is left
+// open too (cashLocked).
 BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const std::vector<int32_t>& ids,
                                               const CollectiveBookingChoice& choice);
@@ -199,7 +206,8 @@ void ShowNotBookedHereMessage(const BankBookingCount& count);
 void ShowRefusedRatesMessage(const BankBookingCount& count);
 
 // Messages 5700 (failures), those of ShowNotBookedHereMessage, 33167 (VAT
-// rates) and 371 (skipped transactions).
+// rates), 371 (skipped transactions) and 355 (left for the daily cash
+// lock).
 void ShowCollectiveBookingMessage(const BankBookingCount& count);
 
 // --- Booking recognised transactions --------------------------------------
@@ -215,12 +223,14 @@ void ShowCollectiveBookingMessage(const BankBookingCount& count);
 // (bookedElsewhere, gone); so is one of `shown` (the record ids the user
 // saw listed as recognised) that it booked or deleted before. One whose
 // rule books with a VAT rate outside 0 to 100 % is left open
-// (refusedRates).
+// (refusedRates), and so is one whose rule booking would lie on the cash
+// account in the daily cash lock (cashLocked).
 BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
                                             const std::vector<int32_t>& shown = {});
 
 // Messages 252 (nothing recognised, failed or skipped), 251, 5700, those of
-// ShowNotBookedHereMessage, 33167 and 369 for the result of
+// ShowNotBookedHereMessage, 33167, 369 and 355 (the daily cash lock) for
+// the result of
 // BookRecognisedTransactions.
 void ShowRecognisedBookingMessages(const BankBookingCount& count);
 

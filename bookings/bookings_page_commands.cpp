@@ -458,22 +458,20 @@ void CBuchenDlg::OnOpeningBalance() {
   dialog.m_nAccount = page;
   dialog.m_nBalance = account.m_openingBalance;
   dialog.m_nBookingsBefore = m_model.CarriedBalance() - account.m_openingBalance;
-  if (dialog.DoModal() != ui::kIdOk) return;
-  {
-    // Looked at again as the book holds the lock and the cash account now:
-    // another program may have switched it on while the dialog was open.
+  // Written at OK as the book holds the lock, the cash account and the
+  // bookings then: another program may have switched the lock on, made this
+  // account the cash account (whose opening balance is not negative) or
+  // booked before its first booking while the dialog was open. A refusal
+  // keeps the dialog open with the entry.
+  dialog.m_store = [&] {
     data::SettingsHold settings;
-    if (!settings.Held() || data::IsDateLocked(m_model.OpeningBalanceDate(), page, page)) return;
-    // So may the cash account: its opening balance is not negative.
-    if (const unsigned refusal = CheckOpeningBalance(page, dialog.m_nBalance); refusal != 0) {
-      ShowMessageId(refusal, foundation::kMbIconWarning);
-      return;
-    }
-    if (!data::GetBookStore().LoadRecord(account, recordId)) return;
-    if (dialog.m_nBalance == account.m_openingBalance) return;
+    if (!settings.Held() || OpeningBalanceRefused(page, dialog.m_nBalance)) return false;
+    if (!data::LoadRecordToChange(account, recordId)) return false;
+    if (dialog.m_nBalance == account.m_openingBalance) return true;
     account.m_openingBalance = dialog.m_nBalance;
-    if (!data::CheckStoreWrite(data::GetBookStore().UpdateRecord(account))) return;
-  }
+    return data::CheckRecordWrite(data::GetBookStore().UpdateRecord(account), account);
+  };
+  if (dialog.DoModal() != ui::kIdOk) return;
   const int again = cache.FindByNumber(page);
   if (again >= 0) cache.GetAt(again).openingBalance = dialog.m_nBalance;
   RebuildList();

@@ -69,8 +69,14 @@ void SaldoDlg::UpdateLines() {
 
 void SaldoDlg::OnOK() {
   if (!UpdateData(true)) return;
-  const unsigned refusal = CheckOpeningBalance(m_nAccount, m_nBalance);
-  if (refusal != 0) {
+  // A store checks the entry itself, as the book holds the settings when it
+  // writes.
+  if (m_store) {
+    if (!m_store()) {
+      FocusItem(*this, kIdOpeningBalance);
+      return;
+    }
+  } else if (const unsigned refusal = CheckOpeningBalance(m_nAccount, m_nBalance); refusal != 0) {
     ShowMessageId(refusal, kStyleWarning);
     FocusItem(*this, kIdOpeningBalance);
     return;

@@ -3,6 +3,7 @@
 // the balance at the start of the shown period becomes with it.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/date.h"
 #include "ui/framework/new_dialog.h"
@@ -24,8 +25,14 @@ class SaldoDlg : public ui::CNewDialog {
   explicit SaldoDlg(QWidget* parent = nullptr);
   bool OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
-  // Refuses a negative opening balance of the cash account (text 521).
+  // Writes the entry through m_store; without one, refuses a negative
+  // opening balance of the cash account (text 521).
   void OnOK() override;
+
+  // Checks and writes m_nBalance on OK when set (a negative opening balance
+  // of the cash account is its to refuse); false (nothing written, the user
+  // told why) keeps the dialog open with the entry.
+  std::function<bool()> m_store;
 
   int32_t m_nAccount = 0;
   foundation::CDate m_openingDate;  // empty: the first day of this month

@@ -39,13 +39,13 @@ foundation::CDate CashLockDate() {
   return GetSettingYmdDate(kOptCashLockedUntil);
 }
 
-void ShowLockMessage(const foundation::CDate& lockDate) {
+}  // namespace
+
+void ShowBookingLockMessage(const foundation::CDate& lockDate) {
   std::string text;
   foundation::FormatTranslatedString(text, kMsgPeriodLocked, lockDate.Format());
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
-
-}  // namespace
 
 foundation::CDate GetSettingYmdDate(int32_t key) {
   const int32_t ymd = GetOptionCache().GetInt(key, 0);
@@ -89,7 +89,7 @@ bool AnyLocked(const std::vector<CBuchung>& bookings) {
   for (const CBuchung& booking : bookings) {
     const foundation::CDate lockDate = GetBookingLockDate(booking);
     if (lockDate.IsEmpty()) continue;
-    ShowLockMessage(lockDate);
+    ShowBookingLockMessage(lockDate);
     return true;
   }
   return false;
@@ -118,7 +118,15 @@ bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
   if (ids.empty()) return false;
   if (ids.size() == 1) {
     CBuchung booking;
-    if (!booking.GetStore().LoadRecord(booking, static_cast<int32_t>(ids.front()))) return false;
+    CVarBase& store = booking.GetStore();
+    if (!store.LoadRecord(booking, static_cast<int32_t>(ids.front()))) {
+      // A booking another program deleted holds nothing locked: the write
+      // that follows finds it gone and says so. One that could not be read
+      // (held past the wait, a file error) may be locked: refused, told.
+      if (store.LastError() == CVarBase::Error::kNone) return false;
+      ShowStoreWriteFailure(store);
+      return true;
+    }
     return IsLocked(booking);
   }
 
@@ -146,11 +154,11 @@ bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {
   if (!WalkWasWhole(booking)) return true;
 
   if (any && !periodLock.IsEmpty() && NotAfter(earliest, periodLock)) {
-    ShowLockMessage(periodLock);
+    ShowBookingLockMessage(periodLock);
     return true;
   }
   if (anyCash && !cashLock.IsEmpty() && NotAfter(earliestCash, cashLock)) {
-    ShowLockMessage(cashLock);
+    ShowBookingLockMessage(cashLock);
     return true;
   }
   return false;

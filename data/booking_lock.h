@@ -33,6 +33,9 @@ bool BookUsesLocks();
 // the lock mode is on and the booking lies on or before it.
 foundation::CDate GetBookingLockDate(const CBuchung& booking);
 
+// Message 355: bookings are locked through `lockDate`.
+void ShowBookingLockMessage(const foundation::CDate& lockDate);
+
 // True, after message 355 with the lock date, when the booking is locked;
 // true also when the lock could not be read (the user was told why).
 bool IsLocked(const CBuchung& booking);
@@ -55,9 +58,10 @@ bool MovePeriodLockTo(const foundation::CDate& date);
 bool MoveCashLockTo(const foundation::CDate& date);
 
 // True, after message 355, when any booking of `ids` is locked. One id is
-// checked as IsLocked does (false when it cannot be loaded); several by the
-// earliest date of them all and of those touching the cash account. Also
-// true when the bookings could not all be read (the user was told why).
+// checked as IsLocked does (false when another program deleted it: the
+// write that follows tells it gone); several by the earliest date of them
+// all and of those touching the cash account. Also true when the bookings
+// could not all be read (the user was told why).
 bool CheckBookingsLocked(const foundation::CMyDWordArray& ids);
 
 }  // namespace data

@@ -562,6 +562,11 @@ bool EditSeveralBookings(const foundation::CMyDWordArray& ids, void* parent) {
   }
   // The dialog would offer part of the selection as all of it.
   if (!WalkWasWhole(booking)) return false;
+  // Another program deleted them all since they were listed: nothing to edit.
+  if (selection.empty()) {
+    ShowStoreWriteMessage(kStoreWriteGoneMessage);
+    return false;
+  }
   // A new document is copied in once and shared by the whole run: it goes
   // after the run when no booking could be stored with it.
   int written = 0;

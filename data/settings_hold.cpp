@@ -28,6 +28,7 @@ bool SettingsAsTheBookHoldsThem() { return g_heldReads > 0 || GetOptionCache().R
 bool SettingsHold::HoldKeys(const std::vector<int32_t>& keys, bool& added) {
   const COptionCache& options = GetOptionCache();
   std::vector<std::pair<int32_t, int32_t>> wanted;  // record id, key
+  if (!IsHeldHere(kSettingsHoldId)) wanted.emplace_back(kSettingsHoldId, 0);
   for (int32_t key : keys) {
     const int32_t id = options.RecordIdOf(key);
     if (id > 0 && !IsHeldHere(id)) wanted.emplace_back(id, key);

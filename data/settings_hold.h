@@ -18,6 +18,14 @@
 
 namespace data {
 
+// The record lock every SettingsHold takes first: that of record id 0,
+// which no record has (ids start at 1). Two programs' holds exclude each
+// other through it also in a book that has none of the settings' records
+// (an older book without the cash-account setting), so a record one adds
+// for a lock setting is added while no other write that decides from the
+// lock runs.
+inline constexpr int32_t kSettingsHoldId = 0;
+
 // The settings that writes of bookings and accounts decide from: the cash
 // account, the closing mode and date, and the daily cash lock.
 inline constexpr int32_t kDecisionSettings[] = {kOptCashAccount, kOptLockMode, kOptLockedUntil,
@@ -35,9 +43,9 @@ inline constexpr int32_t kDecisionSettings[] = {kOptCashAccount, kOptLockMode, k
 // nest: one made while another lives holds only what that one does not.
 // Hold the settings before any account or other record, so that two
 // programs never wait for each other's holds. Every writer of these
-// settings holds them as well: the cash account's record, which every book
-// has, is among the held ones, so a record one adds for a lock setting is
-// added while no other write that decides from the lock runs.
+// settings holds them as well, and every hold takes kSettingsHoldId first,
+// so a record one adds for a lock setting is added while no other write
+// that decides from the lock runs.
 class SettingsHold {
  public:
   // A hold another program keeps past the action's wait, or settings that

@@ -40,6 +40,16 @@ unsigned StoreWriteMessageId(const CVarBase& store) {
 
 void ShowStoreWriteMessage(unsigned id) { ShowMessageId(id); }
 
+bool LoadRecordToChange(CVarData& record, int32_t id, CVarBase& store) {
+  if (store.LoadRecord(record, id)) return true;
+  if (store.LastError() == CVarBase::Error::kNone) {
+    ShowStoreWriteMessage(kStoreWriteGoneMessage);
+  } else {
+    ShowStoreWriteFailure(store);
+  }
+  return false;
+}
+
 void ShowStoreWriteFailure(const CVarBase& store) {
   const unsigned id = StoreWriteMessageId(store);
   // Another program holding the book is told once per operation, whether a

@@ -39,6 +39,11 @@ inline constexpr unsigned kStoreWriteGoneMessage = 33255;
 // Shows message `id` as a failed write.
 void ShowStoreWriteMessage(unsigned id);
 
+// Loads record `id` of `store` into `record` to write the user's change
+// into it; false when it cannot be, after telling why: another program
+// deleted it (kStoreWriteGoneMessage), or the store's failure.
+bool LoadRecordToChange(CVarData& record, int32_t id, CVarBase& store = GetBookStore());
+
 // CheckStoreWrite for the write of `record` as the user changed it: a write
 // refused as a conflict is told as what the other program did, deleted
 // (kStoreWriteGoneMessage) or saved anew (kStoreWriteConflictMessage).

@@ -6,6 +6,7 @@
 
 #include "bookings/core/accounts_page_ops.h"
 #include "bookings/core/bank_transactions.h"
+#include "bookings/core/opening_balance.h"
 
 #include "data/account.h"
 #include "data/account_cache.h"
@@ -491,6 +492,13 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
       foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
       return std::nullopt;
     }
+  }
+  // An opening balance the user changed keeps to the rules of its own
+  // dialog, as the book holds them now: the cash account's is not negative,
+  // and the day it stands on is not locked.
+  if (edited.m_openingBalance != seen.m_openingBalance && edited.m_kind == data::kKindFinance &&
+      OpeningBalanceRefused(account.m_number, edited.m_openingBalance)) {
+    return std::nullopt;
   }
   auto refuseConflicts = [&](const data::CKonto& stored) -> std::optional<data::CKonto> {
     TellConflicts(seen, stored, conflicts);

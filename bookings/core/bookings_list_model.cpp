@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "bookings/core/opening_balance.h"
 #include "data/account_cache.h"
 #include "data/booking.h"
 #include "data/booking_list_entry.h"
@@ -21,12 +22,6 @@ constexpr int kDefaultWidths[kBookingColumnTypes] = {13, 7, 10, 10, 6, 8, 8, 10,
 constexpr int kAlignments[kBookingColumnTypes] = {0, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2, 2, 0};
 
 int YmdOf(const foundation::CDate& date) { return date.IsEmpty() ? 0 : date.GetYmdValue(); }
-
-bool IsPlausibleDate(const foundation::CDate& date) {
-  const int day = date.GetDay();
-  return day >= 1 && day <= 31 && date.GetMonth() >= 1 && date.GetMonth() <= 12 &&
-         date.GetYear() <= 2100;
-}
 
 std::string Gray(const std::string& text) { return "<gray>" + text; }
 
@@ -229,8 +224,7 @@ bool CBookingsListModel::Rebuild(ui::CListDataTable& table) {
       continue;
     if (booking.m_date.IsEmpty()) continue;
     const int ymd = booking.m_date.GetYmdValue();
-    if (IsPlausibleDate(booking.m_date) && ymd < YmdOf(m_openingBalanceDate))
-      m_openingBalanceDate = booking.m_date;
+    TakeEarlierBookingDate(m_openingBalanceDate, booking.m_date);
     if (from != 0 && ymd < from) {
       info.Reset();
       data::FillBuchungInfo(booking, m_nPageAccount, info);

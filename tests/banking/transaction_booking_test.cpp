@@ -689,6 +689,86 @@ TEST_F(BankBooking, BookingFromTheBankReadsTheLockAnotherProgramSwitchedOn) {
   }
 }
 
+// Regression: bookings from the bank made collectively or by a rule were
+// held only to the period lock: a booking on the cash account (cash taken
+// from the bank) went into a day the daily cash lock had closed, changing
+// the closed cash book, also when another program had closed it after this
+// one read the settings. Now such a transaction stays open, nothing of it
+// is booked and the cash lock date is told, as for every other booking;
+// bookings off the cash account, or after the closed day, are made.
+TEST_F(BankBooking, BookingFromTheBankLeavesADayTheOtherProgramClosedInTheCashBook) {
+  enum class Road { kCollectively, kByRule };
+  const struct {
+    const char* what;
+    Road road;
+    int32_t account;     // the amount's account
+    int32_t feeAccount;  // the fee's account (collectively) or the rule's second account
+    int32_t fee;
+    CDate date;
+    bool booked;
+  } cases[] = {
+      {"collectively onto the cash account", Road::kCollectively, 1000, 0, 0, CDate(10, 5, 2024),
+       false},
+      {"collectively, on the closed day itself", Road::kCollectively, 1000, 0, 0,
+       CDate(15, 5, 2024), false},
+      {"collectively, the fee onto the cash account", Road::kCollectively, 4210, 1000, -300,
+       CDate(10, 5, 2024), false},
+      {"collectively after the closed day", Road::kCollectively, 1000, 0, 0, CDate(16, 5, 2024),
+       true},
+      {"collectively off the cash account", Road::kCollectively, 4210, 4970, -300,
+       CDate(10, 5, 2024), true},
+      {"by its rule onto the cash account", Road::kByRule, 1000, 0, 0, CDate(10, 5, 2024), false},
+      {"by its rule, the fee onto the cash account", Road::kByRule, 4210, 1000, -300,
+       CDate(10, 5, 2024), false},
+      {"by its rule after the closed day", Road::kByRule, 1000, 0, 0, CDate(16, 5, 2024), true},
+      {"by its rule off the cash account", Road::kByRule, 4210, 4970, -300, CDate(10, 5, 2024),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != &cases[0]) SetUp();
+    ASSERT_TRUE(data::GetOptionCache().SetInt(data::kOptCashAccount, 1000));
+    CRegel rule;
+    rule.m_bookingAccount1 = c.account;
+    if (c.feeAccount != 0) {
+      rule.m_bookingMethod = kMethodAmountAndFee;
+      rule.m_bookingAccount2 = c.feeAccount;
+    }
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(rule));
+    CBankingItem open = NewItem(-10000, c.fee, c.date);
+    open.m_ruleId = rule.GetRecordId();
+    const int32_t id = Store(open);
+    // The other program closes the cash book through 15.05.2024.
+    taldor::test::TheyStoreSetting(path_, data::kOptCashLockStart, "20240101");
+    taldor::test::TheyStoreSetting(path_, data::kOptCashLockedUntil, "20240515");
+    messages_.messages.clear();
+    BankBookingCount count;
+    if (c.road == Road::kCollectively) {
+      CollectiveBookingChoice choice;
+      choice.amountAccount = c.account;
+      choice.feeAccount = c.feeAccount;
+      count = BookTransactionsCollectively(bank_, {id}, choice);
+      ShowCollectiveBookingMessage(count);
+    } else {
+      count = BookRecognisedTransactions(bank_, {id});
+      ShowRecognisedBookingMessages(count);
+    }
+    EXPECT_EQ(count.processed, c.booked ? 1 : 0);
+    EXPECT_EQ(count.cashLocked, c.booked ? 0 : 1);
+    EXPECT_EQ(count.skipped, 0) << "the period is open";
+    EXPECT_EQ(count.failed, 0);
+    EXPECT_EQ(BookingsOf(id).empty(), !c.booked);
+    EXPECT_EQ(Load(id).m_flags[kItemFlagBooked] != 0, c.booked);
+    EXPECT_EQ(Load(id).m_bookedSum, c.booked ? -10000 + c.fee : 0);
+    if (!c.booked) {
+      ASSERT_FALSE(messages_.messages.empty());
+      const std::string told = messages_.messages.back().first;
+      EXPECT_NE(told.find("15.05.2024"), std::string::npos) << told;
+      EXPECT_EQ(messages_.messages.size(), 1u) << "the lock told once";
+    }
+  }
+}
+
 TEST_F(BankBooking, LockDateNeedsTheLockMode) {
   data::GetOptionCache().SetUInt(data::kOptLockedUntil, CDate(30, 4, 2024).GetPacked());
   EXPECT_TRUE(GetBankingLockDate().IsEmpty()) << "lock mode off";

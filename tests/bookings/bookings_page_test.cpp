@@ -36,6 +36,7 @@
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
 #include "ui/framework/look.h"
+#include "ui/framework/template_controls.h"
 
 namespace bookings {
 namespace {
@@ -831,49 +832,74 @@ TEST_F(BookingsPageTest, OpeningBalanceBeforeALockedMonthIsRefused) {
 // Regression: the opening balance was written as the dialog checked it
 // when it opened: a lock another program switched on over the months after
 // it while the dialog was open was not seen, nor that it made the account
-// the cash account, whose opening balance may not be negative. Now both are
-// looked at again as the book holds them when the balance is written.
+// the cash account, whose opening balance may not be negative. Then both
+// were looked at again only after the dialog had closed, and a refusal lost
+// the amount the user had typed. Now OK looks at both as the book holds
+// them and writes; a refusal is told with the dialog kept open and the
+// entry in it, and once the other program has taken its change back
+// another OK writes it.
 TEST_F(BookingsPageTest, AnOpeningBalanceIsWrittenOnlyAsTheBookHoldsTheLockAndCashAccountNow) {
   const struct {
     const char* what;
     std::function<void(const std::string& path)> meanwhile;
+    std::function<void(const std::string& path)> undone;  // null: nothing to refuse
     const char* told;
   } cases[] = {
       {"locked",
        [](const std::string& path) { taldor::test::TheyLockUntil(path, Date(31, 12, 2030)); },
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptLockMode, "0");
+       },
        "31.12.2030"},
       {"made the cash account",
        [](const std::string& path) {
          taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
        },
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kCash));
+       },
        "Kassensaldo"},
+      {"nothing changed meanwhile", [](const std::string&) {}, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Store(kBank, kRevenue, 500, Date(5, 1, 2024));
     OpenPage(2);
     const std::string path = data::GetBookStore().GetFileName();
+    const auto storedBalance = [] {
+      data::CKonto bank;
+      EXPECT_TRUE(data::GetBookStore().LoadRecord(
+          bank, data::GetAccountCache().GetByNumber(kBank).recordId));
+      return bank.m_openingBalance;
+    };
     ui::ScriptedAnswers answers;
     answers.AnswerDialog(kOpeningBalanceDialog, [&](ui::CNewDialog& dialog) {
-      auto& saldo = static_cast<SaldoDlg&>(dialog);
-      saldo.m_nBalance = -20000;
-      saldo.UpdateData(false);
+      ui::ScriptedAnswers::TypeText(dialog, kIdOpeningBalance, "-200,00");
       c.meanwhile(path);
       ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return 0;
+      if (!c.undone) {
+        EXPECT_TRUE(dialog.IsEnded());
+        return ui::kIdOk;
+      }
+      EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
+      EXPECT_EQ(ui::GetItemText(dialog, kIdOpeningBalance), "-200,00") << "with the entry";
+      EXPECT_EQ(storedBalance(), 0) << "not written";
+      EXPECT_EQ(ui_.messages.size(), 1u);
+      const std::string told = ui_.messages.empty() ? "" : ui_.messages[0].first;
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      c.undone(path);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_TRUE(dialog.IsEnded()) << "another OK writes it";
+      return ui::kIdCancel;
     });
     ui_.messages.clear();
     Select({0});
     page_->OnCommand(ui::kCmdEditBookings);
     ui::ScriptedAnswers::RunPostedCommands();
     for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
-    data::CKonto bank;
-    EXPECT_TRUE(
-        data::GetBookStore().LoadRecord(bank, data::GetAccountCache().GetByNumber(kBank).recordId));
-    EXPECT_EQ(bank.m_openingBalance, 0) << "not written";
-    EXPECT_EQ(ui_.messages.size(), 1u);
-    const std::string told = ui_.messages.empty() ? "" : ui_.messages[0].first;
-    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(storedBalance(), -20000);
+    EXPECT_EQ(data::GetAccountCache().GetByNumber(kBank).openingBalance, -20000);
+    EXPECT_EQ(ui_.messages.size(), c.undone ? 1u : 0u) << "told once";
     page_.reset();
     SetUp();
   }

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "data/block_layout.h"
 #include "data/booking_documents.h"
 #include "data/booking_numbers.h"
 #include "data/booking_operations.h"
 #include "data/booking_text.h"
 #include "data/settings_hold.h"
+#include "data/store_write_check.h"
 #include "tests/data/booking_ops_support.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/settings_of_another_program.h"
 
 namespace data::test {
@@ -27,6 +31,33 @@ class BookingLockTest : public BookingBookTest {
     ASSERT_TRUE(options.SetUInt(kOptLockedUntil, until.GetPacked()));
     ASSERT_TRUE(options.SetInt(kOptCashLockStart, cashStart));
     ASSERT_TRUE(options.SetInt(kOptCashLockedUntil, cashUntil));
+  }
+  // A new bank booking of 15.01.2024 entered through the booking dialog and
+  // saved at its OK; `whileOpen` runs while the dialog is open. A refused
+  // save keeps the dialog open, and the user cancels it then. True when it
+  // was stored.
+  bool EnterNewBookingOf15January(const std::function<void()>& whileOpen) {
+    int runs = 0;
+    dialogs_.booking = [&runs, &whileOpen](BookingDialogValues& values) {
+      if (++runs > 1) return false;
+      whileOpen();
+      values.bookingAccount = kRevenue;
+      values.amount = 300;
+      return true;
+    };
+    CBuchung booking;
+    booking.m_financeAccount = kBank;
+    booking.m_date = Date(15, 1, 2024);
+    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+  }
+  // Another program with the book deletes booking `id`.
+  void TheyDelete(int32_t id) const {
+    CVarBase other;
+    other.SetFileName(path_);
+    CBuchung theirs;
+    ASSERT_TRUE(other.LoadRecord(theirs, id));
+    theirs.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(theirs));
   }
   size_t LockMessages() const {
     size_t n = 0;
@@ -110,6 +141,90 @@ TEST_F(BookingLockTest, SeveralIdsCheckTheEarliestDates) {
   EXPECT_EQ(LockMessages(), 3u);
 }
 
+// Regression: one booking the book could not give was counted as not
+// locked, whatever kept it from being read, and the write went on without
+// the lock as the book holds it. Now only a booking another program deleted
+// passes (the write that follows names it deleted); one that could not be
+// read is refused and the user is told why.
+TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
+  enum class Meanwhile { kNothing, kDeleted, kHeld };
+  const struct {
+    const char* what;
+    foundation::CDate date;
+    Meanwhile meanwhile;
+    bool refused;
+    const char* told;  // part of the one message shown; nullptr: none
+  } cases[] = {
+      {"open", Date(10, 6, 2024), Meanwhile::kNothing, false, nullptr},
+      {"locked", Date(10, 1, 2024), Meanwhile::kNothing, true, "festgeschrieben"},
+      {"deleted by another program", Date(10, 6, 2024), Meanwhile::kDeleted, false, nullptr},
+      {"deleted, of a locked date", Date(10, 1, 2024), Meanwhile::kDeleted, false, nullptr},
+      {"held by another program past the wait", Date(10, 6, 2024), Meanwhile::kHeld, true,
+       "von einem anderen Programm gesperrt"},
+  };
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CBuchung booking = Store(kBank, kRevenue, 100, c.date);
+    const uint32_t id = static_cast<uint32_t>(booking.GetRecordId());
+    std::optional<taldor::test::ForeignLock> held;
+    if (c.meanwhile == Meanwhile::kDeleted) {
+      TheyDelete(booking.GetRecordId());
+    } else if (c.meanwhile == Meanwhile::kHeld) {
+      held.emplace(path_, static_cast<off_t>(kBlockSize * booking.GetFirstBlock()),
+                   static_cast<off_t>(kBlockSize * booking.GetBlockCount()));
+      ASSERT_TRUE(held->Locked());
+    }
+    ui_.messages.clear();
+    EXPECT_EQ(CheckBookingsLocked({id}), c.refused);
+    held.reset();
+    EndUserAction();
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+  }
+}
+
+// A booking another program deleted before the edit of it opened is told
+// deleted, and no dialog opens for nothing.
+TEST_F(BookingLockTest, AnEditOfOneBookingAnotherProgramDeletedBeforeItOpenedTellsIt) {
+  const CBuchung booking = Store(kBank, kRevenue, 100, Date(10, 6, 2024));
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  TheyDelete(booking.GetRecordId());
+  bool opened = false;
+  dialogs_.multiWhileOpen = [&opened] { opened = true; };
+  EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(booking.GetRecordId())}, nullptr));
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("inzwischen von einem anderen Programm gelöscht"),
+            std::string::npos)
+      << ui_.messages[0].first;
+}
+
+// A booking another program deleted while the edit of it was open is named
+// as deleted by the write the check let pass; nothing else is stored.
+TEST_F(BookingLockTest, AnEditOfOneBookingAnotherProgramDeletedNamesItDeleted) {
+  const CBuchung booking = Store(kBank, kRevenue, 100, Date(10, 6, 2024));
+  SetLocks(1, Date(31, 1, 2024), 0, 0);
+  dialogs_.multiWhileOpen = [&] { TheyDelete(booking.GetRecordId()); };
+  dialogs_.multiApply = [](CBuchung& changed) {
+    changed.m_text = "Geändert";
+    return true;
+  };
+  EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(booking.GetRecordId())}, nullptr));
+  EXPECT_FALSE(Exists(booking.GetRecordId()));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].first.find("inzwischen gelöscht"), std::string::npos)
+      << ui_.messages[0].first;
+  CBuchung any;
+  int count = 0;
+  while (any.ReadNext()) ++count;
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(BookingLockTest, EveryChangePathRefusesALockedBooking) {
   MakeDocument("beleg.pdf");
   CBuchung locked = Store(kBank, kRevenue, 100, Date(10, 1, 2024), 1, "beleg.pdf");
@@ -173,18 +288,7 @@ TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitch
     return EditWithDialog(jan, nullptr, 0, StoreEditedBooking);
   };
   auto newInJan = [this](CBuchung&, CBuchung&, const std::function<void()>& lock) {
-    int runs = 0;
-    dialogs_.booking = [&runs, &lock](BookingDialogValues& values) {
-      if (++runs > 1) return false;
-      lock();
-      values.bookingAccount = kRevenue;
-      values.amount = 300;
-      return true;
-    };
-    CBuchung booking;
-    booking.m_financeAccount = kBank;
-    booking.m_date = Date(15, 1, 2024);
-    return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+    return EnterNewBookingOf15January(lock);
   };
   auto multiEdit = [this](CBuchung& jan, CBuchung& janNext, const std::function<void()>& lock) {
     dialogs_.multiWhileOpen = lock;
@@ -329,6 +433,48 @@ TEST_F(BookingLockTest, AnotherProgramsLockWaitsForTheWriteThatReadIt) {
     EndUserAction();
   }
   EXPECT_TRUE(other.UpdateRecord(theirs)) << "once the write is done";
+}
+
+// Regression: the holds of the lock's settings rested on their records,
+// and a book without the cash-account setting (an older book) may have none
+// of them: a write that read the lock then held nothing, and another program
+// adding a record that switches the lock on did not wait for it. Now every
+// hold takes one lock of its own first: while another program holds the
+// settings to switch the lock on, a booking waits and is refused past the
+// wait, and once that is done it is decided from the lock that program set.
+TEST_F(BookingLockTest, ABookWithoutTheCashAccountSettingKeepsTheLockAndItsWritesApart) {
+  {
+    COptionItem setting;
+    CVarBase other;
+    other.SetFileName(path_);
+    ASSERT_TRUE(other.LoadRecord(setting, GetOptionCache().RecordIdOf(kOptCashAccount)));
+    setting.SetInUse(false);
+    ASSERT_TRUE(other.UpdateRecord(setting));
+    ASSERT_TRUE(GetOptionCache().Reload());
+    for (const int32_t key : kDecisionSettings) ASSERT_EQ(GetOptionCache().RecordIdOf(key), 0);
+  }
+  const auto newInJan = [this] { return EnterNewBookingOf15January([] {}); };
+  const auto stored = [] {
+    int count = 0;
+    CBuchung booking;
+    while (booking.ReadNext()) ++count;
+    return count;
+  };
+  {
+    // The other program holds the settings while it switches the lock on.
+    taldor::test::ForeignLock theirHold(
+        path_, static_cast<off_t>(CVarBase::kRecordLockOffset + kSettingsHoldId), 1);
+    ASSERT_TRUE(theirHold.Locked());
+    EXPECT_FALSE(newInJan());
+    EXPECT_EQ(stored(), 0) << "nothing written while the lock is being set";
+    EXPECT_TRUE(ui_.Showed(kStoreWriteLockedMessage));
+    taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+  }
+  EndUserAction();
+  ui_.messages.clear();
+  EXPECT_FALSE(newInJan());
+  EXPECT_EQ(stored(), 0);
+  EXPECT_EQ(LockMessages(), 1u) << "the lock the other program set";
 }
 
 }  // namespace

@@ -2279,5 +2279,51 @@ TEST_F(AccountRulesTest, ChangesOfBookingsReadTheLockAnotherProgramSwitchedOn) {
   }
 }
 
+// Regression: the account dialog wrote any opening balance: a negative one
+// for the cash account, which the opening-balance dialog refuses, and one
+// whose day the closing lock holds, also a lock another program switched
+// on while the dialog was open. Now a changed opening balance keeps to the
+// rules of its own dialog as the book holds them at OK: refused and told,
+// nothing written; the other fields and unchanged balances are saved.
+TEST_F(AccountRulesTest, AnOpeningBalanceChangedInTheAccountDialogKeepsToItsRules) {
+  const struct {
+    const char* what;
+    int32_t number;
+    int32_t balance;       // the opening balance typed (0: left as it was)
+    bool lockedMeanwhile;  // another program locks through 31.12.2030 meanwhile
+    const char* told;      // nullptr: saved
+  } cases[] = {
+      {"the cash account's, negative", kCash, -10000, false, "Kassensaldo"},
+      {"the cash account's, positive", kCash, 10000, false, nullptr},
+      {"a bank account's, negative", kBank, -10000, false, nullptr},
+      {"a bank account's, locked meanwhile", kBank, 10000, true, "31.12.2030"},
+      {"the cash account's, locked meanwhile", kCash, 10000, true, "31.12.2030"},
+      {"only the name, locked meanwhile", kBank, 0, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(c.number, kRevenue, 500, Date(5, 1, 2024));
+    const data::CKonto seen = LoadAccount(c.number);
+    data::CKonto edited = seen;
+    edited.m_name = "Neu";
+    if (c.balance != 0) edited.m_openingBalance = c.balance;
+    if (c.lockedMeanwhile) taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+    ui_.messages.clear();
+    const bool saved = SaveEditedAccount(seen, edited, false).has_value();
+    EXPECT_EQ(saved, c.told == nullptr);
+    const data::CKonto stored = LoadAccount(c.number);
+    EXPECT_EQ(stored.m_openingBalance, c.told ? 0 : edited.m_openingBalance);
+    EXPECT_EQ(stored.m_name, c.told ? seen.m_name : "Neu");
+    if (c.told) {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().first;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace bookings
