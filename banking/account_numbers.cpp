@@ -899,6 +899,24 @@ bool LearnsAccount(const std::string& known, const std::string& named, bool told
   return AsksBeforeLearning(known, named) || digits(named) > digits(known);
 }
 
+bool IsConfirmedForm(const std::vector<std::string>& confirmed, std::string_view named) {
+  const std::string key = AccountKey(named);
+  return !key.empty() &&
+         std::any_of(confirmed.begin(), confirmed.end(),
+                     [&key](const std::string& form) { return AccountKey(form) == key; });
+}
+
+void RememberConfirmedForm(std::vector<std::string>& confirmed, const std::string& named) {
+  // A form that shows too little to tell one account from another ("••••
+  // 11", masks alone) is asked again each time: another account's file
+  // shows it alike.
+  if (CompareAccounts(named, named) != kSameAccount || IsConfirmedForm(confirmed, named)) return;
+  confirmed.push_back(named);
+  if (confirmed.size() > kMaxConfirmedForms) {
+    confirmed.erase(confirmed.begin(), confirmed.end() - kMaxConfirmedForms);
+  }
+}
+
 std::string NumberAfterSetUp(const std::string& known, const std::string& sample) {
   if (sample.empty()) return known;
   if (known.empty() || CompareAccounts(known, sample) == kOtherAccount ||

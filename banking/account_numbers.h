@@ -116,6 +116,19 @@ bool AsksBeforeLearning(const std::string& known, const std::string& named);
 // character it cannot.
 bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
 
+// Whether `named` is one of the forms of its own account the user
+// confirmed (`confirmed`, CCsvImportSettings::m_confirmedForms): the very
+// form, compared as the account's forms are (AccountKey), not another
+// that shows more, less or other digits.
+bool IsConfirmedForm(const std::vector<std::string>& confirmed, std::string_view named);
+
+// Adds `named` to the confirmed forms unless it is one of them or shows
+// too little to tell an account by itself (CompareAccounts with itself
+// unclear: "•••• 11", masks alone); of more than kMaxConfirmedForms the
+// oldest are let go. A form not kept is asked again.
+inline constexpr size_t kMaxConfirmedForms = 8;
+void RememberConfirmedForm(std::vector<std::string>& confirmed, const std::string& named);
+
 // The account's own number after its set-up read `sample` from the account
 // lines of its sample file (also on a set-up only renamed, which reads the
 // sample copy again): the sample's where the account knew none, where it

@@ -1,5 +1,8 @@
 #include "banking/bank_account_ops.h"
 
+#include <algorithm>
+
+#include "banking/account_numbers.h"
 #include "banking/fints_access.h"
 #include "banking/record_reapply.h"
 #include "data/account.h"
@@ -54,7 +57,8 @@ constexpr unsigned kTextChangedByBoth = 33290;
 constexpr unsigned kTextBankAccountFields = 33291;
 
 // Calls `visit` (field, t's member, a's member, b's member) for every stored
-// member of a bank account but the FinTS access data (MergeFinTsAccess): the
+// member of a bank account but the FinTS access data (MergeFinTsAccess) and
+// the confirmed forms of its number (MergeConfirmedForms): the
 // CSV profile part by part, so that an import's new last path and learnt
 // number and another program's set-up of the columns both stay.
 template <class Visit>
@@ -171,12 +175,33 @@ void MergeFinTsAccess(foundation::CMyStringArray& theirs, const foundation::CMyS
   VisitAccessEntries(theirs, base, ours, owner, merge);
 }
 
+// The forms of the account's own number the user confirmed, form by form:
+// those another program confirmed meanwhile stay beside ours, and those
+// ours let go (a set-up for another account) go. Never a conflict.
+void MergeConfirmedForms(std::vector<std::string>& theirs, const std::vector<std::string>& base,
+                         const std::vector<std::string>& ours, data::FieldMerge& merge) {
+  if (ours == base) return;
+  const auto holds = [](const std::vector<std::string>& forms, const std::string& form) {
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+  };
+  std::vector<std::string> merged;
+  for (const std::string& form : theirs) {
+    if (holds(ours, form) || !holds(base, form)) merged.push_back(form);
+  }
+  for (const std::string& form : ours) {
+    if (!holds(base, form)) RememberConfirmedForm(merged, form);
+  }
+  merge.Write(theirs, merged);
+}
+
 // Merges into `theirs` (the account as the book holds it now) what `ours`
 // changed from `base` (the account as it was loaded before).
 void MergeBankAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
                              CBankingKonto& theirs, data::FieldMerge& merge) {
   VisitBankAccountFields(theirs, base, ours, merge);
   MergeFinTsAccess(theirs.m_finTsAccess, base.m_finTsAccess, ours.m_finTsAccess, merge);
+  MergeConfirmedForms(theirs.m_csv.m_confirmedForms, base.m_csv.m_confirmedForms,
+                      ours.m_csv.m_confirmedForms, merge);
   // Not stored: what this program entered or loaded stays, and a PIN of
   // ours that could not be sealed refuses the store (not a list without it).
   theirs.m_sessionPin = ours.m_sessionPin;

@@ -56,6 +56,7 @@ void CCsvImportSettings::Reset() {
   m_format.Reset();
   m_columnLine.clear();
   m_accountNumber.clear();
+  m_confirmedForms.clear();
 }
 
 void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
@@ -69,10 +70,15 @@ void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
 }
 
 void CCsvImportSettings::SerializeColumnLine(data::CRecordArchive& ar) {
-  if (ar.IsStoring() && m_columnLine.empty() && m_accountNumber.empty()) return;
+  const bool storing = ar.IsStoring();
+  if (storing && m_columnLine.empty() && m_accountNumber.empty() && m_confirmedForms.empty()) {
+    return;
+  }
   ar.SerializeString(m_columnLine);
-  if (ar.IsStoring() && m_accountNumber.empty()) return;
+  if (storing && m_accountNumber.empty() && m_confirmedForms.empty()) return;
   ar.SerializeString(m_accountNumber);
+  if (storing && m_confirmedForms.empty()) return;
+  ar.SerializeStringArray(m_confirmedForms);
 }
 
 }  // namespace banking

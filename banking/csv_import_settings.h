@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace data {
 class CRecordArchive;
@@ -66,10 +67,10 @@ class CCsvImportSettings {
   // Last import path, sample copy name, separator, first data line, column
   // count, character set, then the column format.
   void Serialize(data::CRecordArchive& ar);
-  // The column line and then the account's own number, kept at the very
-  // end of the account record: written only when there is one of them, so
-  // records without them keep their bytes; an earlier record loads them
-  // empty.
+  // The column line, the account's own number and the forms of it the user
+  // confirmed, kept at the very end of the account record: each written
+  // only when it or one after it is there, so records without them keep
+  // their bytes; an earlier record loads them empty.
   void SerializeColumnLine(data::CRecordArchive& ar);
   bool operator==(const CCsvImportSettings&) const = default;
 
@@ -87,6 +88,12 @@ class CCsvImportSettings {
   // The account's own IBAN or number as its files name it above their
   // columns (empty while none did); shown in lists as its number.
   std::string m_accountNumber;
+  // Forms of the account's own number its files showed that it could not
+  // learn in place of m_accountNumber (they hide what it knows: a number
+  // alone beside a masked IBAN) and that the user said are its own when
+  // asked: the same form is taken without a question from then on
+  // (IsConfirmedForm). Empty while there is none.
+  std::vector<std::string> m_confirmedForms;
 };
 
 }  // namespace banking

@@ -192,11 +192,13 @@ bool KnowsAnEarlierRead(const std::string& known, const CsvAccountLines& account
 // earlier version read of the same line begins, or that would teach the
 // account what it did not know whole (a whole number into a masked
 // account, a bank into one knowing its number alone), is asked unless the
-// user chose it already (`chosen`). `learned` gets the number the account
-// learns.
+// user chose it now (`chosen`) or confirmed the same form before. `learned`
+// gets the number the account learns; `confirmed` the form the user chose
+// now that the account could not learn, to be remembered.
 std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                                             const CsvAccountLines& accountLines,
-                                            const std::string& chosen, std::string& learned) {
+                                            const std::string& chosen, std::string& learned,
+                                            std::string& confirmed) {
   const std::string& known = settings.m_accountNumber;
   const std::string& named = accountLines.number;
   if (named.empty()) return std::nullopt;
@@ -206,10 +208,14 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                                  : CompareAccounts(known, named);
   if (match == kOtherAccount) return OtherAccountFileRefusal(named, known);
   const bool told = chosen == named;
-  if ((match == kAccountUnclear || AsksBeforeLearning(known, named)) && !told) {
-    return AskWhetherOwnAccount({named}, known);
+  const bool asks = match == kAccountUnclear || AsksBeforeLearning(known, named);
+  const bool toldBefore = asks && IsConfirmedForm(settings.m_confirmedForms, named);
+  if (asks && !told && !toldBefore) return AskWhetherOwnAccount({named}, known);
+  if (LearnsAccount(known, named, told || toldBefore)) {
+    learned = named;
+  } else if (asks && told) {
+    confirmed = named;
   }
-  if (LearnsAccount(known, named, told)) learned = named;
   return std::nullopt;
 }
 
@@ -307,6 +313,12 @@ bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSet
   tooLongNumber = account.tooLongNumber;
   if (!tooLongNumber.empty()) return false;
   settings.m_columnLine = GetSampleColumnLine(lines, settings);
+  // Set up anew for another account (a renewed card), the forms the user
+  // confirmed of the old one are none of it.
+  if (!settings.m_accountNumber.empty() && !account.number.empty() &&
+      CompareAccounts(settings.m_accountNumber, account.number) == kOtherAccount) {
+    settings.m_confirmedForms.clear();
+  }
   settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, account.number);
   return true;
 }
@@ -386,7 +398,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     return refused;
   }
   std::string learned;
-  if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned)) {
+  std::string confirmed;
+  if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned, confirmed)) {
     return *refused;
   }
   CsvFileFacts facts;
@@ -404,6 +417,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
   if (!learned.empty()) changed.m_csv.m_accountNumber = learned;
+  if (!confirmed.empty()) RememberConfirmedForm(changed.m_csv.m_confirmedForms, confirmed);
   LineList skipped;
   LineList unread;
   LineList balances;
@@ -475,6 +489,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   account.m_balances = changed.m_balances;
   account.m_currencies = changed.m_currencies;
   account.m_csv.m_accountNumber = changed.m_csv.m_accountNumber;
+  account.m_csv.m_confirmedForms = changed.m_csv.m_confirmedForms;
   ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv), account);
   result.skippedLines = skipped.count;
   result.skippedLineList = skipped.Text();
@@ -691,16 +706,26 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // be, the one the user chose.
   std::optional<StatementAccount> own;
   bool told = false;
+  bool confirmed = false;
   // The bank or country a number-only account would learn is asked for
   // first, as the answer decides every later file.
   const bool asks =
       candidates.size() == 1 && AsksBeforeLearning(known.Text(), candidates.front().Text());
-  if (candidates.size() == 1 && !unclear && !asks) {
+  // The one the user confirmed in this form before is not asked again.
+  const bool toldBefore =
+      candidates.size() == 1 && (unclear || asks) &&
+      IsConfirmedForm(account.m_csv.m_confirmedForms, candidates.front().Text());
+  if (candidates.size() == 1 && ((!unclear && !asks) || toldBefore)) {
     own = candidates.front();
+    told = toldBefore;
   } else if (const auto chosen = std::find_if(candidates.begin(), candidates.end(), isChosen);
              chosen != candidates.end()) {
     own = *chosen;
     told = true;
+    // What the user confirmed and the account cannot learn is remembered.
+    confirmed = own->Named() && known.Named() &&
+                (CompareAccounts(own->Text(), known.Text()) == kAccountUnclear ||
+                 AsksBeforeLearning(known.Text(), own->Text()));
   } else if (!candidates.empty()) {
     if (candidates.size() > kMaxChoosableAccounts) return SeveralAccountsRefusal(candidates);
     // Of several the user tells which; of one that shows too little,
@@ -717,6 +742,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   std::string learned;
   if (own && own->Named() && LearnsAccount(known.Text(), own->Text(), told)) {
     learned = own->Text();
+    confirmed = false;
   }
   if (accounts.size() > 1) {
     const std::string ownKey = StatementKey(*own);
@@ -808,6 +834,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   }
   // The account learns its number for the files after this one.
   if (!learned.empty()) account.m_csv.m_accountNumber = learned;
+  if (confirmed) RememberConfirmedForm(account.m_csv.m_confirmedForms, own->Text());
   ImportResult result =
       MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940), account);
   result.skippedLines = undated;

@@ -127,7 +127,10 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // `chosenAccount` naming it, and so is a file that would teach the account
 // what it did not know whole (AsksBeforeLearning: a whole number into a
 // masked account, a bank into one knowing its number alone). The account
-// learns the file's number (LearnsAccount). An account line whose number is longer than any bank
+// learns the file's number (LearnsAccount); a form the user chose that it
+// cannot learn (a number alone into a masked IBAN) it remembers
+// (m_confirmedForms), and that very form is not asked again. An account
+// line whose number is longer than any bank
 // writes is refused (kImportAccountIdTooLong). A balance the file states
 // but that cannot be read is left out and told (balanceLeftOut).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
@@ -158,13 +161,16 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 // would teach the account what it did not know whole (AsksBeforeLearning);
 // one with a statement that names no account beside others, or with more
 // than can be chosen from, is refused (29966). The account learns the file's account
-// (LearnsAccount). Source kind 3.
+// (LearnsAccount), or remembers the one the user chose that it cannot learn
+// (m_confirmedForms): alone in a later file, that form is taken without a
+// question. Source kind 3.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
                              bool keepIncomplete = false, const std::string& chosenAccount = {});
 
 // What the CSV set-up keeps of its sample's `lines` on OK: the column line
 // above the first data line (GetSampleColumnLine) and the account's own
-// number its account lines name (NumberAfterSetUp). False, with
+// number its account lines name (NumberAfterSetUp); set up for another
+// account, the forms the user confirmed of the old one are let go. False, with
 // `tooLongNumber` naming it cut, when an account line is longer than any
 // bank writes: the settings are then left as they were.
 bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,

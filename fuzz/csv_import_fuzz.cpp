@@ -32,6 +32,7 @@ std::string FilePath() {
 // The account's number against every field of the first lines, both ways,
 // as the import and the set-up compare, ask about and learn it.
 void CompareWithFields(const std::string& number, const std::vector<std::string>& lines) {
+  std::vector<std::string> confirmed;
   for (size_t i = 0; i < lines.size() && i < 8; ++i) {
     for (const std::string& field : banking::SplitCsvLine(lines[i], ";")) {
       const std::string found = banking::FindAccountNumber(field).number;
@@ -42,6 +43,8 @@ void CompareWithFields(const std::string& number, const std::vector<std::string>
         banking::LearnsAccount(number, other, true);
         banking::NumberAfterSetUp(number, other);
         banking::AccountKey(other);
+        banking::RememberConfirmedForm(confirmed, other);
+        banking::IsConfirmedForm(confirmed, number);
       }
     }
   }

@@ -119,9 +119,9 @@ TEST(BankingKonto, FlagsTravelInOneByte) {
   EXPECT_EQ(test::Store(onlyIgnoreFees)[flagOffset], 0x08);
 }
 
-// The CSV profile's column line and the account's own number end the
-// record; a record without them (as earlier versions wrote it) keeps its
-// bytes and loads them empty.
+// The CSV profile's column line, the account's own number and the forms
+// of it the user confirmed end the record; a record without them (as earlier versions wrote it)
+// keeps its bytes and loads them empty.
 TEST(BankingKonto, CsvColumnLineEndsTheRecord) {
   CBankingKonto k;
   k.m_kind = 2;
@@ -151,6 +151,30 @@ TEST(BankingKonto, CsvColumnLineEndsTheRecord) {
   test::Load(loaded, test::Store(k));
   EXPECT_TRUE(loaded.m_csv.m_columnLine.empty());
   EXPECT_EQ(loaded.m_csv.m_accountNumber, "DE12120300001234567890");
+
+  // The forms of its number the user confirmed follow the number, and only
+  // when there are some: a count and each form.
+  k.m_csv.m_columnLine = "Buchungstag;Betrag";
+  k.m_csv.m_confirmedForms = {"0532013000", "37040044/532013000"};
+  const std::vector<uint8_t> confirmed = test::Store(k);
+  ASSERT_EQ(confirmed.size(), numbered.size() + 4 + 11 + 19);
+  EXPECT_EQ(std::vector<uint8_t>(confirmed.begin(), confirmed.begin() + numbered.size()), numbered);
+  test::Load(loaded, confirmed);
+  EXPECT_EQ(loaded.m_csv.m_columnLine, "Buchungstag;Betrag");
+  EXPECT_EQ(loaded.m_csv.m_accountNumber, "DE12120300001234567890");
+  EXPECT_EQ(loaded.m_csv.m_confirmedForms, k.m_csv.m_confirmedForms);
+  test::Load(loaded, numbered);
+  EXPECT_TRUE(loaded.m_csv.m_confirmedForms.empty());
+  EXPECT_EQ(loaded.m_csv.m_accountNumber, "DE12120300001234567890");
+  test::Load(loaded, without);
+  EXPECT_TRUE(loaded.m_csv.m_confirmedForms.empty());
+  // Forms alone keep their place behind an empty column line and number.
+  k.m_csv.m_columnLine.clear();
+  k.m_csv.m_accountNumber.clear();
+  test::Load(loaded, test::Store(k));
+  EXPECT_TRUE(loaded.m_csv.m_columnLine.empty());
+  EXPECT_TRUE(loaded.m_csv.m_accountNumber.empty());
+  EXPECT_EQ(loaded.m_csv.m_confirmedForms, k.m_csv.m_confirmedForms);
 }
 
 // A FinTS PIN kept in an older form is sealed anew when the record loads,

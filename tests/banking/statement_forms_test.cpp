@@ -168,11 +168,20 @@ class StatementForms : public data::test::BookStoreTest {
     } else {
       ADD_FAILURE() << "no such verdict";
     }
-    // An asked file is taken once the user chose its account.
+    // An asked file is taken once the user chose its account, and the same
+    // form is not asked again, unless it shows fewer than four digits
+    // (another account's file shows it alike).
     if (asked) {
       ASSERT_EQ(result.accounts.size(), 1u);
       EXPECT_EQ(ImportTransactionFile(account, path, false, result.accounts[0]).status,
                 kImportDone);
+      EXPECT_EQ(StoredOf(account).size(), 1u);
+      const std::string cell = row.form.substr(row.form.find(';') + 1);
+      const bool tellsTooLittle =
+          std::count_if(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }) < 4;
+      const ImportResult again = ImportTransactionFile(account, path);
+      EXPECT_EQ(again.status, tellsTooLittle ? kImportChooseAccount : kImportDone)
+          << "message " << again.messageId;
       EXPECT_EQ(StoredOf(account).size(), 1u);
     }
   }

@@ -1306,6 +1306,7 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
         ForgetStored();
         account_.m_kind = kind;
         account_.m_csv.m_accountNumber = known;
+        account_.m_csv.m_confirmedForms.clear();
         const std::string day = std::to_string(10 + (++row % 18));
         const std::string path =
             kind == kBankKindCsv
@@ -1334,6 +1335,10 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
           EXPECT_EQ(ImportTransactionFile(account_, path, false, named).status, kImportDone);
           EXPECT_FALSE(Stored().empty());
           EXPECT_EQ(account_.m_csv.m_accountNumber, c.aLearnsB ? named : known);
+          // What the user confirmed is not asked again, learnt or not.
+          const std::string kept = account_.m_csv.m_accountNumber;
+          EXPECT_EQ(ImportTransactionFile(account_, path).status, kImportDone);
+          EXPECT_EQ(account_.m_csv.m_accountNumber, kept);
           continue;
         }
         EXPECT_EQ(result.status, kImportOtherAccounts);
@@ -1347,6 +1352,132 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
         EXPECT_EQ(result.secondArgument, known);
       }
     }
+  }
+}
+
+// Fault guarded: an account knowing a masked IBAN asked at every import of
+// its own number-only file, however often the user said "Ja": the number
+// alone hides the country and bank the account knows, so it learnt
+// nothing. The confirmed form is remembered beside the number the account
+// keeps (which a form showing less never replaces) and taken without a
+// question from then on; another customer's number, or a form that would
+// teach the account more, is asked or refused as before. The remembered
+// form stays with the stored account.
+TEST_F(FileImport, AFormTheUserConfirmedIsTakenWithoutAQuestionNextTime) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const std::string known = "DE89 3704 •••• •••• 0130 00";
+  const std::string own = "0532013000";
+  enum Verdict { kTaken, kAsked, kRefused };
+  // After "Ja" for the own number alone.
+  const struct {
+    const char* form;
+    Verdict verdict;
+  } after[] = {
+      {"0532013000", kTaken},              // the very form confirmed
+      {"0532 0130 00", kTaken},            // the same form in groups
+      {"0999013000", kAsked},              // another customer, the same visible end
+      {"0532013001", kRefused},            // another number
+      {"37040044/532013000", kAsked},      // would teach the bank code
+      {"DE89370400440532013000", kAsked},  // would teach the whole IBAN
+      {"DE89 3704 •••• •••• 0130 00", kTaken},
+  };
+  int day = 10;
+  for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+    SCOPED_TRACE(kind == kBankKindCsv ? "CSV" : "MT940");
+    const auto file = [&](const std::string& named) {
+      ++day;
+      return kind == kBankKindCsv
+                 ? WriteFile("konto.csv", "Konto:;" + named + ";;;\r\n" + columns +
+                                              std::to_string(day) +
+                                              ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+                 : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", named));
+    };
+    ForgetStored();
+    account_.m_kind = kind;
+    account_.m_csv.m_accountNumber = known;
+    account_.m_csv.m_confirmedForms.clear();
+    const std::string first = file(own);
+    ImportResult result = ImportTransactionFile(account_, first);
+    EXPECT_EQ(result.status, kImportChooseAccount);
+    EXPECT_EQ(result.messageId, 29990u);
+    EXPECT_EQ(ImportTransactionFile(account_, first, false, own).status, kImportDone);
+    EXPECT_EQ(account_.m_csv.m_accountNumber, known);
+    EXPECT_EQ(account_.m_csv.m_confirmedForms, std::vector<std::string>{own});
+    // Stored and loaded again, as the next session finds it.
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account_));
+    CBankingKonto loaded;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(loaded, account_.GetRecordId()));
+    EXPECT_EQ(loaded.m_csv.m_confirmedForms, std::vector<std::string>{own});
+    for (const auto& c : after) {
+      SCOPED_TRACE(c.form);
+      CBankingKonto account = loaded;
+      const size_t before = Stored().size();
+      result = ImportTransactionFile(account, file(c.form));
+      EXPECT_EQ(account.m_csv.m_accountNumber, known);
+      EXPECT_EQ(account.m_csv.m_confirmedForms, std::vector<std::string>{own});
+      if (c.verdict == kTaken) {
+        EXPECT_EQ(result.status, kImportDone);
+        continue;
+      }
+      EXPECT_EQ(Stored().size(), before);
+      EXPECT_EQ(result.status, c.verdict == kAsked ? kImportChooseAccount : kImportOtherAccounts);
+      EXPECT_EQ(result.messageId, c.verdict == kAsked ? 29990u : 29967u);
+    }
+  }
+}
+
+// A confirmed form that shows too little to tell one account from another
+// ("•••• 11" of a card, masks alone) is not remembered: another card's
+// file shows it alike, so it is asked each time.
+TEST_F(FileImport, AFormShowingTooLittleIsAskedAgainAfterItWasConfirmed) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  for (const char* named : {"•••• 11", "•••• •••• •••• ••••"}) {
+    for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+      SCOPED_TRACE(std::string(named) + (kind == kBankKindCsv ? " CSV" : " MT940"));
+      ForgetStored();
+      account_.m_kind = kind;
+      account_.m_csv.m_accountNumber = "4111 •••• •••• 1111";
+      account_.m_csv.m_confirmedForms.clear();
+      const std::string path =
+          kind == kBankKindCsv
+              ? WriteFile("konto.csv", "Konto:;" + std::string(named) + ";;;\r\n" + columns +
+                                           "12.04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+              : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", named));
+      EXPECT_EQ(ImportTransactionFile(account_, path).status, kImportChooseAccount);
+      EXPECT_EQ(ImportTransactionFile(account_, path, false, named).status, kImportDone);
+      EXPECT_TRUE(account_.m_csv.m_confirmedForms.empty());
+      const ImportResult again = ImportTransactionFile(account_, path);
+      EXPECT_EQ(again.status, kImportChooseAccount);
+      EXPECT_EQ(again.messageId, 29990u);
+      EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
+    }
+  }
+}
+
+// A CSV account set up anew for another account (a renewed card) lets go
+// of the forms the user confirmed of the old one; set up again for the same
+// account it keeps them.
+TEST_F(FileImport, ASetUpForAnotherAccountLetsGoOfTheConfirmedForms) {
+  const std::string bullets = "••••";
+  const struct {
+    const char* sample;
+    bool kept;
+  } cases[] = {
+      {"Kreditkarte:;4111 **** **** 1111", true},
+      {"Kreditkarte:;4111 **** **** 2222", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    CCsvImportSettings settings;
+    settings.m_separator = ";";
+    settings.m_firstDataLine = 2;
+    settings.m_accountNumber = "4111 " + bullets + " " + bullets + " 1111";
+    settings.m_confirmedForms = {bullets + " 1111"};
+    const std::vector<std::string> lines = {c.sample, "Buchungstag;Verwendungszweck;Betrag",
+                                            "01.04.2024;Einkauf;-1,00"};
+    std::string tooLong;
+    ASSERT_TRUE(TakeSampleAccountLines(lines, settings, tooLong));
+    EXPECT_EQ(settings.m_confirmedForms.size(), c.kept ? 1u : 0u);
   }
 }
 
@@ -1770,6 +1901,7 @@ TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
       ForgetStored();
       account_.m_kind = kind;
       account_.m_csv.m_accountNumber = c.known;
+      account_.m_csv.m_confirmedForms.clear();
       ++day;
       const std::string path =
           kind == kBankKindCsv

@@ -1626,6 +1626,20 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
          EXPECT_EQ(a.m_csv.m_columnLine, "Datum;Text;Betrag");
          EXPECT_EQ(a.m_csv.m_accountNumber, "DE89370400440532013000");
        }},
+      {"their confirmed form, our path",
+       [](CBankingKonto& a) { a.m_csv.m_confirmedForms = {"0532013000"}; },
+       [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/umsaetze.csv"; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_confirmedForms, std::vector<std::string>{"0532013000"});
+         EXPECT_EQ(a.m_csv.m_lastImportPath, "/tmp/umsaetze.csv");
+       }},
+      {"their confirmed form, our confirmed form: both",
+       [](CBankingKonto& a) { a.m_csv.m_confirmedForms = {"0532013000"}; },
+       [](CBankingKonto& a) { a.m_csv.m_confirmedForms = {"37040044/532013000"}; },
+       [](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_confirmedForms,
+                   (std::vector<std::string>{"0532013000", "37040044/532013000"}));
+       }},
       {"both paths: ours is the newer import",
        [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/alt.csv"; },
        [](CBankingKonto& a) { a.m_csv.m_lastImportPath = "/tmp/neu.csv"; },
