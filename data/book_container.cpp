@@ -640,7 +640,11 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const int book = zip.FindFirst("*.tdr");
     const std::vector<std::string> leftOut = UnpackDocuments(zip, book, documents, left);
     unsigned failure = 0;
+    // The book written on a file system that cannot keep a file the
+    // program has open is not kept: told as such.
+    bool notKept = false;
     std::shared_ptr<const platform::PinnedFile> written;
+    errno = 0;
     if (book < 0) {
       failure = kTextNoBookInContainer;
     } else if (!zip.ExtractToAt(
@@ -649,6 +653,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
                    &written)) {
       // The book is written under the chosen name whatever its entry is called.
       failure = kTextCannotUnpackBook;
+      notKept = errno == EREMCHG;
     } else {
       // The book is opened next, and only the file written here, which
       // the note keeps pinned until then.
@@ -657,7 +662,11 @@ std::string UnpackBookFile(const std::string& containerPath) {
     // Said once the progress window is gone: why there is no book, and
     // every document that was not written, whatever became of the book.
     BookFileDialogs().ShowUnpackProgress(entries.size(), entries.size());
-    if (failure != 0) ShowWarning(failure);
+    if (notKept) {
+      ShowBookFileError({target, EREMCHG});
+    } else if (failure != 0) {
+      ShowWarning(failure);
+    }
     ShowDocumentsLeftOut(leftOut, documents.Path());
     return failure != 0 ? std::string() : target;
   }

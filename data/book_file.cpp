@@ -32,6 +32,7 @@
 #include "foundation/program_settings.h"
 #include "foundation/text_lookup.h"
 #include "foundation/user_interface.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
 
@@ -184,26 +185,48 @@ void ReturnToEarlierBook(const std::string& path, const CVarBase::BookIdentity& 
   ApplyBookValues(RecordImages({kTypeOption, kTypeEuCountry, kTypeAccount}));
 }
 
+// The place a book path names: the folder that holds the file, as its
+// device and inode, and the file's name there, found as the opens find it
+// (the folder's path as it is, a link at the name only where it is the
+// user's own, to its end). False when it cannot be had.
+struct BookPlace {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;
+  bool operator==(const BookPlace&) const = default;
+};
+bool PlaceOf(const std::string& path, BookPlace& place) {
+  const std::string folder = BookFolderOf(path);
+  const int folderFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  int error = 0;
+  const int holder = platform::OpenUsersPlaceAt(folderFd, foundation::GetFileNameFromPath(path),
+                                                place.name, error);
+  ::close(folderFd);
+  if (holder < 0) return false;
+  struct stat info {};
+  const bool known = ::fstat(holder, &info) == 0 && place.name != ".";
+  ::close(holder);
+  place.device = info.st_dev;
+  place.inode = info.st_ino;
+  return known;
+}
+
 // True when `path` names the open book's place: its path, or the same
-// name in the same folder reached another way (a link to the folder, "."
-// or ".." on the way). Both folders are open while their numbers are
-// compared, so they name no other folder.
+// place reached another way (a link to the folder, "." or ".." on the way,
+// or a link of the user's own to the book's name, which the opens follow).
+// The folders are open while their numbers are read, so they name no
+// other folder.
 bool NamesTheOpenBook(const std::string& path) {
   const std::string open = GetCurrentBookFilePath();
   if (open.empty() || path.empty()) return false;
   const std::string asked = platform::ToSlashes(AbsoluteBookPath(path));
   const std::string held = platform::ToSlashes(AbsoluteBookPath(open));
   if (asked == held) return true;
-  if (foundation::GetFileNameFromPath(asked) != foundation::GetFileNameFromPath(held)) return false;
-  const int one = ::open(BookFolderOf(asked).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  const int other = ::open(BookFolderOf(held).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  struct stat a {};
-  struct stat b {};
-  const bool same = one >= 0 && other >= 0 && ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 &&
-                    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  if (one >= 0) ::close(one);
-  if (other >= 0) ::close(other);
-  return same;
+  BookPlace one;
+  BookPlace other;
+  return PlaceOf(asked, one) && PlaceOf(held, other) && one == other;
 }
 
 // The file that opening the book at `path` may take: where `path` names
@@ -268,6 +291,7 @@ bool LoadBookFile(const CVarBase::BookIdentity& book) {
   // once a book is loaded: its pin goes with it.
   state.madeBook = {};
   state.chartSource = {};
+  state.checkMade = {};
   if (g_bookLoadedObserver != nullptr) g_bookLoadedObserver();
   return true;
 }

@@ -161,8 +161,12 @@ std::string TransliterateUmlauts(const std::string& text);
 // True when the file's status can be read.
 bool FileExistsByStatus(const std::string& path);
 // Opens an existing file for reading and writing without truncating it, or
-// creates a missing one (left empty) at the name itself, never through a
-// link there, and closes it; true when that worked.
+// creates a missing one (left empty, private to the user) at the name
+// itself, never through a link there, and closes it; true when that worked.
+// The file made is handed on, pinned, to the next new book made at its
+// path (CreateNewBookFile), which is made only in that very file; one that
+// cannot be pinned is removed again (the new book makes its own and tells
+// why it cannot keep it).
 bool CanOpenOrCreateFile(const std::string& path);
 
 // Values of the open book that the list printing reads.

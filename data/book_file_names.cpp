@@ -14,6 +14,7 @@
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
 #include "platform/codepage.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/unicase.h"
 #include "platform/zip_archive.h"
@@ -184,10 +185,27 @@ bool CanOpenOrCreateFile(const std::string& path) {
   // there is not followed); a missing one is made at the name itself,
   // never where a link at the name points.
   int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0 || errno != ENOENT) {
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
   }
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
+  // The file made is handed on, pinned, to the new book made at its path
+  // next: that book is made only in this very file. One that cannot be
+  // pinned is removed again; the new book then makes its file itself and
+  // tells why it cannot keep it.
+  std::shared_ptr<const platform::PinnedFile> pin = platform::PinnedFile::Of(fd, AT_FDCWD, file);
+  if (pin != nullptr) {
+    GetBookFileState().checkMade = {file, std::move(pin)};
+  } else {
+    struct stat made {};
+    struct stat named {};
+    if (::fstat(fd, &made) == 0 && ::lstat(file.c_str(), &named) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
+      ::unlink(file.c_str());
+    }
+  }
   ::close(fd);
   return true;
 }

@@ -19,6 +19,9 @@ struct BookFileState {
   // The book chosen as a new book's chart, as its password was checked
   // (ChooseChartSourceBook), for the read of its accounts.
   CVarBase::BookIdentity chartSource;
+  // The empty file CanOpenOrCreateFile made, pinned, for the new book that
+  // is made at its path next (CreateNewBookFile).
+  CVarBase::BookIdentity checkMade;
 };
 
 BookFileState& GetBookFileState();

@@ -39,6 +39,8 @@ constexpr unsigned kTextFolderLinkOwnerUnknown = 30976;
 constexpr unsigned kTextOpenBook = 30977;
 constexpr unsigned kTextNotTheOpenBook = 30978;
 constexpr unsigned kTextTooManyOpenFiles = 30979;
+constexpr unsigned kTextNotMadeByTheProgram = 30988;
+constexpr unsigned kTextOpenFileNotKept = 30989;
 
 // The path without the "/" a folder's path ends in.
 std::string Named(const std::string& path) {
@@ -85,6 +87,12 @@ std::string BookFileRefusalText(const BookFileError& error) {
       break;
     case ENOTUNIQ:
       id = kTextNamedLikeBook;
+      break;
+    case EEXIST:
+      id = kTextNotMadeByTheProgram;
+      break;
+    case EREMCHG:
+      id = kTextOpenFileNotKept;
       break;
     case EFBIG:
       id = kTextTooLarge;

@@ -24,7 +24,10 @@ namespace data {
 // folder of another owner, EBUSY a copy's target that is the open book,
 // ESTALE a book whose name no longer leads to the file the program opened,
 // EINVAL a FIFO, socket or device, EISDIR a folder, ENOTDIR no folder, EAGAIN a file
-// replaced while it was read, ENOTUNIQ a document named like the book, E2BIG
+// replaced while it was read, ENOTUNIQ a document named like the book,
+// EEXIST an empty file at a new book's name that the program did not make
+// and that is not the user's own and private, EREMCHG a file on a file
+// system that does not keep a file the program has open, E2BIG
 // more documents than a container takes, EFBIG a file larger than a
 // container takes, EOVERFLOW more bytes in all than a container takes.
 struct BookFileError {

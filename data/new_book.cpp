@@ -128,6 +128,19 @@ bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
   if (reducedVatRate < 0) reducedVatRate = regional.reducedVatRate;
 
   const std::string target = platform::ToSlashes(path);
+  // The empty file the pre-check made at this path is the one the book is
+  // made in; when the book is not made, it is removed again (the program
+  // made it and cannot use it).
+  const CVarBase::BookIdentity checkMade = std::exchange(GetBookFileState().checkMade, {});
+  const CVarBase::BookIdentity handedOn =
+      checkMade.path == target ? checkMade : CVarBase::BookIdentity{};
+  struct RemoveUnused {
+    const CVarBase::BookIdentity& file;
+    bool used = false;
+    ~RemoveUnused() {
+      if (!used && file.Known()) RemoveMadeBook(file);
+    }
+  } unused{handedOn};
   if (target.empty() || IsExistingNonEmptyFile(target)) return false;
 
   RecordBlobArray blobs;
@@ -177,7 +190,7 @@ bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
   // someone puts at its name meanwhile is neither (it is refused, named).
   CVarBase creator;
   creator.SetFileName(target);
-  if (!creator.CreateBook()) {
+  if (!creator.CreateBook(handedOn)) {
     told = creator.LastError() == CVarBase::Error::kFile;
     return false;
   }
@@ -198,6 +211,7 @@ bool CreateFilledBook(const std::string& path, int chartType, int usesVat,
     RemoveMadeBook(made);
     return false;
   }
+  unused.used = true;
   AddRecentBookFile(target);
   return true;
 }

@@ -209,8 +209,19 @@ bool CVarBase::NoteOpenedFile(int fd) {
   // The file pinned already is kept: one pin a file, not one an open.
   struct stat info {};
   if (opened_ != nullptr && ::fstat(fd, &info) == 0 && opened_->Is(info)) return true;
-  opened_ = platform::PinnedFile::Of(fd);
+  opened_ = PinOf(fd);
   return opened_ != nullptr;
+}
+
+std::shared_ptr<const platform::PinnedFile> CVarBase::PinOf(int fd) const {
+  // Where /proc is not mounted, the file is pinned through its name, and
+  // only as the very file of `fd`.
+  return platform::PinnedFile::Of(fd, AT_FDCWD, fileName_);
+}
+
+void CVarBase::RefusePin(int err) {
+  lastError_ = Error::kFile;
+  ShowBookFileError({fileName_, err != 0 ? err : EIO});
 }
 
 void CVarBase::RefuseReplacedBook() {
@@ -275,7 +286,7 @@ int CVarBase::OpenBookDescriptor() {
   if (held_ == nullptr && !NoteOpenedFile(fd)) {
     const int err = errno;
     ::close(fd);
-    FileError(err);
+    RefusePin(err);
     return -1;
   }
   return fd;
@@ -432,7 +443,9 @@ int32_t CVarBase::GetBlockCount() const {
   return blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
 }
 
-bool CVarBase::CreateBook() {
+bool CVarBase::CreateBook() { return CreateBook(BookIdentity{}); }
+
+bool CVarBase::CreateBook(const BookIdentity& made) {
   lastError_ = Error::kNone;
   // The name is taken as every open takes it (a link only when it is the
   // user's own); a missing file is made at the name itself, never where a
@@ -440,7 +453,8 @@ bool CVarBase::CreateBook() {
   struct stat st {};
   int error = 0;
   int fd = OpenToTake(O_RDWR, st, error);
-  if (fd < 0 && error == ENOENT) fd = OpenToTake(O_RDWR | O_CREAT, st, error);
+  const bool madeHere = fd < 0 && error == ENOENT;
+  if (madeHere) fd = OpenToTake(O_RDWR | O_CREAT, st, error);
   if (fd < 0) {
     if (error == ELOOP || error == EREMOTE) {
       lastError_ = Error::kFile;
@@ -458,6 +472,20 @@ bool CVarBase::CreateBook() {
   }
   if (st.st_size > 0) {
     ::close(fd);
+    return false;
+  }
+  // An empty file the program did not make here becomes the book only when
+  // it is the one the program made before (`made`), or the user's own that
+  // nobody else may read or write: a co-user who may make files in the
+  // folder could put one there before the user names it, own the new book
+  // and read every booking. Where the file system does not keep owners
+  // whose it is cannot be told.
+  if (!madeHere && !made.Is(st) &&
+      (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
+       !platform::FileSystemKeepsOwners(fd))) {
+    ::close(fd);
+    lastError_ = Error::kFile;
+    ShowBookFileError({fileName_, EEXIST});
     return false;
   }
   uint8_t header[kBlockSize] = {};
@@ -478,12 +506,24 @@ bool CVarBase::CreateBook() {
   // The file made, pinned before its descriptor goes, as an open notes it
   // (Identity): whoever removes it and makes another one at its name gets
   // no file that passes for it.
+  int pinError = 0;
   if (ok && held_ == nullptr && !NoteOpenedFile(fd)) {
     ok = false;
-    err = errno ? errno : EIO;
+    pinError = errno;
+  }
+  // A file made here and not made a book is removed again, so that it
+  // does not block its name; the name is removed only while it still
+  // leads to that file.
+  if (!ok && madeHere) {
+    struct stat named {};
+    if (::lstat(fileName_.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino) {
+      ::unlink(fileName_.c_str());
+    }
   }
   ::close(fd);
   if (err) FileError(err);
+  if (pinError != 0) RefusePin(pinError);
   if (!ok) return false;
   SyncFolderOf(fileName_);
   return true;

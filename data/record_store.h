@@ -111,15 +111,6 @@ class CVarBase {
   // closed; 0 when the file does not exist.
   virtual int32_t GetBlockCount() const;
 
-  // Creates a new, empty book: the file with only its header (next id 1),
-  // synced with its folder. Fails (without a message) when the file exists
-  // already and is not empty or is no regular file; shows the file error
-  // when it cannot be made. A link at the name is followed, to an empty
-  // file, only when it is the user's own (another is refused, named); a
-  // missing file is made at the name, never through a link. Identity then
-  // names the file made, pinned from the descriptor that made it.
-  [[nodiscard]] bool CreateBook();
-
   // Closes the file whatever the open count (syncing it), lets go of the
   // book (HoldBook) and of the file it was pinned to, forgets the block
   // tables and points the store at `path`.
@@ -150,6 +141,24 @@ class CVarBase {
   // file the program looked at or made before, never takes what someone
   // put at its name meanwhile.
   void SetFile(const BookIdentity& book);
+
+  // Creates a new, empty book: the file with only its header (next id 1),
+  // synced with its folder. The book is made only in a file the program
+  // made: one made here at the name itself (O_CREAT | O_EXCL, never
+  // through a link), the file `made` names (one the program made before,
+  // pinned, still at the name), or an existing empty regular file that is
+  // the user's own and private (the user owns it, nobody else may read or
+  // write it, on a file system that keeps each file's owner). Any other
+  // empty file is refused, named (kFile), and left as it is: a co-user who
+  // may make files in the folder would own the new book. Fails (without a
+  // message) when the file is not empty or is no regular file; shows the
+  // file error when it cannot be made. A link at the name is followed, to
+  // an empty file, only when it is the user's own (another is refused,
+  // named). Identity then names the file made, pinned from the descriptor
+  // that made it; a pin that cannot be had is refused, told why. A file
+  // made here and not made a book is removed again.
+  [[nodiscard]] bool CreateBook(const BookIdentity& made);
+  [[nodiscard]] bool CreateBook();
 
   // Test seam: the file system as the identity checks of every store see
   // it. BeforeOpen runs just before a store opens its file by name to take
@@ -423,6 +432,12 @@ class CVarBase {
   // Notes the file open as `fd` as the one the store took while it holds
   // none (Identity), pinned; false (errno set) when no pin can be had.
   bool NoteOpenedFile(int fd);
+  // The file open as `fd` pinned (platform::PinnedFile; through the
+  // store's name where /proc is not mounted); null with errno.
+  std::shared_ptr<const platform::PinnedFile> PinOf(int fd) const;
+  // Refuses the present operation because the file cannot be pinned: the
+  // user is told why, naming the file (`err` as PinnedFile gives it).
+  void RefusePin(int err);
   // Refuses the present operation: the name leads to another file than
   // the held book. The user is told once per user action.
   void RefuseReplacedBook();

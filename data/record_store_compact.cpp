@@ -82,7 +82,7 @@ bool CVarBase::CompactWhenAlone() {
   // taken as the book after the rename, whatever someone who may rename in
   // the folder puts at the name meanwhile (also after removing it).
   std::shared_ptr<const platform::PinnedFile> renamed;
-  ok = ok && (renamed = platform::PinnedFile::Of(replacement.Descriptor())) != nullptr;
+  ok = ok && (renamed = replacement.Pin()) != nullptr;
   // Until the rename the book is untouched; after it the new file, synced
   // whole, is the book.
   ok = ok && replacement.Commit();

@@ -70,34 +70,6 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return error;
 }
 
-std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd) {
-  // The descriptor's own entry leads to the file itself, whatever its name
-  // is now; opened anew it is a descriptor of its own, which no lock of
-  // `fd` reaches.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const int pin = ::open(self.c_str(), O_PATH | O_CLOEXEC);
-  if (pin < 0) return nullptr;
-  struct stat info {};
-  struct stat of {};
-  int error = 0;
-  if (::fstat(pin, &info) != 0 || ::fstat(fd, &of) != 0) {
-    error = errno;
-  } else if (info.st_dev != of.st_dev || info.st_ino != of.st_ino) {
-    error = ESTALE;
-  }
-  if (error != 0) {
-    ::close(pin);
-    errno = error;
-    return nullptr;
-  }
-  return std::shared_ptr<const PinnedFile>(
-      new PinnedFile(pin, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)));
-}
-
-PinnedFile::~PinnedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 namespace {
 
 // Why a file of mode `mode` is not a regular file to read; 0 when it is one.
@@ -159,10 +131,10 @@ std::string& OneOwnerShareFolder() {
 }
 uid_t g_oneOwnerShareOwner = 0;
 
-// True when the file open as `fd` lies below the folder that tests let
-// show one owner for every file.
-bool OnOneOwnerShareForTest(int fd) {
-  const std::string& folder = OneOwnerShareFolder();
+// True when the file open as `fd` lies below `folder` (a path ending in
+// "/", or that folder itself) as /proc shows its path; "" lies below
+// nothing.
+bool LiesBelow(int fd, const std::string& folder) {
   if (folder.empty()) return false;
   char path[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -171,6 +143,18 @@ bool OnOneOwnerShareForTest(int fd) {
   std::string_view shown(path, static_cast<size_t>(length));
   return shown.starts_with(folder) || std::string(shown) + "/" == folder;
 }
+
+// True when the file open as `fd` lies below the folder that tests let
+// show one owner for every file.
+bool OnOneOwnerShareForTest(int fd) { return LiesBelow(fd, OneOwnerShareFolder()); }
+
+// The folder below which tests let no file system keep an open file, and
+// whether tests let the pins act as where /proc is not mounted.
+std::string& OpenFilesNotKeptFolder() {
+  static std::string folder;
+  return folder;
+}
+bool g_withoutProcForTest = false;
 
 // fstat, with the owner that a share showing one owner for every file
 // shows, where tests stand one in.
@@ -258,7 +242,8 @@ std::vector<std::string> PathNames(const std::string& path) {
 // link when looked at (the folder itself: "."). -1 with `error` (as
 // UsersLinkError gives it, ELOOP for one link too many, ENOTDIR for a
 // name on the way that is no folder, or the system's error).
-int FollowUsersLinks(int folderFd, const std::string& name, std::string& last, int& error) {
+int FollowUsersLinks(int folderFd, const std::string& name, std::string& last, int& error,
+                     bool lastMayBeMissing = false) {
   int current = ::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::deque<std::string> names = {name};
   int links = 0;
@@ -269,7 +254,9 @@ int FollowUsersLinks(int folderFd, const std::string& name, std::string& last, i
     names.pop_front();
     const int fd = ::openat(current, next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || StatShown(fd, info) != 0) {
+    if (fd < 0 && errno == ENOENT && lastMayBeMissing && names.empty()) {
+      last = next;
+    } else if (fd < 0 || StatShown(fd, info) != 0) {
       error = errno;
     } else if (S_ISLNK(info.st_mode)) {
       char text[4096];
@@ -645,6 +632,113 @@ int OpenUsersRegularFileAt(int folderFd, const std::string& name, struct stat& i
   const int linked = OpenRegularFileAt(holder, last, info, error, flags);
   ::close(holder);
   return linked;
+}
+
+namespace {
+
+constexpr unsigned long kNfsKind = 0x6969;
+
+// Local file systems that keep no owners (FAT, exFAT, NTFS, the images of
+// optical discs, HFS): this kernel knows every open of their files as of
+// those that keep owners.
+constexpr unsigned long kOtherLocalKinds[] = {
+    0x4D44,      // vfat, msdos
+    0x2011BAB0,  // exfat
+    0x7366746E,  // ntfs3
+    0x5346544E,  // ntfs
+    0x9660,      // iso9660
+    0x15013346,  // udf
+    0x482B,      // hfsplus
+    0x4244,      // hfs
+};
+// File systems served elsewhere whose server is told of every open and
+// keeps the file for it: FUSE, CIFS and SMB2.
+constexpr unsigned long kServedKeepingKinds[] = {0x65735546, 0xFF534D42, 0xFE534D42};
+
+}  // namespace
+
+bool KeepsOpenFiles(unsigned long kind, std::string_view mountType) {
+  if (kind == kNfsKind) return mountType == "nfs4";
+  const auto among = [kind](const auto& kinds) {
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+  };
+  const bool local = std::any_of(std::begin(kOwnerKeepingKinds), std::end(kOwnerKeepingKinds),
+                                 [kind](const OwnerKeepingKind& k) { return k.kind == kind; });
+  return local || among(kOtherLocalKinds) || among(kServedKeepingKinds);
+}
+
+bool FileSystemKeepsOpenFiles(int fd) {
+  if (LiesBelow(fd, OpenFilesNotKeptFolder())) return false;
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  const auto kind = static_cast<unsigned long>(system.f_type);
+  // Only NFS tells its version by the mount's type.
+  return KeepsOpenFiles(kind, kind == kNfsKind ? MountTypeOf(fd) : std::string());
+}
+
+std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd, int folderFd, const std::string& name) {
+  struct stat of {};
+  if (::fstat(fd, &of) != 0) return nullptr;
+  if (!FileSystemKeepsOpenFiles(fd)) {
+    errno = EREMCHG;
+    return nullptr;
+  }
+  // The descriptor's own entry leads to the file itself, whatever its name
+  // is now; opened anew it is an open of its own, which no lock of `fd`
+  // reaches. A FIFO or device is never waited on.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int error = ENOENT;
+  int pin = -1;
+  if (!g_withoutProcForTest) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    pin = ::open(self.c_str(), kFlags);
+    error = pin < 0 ? errno : 0;
+  }
+  // Without /proc the file is opened where it lies, and taken only when
+  // it is the very file of `fd` (which keeps its numbers meanwhile).
+  if (pin < 0 && (error == ENOENT || error == ENOTDIR) && !name.empty()) {
+    // A path is followed to its folder first: a link at its end is then
+    // read relative to that folder.
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const int holder = ::openat(folderFd, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    error = holder < 0 ? errno : 0;
+    struct stat named {};
+    if (holder >= 0) {
+      pin = OpenUsersRegularFileAt(holder, name.substr(slash + 1), named, error, O_RDONLY);
+      ::close(holder);
+    }
+  }
+  struct stat info {};
+  if (pin >= 0) {
+    if (::fstat(pin, &info) != 0) {
+      error = errno;
+    } else if (info.st_dev != of.st_dev || info.st_ino != of.st_ino) {
+      error = ESTALE;
+    }
+  }
+  if (pin < 0 || error != 0) {
+    if (pin >= 0) ::close(pin);
+    errno = error;
+    return nullptr;
+  }
+  return std::shared_ptr<const PinnedFile>(
+      new PinnedFile(pin, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)));
+}
+
+PinnedFile::~PinnedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int OpenUsersPlaceAt(int folderFd, const std::string& name, std::string& last, int& error) {
+  return FollowUsersLinks(folderFd, name, last, error, true);
+}
+
+void SetWithoutProcForTest(bool without) { g_withoutProcForTest = without; }
+
+void SetOpenFilesNotKeptForTest(const std::string& folder) {
+  OpenFilesNotKeptFolder() = folder;
+  if (!folder.empty() && folder.back() != '/') OpenFilesNotKeptFolder() += '/';
 }
 
 }  // namespace platform

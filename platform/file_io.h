@@ -133,19 +133,47 @@ bool MountKeepsOwners(unsigned long kind, uint64_t mountId, std::string_view dev
 // /proc/self/mountinfo); false when that cannot be told.
 bool FileSystemKeepsOwners(int fd);
 
-// A file kept by a descriptor of its own (O_PATH, close-on-exec) that
-// holds no lock and shares none: while it lives the file keeps its inode,
-// also when it is removed, so that no other file can get its device and
-// inode numbers (ext4 gives a removed file's number to the next file made
-// in its folder). A file looked at by name is this very one exactly when
-// those numbers agree (Is). Copies of the pointer share the descriptor; the
-// last one closes it.
+// True when a file system of the kind `kind` (the f_type statfs gives),
+// with the mount type `mountType` of the mount table ("" when unknown),
+// keeps a file that the program has open, so that nobody can remove it
+// and make another one with its device and inode numbers while a
+// descriptor of it is open: a local file system (this kernel knows every
+// open), a FUSE mount (its server is told of every open: bindfs keeps the
+// file open in the folder it shows), SMB (the server keeps a handle) and
+// NFS from version 4 on (the server keeps the open's state; the mount
+// table names it "nfs4"). NFS before version 4 opens nothing on the server
+// (a file removed there gives its number to the next one made), and a kind
+// not known here cannot promise it either.
+bool KeepsOpenFiles(unsigned long kind, std::string_view mountType);
+
+// KeepsOpenFiles for the file open as `fd`, its mount's type read from
+// /proc/self/mountinfo where the kind needs it; false when that cannot be
+// told.
+bool FileSystemKeepsOpenFiles(int fd);
+
+// A file kept by a read descriptor of its own (close-on-exec), opened anew
+// so that it shares no lock with the descriptor it was pinned from and
+// takes none itself: while it lives the file keeps its inode, also when it
+// is removed, so that no other file can get its device and inode numbers
+// (ext4 gives a removed file's number to the next file made in its
+// folder). The descriptor is a real open, not O_PATH: on a FUSE mount or a
+// share only an open reaches the server, which then keeps the file where
+// it lives. A file looked at by name is this very one exactly when those
+// numbers agree (Is). Copies of the pointer share the descriptor; the last
+// one closes it.
 class PinnedFile {
  public:
-  // Pins the file open as `fd` with a new descriptor of the file itself
-  // (reached through /proc/self/fd, so that it shares no lock with `fd`);
-  // null, with errno set, when none can be had.
-  static std::shared_ptr<const PinnedFile> Of(int fd);
+  // Pins the file open as `fd`, reached anew through /proc/self/fd. Where
+  // /proc is not mounted (a minimal container), the file is opened at
+  // `name` (a name or path from the folder open as `folderFd`) instead, a
+  // link at its end only when it is the user's own (as
+  // OpenUsersRegularFileAt follows it), and taken only when it shows `fd`'s
+  // device and inode. Null, with errno set, when
+  // none can be had: EREMCHG where the file's file system does not keep an
+  // open file (KeepsOpenFiles), ESTALE when the name leads to another file,
+  // else the system's error (ENOENT without /proc and without a name).
+  static std::shared_ptr<const PinnedFile> Of(int fd, int folderFd = AT_FDCWD,
+                                              const std::string& name = {});
   ~PinnedFile();
   PinnedFile(const PinnedFile&) = delete;
   PinnedFile& operator=(const PinnedFile&) = delete;
@@ -166,6 +194,22 @@ class PinnedFile {
   uint64_t device_;
   uint64_t inode_;
 };
+
+// Follows `name` in the folder open as `folderFd` to the place it names,
+// through links only where they are the user's own (as
+// OpenUsersRegularFileAt follows them): the folder that holds it, as a new
+// descriptor (O_PATH), and in `last` its name there, which was no link
+// when looked at (nothing at all may stand at that last name). -1 with
+// `error` as OpenUsersRegularFileAt gives it.
+int OpenUsersPlaceAt(int folderFd, const std::string& name, std::string& last, int& error);
+
+// Lets PinnedFile act as where /proc is not mounted (true), for tests that
+// cannot make a mount namespace without it.
+void SetWithoutProcForTest(bool without);
+// Makes every file below `folder` (a path as the system gives it back)
+// count as lying on a file system that does not keep an open file
+// (KeepsOpenFiles), as NFS before version 4. "" stops that. For tests.
+void SetOpenFilesNotKeptForTest(const std::string& folder);
 
 // Makes every file, folder and link below `folder` (a path as the system
 // gives it back, without links) show `owner` as its owner, a new one of

@@ -270,6 +270,10 @@ bool ReplacingFile::BeginLike(const std::string& targetPath, int targetFd) {
   return true;
 }
 
+std::shared_ptr<const PinnedFile> ReplacingFile::Pin() const {
+  return PinnedFile::Of(fd_, folderFd_, tempPath_);
+}
+
 void ReplacingFile::CloseDescriptor() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -322,6 +326,7 @@ bool ReplacingFile::Commit() {
 }
 
 void ReplacingFile::Abandon() {
+  const int failure = errno;
   CloseDescriptor();
   if (!tempPath_.empty()) ::unlinkat(folderFd_, tempPath_.c_str(), 0);
   if (folderFd_ != AT_FDCWD) ::close(folderFd_);
@@ -330,6 +335,7 @@ void ReplacingFile::Abandon() {
   target_.clear();
   rights_ = FileRights::kPrivate;
   like_ = false;
+  errno = failure;
 }
 
 int RemoveLeftoverReplacements(const std::string& targetPath,
@@ -399,7 +405,7 @@ bool CopyInto(int sourceFd, ReplacingFile& out, bool ok,
     offset += n;
     ok = WriteAll(out.Descriptor(), buffer, static_cast<size_t>(n));
   }
-  if (ok && written != nullptr) ok = (*written = PinnedFile::Of(out.Descriptor())) != nullptr;
+  if (ok && written != nullptr) ok = (*written = out.Pin()) != nullptr;
   ok = ok && out.Commit();
   if (!ok && written != nullptr) written->reset();
   return ok;

@@ -56,13 +56,17 @@ class ReplacingFile {
   // a caller may close it through CloseDescriptor and write by path).
   const std::string& TempPath() const { return tempPath_; }
   int Descriptor() const { return fd_; }
+  // The temporary file pinned (PinnedFile::Of, through its name where
+  // /proc is not mounted and it has one); null with errno.
+  std::shared_ptr<const PinnedFile> Pin() const;
   void CloseDescriptor();
   // Syncs the temporary file, renames it over the target and syncs the
   // folder; a file from Begin gets its rights first. False (and the
   // temporary file removed) on any failure, also when the rights of a
   // replaced file cannot be kept.
   bool Commit();
-  // Removes the temporary file; the target stays untouched.
+  // Removes the temporary file; the target stays untouched. errno stays
+  // as the failure that led here set it.
   void Abandon();
 
  private:

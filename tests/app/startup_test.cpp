@@ -100,9 +100,13 @@ TEST_F(StartupTest, FreshHomeCreatesAndOpensTheDefaultBook) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// The empty file a creation that broke off leaves (private to the user,
+// as the program makes it) becomes the book.
 TEST_F(StartupTest, AnEmptyDefaultBookFileIsMadeIntoTheBook) {
   const std::string book = foundation::GetDataFilePath("meinbuch.tdr");
   std::ofstream(book).close();
+  std::filesystem::permissions(book, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
   ASSERT_TRUE(Start());
   EXPECT_EQ(data::GetCurrentBookFilePath(), book);
   EXPECT_GT(std::filesystem::file_size(book), 0u);

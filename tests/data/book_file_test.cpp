@@ -25,10 +25,12 @@
 #include "foundation/file_helpers.h"
 #include "foundation/folders.h"
 #include "foundation/program_settings.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/data/book_test_support.h"
 #include "tests/data/store_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/fuse_share.h"
 #include "tests/support/inode_reuse.h"
 
 namespace data::test {
@@ -617,6 +619,10 @@ TEST_F(BookFileTest, DamagedBookIsReportedOncePerOpenWithTheBackupFolder) {
 // team/firma.tdr, a co-user who may rename in the team folder moves it away
 // and puts a book of his own at its name.
 class HeldBookRoadTest : public BookFileTest {
+ public:
+  using BookFileTest::MakeBook;
+  using BookFileTest::ui_;
+
  protected:
   void SetUp() override {
     BookFileTest::SetUp();
@@ -624,6 +630,7 @@ class HeldBookRoadTest : public BookFileTest {
     firma_ = MakeBook("team/firma.tdr");
     FillBook(foreign_, 2);
   }
+ public:
   // The co-user's swap: the book renamed away, his own book in its place.
   void PutForeignBookAtItsName() {
     fs::rename(firma_, firma_ + ".weg");
@@ -926,31 +933,38 @@ TEST_F(HeldBookRoadTest, TheFirstStartOpensOnlyTheBookItsConversionMade) {
 // keeps its file pinned until the store holds it, so no other file can
 // show its numbers: the co-user's file is refused, named (30978), and left
 // as it is.
-TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
-  const std::string junk = Home() + "team/kein-buch.tdr";
+// Every road that decides about a book file and takes it later, with the
+// files it uses in `folder` (below Home()): the road, whether the co-user
+// takes the open book's name (else the road's target's), the store whose
+// open of the name is his moment (null: any store's), and the road itself
+// (true when it ended in another book).
+struct RoadToAFileChecked {
+  const char* road;
+  bool backToTheHeldBook;
+  const CVarBase* store;
+  std::function<bool()> run;
+};
+std::vector<RoadToAFileChecked> RoadsToAFileChecked(HeldBookRoadTest& test,
+                                                    const std::string& folder,
+                                                    FakeConverter& converter) {
+  const std::string junk = Home() + folder + "kein-buch.tdr";
   WriteText(junk, std::string(600, 'j'));
   const std::string container = Home() + "firma.tdrx";
-  ASSERT_TRUE(PackBookFile(firma_, container));
-  const std::string target = Home() + "team/ziel.tdr";
-  const std::string old = Home() + "team/alt.bhg";
-  FakeConverter converter;
+  EXPECT_TRUE(PackBookFile(GetCurrentBookFilePath(), container));
+  const std::string target = Home() + folder + "ziel.tdr";
+  const std::string old = Home() + folder + "alt.bhg";
   const CVarBase* bookStore = &GetBookStore();
   const CVarBase* anyStore = nullptr;
-  const struct {
-    const char* road;
-    bool backToTheHeldBook;  // the co-user takes the open book's name
-    const CVarBase* store;   // the store whose open is his moment
-    std::function<bool()> run;
-  } roads[] = {
+  return {
       {"a failed open of another file, back to the open book", true, bookStore,
-       [&] { return LoadBook(junk); }},
+       [junk] { return LoadBook(junk); }},
       {"a failed open of another file unasked, back to the open book", true, bookStore,
-       [&] {
+       [junk] {
          std::string path = junk;
          return OpenBookFile(path, false);
        }},
       {"a cancelled conversion, back to the open book", true, bookStore,
-       [&] {
+       [old, &converter] {
          converter.confirm = false;
          WriteText(old, "old format");
          std::string path = old;
@@ -958,13 +972,13 @@ TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
          converter.confirm = true;
          return opened;
        }},
-      {"Speichern unter", false, bookStore, [&] { return SaveAsCopy(target); }},
+      {"Speichern unter", false, bookStore, [&test, target] { return test.SaveAsCopy(target); }},
       {"an unpack, its password read", false, anyStore,
-       [&] { return UnpackAndOpen(container, target, true); }},
+       [&test, container, target] { return test.UnpackAndOpen(container, target, true); }},
       {"an unpack opened unasked", false, bookStore,
-       [&] { return UnpackAndOpen(container, target, false); }},
+       [&test, container, target] { return test.UnpackAndOpen(container, target, false); }},
       {"a new book, after the backup of the open book", false, bookStore,
-       [&] {
+       [target] {
          foundation::CStammdaten().PutLocalInt("AutoBackup", 1);
          SetBookChanged();
          const bool created = CreateNewBookFile(target, 0, 1, "", 1900);
@@ -972,33 +986,230 @@ TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
          return created;
        }},
       {"a new book, while it is filled", false, anyStore,
-       [&] { return CreateNewBookFile(target, 0, 1, "", 1900); }},
+       [target] { return CreateNewBookFile(target, 0, 1, "", 1900); }},
   };
-  for (const auto& road : roads) {
+}
+
+// Runs each road of RoadsToAFileChecked with `coUser`, who acts at the
+// road's moment (Arm(name, store), as InodeReusingCoUser is armed), and
+// checks that the co-user's file is refused, named (30978), and left as it
+// is, and that the open book stays open. `passedForTheRemoved` tells
+// whether a store was shown his file as the one removed.
+template <class CoUser>
+void NoRoadTakesTheCoUsersFile(HeldBookRoadTest& test, const std::string& folder,
+                               CoUser& coUser, const std::vector<uint8_t>& foreignBytes,
+                               const std::function<bool()>& passedForTheRemoved) {
+  FakeConverter converter;
+  const std::string old = Home() + folder + "alt.bhg";
+  for (const RoadToAFileChecked& road : RoadsToAFileChecked(test, folder, converter)) {
     SCOPED_TRACE(road.road);
-    const std::string named = road.backToTheHeldBook ? firma_ : target;
-    taldor::test::InodeReusingCoUser coUser;
-    coUser.Arm(named, foreign_, road.store);
+    const std::string named =
+        road.backToTheHeldBook ? test.firma_ : Home() + folder + "ziel.tdr";
+    coUser.Arm(named, road.store);
     EndUserAction();
-    ui_.messages.clear();
+    test.ui_.messages.clear();
     EXPECT_FALSE(road.run());
     ASSERT_TRUE(coUser.Acted());
-    EXPECT_FALSE(coUser.PassedForTheRemovedFile()) << "the file checked was let go";
-    EXPECT_TRUE(ToldTheBookIsAnotherFile(named));
-    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
-    const auto foreignBytes = ReadFileBytes(foreign_);
+    EXPECT_FALSE(passedForTheRemoved()) << "the file checked was let go";
+    EXPECT_TRUE(test.ToldTheBookIsAnotherFile(named));
+    EXPECT_EQ(GetCurrentBookFilePath(), test.firma_);
     // The open book takes the booking; where the co-user took its name,
     // nothing does.
-    EXPECT_EQ(NextWrite(), !road.backToTheHeldBook);
+    EXPECT_EQ(test.NextWrite(), !road.backToTheHeldBook);
     EXPECT_EQ(ReadFileBytes(named), foreignBytes) << "the co-user's file is left as it is";
     fs::remove(named);
     fs::remove(old + ".old");
     if (road.backToTheHeldBook) {
       EndUserAction();
-      firma_ = MakeBook("team/firma.tdr");
+      test.firma_ = test.MakeBook(folder + "firma.tdr");
     }
   }
   EndUserAction();
+}
+
+// Regression: every road that went on to a file it had checked or made let
+// go of that file first and then took the file at its name if it showed
+// the same device and inode numbers. A file system such as ext4 gives a
+// removed file's number to the next file made in its folder: a co-user who
+// removes the file and makes files until one has its number, then puts
+// that one at the name, had the next bookings written into his file -
+// after a failed open of another file (the way back to the open book),
+// after "Speichern unter", after an unpack and after a new book (the
+// window of the backup on exit, or of the new book's filling). Each road
+// keeps its file pinned until the store holds it, so no other file can
+// show its numbers: the co-user's file is refused, named (30978), and left
+// as it is.
+TEST_F(HeldBookRoadTest, NoRoadTakesAFileMadeWithTheNumbersOfTheFileItChecked) {
+  struct CoUser : taldor::test::InodeReusingCoUser {
+    void Arm(const std::string& path, const CVarBase* store) {
+      InodeReusingCoUser::Arm(path, foreign, store);
+    }
+    std::string foreign;
+  } coUser;
+  coUser.foreign = foreign_;
+  NoRoadTakesTheCoUsersFile(*this, "team/", coUser, ReadFileBytes(foreign_),
+                            [&coUser] { return coUser.PassedForTheRemovedFile(); });
+}
+
+// Regression: the open book was known by its path and by its name in its
+// folder only: the user's own link to the book file (priv/buch.tdr ->
+// ../team/firma.tdr) was another place, so after a co-user's swap an open
+// through it loaded his file and booked into it. Places are compared after
+// following the user's own links, as the opens follow them: the held
+// book's place reached through another of its names takes only the file
+// held, and the co-user's file is refused, named (30978), and left as it
+// is. Without a swap the book opens through either name.
+TEST_F(HeldBookRoadTest, TheOpenBookReachedThroughTheUsersOwnLinkTakesOnlyTheFileHeld) {
+  fs::create_directories(Home() + "priv");
+  const std::string link = Home() + "priv/buch.tdr";
+  fs::create_symlink("../team/firma.tdr", link);
+  const struct {
+    const char* what;
+    std::string held;    // the name the book is open under
+    std::string opened;  // the name it is opened by again
+  } cases[] = {
+      {"held by its name, opened through the link", firma_, link},
+      {"held through the link, opened by its name", link, firma_},
+  };
+  for (const auto& c : cases) {
+    for (const bool askPassword : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (askPassword ? ", password asked" : ""));
+      EndUserAction();
+      std::string path = c.held;
+      ASSERT_TRUE(OpenBookFile(path, true));
+      PutForeignBookAtItsName();
+      const auto foreignBytes = ReadFileBytes(firma_);
+      EndUserAction();
+      ui_.messages.clear();
+      path = c.opened;
+      EXPECT_FALSE(OpenBookFile(path, askPassword));
+      EXPECT_TRUE(ToldTheBookIsAnotherFile(c.opened));
+      EXPECT_FALSE(NextWrite());
+      EXPECT_EQ(ReadFileBytes(firma_), foreignBytes) << "the co-user's file is left as it is";
+      UndoTheSwap();
+      path = c.opened;
+      EXPECT_TRUE(OpenBookFile(path, askPassword)) << "without a swap it is the book";
+      EXPECT_TRUE(NextWrite());
+    }
+  }
+  EndUserAction();
+}
+
+// Where the file system cannot keep a file the program has open (NFS
+// before version 4), no road takes a book file there: the user is told
+// why, naming the file, the open book stays open, and a copy or an unpack
+// leaves no file behind.
+TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKept) {
+  const std::string folder = Home() + "nfs3/";
+  fs::create_directories(folder);
+  const std::string there = folder + "buch.tdr";
+  ASSERT_TRUE(CreateNewBookFile(there, 0, 1, "", 1900));
+  ASSERT_TRUE(LoadBook(firma_));
+  const std::string container = Home() + "firma.tdrx";
+  ASSERT_TRUE(PackBookFile(firma_, container));
+  const std::string target = folder + "ziel.tdr";
+  const struct {
+    const char* road;
+    std::string named;
+    std::function<bool()> run;
+    bool leavesNoFile;
+  } roads[] = {
+      {"an open of a book there", there,
+       [&] {
+         std::string path = there;
+         return OpenBookFile(path, true);
+       },
+       false},
+      {"Speichern unter", target,
+       [&] {
+         // The copy's failure is shown as the command shows it.
+         BookFileError error;
+         CVarBase::BookIdentity copy;
+         if (CopyBookFileWithDocuments(firma_, target, {}, &error, &copy)) return true;
+         ShowBookFileError(error);
+         return false;
+       },
+       true},
+      {"an unpack", target, [&] { return UnpackAndOpen(container, target, false); }, true},
+  };
+  platform::SetOpenFilesNotKeptForTest(folder);
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    EndUserAction();
+    ui_.messages.clear();
+    EXPECT_FALSE(road.run());
+    bool told = false;
+    for (const std::string& text : ui_.MessageTexts())
+      told = told || text.find("'" + road.named + "' liegt auf einem Laufwerk") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+    if (road.leavesNoFile) EXPECT_FALSE(fs::exists(road.named));
+    EXPECT_TRUE(NextWrite()) << "the open book stays open";
+  }
+  platform::SetOpenFilesNotKeptForTest("");
+  EndUserAction();
+}
+
+// A co-user who acts on the server of a share (in the source folder of a
+// FUSE mount): at the armed store's next open of the armed name, he
+// removes the file there and makes files until one gets its number, which
+// he puts at the name with his book's bytes.
+class CoUserOnTheShare : public CVarBase::FileSystemView {
+ public:
+  CoUserOnTheShare(const taldor::test::FuseShare& share, const std::string& mountPoint,
+                   const std::vector<uint8_t>& foreign)
+      : share_(share), mountPoint_(mountPoint), foreign_(foreign.begin(), foreign.end()) {
+    CVarBase::SetFileSystemViewForTest(this);
+  }
+  ~CoUserOnTheShare() override { CVarBase::SetFileSystemViewForTest(nullptr); }
+  void Arm(const std::string& path, const CVarBase* store) {
+    path_ = path;
+    store_ = store;
+    acted_ = false;
+  }
+  bool Acted() const { return acted_; }
+  // True when a file of his took the removed file's inode number.
+  bool TookItsNumber() const { return tookItsNumber_; }
+
+  void BeforeOpen(const CVarBase& store, const std::string& path) override {
+    if (acted_ || path != path_ || (store_ != nullptr && &store != store_)) return;
+    if (!fs::exists(path)) return;
+    acted_ = true;
+    tookItsNumber_ =
+        taldor::test::CoUserOnTheServer(share_, path.substr(mountPoint_.size()), foreign_) ||
+        tookItsNumber_;
+  }
+  void Shown(struct stat&) override {}
+
+ private:
+  const taldor::test::FuseShare& share_;
+  std::string mountPoint_;
+  std::string foreign_;
+  std::string path_;
+  const CVarBase* store_ = nullptr;
+  bool acted_ = false;
+  bool tookItsNumber_ = false;
+};
+
+// Regression: a file pinned by an O_PATH descriptor is kept only on this
+// computer: on a FUSE mount (and a network share) the server's side does
+// not know of the pin. A co-user who removed the file there and made files
+// until one got its number had the user's bookings written into his file:
+// "Speichern unter" onto the share at the first try, and alike a failed
+// open of another file, an unpack and a new book. A pin keeps a real
+// descriptor open, which the server keeps the file for: the co-user's file
+// never gets the number, is refused, named (30978), and left as it is.
+TEST_F(HeldBookRoadTest, OnAShareNoRoadTakesTheCoUsersFileMadeOnTheServer) {
+  const std::string mountPoint = Home() + "freigabe/";
+  taldor::test::FuseShare share(mountPoint);
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  firma_ = MakeBook("freigabe/firma.tdr");
+  ASSERT_TRUE(LoadBook(firma_));
+  CoUserOnTheShare coUser(share, mountPoint, ReadFileBytes(foreign_));
+  NoRoadTakesTheCoUsersFile(*this, "freigabe/", coUser, ReadFileBytes(foreign_),
+                            [&coUser] { return coUser.TookItsNumber(); });
+  // The open book is let go before the share is unmounted.
+  ForgetOpenBook();
 }
 
 // Regression: the book chosen as a new book's chart had its password

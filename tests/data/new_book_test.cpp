@@ -2,10 +2,14 @@
 // copy of another book's accounts.
 #include "data/new_book.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "data/account.h"
@@ -16,8 +20,11 @@
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "foundation/regional_defaults.h"
+#include "platform/file_io.h"
 #include "tests/data/book_test_support.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/open_files.h"
+#include "tests/support/without_proc.h"
 
 namespace data::test {
 namespace {
@@ -426,6 +433,139 @@ TEST_F(NewBookTest, ABookThatCannotBeFilledLeavesThePreviousBookOpen) {
   EXPECT_EQ(GetCurrentBookFilePath(), previous);
   EXPECT_EQ(StoredAccounts().size(), 2u) << "the previous book's accounts";
   EXPECT_EQ(GetRecentBookFiles().front(), previous);
+}
+
+// Regression: a new book was made in any empty regular file at its name,
+// whoever owned it: in a sticky team folder a co-user made "neu.tdr" with
+// mode 0666 before the user named it, and then owned the user's new book
+// and read every booking. A new book is made only in a file the program
+// made itself (here, or the pre-check's file handed on) or in an empty
+// file that is the user's own and private; any other is refused, named,
+// and left as it is.
+TEST_F(NewBookTest, ANewBookIsMadeOnlyInAFileTheProgramMadeOrTheUsersOwnPrivateOne) {
+  const bool root = ::geteuid() == 0;
+  const std::string team = Home() + "team/";
+  std::filesystem::create_directories(team);
+  std::filesystem::permissions(team, std::filesystem::perms::all |
+                                         std::filesystem::perms::sticky_bit);
+  const std::string path = team + "neu.tdr";
+  constexpr uid_t kCoUser = 4321;
+  const auto emptyFile = [&path](mode_t mode, uid_t owner) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchmod(fd, mode), 0);
+    if (owner != ::geteuid()) ASSERT_EQ(::fchown(fd, owner, owner), 0);
+    ::close(fd);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    bool made;
+    bool foreign = false;  // needs the right to give a file away
+    bool share = false;    // the folder shows one owner for every file
+  } cases[] = {
+      {"nothing at the name", [] {}, true},
+      {"the empty file the pre-check made", [&] { ASSERT_TRUE(CanOpenOrCreateFile(path)); },
+       true},
+      {"the pre-check's file on a share", [&] { ASSERT_TRUE(CanOpenOrCreateFile(path)); }, true,
+       false, true},
+      {"an empty file of the user's own, private", [&] { emptyFile(0600, ::geteuid()); }, true},
+      {"a co-user's empty file, 0666", [&] { emptyFile(0666, kCoUser); }, false, true},
+      {"a co-user's empty file, private to him", [&] { emptyFile(0600, kCoUser); }, false, true},
+      {"an empty file of the user's own that others may read", [&] { emptyFile(0644, ::geteuid()); },
+       false},
+      {"an empty file of the user's own on a share, owner unknown",
+       [&] { emptyFile(0600, ::geteuid()); }, false, false, true},
+      {"the pre-check's file replaced by a co-user's empty file",
+       [&] {
+         ASSERT_TRUE(CanOpenOrCreateFile(path));
+         std::filesystem::remove(path);
+         emptyFile(0666, kCoUser);
+       },
+       false, true},
+  };
+  for (const auto& c : cases) {
+    if (c.foreign && !root) continue;
+    SCOPED_TRACE(c.what);
+    ForgetOpenBook();
+    std::filesystem::remove(path);
+    c.before();
+    if (c.share) platform::SetOneOwnerShareForTest(team, ::geteuid());
+    const struct stat before = taldor::test::StatusOf(path);
+    ui_.messages.clear();
+    EXPECT_EQ(CreateNewBookFile(path, kChartEmpty, 1, "", 1900), c.made);
+    platform::SetOneOwnerShareForTest("", 0);
+    if (c.made) {
+      EXPECT_EQ(GetCurrentBookFilePath(), path);
+      EXPECT_EQ(StoredAccounts().size(), 2u);
+      EXPECT_TRUE(ui_.messages.empty());
+      continue;
+    }
+    EXPECT_TRUE(GetCurrentBookFilePath().empty());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find("'" + path + "' besteht bereits"), std::string::npos)
+        << ui_.messages[0].first;
+    const struct stat after = taldor::test::StatusOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file stays";
+    EXPECT_EQ(after.st_size, 0) << "and stays empty";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  std::filesystem::remove(path);
+}
+
+// Where the file system cannot keep a file the program has open (NFS
+// before version 4), a new book is not made there: the user is told why,
+// naming the file, and the file the program made for it is removed again,
+// so that it does not block the name.
+TEST_F(NewBookTest, ANewBookWhereAnOpenFileIsNotKeptIsToldAndLeavesNoFile) {
+  const std::string folder = Home() + "nfs3/";
+  std::filesystem::create_directories(folder);
+  for (const bool preChecked : {false, true}) {
+    SCOPED_TRACE(preChecked ? "after the pre-check" : "made by the new book");
+    const std::string path = folder + "neu.tdr";
+    platform::SetOpenFilesNotKeptForTest(folder);
+    if (preChecked) EXPECT_TRUE(CanOpenOrCreateFile(path));
+    ui_.messages.clear();
+    EXPECT_FALSE(CreateNewBookFile(path, kChartEmpty, 1, "", 1900));
+    platform::SetOpenFilesNotKeptForTest("");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "no file is left behind";
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find("'" + path + "' liegt auf einem Laufwerk"),
+              std::string::npos)
+        << ui_.messages[0].first;
+    EXPECT_TRUE(GetCurrentBookFilePath().empty());
+  }
+}
+
+// Regression: the pin of a book reached the file only through
+// /proc/self/fd: where /proc is not mounted (a minimal container) every
+// open failed, told as "does not exist" on the book, and a failed new book
+// left a 256-byte file that blocked its name. Without /proc a new book is
+// made, filled and opened, another book opened and a booking stored, and
+// nothing is told.
+TEST_F(NewBookTest, WithoutProcABookIsMadeAndOpened) {
+  const std::string made = Home() + "ohne-proc.tdr";
+  const std::string other = Home() + "anderes.tdr";
+  ASSERT_TRUE(CreateNewBookFile(other, kChartSkr03, 1, "", 1900));
+  ForgetOpenBook();
+  bool inNamespace = false;
+  const std::string said = taldor::test::RunWithoutProc(
+      [&]() -> std::string {
+        std::string failed;
+        if (!CreateNewBookFile(made, kChartEmpty, 1, "", 1900)) failed += " no new book;";
+        if (StoredAccounts().size() != 2u) failed += " the new book is not filled;";
+        std::string path = other;
+        if (!OpenBookFile(path, true)) failed += " the other book does not open;";
+        CKonto account(4711, 1, 0, 0, 1, false, 0, false, false, false);
+        if (!GetBookStore().InsertRecord(account)) failed += " no booking is stored;";
+        if (!ui_.messages.empty() || !ui_.fileErrors.empty()) failed += " a message was shown;";
+        ForgetOpenBook();
+        return failed;
+      },
+      inNamespace);
+  EXPECT_EQ(said, "") << (inNamespace ? "in a mount namespace without /proc" : "through the seam");
+  EndUserAction();
 }
 
 }  // namespace

@@ -384,9 +384,10 @@ TEST_F(RecordStoreTest, ANewBookIsMadeAtItsNameNeverThroughAnotherUsersLink) {
     bool foreign = false;
   } cases[] = {
       {"nothing at the name", [] {}, true, false, false, nullptr},
-      {"the user's link to an empty file",
+      {"the user's link to an empty file of the user's own, private",
        [&] {
          WriteFileBytes(elsewhere, {});
+         fs::permissions(elsewhere, fs::perms::owner_read | fs::perms::owner_write);
          fs::create_symlink(elsewhere, name);
        },
        true, true, true, nullptr},

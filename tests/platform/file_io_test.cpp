@@ -8,12 +8,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/fuse_share.h"
+#include "tests/support/without_proc.h"
 
 namespace platform {
 namespace {
@@ -580,6 +584,126 @@ TEST(FileIo, AnIdMappedMountCountsAsOwnerUnknown) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(MountKeepsOwners(c.kind, 999001, "", c.line), c.keeps) << c.line;
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kFuse = 0x65735546;
+constexpr unsigned long kNfs = 0x6969;
+
+// A file pinned is kept where it lives only where the file system keeps a
+// file that is open: every local one, and of those served elsewhere the
+// ones whose server is told of the open. The rest cannot promise it.
+TEST(FileIo, OnlyFileSystemsThatKeepAnOpenFileAreTakenForAPin) {
+  const struct {
+    const char* what;
+    unsigned long kind;
+    const char* mountType;
+    bool keeps;
+  } cases[] = {
+      {"ext4", 0xEF53, "ext4", true},
+      {"tmpfs", 0x01021994, "tmpfs", true},
+      {"overlay", 0x794C7630, "overlay", true},
+      {"vfat (a USB stick)", 0x4D44, "vfat", true},
+      {"exfat", 0x2011BAB0, "exfat", true},
+      {"FUSE (bindfs, sshfs)", kFuse, "fuse", true},
+      {"CIFS", 0xFF534D42, "cifs", true},
+      {"SMB2", 0xFE534D42, "smb3", true},
+      {"NFS 4", kNfs, "nfs4", true},
+      {"NFS 3", kNfs, "nfs", false},
+      {"NFS of an unknown version", kNfs, "", false},
+      {"9p", 0x01021997, "9p", false},
+      {"a kind not known here", 0x12345678, "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeepsOpenFiles(c.kind, c.mountType), c.keeps) << c.what;
+}
+
+// Regression: the pin was an O_PATH descriptor, which on a FUSE mount (as
+// on a share) reaches only this computer's node, not the server: a co-user
+// who removed the file in the shared folder freed its number, the next
+// file he made there got it, and a file looked at by name passed for the
+// pinned one. The pin is a real read descriptor: the file keeps its number
+// while it is pinned, also when it is removed.
+TEST(FileIo, APinKeepsTheFileWhereItLivesOnAFuseMount) {
+  taldor::test::FuseShare share(Home() + "freigabe");
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  const std::string shown = Home() + "freigabe/buch.tdr";
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int fd = ::open(shown.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::shared_ptr<const PinnedFile> pin = PinnedFile::Of(fd, AT_FDCWD, shown);
+    ::close(fd);
+    ASSERT_NE(pin, nullptr) << std::strerror(errno);
+    // The co-user removes the file on the server's side and makes files
+    // there until one has its number, which he puts at its name.
+    taldor::test::CoUserOnTheServer(share, "buch.tdr");
+    struct stat info {};
+    ASSERT_EQ(::stat(shown.c_str(), &info), 0);
+    EXPECT_FALSE(pin->Is(info)) << "the co-user's file shows the pinned file's numbers";
+    fs::remove(share.InSource("buch.tdr"));
+  }
+}
+
+// Where the file system cannot keep an open file (NFS before version 4, a
+// kind not known), no pin is had: the caller tells the user why rather
+// than take a file that someone may replace unseen.
+TEST(FileIo, NoPinIsHadWhereTheFileSystemDoesNotKeepAnOpenFile) {
+  fs::create_directories(Home() + "nfs3");
+  const std::string path = WriteFile("nfs3/buch.tdr", "x");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  SetOpenFilesNotKeptForTest(Home() + "nfs3");
+  errno = 0;
+  EXPECT_EQ(PinnedFile::Of(fd, AT_FDCWD, path), nullptr);
+  EXPECT_EQ(errno, EREMCHG);
+  SetOpenFilesNotKeptForTest("");
+  EXPECT_NE(PinnedFile::Of(fd, AT_FDCWD, path), nullptr);
+  ::close(fd);
+}
+
+// Regression: the pin reached the file only through /proc/self/fd, so
+// where /proc is not mounted (a minimal container) no file could be
+// pinned and every book failed to open. The file is pinned through its
+// name there (a link of the user's own followed), and only as the very
+// file that is open: another file at the name gives no pin.
+TEST(FileIo, WithoutProcAFileIsPinnedThroughItsNameAsTheVeryFileOnly) {
+  const std::string folder = Home() + "ohne-proc/";
+  fs::create_directories(folder);
+  const std::string path = WriteFile("ohne-proc/buch.tdr", "x");
+  fs::create_symlink("buch.tdr", folder + "verweis.tdr");
+  bool inNamespace = false;
+  const std::string said = taldor::test::RunWithoutProc(
+      [&]() -> std::string {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return "the file cannot be opened";
+        struct stat info {};
+        ::fstat(fd, &info);
+        std::string failed;
+        const auto pin = PinnedFile::Of(fd, AT_FDCWD, path);
+        if (pin == nullptr || !pin->Is(info)) failed += " not pinned by its name;";
+        const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const auto linked = PinnedFile::Of(fd, folderFd, "verweis.tdr");
+        if (linked == nullptr || !linked->Is(info)) failed += " not pinned through the link;";
+        errno = 0;
+        if (PinnedFile::Of(fd) != nullptr || errno != ENOENT) failed += " pinned without a name;";
+        ::rename(path.c_str(), (path + ".weg").c_str());
+        WriteFile("ohne-proc/buch.tdr", "y");
+        errno = 0;
+        if (PinnedFile::Of(fd, folderFd, "buch.tdr") != nullptr || errno != ESTALE)
+          failed += " another file at the name was pinned;";
+        ::close(folderFd);
+        ::close(fd);
+        return failed;
+      },
+      inNamespace);
+  EXPECT_EQ(said, "") << (inNamespace ? "in a mount namespace without /proc" : "through the seam");
 }
 
 }  // namespace
