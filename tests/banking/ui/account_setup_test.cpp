@@ -867,41 +867,55 @@ TEST_F(AccountSetupTest, ASecretIsShownAsStoredOnlyWhenTheBookHoldsIt) {
 // set-up was then shown as "(gespeichert - zum Ändern neu eingeben)" in
 // the second, though the book still held the old one (and cancelling
 // would drop the new one). The set-up says stored only for what the book
-// holds: the key taken before is shown as typed; without one, the book's
-// key is shown as stored as before.
+// holds: the key (or the FinTS PIN) taken before is shown as typed;
+// without one, the book's is shown as stored as before.
 TEST_F(AccountSetupTest, AKeyAnEarlierSetUpOfTheEditTookIsNotShownAsStored) {
-  for (const std::string typedFirst : {"sk_live_55555", ""}) {
-    SCOPED_TRACE(typedFirst.empty() ? "nothing typed before" : "a key typed before");
-    CBankingKonto account = AccountToSetUp(kBankKindStripe);
-    account.m_apiPassword = "sk_live_00000";
-    account.m_bookingAccount = data::test::kBank;
-    StoreInTheBook(account);
-    std::string text, hint;
-    ui::ScriptedAnswers answers;
-    answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
-      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
-      ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
-      return ui::kIdCancel;
-    });
-    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
-      if (typedFirst.empty()) return ui::kIdCancel;
-      ui::ScriptedAnswers::TypeText(dialog, kIdStripeSecretKey, typedFirst);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      EXPECT_TRUE(dialog.IsEnded());
-      return ui::kIdOk;
-    });
-    answers.AnswerDialog(kStripeSetupTemplate, [&](ui::CNewDialog& dialog) {
-      auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kIdStripeSecretKey));
-      if (edit) {
-        text = edit->text().toStdString();
-        hint = edit->toolTip().toStdString();
-      }
-      return ui::kIdCancel;
-    });
-    EXPECT_FALSE(ChooseBankBookingAccount(account, nullptr));
-    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
-    EXPECT_EQ(text, typedFirst);
-    EXPECT_EQ(hint, typedFirst.empty() ? "(gespeichert - zum Ändern neu eingeben)" : "");
+  const struct {
+    const char* what;
+    int kind;
+    unsigned dialogTemplate;
+    int secretEdit;
+    const char* typed;
+  } kinds[] = {
+      {"Stripe key", kBankKindStripe, kStripeSetupTemplate, kIdStripeSecretKey, "sk_live_55555"},
+      {"FinTS PIN", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, "pin-55555"},
+  };
+  for (const auto& kind : kinds) {
+    for (const std::string typedFirst : {std::string(kind.typed), std::string()}) {
+      SCOPED_TRACE(std::string(kind.what) +
+                   (typedFirst.empty() ? ": nothing typed before" : ": one typed before"));
+      CBankingKonto account =
+          AccountToSetUp(kind.kind, kind.kind == kBankKindFinTs ? "geheim1" : "");
+      if (kind.kind != kBankKindFinTs) account.m_apiPassword = "sk_live_00000";
+      account.m_bookingAccount = data::test::kBank;
+      StoreInTheBook(account);
+      std::string text, hint;
+      ui::ScriptedAnswers answers;
+      answers.AnswerDialog(kBookingAccountTemplate, [&](ui::CNewDialog& dialog) {
+        ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+        ui::ScriptedAnswers::ClickButton(dialog, kIdBookingAccountEditBank);
+        return ui::kIdCancel;
+      });
+      answers.AnswerDialog(kind.dialogTemplate, [&](ui::CNewDialog& dialog) {
+        if (typedFirst.empty()) return ui::kIdCancel;
+        ui::ScriptedAnswers::TypeText(dialog, kind.secretEdit, typedFirst);
+        ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+        EXPECT_TRUE(dialog.IsEnded());
+        return ui::kIdOk;
+      });
+      answers.AnswerDialog(kind.dialogTemplate, [&](ui::CNewDialog& dialog) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kind.secretEdit));
+        if (edit) {
+          text = edit->text().toStdString();
+          hint = edit->toolTip().toStdString();
+        }
+        return ui::kIdCancel;
+      });
+      EXPECT_FALSE(ChooseBankBookingAccount(account, nullptr));
+      for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+      EXPECT_EQ(text, typedFirst);
+      EXPECT_EQ(hint, typedFirst.empty() ? "(gespeichert - zum Ändern neu eingeben)" : "");
+    }
   }
 }
 
