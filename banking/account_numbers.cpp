@@ -552,6 +552,13 @@ FoundNumber FindAccountNumber(std::string_view value) {
     while (i + 1 < words.size() && CellLabelOf(words[i + 1]) == kNoCellLabel) {
       const std::string read = ReadAccountWord(words[i + 1]).read;
       if (!code.empty() && (!AllDigits(read) || code.size() + read.size() > kBankCodeDigits)) break;
+      // The bank is a BIC, a bank code or a name; an IBAN or a number
+      // with masks after a bank label is none.
+      const bool bank = AllDigits(read) || IsBic(WithoutEnclosingPunctuation(words[i + 1])) ||
+                        std::none_of(read.begin(), read.end(), [](char c) {
+                          return IsDigit(c) || c == '*';
+                        });
+      if (!bank) break;
       skipped[++i] = true;
       if (!AllDigits(read)) break;
       code += read;
@@ -701,6 +708,9 @@ bool IsNumberWord(std::string_view written, const AccountWord& word) {
   return !IsDateOrTime(WithoutEnclosingPunctuation(written)) && !IsAmount(written);
 }
 
+// The length from which an IBAN's beginning and groups are account-like.
+constexpr size_t kIbanLikeLength = 12;
+
 // The account-like words of a value, each a run of its words joined as one
 // number's groups are: an IBAN with the groups its country's length has
 // room for, another number with the groups of up to four characters after
@@ -718,7 +728,6 @@ std::vector<NumberRun> AccountLikeRuns(const std::vector<std::string_view>& word
   constexpr size_t kLongestIban = 34;
   constexpr size_t kGroupChars = 4;
   constexpr size_t kAccountLikeDigits = 6;
-  constexpr size_t kIbanLikeLength = 12;
   const auto isNumber = [&](size_t i) { return i < words.size() && IsNumberWord(words[i], read[i]); };
   for (size_t i = 0; i < words.size();) {
     if (!isNumber(i)) {
@@ -795,6 +804,55 @@ std::string WordsFrom(const std::vector<std::string_view>& words, size_t first,
   return text;
 }
 
+// What names `run`: the label right after it where labels stand after
+// their numbers (`labelsAfter`) or in parentheses; else the nearest label
+// before it back to `stop` (a bank label that names a BIC passed over), a
+// card's kind right before it, or `cellLabel`, the label of its cell; a
+// word between it and its label the reader does not know is noted. A bank
+// label names a bank code only (eight digits): another number behind one
+// may be anything.
+void NameRun(const std::vector<std::string_view>& words, const std::vector<AccountWord>& read,
+             size_t stop, StatementLabel cellLabel, bool labelsAfter, NumberRun& run) {
+  bool placed = false;
+  bool named = false;
+  if (run.end < words.size()) {
+    const StatementLabel after = LabelOfWord(words[run.end], read[run.end], placed);
+    if (after != kNoStatementLabel && (labelsAfter || InParentheses(words[run.end]))) {
+      run.label = after;
+      named = true;
+    }
+  }
+  bool bic = false;  // a BIC passed, which a bank label before it names
+  for (size_t i = run.begin; !named && i-- > stop;) {
+    if (IsNumberWord(words[i], read[i])) continue;
+    const StatementLabel before = LabelOfWord(words[i], read[i], placed);
+    if (before == kBankLabel && bic) {
+      bic = false;
+      continue;
+    }
+    bic = bic || IsBic(WithoutEnclosingPunctuation(words[i]));
+    if (before != kNoStatementLabel) {
+      run.label = before;
+      named = true;
+    } else if (i + 1 == run.begin && IsCardWord(words[i])) {
+      run.label = kAccountNumberLabel;
+      named = true;
+    } else if (!placed) {
+      run.unknownBefore = true;
+    }
+  }
+  if (!named) {
+    run.label = cellLabel;
+    if (cellLabel == kNoStatementLabel) run.unknownBefore = true;
+  }
+  std::string digits;
+  for (size_t i = run.begin; i < run.end; ++i) digits += read[i].read;
+  if (run.label == kBankLabel && !(AllDigits(digits) && digits.size() == kBankCodeDigits)) {
+    run.label = kNoStatementLabel;
+    run.unknownBefore = true;
+  }
+}
+
 }  // namespace
 
 std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
@@ -828,44 +886,8 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
                                  kNoStatementLabel;
   const StatementLabel cellLabel = StatementLabelOf(label);
   for (size_t k = 0; k < runs.size(); ++k) {
-    NumberRun& run = runs[k];
-    bool placed = false;
-    if (run.end < words.size()) {
-      const StatementLabel after = LabelOfWord(words[run.end], read[run.end], placed);
-      if (after != kNoStatementLabel && (labelsAfter || InParentheses(words[run.end]))) {
-        run.label = after;
-        continue;
-      }
-    }
-    // Else the nearest label before it, or the cell's label before the
-    // first; a card's kind right before it names a card's number.
-    const size_t stop = k > 0 ? runs[k - 1].end : 0;
-    bool found = false;
-    bool bic = false;  // a BIC passed, which a bank label before it names
-    for (size_t i = run.begin; i-- > stop;) {
-      if (IsNumberWord(words[i], read[i])) continue;
-      const StatementLabel before = LabelOfWord(words[i], read[i], placed);
-      if (before == kBankLabel && bic) {
-        bic = false;
-        continue;
-      }
-      bic = bic || IsBic(WithoutEnclosingPunctuation(words[i]));
-      if (before != kNoStatementLabel) {
-        run.label = before;
-        found = true;
-        break;
-      }
-      if (!placed) run.unknownBefore = true;
-      if (i + 1 == run.begin && IsCardWord(words[i])) {
-        run.label = kAccountNumberLabel;
-        found = true;
-        break;
-      }
-    }
-    if (!found && k == 0) {
-      run.label = cellLabel;
-      if (cellLabel == kNoStatementLabel) run.unknownBefore = true;
-    }
+    NameRun(words, read, k > 0 ? runs[k - 1].end : 0, k == 0 ? cellLabel : kNoStatementLabel,
+            labelsAfter, runs[k]);
   }
   std::vector<const NumberRun*> candidates;
   const NumberRun* other = nullptr;
@@ -903,14 +925,26 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
     statement.labelled = chosen->label == kAccountNumberLabel;
     statement.certain = statement.labelled && labelled == 1 && !chosen->unknownBefore;
   }
-  // The number as the account keeps it; read from the chosen word on
-  // where the value's number is none of it.
-  const std::string shown = FoldedIdentity(WordsFrom(words, chosen->begin, chosen->end));
-  statement.found = FindAccountNumber(value);
-  const std::string number = FoldedIdentity(statement.found.number);
-  if (!statement.found.tooLong && (number.empty() || (shown.find(number) == std::string::npos &&
-                                                      number.find(shown) == std::string::npos))) {
-    statement.found = FindAccountNumber(WordsFrom(words, chosen->begin));
+  // The number as the account keeps it: the value's, where that is the
+  // chosen word's (beside a bank code its bank names, or an IBAN without
+  // a group its country's length has no room for); else the chosen word's
+  // alone.
+  const FoundNumber whole = FindAccountNumber(value);
+  const std::string run = FoldedIdentity(WordsFrom(words, chosen->begin, chosen->end));
+  const std::string number = FoldedIdentity(whole.number);
+  const size_t slash = whole.number.find('/');
+  const bool besideBank = slash == kBankCodeDigits &&
+                          AllDigits(std::string_view(whole.number).substr(0, slash)) &&
+                          number.ends_with(run);
+  const bool ibanCut = BeginsLikeAnIban(number) && number.size() >= kIbanLikeLength &&
+                       run.starts_with(number);
+  if (whole.tooLong || number == run || besideBank || ibanCut) {
+    statement.found = whole;
+  } else {
+    statement.found = FindAccountNumber(WordsFrom(words, chosen->begin, chosen->end));
+    for (const std::string& earlier : whole.earlierReads) {
+      statement.found.earlierReads.push_back(earlier);
+    }
   }
   return statement;
 }

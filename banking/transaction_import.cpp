@@ -242,7 +242,7 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
     if (!asks) continue;
     // A number read without doubt is shown as read; a line the reader
     // cannot place as the file writes it.
-    UnclearStatement question{statement.certain ? named : line.written,
+    UnclearStatement question{statement.certain && !named.empty() ? named : line.written,
                               named.empty() ? line.written : named};
     if (IsConfirmedForm(settings.m_confirmedForms, question.form)) {
       toldBefore.push_back(question);
@@ -255,7 +255,7 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
     if (!shown.empty()) shown += " | ";
     shown += question.shown;
   }
-  const bool told = !unclear.empty() && chosen == shown;
+  const bool told = !unclear.empty() && !chosen.empty() && chosen == shown;
   if (!unclear.empty() && !told) return AskWhetherOwnAccount({shown}, known);
   for (const std::vector<UnclearStatement>* list : {&toldBefore, &unclear}) {
     for (const UnclearStatement& question : *list) {
