@@ -355,6 +355,24 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
+namespace {
+
+// The account's own number as the sample the user chose for it names it:
+// the number a number label names, else the first number of a line the
+// reader cannot place (an unknown label: its files are then asked until
+// the user confirmed their form), never a number named as another's.
+std::string SampleNumber(const CsvAccountLines& account) {
+  if (!account.number.empty()) return account.number;
+  for (const CsvAccountStatement& line : account.statements) {
+    if (!line.statement.otherOnly && !line.statement.found.number.empty()) {
+      return line.statement.found.number;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
                             std::string& tooLongNumber) {
   const int first = std::max(settings.m_firstDataLine, 1);
@@ -365,11 +383,12 @@ bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSet
   settings.m_columnLine = GetSampleColumnLine(lines, settings);
   // Set up anew for another account (a renewed card), the forms the user
   // confirmed of the old one are none of it.
-  if (!settings.m_accountNumber.empty() && !account.number.empty() &&
-      CompareAccounts(settings.m_accountNumber, account.number) == kOtherAccount) {
+  const std::string sample = SampleNumber(account);
+  if (!settings.m_accountNumber.empty() && !sample.empty() &&
+      CompareAccounts(settings.m_accountNumber, sample) == kOtherAccount) {
     settings.m_confirmedForms.clear();
   }
-  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, account.number);
+  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, sample);
   return true;
 }
 
