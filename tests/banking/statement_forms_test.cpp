@@ -255,7 +255,7 @@ class StatementForms : public data::test::BookStoreTest {
 // table only grows.
 TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
   const std::vector<FormRow> rows = ReadForms();
-  ASSERT_GE(rows.size(), 71u);
+  ASSERT_GE(rows.size(), 80u);
   for (const FormRow& row : rows) {
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.kind + " | " + row.known + " | " +
                  row.form + " | " + row.expected);
