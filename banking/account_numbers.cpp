@@ -7,6 +7,7 @@
 #include "banking/csv_file_facts.h"
 #include "banking/mt940_parser.h"
 #include "banking/statement_chars.h"
+#include "banking/statement_labels.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
 
@@ -30,6 +31,11 @@ bool IsIbanGroupChar(char c) { return IsLetterOrDigit(c) || c == '*'; }
 
 bool IsX(char c) { return c == 'X' || c == 'x'; }
 bool IsMask(char c) { return c == '*' || IsX(c); }
+
+// A German bank code: eight digits.
+constexpr size_t kBankCodeDigits = 8;
+// The digits of a German account number at most.
+constexpr size_t kAccountNumberDigits = 10;
 
 // The IBAN countries with the length of their IBANs (ISO 13616).
 constexpr std::array<std::pair<std::string_view, size_t>, 89> kIbanLengths = {{
@@ -158,6 +164,9 @@ AccountWord ReadAccountWord(std::string_view whole) {
   bool digit = false;
   bool otherLetter = false;  // a letter other than a mask's X
   bool digitBefore = false;  // the character before is a digit
+  // Digits alone from the word's start up to here, and how many.
+  bool digitsAlone = true;
+  size_t leadingDigits = 0;
   for (size_t at = 0; at < written.size();) {
     char32_t cp = 0;
     const size_t length = platform::DecodeUtf8At(written, at, cp);
@@ -165,18 +174,25 @@ AccountWord ReadAccountWord(std::string_view whole) {
     if (isDigit) {
       digit = true;
       word.read += static_cast<char>(cp);
+      leadingDigits += digitsAlone ? 1 : 0;
     } else if (IsLetterCodePoint(cp)) {
       otherLetter = otherLetter || (cp != 'X' && cp != 'x');
       word.read += written.substr(at, length);
     } else if (IsDashCodePoint(cp)) {
       word.read += '-';
     } else if (cp == '/') {
-      word.read += '/';
+      // A slash after a bank code ("37040044/532013000") or beside
+      // anything but two digits parts bank and number; one between two
+      // groups of a number ("0532/0130/00") separates them and hides
+      // nothing.
+      const bool bankCode = digitsAlone && leadingDigits == kBankCodeDigits;
+      if (!digitBefore || !digitAt(at + length) || bankCode) word.read += '/';
     } else if (!digitBefore || !digitAt(at + length)) {
       word.read += '*';
     }
     // Else it stands alone between two digits of one group: it hides
     // nothing.
+    digitsAlone = digitsAlone && isDigit;
     digitBefore = isDigit;
     at += length;
   }
@@ -186,6 +202,34 @@ AccountWord ReadAccountWord(std::string_view whole) {
     word.read = std::string(whole);
   }
   return word;
+}
+
+// Where the check letter (CIN) of an Italian or San Marino IBAN stands:
+// right after the country and check digits.
+constexpr size_t kIbanCheckLetterAt = 4;
+
+// Whether the IBAN beginning with `word` is of a country whose IBANs hold
+// a check letter after their check digits (ISO 13616: Italy, San Marino).
+bool HasIbanCheckLetter(std::string_view word) {
+  if (word.size() < 4 || !IsDigit(word[2]) || !IsDigit(word[3])) return false;
+  const char a = static_cast<char>(word[0] & ~0x20);
+  const char b = static_cast<char>(word[1] & ~0x20);
+  return (a == 'I' && b == 'T') || (a == 'S' && b == 'M');
+}
+
+// Whether the X at `at` of `text` (words as ReadAccountWord reads them) is
+// such an IBAN's check letter: its text begins with the IBAN, the X stands
+// after the check digits and a digit follows it.
+bool IsIbanCheckLetterAt(std::string_view text, size_t at) {
+  std::string head;
+  size_t position = 0;
+  for (size_t k = 0; k < text.size() && head.size() < kIbanCheckLetterAt + 2; ++k) {
+    if (text[k] == ' ') continue;
+    if (k == at) position = head.size();
+    head += text[k];
+  }
+  return position == kIbanCheckLetterAt && head.size() == kIbanCheckLetterAt + 2 &&
+         HasIbanCheckLetter(head) && IsDigit(head.back());
 }
 
 // How MaskedForm reads a run of X beside the letters of an IBAN's bank
@@ -221,7 +265,7 @@ std::string MaskedForm(std::string_view number, bool* unplaced = nullptr,
     return isX(i) || text[i] == '*' || text[i] == ' ' || text[i] == '-';
   };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!isX(i)) continue;
+    if (!isX(i) || IsIbanCheckLetterAt(text, i)) continue;
     // The run of X, "*" and blanks around it, and what stands beside it.
     size_t begin = i;
     while (begin > 0 && inRun(begin - 1)) --begin;
@@ -266,29 +310,20 @@ std::string MaskedForm(std::string_view number, bool* unplaced = nullptr,
 }
 
 // What a label word inside an account's value cell names.
-enum CellLabel { kNoCellLabel, kNumberLabel, kBankLabel };
+enum CellLabel { kNoCellLabel, kNumberCellLabel, kBankCellLabel };
 
 CellLabel CellLabelOf(std::string_view word) {
   if (std::any_of(word.begin(), word.end(), IsDigit)) return kNoCellLabel;
-  const std::string joined = JoinedCsvTitleWords(word);
-  for (std::string_view label :
-       {"konto",          "kontonummer", "kontonr", "konto nr",   "kto",          "ktonr",
-        "kto nr",         "nr",          "nummer",  "iban",       "account",      "account no",
-        "account number", "acct",        "no",      "number",     "kartennummer", "karte",
-        "kreditkarte",    "karten nr",   "card",    "card number"}) {
-    if (joined == label) return kNumberLabel;
+  switch (StatementLabelOf(word)) {
+    case kAccountNumberLabel:
+      return kNumberCellLabel;
+    case banking::kBankLabel:
+      return kBankCellLabel;
+    default:
+      return kNoCellLabel;
   }
-  for (std::string_view label :
-       {"blz", "bankleitzahl", "bic", "swift", "swift bic", "bic swift", "bank code", "bankcode"}) {
-    if (joined == label) return kBankLabel;
-  }
-  return kNoCellLabel;
 }
 
-// A German bank code: eight digits.
-constexpr size_t kBankCodeDigits = 8;
-// The digits of a German account number at most.
-constexpr size_t kAccountNumberDigits = 10;
 // The length of a German IBAN.
 constexpr size_t kGermanIbanLength = 22;
 // Label words before a number that are passed over ("Mastercard Gold
@@ -304,11 +339,18 @@ constexpr size_t kMasksOfANumber = 4;
 // A group of an IBAN as its joined number keeps it: a group that shows a
 // digit or a mask and no other letter than X writes its X as bullets, so
 // that they stay masks beside a bank code's letters ("NWBK" "XXXX").
-std::string IbanGroupWritten(const AccountWord& group) {
+// The check letter (CIN) after an Italian or San Marino IBAN's check
+// digits is part of the number ("IT60 X054 2811 ..."), not a mask:
+// `checkLetter` tells that the group begins with it.
+std::string IbanGroupWritten(const AccountWord& group, bool checkLetter) {
   const std::string_view read = group.read;
   const bool otherLetter =
       std::any_of(read.begin(), read.end(), [](char c) { return IsLetter(c) && !IsX(c); });
   if (otherLetter || std::none_of(read.begin(), read.end(), IsX)) return std::string(group.written);
+  if (checkLetter && read.size() > 1 && IsX(read[0]) &&
+      std::none_of(read.begin() + 1, read.end(), IsX)) {
+    return std::string(group.written);
+  }
   std::string written;
   for (char c : group.written) {
     if (IsX(c)) {
@@ -392,7 +434,10 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
   count(firstRead);
   // An earlier version cut a number only after a group that shows a digit.
   bool digitInLast = std::any_of(firstRead.begin(), firstRead.end(), IsDigit);
-  bool masked = iban && std::any_of(firstRead.begin() + 2, firstRead.end(), IsMask);
+  bool masked = false;
+  for (size_t k = 2; iban && k < firstRead.size(); ++k) {
+    masked = masked || (IsMask(firstRead[k]) && !IsIbanCheckLetterAt(firstRead, k));
+  }
   for (bool secondGroup = true;; secondGroup = false) {
     if (length > kMaxAccountIdLength) {
       found.tooLong = true;
@@ -429,7 +474,8 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
     if (digitInLast) cuts.push_back(number.size());
     digitInLast = std::any_of(read.begin(), read.end(), IsDigit);
     if (iban) {
-      const std::string groupWritten = IbanGroupWritten(group);
+      const std::string groupWritten =
+          IbanGroupWritten(group, length == kIbanCheckLetterAt && HasIbanCheckLetter(firstRead));
       masked = masked || std::any_of(read.begin(), read.end(), [](char c) { return c == '*'; }) ||
                groupWritten != group.written;
       number += groupWritten;
@@ -451,8 +497,44 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
 
 }  // namespace
 
+namespace {
+
+// A label word in parentheses ("(BLZ)", "(Konto-Nr.)").
+bool InParentheses(std::string_view word) {
+  return word.size() > 2 && word.front() == '(' && (word.back() == ')' || word.ends_with(").") ||
+                                                    word.ends_with("):"));
+}
+
+// The words of a value with each label that stands after its number
+// ("37040044 (BLZ) 0532013000 (Konto-Nr.)", "4998************
+// Kreditkarte") moved before it, so that every label stands before what
+// it names: a label in parentheses after a number, and every label of a
+// value that begins with its number and ends with a label.
+std::vector<std::string_view> LabelsBeforeTheirNumbers(const std::vector<std::string_view>& words) {
+  const auto isLabel = [](std::string_view word) { return CellLabelOf(word) != kNoCellLabel; };
+  if (words.empty()) return words;
+  const bool labelsAfter = !ReadAccountWord(words.front()).label && isLabel(words.back());
+  std::vector<std::string_view> ordered;
+  size_t named = 0;  // where the words after the last label begin
+  for (std::string_view word : words) {
+    if (isLabel(word) && named < ordered.size() && (labelsAfter || InParentheses(word))) {
+      ordered.insert(ordered.begin() + static_cast<std::ptrdiff_t>(named), word);
+      named = ordered.size();
+    } else if (isLabel(word)) {
+      ordered.push_back(word);
+      named = ordered.size();
+    } else {
+      ordered.push_back(word);
+    }
+  }
+  return ordered;
+}
+
+}  // namespace
+
 FoundNumber FindAccountNumber(std::string_view value) {
-  const std::vector<std::string_view> words = BlankSeparatedWords(value);
+  const std::vector<std::string_view> written = BlankSeparatedWords(value);
+  const std::vector<std::string_view> words = LabelsBeforeTheirNumbers(written);
   // A bank label and the bank after it ("BLZ 37040044", "BIC
   // COBADEFFXXX") name no number; a number label ("Konto-Nr.") names the
   // one after it.
@@ -461,8 +543,8 @@ FoundNumber FindAccountNumber(std::string_view value) {
   size_t numberLabel = words.size();
   for (size_t i = 0; i < words.size(); ++i) {
     const CellLabel label = CellLabelOf(words[i]);
-    if (label == kNumberLabel && numberLabel == words.size()) numberLabel = i;
-    if (label != kBankLabel) continue;
+    if (label == kNumberCellLabel && numberLabel == words.size()) numberLabel = i;
+    if (label != kBankCellLabel) continue;
     skipped[i] = true;
     // The bank: a BIC or another word, or a bank code, perhaps in groups
     // ("370 400 44").
@@ -470,6 +552,13 @@ FoundNumber FindAccountNumber(std::string_view value) {
     while (i + 1 < words.size() && CellLabelOf(words[i + 1]) == kNoCellLabel) {
       const std::string read = ReadAccountWord(words[i + 1]).read;
       if (!code.empty() && (!AllDigits(read) || code.size() + read.size() > kBankCodeDigits)) break;
+      // The bank is a BIC, a bank code or a name; an IBAN or a number
+      // with masks after a bank label is none.
+      const bool bank = AllDigits(read) || IsBic(WithoutEnclosingPunctuation(words[i + 1])) ||
+                        std::none_of(read.begin(), read.end(), [](char c) {
+                          return IsDigit(c) || c == '*';
+                        });
+      if (!bank) break;
       skipped[++i] = true;
       if (!AllDigits(read)) break;
       code += read;
@@ -495,15 +584,369 @@ FoundNumber FindAccountNumber(std::string_view value) {
   }
   // What earlier versions read of the cell, from its first word on without
   // its labels: a bank code before the number.
-  const std::vector<bool> none(words.size(), false);
+  const std::vector<bool> none(written.size(), false);
   std::vector<size_t> earlierCuts;
-  const FoundNumber earlier = ReadNumberOfWords(words, 0, none, true, earlierCuts);
+  const FoundNumber earlier = ReadNumberOfWords(written, 0, none, true, earlierCuts);
   if (!earlier.number.empty() && !earlier.tooLong && earlier.number != found.number &&
       std::find(found.earlierReads.begin(), found.earlierReads.end(), earlier.number) ==
           found.earlierReads.end()) {
     found.earlierReads.push_back(earlier.number);
   }
   return found;
+}
+
+namespace {
+
+// The digit groups of `word` and what stands between them ("31.01.2024"
+// is 2 "." 2 "." 4): false when it holds anything else.
+struct DigitShape {
+  std::vector<size_t> groups;
+  std::string separators;
+};
+
+bool ShapeOf(std::string_view word, DigitShape& shape) {
+  shape = {};
+  size_t run = 0;
+  for (char c : word) {
+    if (IsDigit(c)) {
+      ++run;
+      continue;
+    }
+    if (run == 0 || std::string_view(".,:/-'").find(c) == std::string_view::npos) return false;
+    shape.groups.push_back(run);
+    shape.separators += c;
+    run = 0;
+  }
+  if (run == 0) return false;
+  shape.groups.push_back(run);
+  return true;
+}
+
+// A date ("31.01.2024", "31.01.24", "2024-01-31", "01/2024", "12/27",
+// "20240131"), a period of two ("01.01.2024-31.01.2024") or a time of day
+// ("10:15", "09:17:45").
+bool IsDateOrTime(std::string_view word) {
+  while (word.ends_with('.')) word.remove_suffix(1);
+  DigitShape shape;
+  if (!ShapeOf(word, shape)) return false;
+  const std::vector<size_t>& g = shape.groups;
+  const std::string& s = shape.separators;
+  if (s.find_first_not_of(':') == std::string::npos && g.size() >= 2) {
+    return std::all_of(g.begin(), g.end(), [](size_t n) { return n <= 2; });
+  }
+  const auto dayMonthYear = [&](size_t at) {
+    return g.size() >= at + 3 && s[at] == s[at + 1] && g[at] <= 2 && g[at + 1] <= 2 &&
+           (g[at + 2] == 2 || g[at + 2] == 4) &&
+           std::string_view("./-").find(s[at]) != std::string_view::npos;
+  };
+  const auto yearMonthDay = [&](size_t at) {
+    return g.size() >= at + 3 && s[at] == '-' && s[at + 1] == '-' && g[at] == 4 &&
+           g[at + 1] == 2 && g[at + 2] == 2;
+  };
+  const auto oneDate = [&](size_t at) { return dayMonthYear(at) || yearMonthDay(at); };
+  if (g.size() == 3 && oneDate(0)) return true;
+  if (g.size() == 6 && oneDate(0) && s[2] == '-' && oneDate(3)) return true;
+  // A day and month ("31.01."), a month and year ("12/27", "01/2024",
+  // "2024/01").
+  if (g.size() == 2 && s[0] == '.' && g[0] <= 2 && g[1] <= 2) return true;
+  if (g.size() == 2 && s[0] == '/' &&
+      ((g[0] <= 2 && (g[1] == 2 || g[1] == 4)) || (g[0] == 4 && g[1] <= 2))) {
+    return true;
+  }
+  // Eight digits of a year of this or the last century, a month and a day.
+  if (g.size() == 1 && g[0] == 8) {
+    const int year = std::stoi(std::string(word.substr(0, 4)));
+    const int month = std::stoi(std::string(word.substr(4, 2)));
+    const int day = std::stoi(std::string(word.substr(6, 2)));
+    return year >= 1900 && year <= 2099 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  }
+  return false;
+}
+
+// An amount ("1.234,56", "3145,00", "-876,43", "1'234.56", "12,50-"),
+// with a sign, currency symbol or code around it: digits grouped by three
+// or not, then a decimal mark and one or two digits.
+bool IsAmount(std::string_view word) {
+  std::string core;
+  for (size_t at = 0; at < word.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(word, at, cp);
+    const bool sign = cp == '+' || cp == '-' || cp == 0x2212;
+    const bool currency = cp == 0x20AC || cp == '$' || cp == 0xA3 || IsLetterCodePoint(cp);
+    if (!sign && !currency) core += word.substr(at, length);
+    at += length;
+  }
+  DigitShape shape;
+  if (!ShapeOf(core, shape) || shape.groups.size() < 2) return false;
+  const char mark = shape.separators.back();
+  if ((mark != ',' && mark != '.') || shape.groups.back() > 2) return false;
+  if (shape.groups.size() == 2) return true;
+  const char grouping = shape.separators.front();
+  if (grouping == mark || shape.groups.front() > 3) return false;
+  for (size_t k = 1; k + 1 < shape.groups.size(); ++k) {
+    if (shape.groups[k] != 3 || shape.separators[k - 1] != grouping) return false;
+  }
+  return true;
+}
+
+// A word that stands between groups of one number ("/", "-", "–").
+bool IsGroupSeparator(const AccountWord& word) {
+  return !word.read.empty() && word.read.find_first_not_of("-/") == std::string::npos;
+}
+
+// A word of an account's number: digits or masks, an IBAN's beginning, or
+// X alone ("XXXX"); not a date, a time or an amount.
+bool IsNumberWord(std::string_view written, const AccountWord& word) {
+  if (word.label || IsGroupSeparator(word) || word.read.empty()) return false;
+  const std::string_view read = word.read;
+  const bool masksOnly = std::all_of(read.begin(), read.end(), IsMask);
+  if (!masksOnly && std::none_of(read.begin(), read.end(), [](char c) {
+        return IsDigit(c) || c == '*';
+      })) {
+    return false;
+  }
+  return !IsDateOrTime(WithoutEnclosingPunctuation(written)) && !IsAmount(written);
+}
+
+// The length from which an IBAN's beginning and groups are account-like.
+constexpr size_t kIbanLikeLength = 12;
+
+// The account-like words of a value, each a run of its words joined as one
+// number's groups are: an IBAN with the groups its country's length has
+// room for, another number with the groups of up to four characters after
+// it, a bank code with the number beside it ("37040044 / 532013000").
+struct NumberRun {
+  size_t begin = 0;
+  size_t end = 0;  // one past its last word
+  StatementLabel label = kNoStatementLabel;
+  bool unknownBefore = false;  // a word the reader does not know before it
+};
+
+std::vector<NumberRun> AccountLikeRuns(const std::vector<std::string_view>& words,
+                                       const std::vector<AccountWord>& read) {
+  std::vector<NumberRun> runs;
+  constexpr size_t kLongestIban = 34;
+  constexpr size_t kGroupChars = 4;
+  constexpr size_t kAccountLikeDigits = 6;
+  const auto isNumber = [&](size_t i) { return i < words.size() && IsNumberWord(words[i], read[i]); };
+  for (size_t i = 0; i < words.size();) {
+    if (!isNumber(i)) {
+      ++i;
+      continue;
+    }
+    const std::string& first = read[i].read;
+    const bool iban = BeginsLikeAnIban(first);
+    size_t length = platform::CountCodePoints(first);
+    size_t digits = std::count_if(first.begin(), first.end(), IsDigit);
+    size_t masks = std::count_if(first.begin(), first.end(), IsMask);
+    const bool bankCode = AllDigits(first) && first.size() == kBankCodeDigits;
+    size_t end = i + 1;
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      // A separator alone between two groups.
+      const size_t at = IsGroupSeparator(read[j]) ? j + 1 : j;
+      if (at >= words.size()) break;
+      const std::string& group = read[at].read;
+      const size_t groupLength = platform::CountCodePoints(group);
+      bool joins = false;
+      if (iban) {
+        const bool bankLetters = read[at].label && length == kIbanCheckLetterAt &&
+                                 groupLength <= kGroupChars &&
+                                 std::all_of(group.begin(), group.end(), IsLetter);
+        joins = (isNumber(at) || bankLetters) && length + groupLength <= kLongestIban &&
+                (IbanLengthOf(first) == 0 || length < IbanLengthOf(first));
+      } else if (isNumber(at)) {
+        const bool maskGroup = std::all_of(group.begin(), group.end(), IsMask);
+        joins = groupLength <= kGroupChars || maskGroup ||
+                (bankCode && end == i + 1 && AllDigits(group) &&
+                 group.size() <= kAccountNumberDigits);
+      }
+      if (!joins) break;
+      length += groupLength;
+      digits += std::count_if(group.begin(), group.end(), IsDigit);
+      masks += std::count_if(group.begin(), group.end(), IsMask);
+      end = at + 1;
+      j = at;
+    }
+    const bool accountLike = digits >= kAccountLikeDigits ||
+                             (masks > 0 && (digits == 0 ? masks >= kMasksOfANumber
+                                                        : digits + masks >= kMasksOfANumber)) ||
+                             (iban && length >= kIbanLikeLength);
+    if (accountLike) runs.push_back({i, end});
+    i = end;
+  }
+  return runs;
+}
+
+// What a word before or after a number names: a label of the vocabulary,
+// or a card's kind ("VISA"), a BIC, a currency code, punctuation or a
+// figure, which the reader places without a label; kNoStatementLabel and
+// `placed` false for a word it does not know.
+StatementLabel LabelOfWord(std::string_view written, const AccountWord& word, bool& placed) {
+  placed = true;
+  // Punctuation, and figures that are no account's (a date, a short
+  // number): nothing the reader could not place.
+  if (!word.label || FoldedIdentity(written).empty()) return kNoStatementLabel;
+  const std::string_view bare = WithoutEnclosingPunctuation(written);
+  if (IsBic(bare) || IsCsvCurrencyCode(bare) || IsCardWord(written)) return kNoStatementLabel;
+  const StatementLabel label = word.label ? StatementLabelOf(written) : kNoStatementLabel;
+  placed = label != kNoStatementLabel;
+  return label;
+}
+
+// The text of `words` from `first` to one before `end`, joined by blanks.
+std::string WordsFrom(const std::vector<std::string_view>& words, size_t first,
+                      size_t end = std::string::npos) {
+  std::string text;
+  for (size_t i = first; i < words.size() && i < end; ++i) {
+    if (!text.empty()) text += ' ';
+    text += words[i];
+  }
+  return text;
+}
+
+// What names `run`: the label right after it where labels stand after
+// their numbers (`labelsAfter`) or in parentheses; else the nearest label
+// before it back to `stop` (a bank label that names a BIC passed over), a
+// card's kind right before it, or `cellLabel`, the label of its cell; a
+// word between it and its label the reader does not know is noted. A bank
+// label names a bank code only (eight digits): another number behind one
+// may be anything.
+void NameRun(const std::vector<std::string_view>& words, const std::vector<AccountWord>& read,
+             size_t stop, StatementLabel cellLabel, bool labelsAfter, NumberRun& run) {
+  bool placed = false;
+  bool named = false;
+  if (run.end < words.size()) {
+    const StatementLabel after = LabelOfWord(words[run.end], read[run.end], placed);
+    if (after != kNoStatementLabel && (labelsAfter || InParentheses(words[run.end]))) {
+      run.label = after;
+      named = true;
+    }
+  }
+  bool bic = false;  // a BIC passed, which a bank label before it names
+  for (size_t i = run.begin; !named && i-- > stop;) {
+    if (IsNumberWord(words[i], read[i])) continue;
+    const StatementLabel before = LabelOfWord(words[i], read[i], placed);
+    if (before == kBankLabel && bic) {
+      bic = false;
+      continue;
+    }
+    bic = bic || IsBic(WithoutEnclosingPunctuation(words[i]));
+    if (before != kNoStatementLabel) {
+      run.label = before;
+      named = true;
+    } else if (i + 1 == run.begin && IsCardWord(words[i])) {
+      run.label = kAccountNumberLabel;
+      named = true;
+    } else if (!placed) {
+      run.unknownBefore = true;
+    }
+  }
+  if (!named) {
+    run.label = cellLabel;
+    if (cellLabel == kNoStatementLabel) run.unknownBefore = true;
+  }
+  std::string digits;
+  for (size_t i = run.begin; i < run.end; ++i) digits += read[i].read;
+  if (run.label == kBankLabel && !(AllDigits(digits) && digits.size() == kBankCodeDigits)) {
+    run.label = kNoStatementLabel;
+    run.unknownBefore = true;
+  }
+}
+
+}  // namespace
+
+std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
+                                                     std::string_view value) {
+  const std::vector<std::string_view> words = BlankSeparatedWords(value);
+  std::vector<AccountWord> read;
+  for (std::string_view word : words) read.push_back(ReadAccountWord(word));
+  std::vector<NumberRun> runs = AccountLikeRuns(words, read);
+  if (runs.empty()) {
+    // A shorter number a number label names ("Konto;123") is the
+    // account's all the same, as it always was.
+    AccountStatement statement;
+    statement.found = FindAccountNumber(value);
+    if (StatementLabelOf(label) != kAccountNumberLabel || statement.found.number.empty()) {
+      return std::nullopt;
+    }
+    statement.labelled = true;
+    statement.certain = true;
+    bool placed = true;
+    for (size_t i = 0; i < words.size() && placed && !IsNumberWord(words[i], read[i]); ++i) {
+      LabelOfWord(words[i], read[i], placed);
+    }
+    statement.certain = placed;
+    return statement;
+  }
+  // A value that begins with its number and ends with a label names each
+  // number by the label after it.
+  bool lastPlaced = false;
+  const bool labelsAfter = !IsNumberWord(words.front(), read.front()) ? false
+                           : LabelOfWord(words.back(), read.back(), lastPlaced) !=
+                                 kNoStatementLabel;
+  const StatementLabel cellLabel = StatementLabelOf(label);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    NameRun(words, read, k > 0 ? runs[k - 1].end : 0, k == 0 ? cellLabel : kNoStatementLabel,
+            labelsAfter, runs[k]);
+  }
+  std::vector<const NumberRun*> candidates;
+  const NumberRun* other = nullptr;
+  size_t labelled = 0;
+  for (const NumberRun& run : runs) {
+    switch (run.label) {
+      case kAccountNumberLabel:
+        ++labelled;
+        candidates.push_back(&run);
+        break;
+      case kNoStatementLabel:
+        candidates.push_back(&run);
+        break;
+      case banking::kBankLabel:
+        break;
+      default:
+        if (!other) other = &run;
+        break;
+    }
+  }
+  AccountStatement statement;
+  const NumberRun* chosen = nullptr;
+  if (candidates.empty()) {
+    if (!other) return std::nullopt;
+    chosen = other;
+    statement.otherOnly = true;
+  } else {
+    chosen = candidates.front();
+    for (const NumberRun* run : candidates) {
+      if (run->label == kAccountNumberLabel) {
+        chosen = run;
+        break;
+      }
+    }
+    statement.labelled = chosen->label == kAccountNumberLabel;
+    statement.certain = statement.labelled && labelled == 1 && !chosen->unknownBefore;
+  }
+  // The number as the account keeps it: the value's, where that is the
+  // chosen word's (beside a bank code its bank names, or an IBAN without
+  // a group its country's length has no room for); else the chosen word's
+  // alone.
+  const FoundNumber whole = FindAccountNumber(value);
+  const std::string run = FoldedIdentity(WordsFrom(words, chosen->begin, chosen->end));
+  const std::string number = FoldedIdentity(whole.number);
+  const size_t slash = whole.number.find('/');
+  const bool besideBank = slash == kBankCodeDigits &&
+                          AllDigits(std::string_view(whole.number).substr(0, slash)) &&
+                          number.ends_with(run);
+  const bool ibanCut = BeginsLikeAnIban(number) && number.size() >= kIbanLikeLength &&
+                       run.starts_with(number);
+  if (whole.tooLong || number == run || besideBank || ibanCut) {
+    statement.found = whole;
+  } else {
+    statement.found = FindAccountNumber(WordsFrom(words, chosen->begin, chosen->end));
+    for (const std::string& earlier : whole.earlierReads) {
+      statement.found.earlierReads.push_back(earlier);
+    }
+  }
+  return statement;
 }
 
 std::string FoldedIdentity(std::string_view text) {

@@ -5,6 +5,7 @@
 // tell of each other, and when an account takes, asks about or learns a
 // file's.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,38 @@ struct FoundNumber {
 // of X alone hides digits and is written with bullets ("GB29 NWBK XXXX
 // XXXX 9268 19" is "GB29NWBK••••••••926819").
 FoundNumber FindAccountNumber(std::string_view value);
+
+// What one value of a line above a file's columns says of an account.
+struct AccountStatement {
+  // The number the value names as the account's (FindAccountNumber), or,
+  // where it cannot tell which, its first account-like word.
+  FoundNumber found;
+  // Read without doubt: one account-like word a number label names
+  // ("Konto-Nr.", "IBAN", "Kreditkarte", before or after it), or the one
+  // the label names where the others are named as a bank or as another
+  // number, and no word before it the reader does not know.
+  bool certain = false;
+  // A number label names it (certain or not): the account's number, as
+  // the set-up keeps it.
+  bool labelled = false;
+  // Every account-like word is named as another account's or as no
+  // account's ("Unterkonto", "Kundennummer", "Referenzkonto"): the value
+  // names no account as the file's own, yet it is one.
+  bool otherOnly = false;
+};
+
+// Reads the value of an account line whose label (the cell before it, or
+// the text before its colon) is `label`. Every account-like word counts,
+// whatever its label: an IBAN shape, a card shape (digits and masks, or
+// four masks), or six digits and more once the separators of its groups are
+// joined; not a date, a period, a time or an amount ("31.01.2024",
+// "01.01.2024 - 31.01.2024", "10:15", "1.234,56", "3145,00"). Labels, before
+// or after a number, only tell which of the words is the account's (a bank
+// label names a bank, "Kundennummer" or "Depot" another number). None when
+// the value holds no account-like word, or only a bank's, unless a number
+// label names a shorter number ("Konto;123").
+std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
+                                                     std::string_view value);
 
 // A name or account number reduced to its lower-case letters and digits,
 // so that "DE44 5001 ..." and "DE445001..." compare equal.

@@ -175,33 +175,53 @@ void MergeFinTsAccess(foundation::CMyStringArray& theirs, const foundation::CMyS
   VisitAccessEntries(theirs, base, ours, owner, merge);
 }
 
+// Whether `after` names another account than `before` (a set-up anew
+// for a renewed card, say), both naming one.
+bool AnotherAccountThan(const std::string& before, const std::string& after) {
+  return !before.empty() && !after.empty() && CompareAccounts(before, after) == kOtherAccount;
+}
+
 // The forms of the account's own number the user confirmed, form by form:
 // those another program confirmed meanwhile stay beside ours, and those
-// ours let go (a set-up for another account) go. Never a conflict.
-void MergeConfirmedForms(std::vector<std::string>& theirs, const std::vector<std::string>& base,
-                         const std::vector<std::string>& ours, data::FieldMerge& merge) {
-  if (ours == base) return;
+// ours let go go. Forms are confirmed of the account the number names
+// then: a set-up of ours for another account lets go of every form
+// confirmed of the old one, another program's as well; after another
+// program's set-up for another account, the forms ours confirmed of the
+// old one go. Never a conflict.
+void MergeConfirmedForms(CCsvImportSettings& theirs, const std::string& theirNumber,
+                         const CCsvImportSettings& base, const CCsvImportSettings& ours,
+                         data::FieldMerge& merge) {
+  if (AnotherAccountThan(base.m_accountNumber, ours.m_accountNumber)) {
+    merge.Write(theirs.m_confirmedForms, ours.m_confirmedForms);
+    return;
+  }
+  if (ours.m_confirmedForms == base.m_confirmedForms ||
+      AnotherAccountThan(base.m_accountNumber, theirNumber)) {
+    return;
+  }
   const auto holds = [](const std::vector<std::string>& forms, const std::string& form) {
     return std::find(forms.begin(), forms.end(), form) != forms.end();
   };
   std::vector<std::string> merged;
-  for (const std::string& form : theirs) {
-    if (holds(ours, form) || !holds(base, form)) merged.push_back(form);
+  for (const std::string& form : theirs.m_confirmedForms) {
+    if (holds(ours.m_confirmedForms, form) || !holds(base.m_confirmedForms, form)) {
+      merged.push_back(form);
+    }
   }
-  for (const std::string& form : ours) {
-    if (!holds(base, form)) RememberConfirmedForm(merged, form);
+  for (const std::string& form : ours.m_confirmedForms) {
+    if (!holds(base.m_confirmedForms, form)) RememberConfirmedForm(merged, form);
   }
-  merge.Write(theirs, merged);
+  merge.Write(theirs.m_confirmedForms, merged);
 }
 
 // Merges into `theirs` (the account as the book holds it now) what `ours`
 // changed from `base` (the account as it was loaded before).
 void MergeBankAccountChanges(const CBankingKonto& base, const CBankingKonto& ours,
                              CBankingKonto& theirs, data::FieldMerge& merge) {
+  const std::string theirNumber = theirs.m_csv.m_accountNumber;
   VisitBankAccountFields(theirs, base, ours, merge);
   MergeFinTsAccess(theirs.m_finTsAccess, base.m_finTsAccess, ours.m_finTsAccess, merge);
-  MergeConfirmedForms(theirs.m_csv.m_confirmedForms, base.m_csv.m_confirmedForms,
-                      ours.m_csv.m_confirmedForms, merge);
+  MergeConfirmedForms(theirs.m_csv, theirNumber, base.m_csv, ours.m_csv, merge);
   // Not stored: what this program entered or loaded stays, and a PIN of
   // ours that could not be sealed refuses the store (not a list without it).
   theirs.m_sessionPin = ours.m_sessionPin;

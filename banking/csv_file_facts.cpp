@@ -7,6 +7,7 @@
 #include "banking/csv_line_parser.h"
 #include "banking/mt940_parser.h"
 #include "banking/statement_chars.h"
+#include "banking/statement_labels.h"
 #include "foundation/amounts.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
@@ -18,10 +19,6 @@ std::string Trimmed(std::string_view text) { return std::string(TrimCsvField(tex
 
 bool IsDigit(char c) { return IsDigitChar(c); }
 bool IsLetter(char c) { return IsAsciiLetterChar(c); }
-
-bool OneOf(const std::string& text, std::initializer_list<std::string_view> list) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 // An IBAN in either case, without blanks.
 bool IsIban(std::string_view text) {
@@ -54,15 +51,11 @@ std::string CurrencyCodeIn(std::string_view text) {
   return {};
 }
 
-// The labels of the account's number and of its holder, as JoinedCsvTitleWords
-// spells them.
-bool IsAccountLabel(const std::string& words) {
-  return OneOf(words, {"iban", "konto", "kontonummer", "kontonr", "konto nr", "girokonto",
-                       "kreditkarte", "kartennummer", "account", "account number"});
+// The labels of the account's number and of its holder.
+bool IsAccountLabel(const std::string& label) {
+  return StatementLabelOf(label) == kAccountNumberLabel;
 }
-bool IsHolderLabel(const std::string& words) {
-  return OneOf(words, {"kontoinhaber", "inhaber", "kunde", "name", "account holder"});
-}
+bool IsHolderLabel(const std::string& label) { return StatementLabelOf(label) == kHolderLabel; }
 
 // Whether the field after a balance stands in the place of its mark: a
 // mark, "-" or "+", a field holding a mark word (ReadCsvMarkCell: "Dr.",
@@ -81,10 +74,10 @@ bool InMarkPlace(std::string_view field, bool valueFollows, const CsvBalanceMark
       std::any_of(field.begin(), field.end(), IsDigit)) {
     return false;
   }
-  const std::string joined = JoinedCsvTitleWords(field);
+  const std::string text(field);
   return std::none_of(words.begin(), words.end(),
                       [](std::string_view word) { return IsCsvLinkWord(word); }) &&
-         !IsAccountLabel(joined) && !IsHolderLabel(joined) &&
+         !IsAccountLabel(text) && !IsHolderLabel(text) &&
          CsvBalanceLabelKind(field) == kCsvNoBalanceLabel;
 }
 
@@ -108,6 +101,60 @@ size_t LabelColon(std::string_view cell) {
     if (!IsColonOfATime(cell, at)) return at;
   }
   return std::string_view::npos;
+}
+
+// The label of a value, without the colon and blanks after it.
+std::string LabelWithoutColon(std::string label) {
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+  return label;
+}
+
+// Every value above the column line that holds an account-like word, with
+// the label in its cell before a colon or in the filled field before it;
+// a balance's value is read by the balance reader, none of them. An IBAN
+// a number label names is the account's number, else the first number
+// one names.
+void ReadAccountStatements(const std::vector<std::string>& lines, size_t columnLine,
+                           std::string_view separator, CsvAccountLines& found) {
+  for (size_t i = 0; i < columnLine && i < lines.size(); ++i) {
+    std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    std::string before;  // the filled field before, when it names no account
+    for (std::string& field : fields) {
+      field = Trimmed(field);
+      if (field.empty()) continue;
+      std::string label = before;
+      std::string value = field;
+      // A cell after a label ("Konto:;BIC: COBADEFFXXX 532013000") is its
+      // value whole; else a label may stand in the cell before a colon.
+      const bool afterLabel = !before.empty() && (before.back() == ':' ||
+                                                  StatementLabelOf(before) != kNoStatementLabel);
+      const size_t colon = LabelColon(field);
+      if (!afterLabel && colon != std::string::npos &&
+          !Trimmed(field.substr(colon + 1)).empty() && !IsDigit(field[0])) {
+        label = field.substr(0, colon);
+        value = Trimmed(field.substr(colon + 1));
+      }
+      before = field;
+      if (CsvBalanceLabelKind(label) != kCsvNoBalanceLabel) continue;
+      std::optional<AccountStatement> statement = ReadAccountStatement(label, value);
+      if (!statement) continue;
+      before.clear();
+      label = LabelWithoutColon(label);
+      FoundNumber& number = statement->found;
+      if (number.tooLong) {
+        if (found.tooLongNumber.empty()) {
+          found.tooLongNumber = (label.empty() ? "" : label + ": ") + CutForMessage(number.number);
+        }
+        continue;
+      }
+      if (statement->labelled && !number.number.empty() &&
+          (found.number.empty() || (IsIban(number.number) && !IsIban(found.number)))) {
+        found.cutNumbers = number.earlierReads;
+        found.number = number.number;
+      }
+      found.statements.push_back({*statement, label.empty() ? value : label + ": " + value});
+    }
+  }
 }
 
 }  // namespace
@@ -176,7 +223,6 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
         value = fields[valueAt];
       }
       if (label.empty() || value.empty()) continue;
-      const std::string words = JoinedCsvTitleWords(label);
       if (CsvBalanceLabelKind(label) == kCsvClosingBalanceLabel) {
         CsvAmount amount;
         const CsvAmountRead read =
@@ -237,34 +283,19 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
           if (currency.empty()) currency = std::string(nextCurrency);
           found.currency = currency;
         }
-      } else if (IsAccountLabel(words)) {
-        // An IBAN names the account best; of other numbers the first. A
-        // number longer than any bank writes is refused by the import,
-        // never learned or compared.
-        FoundNumber number = FindAccountNumber(value);
-        if (number.tooLong) {
-          if (found.tooLongNumber.empty()) {
-            while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
-            found.tooLongNumber = label + ": " + CutForMessage(number.number);
-          }
-          continue;
-        }
-        if (!number.number.empty() &&
-            (found.number.empty() || (IsIban(number.number) && !IsIban(found.number)))) {
-          found.cutNumbers = std::move(number.earlierReads);
-          found.number = std::move(number.number);
-        }
-      } else if (IsHolderLabel(words)) {
+      } else if (IsHolderLabel(label)) {
         if (std::any_of(value.begin(), value.end(), [](char c) { return !IsDigit(c); })) {
           found.holders.push_back(value);
         }
       }
     }
   }
+  ReadAccountStatements(lines, columnLine, separator, found);
   // A file naming an overlong number names no account the import may take.
   if (!found.tooLongNumber.empty()) {
     found.number.clear();
     found.cutNumbers.clear();
+    found.statements.clear();
   }
   return found;
 }

@@ -54,11 +54,22 @@ enum CsvBalanceLeftOut : int {
   kCsvBalanceTooLarge = 3,      // beyond the 32-bit cent range
 };
 
-// What the lines above the column line say of the account: its own IBAN or
-// else number ("Kontonummer:", "IBAN", "Konto:", "Kreditkarte:"), the holder's
+// What the lines above the column line say of the account: every statement
+// of an account, its own IBAN or else number ("Kontonummer:", "IBAN",
+// "Konto:", "Kreditkarte:"), the holder's
 // names ("Kontoinhaber:", "Kunde", "Name:") and the balance a "Saldo:" or
 // "Kontostand vom ...:" line states.
+// What one line above the columns says of an account (ReadAccountStatement),
+// and the line as the file writes it: its label and the value.
+struct CsvAccountStatement {
+  AccountStatement statement;
+  std::string written;
+};
+
 struct CsvAccountLines {
+  // Every value above the column line that holds an account-like word,
+  // whatever its label, in file order.
+  std::vector<CsvAccountStatement> statements;
   // Whole as the file shows it: an IBAN joined from its groups, any other
   // number with its groups and mask ("4111 **** **** 1111", "4111 ••••
   // •••• 1111"), without a label word before it ("VISA").
@@ -96,10 +107,12 @@ struct CsvBalanceMarks {
 
 // Reads the lines before `columnLine` (each split at `separator`, each field
 // trimmed); a label and its value may share a cell ("Kunde: Max
-// Mustermann"). The number is what the label names (FindAccountNumber:
-// "Konto-Nr." in the cell before it, never a bank code or BIC), found after
-// at most three label words ("VISA 4111 •••• •••• 1111") and never cut at
-// a mask; of several lines an IBAN. A label ends at its first colon that does
+// Mustermann"). Every value holding an account-like word is a statement of
+// an account, whatever its label (ReadAccountStatement); a balance line's
+// value is its balance. The number is what a number label names
+// (FindAccountNumber: "Konto-Nr." in the cell before it, never a bank code
+// or BIC), found after at most three label words ("VISA 4111 •••• ••••
+// 1111") and never cut at a mask; of several lines an IBAN. A label ends at its first colon that does
 // not stand in a time ("um 10:15 Uhr"). A balance is a debit when a minus stands before or after
 // its amount or a debit mark stands beside it in its cell (ReadCsvAmount) or alone in the next
 // field (ReadCsvMarkCell: "S", "Soll", "DR", "Debit", `marks.debit` or a word beginning with it); a

@@ -201,6 +201,8 @@ bool CMt940Parser::SplitAccountId(std::string_view value, std::string& bankCode,
 }
 
 bool CMt940Parser::IsOneAmount(std::string_view text) {
+  // The format writes at least one digit before the decimal comma.
+  if (text.empty() || !IsDigit(text.front())) return false;
   if (std::count(text.begin(), text.end(), ',') > 1) return false;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == ','; })) {
     return false;

@@ -142,8 +142,9 @@ class CMt940Parser {
   // REQUIRES: IsOneAmount(text).
   static bool ParseAmount(std::string_view text, int32_t& cents);
   // Whether `text` is one amount of the format: digits with at most one
-  // decimal comma, and no digit other than 0 after the second decimal
-  // ("12,500" is 12,50; "12,345", "1,2,3" and "12#3,00" are none).
+  // decimal comma, at least one digit before it, and no digit other than 0
+  // after the second decimal ("12,500" is 12,50; "12,345", "1,2,3",
+  // "12#3,00", ",50" and "" are none).
   static bool IsOneAmount(std::string_view text);
   // Value of :60x: or :62x:: mark, YYMMDD date, currency, amount. False when
   // shorter than 3 characters, the mark is neither C nor D, the amount is

@@ -179,42 +179,92 @@ ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::
 // 1111"), before a mask it did not know ("DE893704" of "DE89 3704 ••••
 // •••• 0130 00"), or the bank code before it ("37040044" of "BLZ 37040044
 // Konto-Nr. 532013000").
-bool KnowsAnEarlierRead(const std::string& known, const CsvAccountLines& accountLines) {
-  return !known.empty() && !ShowSame(known, accountLines.number) &&
-         std::any_of(accountLines.cutNumbers.begin(), accountLines.cutNumbers.end(),
+bool KnowsAnEarlierRead(const std::string& known, const FoundNumber& found) {
+  return !known.empty() && !ShowSame(known, found.number) &&
+         std::any_of(found.earlierReads.begin(), found.earlierReads.end(),
                      [&known](const std::string& cut) { return ShowSame(known, cut); });
 }
 
-// Whether a CSV file whose account lines name `accountLines` is this
-// account's, before anything is stored or learned: another account's is
-// refused naming both (its rows and balance belong to that other
-// account); one that shows too little to tell, whose number one an
-// earlier version read of the same line begins, or that would teach the
-// account what it did not know whole (a whole number into a masked
-// account, a bank into one knowing its number alone), is asked unless the
-// user chose it now (`chosen`) or confirmed the same form before. `learned`
-// gets the number the account learns; `confirmed` the form the user chose
-// now that the account could not learn, to be remembered.
+// One statement of a CSV file's account lines the account cannot take
+// without a question: as the question shows it, and the form a "Ja"
+// confirms.
+struct UnclearStatement {
+  std::string shown;
+  std::string form;
+};
+
+// Whether a CSV file whose account lines state `accountLines` is this
+// account's, before anything is stored or learned. Each statement is
+// compared with what the account knows: one read without doubt that names
+// another account is refused naming both (its rows and balance belong to
+// that other account); the file is taken unasked only when every
+// statement is read without doubt and is the account's own without
+// teaching it anything, or the user confirmed the very form before. Any
+// other (too little shown, a number an earlier version read of the same
+// line, one that would teach the account what it did not know whole, a
+// label or word the reader does not know, several numbers and no label
+// that tells which) is asked unless the user chose it now (`chosen`).
+// Statements that name only other numbers ("Kundennummer", "Unterkonto")
+// are asked only in a file that names no account beside them. An account
+// that knows nothing learns the number of its first file. `learned` gets
+// the number the account learns; `confirmed` the forms the user chose now
+// that the account could not learn, to be remembered.
 std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
                                             const CsvAccountLines& accountLines,
                                             const std::string& chosen, std::string& learned,
-                                            std::string& confirmed) {
+                                            std::vector<std::string>& confirmed) {
   const std::string& known = settings.m_accountNumber;
-  const std::string& named = accountLines.number;
-  if (named.empty()) return std::nullopt;
-  const AccountMatch match = known.empty() ? kSameAccount
-                             : KnowsAnEarlierRead(known, accountLines)
-                                 ? kAccountUnclear
-                                 : CompareAccounts(known, named);
-  if (match == kOtherAccount) return OtherAccountFileRefusal(named, known);
-  const bool told = chosen == named;
-  const bool asks = match == kAccountUnclear || AsksBeforeLearning(known, named);
-  const bool toldBefore = asks && IsConfirmedForm(settings.m_confirmedForms, named);
-  if (asks && !told && !toldBefore) return AskWhetherOwnAccount({named}, known);
-  if (LearnsAccount(known, named, told || toldBefore)) {
-    learned = named;
-  } else if (asks && told) {
-    confirmed = named;
+  if (known.empty()) {
+    learned = accountLines.number;
+    return std::nullopt;
+  }
+  const bool namesAnAccount =
+      std::any_of(accountLines.statements.begin(), accountLines.statements.end(),
+                  [](const CsvAccountStatement& s) { return !s.statement.otherOnly; });
+  const auto matchOf = [&known](const AccountStatement& statement) {
+    const std::string& named = statement.found.number;
+    if (named.empty() || KnowsAnEarlierRead(known, statement.found)) return kAccountUnclear;
+    return CompareAccounts(known, named);
+  };
+  for (const CsvAccountStatement& line : accountLines.statements) {
+    if (line.statement.certain && matchOf(line.statement) == kOtherAccount) {
+      return OtherAccountFileRefusal(line.statement.found.number, known);
+    }
+  }
+  std::vector<UnclearStatement> unclear;
+  std::vector<UnclearStatement> toldBefore;
+  for (const CsvAccountStatement& line : accountLines.statements) {
+    const AccountStatement& statement = line.statement;
+    if (statement.otherOnly && namesAnAccount) continue;
+    const std::string& named = statement.found.number;
+    const bool asks = !statement.certain || matchOf(statement) != kSameAccount ||
+                      AsksBeforeLearning(known, named);
+    if (!asks) continue;
+    // A number read without doubt is shown as read; a line the reader
+    // cannot place as the file writes it.
+    UnclearStatement question{statement.certain && !named.empty() ? named : line.written,
+                              named.empty() ? line.written : named};
+    if (IsConfirmedForm(settings.m_confirmedForms, question.form)) {
+      toldBefore.push_back(question);
+    } else {
+      unclear.push_back(question);
+    }
+  }
+  std::string shown;
+  for (const UnclearStatement& question : unclear) {
+    if (!shown.empty()) shown += " | ";
+    shown += question.shown;
+  }
+  const bool told = !unclear.empty() && !chosen.empty() && chosen == shown;
+  if (!unclear.empty() && !told) return AskWhetherOwnAccount({shown}, known);
+  for (const std::vector<UnclearStatement>* list : {&toldBefore, &unclear}) {
+    for (const UnclearStatement& question : *list) {
+      if (learned.empty() && LearnsAccount(known, question.form, true)) {
+        learned = question.form;
+      } else if (list == &unclear) {
+        confirmed.push_back(question.form);
+      }
+    }
   }
   return std::nullopt;
 }
@@ -305,6 +355,24 @@ void SetAccountBalance(CBankingKonto& account, const std::string& currency, int3
   if (account.m_currencies.Find(currency) < 0) account.m_currencies.Add(currency);
 }
 
+namespace {
+
+// The account's own number as the sample the user chose for it names it:
+// the number a number label names, else the first number of a line the
+// reader cannot place (an unknown label: its files are then asked until
+// the user confirmed their form), never a number named as another's.
+std::string SampleNumber(const CsvAccountLines& account) {
+  if (!account.number.empty()) return account.number;
+  for (const CsvAccountStatement& line : account.statements) {
+    if (!line.statement.otherOnly && !line.statement.found.number.empty()) {
+      return line.statement.found.number;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSettings& settings,
                             std::string& tooLongNumber) {
   const int first = std::max(settings.m_firstDataLine, 1);
@@ -315,11 +383,12 @@ bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSet
   settings.m_columnLine = GetSampleColumnLine(lines, settings);
   // Set up anew for another account (a renewed card), the forms the user
   // confirmed of the old one are none of it.
-  if (!settings.m_accountNumber.empty() && !account.number.empty() &&
-      CompareAccounts(settings.m_accountNumber, account.number) == kOtherAccount) {
+  const std::string sample = SampleNumber(account);
+  if (!settings.m_accountNumber.empty() && !sample.empty() &&
+      CompareAccounts(settings.m_accountNumber, sample) == kOtherAccount) {
     settings.m_confirmedForms.clear();
   }
-  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, account.number);
+  settings.m_accountNumber = NumberAfterSetUp(settings.m_accountNumber, sample);
   return true;
 }
 
@@ -398,7 +467,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     return refused;
   }
   std::string learned;
-  std::string confirmed;
+  std::vector<std::string> confirmed;
   if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned, confirmed)) {
     return *refused;
   }
@@ -417,7 +486,9 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   changed.m_balances = foundation::CStringIntTable();
   const bool hasBalance = format.m_columns[kCsvBalance] >= 0;
   if (!learned.empty()) changed.m_csv.m_accountNumber = learned;
-  if (!confirmed.empty()) RememberConfirmedForm(changed.m_csv.m_confirmedForms, confirmed);
+  for (const std::string& form : confirmed) {
+    RememberConfirmedForm(changed.m_csv.m_confirmedForms, form);
+  }
   LineList skipped;
   LineList unread;
   LineList balances;

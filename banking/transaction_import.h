@@ -117,10 +117,15 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // line when the profile names a balance column. Source kind 2. A file whose
 // column line differs from the profile's (stored, or for earlier profiles
 // the sample copy's) is refused with kImportOtherColumns naming both; found
-// further up or down than before, the data start below it. The account
-// lines' number is compared with the one the account knows from its set-up
-// or an earlier file (CompareAccounts): another account's is refused with
-// kImportOtherAccounts naming both; one that shows too little to tell, or
+// further up or down than before, the data start below it. Every statement
+// of an account above the columns (a value holding an account-like word,
+// whatever its label: ReadAccountStatement) is compared with the number the
+// account knows from its set-up or an earlier file (CompareAccounts): one
+// read without doubt that names another account is refused with
+// kImportOtherAccounts naming both; one the reader cannot place (a label or
+// words it does not know, several numbers, only other numbers) is asked,
+// showing its line as the file writes it; one that shows too little to
+// tell, or
 // that a number earlier versions read of the same line ("4111" of "4111
 // **** **** 1111", the bank code of "BLZ 37040044 Konto-Nr. 532013000")
 // begins, is asked (kImportChooseAccount) and taken only with
@@ -169,7 +174,9 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
 
 // What the CSV set-up keeps of its sample's `lines` on OK: the column line
 // above the first data line (GetSampleColumnLine) and the account's own
-// number its account lines name (NumberAfterSetUp); set up for another
+// number its account lines name (NumberAfterSetUp): the one a number label
+// names, else one under a label the reader does not know, whose files are
+// asked until the user confirmed their form; set up for another
 // account, the forms the user confirmed of the old one are let go. False, with
 // `tooLongNumber` naming it cut, when an account line is longer than any
 // bank writes: the settings are then left as they were.

@@ -299,11 +299,16 @@ bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent) {
 }
 
 bool RunFileImport(CBankingKonto& account, QWidget* parent) {
+  // A set-up asked for before the import is stored with it, as a change
+  // of the account as it was loaded: on a version another program saved
+  // meanwhile, the set-up's number and its letting go of the confirmed
+  // forms of another account stay.
+  const CBankingKonto loaded = account;
   if (account.m_setupRequest != 0) {
     if (!EditSetup(account, parent)) return false;
     account.m_setupRequest = 0;
   }
-  CUniCsvImportDlg dialog(account, parent);
+  CUniCsvImportDlg dialog(account, parent, &loaded);
   return dialog.DoModal() == ui::kIdOk;
 }
 

@@ -106,11 +106,12 @@ std::string LeftOutBalanceNote(const ImportResult& result) {
 
 }  // namespace
 
-CUniCsvImportDlg::CUniCsvImportDlg(CBankingKonto& account, QWidget* parent)
+CUniCsvImportDlg::CUniCsvImportDlg(CBankingKonto& account, QWidget* parent,
+                                   const CBankingKonto* loaded)
     : ui::CNewDialog(kImportDlgTemplate, parent),
       m_strPath(account.m_csv.m_lastImportPath),
       m_account(account),
-      m_loaded(account) {}
+      m_loaded(loaded ? *loaded : account) {}
 
 bool CUniCsvImportDlg::OnInitDialog() {
   CNewDialog::OnInitDialog();

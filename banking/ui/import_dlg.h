@@ -21,8 +21,11 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   Q_OBJECT
  public:
   // The dialog for `account` (not owned); the file path starts as the
-  // account's last import path.
-  CUniCsvImportDlg(CBankingKonto& account, QWidget* parent = nullptr);
+  // account's last import path. `loaded` is the account as it was loaded,
+  // when the caller changed it before (a set-up): what `account` holds
+  // beyond it is stored with the import. Without it, `account` as given.
+  CUniCsvImportDlg(CBankingKonto& account, QWidget* parent = nullptr,
+                   const CBankingKonto* loaded = nullptr);
 
   bool OnInitDialog() override;
   bool OnCommand(unsigned id) override;
@@ -45,8 +48,8 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   void EnableImport();
 
   CBankingKonto& m_account;
-  // The account as the dialog found it: what the import changes in it is
-  // set on a version another program saved meanwhile.
+  // The account as it was loaded: what the import (and a set-up before
+  // it) changed in it is set on a version another program saved meanwhile.
   const CBankingKonto m_loaded;
 };
 

@@ -120,7 +120,8 @@ TEST(Mt940Parser, StatementLines) {
       // Regression: blanks in place of the entry date turned a debit into a credit.
       {"240102    D12,50NTRF", true, -1250, 0, CDate(2, 1, 2024)},
       {"2401020000D12,50NTRF", true, -1250, 0, CDate(2, 1, 2024)},
-      {"140102C,NTRF", true, 0, 1, CDate(2, 1, 2014)},
+      // Fault guarded: an amount without a digit was stored as 0,00.
+      {"140102C,NTRF", false, 0, 1, CDate()},
       {"140102CNTRF", false, 0, 1, CDate()},
       {"140102C1", false, 0, 1, CDate()},
       {"140102C99999999,99NTRF", false, 0, 1, CDate()},
@@ -147,7 +148,6 @@ TEST(Mt940Parser, Balances) {
       {"C131231EUR1234,5", true, 123450, "EUR"},
       {"D131231EUR1234,5", true, -123450, "EUR"},
       {"d131231USD0,01", true, -1, "USD"},
-      {"C1X", true, 0, "X"},
       {"C1", false, 0, ""},
       {"C", false, 0, ""},
       {"C131231EUR99999999,00", false, 0, ""},
@@ -163,6 +163,15 @@ TEST(Mt940Parser, Balances) {
       {"C131231EUR1.23,45", false, 0, ""},
       {"C131231EUR12,50X", false, 0, ""},
       {"C131231EUR12 50", false, 0, ""},
+      // Faults guarded: a second comma was read as none ("12,3," as 12,03,
+      // "12,,00" as 12,00), and an amount without a digit before its comma
+      // or without any as 0,00.
+      {"C131231EUR12,3,", false, 0, ""},
+      {"C131231EUR12,,00", false, 0, ""},
+      {"C131231EUR,50", false, 0, ""},
+      {"C131231EUR,", false, 0, ""},
+      {"C131231EUR", false, 0, ""},
+      {"C1X", false, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -203,7 +212,8 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
       {"1401021,5NTRF", false, 0},       {"14010201021,5NTRF", false, 0},
       {"140102    1,5NTRF", false, 0},   {"140102+1,5NTRF", false, 0},
       {"140102C12,500NTRF", true, 1250}, {"140102C12,345NTRF", false, 0},
-      {"140102C1,2,3NTRF", false, 0},
+      {"140102C1,2,3NTRF", false, 0},    {"140102D,NTRF", false, 0},
+      {"140102C,50NTRF", false, 0},
   };
   for (const auto& c : lines) {
     SCOPED_TRACE(c.value);
@@ -230,7 +240,7 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
   }
   // In a file, the whole file is refused as malformed, nothing half read.
   for (const char* line : {":61:240302X1,00NTRF", ":60F:X240301EUR1,00", ":61:240302C1,005NTRF",
-                           ":60F:C240301EUR1#,00"}) {
+                           ":60F:C240301EUR1#,00", ":61:240302D,NTRF", ":60F:C240301EUR,"}) {
     SCOPED_TRACE(line);
     CMt940Parser parser(std::string(":20:A\r\n:25:10020030/1\r\n:60F:C240301EUR1,00\r\n") + line +
                         "\r\n:86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n");

@@ -98,10 +98,12 @@ class StatementForms : public data::test::BookStoreTest {
   // A new account set up as the CSV set-up does it from a sample whose
   // account line is `accountLine`: the columns detected, the account lines
   // read on OK.
-  CBankingKonto SetUpFrom(const std::string& accountLine) {
-    const std::string sample =
-        WriteFile("muster.csv",
-                  accountLine + "\r\n" + kColumns + "10.04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+  CBankingKonto SetUpFrom(const std::string& accountLine, const std::string& separator = ";") {
+    std::string sample = kColumns + std::string("10.04.2024;Kunde;Rechnung;100,00;100,00\r\n");
+    for (size_t at = sample.find(';'); at != std::string::npos; at = sample.find(';', at + 1)) {
+      sample.replace(at, 1, separator);
+    }
+    sample = WriteFile("muster.csv", accountLine + "\r\n" + sample);
     std::vector<std::string> lines;
     EXPECT_TRUE(LoadTextLines(lines, sample, 0));
     CBankingKonto account;
@@ -253,7 +255,7 @@ class StatementForms : public data::test::BookStoreTest {
 // table only grows.
 TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
   const std::vector<FormRow> rows = ReadForms();
-  ASSERT_GE(rows.size(), 71u);
+  ASSERT_GE(rows.size(), 80u);
   for (const FormRow& row : rows) {
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.kind + " | " + row.known + " | " +
                  row.form + " | " + row.expected);
@@ -271,6 +273,142 @@ TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
       ADD_FAILURE() << "no such kind";
     }
   }
+}
+
+
+// Fault guarded: a line whose label was not on the reader's list ("Kto-Nr.",
+// "Account No.", "Unterkonto", a foreign word), whose number stood behind
+// four words or before its label, counted as no account line, and another
+// customer's file was taken with a plain success. Generated lines: label
+// words known, unknown, foreign and misspelled, before and after the
+// number, none to six words before it, in every layout of label and
+// value, with the own and other numbers of every kind (IBAN, number with
+// bank code, card) in their group separators; an account set up from its
+// own line imports each. Another account's number is never taken without
+// a question, the own whole number never refused. MT940 :25: fields go
+// through the same numbers, as the format writes them without labels.
+TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
+  struct Number {
+    std::string text;
+    bool own;
+  };
+  struct Kind {
+    std::string setUp;  // the set-up sample's account line
+    std::string mt940;  // the account as an MT940 account keeps it
+    std::vector<Number> numbers;
+  };
+  const std::string b = "\u2022\u2022\u2022\u2022";
+  const std::vector<Kind> kinds = {
+      {"IBAN:;DE89370400440532013000",
+       "DE89370400440532013000",
+       {{"DE89370400440532013000", true},
+        {"DE89 3704 0044 0532 0130 00", true},
+        {"DE12500105170648489890", false},
+        {"DE12 5001 0517 0648 4898 90", false},
+        {"DE89 3704 0044 0000 0030 00", false},
+        {"AT61 1904 3002 3457 3201", false}}},
+      {"Konto:;BLZ 37040044 Konto-Nr. 532013000",
+       "37040044/532013000",
+       {{"0532013000", true},
+        {"0532 0130 00", true},
+        {"0532.0130.00", true},
+        {"0532-0130-00", true},
+        {"0532/0130/00", true},
+        {"111222333", false},
+        {"0111 2223 33", false},
+        {"0532.0130.01", false},
+        {"0111/2223/33", false}}},
+      {"Kreditkarte:;4111 " + b + " " + b + " 1111",
+       "4111 " + b + " " + b + " 1111",
+       {{"4111 " + b + " " + b + " 1111", true},
+        {"4111 **** **** 1111", true},
+        {"4111 XXXX XXXX 1111", true},
+        {"4111-****-****-1111", true},
+        {"4111 " + b + " " + b + " 2222", false},
+        {"5500 **** **** 1111", false},
+        {"#### #### #### 2222", false},
+        {"4111XXXXXXXX2222", false}}},
+  };
+  // Label words: known, unknown, foreign, misspelled, of other numbers.
+  const std::vector<std::string> labels = {
+      "Konto",        "Kontonummer",     "Konto-Nr.",       "Kto-Nr.",     "IBAN",
+      "Account No.",  "Kreditkarte",     "Konto-Nummer",    "Kontonummer/IBAN",
+      "Bankverbindung", "Zahlungsmittel", "Numéro de compte", "Rekeningnummer",
+      "Счёт",         "Kontonumer",      "IBNA",            "Kreditkrate", "Unterkonto",
+      "Referenzkonto", "Kundennummer",   "Depot",           "BLZ",         ""};
+  const std::vector<std::string> fillers = {"Max", "VISA", "Alexander", "Girokonto",
+                                            "Mustermann", "und", "Gold"};
+  // How label and value share the line: %L the label, %V the value, ";"
+  // the file's separator.
+  const std::vector<std::string> layouts = {"%L:;%V", "%L;%V",   "%L: %V", "%L %V", "%V (%L)",
+                                            ";%V %L", "%V;%L:", ";%V"};
+  int imports = 0;
+  int failures = 0;
+  const auto check = [&](const std::string& line, const ImportResult& result, bool own) {
+    ++imports;
+    const bool taken = result.status == kImportDone;
+    const bool refused = result.status == kImportOtherAccounts;
+    if (own ? !refused : !taken) return;
+    if (++failures <= 20) {
+      ADD_FAILURE() << (own ? "own number refused: " : "other account taken: ") << line;
+    }
+  };
+  constexpr size_t kMostWordsBefore = 6;
+  size_t turn = 0;
+  for (const char* separator : {";", "\t"}) {
+    const auto separated = [separator](std::string text) {
+      for (size_t at = text.find(';'); at != std::string::npos; at = text.find(';', at + 1)) {
+        text.replace(at, 1, separator);
+      }
+      return text;
+    };
+    for (const Kind& kind : kinds) {
+      const CBankingKonto base = SetUpFrom(separated(kind.setUp), separator);
+      ASSERT_FALSE(base.m_csv.m_accountNumber.empty()) << kind.setUp;
+      for (const Number& number : kind.numbers) {
+        for (const std::string& label : labels) {
+          for (const std::string& layout : layouts) {
+            if (label.empty() != (layout == ";%V")) continue;
+            for (size_t count = 0; count <= kMostWordsBefore; ++count) {
+              // Words before the number, known and not, in turn.
+              std::string value;
+              ++turn;
+              for (size_t w = 0; w < count; ++w) value += fillers[(turn + w) % fillers.size()] + " ";
+              value += number.text;
+              std::string line = layout;
+              line.replace(line.find("%V"), 2, value);
+              if (line.find("%L") != std::string::npos) line.replace(line.find("%L"), 2, label);
+              line = separated(line);
+              CBankingKonto account = base;
+              const std::string path =
+                  WriteFile("konto.csv", line + "\r\n" + separated(kColumns) +
+                                             separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+              check(line, ImportTransactionFile(account, path), number.own);
+            }
+          }
+        }
+      }
+    }
+  }
+  for (const Kind& kind : kinds) {
+    const CBankingKonto base = SetUpFrom(kind.setUp);
+    for (const Number& number : kind.numbers) {
+      // The statement's own account field of an MT940 file, where a "/"
+      // parts bank code and number.
+      if (number.text.find('/') != std::string::npos) continue;
+      CBankingKonto account = base;
+      account.m_kind = kBankKindMt940;
+      account.m_csv.m_accountNumber = kind.mt940;
+      const std::string path =
+          WriteFile("konto.sta", ":20:STARTUMSE\r\n:25:" + number.text +
+                                     "\r\n:28C:1\r\n:60F:C240410EUR100,00\r\n"
+                                     ":61:2404110411D10,00NTRF\r\n:86:000Einkauf\r\n"
+                                     ":62F:C240411EUR90,00\r\n-\r\n");
+      check(":25:" + number.text, ImportTransactionFile(account, path), number.own);
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << imports << " imports";
+  EXPECT_GT(imports, 10000);
 }
 
 }  // namespace

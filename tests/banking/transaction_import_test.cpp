@@ -1260,6 +1260,10 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"DE89 3704 •••• •••• 0130 00", "37040044/532013000", kAskedFirst, true, true},
       {"DE89 3704 **** **** **30 00", "DE893704••••••••013000", kAskedFirst, true, true},
       {"DE89 3704 •••• •••• 0130 00", "DE89 1002 •••• •••• 0130 00", kRefused},
+      // An IBAN's check digits are no digits of its account: masked forms
+      // that agree in them and one group more tell too little.
+      {"DE893704••••••••••••00", "DE89••••••••••••999900", kAsked},
+      {"DE89••••••••••••••••00", "DE89••••••••••••••••00", kAsked},
       {"DE••••••••••••••••••••", "DE89370400440532013000", kAsked},
       // Other countries' IBANs, with letters in their bank code, masked or
       // not, in groups or not.
@@ -1267,6 +1271,7 @@ TEST_F(FileImport, AccountFormsAgreeByWhatTheyShowInBothKindsOfFile) {
       {"AT61 1904 •••• •••• 3201", "AT611904300234573202", kRefused},
       {"GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819", kTaken},
       {"GB29 NWBK •••• •••• 9268 19", "GB29NWBK60161331926819", kAskedFirst, true, true},
+      {"GB29 NWBK XXXX XXXX 9268 19", "GB29NWBK60161331926819", kAskedFirst, true, true},
       // X groups an earlier version joined beside the bank code's letters:
       // masks, as no IBAN's check digits agree with letters there.
       {"GB29NWBKXXXXXXXX926819", "GB29NWBK••••••••926819", kTaken},
@@ -1452,6 +1457,41 @@ TEST_F(FileImport, AFormShowingTooLittleIsAskedAgainAfterItWasConfirmed) {
       EXPECT_EQ(account_.m_csv.m_accountNumber, "4111 •••• •••• 1111");
     }
   }
+}
+
+// Faults guarded: an account whose number holds an X the reader cannot
+// place ("GB48NWBKXXXXXXXX926819") kept it after the user confirmed a form
+// it can place, and asked at every file again; the limit of the confirmed
+// forms had no test. What an account learns of a form of its own, and the
+// eight newest confirmed forms it keeps.
+TEST(AccountNumbers, WhatAnAccountLearnsAndTheConfirmedFormsItKeeps) {
+  const struct {
+    const char* known;
+    const char* named;
+    bool told;
+    bool learns;
+  } rows[] = {
+      {"", "DE89370400440532013000", false, true},
+      {"0532013000", "DE89370400440532013000", false, false},
+      {"0532013000", "DE89370400440532013000", true, true},
+      {"DE89370400440532013000", "0532013000", true, false},
+      {"4111 •••• •••• 1111", "4111 **** **** 1111", true, false},
+      {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", true, true},
+      {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.known) + " / " + r.named);
+    EXPECT_EQ(LearnsAccount(r.known, r.named, r.told), r.learns);
+  }
+  std::vector<std::string> confirmed;
+  for (int form = 1; form <= 9; ++form) {
+    RememberConfirmedForm(confirmed, "53201300" + std::to_string(form));
+  }
+  ASSERT_EQ(confirmed.size(), kMaxConfirmedForms);
+  EXPECT_EQ(confirmed.front(), "532013002");
+  EXPECT_EQ(confirmed.back(), "532013009");
+  EXPECT_FALSE(IsConfirmedForm(confirmed, "532013001"));
+  EXPECT_TRUE(IsConfirmedForm(confirmed, "5320 1300 9"));
 }
 
 // A CSV account set up anew for another account (a renewed card) lets go
@@ -1707,6 +1747,8 @@ TEST_F(FileImport, AccountLineReadsTheNumberWithoutFullStopOrBicAndBesideItsBank
       // number beside it are one account. Fault guarded: "BLZ 37040044
       // Konto-Nr. 532013000" was read as the bank code.
       {"BLZ 37040044 Konto-Nr. 532013000", "37040044/532013000"},
+      {"Depot 12345678 Konto-Nr. 532013000", "532013000"},
+      {"37040044 (BLZ) 0532013000 (Konto-Nr.)", "37040044/0532013000"},
       {"BLZ 370 400 44 Konto 532 013 000", "37040044/532013000"},
       {"Kto.-Nr. 532013000 BLZ 37040044", "37040044/532013000"},
       {"37040044 532013000", "37040044/532013000"},

@@ -1600,10 +1600,17 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
   const std::vector<std::string> list = FinTsAccessList();
   const std::string ourPin = FinTsAccessList()[kPin];
   const std::string theirPin = FinTsAccessList("anders9")[kPin];
+  const auto masked = [](CBankingKonto& a) {
+    a.m_csv.m_accountNumber = "DE89 3704 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 0130 00";
+    a.m_csv.m_confirmedForms = {"0532013000"};
+  };
+  const std::string renewed = "DE12 5001 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 9890 00";
   const struct {
     const char* name;
     std::function<void(CBankingKonto&)> theirs, ours;
     std::function<void(const CBankingKonto&)> check;
+    // The account as both loaded it; CSV settings of their own by default.
+    std::function<void(CBankingKonto&)> start = [](CBankingKonto&) {};
   } cases[] = {
       {"their columns, our path",
        [](CBankingKonto& a) { a.m_csv.m_columnLine = "Datum;Text;Betrag"; },
@@ -1668,6 +1675,30 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
          EXPECT_EQ(a.m_finTsAccess[kPin], theirPin);
          EXPECT_EQ(a.m_finTsAccess[kSystemId], "SYS1");
        }},
+      // Fault guarded: the forms of the old account came back from the
+      // book after a set-up for another account let them go.
+      {"their form of the old account, our set-up for another: gone",
+       [](CBankingKonto& a) { a.m_csv.m_confirmedForms.push_back("37040044/532013000"); },
+       [&](CBankingKonto& a) {
+         a.m_csv.m_accountNumber = renewed;
+         a.m_csv.m_confirmedForms.clear();
+       },
+       [&](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_accountNumber, renewed);
+         EXPECT_TRUE(a.m_csv.m_confirmedForms.empty());
+       },
+       masked},
+      {"their set-up for another account, our form of the old: gone",
+       [&](CBankingKonto& a) {
+         a.m_csv.m_accountNumber = renewed;
+         a.m_csv.m_confirmedForms.clear();
+       },
+       [](CBankingKonto& a) { a.m_csv.m_confirmedForms.push_back("37040044/532013000"); },
+       [&](const CBankingKonto& a) {
+         EXPECT_EQ(a.m_csv.m_accountNumber, renewed);
+         EXPECT_TRUE(a.m_csv.m_confirmedForms.empty());
+       },
+       masked},
       {"our set-up anew, their TAN procedure of the old",
        [](CBankingKonto& a) { a.m_finTsAccess[kTanProcedure] = "920"; },
        [](CBankingKonto& a) { a.m_finTsAccess[0] = "10010010"; },
@@ -1683,6 +1714,7 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
     CBankingKonto start;
     ASSERT_TRUE(data::GetBookStore().LoadRecord(start, giro_));
     start.m_csv = CCsvImportSettings();
+    c.start(start);
     start.m_finTsAccess.assign(list.begin(), list.end());
     ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
     SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
