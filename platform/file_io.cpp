@@ -652,8 +652,19 @@ constexpr unsigned long kOtherLocalKinds[] = {
     0x4244,      // hfs
 };
 // File systems served elsewhere whose server is told of every open and
-// keeps the file for it: FUSE, CIFS and SMB2.
-constexpr unsigned long kServedKeepingKinds[] = {0x65735546, 0xFF534D42, 0xFE534D42};
+// keeps the file for it, under numbers of its own: FUSE, CIFS and SMB2, 9p
+// (a virtual machine's shared folder, WSL's Windows drives), CephFS, and
+// the cluster file systems GFS2 and OCFS2, whose nodes keep a file while
+// any of them has it open.
+constexpr unsigned long kServedKeepingKinds[] = {
+    0x65735546,  // fuse, fuseblk, virtiofs
+    0xFF534D42,  // cifs
+    0xFE534D42,  // smb2, smb3
+    0x01021997,  // 9p
+    0x00C36400,  // ceph
+    0x01161970,  // gfs2
+    0x7461636F,  // ocfs2
+};
 
 }  // namespace
 

@@ -139,9 +139,10 @@ bool FileSystemKeepsOwners(int fd);
 // and make another one with its device and inode numbers while a
 // descriptor of it is open: a local file system (this kernel knows every
 // open), a FUSE mount (its server is told of every open: bindfs keeps the
-// file open in the folder it shows), SMB (the server keeps a handle) and
-// NFS from version 4 on (the server keeps the open's state; the mount
-// table names it "nfs4"). NFS before version 4 opens nothing on the server
+// file open in the folder it shows), SMB (the server keeps a handle), 9p,
+// CephFS and the cluster file systems GFS2 and OCFS2, and NFS from version
+// 4 on (the server keeps the open's state; the mount table names it
+// "nfs4"). NFS before version 4 opens nothing on the server
 // (a file removed there gives its number to the next one made), and a kind
 // not known here cannot promise it either.
 bool KeepsOpenFiles(unsigned long kind, std::string_view mountType);

@@ -618,7 +618,8 @@ TEST(FileIo, OnlyFileSystemsThatKeepAnOpenFileAreTakenForAPin) {
       {"NFS 4", kNfs, "nfs4", true},
       {"NFS 3", kNfs, "nfs", false},
       {"NFS of an unknown version", kNfs, "", false},
-      {"9p", 0x01021997, "9p", false},
+      {"9p (a virtual machine's shared folder)", 0x01021997, "9p", true},
+      {"CephFS", 0x00C36400, "ceph", true},
       {"a kind not known here", 0x12345678, "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(KeepsOpenFiles(c.kind, c.mountType), c.keeps) << c.what;
