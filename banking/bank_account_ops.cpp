@@ -387,7 +387,7 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingK
   // The cash account as the book holds it, held (before the booking
   // account) until the bank account is written: another program's move of
   // the cash account onto the booking account waits.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) return false;
   // Held until the account is written: another program's delete or
   // renumbering of the booking account the user chose waits, and then

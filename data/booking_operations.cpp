@@ -56,15 +56,16 @@ void Take(T& field, const T& value, bool& changed) {
   field = value;
 }
 
-// With lock mode 1 and no locked-until date yet, the first confirmed booking
-// locks everything before its month.
-void StartPeriodLock(const CBuchung& booking) {
-  COptionCache& options = GetOptionCache();
-  if (options.GetInt(kOptLockMode, 0) != 1 || !options.GetLockedUntilDate().IsEmpty()) return;
-  if (booking.m_date.IsEmpty()) return;
+// The day the period lock starts at when `booking` is stored: with lock
+// mode 1 and no locked-until date yet, the first confirmed booking locks
+// everything before its month. Empty when it starts none.
+foundation::CDate PeriodLockStartFor(const CBuchung& booking) {
+  const COptionCache& options = GetOptionCache();
+  if (options.GetInt(kOptLockMode, 0) != 1 || !options.GetLockedUntilDate().IsEmpty()) return {};
+  if (booking.m_date.IsEmpty()) return {};
   foundation::CDate lastOfPrevious(1, booking.m_date.GetMonth(), booking.m_date.GetYear());
   lastOfPrevious.AddDays(-1);
-  options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
+  return lastOfPrevious;
 }
 
 // While the daily cash lock runs, a confirmed cash booking locks the cash
@@ -132,8 +133,9 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 void SettleDocumentChange(CBuchung& booking, bool written) {
   const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
   const bool periodLock = std::exchange(booking.m_pendingPeriodLock, false);
+  // A lock date that cannot be moved was told; the booking stays stored.
   if (written) static_cast<void>(MoveCashLockTo(cashLock));
-  if (written && periodLock) StartPeriodLock(booking);
+  if (written && periodLock) static_cast<void>(MovePeriodLockTo(PeriodLockStartFor(booking)));
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
   if (written) {
@@ -180,6 +182,22 @@ bool WriteIsLocked(const CBuchung& booking) {
 
 }  // namespace
 
+bool SettlingMovesALock(const CBuchung& booking) {
+  if (booking.m_pendingPeriodLock && !PeriodLockStartFor(booking).IsEmpty()) return true;
+  const foundation::CDate& cashLock = booking.m_pendingCashLock;
+  if (cashLock.IsEmpty()) return false;
+  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
+  return current.IsEmpty() || cashLock > current;
+}
+
+bool HoldSettingsForWriteOf(SettingsHold& settings, const CBuchung& booking) {
+  return settings.Held() && (!SettlingMovesALock(booking) || settings.HoldToChange());
+}
+
+SettingsHold::Use SettingsUseForWriteOf(const CBuchung& booking) {
+  return SettlingMovesALock(booking) ? SettingsHold::kToChange : SettingsHold::kToDecide;
+}
+
 bool StoreEditedBooking(CBuchung& booking) {
   CVarBase& store = booking.GetStore();
   bool written = false;
@@ -187,9 +205,10 @@ bool StoreEditedBooking(CBuchung& booking) {
     // The lock as the book holds it now, held until the booking and the
     // lock dates it moves are written: a lock another program switched on
     // or moved since the dialog checked the booking refuses the write, and
-    // one it switches on now waits for it.
-    SettingsHold settings;
-    if (!settings.Held() || WriteIsLocked(booking)) {
+    // one it switches on now waits for it. Held shared with other
+    // programs' writes unless the booking moves a lock date.
+    SettingsHold settings(SettingsUseForWriteOf(booking));
+    if (!HoldSettingsForWriteOf(settings, booking) || WriteIsLocked(booking)) {
       SettleDocumentChange(booking, false);
       return false;
     }
@@ -450,7 +469,7 @@ bool WriteSeveralBookings(IBookingMultiEditDialog& dialog, std::vector<SelectedB
     // rewritten: one another program switched on or moved while the dialog
     // was open refuses the bookings it holds, and one it switches on now
     // waits.
-    SettingsHold settings;
+    SettingsHold settings(SettingsHold::kToDecide);
     if (!settings.Held()) return false;
     foundation::CMyDWordArray ids;
     for (const SelectedBooking& selected : selection) {

@@ -261,7 +261,7 @@ bool WriteSettings(const BookSettings& s, BookSettings* shown, bool recheck) {
     // The records of the settings written stay held, read anew, until all
     // are written: a setting another program holds past the wait refuses
     // the whole OK before anything is written.
-    data::SettingsHold hold(kDialogKeys, false);
+    data::SettingsHold hold(data::SettingsHold::kToChange, kDialogKeys, false);
     if (!hold.Held()) {
       TellSettingsHeld(hold.HeldElsewhere());
       return false;

@@ -456,9 +456,16 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   known.SetFromAccount(seen);
   // The cash account and the lock as the book holds them, held (before the
   // account) while the change is written: another program's move of the
-  // cash account onto this account, or its lock, waits meanwhile.
-  data::SettingsHold settings;
-  if (!settings.Held()) return std::nullopt;
+  // cash account onto this account, or its lock, waits meanwhile. Shared
+  // with other programs' writes, but alone when the cash account takes a
+  // new number (its setting follows).
+  const auto movesCash = [&] {
+    return newNumber != oldNumber &&
+           data::GetOptionCache().GetInt(data::kOptCashAccount, 0) == oldNumber;
+  };
+  data::SettingsHold settings(movesCash() ? data::SettingsHold::kToChange
+                                          : data::SettingsHold::kToDecide);
+  if (!settings.Held() || (movesCash() && !settings.HoldToChange())) return std::nullopt;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   // The account stays as it is while the change is written: another
   // program's save, delete or renumbering of it waits, and is refused past

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/block_layout.h"
 #include "data/booking_documents.h"
@@ -361,6 +362,89 @@ TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitch
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Load(janNext.GetRecordId()).m_documentNumber, 6);
     EXPECT_EQ(dialogs_.bookingDialogRuns, road.dialogRuns);
+  }
+}
+
+// Regression: a write refused for the closing lock told it (355) while it
+// held the lock's settings: another program's save of an unrelated booking
+// waited while the user read and was refused after five seconds. Now what a
+// write tells is shown once it has let go of every hold, and a question is
+// asked before its hold: while a message or question of this program is
+// open, the other program saves at once.
+TEST_F(BookingLockTest, AnotherProgramSavesWhileAMessageOrQuestionOfAWriteIsOpen) {
+  const struct {
+    const char* what;
+    std::function<void(CBuchung& jan, CBuchung& janNext)> write;
+    size_t openBoxes;  // the messages and questions the other program saves during
+  } roads[] = {
+      {"the booking dialog's save",
+       [this](CBuchung& jan, CBuchung&) {
+         int runs = 0;
+         dialogs_.booking = [&runs](BookingDialogValues& values) {
+           values.amount = 200;
+           return ++runs == 1;
+         };
+         EXPECT_FALSE(EditWithDialog(jan, nullptr, 0, StoreEditedBooking));
+       },
+       1},
+      {"a save of the booking", [](CBuchung& jan, CBuchung&) { EXPECT_FALSE(StoreEditedBooking(jan)); },
+       1},
+      {"a multi-edit",
+       [this](CBuchung& jan, CBuchung& janNext) {
+         dialogs_.multiApply = [](CBuchung& booking) {
+           booking.m_text = "Geändert";
+           return true;
+         };
+         EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(jan.GetRecordId()),
+                                           static_cast<uint32_t>(janNext.GetRecordId())},
+                                          nullptr));
+       },
+       1},
+      {"a delete", [](CBuchung& jan, CBuchung&) { EXPECT_EQ(Delete(jan), 0); }, 1},
+      {"the later numbers raised",
+       [](CBuchung& jan, CBuchung&) { EXPECT_EQ(IncrementLaterDocumentNumbers(jan.GetRecordId()), 0); },
+       1},
+      // Locked while the question is open: the question comes before the
+      // hold, the refusal after it.
+      {"a delete after its question",
+       [](CBuchung& jan, CBuchung&) {
+         EXPECT_TRUE(AskAndDeleteBookings({static_cast<uint32_t>(jan.GetRecordId())}).empty());
+       },
+       2},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    CBuchung jan = Store(kBank, kRevenue, 100, Date(1, 1, 2024), 5);
+    CBuchung janNext = Store(kBank, kRevenue, 100, Date(2, 1, 2024), 6);
+    jan.m_amount = 300;
+    bool locked = false;
+    const auto lock = [this, &locked] {
+      if (!std::exchange(locked, true)) taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+    };
+    if (road.openBoxes == 1) lock();
+    // Program B: a booking of 2031 on the cash account, nothing of the
+    // bookings or accounts this program's write is about.
+    CBuchung theirs;
+    theirs.m_financeAccount = kCash;
+    theirs.m_bookingAccount = kOffice;
+    theirs.m_amount = -700;
+    theirs.m_date = Date(2, 1, 2031);
+    size_t saved = 0;
+    ui_.onMessage = [&](const std::string&) {
+      EXPECT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs)) << "stored at once";
+      ++saved;
+      lock();
+    };
+    ui_.messages.clear();
+    road.write(jan, janNext);
+    ui_.onMessage = nullptr;
+    EXPECT_EQ(LockMessages(), 1u);
+    EXPECT_EQ(saved, road.openBoxes);
+    int stored = 0;
+    CBuchung booking;
+    while (booking.ReadNext()) stored += booking.m_amount == -700 ? 1 : 0;
+    EXPECT_EQ(stored, static_cast<int>(saved)) << "each of the other program's bookings";
   }
 }
 

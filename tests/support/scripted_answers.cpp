@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "foundation/user_interface.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/template_controls.h"
 
@@ -109,12 +110,18 @@ void ScriptedAnswers::TypeText(CNewDialog& dialog, int id, const std::string& te
   }
 }
 
+void ScriptedAnswers::NoteIfRecordsHeld(const std::string& what) {
+  // Records held for other programs while the user reads keep them waiting.
+  if (foundation::TellingLater()) problems_.push_back(what + " shown while records are held");
+}
+
 void ScriptedAnswers::RunPostedCommands() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
 }
 
 bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
+  NoteIfRecordsHeld("dialog " + std::to_string(dialog.TemplateId()));
   ShownModal shown;
   auto* box = dynamic_cast<CUniBoxDlg*>(&dialog);
   shown.kind = box ? ShownModal::Kind::kMessageBox : ShownModal::Kind::kDialog;
@@ -208,6 +215,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
 }
 
 bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int& chosen) {
+  NoteIfRecordsHeld("a menu");
   ShownModal shown;
   shown.kind = ShownModal::Kind::kMenu;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -239,6 +247,7 @@ bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int
 }
 
 bool ScriptedAnswers::AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) {
+  NoteIfRecordsHeld("a file dialog");
   ShownModal shown;
   shown.kind = ShownModal::Kind::kFileDialog;
   shown.text = request.filter;

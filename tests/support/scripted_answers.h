@@ -93,6 +93,10 @@ class ScriptedAnswers : public IModalAnswerer {
   bool AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) override;
 
  private:
+  // Notes a problem when `what` is shown while records of the book are held
+  // (foundation::TellingLater).
+  void NoteIfRecordsHeld(const std::string& what);
+
   enum class Step { kMessage, kEscape, kCountdown, kDialog, kMenu, kFile };
   struct Expectation {
     Step step;

@@ -1,16 +1,25 @@
 #pragma once
 // Another program with the same book changes one of its settings through a
 // store of its own, as a second copy of the program would: it rewrites the
-// setting's record, or adds one when the book has none for it.
+// setting's record, or adds one when the book has none for it. Or it saves
+// a booking at once, holding the settings alone without waiting, as the
+// save of a booking that moves a lock date holds them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "data/booking.h"
+#include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "foundation/date.h"
+#include "platform/file_lock.h"
 
 namespace taldor::test {
 
@@ -38,6 +47,38 @@ inline void TheyStoreSetting(const std::string& path, int32_t key, const std::st
 inline void TheyLockUntil(const std::string& path, const foundation::CDate& date) {
   TheyStoreSetting(path, data::kOptLockMode, "1");
   TheyStoreSetting(path, data::kOptLockedUntil, std::to_string(date.GetPacked()));
+}
+
+// Another program with book `path` saves `booking` as a new booking without
+// waiting: it holds the settings' records (those this program's copy
+// knows) alone, each tried once, and inserts the booking through a store of
+// its own. False when one of them is held here (a save would wait for this
+// program), or the insert failed.
+inline bool TheySaveABookingAtOnce(const std::string& path, data::CBuchung booking) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<int32_t> ids = {data::kSettingsHoldId};
+  for (const int32_t key : data::kDecisionSettings) {
+    const int32_t id = data::GetOptionCache().RecordIdOf(key);
+    if (id > 0) ids.push_back(id);
+  }
+  bool free = true;
+  for (const int32_t id : ids) {
+    const uint64_t offset = data::CVarBase::kRecordLockOffset + static_cast<uint64_t>(id);
+    if (platform::TryLockFileRange(fd, offset, 1) != 0) {
+      ADD_FAILURE() << "the settings' record " << id << " is held while the user reads";
+      free = false;
+    }
+  }
+  bool stored = false;
+  if (free) {
+    data::CVarBase other;
+    other.SetFileName(path);
+    stored = other.InsertRecord(booking);
+  }
+  // Closing the description lets go of its holds.
+  ::close(fd);
+  return stored;
 }
 
 }  // namespace taldor::test
