@@ -88,6 +88,10 @@ ActionWait& TheActionWait() {
 // null.
 CVarBase::FileSystemView* g_fileSystemView = nullptr;
 
+// What runs before a record's hold is taken (a test's stand-in for another
+// program), or null.
+void (*g_beforeHold)(int32_t id) = nullptr;
+
 }  // namespace
 
 void EndUserAction() {
@@ -387,7 +391,10 @@ bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended, bool shared) {
   return false;
 }
 
+void CVarBase::SetBeforeHoldForTest(void (*beforeHold)(int32_t id)) { g_beforeHold = beforeHold; }
+
 bool CVarBase::HoldRecord(int32_t id, bool shared) {
+  if (g_beforeHold != nullptr) g_beforeHold(id);
   lastError_ = Error::kNone;
   if (!IsOpen()) {
     lastError_ = Error::kNotStored;

@@ -296,6 +296,11 @@ class CVarBase {
   // LetGoOfRecord or with the store's last close.
   bool HoldRecord(int32_t id, bool shared = false);
   void LetGoOfRecord(int32_t id);
+  // Test seam: runs just before a store takes a record's hold (HoldRecord),
+  // with the record's id, where another program's write can land between
+  // what a change looked at first and its hold. Null (the default): nothing
+  // runs. Program-wide.
+  static void SetBeforeHoldForTest(void (*beforeHold)(int32_t id));
 
   // The wait of one user action for ranges another process keeps (see
   // EndUserAction): a lock waits up to a second, and the action's waits

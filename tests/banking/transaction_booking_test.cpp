@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -88,6 +89,18 @@ class BankBooking : public data::test::BookStoreTest {
       if (booking.m_bankItemId == itemId) out.push_back(booking);
     }
     return out;
+  }
+  // Stores finance accounts "Konto <number>" of `numbers` and reads the
+  // chart.
+  static void ChartOfFinanceAccounts(std::initializer_list<int32_t> numbers) {
+    for (const int32_t number : numbers) {
+      data::CKonto account;
+      account.m_number = number;
+      account.m_name = "Konto " + std::to_string(number);
+      account.m_kind = data::kKindFinance;
+      ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    }
+    data::GetAccountCache().Load();
   }
   void AddAccount(int32_t number, int32_t vatRate, int32_t euVat = 0, int32_t euChoice = 0) {
     data::CKonto account;
@@ -1612,14 +1625,7 @@ TEST_F(BankBooking, RecognisedBookingMessages) {
 TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
   constexpr int32_t kSavings = 1210;
   constexpr int32_t kOther = 1220;
-  for (const int32_t number : {1200, kSavings, kOther}) {
-    data::CKonto account;
-    account.m_number = number;
-    account.m_name = "Konto " + std::to_string(number);
-    account.m_kind = data::kKindFinance;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
-  }
-  data::GetAccountCache().Load();
+  ChartOfFinanceAccounts({1200, kSavings, kOther});
   enum Meanwhile { kNothing, kTheirsOnIt, kDeleted, kRenamed };
   const struct {
     const char* what;
@@ -1778,6 +1784,78 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAcco
     if (found) {
       now.SetInUse(false);
       ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
+    }
+  }
+}
+
+// Regression: a bank account's save told its refusals (29106, 33251, 33290)
+// while it held the cash account setting and the booking account: another
+// program's save of an unrelated booking waited while the user read and
+// was refused after five seconds. Now a refusal is shown once the holds are
+// let go: the other program saves at once.
+TEST_F(BankBooking, AnotherProgramSavesWhileARefusalOfABankAccountSaveIsOpen) {
+  ChartOfFinanceAccounts({1200, 1210});
+  enum Meanwhile { kTheirsOnIt, kMadeExpense, kRenamed };
+  const struct {
+    const char* what;
+    Meanwhile meanwhile;
+    const char* told;
+  } cases[] = {
+      {"another bank account put on it", kTheirsOnIt, "'Festgeld'"},
+      {"made an expense account", kMadeExpense, "kein Finanzkonto"},
+      {"renamed by both", kRenamed, "Bezeichnung: 'Anlage'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account;
+    account.m_name = "Tagesgeldkonto";
+    account.m_bookingAccount = 1200;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
+    account.m_name = "Tagesgeld";
+    account.m_bookingAccount = 1210;
+    std::vector<int32_t> added = {account.GetRecordId()};
+    data::CVarBase other;
+    other.SetFileName(path_);
+    if (c.meanwhile == kTheirsOnIt) {
+      CBankingKonto theirs;
+      theirs.m_name = "Festgeld";
+      theirs.m_bookingAccount = 1210;
+      ASSERT_TRUE(other.InsertRecord(theirs));
+      added.push_back(theirs.GetRecordId());
+    } else if (c.meanwhile == kMadeExpense) {
+      data::CKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, data::GetAccountCache().GetByNumber(1210).recordId));
+      theirs.m_kind = data::kKindExpense;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    } else {
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      theirs.m_name = "Anlage";
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    int saved = 0;
+    messages_.onMessage =
+        taldor::test::TheySaveWhileTold(path_, taldor::test::TheirBookingOf2031(1200, 4400), saved);
+    messages_.messages.clear();
+    EXPECT_FALSE(StoreBankAccountOnItsBookingAccount(account, seen));
+    messages_.onMessage = nullptr;
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_NE(messages_.messages[0].first.find(c.told), std::string::npos)
+        << messages_.messages[0].first;
+    EXPECT_EQ(saved, 1);
+    // The next case starts without these bank accounts, on a finance account.
+    for (int32_t id : added) {
+      CBankingKonto left;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(left, id));
+      left.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+    }
+    if (c.meanwhile == kMadeExpense) {
+      data::CKonto back;
+      ASSERT_TRUE(other.LoadRecord(back, data::GetAccountCache().GetByNumber(1210).recordId));
+      back.m_kind = data::kKindFinance;
+      ASSERT_TRUE(other.UpdateRecord(back));
     }
   }
 }

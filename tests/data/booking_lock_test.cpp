@@ -146,9 +146,11 @@ TEST_F(BookingLockTest, SeveralIdsCheckTheEarliestDates) {
 // locked, whatever kept it from being read, and the write went on without
 // the lock as the book holds it. Now only a booking another program deleted
 // passes (the write that follows names it deleted); one that could not be
-// read is refused and the user is told why.
+// read is refused and the user is told why, and so is one whose lock (a
+// setting another program holds past the wait, outside any hold of this
+// program) could not be read.
 TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
-  enum class Meanwhile { kNothing, kDeleted, kHeld };
+  enum class Meanwhile { kNothing, kDeleted, kHeld, kLockHeld };
   const struct {
     const char* what;
     foundation::CDate date;
@@ -162,6 +164,8 @@ TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
       {"deleted, of a locked date", Date(10, 1, 2024), Meanwhile::kDeleted, false, nullptr},
       {"held by another program past the wait", Date(10, 6, 2024), Meanwhile::kHeld, true,
        "von einem anderen Programm gesperrt"},
+      {"its lock held by another program past the wait", Date(10, 6, 2024),
+       Meanwhile::kLockHeld, true, "von einem anderen Programm gesperrt"},
   };
   SetLocks(1, Date(31, 1, 2024), 0, 0);
   for (const auto& c : cases) {
@@ -174,6 +178,12 @@ TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
     } else if (c.meanwhile == Meanwhile::kHeld) {
       held.emplace(path_, static_cast<off_t>(kBlockSize * booking.GetFirstBlock()),
                    static_cast<off_t>(kBlockSize * booking.GetBlockCount()));
+      ASSERT_TRUE(held->Locked());
+    } else if (c.meanwhile == Meanwhile::kLockHeld) {
+      COptionItem mode;
+      ASSERT_TRUE(GetBookStore().LoadRecord(mode, GetOptionCache().RecordIdOf(kOptLockMode)));
+      held.emplace(path_, static_cast<off_t>(kBlockSize * mode.GetFirstBlock()),
+                   static_cast<off_t>(kBlockSize * mode.GetBlockCount()));
       ASSERT_TRUE(held->Locked());
     }
     ui_.messages.clear();
@@ -375,7 +385,7 @@ TEST_F(BookingLockTest, AnotherProgramSavesWhileAMessageOrQuestionOfAWriteIsOpen
   const struct {
     const char* what;
     std::function<void(CBuchung& jan, CBuchung& janNext)> write;
-    size_t openBoxes;  // the messages and questions the other program saves during
+    int openBoxes;  // the messages and questions the other program saves during
   } roads[] = {
       {"the booking dialog's save",
        [this](CBuchung& jan, CBuchung&) {
@@ -423,17 +433,11 @@ TEST_F(BookingLockTest, AnotherProgramSavesWhileAMessageOrQuestionOfAWriteIsOpen
       if (!std::exchange(locked, true)) taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
     };
     if (road.openBoxes == 1) lock();
-    // Program B: a booking of 2031 on the cash account, nothing of the
-    // bookings or accounts this program's write is about.
-    CBuchung theirs;
-    theirs.m_financeAccount = kCash;
-    theirs.m_bookingAccount = kOffice;
-    theirs.m_amount = -700;
-    theirs.m_date = Date(2, 1, 2031);
-    size_t saved = 0;
-    ui_.onMessage = [&](const std::string&) {
-      EXPECT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs)) << "stored at once";
-      ++saved;
+    int saved = 0;
+    const auto theySave = taldor::test::TheySaveWhileTold(
+        path_, taldor::test::TheirBookingOf2031(kCash, kOffice), saved);
+    ui_.onMessage = [&](const std::string& text) {
+      theySave(text);
       lock();
     };
     ui_.messages.clear();
@@ -444,7 +448,7 @@ TEST_F(BookingLockTest, AnotherProgramSavesWhileAMessageOrQuestionOfAWriteIsOpen
     int stored = 0;
     CBuchung booking;
     while (booking.ReadNext()) stored += booking.m_amount == -700 ? 1 : 0;
-    EXPECT_EQ(stored, static_cast<int>(saved)) << "each of the other program's bookings";
+    EXPECT_EQ(stored, saved) << "each of the other program's bookings";
   }
 }
 

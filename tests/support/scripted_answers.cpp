@@ -31,6 +31,13 @@ ScriptedAnswers& ScriptedAnswers::AnswerMessageAfterItsLoop(int result, int loop
   return *this;
 }
 
+ScriptedAnswers& ScriptedAnswers::AnswerMessageWhileOpen(int result,
+                                                         const std::function<void()>& whileOpen,
+                                                         const std::string& textPart) {
+  script_.push_back({Step::kMessage, result, textPart, 0, nullptr, 0, whileOpen});
+  return *this;
+}
+
 ScriptedAnswers& ScriptedAnswers::EscapeMessage(const std::string& textPart) {
   script_.push_back({Step::kEscape, kIdCancel, textPart, 0, nullptr});
   return *this;
@@ -163,6 +170,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
   if (box && !driven) {
     switch (step.step) {
       case Step::kMessage: {
+        if (step.whileOpen) step.whileOpen();
         int id = 0;
         for (int i = 0; i < 3 && id == 0; ++i) {
           const int buttonId = i == 0 ? kIdButton1 : i == 1 ? kIdButton2 : kIdButton3;

@@ -2325,5 +2325,53 @@ TEST_F(AccountRulesTest, AnOpeningBalanceChangedInTheAccountDialogKeepsToItsRule
   }
 }
 
+// Regression: the account dialog's save told its refusals (33184, 521, 355,
+// the cash account's kind) while it held the cash account setting and the
+// account: another program's save of an unrelated booking waited while the
+// user read and was refused after five seconds. Now a refusal is shown once
+// the holds are let go: the other program saves at once.
+TEST_F(AccountRulesTest, AnotherProgramSavesWhileARefusalOfAnAccountSaveIsOpen) {
+  const struct {
+    const char* what;
+    int32_t number;
+    std::function<void(data::CKonto&)> ours;
+    std::function<void(const std::string& path)> meanwhile;
+    const char* told;
+  } cases[] = {
+      {"a field both changed", kBank, [](data::CKonto& a) { a.m_name = "Hausbank"; },
+       [](const std::string& path) {
+         OtherProgram(path).Change(kBank, [](data::CKonto& a) { a.m_name = "Girokonto"; });
+       },
+       "Girokonto"},
+      {"the cash account's negative balance", kCash,
+       [](data::CKonto& a) { a.m_openingBalance = -500; }, [](const std::string&) {},
+       "Kassensaldo"},
+      {"a balance of a day locked meanwhile", kBank,
+       [](data::CKonto& a) { a.m_openingBalance = 500; },
+       [](const std::string& path) { taldor::test::TheyLockUntil(path, Date(31, 12, 2030)); },
+       "31.12.2030"},
+      {"the cash account made an expense account", kCash,
+       [](data::CKonto& a) { a.m_kind = data::kKindExpense; }, [](const std::string&) {},
+       "Kassenkonto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const data::CKonto seen = LoadAccount(c.number);
+    data::CKonto edited = seen;
+    c.ours(edited);
+    c.meanwhile(path_);
+    int saved = 0;
+    ui_.onMessage = taldor::test::TheySaveWhileTold(
+        path_, taldor::test::TheirBookingOf2031(kCash, kOffice), saved);
+    ui_.messages.clear();
+    EXPECT_FALSE(SaveEditedAccount(seen, edited, false));
+    ui_.onMessage = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    EXPECT_EQ(saved, 1);
+  }
+}
+
 }  // namespace
 }  // namespace bookings
