@@ -584,6 +584,35 @@ TEST_F(BankBooking, CollectiveBookingWithOneSetOfAccounts) {
   EXPECT_TRUE(messages_.messages.empty());
 }
 
+// Regression: a collective booking held the lock's settings alone from its
+// first read to its last sync: on a slow disk another program's save of an
+// unrelated booking waited past the five seconds and was refused. Now it
+// holds them shared: at every sync it makes while it holds them, the other
+// program saves at once, and the transactions are booked.
+TEST_F(BankBooking, AnotherProgramSavesDuringTheSyncsOfACollectiveBooking) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(Store(NewItem(-1000 - i)));
+  const data::CBuchung theirs = taldor::test::TheirBookingOf2031(1300, 4999);
+  // The other program has written since this one's last sync.
+  ASSERT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs, false));
+  CollectiveBookingChoice choice;
+  choice.amountAccount = 4210;
+  BankBookingCount count;
+  int saved = 0;
+  {
+    taldor::test::SavesAtHeldSyncs other(path_, theirs);
+    count = BookTransactionsCollectively(bank_, ids, choice);
+    EXPECT_GT(other.saves, 0) << "syncs while the booking holds the settings";
+    EXPECT_EQ(other.stored, other.saves) << "each stored at once";
+    saved = other.stored;
+  }
+  EXPECT_EQ(count.processed, 3);
+  int stored = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) stored += booking.m_financeAccount == 1300 ? 1 : 0;
+  EXPECT_EQ(stored, 1 + saved);
+}
+
 TEST_F(BankBooking, CollectiveBookingTexts) {
   struct Case {
     bool payer;
@@ -1785,6 +1814,58 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAcco
       now.SetInUse(false);
       ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
     }
+  }
+}
+
+// Regression: a bank account's save refused for import settings both
+// programs changed named "Importeinstellungen" without what the bank
+// account holds now. It names each part both changed with its stored
+// value, and not a part only the other program changed.
+TEST_F(BankBooking, AConflictOfTheImportSettingsNamesWhatTheBookHolds) {
+  const struct {
+    const char* what;
+    std::function<void(CCsvImportSettings&)> theirs, ours;
+    const char* told;
+    const char* notTold;  // nullptr: none
+  } cases[] = {
+      {"the separator", [](CCsvImportSettings& s) { s.m_separator = ","; },
+       [](CCsvImportSettings& s) { s.m_separator = "|"; },
+       "Importeinstellungen: Trennzeichen: ','", nullptr},
+      {"a tab as separator", [](CCsvImportSettings& s) { s.m_separator = "\t"; },
+       [](CCsvImportSettings& s) { s.m_separator = "|"; }, "Trennzeichen: Tabulator", nullptr},
+      {"the first line, and their columns",
+       [](CCsvImportSettings& s) {
+         s.m_firstDataLine = 3;
+         s.m_columnCount = 9;
+       },
+       [](CCsvImportSettings& s) { s.m_firstDataLine = 2; }, "Daten ab Zeile: 3", "Spalten"},
+      {"the account number",
+       [](CCsvImportSettings& s) { s.m_accountNumber = "DE89370400440532013000"; },
+       [](CCsvImportSettings& s) { s.m_accountNumber = "DE12500105170648489890"; },
+       "Kontonummer: 'DE89370400440532013000'", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account;
+    account.m_name = "Umsatzdatei";
+    account.m_csv.m_separator = ";";
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      c.theirs(theirs.m_csv);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    c.ours(account.m_csv);
+    messages_.messages.clear();
+    EXPECT_FALSE(StoreBankAccountOnItsBookingAccount(account, seen));
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    const std::string told = messages_.messages[0].first;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    if (c.notTold) EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
   }
 }
 

@@ -366,8 +366,9 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
 // Regression: while the booking dialog was open, another program saved the
 // same booking in its place (47,60 for 65,45); OK then stored what was
 // typed over it without a word, and the other program's save was gone. Now
-// OK is refused as a conflict and told once, the dialog stays open with
-// what was typed, and the other program's booking stays.
+// OK is refused as a conflict and told once, naming the amount the other
+// program stored, the dialog stays open with what was typed, and the other
+// program's booking stays.
 TEST_F(BookingsPageTest, AnEditOverAnotherProgramsSaveIsRefusedAndKeepsWhatWasTyped) {
   struct Case {
     const char* page;
@@ -403,7 +404,9 @@ TEST_F(BookingsPageTest, AnEditOverAnotherProgramsSaveIsRefusedAndKeepsWhatWasTy
     EXPECT_EQ(runs, 2) << "the dialog stays open";
     ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
     EXPECT_NE(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos);
-    EXPECT_NE(ui_.messages[0].first.find("anderen Programm"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("anderes Programm"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("Betrag: -47,60"), std::string::npos)
+        << ui_.messages[0].first;
     EXPECT_EQ(Load(id).m_amount, -4760) << "the other program's save stays";
   }
 }

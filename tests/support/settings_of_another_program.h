@@ -2,8 +2,9 @@
 // Another program with the same book changes one of its settings through a
 // store of its own, as a second copy of the program would: it rewrites the
 // setting's record, or adds one when the book has none for it. Or it saves
-// a booking at once, holding the settings alone without waiting, as the
-// save of a booking that moves a lock date holds them.
+// a booking at once, holding the settings as its save would, without
+// waiting: while a message of this program is open, or at each sync of a
+// long change of this program.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/account_cache.h"
@@ -21,6 +23,7 @@
 #include "data/record_store.h"
 #include "data/settings_hold.h"
 #include "foundation/date.h"
+#include "foundation/user_interface.h"
 #include "platform/file_lock.h"
 
 namespace taldor::test {
@@ -53,11 +56,13 @@ inline void TheyLockUntil(const std::string& path, const foundation::CDate& date
 
 // Another program with book `path` saves `booking` as a new booking without
 // waiting: it holds the settings' records (those this program's copy
-// knows) alone, and the records of the booking's accounts, each tried once,
-// and inserts the booking through a store of its own. False when one of
-// them is held here (a save would wait for this program), or the insert
-// failed.
-inline bool TheySaveABookingAtOnce(const std::string& path, data::CBuchung booking) {
+// knows) alone, as a save that moves a lock date does, or shared with
+// `alone` false, as a save that only decides from them does, and the
+// records of the booking's accounts, each tried once, and inserts the
+// booking through a store of its own. False when one of them is held here
+// so that the save would wait for this program, or the insert failed.
+inline bool TheySaveABookingAtOnce(const std::string& path, data::CBuchung booking,
+                                   bool alone = true) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
   std::vector<int32_t> ids = {data::kSettingsHoldId};
@@ -65,15 +70,17 @@ inline bool TheySaveABookingAtOnce(const std::string& path, data::CBuchung booki
     const int32_t id = data::GetOptionCache().RecordIdOf(key);
     if (id > 0) ids.push_back(id);
   }
+  const size_t settings = ids.size();
   for (const int32_t number : {booking.m_financeAccount, booking.m_bookingAccount}) {
     const int32_t id = data::GetAccountCache().GetByNumber(number).recordId;
     if (id > 0) ids.push_back(id);
   }
   bool free = true;
-  for (const int32_t id : ids) {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const int32_t id = ids[i];
     const uint64_t offset = data::CVarBase::kRecordLockOffset + static_cast<uint64_t>(id);
-    if (platform::TryLockFileRange(fd, offset, 1) != 0) {
-      ADD_FAILURE() << "record " << id << " is held while the user reads";
+    if (platform::TryLockFileRange(fd, offset, 1, !alone && i < settings) != 0) {
+      ADD_FAILURE() << "record " << id << " is held by this program: the save would wait";
       free = false;
     }
   }
@@ -110,5 +117,32 @@ inline std::function<void(const std::string&)> TheySaveWhileTold(const std::stri
     ++saves;
   };
 }
+
+// Another program that, at each sync of this program's book store while
+// this program holds records of the book, saves a booking of its own of
+// accounts the change is not about, holding the settings shared as a save
+// that only decides from them does, each hold tried once
+// (TheySaveABookingAtOnce): its saves wait for nothing of this program's
+// unless those holds span the sync. A sync taking seconds on a slow disk
+// would keep it waiting otherwise.
+struct SavesAtHeldSyncs : data::CVarBase::FileTrace {
+  SavesAtHeldSyncs(std::string bookPath, data::CBuchung booking)
+      : path(std::move(bookPath)), theirs(std::move(booking)) {
+    data::GetBookStore().SetFileTrace(this);
+  }
+  ~SavesAtHeldSyncs() override { data::GetBookStore().SetFileTrace(nullptr); }
+  SavesAtHeldSyncs(const SavesAtHeldSyncs&) = delete;
+  SavesAtHeldSyncs& operator=(const SavesAtHeldSyncs&) = delete;
+  void Write(uint64_t, const uint8_t*, size_t) override {}
+  void Synced() override {
+    if (!foundation::TellingLater() || saves >= 3) return;
+    ++saves;
+    if (TheySaveABookingAtOnce(path, theirs, false)) ++stored;
+  }
+  std::string path;
+  data::CBuchung theirs;
+  int saves = 0;
+  int stored = 0;
+};
 
 }  // namespace taldor::test

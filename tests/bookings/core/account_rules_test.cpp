@@ -1493,7 +1493,12 @@ TEST_F(AccountRulesTest, AnotherOkWritesOnlyThePartsBothChangedOfAFieldItWasTold
   data::CKonto seenNext;
   EXPECT_FALSE(SaveEditedAccount(seen, edited, false, &seenNext));
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_NE(ui_.MessageTexts().front().find("Exportoptionen"), std::string::npos);
+  // Regression: 33184 named "Exportoptionen" without what the account holds
+  // now. It names the parts both changed with their stored values, and not
+  // the part only the other program changed.
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("Exportoptionen: Neue Kontonummer: 1299"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Buchungen zusammenfassen"), std::string::npos) << told;
   ui_.messages.clear();
   ASSERT_TRUE(SaveEditedAccount(seenNext, edited, false));
   const data::CKonto last = LoadAccount(kBank);
@@ -2370,6 +2375,59 @@ TEST_F(AccountRulesTest, AnotherProgramSavesWhileARefusalOfAnAccountSaveIsOpen) 
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
     EXPECT_EQ(saved, 1);
+  }
+}
+
+// Regression: a renumbering, a delete of accounts and a replacement in the
+// bookings held the cash account and the lock's settings alone from their
+// first read to their last sync: on a slow disk (a sync of 1.5 s) a
+// renumbering of 20,000 bookings kept another program's save of an
+// unrelated booking waiting past the five seconds, and it was refused. Now
+// writes that only decide from those settings hold them shared: at every
+// sync such a change makes while it holds them, the other program saves at
+// once; and the change is done.
+TEST_F(AccountRulesTest, AnotherProgramSavesDuringTheSyncsOfALongChange) {
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } roads[] = {
+      {"a replacement in the bookings",
+       [] { return ReplaceAccountInBookings(kOffice, kRevenue) == 3; }},
+      {"a delete with a replacement",
+       [] {
+         const std::vector<AccountToDelete> accounts = {
+             {LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}};
+         return DeleteAccounts(accounts).size() == 1;
+       }},
+      {"a new number carried into the bookings",
+       [] {
+         const data::CKonto seen = LoadAccount(kOffice);
+         data::CKonto edited = seen;
+         edited.m_number = 4910;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    for (int day = 1; day <= 3; ++day) Store(kCash, kOffice, -100, Date(day, 3, 2024));
+    const data::CBuchung theirs = taldor::test::TheirBookingOf2031(kBank, data::test::kEuRevenue);
+    // The other program has written since this one's last sync: a rewrite
+    // in place syncs first.
+    ASSERT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs, false));
+    int changed = 0;
+    {
+      taldor::test::SavesAtHeldSyncs other(path_, theirs);
+      EXPECT_TRUE(road.change());
+      EXPECT_GT(other.saves, 0) << "syncs while the change holds the settings";
+      EXPECT_EQ(other.stored, other.saves) << "each stored at once";
+      changed = other.stored;
+    }
+    int stored = 0;
+    data::CBuchung booking;
+    while (booking.ReadNext()) stored += booking.m_bookingAccount == data::test::kEuRevenue ? 1 : 0;
+    EXPECT_EQ(stored, 1 + changed);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
   }
 }
 
