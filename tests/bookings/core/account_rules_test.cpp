@@ -532,6 +532,34 @@ TEST_F(AccountRulesTest, AHoldAfterTheAccountsWereReadDeletesNoAccount) {
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
+// Held by no test before: a replacement in the bookings whose walk over the
+// bookings is cut (another program takes its hold of a booking past the
+// walk's first window just as the replacement holds its target account,
+// after the accounts were read) changes no booking, also not those the walk
+// had read, and the user is told that the book could not be read.
+TEST_F(AccountRulesTest, AReplacementWhoseWalkOverTheBookingsWasCutChangesNoBooking) {
+  const data::CBuchung early = Store(kCash, kOffice, -100, Date(1, 2, 2024));
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  const data::CBuchung held = Store(kBank, kOffice, -200, Date(2, 2, 2024));
+  static const data::CBuchung* heldBooking = nullptr;
+  static int32_t targetId = 0;
+  static std::optional<taldor::test::RecordHold> hold;
+  heldBooking = &held;
+  targetId = LoadAccount(kRevenue).GetRecordId();
+  data::CVarBase::SetBeforeHoldForTest([](int32_t id) {
+    if (id == targetId && !hold) hold.emplace(*heldBooking);
+  });
+  EXPECT_EQ(ReplaceAccountInBookings(kOffice, kRevenue), -1);
+  data::CVarBase::SetBeforeHoldForTest(nullptr);
+  const bool heldMeanwhile = hold && hold->Locked();
+  hold.reset();
+  EXPECT_TRUE(heldMeanwhile);
+  EXPECT_EQ(Load(early.GetRecordId()).m_bookingAccount, kOffice) << "read by the walk";
+  EXPECT_EQ(Load(held.GetRecordId()).m_bookingAccount, kOffice);
+  ASSERT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage)) << ui_.MessageTexts().front();
+}
+
 // Regression: renumbering an account in the bookings, and deleting one with
 // a replacement, rewrote each booking from the copy their walk had read; a
 // booking another program saved meanwhile was refused as a conflict and
