@@ -43,18 +43,23 @@ thread_local int t_tellLaterDepth = 0;
 thread_local std::deque<KeptTelling> t_kept;
 
 // The interface UserInterface() gives while a TellLater lives: it keeps
-// what only tells, and hands every question to the installed one.
+// what only tells, and hands every question to the installed one (and
+// everything, once no TellLater lives, to a caller that kept it).
 class KeepingUserInterface final : public IUserInterface {
  public:
   int ShowMessage(const std::string& text, unsigned flags) override {
     // A box with the OK button alone asks nothing: its answer is OK.
-    if ((flags & 0x0F) == kMbOk) {
+    if (t_tellLaterDepth > 0 && (flags & 0x0F) == kMbOk) {
       t_kept.push_back({false, text, flags});
       return 1;
     }
     return g_current->ShowMessage(text, flags);
   }
   void ShowFileError(const std::string& path, int errorNumber) override {
+    if (t_tellLaterDepth == 0) {
+      g_current->ShowFileError(path, errorNumber);
+      return;
+    }
     t_kept.push_back({true, path, static_cast<unsigned>(errorNumber)});
   }
   bool ShowFileDialog(FileDialogRequest& request) override {
