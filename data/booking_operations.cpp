@@ -502,8 +502,10 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   // fields meanwhile stays, and fields it changed as well are told, with
   // the dialog kept open; from then on they count as seen as the book held
   // them, so that another OK writes the entry over them.
-  auto seen = booking.GetRecordId() != 0 ? std::make_shared<const CBuchung>(booking)
-                                         : std::shared_ptr<const CBuchung>();
+  // (A caller that changed the booking before, as the card its marking,
+  // gives the version it showed.)
+  auto seen = booking.m_seenVersion;
+  if (!seen && booking.GetRecordId() != 0) seen = std::make_shared<const CBuchung>(booking);
   if (store) {
     // Each OK takes the values into a fresh copy of the booking; only a
     // stored one comes back, so a refused try leaves nothing half taken.
@@ -543,10 +545,16 @@ bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   int32_t marking = booking.m_marking;
   const bool edit = BookingDialogs().RunBookingCard(parent, info, DocumentPathOf(booking), marking);
   const bool markingChanged = marking != booking.m_marking;
+  // The edit writes the card's marking as a change of the user's too.
+  if (edit && booking.GetRecordId() != 0) {
+    booking.m_seenVersion = std::make_shared<const CBuchung>(booking);
+  }
   booking.m_marking = marking;
   // The edit stores through `store` itself, with the card's marking among
   // the dialog's values.
-  if (edit && EditWithDialog(booking, parent, 0, store)) return true;
+  const bool edited = edit && EditWithDialog(booking, parent, 0, store);
+  booking.m_seenVersion.reset();
+  if (edited) return true;
   if (!markingChanged) return false;
   return !store || store(booking);
 }

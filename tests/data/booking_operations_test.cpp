@@ -743,5 +743,33 @@ TEST_F(BookingOperationsTest, TheBookingDialogTellsAFieldBothChangedAndAnotherOk
   }
 }
 
+// The edit that follows a marking changed on the booking card writes the
+// marking as the user's change, beside the dialog's, into the booking as
+// the book holds it: another program's change of its text meanwhile stays.
+TEST_F(BookingOperationsTest, TheEditAfterTheCardWritesTheCardsMarkingToo) {
+  CBuchung booking = Store(kBank, kRevenue, 100, Date(3, 2, 2024));
+  const int32_t id = booking.GetRecordId();
+  dialogs_.cardMarking = kMarkingYellow;
+  dialogs_.cardEdit = true;
+  int oks = 0;
+  dialogs_.booking = [&](BookingDialogValues& values) {
+    if (oks++ > 0) return false;
+    CVarBase other;
+    other.SetFileName(path_);
+    CBuchung theirs;
+    EXPECT_TRUE(other.LoadRecord(theirs, id));
+    theirs.m_text = "ihr Text";
+    EXPECT_TRUE(other.UpdateRecord(theirs));
+    values.amount = 200;
+    return true;
+  };
+  EXPECT_TRUE(ShowWithDialog(booking, nullptr, 0, StoreEditedBooking));
+  const CBuchung now = Load(id);
+  EXPECT_EQ(now.m_marking, kMarkingYellow) << "the card's marking";
+  EXPECT_EQ(now.m_amount, 200);
+  EXPECT_EQ(now.m_text, "ihr Text");
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].first;
+}
+
 }  // namespace
 }  // namespace data::test
