@@ -55,6 +55,9 @@ enum BankAccountField {
 
 constexpr unsigned kTextChangedByBoth = 33290;
 constexpr unsigned kTextBankAccountFields = 33291;
+constexpr unsigned kTextImportSettingNames = 33300;
+constexpr unsigned kTextYes = 29027;
+constexpr unsigned kTextNo = 29028;
 
 // Calls `visit` (field, t's member, a's member, b's member) for every stored
 // member of a bank account but the FinTS access data (MergeFinTsAccess) and
@@ -248,9 +251,44 @@ void TakeStoredWhereBothChanged(CBankingKonto& seen, const CBankingKonto& stored
   }
 }
 
+// The parts of the import settings both programs changed, each with what
+// the bank account holds now.
+std::string ImportSettingsBothChanged(const CCsvImportSettings& seen,
+                                      const CCsvImportSettings& stored,
+                                      const CCsvImportSettings& edited) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextImportSettingNames), "|");
+  const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+  const auto number = [](int32_t n) { return std::to_string(n); };
+  const auto none = [](const auto&) { return std::string(); };
+  data::BothChangedParts parts;
+  parts.Add(names.GetAt(0), seen.m_lastImportPath, stored.m_lastImportPath,
+            edited.m_lastImportPath, quoted);
+  parts.Add(names.GetAt(1), seen.m_sampleCopyName, stored.m_sampleCopyName,
+            edited.m_sampleCopyName, quoted);
+  parts.Add(names.GetAt(2), seen.m_separator, stored.m_separator, edited.m_separator,
+            [&names, &quoted](const std::string& separator) {
+              return separator == "\t" ? names.GetAt(9) : quoted(separator);
+            });
+  parts.Add(names.GetAt(3), seen.m_firstDataLine, stored.m_firstDataLine, edited.m_firstDataLine,
+            number);
+  parts.Add(names.GetAt(4), seen.m_columnCount, stored.m_columnCount, edited.m_columnCount,
+            number);
+  parts.Add(names.GetAt(5), seen.m_characterSet, stored.m_characterSet, edited.m_characterSet,
+            [](int32_t set) { return std::string(set == 1 ? "UTF-8" : "ANSI"); });
+  parts.Add(names.GetAt(6), seen.m_format, stored.m_format, edited.m_format, none);
+  parts.Add(names.GetAt(7), seen.m_columnLine, stored.m_columnLine, edited.m_columnLine, quoted);
+  parts.Add(names.GetAt(8), seen.m_accountNumber, stored.m_accountNumber,
+            edited.m_accountNumber, quoted);
+  return parts.Text();
+}
+
 // One line of the conflict message: the field's name and, where it is a
-// value one can read, what the bank account holds now.
-std::string ConflictLine(int field, const CBankingKonto& stored) {
+// value one can read, what the bank account holds now (`seen` and
+// `edited`: the bank account as the dialog showed it and as the user left
+// it).
+std::string ConflictLine(int field, const CBankingKonto& seen, const CBankingKonto& stored,
+                         const CBankingKonto& edited) {
   foundation::CMyStringArray names;
   names.Split(foundation::ConstructTranslatedString(kTextBankAccountFields), "|");
   const std::string name = names.GetAt(field);
@@ -268,18 +306,26 @@ std::string ConflictLine(int field, const CBankingKonto& stored) {
     case kFieldEmail:
       value = "'" + stored.m_emailAddress + "'";
       break;
+    case kFieldDeactivated:
+      value = foundation::ConstructTranslatedString(stored.m_deactivated != 0 ? kTextYes : kTextNo);
+      break;
+    case kFieldImport:
+      value = ImportSettingsBothChanged(seen.m_csv, stored.m_csv, edited.m_csv);
+      break;
     default:
+      // A picture, secrets, or values of the bank's own: named alone.
       break;
   }
   return data::ChangedFieldLine(name, value);
 }
 
-// Tells that the save of the bank account the user saw as `seen` was
-// refused for `conflicts` with what the book holds now (`stored`).
+// Tells that the save of the user's entry `edited` into the bank account the
+// user saw as `seen` was refused for `conflicts` with what the book holds
+// now (`stored`).
 void TellConflicts(const CBankingKonto& seen, const CBankingKonto& stored,
-                   const std::vector<int>& conflicts) {
+                   const CBankingKonto& edited, const std::vector<int>& conflicts) {
   std::vector<std::string> lines;
-  for (int field : conflicts) lines.push_back(ConflictLine(field, stored));
+  for (int field : conflicts) lines.push_back(ConflictLine(field, seen, stored, edited));
   data::TellChangedByBoth(kTextChangedByBoth, seen.GetName(), lines);
 }
 
@@ -407,7 +453,7 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingK
   // The cash account as the book holds it, held (before the booking
   // account) until the bank account is written: another program's move of
   // the cash account onto the booking account waits.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) return false;
   // Held until the account is written: another program's delete or
   // renumbering of the booking account the user chose waits, and then
@@ -433,7 +479,7 @@ bool StoreBankAccountOnItsBookingAccount(CBankingKonto& account, const CBankingK
         conflicts);
   };
   auto refuseConflicts = [&](const CBankingKonto& stored) {
-    TellConflicts(seen, stored, conflicts);
+    TellConflicts(seen, stored, account, conflicts);
     if (seenOnConflict) {
       *seenOnConflict = seen;
       TakeStoredWhereBothChanged(*seenOnConflict, stored, account);

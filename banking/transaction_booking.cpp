@@ -288,8 +288,8 @@ PassStoreResult StoreManualBooking(CBankingItem& item, data::CBuchung& booking) 
   // accounts it is put on stay while it is written; one another program
   // deleted or renumbered since the dialog checked the booking refuses it
   // (`accounts` tells).
-  data::SettingsHold settings;
-  if (!settings.Held() || data::IsLocked(booking)) {
+  data::SettingsHold settings(data::SettingsUseForWriteOf(booking));
+  if (!data::HoldSettingsForWriteOf(settings, booking) || data::IsLocked(booking)) {
     data::SettleDocumentChange(booking, false);
     return PassStoreResult::kRefused;
   }
@@ -468,7 +468,7 @@ BankBookingCount BookTransactionsCollectively(const CBankingKonto& bankAccount,
                                               const CollectiveBookingChoice& choice) {
   BankBookingCount count;
   // The lock as the book holds it, held while the transactions are booked.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!ReadHeldLock(settings, count)) return count;
   const foundation::CDate lockDate = count.lockDate;
   // The accounts the bookings are put on, each held from its first booking
@@ -578,7 +578,7 @@ BankBookingCount BookRecognisedTransactions(const CBankingKonto& bankAccount,
   BankBookingCount count;
   data::CVarBase& store = data::GetBookStore();
   // The lock as the book holds it, held while the transactions are booked.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!ReadHeldLock(settings, count)) return count;
   const foundation::CDate lockDate = count.lockDate;
   // The accounts the rules book on, each held from its first booking on.

@@ -309,7 +309,7 @@ void CBuchenDlg::PasteSeveralBookings() {
   // Copies are new bookings: none goes into a locked period, as the book
   // holds the lock while they are stored (another program may have
   // switched it on since this one read it).
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held() || data::AnyLocked(copies)) return;
 
   // The numbered copies take the next numbers of the page account in the
@@ -464,7 +464,7 @@ void CBuchenDlg::OnOpeningBalance() {
   // booked before its first booking while the dialog was open. A refusal
   // keeps the dialog open with the entry.
   dialog.m_store = [&] {
-    data::SettingsHold settings;
+    data::SettingsHold settings(data::SettingsHold::kToDecide);
     if (!settings.Held() || OpeningBalanceRefused(page, dialog.m_nBalance)) return false;
     if (!data::LoadRecordToChange(account, recordId)) return false;
     if (dialog.m_nBalance == account.m_openingBalance) return true;

@@ -30,6 +30,7 @@ void CBuchung::Reset() {
   m_splitAmount = 0;
   m_renumber = 0;
   m_documentChange = {};
+  m_seenVersion.reset();
 }
 
 void CBuchung::Serialize(CRecordArchive& ar) {

@@ -3,6 +3,7 @@
 // type 11: money moved on a finance account against a booking account.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/var_data.h"
@@ -75,6 +76,11 @@ class CBuchung : public CVarData {
   // The booking was confirmed in the booking dialog: once it is stored it
   // may start the period lock (lock mode 1 without a locked-until date).
   bool m_pendingPeriodLock = false;
+  // The stored booking as the dialog that changed it showed it (with the
+  // fields a told conflict named as the book held them then): its save
+  // writes what the user changed against it into the booking as the book
+  // holds it (StoreEditedBooking). None: written as it is.
+  std::shared_ptr<const CBuchung> m_seenVersion;
 };
 
 // The fields of a stored booking that sums read, loaded from its image

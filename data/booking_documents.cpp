@@ -54,7 +54,7 @@ int DeleteDocumentIfUnused(const CBuchung& booking, const std::string& name) {
 }
 
 int Delete(CBuchung& booking) {
-  SettingsHold settings;
+  SettingsHold settings(SettingsHold::kToDecide);
   if (!settings.Held() || (booking.GetRecordId() != 0 && IsLocked(booking))) return 0;
   if (booking.GetRecordId() == 0) {
     if (!booking.m_documentName.empty()) DeleteDocumentIfUnused(booking, booking.m_documentName);
@@ -128,7 +128,7 @@ std::vector<int32_t> DeleteLoadedBookings(std::vector<CBuchung>& bookings) {
     // The lock as the book holds it now, held while the bookings go: one
     // another program switched on since they were loaded (while the user
     // was asked, say) keeps them all.
-    SettingsHold settings;
+    SettingsHold settings(SettingsHold::kToDecide);
     if (!settings.Held() || AnyLocked(bookings)) return {};
     UnchangedRecords refused(true);
     StoreOperation operation(GetBookStore());

@@ -95,23 +95,38 @@ bool AnyLocked(const std::vector<CBuchung>& bookings) {
   return false;
 }
 
-bool MovePeriodLockTo(const foundation::CDate& date) {
+namespace {
+
+// Moves the lock date of setting `key` (read as `current` gives it) to
+// `date` with `write` when the book holds an earlier one or none. The
+// settings are held to change only when it moves (read anew under the
+// hold): a date that moves nothing keeps no other program's write waiting.
+template <class Current, class Write>
+bool MoveLockDate(const foundation::CDate& date, Current&& current, Write&& write) {
   if (date.IsEmpty()) return true;
-  SettingsHold settings;
+  const auto moves = [&] {
+    const foundation::CDate now = current();
+    return now.IsEmpty() || date > now;
+  };
+  SettingsHold settings(moves() ? SettingsHold::kToChange : SettingsHold::kToDecide);
   if (!settings.Held()) return false;
-  COptionCache& options = GetOptionCache();
-  const foundation::CDate current = options.GetLockedUntilDate();
-  if (!current.IsEmpty() && !(date > current)) return true;
-  return options.SetUInt(kOptLockedUntil, date.GetPacked());
+  if (!moves()) return true;
+  if (!settings.HoldToChange()) return false;
+  return !moves() || write();
+}
+
+}  // namespace
+
+bool MovePeriodLockTo(const foundation::CDate& date) {
+  return MoveLockDate(
+      date, [] { return GetOptionCache().GetLockedUntilDate(); },
+      [&date] { return GetOptionCache().SetUInt(kOptLockedUntil, date.GetPacked()); });
 }
 
 bool MoveCashLockTo(const foundation::CDate& date) {
-  if (date.IsEmpty()) return true;
-  SettingsHold settings;
-  if (!settings.Held()) return false;
-  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
-  if (!current.IsEmpty() && !(date > current)) return true;
-  return GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue());
+  return MoveLockDate(
+      date, [] { return GetSettingYmdDate(kOptCashLockedUntil); },
+      [&date] { return GetOptionCache().SetInt(kOptCashLockedUntil, date.GetYmdValue()); });
 }
 
 bool CheckBookingsLocked(const foundation::CMyDWordArray& ids) {

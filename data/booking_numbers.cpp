@@ -71,7 +71,7 @@ std::string NumberAtLimitMessage(const CBuchung& booking, unsigned consequenceId
 
 int IncrementLaterDocumentNumbers(int32_t recordId) {
   // The lock as the book holds it, held while the numbers move.
-  SettingsHold settings;
+  SettingsHold settings(SettingsHold::kToDecide);
   if (!settings.Held()) return 0;
   CBuchung given;
   if (!given.GetStore().LoadRecord(given, recordId) || given.m_documentNumber == 0) return 0;

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "data/booking_text.h"
 #include "data/document_folder.h"
 #include "data/eu_country.h"
+#include "data/field_merge.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
 #include "data/record_changes.h"
@@ -56,15 +59,16 @@ void Take(T& field, const T& value, bool& changed) {
   field = value;
 }
 
-// With lock mode 1 and no locked-until date yet, the first confirmed booking
-// locks everything before its month.
-void StartPeriodLock(const CBuchung& booking) {
-  COptionCache& options = GetOptionCache();
-  if (options.GetInt(kOptLockMode, 0) != 1 || !options.GetLockedUntilDate().IsEmpty()) return;
-  if (booking.m_date.IsEmpty()) return;
+// The day the period lock starts at when `booking` is stored: with lock
+// mode 1 and no locked-until date yet, the first confirmed booking locks
+// everything before its month. Empty when it starts none.
+foundation::CDate PeriodLockStartFor(const CBuchung& booking) {
+  const COptionCache& options = GetOptionCache();
+  if (options.GetInt(kOptLockMode, 0) != 1 || !options.GetLockedUntilDate().IsEmpty()) return {};
+  if (booking.m_date.IsEmpty()) return {};
   foundation::CDate lastOfPrevious(1, booking.m_date.GetMonth(), booking.m_date.GetYear());
   lastOfPrevious.AddDays(-1);
-  options.SetUInt(kOptLockedUntil, lastOfPrevious.GetPacked());
+  return lastOfPrevious;
 }
 
 // While the daily cash lock runs, a confirmed cash booking locks the cash
@@ -132,8 +136,9 @@ bool ChangeDocument(CBuchung& booking, const std::string& path) {
 void SettleDocumentChange(CBuchung& booking, bool written) {
   const foundation::CDate cashLock = std::exchange(booking.m_pendingCashLock, {});
   const bool periodLock = std::exchange(booking.m_pendingPeriodLock, false);
+  // A lock date that cannot be moved was told; the booking stays stored.
   if (written) static_cast<void>(MoveCashLockTo(cashLock));
-  if (written && periodLock) StartPeriodLock(booking);
+  if (written && periodLock) static_cast<void>(MovePeriodLockTo(PeriodLockStartFor(booking)));
   const PendingDocumentChange change = std::exchange(booking.m_documentChange, {});
   if (!change.pending) return;
   if (written) {
@@ -178,35 +183,224 @@ bool WriteIsLocked(const CBuchung& booking) {
   return ChangesValues(stored, booking) && AnyLocked({stored, booking});
 }
 
+// The fields of a booking as the booking dialog shows them, in the order of
+// their names in text kTextBookingFieldNames.
+enum BookingField {
+  kFieldDate,
+  kFieldDocumentNumber,
+  kFieldVatRate,
+  kFieldText,
+  kFieldFinanceAccount,
+  kFieldBookingAccount,
+  kFieldAmount,
+  kFieldEuCountry,
+  kFieldMarking,
+  kFieldDocument,
+};
+
+constexpr unsigned kTextBookingFieldNames = 33297;
+constexpr unsigned kTextBookingChangedByBoth = 33298;
+constexpr unsigned kTextMarkingBase = 4520;
+
+// Calls `visit` (field, t's member, a's member, b's member) for every
+// member of a booking the booking dialog edits, under the field the user
+// knows it by.
+template <class Visit>
+void VisitBookingFields(CBuchung& t, const CBuchung& a, const CBuchung& b, Visit&& visit) {
+  visit(kFieldDate, t.m_date, a.m_date, b.m_date);
+  visit(kFieldDocumentNumber, t.m_documentNumber, a.m_documentNumber, b.m_documentNumber);
+  visit(kFieldVatRate, t.m_vatRate, a.m_vatRate, b.m_vatRate);
+  visit(kFieldText, t.m_text, a.m_text, b.m_text);
+  visit(kFieldFinanceAccount, t.m_financeAccount, a.m_financeAccount, b.m_financeAccount);
+  visit(kFieldBookingAccount, t.m_bookingAccount, a.m_bookingAccount, b.m_bookingAccount);
+  visit(kFieldAmount, t.m_amount, a.m_amount, b.m_amount);
+  visit(kFieldEuCountry, t.m_euCountry, a.m_euCountry, b.m_euCountry);
+  visit(kFieldMarking, t.m_marking, a.m_marking, b.m_marking);
+  visit(kFieldDocument, t.m_documentName, a.m_documentName, b.m_documentName);
+}
+
+// The name of `field` as the user knows it.
+std::string BookingFieldName(BookingField field) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextBookingFieldNames), "|");
+  return names.GetAt(static_cast<int>(field));
+}
+
+// What `stored` holds in `field`, as a message names it ("" for none).
+std::string BookingFieldValue(BookingField field, const CBuchung& stored) {
+  switch (field) {
+    case kFieldDate:
+      return stored.m_date.Format();
+    case kFieldDocumentNumber:
+      return stored.m_documentNumber > 0 ? std::to_string(stored.m_documentNumber) : "";
+    case kFieldVatRate:
+      return foundation::FormatAmount(stored.m_vatRate, "%");
+    case kFieldText:
+      return "'" + GetDisplayText(stored.m_text) + "'";
+    case kFieldFinanceAccount:
+      return FormatAccountWithName(stored.m_financeAccount);
+    case kFieldBookingAccount:
+      return stored.m_bookingAccount > 0 ? FormatAccountWithName(stored.m_bookingAccount) : "";
+    case kFieldAmount:
+      return foundation::FormatAmountGrouped(stored.m_amount, foundation::GetGlobalCurrency());
+    case kFieldEuCountry:
+      return FormatEuCountryName(stored.m_euCountry);
+    case kFieldMarking:
+      if (stored.m_marking < kMarkingNone || stored.m_marking > kMarkingBlue) return "";
+      return foundation::ConstructTranslatedString(kTextMarkingBase +
+                                                   static_cast<unsigned>(stored.m_marking));
+    case kFieldDocument:
+      return stored.m_documentName.empty() ? "" : "'" + stored.m_documentName + "'";
+  }
+  return "";
+}
+
+// Writes into `target` (the booking as the book holds it now) what the user
+// changed in the booking dialog (`edited` against `seen`, as the dialog
+// showed it); true when `target` changed. A field both changed, to
+// different values, goes into `conflicts`, and then nothing is written.
+bool MergeBookingChange(CBuchung& target, const CBuchung& seen, const CBuchung& edited,
+                        std::vector<int>& conflicts) {
+  return MergeInto(
+      target,
+      [&](CBuchung& merged, FieldMerge& merge) {
+        VisitBookingFields(merged, seen, edited, merge);
+        // The dialog counted a change of the booking's values.
+        if (!(edited.m_changeDate == seen.m_changeDate)) {
+          merge.Write(merged.m_changeDate, edited.m_changeDate);
+        }
+      },
+      conflicts);
+}
+
+// What a write of `from` carries besides its stored fields (the dialog's
+// flags, the document change and lock moves to settle), given to `to`.
+void TakeWhatTheWriteCarries(CBuchung& to, const CBuchung& from) {
+  to.m_createRule = from.m_createRule;
+  to.m_splitAmount = from.m_splitAmount;
+  to.m_renumber = from.m_renumber;
+  to.m_documentChange = from.m_documentChange;
+  to.m_pendingCashLock = from.m_pendingCashLock;
+  to.m_pendingPeriodLock = from.m_pendingPeriodLock;
+  to.m_seenVersion = from.m_seenVersion;
+}
+
+// Writes what the user changed in a stored booking (`booking` against its
+// m_seenVersion) into the booking as the book holds it now, under the
+// caller's settings hold: another program's save of other fields meanwhile
+// stays. Fields it changed as well are noted in `conflicts`, with the
+// booking as it stored them in `stored`, and nothing is written. A lock
+// that forbids the change, an account gone or held, a booking deleted
+// meanwhile or a failed write is told. True when the book holds the user's
+// change (`booking` then is the booking as written).
+bool WriteChangeOfBooking(CBuchung& booking, std::vector<int>& conflicts, CBuchung& stored) {
+  CVarBase& store = booking.GetStore();
+  const CBuchung& seen = *booking.m_seenVersion;
+  CBuchung target;
+  if (!LoadRecordToChange(target, booking.GetRecordId(), store)) return false;
+  // The accounts the booking is put on stay while it is written.
+  BookingAccountHolds accounts(store);
+  bool refused = false;
+  auto apply = [&](CBuchung& now) {
+    CBuchung merged = now;
+    const bool changes = MergeBookingChange(merged, seen, booking, conflicts);
+    if (!conflicts.empty()) {
+      stored = now;
+      return false;
+    }
+    if (!changes) return false;
+    if ((ChangesValues(now, merged) && AnyLocked({now, merged})) || !accounts.AdmitWrite(merged)) {
+      refused = true;
+      return false;
+    }
+    now = merged;
+    return true;
+  };
+  const ChangeOutcome outcome = ChangeRecord(target, apply);
+  if (!conflicts.empty() || refused) return false;
+  switch (outcome) {
+    case ChangeOutcome::kWritten:
+    case ChangeOutcome::kNotNeeded:
+      TakeWhatTheWriteCarries(target, booking);
+      booking = target;
+      return true;
+    case ChangeOutcome::kGone:
+      ShowStoreWriteMessage(kStoreWriteGoneMessage);
+      return false;
+    default:
+      ShowStoreWriteFailure(store);
+      return false;
+  }
+}
+
 }  // namespace
+
+bool SettlingMovesALock(const CBuchung& booking) {
+  if (booking.m_pendingPeriodLock && !PeriodLockStartFor(booking).IsEmpty()) return true;
+  const foundation::CDate& cashLock = booking.m_pendingCashLock;
+  if (cashLock.IsEmpty()) return false;
+  const foundation::CDate current = GetSettingYmdDate(kOptCashLockedUntil);
+  return current.IsEmpty() || cashLock > current;
+}
+
+bool HoldSettingsForWriteOf(SettingsHold& settings, const CBuchung& booking) {
+  return settings.Held() && (!SettlingMovesALock(booking) || settings.HoldToChange());
+}
+
+SettingsHold::Use SettingsUseForWriteOf(const CBuchung& booking) {
+  return SettlingMovesALock(booking) ? SettingsHold::kToChange : SettingsHold::kToDecide;
+}
 
 bool StoreEditedBooking(CBuchung& booking) {
   CVarBase& store = booking.GetStore();
+  // A stored booking changed in the dialog: what the user changed goes into
+  // the booking as the book holds it then.
+  const bool merging = booking.GetRecordId() != 0 && booking.m_seenVersion;
+  bool tried = false;
   bool written = false;
+  std::vector<int> conflicts;
+  CBuchung stored;
   {
     // The lock as the book holds it now, held until the booking and the
     // lock dates it moves are written: a lock another program switched on
     // or moved since the dialog checked the booking refuses the write, and
-    // one it switches on now waits for it.
-    SettingsHold settings;
-    if (!settings.Held() || WriteIsLocked(booking)) {
+    // one it switches on now waits for it. Held shared with other
+    // programs' writes unless the booking moves a lock date.
+    SettingsHold settings(SettingsUseForWriteOf(booking));
+    if (!HoldSettingsForWriteOf(settings, booking)) {
       SettleDocumentChange(booking, false);
       return false;
     }
-    {
+    if (merging) {
+      written = WriteChangeOfBooking(booking, conflicts, stored);
+    } else if (!WriteIsLocked(booking)) {
       // The accounts the booking is put on stay while it is written; one
       // another program deleted or renumbered since the dialog checked the
       // booking refuses the write (the user is told by `accounts`).
       BookingAccountHolds accounts(store);
-      if (!accounts.AdmitWrite(booking)) {
-        SettleDocumentChange(booking, false);
-        return false;
+      if (accounts.AdmitWrite(booking)) {
+        tried = true;
+        written =
+            booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
       }
-      written =
-          booking.GetRecordId() == 0 ? store.InsertRecord(booking) : store.UpdateRecord(booking);
     }
     SettleDocumentChange(booking, written);
   }
+  if (!conflicts.empty()) {
+    // Told with what the book holds now; those fields count as seen so from
+    // now on, and another OK writes the user's entry over them.
+    std::vector<std::string> lines;
+    for (const int field : conflicts) {
+      const auto named = static_cast<BookingField>(field);
+      lines.push_back(ChangedFieldLine(BookingFieldName(named), BookingFieldValue(named, stored)));
+    }
+    TellChangedByBoth(kTextBookingChangedByBoth, DescribeBooking(stored), lines);
+    CBuchung seenNext = *booking.m_seenVersion;
+    VisitBookingFields(seenNext, stored, booking, TakeStoredWhereBothChanged{});
+    booking.m_seenVersion = std::make_shared<const CBuchung>(seenNext);
+    return false;
+  }
+  if (!tried) return written;
   return CheckRecordWrite(written, booking, store);
 }
 
@@ -303,15 +497,29 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   values.documentPath = DocumentPathOf(booking);
 
   bool stored = false;
+  // A stored booking is saved as what the user changed against what the
+  // dialog showed (StoreEditedBooking): another program's save of other
+  // fields meanwhile stays, and fields it changed as well are told, with
+  // the dialog kept open; from then on they count as seen as the book held
+  // them, so that another OK writes the entry over them.
+  // (A caller that changed the booking before, as the card its marking,
+  // gives the version it showed.)
+  auto seen = booking.m_seenVersion;
+  if (!seen && booking.GetRecordId() != 0) seen = std::make_shared<const CBuchung>(booking);
   if (store) {
     // Each OK takes the values into a fresh copy of the booking; only a
     // stored one comes back, so a refused try leaves nothing half taken.
-    values.store = [&booking, &store, &stored,
+    values.store = [&booking, &store, &stored, &seen,
                     original = booking](const BookingDialogValues& taken) {
       CBuchung trial = original;
       TakeDialogValues(trial, taken);
-      if (!store(trial)) return false;
+      trial.m_seenVersion = seen;
+      if (!store(trial)) {
+        if (trial.m_seenVersion) seen = trial.m_seenVersion;
+        return false;
+      }
       booking = trial;
+      booking.m_seenVersion.reset();
       stored = true;
       return true;
     };
@@ -323,8 +531,11 @@ bool EditWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   if (stored) return true;
   TakeDialogValues(booking, values);
   // A dialog that ended without storing leaves the store to this call.
-  if (store) return store(booking);
-  return true;
+  if (!store) return true;
+  booking.m_seenVersion = seen;
+  const bool done = store(booking);
+  booking.m_seenVersion.reset();
+  return done;
 }
 
 bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
@@ -334,10 +545,16 @@ bool ShowWithDialog(CBuchung& booking, void* parent, int32_t viewAccount,
   int32_t marking = booking.m_marking;
   const bool edit = BookingDialogs().RunBookingCard(parent, info, DocumentPathOf(booking), marking);
   const bool markingChanged = marking != booking.m_marking;
+  // The edit writes the card's marking as a change of the user's too.
+  if (edit && booking.GetRecordId() != 0) {
+    booking.m_seenVersion = std::make_shared<const CBuchung>(booking);
+  }
   booking.m_marking = marking;
   // The edit stores through `store` itself, with the card's marking among
   // the dialog's values.
-  if (edit && EditWithDialog(booking, parent, 0, store)) return true;
+  const bool edited = edit && EditWithDialog(booking, parent, 0, store);
+  booking.m_seenVersion.reset();
+  if (edited) return true;
   if (!markingChanged) return false;
   return !store || store(booking);
 }
@@ -380,7 +597,6 @@ namespace {
 
 constexpr unsigned kTextBookingsChangedByBoth = 33293;
 constexpr unsigned kTextMultiEditFieldNames = 33294;
-constexpr unsigned kTextMarkingBase = 4520;
 // Bookings named one by one in the message; the rest are counted.
 constexpr size_t kBookingsNamed = 10;
 
@@ -389,32 +605,17 @@ constexpr size_t kBookingsNamed = 10;
 std::string ChangedByBothLine(const CBuchung& stored, const std::vector<int>& fields) {
   foundation::CMyStringArray names;
   names.Split(foundation::ConstructTranslatedString(kTextMultiEditFieldNames), "|");
+  // The booking dialog's field that each field of the multi-edit is.
+  static constexpr BookingField kAsBookingField[] = {
+      kFieldBookingAccount, kFieldVatRate, kFieldEuCountry, kFieldMarking, kFieldDocument};
   std::string line = DescribeBooking(stored);
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::string value;
-    switch (fields[i]) {
-      case kMultiEditAccount:
-        value = FormatAccountWithName(stored.m_bookingAccount);
-        break;
-      case kMultiEditVatRate:
-        value = foundation::FormatAmount(stored.m_vatRate, "%");
-        break;
-      case kMultiEditEuCountry:
-        value = FormatEuCountryName(stored.m_euCountry);
-        break;
-      case kMultiEditMarking:
-        if (stored.m_marking >= kMarkingNone && stored.m_marking <= kMarkingBlue) {
-          value = foundation::ConstructTranslatedString(kTextMarkingBase +
-                                                        static_cast<unsigned>(stored.m_marking));
-        }
-        break;
-      case kMultiEditDocument:
-        if (!stored.m_documentName.empty()) value = "'" + stored.m_documentName + "'";
-        break;
-      default:
-        break;
-    }
-    line += (i == 0 ? " – " : "; ") + names.GetAt(fields[i]);
+    const int field = fields[i];
+    const std::string value =
+        field >= 0 && field < static_cast<int>(std::size(kAsBookingField))
+            ? BookingFieldValue(kAsBookingField[field], stored)
+            : std::string();
+    line += (i == 0 ? " – " : "; ") + names.GetAt(field);
     if (!value.empty()) line += ": " + value;
   }
   return foundation::EscapeMarkup(line);
@@ -450,7 +651,7 @@ bool WriteSeveralBookings(IBookingMultiEditDialog& dialog, std::vector<SelectedB
     // rewritten: one another program switched on or moved while the dialog
     // was open refuses the bookings it holds, and one it switches on now
     // waits.
-    SettingsHold settings;
+    SettingsHold settings(SettingsHold::kToDecide);
     if (!settings.Held()) return false;
     foundation::CMyDWordArray ids;
     for (const SelectedBooking& selected : selection) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "data/settings_hold.h"
 #include "foundation/containers_dword.h"
 
 namespace data {
@@ -89,6 +90,17 @@ bool ChangeDocument(CBuchung& booking, const std::string& path);
 // is deleted and the booking names its old document again. Nothing happens
 // without a noted change.
 void SettleDocumentChange(CBuchung& booking, bool written);
+
+// True when settling the write of `booking` (SettleDocumentChange) moves a
+// lock date, as the program's copy of the settings has them: a write that
+// does changes the settings and holds them alone (data::SettingsHold).
+bool SettlingMovesALock(const CBuchung& booking);
+// How a write of `booking` holds the settings at first: alone when its
+// settling moves a lock date, else shared (SettingsUseForWriteOf); and,
+// once held and read anew, alone when it turns out to move one
+// (HoldSettingsForWriteOf, false when the hold failed: told).
+SettingsHold::Use SettingsUseForWriteOf(const CBuchung& booking);
+bool HoldSettingsForWriteOf(SettingsHold& settings, const CBuchung& booking);
 
 // Stores a booking that EditWithDialog, ShowWithDialog or ChangeDocument
 // changed: inserts it (new record id) when it has none, else rewrites it;

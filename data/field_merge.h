@@ -94,6 +94,28 @@ bool MergeInto(Record& record, Fields&& fields, std::vector<int>& conflicts) {
   return true;
 }
 
+// The parts of one field of a refusal that both programs changed (what the
+// book holds differs from what the dialog showed and from the user's entry,
+// which differs from what it showed as well), for a field the user knows as
+// one whose parts are merged one by one (an account's export options): each
+// named with what the book holds there now, "name: value", joined by ", ".
+class BothChangedParts {
+ public:
+  // `format` (std::string(const T&)) gives the value ("" names the part
+  // alone).
+  template <class T, class Format>
+  void Add(const std::string& name, const T& seen, const T& stored, const T& edited,
+           Format&& format) {
+    if (seen == edited || seen == stored || stored == edited) return;
+    const std::string value = format(stored);
+    text_ += (text_.empty() ? "" : ", ") + (value.empty() ? name : name + ": " + value);
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // The line of a field both changed in a refusal: its `name` and, when not
 // empty, `value`, what the book holds there now (markup escaped).
 std::string ChangedFieldLine(const std::string& name, const std::string& value);

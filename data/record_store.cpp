@@ -88,6 +88,10 @@ ActionWait& TheActionWait() {
 // null.
 CVarBase::FileSystemView* g_fileSystemView = nullptr;
 
+// What runs before a record's hold is taken (a test's stand-in for another
+// program), or null.
+void (*g_beforeHold)(int32_t id) = nullptr;
+
 }  // namespace
 
 void EndUserAction() {
@@ -356,11 +360,14 @@ CVarBase::RecordLock* CVarBase::FindRecordLock(int32_t id) {
   return nullptr;
 }
 
-bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
+bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended, bool shared) {
   if (contended) *contended = false;
-  if (FindRecordLock(id)) return true;
+  RecordLock* had = FindRecordLock(id);
+  // An exclusive lock serves a shared hold too; a shared one is made
+  // exclusive (on the same description, in place).
+  if (had && (shared || !had->shared)) return true;
   const uint64_t offset = kRecordLockOffset + static_cast<uint64_t>(id);
-  int err = platform::TryLockFileRange(fd_, offset, 1);
+  int err = platform::TryLockFileRange(fd_, offset, 1, shared);
   if (err == EAGAIN && wait) {
     if (contended) *contended = true;
     // Whoever waits for a record holds no other record's lock but those
@@ -372,15 +379,19 @@ bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
                     [](const RecordLock& l) { return l.untilSynced; }) &&
         !SyncFile())
       return false;
-    err = LockRange(offset, 1);
+    err = LockRange(offset, 1, shared);
     while (err == EAGAIN) {
       lastError_ = Error::kLockBusy;
       if (!WaitOutBusyRange()) break;
-      err = LockRange(offset, 1);
+      err = LockRange(offset, 1, shared);
     }
   }
   if (err == 0) {
-    recordLocks_.push_back({id, false});
+    if (RecordLock* again = FindRecordLock(id)) {
+      again->shared = false;
+    } else {
+      recordLocks_.push_back({id, false, false, shared});
+    }
     return true;
   }
   if (err == EAGAIN) {
@@ -391,13 +402,16 @@ bool CVarBase::LockRecord(int32_t id, bool wait, bool* contended) {
   return false;
 }
 
-bool CVarBase::HoldRecord(int32_t id) {
+void CVarBase::SetBeforeHoldForTest(void (*beforeHold)(int32_t id)) { g_beforeHold = beforeHold; }
+
+bool CVarBase::HoldRecord(int32_t id, bool shared) {
+  if (g_beforeHold != nullptr) g_beforeHold(id);
   lastError_ = Error::kNone;
   if (!IsOpen()) {
     lastError_ = Error::kNotStored;
     return false;
   }
-  if (!LockRecord(id, true)) return false;
+  if (!LockRecord(id, true, nullptr, shared)) return false;
   FindRecordLock(id)->held = true;
   return true;
 }
@@ -415,10 +429,10 @@ RecordHolds::~RecordHolds() {
   for (int32_t id : held_) store_.LetGoOfRecord(id);
 }
 
-bool RecordHolds::Hold(int32_t id) {
-  if (std::find(held_.begin(), held_.end(), id) != held_.end()) return true;
-  if (!store_.HoldRecord(id)) return false;
-  held_.push_back(id);
+bool RecordHolds::Hold(int32_t id, bool shared) {
+  const bool had = std::find(held_.begin(), held_.end(), id) != held_.end();
+  if (!store_.HoldRecord(id, shared)) return false;
+  if (!had) held_.push_back(id);
   return true;
 }
 
@@ -660,13 +674,13 @@ bool CVarBase::LockBlocks(int32_t first, int32_t count) {
   return false;
 }
 
-int CVarBase::LockRange(uint64_t offset, uint64_t length) {
+int CVarBase::LockRange(uint64_t offset, uint64_t length, bool shared) {
   // A free range is taken at once; a busy one is waited for within what is
   // left of the action's five seconds, a second at most per lock, and not
   // at all once the user was told that the book is held or a lock's wait
   // ran out (until a lock is had again).
   ActionWait& action = TheActionWait();
-  int err = platform::TryLockFileRange(fd_, offset, length);
+  int err = platform::TryLockFileRange(fd_, offset, length, shared);
   if (err != EAGAIN) {
     if (err == 0) action.ranOut = false;
     return err;
@@ -684,7 +698,7 @@ int CVarBase::LockRange(uint64_t offset, uint64_t length) {
                          : static_cast<int>(std::clamp<int64_t>(left, 0, kRangeWaitMs));
   if (waitMs > 0) {
     const auto start = std::chrono::steady_clock::now();
-    err = platform::LockFileRange(fd_, offset, length, waitMs);
+    err = platform::LockFileRange(fd_, offset, length, waitMs, shared);
     action.Spend(std::chrono::steady_clock::now() - start);
   }
   action.ranOut = err == EAGAIN;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/block_layout.h"
+#include "foundation/user_interface.h"
 
 namespace platform {
 class PinnedFile;
@@ -296,10 +297,19 @@ class CVarBase {
   // the record, and its own change of that kind, wait for it and are
   // refused past the action's wait. Taken within the action's wait, as a
   // save takes it; false (LastError() kLockBusy, or a file error) when it
-  // stays held. The store must be open (RecordHolds keeps it open); the
-  // hold ends with LetGoOfRecord or with the store's last close.
-  bool HoldRecord(int32_t id);
+  // stays held. With `shared`, other programs' shared holds of the record
+  // hold it at the same time and only a save or an exclusive hold waits;
+  // a save of the record (or an exclusive hold) while this store holds it
+  // shared takes it exclusively, waiting for the other holders. The store
+  // must be open (RecordHolds keeps it open); the hold ends with
+  // LetGoOfRecord or with the store's last close.
+  bool HoldRecord(int32_t id, bool shared = false);
   void LetGoOfRecord(int32_t id);
+  // Test seam: runs just before a store takes a record's hold (HoldRecord),
+  // with the record's id, where another program's write can land between
+  // what a change looked at first and its hold. Null (the default): nothing
+  // runs. Program-wide.
+  static void SetBeforeHoldForTest(void (*beforeHold)(int32_t id));
 
   // The wait of one user action for ranges another process keeps (see
   // EndUserAction): a lock waits up to a second, and the action's waits
@@ -343,7 +353,7 @@ class CVarBase {
   // retrying a busy range within the action's wait (see WaitOutBusyRange):
   // another process keeps one for a single write or table build, well
   // under a second. 0 or the errno value (EAGAIN: busy).
-  int LockRange(uint64_t offset, uint64_t length);
+  int LockRange(uint64_t offset, uint64_t length, bool shared = false);
   bool UnlockHeader(const uint8_t* header, bool write);
 
   // Record locks. Every update takes the lock of its record before it looks
@@ -356,7 +366,9 @@ class CVarBase {
   // reaches the disk before them. `wait`: within the action's wait, as a
   // block; else tried once. `contended` (may be null) tells that another
   // program held it. A lock this store holds already is had at once.
-  bool LockRecord(int32_t id, bool wait, bool* contended = nullptr);
+  // `shared`: a shared lock (HoldRecord); a shared lock this store holds
+  // becomes exclusive when it is asked for without.
+  bool LockRecord(int32_t id, bool wait, bool* contended = nullptr, bool shared = false);
   // Lets go of record `id`'s lock, unless zeros written under it are not on
   // the disk yet (then the next sync lets go of it) or an update of the
   // record runs.
@@ -368,6 +380,7 @@ class CVarBase {
     int32_t id;
     bool untilSynced;   // zeros written under it wait for the next sync
     bool held = false;  // HoldRecord keeps it until LetGoOfRecord
+    bool shared = false;  // held shared (HoldRecord)
   };
   RecordLock* FindRecordLock(int32_t id);
   // True when another program may have written to the file since this
@@ -699,7 +712,9 @@ class StoreOperation {
 
 // Holds the locks of records (CVarBase::HoldRecord) for one operation and
 // keeps the store open meanwhile, so that its writes reach the disk with
-// one sync when it ends.
+// one sync when it ends. What the operation tells the user meanwhile is
+// shown once the holds are let go and the store closed
+// (foundation::TellLater): no other program waits while the user reads.
 class RecordHolds {
  public:
   explicit RecordHolds(CVarBase& store);
@@ -707,11 +722,15 @@ class RecordHolds {
   RecordHolds(const RecordHolds&) = delete;
   RecordHolds& operator=(const RecordHolds&) = delete;
   // False when the store could not be opened or the lock stays held by
-  // another program (the store's LastError() tells).
-  bool Hold(int32_t id);
+  // another program (the store's LastError() tells). `shared`: see
+  // CVarBase::HoldRecord; a record held shared here is held exclusively
+  // when asked for without.
+  bool Hold(int32_t id, bool shared = false);
 
  private:
   CVarBase& store_;
+  // Ends last: after the holds and the store's sync.
+  foundation::TellLater tellLater_;
   StoreOperation operation_;
   std::vector<int32_t> held_;
 };

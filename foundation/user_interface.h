@@ -59,4 +59,21 @@ IUserInterface& UserInterface();
 // Installs `ui` (not owned; must outlive its use). Null restores the default.
 void SetUserInterface(IUserInterface* ui);
 
+// While a TellLater lives on a thread, what UserInterface() is asked there
+// to tell without asking anything (a message with the OK button alone, a
+// file error) is kept, and shown in its order when the last TellLater of
+// the thread ends: a write that holds records of the book for other
+// programs (data::RecordHolds) lets them go before the user reads. A
+// question cannot wait for its answer: it is asked before a hold.
+class TellLater {
+ public:
+  TellLater();
+  ~TellLater();
+  TellLater(const TellLater&) = delete;
+  TellLater& operator=(const TellLater&) = delete;
+};
+
+// True while a TellLater lives on this thread.
+bool TellingLater();
+
 }  // namespace foundation

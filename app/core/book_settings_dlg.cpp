@@ -76,12 +76,15 @@ enum BookSetting {
   kSettingLogo,
   kSettingNumbering,
   kSettingAutoNumber,
+  // Not one the dialog shows, but one its writes hold: the cash account.
+  kSettingCashAccount,
 };
 
 constexpr unsigned kTextChangedByBoth = 33253;
 constexpr unsigned kTextSettingNames = 33254;
 constexpr unsigned kTextSettingsHeld = 33275;
 constexpr unsigned kTextNotActivated = 33276;
+constexpr unsigned kTextClosingKept = 33296;
 constexpr unsigned kTextWithoutVat = 483;          // + 1: with VAT
 constexpr unsigned kTextContinuousNumbers = 4368;  // + numbering
 constexpr unsigned kTextYes = 29027;
@@ -126,6 +129,8 @@ std::optional<BookSetting> SettingOfKey(int32_t key) {
       return kSettingNumbering;
     case data::kOptAutoDocumentNumber:
       return kSettingAutoNumber;
+    case data::kOptCashAccount:
+      return kSettingCashAccount;
     default:
       return std::nullopt;
   }
@@ -165,7 +170,8 @@ std::string SettingLine(BookSetting setting, const BookSettings& now) {
       break;
     case kSettingPassword:
     case kSettingLogo:
-      // Neither is a value to read in a message.
+    case kSettingCashAccount:
+      // None is a value of the dialog to read in a message.
       break;
   }
   const std::string name = SettingName(setting);
@@ -212,6 +218,21 @@ bool RefusedForConflicts(BookSettings& shown, const BookSettings& settings) {
   foundation::FormatTranslatedString(text, kTextChangedByBoth, lines);
   foundation::UserInterface().ShowMessage(text, kMbIconWarning);
   return true;
+}
+
+// The closing as `settings` have it, in the words of a refusal.
+std::string ClosingValue(const BookSettings& settings) {
+  if (settings.lockMode == 0) return foundation::ConstructTranslatedString(kTextNotActivated);
+  return ClosingText(settings.lockMode, settings.lockedUntil);
+}
+
+// Tells that the closing the user chose was not written: the book holds
+// another one by now (`now`), which stays as it is.
+void TellClosingKept(const BookSettings& now) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextClosingKept,
+                                     foundation::EscapeMarkup(ClosingValue(now)));
+  foundation::UserInterface().ShowMessage(text, kMbIconWarning);
 }
 
 // Tells that the hold of the settings failed: another program holds the
@@ -261,7 +282,7 @@ bool WriteSettings(const BookSettings& s, BookSettings* shown, bool recheck) {
     // The records of the settings written stay held, read anew, until all
     // are written: a setting another program holds past the wait refuses
     // the whole OK before anything is written.
-    data::SettingsHold hold(kDialogKeys, false);
+    data::SettingsHold hold(data::SettingsHold::kToChange, kDialogKeys, false);
     if (!hold.Held()) {
       TellSettingsHeld(hold.HeldElsewhere());
       return false;
@@ -287,12 +308,32 @@ bool WriteSettings(const BookSettings& s, BookSettings* shown, bool recheck) {
     // As the book holds the locks now: one another program switched on
     // meanwhile stays as it is.
     const auto [lockSwitchedOn, dailySwitchedOn] = switchedOn();
-    // A closing mode, once on, is never switched off or changed here; the
-    // lock date then moves only through locking itself.
+    const bool closingChanged =
+        changed(&BookSettings::lockMode) || changed(&BookSettings::lockedUntil);
     if (lockSwitchedOn && lockAllowed) {
-      write(options.SetInt(data::kOptLockMode, s.lockMode));
+      // The date reaches the disk before the mode: a power cut never leaves
+      // the mode on without the date the user chose (nothing would be
+      // locked then).
       write(options.SetUInt(data::kOptLockedUntil,
                             s.lockedUntil.IsEmpty() ? 0u : s.lockedUntil.GetPacked()));
+      if (written && data::GetBookStore().Sync()) {
+        write(options.SetInt(data::kOptLockMode, s.lockMode));
+      } else {
+        written = false;
+      }
+    } else if (closingChanged && !lockSwitchedOn && s.lockMode != 0) {
+      // A closing mode, once on, is never switched off or changed here, and
+      // its date moves only forward: a later date of the same mode is
+      // written (the book may hold the mode without a date), anything else
+      // is told as not written.
+      const BookSettings now = ReadBookSettings();
+      const bool later =
+          !s.lockedUntil.IsEmpty() && (now.lockedUntil.IsEmpty() || s.lockedUntil > now.lockedUntil);
+      if (now.lockMode == s.lockMode && later) {
+        write(options.SetUInt(data::kOptLockedUntil, s.lockedUntil.GetPacked()));
+      } else if (now.lockMode != s.lockMode || !(now.lockedUntil == s.lockedUntil)) {
+        TellClosingKept(now);
+      }
     }
     if ((lockAllowed || !dailySwitchedOn) && changed(&BookSettings::dailyLockStart)) {
       write(options.SetUInt(

@@ -47,6 +47,10 @@ constexpr unsigned kTextNumberOfBankAccount = 33272;
 constexpr unsigned kTextNotFinance = 33187;
 constexpr unsigned kTextIsCash = 33188;
 constexpr unsigned kTextAlsoBooksThere = 33189;
+constexpr unsigned kTextExportOptionNames = 33299;
+constexpr unsigned kTextNotUsed = 33276;
+constexpr unsigned kTextYes = 29027;
+constexpr unsigned kTextNo = 29028;
 
 // Whether another account has `number`; none when the accounts could not
 // all be read (the user was told why).
@@ -209,9 +213,34 @@ bool ApplyAccountChanges(data::CKonto& target, const data::CKonto& seen, const d
   return changed;
 }
 
+// The export options both programs changed, each with what the account
+// holds now.
+std::string ExportOptionsBothChanged(const data::CKonto& seen, const data::CKonto& stored,
+                                     const data::CKonto& edited) {
+  foundation::CMyStringArray names;
+  names.Split(foundation::ConstructTranslatedString(kTextExportOptionNames), "|");
+  const auto yesNo = [](int32_t flag) {
+    return foundation::ConstructTranslatedString(flag != 0 ? kTextYes : kTextNo);
+  };
+  const auto number = [](int32_t n) { return n > 0 ? std::to_string(n) : std::string(); };
+  data::BothChangedParts parts;
+  parts.Add(names.GetAt(0), seen.m_mergeBookings, stored.m_mergeBookings, edited.m_mergeBookings,
+            yesNo);
+  parts.Add(names.GetAt(1), seen.m_replaceNumber, stored.m_replaceNumber, edited.m_replaceNumber,
+            yesNo);
+  parts.Add(names.GetAt(2), seen.m_replacementNumber, stored.m_replacementNumber,
+            edited.m_replacementNumber, number);
+  parts.Add(names.GetAt(3), seen.m_datevAutomatic, stored.m_datevAutomatic,
+            edited.m_datevAutomatic, yesNo);
+  parts.Add(names.GetAt(4), seen.m_taxFreeEu, stored.m_taxFreeEu, edited.m_taxFreeEu, yesNo);
+  return parts.Text();
+}
+
 // One line of the conflict message: the field's name and, where it is a
-// value one can read, what the account holds now.
-std::string ConflictLine(AccountField field, const data::CKonto& stored) {
+// value one can read, what the account holds now (`seen` and `edited`: the
+// account as the dialog showed it and as the user left it).
+std::string ConflictLine(AccountField field, const data::CKonto& seen, const data::CKonto& stored,
+                         const data::CKonto& edited) {
   foundation::CMyStringArray names;
   names.Split(foundation::ConstructTranslatedString(kTextFieldNames), "|");
   const std::string name = names.GetAt(static_cast<int>(field));
@@ -240,18 +269,29 @@ std::string ConflictLine(AccountField field, const data::CKonto& stored) {
     case kFieldGroup:
       value = "'" + stored.m_groupName + "'";
       break;
-    default:
+    case kFieldExportOptions:
+      value = ExportOptionsBothChanged(seen, stored, edited);
+      break;
+    case kFieldEuVat:
+      value = stored.m_euCountryVat == 0
+                  ? foundation::ConstructTranslatedString(kTextNotUsed)
+                  : foundation::ConstructTranslatedString(
+                        stored.m_euRateChoice == 1 ? kTextReducedRate : kTextNormalRate);
+      break;
+    case kFieldSymbol:
+      // A picture: no value to read in a message.
       break;
   }
   return data::ChangedFieldLine(name, value);
 }
 
-// Tells the user that the save of `seen` (as the dialog showed it) was
-// refused for `conflicts` with what another program stored (`stored`).
-void TellConflicts(const data::CKonto& seen, const data::CKonto& stored,
+// Tells the user that the save of the user's entry `edited` into `seen` (as
+// the dialog showed it) was refused for `conflicts` with what another
+// program stored (`stored`).
+void TellConflicts(const data::CKonto& seen, const data::CKonto& stored, const data::CKonto& edited,
                    const std::vector<AccountField>& conflicts) {
   std::vector<std::string> lines;
-  for (AccountField field : conflicts) lines.push_back(ConflictLine(field, stored));
+  for (AccountField field : conflicts) lines.push_back(ConflictLine(field, seen, stored, edited));
   data::TellChangedByBoth(kTextChangedByBoth, AccountName(seen), lines);
 }
 
@@ -456,9 +496,16 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
   known.SetFromAccount(seen);
   // The cash account and the lock as the book holds them, held (before the
   // account) while the change is written: another program's move of the
-  // cash account onto this account, or its lock, waits meanwhile.
-  data::SettingsHold settings;
-  if (!settings.Held()) return std::nullopt;
+  // cash account onto this account, or its lock, waits meanwhile. Shared
+  // with other programs' writes, but alone when the cash account takes a
+  // new number (its setting follows).
+  const auto movesCash = [&] {
+    return newNumber != oldNumber &&
+           data::GetOptionCache().GetInt(data::kOptCashAccount, 0) == oldNumber;
+  };
+  data::SettingsHold settings(movesCash() ? data::SettingsHold::kToChange
+                                          : data::SettingsHold::kToDecide);
+  if (!settings.Held() || (movesCash() && !settings.HoldToChange())) return std::nullopt;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
   // The account stays as it is while the change is written: another
   // program's save, delete or renumbering of it waits, and is refused past
@@ -501,7 +548,7 @@ std::optional<data::CKonto> SaveEditedAccount(const data::CKonto& seen, const da
     return std::nullopt;
   }
   auto refuseConflicts = [&](const data::CKonto& stored) -> std::optional<data::CKonto> {
-    TellConflicts(seen, stored, conflicts);
+    TellConflicts(seen, stored, edited, conflicts);
     if (seenOnConflict) {
       // The fields the user was told about count as seen as stored now;
       // the others as before, so that the other program's change of those

@@ -205,7 +205,7 @@ std::vector<int32_t> DeleteAccounts(const std::vector<AccountToDelete>& chosen) 
     // The cash account and the lock as the book holds them, held (before
     // the accounts) while the delete runs: another program's move of the
     // cash account onto an account to delete or a replacement waits.
-    data::SettingsHold settings;
+    data::SettingsHold settings(data::SettingsHold::kToDecide);
     if (!settings.Held()) return {};
     const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
     // The cash account is never deleted, also not one another program made
@@ -340,7 +340,7 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   data::AccountRefusals refusals;
   data::UnchangedRecords unchanged;
   // The lock as the book holds it, held while the bookings move.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) return -1;
   // The account that takes the bookings stays while they move.
   data::RecordHolds holds(data::GetBookStore());

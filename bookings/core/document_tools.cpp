@@ -82,7 +82,7 @@ int32_t FindDocumentNumberInPurpose(const std::string& purpose) {
 DocumentNumberSearch FindDocumentNumbersInBankItems(const std::vector<int32_t>& rows) {
   DocumentNumberSearch result;
   // The lock as the book holds it, held while the numbers are written.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) {
     result.locked = true;
     return result;
@@ -125,7 +125,7 @@ std::string FormatDocumentNumberSearch(const DocumentNumberSearch& result) {
 }
 
 int ClearDocumentNumbers(const std::vector<int32_t>& rows) {
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) return 0;
   std::vector<data::CBuchung> changes;
   for (int32_t id : rows) {

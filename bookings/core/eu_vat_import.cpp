@@ -213,7 +213,7 @@ EuVatImportResult ApplyEuVatPayments(EuVatPayments& payments) {
 
   // The lock as the book holds it, held while the bookings change: one
   // another program switched on since this program read it counts.
-  data::SettingsHold settings;
+  data::SettingsHold settings(data::SettingsHold::kToDecide);
   if (!settings.Held()) {
     EuVatImportResult refused;
     refused.unread = true;

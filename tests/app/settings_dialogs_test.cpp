@@ -1,3 +1,10 @@
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QComboBox>
 #include <QTreeWidget>
 
@@ -17,6 +24,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/app/book_dialogs_test_support.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/power_cut.h"
 #include "tests/support/settings_of_another_program.h"
 #include "ui/controls/option_ctrl.h"
 
@@ -317,6 +325,195 @@ TEST_F(SettingsDialogsTest, BookSettingsWhoseRecordAnotherProgramHoldsAreNotSave
   book.Load();
   EXPECT_EQ(book.GetCurrency(), "EUR");
   EXPECT_EQ(book.GetMailRecipient(), "");
+}
+
+// The same for the record of the cash account, which the OK holds but the
+// dialog does not show: it is named, not told as the whole book held.
+TEST_F(SettingsDialogsTest, BookSettingsWhoseCashAccountAnotherProgramHoldsNameIt) {
+  const std::string path = MakeBook("kasse-gehalten.tdr");
+  data::COptionCache& options = data::GetOptionCache();
+  ASSERT_TRUE(options.SetInt(data::kOptCashAccount, options.GetInt(data::kOptCashAccount, 1000)));
+  const int32_t id = options.RecordIdOf(data::kOptCashAccount);
+  ASSERT_NE(id, 0);
+  taldor::test::ForeignLock held(
+      path, static_cast<off_t>(data::CVarBase::kRecordLockOffset + static_cast<uint64_t>(id)), 1);
+  ASSERT_TRUE(held.Locked());
+  BookSettings shown = ReadBookSettings();
+  BookSettings edited = shown;
+  edited.adviserMail = "berater@example.org";
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessage(ui::kIdOk, "Einstellungen nicht gespeichert");
+  EXPECT_FALSE(StoreBookSettings(shown, edited));
+  ExpectNoProblems(answers);
+  held.Release();
+  ASSERT_EQ(answers.Shown().size(), 1u);
+  EXPECT_NE(answers.Shown()[0].text.find("Kassenkonto"), std::string::npos)
+      << answers.Shown()[0].text;
+  EXPECT_EQ(answers.Shown()[0].text.find("Das Buch ist gerade"), std::string::npos);
+  EXPECT_EQ(options.GetMailRecipient(), "");
+}
+
+// Regression: the second look of the book settings' OK, under the hold of
+// their records, was held by no test: a setting another program changed
+// between the OK's first look and its hold could have been written over in
+// silence. Now such a setting is told (with what the book holds) and
+// nothing is written; the message is shown with nothing held, so the other
+// program saves a booking meanwhile at once.
+TEST_F(SettingsDialogsTest, ASettingChangedWhileTheOkWaitsForItsHoldIsTold) {
+  static std::string path;
+  path = MakeBook("zweiter-blick.tdr");
+  BookSettings shown = ReadBookSettings();
+  BookSettings edited = shown;
+  edited.currency = "CHF";
+  edited.adviserMail = "berater@example.org";
+  // The other program's change lands as the OK takes its hold.
+  data::CVarBase::SetBeforeHoldForTest([](int32_t id) {
+    if (id != data::kSettingsHoldId) return;
+    data::CVarBase::SetBeforeHoldForTest(nullptr);
+    TheyStoreSetting(path, data::kOptCurrency, "USD");
+  });
+  const data::CBuchung theirs =
+      taldor::test::TheirBookingOf2031(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), 0);
+  bool saved = false;
+  ui::ScriptedAnswers answers;
+  answers.AnswerMessageWhileOpen(
+      ui::kIdOk, [&] { saved = taldor::test::TheySaveABookingAtOnce(path, theirs); },
+      "Einstellungen nicht gespeichert");
+  EXPECT_FALSE(StoreBookSettings(shown, edited));
+  data::CVarBase::SetBeforeHoldForTest(nullptr);
+  ExpectNoProblems(answers);
+  ASSERT_EQ(answers.Shown().size(), 1u);
+  EXPECT_NE(answers.Shown()[0].text.find("Währung: 'USD'"), std::string::npos)
+      << answers.Shown()[0].text;
+  EXPECT_TRUE(saved) << "stored at once";
+  data::COptionCache book;
+  book.Load();
+  EXPECT_EQ(book.GetCurrency(), "USD") << "their change stays";
+  EXPECT_EQ(book.GetMailRecipient(), "") << "nothing written";
+  // Another OK writes the entry over what was told.
+  EXPECT_TRUE(StoreBookSettings(shown, edited));
+  book.Load();
+  EXPECT_EQ(book.GetCurrency(), "CHF");
+  EXPECT_EQ(book.GetMailRecipient(), "berater@example.org");
+}
+
+// The settings of a book file as a power cut left it.
+std::map<int32_t, std::string> SettingsOfFile(const std::string& path) {
+  std::map<int32_t, std::string> settings;
+  data::CVarBase opened;
+  opened.SetFileName(path);
+  std::vector<int32_t> ids;
+  EXPECT_TRUE(opened.RecordIdsOfType(data::COptionItem().GetRecordType(), ids));
+  for (const int32_t id : ids) {
+    data::COptionItem item;
+    if (opened.LoadRecord(item, id)) settings[item.GetKey()] = item.GetValue();
+  }
+  return settings;
+}
+
+// Regression: the book settings wrote the closing mode and then its date,
+// in one sync interval: a power cut could leave the mode on without the
+// date (14 of 64 states), and then nothing was locked. Now the date reaches
+// the disk before the mode: every state a cut can leave has the closing
+// off, or on with its date; whether the book held the two settings before
+// or gets them now.
+TEST_F(SettingsDialogsTest, APowerCutNeverLeavesTheClosingOnWithoutItsDate) {
+  const foundation::CDate until(31, 12, 2024);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the settings stored before" : "the settings new");
+    const std::string path = MakeBook(std::string("strom") + (held ? "1" : "2") + ".tdr");
+    data::COptionCache& options = data::GetOptionCache();
+    if (held) {
+      ASSERT_TRUE(options.SetInt(data::kOptLockMode, 0));
+      ASSERT_TRUE(options.SetUInt(data::kOptLockedUntil, 0));
+    }
+    ASSERT_EQ(options.RecordIdOf(data::kOptLockMode) != 0, held);
+    const BookSettings shown = ReadBookSettings();
+    BookSettings edited = shown;
+    edited.lockMode = 1;
+    edited.lockedUntil = until;
+    edited.adviserMail = "berater@example.org";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> base((std::istreambuf_iterator<char>(in)), {});
+    taldor::test::PowerCutRecorder recorder;
+    data::GetBookStore().SetFileTrace(&recorder);
+    const bool written = WriteBookSettings(edited, &shown);
+    data::GetBookStore().SetFileTrace(nullptr);
+    ASSERT_TRUE(written);
+    const std::string statePath = Home() + "zustand.tdr";
+    int states = 0;
+    int locked = 0;
+    for (size_t cut = 0; cut <= recorder.events.size(); ++cut) {
+      recorder.ForEachState(base, cut, [&](const std::vector<uint8_t>& state) {
+        ++states;
+        std::ofstream(statePath, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(state.data()),
+                   static_cast<std::streamsize>(state.size()));
+        std::map<int32_t, std::string> settings = SettingsOfFile(statePath);
+        if (std::atoi(settings[data::kOptLockMode].c_str()) == 0) return;
+        ++locked;
+        EXPECT_EQ(settings[data::kOptLockedUntil], std::to_string(until.GetPacked()))
+            << "the mode on without its date, cut " << cut;
+      });
+    }
+    EXPECT_GT(locked, 0);
+    EXPECT_GT(states, locked) << "states before the mode too";
+  }
+}
+
+// Regression: on a book that holds a closing mode without its date (another
+// program switched it on, or a power cut left it so), the second OK of the
+// dialog after the told conflict, with month closing "bis 31.12.2024",
+// stored no closing and said nothing. Now the dialog writes every setting
+// that differs from what the book holds or tells why not: the date of the
+// same mode moves forward; another mode, or an earlier date than the book
+// holds, stays as the book holds it, told, and the other settings are
+// written.
+TEST_F(SettingsDialogsTest, TheClosingOfTheDialogIsWrittenOrToldWhyNot) {
+  const foundation::CDate until(31, 12, 2024);
+  const struct {
+    const char* what;
+    int mode;  // the closing another program switched on meanwhile
+    foundation::CDate date;
+    foundation::CDate stored;  // the lock date the book holds afterwards
+    const char* told;          // nullptr: nothing told
+  } cases[] = {
+      {"the mode without its date", 1, {}, until, nullptr},
+      {"the mode with an earlier date", 1, foundation::CDate(30, 6, 2024), until, nullptr},
+      {"the mode with a later date", 1, foundation::CDate(31, 12, 2025),
+       foundation::CDate(31, 12, 2025), "31.12.2025"},
+      {"the other mode", 2, {}, {}, "Datevabschluss"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeBook("abschluss" + std::to_string(++n) + ".tdr");
+    BookSettings shown = ReadBookSettings();
+    BookSettings edited = shown;
+    edited.lockMode = 1;
+    edited.lockedUntil = until;
+    edited.adviserMail = "berater@example.org";
+    // Another program switches its closing on while the dialog is open.
+    TheyStoreSetting(path, data::kOptLockedUntil,
+                     std::to_string(c.date.IsEmpty() ? 0u : c.date.GetPacked()));
+    TheyStoreSetting(path, data::kOptLockMode, std::to_string(c.mode));
+    ui::ScriptedAnswers answers;
+    answers.AnswerMessage(ui::kIdOk, "Einstellungen nicht gespeichert");
+    if (c.told) answers.AnswerMessage(ui::kIdOk, "Festschreiben nicht geändert");
+    EXPECT_FALSE(StoreBookSettings(shown, edited)) << "the conflict is told first";
+    EXPECT_TRUE(StoreBookSettings(shown, edited)) << "another OK";
+    ExpectNoProblems(answers);
+    if (c.told) {
+      ASSERT_EQ(answers.Shown().size(), 2u);
+      EXPECT_NE(answers.Shown()[1].text.find(c.told), std::string::npos)
+          << answers.Shown()[1].text;
+    }
+    data::COptionCache book;
+    book.Load();
+    EXPECT_EQ(book.GetInt(data::kOptLockMode, 0), c.mode);
+    EXPECT_EQ(book.GetLockedUntilDate(), c.stored);
+    EXPECT_EQ(book.GetMailRecipient(), "berater@example.org") << "the other settings written";
+  }
 }
 
 TEST(BookSettingsRules, ProposedLockDateIsTheEndOfThePreviousMonth) {

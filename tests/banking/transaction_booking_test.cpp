@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -88,6 +89,18 @@ class BankBooking : public data::test::BookStoreTest {
       if (booking.m_bankItemId == itemId) out.push_back(booking);
     }
     return out;
+  }
+  // Stores finance accounts "Konto <number>" of `numbers` and reads the
+  // chart.
+  static void ChartOfFinanceAccounts(std::initializer_list<int32_t> numbers) {
+    for (const int32_t number : numbers) {
+      data::CKonto account;
+      account.m_number = number;
+      account.m_name = "Konto " + std::to_string(number);
+      account.m_kind = data::kKindFinance;
+      ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    }
+    data::GetAccountCache().Load();
   }
   void AddAccount(int32_t number, int32_t vatRate, int32_t euVat = 0, int32_t euChoice = 0) {
     data::CKonto account;
@@ -569,6 +582,35 @@ TEST_F(BankBooking, CollectiveBookingWithOneSetOfAccounts) {
   EXPECT_TRUE(BookingsOf(d).empty());
   ShowCollectiveBookingMessage(count);
   EXPECT_TRUE(messages_.messages.empty());
+}
+
+// Regression: a collective booking held the lock's settings alone from its
+// first read to its last sync: on a slow disk another program's save of an
+// unrelated booking waited past the five seconds and was refused. Now it
+// holds them shared: at every sync it makes while it holds them, the other
+// program saves at once, and the transactions are booked.
+TEST_F(BankBooking, AnotherProgramSavesDuringTheSyncsOfACollectiveBooking) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(Store(NewItem(-1000 - i)));
+  const data::CBuchung theirs = taldor::test::TheirBookingOf2031(1300, 4999);
+  // The other program has written since this one's last sync.
+  ASSERT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs, false));
+  CollectiveBookingChoice choice;
+  choice.amountAccount = 4210;
+  BankBookingCount count;
+  int saved = 0;
+  {
+    taldor::test::SavesAtHeldSyncs other(path_, theirs);
+    count = BookTransactionsCollectively(bank_, ids, choice);
+    EXPECT_GT(other.saves, 0) << "syncs while the booking holds the settings";
+    EXPECT_EQ(other.stored, other.saves) << "each stored at once";
+    saved = other.stored;
+  }
+  EXPECT_EQ(count.processed, 3);
+  int stored = 0;
+  data::CBuchung booking;
+  while (booking.ReadNext()) stored += booking.m_financeAccount == 1300 ? 1 : 0;
+  EXPECT_EQ(stored, 1 + saved);
 }
 
 TEST_F(BankBooking, CollectiveBookingTexts) {
@@ -1612,14 +1654,7 @@ TEST_F(BankBooking, RecognisedBookingMessages) {
 TEST_F(BankBooking, ABankAccountIsSavedOnlyOnABookingAccountOfItsOwn) {
   constexpr int32_t kSavings = 1210;
   constexpr int32_t kOther = 1220;
-  for (const int32_t number : {1200, kSavings, kOther}) {
-    data::CKonto account;
-    account.m_number = number;
-    account.m_name = "Konto " + std::to_string(number);
-    account.m_kind = data::kKindFinance;
-    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
-  }
-  data::GetAccountCache().Load();
+  ChartOfFinanceAccounts({1200, kSavings, kOther});
   enum Meanwhile { kNothing, kTheirsOnIt, kDeleted, kRenamed };
   const struct {
     const char* what;
@@ -1778,6 +1813,130 @@ TEST_F(BankBooking, ABankAccountIsSavedOnlyOnAFinanceAccountOtherThanTheCashAcco
     if (found) {
       now.SetInUse(false);
       ASSERT_TRUE(data::GetBookStore().UpdateRecord(now));
+    }
+  }
+}
+
+// Regression: a bank account's save refused for import settings both
+// programs changed named "Importeinstellungen" without what the bank
+// account holds now. It names each part both changed with its stored
+// value, and not a part only the other program changed.
+TEST_F(BankBooking, AConflictOfTheImportSettingsNamesWhatTheBookHolds) {
+  const struct {
+    const char* what;
+    std::function<void(CCsvImportSettings&)> theirs, ours;
+    const char* told;
+    const char* notTold;  // nullptr: none
+  } cases[] = {
+      {"the separator", [](CCsvImportSettings& s) { s.m_separator = ","; },
+       [](CCsvImportSettings& s) { s.m_separator = "|"; },
+       "Importeinstellungen: Trennzeichen: ','", nullptr},
+      {"a tab as separator", [](CCsvImportSettings& s) { s.m_separator = "\t"; },
+       [](CCsvImportSettings& s) { s.m_separator = "|"; }, "Trennzeichen: Tabulator", nullptr},
+      {"the first line, and their columns",
+       [](CCsvImportSettings& s) {
+         s.m_firstDataLine = 3;
+         s.m_columnCount = 9;
+       },
+       [](CCsvImportSettings& s) { s.m_firstDataLine = 2; }, "Daten ab Zeile: 3", "Spalten"},
+      {"the account number",
+       [](CCsvImportSettings& s) { s.m_accountNumber = "DE89370400440532013000"; },
+       [](CCsvImportSettings& s) { s.m_accountNumber = "DE12500105170648489890"; },
+       "Kontonummer: 'DE89370400440532013000'", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account;
+    account.m_name = "Umsatzdatei";
+    account.m_csv.m_separator = ";";
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
+    {
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      c.theirs(theirs.m_csv);
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    c.ours(account.m_csv);
+    messages_.messages.clear();
+    EXPECT_FALSE(StoreBankAccountOnItsBookingAccount(account, seen));
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    const std::string told = messages_.messages[0].first;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    if (c.notTold) EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+  }
+}
+
+// Regression: a bank account's save told its refusals (29106, 33251, 33290)
+// while it held the cash account setting and the booking account: another
+// program's save of an unrelated booking waited while the user read and
+// was refused after five seconds. Now a refusal is shown once the holds are
+// let go: the other program saves at once.
+TEST_F(BankBooking, AnotherProgramSavesWhileARefusalOfABankAccountSaveIsOpen) {
+  ChartOfFinanceAccounts({1200, 1210});
+  enum Meanwhile { kTheirsOnIt, kMadeExpense, kRenamed };
+  const struct {
+    const char* what;
+    Meanwhile meanwhile;
+    const char* told;
+  } cases[] = {
+      {"another bank account put on it", kTheirsOnIt, "'Festgeld'"},
+      {"made an expense account", kMadeExpense, "kein Finanzkonto"},
+      {"renamed by both", kRenamed, "Bezeichnung: 'Anlage'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBankingKonto account;
+    account.m_name = "Tagesgeldkonto";
+    account.m_bookingAccount = 1200;
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    const CBankingKonto seen = account;
+    account.m_name = "Tagesgeld";
+    account.m_bookingAccount = 1210;
+    std::vector<int32_t> added = {account.GetRecordId()};
+    data::CVarBase other;
+    other.SetFileName(path_);
+    if (c.meanwhile == kTheirsOnIt) {
+      CBankingKonto theirs;
+      theirs.m_name = "Festgeld";
+      theirs.m_bookingAccount = 1210;
+      ASSERT_TRUE(other.InsertRecord(theirs));
+      added.push_back(theirs.GetRecordId());
+    } else if (c.meanwhile == kMadeExpense) {
+      data::CKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, data::GetAccountCache().GetByNumber(1210).recordId));
+      theirs.m_kind = data::kKindExpense;
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    } else {
+      CBankingKonto theirs;
+      ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+      theirs.m_name = "Anlage";
+      ASSERT_TRUE(other.UpdateRecord(theirs));
+    }
+    int saved = 0;
+    messages_.onMessage =
+        taldor::test::TheySaveWhileTold(path_, taldor::test::TheirBookingOf2031(1200, 4400), saved);
+    messages_.messages.clear();
+    EXPECT_FALSE(StoreBankAccountOnItsBookingAccount(account, seen));
+    messages_.onMessage = nullptr;
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_NE(messages_.messages[0].first.find(c.told), std::string::npos)
+        << messages_.messages[0].first;
+    EXPECT_EQ(saved, 1);
+    // The next case starts without these bank accounts, on a finance account.
+    for (int32_t id : added) {
+      CBankingKonto left;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(left, id));
+      left.SetInUse(false);
+      ASSERT_TRUE(data::GetBookStore().UpdateRecord(left));
+    }
+    if (c.meanwhile == kMadeExpense) {
+      data::CKonto back;
+      ASSERT_TRUE(other.LoadRecord(back, data::GetAccountCache().GetByNumber(1210).recordId));
+      back.m_kind = data::kKindFinance;
+      ASSERT_TRUE(other.UpdateRecord(back));
     }
   }
 }

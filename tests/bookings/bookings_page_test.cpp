@@ -366,8 +366,9 @@ TEST_F(BookingsPageTest, AWriteRefusedByAnotherProcessIsShownAndLeavesNoPhantomR
 // Regression: while the booking dialog was open, another program saved the
 // same booking in its place (47,60 for 65,45); OK then stored what was
 // typed over it without a word, and the other program's save was gone. Now
-// OK is refused as a conflict and told once, the dialog stays open with
-// what was typed, and the other program's booking stays.
+// OK is refused as a conflict and told once, naming the amount the other
+// program stored, the dialog stays open with what was typed, and the other
+// program's booking stays.
 TEST_F(BookingsPageTest, AnEditOverAnotherProgramsSaveIsRefusedAndKeepsWhatWasTyped) {
   struct Case {
     const char* page;
@@ -403,7 +404,9 @@ TEST_F(BookingsPageTest, AnEditOverAnotherProgramsSaveIsRefusedAndKeepsWhatWasTy
     EXPECT_EQ(runs, 2) << "the dialog stays open";
     ASSERT_EQ(ui_.messages.size(), 1u) << "told once";
     EXPECT_NE(ui_.messages[0].first.find("nicht gespeichert"), std::string::npos);
-    EXPECT_NE(ui_.messages[0].first.find("anderen Programm"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("anderes Programm"), std::string::npos);
+    EXPECT_NE(ui_.messages[0].first.find("Betrag: -47,60"), std::string::npos)
+        << ui_.messages[0].first;
     EXPECT_EQ(Load(id).m_amount, -4760) << "the other program's save stays";
   }
 }
@@ -668,6 +671,72 @@ TEST_F(BookingsPageTest, PastingIntoAMonthAnotherProgramLockedPastesNothing) {
   EXPECT_EQ(List().GetItemCount(), 1);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].first.find("31.12.2030"), std::string::npos) << ui_.messages[0].first;
+}
+
+// Regression: the page's writes told their refusals while they held the
+// lock's settings: the paste and the opening balance 355, the opening
+// balance 521; another program's save of an unrelated booking waited while
+// the user read and was refused after five seconds. Now a refusal is shown
+// once the holds are let go: the other program saves at once, and the
+// opening-balance dialog stays open with the entry as before.
+TEST_F(BookingsPageTest, AnotherProgramSavesWhileARefusalOfThePageIsOpen) {
+  const auto lock = [] {
+    taldor::test::TheyLockUntil(data::GetBookStore().GetFileName(), Date(31, 12, 2030));
+  };
+  // The opening balance typed, the other program's change while the dialog
+  // is open, and OK; then the dialog is cancelled.
+  const auto openingBalance = [this](const char* typed, const std::function<void()>& meanwhile) {
+    Store(kCash, kRevenue, 500, Date(5, 1, 2024));
+    OpenPage(3);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kOpeningBalanceDialog, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::TypeText(dialog, kIdOpeningBalance, typed);
+      meanwhile();
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      EXPECT_FALSE(dialog.IsEnded()) << "the dialog stays open";
+      return ui::kIdCancel;
+    });
+    Select({0});
+    page_->OnCommand(ui::kCmdEditBookings);
+    ui::ScriptedAnswers::RunPostedCommands();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    const char* told;
+  } roads[] = {
+      {"a paste into a locked month",
+       [this, &lock] {
+         const int32_t a = Store(kCash, kOffice, -100, Date(31, 1, 2024)).GetRecordId();
+         const int32_t b = Store(kCash, kOffice, -200, Date(20, 1, 2024)).GetRecordId();
+         foundation::GetSharedPeriod() = foundation::CPeriod(20240201u, 20240229u);
+         OpenPage(3);
+         lock();
+         foundation::CopiedBookingIds().Add(static_cast<uint32_t>(a));
+         foundation::CopiedBookingIds().Add(static_cast<uint32_t>(b));
+         page_->OnCommand(kCmdPasteBookings);
+       },
+       "31.12.2030"},
+      {"an opening balance locked meanwhile", [&] { openingBalance("200,00", lock); },
+       "31.12.2030"},
+      {"the cash account's negative opening balance",
+       [&] { openingBalance("-200,00", [] {}); }, "Kassensaldo"},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    int saved = 0;
+    ui_.onMessage = taldor::test::TheySaveWhileTold(
+        path_, taldor::test::TheirBookingOf2031(kBank, kOffice), saved);
+    ui_.messages.clear();
+    road.write();
+    ui_.onMessage = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find(road.told), std::string::npos) << ui_.messages[0].first;
+    EXPECT_EQ(saved, 1);
+    page_.reset();
+    TearDown();
+    SetUp();
+  }
 }
 
 // Pasting several numbered copies after a booking numbered near 2147483647

@@ -267,8 +267,11 @@ TEST_F(BookingAccountHoldsTest, OneOperationDecidesEachAccountOnce) {
 // account another number was refused with "gelöscht oder ihm eine andere
 // Nummer gegeben" and no word of where the account is now, though the
 // booking itself had moved there. Now the refusal names the number the
-// account has now, for a new booking and for an edit of a stored one;
-// where that cannot be told for sure, it names none.
+// account has now, for a new booking and for an edit of a stored one that
+// puts it on that account; where that cannot be told for sure, it names
+// none. An edit of a stored booking that left its account writes what the
+// user changed into the booking as the book holds it: on the account's
+// new number.
 TEST_F(BookingAccountHoldsTest, AnAccountRenumberedSinceTheDialogOpenedIsNamedWithItsNewNumber) {
   // Another program's renumbering: the account under 4901 as a record of
   // its own (renamed when `name` is given), its bookings moved, the old
@@ -293,43 +296,58 @@ TEST_F(BookingAccountHoldsTest, AnAccountRenumberedSinceTheDialogOpenedIsNamedWi
       ASSERT_TRUE(other.UpdateRecord(office));
     });
   };
-  // The user changes the amount of the stored booking on 4900 while the
-  // other program renumbers; true when it was stored.
-  auto editStored = [this](CBuchung stored, const std::function<void()>& meanwhile) {
+  // The user changes the amount of the stored booking (and puts it on 4900
+  // when `chosen`) while the other program renumbers; true when it was
+  // stored.
+  auto editStored = [this](CBuchung stored, bool chosen, const std::function<void()>& meanwhile) {
     int runs = 0;
     dialogs_.booking = [&](BookingDialogValues& v) {
       if (++runs > 1) return false;
       v.amount = 2380;
+      if (chosen) v.bookingAccount = kOffice;
       meanwhile();
       return true;
     };
     return EditWithDialog(stored, nullptr, kBank, StoreEditedBooking);
   };
+  enum Road { kNew, kStoredMovedOntoIt, kStoredLeftOnIt };
   const struct {
     const char* what;
-    bool stored;        // an edit of a stored booking, else a new one
+    Road road;
     const char* name;   // the name it is given with the number ("" kept)
-    const char* shown;  // the line that names it
+    const char* shown;  // the line that names it; nullptr: stored
   } cases[] = {
-      {"a new booking", false, "", "4900 Bürobedarf – jetzt unter der Nummer 4901"},
-      {"a stored booking", true, "", "4900 Bürobedarf – jetzt unter der Nummer 4901"},
-      {"a new booking, the account renamed with it", false, "Büro", "4900 Bürobedarf<br>"},
-      {"a stored booking, the account renamed with it", true, "Büro", "4900 Bürobedarf<br>"},
+      {"a new booking", kNew, "", "4900 Bürobedarf – jetzt unter der Nummer 4901"},
+      {"a stored booking put on it", kStoredMovedOntoIt, "",
+       "4900 Bürobedarf – jetzt unter der Nummer 4901"},
+      {"a new booking, the account renamed with it", kNew, "Büro", "4900 Bürobedarf<br>"},
+      {"a stored booking put on it, the account renamed with it", kStoredMovedOntoIt, "Büro",
+       "4900 Bürobedarf<br>"},
+      {"a stored booking left on it", kStoredLeftOnIt, "", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    const CBuchung booking = Store(kBank, kOffice, -100, Date(1, 6, 2024));
-    const bool stored = c.stored ? editStored(booking, [&] { renumber(c.name); })
-                                 : EnterBooking(kOffice, [&] { renumber(c.name); });
-    EXPECT_FALSE(stored);
+    const int32_t account = c.road == kStoredMovedOntoIt ? kRevenue : kOffice;
+    const CBuchung booking = Store(kBank, account, -100, Date(1, 6, 2024));
+    const bool stored = c.road == kNew
+                            ? EnterBooking(kOffice, [&] { renumber(c.name); })
+                            : editStored(booking, c.road == kStoredMovedOntoIt,
+                                         [&] { renumber(c.name); });
+    EXPECT_EQ(stored, c.shown == nullptr);
     EXPECT_TRUE(BookingsWith("Papier").empty());
-    EXPECT_EQ(Load(booking.GetRecordId()).m_bookingAccount, 4901) << "the other program's move";
-    EXPECT_EQ(Load(booking.GetRecordId()).m_amount, -100);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_TRUE(Told(c.shown)) << ui_.messages[0].first;
-    if (*c.name != '\0') EXPECT_FALSE(Told("jetzt unter")) << ui_.messages[0].first;
-    EXPECT_GE(GetAccountCache().FindByNumber(4901), 0) << "the chart was read anew";
+    const CBuchung now = Load(booking.GetRecordId());
+    EXPECT_EQ(now.m_bookingAccount, account == kOffice ? 4901 : account)
+        << "where the other program's move left it";
+    EXPECT_EQ(now.m_amount, stored ? -2380 : -100);
+    if (c.shown == nullptr) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].first;
+    } else {
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_TRUE(Told(c.shown)) << ui_.messages[0].first;
+      if (*c.name != '\0') EXPECT_FALSE(Told("jetzt unter")) << ui_.messages[0].first;
+      EXPECT_GE(GetAccountCache().FindByNumber(4901), 0) << "the chart was read anew";
+    }
     TearDown();
     ui_.messages.clear();
     dialogs_.bookingDialogRuns = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/block_layout.h"
 #include "data/booking_documents.h"
@@ -145,9 +146,11 @@ TEST_F(BookingLockTest, SeveralIdsCheckTheEarliestDates) {
 // locked, whatever kept it from being read, and the write went on without
 // the lock as the book holds it. Now only a booking another program deleted
 // passes (the write that follows names it deleted); one that could not be
-// read is refused and the user is told why.
+// read is refused and the user is told why, and so is one whose lock (a
+// setting another program holds past the wait, outside any hold of this
+// program) could not be read.
 TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
-  enum class Meanwhile { kNothing, kDeleted, kHeld };
+  enum class Meanwhile { kNothing, kDeleted, kHeld, kLockHeld };
   const struct {
     const char* what;
     foundation::CDate date;
@@ -161,6 +164,8 @@ TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
       {"deleted, of a locked date", Date(10, 1, 2024), Meanwhile::kDeleted, false, nullptr},
       {"held by another program past the wait", Date(10, 6, 2024), Meanwhile::kHeld, true,
        "von einem anderen Programm gesperrt"},
+      {"its lock held by another program past the wait", Date(10, 6, 2024),
+       Meanwhile::kLockHeld, true, "von einem anderen Programm gesperrt"},
   };
   SetLocks(1, Date(31, 1, 2024), 0, 0);
   for (const auto& c : cases) {
@@ -173,6 +178,12 @@ TEST_F(BookingLockTest, OneBookingIsDecidedAsTheBookHoldsIt) {
     } else if (c.meanwhile == Meanwhile::kHeld) {
       held.emplace(path_, static_cast<off_t>(kBlockSize * booking.GetFirstBlock()),
                    static_cast<off_t>(kBlockSize * booking.GetBlockCount()));
+      ASSERT_TRUE(held->Locked());
+    } else if (c.meanwhile == Meanwhile::kLockHeld) {
+      COptionItem mode;
+      ASSERT_TRUE(GetBookStore().LoadRecord(mode, GetOptionCache().RecordIdOf(kOptLockMode)));
+      held.emplace(path_, static_cast<off_t>(kBlockSize * mode.GetFirstBlock()),
+                   static_cast<off_t>(kBlockSize * mode.GetBlockCount()));
       ASSERT_TRUE(held->Locked());
     }
     ui_.messages.clear();
@@ -361,6 +372,83 @@ TEST_F(BookingLockTest, EveryWriteTheLockForbidsReadsTheLockAnotherProgramSwitch
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Load(janNext.GetRecordId()).m_documentNumber, 6);
     EXPECT_EQ(dialogs_.bookingDialogRuns, road.dialogRuns);
+  }
+}
+
+// Regression: a write refused for the closing lock told it (355) while it
+// held the lock's settings: another program's save of an unrelated booking
+// waited while the user read and was refused after five seconds. Now what a
+// write tells is shown once it has let go of every hold, and a question is
+// asked before its hold: while a message or question of this program is
+// open, the other program saves at once.
+TEST_F(BookingLockTest, AnotherProgramSavesWhileAMessageOrQuestionOfAWriteIsOpen) {
+  const struct {
+    const char* what;
+    std::function<void(CBuchung& jan, CBuchung& janNext)> write;
+    int openBoxes;  // the messages and questions the other program saves during
+  } roads[] = {
+      {"the booking dialog's save",
+       [this](CBuchung& jan, CBuchung&) {
+         int runs = 0;
+         dialogs_.booking = [&runs](BookingDialogValues& values) {
+           values.amount = 200;
+           return ++runs == 1;
+         };
+         EXPECT_FALSE(EditWithDialog(jan, nullptr, 0, StoreEditedBooking));
+       },
+       1},
+      {"a save of the booking", [](CBuchung& jan, CBuchung&) { EXPECT_FALSE(StoreEditedBooking(jan)); },
+       1},
+      {"a multi-edit",
+       [this](CBuchung& jan, CBuchung& janNext) {
+         dialogs_.multiApply = [](CBuchung& booking) {
+           booking.m_text = "Geändert";
+           return true;
+         };
+         EXPECT_FALSE(EditSeveralBookings({static_cast<uint32_t>(jan.GetRecordId()),
+                                           static_cast<uint32_t>(janNext.GetRecordId())},
+                                          nullptr));
+       },
+       1},
+      {"a delete", [](CBuchung& jan, CBuchung&) { EXPECT_EQ(Delete(jan), 0); }, 1},
+      {"the later numbers raised",
+       [](CBuchung& jan, CBuchung&) { EXPECT_EQ(IncrementLaterDocumentNumbers(jan.GetRecordId()), 0); },
+       1},
+      // Locked while the question is open: the question comes before the
+      // hold, the refusal after it.
+      {"a delete after its question",
+       [](CBuchung& jan, CBuchung&) {
+         EXPECT_TRUE(AskAndDeleteBookings({static_cast<uint32_t>(jan.GetRecordId())}).empty());
+       },
+       2},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    CBuchung jan = Store(kBank, kRevenue, 100, Date(1, 1, 2024), 5);
+    CBuchung janNext = Store(kBank, kRevenue, 100, Date(2, 1, 2024), 6);
+    jan.m_amount = 300;
+    bool locked = false;
+    const auto lock = [this, &locked] {
+      if (!std::exchange(locked, true)) taldor::test::TheyLockUntil(path_, Date(31, 12, 2030));
+    };
+    if (road.openBoxes == 1) lock();
+    int saved = 0;
+    const auto theySave = taldor::test::TheySaveWhileTold(
+        path_, taldor::test::TheirBookingOf2031(kCash, kOffice), saved);
+    ui_.onMessage = [&](const std::string& text) {
+      theySave(text);
+      lock();
+    };
+    ui_.messages.clear();
+    road.write(jan, janNext);
+    ui_.onMessage = nullptr;
+    EXPECT_EQ(LockMessages(), 1u);
+    EXPECT_EQ(saved, road.openBoxes);
+    int stored = 0;
+    CBuchung booking;
+    while (booking.ReadNext()) stored += booking.m_amount == -700 ? 1 : 0;
+    EXPECT_EQ(stored, saved) << "each of the other program's bookings";
   }
 }
 

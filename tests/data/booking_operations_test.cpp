@@ -673,5 +673,103 @@ TEST_F(BookingOperationsTest, AnEditedBookingAnotherProgramDeletedIsToldAsDelete
   }
 }
 
+// Regression: the booking dialog, once another program had saved the
+// booking while it was open, refused every OK with 29971 ("öffnen Sie das
+// Buch neu und wiederholen Sie die Änderung"): the user had to cancel and
+// lost the entry. Now what the user changed is written into the booking as
+// the book holds it: another program's change of other fields stays; a
+// field both changed is named with what the book holds now, the dialog
+// stays open with the entry, and another OK writes it over what was told;
+// a change made again after that is told again.
+TEST_F(BookingOperationsTest, TheBookingDialogTellsAFieldBothChangedAndAnotherOkWritesIt) {
+  // What the other program changes in the booking before each OK (none:
+  // nothing).
+  using Change = std::function<void(CBuchung&)>;
+  const Change theirText = [](CBuchung& b) { b.m_text = "ihr Text"; };
+  const Change theirAmount = [](CBuchung& b) { b.m_amount = 300; };
+  const Change theirAmountAgain = [](CBuchung& b) { b.m_amount = 400; };
+  const Change ourAmount = [](CBuchung& b) { b.m_amount = 200; };
+  const struct {
+    const char* what;
+    std::vector<Change> theirs;  // before the first OK, the second, ...
+    std::vector<const char*> told;  // the value named at each OK that is refused
+    int oks;                        // the OKs until it is stored
+    const char* text;               // stored then
+  } cases[] = {
+      {"their text, our amount", {theirText}, {}, 1, "ihr Text"},
+      {"both typed the same amount", {ourAmount}, {}, 1, "Buchung"},
+      {"both the amount, and their text", {[&](CBuchung& b) {
+                                             theirText(b);
+                                             theirAmount(b);
+                                           }},
+       {"Betrag: 3,00"}, 2, "ihr Text"},
+      {"the amount again after it was told", {theirAmount, theirAmountAgain},
+       {"Betrag: 3,00", "Betrag: 4,00"}, 3, "Buchung"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CBuchung booking = Store(kBank, kRevenue, 100, Date(3, 2, 2024));
+    const int32_t id = booking.GetRecordId();
+    int oks = 0;
+    dialogs_.booking = [&](BookingDialogValues& values) {
+      if (oks == c.oks) return false;
+      if (static_cast<size_t>(oks) < c.theirs.size()) {
+        CVarBase other;
+        other.SetFileName(path_);
+        CBuchung theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, id));
+        c.theirs[static_cast<size_t>(oks)](theirs);
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+      }
+      ++oks;
+      values.amount = 200;
+      return true;
+    };
+    ui_.messages.clear();
+    EXPECT_TRUE(EditWithDialog(booking, nullptr, 0, StoreEditedBooking));
+    EXPECT_EQ(oks, c.oks) << "the dialog stays open until it is stored";
+    ASSERT_EQ(ui_.messages.size(), c.told.size());
+    for (size_t i = 0; i < c.told.size(); ++i) {
+      const std::string& told = ui_.messages[i].first;
+      EXPECT_NE(told.find("Buchung nicht gespeichert"), std::string::npos) << told;
+      EXPECT_NE(told.find(c.told[i]), std::string::npos) << told;
+      EXPECT_EQ(told.find("Text: '"), std::string::npos) << "only fields both changed: " << told;
+    }
+    const CBuchung now = Load(id);
+    EXPECT_EQ(now.m_amount, 200) << "the user's entry";
+    EXPECT_EQ(now.m_text, c.text) << "the other program's change of another field";
+    EXPECT_EQ(booking.m_amount, 200);
+  }
+}
+
+// The edit that follows a marking changed on the booking card writes the
+// marking as the user's change, beside the dialog's, into the booking as
+// the book holds it: another program's change of its text meanwhile stays.
+TEST_F(BookingOperationsTest, TheEditAfterTheCardWritesTheCardsMarkingToo) {
+  CBuchung booking = Store(kBank, kRevenue, 100, Date(3, 2, 2024));
+  const int32_t id = booking.GetRecordId();
+  dialogs_.cardMarking = kMarkingYellow;
+  dialogs_.cardEdit = true;
+  int oks = 0;
+  dialogs_.booking = [&](BookingDialogValues& values) {
+    if (oks++ > 0) return false;
+    CVarBase other;
+    other.SetFileName(path_);
+    CBuchung theirs;
+    EXPECT_TRUE(other.LoadRecord(theirs, id));
+    theirs.m_text = "ihr Text";
+    EXPECT_TRUE(other.UpdateRecord(theirs));
+    values.amount = 200;
+    return true;
+  };
+  EXPECT_TRUE(ShowWithDialog(booking, nullptr, 0, StoreEditedBooking));
+  const CBuchung now = Load(id);
+  EXPECT_EQ(now.m_marking, kMarkingYellow) << "the card's marking";
+  EXPECT_EQ(now.m_amount, 200);
+  EXPECT_EQ(now.m_text, "ihr Text");
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].first;
+}
+
 }  // namespace
 }  // namespace data::test

@@ -5,7 +5,11 @@
 // of paths (then with `fileDialogAnswer`; "" cancels), answers choices from
 // a list from a queue of indices (then with `choiceAnswer`), and records
 // every message, file error, file dialog, choice, clipboard text and desktop
-// hand-over.
+// hand-over. A question asked while records of the book are held for other
+// programs (foundation::TellingLater) fails the running test: they would
+// wait while the user reads.
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -30,6 +34,7 @@ class FakeUserInterface : public foundation::IUserInterface {
   FakeUserInterface& operator=(const FakeUserInterface&) = delete;
 
   int ShowMessage(const std::string& text, unsigned flags) override {
+    ExpectNothingHeld(text);
     messages.emplace_back(text, flags);
     if (onMessage) onMessage(text);
     if (answers.empty()) return answer;
@@ -41,6 +46,7 @@ class FakeUserInterface : public foundation::IUserInterface {
     fileErrors.emplace_back(path, errorNumber);
   }
   bool ShowFileDialog(foundation::FileDialogRequest& request) override {
+    ExpectNothingHeld(request.path);
     fileDialogs.push_back(request);
     std::string chosen = fileDialogAnswer;
     if (!fileDialogAnswers.empty()) {
@@ -52,6 +58,7 @@ class FakeUserInterface : public foundation::IUserInterface {
     return true;
   }
   int ChooseFromList(const std::string& text, const std::vector<std::string>& entries) override {
+    ExpectNothingHeld(text);
     choices.emplace_back(text, entries);
     if (choiceAnswers.empty()) return choiceAnswer;
     const int next = choiceAnswers.front();
@@ -110,6 +117,10 @@ class FakeUserInterface : public foundation::IUserInterface {
   std::vector<std::string> opened;
 
  private:
+  static void ExpectNothingHeld(const std::string& asked) {
+    EXPECT_FALSE(foundation::TellingLater()) << "asked while records are held: " << asked;
+  }
+
   foundation::IUserInterface* previous_;
 };
 

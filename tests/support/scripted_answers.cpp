@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "foundation/user_interface.h"
 #include "ui/framework/message_box.h"
 #include "ui/framework/template_controls.h"
 
@@ -27,6 +28,13 @@ ScriptedAnswers& ScriptedAnswers::AnswerMessage(int result, const std::string& t
 ScriptedAnswers& ScriptedAnswers::AnswerMessageAfterItsLoop(int result, int loopMs,
                                                             const std::string& textPart) {
   script_.push_back({Step::kMessage, result, textPart, 0, nullptr, loopMs});
+  return *this;
+}
+
+ScriptedAnswers& ScriptedAnswers::AnswerMessageWhileOpen(int result,
+                                                         const std::function<void()>& whileOpen,
+                                                         const std::string& textPart) {
+  script_.push_back({Step::kMessage, result, textPart, 0, nullptr, 0, whileOpen});
   return *this;
 }
 
@@ -109,12 +117,18 @@ void ScriptedAnswers::TypeText(CNewDialog& dialog, int id, const std::string& te
   }
 }
 
+void ScriptedAnswers::NoteIfRecordsHeld(const std::string& what) {
+  // Records held for other programs while the user reads keep them waiting.
+  if (foundation::TellingLater()) problems_.push_back(what + " shown while records are held");
+}
+
 void ScriptedAnswers::RunPostedCommands() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
 }
 
 bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
+  NoteIfRecordsHeld("dialog " + std::to_string(dialog.TemplateId()));
   ShownModal shown;
   auto* box = dynamic_cast<CUniBoxDlg*>(&dialog);
   shown.kind = box ? ShownModal::Kind::kMessageBox : ShownModal::Kind::kDialog;
@@ -156,6 +170,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
   if (box && !driven) {
     switch (step.step) {
       case Step::kMessage: {
+        if (step.whileOpen) step.whileOpen();
         int id = 0;
         for (int i = 0; i < 3 && id == 0; ++i) {
           const int buttonId = i == 0 ? kIdButton1 : i == 1 ? kIdButton2 : kIdButton3;
@@ -208,6 +223,7 @@ bool ScriptedAnswers::AnswerDialog(CNewDialog& dialog, int& result) {
 }
 
 bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int& chosen) {
+  NoteIfRecordsHeld("a menu");
   ShownModal shown;
   shown.kind = ShownModal::Kind::kMenu;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -239,6 +255,7 @@ bool ScriptedAnswers::AnswerMenu(const std::vector<MenuEntryShown>& entries, int
 }
 
 bool ScriptedAnswers::AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) {
+  NoteIfRecordsHeld("a file dialog");
   ShownModal shown;
   shown.kind = ShownModal::Kind::kFileDialog;
   shown.text = request.filter;

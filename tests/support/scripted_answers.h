@@ -53,6 +53,11 @@ class ScriptedAnswers : public IModalAnswerer {
   // answered as AnswerMessage answers it.
   ScriptedAnswers& AnswerMessageAfterItsLoop(int result, int loopMs,
                                              const std::string& textPart = {});
+  // The next message box: `whileOpen` runs while it is shown (another
+  // program's work while the user reads), then it is answered as
+  // AnswerMessage answers it.
+  ScriptedAnswers& AnswerMessageWhileOpen(int result, const std::function<void()>& whileOpen,
+                                          const std::string& textPart = {});
   // The next message box is answered with the Escape key.
   ScriptedAnswers& EscapeMessage(const std::string& textPart = {});
   // The next message box is left to its countdown, second by second.
@@ -93,6 +98,10 @@ class ScriptedAnswers : public IModalAnswerer {
   bool AnswerFileDialog(foundation::FileDialogRequest& request, bool& accepted) override;
 
  private:
+  // Notes a problem when `what` is shown while records of the book are held
+  // (foundation::TellingLater).
+  void NoteIfRecordsHeld(const std::string& what);
+
   enum class Step { kMessage, kEscape, kCountdown, kDialog, kMenu, kFile };
   struct Expectation {
     Step step;
@@ -101,6 +110,7 @@ class ScriptedAnswers : public IModalAnswerer {
     unsigned templateId = 0;
     Driver driver;
     int loopMs = 0;  // kMessage: how long the box's own loop runs first
+    std::function<void()> whileOpen = {};  // kMessage: runs while the box is shown
   };
 
   IModalAnswerer* previous_;

@@ -532,6 +532,34 @@ TEST_F(AccountRulesTest, AHoldAfterTheAccountsWereReadDeletesNoAccount) {
   EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage));
 }
 
+// Held by no test before: a replacement in the bookings whose walk over the
+// bookings is cut (another program takes its hold of a booking past the
+// walk's first window just as the replacement holds its target account,
+// after the accounts were read) changes no booking, also not those the walk
+// had read, and the user is told that the book could not be read.
+TEST_F(AccountRulesTest, AReplacementWhoseWalkOverTheBookingsWasCutChangesNoBooking) {
+  const data::CBuchung early = Store(kCash, kOffice, -100, Date(1, 2, 2024));
+  ASSERT_TRUE(taldor::test::PadPastFirstWalkWindow());
+  const data::CBuchung held = Store(kBank, kOffice, -200, Date(2, 2, 2024));
+  static const data::CBuchung* heldBooking = nullptr;
+  static int32_t targetId = 0;
+  static std::optional<taldor::test::RecordHold> hold;
+  heldBooking = &held;
+  targetId = LoadAccount(kRevenue).GetRecordId();
+  data::CVarBase::SetBeforeHoldForTest([](int32_t id) {
+    if (id == targetId && !hold) hold.emplace(*heldBooking);
+  });
+  EXPECT_EQ(ReplaceAccountInBookings(kOffice, kRevenue), -1);
+  data::CVarBase::SetBeforeHoldForTest(nullptr);
+  const bool heldMeanwhile = hold && hold->Locked();
+  hold.reset();
+  EXPECT_TRUE(heldMeanwhile);
+  EXPECT_EQ(Load(early.GetRecordId()).m_bookingAccount, kOffice) << "read by the walk";
+  EXPECT_EQ(Load(held.GetRecordId()).m_bookingAccount, kOffice);
+  ASSERT_EQ(ui_.MessageTexts().size(), 1u);
+  EXPECT_TRUE(ui_.Showed(data::kBookHeldWalkMessage)) << ui_.MessageTexts().front();
+}
+
 // Regression: renumbering an account in the bookings, and deleting one with
 // a replacement, rewrote each booking from the copy their walk had read; a
 // booking another program saved meanwhile was refused as a conflict and
@@ -1493,7 +1521,12 @@ TEST_F(AccountRulesTest, AnotherOkWritesOnlyThePartsBothChangedOfAFieldItWasTold
   data::CKonto seenNext;
   EXPECT_FALSE(SaveEditedAccount(seen, edited, false, &seenNext));
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_NE(ui_.MessageTexts().front().find("Exportoptionen"), std::string::npos);
+  // Regression: 33184 named "Exportoptionen" without what the account holds
+  // now. It names the parts both changed with their stored values, and not
+  // the part only the other program changed.
+  const std::string told = ui_.MessageTexts().front();
+  EXPECT_NE(told.find("Exportoptionen: Neue Kontonummer: 1299"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Buchungen zusammenfassen"), std::string::npos) << told;
   ui_.messages.clear();
   ASSERT_TRUE(SaveEditedAccount(seenNext, edited, false));
   const data::CKonto last = LoadAccount(kBank);
@@ -2322,6 +2355,107 @@ TEST_F(AccountRulesTest, AnOpeningBalanceChangedInTheAccountDialogKeepsToItsRule
     }
     TearDown();
     SetUp();
+  }
+}
+
+// Regression: the account dialog's save told its refusals (33184, 521, 355,
+// the cash account's kind) while it held the cash account setting and the
+// account: another program's save of an unrelated booking waited while the
+// user read and was refused after five seconds. Now a refusal is shown once
+// the holds are let go: the other program saves at once.
+TEST_F(AccountRulesTest, AnotherProgramSavesWhileARefusalOfAnAccountSaveIsOpen) {
+  const struct {
+    const char* what;
+    int32_t number;
+    std::function<void(data::CKonto&)> ours;
+    std::function<void(const std::string& path)> meanwhile;
+    const char* told;
+  } cases[] = {
+      {"a field both changed", kBank, [](data::CKonto& a) { a.m_name = "Hausbank"; },
+       [](const std::string& path) {
+         OtherProgram(path).Change(kBank, [](data::CKonto& a) { a.m_name = "Girokonto"; });
+       },
+       "Girokonto"},
+      {"the cash account's negative balance", kCash,
+       [](data::CKonto& a) { a.m_openingBalance = -500; }, [](const std::string&) {},
+       "Kassensaldo"},
+      {"a balance of a day locked meanwhile", kBank,
+       [](data::CKonto& a) { a.m_openingBalance = 500; },
+       [](const std::string& path) { taldor::test::TheyLockUntil(path, Date(31, 12, 2030)); },
+       "31.12.2030"},
+      {"the cash account made an expense account", kCash,
+       [](data::CKonto& a) { a.m_kind = data::kKindExpense; }, [](const std::string&) {},
+       "Kassenkonto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const data::CKonto seen = LoadAccount(c.number);
+    data::CKonto edited = seen;
+    c.ours(edited);
+    c.meanwhile(path_);
+    int saved = 0;
+    ui_.onMessage = taldor::test::TheySaveWhileTold(
+        path_, taldor::test::TheirBookingOf2031(kCash, kOffice), saved);
+    ui_.messages.clear();
+    EXPECT_FALSE(SaveEditedAccount(seen, edited, false));
+    ui_.onMessage = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find(c.told), std::string::npos) << ui_.messages[0].first;
+    EXPECT_EQ(saved, 1);
+  }
+}
+
+// Regression: a renumbering, a delete of accounts and a replacement in the
+// bookings held the cash account and the lock's settings alone from their
+// first read to their last sync: on a slow disk (a sync of 1.5 s) a
+// renumbering of 20,000 bookings kept another program's save of an
+// unrelated booking waiting past the five seconds, and it was refused. Now
+// writes that only decide from those settings hold them shared: at every
+// sync such a change makes while it holds them, the other program saves at
+// once; and the change is done.
+TEST_F(AccountRulesTest, AnotherProgramSavesDuringTheSyncsOfALongChange) {
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } roads[] = {
+      {"a replacement in the bookings",
+       [] { return ReplaceAccountInBookings(kOffice, kRevenue) == 3; }},
+      {"a delete with a replacement",
+       [] {
+         const std::vector<AccountToDelete> accounts = {
+             {LoadAccount(kOffice).GetRecordId(), kOffice, kRevenue, true}};
+         return DeleteAccounts(accounts).size() == 1;
+       }},
+      {"a new number carried into the bookings",
+       [] {
+         const data::CKonto seen = LoadAccount(kOffice);
+         data::CKonto edited = seen;
+         edited.m_number = 4910;
+         return SaveEditedAccount(seen, edited, true).has_value();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    for (int day = 1; day <= 3; ++day) Store(kCash, kOffice, -100, Date(day, 3, 2024));
+    const data::CBuchung theirs = taldor::test::TheirBookingOf2031(kBank, data::test::kEuRevenue);
+    // The other program has written since this one's last sync: a rewrite
+    // in place syncs first.
+    ASSERT_TRUE(taldor::test::TheySaveABookingAtOnce(path_, theirs, false));
+    int changed = 0;
+    {
+      taldor::test::SavesAtHeldSyncs other(path_, theirs);
+      EXPECT_TRUE(road.change());
+      EXPECT_GT(other.saves, 0) << "syncs while the change holds the settings";
+      EXPECT_EQ(other.stored, other.saves) << "each stored at once";
+      changed = other.stored;
+    }
+    int stored = 0;
+    data::CBuchung booking;
+    while (booking.ReadNext()) stored += booking.m_bookingAccount == data::test::kEuRevenue ? 1 : 0;
+    EXPECT_EQ(stored, 1 + changed);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
   }
 }
 
