@@ -881,7 +881,7 @@ TEST_F(AccountSetupTest, AKeyAnEarlierSetUpOfTheEditTookIsNotShownAsStored) {
       {"FinTS PIN", kBankKindFinTs, kFinTsSetupTemplate, kIdFinTsPin, "pin-55555"},
   };
   for (const auto& kind : kinds) {
-    for (const std::string typedFirst : {std::string(kind.typed), std::string()}) {
+    for (const std::string& typedFirst : {std::string(kind.typed), std::string()}) {
       SCOPED_TRACE(std::string(kind.what) +
                    (typedFirst.empty() ? ": nothing typed before" : ": one typed before"));
       CBankingKonto account =
