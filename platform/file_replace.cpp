@@ -452,7 +452,7 @@ bool CopyInto(int sourceFd, ReplacingFile& out, bool ok,
     offset += n;
     ok = WriteAll(out.Descriptor(), buffer, static_cast<size_t>(n));
   }
-  if (ok && written != nullptr) *written = out.Pin();
+  if (ok && written != nullptr) ok = (*written = out.Pin()) != nullptr;
   ok = ok && out.Commit();
   if (!ok && written != nullptr) written->reset();
   return ok;

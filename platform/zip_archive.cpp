@@ -913,7 +913,7 @@ bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName
   }
   // zip_fclose reports a CRC mismatch of the whole entry.
   if (zip_fclose(file) != 0) ok = false;
-  if (ok && made != nullptr) *made = out.Pin();
+  if (ok && made != nullptr) ok = (*made = out.Pin()) != nullptr;
   ok = ok && out.Commit();
   if (!ok && made != nullptr) made->reset();
   if (beginFailure != 0) errno = beginFailure;
