@@ -256,7 +256,9 @@ bool IsTheBookItself(int folderFd, const std::string& name, const std::string& p
                      const std::string& book, BookFileError& error) {
   struct stat target {
   }, source{};
-  if (::fstatat(folderFd, name.c_str(), &target, 0) != 0) return false;
+  // As the file system keeps it now: a share's cache may show the name
+  // as the file that stood there before.
+  if (platform::StatAsStoredAt(folderFd, name, target, true) != 0) return false;
   // The file the book store holds is the open book wherever it lies now,
   // also renamed away from its name.
   if (IsTheHeldBook(target)) {
@@ -314,7 +316,8 @@ bool MayWriteBookTo(const std::string& target) {
   const std::string open = platform::ToSlashes(GetCurrentBookFilePath());
   struct stat existing {};
   if ((!open.empty() && (open == target || SameFile(open, target))) ||
-      (::stat(target.c_str(), &existing) == 0 && IsTheHeldBook(existing))) {
+      (platform::StatAsStoredAt(AT_FDCWD, target, existing, true) == 0 &&
+       IsTheHeldBook(existing))) {
     ShowWarning(kTextTargetIsOpenBook);
     return false;
   }
@@ -641,8 +644,10 @@ std::string UnpackBookFile(const std::string& containerPath) {
     const std::vector<std::string> leftOut = UnpackDocuments(zip, book, documents, left);
     unsigned failure = 0;
     // The book written on a file system that cannot keep a file the
-    // program has open is not kept: told as such.
-    bool notKept = false;
+    // program has open where others may write in its folder is not kept,
+    // and one whose temporary file someone replaced is not renamed in:
+    // told as such.
+    int refused = 0;
     std::shared_ptr<const platform::PinnedFile> written;
     errno = 0;
     if (book < 0) {
@@ -653,7 +658,7 @@ std::string UnpackBookFile(const std::string& containerPath) {
                    &written)) {
       // The book is written under the chosen name whatever its entry is called.
       failure = kTextCannotUnpackBook;
-      notKept = errno == EREMCHG;
+      if (errno == EREMCHG || errno == EAGAIN) refused = errno;
     } else {
       // The book is opened next, and only the file written here, which
       // the note keeps pinned until then.
@@ -662,8 +667,8 @@ std::string UnpackBookFile(const std::string& containerPath) {
     // Said once the progress window is gone: why there is no book, and
     // every document that was not written, whatever became of the book.
     BookFileDialogs().ShowUnpackProgress(entries.size(), entries.size());
-    if (notKept) {
-      ShowBookFileError({target, EREMCHG});
+    if (refused != 0) {
+      ShowBookFileError({target, refused});
     } else if (failure != 0) {
       ShowWarning(failure);
     }
@@ -712,9 +717,12 @@ bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& t
       }
     }
   }
+  // Only a copy that is opened next is pinned: a copy written and not
+  // opened ("Kopie speichern") is never taken as the book, so it is written
+  // also where the file system cannot keep an open file.
   std::shared_ptr<const platform::PinnedFile> written;
   if (!CopySource(sources.BookFolder(), sources.BookName(), book, targetFd, targetFolder,
-                  targetName, true, result, &written)) {
+                  targetName, true, result, copy != nullptr ? &written : nullptr)) {
     return false;
   }
   if (copy != nullptr) *copy = {target, written};

@@ -73,8 +73,10 @@ std::string UnpackBookFile(const std::string& containerPath);
 // descriptors. A target that is the book or the open book is refused, as
 // by PackBookFile, before anything is written. True on success; else
 // `error` tells which file failed. `copy` (when given) gets the identity of
-// the book file written, pinned from the descriptor that wrote it (unknown
-// for a container), for the open that takes only that file (NoteMadeBook).
+// the book file written, pinned at the create of the file that was then
+// written and renamed in (unknown for a container), for the open that takes
+// only that file (NoteMadeBook); without `copy` the file is not pinned,
+// as it is not opened (it is written also where a pin could not be had).
 bool CopyBookFileWithDocuments(const std::string& bookPath, const std::string& targetPath,
                                const std::vector<std::string>& named = {},
                                BookFileError* error = nullptr,

@@ -446,10 +446,21 @@ bool ConvertOldBookFile(std::string& path, bool askFirst) {
 }
 
 void RemoveMadeBook(const CVarBase::BookIdentity& book) {
-  struct stat info {};
+  if (!book.Known()) return;
+  // Removed in the folder it was made in, where that is held: whoever may
+  // rename a folder higher on its path cannot send the removal to another
+  // file of the user's. Only while the name there leads to the very file.
   const std::string path = platform::ToSlashes(book.path);
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !book.Is(info)) return;
-  std::remove(path.c_str());
+  const std::string name = foundation::GetFileNameFromPath(path);
+  int folderFd = book.madeIn != nullptr ? book.madeIn->Descriptor() : -1;
+  int opened = -1;
+  if (folderFd < 0) {
+    const std::string folder = BookFolderOf(path);
+    opened = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folderFd = opened;
+  }
+  if (folderFd >= 0) platform::RemovePinnedFileAt(folderFd, name, *book.file);
+  if (opened >= 0) ::close(opened);
 }
 
 std::string AskSaveBookFileAs(const std::string& defaultPath) {

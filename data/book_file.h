@@ -108,7 +108,8 @@ bool ConvertOldBookFile(std::string& path, bool askFirst);
 
 // Removes the book file `book` names when the file at that name is still
 // that very file (a book this program made and gives up); another file put
-// there meanwhile stays.
+// there meanwhile stays. It is looked at and removed in the folder it was
+// made in (BookIdentity::madeIn), else in the folder its path names.
 void RemoveMadeBook(const CVarBase::BookIdentity& book);
 
 // The save dialog for a book; the chosen path or "".

@@ -189,24 +189,36 @@ bool CanOpenOrCreateFile(const std::string& path) {
     if (fd >= 0) ::close(fd);
     return fd >= 0;
   }
-  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  // Made in its folder, held open, where it is removed again if it is
+  // not kept.
+  const std::string folder = BookFolderOf(file);
+  const std::string name = foundation::GetFileNameFromPath(file);
+  const int folderFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    ::close(folderFd);
+    return false;
+  }
   // The file made is handed on, pinned, to the new book made at its path
   // next: that book is made only in this very file. One that cannot be
   // pinned is removed again; the new book then makes its file itself and
   // tells why it cannot keep it.
-  std::shared_ptr<const platform::PinnedFile> pin = platform::PinnedFile::Of(fd, AT_FDCWD, file);
+  std::shared_ptr<const platform::PinnedFile> pin = platform::PinnedFile::Of(fd, folderFd, name);
   if (pin != nullptr) {
-    GetBookFileState().checkMade = {file, std::move(pin)};
+    GetBookFileState().checkMade = {file, std::move(pin), platform::HeldFolder::Of(folderFd)};
   } else {
     struct stat made {};
     struct stat named {};
-    if (::fstat(fd, &made) == 0 && ::lstat(file.c_str(), &named) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
-      ::unlink(file.c_str());
+    if (platform::StatAsStored(fd, made) == 0 &&
+        platform::StatAsStoredAt(folderFd, name, named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino) {
+      ::unlinkat(folderFd, name.c_str(), 0);
     }
   }
   ::close(fd);
+  ::close(folderFd);
   return true;
 }
 

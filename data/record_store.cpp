@@ -166,7 +166,8 @@ bool CVarBase::Open() {
   }
 }
 
-int CVarBase::OpenAtName(int flags, struct stat& info, int& error) const {
+int CVarBase::OpenAtName(int flags, struct stat& info, int& error, int* folderOut) const {
+  if (folderOut != nullptr) *folderOut = -1;
   const size_t slash = fileName_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : fileName_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
@@ -180,7 +181,7 @@ int CVarBase::OpenAtName(int flags, struct stat& info, int& error) const {
   if ((flags & O_CREAT) != 0) {
     fd = ::openat(folderFd, name.c_str(),
                   (flags & O_ACCMODE) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    error = fd < 0 ? errno : ::fstat(fd, &info) == 0 ? 0 : errno;
+    error = fd < 0 ? errno : platform::StatAsStored(fd, info);
     if (fd >= 0 && error != 0) {
       ::close(fd);
       fd = -1;
@@ -188,13 +189,17 @@ int CVarBase::OpenAtName(int flags, struct stat& info, int& error) const {
   } else {
     fd = platform::OpenUsersRegularFileAt(folderFd, name, info, error, flags);
   }
-  ::close(folderFd);
+  if (fd >= 0 && folderOut != nullptr) {
+    *folderOut = folderFd;
+  } else {
+    ::close(folderFd);
+  }
   return fd;
 }
 
-int CVarBase::OpenToTake(int flags, struct stat& info, int& error) const {
+int CVarBase::OpenToTake(int flags, struct stat& info, int& error, int* folderOut) const {
   if (g_fileSystemView != nullptr) g_fileSystemView->BeforeOpen(*this, fileName_);
-  const int fd = OpenAtName(flags, info, error);
+  const int fd = OpenAtName(flags, info, error, folderOut);
   if (fd >= 0 && g_fileSystemView != nullptr) g_fileSystemView->Shown(info);
   return fd;
 }
@@ -212,7 +217,8 @@ bool CVarBase::IsHeldBook(uint64_t device, uint64_t inode) const {
 bool CVarBase::NoteOpenedFile(int fd) {
   // The file pinned already is kept: one pin a file, not one an open.
   struct stat info {};
-  if (opened_ != nullptr && ::fstat(fd, &info) == 0 && opened_->Is(info)) return true;
+  if (opened_ != nullptr && platform::StatAsStored(fd, info) == 0 && opened_->Is(info)) return true;
+  madeIn_.reset();
   opened_ = PinOf(fd);
   return opened_ != nullptr;
 }
@@ -466,9 +472,16 @@ bool CVarBase::CreateBook(const BookIdentity& made) {
   // link there points.
   struct stat st {};
   int error = 0;
+  // The folder a file made here was made in: it is removed there again.
+  struct Folder {
+    int fd = -1;
+    ~Folder() {
+      if (fd >= 0) ::close(fd);
+    }
+  } folder;
   int fd = OpenToTake(O_RDWR, st, error);
   const bool madeHere = fd < 0 && error == ENOENT;
-  if (madeHere) fd = OpenToTake(O_RDWR | O_CREAT, st, error);
+  if (madeHere) fd = OpenToTake(O_RDWR | O_CREAT, st, error, &folder.fd);
   if (fd < 0) {
     if (error == ELOOP || error == EREMOTE) {
       lastError_ = Error::kFile;
@@ -493,9 +506,11 @@ bool CVarBase::CreateBook(const BookIdentity& made) {
   // nobody else may read or write: a co-user who may make files in the
   // folder could put one there before the user names it, own the new book
   // and read every booking. Where the file system does not keep owners
-  // whose it is cannot be told.
+  // whose it is cannot be told. The user's own file counts only with one
+  // name: a second one (a hard link put at the name) would make another
+  // file of the user's the book.
   if (!madeHere && !made.Is(st) &&
-      (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
+      (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 || st.st_nlink != 1 ||
        !platform::FileSystemKeepsOwners(fd))) {
     ::close(fd);
     lastError_ = Error::kFile;
@@ -526,14 +541,20 @@ bool CVarBase::CreateBook(const BookIdentity& made) {
     pinError = errno;
   }
   // A file made here and not made a book is removed again, so that it
-  // does not block its name; the name is removed only while it still
-  // leads to that file.
+  // does not block its name: in the folder it was made in (whoever may
+  // rename a folder on its path cannot send the removal to another file),
+  // and only while the name there still leads to that file.
+  const size_t slash = fileName_.find_last_of('/');
+  const std::string name = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
   if (!ok && madeHere) {
     struct stat named {};
-    if (::lstat(fileName_.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+    if (platform::StatAsStoredAt(folder.fd, name, named) == 0 && named.st_dev == st.st_dev &&
         named.st_ino == st.st_ino) {
-      ::unlink(fileName_.c_str());
+      ::unlinkat(folder.fd, name.c_str(), 0);
     }
+  }
+  if (ok && held_ == nullptr) {
+    madeIn_ = madeHere ? platform::HeldFolder::Of(folder.fd) : made.Is(st) ? made.madeIn : nullptr;
   }
   ::close(fd);
   if (err) FileError(err);
@@ -554,6 +575,7 @@ void CVarBase::SetFileName(const std::string& path) {
   // back to the book) keeps its own.
   held_.reset();
   opened_.reset();
+  madeIn_.reset();
   alone_ = false;
   leftovers_.clear();
   keptCopyUnsynced_ = false;
@@ -579,7 +601,8 @@ bool CVarBase::BookIdentity::IsSameFile(const BookIdentity& other) const {
 }
 
 CVarBase::BookIdentity CVarBase::Identity() const {
-  return {fileName_, held_ != nullptr ? held_ : opened_};
+  if (held_ != nullptr) return {fileName_, held_};
+  return {fileName_, opened_, opened_ != nullptr ? madeIn_ : nullptr};
 }
 
 void CVarBase::SetFile(const BookIdentity& book) {

@@ -24,6 +24,7 @@
 
 namespace platform {
 class PinnedFile;
+class HeldFolder;
 }  // namespace platform
 
 namespace data {
@@ -125,6 +126,10 @@ class CVarBase {
   struct BookIdentity {
     std::string path;
     std::shared_ptr<const platform::PinnedFile> file = nullptr;
+    // The folder the program made the file in (CreateBook, the check of a
+    // chosen name), held: a made file that is not kept is removed there
+    // (RemoveMadeBook), not by its path. Null for a file it did not make.
+    std::shared_ptr<const platform::HeldFolder> madeIn = nullptr;
     bool Known() const { return file != nullptr; }
     // True when `info` is the status of this very file (false when the
     // file is unknown).
@@ -157,7 +162,10 @@ class CVarBase {
   // an empty file, only when it is the user's own (another is refused,
   // named). Identity then names the file made, pinned from the descriptor
   // that made it; a pin that cannot be had is refused, told why. A file
-  // made here and not made a book is removed again.
+  // made here and not made a book is removed again, through the folder it
+  // was made in and only while its name there still leads to it. The
+  // user's own empty file is taken only with one name (a second name, a
+  // hard link, would make another file of the user's the book).
   [[nodiscard]] bool CreateBook(const BookIdentity& made);
   [[nodiscard]] bool CreateBook();
 
@@ -434,11 +442,15 @@ class CVarBase {
   // Opens the file at the store's name with `flags` as a regular file,
   // through the user's own links only (platform::OpenUsersRegularFileAt);
   // with O_CREAT makes a new file (0600) at the name itself, where nothing
-  // is (EEXIST otherwise, a link included). -1 with `error`. Shows nothing.
-  int OpenAtName(int flags, struct stat& info, int& error) const;
+  // is (EEXIST otherwise, a link included). `info` is the file's status as
+  // its file system keeps it (platform::StatAsStored). -1 with `error`.
+  // Shows nothing. `folderOut` (when given) gets the descriptor of the
+  // folder the name was opened in (O_PATH, the caller closes it), -1 when
+  // none.
+  int OpenAtName(int flags, struct stat& info, int& error, int* folderOut = nullptr) const;
   // OpenAtName for taking the file (an open that checks it against the
   // held book, or a make): the test seam's view runs around it.
-  int OpenToTake(int flags, struct stat& info, int& error) const;
+  int OpenToTake(int flags, struct stat& info, int& error, int* folderOut = nullptr) const;
   // True when `info` names another file than the held book (none held:
   // false).
   bool IsNotTheHeldBook(const struct stat& info) const;
@@ -646,6 +658,8 @@ class CVarBase {
   // The file CreateBook made or the last open took while none is held
   // (Identity), pinned.
   std::shared_ptr<const platform::PinnedFile> opened_;
+  // The folder CreateBook made opened_ in (BookIdentity::madeIn).
+  std::shared_ptr<const platform::HeldFolder> madeIn_;
   bool alone_ = false;
   // Walks of this store that have not ended.
   int activeWalks_ = 0;

@@ -72,6 +72,42 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
+// statx of `name` in `folderFd` (with AT_EMPTY_PATH: of `folderFd` itself),
+// asked of the file system anew, into `info`. A kernel or file system that
+// knows no statx is asked with fstatat, whose answer is its own.
+int StatSynced(int folderFd, const char* name, int flags, struct stat& info) {
+  struct statx about {};
+  if (::statx(folderFd, name, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &about) != 0) {
+    if (errno != ENOSYS && errno != EINVAL) return errno;
+    return ::fstatat(folderFd, name, &info, flags) == 0 ? 0 : errno;
+  }
+  info = {};
+  info.st_dev = makedev(about.stx_dev_major, about.stx_dev_minor);
+  info.st_ino = static_cast<ino_t>(about.stx_ino);
+  info.st_mode = about.stx_mode;
+  info.st_nlink = static_cast<nlink_t>(about.stx_nlink);
+  info.st_uid = about.stx_uid;
+  info.st_gid = about.stx_gid;
+  info.st_rdev = makedev(about.stx_rdev_major, about.stx_rdev_minor);
+  info.st_size = static_cast<off_t>(about.stx_size);
+  info.st_blksize = static_cast<blksize_t>(about.stx_blksize);
+  info.st_blocks = static_cast<blkcnt_t>(about.stx_blocks);
+  info.st_atim = {static_cast<time_t>(about.stx_atime.tv_sec), about.stx_atime.tv_nsec};
+  info.st_mtim = {static_cast<time_t>(about.stx_mtime.tv_sec), about.stx_mtime.tv_nsec};
+  info.st_ctim = {static_cast<time_t>(about.stx_ctime.tv_sec), about.stx_ctime.tv_nsec};
+  return 0;
+}
+
+}  // namespace
+
+int StatAsStored(int fd, struct stat& info) { return StatSynced(fd, "", AT_EMPTY_PATH, info); }
+
+int StatAsStoredAt(int folderFd, const std::string& name, struct stat& info, bool followLink) {
+  return StatSynced(folderFd, name.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, info);
+}
+
+namespace {
+
 // Why a file of mode `mode` is not a regular file to read; 0 when it is one.
 int NotRegularError(mode_t mode) {
   if (S_ISREG(mode)) return 0;
@@ -100,7 +136,10 @@ int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, 
     error = errno;
     return -1;
   }
-  error = ::fstat(fd, &info) == 0 ? NotRegularError(info.st_mode) : errno;
+  // The status of the file opened, as the file system keeps it: a share's
+  // cache may still know the name as the file that stood there before.
+  error = StatAsStored(fd, info);
+  if (error == 0) error = NotRegularError(info.st_mode);
   if (error == 0) return fd;
   ::close(fd);
   return -1;
@@ -687,10 +726,72 @@ bool FileSystemKeepsOpenFiles(int fd) {
   return KeepsOpenFiles(kind, kind == kNfsKind ? MountTypeOf(fd) : std::string());
 }
 
+namespace {
+
+bool IsUsersOrRoots(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// True when nobody but the user (and root) may make, rename or remove an
+// entry of the folder with the status `folder` that would take the place
+// of its entry with the status `next`.
+bool OnlyTheUserMaySwapIn(const struct stat& folder, const struct stat& next) {
+  if (!IsUsersOrRoots(folder.st_uid)) return false;
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  // In a sticky folder others may make entries, but rename or remove only
+  // their own.
+  return (folder.st_mode & S_ISVTX) != 0 && IsUsersOrRoots(next.st_uid);
+}
+
+// The most folders looked at on the way up to the root.
+constexpr int kMaxFolderDepth = 256;
+
+}  // namespace
+
+bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat& file) {
+  // A path is followed to its folder first, so that the walk up starts in
+  // the folder that holds the file.
+  const size_t slash = name.find_last_of('/');
+  const std::string path = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int holder = ::openat(folderFd, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (holder < 0) return false;
+  std::string last;
+  int error = 0;
+  int current = FollowUsersLinks(holder, name.substr(slash + 1), last, error);
+  ::close(holder);
+  if (current < 0) return false;
+  struct stat next {};
+  bool only = StatAsStoredAt(current, last, next) == 0 && next.st_dev == file.st_dev &&
+              next.st_ino == file.st_ino;
+  for (int depth = 0; only && depth < kMaxFolderDepth; ++depth) {
+    struct stat folder {};
+    only = StatAsStored(current, folder) == 0 && OnlyTheUserMaySwapIn(folder, next);
+    if (!only) break;
+    // ".." is the folder above, whatever name led here; the root is its
+    // own.
+    const int above = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat aboveInfo {};
+    only = above >= 0 && ::fstat(above, &aboveInfo) == 0;
+    ::close(current);
+    current = above;
+    if (only && aboveInfo.st_dev == folder.st_dev && aboveInfo.st_ino == folder.st_ino) {
+      ::close(current);
+      return true;
+    }
+    next = folder;
+  }
+  if (current >= 0) ::close(current);
+  return false;
+}
+
 std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd, int folderFd, const std::string& name) {
   struct stat of {};
-  if (::fstat(fd, &of) != 0) return nullptr;
-  if (!FileSystemKeepsOpenFiles(fd)) {
+  if (const int error = StatAsStored(fd, of); error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  // A pin cannot keep a file where the file system does not keep what is
+  // open: the file is taken only where nobody else could put another one
+  // in its place.
+  if (!FileSystemKeepsOpenFiles(fd) && (name.empty() || !OnlyTheUserMaySwap(folderFd, name, of))) {
     errno = EREMCHG;
     return nullptr;
   }
@@ -722,8 +823,8 @@ std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd, int folderFd, const std
   }
   struct stat info {};
   if (pin >= 0) {
-    if (::fstat(pin, &info) != 0) {
-      error = errno;
+    if (const int statError = StatAsStored(pin, info); statError != 0) {
+      error = statError;
     } else if (info.st_dev != of.st_dev || info.st_ino != of.st_ino) {
       error = ESTALE;
     }
@@ -739,6 +840,22 @@ std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd, int folderFd, const std
 
 PinnedFile::~PinnedFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+std::shared_ptr<const HeldFolder> HeldFolder::Of(int fd) {
+  const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return nullptr;
+  return std::shared_ptr<const HeldFolder>(new HeldFolder(held));
+}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RemovePinnedFileAt(int folderFd, const std::string& name, const PinnedFile& file) {
+  struct stat info {};
+  return StatAsStoredAt(folderFd, name, info) == 0 && S_ISREG(info.st_mode) && file.Is(info) &&
+         ::unlinkat(folderFd, name.c_str(), 0) == 0;
 }
 
 int OpenUsersPlaceAt(int folderFd, const std::string& name, std::string& last, int& error) {

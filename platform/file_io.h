@@ -24,6 +24,17 @@ bool WriteAll(int fd, const void* data, size_t size);
 // (`bytes` is then empty).
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
+// The status of the file open as `fd` as the file system that keeps it
+// tells it now (statx with AT_STATX_FORCE_SYNC): on a share or a FUSE mount
+// the server's numbers for the file open, not the ones this computer's
+// cache kept for the name (about a second), which may still be those of a
+// file a co-user has since replaced there. 0, or the system's error.
+int StatAsStored(int fd, struct stat& info);
+// The same for the entry `name` of the folder open as `folderFd`, a link
+// at its end followed only with `followLink`.
+int StatAsStoredAt(int folderFd, const std::string& name, struct stat& info,
+                   bool followLink = false);
+
 // Looks at the entry `name` of the folder open as `folderFd` without
 // following a link and without opening it. 0 when it is a regular file
 // (`info` is its status), else the error number that tells why not: ELOOP
@@ -34,7 +45,9 @@ int StatRegularFileAt(int folderFd, const std::string& name, struct stat& info);
 // Opens the entry `name` of the folder open as `folderFd` with `flags`
 // (O_RDONLY or O_RDWR), only when it is a regular file: a link is not
 // followed, and neither a FIFO nor a device is waited on or opened. The
-// descriptor, with its status in `info`; or -1 with the error number (as
+// descriptor, with its status in `info` as the file system keeps it
+// (StatAsStored: the file opened, also where a share's cache still knows
+// the name as another file's); or -1 with the error number (as
 // StatRegularFileAt gives it) in `error`.
 int OpenRegularFileAt(int folderFd, const std::string& name, struct stat& info, int& error,
                       int flags = O_RDONLY);
@@ -152,6 +165,20 @@ bool KeepsOpenFiles(unsigned long kind, std::string_view mountType);
 // told.
 bool FileSystemKeepsOpenFiles(int fd);
 
+// True when nobody but the user (and root) may make, rename or remove an
+// entry in the folder that holds the file `name` of the folder open as
+// `folderFd` (a link at its end followed only when the user's own, as
+// OpenUsersPlaceAt follows it), nor in any folder above it up to the
+// root: each of them is the user's or root's and gives its group and others
+// no right to write, or, sticky, holds the next one on the way as the
+// user's or root's (which nobody else may then rename or remove there).
+// Owners and modes are taken as the file system shows them, on a share as
+// its server keeps them. `file` is the status of the file that must stand
+// at the name; false when another one or none does, or a folder cannot be
+// looked at. Where nobody else may, nobody else can put another file in
+// the file's place.
+bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat& file);
+
 // A file kept by a read descriptor of its own (close-on-exec), opened anew
 // so that it shares no lock with the descriptor it was pinned from and
 // takes none itself: while it lives the file keeps its inode, also when it
@@ -169,10 +196,15 @@ class PinnedFile {
   // `name` (a name or path from the folder open as `folderFd`) instead, a
   // link at its end only when it is the user's own (as
   // OpenUsersRegularFileAt follows it), and taken only when it shows `fd`'s
-  // device and inode. Null, with errno set, when
-  // none can be had: EREMCHG where the file's file system does not keep an
-  // open file (KeepsOpenFiles), ESTALE when the name leads to another file,
-  // else the system's error (ENOENT without /proc and without a name).
+  // device and inode. The numbers are taken as the file system keeps them
+  // (StatAsStored). Where the file's file system does not keep an open
+  // file (KeepsOpenFiles) the pin cannot keep it: the file is pinned there
+  // only where nobody but the user may put another one in its place
+  // (OnlyTheUserMaySwap of `name`). Null, with errno set, when none can be
+  // had: EREMCHG where the file system does not keep an open file and
+  // someone else may write in the file's folder or one above it (or there
+  // is no name to tell), ESTALE when the name leads to another file, else
+  // the system's error (ENOENT without /proc and without a name).
   static std::shared_ptr<const PinnedFile> Of(int fd, int folderFd = AT_FDCWD,
                                               const std::string& name = {});
   ~PinnedFile();
@@ -195,6 +227,31 @@ class PinnedFile {
   uint64_t device_;
   uint64_t inode_;
 };
+
+// A folder kept open by a descriptor of its own (close-on-exec), so that
+// what was made in it is found there again, whatever is renamed on its
+// path meanwhile. Copies of the pointer share the descriptor; the last one
+// closes it.
+class HeldFolder {
+ public:
+  // Holds the folder open as `fd` (a new descriptor of it). Null with
+  // errno when none can be had.
+  static std::shared_ptr<const HeldFolder> Of(int fd);
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  int Descriptor() const { return fd_; }
+
+ private:
+  explicit HeldFolder(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// Removes the entry `name` of the folder open as `folderFd` only while it
+// is the regular file `file` pins, as the file system keeps it
+// (StatAsStoredAt): whatever someone put at the name stays. True when the
+// file was removed.
+bool RemovePinnedFileAt(int folderFd, const std::string& name, const PinnedFile& file);
 
 // Follows `name` in the folder open as `folderFd` to the place it names,
 // through links only where they are the user's own (as

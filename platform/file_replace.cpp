@@ -63,6 +63,16 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
+namespace {
+
+void (*g_temporaryMade)(int folderFd, const std::string& name) = nullptr;
+
+}  // namespace
+
+void SetTemporaryMadeForTest(void (*made)(int folderFd, const std::string& name)) {
+  g_temporaryMade = made;
+}
+
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
 std::string ReplacingFile::TemporaryName() const {
@@ -84,6 +94,14 @@ bool ReplacingFile::Begin(const std::string& targetPath, FileRights rights) {
 }
 
 bool ReplacingFile::BeginAt(int folderFd, const std::string& name) {
+  return BeginInFolder(folderFd, name, false);
+}
+
+bool ReplacingFile::BeginPinnedAt(int folderFd, const std::string& name) {
+  return BeginInFolder(folderFd, name, true);
+}
+
+bool ReplacingFile::BeginInFolder(int folderFd, const std::string& name, bool pinned) {
   Abandon();
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
     return false;
@@ -94,6 +112,7 @@ bool ReplacingFile::BeginAt(int folderFd, const std::string& name) {
     return false;
   }
   target_ = name;
+  pinAtCreate_ = pinned;
   return MakeTemporary();
 }
 
@@ -105,6 +124,14 @@ bool ReplacingFile::MakeTemporary() {
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = std::move(candidate);
+      // Pinned before anything is written: whoever may rename in the
+      // folder and puts a file of his at the temporary name gets no file
+      // that passes for this one.
+      if (pinAtCreate_) {
+        pin_ = PinnedFile::Of(fd_, folderFd_, tempPath_);
+        if (pin_ == nullptr) break;
+      }
+      if (g_temporaryMade != nullptr) g_temporaryMade(folderFd_, tempPath_);
       return true;
     }
     if (errno != EEXIST) break;
@@ -271,6 +298,7 @@ bool ReplacingFile::BeginLike(const std::string& targetPath, int targetFd) {
 }
 
 std::shared_ptr<const PinnedFile> ReplacingFile::Pin() const {
+  if (pin_ != nullptr) return pin_;
   return PinnedFile::Of(fd_, folderFd_, tempPath_);
 }
 
@@ -300,6 +328,17 @@ bool ReplacingFile::Commit() {
       tempPath_ = std::move(candidate);
     }
     CloseDescriptor();
+  } else if (pin_ != nullptr) {
+    // Written through the descriptor of the file the create made; given
+    // its rights and synced through it, and renamed in only while the
+    // temporary name still leads to it.
+    ok = fd_ >= 0 && GiveRights(fd_) && ::fsync(fd_) == 0;
+    CloseDescriptor();
+    struct stat named {};
+    if (ok && (StatAsStoredAt(folderFd_, tempPath_, named) != 0 || !pin_->Is(named))) {
+      ok = false;
+      errno = EAGAIN;
+    }
   } else {
     if (tempPath_.empty()) return false;
     CloseDescriptor();
@@ -328,7 +367,15 @@ bool ReplacingFile::Commit() {
 void ReplacingFile::Abandon() {
   const int failure = errno;
   CloseDescriptor();
-  if (!tempPath_.empty()) ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+  // A pinned temporary file is removed only while its name still leads to
+  // it: a file someone else put there stays his.
+  if (!tempPath_.empty() && pin_ != nullptr) {
+    RemovePinnedFileAt(folderFd_, tempPath_, *pin_);
+  } else if (!tempPath_.empty()) {
+    ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+  }
+  pin_.reset();
+  pinAtCreate_ = false;
   if (folderFd_ != AT_FDCWD) ::close(folderFd_);
   folderFd_ = AT_FDCWD;
   tempPath_.clear();
@@ -428,7 +475,9 @@ bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name
                              std::shared_ptr<const PinnedFile>* written) {
   if (!IsRegularFile(sourceFd)) return false;
   ReplacingFile out;
-  return CopyInto(sourceFd, out, out.BeginAt(folderFd, name), written);
+  const bool begun =
+      written != nullptr ? out.BeginPinnedAt(folderFd, name) : out.BeginAt(folderFd, name);
+  return CopyInto(sourceFd, out, begun, written);
 }
 
 int CopyFilePrivate(const std::string& source, const std::string& target, bool overwrite) {

@@ -42,6 +42,14 @@ class ReplacingFile {
   // send the file elsewhere. The file is private to the user (0600). The
   // descriptor is held until Commit or Abandon.
   bool BeginAt(int folderFd, const std::string& name);
+  // BeginAt, with the temporary file pinned (PinnedFile::Of) as soon as its
+  // exclusive create made it, before anything is written: Pin() is that
+  // file, and Commit renames in only that file (a file someone put at the
+  // temporary name meanwhile is neither written, renamed nor removed;
+  // errno EAGAIN). False, with errno (EREMCHG as PinnedFile::Of gives it),
+  // when the file cannot be pinned; nothing is left behind then. Written
+  // through Descriptor() only.
+  bool BeginPinnedAt(int folderFd, const std::string& name);
   // Creates the replacement of the file open as `targetFd` at `targetPath`
   // with exactly that file's owner, group, mode and access ACL (none where
   // it has none, whatever the folder's default ACL gives a new file), so
@@ -56,8 +64,9 @@ class ReplacingFile {
   // a caller may close it through CloseDescriptor and write by path).
   const std::string& TempPath() const { return tempPath_; }
   int Descriptor() const { return fd_; }
-  // The temporary file pinned (PinnedFile::Of, through its name where
-  // /proc is not mounted and it has one); null with errno.
+  // The temporary file pinned: the pin of BeginPinnedAt, else pinned now
+  // (PinnedFile::Of, through its name where /proc is not mounted and it has
+  // one); null with errno.
   std::shared_ptr<const PinnedFile> Pin() const;
   void CloseDescriptor();
   // Syncs the temporary file, renames it over the target and syncs the
@@ -73,6 +82,8 @@ class ReplacingFile {
   // A fresh temporary name beside the target (".<name>.<8 hex>.tmp", the
   // name cut by NamePartWithin).
   std::string TemporaryName() const;
+  // BeginAt, pinned at the create or not.
+  bool BeginInFolder(int folderFd, const std::string& name, bool pinned);
   // Makes the temporary file for target_; false (all abandoned) when it
   // cannot be made.
   bool MakeTemporary();
@@ -89,7 +100,16 @@ class ReplacingFile {
   FileRights rights_ = FileRights::kPrivate;
   // BeginLike: the file keeps the target's rights, and it may have no name.
   bool like_ = false;
+  // BeginPinnedAt: the temporary file as its create made it.
+  bool pinAtCreate_ = false;
+  std::shared_ptr<const PinnedFile> pin_;
 };
+
+// Test seam: called with the folder and the name of each temporary file a
+// ReplacingFile made, just after it was made (and pinned, where asked), so
+// that a test can act there as someone who may rename in that folder.
+// Null (the default): nothing is called.
+void SetTemporaryMadeForTest(void (*made)(int folderFd, const std::string& name));
 
 // The part of the file name `name` that a name made from it carries (a
 // temporary file ".<part>.<8 hex>.tmp", a pack folder): `name` itself, or
@@ -124,7 +144,7 @@ bool CopyOpenFileReplacing(int sourceFd, const std::string& target,
                            FileRights rights = FileRights::kPrivate);
 // The same into the file `name` of the folder open as `folderFd`, private
 // to the user (ReplacingFile::BeginAt). `written` (when given) gets the
-// file written, pinned from its descriptor before it gets the name: the
+// file written, pinned at its create (ReplacingFile::BeginPinnedAt): the
 // file a later open must find there.
 bool CopyOpenFileReplacingAt(int sourceFd, int folderFd, const std::string& name,
                              std::shared_ptr<const PinnedFile>* written = nullptr);

@@ -895,7 +895,12 @@ bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) return false;
   ReplacingFile out;
-  bool ok = out.BeginAt(folderFd, fileName);
+  // The file that is to be the one written is pinned at its create.
+  bool ok =
+      made != nullptr ? out.BeginPinnedAt(folderFd, fileName) : out.BeginAt(folderFd, fileName);
+  // Why the file could not be made (a pin refused: EREMCHG), kept past the
+  // archive's close.
+  const int beginFailure = ok ? 0 : errno;
   uint64_t written = 0;
   char buffer[65536];
   while (ok) {
@@ -911,6 +916,7 @@ bool ZipReader::ExtractToAt(int index, int folderFd, const std::string& fileName
   if (ok && made != nullptr) ok = (*made = out.Pin()) != nullptr;
   ok = ok && out.Commit();
   if (!ok && made != nullptr) made->reset();
+  if (beginFailure != 0) errno = beginFailure;
   return ok;
 }
 

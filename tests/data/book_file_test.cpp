@@ -643,6 +643,14 @@ class HeldBookRoadTest : public BookFileTest {
     EndUserAction();
     ASSERT_TRUE(LoadBook(firma_));
   }
+  // A new book made at `there` (its folder made first), then the open
+  // book loaded again and packed into `container`.
+  void BookThereAndOpenBookPacked(const std::string& there, const std::string& container) {
+    fs::create_directories(fs::path(there).parent_path());
+    ASSERT_TRUE(CreateNewBookFile(there, 0, 1, "", 1900));
+    ASSERT_TRUE(LoadBook(firma_));
+    ASSERT_TRUE(PackBookFile(firma_, container));
+  }
   // The next booking the user makes, in an action of its own.
   bool NextWrite() {
     EndUserAction();
@@ -1096,17 +1104,16 @@ TEST_F(HeldBookRoadTest, TheOpenBookReachedThroughTheUsersOwnLinkTakesOnlyTheFil
 }
 
 // Where the file system cannot keep a file the program has open (NFS
-// before version 4), no road takes a book file there: the user is told
-// why, naming the file, the open book stays open, and a copy or an unpack
-// leaves no file behind.
-TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKept) {
+// before version 4) and others may write in the book's folder, no road
+// takes a book file there: the user is told why, naming the file, the open
+// book stays open, and a copy or an unpack leaves no file behind. A copy
+// that is written and not opened ("Kopie speichern") needs no pin and is
+// written there.
+TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKeptAndOthersMayWriteItsFolder) {
   const std::string folder = Home() + "nfs3/";
-  fs::create_directories(folder);
   const std::string there = folder + "buch.tdr";
-  ASSERT_TRUE(CreateNewBookFile(there, 0, 1, "", 1900));
-  ASSERT_TRUE(LoadBook(firma_));
   const std::string container = Home() + "firma.tdrx";
-  ASSERT_TRUE(PackBookFile(firma_, container));
+  BookThereAndOpenBookPacked(there, container);
   const std::string target = folder + "ziel.tdr";
   const struct {
     const char* road;
@@ -1132,6 +1139,7 @@ TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKept) {
        true},
       {"an unpack", target, [&] { return UnpackAndOpen(container, target, false); }, true},
   };
+  fs::permissions(folder, fs::perms::all);
   platform::SetOpenFilesNotKeptForTest(folder);
   for (const auto& road : roads) {
     SCOPED_TRACE(road.road);
@@ -1140,11 +1148,65 @@ TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKept) {
     EXPECT_FALSE(road.run());
     bool told = false;
     for (const std::string& text : ui_.MessageTexts())
-      told = told || text.find("'" + road.named + "' liegt auf einem Laufwerk") != std::string::npos;
+      told =
+          told || text.find("'" + road.named + "' liegt auf einem Laufwerk") != std::string::npos;
     EXPECT_TRUE(told);
     EXPECT_EQ(GetCurrentBookFilePath(), firma_);
     if (road.leavesNoFile) EXPECT_FALSE(fs::exists(road.named));
     EXPECT_TRUE(NextWrite()) << "the open book stays open";
+  }
+  // "Kopie speichern" as a .tdr file: written, not opened, so not pinned.
+  const std::string copy = folder + "kopie.tdr";
+  BookFileError error;
+  EXPECT_TRUE(CopyBookFileWithDocuments(firma_, copy, {}, &error)) << error.error;
+  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(firma_));
+  EXPECT_EQ(GetCurrentBookFilePath(), firma_);
+  platform::SetOpenFilesNotKeptForTest("");
+  EndUserAction();
+}
+
+// Regression: every file on a file system that cannot keep an open file
+// (NFS 3, a virtual machine's shared folder, any kind not known) was
+// refused (30989), also where the book's folder was the user's alone and
+// nobody could put another file in its place: books the user worked in
+// the day before no longer opened. Where nobody else may write in the
+// book's folder or a folder above it, every road opens the book there
+// again and books into it, without a word.
+TEST_F(HeldBookRoadTest, WhereAnOpenFileIsNotKeptABookInAFolderOnlyTheUserMayWriteOpens) {
+  const std::string folder = Home() + "nfs3/";
+  const std::string there = folder + "buch.tdr";
+  const std::string container = Home() + "firma.tdrx";
+  BookThereAndOpenBookPacked(there, container);
+  fs::permissions(folder, fs::perms::owner_all);
+  const std::string target = folder + "ziel.tdr";
+  const std::string made = folder + "neu.tdr";
+  const struct {
+    const char* road;
+    std::string opened;
+    std::function<bool()> run;
+  } roads[] = {
+      {"an open of a book there", there,
+       [&] {
+         std::string path = there;
+         return OpenBookFile(path, true);
+       }},
+      {"Speichern unter", target, [&] { return SaveAsCopy(target); }},
+      {"an unpack", target, [&] { return UnpackAndOpen(container, target, false); }},
+      {"a new book", made, [&] { return CreateNewBookFile(made, 0, 1, "", 1900); }},
+  };
+  platform::SetOpenFilesNotKeptForTest(folder);
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    fs::remove(target);
+    ui_.messages.clear();
+    ui_.fileErrors.clear();
+    EXPECT_TRUE(road.run());
+    EXPECT_TRUE(ui_.MessageTexts().empty());
+    EXPECT_TRUE(ui_.fileErrors.empty());
+    EXPECT_EQ(GetCurrentBookFilePath(), road.opened);
+    EXPECT_TRUE(NextWrite()) << "the book there takes the booking";
   }
   platform::SetOpenFilesNotKeptForTest("");
   EndUserAction();
@@ -1208,6 +1270,66 @@ TEST_F(HeldBookRoadTest, OnAShareNoRoadTakesTheCoUsersFileMadeOnTheServer) {
   CoUserOnTheShare coUser(share, mountPoint, ReadFileBytes(foreign_));
   NoRoadTakesTheCoUsersFile(*this, "freigabe/", coUser, ReadFileBytes(foreign_),
                             [&coUser] { return coUser.TookItsNumber(); });
+  // The open book is let go before the share is unmounted.
+  ForgetOpenBook();
+}
+
+// Regression: on a share whose computer caches what it knows of a name (a
+// FUSE mount with its default cache of a second) each store open took the
+// book by its name and compared fstat's device and inode with the pin, and
+// fstat answered from the cache: a co-user who swapped the book on the
+// server had the very next booking written into his file, reported saved,
+// and alike the way back to the open book after a failed open, and the
+// mail's copy read his file. The numbers of a file opened by name are asked
+// of the server: his file is refused, named (30978), and left as it is.
+TEST_F(HeldBookRoadTest, OnACachingShareNoRoadTakesTheCoUsersFileWithinTheCacheSecond) {
+  const std::string mountPoint = Home() + "freigabe/";
+  taldor::test::FuseShare share(mountPoint, {.cached = true});
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  const std::string junk = mountPoint + "kein-buch.tdr";
+  WriteText(junk, std::string(600, 'j'));
+  const std::vector<uint8_t> foreignBytes = ReadFileBytes(foreign_);
+  const std::string attachment = Home() + "anhang.tdr";
+  const struct {
+    const char* road;
+    std::function<bool()> run;
+    bool told;  // the user is told (else the caller is, by the error)
+  } roads[] = {
+      {"the next booking", [&] { return NextWrite(); }, true},
+      {"a failed open of another file, back to the open book", [&] { return LoadBook(junk); },
+       true},
+      {"the mail's copy",
+       [&] {
+         BookFileError error;
+         const bool copied = CopyBookFile(firma_, attachment, &error);
+         EXPECT_EQ(error.error, ESTALE);
+         return copied;
+       },
+       false},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    EndUserAction();
+    firma_ = MakeBook("freigabe/firma.tdr");
+    ASSERT_TRUE(LoadBook(firma_));
+    ASSERT_TRUE(NextWrite());
+    // The user's computer has just looked at the book; within the cache's
+    // second the co-user puts his book at its name on the server.
+    ASSERT_TRUE(fs::exists(firma_));
+    fs::copy_file(foreign_, share.InSource("seins.tdr"));
+    fs::rename(share.InSource("seins.tdr"), share.InSource("firma.tdr"));
+    EndUserAction();
+    ui_.messages.clear();
+    EXPECT_FALSE(road.run());
+    EXPECT_EQ(ToldTheBookIsAnotherFile(), road.told);
+    EXPECT_FALSE(fs::exists(attachment));
+    EXPECT_EQ(ReadFileBytes(share.InSource("firma.tdr")), foreignBytes)
+        << "the co-user's file is left as it is";
+    EXPECT_FALSE(NextWrite()) << "nor does any later booking reach it";
+    EXPECT_EQ(ReadFileBytes(share.InSource("firma.tdr")), foreignBytes);
+    // Removed through the mount, so that the cache forgets the name too.
+    fs::remove(firma_);
+  }
   // The open book is let go before the share is unmounted.
   ForgetOpenBook();
 }

@@ -476,6 +476,16 @@ TEST_F(NewBookTest, ANewBookIsMadeOnlyInAFileTheProgramMadeOrTheUsersOwnPrivateO
        false},
       {"an empty file of the user's own on a share, owner unknown",
        [&] { emptyFile(0600, ::geteuid()); }, false, false, true},
+      {"a second name of another empty private file of the user's (a hard link)",
+       [&] {
+         const std::string other = Home() + "privat-leer";
+         std::filesystem::remove(other);
+         const int fd = ::open(other.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+         ASSERT_GE(fd, 0);
+         ::close(fd);
+         ASSERT_EQ(::link(other.c_str(), path.c_str()), 0);
+       },
+       false},
       {"the pre-check's file replaced by a co-user's empty file",
        [&] {
          ASSERT_TRUE(CanOpenOrCreateFile(path));
@@ -515,27 +525,103 @@ TEST_F(NewBookTest, ANewBookIsMadeOnlyInAFileTheProgramMadeOrTheUsersOwnPrivateO
 }
 
 // Where the file system cannot keep a file the program has open (NFS
-// before version 4), a new book is not made there: the user is told why,
-// naming the file, and the file the program made for it is removed again,
-// so that it does not block the name.
+// before version 4) and others may write in the folder, a new book is not
+// made there: the user is told why, naming the file, and the file the
+// program made for it is removed again, so that it does not block the name.
+// In a folder only the user may write it is made there.
 TEST_F(NewBookTest, ANewBookWhereAnOpenFileIsNotKeptIsToldAndLeavesNoFile) {
   const std::string folder = Home() + "nfs3/";
   std::filesystem::create_directories(folder);
-  for (const bool preChecked : {false, true}) {
-    SCOPED_TRACE(preChecked ? "after the pre-check" : "made by the new book");
-    const std::string path = folder + "neu.tdr";
-    platform::SetOpenFilesNotKeptForTest(folder);
-    if (preChecked) EXPECT_TRUE(CanOpenOrCreateFile(path));
-    ui_.messages.clear();
-    EXPECT_FALSE(CreateNewBookFile(path, kChartEmpty, 1, "", 1900));
-    platform::SetOpenFilesNotKeptForTest("");
-    EXPECT_FALSE(std::filesystem::exists(path)) << "no file is left behind";
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_NE(ui_.messages[0].first.find("'" + path + "' liegt auf einem Laufwerk"),
-              std::string::npos)
-        << ui_.messages[0].first;
-    EXPECT_TRUE(GetCurrentBookFilePath().empty());
+  for (const bool othersMayWrite : {true, false}) {
+    std::filesystem::permissions(
+        folder, othersMayWrite ? std::filesystem::perms::all : std::filesystem::perms::owner_all);
+    for (const bool preChecked : {false, true}) {
+      SCOPED_TRACE(std::string(preChecked ? "after the pre-check" : "made by the new book") +
+                   (othersMayWrite ? ", others may write the folder" : ", the user's folder"));
+      ForgetOpenBook();
+      const std::string path = folder + "neu.tdr";
+      std::filesystem::remove(path);
+      platform::SetOpenFilesNotKeptForTest(folder);
+      if (preChecked) EXPECT_TRUE(CanOpenOrCreateFile(path));
+      ui_.messages.clear();
+      EXPECT_EQ(CreateNewBookFile(path, kChartEmpty, 1, "", 1900), !othersMayWrite);
+      platform::SetOpenFilesNotKeptForTest("");
+      if (!othersMayWrite) {
+        EXPECT_TRUE(ui_.messages.empty());
+        EXPECT_EQ(GetCurrentBookFilePath(), path);
+        EXPECT_EQ(StoredAccounts().size(), 2u);
+        continue;
+      }
+      EXPECT_FALSE(std::filesystem::exists(path)) << "no file is left behind";
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_NE(ui_.messages[0].first.find("'" + path + "' liegt auf einem Laufwerk"),
+                std::string::npos)
+          << ui_.messages[0].first;
+      EXPECT_TRUE(GetCurrentBookFilePath().empty());
+    }
   }
+}
+
+// Regression: a file the program made for a new book and could not make
+// one of was looked at and removed by its path: a co-user who may rename a
+// folder higher on the path (here the team folder, renamed away, another
+// one with another file of the user's put at its name) sent the check, and
+// the removal that follows it, to that other file, and the file made stayed
+// where the folder went. It is looked at and removed in the folder it was
+// made in: it goes, and whatever stands at its path now stays.
+TEST_F(NewBookTest, AFileMadeForANewBookIsRemovedInTheFolderItWasMadeIn) {
+  const std::string above = Home() + "gemeinsam/";
+  const std::string team = above + "team/";
+  const std::string path = team + "neu.tdr";
+  const std::string moved = above + "team.weg/neu.tdr";
+  // The co-user renames the team folder away and puts another folder
+  // there, with another file of the user's at the new book's name.
+  const auto swapFolder = [&] {
+    std::filesystem::rename(above + "team", above + "team.weg");
+    std::filesystem::create_directories(team);
+    WriteText(path, "anderes");
+  };
+  struct SwapAfterMake : CVarBase::FileSystemView {
+    std::function<void()> swap;
+    void BeforeOpen(const CVarBase&, const std::string&) override {}
+    void Shown(struct stat&) override {
+      if (swap) std::exchange(swap, nullptr)();
+    }
+  };
+  const struct {
+    const char* road;
+    bool notKept;  // the file made cannot be pinned: the new book makes none
+    std::function<bool()> run;
+  } roads[] = {
+      {"the file the new book made itself, not pinned", true,
+       [&] {
+         SwapAfterMake view;
+         view.swap = swapFolder;
+         CVarBase::SetFileSystemViewForTest(&view);
+         const bool created = CreateNewBookFile(path, kChartEmpty, 1, "", 1900);
+         CVarBase::SetFileSystemViewForTest(nullptr);
+         return created;
+       }},
+      {"the pre-check's file, no new book made", false,
+       [&] {
+         if (!CanOpenOrCreateFile(path)) return true;
+         swapFolder();
+         return CreateNewBookFile(path, kChartEmpty, 1, "", 1900);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    ForgetOpenBook();
+    std::filesystem::remove_all(above);
+    std::filesystem::create_directories(team);
+    std::filesystem::permissions(above, std::filesystem::perms::all);
+    if (road.notKept) platform::SetOpenFilesNotKeptForTest(above);
+    EXPECT_FALSE(road.run());
+    platform::SetOpenFilesNotKeptForTest("");
+    EXPECT_FALSE(std::filesystem::exists(moved)) << "the file made is removed where it was made";
+    EXPECT_EQ(ReadText(path), "anderes") << "the other file stays";
+  }
+  std::filesystem::remove_all(above);
 }
 
 // Regression: the pin of a book reached the file only through

@@ -620,6 +620,8 @@ TEST(FileIo, OnlyFileSystemsThatKeepAnOpenFileAreTakenForAPin) {
       {"NFS of an unknown version", kNfs, "", false},
       {"9p (a virtual machine's shared folder)", 0x01021997, "9p", true},
       {"CephFS", 0x00C36400, "ceph", true},
+      {"GFS2 (a cluster file system)", 0x01161970, "gfs2", true},
+      {"OCFS2 (a cluster file system)", 0x7461636F, "ocfs2", true},
       {"a kind not known here", 0x12345678, "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(KeepsOpenFiles(c.kind, c.mountType), c.keeps) << c.what;
@@ -652,21 +654,98 @@ TEST(FileIo, APinKeepsTheFileWhereItLivesOnAFuseMount) {
   }
 }
 
-// Where the file system cannot keep an open file (NFS before version 4, a
-// kind not known), no pin is had: the caller tells the user why rather
-// than take a file that someone may replace unseen.
-TEST(FileIo, NoPinIsHadWhereTheFileSystemDoesNotKeepAnOpenFile) {
-  fs::create_directories(Home() + "nfs3");
-  const std::string path = WriteFile("nfs3/buch.tdr", "x");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  SetOpenFilesNotKeptForTest(Home() + "nfs3");
-  errno = 0;
-  EXPECT_EQ(PinnedFile::Of(fd, AT_FDCWD, path), nullptr);
-  EXPECT_EQ(errno, EREMCHG);
-  SetOpenFilesNotKeptForTest("");
-  EXPECT_NE(PinnedFile::Of(fd, AT_FDCWD, path), nullptr);
+// Regression: where the file system cannot keep an open file (NFS before
+// version 4, a kind not known) no pin was had at all, so a book there no
+// longer opened, also in a folder only the user may write. Such a file is
+// pinned only where nobody else can put another file in its place: its
+// folder and every folder above it are the user's or root's and give no
+// one else the right to write (or are sticky, and the next one on the way
+// is the user's or root's). Elsewhere there the caller tells the user why
+// rather than take a file someone may replace unseen (EREMCHG).
+TEST(FileIo, WhereAnOpenFileIsNotKeptAFileIsPinnedOnlyWhereNobodyElseMaySwapIt) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kCoUser = 4321;
+  const struct {
+    const char* what;
+    mode_t above;   // the mode of the folder above the file's folder
+    mode_t folder;  // the mode of the file's folder
+    bool foreign;   // the file's folder belongs to a co-user (needs root)
+    bool pinned;
+  } cases[] = {
+      {"a folder only the user may write", 0755, 0700, false, true},
+      {"a folder the group may write", 0755, 0770, false, false},
+      {"a folder others may write", 0755, 0777, false, false},
+      {"a sticky folder others may write, the file the user's", 0755, 01777, false, true},
+      {"a folder above that others may write", 0777, 0755, false, false},
+      {"a sticky folder above, the file's folder the user's", 01777, 0755, false, true},
+      {"a co-user's folder", 0755, 0755, true, false},
+  };
+  for (const auto& c : cases) {
+    if (c.foreign && !root) continue;
+    SCOPED_TRACE(c.what);
+    const std::string above = Home() + "nfs3/";
+    const std::string folder = above + "buecher/";
+    fs::remove_all(above);
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(above.c_str(), c.above), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+    if (c.foreign) ASSERT_EQ(::chown(folder.c_str(), kCoUser, kCoUser), 0);
+    const std::string path = WriteFile("nfs3/buecher/buch.tdr", "x");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    SetOpenFilesNotKeptForTest(above);
+    errno = 0;
+    const std::shared_ptr<const PinnedFile> pin = PinnedFile::Of(fd, AT_FDCWD, path);
+    const int error = errno;
+    SetOpenFilesNotKeptForTest("");
+    EXPECT_EQ(pin != nullptr, c.pinned);
+    if (!c.pinned) EXPECT_EQ(error, EREMCHG);
+    // Where the file system keeps an open file the folders do not count.
+    EXPECT_NE(PinnedFile::Of(fd, AT_FDCWD, path), nullptr);
+    ::close(fd);
+    ASSERT_EQ(::chmod(above.c_str(), 0755), 0);
+    fs::remove_all(above);
+  }
+}
+
+// Regression: on a share that caches what it knows of a name (a FUSE mount
+// with its default cache of a second), a file opened by name is whatever
+// stands there on the server, while fstat answers from the cache: a
+// co-user's file swapped in on the server showed the numbers of the file
+// before, and passed for the pinned one. A file opened by name shows the
+// numbers the server gives it.
+TEST(FileIo, OnACachingShareAFileOpenedByNameShowsTheServersNumbers) {
+  taldor::test::FuseShare share(Home() + "freigabe", {.cached = true});
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  const std::string shown = Home() + "freigabe/buch.tdr";
+  const int made = ::open(shown.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(made, 0);
+  const std::shared_ptr<const PinnedFile> pin = PinnedFile::Of(made, AT_FDCWD, shown);
+  ::close(made);
+  ASSERT_NE(pin, nullptr) << std::strerror(errno);
+  const int folderFd = ::open((Home() + "freigabe").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folderFd, 0);
+  // The user's computer has just looked at the name; the co-user then puts
+  // his file there on the server, within the cache's second.
+  struct stat looked {};
+  ASSERT_EQ(::stat(shown.c_str(), &looked), 0);
+  ASSERT_TRUE(pin->Is(looked));
+  const std::string his = share.InSource("seins");
+  { std::ofstream(his) << "fremd"; }
+  ASSERT_EQ(::rename(his.c_str(), share.InSource("buch.tdr").c_str()), 0);
+  struct stat info {};
+  int error = 0;
+  const int fd = OpenRegularFileAt(folderFd, "buch.tdr", info, error, O_RDWR);
+  ASSERT_GE(fd, 0) << std::strerror(error);
+  char bytes[8] = {};
+  ASSERT_EQ(::pread(fd, bytes, 5, 0), 5);
+  ASSERT_EQ(std::string(bytes), "fremd") << "the server's file was opened";
+  EXPECT_FALSE(pin->Is(info)) << "the co-user's file passes for the pinned one";
+  struct stat again {};
+  EXPECT_EQ(StatAsStored(fd, again), 0);
+  EXPECT_FALSE(pin->Is(again));
   ::close(fd);
+  ::close(folderFd);
 }
 
 // Regression: the pin reached the file only through /proc/self/fd, so

@@ -3,9 +3,9 @@
 // share shows a server's folder: whoever acts in the source folder acts as
 // a co-user on the server, behind the program's back. The test starts the
 // mount and stops it again; where FUSE or bindfs is not there, WhyNot()
-// says so and the test is skipped with that reason. Entries and attributes
-// are not cached, so a change in the source shows at once, as on a share
-// that does not cache them.
+// says so and the test is skipped with that reason. Unless asked for
+// (Options::cached), entries and attributes are not cached, so a change in
+// the source shows at once, as on a share that does not cache them.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,12 +27,23 @@ namespace taldor::test {
 
 class FuseShare {
  public:
+  struct Options {
+    // The kernel keeps names and attributes as bindfs lets it by default
+    // (a second), as a share that caches them: within that second a file
+    // opened by a name the cache knows is whatever stands at it on the
+    // server, while its cached numbers are those of the file before.
+    bool cached = false;
+    // Every file shows the user as its owner (bindfs --force-user), as a
+    // share mounted with uid= shows one owner for every file.
+    bool forceUser = false;
+  };
   // Mounts a new source folder at `mountPoint` (made when missing). The
   // source lies on a disk (under /var/tmp, where that is writable), not in
   // the tests' memory file system: a disk's file system such as ext4 gives
   // a removed file's inode number to the next file made, as the server of
   // a share may, and a memory file system never does.
-  explicit FuseShare(const std::string& mountPoint) : mountPoint_(mountPoint) {
+  explicit FuseShare(const std::string& mountPoint) : FuseShare(mountPoint, Options{}) {}
+  FuseShare(const std::string& mountPoint, Options options) : mountPoint_(mountPoint) {
     std::filesystem::create_directories(mountPoint);
     for (const char* base : {"/var/tmp", "/tmp"}) {
       std::string pattern = std::string(base) + "/taldor-share-XXXXXX";
@@ -53,9 +64,13 @@ class FuseShare {
       whyNot_ = "bindfs is not installed (scripts/setup installs it)";
       return;
     }
-    if (Run({"bindfs", "--no-allow-other", "-o",
-             "entry_timeout=0,attr_timeout=0,negative_timeout=0", source_, mountPoint}) != 0 ||
-        !IsFuseMount()) {
+    std::vector<std::string> mount = {"bindfs", "--no-allow-other"};
+    if (!options.cached) {
+      mount.insert(mount.end(), {"-o", "entry_timeout=0,attr_timeout=0,negative_timeout=0"});
+    }
+    if (options.forceUser) mount.push_back("--force-user=" + std::to_string(::geteuid()));
+    mount.insert(mount.end(), {source_, mountPoint});
+    if (Run(mount) != 0 || !IsFuseMount()) {
       whyNot_ = "bindfs could not mount a folder here (no right to mount FUSE file systems)";
       return;
     }
@@ -84,7 +99,8 @@ class FuseShare {
   // -1 when it could not be run.
   static int Run(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
