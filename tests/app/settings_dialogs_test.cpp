@@ -397,6 +397,50 @@ TEST_F(SettingsDialogsTest, ASettingChangedWhileTheOkWaitsForItsHoldIsTold) {
   EXPECT_EQ(book.GetMailRecipient(), "berater@example.org");
 }
 
+// Regression: no test held that the book settings' OK holds the settings
+// alone: held shared (every hold shared, the dialog's hold one to decide),
+// two programs changing them at once both hold them and wait for each other
+// at their writes, and another program decides from a closing or cash lock
+// while it is being switched on. Now at every write and sync of the OK
+// another program's shared try on the settings fails, and the OK is done.
+TEST_F(SettingsDialogsTest, AnotherProgramCannotHoldTheSettingsSharedDuringTheirOk) {
+  const struct {
+    const char* what;
+    void (*edit)(BookSettings& edited);
+  } roads[] = {
+      {"a setting changed", [](BookSettings& e) { e.adviserMail = "berater@example.org"; }},
+      {"the closing switched on",
+       [](BookSettings& e) {
+         e.lockMode = 1;
+         e.lockedUntil = foundation::CDate(31, 12, 2024);
+       }},
+      {"the daily cash lock switched on",
+       [](BookSettings& e) { e.dailyLockStart = foundation::CDate(1, 1, 2025); }},
+  };
+  int n = 0;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    const std::string path = MakeBook("allein" + std::to_string(++n) + ".tdr");
+    BookSettings shown = ReadBookSettings();
+    BookSettings edited = shown;
+    road.edit(edited);
+    ui::ScriptedAnswers answers;
+    {
+      taldor::test::TriesSharedHoldsAtHeldWrites other(path);
+      EXPECT_TRUE(StoreBookSettings(shown, edited));
+      EXPECT_GT(other.tries, 0) << "writes while the OK holds the settings";
+      EXPECT_EQ(other.held, 0) << "held shared by the other program during the OK";
+    }
+    ExpectNoProblems(answers);
+    EXPECT_TRUE(answers.Shown().empty());
+    const BookSettings stored = ReadBookSettings();
+    EXPECT_EQ(stored.adviserMail, edited.adviserMail);
+    EXPECT_EQ(stored.lockMode, edited.lockMode);
+    EXPECT_EQ(stored.lockedUntil, edited.lockedUntil);
+    EXPECT_EQ(stored.dailyLockStart, edited.dailyLockStart);
+  }
+}
+
 // The settings of a book file as a power cut left it.
 std::map<int32_t, std::string> SettingsOfFile(const std::string& path) {
   std::map<int32_t, std::string> settings;

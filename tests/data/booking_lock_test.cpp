@@ -33,11 +33,12 @@ class BookingLockTest : public BookingBookTest {
     ASSERT_TRUE(options.SetInt(kOptCashLockStart, cashStart));
     ASSERT_TRUE(options.SetInt(kOptCashLockedUntil, cashUntil));
   }
-  // A new bank booking of 15.01.2024 entered through the booking dialog and
-  // saved at its OK; `whileOpen` runs while the dialog is open. A refused
-  // save keeps the dialog open, and the user cancels it then. True when it
-  // was stored.
-  bool EnterNewBookingOf15January(const std::function<void()>& whileOpen) {
+  // A new booking of `date` on finance account `finance` entered through
+  // the booking dialog and saved at its OK; `whileOpen` runs while the
+  // dialog is open. A refused save keeps the dialog open, and the user
+  // cancels it then. True when it was stored.
+  bool EnterNewBooking(int32_t finance, const foundation::CDate& date,
+                       const std::function<void()>& whileOpen) {
     int runs = 0;
     dialogs_.booking = [&runs, &whileOpen](BookingDialogValues& values) {
       if (++runs > 1) return false;
@@ -47,9 +48,13 @@ class BookingLockTest : public BookingBookTest {
       return true;
     };
     CBuchung booking;
-    booking.m_financeAccount = kBank;
-    booking.m_date = Date(15, 1, 2024);
+    booking.m_financeAccount = finance;
+    booking.m_date = date;
     return EditWithDialog(booking, nullptr, 0, StoreEditedBooking);
+  }
+  // A new bank booking of 15.01.2024 entered so (EnterNewBooking).
+  bool EnterNewBookingOf15January(const std::function<void()>& whileOpen) {
+    return EnterNewBooking(kBank, Date(15, 1, 2024), whileOpen);
   }
   // Another program with the book deletes booking `id`.
   void TheyDelete(int32_t id) const {
@@ -521,6 +526,70 @@ TEST_F(BookingLockTest, AnotherProgramsLockWaitsForTheWriteThatReadIt) {
     EndUserAction();
   }
   EXPECT_TRUE(other.UpdateRecord(theirs)) << "once the write is done";
+}
+
+// Regression: no test held the exclusive side of the settings' holds. A
+// change of them held shared (every hold shared, a hold to change made
+// inside one to decide left shared, a save that moves a lock date found so
+// only under its hold written under the shared one) lets another program
+// that holds them shared decide from the old lock date while it moves, and
+// book into the day just closed. Now at every write and sync of such a
+// change another program's shared try on the settings fails, and the change
+// is made.
+TEST_F(BookingLockTest, AnotherProgramCannotHoldTheSettingsSharedWhileALockDateMoves) {
+  // The lock dates as the book holds them.
+  const auto cashLockedUntil = [] {
+    COptionCache book;
+    book.Load();
+    return book.GetInt(kOptCashLockedUntil, 0);
+  };
+  const auto lockedUntil = [] {
+    COptionCache book;
+    book.Load();
+    return book.GetLockedUntilDate();
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } roads[] = {
+      {"the daily cash lock moved",
+       [&] { return MoveCashLockTo(Date(31, 5, 2024)) && cashLockedUntil() == 20240531; }},
+      {"the period lock moved",
+       [&] { return MovePeriodLockTo(Date(31, 5, 2024)) && lockedUntil() == Date(31, 5, 2024); }},
+      {"the daily cash lock moved inside a hold to decide",
+       [&] {
+         SettingsHold outer(SettingsHold::kToDecide);
+         return outer.Held() && MoveCashLockTo(Date(31, 5, 2024)) && cashLockedUntil() == 20240531;
+       }},
+      {"a hold to decide made to change inside another",
+       [&] {
+         SettingsHold outer(SettingsHold::kToDecide);
+         SettingsHold inner(SettingsHold::kToDecide);
+         return outer.Held() && inner.Held() && inner.HoldToChange() &&
+                GetOptionCache().SetInt(kOptCashLockedUntil, 20240531) &&
+                cashLockedUntil() == 20240531;
+       }},
+      {"a cash booking whose save moves the daily cash lock",
+       [&] {
+         return EnterNewBooking(kCash, Date(1, 6, 2024), [] {}) && cashLockedUntil() == 20240531;
+       }},
+      {"a booking whose save starts the closing another program switched on meanwhile",
+       [&] {
+         return EnterNewBookingOf15January(
+                    [this] { taldor::test::TheyStoreSetting(path_, kOptLockMode, "1"); }) &&
+                lockedUntil() == Date(31, 12, 2023);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    SetLocks(0, {}, 20240101, 20240131);
+    taldor::test::TriesSharedHoldsAtHeldWrites other(path_);
+    EXPECT_TRUE(road.change());
+    EXPECT_GT(other.tries, 0) << "writes while the change holds the settings";
+    EXPECT_EQ(other.held, 0) << "held shared by the other program while they change";
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
 }
 
 // Regression: the holds of the lock's settings rested on their records,

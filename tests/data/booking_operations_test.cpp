@@ -151,6 +151,54 @@ TEST_F(BookingOperationsTest, ReplacedDocumentTakesAFreeNameAndTheOldOneGoesWhen
   EXPECT_TRUE(DocumentExists("rechnung2.pdf"));
 }
 
+// Regression: a stored booking saved at the dialog's OK is written as what
+// the user changed merged into the booking as the book holds it; that write
+// could drop the dialog's document change, and a replaced receipt then stayed
+// in the document folder, named by no booking. Now the old receipt goes
+// after the OK on every road, as on the road without a merge.
+TEST_F(BookingOperationsTest, AReceiptReplacedInTheDialogGoesOnEveryRoadOfTheSave) {
+  const struct {
+    const char* what;
+    bool storedAtOk;      // the dialog's OK stores (what the user changed is merged)
+    bool theyChangeText;  // another program saves the booking's text meanwhile
+  } roads[] = {
+      {"stored after the dialog", false, false},
+      {"stored at the OK", true, false},
+      {"stored at the OK into another program's save", true, true},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    MakeDocument("alt.pdf");
+    const std::string chosen = MakeDocument(BookPath("upload/neu.pdf"), "new");
+    CBuchung booking = Store(kCash, kRevenue, 100, Date(3, 2, 2024), 0, "alt.pdf");
+    dialogs_.booking = [&](BookingDialogValues& v) {
+      v.documentPath = chosen;
+      if (road.theyChangeText) {
+        CVarBase other;
+        other.SetFileName(path_);
+        CBuchung theirs;
+        EXPECT_TRUE(other.LoadRecord(theirs, booking.GetRecordId()));
+        theirs.m_text = "Ihr Text";
+        EXPECT_TRUE(other.UpdateRecord(theirs));
+      }
+      return true;
+    };
+    if (road.storedAtOk) {
+      ASSERT_TRUE(EditWithDialog(booking, nullptr, 0, StoreEditedBooking));
+    } else {
+      ASSERT_TRUE(EditWithDialog(booking, nullptr, 0));
+      ASSERT_TRUE(StoreEditedBooking(booking));
+    }
+    const CBuchung stored = Load(booking.GetRecordId());
+    EXPECT_EQ(stored.m_documentName, "neu.pdf");
+    EXPECT_EQ(stored.m_text, road.theyChangeText ? "Ihr Text" : "Buchung");
+    EXPECT_TRUE(DocumentExists("neu.pdf"));
+    EXPECT_FALSE(DocumentExists("alt.pdf")) << "the replaced receipt is gone";
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+  }
+}
+
 // Regression: the old receipt was deleted when the dialog was confirmed, so
 // a write refused by another process holding the book left the stored
 // booking naming a file that was gone.

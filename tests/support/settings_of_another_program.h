@@ -54,6 +54,18 @@ inline void TheyLockUntil(const std::string& path, const foundation::CDate& date
   TheyStoreSetting(path, data::kOptLockedUntil, std::to_string(date.GetPacked()));
 }
 
+// The records another program's write holds for the settings it decides
+// from: that of kSettingsHoldId and those of the decision settings this
+// program's copy knows.
+inline std::vector<int32_t> SettingsTheyHold() {
+  std::vector<int32_t> ids = {data::kSettingsHoldId};
+  for (const int32_t key : data::kDecisionSettings) {
+    const int32_t id = data::GetOptionCache().RecordIdOf(key);
+    if (id > 0) ids.push_back(id);
+  }
+  return ids;
+}
+
 // Another program with book `path` saves `booking` as a new booking without
 // waiting: it holds the settings' records (those this program's copy
 // knows) alone, as a save that moves a lock date does, or shared with
@@ -65,11 +77,7 @@ inline bool TheySaveABookingAtOnce(const std::string& path, data::CBuchung booki
                                    bool alone = true) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
-  std::vector<int32_t> ids = {data::kSettingsHoldId};
-  for (const int32_t key : data::kDecisionSettings) {
-    const int32_t id = data::GetOptionCache().RecordIdOf(key);
-    if (id > 0) ids.push_back(id);
-  }
+  std::vector<int32_t> ids = SettingsTheyHold();
   const size_t settings = ids.size();
   for (const int32_t number : {booking.m_financeAccount, booking.m_bookingAccount}) {
     const int32_t id = data::GetAccountCache().GetByNumber(number).recordId;
@@ -117,6 +125,48 @@ inline std::function<void(const std::string&)> TheySaveWhileTold(const std::stri
     ++saves;
   };
 }
+
+// Another program with book `path` tries once to hold the settings that
+// writes decide from (SettingsTheyHold) shared, as a write of its own that
+// only decides from them does, and lets go at once. True when it held every
+// one of them: its write would go ahead then. A change of the settings
+// holds them alone, so that it fails.
+inline bool TheyHoldTheSettingsShared(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = true;
+  for (const int32_t id : SettingsTheyHold()) {
+    const uint64_t offset = data::CVarBase::kRecordLockOffset + static_cast<uint64_t>(id);
+    held = platform::TryLockFileRange(fd, offset, 1, true) == 0 && held;
+  }
+  // Closing the description lets go of its holds.
+  ::close(fd);
+  return held;
+}
+
+// Another program that, at each write and sync of this program's book store
+// while this program holds records of the book, tries once to hold the
+// settings shared (TheyHoldTheSettingsShared): during a change of the
+// settings (or a write that moves a lock date) every try must fail, or the
+// other program's write decides from what is being changed.
+struct TriesSharedHoldsAtHeldWrites : data::CVarBase::FileTrace {
+  explicit TriesSharedHoldsAtHeldWrites(std::string bookPath) : path(std::move(bookPath)) {
+    data::GetBookStore().SetFileTrace(this);
+  }
+  ~TriesSharedHoldsAtHeldWrites() override { data::GetBookStore().SetFileTrace(nullptr); }
+  TriesSharedHoldsAtHeldWrites(const TriesSharedHoldsAtHeldWrites&) = delete;
+  TriesSharedHoldsAtHeldWrites& operator=(const TriesSharedHoldsAtHeldWrites&) = delete;
+  void Write(uint64_t, const uint8_t*, size_t) override { Try(); }
+  void Synced() override { Try(); }
+  void Try() {
+    if (!foundation::TellingLater()) return;
+    ++tries;
+    if (TheyHoldTheSettingsShared(path)) ++held;
+  }
+  std::string path;
+  int tries = 0;
+  int held = 0;
+};
 
 // Another program that, at each sync of this program's book store while
 // this program holds records of the book, saves a booking of its own of
