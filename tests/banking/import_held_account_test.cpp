@@ -68,7 +68,8 @@ class ImportOfAHeldAccount : public data::test::BookStoreTest {};
 // the account as the book holds it while the transactions are written: the
 // file is refused naming both, nothing is stored, and the account takes
 // the book's settings. Another program's change of something else (the
-// name) leaves the import as it was.
+// name) leaves the import as it was, and so does this program's own
+// set-up before the import.
 TEST_F(ImportOfAHeldAccount, TheAccountSetUpMeanwhileForAnotherDecides) {
   const struct {
     const char* name;
@@ -127,12 +128,12 @@ TEST_F(ImportOfAHeldAccount, TheAccountSetUpMeanwhileForAnotherDecides) {
       EXPECT_EQ(StoredCountOf(account), 2u);
     }
   }
-}
 
-// This program's own set-up before the import (asked for by the account)
-// is the user's latest word: the import decides with it, though another
-// program changed the settings since the account was loaded.
-TEST_F(ImportOfAHeldAccount, ThisProgramsOwnSetUpDecidesOverAnEarlierOne) {
+  // This program's own set-up before the import (asked for by the account)
+  // is the user's latest word: the import decides with it, though another
+  // program changed the settings since the account was loaded.
+  TearDown();
+  SetUp();
   CBankingKonto account = CsvAccount("DE44500105175407324931");
   ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
   const CBankingKonto loaded = account;
