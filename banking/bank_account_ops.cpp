@@ -99,6 +99,7 @@ void VisitBankAccountFields(CBankingKonto& t, const CBankingKonto& a, const CBan
   visit(kFieldImport, tc.m_format, ac.m_format, bc.m_format);
   visit(kFieldImport, tc.m_columnLine, ac.m_columnLine, bc.m_columnLine);
   visit(kFieldImport, tc.m_accountNumber, ac.m_accountNumber, bc.m_accountNumber);
+  visit(kFieldImport, tc.m_ownAccountColumn, ac.m_ownAccountColumn, bc.m_ownAccountColumn);
   visit(kFieldImport, t.m_setupRequest, a.m_setupRequest, b.m_setupRequest);
 }
 

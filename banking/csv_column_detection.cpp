@@ -1,8 +1,13 @@
 #include "banking/csv_column_detection.h"
 
+#include <algorithm>
+#include <set>
+
+#include "banking/account_numbers.h"
 #include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
 #include "foundation/date.h"
+#include "platform/codepage.h"
 #include "platform/unicase.h"
 
 namespace banking {
@@ -138,7 +143,7 @@ class HeaderReader {
                const std::vector<std::string>& identities)
       : format_(format), data_(LookAtData(rows, header.size(), identities)) {
     for (const std::string& title : header) words_.push_back(CsvTitleWords(title));
-    for (const auto& words : words_) ownAccount_.push_back(WordScore(words, kOwnAccountWords) > 0);
+    for (const std::string& title : header) ownAccount_.push_back(NamesOwnAccountColumn(title));
   }
 
   void Read() {
@@ -337,6 +342,141 @@ bool DetectCsvColumns(const std::vector<std::string>& lines, CCsvImportSettings&
   HeaderReader(above, rows, format, identities).Read();
   SetBalancePosition(rows, format);
   return assigned || before.m_columns != format.m_columns;
+}
+
+bool NamesOwnAccountColumn(std::string_view title) {
+  return WordScore(CsvTitleWords(title), kOwnAccountWords) > 0;
+}
+
+namespace {
+
+// Words of a title that name the other side of a payment, or a bank: a
+// column titled so beside an own-account word ("Auftragskonto/Gegenkonto",
+// "BIC Auftragskonto") names no number of the account's own.
+constexpr Keyword kNotOwnNumberWords[] = {{"empfaenger", true},
+                                          {"beguenstigt", true},
+                                          {"zahlungsbeteiligt", true},
+                                          {"zahlungspflichtig", true},
+                                          {"gegenkonto", true},
+                                          {"tegenrekening", false},
+                                          {"counterparty", false},
+                                          {"payee", false},
+                                          {"bic", false},
+                                          {"blz", false},
+                                          {"bankleitzahl", false},
+                                          {"swift", false},
+                                          {"bank", true}};
+
+// The label under which the cells of the own-account column are read: the
+// profile knows the column as the account's own number, whatever words
+// its title holds beside that ("IBAN Auftraggeberkonto").
+constexpr std::string_view kOwnColumnLabel = "Kontonummer";
+
+// Characters of an overlong number that name it in the refusal.
+constexpr size_t kShownNumber = 60;
+
+// Rows of the sample looked at for the account its own-account column names.
+constexpr size_t kOwnColumnRowsLookedAt = 200;
+
+}  // namespace
+
+int FindOwnAccountColumn(const std::vector<std::string>& lines,
+                         const CCsvImportSettings& settings) {
+  const std::string columnLine = GetSampleColumnLine(lines, settings);
+  if (columnLine.empty()) return -1;
+  const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = static_cast<size_t>(settings.m_firstDataLine);
+       i < lines.size() && rows.size() < kOwnColumnRowsLookedAt; ++i) {
+    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
+    rows.push_back(SplitCsvLine(lines[i], settings.m_separator));
+  }
+  // A payer's account column beside a payee's ("Auftraggeberkonto" and
+  // "Empfängerkonto") is the account's own on some rows and the
+  // counterparty's on others.
+  constexpr Keyword kPayeeWords[] = {{"empfaenger", true}, {"beguenstigt", true}};
+  constexpr Keyword kPayerWords[] = {{"auftraggeber", true}};
+  constexpr Keyword kAnyAccountWords[] = {{"konto", true}, {"iban", true}};
+  const bool payeeAccounts = std::any_of(titles.begin(), titles.end(), [&](const std::string& t) {
+    const std::vector<std::string> words = CsvTitleWords(t);
+    return WordScore(words, kPayeeWords) > 0 && WordScore(words, kAnyAccountWords) > 0;
+  });
+  int found = -1;
+  bool foundIban = false;
+  for (size_t j = 0; j < titles.size(); ++j) {
+    const int column = static_cast<int>(j);
+    const std::string& title = titles[j];
+    const std::vector<std::string> words = CsvTitleWords(title);
+    if (!NamesOwnAccountColumn(title) || WordScore(words, kNotOwnNumberWords) > 0 ||
+        (payeeAccounts && WordScore(words, kPayerWords) > 0) ||
+        GetFieldOfColumn(settings.m_format, column) >= 0) {
+      continue;
+    }
+    CsvAccountLines named;
+    AddOwnAccountColumn(rows, column, title, named);
+    const bool namesAccount =
+        std::any_of(named.statements.begin(), named.statements.end(),
+                    [](const CsvAccountStatement& s) { return !s.statement.otherOnly; });
+    if (!namesAccount) continue;
+    // The IBAN names the account's bank and country beside its number.
+    const bool iban = std::find(words.begin(), words.end(), "iban") != words.end();
+    if (found < 0 || (iban && !foundIban)) {
+      found = column;
+      foundIban = iban;
+    }
+  }
+  return found;
+}
+
+void AddOwnAccountColumn(const std::vector<std::vector<std::string>>& rows, int32_t column,
+                         std::string_view title, CsvAccountLines& accountLines) {
+  if (column < 0) return;
+  const std::string shownTitle(TrimCsvField(title));
+  std::set<std::string_view> seen;
+  for (const std::vector<std::string>& row : rows) {
+    if (static_cast<size_t>(column) >= row.size()) continue;
+    const std::string_view cell = TrimCsvField(row[static_cast<size_t>(column)]);
+    if (cell.empty() || !seen.insert(cell).second) continue;
+    std::optional<AccountStatement> statement = ReadAccountStatement(kOwnColumnLabel, cell);
+    if (!statement) continue;
+    if (statement->found.tooLong) {
+      if (accountLines.tooLongNumber.empty()) {
+        const std::string_view number = statement->found.number;
+        accountLines.tooLongNumber =
+            (shownTitle.empty() ? "" : shownTitle + ": ") +
+            std::string(number.substr(0, platform::OffsetOfCodePoint(number, kShownNumber))) +
+            "...";
+      }
+      continue;
+    }
+    if (accountLines.number.empty() && !statement->otherOnly && !statement->found.number.empty()) {
+      accountLines.number = statement->found.number;
+    }
+    const std::string written =
+        shownTitle.empty() ? std::string(cell) : shownTitle + ": " + std::string(cell);
+    accountLines.statements.push_back({*statement, written});
+  }
+  // A file naming an overlong number names no account the import may take.
+  if (!accountLines.tooLongNumber.empty()) {
+    accountLines.number.clear();
+    accountLines.cutNumbers.clear();
+    accountLines.statements.clear();
+  }
+}
+
+std::vector<std::string> RowAccounts(const CsvAccountLines& accountLines, size_t aboveCount,
+                                     size_t most) {
+  std::vector<std::string> accounts;
+  for (size_t i = aboveCount; i < accountLines.statements.size() && accounts.size() < most; ++i) {
+    const AccountStatement& statement = accountLines.statements[i].statement;
+    const std::string& number = statement.found.number;
+    if (statement.otherOnly || number.empty()) continue;
+    const bool other = std::all_of(
+        accounts.begin(), accounts.end(),
+        [&number](const std::string& a) { return CompareAccounts(a, number) == kOtherAccount; });
+    if (other) accounts.push_back(number);
+  }
+  return accounts;
 }
 
 std::string GetSampleColumnLine(const std::vector<std::string>& lines,

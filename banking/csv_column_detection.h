@@ -4,8 +4,10 @@
 // mapping of one column to one field.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "banking/csv_file_facts.h"
 #include "banking/csv_import_settings.h"
 
 namespace banking {
@@ -33,6 +35,43 @@ bool DetectCsvColumns(const std::vector<std::string>& lines, CCsvImportSettings&
 // in the date column); empty when there is none.
 std::string GetSampleColumnLine(const std::vector<std::string>& lines,
                                 const CCsvImportSettings& settings);
+
+// Whether the column title names the account the file belongs to, in whose
+// column the bank writes the account's own number or holder on every row
+// ("Auftragskonto", "IBAN Auftragskonto", "IBAN Auftraggeberkonto",
+// "Kontoinhaber"), never the counterparty's.
+bool NamesOwnAccountColumn(std::string_view title);
+
+// The column of the sample's rows that names the account's own number
+// (m_ownAccountColumn): one whose title names the account's own
+// (NamesOwnAccountColumn) and no bank ("BIC Auftragskonto") nor the other
+// side of a payment as well ("Auftragskonto/Gegenkonto"), that the
+// profile does not read as a transaction field, and whose cells name an
+// account (an account-like word: not "Bezeichnung Auftragskonto" with
+// "Girokonto", not "Kontoinhaber" with names), and no payer's column beside
+// a payee's ("Auftraggeberkonto", "Empfängerkonto"). Of several, one titled
+// with "IBAN" before the others. -1 when none:
+// a column the program cannot tell as the account's own or the
+// counterparty's ("IBAN", "Konto") decides nothing.
+int FindOwnAccountColumn(const std::vector<std::string>& lines, const CCsvImportSettings& settings);
+
+// Appends to `accountLines` what the rows' own-account column (`column`,
+// titled `title`) says of the account: each different cell once (a large
+// file repeats the same), read as a value under a number label
+// (ReadAccountStatement), shown as "title: cell". A cell that names no
+// account ("", "-") says nothing. Where the lines above the columns name
+// no number, the first the rows name is the file's. A cell longer than any
+// bank writes sets `tooLongNumber`. `rows` are the file's records split
+// into fields; empty ones are passed over.
+void AddOwnAccountColumn(const std::vector<std::vector<std::string>>& rows, int32_t column,
+                         std::string_view title, CsvAccountLines& accountLines);
+
+// The different accounts the own-account column's statements in
+// `accountLines` (those AddOwnAccountColumn appended after the first
+// `aboveCount`) name, each differing from those before in a character both
+// show, in file order; at most `most` of them.
+std::vector<std::string> RowAccounts(const CsvAccountLines& accountLines, size_t aboveCount,
+                                     size_t most);
 
 // True when the date, one of the amount fields (1 to 4) and the purpose or
 // the payer name are assigned.

@@ -57,6 +57,7 @@ void CCsvImportSettings::Reset() {
   m_columnLine.clear();
   m_accountNumber.clear();
   m_confirmedForms.clear();
+  m_ownAccountColumn = -1;
 }
 
 void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
@@ -71,14 +72,21 @@ void CCsvImportSettings::Serialize(data::CRecordArchive& ar) {
 
 void CCsvImportSettings::SerializeColumnLine(data::CRecordArchive& ar) {
   const bool storing = ar.IsStoring();
-  if (storing && m_columnLine.empty() && m_accountNumber.empty() && m_confirmedForms.empty()) {
+  const bool ownColumn = m_ownAccountColumn >= 0;
+  if (storing && m_columnLine.empty() && m_accountNumber.empty() && m_confirmedForms.empty() &&
+      !ownColumn) {
     return;
   }
   ar.SerializeString(m_columnLine);
-  if (storing && m_accountNumber.empty() && m_confirmedForms.empty()) return;
+  if (storing && m_accountNumber.empty() && m_confirmedForms.empty() && !ownColumn) return;
   ar.SerializeString(m_accountNumber);
-  if (storing && m_confirmedForms.empty()) return;
+  if (storing && m_confirmedForms.empty() && !ownColumn) return;
   ar.SerializeStringArray(m_confirmedForms);
+  if (storing && !ownColumn) return;
+  // Past the end of an earlier record the load reads 0: no column.
+  int32_t stored = storing && ownColumn ? m_ownAccountColumn + 1 : 0;
+  ar.SerializeInt(stored);
+  if (!storing) m_ownAccountColumn = stored > 0 ? stored - 1 : -1;
 }
 
 }  // namespace banking

@@ -67,10 +67,11 @@ class CCsvImportSettings {
   // Last import path, sample copy name, separator, first data line, column
   // count, character set, then the column format.
   void Serialize(data::CRecordArchive& ar);
-  // The column line, the account's own number and the forms of it the user
-  // confirmed, kept at the very end of the account record: each written
-  // only when it or one after it is there, so records without them keep
-  // their bytes; an earlier record loads them empty.
+  // The column line, the account's own number, the forms of it the user
+  // confirmed and the column of the rows that names the account, kept at
+  // the very end of the account record: each written only when it or one
+  // after it is there, so records without them keep their bytes; an
+  // earlier record loads them empty (no own-account column).
   void SerializeColumnLine(data::CRecordArchive& ar);
   bool operator==(const CCsvImportSettings&) const = default;
 
@@ -94,6 +95,13 @@ class CCsvImportSettings {
   // asked: the same form is taken without a question from then on
   // (IsConfirmedForm). Empty while there is none.
   std::vector<std::string> m_confirmedForms;
+  // The column of the rows in which the bank writes the account's own
+  // number on every row ("Auftragskonto", "IBAN Auftragskonto"), as the
+  // set-up found it in the sample; -1 when the rows name no account of
+  // their own. Every file's rows are compared there as its account lines
+  // are. Stored as the column plus one, so that a record without it loads
+  // none.
+  int32_t m_ownAccountColumn = -1;
 };
 
 }  // namespace banking

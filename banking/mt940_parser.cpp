@@ -55,7 +55,8 @@ std::string WithoutBytes(std::string_view text, std::string_view dropped) {
 void CMt940Entry::Reset() {
   kind = kMt940None;
   markLetterCredit = 1;
-  closingBalance = intermediate = false;
+  closingBalance = intermediate = unread = false;
+  field.clear();
   date.Clear();
   amount = balance = statementNumber = businessCode = 0;
   bankCode.clear();
@@ -480,6 +481,8 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     int64_t opening = 0;
     int64_t transactions = 0;
     int64_t closing = 0;
+    // The first of its balance lines that could not be read, as written.
+    std::string unreadField;
   } statement;
   const auto finishStatement = [this, &statement, &bankCode, &accountNumber]() {
     Mt940Finding finding;
@@ -490,7 +493,11 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     finding.opening = statement.opening;
     finding.transactions = statement.transactions;
     finding.closing = statement.closing;
-    if (statement.begun && !statement.hasClosing) {
+    if (!statement.unreadField.empty()) {
+      finding.kind = Mt940Finding::kBalanceNotRead;
+      finding.field = statement.unreadField;
+      findings_.push_back(finding);
+    } else if (statement.begun && !statement.hasClosing) {
       finding.kind = Mt940Finding::kNoClosingBalance;
       findings_.push_back(finding);
     } else if (statement.hasOpening && statement.hasClosing &&
@@ -504,11 +511,16 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
     statement.bankCode = bankCode;
     statement.accountNumber = accountNumber;
   };
+  constexpr size_t kShownField = 60;
+  // The field as a message names it: tag and value, shortened.
+  const auto shownField = [&tag, &value]() {
+    std::string shown = ":" + tag + ":" + value.substr(0, kShownField);
+    if (value.size() > kShownField) shown += "...";
+    return shown;
+  };
   const auto refuse = [&]() {
     if (amountTooLarge_ || fieldTooLong_) {
-      constexpr size_t kShownField = 60;
-      refusedField_ = ":" + tag + ":" + value.substr(0, kShownField);
-      if (value.size() > kShownField) refusedField_ += "...";
+      refusedField_ = shownField();
       refusedStatement_ = statement.name;
     } else {
       malformed_ = true;
@@ -574,12 +586,35 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
       case 62: {
         open = SIZE_MAX;
         CMt940Entry entry;
-        if (!ParseBalance(value, entry)) return refuse();
+        const bool read = ParseBalance(value, entry);
+        if (!read && amountTooLarge_) return refuse();
+        if (!read) {
+          // A balance line that cannot be read (no currency, no mark) is
+          // left out and named: the statement's transactions are read all
+          // the same, and it is one that does not add up.
+          entry.Reset();
+          entry.kind = kMt940Balance;
+          entry.unread = true;
+          entry.field = shownField();
+        }
         entry.bankCode = bankCode;
         entry.accountNumber = accountNumber;
         entry.statementNumber = statementNumber;
         entry.closingBalance = tagNumber == 62;
         entry.intermediate = tag.size() > 2 && (tag[2] == 'M' || tag[2] == 'm');
+        if (!read) {
+          if (statement.unreadField.empty()) statement.unreadField = entry.field;
+          if (tagNumber == 60) {
+            currency.clear();
+            statement.currency.clear();
+          } else {
+            statement.hasClosing = true;
+            entry.currency = statement.currency;
+            entry.date = statement.name.date;
+          }
+          entries.push_back(entry);
+          break;
+        }
         if (tagNumber == 60) {
           currency = entry.currency;
           statement.hasOpening = true;

@@ -37,6 +37,11 @@ struct CMt940Entry {
   // Balances: an intermediate balance (:60M:, :62M:) of a statement that
   // runs over several pages or files, not the statement's own.
   bool intermediate = false;
+  // Balances: the line could not be read (no currency, no mark, an amount
+  // that is none): it states no balance. `currency` and `date` are then
+  // those of its statement's opening balance, `field` the line as written.
+  bool unread = false;
+  std::string field;
   foundation::CDate date;  // balance date; booking date, else value date
   int32_t amount = 0;      // cents; negative for D and RC
   int32_t balance = 0;     // the balance; for transactions the running balance
@@ -72,6 +77,9 @@ struct Mt940Finding {
     // whole as far as it goes.
     kNoClosingBalance,
     kSumsDisagree,  // opening balance + transactions != closing balance
+    // A balance line of the statement could not be read (`field`): it was
+    // left out, and the statement cannot be checked against it.
+    kBalanceNotRead,
   };
   Kind kind = kNoClosingBalance;
   Mt940StatementName statement;
@@ -81,6 +89,7 @@ struct Mt940Finding {
   int64_t opening = 0;        // cents; 0 without an opening balance
   int64_t transactions = 0;   // cents, the sum of the statement's transactions
   int64_t closing = 0;        // cents; kSumsDisagree only
+  std::string field;          // kBalanceNotRead: the line as written, shortened
 };
 
 // The longest account identification (:25:) taken. The format allows 35
@@ -104,8 +113,10 @@ class CMt940Parser {
   // AmountTooLarge set, when an amount or a running balance does not fit
   // into 32-bit cents, with FieldTooLong set when an account
   // identification (:25:) is longer than kMaxAccountIdLength, and with
-  // Malformed set when a balance or statement line cannot be read (never a
-  // part of the file). Each statement (from :20: on, or from :25: in a file
+  // Malformed set when a statement line cannot be read (never a part of the
+  // file). A balance line that cannot be read is left out: its entry is
+  // marked unread and its statement is one that does not add up
+  // (kBalanceNotRead). Each statement (from :20: on, or from :25: in a file
   // without :20:) is checked against its closing balance; see Findings.
   int Parse(std::vector<CMt940Entry>& entries);
   bool AmountTooLarge() const { return amountTooLarge_; }

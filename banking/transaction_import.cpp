@@ -36,6 +36,9 @@ ImportResult Failure(ImportStatus status, unsigned messageId) {
 }
 
 constexpr unsigned kTextOtherAccountFile = 29967;
+constexpr unsigned kTextOtherAccounts = 29966;
+// Accounts of a file's rows listed in a refusal.
+constexpr size_t kListedRowAccounts = 5;
 constexpr unsigned kTextAccountIdTooLong = 29982;
 
 // The refusal of a file that names another account than the one the
@@ -319,6 +322,8 @@ ImportResult MakeMergedResult(const MergeResult& merged, const CBankingKonto& ac
   result.imported = merged.imported;
   if (merged.bookNotRead) {
     result.status = kImportBookNotRead;
+  } else if (merged.decidedOtherwise) {
+    result.status = kImportAccountChanged;
   } else if (merged.accountGone || merged.accountHeld) {
     result.status = merged.accountGone ? kImportAccountGone : kImportAccountHeld;
     result.messageId = merged.accountGone ? kTextAccountGone : kTextAccountHeld;
@@ -380,10 +385,29 @@ bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSet
       ReadCsvAccountLines(lines, static_cast<size_t>(first - 1), settings.m_separator);
   tooLongNumber = account.tooLongNumber;
   if (!tooLongNumber.empty()) return false;
+  // The column of the rows that names the account's own number, and the
+  // number it names where the lines above the columns name none; a sample
+  // whose rows name several accounts teaches none of them.
+  const int ownColumn = FindOwnAccountColumn(lines, settings);
+  CsvAccountLines rows;
+  if (ownColumn >= 0) {
+    std::vector<std::vector<std::string>> records;
+    for (size_t i = static_cast<size_t>(settings.m_firstDataLine); i < lines.size(); ++i) {
+      records.push_back(SplitCsvLine(lines[i], settings.m_separator));
+    }
+    const std::vector<std::string> titles =
+        SplitCsvLine(GetSampleColumnLine(lines, settings), settings.m_separator);
+    AddOwnAccountColumn(records, ownColumn, titles[static_cast<size_t>(ownColumn)], rows);
+    tooLongNumber = rows.tooLongNumber;
+    if (!tooLongNumber.empty()) return false;
+    if (RowAccounts(rows, 0, 2).size() > 1) rows.number.clear();
+  }
   settings.m_columnLine = GetSampleColumnLine(lines, settings);
+  settings.m_ownAccountColumn = ownColumn;
   // Set up anew for another account (a renewed card), the forms the user
   // confirmed of the old one are none of it.
-  const std::string sample = SampleNumber(account);
+  std::string sample = SampleNumber(account);
+  if (sample.empty()) sample = rows.number;
   if (!settings.m_accountNumber.empty() && !sample.empty() &&
       CompareAccounts(settings.m_accountNumber, sample) == kOtherAccount) {
     settings.m_confirmedForms.clear();
@@ -392,30 +416,71 @@ bool TakeSampleAccountLines(const std::vector<std::string>& lines, CCsvImportSet
   return true;
 }
 
+namespace {
+
+// Whether two import settings decide alike: all but the last import path.
+bool DecideAlike(CCsvImportSettings a, const CCsvImportSettings& b) {
+  a.m_lastImportPath = b.m_lastImportPath;
+  return a == b;
+}
+
+// Rounds an import decides anew when another program keeps changing the
+// account's settings meanwhile.
+constexpr int kImportRounds = 3;
+
+}  // namespace
+
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
-                                   bool keepIncomplete, const std::string& chosenAccount) {
+                                   bool keepIncomplete, const std::string& chosenAccount,
+                                   CBankingKonto* loaded) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
-  const CBankingKonto before = account;
+  CBankingKonto asLoaded = loaded ? *loaded : CBankingKonto();
   ImportResult result;
-  if (account.m_fetchByFile != 0) {
-    result = ImportPaypalCsvFile(account, path);
-  } else if (account.m_kind == kBankKindMt940) {
-    result = ImportMt940File(account, path, keepIncomplete, chosenAccount);
-  } else {
-    result = ImportCsvFile(account, path, chosenAccount);
+  for (int round = 0; round < kImportRounds; ++round) {
+    const CBankingKonto before = account;
+    // The settings the import decides with are the book's unless this
+    // program changed them itself (a set-up not stored yet, which the
+    // account's write puts over another program's).
+    std::optional<CCsvImportSettings> changed;
+    ImportStillHolds stillHolds = [&](const CBankingKonto& held) {
+      if (DecideAlike(held.m_csv, asLoaded.m_csv) || !DecideAlike(before.m_csv, asLoaded.m_csv)) {
+        return true;
+      }
+      changed = held.m_csv;
+      return false;
+    };
+    if (!loaded) stillHolds = nullptr;
+    if (account.m_fetchByFile != 0) {
+      result = ImportPaypalCsvFile(account, path);
+    } else if (account.m_kind == kBankKindMt940) {
+      result = ImportMt940File(account, path, keepIncomplete, chosenAccount, stillHolds);
+    } else {
+      result = ImportCsvFile(account, path, chosenAccount, stillHolds);
+    }
+    if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
+    // The balances the file stated were taken over before the merge found
+    // that the book could not be read whole, or the account gone, held or
+    // set up otherwise.
+    if (result.status == kImportBookNotRead || result.status == kImportAccountGone ||
+        result.status == kImportAccountHeld || result.status == kImportAccountChanged) {
+      account = before;
+    }
+    if (result.status != kImportAccountChanged || !changed) return result;
+    // Decided anew with the settings as the book holds them, which are
+    // then the ones this program loaded.
+    account.m_csv = *changed;
+    asLoaded.m_csv = *changed;
+    if (loaded) loaded->m_csv = *changed;
   }
-  if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
-  // The balances the file stated were taken over before the merge found
-  // that the book could not be read whole, or the account gone or held.
-  if (result.status == kImportBookNotRead || result.status == kImportAccountGone ||
-      result.status == kImportAccountHeld) {
-    account = before;
-  }
+  // Another program keeps changing the account: try again in a moment.
+  constexpr unsigned kTextAccountHeld = 33175;
+  result = Failure(kImportAccountHeld, kTextAccountHeld);
+  result.argument = foundation::EscapeMarkup(account.GetName());
   return result;
 }
 
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
-                           const std::string& chosenAccount) {
+                           const std::string& chosenAccount, const ImportStillHolds& stillHolds) {
   const CCsvImportSettings& settings = account.m_csv;
   const CCsvColumnFormat& format = settings.m_format;
   std::vector<std::string> lines;
@@ -456,15 +521,43 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     const std::string line = TrimBlanks(lines[index]);
     if (!line.empty()) records[index] = SplitCsvLine(line, settings.m_separator);
   }
-  const CsvAccountLines accountLines =
+  CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
+  // Where the bank writes the account in a column of every row, each
+  // account the rows name is a statement of the file's account as an
+  // account line is (balance lines aside, which name none).
+  const size_t aboveCount = accountLines.statements.size();
+  if (settings.m_ownAccountColumn >= 0 && accountLines.tooLongNumber.empty()) {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t index = static_cast<size_t>(first); index < records.size(); ++index) {
+      if (!IsCsvBalanceLine(format, records[index], columnFields)) rows.push_back(records[index]);
+    }
+    const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
+    const size_t column = static_cast<size_t>(settings.m_ownAccountColumn);
+    AddOwnAccountColumn(rows, settings.m_ownAccountColumn,
+                        column < titles.size() ? titles[column] : std::string(), accountLines);
+  }
   // An account line longer than any bank writes names no account: the
   // import stops before anything is compared, learned or stored.
   if (!accountLines.tooLongNumber.empty()) {
     ImportResult refused = Failure(kImportAccountIdTooLong, kTextAccountIdTooLong);
     refused.argument = foundation::EscapeMarkup(accountLines.tooLongNumber);
     return refused;
+  }
+  // Rows naming several accounts, of which the account knows none as its
+  // own, may be anyone's: the file is refused naming them.
+  if (settings.m_accountNumber.empty()) {
+    const std::vector<std::string> named =
+        RowAccounts(accountLines, aboveCount, kListedRowAccounts + 1);
+    if (named.size() > 1) {
+      ImportResult refused = Failure(kImportOtherAccounts, kTextOtherAccounts);
+      for (size_t i = 0; i < named.size(); ++i) {
+        if (i > 0) refused.argument += "<br>";
+        refused.argument += i < kListedRowAccounts ? foundation::EscapeMarkup(named[i]) : "...";
+      }
+      return refused;
+    }
   }
   std::string learned;
   std::vector<std::string> confirmed;
@@ -561,7 +654,8 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   account.m_currencies = changed.m_currencies;
   account.m_csv.m_accountNumber = changed.m_csv.m_accountNumber;
   account.m_csv.m_confirmedForms = changed.m_csv.m_confirmedForms;
-  ImportResult result = MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv), account);
+  ImportResult result =
+      MakeMergedResult(MergeImportedItems(account, work, kBankKindCsv, stillHolds), account);
   result.skippedLines = skipped.count;
   result.skippedLineList = skipped.Text();
   result.balanceLines = balances.count;
@@ -583,7 +677,6 @@ constexpr unsigned kTextStatementField = 29226;
 constexpr unsigned kTextStatementAmountTooLarge = 29227;
 constexpr unsigned kTextInterimReport = 29228;
 constexpr unsigned kTextStatementFileTooLarge = 29229;
-constexpr unsigned kTextOtherAccounts = 29966;
 constexpr unsigned kTextChooseAccount = 29981;
 // Statements listed by name in the question about incomplete ones, and
 // accounts listed in a refusal.
@@ -605,6 +698,11 @@ std::string StatementLabel(const Mt940StatementName& name) {
 std::string FindingText(const Mt940Finding& finding) {
   const std::string label = StatementLabel(finding.statement);
   std::string text;
+  if (finding.kind == Mt940Finding::kBalanceNotRead) {
+    foundation::FormatTranslatedString(text, kTextStatementField, label,
+                                       foundation::EscapeMarkup(ProgramText(finding.field)));
+    return text;
+  }
   if (finding.kind == Mt940Finding::kNoClosingBalance) {
     foundation::FormatTranslatedString(text, kTextNoClosingBalance, label);
     return text;
@@ -619,10 +717,13 @@ std::string FindingText(const Mt940Finding& finding) {
   return text;
 }
 
-// The balance of one currency after the newest statement read so far.
+// The balance of one currency after the newest statement read so far;
+// none where that statement's closing balance could not be read (`unread`:
+// the line as written).
 struct NewestBalance {
   foundation::CDate date;
   int32_t balance = 0;
+  std::string unread;
 };
 
 // Per currency the date of the newest statement transaction the account
@@ -711,7 +812,7 @@ ImportResult SeveralAccountsRefusal(const std::vector<StatementAccount>& account
 }  // namespace
 
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bool keepIncomplete,
-                             const std::string& chosenAccount) {
+                             const std::string& chosenAccount, const ImportStillHolds& stillHolds) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
   // A statement file is small; a huge one is refused before it is read.
   std::error_code sizeError;
@@ -837,9 +938,11 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // the file wins.
   std::map<std::string, NewestBalance> newest;
   const auto offer = [&newest](const std::string& currency, const foundation::CDate& date,
-                               int32_t balance) {
+                               int32_t balance, const std::string& unread = {}) {
     const auto found = newest.find(currency);
-    if (found == newest.end() || !(date < found->second.date)) newest[currency] = {date, balance};
+    if (found == newest.end() || !(date < found->second.date)) {
+      newest[currency] = {date, balance, unread};
+    }
   };
   std::optional<std::pair<std::string, NewestBalance>> unclosed;
   for (const CMt940Entry& entry : entries) {
@@ -869,6 +972,19 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     } else if (entry.kind == kMt940Balance) {
       const std::string currency = ProgramText(entry.currency);
       const std::string key = currency.empty() ? programCurrency : currency;
+      if (entry.unread) {
+        // A balance line that could not be read states none: a closing
+        // balance leaves its statement without one, an opening balance its
+        // transactions without a running balance.
+        if (entry.closingBalance) {
+          unclosed.reset();
+          if (!entry.intermediate) offer(key, entry.date, 0, ProgramText(entry.field));
+        } else {
+          if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
+          unclosed.reset();
+        }
+        continue;
+      }
       if (entry.closingBalance) {
         unclosed.reset();
         // An intermediate closing balance (:62M:) is not the account's: its
@@ -877,7 +993,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
         continue;
       }
       if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
-      unclosed.emplace(key, NewestBalance{entry.date, entry.balance});
+      unclosed.emplace(key, NewestBalance{entry.date, entry.balance, {}});
     }
   }
   if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
@@ -898,17 +1014,36 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   // file does not name.
   std::map<std::string, foundation::CDate> storedDates;
   if (!NewestStoredDates(account, storedDates)) return Failure(kImportBookNotRead, 0);
+  std::string unreadBalance;
   for (const auto& [currency, balance] : newest) {
     const auto stored = storedDates.find(currency);
     if (stored != storedDates.end() && balance.date < stored->second) continue;
-    SetAccountBalance(account, currency, balance.balance);
+    if (balance.unread.empty()) {
+      SetAccountBalance(account, currency, balance.balance);
+      continue;
+    }
+    // The newest statement's closing balance could not be read: the
+    // account shows no balance of its currency rather than an older one,
+    // and the summary names the line, as of a CSV file.
+    foundation::CStringIntTable kept;
+    for (int i = 0; i < account.m_balances.GetCount(); ++i) {
+      if (account.m_balances.GetKeyAt(i) != currency) {
+        kept.SetValue(account.m_balances.GetKeyAt(i), account.m_balances.GetValueAt(i));
+      }
+    }
+    account.m_balances = kept;
+    if (unreadBalance.empty()) unreadBalance = balance.unread;
   }
   // The account learns its number for the files after this one.
   if (!learned.empty()) account.m_csv.m_accountNumber = learned;
   if (confirmed) RememberConfirmedForm(account.m_csv.m_confirmedForms, own->Text());
   ImportResult result =
-      MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940), account);
+      MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940, stillHolds), account);
   result.skippedLines = undated;
+  if (!unreadBalance.empty()) {
+    result.balanceLeftOut = kCsvBalanceNotOneAmount;
+    result.leftOutBalance = unreadBalance;
+  }
   return result;
 }
 

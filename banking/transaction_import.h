@@ -64,6 +64,11 @@ enum ImportStatus : int {
   // nothing was stored and the account was left as it was (33175 naming
   // it: try again in a moment).
   kImportAccountHeld,
+  // Another program changed the account's import settings (set it up for
+  // another account, say) after the import had decided with them: nothing
+  // was stored. ImportTransactionFile decides anew with the settings as the
+  // book holds them; no message of its own.
+  kImportAccountChanged,
 };
 
 // The largest statement file the MT940 import reads.
@@ -106,9 +111,18 @@ struct ImportResult {
 // account is left as it was.
 // An empty path gives kImportOpenFailed.
 // `keepIncomplete` and `chosenAccount` are handed to the MT940 import.
+// With `loaded` (the account as it was loaded from the book, before this
+// program changed it), the CSV and MT940 imports' decision whether the
+// file is the account's holds when the transactions are written: where
+// another program changed the import settings since then and this program
+// did not, the import decides anew with the settings as the book holds them
+// then, which `account` and `loaded` take; after a few rounds of such
+// changes it gives kImportAccountHeld. Without it, the import decides with
+// `account` as given.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
                                    bool keepIncomplete = false,
-                                   const std::string& chosenAccount = {});
+                                   const std::string& chosenAccount = {},
+                                   CBankingKonto* loaded = nullptr);
 
 // Reads the records from the profile's first data line on, one transaction
 // per record the column format accepts (records that hold text but no
@@ -138,8 +152,11 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // line whose number is longer than any bank
 // writes is refused (kImportAccountIdTooLong). A balance the file states
 // but that cannot be read is left out and told (balanceLeftOut).
+// `stillHolds` is asked once the account is held for the merge
+// (MergeImportedItems): false stores nothing (kImportAccountChanged).
 ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
-                           const std::string& chosenAccount = {});
+                           const std::string& chosenAccount = {},
+                           const ImportStillHolds& stillHolds = {});
 
 // Reads the statements of an MT940 file (Windows-1252, UTF-8 or UTF-16 with
 // mark) of at most kMaxStatementFileBytes; undated transactions are
@@ -169,8 +186,10 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
 // (LearnsAccount), or remembers the one the user chose that it cannot learn
 // (m_confirmedForms): alone in a later file, that form is taken without a
 // question. Source kind 3.
+// `stillHolds` as for ImportCsvFile.
 ImportResult ImportMt940File(CBankingKonto& account, const std::string& path,
-                             bool keepIncomplete = false, const std::string& chosenAccount = {});
+                             bool keepIncomplete = false, const std::string& chosenAccount = {},
+                             const ImportStillHolds& stillHolds = {});
 
 // What the CSV set-up keeps of its sample's `lines` on OK: the column line
 // above the first data line (GetSampleColumnLine) and the account's own

@@ -31,7 +31,8 @@ bool SameTextApartFromSpacing(std::string_view a, std::string_view b) {
   }
 }
 
-BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account) {
+BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account,
+                                CBankingKonto* held) {
   const int32_t id = account.GetRecordId();
   if (id == 0) return BankAccountHold::kGone;
   data::CVarBase& store = data::GetBookStore();
@@ -40,7 +41,10 @@ BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& a
                                                                  : BankAccountHold::kFailed;
   }
   CBankingKonto stored;
-  if (store.LoadRecord(stored, id)) return BankAccountHold::kHeld;
+  if (store.LoadRecord(stored, id)) {
+    if (held) *held = stored;
+    return BankAccountHold::kHeld;
+  }
   // A load that met no error found no record of the id.
   return store.LastError() == data::CVarBase::Error::kNone ? BankAccountHold::kGone
                                                            : BankAccountHold::kUnread;
@@ -64,13 +68,21 @@ StoredUpdates SettleStoredTransactions(std::vector<CBankingItem>& items,
 }
 
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
-                               int32_t sourceKind) {
+                               int32_t sourceKind, const ImportStillHolds& stillHolds) {
   MergeResult result;
   // The whole import reaches the disk with one sync at its end, and the
   // account stays while its transactions are stored.
   data::RecordHolds holds(data::GetBookStore());
-  switch (HoldBankAccount(holds, account)) {
+  CBankingKonto held;
+  switch (HoldBankAccount(holds, account, &held)) {
     case BankAccountHold::kHeld:
+      // The import decided with the account as it was loaded; another
+      // program's set-up since then waits now, and the decision is looked
+      // at against the account as the book holds it.
+      if (stillHolds && !stillHolds(held)) {
+        result.decidedOtherwise = true;
+        return result;
+      }
       break;
     case BankAccountHold::kGone:
       result.accountGone = true;

@@ -30,8 +30,10 @@ enum class BankAccountHold {
 // that another program's delete of the account waits until the
 // transactions are stored (and then takes them along), and looks whether
 // the account is still stored. Only with kHeld are transactions stored for
-// it: they would otherwise belong to no account.
-BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account);
+// it: they would otherwise belong to no account. With kHeld, `held` (when
+// given) gets the account as the book holds it.
+BankAccountHold HoldBankAccount(data::RecordHolds& holds, const CBankingKonto& account,
+                                CBankingKonto* held = nullptr);
 
 struct MergeResult {
   int imported = 0;          // transactions stored
@@ -49,7 +51,16 @@ struct MergeResult {
   // Another program holds the account past the wait (deletes it, say):
   // nothing was stored and the account was left as it was.
   bool accountHeld = false;
+  // The import's decision does not hold for the account as the book holds
+  // it (another program set it up anew meanwhile): nothing was stored and
+  // the account was left as it was.
+  bool decidedOtherwise = false;
 };
+
+// Whether an import's decision holds for the account as the book holds it
+// (`held`), asked while the account is held for the merge, so that no
+// other program changes it between the decision and the write.
+using ImportStillHolds = std::function<bool(const CBankingKonto& held)>;
 
 // Merges the work records of one import (source kind `sourceKind`) into the
 // stored transactions of `account`: the latest dated work record becomes the
@@ -64,9 +75,10 @@ struct MergeResult {
 // nothing is written and the account stays as it was (bookNotRead). The
 // account is held meanwhile (HoldBankAccount): one another program deleted
 // gets nothing (accountGone), one it holds past the wait neither
-// (accountHeld).
+// (accountHeld). `stillHolds`, when given, is asked once the account is
+// held; false stores nothing (decidedOtherwise).
 MergeResult MergeImportedItems(CBankingKonto& account, std::vector<CBankingItem>& work,
-                               int32_t sourceKind);
+                               int32_t sourceKind, const ImportStillHolds& stillHolds = {});
 
 // Clears the new flag of `item`; false when it has none.
 bool ClearNewMark(CBankingItem& item);

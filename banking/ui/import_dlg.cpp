@@ -178,7 +178,7 @@ void CUniCsvImportDlg::OnChooseFile() {
 bool CUniCsvImportDlg::ImportFile() {
   m_nImported = 0;
   if (m_strPath.empty()) return false;
-  ImportResult result = ImportTransactionFile(m_account, m_strPath);
+  ImportResult result = ImportTransactionFile(m_account, m_strPath, false, {}, &m_loaded);
   // Of a file of several accounts, or one that shows too little of its
   // account, the user tells which is this one; Cancel imports nothing.
   std::string chosen;
@@ -190,14 +190,14 @@ bool CUniCsvImportDlg::ImportFile() {
     const int index = foundation::UserInterface().ChooseFromList(question, result.accounts);
     if (index < 0 || index >= static_cast<int>(result.accounts.size())) return false;
     chosen = result.accounts[static_cast<size_t>(index)];
-    result = ImportTransactionFile(m_account, m_strPath, false, chosen);
+    result = ImportTransactionFile(m_account, m_strPath, false, chosen, &m_loaded);
   }
   if (result.status == kImportStatementIncomplete) {
     // A cut statement is kept only when the user says so.
     if (foundation::UserInterface().ShowMessage(ResultMessage(result), kStyleIncomplete) !=
         ui::kIdYes)
       return false;
-    result = ImportTransactionFile(m_account, m_strPath, true, chosen);
+    result = ImportTransactionFile(m_account, m_strPath, true, chosen, &m_loaded);
   }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;

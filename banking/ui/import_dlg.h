@@ -50,7 +50,9 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   CBankingKonto& m_account;
   // The account as it was loaded: what the import (and a set-up before
   // it) changed in it is set on a version another program saved meanwhile.
-  const CBankingKonto m_loaded;
+  // Its import settings become the book's when the import decided anew
+  // with those (ImportTransactionFile).
+  CBankingKonto m_loaded;
 };
 
 }  // namespace banking

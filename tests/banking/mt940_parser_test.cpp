@@ -238,9 +238,9 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
     ASSERT_EQ(parser.ParseBalance(c.value, entry), c.ok);
     if (c.ok) EXPECT_EQ(entry.balance, c.balance);
   }
-  // In a file, the whole file is refused as malformed, nothing half read.
-  for (const char* line : {":61:240302X1,00NTRF", ":60F:X240301EUR1,00", ":61:240302C1,005NTRF",
-                           ":60F:C240301EUR1#,00", ":61:240302D,NTRF", ":60F:C240301EUR,"}) {
+  // In a file, a statement line that cannot be read refuses the whole file
+  // as malformed, nothing half read.
+  for (const char* line : {":61:240302X1,00NTRF", ":61:240302C1,005NTRF", ":61:240302D,NTRF"}) {
     SCOPED_TRACE(line);
     CMt940Parser parser(std::string(":20:A\r\n:25:10020030/1\r\n:60F:C240301EUR1,00\r\n") + line +
                         "\r\n:86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n");
@@ -248,6 +248,24 @@ TEST(Mt940Parser, OnlyTheMarksOfTheFormatGiveASign) {
     EXPECT_EQ(parser.Parse(e), 0);
     EXPECT_TRUE(e.empty());
     EXPECT_TRUE(parser.Malformed());
+  }
+  // A balance line that cannot be read is left out (its entry marked
+  // unread) and its statement is one that does not add up, naming it; the
+  // transactions are read.
+  for (const char* line : {":60F:X240301EUR1,00", ":60F:C240301EUR1#,00", ":60F:C240301EUR,"}) {
+    SCOPED_TRACE(line);
+    CMt940Parser parser(std::string(":20:A\r\n:25:10020030/1\r\n") + line +
+                        "\r\n:61:240302C1,00NTRF\r\n:86:000a\r\n:62F:C240302EUR2,00\r\n-\r\n");
+    std::vector<CMt940Entry> e;
+    EXPECT_EQ(parser.Parse(e), 3);
+    EXPECT_FALSE(parser.Malformed());
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_TRUE(e[0].unread);
+    EXPECT_EQ(e[1].kind, kMt940Transaction);
+    EXPECT_EQ(e[1].amount, 100);
+    ASSERT_EQ(parser.Findings().size(), 1u);
+    EXPECT_EQ(parser.Findings()[0].kind, Mt940Finding::kBalanceNotRead);
+    EXPECT_EQ(parser.Findings()[0].field, line);
   }
 }
 
@@ -353,9 +371,14 @@ TEST(Mt940Parser, EmptyOrMissingInformationKeepsEveryTransaction) {
     EXPECT_EQ(t.currency, "USD");
     EXPECT_EQ(t.purpose, i == 2 ? "Drei" : "");
   }
+  // A closing balance that cannot be read is left out and named.
   CMt940Parser broken(":60F:C240101EUR1,00\r\n:61:240102C1,00NTRF\r\n:62F:X\r\n");
-  EXPECT_EQ(broken.Parse(e), 0);
-  EXPECT_TRUE(broken.Malformed());
+  EXPECT_EQ(broken.Parse(e), 3);
+  EXPECT_FALSE(broken.Malformed());
+  EXPECT_TRUE(e[2].unread);
+  ASSERT_EQ(broken.Findings().size(), 1u);
+  EXPECT_EQ(broken.Findings()[0].kind, Mt940Finding::kBalanceNotRead);
+  EXPECT_EQ(broken.Findings()[0].field, ":62F:X");
 }
 
 // The amounts, balances and texts of two entry lists agree.

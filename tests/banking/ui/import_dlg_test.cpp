@@ -446,6 +446,9 @@ TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefus
     SCOPED_TRACE(c.name);
     CBankingKonto account = MakeAccount(kBankKindCsv);
     account.m_csv.m_columnLine = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag";
+    // Stored as the set-up stores it: the import decides with the profile
+    // the book holds.
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
     std::vector<ui::ShownModal> shown;
     EXPECT_EQ(Fetch(account, WriteFile("summary.csv", c.bytes), c.parts.front(), nullptr, &shown),
               c.imported > 0);
