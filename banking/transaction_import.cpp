@@ -456,9 +456,10 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
     const std::string line = TrimBlanks(lines[index]);
     if (!line.empty()) records[index] = SplitCsvLine(line, settings.m_separator);
   }
-  const CsvAccountLines accountLines =
+  CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
+  ReadCardEndsFor(accountLines, settings.m_accountNumber);
   // An account line longer than any bank writes names no account: the
   // import stops before anything is compared, learned or stored.
   if (!accountLines.tooLongNumber.empty()) {
