@@ -747,5 +747,47 @@ TEST_F(StatementForms, FiguresSeparatorsCountriesCardEndsAndPairsNeverTakeAnothe
   EXPECT_EQ(failures, 0) << "of " << imports << " imports;" << by;
 }
 
+// Fault guarded: time stamps, dates with slashes or dots, periods with
+// other dashes and round amounts were asked as accounts at every export;
+// eight digits that name no day of the calendar must stay account-like.
+TEST_F(StatementForms, DatesTimesPeriodsAndAmountsNameNoAccount) {
+  struct Case {
+    std::string line;
+    bool taken;  // else asked
+  };
+  const std::vector<Case> cases = {
+      {"Erstellt:;2026-11-30T10:15:00Z", true},
+      {"Erstellt:;2026-11-30T10:15:00.123+01:00", true},
+      {"Erstellt:;2026-11-30T10:15", true},
+      {"Stand:;2026.11.30", true},
+      {"Stand:;30/11/2026", true},
+      {"Zeitraum:;2026-11-01/2026-11-30", true},
+      {"Zeitraum:;01.11.2026\u201430.11.2026", true},
+      {"Datum:;20240131", true},
+      {"Datum:;20240229", true},
+      {"Kreditlimit:;2,500,000", true},
+      {"Kreditlimit:;150.000", true},
+      {"Kreditlimit:;1'000'000", true},
+      {"Stand:;20991234", false},
+      {"Stand:;20230229", false},
+      {"Stand:;20240132", false},
+      {"Stand:;053.201.300", false},
+      {"Stand:;2026-11-30X10:15:00", false},
+  };
+  const CBankingKonto base = SetUpFrom("IBAN:;DE89370400440532013000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CBankingKonto account = base;
+    const ImportResult result = ImportTransactionFile(
+        account, WriteFile("konto.csv", c.line + "\r\n" + kColumns +
+                                            "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+    if (c.taken) {
+      EXPECT_EQ(result.status, kImportDone) << "message " << result.messageId;
+    } else {
+      EXPECT_EQ(result.status, kImportChooseAccount) << "message " << result.messageId;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace banking
