@@ -30,37 +30,147 @@ bool IsNumberGroupChar(char c) { return IsDigit(c) || c == '*' || c == 'X' || c 
 bool IsIbanGroupChar(char c) { return IsLetterOrDigit(c) || c == '*'; }
 
 bool IsX(char c) { return c == 'X' || c == 'x'; }
+
+// A character of a number the reader cannot place, as ReadAccountWord
+// reads it: neither a digit, a letter, a mask nor a separator of groups.
+constexpr char kUnplaced = '?';
 bool IsMask(char c) { return c == '*' || IsX(c); }
 
 // A German bank code: eight digits.
 constexpr size_t kBankCodeDigits = 8;
 // The digits of a German account number at most.
 constexpr size_t kAccountNumberDigits = 10;
+// The digits from which a run of digits is account-like.
+constexpr size_t kAccountLikeDigits = 6;
 
-// The IBAN countries with the length of their IBANs (ISO 13616).
-constexpr std::array<std::pair<std::string_view, size_t>, 89> kIbanLengths = {{
-    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
-    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
-    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
-    {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27},
-    {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27},
-    {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20},
-    {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20}, {"MR", 27},
-    {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24}, {"PL", 28},
-    {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24}, {"SC", 31},
-    {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28},
-    {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+constexpr std::array<IbanCountry, 89> kIbanCountries = {{
+    {"AD", "nnnnnnnncccccccccccc"},
+    {"AE", "nnnnnnnnnnnnnnnnnnn"},
+    {"AL", "nnnnnnnncccccccccccccccc"},
+    {"AT", "nnnnnnnnnnnnnnnn"},
+    {"AZ", "aaaacccccccccccccccccccc"},
+    {"BA", "nnnnnnnnnnnnnnnn"},
+    {"BE", "nnnnnnnnnnnn"},
+    {"BG", "aaaannnnnncccccccc"},
+    {"BH", "aaaacccccccccccccc"},
+    {"BI", "nnnnnnnnnnnnnnnnnnnnnnn"},
+    {"BR", "nnnnnnnnnnnnnnnnnnnnnnnac"},
+    {"BY", "ccccnnnncccccccccccccccc"},
+    {"CH", "nnnnncccccccccccc"},
+    {"CR", "nnnnnnnnnnnnnnnnnn"},
+    {"CY", "nnnnnnnncccccccccccccccc"},
+    {"CZ", "nnnnnnnnnnnnnnnnnnnn"},
+    {"DE", "nnnnnnnnnnnnnnnnnn"},
+    {"DJ", "nnnnnnnnnnnnnnnnnnnnnnn"},
+    {"DK", "nnnnnnnnnnnnnn"},
+    {"DO", "ccccnnnnnnnnnnnnnnnnnnnn"},
+    {"EE", "nnnnnnnnnnnnnnnn"},
+    {"EG", "nnnnnnnnnnnnnnnnnnnnnnnnn"},
+    {"ES", "nnnnnnnnnnnnnnnnnnnn"},
+    {"FI", "nnnnnnnnnnnnnn"},
+    {"FK", "aannnnnnnnnnnn"},
+    {"FO", "nnnnnnnnnnnnnn"},
+    {"FR", "nnnnnnnnnncccccccccccnn"},
+    {"GB", "aaaannnnnnnnnnnnnn"},
+    {"GE", "aannnnnnnnnnnnnnnn"},
+    {"GI", "aaaaccccccccccccccc"},
+    {"GL", "nnnnnnnnnnnnnn"},
+    {"GR", "nnnnnnncccccccccccccccc"},
+    {"GT", "cccccccccccccccccccccccc"},
+    {"HN", "aaaannnnnnnnnnnnnnnnnnnn"},
+    {"HR", "nnnnnnnnnnnnnnnnn"},
+    {"HU", "nnnnnnnnnnnnnnnnnnnnnnnn"},
+    {"IE", "aaaannnnnnnnnnnnnn"},
+    {"IL", "nnnnnnnnnnnnnnnnnnn"},
+    {"IQ", "aaaannnnnnnnnnnnnnn"},
+    {"IS", "nnnnnnnnnnnnnnnnnnnnnn"},
+    {"IT", "annnnnnnnnncccccccccccc"},
+    {"JO", "aaaannnncccccccccccccccccc"},
+    {"KW", "aaaacccccccccccccccccccccc"},
+    {"KZ", "nnnccccccccccccc"},
+    {"LB", "nnnncccccccccccccccccccc"},
+    {"LC", "aaaacccccccccccccccccccccccc"},
+    {"LI", "nnnnncccccccccccc"},
+    {"LT", "nnnnnnnnnnnnnnnn"},
+    {"LU", "nnnccccccccccccc"},
+    {"LV", "aaaaccccccccccccc"},
+    {"LY", "nnnnnnnnnnnnnnnnnnnnn"},
+    {"MC", "nnnnnnnnnncccccccccccnn"},
+    {"MD", "cccccccccccccccccccc"},
+    {"ME", "nnnnnnnnnnnnnnnnnn"},
+    {"MK", "nnnccccccccccnn"},
+    {"MN", "nnnnnnnnnnnnnnnn"},
+    {"MR", "nnnnnnnnnnnnnnnnnnnnnnn"},
+    {"MT", "aaaannnnncccccccccccccccccc"},
+    {"MU", "aaaannnnnnnnnnnnnnnnnnnaaa"},
+    {"NI", "aaaannnnnnnnnnnnnnnnnnnn"},
+    {"NL", "aaaannnnnnnnnn"},
+    {"NO", "nnnnnnnnnnn"},
+    {"OM", "nnncccccccccccccccc"},
+    {"PK", "aaaacccccccccccccccc"},
+    {"PL", "nnnnnnnnnnnnnnnnnnnnnnnn"},
+    {"PS", "aaaaccccccccccccccccccccc"},
+    {"PT", "nnnnnnnnnnnnnnnnnnnnn"},
+    {"QA", "aaaaccccccccccccccccccccc"},
+    {"RO", "aaaacccccccccccccccc"},
+    {"RS", "nnnnnnnnnnnnnnnnnn"},
+    {"RU", "nnnnnnnnnnnnnnccccccccccccccc"},
+    {"SA", "nncccccccccccccccccc"},
+    {"SC", "aaaannnnnnnnnnnnnnnnnnnnaaa"},
+    {"SD", "nnnnnnnnnnnnnn"},
+    {"SE", "nnnnnnnnnnnnnnnnnnnn"},
+    {"SI", "nnnnnnnnnnnnnnn"},
+    {"SK", "nnnnnnnnnnnnnnnnnnnn"},
+    {"SM", "annnnnnnnnncccccccccccc"},
+    {"SO", "nnnnnnnnnnnnnnnnnnn"},
+    {"ST", "nnnnnnnnnnnnnnnnnnnnn"},
+    {"SV", "aaaannnnnnnnnnnnnnnnnnnn"},
+    {"TL", "nnnnnnnnnnnnnnnnnnn"},
+    {"TN", "nnnnnnnnnnnnnnnnnnnn"},
+    {"TR", "nnnnnncccccccccccccccc"},
+    {"UA", "nnnnnnccccccccccccccccccc"},
+    {"VA", "nnnnnnnnnnnnnnnnnn"},
+    {"VG", "aaaannnnnnnnnnnnnnnn"},
+    {"XK", "nnnnnnnnnnnnnnnn"},
+    {"YE", "aaaannnncccccccccccccccccc"},
 }};
+
+}  // namespace
+
+std::span<const IbanCountry> IbanCountries() { return kIbanCountries; }
+
+namespace {
+
+// The country of the IBANs `word` begins with, in either case; none for
+// no IBAN country.
+const IbanCountry* IbanCountryOf(std::string_view word) {
+  if (word.size() < 2) return nullptr;
+  const char code[2] = {static_cast<char>(word[0] & ~0x20), static_cast<char>(word[1] & ~0x20)};
+  for (const IbanCountry& country : kIbanCountries) {
+    if (country.code == std::string_view(code, 2)) return &country;
+  }
+  return nullptr;
+}
+
+// The characters of an IBAN before its account part: country and check
+// digits.
+constexpr size_t kIbanHeadLength = 4;
 
 // The length of the IBANs of the country `word` begins with, in either
 // case; 0 for no IBAN country.
 size_t IbanLengthOf(std::string_view word) {
-  if (word.size() < 2) return 0;
-  const char code[2] = {static_cast<char>(word[0] & ~0x20), static_cast<char>(word[1] & ~0x20)};
-  for (const auto& [country, length] : kIbanLengths) {
-    if (country == std::string_view(code, 2)) return length;
-  }
-  return 0;
+  const IbanCountry* country = IbanCountryOf(word);
+  return country ? kIbanHeadLength + country->bban.size() : 0;
+}
+
+// Whether the IBAN `word` begins with may hold a letter at `at` (counted
+// from its first character): only where its country's account part has
+// letters; anywhere in an IBAN of a country the registry does not hold.
+bool IbanMayHoldLetterAt(std::string_view word, size_t at) {
+  const IbanCountry* country = IbanCountryOf(word);
+  if (!country) return at >= kIbanHeadLength;
+  return at >= kIbanHeadLength && at - kIbanHeadLength < country->bban.size() &&
+         country->bban[at - kIbanHeadLength] != 'n';
 }
 
 // The remainder of `text` (letters and digits, either case, letters as 10
@@ -103,11 +213,12 @@ bool BeginsLikeAnIban(std::string_view word) {
 }
 
 // One blank-separated word of an account text, as the bank wrote it and as
-// it is read: in a word of the number every character that is neither a
-// letter, a digit, "/" nor a dash hides a digit and reads "*", whatever it
-// is ("•", "·", "#", ".", "…"), unless it stands alone between two digits
-// (the "." of "0532.0130.00" separates groups and hides nothing); a dash
-// reads "-"; punctuation around the word and a full stop ending it are
+// it is read: in a word of the number a mask character hides a digit and
+// reads "*" ("•", "·", "#", ".", "…"), unless it stands alone between two
+// digits (the "." of "0532.0130.00" separates groups and hides nothing, as
+// does a comma or apostrophe there); a dash reads "-"; any other character
+// ("|", "~", "_") reads kUnplaced, as the reader cannot tell whether it
+// hides a digit; punctuation around the word and a full stop ending it are
 // none of it. A label word (letters without a digit: "VISA", "Nr.:",
 // "(Girokonto)"; a BIC) is read as written; a word of masks and X alone
 // ("••••", "XXXX") or an IBAN's beginning masked ("DE••") belongs to the
@@ -143,27 +254,70 @@ std::string_view WithoutEnclosingPunctuation(std::string_view word) {
   return word;
 }
 
-// A BIC ("BYLADEM1001", "GENODEF1S10"): four letters of the bank, two of
-// its country, two letters or digits of its place and three of a branch or
-// none. It names the bank beside the number and is none of it; six X in
-// front are a mask ("XXXXXX1111").
+// The countries of ISO 3166 by their two letters, and Kosovo's, which BICs
+// and IBANs write as "XK": the codes one after another, in order.
+constexpr std::string_view kCountryCodes =
+    "ADAEAFAGAIALAMAOAQARASATAUAWAXAZBABBBDBEBFBGBHBIBJBLBMBNBOBQBRBSBTBVBWBYBZCACCCDCFCGCHCICKCLCM"
+    "CN"
+    "COCRCUCVCWCXCYCZDEDJDKDMDODZECEEEGEHERESETFIFJFKFMFOFRGAGBGDGEGFGGGHGIGLGMGNGPGQGRGSGTGUGWGYHK"
+    "HM"
+    "HNHRHTHUIDIEILIMINIOIQIRISITJEJMJOJPKEKGKHKIKMKNKPKRKWKYKZLALBLCLILKLRLSLTLULVLYMAMCMDMEMFMGMH"
+    "MK"
+    "MLMMMNMOMPMQMRMSMTMUMVMWMXMYMZNANCNENFNGNINLNONPNRNUNZOMPAPEPFPGPHPKPLPMPNPRPSPTPWPYQARERORSRU"
+    "RW"
+    "SASBSCSDSESGSHSISJSKSLSMSNSOSRSSSTSVSXSYSZTCTDTFTGTHTJTKTLTMTNTOTRTTTVTWTZUAUGUMUSUYUZVAVCVEVG"
+    "VI"
+    "VNVUWFWSXKYEYTZAZMZW";
+
+bool IsCountryCode(char a, char b) {
+  const char code[2] = {static_cast<char>(a & ~0x20), static_cast<char>(b & ~0x20)};
+  for (size_t at = 0; at + 1 < kCountryCodes.size(); at += 2) {
+    if (kCountryCodes[at] == code[0] && kCountryCodes[at + 1] == code[1]) return true;
+  }
+  return false;
+}
+
+// A BIC ("BYLADEM1001", "GENODEF1S10") in the shape ISO 9362 gives it: four
+// letters of the bank, the two of a country, two letters or digits of its
+// place and three of a branch or none, its letters all in one case. It
+// names the bank beside the number and is none of it. A word of the label
+// vocabulary is that label ("Kontonummer", "Kreditkarte", "Referenz"),
+// never a BIC; six X in front are a mask ("XXXXXX1111").
 bool IsBic(std::string_view word) {
   if (word.size() != 8 && word.size() != 11) return false;
   const std::string_view letters = word.substr(0, 6);
-  return std::all_of(letters.begin(), letters.end(), IsLetter) &&
-         !std::all_of(letters.begin(), letters.end(), IsX) &&
-         std::all_of(word.begin() + 6, word.end(), IsLetterOrDigit);
+  if (!std::all_of(letters.begin(), letters.end(), IsLetter) ||
+      std::all_of(letters.begin(), letters.end(), IsX) ||
+      !std::all_of(word.begin() + 6, word.end(), IsLetterOrDigit) ||
+      !IsCountryCode(word[4], word[5])) {
+    return false;
+  }
+  const bool upper =
+      std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool lower =
+      std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return upper != lower && StatementLabelOf(word) == kNoStatementLabel;
 }
 
 AccountWord ReadAccountWord(std::string_view whole) {
   const std::string_view written = WithoutEnclosingPunctuation(whole);
   AccountWord word{written, {}, false};
+  // Punctuation alone (",", ":", "(") between two groups: the reader
+  // cannot place it.
+  if (written.empty() && !whole.empty()) return {whole, std::string(1, kUnplaced), false};
   const auto digitAt = [&written](size_t at) {
     return at < written.size() && IsDigit(written[at]);
+  };
+  const auto digitOrMaskAt = [&written](size_t at) {
+    if (at >= written.size()) return false;
+    char32_t next = 0;
+    platform::DecodeUtf8At(written, at, next);
+    return (next >= '0' && next <= '9') || IsMaskCodePoint(next);
   };
   bool digit = false;
   bool otherLetter = false;  // a letter other than a mask's X
   bool digitBefore = false;  // the character before is a digit
+  bool maskBefore = false;   // the character before is a mask
   // Digits alone from the word's start up to here, and how many.
   bool digitsAlone = true;
   size_t leadingDigits = 0;
@@ -182,18 +336,27 @@ AccountWord ReadAccountWord(std::string_view whole) {
       word.read += '-';
     } else if (cp == '/') {
       // A slash after a bank code ("37040044/532013000") or beside
-      // anything but two digits parts bank and number; one between two
-      // groups of a number ("0532/0130/00") separates them and hides
-      // nothing.
+      // anything but digits and masks parts bank and number; one between
+      // two groups of a number ("0532/0130/00", "4111/••••/••••/1111")
+      // separates them and hides nothing.
       const bool bankCode = digitsAlone && leadingDigits == kBankCodeDigits;
-      if (!digitBefore || !digitAt(at + length) || bankCode) word.read += '/';
-    } else if (!digitBefore || !digitAt(at + length)) {
+      if (!(digitBefore || maskBefore) || !digitOrMaskAt(at + length) || bankCode) {
+        word.read += '/';
+      }
+    } else if (digitBefore && digitAt(at + length) &&
+               (IsMaskCodePoint(cp) || IsGroupMarkCodePoint(cp))) {
+      // It stands alone between two digits of one group: it hides
+      // nothing.
+    } else if (IsMaskCodePoint(cp)) {
       word.read += '*';
+    } else {
+      // A character banks write neither for a hidden digit nor between
+      // groups ("|", "~", "_"): the reader cannot place it.
+      word.read += kUnplaced;
     }
-    // Else it stands alone between two digits of one group: it hides
-    // nothing.
     digitsAlone = digitsAlone && isDigit;
     digitBefore = isDigit;
+    maskBefore = IsMaskCodePoint(cp);
     at += length;
   }
   if ((!digit && otherLetter && !BeginsLikeAnIban(word.read)) || IsBic(written)) {
@@ -202,6 +365,23 @@ AccountWord ReadAccountWord(std::string_view whole) {
     word.read = std::string(whole);
   }
   return word;
+}
+
+// A word that stands between groups of one number ("/", "-", "–"), or a
+// character alone there that the reader cannot place ("|", "~", "_").
+bool IsGroupSeparator(const AccountWord& word) {
+  return !word.label && !word.read.empty() &&
+         word.read.find_first_not_of(std::string("-/") + kUnplaced) == std::string::npos;
+}
+
+// Whether `read` holds a character the reader cannot place.
+bool HoldsUnplaced(std::string_view read) { return read.find(kUnplaced) != std::string_view::npos; }
+
+// Whether a word, as ReadAccountWord reads it, may be a group of a number:
+// it shows a digit or a mask.
+bool ShowsDigitOrMask(const AccountWord& word) {
+  return !word.label && std::any_of(word.read.begin(), word.read.end(),
+                                    [](char c) { return IsDigit(c) || IsMask(c); });
 }
 
 // Where the check letter (CIN) of an Italian or San Marino IBAN stands:
@@ -393,9 +573,7 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
   AccountWord word = ReadAccountWord(written);
   // A label word, or a dash, "/" or punctuation alone between it and the
   // number.
-  const auto passedOver = [](const AccountWord& w) {
-    return w.label || w.read.find_first_not_of("-/") == std::string::npos;
-  };
+  const auto passedOver = [](const AccountWord& w) { return w.label || IsGroupSeparator(w); };
   int labels = 0;
   while (!written.empty() && labels < kLabelWordsBeforeNumber && passedOver(word)) {
     written = take();
@@ -403,6 +581,19 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
     ++labels;
   }
   if (written.empty() || passedOver(word)) return found;
+  // A figure of a name before an account-like word ("Girokonto 2 DE89 3704
+  // ...", "Konto 24 0532013000") is none of its number.
+  while (AllDigits(word.read) && word.read.size() < kAccountLikeDigits && word.read[0] != '0' &&
+         next < words.size()) {
+    const std::string after = ReadAccountWord(words[next]).read;
+    if (!BeginsLikeAnIban(after) &&
+        static_cast<size_t>(std::count_if(after.begin(), after.end(), IsDigit)) <
+            kAccountLikeDigits) {
+      break;
+    }
+    written = take();
+    word = ReadAccountWord(written);
+  }
   const std::string firstRead = word.read;
   // A German bank code and the number written apart from it by a blank or
   // a "/" ("37040044 532013000", "37040044 / 532013000") are one account,
@@ -443,13 +634,35 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
       found.tooLong = true;
       break;
     }
-    const AccountWord group = ReadAccountWord(take());
+    AccountWord group = ReadAccountWord(take());
+    // A separator alone between two groups ("0532 - 0130 - 00"); one the
+    // reader cannot place stays with the number, which is then asked.
+    std::string_view kept;
+    if (IsGroupSeparator(group) && next < words.size()) {
+      const AccountWord after = ReadAccountWord(words[next]);
+      if (ShowsDigitOrMask(after)) {
+        if (HoldsUnplaced(group.read)) kept = group.written;
+        group = after;
+        ++next;
+      }
+    }
     const std::string_view read = group.read;
     const size_t groupLength = platform::CountCodePoints(read);
     const bool maskGroup = !read.empty() && std::all_of(read.begin(), read.end(), IsMask);
     if (read.empty()) break;
     if (iban) {
-      if (!std::all_of(read.begin(), read.end(), IsIbanGroupChar)) break;
+      if (!std::all_of(read.begin(), read.end(),
+                       [](char c) { return IsIbanGroupChar(c) || c == kUnplaced; })) {
+        break;
+      }
+      // A letter where the country's IBANs hold a digit ends the IBAN (an
+      // X there is a mask).
+      bool letterOutOfPlace = false;
+      for (size_t k = 0; k < read.size() && ibanLength > 0; ++k) {
+        letterOutOfPlace = letterOutOfPlace || (IsLetter(read[k]) && !IsX(read[k]) &&
+                                                !IbanMayHoldLetterAt(firstRead, length + k));
+      }
+      if (letterOutOfPlace) break;
       const bool letters = !maskGroup && std::none_of(read.begin(), read.end(), [](char c) {
         return IsDigit(c) || c == '*';
       });
@@ -468,7 +681,8 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
       }
     } else if (groupLength > 4 && !maskGroup) {
       break;
-    } else if (!std::all_of(read.begin(), read.end(), IsNumberGroupChar)) {
+    } else if (!std::all_of(read.begin(), read.end(),
+                            [](char c) { return IsNumberGroupChar(c) || c == kUnplaced; })) {
       break;
     }
     if (digitInLast) cuts.push_back(number.size());
@@ -478,9 +692,14 @@ FoundNumber ReadNumberOfWords(const std::vector<std::string_view>& all, size_t f
           IbanGroupWritten(group, length == kIbanCheckLetterAt && HasIbanCheckLetter(firstRead));
       masked = masked || std::any_of(read.begin(), read.end(), [](char c) { return c == '*'; }) ||
                groupWritten != group.written;
+      number += kept;
       number += groupWritten;
     } else {
       number += ' ';
+      if (!kept.empty()) {
+        number += kept;
+        number += ' ';
+      }
       number += group.written;
     }
     length += groupLength;
@@ -501,8 +720,8 @@ namespace {
 
 // A label word in parentheses ("(BLZ)", "(Konto-Nr.)").
 bool InParentheses(std::string_view word) {
-  return word.size() > 2 && word.front() == '(' && (word.back() == ')' || word.ends_with(").") ||
-                                                    word.ends_with("):"));
+  return word.size() > 2 && word.front() == '(' &&
+         (word.back() == ')' || word.ends_with(").") || word.ends_with("):"));
 }
 
 // The words of a value with each label that stands after its number
@@ -554,10 +773,9 @@ FoundNumber FindAccountNumber(std::string_view value) {
       if (!code.empty() && (!AllDigits(read) || code.size() + read.size() > kBankCodeDigits)) break;
       // The bank is a BIC, a bank code or a name; an IBAN or a number
       // with masks after a bank label is none.
-      const bool bank = AllDigits(read) || IsBic(WithoutEnclosingPunctuation(words[i + 1])) ||
-                        std::none_of(read.begin(), read.end(), [](char c) {
-                          return IsDigit(c) || c == '*';
-                        });
+      const bool bank =
+          AllDigits(read) || IsBic(WithoutEnclosingPunctuation(words[i + 1])) ||
+          std::none_of(read.begin(), read.end(), [](char c) { return IsDigit(c) || c == '*'; });
       if (!bank) break;
       skipped[++i] = true;
       if (!AllDigits(read)) break;
@@ -622,11 +840,62 @@ bool ShapeOf(std::string_view word, DigitShape& shape) {
   return true;
 }
 
-// A date ("31.01.2024", "31.01.24", "2024-01-31", "01/2024", "12/27",
-// "20240131"), a period of two ("01.01.2024-31.01.2024") or a time of day
-// ("10:15", "09:17:45").
-bool IsDateOrTime(std::string_view word) {
-  while (word.ends_with('.')) word.remove_suffix(1);
+// Whether year, month and day name a day of the calendar.
+bool IsRealDay(int year, int month, int day) {
+  constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[static_cast<size_t>(month - 1)])
+    return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day <= 28 || leap;
+}
+
+// A time of day after a date's "T" ("10:15", "10:15:00", "10:15:00.123",
+// "10:15:00Z", "10:15:00+01:00").
+bool IsTimeAfterDate(std::string_view time) {
+  const size_t zone = time.find_first_of("Z+-");
+  if (zone != std::string_view::npos) {
+    const std::string_view offset = time.substr(zone + 1);
+    if (time[zone] == 'Z' ? !offset.empty() : !(offset.size() == 5 && offset[2] == ':'))
+      return false;
+    time = time.substr(0, zone);
+  }
+  const size_t fraction = time.find('.');
+  if (fraction != std::string_view::npos) {
+    if (!AllDigits(time.substr(fraction + 1))) return false;
+    time = time.substr(0, fraction);
+  }
+  DigitShape shape;
+  return ShapeOf(time, shape) && shape.separators.find_first_not_of(':') == std::string::npos &&
+         (shape.groups.size() == 2 || shape.groups.size() == 3) &&
+         std::all_of(shape.groups.begin(), shape.groups.end(), [](size_t n) { return n == 2; });
+}
+
+// A date ("31.01.2024", "31.01.24", "2024-01-31", "2026/11/30",
+// "2026.11.30", "01/2024", "12/27", "20240131"), a date and time
+// ("2026-11-30T10:15:00"), a period of two ("01.01.2024-31.01.2024",
+// "01.11.2026–30.11.2026") or a time of day ("10:15", "09:17:45"). Eight
+// digits alone are a date only where they name a day of the calendar
+// ("20991234" is none).
+bool IsDateOrTime(std::string_view written) {
+  while (written.ends_with('.')) written.remove_suffix(1);
+  // Every dash as "-" ("01.11.2026–30.11.2026").
+  std::string word;
+  for (size_t at = 0; at < written.size();) {
+    char32_t cp = 0;
+    const size_t length = platform::DecodeUtf8At(written, at, cp);
+    if (IsDashCodePoint(cp)) {
+      word += '-';
+    } else {
+      word += written.substr(at, length);
+    }
+    at += length;
+  }
+  // A date and its time of day.
+  const size_t t = word.find_first_of("Tt");
+  if (t != std::string::npos) {
+    return t > 0 && IsDateOrTime(std::string_view(word).substr(0, t)) &&
+           IsTimeAfterDate(std::string_view(word).substr(t + 1));
+  }
   DigitShape shape;
   if (!ShapeOf(word, shape)) return false;
   const std::vector<size_t>& g = shape.groups;
@@ -640,12 +909,14 @@ bool IsDateOrTime(std::string_view word) {
            std::string_view("./-").find(s[at]) != std::string_view::npos;
   };
   const auto yearMonthDay = [&](size_t at) {
-    return g.size() >= at + 3 && s[at] == '-' && s[at + 1] == '-' && g[at] == 4 &&
-           g[at + 1] == 2 && g[at + 2] == 2;
+    return g.size() >= at + 3 && s[at] == s[at + 1] &&
+           std::string_view("-/.").find(s[at]) != std::string_view::npos && g[at] == 4 &&
+           g[at + 1] <= 2 && g[at + 2] <= 2;
   };
   const auto oneDate = [&](size_t at) { return dayMonthYear(at) || yearMonthDay(at); };
   if (g.size() == 3 && oneDate(0)) return true;
-  if (g.size() == 6 && oneDate(0) && s[2] == '-' && oneDate(3)) return true;
+  // A period: two dates joined by a dash, or by a slash ("2026-11-01/2026-11-30").
+  if (g.size() == 6 && oneDate(0) && (s[2] == '-' || s[2] == '/') && oneDate(3)) return true;
   // A day and month ("31.01."), a month and year ("12/27", "01/2024",
   // "2024/01").
   if (g.size() == 2 && s[0] == '.' && g[0] <= 2 && g[1] <= 2) return true;
@@ -653,12 +924,13 @@ bool IsDateOrTime(std::string_view word) {
       ((g[0] <= 2 && (g[1] == 2 || g[1] == 4)) || (g[0] == 4 && g[1] <= 2))) {
     return true;
   }
-  // Eight digits of a year of this or the last century, a month and a day.
+  // Eight digits of a year of this or the last century, a month and a day
+  // of it.
   if (g.size() == 1 && g[0] == 8) {
-    const int year = std::stoi(std::string(word.substr(0, 4)));
-    const int month = std::stoi(std::string(word.substr(4, 2)));
-    const int day = std::stoi(std::string(word.substr(6, 2)));
-    return year >= 1900 && year <= 2099 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    const int year = std::stoi(word.substr(0, 4));
+    const int month = std::stoi(word.substr(4, 2));
+    const int day = std::stoi(word.substr(6, 2));
+    return year >= 1900 && year <= 2099 && IsRealDay(year, month, day);
   }
   return false;
 }
@@ -678,6 +950,21 @@ bool IsAmount(std::string_view word) {
   }
   DigitShape shape;
   if (!ShapeOf(core, shape) || shape.groups.size() < 2) return false;
+  // Thousands alone, grouped alike ("1.500.000", "2,500,000",
+  // "1'000'000"); a number in groups of three that begins with a zero
+  // ("053.201.300") is none.
+  const auto thousands = [&shape, &core]() {
+    const char grouping = shape.separators.front();
+    if (shape.groups.front() > 3 || core.front() == '0' ||
+        std::string_view(".,'").find(grouping) == std::string_view::npos) {
+      return false;
+    }
+    for (size_t k = 1; k < shape.groups.size(); ++k) {
+      if (shape.groups[k] != 3 || shape.separators[k - 1] != grouping) return false;
+    }
+    return true;
+  };
+  if (thousands()) return true;
   const char mark = shape.separators.back();
   if ((mark != ',' && mark != '.') || shape.groups.back() > 2) return false;
   if (shape.groups.size() == 2) return true;
@@ -689,20 +976,14 @@ bool IsAmount(std::string_view word) {
   return true;
 }
 
-// A word that stands between groups of one number ("/", "-", "–").
-bool IsGroupSeparator(const AccountWord& word) {
-  return !word.read.empty() && word.read.find_first_not_of("-/") == std::string::npos;
-}
-
 // A word of an account's number: digits or masks, an IBAN's beginning, or
 // X alone ("XXXX"); not a date, a time or an amount.
 bool IsNumberWord(std::string_view written, const AccountWord& word) {
   if (word.label || IsGroupSeparator(word) || word.read.empty()) return false;
   const std::string_view read = word.read;
   const bool masksOnly = std::all_of(read.begin(), read.end(), IsMask);
-  if (!masksOnly && std::none_of(read.begin(), read.end(), [](char c) {
-        return IsDigit(c) || c == '*';
-      })) {
+  if (!masksOnly &&
+      std::none_of(read.begin(), read.end(), [](char c) { return IsDigit(c) || c == '*'; })) {
     return false;
   }
   return !IsDateOrTime(WithoutEnclosingPunctuation(written)) && !IsAmount(written);
@@ -727,8 +1008,9 @@ std::vector<NumberRun> AccountLikeRuns(const std::vector<std::string_view>& word
   std::vector<NumberRun> runs;
   constexpr size_t kLongestIban = 34;
   constexpr size_t kGroupChars = 4;
-  constexpr size_t kAccountLikeDigits = 6;
-  const auto isNumber = [&](size_t i) { return i < words.size() && IsNumberWord(words[i], read[i]); };
+  const auto isNumber = [&](size_t i) {
+    return i < words.size() && IsNumberWord(words[i], read[i]);
+  };
   for (size_t i = 0; i < words.size();) {
     if (!isNumber(i)) {
       ++i;
@@ -748,17 +1030,31 @@ std::vector<NumberRun> AccountLikeRuns(const std::vector<std::string_view>& word
       const std::string& group = read[at].read;
       const size_t groupLength = platform::CountCodePoints(group);
       bool joins = false;
-      if (iban) {
+      if (iban && IbanLengthOf(first) > 0) {
+        // Groups up to the country's length, letters where its IBANs hold
+        // them ("MT84 MALT 0110 0001 2345 MTLC AST0 01S"), an X anywhere
+        // (a mask); no label the reader knows.
+        bool fits = length + groupLength <= IbanLengthOf(first) &&
+                    std::all_of(group.begin(), group.end(),
+                                [](char c) { return IsIbanGroupChar(c) || c == kUnplaced; });
+        for (size_t k = 0; k < group.size() && fits; ++k) {
+          fits = !IsLetter(group[k]) || IsX(group[k]) || IbanMayHoldLetterAt(first, length + k);
+        }
+        const bool letters = read[at].label && StatementLabelOf(words[at]) == kNoStatementLabel &&
+                             !IsCardWord(words[at]);
+        joins = fits && (isNumber(at) || letters);
+      } else if (iban) {
         const bool bankLetters = read[at].label && length == kIbanCheckLetterAt &&
                                  groupLength <= kGroupChars &&
                                  std::all_of(group.begin(), group.end(), IsLetter);
-        joins = (isNumber(at) || bankLetters) && length + groupLength <= kLongestIban &&
-                (IbanLengthOf(first) == 0 || length < IbanLengthOf(first));
-      } else if (isNumber(at)) {
+        joins = (isNumber(at) || bankLetters) && length + groupLength <= kLongestIban;
+      } else if (isNumber(at) && !BeginsLikeAnIban(group)) {
+        // An IBAN's groups begin at its country's letters: a figure before
+        // them ("Girokonto 2 DE89 3704 ...") is none of it.
         const bool maskGroup = std::all_of(group.begin(), group.end(), IsMask);
-        joins = groupLength <= kGroupChars || maskGroup ||
-                (bankCode && end == i + 1 && AllDigits(group) &&
-                 group.size() <= kAccountNumberDigits);
+        joins =
+            groupLength <= kGroupChars || maskGroup ||
+            (bankCode && end == i + 1 && AllDigits(group) && group.size() <= kAccountNumberDigits);
       }
       if (!joins) break;
       length += groupLength;
@@ -786,11 +1082,12 @@ StatementLabel LabelOfWord(std::string_view written, const AccountWord& word, bo
   // Punctuation, and figures that are no account's (a date, a short
   // number): nothing the reader could not place.
   if (!word.label || FoldedIdentity(written).empty()) return kNoStatementLabel;
+  // A word of the vocabulary is that label, whatever its shape.
+  const StatementLabel label = StatementLabelOf(written);
+  if (label != kNoStatementLabel) return label;
   const std::string_view bare = WithoutEnclosingPunctuation(written);
-  if (IsBic(bare) || IsCsvCurrencyCode(bare) || IsCardWord(written)) return kNoStatementLabel;
-  const StatementLabel label = word.label ? StatementLabelOf(written) : kNoStatementLabel;
-  placed = label != kNoStatementLabel;
-  return label;
+  placed = IsBic(bare) || IsCsvCurrencyCode(bare) || IsCardWord(written);
+  return kNoStatementLabel;
 }
 
 // The text of `words` from `first` to one before `end`, joined by blanks.
@@ -853,6 +1150,41 @@ void NameRun(const std::vector<std::string_view>& words, const std::vector<Accou
   }
 }
 
+// A card's last four as a value writes them behind a word: four digits
+// after a card's kind or a card label ("Visa 2222", "Karte endet auf
+// 2222"), behind words that tell a card's end ("Endziffern 2222"), or
+// under a card label ("Kreditkarte:;2222"); as the card's masked number
+// ("•••• 2222"). `placed` is false where a word stands there the reader
+// does not know.
+struct CardEnd {
+  std::string number;
+  bool placed = true;
+};
+
+std::optional<CardEnd> CardEndOf(std::string_view label, const std::vector<std::string_view>& words,
+                                 const std::vector<AccountWord>& read) {
+  bool card = IsCardLabel(label);
+  size_t four = words.size();
+  CardEnd end;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (IsNumberWord(words[i], read[i])) {
+      if (four < words.size() || !AllDigits(read[i].read) || read[i].read.size() != 4) {
+        return std::nullopt;
+      }
+      four = i;
+    } else if (IsCardLabel(words[i]) || NamesCardEnd(words[i])) {
+      card = true;
+    } else if (!IsCardEndWord(words[i])) {
+      bool placed = true;
+      LabelOfWord(words[i], read[i], placed);
+      end.placed = end.placed && placed;
+    }
+  }
+  if (!card || four == words.size()) return std::nullopt;
+  end.number = "\u2022\u2022\u2022\u2022 " + read[four].read;
+  return end;
+}
+
 }  // namespace
 
 std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
@@ -862,12 +1194,19 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
   for (std::string_view word : words) read.push_back(ReadAccountWord(word));
   std::vector<NumberRun> runs = AccountLikeRuns(words, read);
   if (runs.empty()) {
+    const std::optional<CardEnd> cardEnd = CardEndOf(label, words, read);
     // A shorter number a number label names ("Konto;123") is the
     // account's all the same, as it always was.
     AccountStatement statement;
     statement.found = FindAccountNumber(value);
     if (StatementLabelOf(label) != kAccountNumberLabel || statement.found.number.empty()) {
-      return std::nullopt;
+      if (!cardEnd) return std::nullopt;
+      // Only a card's last four: the statement of a card account alone.
+      // Not labelled: no set-up keeps it in place of a number a label names.
+      statement.found = FoundNumber{cardEnd->number, {}, false};
+      statement.certain = cardEnd->placed;
+      statement.cardEnd = cardEnd->number;
+      return statement;
     }
     statement.labelled = true;
     statement.certain = true;
@@ -875,15 +1214,17 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
     for (size_t i = 0; i < words.size() && placed && !IsNumberWord(words[i], read[i]); ++i) {
       LabelOfWord(words[i], read[i], placed);
     }
-    statement.certain = placed;
+    statement.certain = placed && !HoldsUnplaced(MaskedForm(statement.found.number));
+    if (cardEnd) statement.cardEnd = cardEnd->number;
     return statement;
   }
   // A value that begins with its number and ends with a label names each
   // number by the label after it.
   bool lastPlaced = false;
-  const bool labelsAfter = !IsNumberWord(words.front(), read.front()) ? false
-                           : LabelOfWord(words.back(), read.back(), lastPlaced) !=
-                                 kNoStatementLabel;
+  const bool labelsAfter =
+      !IsNumberWord(words.front(), read.front())
+          ? false
+          : LabelOfWord(words.back(), read.back(), lastPlaced) != kNoStatementLabel;
   const StatementLabel cellLabel = StatementLabelOf(label);
   for (size_t k = 0; k < runs.size(); ++k) {
     NameRun(words, read, k > 0 ? runs[k - 1].end : 0, k == 0 ? cellLabel : kNoStatementLabel,
@@ -923,7 +1264,15 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
       }
     }
     statement.labelled = chosen->label == kAccountNumberLabel;
-    statement.certain = statement.labelled && labelled == 1 && !chosen->unknownBefore;
+    // Certain only of the one account-like word a label names, beside no
+    // other that may be the account's ("DE89... DE12...", "0532013000 /
+    // 0532013001"), read without a character the reader cannot place.
+    bool unplaced = false;
+    for (size_t i = chosen->begin; i < chosen->end; ++i) {
+      unplaced = unplaced || HoldsUnplaced(read[i].read);
+    }
+    statement.certain = statement.labelled && labelled == 1 && candidates.size() == 1 &&
+                        !chosen->unknownBefore && !unplaced;
   }
   // The number as the account keeps it: the value's, where that is the
   // chosen word's (beside a bank code its bank names, or an IBAN without
@@ -936,8 +1285,8 @@ std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
   const bool besideBank = slash == kBankCodeDigits &&
                           AllDigits(std::string_view(whole.number).substr(0, slash)) &&
                           number.ends_with(run);
-  const bool ibanCut = BeginsLikeAnIban(number) && number.size() >= kIbanLikeLength &&
-                       run.starts_with(number);
+  const bool ibanCut =
+      BeginsLikeAnIban(number) && number.size() >= kIbanLikeLength && run.starts_with(number);
   if (whole.tooLong || number == run || besideBank || ibanCut) {
     statement.found = whole;
   } else {
@@ -1159,6 +1508,31 @@ void CompareAligned(std::string_view a, std::string_view b, bool fromEnd, size_t
   }
 }
 
+// Whether the masked `pattern` ("532*7777*00", each run of masks one "*")
+// may be `whole` with at least `least` characters behind each mask.
+bool MasksMayHide(std::string_view pattern, std::string_view whole, size_t least) {
+  if (pattern.empty()) return whole.empty();
+  if (pattern.front() == '*') {
+    for (size_t k = least; k <= whole.size(); ++k) {
+      if (MasksMayHide(pattern.substr(1), whole.substr(k), least)) return true;
+    }
+    return false;
+  }
+  return !whole.empty() && pattern.front() == whole.front() &&
+         MasksMayHide(pattern.substr(1), whole.substr(1), least);
+}
+
+// What a masked number shows between its first mask and its last.
+std::string_view Middle(std::string_view shown) {
+  const size_t first = shown.find('*');
+  const size_t last = shown.rfind('*');
+  if (first == last) return {};
+  return shown.substr(first + 1, last - first - 1);
+}
+
+// The masks a masked number may hold for MasksMayHide to try them all.
+constexpr size_t kMostMasksTried = 8;
+
 // The digits two identifications must show alike to be told one account
 // ("•••• 1111" of a card): fewer may be any account's.
 constexpr int kDigitsToTell = 4;
@@ -1187,8 +1561,24 @@ AccountMatch CompareMasked(MaskedAccount a, MaskedAccount b) {
   }
   if (!a.bankCode.empty() && !b.bankCode.empty() && a.bankCode != b.bankCode) return kOtherAccount;
   if (!a.bank.empty() && !b.bank.empty() && a.bank != b.bank) return kOtherAccount;
-  if (a.shown.find('*') == std::string::npos && b.shown.find('*') == std::string::npos) {
-    return a.shown == b.shown ? kSameAccount : kOtherAccount;
+  const bool aMasked = a.shown.find('*') != std::string::npos;
+  const bool bMasked = b.shown.find('*') != std::string::npos;
+  if (!aMasked && !bMasked) return a.shown == b.shown ? kSameAccount : kOtherAccount;
+  // Every digit shown between masks is compared too ("0532 • 7777 • 00"
+  // is not 0532013000): a masked number is the whole one only where its
+  // masks may hide what the whole one holds there; where only a mask that
+  // hides nothing makes them agree ("0532 • 0130 • 00"), it cannot tell.
+  bool hidesNothing = false;
+  if (aMasked != bMasked && a.iban == b.iban) {
+    const std::string& pattern = aMasked ? a.shown : b.shown;
+    const std::string& whole = aMasked ? b.shown : a.shown;
+    if (static_cast<size_t>(std::count(pattern.begin(), pattern.end(), '*')) <= kMostMasksTried) {
+      if (!MasksMayHide(pattern, whole, 0)) return kOtherAccount;
+      hidesNothing = !MasksMayHide(pattern, whole, 1);
+    }
+  } else if (Middle(a.shown) != Middle(b.shown)) {
+    // Digits between masks that the other does not show alike.
+    hidesNothing = true;
   }
   bool differs = false;
   int digits = 0;
@@ -1197,7 +1587,7 @@ AccountMatch CompareMasked(MaskedAccount a, MaskedAccount b) {
   }
   CompareAligned(Back(a.shown), Back(b.shown), true, 0, differs, digits);
   if (differs) return kOtherAccount;
-  return digits >= kDigitsToTell ? kSameAccount : kAccountUnclear;
+  return digits >= kDigitsToTell && !hidesNothing ? kSameAccount : kAccountUnclear;
 }
 
 // A BIC alone (the bank only) against another identification: another
@@ -1231,8 +1621,16 @@ AccountMatch CompareAccounts(std::string_view first, std::string_view second) {
   if (IsBicAlone(first)) return CompareWithBankOnly(first, second);
   if (IsBicAlone(second)) return CompareWithBankOnly(second, first);
   bool unplaced = false;
-  const AccountMatch match =
-      CompareForms(MaskedForm(first, &unplaced), MaskedForm(second, &unplaced));
+  const std::string firstForm = MaskedForm(first, &unplaced);
+  const std::string secondForm = MaskedForm(second, &unplaced);
+  const AccountMatch match = CompareForms(firstForm, secondForm);
+  // A character the reader cannot place between digits ("0532 | 0130 |
+  // 00"): what the digits tell, yet never certainly the same but in the
+  // very form.
+  if (match == kSameAccount && (HoldsUnplaced(firstForm) || HoldsUnplaced(secondForm)) &&
+      firstForm != secondForm) {
+    return kAccountUnclear;
+  }
   if (!unplaced || ShowSame(first, second)) return match;
   // An X the reader cannot place: what it tells read as a mask and as a
   // letter, unclear where the two readings differ.
@@ -1275,6 +1673,17 @@ bool ShowsAllOf(std::string_view number, std::string_view known) {
   }
   // Both masked: what the number shows reaches as far at both ends.
   return Front(a).size() >= Front(b).size() && Back(a).size() >= Back(b).size();
+}
+
+bool IsCardNumber(std::string_view known) {
+  if (FoldedIdentity(known).empty() || NamesMoreThanItsNumber(known)) return false;
+  const std::string folded = FoldedWithMasks(MaskedForm(known));
+  constexpr size_t kShortestCard = 13;
+  constexpr size_t kLongestCard = 19;
+  if (folded.find('*') != std::string::npos) {
+    return std::all_of(folded.begin(), folded.end(), [](char c) { return IsDigit(c) || c == '*'; });
+  }
+  return AllDigits(folded) && folded.size() >= kShortestCard && folded.size() <= kLongestCard;
 }
 
 bool ShowSame(std::string_view a, std::string_view b) {

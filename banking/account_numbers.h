@@ -6,11 +6,25 @@
 // file's.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace banking {
+
+// A country of the IBAN registry (ISO 13616) with the shape of the account
+// part its IBANs hold after country and check digits, one character a
+// place: "n" a digit, "a" an upper-case letter, "c" a letter or a digit. An
+// IBAN is as long as its country's shape and four.
+struct IbanCountry {
+  std::string_view code;
+  std::string_view bban;
+};
+
+// Every country that has IBANs, in the order of their codes: the one table
+// by which IBANs are read whole, letters included.
+std::span<const IbanCountry> IbanCountries();
 
 // The number a cell names after its label, as ReadCsvAccountLines keeps it.
 struct FoundNumber {
@@ -63,20 +77,36 @@ struct AccountStatement {
   // account's ("Unterkonto", "Kundennummer", "Referenzkonto"): the value
   // names no account as the file's own, yet it is one.
   bool otherOnly = false;
+  // A card's last four the value writes behind a card word or under a
+  // card label and nothing else account-like ("Visa 2222", "Karte endet
+  // auf 2222", "Kreditkarte:;2222"), as the card's masked number ("••••
+  // 2222"); empty where it writes none. They are the statement of a card
+  // account (IsCardNumber) only, and of no other account.
+  std::string cardEnd;
 };
 
 // Reads the value of an account line whose label (the cell before it, or
 // the text before its colon) is `label`. Every account-like word counts,
-// whatever its label: an IBAN shape, a card shape (digits and masks, or
-// four masks), or six digits and more once the separators of its groups are
-// joined; not a date, a period, a time or an amount ("31.01.2024",
-// "01.01.2024 - 31.01.2024", "10:15", "1.234,56", "3145,00"). Labels, before
-// or after a number, only tell which of the words is the account's (a bank
-// label names a bank, "Kundennummer" or "Depot" another number). None when
-// the value holds no account-like word, or only a bank's, unless a number
-// label names a shorter number ("Konto;123").
+// whatever its label: an IBAN shape (read whole by its country's length,
+// letters included; a figure of a name before its country's letters is
+// none of it), a card shape (digits and masks, or four masks), or six
+// digits and more once the separators of its groups are joined; not a
+// date, a period, a time or an amount ("31.01.2024", "2026/11/30",
+// "2026-11-30T10:15:00", "01.11.2026–30.11.2026", "10:15", "1.234,56",
+// "1.500.000"). Labels, before or after a number, only tell which of the
+// words is the account's (a bank label names a bank, "Kundennummer" or
+// "Depot" another number); several that may be the account's and no label
+// that tells which, or a character the reader cannot place, leave it
+// uncertain. None when the value holds no account-like word, or only a
+// bank's, unless a number label names a shorter number ("Konto;123") or a
+// card word a card's last four ("Visa 2222").
 std::optional<AccountStatement> ReadAccountStatement(std::string_view label,
                                                      std::string_view value);
+
+// Whether the account the program knows as `known` is a card's: a number
+// without country or bank, masked ("4111 •••• •••• 1111", "•••• 1111") or
+// of thirteen to nineteen digits.
+bool IsCardNumber(std::string_view known);
 
 // A name or account number reduced to its lower-case letters and digits,
 // so that "DE44 5001 ..." and "DE445001..." compare equal.

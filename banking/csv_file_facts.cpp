@@ -300,6 +300,18 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
   return found;
 }
 
+void ReadCardEndsFor(CsvAccountLines& lines, std::string_view known) {
+  const bool card = IsCardNumber(known);
+  std::erase_if(lines.statements, [card](CsvAccountStatement& line) {
+    AccountStatement& statement = line.statement;
+    if (statement.cardEnd.empty()) return false;
+    if (!card) return true;
+    statement.found = FoundNumber{statement.cardEnd, {}, false};
+    statement.labelled = true;
+    return false;
+  });
+}
+
 std::array<foundation::DecimalMark, kCsvFieldCount> DecideCsvDecimalMarks(
     const CCsvColumnFormat& format, const std::vector<std::vector<std::string>>& rows) {
   std::array<foundation::DecimalMark, kCsvFieldCount> marks{};

@@ -123,6 +123,13 @@ CsvAccountLines ReadCsvAccountLines(const std::vector<std::string>& lines, size_
                                     std::string_view separator,
                                     const CsvBalanceMarks& marks = CsvBalanceMarks());
 
+// The statements of `lines` as the account that knows its own as `known`
+// reads them: of a card account (IsCardNumber) a card's last four behind a
+// card word or under a card label ("Kreditkarte:;Visa 2222", "Karte endet
+// auf 2222") is the card's statement ("•••• 2222"); of any other account a
+// value naming nothing but a card's last four states no account.
+void ReadCardEndsFor(CsvAccountLines& lines, std::string_view known);
+
 // A column title as lower-case ASCII words: umlauts and "ß" written out as
 // banks spell them in exports without umlauts ("Waehrung"), every other
 // character a word break.

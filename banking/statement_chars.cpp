@@ -61,6 +61,18 @@ bool IsDashCodePoint(char32_t cp) {
          cp == 0xFE58 || cp == 0xFE63 || cp == 0xFF0D;
 }
 
+bool IsMaskCodePoint(char32_t cp) {
+  static constexpr std::array<char32_t, 23> kMasks = {
+      '*',    '#',    '.',    0xB7,   0xD7,   0x2022, 0x2024, 0x2026,
+      0x2027, 0x204E, 0x2217, 0x2219, 0x22C5, 0x22EF, 0x25A0, 0x25AA,
+      0x25CB, 0x25CF, 0x25E6, 0x2731, 0x30FB, 0xFF0A, 0xFF65};
+  return std::find(kMasks.begin(), kMasks.end(), cp) != kMasks.end();
+}
+
+bool IsGroupMarkCodePoint(char32_t cp) {
+  return cp == '.' || cp == ',' || cp == '\'' || cp == 0xB7 || cp == 0x2018 || cp == 0x2019;
+}
+
 namespace {
 
 // The runs of `text` whose characters `inWord` takes, each a word.

@@ -30,6 +30,16 @@ bool IsBlankCodePoint(char32_t cp);
 // hyphens, dashes and minus of Unicode.
 bool IsDashCodePoint(char32_t cp);
 
+// A character banks write in place of a digit they hide ("•", "*", "#",
+// ".", "…", "●"; the letter X aside): not a character of any other use
+// ("|", "~", "_", "+").
+bool IsMaskCodePoint(char32_t cp);
+
+// A character banks write between two groups of one number's digits,
+// hiding none: a dot, comma or apostrophe ("0532.0130.00", "1'234",
+// "0532·0130·00").
+bool IsGroupMarkCodePoint(char32_t cp);
+
 // The runs of letters in `text`, each a word, every other character a
 // break between two ("(Dr)" holds "Dr", "SEPA-Lastschrift" holds "SEPA"
 // and "Lastschrift").

@@ -33,7 +33,7 @@ struct Word {
   StatementLabel label;
 };
 // The words of the labels, as JoinedCsvTitleWords spells them.
-constexpr std::array<Word, 62> kWords = {{
+constexpr std::array<Word, 63> kWords = {{
     // The account's own number, in the words German banks and others write.
     {"konto", kAccountNumberLabel},
     {"kontonummer", kAccountNumberLabel},
@@ -54,6 +54,7 @@ constexpr std::array<Word, 62> kWords = {{
     {"kreditkartenkonto", kAccountNumberLabel},
     {"auftragskonto", kAccountNumberLabel},
     {"kreditkarte", kAccountNumberLabel},
+    {"debitkarte", kAccountNumberLabel},
     {"kreditkartennummer", kAccountNumberLabel},
     {"kartennummer", kAccountNumberLabel},
     {"kartennr", kAccountNumberLabel},
@@ -106,9 +107,26 @@ constexpr std::array<Word, 62> kWords = {{
 
 // Kinds, brands and tiers of cards.
 constexpr std::array<std::string_view, 17> kCardWords = {
-    "visa",     "mastercard", "master",    "amex",    "american", "express",
-    "maestro",  "girocard",   "ec",        "gold",    "platinum", "business",
-    "classic",  "premium",    "corporate", "prepaid", "virtual"};
+    "visa",    "mastercard", "master",    "amex",    "american", "express",
+    "maestro", "girocard",   "ec",        "gold",    "platinum", "business",
+    "classic", "premium",    "corporate", "prepaid", "virtual"};
+
+// The words of labels that name a card.
+constexpr std::array<std::string_view, 9> kCardLabelWords = {
+    "kreditkarte", "kreditkartennummer", "kartennummer", "kartennr",  "karte",
+    "karten",      "kreditkartenkonto",  "card",         "debitkarte"};
+
+// Words that tell that a card's last digits follow, alone, and those
+// beside them.
+constexpr std::array<std::string_view, 5> kCardEndNames = {"endet", "endziffern", "endziffer",
+                                                           "ending", "ends"};
+constexpr std::array<std::string_view, 9> kCardEndWords = {
+    "auf", "in", "mit", "letzte", "vier", "ziffern", "last", "four", "digits"};
+
+template <size_t N>
+bool Holds(const std::array<std::string_view, N>& list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
 
 StatementLabel LabelOfWord(std::string_view word) {
   for (const Word& known : kWords) {
@@ -149,9 +167,28 @@ StatementLabel StatementLabelOf(std::string_view text) {
 
 bool IsCardWord(std::string_view word) {
   const std::vector<std::string> words = CsvTitleWords(word);
+  return !words.empty() && std::all_of(words.begin(), words.end(),
+                                       [](const std::string& w) { return Holds(kCardWords, w); });
+}
+
+bool IsCardLabel(std::string_view text) {
+  if (IsCardWord(text)) return true;
+  if (StatementLabelOf(text) != kAccountNumberLabel) return false;
+  const std::vector<std::string> words = CsvTitleWords(text);
+  return std::any_of(words.begin(), words.end(),
+                     [](const std::string& w) { return Holds(kCardLabelWords, w); });
+}
+
+bool IsCardEndWord(std::string_view word) {
+  const std::vector<std::string> words = CsvTitleWords(word);
   return !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& w) {
-    return std::find(kCardWords.begin(), kCardWords.end(), w) != kCardWords.end();
+    return Holds(kCardEndWords, w) || Holds(kCardEndNames, w);
   });
+}
+
+bool NamesCardEnd(std::string_view word) {
+  const std::vector<std::string> words = CsvTitleWords(word);
+  return words.size() == 1 && Holds(kCardEndNames, words.front());
 }
 
 }  // namespace banking

@@ -31,4 +31,18 @@ StatementLabel StatementLabelOf(std::string_view text);
 // line, but a word the reader places.
 bool IsCardWord(std::string_view word);
 
+// Whether the label `text` names a card ("Kreditkarte", "Karte",
+// "Kartennummer", "Card No."), or `text` is a card's kind ("Visa"): four
+// digits after it may be a card's last four.
+bool IsCardLabel(std::string_view text);
+
+// Whether `word` is one of those that tell that a card's last digits
+// follow ("endet auf", "Endziffern", "ending in", "letzte vier Ziffern"):
+// a word the reader places before a card's last four.
+bool IsCardEndWord(std::string_view word);
+
+// Whether `word` alone tells that a card's last digits follow ("endet",
+// "Endziffern", "ending"), unlike the words beside it ("auf", "in").
+bool NamesCardEnd(std::string_view word);
+
 }  // namespace banking

@@ -524,6 +524,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   CsvAccountLines accountLines =
       ReadCsvAccountLines(lines, static_cast<size_t>(first > 0 ? first - 1 : 0),
                           settings.m_separator, {format.m_debitMarker, format.m_creditMarker});
+  ReadCardEndsFor(accountLines, settings.m_accountNumber);
   // Where the bank writes the account in a column of every row, each
   // account the rows name is a statement of the file's account as an
   // account line is (balance lines aside, which name none).

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "banking/account_numbers.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/csv_column_detection.h"
@@ -255,7 +257,7 @@ class StatementForms : public data::test::BookStoreTest {
 // table only grows.
 TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
   const std::vector<FormRow> rows = ReadForms();
-  ASSERT_GE(rows.size(), 80u);
+  ASSERT_GE(rows.size(), 99u);
   for (const FormRow& row : rows) {
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.kind + " | " + row.known + " | " +
                  row.form + " | " + row.expected);
@@ -274,7 +276,6 @@ TEST_F(StatementForms, EveryFormGivesWhatItsRowSays) {
     }
   }
 }
-
 
 // Fault guarded: a line whose label was not on the reader's list ("Kto-Nr.",
 // "Account No.", "Unterkonto", a foreign word), whose number stood behind
@@ -330,18 +331,35 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
         {"4111XXXXXXXX2222", false}}},
   };
   // Label words: known, unknown, foreign, misspelled, of other numbers.
-  const std::vector<std::string> labels = {
-      "Konto",        "Kontonummer",     "Konto-Nr.",       "Kto-Nr.",     "IBAN",
-      "Account No.",  "Kreditkarte",     "Konto-Nummer",    "Kontonummer/IBAN",
-      "Bankverbindung", "Zahlungsmittel", "Numéro de compte", "Rekeningnummer",
-      "Счёт",         "Kontonumer",      "IBNA",            "Kreditkrate", "Unterkonto",
-      "Referenzkonto", "Kundennummer",   "Depot",           "BLZ",         ""};
-  const std::vector<std::string> fillers = {"Max", "VISA", "Alexander", "Girokonto",
-                                            "Mustermann", "und", "Gold"};
+  const std::vector<std::string> labels = {"Konto",
+                                           "Kontonummer",
+                                           "Konto-Nr.",
+                                           "Kto-Nr.",
+                                           "IBAN",
+                                           "Account No.",
+                                           "Kreditkarte",
+                                           "Konto-Nummer",
+                                           "Kontonummer/IBAN",
+                                           "Bankverbindung",
+                                           "Zahlungsmittel",
+                                           "Numéro de compte",
+                                           "Rekeningnummer",
+                                           "Счёт",
+                                           "Kontonumer",
+                                           "IBNA",
+                                           "Kreditkrate",
+                                           "Unterkonto",
+                                           "Referenzkonto",
+                                           "Kundennummer",
+                                           "Depot",
+                                           "BLZ",
+                                           ""};
+  const std::vector<std::string> fillers = {"Max",        "VISA", "Alexander", "Girokonto",
+                                            "Mustermann", "und",  "Gold"};
   // How label and value share the line: %L the label, %V the value, ";"
   // the file's separator.
-  const std::vector<std::string> layouts = {"%L:;%V", "%L;%V",   "%L: %V", "%L %V", "%V (%L)",
-                                            ";%V %L", "%V;%L:", ";%V"};
+  const std::vector<std::string> layouts = {"%L:;%V",  "%L;%V",  "%L: %V", "%L %V",
+                                            "%V (%L)", ";%V %L", "%V;%L:", ";%V"};
   int imports = 0;
   int failures = 0;
   const auto check = [&](const std::string& line, const ImportResult& result, bool own) {
@@ -373,16 +391,17 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
               // Words before the number, known and not, in turn.
               std::string value;
               ++turn;
-              for (size_t w = 0; w < count; ++w) value += fillers[(turn + w) % fillers.size()] + " ";
+              for (size_t w = 0; w < count; ++w)
+                value += fillers[(turn + w) % fillers.size()] + " ";
               value += number.text;
               std::string line = layout;
               line.replace(line.find("%V"), 2, value);
               if (line.find("%L") != std::string::npos) line.replace(line.find("%L"), 2, label);
               line = separated(line);
               CBankingKonto account = base;
-              const std::string path =
-                  WriteFile("konto.csv", line + "\r\n" + separated(kColumns) +
-                                             separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+              const std::string path = WriteFile(
+                  "konto.csv", line + "\r\n" + separated(kColumns) +
+                                   separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
               check(line, ImportTransactionFile(account, path), number.own);
             }
           }
@@ -409,6 +428,365 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
   }
   EXPECT_EQ(failures, 0) << "of " << imports << " imports";
   EXPECT_GT(imports, 10000);
+}
+
+// Generated lines of the forms the reader once misread. Faults guarded: a
+// figure of a name before a grouped IBAN ("Girokonto 2 DE89 3704 ...")
+// became the number, so the account learnt "2" and took another
+// customer's "Girokonto 2 DE12 ..."; a character between digit groups
+// ("0532 | 7777 | 00") was read as a mask and the digits between went
+// uncompared; IBANs with letters in their account part (Malta,
+// Liechtenstein) were cut at their letters; a card's last four behind a
+// word ("Visa 2222", "Karte endet auf 2222") went unread; of two accounts
+// in one line the first took the label and the second passed unseen.
+// Another account's number is never taken without a question, the own
+// never refused, and a set-up learns the number its label names.
+TEST_F(StatementForms, FiguresSeparatorsCountriesCardEndsAndPairsNeverTakeAnotherAccount) {
+  int imports = 0;
+  int failures = 0;
+  // The failures of each dimension, and the dimension now generated.
+  std::map<std::string, int> failuresOf;
+  std::string dimension;
+  const auto failed = [&]() {
+    ++failures;
+    return ++failuresOf[dimension] <= 8;
+  };
+  const std::string rest =
+      "\r\n" + std::string(kColumns) + "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n";
+  // Imports `lines` above the columns into a copy of `base`: a failure
+  // where the own is refused or another account's file taken.
+  const auto check = [&](const CBankingKonto& base, const std::string& lines, bool ownNumber) {
+    ++imports;
+    CBankingKonto account = base;
+    const ImportResult result =
+        ImportTransactionFile(account, WriteFile("konto.csv", lines + rest));
+    const bool wrong =
+        ownNumber ? result.status == kImportOtherAccounts : result.status == kImportDone;
+    if (wrong && failed()) {
+      ADD_FAILURE() << (ownNumber ? "own number refused: " : "other account taken: ") << lines
+                    << " (account knows \"" << base.m_csv.m_accountNumber << "\")";
+    }
+  };
+  // The same through an MT940 account's :25: field.
+  const auto checkMt940 = [&](const std::string& known, const std::string& field, bool ownNumber) {
+    ++imports;
+    CBankingKonto account = ProfileWith({});
+    account.m_kind = kBankKindMt940;
+    account.m_csv.m_accountNumber = known;
+    const std::string path =
+        WriteFile("konto.sta", ":20:STARTUMSE\r\n:25:" + field +
+                                   "\r\n:28C:1\r\n:60F:C240410EUR100,00\r\n"
+                                   ":61:2404110411D10,00NTRF\r\n:86:000Einkauf\r\n"
+                                   ":62F:C240411EUR90,00\r\n-\r\n");
+    const ImportResult result = ImportTransactionFile(account, path);
+    const bool wrong =
+        ownNumber ? result.status == kImportOtherAccounts : result.status == kImportDone;
+    if (wrong && failed()) {
+      ADD_FAILURE() << (ownNumber ? "own :25: refused: " : "other :25: taken: ") << field
+                    << " (account knows \"" << known << "\")";
+    }
+  };
+  // A set-up must learn the account its line names, never a figure or
+  // another number of the line.
+  const auto setUpKnowing = [&](const std::string& line, const std::string& account) {
+    CBankingKonto base = SetUpFrom(line);
+    if (CompareAccounts(base.m_csv.m_accountNumber, account) != kSameAccount && failed()) {
+      ADD_FAILURE() << "set up from " << line << " knows \"" << base.m_csv.m_accountNumber
+                    << "\", not " << account;
+    }
+    return base;
+  };
+  const std::string own = "DE89370400440532013000";
+  const std::string ownGrouped = "DE89 3704 0044 0532 0130 00";
+  const std::string other = "DE12500105170648489890";
+  const std::string otherGrouped = "DE12 5001 0517 0648 4898 90";
+
+  // Names with figures before grouped and ungrouped IBANs, in the set-up
+  // and in the file.
+  {
+    dimension = "figures of names";
+    const std::vector<std::string> names = {"Girokonto", "Konto", "Tagesgeld", "Produkt Konto"};
+    const std::vector<std::string> figures = {"2", "24", "1", "123", "12345"};
+    std::vector<CBankingKonto> bases = {setUpKnowing("IBAN:;" + own, own)};
+    for (const std::string& figure : {std::string("2"), std::string("24"), std::string("12345")}) {
+      bases.push_back(setUpKnowing("Konto:;Girokonto " + figure + " " + ownGrouped, own));
+      bases.push_back(setUpKnowing("Produkt:;Konto " + figure + " " + own, own));
+    }
+    for (const CBankingKonto& base : bases) {
+      for (const std::string& name : names) {
+        for (const std::string& figure : figures) {
+          for (const char* layout : {"Konto:;%V", "Produkt;%V", ";%V"}) {
+            for (const auto& [number, isOwn] : std::vector<std::pair<std::string, bool>>{
+                     {ownGrouped, true}, {own, true}, {otherGrouped, false}, {other, false}}) {
+              std::string line = layout;
+              line.replace(line.find("%V"), 2, name + " " + figure + " " + number);
+              check(base, line, isOwn);
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // Every character between digit groups, alone between blanks and
+  // between two digits: only a mask hides digits, every digit shown is
+  // compared, a character the reader cannot place is asked.
+  {
+    dimension = "characters between groups";
+    const std::vector<std::string> characters = {
+        "|",      "~", "_", "\u2022", "*",      "#",      ".",           "\u00b7", "\u2026",
+        "+",      "=", ":", "\\",     "^",      "\u00b0", "\u00a6",      "!",      "?",
+        "@",      "&", "%", "$",      "\u20ac", "\u00d7", "\u25cf",      "-",      "\u2013",
+        "\u2014", "/", ",", "'",      "\u2019", "x",      "X",           "<",      ">",
+        "\u00a7", "(", ")", "[",      "]",      "`",      "\u2022\u2022"};
+    struct Grouped {
+      std::string setUp;
+      std::string mt940;
+      std::vector<std::string> groups;
+      bool own;
+    };
+    const std::string b = "\u2022\u2022\u2022\u2022";
+    const std::vector<Grouped> numbers = {
+        {"Kontonummer:;0532013000", "37040044/532013000", {"0532", "0130", "00"}, true},
+        {"Kontonummer:;0532013000", "37040044/532013000", {"0532", "7777", "00"}, false},
+        {"Kontonummer:;0532013000", "37040044/532013000", {"0532", "0130", "01"}, false},
+        {"IBAN:;" + own, own, {"DE89", "3704", "0044", "0532", "0130", "00"}, true},
+        {"IBAN:;" + own, own, {"DE89", "3704", "0044", "0000", "0030", "00"}, false},
+        {"Kreditkarte:;4111 " + b + " " + b + " 1111",
+         "4111 " + b + " " + b + " 1111",
+         {"4111", b, b, "1111"},
+         true},
+        {"Kreditkarte:;4111 " + b + " " + b + " 1111",
+         "4111 " + b + " " + b + " 1111",
+         {"4111", "2222", b, "1111"},
+         false},
+        {"Kreditkarte:;4111 " + b + " " + b + " 1111",
+         "4111 " + b + " " + b + " 1111",
+         {"5500", b, b, "1111"},
+         false},
+    };
+    std::vector<std::pair<std::string, CBankingKonto>> bases;
+    for (const Grouped& number : numbers) {
+      if (std::none_of(bases.begin(), bases.end(),
+                       [&number](const auto& base) { return base.first == number.setUp; })) {
+        bases.emplace_back(number.setUp, SetUpFrom(number.setUp));
+      }
+    }
+    for (const Grouped& number : numbers) {
+      const CBankingKonto& base =
+          std::find_if(bases.begin(), bases.end(), [&number](const auto& base) {
+            return base.first == number.setUp;
+          })->second;
+      for (const std::string& c : characters) {
+        for (const std::string& between : {" " + c + " ", c}) {
+          std::string value = number.groups.front();
+          for (size_t k = 1; k < number.groups.size(); ++k) value += between + number.groups[k];
+          for (const char* layout : {"Kontonummer:;", "Konto;", ";"}) {
+            check(base, layout + value, number.own);
+          }
+          // A "/" in :25: parts bank code and number.
+          if (c != "/") checkMt940(number.mt940, value, number.own);
+        }
+      }
+    }
+  }
+
+  // Every IBAN country of the registry with letters where its IBANs hold
+  // them: set up grouped, the own and others' read whole, grouped or not.
+  {
+    dimension = "IBAN countries";
+    const auto ibanOf = [](std::string_view country, const std::string& bban) {
+      // The check digits: 98 less the remainder of the account part, the
+      // country and "00" (ISO 13616).
+      std::string digits;
+      for (char c : bban + std::string(country) + "00") {
+        digits += c >= 'A' && c <= 'Z' ? std::to_string(c - 'A' + 10) : std::string(1, c);
+      }
+      int rest = 0;
+      for (char c : digits) rest = (rest * 10 + (c - '0')) % 97;
+      const int check = 98 - rest;
+      return std::string(country) + static_cast<char>('0' + check / 10) +
+             static_cast<char>('0' + check % 10) + bban;
+    };
+    const auto grouped = [](const std::string& iban) {
+      std::string text;
+      for (size_t at = 0; at < iban.size(); at += 4) {
+        if (!text.empty()) text += ' ';
+        text += iban.substr(at, 4);
+      }
+      return text;
+    };
+    for (const IbanCountry& country : IbanCountries()) {
+      // Letters wherever the country allows them, digits elsewhere.
+      std::string bban;
+      for (size_t k = 0; k < country.bban.size(); ++k) {
+        const char shape = country.bban[k];
+        // No X, which may stand for a mask beside digits.
+        const char letter = static_cast<char>('A' + (k * 7) % 26);
+        bban += shape == 'n' ? static_cast<char>('1' + k % 9) : letter == 'X' ? 'W' : letter;
+      }
+      // Another account: its last character other, and one in the middle.
+      const auto otherChar = [](char c) {
+        return c == '9' ? '8' : c == 'Z' ? 'Y' : c == 'W' ? 'V' : static_cast<char>(c + 1);
+      };
+      std::string last = bban;
+      last.back() = otherChar(last.back());
+      std::string middle = bban;
+      middle[middle.size() / 2] = otherChar(middle[middle.size() / 2]);
+      const std::string iban = ibanOf(country.code, bban);
+      const CBankingKonto base = setUpKnowing("IBAN:;" + grouped(iban), iban);
+      for (const auto& [form, isOwn] : std::vector<std::pair<std::string, bool>>{
+               {iban, true},
+               {grouped(iban), true},
+               {ibanOf(country.code, last), false},
+               {grouped(ibanOf(country.code, last)), false},
+               {grouped(ibanOf(country.code, middle)), false}}) {
+        check(base, "IBAN:;" + form, isOwn);
+        check(base, "Konto:;Girokonto " + form, isOwn);
+        checkMt940(iban, form, isOwn);
+      }
+    }
+  }
+
+  // A card's last four behind a word or under a card label: the card's
+  // statement for a card account; an account that is no card's takes its
+  // own file with such a line beside its own.
+  {
+    dimension = "card ends";
+    const std::string b = "\u2022\u2022\u2022\u2022";
+    const std::vector<CBankingKonto> cards = {
+        SetUpFrom("Kreditkarte:;4111 " + b + " " + b + " 1111"),
+        SetUpFrom("Kreditkarte:;" + b + " 1111"), SetUpFrom("Karte:;XXXX XXXX XXXX 1111")};
+    const std::vector<std::string> phrasings = {"Visa %D",
+                                                "VISA %D",
+                                                "Mastercard %D",
+                                                "Visa Gold %D",
+                                                "Karte endet auf %D",
+                                                "Endziffern %D",
+                                                "Kreditkarte endet auf %D",
+                                                "Karte mit Endziffern %D",
+                                                "%D (Visa)",
+                                                "Kartennummer endet auf %D",
+                                                "Card ending in %D",
+                                                "Visa Max Mustermann %D"};
+    for (const CBankingKonto& base : cards) {
+      for (const auto& [digits, isOwn] :
+           std::vector<std::pair<std::string, bool>>{{"1111", true}, {"2222", false}}) {
+        for (const std::string& phrasing : phrasings) {
+          std::string value = phrasing;
+          value.replace(value.find("%D"), 2, digits);
+          for (const char* layout :
+               {"Kreditkarte:;", "Karte;", "Konto:;", "Zahlungsmittel:;", ";"}) {
+            check(base, layout + value, isOwn);
+          }
+        }
+        for (const char* layout : {"Kreditkarte:;", "Kartennummer;", "Karte: "}) {
+          check(base, layout + digits, isOwn);
+        }
+      }
+    }
+    const CBankingKonto iban = SetUpFrom("IBAN:;" + own);
+    for (const std::string& phrasing : phrasings) {
+      std::string value = phrasing;
+      value.replace(value.find("%D"), 2, "2222");
+      check(iban, "IBAN:;" + own + "\r\nKreditkarte:;" + value, true);
+    }
+  }
+
+  // Two accounts in one line, in both orders: no label tells which is the
+  // account's, so neither order is taken unasked.
+  {
+    dimension = "two accounts in a line";
+    const std::string b = "\u2022\u2022\u2022\u2022";
+    struct Pair {
+      std::string setUp;
+      std::string own;
+      std::string other;
+    };
+    const std::vector<Pair> pairs = {
+        {"IBAN:;" + own, own, other},
+        {"IBAN:;" + own, ownGrouped, otherGrouped},
+        {"Kontonummer:;0532013000", "0532013000", "0532013001"},
+        {"Kontonummer:;0532013000", "0532013000", "111222333"},
+        {"Kreditkarte:;4111 " + b + " " + b + " 1111", "4111 " + b + " " + b + " 1111",
+         "5500 " + b + " " + b + " 2222"},
+    };
+    const std::vector<std::string> joiners = {" ",   " und ",  " / ", ", ",  " + ",
+                                              " & ", " oder ", " - ", " | ", " and "};
+    for (const Pair& pair : pairs) {
+      const CBankingKonto base = SetUpFrom(pair.setUp);
+      for (const std::string& joiner : joiners) {
+        for (const char* layout : {"Konto:;", "Kontonummer:;", "IBAN: ", ";"}) {
+          check(base, layout + pair.own + joiner + pair.other, false);
+          check(base, layout + pair.other + joiner + pair.own, false);
+        }
+      }
+    }
+  }
+
+  // A number label after other numbers: the number it names is the one
+  // read and learnt, never the one before it.
+  {
+    dimension = "a label after other numbers";
+    const std::vector<std::string> before = {"Depot 12345678",      "Kundennummer 12345678",
+                                             "Unterkonto 12345678", "Referenzkonto 12345678",
+                                             "BLZ 37040044",        "12345678 (Depot)"};
+    for (const std::string& first : before) {
+      for (const char* label : {"Konto-Nr.", "Kontonummer", "Konto"}) {
+        const CBankingKonto base =
+            setUpKnowing("Konto:;" + first + " " + label + " 532013000", "0532013000");
+        check(base, "Kontonummer:;0532013000", true);
+        check(base, "Kontonummer:;12345678", false);
+        check(base, "Konto:;" + first + " " + label + " 111222333", false);
+      }
+    }
+  }
+  std::string by;
+  for (const auto& [name, count] : failuresOf)
+    by += " " + name + ": " + std::to_string(count) + ";";
+  EXPECT_EQ(failures, 0) << "of " << imports << " imports;" << by;
+}
+
+// Fault guarded: time stamps, dates with slashes or dots, periods with
+// other dashes and round amounts were asked as accounts at every export;
+// eight digits that name no day of the calendar must stay account-like.
+TEST_F(StatementForms, DatesTimesPeriodsAndAmountsNameNoAccount) {
+  struct Case {
+    std::string line;
+    bool taken;  // else asked
+  };
+  const std::vector<Case> cases = {
+      {"Erstellt:;2026-11-30T10:15:00Z", true},
+      {"Erstellt:;2026-11-30T10:15:00.123+01:00", true},
+      {"Erstellt:;2026-11-30T10:15", true},
+      {"Stand:;2026.11.30", true},
+      {"Stand:;30/11/2026", true},
+      {"Zeitraum:;2026-11-01/2026-11-30", true},
+      {"Zeitraum:;01.11.2026\u201430.11.2026", true},
+      {"Datum:;20240131", true},
+      {"Datum:;20240229", true},
+      {"Kreditlimit:;2,500,000", true},
+      {"Kreditlimit:;150.000", true},
+      {"Kreditlimit:;1'000'000", true},
+      {"Stand:;20991234", false},
+      {"Stand:;20230229", false},
+      {"Stand:;20240132", false},
+      {"Stand:;053.201.300", false},
+      {"Stand:;2026-11-30X10:15:00", false},
+  };
+  const CBankingKonto base = SetUpFrom("IBAN:;DE89370400440532013000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CBankingKonto account = base;
+    const ImportResult result = ImportTransactionFile(
+        account, WriteFile("konto.csv", c.line + "\r\n" + kColumns +
+                                            "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+    if (c.taken) {
+      EXPECT_EQ(result.status, kImportDone) << "message " << result.messageId;
+    } else {
+      EXPECT_EQ(result.status, kImportChooseAccount) << "message " << result.messageId;
+    }
+  }
 }
 
 }  // namespace
