@@ -1478,6 +1478,22 @@ TEST(AccountNumbers, WhatAnAccountLearnsAndTheConfirmedFormsItKeeps) {
       {"4111 •••• •••• 1111", "4111 **** **** 1111", true, false},
       {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", true, true},
       {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", false, false},
+      // "Ja" to a file says it is the account's, not that every number it
+      // shows is: only a form of the same account is learnt.
+      {"4111 •••• •••• 1111", "0800 1234567", true, false},
+      {"4111 •••• •••• 1111", "1234567890", true, false},
+      {"4111 •••• •••• 1111", "DE12500105170648489890", true, false},
+      {"4111 •••• •••• 1111", "4111111111111111", true, true},
+      {"4111 •••• •••• 1111", "4111 1111 •••• 1111", true, true},
+      {"•••• 1111", "4111 •••• •••• 1111", true, true},
+      {"0532013000", "08001234567", true, false},
+      {"0532013000", "DE12500105170648489890", true, false},
+      {"**** **** **** ****", "4111 **** **** 1111", true, true},
+      {"**** **** **** ****", "0800 1234567", true, false},
+      {"GENODEF1S10", "DE89370400440532013000", true, true},
+      {"GENODEF1S10", "0800 1234567", true, false},
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926819", true, true},
+      {"GB48NWBKXXXXXXXX926819", "0800 1234567", true, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.known) + " / " + r.named);
