@@ -1736,10 +1736,50 @@ bool AsksBeforeLearning(const std::string& known, const std::string& named) {
   return RevealsDigits(named, known);
 }
 
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser) {
+namespace {
+
+// The places of a number where a digit stands or is hidden: "4111 ••••
+// •••• 1111" has sixteen.
+size_t PlacesOf(std::string_view text) {
+  const std::string shown = MaskedForm(text);
+  return static_cast<size_t>(
+      std::count_if(shown.begin(), shown.end(), [](char c) { return IsDigit(c) || c == '*'; }));
+}
+
+// Whether `named` is a form of the account that knows itself as `known`:
+// it compares as the same account; or, where the account's number holds an
+// X the reader cannot place, it agrees with the X read as masks; or, where
+// the account knows nothing that tells an account (a BIC alone, which an
+// earlier version kept in the place of a number; masks alone), it fills
+// what the account knows: an account of a bank beside a BIC, digits in the
+// places of the masks. Never a number that compares as another account's
+// ("0800 1234567" of a hotline against a card), nor one that shows too
+// little to tell.
+bool FormOfTheKnownAccount(const std::string& known, const std::string& named) {
+  const AccountMatch match = CompareAccounts(known, named);
+  if (match != kAccountUnclear) return match == kSameAccount;
+  if (CannotPlace(known) && CompareForms(MaskedForm(known, nullptr, kXAsMask),
+                                         MaskedForm(named, nullptr, kXAsMask)) == kSameAccount) {
+    return true;
+  }
+  if (IsBicAlone(known)) return NamesItsBank(named);
+  const std::string shown = MaskedForm(known);
+  const bool masksAlone = shown.find('*') != std::string::npos &&
+                          std::none_of(shown.begin(), shown.end(), IsLetterOrDigit);
+  return masksAlone && PlacesOf(named) == PlacesOf(known);
+}
+
+}  // namespace
+
+bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser,
+                   bool knownIsEarlierRead) {
   if (named.empty()) return false;
   if (known.empty()) return true;
   if (!toldByUser || ShowSame(known, named)) return false;
+  // "Ja" says the file is the account's, not that the number is its own:
+  // another number the file shows (a hotline, a customer number) is never
+  // learnt.
+  if (!knownIsEarlierRead && !FormOfTheKnownAccount(known, named)) return false;
   // The form the user confirmed, where the one the account knew holds a
   // character the reader cannot place.
   if (CannotPlace(known) && !CannotPlace(named)) return true;

@@ -173,11 +173,21 @@ bool AsksBeforeLearning(const std::string& known, const std::string& named);
 // Whether an account that knows its own account as `known` learns the
 // form `named` a file of its own shows: the first form any file shows;
 // after that, only once the user said the file is its own
-// (`toldByUser`), a form that shows all the account knows (ShowsAllOf)
-// and more (AsksBeforeLearning, or more digits: a number kept cut
-// completed), or a form the program can place where the one it knew has a
-// character it cannot.
-bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser);
+// (`toldByUser`), and only a form of the same account: one that compares
+// with `known` as the same account (CompareAccounts; where `known` holds an
+// X the reader cannot place, read as masks), one of which `known` is what
+// an earlier version read of the very line that names it
+// (`knownIsEarlierRead`: cut after a group, a bank code), or, where `known`
+// tells no account by itself, one that fills it (a BIC alone: an account
+// that names a bank; masks alone: as many places). Of these, a form that
+// shows all the account knows (ShowsAllOf) and more (AsksBeforeLearning,
+// or more digits: a number kept cut completed), or a form the program can
+// place where the one it knew has a character it cannot. Any other number
+// the user's "Ja" let pass (a hotline, a customer number, another account
+// beside the own) is not the account's number: the caller remembers it as
+// a confirmed form (RememberConfirmedForm).
+bool LearnsAccount(const std::string& known, const std::string& named, bool toldByUser,
+                   bool knownIsEarlierRead = false);
 
 // Whether `named` is one of the forms of its own account the user
 // confirmed (`confirmed`, CCsvImportSettings::m_confirmedForms): the very

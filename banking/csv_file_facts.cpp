@@ -109,18 +109,64 @@ std::string LabelWithoutColon(std::string label) {
   return label;
 }
 
+// Whether a cell holds a label before a colon and a value after it
+// ("Konto: 532013000"), or ends with a label's colon ("Konto:").
+bool HoldsALabelsColon(std::string_view cell) {
+  const size_t colon = LabelColon(cell);
+  return colon != std::string_view::npos && !cell.empty() && !IsDigit(cell[0]);
+}
+
+// The filled cells a row of labels above the values needs at least: a
+// label and its value side by side ("Kontoname;Girokonto", "Konto;Girokonto"
+// above "Kundennummer;12345678") are pairs, not a row of labels.
+constexpr size_t kLabelRowCells = 3;
+
+// The labels a row of labels gives the row of values below it, by column
+// ("Konto;Filial-/Kontonummer;IBAN;Währung" above "Girokonto;0532013000;
+// DE89…;EUR": the IBAN stands under "IBAN", whatever stands before it in
+// its row); empty where `above` is no row of labels for `fields`: both
+// fill the same columns, at least kLabelRowCells of them, no label of the
+// row above holds a digit, and no cell of either row is a label of a pair
+// of label and value: one before its colon ("BLZ:;12345678;;Datum:;
+// 31.01.2024"), or a label of a bank, a holder or another number
+// ("Kundennummer;12345678;IBAN;DE89…"), which is no value. A product's
+// name ("Girokonto") may be a value.
+std::vector<std::string> LabelsFromTheRowAbove(const std::vector<std::string>& above,
+                                               const std::vector<std::string>& fields) {
+  size_t filled = 0;
+  for (size_t j = 0; j < std::max(above.size(), fields.size()); ++j) {
+    const std::string_view label = j < above.size() ? std::string_view(above[j]) : "";
+    const std::string_view value = j < fields.size() ? std::string_view(fields[j]) : "";
+    if (label.empty() != value.empty()) return {};
+    if (label.empty()) continue;
+    const StatementLabel valueLabel = StatementLabelOf(value);
+    if (std::any_of(label.begin(), label.end(), IsDigit) || HoldsALabelsColon(label) ||
+        HoldsALabelsColon(value) ||
+        (valueLabel != kNoStatementLabel && valueLabel != kAccountNumberLabel)) {
+      return {};
+    }
+    ++filled;
+  }
+  if (filled < kLabelRowCells) return {};
+  return above;
+}
+
 // Every value above the column line that holds an account-like word, with
-// the label in its cell before a colon or in the filled field before it;
-// a balance's value is read by the balance reader, none of them. An IBAN
-// a number label names is the account's number, else the first number
-// one names.
+// the label in its cell before a colon, in the filled field before it or,
+// in a row of values below a row of labels, above it; a balance's value is
+// read by the balance reader, none of them. An IBAN a number label names is
+// the account's number, else the first number one names.
 void ReadAccountStatements(const std::vector<std::string>& lines, size_t columnLine,
                            std::string_view separator, CsvAccountLines& found) {
+  std::vector<std::string> above;  // the line before, its fields trimmed
   for (size_t i = 0; i < columnLine && i < lines.size(); ++i) {
     std::vector<std::string> fields = SplitCsvLine(lines[i], separator);
+    for (std::string& field : fields) field = Trimmed(field);
+    const std::vector<std::string> labelsAbove = LabelsFromTheRowAbove(above, fields);
+    above = fields;
     std::string before;  // the filled field before, when it names no account
-    for (std::string& field : fields) {
-      field = Trimmed(field);
+    for (size_t j = 0; j < fields.size(); ++j) {
+      const std::string& field = fields[j];
       if (field.empty()) continue;
       std::string label = before;
       std::string value = field;
@@ -129,8 +175,10 @@ void ReadAccountStatements(const std::vector<std::string>& lines, size_t columnL
       const bool afterLabel = !before.empty() && (before.back() == ':' ||
                                                   StatementLabelOf(before) != kNoStatementLabel);
       const size_t colon = LabelColon(field);
-      if (!afterLabel && colon != std::string::npos &&
-          !Trimmed(field.substr(colon + 1)).empty() && !IsDigit(field[0])) {
+      if (!labelsAbove.empty()) {
+        label = labelsAbove[j];
+      } else if (!afterLabel && colon != std::string::npos &&
+                 !Trimmed(field.substr(colon + 1)).empty() && !IsDigit(field[0])) {
         label = field.substr(0, colon);
         value = Trimmed(field.substr(colon + 1));
       }

@@ -194,6 +194,14 @@ bool KnowsAnEarlierRead(const std::string& known, const FoundNumber& found) {
 struct UnclearStatement {
   std::string shown;
   std::string form;
+  // Read without doubt: asked only for what it would teach the account.
+  bool certain = false;
+  // Named as another account's or no account's only ("Unterkonto",
+  // "Kundennummer"): never the account's number.
+  bool otherOnly = false;
+  // The account knows what an earlier version read of this very line
+  // (KnowsAnEarlierRead): the form completes it.
+  bool completesEarlierRead = false;
 };
 
 // Whether a CSV file whose account lines state `accountLines` is this
@@ -246,7 +254,8 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
     // A number read without doubt is shown as read; a line the reader
     // cannot place as the file writes it.
     UnclearStatement question{statement.certain && !named.empty() ? named : line.written,
-                              named.empty() ? line.written : named};
+                              named.empty() ? line.written : named, statement.certain,
+                              statement.otherOnly, KnowsAnEarlierRead(known, statement.found)};
     if (IsConfirmedForm(settings.m_confirmedForms, question.form)) {
       toldBefore.push_back(question);
     } else {
@@ -260,13 +269,17 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
   }
   const bool told = !unclear.empty() && !chosen.empty() && chosen == shown;
   if (!unclear.empty() && !told) return AskWhetherOwnAccount({shown}, known);
+  // "Ja" says the file is this account's, not that each number it shows is
+  // the account's own: the account learns a form of its own account only
+  // (LearnsAccount); any other form the user let pass is remembered as
+  // confirmed, and so is a learnt form of a line the reader could not
+  // place, which would be asked again as it stands.
   for (const std::vector<UnclearStatement>* list : {&toldBefore, &unclear}) {
     for (const UnclearStatement& question : *list) {
-      if (learned.empty() && LearnsAccount(known, question.form, true)) {
-        learned = question.form;
-      } else if (list == &unclear) {
-        confirmed.push_back(question.form);
-      }
+      const bool learns = learned.empty() && !question.otherOnly &&
+                          LearnsAccount(known, question.form, true, question.completesEarlierRead);
+      if (learns) learned = question.form;
+      if (list == &unclear && (!learns || !question.certain)) confirmed.push_back(question.form);
     }
   }
   return std::nullopt;

@@ -371,6 +371,44 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
       ADD_FAILURE() << (own ? "own number refused: " : "other account taken: ") << line;
     }
   };
+  // After each question, "Ja": the file is taken, and from then on the
+  // account's own file is taken without a question and another account's
+  // never. "Ja" says the file is the account's, not that every number it
+  // shows is: a hotline's or a customer's number learnt as the account's
+  // refused every own file afterwards.
+  // The account's own file and another account's, per kind as the set-up
+  // line writes them.
+  const std::vector<std::string> otherLines = {"IBAN:;DE12500105170648489890",
+                                               "Konto:;BLZ 37040044 Konto-Nr. 111222333",
+                                               "Kreditkarte:;4111 " + b + " " + b + " 2222"};
+  const auto fileOf = [](const std::string& name, const std::string& accountLines,
+                         const std::string& separator = ";") {
+    std::string rows = std::string(kColumns) + "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n";
+    for (size_t at = rows.find(';'); at != std::string::npos; at = rows.find(';', at + 1)) {
+      rows.replace(at, 1, separator);
+    }
+    return WriteFile(name, accountLines + "\r\n" + rows);
+  };
+  const auto afterJa = [&](CBankingKonto account, const std::string& line, const std::string& path,
+                           const ImportResult& asked, const std::string& own,
+                           const std::string& other) {
+    if (asked.status != kImportChooseAccount || asked.accounts.size() != 1) return;
+    const ImportResult ja = ImportTransactionFile(account, path, false, asked.accounts[0]);
+    const ImportResult next = ImportTransactionFile(account, own);
+    const ImportResult another = ImportTransactionFile(account, other);
+    ++imports;
+    std::string fault;
+    if (ja.status != kImportDone) fault = "\"Ja\" not taken";
+    if (fault.empty() && next.status != kImportDone) {
+      fault = "own file not taken after \"Ja\" (status " + std::to_string(next.status) +
+              ", the account knows \"" + account.m_csv.m_accountNumber + "\")";
+    }
+    if (fault.empty() && another.status == kImportDone) {
+      fault = "another account taken after \"Ja\" (the account knows \"" +
+              account.m_csv.m_accountNumber + "\")";
+    }
+    if (!fault.empty() && ++failures <= 20) ADD_FAILURE() << fault << ": " << line;
+  };
   constexpr size_t kMostWordsBefore = 6;
   size_t turn = 0;
   for (const char* separator : {";", "\t"}) {
@@ -380,8 +418,11 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
       }
       return text;
     };
-    for (const Kind& kind : kinds) {
+    for (size_t kindAt = 0; kindAt < kinds.size(); ++kindAt) {
+      const Kind& kind = kinds[kindAt];
       const CBankingKonto base = SetUpFrom(separated(kind.setUp), separator);
+      const std::string own = fileOf("eigen.csv", separated(kind.setUp), separator);
+      const std::string other = fileOf("fremd.csv", separated(otherLines[kindAt]), separator);
       ASSERT_FALSE(base.m_csv.m_accountNumber.empty()) << kind.setUp;
       for (const Number& number : kind.numbers) {
         for (const std::string& label : labels) {
@@ -399,10 +440,12 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
               if (line.find("%L") != std::string::npos) line.replace(line.find("%L"), 2, label);
               line = separated(line);
               CBankingKonto account = base;
-              const std::string path = WriteFile(
-                  "konto.csv", line + "\r\n" + separated(kColumns) +
-                                   separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
-              check(line, ImportTransactionFile(account, path), number.own);
+              const std::string path =
+                  WriteFile("konto.csv", line + "\r\n" + separated(kColumns) +
+                                             separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+              const ImportResult result = ImportTransactionFile(account, path);
+              check(line, result, number.own);
+              if (count <= 1) afterJa(account, line, path, result, own, other);
             }
           }
         }
@@ -424,6 +467,39 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
                                      ":61:2404110411D10,00NTRF\r\n:86:000Einkauf\r\n"
                                      ":62F:C240411EUR90,00\r\n-\r\n");
       check(":25:" + number.text, ImportTransactionFile(account, path), number.own);
+    }
+  }
+  // Lines beside the account's own that name another number: a hotline, a
+  // customer number, a sub-account, a securities account, a time stamp, and
+  // the numbers of the other kinds under labels the reader does not know or
+  // that name another number; alone and below the own line. None is the
+  // account's own file refused; after "Ja" none is learnt as its number.
+  std::vector<std::string> strays = {"Hotline:;0800 1234567",
+                                     "Kundennummer:;1234567890",
+                                     "Unterkonto:;DE12 5001 0517 0648 4898 90",
+                                     "Depot:;DE12500105170648489890",
+                                     "Erstellt:;2026-11-30T10:15:00",
+                                     "Stand:;20261130101500"};
+  for (const Kind& kind : kinds) {
+    for (const Number& number : kind.numbers) {
+      for (const char* label :
+           {"Bankverbindung:;", "Unterkonto:;", "Kundennummer:;", "Hotline:;"}) {
+        strays.push_back(label + number.text);
+      }
+    }
+  }
+  for (size_t kindAt = 0; kindAt < kinds.size(); ++kindAt) {
+    const CBankingKonto base = SetUpFrom(kinds[kindAt].setUp);
+    const std::string own = fileOf("eigen.csv", kinds[kindAt].setUp);
+    const std::string other = fileOf("fremd.csv", otherLines[kindAt]);
+    for (const std::string& stray : strays) {
+      for (const std::string& lines : {stray, kinds[kindAt].setUp + "\r\n" + stray}) {
+        CBankingKonto account = base;
+        const std::string path = fileOf("konto.csv", lines);
+        const ImportResult result = ImportTransactionFile(account, path);
+        check(lines, result, true);
+        afterJa(account, lines, path, result, own, other);
+      }
     }
   }
   EXPECT_EQ(failures, 0) << "of " << imports << " imports";
@@ -786,6 +862,86 @@ TEST_F(StatementForms, DatesTimesPeriodsAndAmountsNameNoAccount) {
     } else {
       EXPECT_EQ(result.status, kImportChooseAccount) << "message " << result.messageId;
     }
+  }
+}
+
+// Fault guarded: a layout with its labels in one row and the values in the
+// next ("Konto;Filial-/Kontonummer;IBAN;Währung" above
+// "Girokonto;0532013000;DE89…;EUR") read each value under the value before
+// it: the IBAN under no label was asked at the first own file, and after
+// "Ja" at every one, shown against itself. A value under a row of labels is
+// read under the label above it; pairs of label and value in two rows are
+// no row of labels.
+TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
+  const struct {
+    const char* above;
+    const char* below;
+    std::vector<std::string> written;  // the statements, as the question shows them
+    const char* number;                // what a number label names
+  } rows[] = {
+      {"Konto;Filial-/Kontonummer;IBAN;Währung",
+       "Girokonto;0532013000;DE89370400440532013000;EUR",
+       {"Filial-/Kontonummer: 0532013000", "IBAN: DE89370400440532013000"},
+       "DE89370400440532013000"},
+      {"Kontoinhaber;Kundennummer;IBAN",
+       "Max Mustermann;12345678;DE89370400440532013000",
+       {"Kundennummer: 12345678", "IBAN: DE89370400440532013000"},
+       "DE89370400440532013000"},
+      // Label and value side by side, row after row.
+      {"Konto;Girokonto", "Kundennummer;12345678", {"Kundennummer: 12345678"}, ""},
+      {"Kontoinhaber:;Max;;Bank:;Volksbank",
+       "Konto:;0532013000;;Kunde:;Max",
+       {"Konto: 0532013000"},
+       "0532013000"},
+      {"Kontoname;Girokonto",
+       "IBAN;DE89370400440532013000",
+       {"IBAN: DE89370400440532013000"},
+       "DE89370400440532013000"},
+      {"Konto;Girokonto;Inhaber;Max Mustermann",
+       "Kundennummer;12345678;IBAN;DE89370400440532013000",
+       {"Kundennummer: 12345678", "IBAN: DE89370400440532013000"},
+       "DE89370400440532013000"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.below);
+    const CsvAccountLines read = ReadCsvAccountLines({row.above, row.below, kColumns}, 2, ";");
+    std::vector<std::string> written;
+    for (const CsvAccountStatement& line : read.statements) written.push_back(line.written);
+    EXPECT_EQ(written, row.written);
+    EXPECT_EQ(read.number, row.number);
+  }
+
+  // Through the import: the set-up, the own file, "Ja" where it is asked,
+  // and every own file after it taken, another account's refused; also for
+  // an account an earlier set-up let know the number alone.
+  const std::string labels = "Konto;Filial-/Kontonummer;IBAN;Währung\r\n";
+  const std::string own = labels + "Girokonto;0532013000;DE89370400440532013000;EUR";
+  const std::string other = labels + "Girokonto;0648489890;DE12500105170648489890;EUR";
+  const auto file = [](const std::string& accountLines, int day) {
+    return WriteFile("konto.csv", accountLines + "\r\n" + kColumns + std::to_string(day) +
+                                      ".04.2024;Laden;Einkauf;-10,00;90,00\r\n");
+  };
+  for (const bool numberAlone : {false, true}) {
+    SCOPED_TRACE(numberAlone ? "knowing the number alone" : "set up");
+    CBankingKonto account = SetUpFrom(own);
+    if (numberAlone) account.m_csv.m_accountNumber = "0532013000";
+    const ImportResult first = ImportTransactionFile(account, file(own, 11));
+    if (first.status == kImportChooseAccount) {
+      ASSERT_EQ(first.accounts.size(), 1u);
+      EXPECT_EQ(ImportTransactionFile(account, file(own, 11), false, first.accounts[0]).status,
+                kImportDone);
+    } else {
+      EXPECT_EQ(first.status, kImportDone);
+    }
+    for (int day = 12; day <= 13; ++day) {
+      const ImportResult next = ImportTransactionFile(account, file(own, day));
+      EXPECT_EQ(next.status, kImportDone) << "asked " << next.argument;
+    }
+    EXPECT_EQ(StoredOf(account).size(), 3u);
+    const ImportResult refused = ImportTransactionFile(account, file(other, 14));
+    EXPECT_EQ(refused.status, kImportOtherAccounts);
+    EXPECT_EQ(refused.argument, "DE12500105170648489890");
+    EXPECT_EQ(StoredOf(account).size(), 3u);
   }
 }
 

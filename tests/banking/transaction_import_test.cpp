@@ -1478,6 +1478,22 @@ TEST(AccountNumbers, WhatAnAccountLearnsAndTheConfirmedFormsItKeeps) {
       {"4111 •••• •••• 1111", "4111 **** **** 1111", true, false},
       {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", true, true},
       {"GB48NWBKXXXXXXXX926819", "GB48 NWBK •••• •••• 9268 19", false, false},
+      // "Ja" to a file says it is the account's, not that every number it
+      // shows is: only a form of the same account is learnt.
+      {"4111 •••• •••• 1111", "0800 1234567", true, false},
+      {"4111 •••• •••• 1111", "1234567890", true, false},
+      {"4111 •••• •••• 1111", "DE12500105170648489890", true, false},
+      {"4111 •••• •••• 1111", "4111111111111111", true, true},
+      {"4111 •••• •••• 1111", "4111 1111 •••• 1111", true, true},
+      {"•••• 1111", "4111 •••• •••• 1111", true, true},
+      {"0532013000", "08001234567", true, false},
+      {"0532013000", "DE12500105170648489890", true, false},
+      {"**** **** **** ****", "4111 **** **** 1111", true, true},
+      {"**** **** **** ****", "0800 1234567", true, false},
+      {"GENODEF1S10", "DE89370400440532013000", true, true},
+      {"GENODEF1S10", "0800 1234567", true, false},
+      {"GB48NWBKXXXXXXXX926819", "GB48NWBK60161383926819", true, true},
+      {"GB48NWBKXXXXXXXX926819", "0800 1234567", true, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.known) + " / " + r.named);
@@ -1959,6 +1975,56 @@ TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
       EXPECT_EQ(taken.status, kImportDone);
       EXPECT_FALSE(Stored().empty());
       EXPECT_EQ(account_.m_csv.m_accountNumber, c.kept);
+    }
+  }
+}
+
+// Fault guarded: "Ja" to a file whose account the reader could not tell
+// taught the account that file's number whenever it showed more digits: an
+// account knowing its card by masks alone, or a BIC alone, learnt a
+// hotline's number and refused every file of its own card from then on,
+// in both kinds of file. The number is remembered as the confirmed form
+// instead, and the account's own card is never refused.
+TEST_F(FileImport, JaToAFileNeverTeachesTheAccountANumberOfAnotherKind) {
+  const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
+  const struct {
+    const char* known;
+    const char* stray;
+    const char* own;
+  } cases[] = {
+      {"**** **** **** ****", "0800 1234567", "4111 **** **** 1111"},
+      {"GENODEF1S10", "0800 1234567", "GENODEF1S10 DE89370400440532013000"},
+  };
+  int day = 10;
+  for (const auto& c : cases) {
+    for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
+      const bool isCsv = kind == kBankKindCsv;
+      SCOPED_TRACE(std::string(c.known) + (isCsv ? " CSV" : " MT940"));
+      const auto file = [&](const std::string& named) {
+        ++day;
+        std::string mt940 = named;
+        if (mt940.starts_with("GENODEF1S10 ")) mt940.replace(11, 1, "/");
+        return isCsv ? WriteFile("konto.csv", "Konto:;" + named + ";;;\r\n" + columns +
+                                                  std::to_string(day) +
+                                                  ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
+                     : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", mt940));
+      };
+      ForgetStored();
+      account_.m_kind = kind;
+      account_.m_csv.m_accountNumber = c.known;
+      account_.m_csv.m_confirmedForms.clear();
+      const std::string stray = file(c.stray);
+      const ImportResult asked = ImportTransactionFile(account_, stray);
+      ASSERT_EQ(asked.status, kImportChooseAccount);
+      ASSERT_EQ(asked.accounts.size(), 1u);
+      EXPECT_EQ(ImportTransactionFile(account_, stray, false, asked.accounts[0]).status,
+                kImportDone);
+      EXPECT_EQ(account_.m_csv.m_accountNumber, c.known);
+      EXPECT_EQ(account_.m_csv.m_confirmedForms, std::vector<std::string>{asked.accounts[0]});
+      // The very form again is taken; the own card is never refused.
+      EXPECT_EQ(ImportTransactionFile(account_, file(c.stray)).status, kImportDone);
+      const ImportResult own = ImportTransactionFile(account_, file(c.own));
+      EXPECT_NE(own.status, kImportOtherAccounts) << own.argument;
     }
   }
 }
