@@ -33,7 +33,7 @@ struct Word {
   StatementLabel label;
 };
 // The words of the labels, as JoinedCsvTitleWords spells them.
-constexpr std::array<Word, 63> kWords = {{
+constexpr std::array<Word, 64> kWords = {{
     // The account's own number, in the words German banks and others write.
     {"konto", kAccountNumberLabel},
     {"kontonummer", kAccountNumberLabel},
@@ -53,6 +53,8 @@ constexpr std::array<Word, 63> kWords = {{
     {"privatkonto", kAccountNumberLabel},
     {"kreditkartenkonto", kAccountNumberLabel},
     {"auftragskonto", kAccountNumberLabel},
+    // "Filial-/Kontonummer": the branch and account number of one account.
+    {"filial", kAccountNumberLabel},
     {"kreditkarte", kAccountNumberLabel},
     {"debitkarte", kAccountNumberLabel},
     {"kreditkartennummer", kAccountNumberLabel},

@@ -542,15 +542,24 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   // account the rows name is a statement of the file's account as an
   // account line is (balance lines aside, which name none).
   const size_t aboveCount = accountLines.statements.size();
-  if (settings.m_ownAccountColumn >= 0 && accountLines.tooLongNumber.empty()) {
+  int32_t ownColumn = settings.m_ownAccountColumn;
+  // A profile stored before the program kept the column names none: the
+  // file's own column line tells it, by the rules of the set-up, so that an
+  // account set up earlier does not take another account's rows unseen.
+  if (ownColumn < 0 && !columnLine.empty()) {
+    CCsvImportSettings asInFile = settings;
+    asInFile.m_firstDataLine = static_cast<int32_t>(first);
+    ownColumn = FindOwnAccountColumn(lines, asInFile);
+  }
+  if (ownColumn >= 0 && accountLines.tooLongNumber.empty()) {
     std::vector<std::vector<std::string>> rows;
     for (size_t index = static_cast<size_t>(first); index < records.size(); ++index) {
       if (!IsCsvBalanceLine(format, records[index], columnFields)) rows.push_back(records[index]);
     }
     const std::vector<std::string> titles = SplitCsvLine(columnLine, settings.m_separator);
-    const size_t column = static_cast<size_t>(settings.m_ownAccountColumn);
-    AddOwnAccountColumn(rows, settings.m_ownAccountColumn,
-                        column < titles.size() ? titles[column] : std::string(), accountLines);
+    const size_t column = static_cast<size_t>(ownColumn);
+    AddOwnAccountColumn(rows, ownColumn, column < titles.size() ? titles[column] : std::string(),
+                        accountLines);
   }
   // An account line longer than any bank writes names no account: the
   // import stops before anything is compared, learned or stored.

@@ -198,7 +198,8 @@ std::string DescribeAccount(const CBankingKonto& account) {
 // balance and the header's "Saldo:" ignored, an English export with
 // unquoted "," and date-times refused, a "Kontostand" footer told as
 // unreadable, the profile's file name shown as the account's number, and
-// a minus after the amount or in the balance column lost.
+// a minus after the amount or in the balance column lost, and the account
+// a layout writes in its own column of every row never learnt.
 // Each export below, hand-made in the layout of a German bank, card issuer
 // or payment service, must be set up by detection alone and import right.
 TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
@@ -219,7 +220,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
            "29.01.2024 119000 EUR " + k + "GUTSCHR. UEBERWEISUNG | Rechnung 2024-017\n" +
            "26.01.2024 -6218 EUR Tankstelle Nord | DE12500105170648489890 | INGDDEFFXXX | "
            "KARTENZAHLUNG | Tankstelle 26.01.\n",
-       0, "", "| "},
+       0, "", "| DE44500105175407324931"},
       {"volksbank_classic.csv", 0,
        "; 13 Datum=0/0 Betrag=11 Währung=10 Kz=12/SH Verwendung=8 Name=3 Konto=5 Bank=7",
        "30.01.2024 -4500 EUR " + s + " | Basislastschrift\nAbschlag Strom Januar\n" +
@@ -236,7 +237,7 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
        "Saldo=13/0",
        "30.01.2024 -4500 EUR " + s + "Basislastschrift | Abschlag Strom Januar\n" +
            "29.01.2024 119000 EUR " + k + "Gutschrift | Rechnung 2024-017\n",
-       0, "", "EUR 314500 | "},
+       0, "", "EUR 314500 | DE44500105175407324931"},
       {"ing.csv", 0, "; 15 Datum=0/0 Betrag=7 Währung=6 Verwendung=4 Name=2 Buchung=3 Saldo=5/0",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
@@ -279,13 +280,13 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
       {"auftraggeberkonto.csv", 0, "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n29.01.2024 119000 EUR Kunde GmbH |  |  | Gutschrift | Rechnung 2024-017\n",
-       0, "", "| "},
+       0, "", "| DE44500105175407324931"},
       // One transaction: the own account's columns are told by their titles.
       {"auftraggeberkonto_ein_umsatz.csv", 0,
        "; 1 Datum=0/0 Betrag=5 Währung=6 Verwendung=4 Name=3 Buchung=2",
        "30.01.2024 -4500 EUR Stadtwerke Musterstadt |  |  | Lastschrift | Abschlag Strom "
        "Januar\n",
-       0, "", "| "},
+       0, "", "| DE44500105175407324931"},
       {"kreditkarte.csv", 0, "; 8 Datum=1/0 Betrag=4 Verwendung=3",
        "30.01.2024 -6218 EUR  |  |  |  | Tankstelle Nord\n"
        "28.01.2024 -43210 EUR  |  |  |  | Hotel Bellevue Zürich\n"

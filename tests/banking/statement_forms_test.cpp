@@ -440,9 +440,9 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
               if (line.find("%L") != std::string::npos) line.replace(line.find("%L"), 2, label);
               line = separated(line);
               CBankingKonto account = base;
-              const std::string path =
-                  WriteFile("konto.csv", line + "\r\n" + separated(kColumns) +
-                                             separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+              const std::string path = WriteFile(
+                  "konto.csv", line + "\r\n" + separated(kColumns) +
+                                   separated("11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
               const ImportResult result = ImportTransactionFile(account, path);
               check(line, result, number.own);
               if (count <= 1) afterJa(account, line, path, result, own, other);
@@ -926,6 +926,8 @@ TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
     CBankingKonto account = SetUpFrom(own);
     if (numberAlone) account.m_csv.m_accountNumber = "0532013000";
     const ImportResult first = ImportTransactionFile(account, file(own, 11));
+    // The set-up learnt the file's lines: its first own file asks nothing.
+    if (!numberAlone) EXPECT_EQ(first.status, kImportDone) << "asked " << first.argument;
     if (first.status == kImportChooseAccount) {
       ASSERT_EQ(first.accounts.size(), 1u);
       EXPECT_EQ(ImportTransactionFile(account, file(own, 11), false, first.accounts[0]).status,
@@ -940,7 +942,9 @@ TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
     EXPECT_EQ(StoredOf(account).size(), 3u);
     const ImportResult refused = ImportTransactionFile(account, file(other, 14));
     EXPECT_EQ(refused.status, kImportOtherAccounts);
-    EXPECT_EQ(refused.argument, "DE12500105170648489890");
+    // Named by either of its lines: the number or the IBAN.
+    EXPECT_TRUE(refused.argument == "0648489890" || refused.argument == "DE12500105170648489890")
+        << refused.argument;
     EXPECT_EQ(StoredOf(account).size(), 3u);
   }
 }

@@ -199,7 +199,8 @@ TEST_F(StatementRows, TheAccountColumnOfTheRowsDecidesAsAnAccountLine) {
 // sample's number and keeps the column; a sample whose rows name two
 // accounts teaches none, and a file whose rows name two accounts is then
 // refused naming them. The column is stored with the profile, and a
-// profile stored before it loads as one without an own-account column.
+// profile stored before it loads as one without an own-account column and
+// finds the column in each file it imports.
 TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
@@ -217,6 +218,21 @@ TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
     EXPECT_EQ(mixed.argument, std::string(kOther) + "<br>" + kOwn);
     EXPECT_EQ(StoredCountOf(both), 0u);
     EXPECT_EQ(both.m_csv.m_accountNumber, "");
+
+    // A profile stored before the column was kept (it loads as naming
+    // none) finds the column in each file: another account's rows are
+    // refused, the own ones taken.
+    CBankingKonto earlier = own;
+    earlier.m_csv.m_ownAccountColumn = -1;
+    const ImportResult other =
+        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOther})));
+    EXPECT_EQ(other.status, kImportOtherAccounts);
+    EXPECT_EQ(other.messageId, 29967u);
+    EXPECT_EQ(StoredCountOf(earlier), 0u);
+    EXPECT_EQ(
+        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOwn}))).status,
+        kImportDone);
+    EXPECT_EQ(StoredCountOf(earlier), 1u);
   }
 
   // Stored and loaded with the account; the bytes before it stay.
