@@ -32,6 +32,9 @@ constexpr unsigned kTextIsCashAccountNow = 33270;
 constexpr unsigned kTextCashNotOnBankAccount = 33252;
 constexpr unsigned kTextCashNeedsFinance = 33273;
 constexpr unsigned kTextCashMovedMeanwhile = 33274;
+constexpr unsigned kTextCashNotMovedAfterReplace = 33331;
+constexpr unsigned kTextCashNotStored = 33332;
+constexpr unsigned kTextBookHeldTryAgain = 33105;
 
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
 // number.
@@ -111,6 +114,18 @@ void NoteGoneFromChart(int32_t number, data::AccountRefusals& refusals) {
                 data::NumberNowOf(known));
 }
 
+// Why `settings` could not be held (a paragraph): another program holds
+// the book past the wait (try again in a moment), or the settings could
+// not be read or written (a file error the store told itself as well).
+std::string SettingsNotHeldReason(const data::SettingsHold& settings) {
+  data::CVarBase& store = data::GetBookStore();
+  if (settings.HeldElsewhere() != 0 || store.LastError() == data::CVarBase::Error::kLockBusy) {
+    store.NoteBusyWaitTold();
+    return foundation::ConstructTranslatedString(kTextBookHeldTryAgain);
+  }
+  return foundation::ConstructTranslatedString(kTextCashNotStored);
+}
+
 }  // namespace
 
 std::optional<std::vector<data::CBuchung>> MoveBookingsOffNumbers(
@@ -136,6 +151,27 @@ bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
     }
   }
   return true;
+}
+
+bool AccountsStillAsShown(std::vector<HeldAccount> shown) {
+  data::CVarBase& store = data::GetBookStore();
+  // Declared before the holds: told once they are let go.
+  data::AccountRefusals refusals;
+  data::RecordHolds holds(store);
+  std::sort(shown.begin(), shown.end(),
+            [](const HeldAccount& a, const HeldAccount& b) { return a.recordId < b.recordId; });
+  bool all = true;
+  for (const HeldAccount& account : shown) {
+    if (data::HoldKnownAccount(holds, data::KnownAccount(account.recordId, account.number),
+                               refusals)) {
+      continue;
+    }
+    all = false;
+    // Every account gone from its number is named; a hold or a read that
+    // failed ends the look (the rest would wait or fail alike).
+    if (store.LastError() != data::CVarBase::Error::kNone) break;
+  }
+  return all;
 }
 
 std::vector<AccountColumn> AccountListColumns(bool withVat) {
@@ -401,12 +437,16 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
   // deleted the account or put a bank account on it while the user read.
   data::AccountRefusals refusals;
   std::string moved;
+  std::string notHeld;
   {
-    data::SettingsHold settings;
-    if (!settings.Held()) return;
+    // Not told by the hold: the bookings already moved, and the message
+    // says so beside why the setting stays.
+    data::SettingsHold settings(data::SettingsHold::kToChange, {}, false);
     data::COptionCache& options = data::GetOptionCache();
-    const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
-    if (cash != oldNumber) {
+    const int32_t cash = settings.Held() ? options.GetInt(data::kOptCashAccount, 0) : 0;
+    if (!settings.Held()) {
+      notHeld = SettingsNotHeldReason(settings);
+    } else if (cash != oldNumber) {
       foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhile,
                                          data::FormatAccountNumber(cash));
     } else {
@@ -422,6 +462,16 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
     }
   }
   if (!moved.empty()) foundation::UserInterface().ShowMessage(moved, foundation::kMbIconWarning);
+  // The account refused (gone, renumbered or held) or the settings not
+  // held: the replacement in the bookings is done, only the cash account
+  // is not, and the message names both, never "nothing was changed".
+  const std::string reason = refusals.Any() ? refusals.TakeReasons() : notHeld;
+  if (reason.empty()) return;
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, reason,
+                                     data::FormatAccountNumber(oldNumber),
+                                     data::FormatAccountNumber(newNumber));
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

@@ -181,6 +181,12 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
   CDatevExport2 writer;
   ConfigureWriter(writer, settings);
   writer.m_lockFlag = settings.lockFlag;
+  // One fiscal year per batch, looked at before anything is read or
+  // written: a period open at its end reaches as far as its bookings.
+  std::vector<foundation::CDate> dates;
+  dates.reserve(bookings.size());
+  for (const data::CBuchung& booking : bookings) dates.push_back(booking.m_date);
+  if (!CheckDatevBatchWithinOneYear(settings.periodStart, settings.periodEnd, dates)) return false;
   // The accounts are read before the file is begun: a walk cut short
   // leaves the target untouched.
   const std::optional<DatevAccountOptions> options = CollectDatevAccountOptions();
