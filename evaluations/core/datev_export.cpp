@@ -91,21 +91,20 @@ std::string FormatHundredths(int64_t value) {
                 static_cast<long long>(magnitude % 100));
 }
 
-}  // namespace
-
-foundation::CDate DatevYearEndCrossed(const foundation::CDate& start, const foundation::CDate& end,
-                                      const std::vector<foundation::CDate>& dates) {
+// The last day of the earliest year among `start`, `end` and `dates` when
+// they do not all lie in one year (empty dates left out); an empty date
+// when they do.
+foundation::CDate YearEndCrossed(const foundation::CDate& start, const foundation::CDate& end,
+                                 const std::vector<foundation::CDate>& dates) {
+  bool any = false;
   int first = 0;
   int last = 0;
-  auto take = [&first, &last](const foundation::CDate& date) {
+  auto take = [&](const foundation::CDate& date) {
     if (date.IsEmpty()) return;
     const int year = date.GetYear();
-    if (first == 0 && last == 0) {
-      first = last = year;
-      return;
-    }
-    first = std::min(first, year);
-    last = std::max(last, year);
+    first = any ? std::min(first, year) : year;
+    last = any ? std::max(last, year) : year;
+    any = true;
   };
   take(start);
   take(end);
@@ -116,9 +115,11 @@ foundation::CDate DatevYearEndCrossed(const foundation::CDate& start, const foun
   return yearEnd;
 }
 
+}  // namespace
+
 bool CheckDatevBatchWithinOneYear(const foundation::CDate& start, const foundation::CDate& end,
                                   const std::vector<foundation::CDate>& dates) {
-  const foundation::CDate yearEnd = DatevYearEndCrossed(start, end, dates);
+  const foundation::CDate yearEnd = YearEndCrossed(start, end, dates);
   if (yearEnd.IsEmpty()) return true;
   foundation::CDate nextYear;
   nextYear.SetUnchecked(1, 1, yearEnd.GetYear() + 1);

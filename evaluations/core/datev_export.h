@@ -28,15 +28,9 @@ inline constexpr size_t kMaxClientDigits = 5;
 // year's first day (1 January of the period start's year; the books are
 // kept by calendar year) and each line dates its document by day and month
 // only, so a line of another year would be dated into the header's year.
-// The last day of the earliest year among `start`, `end` and `dates` when
-// they do not all lie in one year (empty dates left out); an empty date
-// when they do.
-foundation::CDate DatevYearEndCrossed(const foundation::CDate& start, const foundation::CDate& end,
-                                      const std::vector<foundation::CDate>& dates = {});
-
-// True when a batch from `start` to `end` holding lines dated `dates` lies
-// within one fiscal year; else false after telling the user at which turn
-// of the year it would reach into the next and that nothing was exported.
+// True when `start`, `end` and `dates` (empty dates left out) lie within
+// one year; else false after telling the user at which turn of the year
+// the batch would reach into the next and that nothing was exported.
 bool CheckDatevBatchWithinOneYear(const foundation::CDate& start, const foundation::CDate& end,
                                   const std::vector<foundation::CDate>& dates = {});
 
