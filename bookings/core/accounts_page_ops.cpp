@@ -31,9 +31,11 @@ constexpr unsigned kTextAccountsKept = 33109;
 constexpr unsigned kTextIsCashAccountNow = 33270;
 constexpr unsigned kTextCashNotOnBankAccount = 33252;
 constexpr unsigned kTextCashNeedsFinance = 33273;
-constexpr unsigned kTextCashMovedMeanwhile = 33274;
 constexpr unsigned kTextCashNotMovedAfterReplace = 33331;
 constexpr unsigned kTextCashNotStored = 33332;
+constexpr unsigned kTextCashNeedsFinanceReason = 33333;
+constexpr unsigned kTextCashNotOnBankAccountReason = 33334;
+constexpr unsigned kTextCashMovedMeanwhileReason = 33335;
 constexpr unsigned kTextBookHeldTryAgain = 33105;
 
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
@@ -395,34 +397,65 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   return !left || !left->empty() ? -1 : written;
 }
 
-bool CashAccountMayMoveTo(int32_t number) {
+namespace {
+
+// CashAccountMayMoveTo, where `refusals` holds why not: a gone account, and
+// with `bookingsMoved` (the bookings already lie on `number`) every other
+// reason as a paragraph of its own for the caller's message, which says what
+// was done; without, the reason is shown here as a message of its own.
+bool CashAccountMayMoveTo(int32_t number, data::AccountRefusals& refusals, bool bookingsMoved) {
   const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
-  if (!stored || !data::SettingsAsTheBookHoldsThem()) return false;
+  if (!stored || !data::SettingsAsTheBookHoldsThem()) {
+    // The store told its failure; after the move the message says what
+    // stayed undone.
+    if (bookingsMoved) refusals.NoteText(foundation::ConstructTranslatedString(kTextCashNotStored));
+    return false;
+  }
   const std::string cash =
       data::FormatAccountNumber(data::GetOptionCache().GetInt(data::kOptCashAccount, 0));
   const auto account =
       std::find_if(stored->begin(), stored->end(),
                    [number](const data::CKonto& a) { return a.m_number == number; });
   if (account == stored->end()) {
-    data::AccountRefusals refusals;
     NoteGoneFromChart(number, refusals);
     return false;
   }
   std::string text;
   if (account->m_kind != data::kKindFinance) {
-    foundation::FormatTranslatedString(text, kTextCashNeedsFinance,
-                                       foundation::EscapeMarkup(AccountName(*account)), cash);
-    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    const std::string name = foundation::EscapeMarkup(AccountName(*account));
+    if (bookingsMoved) {
+      foundation::FormatTranslatedString(text, kTextCashNeedsFinanceReason, name);
+      refusals.NoteText(text);
+    } else {
+      foundation::FormatTranslatedString(text, kTextCashNeedsFinance, name, cash);
+      foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    }
     return false;
   }
   const std::optional<std::vector<std::string>> banks = BankTransactions().BankAccountsOn(number);
-  if (!banks) return false;
+  if (!banks) {
+    if (bookingsMoved) refusals.NoteText(foundation::ConstructTranslatedString(kTextCashNotStored));
+    return false;
+  }
   if (banks->empty()) return true;
-  foundation::FormatTranslatedString(text, kTextCashNotOnBankAccount,
-                                     foundation::EscapeMarkup(banks->front()),
-                                     data::FormatAccountNumber(number), cash);
-  foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+  const std::string bank = foundation::EscapeMarkup(banks->front());
+  if (bookingsMoved) {
+    foundation::FormatTranslatedString(text, kTextCashNotOnBankAccountReason, bank,
+                                       data::FormatAccountNumber(number));
+    refusals.NoteText(text);
+  } else {
+    foundation::FormatTranslatedString(text, kTextCashNotOnBankAccount, bank,
+                                       data::FormatAccountNumber(number), cash);
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+  }
   return false;
+}
+
+}  // namespace
+
+bool CashAccountMayMoveTo(int32_t number) {
+  data::AccountRefusals refusals;
+  return CashAccountMayMoveTo(number, refusals, false);
 }
 
 void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
@@ -435,40 +468,39 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
   // account, the account and its bank accounts now, and held while the
   // setting is written: another program may have moved the cash account,
   // deleted the account or put a bank account on it while the user read.
+  // Whatever stops it, the bookings already lie on the new account: each
+  // reason is noted here and told in one message that says so.
   data::AccountRefusals refusals;
-  std::string moved;
-  std::string notHeld;
   {
-    // Not told by the hold: the bookings already moved, and the message
-    // says so beside why the setting stays.
     data::SettingsHold settings(data::SettingsHold::kToChange, {}, false);
     data::COptionCache& options = data::GetOptionCache();
     const int32_t cash = settings.Held() ? options.GetInt(data::kOptCashAccount, 0) : 0;
     if (!settings.Held()) {
-      notHeld = SettingsNotHeldReason(settings);
+      refusals.NoteText(SettingsNotHeldReason(settings));
     } else if (cash != oldNumber) {
-      foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhile,
+      std::string moved;
+      foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhileReason,
                                          data::FormatAccountNumber(cash));
+      refusals.NoteText(moved);
     } else {
       data::RecordHolds holds(data::GetBookStore());
       const int32_t id = data::GetAccountCache().GetByNumber(newNumber).recordId;
       if (id == 0) {
         NoteGoneFromChart(newNumber, refusals);
       } else if (HoldAccounts(holds, {{id, newNumber}}, refusals) &&
-                 CashAccountMayMoveTo(newNumber)) {
-        // A failed write of the setting was told; the cash account stays.
-        static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
+                 CashAccountMayMoveTo(newNumber, refusals, true) &&
+                 !options.RememberString(data::kOptCashAccount, std::to_string(newNumber))) {
+        // Written quietly: a failure is told below, with the bookings
+        // that moved.
+        refusals.NoteText(SettingsNotHeldReason(settings));
       }
     }
   }
-  if (!moved.empty()) foundation::UserInterface().ShowMessage(moved, foundation::kMbIconWarning);
-  // The account refused (gone, renumbered or held) or the settings not
-  // held: the replacement in the bookings is done, only the cash account
-  // is not, and the message names both, never "nothing was changed".
-  const std::string reason = refusals.Any() ? refusals.TakeReasons() : notHeld;
-  if (reason.empty()) return;
+  // Never "nothing was changed": the replacement in the bookings is done,
+  // only the cash account is not, and the message names both.
+  if (!refusals.Any()) return;
   std::string text;
-  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, reason,
+  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, refusals.TakeReasons(),
                                      data::FormatAccountNumber(oldNumber),
                                      data::FormatAccountNumber(newNumber));
   foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);

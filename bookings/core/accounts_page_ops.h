@@ -143,11 +143,11 @@ bool CashAccountMayMoveTo(int32_t number);
 // (CashAccountMayMoveTo), asks (406) whether `newNumber` is to be the cash
 // account from now on. On Yes it looks again, as the book holds the cash
 // account and the account then, holding both while the setting is written:
-// a cash account another program moved meanwhile stays where it is now
-// (told), and so does one whose new account was deleted, renumbered, given
-// a bank account or made an income or expense account meanwhile (told).
-// A new account gone or held, or settings held by another program, are
-// told with what was done: the bookings lie on `newNumber`, and only the
+// a cash account another program moved meanwhile stays where it is now, and
+// so does one whose new account was deleted, renumbered, held, given a bank
+// account or made an income or expense account meanwhile, or whose settings
+// were held or could not be written. Each such reason is told in one
+// message with what was done: the bookings lie on `newNumber`, and only the
 // cash account stays.
 void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber);
 

@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 
+#include "banking/bank_transactions_for_bookings.h"
+#include "banking/banking_account.h"
 #include "bookings/account_choice.h"
 #include "bookings/account_dlg.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page_dialogs.h"
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/core/account_dlg_rules.h"
+#include "bookings/core/bank_transactions.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
@@ -25,6 +28,7 @@
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/bookings/core/other_program.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/settings_of_another_program.h"
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -732,7 +736,10 @@ TEST_F(AccountsPageTest, ADeleteOfAnAccountAnotherProgramRenumberedMeanwhileIsTo
 // then, on "Ja" to making the new account the cash account, said "... Es
 // wurde deshalb nichts geändert" when another program had renumbered the
 // new account meanwhile, or held the settings past the wait, though the
-// bookings lay on the new account by then. Now the message names what was
+// bookings lay on the new account by then; a new account made an expense
+// account or given a bank account meanwhile, or a cash account another
+// program moved, was told without a word of the bookings that had moved.
+// Now every such message names what was
 // done (the account replaced in the bookings) and what not (the cash
 // account), and the reason; without anything meanwhile the cash account
 // moves and nothing more is said.
@@ -741,8 +748,9 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
   const struct {
     const char* what;
     std::function<void(const std::string& path)> meanwhile;  // while "Ja" is asked
-    bool holdSettings;   // another program holds the settings past the wait
-    const char* reason;  // "" when the cash account moves
+    bool holdSettings;         // another program holds the settings past the wait
+    const char* reason;        // "" when the cash account moves
+    int32_t cashKept = kCash;  // the cash account when it does not move
   } cases[] = {
       {"nothing", nullptr, false, ""},
       {"the new account renumbered",
@@ -753,7 +761,31 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
        "gelöscht oder ihm eine andere Nummer gegeben"},
       {"the settings held by another program", nullptr, true,
        "Das Buch ist gerade von einem anderen Programm gesperrt"},
+      {"the new account made an expense account",
+       [](const std::string& path) {
+         OtherProgram(path).Change(kNewCash,
+                                   [](data::CKonto& a) { a.m_kind = data::kKindExpense; });
+       },
+       false, "kein Finanzkonto"},
+      {"a bank account put on the new account",
+       [](const std::string& path) {
+         banking::CBankingKonto theirs;
+         theirs.m_name = "Festgeld";
+         theirs.m_bookingAccount = kNewCash;
+         OtherProgram(path).Insert(theirs);
+       },
+       false, "'Festgeld'"},
+      {"the cash account moved by another program",
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
+       },
+       false, "Kassenkonto ist jetzt das Konto 1200", kBank},
   };
+  // The bank accounts as the book holds them, as in the program.
+  banking::InstallBankTransactionsForBookings();
+  struct Uninstall {
+    ~Uninstall() { SetBankTransactions(nullptr); }
+  } uninstall;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -789,7 +821,8 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
     ExpectNoProblems(answers);
     EXPECT_EQ(Load(booking).m_financeAccount, kNewCash) << "the bookings moved";
     const bool moves = *c.reason == '\0';
-    EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), moves ? kNewCash : kCash);
+    EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0),
+              moves ? kNewCash : c.cashKept);
     const std::vector<std::string> texts = ui_.MessageTexts();
     // "1 Buchung geändert", the question, and the refusal when there is one.
     ASSERT_EQ(texts.size(), moves ? 2u : 3u);
