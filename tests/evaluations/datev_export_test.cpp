@@ -550,7 +550,10 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
 // and told as exported. A batch now lies within one fiscal year: a period,
 // or the bookings of a period open at its end, that reach into the next
 // year are refused before anything is written, naming the turn of the
-// year; a period within one year is written as before.
+// year; a period within one year is written as before. Also guarded: a
+// period open at its end wrote its stored end as the header's "Datum bis"
+// though its bookings ran past it, and DATEV refuses a line dated outside
+// the header's period; the header now reaches to the last booking.
 TEST_F(DatevExportRunTest, ABatchLiesWithinOneFiscalYear) {
   struct Case {
     const char* what;
@@ -558,6 +561,7 @@ TEST_F(DatevExportRunTest, ABatchLiesWithinOneFiscalYear) {
     CDate to;
     std::vector<CDate> dates;  // of the listed bookings
     int refusedAfter;          // the year whose end is crossed; 0 when written
+    CDate openTo = {};         // the header's end when bookings lie past `to`
   };
   const Case cases[] = {
       {"January",
@@ -574,7 +578,8 @@ TEST_F(DatevExportRunTest, ABatchLiesWithinOneFiscalYear) {
        CDate(1, 3, 2026),
        CDate(31, 3, 2026),
        {CDate(3, 3, 2026), CDate(7, 11, 2026)},
-       0},
+       0,
+       CDate(7, 11, 2026)},
       {"December to January",
        CDate(1, 12, 2025),
        CDate(31, 1, 2026),
@@ -613,7 +618,12 @@ TEST_F(DatevExportRunTest, ABatchLiesWithinOneFiscalYear) {
       EXPECT_EQ(header[12], std::to_string(c.from.GetYear()) + "0101");
       EXPECT_EQ(header[13], "4");
       EXPECT_EQ(header[14], c.from.FormatCompact());
-      EXPECT_EQ(header[15], c.to.FormatCompact());
+      // "Datum bis" covers every line's Belegdatum within the one year: a
+      // period open at its end reaches to its last booking.
+      const CDate headerTo = c.openTo.IsEmpty() ? c.to : c.openTo;
+      EXPECT_EQ(header[15], headerTo.FormatCompact());
+      for (const CDate& date : c.dates) EXPECT_FALSE(headerTo < date);
+      EXPECT_EQ(headerTo.GetYear(), c.from.GetYear());
       for (size_t i = 0; i < c.dates.size(); ++i) {
         char ddmm[8];
         std::snprintf(ddmm, sizeof ddmm, "%02d%02d", c.dates[i].GetValidDay(),
