@@ -1,6 +1,7 @@
 #include "bookings/accounts_page.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "bookings/accounts_page_dialogs.h"
 #include "bookings/core/account_dlg_rules.h"
@@ -216,17 +217,27 @@ void CKontenDlg::OnDeleteAccounts() {
   // moved it); the delete looks again as it runs.
   if (!data::SettingsAsTheBookHoldsThem()) return;
   const int32_t cash = data::GetOptionCache().GetInt(data::kOptCashAccount, 0);
-  std::vector<AccountToDelete> accounts;
+  // The accounts as the list showed them when the user confirmed: one that
+  // another program deleted or renumbered meanwhile is named, nothing is
+  // deleted, and the list shows the chart as the book holds it.
+  std::vector<HeldAccount> shown;
   for (int row : rows) {
     const int32_t recordId = static_cast<int32_t>(m_pList->GetItemData(row));
     if (recordId == 0) continue;
-    data::CKonto account;
-    if (!data::GetBookStore().LoadRecord(account, recordId)) continue;
-    if (cash > 0 && account.m_number == cash) {
+    const std::string number = m_pList->GetCellText(row, 0);
+    shown.push_back({recordId, static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10))});
+  }
+  if (!AccountsStillAsShown(shown)) {
+    FillAccountList();
+    return;
+  }
+  std::vector<AccountToDelete> accounts;
+  for (const HeldAccount& account : shown) {
+    if (cash > 0 && account.number == cash) {
       AskText(kTextCashNotDeletable, kStyleInfo);
       continue;
     }
-    accounts.push_back({recordId, account.m_number, 0, false});
+    accounts.push_back({account.recordId, account.number, 0, false});
   }
   // An account whose bookings were not all read is not deleted unasked.
   if (!MarkAccountsUsedInBookings(accounts)) return;

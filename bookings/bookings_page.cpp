@@ -147,6 +147,9 @@ void CBuchenDlg::SetupColumns() {
     m_pList->SetColumnById(static_cast<int>(i), kIdsColumnTitleBase + static_cast<unsigned>(type),
                            BookingColumnAlignment(type), i == 0 ? 2u : 0u);
   }
+  // The receipt marker (a row's second image) is drawn in the document
+  // column; with that column hidden no row carries it.
+  m_pList->m_nSecondImageColumn = m_model.PositionOf(kColDocument);
   ApplyColumnWidths();
 }
 

@@ -103,6 +103,17 @@ void AccountRefusals::Note(AccountState state, const std::string& name, int32_t 
 
 std::string AccountRefusals::MessageText() const {
   if (!Any()) return {};
+  std::string message;
+  foundation::FormatTranslatedString(message, kTextNothingChanged, Reasons());
+  return message;
+}
+
+std::string AccountRefusals::TakeReasons() {
+  shown_ = true;
+  return Reasons();
+}
+
+std::string AccountRefusals::Reasons() const {
   std::string paragraphs;
   auto add = [&paragraphs](const std::string& paragraph) {
     if (!paragraphs.empty()) paragraphs += "<br><br>";
@@ -119,9 +130,7 @@ std::string AccountRefusals::MessageText() const {
     add(text);
   }
   for (const std::string& text : texts_) add(text);
-  std::string message;
-  foundation::FormatTranslatedString(message, kTextNothingChanged, paragraphs);
-  return message;
+  return paragraphs;
 }
 
 void AccountRefusals::Show() {

@@ -65,8 +65,13 @@ class AccountRefusals {
   // The message ("" when nothing was noted but a store failure).
   std::string MessageText() const;
   void Show();
+  // The paragraphs that say why (markup), for a message of the caller's
+  // when something was changed before: they are then not shown here.
+  std::string TakeReasons();
 
  private:
+  std::string Reasons() const;
+
   std::vector<std::string> held_;
   std::vector<std::string> gone_;
   std::vector<std::string> texts_;

@@ -4,6 +4,7 @@
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
+#include "evaluations/core/datev_export.h"
 #include "evaluations/core/datev_export_run.h"
 #include "evaluations/core/listed_bookings.h"
 #include "evaluations/datev_dlg.h"
@@ -85,6 +86,9 @@ bool SendExportMail(const DatevMail& mail) {
 
 bool RunDatevExportDialog(QWidget* parent, const std::vector<int32_t>& bookingIds,
                           const foundation::CPeriod& period, const DatevExportHooks& hooks) {
+  // A period across the turn of the year is refused before the user fills
+  // in the dialog, chooses a file or a lock: one batch holds one fiscal year.
+  if (!CheckDatevBatchWithinOneYear(period.m_dateFrom, period.m_dateTo)) return false;
   bool mail = false;
   if (!RunDatevSettingsDialog(parent, false, static_cast<int>(bookingIds.size()), mail)) {
     return false;

@@ -150,6 +150,8 @@ void CJournalDlg::SetupColumns() {
                            kIdsJournalColumnTitleBase + static_cast<unsigned>(type),
                            JournalColumnAlignment(type), JournalColumnSortType(type));
   }
+  // The receipt marker (a row's second image) is drawn in the document column.
+  m_pList->m_nSecondImageColumn = m_model.PositionOf(kJournalColDocument);
   m_pList->SetColumnCharWidths(m_model.PositionOf(kJournalColText), m_widths.Shown().data());
 }
 

@@ -31,7 +31,12 @@ constexpr unsigned kTextAccountsKept = 33109;
 constexpr unsigned kTextIsCashAccountNow = 33270;
 constexpr unsigned kTextCashNotOnBankAccount = 33252;
 constexpr unsigned kTextCashNeedsFinance = 33273;
-constexpr unsigned kTextCashMovedMeanwhile = 33274;
+constexpr unsigned kTextCashNotMovedAfterReplace = 33331;
+constexpr unsigned kTextCashNotStored = 33332;
+constexpr unsigned kTextCashNeedsFinanceReason = 33333;
+constexpr unsigned kTextCashNotOnBankAccountReason = 33334;
+constexpr unsigned kTextCashMovedMeanwhileReason = 33335;
+constexpr unsigned kTextBookHeldTryAgain = 33105;
 
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
 // number.
@@ -111,6 +116,18 @@ void NoteGoneFromChart(int32_t number, data::AccountRefusals& refusals) {
                 data::NumberNowOf(known));
 }
 
+// Why `settings` could not be held (a paragraph): another program holds
+// the book past the wait (try again in a moment), or the settings could
+// not be read or written (a file error the store told itself as well).
+std::string SettingsNotHeldReason(const data::SettingsHold& settings) {
+  data::CVarBase& store = data::GetBookStore();
+  if (settings.HeldElsewhere() != 0 || store.LastError() == data::CVarBase::Error::kLockBusy) {
+    store.NoteBusyWaitTold();
+    return foundation::ConstructTranslatedString(kTextBookHeldTryAgain);
+  }
+  return foundation::ConstructTranslatedString(kTextCashNotStored);
+}
+
 }  // namespace
 
 std::optional<std::vector<data::CBuchung>> MoveBookingsOffNumbers(
@@ -136,6 +153,27 @@ bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
     }
   }
   return true;
+}
+
+bool AccountsStillAsShown(std::vector<HeldAccount> shown) {
+  data::CVarBase& store = data::GetBookStore();
+  // Declared before the holds: told once they are let go.
+  data::AccountRefusals refusals;
+  data::RecordHolds holds(store);
+  std::sort(shown.begin(), shown.end(),
+            [](const HeldAccount& a, const HeldAccount& b) { return a.recordId < b.recordId; });
+  bool all = true;
+  for (const HeldAccount& account : shown) {
+    if (data::HoldKnownAccount(holds, data::KnownAccount(account.recordId, account.number),
+                               refusals)) {
+      continue;
+    }
+    all = false;
+    // Every account gone from its number is named; a hold or a read that
+    // failed ends the look (the rest would wait or fail alike).
+    if (store.LastError() != data::CVarBase::Error::kNone) break;
+  }
+  return all;
 }
 
 std::vector<AccountColumn> AccountListColumns(bool withVat) {
@@ -359,34 +397,65 @@ int ReplaceAccountInBookings(int32_t oldNumber, int32_t newNumber) {
   return !left || !left->empty() ? -1 : written;
 }
 
-bool CashAccountMayMoveTo(int32_t number) {
+namespace {
+
+// CashAccountMayMoveTo, where `refusals` holds why not: a gone account, and
+// with `bookingsMoved` (the bookings already lie on `number`) every other
+// reason as a paragraph of its own for the caller's message, which says what
+// was done; without, the reason is shown here as a message of its own.
+bool CashAccountMayMoveTo(int32_t number, data::AccountRefusals& refusals, bool bookingsMoved) {
   const std::optional<std::vector<data::CKonto>> stored = data::ReadStoredAccounts();
-  if (!stored || !data::SettingsAsTheBookHoldsThem()) return false;
+  if (!stored || !data::SettingsAsTheBookHoldsThem()) {
+    // The store told its failure; after the move the message says what
+    // stayed undone.
+    if (bookingsMoved) refusals.NoteText(foundation::ConstructTranslatedString(kTextCashNotStored));
+    return false;
+  }
   const std::string cash =
       data::FormatAccountNumber(data::GetOptionCache().GetInt(data::kOptCashAccount, 0));
   const auto account =
       std::find_if(stored->begin(), stored->end(),
                    [number](const data::CKonto& a) { return a.m_number == number; });
   if (account == stored->end()) {
-    data::AccountRefusals refusals;
     NoteGoneFromChart(number, refusals);
     return false;
   }
   std::string text;
   if (account->m_kind != data::kKindFinance) {
-    foundation::FormatTranslatedString(text, kTextCashNeedsFinance,
-                                       foundation::EscapeMarkup(AccountName(*account)), cash);
-    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    const std::string name = foundation::EscapeMarkup(AccountName(*account));
+    if (bookingsMoved) {
+      foundation::FormatTranslatedString(text, kTextCashNeedsFinanceReason, name);
+      refusals.NoteText(text);
+    } else {
+      foundation::FormatTranslatedString(text, kTextCashNeedsFinance, name, cash);
+      foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+    }
     return false;
   }
   const std::optional<std::vector<std::string>> banks = BankTransactions().BankAccountsOn(number);
-  if (!banks) return false;
+  if (!banks) {
+    if (bookingsMoved) refusals.NoteText(foundation::ConstructTranslatedString(kTextCashNotStored));
+    return false;
+  }
   if (banks->empty()) return true;
-  foundation::FormatTranslatedString(text, kTextCashNotOnBankAccount,
-                                     foundation::EscapeMarkup(banks->front()),
-                                     data::FormatAccountNumber(number), cash);
-  foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+  const std::string bank = foundation::EscapeMarkup(banks->front());
+  if (bookingsMoved) {
+    foundation::FormatTranslatedString(text, kTextCashNotOnBankAccountReason, bank,
+                                       data::FormatAccountNumber(number));
+    refusals.NoteText(text);
+  } else {
+    foundation::FormatTranslatedString(text, kTextCashNotOnBankAccount, bank,
+                                       data::FormatAccountNumber(number), cash);
+    foundation::UserInterface().ShowMessage(text, foundation::kMbIconInformation);
+  }
   return false;
+}
+
+}  // namespace
+
+bool CashAccountMayMoveTo(int32_t number) {
+  data::AccountRefusals refusals;
+  return CashAccountMayMoveTo(number, refusals, false);
 }
 
 void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
@@ -399,29 +468,42 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
   // account, the account and its bank accounts now, and held while the
   // setting is written: another program may have moved the cash account,
   // deleted the account or put a bank account on it while the user read.
+  // Whatever stops it, the bookings already lie on the new account: each
+  // reason is noted here and told in one message that says so.
   data::AccountRefusals refusals;
-  std::string moved;
   {
-    data::SettingsHold settings;
-    if (!settings.Held()) return;
+    data::SettingsHold settings(data::SettingsHold::kToChange, {}, false);
     data::COptionCache& options = data::GetOptionCache();
-    const int32_t cash = options.GetInt(data::kOptCashAccount, 0);
-    if (cash != oldNumber) {
-      foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhile,
+    const int32_t cash = settings.Held() ? options.GetInt(data::kOptCashAccount, 0) : 0;
+    if (!settings.Held()) {
+      refusals.NoteText(SettingsNotHeldReason(settings));
+    } else if (cash != oldNumber) {
+      std::string moved;
+      foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhileReason,
                                          data::FormatAccountNumber(cash));
+      refusals.NoteText(moved);
     } else {
       data::RecordHolds holds(data::GetBookStore());
       const int32_t id = data::GetAccountCache().GetByNumber(newNumber).recordId;
       if (id == 0) {
         NoteGoneFromChart(newNumber, refusals);
       } else if (HoldAccounts(holds, {{id, newNumber}}, refusals) &&
-                 CashAccountMayMoveTo(newNumber)) {
-        // A failed write of the setting was told; the cash account stays.
-        static_cast<void>(options.SetInt(data::kOptCashAccount, newNumber));
+                 CashAccountMayMoveTo(newNumber, refusals, true) &&
+                 !options.RememberString(data::kOptCashAccount, std::to_string(newNumber))) {
+        // Written quietly: a failure is told below, with the bookings
+        // that moved.
+        refusals.NoteText(SettingsNotHeldReason(settings));
       }
     }
   }
-  if (!moved.empty()) foundation::UserInterface().ShowMessage(moved, foundation::kMbIconWarning);
+  // Never "nothing was changed": the replacement in the bookings is done,
+  // only the cash account is not, and the message names both.
+  if (!refusals.Any()) return;
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, refusals.TakeReasons(),
+                                     data::FormatAccountNumber(oldNumber),
+                                     data::FormatAccountNumber(newNumber));
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

@@ -112,6 +112,14 @@ struct HeldAccount {
 bool HoldAccounts(data::RecordHolds& holds, std::vector<HeldAccount> accounts,
                   data::AccountRefusals& refusals);
 
+// True when every account of `shown` (record id and the number the list
+// showed the user) is still stored under that number. Else false after
+// telling, as a refused change of the chart is told (data::AccountRefusals),
+// which account another program deleted or gave another number meanwhile
+// (and under which number it is now) or holds past the wait, and that
+// nothing was changed. Holds nothing past the look.
+bool AccountsStillAsShown(std::vector<HeldAccount> shown);
+
 // Writes `newNumber` into the finance account of every booking that holds
 // `oldNumber` there, and into the booking account when `oldNumber` is above
 // 0 (MoveBookingsOffNumbers), while the account of `newNumber` is held.
@@ -135,9 +143,12 @@ bool CashAccountMayMoveTo(int32_t number);
 // (CashAccountMayMoveTo), asks (406) whether `newNumber` is to be the cash
 // account from now on. On Yes it looks again, as the book holds the cash
 // account and the account then, holding both while the setting is written:
-// a cash account another program moved meanwhile stays where it is now
-// (told), and so does one whose new account was deleted, renumbered, given
-// a bank account or made an income or expense account meanwhile (told).
+// a cash account another program moved meanwhile stays where it is now, and
+// so does one whose new account was deleted, renumbered, held, given a bank
+// account or made an income or expense account meanwhile, or whose settings
+// were held or could not be written. Each such reason is told in one
+// message with what was done: the bookings lie on `newNumber`, and only the
+// cash account stays.
 void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`,

@@ -30,6 +30,7 @@ constexpr unsigned kTextWriteFailed = 468;
 constexpr unsigned kMessageOkWarning = 0x30;
 constexpr unsigned kTextBadConsultantNumber = 263;
 constexpr unsigned kTextBadClientNumber = 267;
+constexpr unsigned kTextAcrossTheYear = 33330;
 
 constexpr size_t kBookingTextChars = 58;
 
@@ -90,7 +91,44 @@ std::string FormatHundredths(int64_t value) {
                 static_cast<long long>(magnitude % 100));
 }
 
+// The last day of the earliest year among `start`, `end` and `dates` when
+// they do not all lie in one year (empty dates left out); an empty date
+// when they do.
+foundation::CDate YearEndCrossed(const foundation::CDate& start, const foundation::CDate& end,
+                                 const std::vector<foundation::CDate>& dates) {
+  bool any = false;
+  int first = 0;
+  int last = 0;
+  auto take = [&](const foundation::CDate& date) {
+    if (date.IsEmpty()) return;
+    const int year = date.GetYear();
+    first = any ? std::min(first, year) : year;
+    last = any ? std::max(last, year) : year;
+    any = true;
+  };
+  take(start);
+  take(end);
+  for (const foundation::CDate& date : dates) take(date);
+  if (first == last) return foundation::CDate();
+  foundation::CDate yearEnd;
+  yearEnd.SetUnchecked(31, 12, first);
+  return yearEnd;
+}
+
 }  // namespace
+
+bool CheckDatevBatchWithinOneYear(const foundation::CDate& start, const foundation::CDate& end,
+                                  const std::vector<foundation::CDate>& dates) {
+  const foundation::CDate yearEnd = YearEndCrossed(start, end, dates);
+  if (yearEnd.IsEmpty()) return true;
+  foundation::CDate nextYear;
+  nextYear.SetUnchecked(1, 1, yearEnd.GetYear() + 1);
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextAcrossTheYear, yearEnd.Format(), nextYear.Format(),
+                                     yearEnd.Format(), nextYear.Format());
+  foundation::UserInterface().ShowMessage(text, kMessageOkWarning);
+  return false;
+}
 
 CDatevExport2::CDatevExport2() {
   m_columnTitles.reserve(kColumnCount);
@@ -184,6 +222,7 @@ bool CDatevExport2::BeginFile(const std::string& path) {
     ShowError(kTextNotCsv);
     return false;
   }
+  if (!CheckDatevBatchWithinOneYear(m_periodStart, m_periodEnd)) return false;
   // A number the header cannot hold is refused rather than cut, so the batch
   // never lands at another consultant or client.
   if (!FitsDatevNumber(m_consultantNumber, kMaxConsultantDigits)) {
@@ -276,6 +315,14 @@ void CDatevExport2::FillBookingRow(const data::CBuchung& booking, int isIncome,
 bool CDatevExport2::AddBooking(const data::CBuchung& booking, int isIncome, int isAutomaticAccount,
                                const foundation::CIntMap& replacements) {
   if (!m_open || m_writeFailed) return false;
+  // The line's date names day and month only: it is read in the year the
+  // header names, so a booking of another year is no line of this batch.
+  const foundation::CDate& yearOf = m_periodStart.IsEmpty() ? m_periodEnd : m_periodStart;
+  if (!booking.m_date.IsEmpty() && !yearOf.IsEmpty() &&
+      !CheckDatevBatchWithinOneYear(yearOf, booking.m_date)) {
+    m_writeFailed = true;
+    return false;
+  }
   FillBookingRow(booking, isIncome, isAutomaticAccount, replacements);
   if (!WriteCells(m_row)) {
     m_writeFailed = true;

@@ -24,6 +24,16 @@ namespace evaluations {
 inline constexpr size_t kMaxConsultantDigits = 7;
 inline constexpr size_t kMaxClientDigits = 5;
 
+// A DATEV batch holds the bookings of one fiscal year: its header names the
+// year's first day (1 January of the period start's year; the books are
+// kept by calendar year) and each line dates its document by day and month
+// only, so a line of another year would be dated into the header's year.
+// True when `start`, `end` and `dates` (empty dates left out) lie within
+// one year; else false after telling the user at which turn of the year
+// the batch would reach into the next and that nothing was exported.
+bool CheckDatevBatchWithinOneYear(const foundation::CDate& start, const foundation::CDate& end,
+                                  const std::vector<foundation::CDate>& dates = {});
+
 class CDatevExport {
  public:
   CDatevExport() = default;
@@ -66,12 +76,15 @@ class CDatevExport2 : public CDatevExport {
   std::string GetDefaultFileName() const;
 
   // The file-name part must begin with "EXTF_" (error 465) and the path end
-  // in ".csv" (error 466), both ignoring case; then the file is created
+  // in ".csv" (error 466), both ignoring case, and the period lie within
+  // one fiscal year (CheckDatevBatchWithinOneYear); then the file is created
   // (error 468) and the header and column lines are written. Errors are shown
   // through the user interface and give false with nothing left on disk.
   bool BeginFile(const std::string& path) override;
   // Writes the booking's line; false (after error 468) when it cannot be
-  // written, after which EndFile discards the file.
+  // written, and false (told as a batch across the turn of the year) for a
+  // booking dated in another year than the period start: EndFile then
+  // discards the file.
   bool AddBooking(const data::CBuchung& booking, int isIncome, int isAutomaticAccount,
                   const foundation::CIntMap& replacements) override;
   // Puts the written file in place of the target. False (after error 468)

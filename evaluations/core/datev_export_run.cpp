@@ -181,6 +181,21 @@ bool ExportDatevFile(const std::string& path, const DatevFileSettings& settings,
   CDatevExport2 writer;
   ConfigureWriter(writer, settings);
   writer.m_lockFlag = settings.lockFlag;
+  // One fiscal year per batch, looked at before anything is read or
+  // written: a period open at its end reaches as far as its bookings.
+  std::vector<foundation::CDate> dates;
+  dates.reserve(bookings.size());
+  for (const data::CBuchung& booking : bookings) dates.push_back(booking.m_date);
+  if (!CheckDatevBatchWithinOneYear(settings.periodStart, settings.periodEnd, dates)) return false;
+  // The header's "Datum bis" covers every line written: DATEV refuses a
+  // line whose Belegdatum lies outside the header's period. A period open at
+  // its end reaches to its last booking, which the check above keeps within
+  // the year. That date, not 31 December: the header claims no days the
+  // batch does not hold, and a batch marked for locking ("Festschreibung")
+  // then locks no days whose bookings are still to come.
+  for (const foundation::CDate& date : dates) {
+    if (!date.IsEmpty() && writer.m_periodEnd < date) writer.m_periodEnd = date;
+  }
   // The accounts are read before the file is begun: a walk cut short
   // leaves the target untouched.
   const std::optional<DatevAccountOptions> options = CollectDatevAccountOptions();

@@ -62,7 +62,11 @@ DatevFileSettings ReadDatevFileSettings(const foundation::CDate& periodStart,
                                         const foundation::CDate& periodEnd);
 
 // The whole file: begins `path` with `settings`, writes `bookings` with the
-// options of the book's accounts and ends the file. Every failure has been
+// options of the book's accounts and ends the file. A period or bookings
+// that reach into a second fiscal year are refused before anything is
+// written (CheckDatevBatchWithinOneYear); the header's period ends at the
+// last booking when one lies past `settings.periodEnd` (a period open at its
+// end). Every failure has been
 // shown to the user when this returns false (a walk over the accounts cut
 // short included); the target is then unchanged. After a written file a
 // message names the bookings written without tax key although they carry

@@ -4,19 +4,31 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "banking/bank_transactions_for_bookings.h"
+#include "banking/banking_account.h"
 #include "bookings/account_choice.h"
 #include "bookings/account_dlg.h"
 #include "bookings/account_dlg_install.h"
 #include "bookings/accounts_page_dialogs.h"
 #include "bookings/core/account_choice_rules.h"
 #include "bookings/core/account_dlg_rules.h"
+#include "bookings/core/bank_transactions.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
 #include "data/book_file.h"
+#include "data/option_cache.h"
+#include "data/option_item.h"
+#include "data/record_store.h"
+#include "data/settings_hold.h"
 #include "printing/core/print_documents.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
+#include "tests/bookings/core/other_program.h"
+#include "tests/support/foreign_lock.h"
+#include "tests/support/settings_of_another_program.h"
 #include "ui/controls/list_tagged_ctrl.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
@@ -632,6 +644,199 @@ TEST_F(AccountsPageTest, AnAccountAnotherProgramDeletedMeanwhileLeavesTheList) {
   EXPECT_TRUE(Shown("gelöscht oder ihm eine andere Nummer gegeben"));
   EXPECT_EQ(RowOf(*list, kOffice), -1) << "the list shows the book as it is";
   EXPECT_EQ(data::GetAccountCache().FindByNumber(kOffice), -1);
+}
+
+// Fault guarded: "Konten löschen?" confirmed for 4900 after another program
+// had renumbered 4900 deleted nothing and said nothing (and an account
+// renumbered within its own record was deleted under its new number, which
+// the user never confirmed). Now the delete is refused as a renumbering or
+// a replacement is in that case ("Änderung nicht ausgeführt ... jetzt unter
+// der Nummer ..."), nothing is deleted, and the list shows the chart as the
+// book holds it; a change that leaves the number is no reason to refuse.
+TEST_F(AccountsPageTest, ADeleteOfAnAccountAnotherProgramRenumberedMeanwhileIsTold) {
+  const struct {
+    const char* what;
+    std::function<void(OtherProgram&)> meanwhile;  // while the question is open
+    std::vector<int32_t> selected;
+    const char* told;  // "" when the accounts are deleted
+    int32_t now;       // where 4900 is afterwards (0: nowhere)
+  } cases[] = {
+      {"renumbered as the account dialog does",
+       [](OtherProgram& o) { o.Renumber(kOffice, 4950); },
+       {kOffice},
+       "4900 Bürobedarf – jetzt unter der Nummer 4950",
+       4950},
+      {"renumbered in its own record",
+       [](OtherProgram& o) { o.Change(kOffice, [](data::CKonto& a) { a.m_number = 4950; }); },
+       {kOffice},
+       "4900 Bürobedarf – jetzt unter der Nummer 4950",
+       4950},
+      {"renumbered, deleted together with another",
+       [](OtherProgram& o) { o.Renumber(kOffice, 4950); },
+       {kOffice, kRevenue},
+       "jetzt unter der Nummer 4950",
+       4950},
+      {"deleted",
+       [](OtherProgram& o) { o.Delete(kOffice); },
+       {kOffice},
+       "gelöscht oder ihm eine andere Nummer gegeben:<br>4900 Bürobedarf",
+       0},
+      {"renamed",
+       [](OtherProgram& o) { o.Change(kOffice, [](data::CKonto& a) { a.m_name = "Büro"; }); },
+       {kOffice},
+       "",
+       0},
+      {"nothing", [](OtherProgram&) {}, {kOffice, kRevenue}, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ui_.messages.clear();
+    CKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    controls::CNewListCtrl3* list = page.List();
+    list->clearSelection();
+    for (int32_t number : c.selected) list->topLevelItem(RowOf(*list, number))->setSelected(true);
+    ui_.onMessage = [&](const std::string& text) {
+      if (text.find("wirklich löschen") == std::string::npos) return;
+      OtherProgram other(path_);
+      c.meanwhile(other);
+    };
+    page.OnDeleteAccounts();
+    ui_.onMessage = nullptr;
+    const std::vector<std::string> texts = ui_.MessageTexts();
+    if (*c.told == '\0') {
+      ASSERT_EQ(texts.size(), 1u) << "only the question: " << texts.back();
+      for (int32_t number : c.selected) {
+        EXPECT_EQ(LoadAccount(number).GetRecordId(), 0) << number;
+        EXPECT_EQ(RowOf(*list, number), -1) << number;
+      }
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 2u) << "the question, then the refusal once";
+    const std::string& told = texts.back();
+    EXPECT_NE(told.find("Änderung nicht ausgeführt"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("Es wurde deshalb nichts geändert"), std::string::npos) << told;
+    // Nothing deleted; the list shows the chart as the book holds it.
+    for (int32_t number : c.selected) {
+      if (number == kOffice) continue;
+      EXPECT_NE(LoadAccount(number).GetRecordId(), 0) << number;
+      EXPECT_GE(RowOf(*list, number), 0) << number;
+    }
+    EXPECT_EQ(RowOf(*list, kOffice), -1);
+    if (c.now != 0) {
+      EXPECT_NE(LoadAccount(c.now).GetRecordId(), 0) << "the renumbered account stays";
+      EXPECT_GE(RowOf(*list, c.now), 0);
+    }
+  }
+}
+
+// Fault guarded: the replacement of the cash account moved its bookings and
+// then, on "Ja" to making the new account the cash account, said "... Es
+// wurde deshalb nichts geändert" when another program had renumbered the
+// new account meanwhile, or held the settings past the wait, though the
+// bookings lay on the new account by then; a new account made an expense
+// account or given a bank account meanwhile, or a cash account another
+// program moved, was told without a word of the bookings that had moved.
+// Now every such message names what was
+// done (the account replaced in the bookings) and what not (the cash
+// account), and the reason; without anything meanwhile the cash account
+// moves and nothing more is said.
+TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsMoved) {
+  constexpr int32_t kNewCash = 1220;
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;  // while "Ja" is asked
+    bool holdSettings;         // another program holds the settings past the wait
+    const char* reason;        // "" when the cash account moves
+    int32_t cashKept = kCash;  // the cash account when it does not move
+  } cases[] = {
+      {"nothing", nullptr, false, ""},
+      {"the new account renumbered",
+       [](const std::string& path) { OtherProgram(path).Renumber(kNewCash, 1221); }, false,
+       "1220 Neue Kasse – jetzt unter der Nummer 1221"},
+      {"the new account deleted",
+       [](const std::string& path) { OtherProgram(path).Delete(kNewCash); }, false,
+       "gelöscht oder ihm eine andere Nummer gegeben"},
+      {"the settings held by another program", nullptr, true,
+       "Das Buch ist gerade von einem anderen Programm gesperrt"},
+      {"the new account made an expense account",
+       [](const std::string& path) {
+         OtherProgram(path).Change(kNewCash,
+                                   [](data::CKonto& a) { a.m_kind = data::kKindExpense; });
+       },
+       false, "kein Finanzkonto"},
+      {"a bank account put on the new account",
+       [](const std::string& path) {
+         banking::CBankingKonto theirs;
+         theirs.m_name = "Festgeld";
+         theirs.m_bookingAccount = kNewCash;
+         OtherProgram(path).Insert(theirs);
+       },
+       false, "'Festgeld'"},
+      {"the cash account moved by another program",
+       [](const std::string& path) {
+         taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
+       },
+       false, "Kassenkonto ist jetzt das Konto 1200", kBank},
+  };
+  // The bank accounts as the book holds them, as in the program.
+  banking::InstallBankTransactionsForBookings();
+  struct Uninstall {
+    ~Uninstall() { SetBankTransactions(nullptr); }
+  } uninstall;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddAccount(kNewCash, data::kKindFinance, "Neue Kasse");
+    data::GetAccountCache().Load();
+    const int32_t booking = Store(kCash, kRevenue, 500, CDate(1, 3, 2024)).GetRecordId();
+    ui_.messages.clear();
+    CKontenDlg page;
+    ASSERT_TRUE(page.Create());
+    page.List()->SelectOnlyItem(RowOf(*page.List(), kCash));
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdReplaceNew, "1220");
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdOk;
+    });
+    std::optional<taldor::test::ForeignLock> settingsHeld;
+    ui_.onMessage = [&](const std::string& text) {
+      if (text.find("Kassenkonto ändern?") == std::string::npos) return;
+      if (c.meanwhile) c.meanwhile(path_);
+      if (c.holdSettings) {
+        settingsHeld.emplace(
+            path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + data::kSettingsHoldId),
+            1);
+        EXPECT_TRUE(settingsHeld->Locked());
+      }
+    };
+    ui_.answer = ui::kIdYes;
+    data::EndUserAction();
+    page.OnReplaceAccount();
+    ui_.onMessage = nullptr;
+    settingsHeld.reset();
+    ExpectNoProblems(answers);
+    EXPECT_EQ(Load(booking).m_financeAccount, kNewCash) << "the bookings moved";
+    const bool moves = *c.reason == '\0';
+    EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0),
+              moves ? kNewCash : c.cashKept);
+    const std::vector<std::string> texts = ui_.MessageTexts();
+    // "1 Buchung geändert", the question, and the refusal when there is one.
+    ASSERT_EQ(texts.size(), moves ? 2u : 3u);
+    EXPECT_NE(texts[1].find("Kassenkonto ändern?"), std::string::npos) << texts[1];
+    if (moves) continue;
+    const std::string& told = texts.back();
+    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    EXPECT_NE(
+        told.find("Das Konto 1000 wurde in den Buchungen bereits durch das Konto 1220 ersetzt"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("nur das Kassenkonto wurde nicht geändert"), std::string::npos) << told;
+    EXPECT_EQ(told.find("nichts geändert"), std::string::npos) << told;
+  }
 }
 
 }  // namespace

@@ -30,11 +30,13 @@
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/list_cell_image.h"
 #include "tests/support/scripted_answers.h"
 #include "tests/support/settings_of_another_program.h"
 #include "ui/controls/core/print_target.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 #include "ui/framework/template_controls.h"
 
@@ -719,8 +721,8 @@ TEST_F(BookingsPageTest, AnotherProgramSavesWhileARefusalOfThePageIsOpen) {
        "31.12.2030"},
       {"an opening balance locked meanwhile", [&] { openingBalance("200,00", lock); },
        "31.12.2030"},
-      {"the cash account's negative opening balance",
-       [&] { openingBalance("-200,00", [] {}); }, "Kassensaldo"},
+      {"the cash account's negative opening balance", [&] { openingBalance("-200,00", [] {}); },
+       "Kassensaldo"},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.what);
@@ -983,6 +985,37 @@ TEST_F(BookingsPageTest, PastingOneBankBookingIntoTheCashBookTurnsItRound) {
   page_->OnCommand(kCmdPasteBookings);
   EXPECT_EQ(dialogs_.seen.financeAccount, kCash);
   EXPECT_EQ(dialogs_.seen.bookingAccount, kBank);
+}
+
+// Fault guarded: a booking naming a receipt file carried the receipt image
+// in the list's table, but the list drew it in no column, so its "Beleg"
+// cell looked like that of a booking without one. The document column now
+// draws image 21 of the list's pictures in each row whose booking names a
+// document file, beside the document number; with the column hidden no
+// row carries it.
+TEST_F(BookingsPageTest, TheReceiptImageIsDrawnInTheDocumentCell) {
+  // The row pictures as the program sets them at start (the account symbols).
+  ui::SetUiResourceId(8, static_cast<int>(ui::kBmpSymbols));
+  const int32_t receipt =
+      Store(kCash, kOffice, -500, Date(5, 1, 2024), 7, "quittung.pdf").GetRecordId();
+  const int32_t plain = Store(kCash, kOffice, -300, Date(6, 1, 2024), 8).GetRecordId();
+  OpenPage(3);
+  ui::CNewListCtrl6& list = List();
+  list.resize(900, 300);
+  const int column = page_->Model().PositionOf(kColDocument);
+  ASSERT_GE(column, 0);
+  EXPECT_EQ(list.Table().GetSecondImage(RowOf(receipt)), static_cast<uint32_t>(21 + 1));
+  EXPECT_EQ(list.Table().GetSecondImage(RowOf(plain)), 0u);
+
+  EXPECT_GT(taldor::test::CellImageInk(list, RowOf(receipt), column), 20)
+      << "the receipt image is drawn";
+  EXPECT_EQ(taldor::test::CellImageInk(list, RowOf(plain), column), 0)
+      << "no image without a receipt";
+  EXPECT_EQ(Cell(RowOf(receipt), kColDocument), "7 ");
+
+  page_->OnCommand(kCmdToggleDocumentColumn);
+  EXPECT_EQ(page_->Model().PositionOf(kColDocument), -1);
+  EXPECT_EQ(list.Table().GetSecondImage(RowOf(receipt)), 0u);
 }
 
 TEST_F(BookingsPageTest, ColumnTogglesWriteTheSettingAndRebuild) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -46,6 +47,10 @@ std::string BookingLine(const std::vector<std::pair<int, std::string>>& cells) {
   std::string line;
   for (size_t i = 0; i < row.size(); ++i) line += (i ? ";" : "") + row[i];
   return line;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::vector<std::string> SplitCells(const std::string& line) {
@@ -537,6 +542,136 @@ TEST_F(DatevExportRunTest, APrivateWithdrawalWithVatGoesWithoutTaxKeyAndIsNamed)
   EXPECT_NE(message.find("bucht Ihr Steuerberater die Umsatzsteuer"), std::string::npos);
   EXPECT_NE(message.find("Privateinlage und ihr Storno sind kein Umsatz"), std::string::npos);
   EXPECT_EQ(ui_.messages[0].second, 0x30u);
+}
+
+// Fault guarded: a period from December into January was written as one
+// batch of the first fiscal year (the header's year 20250101, its period
+// to 20260131, the January lines dated "3001" without a year of their own)
+// and told as exported. A batch now lies within one fiscal year: a period,
+// or the bookings of a period open at its end, that reach into the next
+// year are refused before anything is written, naming the turn of the
+// year; a period within one year is written as before. Also guarded: a
+// period open at its end wrote its stored end as the header's "Datum bis"
+// though its bookings ran past it, and DATEV refuses a line dated outside
+// the header's period; the header now reaches to the last booking.
+TEST_F(DatevExportRunTest, ABatchLiesWithinOneFiscalYear) {
+  struct Case {
+    const char* what;
+    CDate from;
+    CDate to;
+    std::vector<CDate> dates;  // of the listed bookings
+    int refusedAfter;          // the year whose end is crossed; 0 when written
+    CDate openTo = {};         // the header's end when bookings lie past `to`
+  };
+  const Case cases[] = {
+      {"January",
+       CDate(1, 1, 2026),
+       CDate(31, 1, 2026),
+       {CDate(2, 1, 2026), CDate(30, 1, 2026)},
+       0},
+      {"a whole year",
+       CDate(1, 1, 2025),
+       CDate(31, 12, 2025),
+       {CDate(1, 1, 2025), CDate(31, 12, 2025)},
+       0},
+      {"a period open at its end, bookings of one year",
+       CDate(1, 3, 2026),
+       CDate(31, 3, 2026),
+       {CDate(3, 3, 2026), CDate(7, 11, 2026)},
+       0,
+       CDate(7, 11, 2026)},
+      {"December to January",
+       CDate(1, 12, 2025),
+       CDate(31, 1, 2026),
+       {CDate(3, 12, 2025), CDate(30, 1, 2026)},
+       2025},
+      {"December to January, bookings in December only",
+       CDate(1, 12, 2025),
+       CDate(31, 1, 2026),
+       {CDate(3, 12, 2025)},
+       2025},
+      {"a period open at its end with a booking of the next year",
+       CDate(1, 12, 2025),
+       CDate(31, 12, 2025),
+       {CDate(3, 12, 2025), CDate(5, 1, 2026)},
+       2025},
+      {"three years", CDate(1, 1, 2024), CDate(31, 12, 2026), {CDate(2, 6, 2025)}, 2024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    WriteFile(Target(), "vorher");
+    std::vector<data::CBuchung> bookings;
+    for (const CDate& date : c.dates) {
+      bookings.push_back(MakeBooking(kCash, kRevenue, 11900, date, "Verkauf"));
+    }
+    DatevFileSettings settings = Settings();
+    settings.periodStart = c.from;
+    settings.periodEnd = c.to;
+    const bool written = ExportDatevFile(Target(), settings, bookings);
+    EXPECT_EQ(written, c.refusedAfter == 0);
+    const std::vector<std::string> lines = SplitCrLfLines(ReadFile(Target()));
+    if (c.refusedAfter == 0) {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.MessageTexts().front();
+      ASSERT_EQ(lines.size(), 2 + c.dates.size());
+      const std::vector<std::string> header = SplitCells(lines[0]);
+      EXPECT_EQ(header[12], std::to_string(c.from.GetYear()) + "0101");
+      EXPECT_EQ(header[13], "4");
+      EXPECT_EQ(header[14], c.from.FormatCompact());
+      // "Datum bis" covers every line's Belegdatum within the one year: a
+      // period open at its end reaches to its last booking.
+      const CDate headerTo = c.openTo.IsEmpty() ? c.to : c.openTo;
+      EXPECT_EQ(header[15], headerTo.FormatCompact());
+      for (const CDate& date : c.dates) EXPECT_FALSE(headerTo < date);
+      EXPECT_EQ(headerTo.GetYear(), c.from.GetYear());
+      for (size_t i = 0; i < c.dates.size(); ++i) {
+        char ddmm[8];
+        std::snprintf(ddmm, sizeof ddmm, "%02d%02d", c.dates[i].GetValidDay(),
+                      c.dates[i].GetMonth());
+        EXPECT_EQ(SplitCells(lines[2 + i])[9], ddmm);
+      }
+      continue;
+    }
+    EXPECT_EQ(ReadFile(Target()), "vorher") << "nothing written";
+    ASSERT_EQ(ui_.messages.size(), 1u) << "told once, and no success";
+    const std::string told = ui_.MessageTexts().front();
+    const std::string yearEnd = "31.12." + std::to_string(c.refusedAfter);
+    const std::string yearStart = "01.01." + std::to_string(c.refusedAfter + 1);
+    EXPECT_NE(told.find("Jahreswechsel vom " + yearEnd + " zum " + yearStart), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Es wurde nichts exportiert"), std::string::npos) << told;
+  }
+}
+
+// The writer itself holds one fiscal year: a period across the turn of the
+// year is refused before the file is begun, and a booking of another year
+// than the period's ends the batch, which then leaves the target as it was.
+TEST_F(DatevExportTest, TheWriterHoldsOneFiscalYear) {
+  WriteFile(Target(), "vorher");
+  {
+    CDatevExport2 writer;
+    Configure(writer);
+    writer.m_periodEnd = CDate(31, 1, 2025);
+    EXPECT_FALSE(writer.BeginFile(Target()));
+    EXPECT_EQ(ReadFile(Target()), "vorher");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find("31.12.2024"), std::string::npos);
+  }
+  ui_.messages.clear();
+  {
+    CDatevExport2 writer;
+    Configure(writer);
+    ASSERT_TRUE(writer.BeginFile(Target()));
+    const foundation::CIntMap none;
+    EXPECT_TRUE(
+        writer.AddBooking(MakeBooking(kCash, kRevenue, 100, CDate(31, 1, 2024), "a"), 1, 0, none));
+    EXPECT_FALSE(
+        writer.AddBooking(MakeBooking(kCash, kRevenue, 100, CDate(2, 1, 2025), "b"), 1, 0, none));
+    EXPECT_FALSE(writer.EndFile());
+    EXPECT_EQ(ReadFile(Target()), "vorher");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].first.find("31.12.2024"), std::string::npos);
+  }
 }
 
 TEST_F(DatevExportRunTest, SettingsComeFromTheBookOptions) {

@@ -24,6 +24,7 @@
 #include "data/record_changes.h"
 #include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
+#include "tests/bookings/core/other_program.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
@@ -37,6 +38,7 @@ using data::test::kBank;
 using data::test::kCash;
 using data::test::kOffice;
 using data::test::kRevenue;
+using test::OtherProgram;
 
 TEST(AccountKindCombo, EntriesAndKinds) {
   const struct {
@@ -1356,50 +1358,6 @@ TEST_F(AccountRulesTest, ARuleOfADeletedOrRenumberedAccountIsNeverLeftOnItsNumbe
     ExpectTold(ui_.MessageTexts(), c.told, "Mietrege", "4900");
   }
 }
-
-// What another program with the same book does to one account meanwhile.
-class OtherProgram {
- public:
-  explicit OtherProgram(const std::string& path) { store_.SetFileName(path); }
-  // Saves the account numbered `number` with `change` made.
-  void Change(int32_t number, const std::function<void(data::CKonto&)>& change) {
-    data::CKonto account = Find(number);
-    change(account);
-    ASSERT_TRUE(store_.UpdateRecord(account));
-  }
-  void Delete(int32_t number) {
-    data::CKonto account = Find(number);
-    account.SetInUse(false);
-    ASSERT_TRUE(store_.UpdateRecord(account));
-  }
-  // Gives the account numbered `number` the number `to`, as the account
-  // dialog does: a record of its own under the new number, the old one
-  // deleted; `name` renames it with it ("" keeps the name).
-  void Renumber(int32_t number, int32_t to, const std::string& name = "") {
-    data::CKonto account = Find(number);
-    data::CKonto renumbered = account;
-    renumbered.m_number = to;
-    if (!name.empty()) renumbered.m_name = name;
-    ASSERT_TRUE(store_.InsertRecord(renumbered));
-    account.SetInUse(false);
-    ASSERT_TRUE(store_.UpdateRecord(account));
-  }
-  void Insert(data::CVarData& record) { ASSERT_TRUE(store_.InsertRecord(record)); }
-
- private:
-  data::CKonto Find(int32_t number) {
-    data::CKonto account;
-    while (account.ReadNext()) {
-      if (account.m_number != number) continue;
-      account.ReleaseStore();
-      EXPECT_TRUE(store_.LoadRecord(account, account.GetRecordId())) << number;
-      return account;
-    }
-    ADD_FAILURE() << "no account " << number;
-    return account;
-  }
-  data::CVarBase store_;
-};
 
 // Regression: the account dialog's save wrote every field the user changed,
 // whatever the stored account held by then: another program's name, saved

@@ -223,6 +223,38 @@ TEST_F(DatevDialogTest, HelpTextEndsWithTheOptionsLinkAndThePeriodIsShown) {
   shared = saved;
 }
 
+// Fault guarded: the export of a period from December into January wrote
+// one batch of the first fiscal year and said "erfolgreich exportiert". Now
+// such a period is refused, naming the turn of the year, before the dialog,
+// a file, a lock or a mail: nothing is written, stored or claimed.
+TEST_F(DatevDialogTest, APeriodAcrossTheTurnOfTheYearIsRefusedBeforeAnythingIsWritten) {
+  ids_.push_back(
+      Store(MakeBooking(kCash, kRevenue, 500, CDate(14, 12, 2023), "Dezember")).GetRecordId());
+  const foundation::CPeriod acrossTheYear(1, 12, 2023, 31, 1, 2024);
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevConsultant, "1234567"));
+  ASSERT_TRUE(data::GetOptionCache().SetString(data::kOptDatevClient, "12345"));
+  ui::ScriptedAnswers answers;  // no dialog is expected
+  taldor::test::FakeUserInterface files;
+  files.fileDialogAnswers.push_back(Folder() + "/EXTF_Dezember.csv");
+  int locks = 0;
+  int mails = 0;
+  DatevExportHooks hooks;
+  hooks.lockPeriod = [&] { return ++locks > 0; };
+  hooks.commitLock = [&] { ++locks; };
+  hooks.sendMail = [&](const DatevMail&) { return ++mails > 0; };
+  EXPECT_FALSE(RunDatevExportDialog(nullptr, ids_, acrossTheYear, hooks));
+  for (const auto& problem : answers.Problems()) ADD_FAILURE() << problem;
+  EXPECT_TRUE(files.fileDialogs.empty());
+  EXPECT_EQ(locks, 0);
+  EXPECT_EQ(mails, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+  const std::vector<std::string> shown = files.MessageTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Jahreswechsel vom 31.12.2023 zum 01.01.2024"), std::string::npos)
+      << shown[0];
+  EXPECT_EQ(shown[0].find("erfolgreich"), std::string::npos) << shown[0];
+}
+
 TEST_F(DatevDialogTest, CancelKeepsAChangedLockChoiceUnstored) {
   data::GetOptionCache().SetInt(data::kOptDatevLock, 0);
   ui::ScriptedAnswers answers;

@@ -33,9 +33,11 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/held_book.h"
+#include "tests/support/list_cell_image.h"
 #include "tests/support/scripted_answers.h"
 #include "ui/controls/owner_data_list.h"
 #include "ui/framework/dialog_results.h"
+#include "ui/framework/image_table.h"
 #include "ui/framework/look.h"
 
 namespace evaluations {
@@ -150,6 +152,27 @@ TEST_F(JournalPageTest, ListsThePeriodsBookingsOfAllAccountsInDateOrder) {
   EXPECT_EQ(Cell(1, kJournalColAmount), "-10,01");
   EXPECT_EQ(Total(kJournalColText), "2 Buchungen");
   EXPECT_EQ(Total(kJournalColAmount), "") << "journal mode shows no sums";
+}
+
+// Fault guarded: the journal kept the receipt image of a booking naming a
+// document file in its table but drew it in no column. The document column
+// now draws image 22 of the list's pictures in such a row, and nothing in
+// a row without a receipt.
+TEST_F(JournalPageTest, TheReceiptImageIsDrawnInTheDocumentCell) {
+  // The row pictures as the program sets them at start (the account symbols).
+  ui::SetUiResourceId(8, static_cast<int>(ui::kBmpSymbols));
+  const int32_t receipt =
+      Store(kCash, kOffice, -500, Date(5, 1, 2024), 7, "quittung.pdf").GetRecordId();
+  const int32_t plain = Store(kCash, kOffice, -300, Date(6, 1, 2024), 8).GetRecordId();
+  OpenPage(7);
+  List().resize(900, 300);
+  const int column = page_->Model().PositionOf(kJournalColDocument);
+  ASSERT_GE(column, 0);
+  EXPECT_EQ(List().Table().GetSecondImage(RowOf(receipt)), static_cast<uint32_t>(22 + 1));
+  EXPECT_GT(taldor::test::CellImageInk(List(), RowOf(receipt), column), 20)
+      << "the receipt image is drawn";
+  EXPECT_EQ(taldor::test::CellImageInk(List(), RowOf(plain), column), 0)
+      << "no image without a receipt";
 }
 
 TEST_F(JournalPageTest, StepKeysMoveThePeriodAndRefill) {
