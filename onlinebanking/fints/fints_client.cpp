@@ -720,8 +720,12 @@ bool CFinApi::FetchStatementsAt(CFinTsAccess& access, CFinTsStatementList& lines
   parser.Parse(entries);
   // Statements the parser refused (a line without a sign, an amount beyond
   // the book's range) give no lines: the fetch failed, it did not find
-  // nothing.
-  if (parser.Malformed() || parser.AmountTooLarge() || parser.FieldTooLong()) {
+  // nothing. So does a balance line the parser could not read: the bank's
+  // answer is broken, and a balance left out would be shown as none.
+  const bool balanceUnread =
+      std::any_of(entries.begin(), entries.end(),
+                  [](const banking::CMt940Entry& entry) { return entry.unread; });
+  if (parser.Malformed() || parser.AmountTooLarge() || parser.FieldTooLong() || balanceUnread) {
     lines.clear();
     access.m_bankMessages.insert(access.m_bankMessages.begin(), fints_errors::kEvaluate);
     return false;
