@@ -1,13 +1,21 @@
 #pragma once
 // Helpers of the file-import tests: a bank file written into the test's
-// home folder, and how many transactions the book holds for an account.
+// home folder, an account set up from a sample, and how many transactions
+// the book holds for an account.
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
+#include "banking/csv_column_detection.h"
+#include "banking/csv_line_parser.h"
+#include "banking/transaction_import.h"
+#include "data/record_store.h"
 
 namespace banking::test {
 
@@ -16,6 +24,30 @@ inline std::string WriteImportFile(const std::string& name, const std::string& t
   const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
+}
+
+// A new CSV account set up as the set-up does it from the sample at
+// `samplePath`, read in `characterSet`: separator and columns detected, the
+// sample's account read on OK; stored in the book.
+inline CBankingKonto SetUpCsvAccountFrom(const std::string& samplePath, int characterSet) {
+  std::vector<std::string> lines;
+  EXPECT_TRUE(LoadTextLines(lines, samplePath, characterSet));
+  CBankingKonto account;
+  account.m_kind = kBankKindCsv;
+  CsvSeparatorGuess guess;
+  EXPECT_TRUE(DetectCsvSeparator(lines, guess));
+  CCsvImportSettings& csv = account.m_csv;
+  csv.m_characterSet = characterSet;
+  csv.m_separator = guess.separator;
+  csv.m_firstDataLine = guess.firstDataLine;
+  csv.m_columnCount = guess.columnCount;
+  csv.m_format.Reset();
+  DetectCsvColumns(lines, csv);
+  EXPECT_TRUE(HasRequiredCsvFields(csv.m_format));
+  std::string tooLong;
+  EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));
+  EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
+  return account;
 }
 
 // The transactions the book holds for `account`.

@@ -21,6 +21,7 @@
 #include "banking/csv_line_parser.h"
 #include "banking/transaction_import.h"
 #include "data/record_store.h"
+#include "tests/banking/import_files.h"
 #include "tests/data/store_test_support.h"
 
 namespace banking {
@@ -105,24 +106,7 @@ class StatementForms : public data::test::BookStoreTest {
     for (size_t at = sample.find(';'); at != std::string::npos; at = sample.find(';', at + 1)) {
       sample.replace(at, 1, separator);
     }
-    sample = WriteFile("muster.csv", accountLine + "\r\n" + sample);
-    std::vector<std::string> lines;
-    EXPECT_TRUE(LoadTextLines(lines, sample, 0));
-    CBankingKonto account;
-    account.m_kind = kBankKindCsv;
-    CsvSeparatorGuess guess;
-    EXPECT_TRUE(DetectCsvSeparator(lines, guess));
-    CCsvImportSettings& csv = account.m_csv;
-    csv.m_separator = guess.separator;
-    csv.m_firstDataLine = guess.firstDataLine;
-    csv.m_columnCount = guess.columnCount;
-    csv.m_format.Reset();
-    DetectCsvColumns(lines, csv);
-    EXPECT_TRUE(HasRequiredCsvFields(csv.m_format));
-    std::string tooLong;
-    EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));
-    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
-    return account;
+    return test::SetUpCsvAccountFrom(WriteFile("muster.csv", accountLine + "\r\n" + sample), 0);
   }
 
   // A new account whose profile reads date, purpose and amount in the

@@ -84,24 +84,7 @@ class StatementRows : public data::test::BookStoreTest {
   // A new account set up as the CSV set-up does it from `sample`: the
   // separator and columns detected, the sample's account read on OK.
   CBankingKonto SetUpFrom(const std::string& sample) {
-    std::vector<std::string> lines;
-    EXPECT_TRUE(LoadTextLines(lines, WriteImportFile("muster.csv", sample), 1));
-    CBankingKonto account;
-    account.m_kind = kBankKindCsv;
-    CsvSeparatorGuess guess;
-    EXPECT_TRUE(DetectCsvSeparator(lines, guess));
-    CCsvImportSettings& csv = account.m_csv;
-    csv.m_characterSet = 1;
-    csv.m_separator = guess.separator;
-    csv.m_firstDataLine = guess.firstDataLine;
-    csv.m_columnCount = guess.columnCount;
-    csv.m_format.Reset();
-    DetectCsvColumns(lines, csv);
-    EXPECT_TRUE(HasRequiredCsvFields(csv.m_format));
-    std::string tooLong;
-    EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));
-    EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
-    return account;
+    return test::SetUpCsvAccountFrom(WriteImportFile("muster.csv", sample), 1);
   }
 };
 
