@@ -138,6 +138,7 @@ bool CMt940Parser::FieldStartsAt(size_t lineStart, std::string& tag, size_t& val
 
 bool CMt940Parser::ReadLogicalLine(std::string& text) {
   text.clear();
+  firstLineSize_ = std::string::npos;
   const size_t size = bytes_.size();
   if (pos_ >= size) return false;
   // A message's trailer is a line of its own, so that the envelope lines
@@ -162,6 +163,7 @@ bool CMt940Parser::ReadLogicalLine(std::string& text) {
       pos_ = end;
       continue;
     }
+    if (firstLineSize_ == std::string::npos) firstLineSize_ = text.size();
     pos_ += 2;
     if (pos_ >= size || TrailerAt(pos_) || FieldStartsAt(pos_, tag, valueStart)) return true;
   }
@@ -183,6 +185,7 @@ CMt940Parser::ReadResult CMt940Parser::ReadNextField(int& tagNumber, std::string
   tagNumber = LeadingNumber(tag);
   // An empty value (":86:" with nothing after it) is a field all the same.
   value = line.substr(second + 1);
+  valueFirstLine_ = std::min(firstLineSize_, line.size()) - std::min(firstLineSize_, second + 1);
   return kReadField;
 }
 
@@ -580,7 +583,11 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
       }
       case 28:
         statementNumber = LeadingNumber(value);
-        statement.name.number = value;
+        // The number is the field's first line; lines after it are a
+        // bank's own fields (":NS:" with the account's names) that the
+        // format does not know as fields.
+        statement.name.number =
+            value.substr(0, valueFirstLine_ > 0 ? valueFirstLine_ : value.size());
         break;
       case 60:
       case 62: {
@@ -641,6 +648,9 @@ int CMt940Parser::Parse(std::vector<CMt940Entry>& entries) {
         if (tagNumber == 61 && !ParseStatementLine(value, entry)) return refuse();
         if (tagNumber == 86) ParseInformation(value, entry);
         entry.kind = kMt940Transaction;
+        // A transaction without date (an information field without its
+        // statement line) is named by its line as written.
+        if (entry.date.IsEmpty()) entry.field = shownField();
         entry.bankCode = bankCode;
         entry.accountNumber = accountNumber;
         entry.statementNumber = statementNumber;

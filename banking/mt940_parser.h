@@ -40,6 +40,8 @@ struct CMt940Entry {
   // Balances: the line could not be read (no currency, no mark, an amount
   // that is none): it states no balance. `currency` and `date` are then
   // those of its statement's opening balance, `field` the line as written.
+  // Transactions: `field` names one without date (an information field
+  // without its statement line), as written.
   bool unread = false;
   std::string field;
   foundation::CDate date;  // balance date; booking date, else value date
@@ -195,6 +197,11 @@ class CMt940Parser {
   // "-}" with the envelope's trailer.
   bool TrailerAt(size_t lineStart) const;
   bool SeparatorAt(size_t pos) const;
+  // Of the last logical line read: the characters of its first physical
+  // line; of the last field read: those of its value's first line (0 where
+  // the value begins on a line of its own).
+  size_t firstLineSize_ = 0;
+  size_t valueFirstLine_ = 0;
 
   std::string bytes_;
   size_t pos_ = 0;

@@ -188,6 +188,24 @@ bool KnowsAnEarlierRead(const std::string& known, const FoundNumber& found) {
                      [&known](const std::string& cut) { return ShowSame(known, cut); });
 }
 
+// The account of a file's line as a refusal names it: the number read
+// where the line writes it so (the blanks between its groups aside), else
+// the line as the file writes it; never a form the file does not show (a
+// card's masks dropped or written otherwise, a bank code joined to the
+// number, a card's last four as a masked number).
+std::string AccountAsWritten(const CsvAccountStatement& line) {
+  const auto withoutBlanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const std::string& number = line.statement.found.number;
+  if (!number.empty() &&
+      withoutBlanks(line.written).find(withoutBlanks(number)) != std::string::npos) {
+    return number;
+  }
+  return line.written;
+}
+
 // One statement of a CSV file's account lines the account cannot take
 // without a question: as the question shows it, and the form a "Ja"
 // confirms.
@@ -239,7 +257,7 @@ std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
   };
   for (const CsvAccountStatement& line : accountLines.statements) {
     if (line.statement.certain && matchOf(line.statement) == kOtherAccount) {
-      return OtherAccountFileRefusal(line.statement.found.number, known);
+      return OtherAccountFileRefusal(AccountAsWritten(line), known);
     }
   }
   std::vector<UnclearStatement> unclear;
@@ -955,6 +973,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   const std::string programCurrency = foundation::GetGlobalCurrency();
   std::vector<CBankingItem> work;
   int undated = 0;
+  std::string undatedFields;
   // Per currency the balance after the newest statement: a closing balance,
   // or the balance after the last transaction of a statement without one
   // (dated by its opening balance). Of two on the same date the later in
@@ -968,15 +987,30 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
     }
   };
   std::optional<std::pair<std::string, NewestBalance>> unclosed;
+  // The latest date of the statement read: its balance is the balance
+  // after its newest transaction, whatever date its opening balance has.
+  foundation::CDate latest;
+  const auto later = [&latest](const foundation::CDate& date) {
+    return latest.IsEmpty() || latest < date ? date : latest;
+  };
+  const auto offerUnclosed = [&]() {
+    if (unclosed) offer(unclosed->first, later(unclosed->second.date), unclosed->second.balance);
+    unclosed.reset();
+  };
   for (const CMt940Entry& entry : entries) {
     if (entry.kind == kMt940Transaction) {
       if (unclosed) unclosed->second.balance = entry.balance;
       // A statement line that could not be read leaves a transaction
-      // without date; it is not imported.
+      // without date; it is not imported, and named as written.
       if (entry.date.IsEmpty()) {
-        ++undated;
+        if (undated++ < static_cast<int>(kListedSkippedLines)) {
+          undatedFields += (undatedFields.empty() ? "" : " | ") + ProgramText(entry.field);
+        } else if (undated == static_cast<int>(kListedSkippedLines) + 1) {
+          undatedFields += " | ...";
+        }
         continue;
       }
+      latest = later(entry.date);
       CBankingItem item;
       item.m_bankAccountId = account.GetRecordId();
       item.m_counterpartyName = NormalizeStatementText(ProgramText(entry.counterpartyName));
@@ -1001,25 +1035,27 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
         // transactions without a running balance.
         if (entry.closingBalance) {
           unclosed.reset();
-          if (!entry.intermediate) offer(key, entry.date, 0, ProgramText(entry.field));
+          if (!entry.intermediate) offer(key, later(entry.date), 0, ProgramText(entry.field));
         } else {
-          if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
-          unclosed.reset();
+          offerUnclosed();
         }
+        latest = {};
         continue;
       }
       if (entry.closingBalance) {
         unclosed.reset();
         // An intermediate closing balance (:62M:) is not the account's: its
         // statement goes on in the next file.
-        if (!entry.intermediate) offer(key, entry.date, entry.balance);
+        if (!entry.intermediate) offer(key, later(entry.date), entry.balance);
+        latest = {};
         continue;
       }
-      if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
+      offerUnclosed();
+      latest = entry.date;
       unclosed.emplace(key, NewestBalance{entry.date, entry.balance, {}});
     }
   }
-  if (unclosed) offer(unclosed->first, unclosed->second.date, unclosed->second.balance);
+  offerUnclosed();
   if (work.empty()) return Failure(kImportNoTransactions, 29121);
 
   if (!findings.empty() && !keepIncomplete) {
@@ -1063,6 +1099,7 @@ ImportResult ImportMt940File(CBankingKonto& account, const std::string& path, bo
   ImportResult result =
       MakeMergedResult(MergeImportedItems(account, work, kBankKindMt940, stillHolds), account);
   result.skippedLines = undated;
+  result.skippedLineList = undatedFields;
   if (!unreadBalance.empty()) {
     result.balanceLeftOut = kCsvBalanceNotOneAmount;
     result.leftOutBalance = unreadBalance;

@@ -82,7 +82,9 @@ struct ImportResult {
   std::string secondArgument;  // the second "%s", when it has two
   // CSV: lines from the first data line on that held text but gave no
   // transaction, and the first of their line numbers (the file's own,
-  // 1-based, joined by ", "), for the import's summary.
+  // 1-based, joined by ", "), for the import's summary. MT940: transactions
+  // without date, and the first of their fields as written (joined by
+  // " | ").
   int skippedLines = 0;
   std::string skippedLineList;
   // CSV: lines that state a balance (opening or closing balance), not

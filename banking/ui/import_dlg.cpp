@@ -70,14 +70,16 @@ std::string ResultMessage(const ImportResult& result) {
 }
 
 // One paragraph of the summary about `count` lines (`one` for a single
-// line, `many` with the count) and their numbers.
+// line, `many` with the count) and their numbers, or of a statement file
+// the fields as written.
 std::string LinesNote(int count, const std::string& list, unsigned one, unsigned many) {
   if (count <= 0) return {};
   std::string note;
+  const std::string shown = foundation::EscapeMarkup(list);
   if (count == 1) {
-    foundation::FormatTranslatedString(note, one, list);
+    foundation::FormatTranslatedString(note, one, shown);
   } else {
-    foundation::FormatTranslatedString(note, many, count, list);
+    foundation::FormatTranslatedString(note, many, count, shown);
   }
   return "<br><br>" + note;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,16 @@ class StatementForms : public data::test::BookStoreTest {
       EXPECT_TRUE(asked) << "status " << result.status;
     } else if (row.expected == "refused") {
       EXPECT_TRUE(refused) << "status " << result.status;
+      // The refusal names the file's account as the file writes it (its
+      // label, the blanks between groups and the cells' separators aside),
+      // never a number it does not show.
+      const auto shown = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == ':' || c == ';'; });
+        return text;
+      };
+      const std::string named = shown(result.argument);
+      EXPECT_TRUE(!named.empty() && shown(row.form).find(named) != std::string::npos)
+          << "named " << result.argument;
     } else if (row.expected == "not-taken") {
       EXPECT_TRUE(asked || refused) << "status " << result.status;
     } else if (row.expected == "taken-or-asked") {
@@ -930,6 +941,77 @@ TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
     EXPECT_TRUE(refused.argument == "0648489890" || refused.argument == "DE12500105170648489890")
         << refused.argument;
     EXPECT_EQ(StoredOf(account).size(), 3u);
+  }
+}
+
+// The IBAN country table against the registry as a source outside the
+// program gives it (tests/banking/iban_registry.txt): each country's length
+// and the places of its letters alike, and one valid IBAN of each country,
+// letters wherever it may hold them, read whole, grouped or not.
+TEST(IbanRegistry, EachCountryIsReadAsTheRegistryGivesIt) {
+  struct Registered {
+    std::string code;
+    size_t length = 0;
+    std::string bban;
+  };
+  std::vector<Registered> registry;
+  std::ifstream in(TALDOR_IBAN_REGISTRY, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> fields = SplitAtTabs(line);
+    ASSERT_EQ(fields.size(), 3u) << line;
+    registry.push_back({fields[0], static_cast<size_t>(std::stoul(fields[1])), fields[2]});
+  }
+  ASSERT_GE(registry.size(), 80u);
+  const std::span<const IbanCountry> table = IbanCountries();
+  // Countries registered after the fixture's source: in the table only.
+  const std::vector<std::string> newer = {"FK", "HN", "MN", "NI", "OM", "SO", "YE"};
+  std::vector<std::string> tableOnly;
+  for (const IbanCountry& country : table) {
+    const std::string code(country.code);
+    if (std::none_of(registry.begin(), registry.end(),
+                     [&code](const Registered& r) { return r.code == code; })) {
+      tableOnly.push_back(code);
+    }
+  }
+  EXPECT_EQ(tableOnly, newer);
+  for (const Registered& country : registry) {
+    SCOPED_TRACE(country.code);
+    EXPECT_EQ(country.length, country.bban.size() + 4) << "the fixture's own length";
+    const auto entry = std::find_if(table.begin(), table.end(), [&country](const IbanCountry& c) {
+      return c.code == country.code;
+    });
+    ASSERT_TRUE(entry != table.end()) << "country missing";
+    EXPECT_EQ(entry->bban.size() + 4, country.length);
+    EXPECT_EQ(std::string(entry->bban), country.bban);
+    // One valid IBAN: a letter at each place the registry gives one (never
+    // X, which may hide digits), letters and digits in turn where it
+    // allows either, else a digit; check digits by ISO 7064 mod 97-10 over
+    // the account part, the country and "00".
+    std::string bban;
+    for (size_t k = 0; k < country.bban.size(); ++k) {
+      const char letter = static_cast<char>('A' + (k * 5 + 3) % 23);
+      const char digit = static_cast<char>('0' + (k * 3 + 1) % 10);
+      const char place = country.bban[k];
+      bban += place == 'a' || (place == 'c' && k % 2 == 0) ? letter : digit;
+    }
+    int rest = 0;
+    for (char c : bban + country.code + "00") {
+      const int value = c >= 'A' && c <= 'Z' ? c - 'A' + 10 : c - '0';
+      rest = (rest * (value >= 10 ? 100 : 10) + value) % 97;
+    }
+    const int check = 98 - rest;
+    const std::string iban = country.code + static_cast<char>('0' + check / 10) +
+                             static_cast<char>('0' + check % 10) + bban;
+    std::string grouped;
+    for (size_t at = 0; at < iban.size(); at += 4) {
+      grouped += (grouped.empty() ? "" : " ") + iban.substr(at, 4);
+    }
+    for (const std::string& written : {iban, grouped}) {
+      EXPECT_EQ(FindAccountNumber("IBAN " + written).number, iban) << written;
+      EXPECT_EQ(FindAccountNumber(written + " EUR").number, iban) << written;
+    }
   }
 }
 

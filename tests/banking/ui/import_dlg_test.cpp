@@ -462,6 +462,127 @@ TEST_F(ImportDialogTest, OneSummaryNamesEveryLineNotTakenAndAnotherLayoutIsRefus
   }
 }
 
+// Fault guarded: an MT940 file whose closing balance could not be read
+// (no currency, no digits) left the balance of the file fed before shown
+// as the account's, beside the new file's date, and the summary did not
+// name the line; a fresh account showed none and named it. On every road
+// now the summary names the line and the stored account shows no balance
+// of an earlier file after this file's transactions: a file that repeats
+// the days fed before, one of daily statements, and a fresh account.
+TEST_F(ImportDialogTest, AnUnreadClosingBalanceLeavesNoEarlierBalanceShown) {
+  const std::string head = ":20:STARTUMSE\r\n:25:10020030/1234567\r\n";
+  const std::string fed = head +
+                          ":28C:1/1\r\n:60F:C261201EUR1000,00\r\n"
+                          ":61:2612071207DR10,07NDDTNONREF\r\n:86:105?00LASTSCHRIFT?20Strom\r\n"
+                          ":62F:C261207EUR989,93\r\n-\r\n";
+  // The same days again and one more, or the next day's statement after
+  // the one fed before; closing with `closing`.
+  const auto again = [&head](const std::string& closing) {
+    return head +
+           ":28C:2/1\r\n:60F:C261201EUR1000,00\r\n"
+           ":61:2612071207DR10,07NDDTNONREF\r\n:86:105?00LASTSCHRIFT?20Strom\r\n"
+           ":61:2612091209DR0,02NDDTNONREF\r\n:86:105?00LASTSCHRIFT?20Gebuehr\r\n" +
+           closing + "\r\n-\r\n";
+  };
+  const auto daily = [&head, &fed](const std::string& closing) {
+    return fed + head +
+           ":28C:2/1\r\n:60F:C261207EUR989,93\r\n"
+           ":61:2612091209DR0,02NDDTNONREF\r\n:86:105?00LASTSCHRIFT?20Gebuehr\r\n" +
+           closing + "\r\n-\r\n";
+  };
+  const struct {
+    const char* name;
+    bool fedBefore;
+    std::string file;
+    std::string closing;
+  } cases[] = {
+      {"no currency, fed before", true, again(":62F:C261209989,91"), ":62F:C261209989,91"},
+      {"no digits, fed before", true, again(":62F:C261208EUR,"), ":62F:C261208EUR,"},
+      {"daily statements, fed before", true, daily(":62F:C261209989,91"), ":62F:C261209989,91"},
+      {"no currency, fresh", false, again(":62F:C261209989,91"), ":62F:C261209989,91"},
+      {"no digits, fresh", false, again(":62F:C261208EUR,"), ":62F:C261208EUR,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = MakeAccount(kBankKindMt940);
+    if (c.fedBefore) {
+      ASSERT_TRUE(Fetch(account, WriteFile("fed.sta", fed), "Es wurde 1 neuer Umsatz"));
+      ASSERT_EQ(account.m_balances.GetValue("EUR"), 98993);
+    }
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(WriteFile("next.sta", c.file));
+    answers.AnswerMessage(ui::kIdYes, "Feld " + c.closing);
+    answers.AnswerMessage(ui::kIdOk, "Neue Umsätze wurden importiert");
+    EXPECT_TRUE(GetBankFetchFunction()(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    const std::string summary = answers.Shown().back().text;
+    EXPECT_NE(summary.find("Der Kontostand '" + c.closing + "' der Datei wurde nicht übernommen"),
+              std::string::npos)
+        << summary;
+    CBankingKonto stored;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(stored, account.GetRecordId()));
+    EXPECT_EQ(stored.m_balances.GetCount(), 0) << stored.m_balances.GetValueAt(0);
+    EXPECT_EQ(account.m_balances.GetCount(), 0);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 2);
+  }
+}
+
+// Fault guarded: messages named what the file does not show as it does. A
+// statement number followed by a bank's ":NS:" lines was named with them
+// ("Auszug 1/1:NS:22Test GmbH23Testkonto..."), and a statement's
+// information line after its closing balance (ING) was told in the summary
+// as a line without a readable transaction without naming it. The question
+// names the statement by its number, the summary the line as written.
+TEST_F(ImportDialogTest, MessagesNameTheStatementAndTheLineAsTheFileWritesThem) {
+  CBankingKonto account = MakeAccount(kBankKindMt940);
+  const std::string names =
+      ":20:STARTUMSE\r\n:25:10020030/1234567\r\n:28C:1/1\r\n"
+      ":NS:22Test GmbH\r\n23Testkonto\r\n24Kontokorrent\r\n"
+      ":60F:C240301EUR100,00\r\n:61:2403040304DR12,50NDDTNONREF\r\n"
+      ":86:105?00LASTSCHRIFT?20Strom?32Stadtwerke\r\n-\r\n";
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(WriteFile("ns.sta", names));
+    answers.AnswerMessage(ui::kIdNo, "Kontoauszug unvollständig");
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    const std::string question = answers.Shown().back().text;
+    EXPECT_NE(question.find("<br><br>Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt."),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(question.find("NS"), std::string::npos) << question;
+  }
+  std::vector<ui::ShownModal> shown;
+
+  const std::string ing =
+      "{1:F01INGBNL2ABXXX0000000000}\r\n{2:I940INGBNL2AXXXN}\r\n{4:\r\n"
+      ":20:P140220000000001\r\n:25:NL20INGB0001234567EUR\r\n:28C:00000\r\n"
+      ":60F:C140219EUR562,79\r\n"
+      ":61:1402200220C1,56NTRFEREF//00000000001005\r\n/TRCD/00100/\r\n"
+      ":86:/EREF/EV12341REP1231456T1234//CNTP/NL32INGB0000012345/INGBNL2A/ING BANK NV//"
+      "REMI/USTD//EV10001REP1000000T1000/\r\n"
+      ":62F:C140220EUR564,35\r\n:64:C140220EUR564,35\r\n:65:C140221EUR564,35\r\n"
+      ":86:/SUM/4/4/134,46/36,58/\r\n-}\r\n";
+  CBankingKonto ingAccount = MakeAccount(kBankKindMt940);
+  EXPECT_TRUE(
+      Fetch(ingAccount, WriteFile("ing.sta", ing), "Es wurde 1 neuer Umsatz", nullptr, &shown));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().text.find("Bitte prüfen Sie diese Zeile in der Datei: "
+                                   ":86:/SUM/4/4/134,46/36,58/"),
+            std::string::npos)
+      << shown.back().text;
+}
+
 TEST_F(ImportDialogTest, AMissingFileKeepsImportDisabled) {
   CBankingKonto account = MakeAccount(kBankKindMt940);
   account.m_csv.m_lastImportPath = "/nicht/vorhanden/konto.sta";
