@@ -91,9 +91,18 @@ std::string BookFileRefusalText(const BookFileError& error) {
     case EEXIST:
       id = kTextNotMadeByTheProgram;
       break;
-    case EREMCHG:
-      id = kTextOpenFileNotKept;
-      break;
+    case EREMCHG: {
+      // Named is the folder whose rights let someone else put a file in
+      // the file's place, as it is now; else the file's own folder.
+      std::string folder = platform::FolderOthersMaySwapIn(AT_FDCWD, error.path);
+      if (folder.empty()) {
+        const size_t slash = error.path.find_last_of('/');
+        folder = slash == std::string::npos ? std::string(".") : error.path.substr(0, slash + 1);
+      }
+      std::string text;
+      foundation::FormatTranslatedString(text, kTextOpenFileNotKept, Named(folder));
+      return text;
+    }
     case EFBIG:
       id = kTextTooLarge;
       break;

@@ -27,7 +27,9 @@ namespace data {
 // replaced while it was read, ENOTUNIQ a document named like the book,
 // EEXIST an empty file at a new book's name that the program did not make
 // and that is not the user's own and private, EREMCHG a file on a file
-// system that does not keep a file the program has open, E2BIG
+// system that does not keep a file the program has open where someone
+// else may put another file in its place (the text names the folder whose
+// rights let him), E2BIG
 // more documents than a container takes, EFBIG a file larger than a
 // container takes, EOVERFLOW more bytes in all than a container takes.
 struct BookFileError {

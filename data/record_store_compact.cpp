@@ -1,4 +1,5 @@
 // Compacting a book that this process holds alone.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,16 +44,33 @@ bool CVarBase::CompactWhenAlone() {
   for (int32_t k = 1; k < blocks && static_cast<size_t>(k) < tableIds_.size(); ++k)
     if (tableIds_[k] != 0) ++held;
   const int32_t free = blocks - 1 - held;
-  struct stat st {};
-  // A linked book would lose its other names to the rename.
-  ok = ok && free >= kMinFreeBlocksToCompact && free > held &&
-       ::lstat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  ok = ok && free >= kMinFreeBlocksToCompact && free > held;
+  // The new file is made, looked at and renamed in the book's folder held
+  // open, which is the folder that holds the book (its name there leads to
+  // the file this store holds; a linked book would lose its other names to
+  // the rename). It gets a name there (at once, or at the end where the
+  // file system makes files without one): where someone else may rename in
+  // that folder, he could put a file of his at that name and have it
+  // renamed in as the book, so the book is left as it is there. Only the
+  // folder's owner (the user or root) can change who may.
+  const size_t slash = fileName_.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : fileName_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
+  const int folderFd = ok ? ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+  struct stat named {};
+  struct stat book {};
+  ok = ok && folderFd >= 0 && platform::StatAsStoredAt(folderFd, name, named) == 0 &&
+       S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+       platform::StatAsStored(holderFd_, book) == 0 && named.st_dev == book.st_dev &&
+       named.st_ino == book.st_ino && platform::OnlyTheUserMaySwapInFolder(folderFd);
   // The new file takes the book's owner, group, mode and exactly its access
   // ACL (none where it has none, whatever the folder would give a new file),
   // so that a book shared with others stays theirs too and opens to nobody
-  // else; where they cannot be kept, the book is not compacted.
+  // else; where they cannot be kept, the book is not compacted. It is
+  // pinned as it is made, and only that file is renamed in.
   platform::ReplacingFile replacement;
-  ok = ok && replacement.BeginLike(fileName_, holderFd_);
+  ok = ok && replacement.BeginLikeAt(folderFd, name, holderFd_);
+  if (folderFd >= 0) ::close(folderFd);
   // The header as it is, then every whole record in its order, each in the
   // blocks right after the one before.
   std::vector<uint8_t> pending(kBlockSize);
@@ -78,9 +96,8 @@ bool CVarBase::CompactWhenAlone() {
     k += n;
   }
   ok = ok && platform::WriteAll(replacement.Descriptor(), pending.data(), pending.size());
-  // The new file is pinned before it gets the book's name: only it is
-  // taken as the book after the rename, whatever someone who may rename in
-  // the folder puts at the name meanwhile (also after removing it).
+  // The new file, pinned as made, is the only file taken as the book after
+  // the rename, whatever is put at the name meanwhile.
   std::shared_ptr<const platform::PinnedFile> renamed;
   ok = ok && (renamed = replacement.Pin()) != nullptr;
   // Until the rename the book is untouched; after it the new file, synced

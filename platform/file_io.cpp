@@ -6,15 +6,19 @@
 
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <filesystem>
 #include <iterator>
 #include <new>
 #include <random>
 #include <string_view>
 #include <vector>
+
+#include "platform/user_groups.h"
 
 namespace platform {
 
@@ -70,15 +74,36 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return error;
 }
 
+bool ReadAclWith(const std::function<ssize_t(char* data, size_t size)>& get,
+                 std::vector<char>& acl) {
+  acl.assign(256, 0);
+  for (;;) {
+    const ssize_t n = get(acl.data(), acl.size());
+    if (n >= 0) {
+      acl.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno == ERANGE && acl.size() < 65536) {
+      acl.resize(acl.size() * 4);
+      continue;
+    }
+    acl.clear();
+    return errno == ENODATA || errno == ENOTSUP;
+  }
+}
+
 namespace {
 
 // statx of `name` in `folderFd` (with AT_EMPTY_PATH: of `folderFd` itself),
 // asked of the file system anew, into `info`. A kernel or file system that
-// knows no statx is asked with fstatat, whose answer is its own.
+// knows no statx, or a sandbox that refuses it, is asked with fstatat,
+// whose answer is its own.
 int StatSynced(int folderFd, const char* name, int flags, struct stat& info) {
   struct statx about {};
   if (::statx(folderFd, name, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &about) != 0) {
-    if (errno != ENOSYS && errno != EINVAL) return errno;
+    // A sandbox whose filter refuses statx (older container profiles)
+    // answers EPERM.
+    if (errno != ENOSYS && errno != EINVAL && errno != EPERM) return errno;
     return ::fstatat(folderFd, name, &info, flags) == 0 ? 0 : errno;
   }
   info = {};
@@ -730,12 +755,45 @@ namespace {
 
 bool IsUsersOrRoots(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
+// True when the right to write that the group class of the folder open as
+// `folderFd` (with the status `folder`) gives is nobody's but the user's:
+// its group is the user's private group (IsUsersPrivateGroup), and no
+// entry of its access ACL gives another user or group that right (with an
+// ACL the mode's group bits are its mask, which a named entry's right sets
+// too). An ACL that cannot be read gives it to someone unknown.
+bool OnlyTheUserWritesAsTheGroup(int folderFd, const struct stat& folder) {
+  if (!IsUsersPrivateGroup(folder.st_gid)) return false;
+  const int readable = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (readable < 0) return false;
+  std::vector<char> acl;
+  const bool read = ReadAclWith(
+      [readable](char* data, size_t size) {
+        return ::fgetxattr(readable, "system.posix_acl_access", data, size);
+      },
+      acl);
+  ::close(readable);
+  if (!read) return false;
+  if (acl.empty()) return true;
+  // Version 2, then entries of a tag (2 bytes), permissions (2) and an id
+  // (4), little-endian; a named user is tag 2, a named group tag 8.
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || acl[0] != 2) return false;
+  for (size_t at = 4; at < acl.size(); at += 8) {
+    const unsigned tag =
+        static_cast<unsigned char>(acl[at]) | static_cast<unsigned char>(acl[at + 1]) << 8;
+    if ((tag == 0x02 || tag == 0x08) && (static_cast<unsigned char>(acl[at + 2]) & 2) != 0)
+      return false;
+  }
+  return true;
+}
+
 // True when nobody but the user (and root) may make, rename or remove an
-// entry of the folder with the status `folder` that would take the place
-// of its entry with the status `next`.
-bool OnlyTheUserMaySwapIn(const struct stat& folder, const struct stat& next) {
+// entry of the folder open as `folderFd`, with the status `folder`, that
+// would take the place of its entry with the status `next`.
+bool OnlyTheUserMaySwapIn(int folderFd, const struct stat& folder, const struct stat& next) {
   if (!IsUsersOrRoots(folder.st_uid)) return false;
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  if ((folder.st_mode & S_IWOTH) == 0 &&
+      ((folder.st_mode & S_IWGRP) == 0 || OnlyTheUserWritesAsTheGroup(folderFd, folder)))
+    return true;
   // In a sticky folder others may make entries, but rename or remove only
   // their own.
   return (folder.st_mode & S_ISVTX) != 0 && IsUsersOrRoots(next.st_uid);
@@ -744,9 +802,17 @@ bool OnlyTheUserMaySwapIn(const struct stat& folder, const struct stat& next) {
 // The most folders looked at on the way up to the root.
 constexpr int kMaxFolderDepth = 256;
 
-}  // namespace
-
-bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat& file) {
+// The walk of OnlyTheUserMaySwap from the folder that holds `name` (of the
+// folder open as `folderFd`) up to the root. `file` is the status of the
+// file that must stand at the name; null where any may stand there, or
+// none (a file the user is about to make: his own). True when every folder
+// passes; else false, with the folder that does not pass (or cannot be
+// looked at) in `refusing` as a new descriptor (O_PATH), -1 when none was
+// reached, and `depth` the number of folders below it on the way.
+bool WalkUpFrom(int folderFd, const std::string& name, const struct stat* file, int& refusing,
+                int& depth) {
+  refusing = -1;
+  depth = 0;
   // A path is followed to its folder first, so that the walk up starts in
   // the folder that holds the file.
   const size_t slash = name.find_last_of('/');
@@ -755,31 +821,76 @@ bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat
   if (holder < 0) return false;
   std::string last;
   int error = 0;
-  int current = FollowUsersLinks(holder, name.substr(slash + 1), last, error);
+  int current = FollowUsersLinks(holder, name.substr(slash + 1), last, error, file == nullptr);
   ::close(holder);
   if (current < 0) return false;
   struct stat next {};
-  bool only = StatAsStoredAt(current, last, next) == 0 && next.st_dev == file.st_dev &&
-              next.st_ino == file.st_ino;
-  for (int depth = 0; only && depth < kMaxFolderDepth; ++depth) {
+  bool only = StatAsStoredAt(current, last, next) == 0;
+  if (file == nullptr && !only) {
+    next = {};
+    next.st_uid = ::geteuid();
+    only = true;
+  } else if (file != nullptr) {
+    only = only && next.st_dev == file->st_dev && next.st_ino == file->st_ino;
+  }
+  for (; only && depth < kMaxFolderDepth; ++depth) {
     struct stat folder {};
-    only = StatAsStored(current, folder) == 0 && OnlyTheUserMaySwapIn(folder, next);
+    only = StatAsStored(current, folder) == 0 && OnlyTheUserMaySwapIn(current, folder, next);
     if (!only) break;
     // ".." is the folder above, whatever name led here; the root is its
     // own.
     const int above = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat aboveInfo {};
     only = above >= 0 && ::fstat(above, &aboveInfo) == 0;
+    if (!only) break;
     ::close(current);
     current = above;
-    if (only && aboveInfo.st_dev == folder.st_dev && aboveInfo.st_ino == folder.st_ino) {
+    if (aboveInfo.st_dev == folder.st_dev && aboveInfo.st_ino == folder.st_ino) {
       ::close(current);
       return true;
     }
     next = folder;
   }
-  if (current >= 0) ::close(current);
+  refusing = current;
   return false;
+}
+
+}  // namespace
+
+bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat& file) {
+  int refusing = -1;
+  int depth = 0;
+  const bool only = WalkUpFrom(folderFd, name, &file, refusing, depth);
+  if (refusing >= 0) ::close(refusing);
+  return only;
+}
+
+bool OnlyTheUserMaySwapInFolder(int folderFd) {
+  struct stat folder {};
+  struct stat own {};
+  own.st_uid = ::geteuid();
+  return StatAsStored(folderFd, folder) == 0 && S_ISDIR(folder.st_mode) &&
+         OnlyTheUserMaySwapIn(folderFd, folder, own);
+}
+
+std::string FolderOthersMaySwapIn(int folderFd, const std::string& name) {
+  int refusing = -1;
+  int depth = 0;
+  if (WalkUpFrom(folderFd, name, nullptr, refusing, depth) || refusing < 0) return {};
+  // The folder's path as the system knows it; where /proc is not mounted,
+  // the path's own folder, `depth` folders up.
+  char shown[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(refusing);
+  const ssize_t length = ::readlink(link.c_str(), shown, sizeof shown);
+  ::close(refusing);
+  if (length > 0 && shown[0] == '/') {
+    std::string path(shown, static_cast<size_t>(length));
+    return path == "/" ? path : path + "/";
+  }
+  std::filesystem::path folder = std::filesystem::path(name).parent_path().lexically_normal();
+  for (int up = 0; up < depth && folder.has_relative_path(); ++up) folder = folder.parent_path();
+  std::string path = folder.empty() ? std::string(".") : folder.string();
+  return path.ends_with('/') ? path : path + "/";
 }
 
 std::shared_ptr<const PinnedFile> PinnedFile::Of(int fd, int folderFd, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,15 +170,41 @@ bool FileSystemKeepsOpenFiles(int fd);
 // entry in the folder that holds the file `name` of the folder open as
 // `folderFd` (a link at its end followed only when the user's own, as
 // OpenUsersPlaceAt follows it), nor in any folder above it up to the
-// root: each of them is the user's or root's and gives its group and others
-// no right to write, or, sticky, holds the next one on the way as the
-// user's or root's (which nobody else may then rename or remove there).
+// root: each of them is the user's or root's and gives others no right to
+// write and its group none either, unless that group is the user's private
+// group (IsUsersPrivateGroup) and no entry of its access ACL gives another
+// user or group that right; or, sticky, it holds the next one on the way
+// as the user's or root's (which nobody else may then rename or remove
+// there). OnlyTheUserMaySwapInFolder is that rule for one folder.
 // Owners and modes are taken as the file system shows them, on a share as
 // its server keeps them. `file` is the status of the file that must stand
 // at the name; false when another one or none does, or a folder cannot be
 // looked at. Where nobody else may, nobody else can put another file in
 // the file's place.
 bool OnlyTheUserMaySwap(int folderFd, const std::string& name, const struct stat& file);
+
+// True when nobody but the user (and root) may make, rename or remove an
+// entry of the user's own in the folder open as `folderFd`, by the rule of
+// OnlyTheUserMaySwap for one folder, its status and ACL as the file system
+// keeps them now: nobody else can put a file at a name the user made
+// there.
+bool OnlyTheUserMaySwapInFolder(int folderFd);
+
+// The folder, on the way from the file `name` of the folder open as
+// `folderFd` up to the root, whose rights let someone else than the user
+// make, rename or remove an entry that would take the place of the one
+// below it, as OnlyTheUserMaySwap judges it now (whatever file stands at
+// the name, or none: a file the user is about to make there), or that
+// cannot be looked at: its path, ending in "/". "" when every folder
+// passes, or the way to the file cannot be followed.
+std::string FolderOthersMaySwapIn(int folderFd, const std::string& name);
+
+// Reads an extended attribute that holds an ACL through `get` (fgetxattr
+// or getxattr bound to a file and the ACL's name, given a buffer and its
+// size; its result). True with `acl` empty when the file has none (or its
+// file system keeps none); false when it cannot be read.
+bool ReadAclWith(const std::function<ssize_t(char* data, size_t size)>& get,
+                 std::vector<char>& acl);
 
 // A file kept by a read descriptor of its own (close-on-exec), opened anew
 // so that it shares no lock with the descriptor it was pinned from and

@@ -145,31 +145,9 @@ namespace {
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr char kDefaultAcl[] = "system.posix_acl_default";
 
-// Reads an ACL through `get` (fgetxattr or getxattr bound to a file and an
-// ACL's name, given a buffer and its size). True with `acl` empty when the
-// file has none (or its file system keeps none); false when it cannot be
-// read.
-template <typename Get>
-bool ReadAcl(Get get, std::vector<char>& acl) {
-  acl.assign(256, 0);
-  for (;;) {
-    const ssize_t n = get(acl.data(), acl.size());
-    if (n >= 0) {
-      acl.resize(static_cast<size_t>(n));
-      return true;
-    }
-    if (errno == ERANGE && acl.size() < 65536) {
-      acl.resize(acl.size() * 4);
-      continue;
-    }
-    acl.clear();
-    return errno == ENODATA || errno == ENOTSUP;
-  }
-}
-
 bool ReadAccessAcl(int fd, std::vector<char>& acl) {
-  return ReadAcl([fd](char* data, size_t size) { return ::fgetxattr(fd, kAccessAcl, data, size); },
-                 acl);
+  return ReadAclWith(
+      [fd](char* data, size_t size) { return ::fgetxattr(fd, kAccessAcl, data, size); }, acl);
 }
 
 // Gives the file open as `fd` exactly the access ACL `acl` (none when it is
@@ -227,7 +205,7 @@ mode_t CurrentUmask() {
 // folder's default ACL cannot be read.
 bool PlainCreateMode(const std::string& folder, mode_t& mode) {
   std::vector<char> acl;
-  if (!ReadAcl(
+  if (!ReadAclWith(
           [&folder](char* data, size_t size) {
             return ::getxattr(folder.c_str(), kDefaultAcl, data, size);
           },
@@ -267,7 +245,7 @@ bool ReplacingFile::GiveRights(int fd) const {
   struct stat target {};
   if (::stat(target_.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
     std::vector<char> acl;
-    return ReadAcl(
+    return ReadAclWith(
                [this](char* data, size_t size) {
                  return ::getxattr(target_.c_str(), kAccessAcl, data, size);
                },
@@ -278,17 +256,30 @@ bool ReplacingFile::GiveRights(int fd) const {
   return PlainCreateMode(FolderOf(target_), mode) && ::fchmod(fd, mode) == 0;
 }
 
-bool ReplacingFile::BeginLike(const std::string& targetPath, int targetFd) {
+bool ReplacingFile::BeginLikeAt(int folderFd, const std::string& name, int targetFd) {
   Abandon();
-  if (targetPath.empty() || targetPath.back() == '/') return false;
-  const std::string folder = FolderOf(targetPath);
-  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (unnamed >= 0) {
-    target_ = targetPath;
-    fd_ = unnamed;
-  } else if (!Begin(targetPath)) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
     return false;
   }
+  // Where the file system allows, a file without a name, pinned as made.
+  const int unnamed = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    std::shared_ptr<const PinnedFile> pin = PinnedFile::Of(unnamed);
+    if (pin == nullptr) {
+      ::close(unnamed);
+    } else {
+      folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+      if (folderFd_ < 0) {
+        folderFd_ = AT_FDCWD;
+        ::close(unnamed);
+        return false;
+      }
+      target_ = name;
+      fd_ = unnamed;
+      pin_ = std::move(pin);
+    }
+  }
+  if (fd_ < 0 && !BeginPinnedAt(folderFd, name)) return false;
   like_ = true;
   if (!TakeRightsOf(fd_, targetFd)) {
     Abandon();
@@ -319,7 +310,7 @@ bool ReplacingFile::Commit() {
       std::string candidate;
       for (int attempt = 0; attempt < 16; ++attempt) {
         candidate = TemporaryName();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
           break;
         candidate.clear();
         if (errno != EEXIST) break;
@@ -334,11 +325,6 @@ bool ReplacingFile::Commit() {
     // temporary name still leads to it.
     ok = fd_ >= 0 && GiveRights(fd_) && ::fsync(fd_) == 0;
     CloseDescriptor();
-    struct stat named {};
-    if (ok && (StatAsStoredAt(folderFd_, tempPath_, named) != 0 || !pin_->Is(named))) {
-      ok = false;
-      errno = EAGAIN;
-    }
   } else {
     if (tempPath_.empty()) return false;
     CloseDescriptor();
@@ -348,6 +334,14 @@ bool ReplacingFile::Commit() {
     const int fd = ::openat(folderFd_, tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     ok = fd >= 0 && GiveRights(fd) && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
+  }
+  // A pinned file is renamed in only while the temporary name still leads
+  // to it.
+  struct stat named {};
+  if (ok && pin_ != nullptr &&
+      (StatAsStoredAt(folderFd_, tempPath_, named) != 0 || !pin_->Is(named))) {
+    ok = false;
+    errno = EAGAIN;
   }
   ok = ok && ::renameat(folderFd_, tempPath_.c_str(), folderFd_, target_.c_str()) == 0;
   if (!ok) {

@@ -50,16 +50,20 @@ class ReplacingFile {
   // when the file cannot be pinned; nothing is left behind then. Written
   // through Descriptor() only.
   bool BeginPinnedAt(int folderFd, const std::string& name);
-  // Creates the replacement of the file open as `targetFd` at `targetPath`
-  // with exactly that file's owner, group, mode and access ACL (none where
-  // it has none, whatever the folder's default ACL gives a new file), so
-  // that whoever shares it keeps their rights and nobody gains any; false
-  // (nothing created) when they cannot all be given. Where the file system
-  // allows, the file has no name until Commit links it (O_TMPFILE), so a
-  // crash on the way leaves nothing behind; elsewhere it is a named
-  // temporary file as with Begin. Written through Descriptor() only
-  // (TempPath() is empty while it has no name).
-  bool BeginLike(const std::string& targetPath, int targetFd);
+  // Creates the replacement of the file open as `targetFd`, the file
+  // `name` (a plain name) of the folder open as `folderFd`, with exactly
+  // that file's owner, group, mode and access ACL (none where it has none,
+  // whatever the folder's default ACL gives a new file), so that whoever
+  // shares it keeps their rights and nobody gains any; false (nothing
+  // created) when they cannot all be given. Where the file system allows,
+  // the file has no name until Commit links it (O_TMPFILE), so a crash on
+  // the way leaves nothing behind; elsewhere it is a named temporary file
+  // as with BeginPinnedAt. Either way it is pinned as made, and Commit
+  // renames in only that file (errno EAGAIN when another one stands at
+  // the temporary name). Written through Descriptor() only (TempPath() is
+  // empty while it has no name). The caller decides whether anyone else
+  // may rename in the folder (OnlyTheUserMaySwapInFolder).
+  bool BeginLikeAt(int folderFd, const std::string& name, int targetFd);
   // The temporary file's path and its descriptor (-1 after Commit/Abandon;
   // a caller may close it through CloseDescriptor and write by path).
   const std::string& TempPath() const { return tempPath_; }
@@ -98,7 +102,8 @@ class ReplacingFile {
   // paths, else a descriptor of the folder from BeginAt.
   int folderFd_ = AT_FDCWD;
   FileRights rights_ = FileRights::kPrivate;
-  // BeginLike: the file keeps the target's rights, and it may have no name.
+  // BeginLikeAt: the file keeps the target's rights, and it may have no
+  // name.
   bool like_ = false;
   // BeginPinnedAt: the temporary file as its create made it.
   bool pinAtCreate_ = false;

@@ -32,6 +32,7 @@
 #include "tests/support/foreign_lock.h"
 #include "tests/support/fuse_share.h"
 #include "tests/support/inode_reuse.h"
+#include "tests/support/user_database.h"
 
 namespace data::test {
 namespace {
@@ -630,6 +631,7 @@ class HeldBookRoadTest : public BookFileTest {
     firma_ = MakeBook("team/firma.tdr");
     FillBook(foreign_, 2);
   }
+
  public:
   // The co-user's swap: the book renamed away, his own book in its place.
   void PutForeignBookAtItsName() {
@@ -679,6 +681,25 @@ class HeldBookRoadTest : public BookFileTest {
   // another file now (30978).
   bool ToldTheBookIsAnotherFile(const std::string& book = {}) const {
     const std::string named = "'" + (book.empty() ? firma_ : book) + "' ist nicht mehr die Datei";
+    for (const std::string& text : ui_.MessageTexts()) {
+      if (text.find(named) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // A new book at freigabe/firma.tdr (a share's mount point), opened in an
+  // action of its own and booked into.
+  void OpenNewBookOnTheShare() {
+    EndUserAction();
+    firma_ = MakeBook("freigabe/firma.tdr");
+    ASSERT_TRUE(LoadBook(firma_));
+    ASSERT_TRUE(NextWrite());
+  }
+  // True when a message said that others may write in the folder `folder`
+  // (a path ending in "/") on a file system that cannot keep an open file
+  // (30989), naming it.
+  bool ToldOthersMayWriteIn(const std::string& folder) const {
+    const std::string named = "Im Ordner '" + folder.substr(0, folder.size() - 1) + "' dürfen";
     for (const std::string& text : ui_.MessageTexts()) {
       if (text.find(named) != std::string::npos) return true;
     }
@@ -1004,15 +1025,14 @@ std::vector<RoadToAFileChecked> RoadsToAFileChecked(HeldBookRoadTest& test,
 // is, and that the open book stays open. `passedForTheRemoved` tells
 // whether a store was shown his file as the one removed.
 template <class CoUser>
-void NoRoadTakesTheCoUsersFile(HeldBookRoadTest& test, const std::string& folder,
-                               CoUser& coUser, const std::vector<uint8_t>& foreignBytes,
+void NoRoadTakesTheCoUsersFile(HeldBookRoadTest& test, const std::string& folder, CoUser& coUser,
+                               const std::vector<uint8_t>& foreignBytes,
                                const std::function<bool()>& passedForTheRemoved) {
   FakeConverter converter;
   const std::string old = Home() + folder + "alt.bhg";
   for (const RoadToAFileChecked& road : RoadsToAFileChecked(test, folder, converter)) {
     SCOPED_TRACE(road.road);
-    const std::string named =
-        road.backToTheHeldBook ? test.firma_ : Home() + folder + "ziel.tdr";
+    const std::string named = road.backToTheHeldBook ? test.firma_ : Home() + folder + "ziel.tdr";
     coUser.Arm(named, road.store);
     EndUserAction();
     test.ui_.messages.clear();
@@ -1105,7 +1125,7 @@ TEST_F(HeldBookRoadTest, TheOpenBookReachedThroughTheUsersOwnLinkTakesOnlyTheFil
 
 // Where the file system cannot keep a file the program has open (NFS
 // before version 4) and others may write in the book's folder, no road
-// takes a book file there: the user is told why, naming the file, the open
+// takes a book file there: the user is told why, naming the folder, the open
 // book stays open, and a copy or an unpack leaves no file behind. A copy
 // that is written and not opened ("Kopie speichern") needs no pin and is
 // written there.
@@ -1146,11 +1166,7 @@ TEST_F(HeldBookRoadTest, NoRoadTakesABookWhereAnOpenFileIsNotKeptAndOthersMayWri
     EndUserAction();
     ui_.messages.clear();
     EXPECT_FALSE(road.run());
-    bool told = false;
-    for (const std::string& text : ui_.MessageTexts())
-      told =
-          told || text.find("'" + road.named + "' liegt auf einem Laufwerk") != std::string::npos;
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(ToldOthersMayWriteIn(folder));
     EXPECT_EQ(GetCurrentBookFilePath(), firma_);
     if (road.leavesNoFile) EXPECT_FALSE(fs::exists(road.named));
     EXPECT_TRUE(NextWrite()) << "the open book stays open";
@@ -1207,6 +1223,49 @@ TEST_F(HeldBookRoadTest, WhereAnOpenFileIsNotKeptABookInAFolderOnlyTheUserMayWri
     EXPECT_TRUE(ui_.fileErrors.empty());
     EXPECT_EQ(GetCurrentBookFilePath(), road.opened);
     EXPECT_TRUE(NextWrite()) << "the book there takes the booking";
+  }
+  platform::SetOpenFilesNotKeptForTest("");
+  EndUserAction();
+}
+
+// Regression: where the file system cannot keep a file the program has
+// open, a folder that let its group write refused every book in it, also
+// where the group was the user's private group (a desktop user's folders
+// are 0775 of a group that holds only him): his books there no longer
+// opened. Such a folder opens the book and books into it; a folder of a
+// group that names another member, or of one the user database does not
+// name, refuses it, naming that folder, and the open book stays open.
+TEST_F(HeldBookRoadTest, WhereAnOpenFileIsNotKeptAFolderOfTheUsersPrivateGroupIsHis) {
+  using Group = taldor::test::UserDatabaseForTest::Group;
+  const platform::DatabaseUser anna = taldor::test::TheUser();
+  const platform::DatabaseUser bernd = taldor::test::TheCoUser();
+  const std::string folder = Home() + "nfs3/";
+  const std::string there = folder + "buch.tdr";
+  fs::create_directories(folder);
+  ASSERT_TRUE(CreateNewBookFile(there, 0, 1, "", 1900));
+  ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), anna.group), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  const struct {
+    const char* what;
+    std::vector<Group> groups;
+    bool opens;
+  } cases[] = {
+      {"the user's private group", {{anna.group, "anna", {}}}, true},
+      {"a group that names another member", {{anna.group, "anna", {"bernd"}}}, false},
+      {"a group the user database does not name", {}, false},
+  };
+  platform::SetOpenFilesNotKeptForTest(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const taldor::test::UserDatabaseForTest database({anna, bernd}, c.groups);
+    EndUserAction();
+    ASSERT_TRUE(LoadBook(firma_));
+    ui_.messages.clear();
+    std::string path = there;
+    EXPECT_EQ(OpenBookFile(path, true), c.opens);
+    EXPECT_EQ(ToldOthersMayWriteIn(folder), !c.opens);
+    EXPECT_EQ(GetCurrentBookFilePath(), c.opens ? there : firma_);
+    EXPECT_TRUE(NextWrite()) << "the book open takes the booking";
   }
   platform::SetOpenFilesNotKeptForTest("");
   EndUserAction();
@@ -1309,10 +1368,7 @@ TEST_F(HeldBookRoadTest, OnACachingShareNoRoadTakesTheCoUsersFileWithinTheCacheS
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.road);
-    EndUserAction();
-    firma_ = MakeBook("freigabe/firma.tdr");
-    ASSERT_TRUE(LoadBook(firma_));
-    ASSERT_TRUE(NextWrite());
+    ASSERT_NO_FATAL_FAILURE(OpenNewBookOnTheShare());
     // The user's computer has just looked at the book; within the cache's
     // second the co-user puts his book at its name on the server.
     ASSERT_TRUE(fs::exists(firma_));
@@ -1328,6 +1384,54 @@ TEST_F(HeldBookRoadTest, OnACachingShareNoRoadTakesTheCoUsersFileWithinTheCacheS
     EXPECT_FALSE(NextWrite()) << "nor does any later booking reach it";
     EXPECT_EQ(ReadFileBytes(share.InSource("firma.tdr")), foreignBytes);
     // Removed through the mount, so that the cache forgets the name too.
+    fs::remove(firma_);
+  }
+  // The open book is let go before the share is unmounted.
+  ForgetOpenBook();
+}
+
+// A copy's target is looked at as the server keeps it: on a share that
+// caches what it knows of a name, a target the user's computer has just
+// seen as another file may on the server be the open book itself (a
+// co-user gave it that second name there). The copy ("Speichern unter",
+// the mail's copy) and the pack are refused (EBUSY) rather than renamed
+// over the open book, which stays as it is.
+TEST_F(HeldBookRoadTest, OnACachingShareACopyOntoTheOpenBookUnderANewNameIsRefused) {
+  const std::string mountPoint = Home() + "freigabe/";
+  taldor::test::FuseShare share(mountPoint, {.cached = true});
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  const std::string target = mountPoint + "ziel.tdr";
+  const struct {
+    const char* road;
+    std::function<bool(BookFileError&)> run;
+  } roads[] = {
+      {"Speichern unter",
+       [&](BookFileError& error) {
+         CVarBase::BookIdentity copy;
+         return CopyBookFileWithDocuments(firma_, target, {}, &error, &copy);
+       }},
+      {"the mail's copy",
+       [&](BookFileError& error) { return CopyBookFile(firma_, target, &error); }},
+      {"a pack", [&](BookFileError& error) { return PackBookFile(firma_, target, {}, &error); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    ASSERT_NO_FATAL_FAILURE(OpenNewBookOnTheShare());
+    const std::vector<uint8_t> book = ReadFileBytes(firma_);
+    WriteText(target, "alt");
+    // The user's computer has just looked at the target; within the
+    // cache's second the co-user gives the open book that name.
+    ASSERT_TRUE(fs::exists(target));
+    fs::create_hard_link(share.InSource("firma.tdr"), share.InSource("zweit.tdr"));
+    fs::rename(share.InSource("zweit.tdr"), share.InSource("ziel.tdr"));
+    BookFileError error;
+    EXPECT_FALSE(road.run(error));
+    EXPECT_EQ(error.error, EBUSY);
+    EXPECT_EQ(error.path, target);
+    EXPECT_EQ(ReadFileBytes(share.InSource("ziel.tdr")), book) << "the open book is left as it is";
+    EXPECT_TRUE(NextWrite());
+    // Removed through the mount, so that the cache forgets the names too.
+    fs::remove(target);
     fs::remove(firma_);
   }
   // The open book is let go before the share is unmounted.

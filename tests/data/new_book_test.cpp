@@ -526,7 +526,7 @@ TEST_F(NewBookTest, ANewBookIsMadeOnlyInAFileTheProgramMadeOrTheUsersOwnPrivateO
 
 // Where the file system cannot keep a file the program has open (NFS
 // before version 4) and others may write in the folder, a new book is not
-// made there: the user is told why, naming the file, and the file the
+// made there: the user is told why, naming the folder, and the file the
 // program made for it is removed again, so that it does not block the name.
 // In a folder only the user may write it is made there.
 TEST_F(NewBookTest, ANewBookWhereAnOpenFileIsNotKeptIsToldAndLeavesNoFile) {
@@ -554,7 +554,8 @@ TEST_F(NewBookTest, ANewBookWhereAnOpenFileIsNotKeptIsToldAndLeavesNoFile) {
       }
       EXPECT_FALSE(std::filesystem::exists(path)) << "no file is left behind";
       ASSERT_EQ(ui_.messages.size(), 1u);
-      EXPECT_NE(ui_.messages[0].first.find("'" + path + "' liegt auf einem Laufwerk"),
+      EXPECT_NE(ui_.messages[0].first.find("Im Ordner '" + folder.substr(0, folder.size() - 1) +
+                                           "' dürfen auch andere"),
                 std::string::npos)
           << ui_.messages[0].first;
       EXPECT_TRUE(GetCurrentBookFilePath().empty());

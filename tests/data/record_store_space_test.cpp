@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "tests/data/store_test_support.h"
+#include "tests/support/fuse_share.h"
 #include "tests/support/inode_reuse.h"
 #include "tests/support/posix_acl.h"
+#include "tests/support/user_database.h"
 
 namespace data::test {
 namespace {
@@ -280,6 +283,10 @@ TEST_F(RecordStoreSpaceTest, CompactionGivesNoRightsFromTheFolder) {
   using namespace taldor::test;
   const std::string folder = BookPath("geteilt");
   if (!MakeFolderSharedWithNobody(folder, 0)) GTEST_SKIP() << "the file system keeps no ACLs";
+  // The folder's group is the user's private group: nobody else may
+  // rename in it, so the book there is compacted.
+  const UserDatabaseForTest database({TheUser()}, {{TheUser().group, TheUser().name, {}}});
+  ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getegid()), 0);
   const std::vector<uint8_t> own = AclBytes(
       {{kAclOwner, 6}, {kAclUser, 4, 4323}, {kAclGroup, 4}, {kAclMask, 6}, {kAclOther, 0}});
   struct Case {
@@ -306,6 +313,94 @@ TEST_F(RecordStoreSpaceTest, CompactionGivesNoRightsFromTheFolder) {
     EXPECT_EQ(after.st_mode & 07777, 0660u) << c.name;
     EXPECT_EQ(ReadAcl(path_, kAccessAcl), acl) << c.name;
     EXPECT_TRUE(WalkHasEveryRecord(100)) << c.name;
+  }
+}
+
+// A co-user on the server of a share, who may rename in the book's folder
+// there: he puts a file of his, a copy of the book that he keeps under a
+// name of his own, at the name of the first temporary file made beside the
+// book, while the program writes it.
+const taldor::test::FuseShare* g_coUsersShare = nullptr;
+void HisFileAtTheTemporaryName(int, const std::string& made) {
+  if (g_coUsersShare == nullptr) return;
+  const taldor::test::FuseShare& share = *g_coUsersShare;
+  g_coUsersShare = nullptr;
+  const std::string name = made.substr(made.find_last_of('/') + 1);
+  ASSERT_EQ(::link(share.InSource("seins.tdr").c_str(), share.InSource("neu").c_str()), 0);
+  ASSERT_EQ(::rename(share.InSource("neu").c_str(), share.InSource(name).c_str()), 0);
+}
+
+// Regression: where the file system makes no file without a name (FUSE,
+// SMB, NFS) the compaction wrote a named temporary file beside the book
+// and pinned it after the write through its name: a co-user who put his
+// file at that name meanwhile had it pinned and renamed in as the book,
+// and the user's next bookings went into his file. The new file is pinned
+// as it is made, and only it is renamed in: his file is refused and the
+// book stays as it was. In a folder someone else may rename in, the book
+// is not compacted at all; it stays usable as it is.
+TEST_F(RecordStoreSpaceTest, OnAShareACompactionRenamesInNoFileSomeoneElseCouldPutThere) {
+  const std::string mountPoint = BookPath("freigabe/");
+  taldor::test::FuseShare share(mountPoint);
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  const struct {
+    const char* name;
+    mode_t folder;    // the mode of the share's folder on the server
+    bool coUserActs;  // he puts his file at the temporary name
+    bool compacted;
+  } cases[] = {
+      {"a folder only the user may write", 0700, false, true},
+      {"his file put at the temporary name", 0755, true, false},
+      {"a folder others may rename in", 0777, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_ = mountPoint + "buch.tdr";
+    std::remove(path_.c_str());
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.CreateBook());
+    // Mostly free blocks: all records but ten deleted, in one operation.
+    const std::vector<int32_t> ids = InsertRecords(100);
+    {
+      StoreOperation batch(store_);
+      for (size_t i = 10; i < ids.size(); ++i) {
+        TextRecord r(&store_);
+        ASSERT_TRUE(store_.LoadRecord(r, ids[i]));
+        r.SetInUse(false);
+        ASSERT_TRUE(store_.UpdateRecord(r));
+      }
+    }
+    ASSERT_EQ(::chmod(share.InSource("").c_str(), c.folder), 0);
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    WriteFileBytes(share.InSource("seins.tdr"), before);
+    struct stat book {};
+    ASSERT_EQ(::stat(share.InSource("buch.tdr").c_str(), &book), 0);
+    store_.SetFileName(path_);
+    ASSERT_TRUE(store_.HoldBook());
+    if (c.coUserActs) g_coUsersShare = &share;
+    platform::SetTemporaryMadeForTest(HisFileAtTheTemporaryName);
+    EXPECT_EQ(store_.CompactWhenAlone(), c.compacted);
+    platform::SetTemporaryMadeForTest(nullptr);
+    g_coUsersShare = nullptr;
+    struct stat after {};
+    ASSERT_EQ(::stat(share.InSource("buch.tdr").c_str(), &after), 0);
+    if (!c.compacted) {
+      EXPECT_EQ(after.st_ino, book.st_ino) << "the book stays the file it was";
+      EXPECT_EQ(ReadFileBytes(path_), before);
+    }
+    // The next booking goes into the book, none into his file.
+    TextRecord next(&store_);
+    next.value = 100;
+    EXPECT_TRUE(store_.InsertRecord(next));
+    EXPECT_EQ(ReadFileBytes(share.InSource("seins.tdr")), before) << "his file is left as it is";
+    EXPECT_NE(ReadFileBytes(path_), before);
+    struct stat shown {};
+    ASSERT_EQ(::stat(path_.c_str(), &shown), 0);
+    EXPECT_TRUE(store_.Identity().Is(shown));
+    // The book is let go before its folder is made the user's again.
+    store_.SetFileName(BookPath("anderes.tdr"));
+    ASSERT_EQ(::chmod(share.InSource("").c_str(), 0700), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(share.InSource("")))
+      std::filesystem::remove(entry.path());
   }
 }
 

@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_groups.h"
 #include "tests/support/fuse_share.h"
+#include "tests/support/posix_acl.h"
+#include "tests/support/refused_syscall.h"
+#include "tests/support/user_database.h"
 #include "tests/support/without_proc.h"
 
 namespace platform {
@@ -665,12 +669,18 @@ TEST(FileIo, APinKeepsTheFileWhereItLivesOnAFuseMount) {
 TEST(FileIo, WhereAnOpenFileIsNotKeptAFileIsPinnedOnlyWhereNobodyElseMaySwapIt) {
   const bool root = ::geteuid() == 0;
   constexpr uid_t kCoUser = 4321;
+  // The folders' group (the process's) holds a co-user as well.
+  const taldor::test::UserDatabaseForTest database(
+      {taldor::test::TheUser(), taldor::test::TheCoUser()},
+      {{taldor::test::TheUser().group, taldor::test::TheUser().name, {"bernd"}}});
   const struct {
     const char* what;
     mode_t above;   // the mode of the folder above the file's folder
     mode_t folder;  // the mode of the file's folder
     bool foreign;   // the file's folder belongs to a co-user (needs root)
     bool pinned;
+    bool foreignFile = false;  // the file belongs to a co-user (needs root)
+    mode_t middle = 0;         // the mode of a folder between the two, 0: none
   } cases[] = {
       {"a folder only the user may write", 0755, 0700, false, true},
       {"a folder the group may write", 0755, 0770, false, false},
@@ -679,18 +689,28 @@ TEST(FileIo, WhereAnOpenFileIsNotKeptAFileIsPinnedOnlyWhereNobodyElseMaySwapIt) 
       {"a folder above that others may write", 0777, 0755, false, false},
       {"a sticky folder above, the file's folder the user's", 01777, 0755, false, true},
       {"a co-user's folder", 0755, 0755, true, false},
+      // The sticky rule asks who owns the entry below: a co-user may rename
+      // his own file, and put another one in its place.
+      {"a sticky folder others may write, the file a co-user's", 0755, 01777, false, false, true},
+      // It asks that of the next folder down, not of the file: the user's
+      // folders below a sticky one are his, whoever owns the file in them.
+      {"a user's folder two levels below a sticky one, the file a co-user's", 01777, 0755, false,
+       true, true, 0755},
   };
   for (const auto& c : cases) {
-    if (c.foreign && !root) continue;
+    if ((c.foreign || c.foreignFile) && !root) continue;
     SCOPED_TRACE(c.what);
     const std::string above = Home() + "nfs3/";
-    const std::string folder = above + "buecher/";
+    const std::string middle = c.middle != 0 ? above + "mitte/" : above;
+    const std::string folder = middle + "buecher/";
     fs::remove_all(above);
     fs::create_directories(folder);
     ASSERT_EQ(::chmod(above.c_str(), c.above), 0);
+    if (c.middle != 0) ASSERT_EQ(::chmod(middle.c_str(), c.middle), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
     if (c.foreign) ASSERT_EQ(::chown(folder.c_str(), kCoUser, kCoUser), 0);
-    const std::string path = WriteFile("nfs3/buecher/buch.tdr", "x");
+    const std::string path = WriteFile(folder.substr(Home().size()) + "buch.tdr", "x");
+    if (c.foreignFile) ASSERT_EQ(::chown(path.c_str(), kCoUser, kCoUser), 0);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     SetOpenFilesNotKeptForTest(above);
@@ -706,6 +726,180 @@ TEST(FileIo, WhereAnOpenFileIsNotKeptAFileIsPinnedOnlyWhereNobodyElseMaySwapIt) 
     ASSERT_EQ(::chmod(above.c_str(), 0755), 0);
     fs::remove_all(above);
   }
+}
+
+// Regression: a folder that let its group write refused every file below
+// it where the file system cannot keep an open file, also where that group
+// was the user's private group (Ubuntu and Fedora give each user one, with
+// the umask 002, so that every folder the user makes is 0775): books in
+// folders only the user could write no longer opened. A group's right to
+// write is the user's alone where the group is his private group as the
+// user database tells it: his primary group, bearing his name, naming no
+// other member and no other user's primary group. Any other group still
+// refuses, as does one the database does not name or cannot tell, and a
+// named entry of the folder's ACL that may write. The folder whose rights
+// refuse is the one named.
+TEST(FileIo, WhereAnOpenFileIsNotKeptAFolderOfTheUsersPrivateGroupCountsAsHis) {
+  using taldor::test::TheCoUser;
+  using taldor::test::TheUser;
+  using Group = taldor::test::UserDatabaseForTest::Group;
+  const platform::DatabaseUser anna = TheUser();
+  const platform::DatabaseUser bernd = TheCoUser();
+  const gid_t own = anna.group;
+  const Group annas = {own, "anna", {}};
+  const Group berndsGroup = {bernd.group, "bernd", {}};
+  const struct {
+    const char* what;
+    std::vector<platform::DatabaseUser> users;
+    std::vector<Group> groups;
+    mode_t above;          // the folder above: the user's home
+    mode_t folder;         // the book's folder; both of the process's group
+    bool otherAcl;         // the book's folder's ACL lets the co-user write
+    bool listable;         // the database lists its users
+    const char* refusing;  // the folder named, "" when the file is pinned
+  } cases[] = {
+      {"the user's private group",
+       {anna, bernd},
+       {annas, berndsGroup},
+       0755,
+       0775,
+       false,
+       true,
+       ""},
+      {"the user's private group, his home too",
+       {anna, bernd},
+       {annas, berndsGroup},
+       0775,
+       0775,
+       false,
+       true,
+       ""},
+      {"the user named as a member of his own group",
+       {anna, bernd},
+       {{own, "anna", {"anna"}}},
+       0755,
+       0775,
+       false,
+       true,
+       ""},
+      {"a group that names another member",
+       {anna, bernd},
+       {{own, "anna", {"anna", "bernd"}}},
+       0755,
+       0775,
+       false,
+       true,
+       "buecher"},
+      {"the primary group of another user too",
+       {anna, {"carla", 4322, own}},
+       {annas},
+       0755,
+       0775,
+       false,
+       true,
+       "buecher"},
+      {"a group named otherwise than the user",
+       {anna, bernd},
+       {{own, "buero", {}}},
+       0755,
+       0775,
+       false,
+       true,
+       "buecher"},
+      {"a group the user database does not name",
+       {anna, bernd},
+       {berndsGroup},
+       0755,
+       0775,
+       false,
+       true,
+       "buecher"},
+      {"the users cannot be listed", {anna, bernd}, {annas}, 0755, 0775, false, false, "buecher"},
+      {"others may write as well", {anna, bernd}, {annas}, 0755, 0777, false, true, "buecher"},
+      {"the folder's ACL lets another user write",
+       {anna, bernd},
+       {annas},
+       0755,
+       0775,
+       true,
+       true,
+       "buecher"},
+      {"the home's group names another member",
+       {anna, bernd},
+       {{own, "anna", {"bernd"}}},
+       0775,
+       0755,
+       false,
+       true,
+       "nfs3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string above = Home() + "nfs3/";
+    const std::string folder = above + "buecher/";
+    fs::remove_all(above);
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(above.c_str(), ::geteuid(), own), 0);
+    ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), own), 0);
+    ASSERT_EQ(::chmod(above.c_str(), c.above), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+    if (c.otherAcl &&
+        !taldor::test::SetAcl(folder, taldor::test::kAccessAcl,
+                              taldor::test::AclBytes({{taldor::test::kAclOwner, 7},
+                                                      {taldor::test::kAclUser, 7, bernd.uid},
+                                                      {taldor::test::kAclGroup, 5},
+                                                      {taldor::test::kAclMask, 7},
+                                                      {taldor::test::kAclOther, 5}}))) {
+      continue;  // the file system keeps no ACLs
+    }
+    const std::string path = WriteFile("nfs3/buecher/buch.tdr", "x");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const taldor::test::UserDatabaseForTest database(c.users, c.groups, c.listable);
+    SetOpenFilesNotKeptForTest(above);
+    errno = 0;
+    const std::shared_ptr<const PinnedFile> pin = PinnedFile::Of(fd, AT_FDCWD, path);
+    const int error = errno;
+    const std::string refusing = FolderOthersMaySwapIn(AT_FDCWD, path);
+    SetOpenFilesNotKeptForTest("");
+    const bool pinned = *c.refusing == '\0';
+    EXPECT_EQ(pin != nullptr, pinned);
+    if (!pinned) EXPECT_EQ(error, EREMCHG);
+    EXPECT_EQ(refusing, pinned ? "" : (c.refusing == std::string("nfs3") ? above : folder));
+    ::close(fd);
+    fs::remove_all(above);
+  }
+}
+
+// Regression: a sandbox whose filter refuses statx with EPERM (older
+// container profiles) made every file's status fail, and with it every
+// book's open; statx is asked in place of fstatat only where the system
+// knows it. In a child whose filter refuses statx, the status is asked of
+// fstatat, and a file is opened and pinned there.
+TEST(FileIo, WhereASandboxRefusesStatxTheStatusIsAskedOfFstatat) {
+  const std::string path = WriteFile("sandbox.tdr", "x");
+  struct stat expected {};
+  ASSERT_EQ(::stat(path.c_str(), &expected), 0);
+  const std::string said = taldor::test::RunWithStatxRefused([&]() -> std::string {
+    std::string failed;
+    struct statx probe {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &probe) == 0 || errno != EPERM)
+      return "the filter does not refuse statx";
+    const int folderFd = ::open(Home().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (StatAsStoredAt(folderFd, "sandbox.tdr", info) != 0 || info.st_ino != expected.st_ino)
+      failed += " no status by name;";
+    int error = 0;
+    const int fd = OpenRegularFileAt(folderFd, "sandbox.tdr", info, error, O_RDWR);
+    if (fd < 0) failed += " not opened: " + std::string(std::strerror(error)) + ";";
+    if (fd >= 0 && (StatAsStored(fd, info) != 0 || info.st_ino != expected.st_ino))
+      failed += " no status of the open file;";
+    if (fd >= 0 && PinnedFile::Of(fd, folderFd, "sandbox.tdr") == nullptr) failed += " not pinned;";
+    if (fd >= 0) ::close(fd);
+    ::close(folderFd);
+    return failed;
+  });
+  EXPECT_EQ(said, "");
 }
 
 // Regression: on a share that caches what it knows of a name (a FUSE mount
