@@ -452,23 +452,24 @@ int NumberColumnBeforeTheFields(const std::vector<std::string>& lines,
       })) {
     return -1;
   }
+  size_t firstField = titles.size();
+  for (int32_t mapped : settings.m_format.m_columns) {
+    if (mapped >= 0) firstField = std::min(firstField, static_cast<size_t>(mapped));
+  }
+  size_t column = 0;
+  while (column < firstField &&
+         !(TitledWithAnAccountWordAlone(titles[column]) &&
+           NamesOneAccountOnEveryRow(rows, column, settings.m_format, titles.size()))) {
+    ++column;
+  }
+  if (column >= firstField) return -1;
   const CsvAccountLines above = ReadCsvAccountLines(
       lines, static_cast<size_t>(settings.m_firstDataLine - 1), settings.m_separator);
   if (std::any_of(above.statements.begin(), above.statements.end(),
                   [](const CsvAccountStatement& s) { return !s.statement.otherOnly; })) {
     return -1;
   }
-  size_t firstField = titles.size();
-  for (int32_t mapped : settings.m_format.m_columns) {
-    if (mapped >= 0) firstField = std::min(firstField, static_cast<size_t>(mapped));
-  }
-  for (size_t j = 0; j < firstField; ++j) {
-    if (TitledWithAnAccountWordAlone(titles[j]) &&
-        NamesOneAccountOnEveryRow(rows, j, settings.m_format, titles.size())) {
-      return static_cast<int>(j);
-    }
-  }
-  return -1;
+  return static_cast<int>(column);
 }
 
 }  // namespace
