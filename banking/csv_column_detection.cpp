@@ -1,11 +1,13 @@
 #include "banking/csv_column_detection.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "banking/account_numbers.h"
 #include "banking/csv_file_facts.h"
 #include "banking/csv_line_parser.h"
+#include "banking/statement_labels.h"
 #include "foundation/date.h"
 #include "platform/codepage.h"
 #include "platform/unicase.h"
@@ -57,6 +59,12 @@ constexpr Keyword kFeeWords[] = {
 // Columns of the account the file belongs to, never the counterparty's.
 constexpr Keyword kOwnAccountWords[] = {
     {"auftragskonto", true}, {"kontoinhaber", true}, {"auftraggeberkonto", true}};
+// The words of a title that names an account's number and nothing else
+// ("Kontonummer", "Konto-Nr.", "IBAN"): whose number it is, the file tells
+// by where the column stands and what its cells hold.
+constexpr Keyword kNumberTitleWords[] = {
+    {"konto", false}, {"kontonummer", false}, {"kontonr", false}, {"kto", false},
+    {"ktonr", false}, {"iban", false},        {"account", false}};
 
 // 2 when a keyword is a whole word of the title, 1 when it is part of one,
 // 0 when none is.
@@ -70,6 +78,17 @@ int WordScore(const std::vector<std::string>& words, const Keyword (&keywords)[N
     }
   }
   return score;
+}
+
+// Whether the title names an account's number alone: a number label
+// (StatementLabelOf) with an account word, and no bank ("IBAN/BIC"), no
+// holder, no side of a payment.
+bool TitledWithAnAccountWordAlone(std::string_view title) {
+  const std::vector<std::string> words = CsvTitleWords(title);
+  return StatementLabelOf(title) == kAccountNumberLabel &&
+         WordScore(words, kNumberTitleWords) == 2 &&
+         std::none_of(words.begin(), words.end(),
+                      [](const std::string& word) { return StatementLabelOf(word) == kBankLabel; });
 }
 
 // What the data lines below the column line show of one column.
@@ -143,7 +162,15 @@ class HeaderReader {
                const std::vector<std::string>& identities)
       : format_(format), data_(LookAtData(rows, header.size(), identities)) {
     for (const std::string& title : header) words_.push_back(CsvTitleWords(title));
-    for (const std::string& title : header) ownAccount_.push_back(NamesOwnAccountColumn(title));
+    // A column titled with an account word alone before the date is where
+    // banks write the account's own number (a large private bank's export
+    // with a single transaction repeats no number to tell it).
+    const int32_t date = format.m_columns[kCsvDate];
+    for (size_t j = 0; j < header.size(); ++j) {
+      ownAccount_.push_back(
+          NamesOwnAccountColumn(header[j]) ||
+          (static_cast<int32_t>(j) < date && TitledWithAnAccountWordAlone(header[j])));
+    }
   }
 
   void Read() {
@@ -378,6 +405,73 @@ constexpr size_t kShownNumber = 60;
 // Rows of the sample looked at for the account its own-account column names.
 constexpr size_t kOwnColumnRowsLookedAt = 200;
 
+// Whether the cell of `column` is filled and names one and the same account
+// on every row of `rows` that is no balance line; each different cell read
+// once.
+bool NamesOneAccountOnEveryRow(const std::vector<std::vector<std::string>>& rows, size_t column,
+                               const CCsvColumnFormat& format, size_t columnFields) {
+  std::string account;
+  std::set<std::string_view> seen;
+  bool any = false;
+  for (const std::vector<std::string>& row : rows) {
+    if (IsCsvBalanceLine(format, row, columnFields)) continue;
+    const std::string_view cell = column < row.size() ? TrimCsvField(row[column]) : "";
+    if (cell.empty()) return false;
+    any = true;
+    if (!seen.insert(cell).second) continue;
+    const std::optional<AccountStatement> statement = ReadAccountStatement(kOwnColumnLabel, cell);
+    if (!statement || statement->otherOnly || statement->found.tooLong ||
+        statement->found.number.empty()) {
+      return false;
+    }
+    const std::string& number = statement->found.number;
+    if (account.empty()) {
+      account = number;
+    } else if (CompareAccounts(account, number) != kSameAccount) {
+      return false;
+    }
+  }
+  return any;
+}
+
+// The column a bank writes the account's own number in under an account
+// word alone ("Kontonummer" first on every row of a large private bank's
+// export), where nothing else in the file names the own account (no line
+// above the columns, no column titled as the account's own): one that
+// stands before every field the profile reads and whose cell names one and
+// the same account on every row of the sample. Beside "Auftragskonto",
+// under an account named above the columns or after the payee's name, a
+// column so titled is the counterparty's; a sample whose rows name several
+// accounts, or leave the cell empty, cannot tell. -1 when none.
+int NumberColumnBeforeTheFields(const std::vector<std::string>& lines,
+                                const CCsvImportSettings& settings,
+                                const std::vector<std::string>& titles,
+                                const std::vector<std::vector<std::string>>& rows) {
+  if (std::any_of(titles.begin(), titles.end(), [](const std::string& title) {
+        return NamesOwnAccountColumn(title) && StatementLabelOf(title) != kHolderLabel;
+      })) {
+    return -1;
+  }
+  size_t firstField = titles.size();
+  for (int32_t mapped : settings.m_format.m_columns) {
+    if (mapped >= 0) firstField = std::min(firstField, static_cast<size_t>(mapped));
+  }
+  size_t column = 0;
+  while (column < firstField &&
+         !(TitledWithAnAccountWordAlone(titles[column]) &&
+           NamesOneAccountOnEveryRow(rows, column, settings.m_format, titles.size()))) {
+    ++column;
+  }
+  if (column >= firstField) return -1;
+  const CsvAccountLines above = ReadCsvAccountLines(
+      lines, static_cast<size_t>(settings.m_firstDataLine - 1), settings.m_separator);
+  if (std::any_of(above.statements.begin(), above.statements.end(),
+                  [](const CsvAccountStatement& s) { return !s.statement.otherOnly; })) {
+    return -1;
+  }
+  return static_cast<int>(column);
+}
+
 }  // namespace
 
 int FindOwnAccountColumn(const std::vector<std::string>& lines,
@@ -425,7 +519,7 @@ int FindOwnAccountColumn(const std::vector<std::string>& lines,
       foundIban = iban;
     }
   }
-  return found;
+  return found >= 0 ? found : NumberColumnBeforeTheFields(lines, settings, titles, rows);
 }
 
 void AddOwnAccountColumn(const std::vector<std::vector<std::string>>& rows, int32_t column,

@@ -50,9 +50,15 @@ bool NamesOwnAccountColumn(std::string_view title);
 // account (an account-like word: not "Bezeichnung Auftragskonto" with
 // "Girokonto", not "Kontoinhaber" with names), and no payer's column beside
 // a payee's ("Auftraggeberkonto", "Empfängerkonto"). Of several, one titled
-// with "IBAN" before the others. -1 when none:
-// a column the program cannot tell as the account's own or the
-// counterparty's ("IBAN", "Konto") decides nothing.
+// with "IBAN" before the others. Where no column is titled so and no line
+// above the columns names an account, a column titled with an account word
+// alone ("Kontonummer", "Konto-Nr.", "IBAN") that stands before every field
+// the profile reads and whose cell names one and the same account on every
+// row (a large private bank's export writes the account's number first).
+// -1 when none: a column the program cannot tell as the account's own or
+// the counterparty's (a "Kontonummer" beside "Auftragskonto", under an
+// account named above the columns, after the payee's name, or on rows
+// naming several accounts) decides nothing.
 int FindOwnAccountColumn(const std::vector<std::string>& lines, const CCsvImportSettings& settings);
 
 // Appends to `accountLines` what the rows' own-account column (`column`,

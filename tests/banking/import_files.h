@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ inline std::string WriteImportFile(const std::string& name, const std::string& t
 }
 
 // A new CSV account set up as the set-up does it from the sample at
-// `samplePath`, read in `characterSet`: separator and columns detected, the
-// sample's account read on OK; stored in the book.
-inline CBankingKonto SetUpCsvAccountFrom(const std::string& samplePath, int characterSet) {
+// `samplePath`, read in `characterSet`: separator and columns detected,
+// what the user assigns `byHand` (when given) after them, the sample's
+// account read on OK; stored in the book.
+inline CBankingKonto SetUpCsvAccountFrom(
+    const std::string& samplePath, int characterSet,
+    const std::function<void(CCsvColumnFormat&)>& byHand = nullptr) {
   std::vector<std::string> lines;
   EXPECT_TRUE(LoadTextLines(lines, samplePath, characterSet));
   CBankingKonto account;
@@ -43,6 +47,7 @@ inline CBankingKonto SetUpCsvAccountFrom(const std::string& samplePath, int char
   csv.m_columnCount = guess.columnCount;
   csv.m_format.Reset();
   DetectCsvColumns(lines, csv);
+  if (byHand) byHand(csv.m_format);
   EXPECT_TRUE(HasRequiredCsvFields(csv.m_format));
   std::string tooLong;
   EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));

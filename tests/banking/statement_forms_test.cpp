@@ -464,6 +464,85 @@ TEST_F(StatementForms, AnotherAccountIsNeverTakenUnaskedAndTheOwnNeverRefused) {
       check(":25:" + number.text, ImportTransactionFile(account, path), number.own);
     }
   }
+  // The account a bank writes in a column of every row, under a title that
+  // names it as the account's own, or under an account word alone before
+  // the transaction's fields where nothing else in the file names it (a
+  // large private bank's export): set up from a sample whose column holds
+  // the own account on every row, then files whose column holds each
+  // number of the kind, on one row, on several and beside the own. A reader
+  // that never compares the column takes another account's rows.
+  const std::vector<std::pair<std::string, std::string>> columnLayouts = {
+      {"Auftragskonto;Buchungstag;Verwendungszweck;Empfaenger;Betrag;Waehrung",
+       "%A;%D.04.2024;Einkauf %N;Laden;-10,00;EUR"},
+      {"Bezeichnung Auftragskonto;IBAN Auftragskonto;BIC Auftragskonto;Buchungstag;"
+       "Name Zahlungsbeteiligter;IBAN Zahlungsbeteiligter;Verwendungszweck;Betrag;Waehrung",
+       "Girokonto;%A;GENODEF1XXX;%D.04.2024;Laden;DE02120300000000202051;Einkauf %N;-10,00;EUR"},
+      {"Buchungstag;Auftraggeber/Empfänger;Verwendungszweck;Betrag;Währung;Auftraggeberkonto;"
+       "Bankleitzahl Auftraggeberkonto;IBAN Auftraggeberkonto",
+       "%D.04.2024;Laden;Einkauf %N;-10,00;EUR;;;%A"},
+      {"Kontonummer;Buchungsdatum;Valuta;Empfaenger 1;Empfaenger 2;Verwendungszweck;Betrag;"
+       "Waehrung",
+       "%A;%D.04.2024;%D.04.2024;Laden;;Einkauf %N;-10,00;EUR"},
+  };
+  for (const char* separator : {";", "\t"}) {
+    for (const auto& [columns, row] : columnLayouts) {
+      // The layout's file with one row per cell, `separator` between its
+      // fields.
+      const auto columnFile = [&, &columns = columns, &row = row](
+                                  const std::string& name, const std::vector<std::string>& cells) {
+        std::string text = columns + "\r\n";
+        for (size_t i = 0; i < cells.size(); ++i) {
+          std::string line = row;
+          line.replace(line.find("%N"), 2, std::to_string(i + 1));
+          for (size_t at = line.find("%D"); at != std::string::npos; at = line.find("%D"))
+            line.replace(at, 2, std::to_string(11 + i));
+          text += line + "\r\n";
+        }
+        for (size_t at = text.find(';'); at != std::string::npos; at = text.find(';', at + 1)) {
+          text.replace(at, 1, separator);
+        }
+        // The cells after the separators, which they may hold.
+        for (const std::string& cell : cells) text.replace(text.find("%A"), 2, cell);
+        return WriteFile(name, text);
+      };
+      for (const Kind& kind : kinds) {
+        const std::string& own = kind.numbers.front().text;
+        const std::string& other =
+            std::find_if(kind.numbers.begin(), kind.numbers.end(), [](const Number& n) {
+              return !n.own;
+            })->text;
+        const CBankingKonto base =
+            test::SetUpCsvAccountFrom(columnFile("muster.csv", {own, own}), 0);
+        ++imports;
+        if ((base.m_csv.m_ownAccountColumn < 0 ||
+             CompareAccounts(base.m_csv.m_accountNumber, own) != kSameAccount) &&
+            ++failures <= 20) {
+          ADD_FAILURE() << "set up from " << own << " in the column of " << columns
+                        << " keeps column " << base.m_csv.m_ownAccountColumn << " and knows \""
+                        << base.m_csv.m_accountNumber << "\"";
+        }
+        const std::string ownFile = columnFile("eigen.csv", {own});
+        const std::string otherFile = columnFile("fremd.csv", {other});
+        for (const Number& number : kind.numbers) {
+          const std::vector<std::vector<std::string>> files = {
+              {number.text},
+              {number.text, number.text, number.text},
+              {own, number.text},
+              {number.text, own}};
+          for (const std::vector<std::string>& cells : files) {
+            std::string line = columns + " |";
+            for (const std::string& cell : cells) line += " " + cell + " |";
+            CBankingKonto account = base;
+            const std::string path = columnFile("konto.csv", cells);
+            const ImportResult result = ImportTransactionFile(account, path);
+            check(line, result, number.own);
+            if (cells.size() == 1) afterJa(account, line, path, result, ownFile, otherFile);
+          }
+        }
+      }
+    }
+  }
+
   // Lines beside the account's own that name another number: a hotline, a
   // customer number, a sub-account, a securities account, a time stamp, and
   // the numbers of the other kinds under labels the reader does not know or
@@ -896,6 +975,18 @@ TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
        "Kundennummer;12345678;IBAN;DE89370400440532013000",
        {"Kundennummer: 12345678", "IBAN: DE89370400440532013000"},
        "DE89370400440532013000"},
+      // Two rows of values, each its own account's: a row holding a
+      // number is no row of labels.
+      {"Girokonto;DE89370400440532013000;EUR",
+       "Tagesgeldkonto;DE12500105170648489890;EUR",
+       {"Girokonto: DE89370400440532013000", "Tagesgeldkonto: DE12500105170648489890"},
+       "DE89370400440532013000"},
+      // Rows that fill different columns (each padded to the file's
+      // width) are pairs, not labels and values.
+      {"Kontoinhaber;Name des Inhabers;Bank;Volksbank;;",
+       "Konto;0532013000;IBAN;DE89370400440532013000;Währung;EUR",
+       {"Konto: 0532013000", "IBAN: DE89370400440532013000"},
+       "DE89370400440532013000"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.below);
@@ -904,6 +995,33 @@ TEST_F(StatementForms, ALabelInTheRowAboveNamesTheValueBelowIt) {
     for (const CsvAccountStatement& line : read.statements) written.push_back(line.written);
     EXPECT_EQ(written, row.written);
     EXPECT_EQ(read.number, row.number);
+  }
+
+  // Through the import, for an account set up from its IBAN: another
+  // account's value in the row below the own one is refused, and pairs
+  // over pairs are read as the file writes them.
+  const CBankingKonto iban = SetUpFrom("IBAN:;DE89370400440532013000");
+  const struct {
+    const char* lines;
+    ImportStatus status;
+  } imports[] = {
+      {"Girokonto;DE89370400440532013000;EUR\r\nTagesgeldkonto;DE12500105170648489890;EUR",
+       kImportOtherAccounts},
+      {"Kontoinhaber;Name des Inhabers;Bank;Volksbank;;\r\n"
+       "Konto;0532013000;IBAN;DE89370400440532013000;Währung;EUR",
+       kImportDone},
+      {"Kontoinhaber;Name des Inhabers;Bank;Volksbank;;\r\n"
+       "Konto;0648489890;IBAN;DE12500105170648489890;Währung;EUR",
+       kImportOtherAccounts},
+  };
+  for (const auto& c : imports) {
+    SCOPED_TRACE(c.lines);
+    CBankingKonto account = iban;
+    const ImportResult result = ImportTransactionFile(
+        account, WriteFile("konto.csv", c.lines + std::string("\r\n") + kColumns +
+                                            "11.04.2024;Laden;Einkauf;-10,00;90,00\r\n"));
+    EXPECT_EQ(result.status, c.status) << "message " << result.messageId;
+    if (c.status == kImportOtherAccounts) EXPECT_EQ(result.messageId, 29967u);
   }
 
   // Through the import: the set-up, the own file, "Ja" where it is asked,

@@ -4,6 +4,7 @@
 // rows are compared as an account line above the columns is.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,30 @@ namespace banking {
 namespace {
 
 constexpr char kOwn[] = "DE44500105175407324931";
+constexpr char kOwnGrouped[] = "DE44 5001 0517 5407 3249 31";
 constexpr char kOther[] = "DE89370400440532013000";
+// The same accounts as a number alone, where a layout writes no IBAN.
+constexpr char kOwnNumber[] = "5407324931";
+constexpr char kOtherNumber[] = "0532013000";
 
 using test::StoredCountOf;
 using test::WriteImportFile;
 
-// A bank layout: its column line, a row with the account's cell given
-// (`{a}`) and the row's number (`{n}`, which makes each row a transaction
-// of its own), and the column the set-up must keep as the account's own.
+// A bank layout: its column line (with the lines above it, if any), a row
+// with the account's cell given (`{a}`) and the row's number (`{n}`, which
+// makes each row a transaction of its own), the column the set-up must
+// keep as the account's own, the own account and another as the layout
+// writes them, and whether the column's title tells it as the account's
+// own (else only a sample whose rows all name one account does).
 struct Layout {
   const char* name;
   const char* columns;
   const char* row;
   int ownColumn;
+  const char* own = kOwn;
+  const char* grouped = kOwnGrouped;
+  const char* other = kOther;
+  bool titled = true;
 };
 
 std::string Filled(std::string text, const std::string& from, const std::string& to) {
@@ -77,14 +89,36 @@ const Layout kLayouts[] = {
      "Buchungstag;Auftraggeber/Empfänger;Verwendungszweck;Betrag;Währung;Auftraggeberkonto;"
      "Bankleitzahl Auftraggeberkonto;IBAN Auftraggeberkonto",
      "{d}.01.2024;Stadtwerke;Abschlag {n};-45,00;EUR;5407324931;50010517;{a}", 7},
+    // Layouts without an IBAN column, whose own column wins over none.
+    // A large private bank's export: the account's number alone first on
+    // every row, titled with the account word alone, the counterparties by
+    // name only.
+    {"private bank",
+     "Kontonummer;Buchungsdatum;Valuta;Empfaenger 1;Empfaenger 2;Verwendungszweck;Betrag;Waehrung",
+     "{a};{d}.01.2024;{d}.01.2024;Stadtwerke;Musterstadt;Abschlag {n};-45,00;EUR", 0, kOwnNumber,
+     "5407 3249 31", kOtherNumber, false},
+    // The bank code in a column of its own before the account's number:
+    // the same for every account of the bank, it names none.
+    {"bank code before the account",
+     "Bankleitzahl Auftragskonto;Auftragskonto;Buchungstag;Verwendungszweck;Empfaenger;Betrag;"
+     "Waehrung",
+     "50010517;{a};{d}.01.2024;Abschlag {n};Stadtwerke;-45,00;EUR", 1, kOwnNumber, "5407 3249 31",
+     kOtherNumber},
+    // The holder's name before the account's number: a column of names
+    // names no account.
+    {"holder before the account",
+     "Kontoinhaber;Auftragskonto;Buchungstag;Verwendungszweck;Empfaenger;Betrag;Waehrung",
+     "Max Mustermann;{a};{d}.01.2024;Abschlag {n};Stadtwerke;-45,00;EUR", 1, kOwnNumber,
+     "5407 3249 31", kOtherNumber},
 };
 
 class StatementRows : public data::test::BookStoreTest {
  protected:
   // A new account set up as the CSV set-up does it from `sample`: the
   // separator and columns detected, the sample's account read on OK.
-  CBankingKonto SetUpFrom(const std::string& sample) {
-    return test::SetUpCsvAccountFrom(WriteImportFile("muster.csv", sample), 1);
+  CBankingKonto SetUpFrom(const std::string& sample,
+                          const std::function<void(CCsvColumnFormat&)>& byHand = nullptr) {
+    return test::SetUpCsvAccountFrom(WriteImportFile("muster.csv", sample), 1, byHand);
   }
 };
 
@@ -96,61 +130,74 @@ class StatementRows : public data::test::BookStoreTest {
 // place asked, rows naming two accounts never taken; the own account's
 // files, in one row or many, whole or grouped, are taken.
 TEST_F(StatementRows, TheAccountColumnOfTheRowsDecidesAsAnAccountLine) {
-  const std::string grouped = "DE44 5001 0517 5407 3249 31";
-  const std::string unplaced = std::string("xyz ") + kOwn;
   enum Verdict { kTaken, kRefused, kAsked };
+  // Cells: "o" the own account, "g" it grouped, "x" another, "u" the own
+  // behind a word the reader cannot place.
   const struct {
     const char* name;
-    std::vector<std::string> cells;
+    std::string cells;
     Verdict verdict;
   } files[] = {
-      {"own, one row", {kOwn}, kTaken},
-      {"own, several rows", {kOwn, kOwn, kOwn}, kTaken},
-      {"own, grouped", {grouped, grouped}, kTaken},
-      {"another account, one row", {kOther}, kRefused},
-      {"another account, several rows", {kOther, kOther, kOther}, kRefused},
-      {"own and another mixed", {kOwn, kOther, kOwn}, kRefused},
-      {"another and own mixed", {kOther, kOwn}, kRefused},
-      {"a row the reader cannot place", {kOwn, unplaced}, kAsked},
+      {"own, one row", "o", kTaken},
+      {"own, several rows", "ooo", kTaken},
+      {"own, grouped", "gg", kTaken},
+      {"another account, one row", "x", kRefused},
+      {"another account, several rows", "xxx", kRefused},
+      {"own and another mixed", "oxo", kRefused},
+      {"another and own mixed", "xo", kRefused},
+      {"a row the reader cannot place", "ou", kAsked},
+      // Each different cell is read once: asked once, not once per row.
+      {"rows the reader cannot place", "uouu", kAsked},
   };
   for (const Layout& layout : kLayouts) {
+    const std::string unplaced = std::string("xyz ") + layout.own;
     for (const auto& file : files) {
       SCOPED_TRACE(std::string(layout.name) + ": " + file.name);
-      CBankingKonto account = SetUpFrom(FileOf(layout, {kOwn, kOwn}));
-      ASSERT_EQ(account.m_csv.m_accountNumber, kOwn);
+      std::vector<std::string> cells;
+      for (const char c : file.cells) {
+        cells.push_back(c == 'o'   ? layout.own
+                        : c == 'g' ? layout.grouped
+                        : c == 'x' ? layout.other
+                                   : unplaced);
+      }
+      CBankingKonto account = SetUpFrom(FileOf(layout, {layout.own, layout.own}));
+      ASSERT_EQ(account.m_csv.m_accountNumber, layout.own);
       ASSERT_EQ(account.m_csv.m_ownAccountColumn, layout.ownColumn);
-      const std::string path = WriteImportFile("konto.csv", FileOf(layout, file.cells));
+      const std::string path = WriteImportFile("konto.csv", FileOf(layout, cells));
       const ImportResult result = ImportTransactionFile(account, path);
       switch (file.verdict) {
         case kTaken:
           EXPECT_EQ(result.status, kImportDone);
-          EXPECT_EQ(StoredCountOf(account), file.cells.size());
+          EXPECT_EQ(StoredCountOf(account), cells.size());
           break;
         case kRefused:
           EXPECT_EQ(result.status, kImportOtherAccounts);
           EXPECT_EQ(result.messageId, 29967u);
-          EXPECT_EQ(result.argument, kOther);
-          EXPECT_EQ(result.secondArgument, kOwn);
+          EXPECT_EQ(result.argument, layout.other);
+          EXPECT_EQ(result.secondArgument, layout.own);
           EXPECT_EQ(StoredCountOf(account), 0u);
           break;
         case kAsked: {
           EXPECT_EQ(result.status, kImportChooseAccount);
           EXPECT_EQ(result.messageId, 29990u);
           ASSERT_EQ(result.accounts.size(), 1u);
-          // The question shows the row's cell as the file writes it.
-          EXPECT_NE(result.accounts[0].find(unplaced), std::string::npos) << result.accounts[0];
+          // The question shows the row's cell as the file writes it, once.
+          const std::string& shown = result.accounts[0];
+          const size_t at = shown.find(unplaced);
+          EXPECT_NE(at, std::string::npos) << shown;
+          EXPECT_EQ(shown.find(unplaced, at + 1), std::string::npos) << shown;
           EXPECT_EQ(StoredCountOf(account), 0u);
           // Taken once the user says it is this account's, and the account
           // keeps its number.
           EXPECT_EQ(ImportTransactionFile(account, path, false, result.accounts[0]).status,
                     kImportDone);
-          EXPECT_EQ(StoredCountOf(account), file.cells.size());
-          EXPECT_EQ(account.m_csv.m_accountNumber, kOwn);
+          EXPECT_EQ(StoredCountOf(account), cells.size());
+          EXPECT_EQ(account.m_csv.m_accountNumber, layout.own);
           break;
         }
       }
       if (file.verdict != kTaken) {
-        EXPECT_EQ(account.m_csv.m_accountNumber, kOwn) << "nothing is learned";
+        EXPECT_EQ(account.m_csv.m_accountNumber, layout.own) << "nothing is learned";
       }
     }
   }
@@ -177,6 +224,109 @@ TEST_F(StatementRows, TheAccountColumnOfTheRowsDecidesAsAnAccountLine) {
   }
 }
 
+// Fault guarded: a large private bank's export, which writes the account's
+// number alone first on every row under "Kontonummer", was never compared:
+// the set-up learnt no number, and another customer's file or one mixing
+// two accounts was stored. Such a column is the account's own where
+// nothing else in the file names the own account, it stands before the
+// transaction's fields and names one account on every row of the sample,
+// also a sample of one row. Elsewhere the counterparty's number under such
+// a title decides nothing, also where the sample's transfers all go to one
+// payee: a savings bank's CSV-MT940 export ("Kontonummer" beside "BLZ", its
+// own account under "Auftragskonto"), a cooperative bank's classic export
+// ("Konto-Nr." and "IBAN", its own account above the columns) and a mobile
+// bank's ("Kontonummer" after "Empfänger", empty on card payments): their
+// own next files are taken unasked. Nor is a column the profile reads as a
+// transaction field the account's own, whatever its title.
+TEST_F(StatementRows, AnAccountWordAloneNamesTheOwnAccountOnlyWhereTheFileTellsIt) {
+  const Layout& privateBank = kLayouts[3];
+  ASSERT_STREQ(privateBank.name, "private bank");
+  {
+    CBankingKonto account = SetUpFrom(FileOf(privateBank, {kOwnNumber}));
+    EXPECT_EQ(account.m_csv.m_ownAccountColumn, 0);
+    EXPECT_EQ(account.m_csv.m_accountNumber, kOwnNumber);
+    EXPECT_EQ(account.m_csv.m_format.m_columns[kCsvPayerAccount], -1);
+    const ImportResult other = ImportTransactionFile(
+        account, WriteImportFile("konto.csv", FileOf(privateBank, {kOtherNumber})));
+    EXPECT_EQ(other.status, kImportOtherAccounts);
+    EXPECT_EQ(other.argument, kOtherNumber);
+    EXPECT_EQ(StoredCountOf(account), 0u);
+  }
+  // A sample whose rows leave the cell empty cannot tell.
+  {
+    const CBankingKonto account = SetUpFrom(FileOf(privateBank, {kOwnNumber, "", kOwnNumber}));
+    EXPECT_EQ(account.m_csv.m_ownAccountColumn, -1);
+    EXPECT_EQ(account.m_csv.m_accountNumber, "");
+  }
+
+  // {a}: the counterparty's number (with its bank where the layout has a
+  // column for it); the sample's transfers all go to one payee.
+  const struct {
+    Layout layout;
+    const char* payee;
+    std::vector<std::string> next;
+    const char* known;  // what the set-up learns from the own account's place
+  } counterparties[] = {
+      {{"savings bank CSV-MT940",
+        "Auftragskonto;Buchungstag;Valutadatum;Buchungstext;Verwendungszweck;"
+        "Beguenstigter/Zahlungspflichtiger;Kontonummer;BLZ;Betrag;Waehrung;Info",
+        "5407324931;{d}.01.24;{d}.01.24;FOLGELASTSCHRIFT;Abschlag {n};Stadtwerke;{a};-45,00;EUR;"
+        "Umsatz gebucht",
+        0},
+       "0000202051;12030000",
+       {"0648489890;50010517", "0532013000;37040044", "0000202051;12030000"},
+       kOwnNumber},
+      {{"cooperative bank classic",
+        "\"Volksbank Musterstadt eG\"\r\n\"\"\r\n\"Umsatzanzeige\"\r\n\"\"\r\n"
+        "\"BLZ:\";\"50010517\";;\"Datum:\";\"31.01.2024\"\r\n"
+        "\"Konto:\";\"5407324931\";;\"Uhrzeit:\";\"09:17:45\"\r\n"
+        "\"Abfrage von:\";\"Max Mustermann\";;\"Kontoinhaber:\";\"Max Mustermann\"\r\n\"\"\r\n"
+        "Buchungstag;Valuta;Auftraggeber/Zahlungsempfänger;Empfänger/Zahlungspflichtiger;Konto-Nr.;"
+        "IBAN;BLZ;BIC;Vorgang/Verwendungszweck;Kundenreferenz;Währung;Umsatz; ",
+        "{d}.01.2024;{d}.01.2024;Max Mustermann;Stadtwerke;{a};BYLADEM1001;Abschlag {n};;EUR;"
+        "45,00;S",
+        -1},
+       "0000202051;DE02120300000000202051;12030000",
+       {"0648489890;DE12500105170648489890;50010517", "0532013000;DE89370400440532013000;37040044"},
+       kOwnNumber},
+      {{"mobile bank",
+        "\"Datum\",\"Empfänger\",\"Kontonummer\",\"Transaktionstyp\",\"Verwendungszweck\","
+        "\"Kategorie\",\"Betrag (EUR)\",\"Betrag (Fremdwährung)\",\"Fremdwährung\",\"Wechselkurs\"",
+        "\"2024-01-{d}\",\"Stadtwerke\",\"{a}\",\"Lastschrift\",\"Abschlag {n}\",\"Haushalt\","
+        "\"-45.00\",\"\",\"\",\"\"",
+        -1},
+       "DE02120300000000202051",
+       {"DE89370400440532013000", "", "DE12500105170648489890"},
+       ""},
+  };
+  for (const auto& c : counterparties) {
+    SCOPED_TRACE(c.layout.name);
+    CBankingKonto account = SetUpFrom(FileOf(c.layout, {c.payee, c.payee, c.payee}));
+    EXPECT_EQ(account.m_csv.m_ownAccountColumn, c.layout.ownColumn);
+    EXPECT_EQ(account.m_csv.m_accountNumber, c.known);
+    const ImportResult next =
+        ImportTransactionFile(account, WriteImportFile("konto.csv", FileOf(c.layout, c.next)));
+    EXPECT_EQ(next.status, kImportDone) << next.messageId << " " << next.argument;
+    EXPECT_EQ(StoredCountOf(account), c.next.size());
+    EXPECT_EQ(account.m_csv.m_accountNumber, c.known);
+  }
+
+  // The user reads "IBAN Auftraggeberkonto" as the counterparty's IBAN.
+  const Layout mapped = {"counterparty's IBAN by hand",
+                         "Konto:;DE44500105175407324931\r\nBuchungstag;Name;IBAN Auftraggeberkonto;"
+                         "Verwendungszweck;Betrag",
+                         "{d}.01.2024;Stadtwerke;{a};Abschlag {n};-45,00", -1};
+  CBankingKonto account =
+      SetUpFrom(FileOf(mapped, {"DE02120300000000202051", kOther}),
+                [](CCsvColumnFormat& format) { AssignFieldToColumn(format, 2, kCsvPayerAccount); });
+  EXPECT_EQ(account.m_csv.m_ownAccountColumn, -1);
+  EXPECT_EQ(account.m_csv.m_accountNumber, kOwn);
+  const ImportResult next = ImportTransactionFile(
+      account, WriteImportFile("konto.csv", FileOf(mapped, {kOther, "DE12500105170648489890"})));
+  EXPECT_EQ(next.status, kImportDone) << next.messageId << " " << next.argument;
+  EXPECT_EQ(StoredCountOf(account), 2u);
+}
+
 // Fault guarded: the set-up learned no number from a layout that writes the
 // account only in its rows, and kept no column to compare. It learns the
 // sample's number and keeps the column; a sample whose rows name two
@@ -187,33 +337,38 @@ TEST_F(StatementRows, TheAccountColumnOfTheRowsDecidesAsAnAccountLine) {
 TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
-    const CBankingKonto own = SetUpFrom(FileOf(layout, {kOwn, kOwn, kOwn}));
-    EXPECT_EQ(own.m_csv.m_accountNumber, kOwn);
+    const CBankingKonto own = SetUpFrom(FileOf(layout, {layout.own, layout.own, layout.own}));
+    EXPECT_EQ(own.m_csv.m_accountNumber, layout.own);
     EXPECT_EQ(own.m_csv.m_ownAccountColumn, layout.ownColumn);
 
-    CBankingKonto both = SetUpFrom(FileOf(layout, {kOwn, kOther}));
+    CBankingKonto both = SetUpFrom(FileOf(layout, {layout.own, layout.other}));
     EXPECT_EQ(both.m_csv.m_accountNumber, "");
-    EXPECT_EQ(both.m_csv.m_ownAccountColumn, layout.ownColumn);
-    const ImportResult mixed =
-        ImportTransactionFile(both, WriteImportFile("konto.csv", FileOf(layout, {kOther, kOwn})));
-    EXPECT_EQ(mixed.status, kImportOtherAccounts);
-    EXPECT_EQ(mixed.messageId, 29966u);
-    EXPECT_EQ(mixed.argument, std::string(kOther) + "<br>" + kOwn);
-    EXPECT_EQ(StoredCountOf(both), 0u);
-    EXPECT_EQ(both.m_csv.m_accountNumber, "");
+    // A column titled with an account word alone is the account's own
+    // only on a sample whose rows all name one account.
+    EXPECT_EQ(both.m_csv.m_ownAccountColumn, layout.titled ? layout.ownColumn : -1);
+    if (layout.titled) {
+      const ImportResult mixed = ImportTransactionFile(
+          both, WriteImportFile("konto.csv", FileOf(layout, {layout.other, layout.own})));
+      EXPECT_EQ(mixed.status, kImportOtherAccounts);
+      EXPECT_EQ(mixed.messageId, 29966u);
+      EXPECT_EQ(mixed.argument, std::string(layout.other) + "<br>" + layout.own);
+      EXPECT_EQ(StoredCountOf(both), 0u);
+      EXPECT_EQ(both.m_csv.m_accountNumber, "");
+    }
 
     // A profile stored before the column was kept (it loads as naming
     // none) finds the column in each file: another account's rows are
     // refused, the own ones taken.
     CBankingKonto earlier = own;
     earlier.m_csv.m_ownAccountColumn = -1;
-    const ImportResult other =
-        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOther})));
+    const ImportResult other = ImportTransactionFile(
+        earlier, WriteImportFile("konto.csv", FileOf(layout, {layout.other})));
     EXPECT_EQ(other.status, kImportOtherAccounts);
     EXPECT_EQ(other.messageId, 29967u);
     EXPECT_EQ(StoredCountOf(earlier), 0u);
     EXPECT_EQ(
-        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOwn}))).status,
+        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {layout.own})))
+            .status,
         kImportDone);
     EXPECT_EQ(StoredCountOf(earlier), 1u);
   }
