@@ -800,6 +800,11 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
   // geändert" is open, or while "Ja" is asked.
   constexpr const char* kReplaced = "erfolgreich geändert";
   constexpr const char* kAsked = "<h1>Wollen Sie das Kassenkonto ändern?";
+  // What the other program does to the new account.
+  const auto renumbered = [](const std::string& path) {
+    OtherProgram(path).Renumber(kNewCash, 1221);
+  };
+  const auto deleted = [](const std::string& path) { OtherProgram(path).Delete(kNewCash); };
   const struct {
     const char* what;
     const char* when;
@@ -810,11 +815,9 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
     int32_t cashKept = kCash;  // the cash account when it does not move
   } cases[] = {
       {"nothing", kAsked, nullptr, false, false, ""},
-      {"the new account renumbered", kAsked,
-       [](const std::string& path) { OtherProgram(path).Renumber(kNewCash, 1221); }, false, false,
+      {"the new account renumbered", kAsked, renumbered, false, false,
        "1220 Neue Kasse – jetzt unter der Nummer 1221"},
-      {"the new account deleted", kAsked,
-       [](const std::string& path) { OtherProgram(path).Delete(kNewCash); }, false, false,
+      {"the new account deleted", kAsked, deleted, false, false,
        "gelöscht oder ihm eine andere Nummer gegeben"},
       {"the settings held by another program", kAsked, nullptr, true, false,
        "Das Buch ist gerade von einem anderen Programm gesperrt"},
@@ -839,12 +842,10 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
        false, false, "Kassenkonto ist jetzt das Konto 1200", kBank},
       {"a full disk at the write of the setting", kAsked, nullptr, false, true,
        "Das Kassenkonto konnte nicht im Buch gespeichert werden"},
-      {"the new account renumbered while the replacement's message is open", kReplaced,
-       [](const std::string& path) { OtherProgram(path).Renumber(kNewCash, 1221); }, false, false,
-       "1220 Neue Kasse – jetzt unter der Nummer 1221"},
-      {"the new account deleted while the replacement's message is open", kReplaced,
-       [](const std::string& path) { OtherProgram(path).Delete(kNewCash); }, false, false,
-       "gelöscht oder ihm eine andere Nummer gegeben:<br>1220 Neue Kasse"},
+      {"the new account renumbered while the replacement's message is open", kReplaced, renumbered,
+       false, false, "1220 Neue Kasse – jetzt unter der Nummer 1221"},
+      {"the new account deleted while the replacement's message is open", kReplaced, deleted, false,
+       false, "gelöscht oder ihm eine andere Nummer gegeben:<br>1220 Neue Kasse"},
   };
   // The bank accounts as the book holds them, as in the program.
   banking::InstallBankTransactionsForBookings();
