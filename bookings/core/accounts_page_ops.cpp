@@ -451,6 +451,7 @@ bool CashAccountMayMoveTo(int32_t number, data::AccountRefusals& refusals, bool 
   }
   return false;
 }
+
 // Tells that `oldNumber` was replaced by `newNumber` in the bookings and
 // only the cash account was not changed, with why (the reasons `refusals`
 // holds, taken from it). While the cash account is still `oldNumber`
