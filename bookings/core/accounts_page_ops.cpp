@@ -36,6 +36,7 @@ constexpr unsigned kTextCashNotStored = 33332;
 constexpr unsigned kTextCashNeedsFinanceReason = 33333;
 constexpr unsigned kTextCashNotOnBankAccountReason = 33334;
 constexpr unsigned kTextCashMovedMeanwhileReason = 33335;
+constexpr unsigned kTextCashMoveAgain = 33336;
 constexpr unsigned kTextBookHeldTryAgain = 33105;
 
 // The account cache made of `accounts` (but those of `leftOut`), sorted by
@@ -451,6 +452,26 @@ bool CashAccountMayMoveTo(int32_t number, data::AccountRefusals& refusals, bool 
   return false;
 }
 
+// Tells that `oldNumber` was replaced by `newNumber` in the bookings and
+// only the cash account was not changed, with why (the reasons `refusals`
+// holds, taken from it). While the cash account is still `oldNumber`
+// (`stillOld`), names the way that moves it: `oldNumber` replaced once
+// more, which asks again.
+void TellCashNotMoved(data::AccountRefusals& refusals, int32_t oldNumber, int32_t newNumber,
+                      bool stillOld) {
+  std::string text;
+  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, refusals.TakeReasons(),
+                                     data::FormatAccountNumber(oldNumber),
+                                     data::FormatAccountNumber(newNumber));
+  if (stillOld) {
+    std::string again;
+    foundation::FormatTranslatedString(again, kTextCashMoveAgain,
+                                       data::FormatAccountNumber(oldNumber));
+    text += "<br><br>" + again;
+  }
+  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+}
+
 }  // namespace
 
 bool CashAccountMayMoveTo(int32_t number) {
@@ -462,15 +483,26 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
   constexpr unsigned kTextChangeCashAccount = 406;
   if (!data::SettingsAsTheBookHoldsThem()) return;
   if (data::GetOptionCache().GetInt(data::kOptCashAccount, 0) != oldNumber) return;
-  if (!CashAccountMayMoveTo(newNumber)) return;
+  // Whatever stops the move, before the question or after it, the bookings
+  // already lie on the new account: each reason is noted here and told in
+  // one message that says so (never "nothing was changed"), once every
+  // hold is let go.
+  data::AccountRefusals refusals;
+  // An account another program deleted or renumbered while the replacement
+  // ran or its message was open; an income or expense account, or one a
+  // bank account books to, is told on its own (the cash account stays).
+  if (!CashAccountMayMoveTo(newNumber, refusals, false)) {
+    if (refusals.Any()) TellCashNotMoved(refusals, oldNumber, newNumber, true);
+    return;
+  }
   if (AskText(kTextChangeCashAccount, kStyleYesNo) != kReplyYes) return;
   // Looked at again after the question, as the book holds the cash
   // account, the account and its bank accounts now, and held while the
   // setting is written: another program may have moved the cash account,
   // deleted the account or put a bank account on it while the user read.
-  // Whatever stops it, the bookings already lie on the new account: each
-  // reason is noted here and told in one message that says so.
-  data::AccountRefusals refusals;
+  // The way to move it is named only while the cash account is still the
+  // old one (not after another program moved it).
+  bool stillOld = true;
   {
     data::SettingsHold settings(data::SettingsHold::kToChange, {}, false);
     data::COptionCache& options = data::GetOptionCache();
@@ -478,6 +510,7 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
     if (!settings.Held()) {
       refusals.NoteText(SettingsNotHeldReason(settings));
     } else if (cash != oldNumber) {
+      stillOld = false;
       std::string moved;
       foundation::FormatTranslatedString(moved, kTextCashMovedMeanwhileReason,
                                          data::FormatAccountNumber(cash));
@@ -491,19 +524,14 @@ void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber) {
                  CashAccountMayMoveTo(newNumber, refusals, true) &&
                  !options.RememberString(data::kOptCashAccount, std::to_string(newNumber))) {
         // Written quietly: a failure is told below, with the bookings
-        // that moved.
+        // that moved. The program's copy took the new number all the same:
+        // it takes the cash account back as the book holds it.
         refusals.NoteText(SettingsNotHeldReason(settings));
+        static_cast<void>(options.Reload(false));
       }
     }
   }
-  // Never "nothing was changed": the replacement in the bookings is done,
-  // only the cash account is not, and the message names both.
-  if (!refusals.Any()) return;
-  std::string text;
-  foundation::FormatTranslatedString(text, kTextCashNotMovedAfterReplace, refusals.TakeReasons(),
-                                     data::FormatAccountNumber(oldNumber),
-                                     data::FormatAccountNumber(newNumber));
-  foundation::UserInterface().ShowMessage(text, foundation::kMbIconWarning);
+  if (refusals.Any()) TellCashNotMoved(refusals, oldNumber, newNumber, stillOld);
 }
 
 bool CashAccountLockedForReplace(int32_t a, int32_t b) {

@@ -146,9 +146,12 @@ bool CashAccountMayMoveTo(int32_t number);
 // a cash account another program moved meanwhile stays where it is now, and
 // so does one whose new account was deleted, renumbered, held, given a bank
 // account or made an income or expense account meanwhile, or whose settings
-// were held or could not be written. Each such reason is told in one
-// message with what was done: the bookings lie on `newNumber`, and only the
-// cash account stays.
+// were held or could not be written. Each such reason, and a new account
+// another program deleted or renumbered before the question (while the
+// replacement ran or its message was open), is told in one message with
+// what was done: the bookings lie on `newNumber`, and only the cash account
+// stays; while it is still `oldNumber`, the message names the way to move
+// it (`oldNumber` replaced once more, and Yes to the question).
 void OfferCashAccountMove(int32_t oldNumber, int32_t newNumber);
 
 // True when the daily cash lock is on and the cash account is `a` or `b`,

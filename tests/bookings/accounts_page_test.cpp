@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "banking/bank_transactions_for_bookings.h"
 #include "banking/banking_account.h"
@@ -19,6 +20,7 @@
 #include "bookings/core/bank_transactions.h"
 #include "bookings/dialog_helpers.h"
 #include "data/account_cache.h"
+#include "data/block_layout.h"
 #include "data/book_file.h"
 #include "data/option_cache.h"
 #include "data/option_item.h"
@@ -27,6 +29,7 @@
 #include "printing/core/print_documents.h"
 #include "tests/bookings/booking_dialogs_test_support.h"
 #include "tests/bookings/core/other_program.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/foreign_lock.h"
 #include "tests/support/settings_of_another_program.h"
 #include "ui/controls/list_tagged_ctrl.h"
@@ -732,6 +735,48 @@ TEST_F(AccountsPageTest, ADeleteOfAnAccountAnotherProgramRenumberedMeanwhileIsTo
   }
 }
 
+// Fault guarded: a delete of several accounts while another program held
+// them went on looking at each account after the first hold had failed, so
+// that it waited for every one of them in turn (and named each). Now the
+// look ends at the first account held past the wait: one wait, told once,
+// and nothing is deleted.
+TEST_F(AccountsPageTest, ADeleteOfAccountsAnotherProgramHoldsWaitsOnceAndTellsOnce) {
+  const std::vector<int32_t> selected = {kOffice, kRevenue, kEuRevenue};
+  CKontenDlg page;
+  ASSERT_TRUE(page.Create());
+  controls::CNewListCtrl3* list = page.List();
+  list->clearSelection();
+  for (int32_t number : selected) list->topLevelItem(RowOf(*list, number))->setSelected(true);
+  // The record locks the store gave up waiting for.
+  struct GivenUp : data::CVarBase::FileTrace {
+    void Write(uint64_t, const uint8_t*, size_t) override {}
+    void Synced() override {}
+    void LockGivenUp(uint64_t offset, uint64_t, int) override { locks.insert(offset); }
+    std::set<uint64_t> locks;
+  } givenUp;
+  // Another program holds every record of the book.
+  taldor::test::ForeignLock held(path_, static_cast<off_t>(data::CVarBase::kRecordLockOffset + 1),
+                                 1 << 20);
+  ASSERT_TRUE(held.Locked());
+  data::GetBookStore().SetFileTrace(&givenUp);
+  ui_.answer = ui::kIdOk;
+  data::EndUserAction();
+  page.OnDeleteAccounts();
+  data::GetBookStore().SetFileTrace(nullptr);
+  held.Release();
+  EXPECT_EQ(givenUp.locks.size(), 1u) << "one wait";
+  const std::vector<std::string> texts = ui_.MessageTexts();
+  ASSERT_EQ(texts.size(), 2u) << "the question, then the refusal once";
+  EXPECT_NE(texts.back().find("Ein anderes Programm ändert gerade"), std::string::npos)
+      << texts.back();
+  EXPECT_NE(texts.back().find("Es wurde deshalb nichts geändert"), std::string::npos)
+      << texts.back();
+  for (int32_t number : selected) {
+    EXPECT_NE(LoadAccount(number).GetRecordId(), 0) << number;
+    EXPECT_GE(RowOf(*list, number), 0) << number;
+  }
+}
+
 // Fault guarded: the replacement of the cash account moved its bookings and
 // then, on "Ja" to making the new account the cash account, said "... Es
 // wurde deshalb nichts geändert" when another program had renumbered the
@@ -739,72 +784,105 @@ TEST_F(AccountsPageTest, ADeleteOfAnAccountAnotherProgramRenumberedMeanwhileIsTo
 // bookings lay on the new account by then; a new account made an expense
 // account or given a bank account meanwhile, or a cash account another
 // program moved, was told without a word of the bookings that had moved.
-// Now every such message names what was
-// done (the account replaced in the bookings) and what not (the cash
-// account), and the reason; without anything meanwhile the cash account
-// moves and nothing more is said.
+// So was a new account another program deleted or renumbered while the
+// replacement's own message was open, before the question; a setting that
+// could not be written (a full disk) after "Ja" was not told at all; and
+// each message sent the user to the settings, which offer no cash account.
+// Now every such message names what was done (the account replaced in the
+// bookings) and what not (the cash account), and the reason, and while the
+// cash account is still the old one the way that moves it, which works;
+// without anything meanwhile the cash account moves and nothing more is
+// said.
 TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsMoved) {
   constexpr int32_t kNewCash = 1220;
+  constexpr int32_t kOtherCash = 1230;  // the way named: replaced once more onto it
+  // Where the other program acts: while the replacement's "1 Buchung
+  // geändert" is open, or while "Ja" is asked.
+  constexpr const char* kReplaced = "erfolgreich geändert";
+  constexpr const char* kAsked = "<h1>Wollen Sie das Kassenkonto ändern?";
+  // What the other program does to the new account.
+  const auto renumbered = [](const std::string& path) {
+    OtherProgram(path).Renumber(kNewCash, 1221);
+  };
+  const auto deleted = [](const std::string& path) { OtherProgram(path).Delete(kNewCash); };
   const struct {
     const char* what;
-    std::function<void(const std::string& path)> meanwhile;  // while "Ja" is asked
+    const char* when;
+    std::function<void(const std::string& path)> meanwhile;
     bool holdSettings;         // another program holds the settings past the wait
+    bool fullDisk;             // the file cannot grow, nor be written past the setting
     const char* reason;        // "" when the cash account moves
     int32_t cashKept = kCash;  // the cash account when it does not move
   } cases[] = {
-      {"nothing", nullptr, false, ""},
-      {"the new account renumbered",
-       [](const std::string& path) { OtherProgram(path).Renumber(kNewCash, 1221); }, false,
+      {"nothing", kAsked, nullptr, false, false, ""},
+      {"the new account renumbered", kAsked, renumbered, false, false,
        "1220 Neue Kasse – jetzt unter der Nummer 1221"},
-      {"the new account deleted",
-       [](const std::string& path) { OtherProgram(path).Delete(kNewCash); }, false,
+      {"the new account deleted", kAsked, deleted, false, false,
        "gelöscht oder ihm eine andere Nummer gegeben"},
-      {"the settings held by another program", nullptr, true,
+      {"the settings held by another program", kAsked, nullptr, true, false,
        "Das Buch ist gerade von einem anderen Programm gesperrt"},
-      {"the new account made an expense account",
+      {"the new account made an expense account", kAsked,
        [](const std::string& path) {
          OtherProgram(path).Change(kNewCash,
                                    [](data::CKonto& a) { a.m_kind = data::kKindExpense; });
        },
-       false, "kein Finanzkonto"},
-      {"a bank account put on the new account",
+       false, false, "kein Finanzkonto"},
+      {"a bank account put on the new account", kAsked,
        [](const std::string& path) {
          banking::CBankingKonto theirs;
          theirs.m_name = "Festgeld";
          theirs.m_bookingAccount = kNewCash;
          OtherProgram(path).Insert(theirs);
        },
-       false, "'Festgeld'"},
-      {"the cash account moved by another program",
+       false, false, "'Festgeld'"},
+      {"the cash account moved by another program", kAsked,
        [](const std::string& path) {
          taldor::test::TheyStoreSetting(path, data::kOptCashAccount, std::to_string(kBank));
        },
-       false, "Kassenkonto ist jetzt das Konto 1200", kBank},
+       false, false, "Kassenkonto ist jetzt das Konto 1200", kBank},
+      {"a full disk at the write of the setting", kAsked, nullptr, false, true,
+       "Das Kassenkonto konnte nicht im Buch gespeichert werden"},
+      {"the new account renumbered while the replacement's message is open", kReplaced, renumbered,
+       false, false, "1220 Neue Kasse – jetzt unter der Nummer 1221"},
+      {"the new account deleted while the replacement's message is open", kReplaced, deleted, false,
+       false, "gelöscht oder ihm eine andere Nummer gegeben:<br>1220 Neue Kasse"},
   };
   // The bank accounts as the book holds them, as in the program.
   banking::InstallBankTransactionsForBookings();
   struct Uninstall {
     ~Uninstall() { SetBankTransactions(nullptr); }
   } uninstall;
+  // The replacement of account `from` by `to` on the page, "Ja" to every
+  // question.
+  const auto replace = [](CKontenDlg& page, const char* from, const char* to) {
+    ScriptedAnswers answers;
+    answers.AnswerDialog(kReplaceAccountDialog, [from, to](ui::CNewDialog& dialog) {
+      ScriptedAnswers::TypeText(dialog, kIdReplaceOld, from);
+      ScriptedAnswers::TypeText(dialog, kIdReplaceNew, to);
+      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdOk;
+    });
+    data::EndUserAction();
+    page.OnReplaceAccount();
+    ExpectNoProblems(answers);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     AddAccount(kNewCash, data::kKindFinance, "Neue Kasse");
+    AddAccount(kOtherCash, data::kKindFinance, "Zweite Kasse");
     data::GetAccountCache().Load();
     const int32_t booking = Store(kCash, kRevenue, 500, CDate(1, 3, 2024)).GetRecordId();
+    data::COptionItem setting;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(
+        setting, data::GetOptionCache().RecordIdOf(data::kOptCashAccount)));
     ui_.messages.clear();
     CKontenDlg page;
     ASSERT_TRUE(page.Create());
-    page.List()->SelectOnlyItem(RowOf(*page.List(), kCash));
-    ScriptedAnswers answers;
-    answers.AnswerDialog(kReplaceAccountDialog, [](ui::CNewDialog& dialog) {
-      ScriptedAnswers::TypeText(dialog, kIdReplaceNew, "1220");
-      ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdOk;
-    });
     std::optional<taldor::test::ForeignLock> settingsHeld;
+    std::optional<taldor::test::ScopedFileSizeLimit> full;
     ui_.onMessage = [&](const std::string& text) {
-      if (text.find("Kassenkonto ändern?") == std::string::npos) return;
+      if (text.find(c.when) == std::string::npos) return;
       if (c.meanwhile) c.meanwhile(path_);
       if (c.holdSettings) {
         settingsHeld.emplace(
@@ -812,23 +890,36 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
             1);
         EXPECT_TRUE(settingsHeld->Locked());
       }
+      // A full disk: the setting's record can no longer be written.
+      if (c.fullDisk) {
+        full.emplace(static_cast<rlim_t>(data::kBlockSize) *
+                     static_cast<rlim_t>(setting.GetFirstBlock()));
+      }
     };
     ui_.answer = ui::kIdYes;
-    data::EndUserAction();
-    page.OnReplaceAccount();
+    replace(page, "1000", "1220");
     ui_.onMessage = nullptr;
     settingsHeld.reset();
-    ExpectNoProblems(answers);
+    full.reset();
     EXPECT_EQ(Load(booking).m_financeAccount, kNewCash) << "the bookings moved";
     const bool moves = *c.reason == '\0';
+    // The program's copy of the settings holds the cash account the book
+    // holds.
+    data::COptionCache book;
+    book.Load();
+    EXPECT_EQ(book.GetInt(data::kOptCashAccount, 0), moves ? kNewCash : c.cashKept);
     EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0),
               moves ? kNewCash : c.cashKept);
     const std::vector<std::string> texts = ui_.MessageTexts();
-    // "1 Buchung geändert", the question, and the refusal when there is one.
-    ASSERT_EQ(texts.size(), moves ? 2u : 3u);
-    EXPECT_NE(texts[1].find("Kassenkonto ändern?"), std::string::npos) << texts[1];
+    // "1 Buchung geändert", the question unless the account was gone
+    // before it, and the refusal when there is one.
+    const bool asked = c.when == kAsked;
+    ASSERT_EQ(texts.size(), (asked ? 2u : 1u) + (moves ? 0u : 1u));
+    EXPECT_NE(texts[0].find(kReplaced), std::string::npos) << texts[0];
+    if (asked) EXPECT_NE(texts[1].find(kAsked), std::string::npos) << texts[1];
     if (moves) continue;
     const std::string& told = texts.back();
+    EXPECT_NE(told.find("Kassenkonto nicht geändert"), std::string::npos) << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << told;
     EXPECT_NE(
         told.find("Das Konto 1000 wurde in den Buchungen bereits durch das Konto 1220 ersetzt"),
@@ -836,6 +927,25 @@ TEST_F(AccountsPageTest, ACashAccountNotMovedAfterTheReplacementSaysTheBookingsM
         << told;
     EXPECT_NE(told.find("nur das Kassenkonto wurde nicht geändert"), std::string::npos) << told;
     EXPECT_EQ(told.find("nichts geändert"), std::string::npos) << told;
+    // The way named is one the program has: the settings have no cash
+    // account, and the replacement once more moves it while it is still the
+    // old one (after another program moved it, no way is named).
+    EXPECT_EQ(told.find("Einstellungen"), std::string::npos) << told;
+    const bool wayNamed =
+        told.find(
+            "ersetzen Sie im Kontenplan unter 'Bearbeiten' mit 'Konto ersetzen' das Konto "
+            "1000 durch das Konto, das Kassenkonto werden soll") != std::string::npos &&
+        told.find("'Wollen Sie das Kassenkonto ändern?' mit [Ja]") != std::string::npos;
+    EXPECT_EQ(wayNamed, c.cashKept == kCash) << told;
+    if (!wayNamed) continue;
+    ui_.messages.clear();
+    replace(page, "1000", "1230");
+    EXPECT_EQ(data::GetOptionCache().GetInt(data::kOptCashAccount, 0), kOtherCash)
+        << "the way named moves the cash account";
+    EXPECT_EQ(Load(booking).m_financeAccount, kNewCash) << "and changes no booking";
+    ASSERT_EQ(ui_.MessageTexts().size(), 2u);
+    EXPECT_TRUE(Shown("Es wurden keine Buchungen geändert"));
+    EXPECT_TRUE(Shown(kAsked));
   }
 }
 

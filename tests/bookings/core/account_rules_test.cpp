@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "data/booking_numbers.h"
 #include "data/booking_text.h"
 #include "data/record_changes.h"
+#include "data/settings_hold.h"
 #include "data/store_write_check.h"
 #include "foundation/text_lookup.h"
 #include "tests/bookings/core/other_program.h"
@@ -2156,6 +2160,152 @@ TEST_F(AccountRulesTest, TheCashAccountMovesOnlyOntoAFinanceAccountAsTheBookHold
     EXPECT_EQ(texts.size(), (c.asked ? 1u : 0u) + (*c.told ? 1u : 0u));
     if (*c.told && !texts.empty()) {
       EXPECT_NE(texts.back().find(c.told), std::string::npos) << texts.back();
+    }
+  }
+}
+
+// Another program (a process of its own, with a store of its own) that
+// holds the settings to decide from them (shared) from its start, and comes
+// to change them (SettingsHold::HoldToChange) when Go() is called or it is
+// destroyed: a second copy of the program whose write found, under its
+// hold, that it moves them, at the same moment as this one.
+class UpgradesAtOnce {
+ public:
+  UpgradesAtOnce() {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(go_[1]);
+      data::EndUserAction();
+      data::SettingsHold settings(data::SettingsHold::kToDecide, {}, false);
+      const char held = settings.Held() ? 1 : 0;
+      if (::write(ready[1], &held, 1) != 1 || !held) ::_exit(2);
+      pollfd go = {go_[0], POLLIN, 0};
+      if (::poll(&go, 1, 30000) != 1) ::_exit(3);
+      ::_exit(settings.HoldToChange() ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(go_[0]);
+    char held = 0;
+    holding_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+    ::close(ready[0]);
+  }
+  ~UpgradesAtOnce() { Finished(); }
+  UpgradesAtOnce(const UpgradesAtOnce&) = delete;
+  UpgradesAtOnce& operator=(const UpgradesAtOnce&) = delete;
+
+  bool Holding() const { return holding_; }
+  // It comes to change the settings now (once).
+  void Go() {
+    if (go_[1] < 0) return;
+    const char go = 1;
+    const ssize_t sent = ::write(go_[1], &go, 1);
+    static_cast<void>(sent);
+    ::close(go_[1]);
+    go_[1] = -1;
+  }
+  // True when it had the settings to change, once it ended.
+  bool Finished() {
+    Go();
+    if (pid_ > 0) {
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      finished_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      pid_ = -1;
+    }
+    return finished_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
+  bool holding_ = false;
+  bool finished_ = false;
+};
+
+// Regression: no test held the settings alone on the cash account's roads.
+// An account that became the cash account meanwhile, renumbered, or the
+// cash account moved after "Ja", written under a shared hold of the
+// settings, lets another program decide from the old cash account while it
+// moves; and a hold to decide made to change in its place (not let go
+// first) keeps two programs that come to change the settings at once
+// waiting for each other's shared holds until one gives up. Now at every
+// write and sync of each road another program's shared try on the settings
+// fails, the change is made, and a second program that held the settings to
+// decide and comes to change them at the same moment gets them as well.
+TEST_F(AccountRulesTest, AnotherProgramCannotHoldTheSettingsSharedWhileTheCashAccountMoves) {
+  constexpr int32_t kNewCash = 1220;
+  const struct {
+    const char* what;
+    std::function<void()> before;  // another program's change before the road
+    std::function<bool()> change;
+    bool upgrades;  // the road holds the settings to decide first, then alone
+  } roads[] = {
+      {"an account that became the cash account meanwhile, renumbered",
+       [this] {
+         taldor::test::TheyStoreSetting(path_, data::kOptCashAccount, std::to_string(kNewCash));
+       },
+       [] {
+         const data::CKonto seen = LoadAccount(kNewCash);
+         data::CKonto edited = seen;
+         edited.m_number = 1230;
+         return SaveEditedAccount(seen, edited, true).has_value() && StoredCashAccount() == 1230;
+       },
+       true},
+      {"a hold to decide made to change", nullptr,
+       [] {
+         data::SettingsHold settings(data::SettingsHold::kToDecide);
+         return settings.Held() && settings.HoldToChange() &&
+                data::GetOptionCache().SetInt(data::kOptCashAccount, kNewCash) &&
+                StoredCashAccount() == kNewCash;
+       },
+       true},
+      {"the cash account moved after 'Ja'", nullptr,
+       [this] {
+         ui_.answers = {kReplyYes};
+         OfferCashAccountMove(kCash, kNewCash);
+         return StoredCashAccount() == kNewCash;
+       },
+       false},
+  };
+  // The second program is told to change when this one comes to hold the
+  // settings a second time, to change them (the first is to decide).
+  static UpgradesAtOnce* upgrading = nullptr;
+  static int settingsHolds = 0;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    SetUp();
+    AddAccount(kNewCash, data::kKindFinance, "Neue Kasse");
+    data::GetAccountCache().Load();
+    Store(kNewCash, kRevenue, 100, Date(1, 3, 2024));
+    if (road.before) road.before();
+    ui_.messages.clear();
+    std::optional<UpgradesAtOnce> other;
+    if (road.upgrades) {
+      other.emplace();
+      ASSERT_TRUE(other->Holding());
+      upgrading = &*other;
+      settingsHolds = 0;
+      data::CVarBase::SetBeforeHoldForTest([](int32_t id) {
+        if (id == data::kSettingsHoldId && ++settingsHolds == 2) upgrading->Go();
+      });
+    }
+    data::EndUserAction();
+    {
+      taldor::test::TriesSharedHoldsAtHeldWrites sharedTries(path_);
+      EXPECT_TRUE(road.change());
+      EXPECT_GT(sharedTries.tries, 0) << "writes while the road holds the settings";
+      EXPECT_EQ(sharedTries.held, 0) << "held shared by another program while they change";
+    }
+    data::CVarBase::SetBeforeHoldForTest(nullptr);
+    upgrading = nullptr;
+    if (other) EXPECT_EQ(settingsHolds, 2) << "held to decide, then to change";
+    if (other) EXPECT_TRUE(other->Finished()) << "the other program changes at the same moment";
+    // Nothing told (but the question of the move after "Ja").
+    for (const std::string& text : ui_.MessageTexts()) {
+      EXPECT_EQ(text.rfind("<h1>Wollen Sie das Kassenkonto ändern?", 0), 0u) << text;
     }
   }
 }
