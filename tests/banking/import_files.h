@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ inline CBankingKonto SetUpCsvAccountFrom(const std::string& samplePath, int char
   EXPECT_TRUE(TakeSampleAccountLines(lines, csv, tooLong));
   EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
   return account;
+}
+
+// Another program's save of the bank account `id` of the book at `book`:
+// `change` made to the account as that program loads it.
+inline void SaveAsAnotherProgram(const std::string& book, int32_t id,
+                                 const std::function<void(CBankingKonto&)>& change) {
+  data::CVarBase other;
+  other.SetFileName(book);
+  CBankingKonto theirs;
+  ASSERT_TRUE(other.LoadRecord(theirs, id));
+  change(theirs);
+  ASSERT_TRUE(other.UpdateRecord(theirs));
 }
 
 // The transactions the book holds for `account`.

@@ -183,7 +183,10 @@ TEST_F(StatementRows, TheAccountColumnOfTheRowsDecidesAsAnAccountLine) {
 // accounts teaches none, and a file whose rows name two accounts is then
 // refused naming them. The column is stored with the profile, and a
 // profile stored before it loads as one without an own-account column and
-// finds the column in each file it imports.
+// finds the column in each file it imports; its account, which knows no
+// number, learnt its first file's rows' number without a word (another
+// account's, by a slip, and refused the user's own files from then on): it
+// asks first.
 TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
@@ -201,21 +204,44 @@ TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
     EXPECT_EQ(mixed.argument, std::string(kOther) + "<br>" + kOwn);
     EXPECT_EQ(StoredCountOf(both), 0u);
     EXPECT_EQ(both.m_csv.m_accountNumber, "");
+    // The first file of one account right after that set-up teaches it.
+    EXPECT_EQ(
+        ImportTransactionFile(both, WriteImportFile("konto.csv", FileOf(layout, {kOwn}))).status,
+        kImportDone);
+    EXPECT_EQ(both.m_csv.m_accountNumber, kOwn);
 
-    // A profile stored before the column was kept (it loads as naming
-    // none) finds the column in each file: another account's rows are
-    // refused, the own ones taken.
+    // A profile stored before the column was kept holds no column and no
+    // number (its set-up read none from the rows). It finds the column in
+    // each file, and asks before the account learns the rows' number,
+    // showing it as the set-up keeps it: unanswered ("Nein") nothing is
+    // stored or learnt; "Ja" teaches it, and from then on another
+    // account's rows are refused and the own ones taken unasked.
     CBankingKonto earlier = own;
     earlier.m_csv.m_ownAccountColumn = -1;
+    earlier.m_csv.m_accountNumber.clear();
+    for (const char* number : {kOther, kOwn}) {
+      const ImportResult asked =
+          ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {number})));
+      EXPECT_EQ(asked.status, kImportChooseAccount);
+      EXPECT_EQ(asked.messageId, 29990u);
+      EXPECT_EQ(asked.accounts, std::vector<std::string>{number});
+      EXPECT_EQ(StoredCountOf(earlier), 0u);
+      EXPECT_EQ(earlier.m_csv.m_accountNumber, "");
+    }
+    const std::string ownFile = WriteImportFile("konto.csv", FileOf(layout, {kOwn}));
+    EXPECT_EQ(ImportTransactionFile(earlier, ownFile, false, kOwn).status, kImportDone);
+    EXPECT_EQ(StoredCountOf(earlier), 1u);
+    EXPECT_EQ(earlier.m_csv.m_accountNumber, kOwn);
     const ImportResult other =
         ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOther})));
     EXPECT_EQ(other.status, kImportOtherAccounts);
     EXPECT_EQ(other.messageId, 29967u);
-    EXPECT_EQ(StoredCountOf(earlier), 0u);
-    EXPECT_EQ(
-        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOwn}))).status,
-        kImportDone);
     EXPECT_EQ(StoredCountOf(earlier), 1u);
+    EXPECT_EQ(
+        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {kOwn, kOwn})))
+            .status,
+        kImportDone);
+    EXPECT_EQ(StoredCountOf(earlier), 2u);
   }
 
   // Stored and loaded with the account; the bytes before it stay.

@@ -27,6 +27,7 @@
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "tests/banking/import_files.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
@@ -93,6 +94,24 @@ class ImportDialogTest : public data::test::BookingBookTest {
     csv.m_format.m_columns[kCsvAmount] = 3;
     EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
     return account;
+  }
+  // A CSV account that knows `number` as its own, which its files name in
+  // a line above the columns.
+  static CBankingKonto AccountNamedAbove(const std::string& number) {
+    CBankingKonto account = MakeAccount(kBankKindCsv);
+    account.m_csv.m_firstDataLine = 2;
+    account.m_csv.m_accountNumber = number;
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(account));
+    return account;
+  }
+  // The import dialog chooses `path` and clicks "Importieren".
+  static void ImportChosenFile(ui::ScriptedAnswers& answers, const std::string& path) {
+    answers.AnswerDialog(kImportDlgTemplate, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
   }
   static int StoredCount(int32_t accountId) {
     int count = 0;
@@ -571,10 +590,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
 // Cancel imports nothing and leaves the dialog open; choosing it imports
 // the file, and the account keeps its number, which shows more.
 TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne) {
-  CBankingKonto account = MakeAccount(kBankKindCsv);
-  account.m_csv.m_firstDataLine = 2;
-  account.m_csv.m_accountNumber = "4111 **** **** 1111";
-  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  CBankingKonto account = AccountNamedAbove("4111 **** **** 1111");
   const std::string path =
       WriteFile("karte.csv", "Kreditkarte:;XXXX XXXX XXXX XXXX;;\r\n" + std::string(kCsv));
   for (const bool choose : {false, true}) {
@@ -582,12 +598,7 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
     std::vector<std::string> offered;
     std::string question;
     ui::ScriptedAnswers answers;
-    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
-      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
-    answers.ChooseFile(path);
+    ImportChosenFile(answers, path);
     AnswerAccountChoice(answers, choose ? 0 : -1, offered, question);
     if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
     EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
@@ -599,6 +610,43 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
     EXPECT_EQ(StoredCount(account.GetRecordId()), choose ? 3 : 0);
     EXPECT_EQ(account.m_csv.m_accountNumber, "4111 **** **** 1111");
   }
+}
+
+// Fault guarded: while the user read the question about the file's
+// "0532|0130|00", another program set the account up anew for another
+// account; the answer about the old set-up took the file into the new one.
+// The dialog asks anew, naming the account's new number, and imports once
+// that question is answered.
+TEST_F(ImportDialogTest, AQuestionAnsweredAfterASetUpMeanwhileIsAskedAnew) {
+  CBankingKonto account = AccountNamedAbove("DE89370400440532013000");
+  const std::string path =
+      WriteFile("konto.csv", "Kontonummer:;0532|0130|00;;\r\n" + std::string(kCsv));
+  std::vector<std::string> questions;
+  ui::ScriptedAnswers answers;
+  ImportChosenFile(answers, path);
+  for (int round = 0; round < 2; ++round) {
+    answers.AnswerDialog(ui::kListChoiceTemplate, [&, round](ui::CNewDialog& dialog) {
+      questions.push_back(HtmlText(dialog, ui::kIdListChoiceText));
+      if (round == 0) {
+        test::SaveAsAnotherProgram(path_, account.GetRecordId(), [](CBankingKonto& theirs) {
+          theirs.m_csv.m_accountNumber = "DE12500105170648489890";
+        });
+      }
+      dynamic_cast<ui::CListChoiceDlg&>(dialog).List()->setCurrentRow(0);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+  }
+  answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
+  EXPECT_TRUE(GetBankFetchFunction()(account, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_NE(questions[0].find("(DE89370400440532013000)"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[1].find("(DE12500105170648489890)"), std::string::npos) << questions[1];
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 3);
+  CBankingKonto saved;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+  EXPECT_EQ(saved.m_csv.m_accountNumber, "DE12500105170648489890");
 }
 
 // Regression: the MT940 account's file dialog hid ".sta" files and its
