@@ -211,7 +211,9 @@ bool CUniCsvImportDlg::ImportFile() {
   // account learned from the file go with them, before the summary waits
   // for the user, so a program ended meanwhile never keeps the one without
   // the other (and takes a later file of another account as its own).
-  if (done) data::CheckStoreWrite(StoreChangedAccount(m_account, m_loaded));
+  if (done && data::CheckStoreWrite(StoreChangedAccount(m_account, m_loaded))) {
+    m_loaded = m_account;
+  }
   std::string text = ResultMessage(result);
   unsigned style = done ? kStyleInformation : kStyleError;
   // The summary names the lines that were not taken over, in the same box

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,7 +142,7 @@ class ImportDialogTest : public data::test::BookingBookTest {
     });
     if (!path.empty()) answers.ChooseFile(path);
     answers.AnswerMessage(ui::kIdOk, message);
-    const bool fetched = GetBankFetchFunction()(account, nullptr);
+    const bool fetched = GetBankFetchFunction()(account, nullptr, nullptr);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     if (shown) *shown = answers.Shown();
     return fetched;
@@ -525,7 +526,7 @@ TEST_F(ImportDialogTest, ACutStatementIsKeptOnlyWhenTheUserAgrees) {
     answers.ChooseFile(path);
     answers.AnswerMessage(c.answer, "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.");
     if (c.result) answers.AnswerMessage(ui::kIdOk, c.result);
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(StoredCount(account.GetRecordId()), c.stored);
   }
@@ -572,7 +573,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
     answers.ChooseFile(path);
     AnswerAccountChoice(answers, c.row, offered, question, &okBeforeChoice);
     if (c.fetched) answers.AnswerMessage(ui::kIdOk, "Es wurde 1 neuer Umsatz");
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(offered, (std::vector<std::string>{"10020030/1234567", "10020030/7654321"}));
     EXPECT_NE(question.find("Welches Konto ist dieses?"), std::string::npos) << question;
@@ -601,7 +602,7 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
     ImportChosenFile(answers, path);
     AnswerAccountChoice(answers, choose ? 0 : -1, offered, question);
     if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), choose);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(offered, std::vector<std::string>{"XXXX XXXX XXXX XXXX"});
     EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
@@ -638,7 +639,7 @@ TEST_F(ImportDialogTest, AQuestionAnsweredAfterASetUpMeanwhileIsAskedAnew) {
     });
   }
   answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
-  EXPECT_TRUE(GetBankFetchFunction()(account, nullptr));
+  EXPECT_TRUE(GetBankFetchFunction()(account, nullptr, nullptr));
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_NE(questions[0].find("(DE89370400440532013000)"), std::string::npos) << questions[0];
@@ -647,6 +648,68 @@ TEST_F(ImportDialogTest, AQuestionAnsweredAfterASetUpMeanwhileIsAskedAnew) {
   CBankingKonto saved;
   ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
   EXPECT_EQ(saved.m_csv.m_accountNumber, "DE12500105170648489890");
+}
+
+// Fault guarded: the fetch wrote the account once more after the import's
+// summary, measured against the account as it was loaded before the
+// import, so what another program stored while the user read the summary
+// (a set-up for another account, the balance of its own newer import) was
+// replaced by what this import had stored before. The fetch's write puts
+// back nothing this program did not change since its import's write.
+TEST_F(ImportDialogTest, TheFetchKeepsWhatAnotherProgramStoredWhileTheSummaryWasOpen) {
+  const struct {
+    const char* name;
+    std::function<void(CBankingKonto&)> change;
+  } cases[] = {
+      {"set up anew",
+       [](CBankingKonto& theirs) {
+         theirs.m_csv.m_accountNumber = "DE12500105170648489890";
+         theirs.m_csv.m_ownAccountColumn = 0;
+         theirs.m_csv.m_confirmedForms = {"0648|4898|90"};
+         theirs.m_csv.m_firstDataLine = 1;
+         theirs.m_balances = foundation::CStringIntTable();
+         theirs.m_fetchDate = foundation::CDate();
+       }},
+      {"its own import",
+       [](CBankingKonto& theirs) {
+         theirs.m_balances.SetValue("EUR", 250000);
+         theirs.m_fetchDate = foundation::CDate(20, 12, 2026);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = AccountNamedAbove("");
+    account.m_csv.m_format.m_columns[kCsvBalance] = 4;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+    const std::string path = WriteFile("konto.csv",
+                                       "Kontonummer:;DE89370400440532013000;;;\r\n"
+                                       "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n"
+                                       "05.03.2024;Stadtwerke;Abschlag;-89,90;1.410,10\r\n");
+    CBankingKonto theirs;
+    ui::ScriptedAnswers answers;
+    ImportChosenFile(answers, path);
+    answers.AnswerMessageWhileOpen(
+        ui::kIdOk,
+        [&] {
+          test::SaveAsAnotherProgram(path_, account.GetRecordId(), c.change);
+          data::CVarBase other;
+          other.SetFileName(path_);
+          ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+        },
+        "Es wurde 1 neuer Umsatz");
+    EXPECT_TRUE(FetchAccountTransactions(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    CBankingKonto saved;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+    EXPECT_EQ(saved.m_csv.m_accountNumber, theirs.m_csv.m_accountNumber);
+    EXPECT_EQ(saved.m_csv.m_ownAccountColumn, theirs.m_csv.m_ownAccountColumn);
+    EXPECT_EQ(saved.m_csv.m_confirmedForms, theirs.m_csv.m_confirmedForms);
+    EXPECT_EQ(saved.m_csv.m_firstDataLine, theirs.m_csv.m_firstDataLine);
+    EXPECT_EQ(saved.m_balances.GetValue("EUR"), theirs.m_balances.GetValue("EUR"));
+    EXPECT_EQ(saved.m_balances.GetCount(), theirs.m_balances.GetCount());
+    EXPECT_EQ(saved.m_fetchDate, theirs.m_fetchDate);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 1);
+  }
 }
 
 // Regression: the MT940 account's file dialog hid ".sta" files and its
@@ -674,7 +737,7 @@ TEST_F(ImportDialogTest, EachAccountKindAsksForItsOwnFiles) {
       return ui::kIdCancel;
     });
     answers.ChooseFile("");
-    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr, nullptr));
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(instruction.rfind(c.instruction, 0), 0u) << instruction;
     std::string filter;
@@ -743,7 +806,7 @@ TEST_F(ImportDialogTest, OnlineAccountsGoThroughTheRunSeam) {
     }
     ui::ScriptedAnswers answers;
     if (c.message) answers.AnswerMessage(ui::kIdOk, c.message);
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.result);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.result);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(runs.runs.size(), c.run ? 1u : 0u);
     if (c.run && !runs.runs.empty()) EXPECT_EQ(runs.runs.front(), c.run);
