@@ -166,12 +166,15 @@ std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std
 }
 
 constexpr unsigned kTextWhetherOwnAccount = 29990;
+constexpr unsigned kTextWhetherOwnAccountNoNumber = 29991;
 
 // The question whether the file's account, or one of them, is this one,
 // where the file shows too little of it to tell: `accounts` to choose from
-// and the account's own as it knows it.
+// and the account's own as it knows it. The question about an account that
+// knows no number names it by its name alone.
 ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::string& known) {
-  ImportResult ask = Failure(kImportChooseAccount, kTextWhetherOwnAccount);
+  ImportResult ask = Failure(kImportChooseAccount, known.empty() ? kTextWhetherOwnAccountNoNumber
+                                                                 : kTextWhetherOwnAccount);
   ask.accounts = std::move(accounts);
   ask.argument = known;
   return ask;

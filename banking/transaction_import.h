@@ -46,7 +46,8 @@ enum ImportStatus : int {
   // MT940 file of several accounts for an account that knows none of them
   // as its own, or several that may be its own (29981); or a file that
   // shows too little of its account to tell whether it is the one the
-  // account knows (29990, the account's own in `argument`): a masked
+  // account knows (29990, the account's own in `argument`; 29991, which
+  // names no number, when the account knows none): a masked
   // number showing no digit in common with it, a number earlier versions
   // kept cut meeting the whole one.
   kImportChooseAccount,

@@ -13,6 +13,7 @@
 #include "banking/csv_line_parser.h"
 #include "banking/transaction_import.h"
 #include "data/record_store.h"
+#include "foundation/text_lookup.h"
 #include "tests/banking/import_files.h"
 #include "tests/banking/record_bytes.h"
 #include "tests/data/store_test_support.h"
@@ -223,10 +224,17 @@ TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
       const ImportResult asked =
           ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {number})));
       EXPECT_EQ(asked.status, kImportChooseAccount);
-      EXPECT_EQ(asked.messageId, 29990u);
+      EXPECT_EQ(asked.messageId, 29991u);
       EXPECT_EQ(asked.accounts, std::vector<std::string>{number});
       EXPECT_EQ(StoredCountOf(earlier), 0u);
       EXPECT_EQ(earlier.m_csv.m_accountNumber, "");
+      // The question names the account, and no number it does not know.
+      std::string question;
+      ASSERT_TRUE(
+          foundation::FormatTranslatedString(question, asked.messageId, "Giro", asked.argument));
+      EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
+      EXPECT_NE(question.find("das Konto <b>Giro</b> ist:"), std::string::npos) << question;
+      EXPECT_EQ(question.find("()"), std::string::npos) << question;
     }
     const std::string ownFile = WriteImportFile("konto.csv", FileOf(layout, {kOwn}));
     EXPECT_EQ(ImportTransactionFile(earlier, ownFile, false, kOwn).status, kImportDone);
