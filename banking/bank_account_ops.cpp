@@ -224,6 +224,15 @@ void MergeBankAccountChanges(const CBankingKonto& base, const CBankingKonto& our
                              CBankingKonto& theirs, data::FieldMerge& merge) {
   const std::string theirNumber = theirs.m_csv.m_accountNumber;
   VisitBankAccountFields(theirs, base, ours, merge);
+  // A fetch's or an import's values are written over another program's
+  // (kOursWin), but not the account's own number: one an import learnt
+  // belongs to the account as it was set up then, and the number another
+  // program stored meanwhile (a set-up anew, for another account, say) is
+  // the newer word. Only a set-up of ours for another account replaces it.
+  if (!merge.Tells() && theirNumber != base.m_csv.m_accountNumber &&
+      !AnotherAccountThan(base.m_csv.m_accountNumber, ours.m_csv.m_accountNumber)) {
+    theirs.m_csv.m_accountNumber = theirNumber;
+  }
   MergeFinTsAccess(theirs.m_finTsAccess, base.m_finTsAccess, ours.m_finTsAccess, merge);
   MergeConfirmedForms(theirs.m_csv, theirNumber, base.m_csv, ours.m_csv, merge);
   // Not stored: what this program entered or loaded stays, and a PIN of

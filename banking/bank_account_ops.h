@@ -54,7 +54,10 @@ void ApplyPaypalFetchDate(CBankingKonto& account, const foundation::CDate& date)
 // meanwhile (renamed it, fetched it as well), that version is loaded and
 // every field the fetch changed is set on it, so that neither the fetch's
 // date, balance, currencies and access data nor the other program's change
-// is lost; `account` then holds what was stored. False when it could not be
+// is lost; an account number the other program stored meanwhile stays
+// (an import's learnt number belongs to the set-up it decided with), unless
+// this program set the account up for another account. `account` then
+// holds what was stored. False when it could not be
 // stored: the store's LastError tells why (kNone: another program deleted
 // the account).
 bool StoreChangedAccount(CBankingKonto& account, const CBankingKonto& before);

@@ -166,12 +166,15 @@ std::string ShownFileColumnLine(const std::vector<std::string>& lines, const std
 }
 
 constexpr unsigned kTextWhetherOwnAccount = 29990;
+constexpr unsigned kTextWhetherOwnAccountNoNumber = 29991;
 
 // The question whether the file's account, or one of them, is this one,
 // where the file shows too little of it to tell: `accounts` to choose from
-// and the account's own as it knows it.
+// and the account's own as it knows it. The question about an account that
+// knows no number names it by its name alone.
 ImportResult AskWhetherOwnAccount(std::vector<std::string> accounts, const std::string& known) {
-  ImportResult ask = Failure(kImportChooseAccount, kTextWhetherOwnAccount);
+  ImportResult ask = Failure(kImportChooseAccount, known.empty() ? kTextWhetherOwnAccountNoNumber
+                                                                 : kTextWhetherOwnAccount);
   ask.accounts = std::move(accounts);
   ask.argument = known;
   return ask;
@@ -235,15 +238,21 @@ struct UnclearStatement {
 // that tells which) is asked unless the user chose it now (`chosen`).
 // Statements that name only other numbers ("Kundennummer", "Unterkonto")
 // are asked only in a file that names no account beside them. An account
-// that knows nothing learns the number of its first file. `learned` gets
+// that knows nothing learns the number of its first file, as its set-up
+// would have learnt it from the sample; the number of rows its set-up never
+// showed (`rowsUnseen`: a profile stored before the program kept the
+// rows' own-account column) only once the user chose it. `learned` gets
 // the number the account learns; `confirmed` the forms the user chose now
 // that the account could not learn, to be remembered.
 std::optional<ImportResult> CheckCsvAccount(const CCsvImportSettings& settings,
-                                            const CsvAccountLines& accountLines,
+                                            const CsvAccountLines& accountLines, bool rowsUnseen,
                                             const std::string& chosen, std::string& learned,
                                             std::vector<std::string>& confirmed) {
   const std::string& known = settings.m_accountNumber;
   if (known.empty()) {
+    if (rowsUnseen && !accountLines.number.empty() && chosen != accountLines.number) {
+      return AskWhetherOwnAccount({accountLines.number}, known);
+    }
     learned = accountLines.number;
     return std::nullopt;
   }
@@ -466,6 +475,9 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
                                    CBankingKonto* loaded) {
   if (path.empty()) return Failure(kImportOpenFailed, 29120);
   CBankingKonto asLoaded = loaded ? *loaded : CBankingKonto();
+  // The user's choice answers the question about the settings it was asked
+  // with; decided anew with other settings, the file is asked anew.
+  std::string chosen = chosenAccount;
   ImportResult result;
   for (int round = 0; round < kImportRounds; ++round) {
     const CBankingKonto before = account;
@@ -484,9 +496,9 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
     if (account.m_fetchByFile != 0) {
       result = ImportPaypalCsvFile(account, path);
     } else if (account.m_kind == kBankKindMt940) {
-      result = ImportMt940File(account, path, keepIncomplete, chosenAccount, stillHolds);
+      result = ImportMt940File(account, path, keepIncomplete, chosen, stillHolds);
     } else {
-      result = ImportCsvFile(account, path, chosenAccount, stillHolds);
+      result = ImportCsvFile(account, path, chosen, stillHolds);
     }
     if (result.status == kImportDone) account.m_csv.m_lastImportPath = path;
     // The balances the file stated were taken over before the merge found
@@ -502,6 +514,7 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
     account.m_csv = *changed;
     asLoaded.m_csv = *changed;
     if (loaded) loaded->m_csv = *changed;
+    chosen.clear();
   }
   // Another program keeps changing the account: try again in a moment.
   constexpr unsigned kTextAccountHeld = 33175;
@@ -560,6 +573,7 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
   // account the rows name is a statement of the file's account as an
   // account line is (balance lines aside, which name none).
   const size_t aboveCount = accountLines.statements.size();
+  const bool numberAbove = !accountLines.number.empty();
   int32_t ownColumn = settings.m_ownAccountColumn;
   // A profile stored before the program kept the column names none: the
   // file's own column line tells it, by the rules of the set-up, so that an
@@ -600,9 +614,13 @@ ImportResult ImportCsvFile(CBankingKonto& account, const std::string& path,
       return refused;
     }
   }
+  // The rows' number of such an earlier profile was never shown to its
+  // set-up, which kept no number from them.
+  const bool rowsUnseen = settings.m_ownAccountColumn < 0 && ownColumn >= 0 && !numberAbove;
   std::string learned;
   std::vector<std::string> confirmed;
-  if (auto refused = CheckCsvAccount(settings, accountLines, chosenAccount, learned, confirmed)) {
+  if (auto refused =
+          CheckCsvAccount(settings, accountLines, rowsUnseen, chosenAccount, learned, confirmed)) {
     return *refused;
   }
   CsvFileFacts facts;

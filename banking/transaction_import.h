@@ -46,7 +46,8 @@ enum ImportStatus : int {
   // MT940 file of several accounts for an account that knows none of them
   // as its own, or several that may be its own (29981); or a file that
   // shows too little of its account to tell whether it is the one the
-  // account knows (29990, the account's own in `argument`): a masked
+  // account knows (29990, the account's own in `argument`; 29991, which
+  // names no number, when the account knows none): a masked
   // number showing no digit in common with it, a number earlier versions
   // kept cut meeting the whole one.
   kImportChooseAccount,
@@ -118,9 +119,11 @@ struct ImportResult {
 // file is the account's holds when the transactions are written: where
 // another program changed the import settings since then and this program
 // did not, the import decides anew with the settings as the book holds them
-// then, which `account` and `loaded` take; after a few rounds of such
-// changes it gives kImportAccountHeld. Without it, the import decides with
-// `account` as given.
+// then, which `account` and `loaded` take, and `chosenAccount`, the answer
+// to a question about the settings as they were, no longer counts: the file
+// is asked anew. After a few rounds of such changes it gives
+// kImportAccountHeld. Without it, the import decides with `account` as
+// given.
 ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& path,
                                    bool keepIncomplete = false,
                                    const std::string& chosenAccount = {},
@@ -147,8 +150,11 @@ ImportResult ImportTransactionFile(CBankingKonto& account, const std::string& pa
 // begins, is asked (kImportChooseAccount) and taken only with
 // `chosenAccount` naming it, and so is a file that would teach the account
 // what it did not know whole (AsksBeforeLearning: a whole number into a
-// masked account, a bank into one knowing its number alone). The account
-// learns the file's number (LearnsAccount); a form the user chose that it
+// masked account, a bank into one knowing its number alone). An account
+// that knows no number learns its first file's; the number of the rows'
+// own-account column that a profile stored before the program kept the
+// column finds in the file is asked first (its set-up never showed it). The
+// account learns the file's number (LearnsAccount); a form the user chose that it
 // cannot learn (a number alone into a masked IBAN) it remembers
 // (m_confirmedForms), and that very form is not asked again. An account
 // line whose number is longer than any bank

@@ -298,23 +298,25 @@ bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent) {
   return false;
 }
 
-bool RunFileImport(CBankingKonto& account, QWidget* parent) {
+bool RunFileImport(CBankingKonto& account, QWidget* parent, CBankingKonto* readLast) {
   // A set-up asked for before the import is stored with it, as a change
   // of the account as it was loaded: on a version another program saved
   // meanwhile, the set-up's number and its letting go of the confirmed
   // forms of another account stay.
-  const CBankingKonto loaded = account;
+  const CBankingKonto loaded = readLast ? *readLast : account;
   if (account.m_setupRequest != 0) {
     if (!EditSetup(account, parent)) return false;
     account.m_setupRequest = 0;
   }
   CUniCsvImportDlg dialog(account, parent, &loaded);
-  return dialog.DoModal() == ui::kIdOk;
+  const bool imported = dialog.DoModal() == ui::kIdOk;
+  if (readLast) *readLast = dialog.ReadLast();
+  return imported;
 }
 
-bool FetchTransactions(CBankingKonto& account, QWidget* parent) {
+bool FetchTransactions(CBankingKonto& account, QWidget* parent, CBankingKonto* readLast) {
   const FetchRoute route = GetFetchRoute(account);
-  if (route == kFetchFileImport) return RunFileImport(account, parent);
+  if (route == kFetchFileImport) return RunFileImport(account, parent, readLast);
   if (route == kFetchNothing) return true;
   if (!EnsurePin(account, parent)) return false;
   if (route == kFetchMissingPaypal || route == kFetchMissingStripe) {

@@ -38,13 +38,14 @@ bool ChooseNewTanProcedure(CBankingKonto& account, QWidget* parent);
 
 // A pending set-up request runs the set-up first (its cancel cancels the
 // import and keeps the request); then the file import dialog; true when it
-// ended with OK.
-bool RunFileImport(CBankingKonto& account, QWidget* parent);
+// ended with OK. `readLast` (when given) is the account as this program
+// read it last, and becomes what the import stored (BankFetchFunction).
+bool RunFileImport(CBankingKonto& account, QWidget* parent, CBankingKonto* readLast = nullptr);
 
 // The fetch command: file import for accounts fed by files; nothing (true)
 // for a FinTS account without user id or server; messages 29134 / 29253 for
 // PayPal / Stripe without credentials; else the banking run. True when new
-// data may have arrived.
-bool FetchTransactions(CBankingKonto& account, QWidget* parent);
+// data may have arrived. `readLast` as for BankFetchFunction.
+bool FetchTransactions(CBankingKonto& account, QWidget* parent, CBankingKonto* readLast = nullptr);
 
 }  // namespace banking

@@ -377,12 +377,12 @@ void BankingKontenDlg::OnUpdateAll() {
     }
     if (!IsFetchedByUpdateAll(account)) continue;
     m_pList->SelectAndShowItem(row);
-    const CBankingKonto before = account;
-    if (!FetchNoting(fetch, account, this, summary)) {
+    CBankingKonto readLast = account;
+    if (!FetchNoting(fetch, account, readLast, this, summary)) {
       notFetched = AccountsToFetchFrom(row);
       break;
     }
-    if (!StoreChangedAccount(account, before)) {
+    if (!StoreChangedAccount(account, readLast)) {
       // One another program deleted meanwhile is passed by (the fetch
       // named it, and stored nothing for it).
       data::CVarBase& store = data::GetBookStore();

@@ -32,13 +32,13 @@ void SetBankFetchFunction(BankFetchFunction fetch) { FetchSlot() = std::move(fet
 
 const BankFetchFunction& GetBankFetchFunction() { return FetchSlot(); }
 
-bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
-                 std::vector<std::pair<std::string, int>>& summary) {
+bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, CBankingKonto& readLast,
+                 QWidget* parent, std::vector<std::pair<std::string, int>>& summary) {
   const bool online = GetFetchRoute(account) == kFetchRun;
   const int before = online ? CountStoredTransactions(account.GetRecordId()) : 0;
   // A book that cannot be read now (the user was told) is not fetched into.
   if (before < 0) return false;
-  const bool fetched = fetch(account, parent);
+  const bool fetched = fetch(account, parent, &readLast);
   // The count is left out when the book cannot be read after the fetch.
   const int after = fetched && online ? CountStoredTransactions(account.GetRecordId()) : -1;
   if (after >= 0) summary.emplace_back(account.m_name, after - before);
@@ -75,13 +75,14 @@ bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent) {
   }
   const BankFetchFunction& fetch = GetBankFetchFunction();
   if (!fetch) return false;
-  const CBankingKonto before = account;
+  CBankingKonto readLast = account;
   std::vector<std::pair<std::string, int>> summary;
-  const bool fetched = FetchNoting(fetch, account, parent, summary);
+  const bool fetched = FetchNoting(fetch, account, readLast, parent, summary);
   // An account another program deleted meanwhile (the fetch named it, and
   // stored nothing for it) is no failure of the disk.
   data::CVarBase& store = data::GetBookStore();
-  if (!StoreChangedAccount(account, before) && store.LastError() != data::CVarBase::Error::kNone) {
+  if (!StoreChangedAccount(account, readLast) &&
+      store.LastError() != data::CVarBase::Error::kNone) {
     data::ShowStoreWriteFailure(store);
   }
   ShowFetchSummary(summary);

@@ -29,8 +29,14 @@ BankingPageValues& GetBankingPageValues();
 
 // Fetches new transactions of `account` (file import or online run, by its
 // kind) with `parent` as the owner of its dialogs; stores the transactions
-// and updates the account object (not stored). True on success.
-using BankFetchFunction = std::function<bool(CBankingKonto& account, QWidget* parent)>;
+// and updates the account object. True on success. `readLast` (when given)
+// is the account as this program read or stored it last: a fetch that
+// stores the account itself (a file import stores it with the
+// transactions) sets it to what it stored, so that the caller's write
+// after the fetch measures its changes against that, and puts back nothing
+// another program changed since.
+using BankFetchFunction =
+    std::function<bool(CBankingKonto& account, QWidget* parent, CBankingKonto* readLast)>;
 
 // Installs the retrieval; an empty function removes it. Without one the
 // pages' fetch commands are disabled.
@@ -53,14 +59,16 @@ bool LoadAccountForFetch(int32_t id, CBankingKonto& account, bool* gone = nullpt
 // new transactions it brought.
 bool FetchAccountTransactions(CBankingKonto& account, QWidget* parent);
 
-// Runs `fetch` (the installed retrieval) for `account` and, when it was an
+// Runs `fetch` (the installed retrieval) for `account`, with `readLast` as
+// the account as this program read it last (which the fetch updates), and,
+// when it was an
 // online retrieval that succeeded, adds the account's name and the number
 // of transactions it stored to `summary`. The result of `fetch`; false
 // without a fetch when the account's transactions cannot be counted (the
 // book cannot be read now: the user is told), and no summary line when
 // they cannot be counted after it.
-bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, QWidget* parent,
-                 std::vector<std::pair<std::string, int>>& summary);
+bool FetchNoting(const BankFetchFunction& fetch, CBankingKonto& account, CBankingKonto& readLast,
+                 QWidget* parent, std::vector<std::pair<std::string, int>>& summary);
 
 // Shows the message of a finished online retrieval for `summary`, naming
 // the accounts `notFetched` that a run ended early did not reach, unless

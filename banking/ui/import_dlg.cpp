@@ -181,25 +181,31 @@ bool CUniCsvImportDlg::ImportFile() {
   m_nImported = 0;
   if (m_strPath.empty()) return false;
   ImportResult result = ImportTransactionFile(m_account, m_strPath, false, {}, &m_loaded);
-  // Of a file of several accounts, or one that shows too little of its
-  // account, the user tells which is this one; Cancel imports nothing.
   std::string chosen;
-  if (result.status == kImportChooseAccount) {
-    std::string question;
-    foundation::FormatTranslatedString(question, result.messageId,
-                                       foundation::EscapeMarkup(m_account.GetName()),
-                                       foundation::EscapeMarkup(result.argument));
-    const int index = foundation::UserInterface().ChooseFromList(question, result.accounts);
-    if (index < 0 || index >= static_cast<int>(result.accounts.size())) return false;
-    chosen = result.accounts[static_cast<size_t>(index)];
-    result = ImportTransactionFile(m_account, m_strPath, false, chosen, &m_loaded);
-  }
-  if (result.status == kImportStatementIncomplete) {
-    // A cut statement is kept only when the user says so.
-    if (foundation::UserInterface().ShowMessage(ResultMessage(result), kStyleIncomplete) !=
-        ui::kIdYes)
-      return false;
-    result = ImportTransactionFile(m_account, m_strPath, true, chosen, &m_loaded);
+  bool keepIncomplete = false;
+  for (;;) {
+    if (result.status == kImportChooseAccount) {
+      // Of a file of several accounts, or one that shows too little of its
+      // account, the user tells which is this one; Cancel imports nothing.
+      // Asked again when another program set the account up otherwise
+      // meanwhile: the answer was about the account as it was.
+      std::string question;
+      foundation::FormatTranslatedString(question, result.messageId,
+                                         foundation::EscapeMarkup(m_account.GetName()),
+                                         foundation::EscapeMarkup(result.argument));
+      const int index = foundation::UserInterface().ChooseFromList(question, result.accounts);
+      if (index < 0 || index >= static_cast<int>(result.accounts.size())) return false;
+      chosen = result.accounts[static_cast<size_t>(index)];
+    } else if (result.status == kImportStatementIncomplete && !keepIncomplete) {
+      // A cut statement is kept only when the user says so.
+      if (foundation::UserInterface().ShowMessage(ResultMessage(result), kStyleIncomplete) !=
+          ui::kIdYes)
+        return false;
+      keepIncomplete = true;
+    } else {
+      break;
+    }
+    result = ImportTransactionFile(m_account, m_strPath, keepIncomplete, chosen, &m_loaded);
   }
   m_nImported = result.imported;
   const bool done = result.status == kImportDone;
@@ -207,7 +213,9 @@ bool CUniCsvImportDlg::ImportFile() {
   // account learned from the file go with them, before the summary waits
   // for the user, so a program ended meanwhile never keeps the one without
   // the other (and takes a later file of another account as its own).
-  if (done) data::CheckStoreWrite(StoreChangedAccount(m_account, m_loaded));
+  if (done && data::CheckStoreWrite(StoreChangedAccount(m_account, m_loaded))) {
+    m_loaded = m_account;
+  }
   std::string text = ResultMessage(result);
   unsigned style = done ? kStyleInformation : kStyleError;
   // The summary names the lines that were not taken over, in the same box

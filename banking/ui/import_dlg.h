@@ -39,6 +39,9 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   // Imports the file into the account and shows the result or error
   // message. True when the import reached its result message.
   bool ImportFile();
+  // The account as this dialog read or stored it last: what its import
+  // stored, else as it was loaded (or decided anew with).
+  const CBankingKonto& ReadLast() const { return m_loaded; }
 
   std::string m_strPath;  // the chosen file
   int m_bFileExists = 0;  // 1 when m_strPath names an existing file
@@ -51,7 +54,8 @@ class CUniCsvImportDlg : public ui::CNewDialog {
   // The account as it was loaded: what the import (and a set-up before
   // it) changed in it is set on a version another program saved meanwhile.
   // Its import settings become the book's when the import decided anew
-  // with those (ImportTransactionFile).
+  // with those (ImportTransactionFile); once the import stored the
+  // account, what it stored.
   CBankingKonto m_loaded;
 };
 

@@ -329,7 +329,10 @@ TEST_F(CsvSetup, BankLayoutsAreSetUpByDetectionAloneAndImportRight) {
     ASSERT_TRUE(DetectCsvColumns(lines, settings));
     EXPECT_EQ(Describe(settings), c.profile);
     EXPECT_TRUE(HasRequiredCsvFields(settings.m_format));
-    settings.m_columnLine = GetSampleColumnLine(lines, settings);
+    // What the set-up keeps of its sample on OK: the column line, the rows'
+    // own-account column and the number the sample names.
+    std::string tooLong;
+    ASSERT_TRUE(TakeSampleAccountLines(lines, settings, tooLong));
     EXPECT_FALSE(settings.m_columnLine.empty());
 
     ASSERT_TRUE(data::GetBookStore().InsertRecord(account));

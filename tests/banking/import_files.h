@@ -55,6 +55,18 @@ inline CBankingKonto SetUpCsvAccountFrom(
   return account;
 }
 
+// Another program's save of the bank account `id` of the book at `book`:
+// `change` made to the account as that program loads it.
+inline void SaveAsAnotherProgram(const std::string& book, int32_t id,
+                                 const std::function<void(CBankingKonto&)>& change) {
+  data::CVarBase other;
+  other.SetFileName(book);
+  CBankingKonto theirs;
+  ASSERT_TRUE(other.LoadRecord(theirs, id));
+  change(theirs);
+  ASSERT_TRUE(other.UpdateRecord(theirs));
+}
+
 // The transactions the book holds for `account`.
 inline size_t StoredCountOf(const CBankingKonto& account) {
   size_t count = 0;

@@ -1,10 +1,21 @@
 // A file import decides whether the file is the account's with the account
 // as the book holds it when the transactions are written, not as it was
 // loaded when the import dialog opened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "banking/bank_account_ops.h"
 #include "banking/banking_account.h"
 #include "banking/banking_item.h"
 #include "banking/transaction_import.h"
@@ -59,7 +70,24 @@ std::string Mt940FileOf(const std::string& number) {
          ":62F:C240306EUR108,00\r\n-\r\n";
 }
 
-class ImportOfAHeldAccount : public data::test::BookStoreTest {};
+class ImportOfAHeldAccount : public data::test::BookStoreTest {
+ protected:
+  // Another program sets the account up anew for the account `number`, as
+  // the CSV set-up does it on OK from a sample naming it.
+  void SetUpAnewFor(int32_t id, const std::string& number) {
+    test::SaveAsAnotherProgram(path_, id, [&number](CBankingKonto& theirs) {
+      std::string tooLong;
+      EXPECT_TRUE(TakeSampleAccountLines(
+          {"Kontonummer:;" + number, kColumns, "01.03.2024;Kunde;Rechnung 1;1,00"}, theirs.m_csv,
+          tooLong));
+    });
+  }
+  CBankingKonto Stored(int32_t id) {
+    CBankingKonto stored;
+    EXPECT_TRUE(data::GetBookStore().LoadRecord(stored, id));
+    return stored;
+  }
+};
 
 // Fault guarded: while this program's import dialog was open, another
 // program set the bank account up for another account; the import decided
@@ -151,6 +179,219 @@ TEST_F(ImportOfAHeldAccount, TheAccountSetUpMeanwhileForAnotherDecides) {
       account, WriteImportFile("konto.csv", CsvFileOf("DE89370400440532013000")), false, {}, &base);
   EXPECT_EQ(result.status, kImportDone);
   EXPECT_EQ(StoredCountOf(account), 2u);
+}
+
+// Fault guarded: while the question whether the file's "0532|0130|00" is
+// the account DE89 3704 0044 0532 0130 00 was open, another program set
+// the account up anew for DE12 5001 0517 0648 4898 90; the import, decided
+// anew with that set-up, took the file with the answer given about the old
+// one, stored the rows into the account now set up for the other, and
+// remembered the form as its own. The answer counts only for the set-up it
+// was asked about: the file is asked anew, naming the new number, and is
+// taken once the user answered that question.
+TEST_F(ImportOfAHeldAccount, AnAnswerCountsOnlyForTheSetUpItWasAskedAbout) {
+  const std::string renewed = "DE12500105170648489890";
+  CBankingKonto account = CsvAccount("DE89370400440532013000");
+  ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+  CBankingKonto loaded = account;
+  const std::string path = WriteImportFile("konto.csv", CsvFileOf("0532|0130|00"));
+  const ImportResult asked = ImportTransactionFile(account, path, false, {}, &loaded);
+  ASSERT_EQ(asked.status, kImportChooseAccount);
+  ASSERT_EQ(asked.accounts.size(), 1u);
+  EXPECT_EQ(asked.argument, "DE89370400440532013000");
+  SetUpAnewFor(account.GetRecordId(), "DE12 5001 0517 0648 4898 90");
+  data::EndUserAction();
+  const ImportResult again =
+      ImportTransactionFile(account, path, false, asked.accounts[0], &loaded);
+  EXPECT_EQ(again.status, kImportChooseAccount);
+  EXPECT_EQ(again.messageId, 29990u);
+  EXPECT_EQ(again.argument, renewed);
+  EXPECT_EQ(again.accounts, asked.accounts);
+  EXPECT_EQ(StoredCountOf(account), 0u);
+  EXPECT_EQ(account.m_csv.m_accountNumber, renewed);
+  EXPECT_TRUE(account.m_csv.m_confirmedForms.empty());
+  EXPECT_TRUE(Stored(account.GetRecordId()).m_csv.m_confirmedForms.empty());
+  data::EndUserAction();
+  EXPECT_EQ(ImportTransactionFile(account, path, false, again.accounts[0], &loaded).status,
+            kImportDone);
+  EXPECT_EQ(StoredCountOf(account), 2u);
+}
+
+// Fault guarded: the account knew its IBAN masked; the user's "Ja" taught
+// it the file's whole IBAN (or kept the file's number as a confirmed form).
+// Another program set the account up anew for another account while the
+// import's merge synced (a slow disk), or while its summary was open: the
+// account's write after the import (StoreChangedAccount, whose values are
+// written over another program's) put the learnt DE89... over the newer
+// set-up for DE12..., unseen: the account then refused the DE12 files and
+// took the DE89 ones. The newer set-up stays whole, with no form confirmed
+// of the old account, on both writes that save the account after the
+// import: the dialog's, with the transactions, and the fetch's after it.
+TEST_F(ImportOfAHeldAccount, ASetUpForAnotherAccountMeanwhileOutlivesWhatTheImportLearnt) {
+  const std::string renewed = "DE12500105170648489890";
+  const char* const forms[] = {"DE89370400440532013000", "0532013000"};
+  enum Moment { kMergeSync, kSummaryOpen };
+  for (const Moment moment : {kMergeSync, kSummaryOpen}) {
+    for (const char* form : forms) {
+      SCOPED_TRACE(std::string(moment == kMergeSync ? "merge's sync: " : "summary open: ") + form);
+      TearDown();
+      SetUp();
+      CBankingKonto account = CsvAccount("DE89 3704 •••• •••• 0130 00");
+      ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+      const int32_t id = account.GetRecordId();
+      const CBankingKonto fetched = account;  // as the fetch loaded it
+      CBankingKonto loaded = account;         // as the import dialog has it
+      const std::string path = WriteImportFile("konto.csv", CsvFileOf(form));
+      const ImportResult asked = ImportTransactionFile(account, path, false, {}, &loaded);
+      ASSERT_EQ(asked.status, kImportChooseAccount);
+      ASSERT_EQ(asked.accounts.size(), 1u);
+      data::EndUserAction();
+      // The other program's set-up lands right after this program's sync.
+      struct SetUpAtSync : data::CVarBase::FileTrace {
+        void Write(uint64_t, const uint8_t*, size_t) override {}
+        void Synced() override {
+          if (!done) setUp();
+          done = true;
+        }
+        std::function<void()> setUp;
+        bool done = false;
+      } trace;
+      trace.setUp = [&] { SetUpAnewFor(id, "DE12 5001 0517 0648 4898 90"); };
+      if (moment == kMergeSync) data::GetBookStore().SetFileTrace(&trace);
+      const ImportResult taken =
+          ImportTransactionFile(account, path, false, asked.accounts[0], &loaded);
+      data::GetBookStore().SetFileTrace(nullptr);
+      ASSERT_EQ(taken.status, kImportDone);
+      EXPECT_EQ(trace.done, moment == kMergeSync);
+      EXPECT_EQ(StoredCountOf(account), 2u);
+      // The dialog stores the account with the transactions.
+      EXPECT_TRUE(StoreChangedAccount(account, loaded));
+      if (moment == kSummaryOpen) {
+        SetUpAnewFor(id, "DE12 5001 0517 0648 4898 90");
+        // The fetch stores the account once the dialog ended.
+        EXPECT_TRUE(StoreChangedAccount(account, fetched));
+      }
+      data::EndUserAction();
+      const CBankingKonto stored = Stored(id);
+      EXPECT_EQ(stored.m_csv.m_accountNumber, renewed);
+      EXPECT_TRUE(stored.m_csv.m_confirmedForms.empty());
+      EXPECT_EQ(account.m_csv.m_accountNumber, renewed);
+      // The account set up for DE12... takes its own files.
+      CBankingKonto again = stored;
+      CBankingKonto base = stored;
+      EXPECT_EQ(ImportTransactionFile(again, WriteImportFile("neu.csv", CsvFileOf(renewed)), false,
+                                      {}, &base)
+                    .status,
+                kImportDone);
+    }
+  }
+}
+
+// A file the import reads through a named pipe: each time the import opens
+// it, another program first changes the account's settings (its column
+// count, one more each time), `changes` times in all, and then the file's
+// text is given. So every change lands after the import's decision before
+// and before its next hold.
+class FileReadAfterChanges {
+ public:
+  FileReadAfterChanges(const std::string& fifo, const std::string& text, const std::string& book,
+                       int32_t id, int changes)
+      : fifo_(fifo) {
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writer_ = std::thread([this, text, book, id, changes] {
+      for (int n = 1;; ++n) {
+        int fd = -1;
+        // Opened for writing only once the import opened it for reading.
+        while ((fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+          if (stop_) return;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::fcntl(fd, F_SETFL, 0);
+        // The import's open has returned: it reads this text alone.
+        while (OpenInThisProcess() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (n <= changes) {
+          test::SaveAsAnotherProgram(
+              book, id, [n](CBankingKonto& theirs) { theirs.m_csv.m_columnCount = 10 + n; });
+        }
+        EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ++read_;
+        ::close(fd);
+        // The next text only for the next open, once the import let go of
+        // this one (an open still waiting for a writer holds no descriptor).
+        while (OpenInThisProcess() > 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+    });
+  }
+  ~FileReadAfterChanges() {
+    stop_ = true;
+    writer_.join();
+    ::unlink(fifo_.c_str());
+  }
+  FileReadAfterChanges(const FileReadAfterChanges&) = delete;
+  FileReadAfterChanges& operator=(const FileReadAfterChanges&) = delete;
+  // How often the import read the file.
+  int Read() const { return read_; }
+
+ private:
+  // The descriptors of the pipe open in this process (the import's and the
+  // writer's).
+  int OpenInThisProcess() const {
+    struct stat fifo {};
+    if (::stat(fifo_.c_str(), &fifo) != 0) return 0;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      struct stat open {};
+      if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == fifo.st_dev &&
+          open.st_ino == fifo.st_ino) {
+        ++count;
+      }
+    }
+    return count;
+  }
+
+  std::string fifo_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> read_ = 0;
+  std::thread writer_;
+};
+
+// An import whose account another program keeps changing meanwhile decides
+// anew with the settings as the book holds them, three rounds at most:
+// changed twice, it decides a third time and stores; changed at every one
+// of three rounds, it stores nothing and says that another program holds
+// the account (33175).
+TEST_F(ImportOfAHeldAccount, AnImportDecidesAnewThreeTimesAtMost) {
+  for (const int changes : {2, 3}) {
+    SCOPED_TRACE(std::to_string(changes) + " changes");
+    TearDown();
+    SetUp();
+    CBankingKonto account = CsvAccount("DE44500105175407324931");
+    ASSERT_TRUE(data::GetBookStore().InsertRecord(account));
+    CBankingKonto loaded = account;
+    const std::string path = std::string(std::getenv("TALDOR_HOME")) + "/umsaetze.csv";
+    ImportResult result;
+    int read = 0;
+    {
+      FileReadAfterChanges file(path, CsvFileOf("DE44500105175407324931"), path_,
+                                account.GetRecordId(), changes);
+      result = ImportTransactionFile(account, path, false, {}, &loaded);
+      read = file.Read();
+    }
+    data::EndUserAction();
+    EXPECT_EQ(read, 3);
+    if (changes == 2) {
+      EXPECT_EQ(result.status, kImportDone);
+      EXPECT_EQ(StoredCountOf(account), 2u);
+      EXPECT_EQ(account.m_csv.m_columnCount, 12);
+    } else {
+      EXPECT_EQ(result.status, kImportAccountHeld);
+      EXPECT_EQ(result.messageId, 33175u);
+      EXPECT_EQ(result.argument, "Giro");
+      EXPECT_EQ(StoredCountOf(account), 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "banking/csv_line_parser.h"
 #include "banking/transaction_import.h"
 #include "data/record_store.h"
+#include "foundation/text_lookup.h"
 #include "tests/banking/import_files.h"
 #include "tests/banking/record_bytes.h"
 #include "tests/data/store_test_support.h"
@@ -333,7 +334,10 @@ TEST_F(StatementRows, AnAccountWordAloneNamesTheOwnAccountOnlyWhereTheFileTellsI
 // accounts teaches none, and a file whose rows name two accounts is then
 // refused naming them. The column is stored with the profile, and a
 // profile stored before it loads as one without an own-account column and
-// finds the column in each file it imports.
+// finds the column in each file it imports; its account, which knows no
+// number, learnt its first file's rows' number without a word (another
+// account's, by a slip, and refused the user's own files from then on): it
+// asks first.
 TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
@@ -355,22 +359,53 @@ TEST_F(StatementRows, TheSetUpLearnsFromTheColumnAndTheProfileKeepsIt) {
       EXPECT_EQ(StoredCountOf(both), 0u);
       EXPECT_EQ(both.m_csv.m_accountNumber, "");
     }
+    // The first file of one account right after a set-up that kept the
+    // column teaches it; a set-up that kept none asks first.
+    EXPECT_EQ(
+        ImportTransactionFile(both, WriteImportFile("konto.csv", FileOf(layout, {layout.own})))
+            .status,
+        layout.titled ? kImportDone : kImportChooseAccount);
+    EXPECT_EQ(both.m_csv.m_accountNumber, layout.titled ? layout.own : "");
 
-    // A profile stored before the column was kept (it loads as naming
-    // none) finds the column in each file: another account's rows are
-    // refused, the own ones taken.
+    // A profile stored before the column was kept holds no column and no
+    // number (its set-up read none from the rows). It finds the column in
+    // each file, and asks before the account learns the rows' number,
+    // showing it as the set-up keeps it: unanswered ("Nein") nothing is
+    // stored or learnt; "Ja" teaches it, and from then on another
+    // account's rows are refused and the own ones taken unasked.
     CBankingKonto earlier = own;
     earlier.m_csv.m_ownAccountColumn = -1;
+    earlier.m_csv.m_accountNumber.clear();
+    for (const char* number : {layout.other, layout.own}) {
+      const ImportResult asked =
+          ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {number})));
+      EXPECT_EQ(asked.status, kImportChooseAccount);
+      EXPECT_EQ(asked.messageId, 29991u);
+      EXPECT_EQ(asked.accounts, std::vector<std::string>{number});
+      EXPECT_EQ(StoredCountOf(earlier), 0u);
+      EXPECT_EQ(earlier.m_csv.m_accountNumber, "");
+      // The question names the account, and no number it does not know.
+      std::string question;
+      ASSERT_TRUE(
+          foundation::FormatTranslatedString(question, asked.messageId, "Giro", asked.argument));
+      EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
+      EXPECT_NE(question.find("das Konto <b>Giro</b> ist:"), std::string::npos) << question;
+      EXPECT_EQ(question.find("()"), std::string::npos) << question;
+    }
+    const std::string ownFile = WriteImportFile("konto.csv", FileOf(layout, {layout.own}));
+    EXPECT_EQ(ImportTransactionFile(earlier, ownFile, false, layout.own).status, kImportDone);
+    EXPECT_EQ(StoredCountOf(earlier), 1u);
+    EXPECT_EQ(earlier.m_csv.m_accountNumber, layout.own);
     const ImportResult other = ImportTransactionFile(
         earlier, WriteImportFile("konto.csv", FileOf(layout, {layout.other})));
     EXPECT_EQ(other.status, kImportOtherAccounts);
     EXPECT_EQ(other.messageId, 29967u);
-    EXPECT_EQ(StoredCountOf(earlier), 0u);
-    EXPECT_EQ(
-        ImportTransactionFile(earlier, WriteImportFile("konto.csv", FileOf(layout, {layout.own})))
-            .status,
-        kImportDone);
     EXPECT_EQ(StoredCountOf(earlier), 1u);
+    EXPECT_EQ(ImportTransactionFile(
+                  earlier, WriteImportFile("konto.csv", FileOf(layout, {layout.own, layout.own})))
+                  .status,
+              kImportDone);
+    EXPECT_EQ(StoredCountOf(earlier), 2u);
   }
 
   // Stored and loaded with the account; the bytes before it stay.

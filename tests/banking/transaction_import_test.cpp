@@ -1984,27 +1984,33 @@ TEST_F(FileImport, FileShowingTooLittleOfItsAccountIsTakenOnlyWhenChosen) {
 // account knowing its card by masks alone, or a BIC alone, learnt a
 // hotline's number and refused every file of its own card from then on,
 // in both kinds of file. The number is remembered as the confirmed form
-// instead, and the account's own card is never refused.
+// instead, and the account's own card is never refused. So is a number
+// named as another's only ("Kundennummer") that fills the masks of a card
+// known by its last four (CSV files alone name it so).
 TEST_F(FileImport, JaToAFileNeverTeachesTheAccountANumberOfAnotherKind) {
   const std::string columns = "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n";
   const struct {
     const char* known;
     const char* stray;
     const char* own;
+    const char* strayLabel = "Konto:";
+    const char* remembered = nullptr;
   } cases[] = {
       {"**** **** **** ****", "0800 1234567", "4111 **** **** 1111"},
       {"GENODEF1S10", "0800 1234567", "GENODEF1S10 DE89370400440532013000"},
+      {"•••• 1111", "12341111", "4111 •••• •••• 1111", "Kundennummer:", "12341111"},
   };
   int day = 10;
   for (const auto& c : cases) {
     for (const int32_t kind : {kBankKindCsv, kBankKindMt940}) {
       const bool isCsv = kind == kBankKindCsv;
+      if (!isCsv && std::string(c.strayLabel) != "Konto:") continue;
       SCOPED_TRACE(std::string(c.known) + (isCsv ? " CSV" : " MT940"));
-      const auto file = [&](const std::string& named) {
+      const auto file = [&](const std::string& named, const std::string& label = "Konto:") {
         ++day;
         std::string mt940 = named;
         if (mt940.starts_with("GENODEF1S10 ")) mt940.replace(11, 1, "/");
-        return isCsv ? WriteFile("konto.csv", "Konto:;" + named + ";;;\r\n" + columns +
+        return isCsv ? WriteFile("konto.csv", label + ";" + named + ";;;\r\n" + columns +
                                                   std::to_string(day) +
                                                   ".04.2024;Kunde;Rechnung;100,00;100,00\r\n")
                      : WriteFile("konto.sta", Replaced(kMt940, "10020030/1234567", mt940));
@@ -2013,16 +2019,18 @@ TEST_F(FileImport, JaToAFileNeverTeachesTheAccountANumberOfAnotherKind) {
       account_.m_kind = kind;
       account_.m_csv.m_accountNumber = c.known;
       account_.m_csv.m_confirmedForms.clear();
-      const std::string stray = file(c.stray);
+      const std::string stray = file(c.stray, c.strayLabel);
       const ImportResult asked = ImportTransactionFile(account_, stray);
       ASSERT_EQ(asked.status, kImportChooseAccount);
       ASSERT_EQ(asked.accounts.size(), 1u);
       EXPECT_EQ(ImportTransactionFile(account_, stray, false, asked.accounts[0]).status,
                 kImportDone);
       EXPECT_EQ(account_.m_csv.m_accountNumber, c.known);
-      EXPECT_EQ(account_.m_csv.m_confirmedForms, std::vector<std::string>{asked.accounts[0]});
+      // The form as the question showed it, or the number a label named.
+      EXPECT_EQ(account_.m_csv.m_confirmedForms,
+                std::vector<std::string>{c.remembered ? c.remembered : asked.accounts[0]});
       // The very form again is taken; the own card is never refused.
-      EXPECT_EQ(ImportTransactionFile(account_, file(c.stray)).status, kImportDone);
+      EXPECT_EQ(ImportTransactionFile(account_, file(c.stray, c.strayLabel)).status, kImportDone);
       const ImportResult own = ImportTransactionFile(account_, file(c.own));
       EXPECT_NE(own.status, kImportOtherAccounts) << own.argument;
     }

@@ -251,7 +251,7 @@ TEST_F(BankingPagesTest, ADeactivatedAccountIsGreyAndNotFetched) {
   giro.m_deactivated = 1;
   ASSERT_TRUE(data::GetBookStore().UpdateRecord(giro));
   int fetches = 0;
-  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*, CBankingKonto*) { return ++fetches > 0; });
   CBankingDlg page;
   ASSERT_TRUE(page.Create());
   const std::string header = ui::GetWindowCaption(page.GetDlgItem(kIdBankingHeader));
@@ -265,7 +265,7 @@ TEST_F(BankingPagesTest, ADeactivatedAccountIsGreyAndNotFetched) {
 }
 
 TEST_F(BankingPagesTest, AFetchStoresTheAccountAndListsTheNewTransactions) {
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     account.m_fetchDate = CDate(2, 6, 2024);
     AddItem(account.GetRecordId(), "Neu", 700, CDate(2, 6, 2024));
     return true;
@@ -286,7 +286,7 @@ TEST_F(BankingPagesTest, AFetchStoresTheAccountAndListsTheNewTransactions) {
 // the disk, besides what the fetch said. Now a gone account is no failure
 // to tell: the fetch's own message is the only one.
 TEST_F(BankingPagesTest, AFetchIntoAnAccountAnotherProgramDeletedTellsNoDiskFailure) {
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     data::CVarBase other;
     other.SetFileName(path_);
     CBankingKonto theirs;
@@ -909,7 +909,7 @@ TEST_F(BankingPagesTest, UpdateAllFetchesOnlineAccountsUntilTheFirstFailure) {
   const int32_t failing = AddBankAccount("PayPal", kBankKindPaypal);
   const int32_t after = AddBankAccount("Sparkonto", kBankKindFinTs);
   std::vector<int32_t> fetched;
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     fetched.push_back(account.GetRecordId());
     account.m_fetchDate = CDate(1, 6, 2024);
     return account.GetRecordId() != failing;
@@ -940,7 +940,7 @@ TEST_F(BankingPagesTest, UpdateAllFetchesOnlineAccountsUntilTheFirstFailure) {
 TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
   const int32_t shop = AddOnlineAccount("Shop");
   const int32_t spenden = AddOnlineAccount("Spenden");
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     if (account.GetRecordId() == shop) {
       AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
       AddItem(shop, "Bert", -500, CDate(3, 6, 2024));
@@ -957,7 +957,7 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
             "<h1>Abruf beendet</h1><br><br>Shop: 2 neue Umsätze<br>Spenden: keine neuen Umsätze");
 
   ui_.messages.clear();
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     AddItem(account.GetRecordId(), "Cem", 700, CDate(4, 6, 2024));
     return true;
   });
@@ -983,7 +983,7 @@ TEST_F(BankingPagesTest, AFinishedOnlineFetchSaysWhatEachAccountBrought) {
 // the whole book held or only the account.
 TEST_F(BankingPagesTest, AFetchUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
   int fetches = 0;
-  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*, CBankingKonto*) { return ++fetches > 0; });
   CBankingKonto giro;
   ASSERT_TRUE(data::GetBookStore().LoadRecord(giro, giro_));
   struct Case {
@@ -1018,7 +1018,7 @@ TEST_F(BankingPagesTest, AFetchUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
 // own message alone; nothing is fetched.
 TEST_F(BankingPagesTest, AFetchOfADeletedAccountOrAfterAFileErrorIsNotToldAsAHeldBook) {
   int fetches = 0;
-  SetBankFetchFunction([&](CBankingKonto&, QWidget*) { return ++fetches > 0; });
+  SetBankFetchFunction([&](CBankingKonto&, QWidget*, CBankingKonto*) { return ++fetches > 0; });
   struct Case {
     const char* what;
     bool accountsPage;
@@ -1066,7 +1066,7 @@ TEST_F(BankingPagesTest, UpdateAllUnderAHeldBookSaysOnceThatTheBookWasNotRead) {
   const int32_t deleted = AddBankAccount("Konto alt", kBankKindFinTs);
   const int32_t savings = AddBankAccount("Sparkonto", kBankKindFinTs);
   std::vector<int32_t> fetched;
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     fetched.push_back(account.GetRecordId());
     return true;
   });
@@ -1120,7 +1120,7 @@ TEST_F(BankingPagesTest, AnUpdateAllEndedEarlyNamesTheAccountsNotFetched) {
     SCOPED_TRACE(held ? "the shop's record held" : "the second fetch failed");
     std::optional<taldor::test::ForeignLock> hold;
     std::vector<int32_t> fetched;
-    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
       fetched.push_back(account.GetRecordId());
       if (account.GetRecordId() == shop) {
         AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
@@ -1145,6 +1145,49 @@ TEST_F(BankingPagesTest, AnUpdateAllEndedEarlyNamesTheAccountsNotFetched) {
     if (held) told.push_back(foundation::ConstructTranslatedString(data::kStoreWriteLockedMessage));
     told.push_back(summary);
     EXPECT_EQ(ui_.MessageTexts(), told);
+  }
+}
+
+// A fetch that stores the account itself (as the file import does, with
+// its transactions) tells what it stored; the write after it, on both
+// roads, puts back nothing of that over what another program stored
+// later (its own newer balance and fetch date). What the fetch changed
+// without storing it is written.
+TEST_F(BankingPagesTest, TheWriteAfterAFetchMeasuresFromWhatTheFetchStored) {
+  for (const bool updateAll : {false, true}) {
+    SCOPED_TRACE(updateAll ? "Alle aktualisieren" : "Abrufen");
+    const int32_t shop = AddOnlineAccount("Shop " + std::to_string(updateAll));
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto* readLast) {
+      if (account.GetRecordId() != shop) return true;
+      account.m_balances.SetValue("EUR", 1999);
+      account.m_fetchDate = CDate(2, 6, 2024);
+      EXPECT_TRUE(StoreChangedAccount(account, *readLast));
+      *readLast = account;
+      account.m_currencies.Add("USD");
+      data::CVarBase other;
+      other.SetFileName(path_);
+      CBankingKonto theirs;
+      EXPECT_TRUE(other.LoadRecord(theirs, shop));
+      theirs.m_balances.SetValue("EUR", 2500);
+      theirs.m_fetchDate = CDate(3, 6, 2024);
+      EXPECT_TRUE(other.UpdateRecord(theirs));
+      return true;
+    });
+    data::EndUserAction();
+    if (updateAll) {
+      BankingKontenDlg page;
+      ASSERT_TRUE(page.Create());
+      page.OnCommand(kCmdUpdateAllAccounts);
+    } else {
+      CBankingKonto account;
+      ASSERT_TRUE(data::GetBookStore().LoadRecord(account, shop));
+      EXPECT_TRUE(FetchAccountTransactions(account, nullptr));
+    }
+    CBankingKonto saved;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, shop));
+    EXPECT_EQ(saved.m_balances.GetValue("EUR"), 2500);
+    EXPECT_EQ(saved.m_fetchDate, CDate(3, 6, 2024));
+    EXPECT_EQ(saved.m_currencies.GetCount(), 1);
   }
 }
 
@@ -1174,7 +1217,7 @@ class HeldCountTest : public BankingPagesTest {
       taldor::test::ReleaseAtHeldMessage(ui_, *hold);
     };
     int fetches = 0;
-    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
       ++fetches;
       AddItem(account.GetRecordId(), "Bert", -500, CDate(3, 6, 2024));
       if (!beforeTheFetch) holdTheBook();
@@ -1566,7 +1609,7 @@ TEST_F(BankingPagesTest, AFetchKeepsItsDataWhenAnotherProgramSavedTheAccount) {
   // change the user never made, and the fetch's date and balance were lost.
   data::CVarBase other;  // another program with the same book
   other.SetFileName(path_);
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     CBankingKonto theirs;
     EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
     theirs.m_name = "Girokonto Firma";
@@ -1717,7 +1760,7 @@ TEST_F(BankingPagesTest, AFetchCarriesOnlyThePartsOfTheProfileAndAccessDataItCha
     c.start(start);
     start.m_finTsAccess.assign(list.begin(), list.end());
     ASSERT_TRUE(data::GetBookStore().UpdateRecord(start));
-    SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+    SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
       CBankingKonto theirs;
       EXPECT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
       c.theirs(theirs);
@@ -1885,7 +1928,7 @@ TEST_F(BankingPagesTest, AnUpdateAllEndedAtTheLoadOfTheNextAccountNamesItAsNotFe
   ASSERT_TRUE(data::GetBookStore().LoadRecord(next, spenden));
   std::optional<taldor::test::RecordHold> hold;
   std::vector<int32_t> fetched;
-  SetBankFetchFunction([&](CBankingKonto& account, QWidget*) {
+  SetBankFetchFunction([&](CBankingKonto& account, QWidget*, CBankingKonto*) {
     fetched.push_back(account.GetRecordId());
     if (account.GetRecordId() == shop) AddItem(shop, "Anna", 1999, CDate(2, 6, 2024));
     if (account.GetRecordId() == savings) EXPECT_TRUE(hold.emplace(next).Locked());

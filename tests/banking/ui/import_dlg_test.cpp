@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "data/store_write_check.h"
 #include "foundation/message_box_flags.h"
 #include "foundation/text_lookup.h"
+#include "tests/banking/import_files.h"
 #include "tests/data/booking_ops_support.h"
 #include "tests/support/delayed_save.h"
 #include "tests/support/foreign_lock.h"
@@ -94,6 +96,24 @@ class ImportDialogTest : public data::test::BookingBookTest {
     EXPECT_TRUE(data::GetBookStore().InsertRecord(account));
     return account;
   }
+  // A CSV account that knows `number` as its own, which its files name in
+  // a line above the columns.
+  static CBankingKonto AccountNamedAbove(const std::string& number) {
+    CBankingKonto account = MakeAccount(kBankKindCsv);
+    account.m_csv.m_firstDataLine = 2;
+    account.m_csv.m_accountNumber = number;
+    EXPECT_TRUE(data::GetBookStore().UpdateRecord(account));
+    return account;
+  }
+  // The import dialog chooses `path` and clicks "Importieren".
+  static void ImportChosenFile(ui::ScriptedAnswers& answers, const std::string& path) {
+    answers.AnswerDialog(kImportDlgTemplate, [](ui::CNewDialog& dialog) {
+      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+    answers.ChooseFile(path);
+  }
   static int StoredCount(int32_t accountId) {
     int count = 0;
     CBankingItem item;
@@ -122,7 +142,7 @@ class ImportDialogTest : public data::test::BookingBookTest {
     });
     if (!path.empty()) answers.ChooseFile(path);
     answers.AnswerMessage(ui::kIdOk, message);
-    const bool fetched = GetBankFetchFunction()(account, nullptr);
+    const bool fetched = GetBankFetchFunction()(account, nullptr, nullptr);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     if (shown) *shown = answers.Shown();
     return fetched;
@@ -627,7 +647,7 @@ TEST_F(ImportDialogTest, ACutStatementIsKeptOnlyWhenTheUserAgrees) {
     answers.ChooseFile(path);
     answers.AnswerMessage(c.answer, "Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt.");
     if (c.result) answers.AnswerMessage(ui::kIdOk, c.result);
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(StoredCount(account.GetRecordId()), c.stored);
   }
@@ -674,7 +694,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
     answers.ChooseFile(path);
     AnswerAccountChoice(answers, c.row, offered, question, &okBeforeChoice);
     if (c.fetched) answers.AnswerMessage(ui::kIdOk, "Es wurde 1 neuer Umsatz");
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.fetched);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.fetched);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(offered, (std::vector<std::string>{"10020030/1234567", "10020030/7654321"}));
     EXPECT_NE(question.find("Welches Konto ist dieses?"), std::string::npos) << question;
@@ -692,10 +712,7 @@ TEST_F(ImportDialogTest, AFileOfTwoAccountsAsksWhichIsThisOne) {
 // Cancel imports nothing and leaves the dialog open; choosing it imports
 // the file, and the account keeps its number, which shows more.
 TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne) {
-  CBankingKonto account = MakeAccount(kBankKindCsv);
-  account.m_csv.m_firstDataLine = 2;
-  account.m_csv.m_accountNumber = "4111 **** **** 1111";
-  ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+  CBankingKonto account = AccountNamedAbove("4111 **** **** 1111");
   const std::string path =
       WriteFile("karte.csv", "Kreditkarte:;XXXX XXXX XXXX XXXX;;\r\n" + std::string(kCsv));
   for (const bool choose : {false, true}) {
@@ -703,15 +720,10 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
     std::vector<std::string> offered;
     std::string question;
     ui::ScriptedAnswers answers;
-    answers.AnswerDialog(kImportDlgTemplate, [&](ui::CNewDialog& dialog) {
-      ui::ScriptedAnswers::ClickButton(dialog, kIdImportChooseFile);
-      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
-      return ui::kIdCancel;
-    });
-    answers.ChooseFile(path);
+    ImportChosenFile(answers, path);
     AnswerAccountChoice(answers, choose ? 0 : -1, offered, question);
     if (choose) answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), choose);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), choose);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(offered, std::vector<std::string>{"XXXX XXXX XXXX XXXX"});
     EXPECT_NE(question.find("Ist das dieses Konto?"), std::string::npos) << question;
@@ -719,6 +731,105 @@ TEST_F(ImportDialogTest, AFileShowingTooLittleOfItsAccountAsksWhetherItIsThisOne
         << question;
     EXPECT_EQ(StoredCount(account.GetRecordId()), choose ? 3 : 0);
     EXPECT_EQ(account.m_csv.m_accountNumber, "4111 **** **** 1111");
+  }
+}
+
+// Fault guarded: while the user read the question about the file's
+// "0532|0130|00", another program set the account up anew for another
+// account; the answer about the old set-up took the file into the new one.
+// The dialog asks anew, naming the account's new number, and imports once
+// that question is answered.
+TEST_F(ImportDialogTest, AQuestionAnsweredAfterASetUpMeanwhileIsAskedAnew) {
+  CBankingKonto account = AccountNamedAbove("DE89370400440532013000");
+  const std::string path =
+      WriteFile("konto.csv", "Kontonummer:;0532|0130|00;;\r\n" + std::string(kCsv));
+  std::vector<std::string> questions;
+  ui::ScriptedAnswers answers;
+  ImportChosenFile(answers, path);
+  for (int round = 0; round < 2; ++round) {
+    answers.AnswerDialog(ui::kListChoiceTemplate, [&, round](ui::CNewDialog& dialog) {
+      questions.push_back(HtmlText(dialog, ui::kIdListChoiceText));
+      if (round == 0) {
+        test::SaveAsAnotherProgram(path_, account.GetRecordId(), [](CBankingKonto& theirs) {
+          theirs.m_csv.m_accountNumber = "DE12500105170648489890";
+        });
+      }
+      dynamic_cast<ui::CListChoiceDlg&>(dialog).List()->setCurrentRow(0);
+      ui::ScriptedAnswers::ClickButton(dialog, ui::kIdOk);
+      return ui::kIdCancel;
+    });
+  }
+  answers.AnswerMessage(ui::kIdOk, "Es wurden 3 neue Umsätze");
+  EXPECT_TRUE(GetBankFetchFunction()(account, nullptr, nullptr));
+  for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_NE(questions[0].find("(DE89370400440532013000)"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[1].find("(DE12500105170648489890)"), std::string::npos) << questions[1];
+  EXPECT_EQ(StoredCount(account.GetRecordId()), 3);
+  CBankingKonto saved;
+  ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+  EXPECT_EQ(saved.m_csv.m_accountNumber, "DE12500105170648489890");
+}
+
+// Fault guarded: the fetch wrote the account once more after the import's
+// summary, measured against the account as it was loaded before the
+// import, so what another program stored while the user read the summary
+// (a set-up for another account, the balance of its own newer import) was
+// replaced by what this import had stored before. The fetch's write puts
+// back nothing this program did not change since its import's write.
+TEST_F(ImportDialogTest, TheFetchKeepsWhatAnotherProgramStoredWhileTheSummaryWasOpen) {
+  const struct {
+    const char* name;
+    std::function<void(CBankingKonto&)> change;
+  } cases[] = {
+      {"set up anew",
+       [](CBankingKonto& theirs) {
+         theirs.m_csv.m_accountNumber = "DE12500105170648489890";
+         theirs.m_csv.m_ownAccountColumn = 0;
+         theirs.m_csv.m_confirmedForms = {"0648|4898|90"};
+         theirs.m_csv.m_firstDataLine = 1;
+         theirs.m_balances = foundation::CStringIntTable();
+         theirs.m_fetchDate = foundation::CDate();
+       }},
+      {"its own import",
+       [](CBankingKonto& theirs) {
+         theirs.m_balances.SetValue("EUR", 250000);
+         theirs.m_fetchDate = foundation::CDate(20, 12, 2026);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBankingKonto account = AccountNamedAbove("");
+    account.m_csv.m_format.m_columns[kCsvBalance] = 4;
+    ASSERT_TRUE(data::GetBookStore().UpdateRecord(account));
+    const std::string path = WriteFile("konto.csv",
+                                       "Kontonummer:;DE89370400440532013000;;;\r\n"
+                                       "Buchungstag;Auftraggeber;Verwendungszweck;Betrag;Saldo\r\n"
+                                       "05.03.2024;Stadtwerke;Abschlag;-89,90;1.410,10\r\n");
+    CBankingKonto theirs;
+    ui::ScriptedAnswers answers;
+    ImportChosenFile(answers, path);
+    answers.AnswerMessageWhileOpen(
+        ui::kIdOk,
+        [&] {
+          test::SaveAsAnotherProgram(path_, account.GetRecordId(), c.change);
+          data::CVarBase other;
+          other.SetFileName(path_);
+          ASSERT_TRUE(other.LoadRecord(theirs, account.GetRecordId()));
+        },
+        "Es wurde 1 neuer Umsatz");
+    EXPECT_TRUE(FetchAccountTransactions(account, nullptr));
+    for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
+    CBankingKonto saved;
+    ASSERT_TRUE(data::GetBookStore().LoadRecord(saved, account.GetRecordId()));
+    EXPECT_EQ(saved.m_csv.m_accountNumber, theirs.m_csv.m_accountNumber);
+    EXPECT_EQ(saved.m_csv.m_ownAccountColumn, theirs.m_csv.m_ownAccountColumn);
+    EXPECT_EQ(saved.m_csv.m_confirmedForms, theirs.m_csv.m_confirmedForms);
+    EXPECT_EQ(saved.m_csv.m_firstDataLine, theirs.m_csv.m_firstDataLine);
+    EXPECT_EQ(saved.m_balances.GetValue("EUR"), theirs.m_balances.GetValue("EUR"));
+    EXPECT_EQ(saved.m_balances.GetCount(), theirs.m_balances.GetCount());
+    EXPECT_EQ(saved.m_fetchDate, theirs.m_fetchDate);
+    EXPECT_EQ(StoredCount(account.GetRecordId()), 1);
   }
 }
 
@@ -747,7 +858,7 @@ TEST_F(ImportDialogTest, EachAccountKindAsksForItsOwnFiles) {
       return ui::kIdCancel;
     });
     answers.ChooseFile("");
-    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr, nullptr));
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(instruction.rfind(c.instruction, 0), 0u) << instruction;
     std::string filter;
@@ -816,7 +927,7 @@ TEST_F(ImportDialogTest, OnlineAccountsGoThroughTheRunSeam) {
     }
     ui::ScriptedAnswers answers;
     if (c.message) answers.AnswerMessage(ui::kIdOk, c.message);
-    EXPECT_EQ(GetBankFetchFunction()(account, nullptr), c.result);
+    EXPECT_EQ(GetBankFetchFunction()(account, nullptr, nullptr), c.result);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     EXPECT_EQ(runs.runs.size(), c.run ? 1u : 0u);
     if (c.run && !runs.runs.empty()) EXPECT_EQ(runs.runs.front(), c.run);

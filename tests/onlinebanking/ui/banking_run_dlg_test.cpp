@@ -127,7 +127,7 @@ class BankingRunDialogTest : public data::test::BookStoreTest {
       return ui::kIdCancel;
     });
     if (!after.empty()) answers.AnswerMessage(ui::kIdOk, after);
-    const bool fetched = banking::GetBankFetchFunction()(account, nullptr);
+    const bool fetched = banking::GetBankFetchFunction()(account, nullptr, nullptr);
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     return fetched;
   }
@@ -221,7 +221,7 @@ TEST_F(BankingRunDialogTest, AFailedRunOpensTheBankingErrorDialog) {
     page = dynamic_cast<CUniBankingErrorDlg&>(dialog).PageText();
     return ui::kIdOk;
   });
-  EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr));
+  EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr, nullptr));
   for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   EXPECT_NE(page.find("Stripe Shop"), std::string::npos) << page;
   EXPECT_NE(page.find("401"), std::string::npos) << page;
@@ -240,7 +240,7 @@ TEST_F(BankingRunDialogTest, MissingCredentialsAreRefusedBeforeAnyRun) {
     account.m_apiPassword.clear();
     ui::ScriptedAnswers answers;
     answers.AnswerMessage(ui::kIdOk, c.message);
-    EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr));
+    EXPECT_FALSE(banking::GetBankFetchFunction()(account, nullptr, nullptr));
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
   }
   EXPECT_TRUE(paypal_.Requests().empty());

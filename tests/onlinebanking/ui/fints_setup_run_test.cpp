@@ -169,7 +169,7 @@ TEST_F(FinTsSetupRunTest, ChoosingAProcedureThenFetchingRunsThroughTheRunDialog)
     ui::ScriptedAnswers answers;
     LetRunEnd(answers);
     AnswerTan(answers, config_.tan);
-    EXPECT_TRUE(banking::GetBankFetchFunction()(account_, nullptr));
+    EXPECT_TRUE(banking::GetBankFetchFunction()(account_, nullptr, nullptr));
     ExpectNoProblems(answers);
   }
   EXPECT_EQ(StoredItems(), 1);
@@ -225,7 +225,7 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
   {
     ui::ScriptedAnswers answers;
     AnswerPin(answers, "");
-    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr));
+    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr, nullptr));
     ExpectNoProblems(answers);
   }
   // The TAN-procedure question of the choice, inside the run.
@@ -248,7 +248,7 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
     LetRunEnd(answers);
     ChooseProcedure(answers, 942);
     AnswerTan(answers, "");
-    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr));
+    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr, nullptr));
     EXPECT_TRUE(runEnded_);
     EXPECT_FALSE(runStillWorking_);
     ExpectNoProblems(answers);
@@ -267,7 +267,7 @@ TEST_F(FinTsSetupRunTest, CancellingAtEveryQuestionStoresNothingAndEndsTheWorker
       return dialog.Result();
     });
     answers.AnswerDialog(kTanDialog, [](ui::CNewDialog&) { return ui::kIdCancel; });
-    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr));
+    EXPECT_FALSE(banking::GetBankFetchFunction()(account_, nullptr, nullptr));
     EXPECT_FALSE(runStillWorking_);
     // The cancel can come before the bank asks for a TAN; then only the TAN
     // answer stays unused, and nothing else may have gone against the script.
