@@ -538,7 +538,7 @@ TEST_F(ImportDialogTest, AnUnreadClosingBalanceLeavesNoEarlierBalanceShown) {
     answers.ChooseFile(WriteFile("next.sta", c.file));
     answers.AnswerMessage(ui::kIdYes, "Feld " + c.closing);
     answers.AnswerMessage(ui::kIdOk, "Neue Umsätze wurden importiert");
-    EXPECT_TRUE(GetBankFetchFunction()(account, nullptr));
+    EXPECT_TRUE(GetBankFetchFunction()(account, nullptr, nullptr));
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     const std::string summary = answers.Shown().back().text;
     EXPECT_NE(summary.find("Der Kontostand '" + c.closing + "' der Datei wurde nicht übernommen"),
@@ -574,7 +574,7 @@ TEST_F(ImportDialogTest, MessagesNameTheStatementAndTheLineAsTheFileWritesThem) 
     });
     answers.ChooseFile(WriteFile("ns.sta", names));
     answers.AnswerMessage(ui::kIdNo, "Kontoauszug unvollständig");
-    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr));
+    EXPECT_FALSE(GetBankFetchFunction()(account, nullptr, nullptr));
     for (const std::string& problem : answers.Problems()) ADD_FAILURE() << problem;
     const std::string question = answers.Shown().back().text;
     EXPECT_NE(question.find("<br><br>Auszug 1/1 (STARTUMSE, 01.03.2024): Der Schlusssaldo fehlt."),
